@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Little-endian readers and writers for flat records, files and packets.
+// Records are always moved field by field through these, never by copying
+// structs, so layouts stay byte-exact whatever the compiler does.
+
+namespace platform
+{
+// Reads from a byte buffer. A read past the end reads nothing, answers zero
+// and marks the reader failed; the failure sticks, so a loader can read a
+// whole record and test Ok() once before it trusts any of it.
+class CByteReader
+{
+public:
+    CByteReader() = default;
+    explicit CByteReader(std::span<const uint8_t> data) : m_data(data) {}
+    CByteReader(const void* data, std::size_t size) : m_data(static_cast<const uint8_t*>(data), size) {}
+
+    bool Ok() const { return m_ok; }
+    void Fail() { m_ok = false; }
+    std::size_t Size() const { return m_data.size(); }
+    std::size_t Position() const { return m_pos; }
+    std::size_t Remaining() const { return m_ok ? m_data.size() - m_pos : 0; }
+
+    uint8_t U8();
+    int8_t I8() { return static_cast<int8_t>(U8()); }
+    uint16_t U16();
+    int16_t I16() { return static_cast<int16_t>(U16()); }
+    uint32_t U32();
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    uint64_t U64();
+    int64_t I64() { return static_cast<int64_t>(U64()); }
+    float F32();
+    double F64();
+
+    // Copies n bytes; on a short buffer copies nothing, zero-fills dst and fails.
+    bool Bytes(void* dst, std::size_t n);
+    // A view of the next n bytes (empty and failed when fewer remain).
+    std::span<const uint8_t> Take(std::size_t n);
+    // A fixed-size text field: n bytes, cut at the first NUL.
+    std::string FixedString(std::size_t n);
+    bool Skip(std::size_t n);
+    bool Seek(std::size_t pos);
+    // A sub-reader over the next n bytes; this reader moves past them.
+    CByteReader Sub(std::size_t n);
+
+private:
+    bool Need(std::size_t n);
+
+    std::span<const uint8_t> m_data;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+// Writes little-endian fields either into a growing vector or into a fixed
+// buffer. Skip leaves bytes as they were (some flat records leave unused slots
+// untouched). Writing past a fixed buffer writes nothing and marks the writer
+// failed.
+class CByteWriter
+{
+public:
+    explicit CByteWriter(std::vector<uint8_t>& out) : m_vec(&out), m_pos(out.size()) {}
+    explicit CByteWriter(std::span<uint8_t> buffer) : m_fixed(buffer) {}
+    CByteWriter(void* buffer, std::size_t size) : m_fixed(static_cast<uint8_t*>(buffer), size) {}
+
+    bool Ok() const { return m_ok; }
+    std::size_t Position() const { return m_pos; }
+
+    void U8(uint8_t v) { Put(&v, 1); }
+    void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
+    void U16(uint16_t v);
+    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+    void U32(uint32_t v);
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void U64(uint64_t v);
+    void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
+    void F32(float v);
+    void F64(double v);
+    void Bytes(const void* src, std::size_t n) { Put(src, n); }
+    // A fixed-size text field: the bytes of s cut to n, the rest zero-filled.
+    void FixedString(const std::string& s, std::size_t n);
+    void Zeros(std::size_t n);
+    // Moves on by n bytes without writing (a growing vector is zero-extended).
+    void Skip(std::size_t n);
+    void Seek(std::size_t pos);
+
+private:
+    bool Reserve(std::size_t n);
+    void Put(const void* src, std::size_t n);
+
+    std::vector<uint8_t>* m_vec = nullptr;
+    std::span<uint8_t> m_fixed;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+
+namespace
+{
+std::function<uint32_t()>& Source()
+{
+    static std::function<uint32_t()> source;
+    return source;
+}
+} // namespace
+
+namespace platform
+{
+uint32_t TimeGetTime()
+{
+    if (Source())
+        return Source()();
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<uint32_t>(ms);
+}
+
+void SetClockSource(std::function<uint32_t()> source)
+{
+    Source() = std::move(source);
+}
+
+CManualClock::CManualClock(uint32_t start) : m_now(start)
+{
+    SetClockSource([this] { return m_now; });
+}
+
+CManualClock::~CManualClock()
+{
+    SetClockSource({});
+}
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform
+{
+// Milliseconds of a steady clock, wrapping at 32 bits like the multimedia
+// clock the game's pauses and limits are measured with.
+uint32_t TimeGetTime();
+
+// Replaces the clock (tests drive time by hand); an empty function restores
+// the steady clock.
+void SetClockSource(std::function<uint32_t()> source);
+
+// A clock for tests: starts at a given time and moves only when told.
+class CManualClock
+{
+public:
+    explicit CManualClock(uint32_t start = 0);
+    ~CManualClock();
+    CManualClock(const CManualClock&) = delete;
+    CManualClock& operator=(const CManualClock&) = delete;
+
+    void Advance(uint32_t ms) { m_now += ms; }
+    void Set(uint32_t ms) { m_now = ms; }
+    uint32_t Now() const { return m_now; }
+
+private:
+    uint32_t m_now;
+};
+} // namespace platform
