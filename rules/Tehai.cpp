@@ -1,0 +1,134 @@
+#include "rules/Tehai.h"
+
+#include "platform/Random.h"
+#include "rules/RipaiOrder.h"
+
+void CTehai::Copy(const CTehai& other)
+{
+    if (this == &other)
+        return;
+    for (int i = 0; i < other.m_nCount; ++i)
+        m_Pai[i] = other.m_Pai[i];
+    m_nCount = other.m_nCount;
+    m_nMax = kCapacity;
+}
+
+int CTehai::Remove(const CPai& tile, int n)
+{
+    int removed = 0;
+    while (removed < n)
+    {
+        const int i = Find(tile);
+        if (i < 0)
+            break;
+        for (int j = i; j + 1 < m_nCount; ++j)
+            m_Pai[j] = m_Pai[j + 1];
+        --m_nCount;
+        ++removed;
+    }
+    return removed;
+}
+
+int CTehai::SumNumbers() const
+{
+    int sum = 0;
+    for (int i = 0; i < m_nCount; ++i)
+        if (m_Pai[i].IsNumberTile())
+            sum += m_Pai[i].GetNumber() + 1;
+    return sum;
+}
+
+void CTehai::Sort(const CRipaiOrder& order)
+{
+    order.Sort(Tiles());
+}
+
+void CTehai::Shuffle(int swaps, bool keepLast)
+{
+    int m = m_nCount;
+    if (keepLast && m_nCount > 1)
+        --m;
+    if (m <= 0)
+        return; // an empty hand has nothing to draw from
+    for (int k = 0; k < swaps; ++k)
+    {
+        const int i = RandomInt(m);
+        const int j = RandomInt(m);
+        const CPai t = m_Pai[i];
+        m_Pai[i] = m_Pai[j];
+        m_Pai[j] = t;
+    }
+}
+
+void CTehai::AddFormTiles(const CPai& tile, int blockKind)
+{
+    const int x = tile.GetKind();
+    Append(tile);
+    switch (blockKind)
+    {
+    case 1: // sequence
+        Append(CPai(x + 1, false));
+        Append(CPai(x + 2, false));
+        break;
+    case 4: // pair
+    case 9: // pair of a complete hand
+        Append(CPai(x, false));
+        break;
+    case 5: // two-sided partial
+    case 8: // edge partial
+        Append(CPai(x + 1, false));
+        break;
+    case 6: // double-gap partial
+        Append(CPai(x + 4, false));
+        Append(CPai(x + 2, false));
+        break;
+    case 7: // gap partial
+        Append(CPai(x + 2, false));
+        break;
+    case 2: // triplet
+    case 3: // quad: a hand holds three of its tiles
+        Append(CPai(x, false));
+        Append(CPai(x, false));
+        break;
+    default:
+        break;
+    }
+}
+
+void CTehai::SaveFlat(platform::CByteWriter& w) const
+{
+    for (int i = 0; i < m_nCount; ++i)
+        w.U8(m_Pai[i].GetCode());
+    w.Skip(static_cast<std::size_t>(kCapacity - m_nCount) + 2);
+    w.U32(static_cast<uint32_t>(m_nCount));
+}
+
+bool CTehai::LoadFlat(platform::CByteReader& r)
+{
+    uint8_t codes[kCapacity];
+    r.Bytes(codes, sizeof codes);
+    r.Skip(2);
+    const uint32_t count = r.U32();
+    if (!r.Ok())
+        return false;
+    // The record comes from a game file or a peer: the count is checked before
+    // any slot is filled.
+    if (count > static_cast<uint32_t>(kCapacity))
+    {
+        r.Fail();
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!IsValidPaiCode(codes[i]))
+        {
+            r.Fail();
+            return false;
+        }
+    }
+    m_nCount = 0;
+    m_nMax = kCapacity;
+    for (uint32_t i = 0; i < count; ++i)
+        Append(CPai::FromCode(codes[i]));
+    return true;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "rules/Pai.h"
+#include "rules/PaiSets.h"
+#include "rules/Tehai.h"
+
+#include <array>
+#include <cstdint>
+
+// The condition records of a yaku definition: which tiles a hand may and must hold, which
+// sequences, triplets, pairs and waits the pattern needs. A definition is pure data; the table
+// compares two definitions' conditions to decide whether both can hold in one winning hand
+// (the IsCompatible and Allows* tests below), and the judgement tests a hand against them.
+
+class CYakuShuntsuCond;
+class CYakuKoutsuCond;
+class CYakuToitsuCond;
+
+// Per-kind counts of required tiles (index = tile kind 0-33).
+using YakuKindCounts = std::array<int, 34>;
+
+// Tile condition of a pattern or nagashi-type yaku.
+class CYakuPaiCond
+{
+public:
+    CYakuPaiCond() { Reset(); }
+
+    // Every tile usable and not set one by one, no suit flags, nothing required.
+    void Reset();
+
+    // Sets or clears the bit of a tile kind (0-33) in the usable mask.
+    void SetUsable(int kind, bool on);
+    bool IsUsable(int kind) const;
+    // Appends n copies of a kind's plain code to the required tiles (never past 18 entries).
+    void AddRequired(int kind, int n);
+
+    // The required tiles for a round wind and a seat wind (0 east - 3 north): the listed tiles
+    // plus the copies of the round-wind and seat-wind tiles the wind counts ask for beyond
+    // them. The counts are not capped, so two definitions can be compared however large
+    // their wind counts are.
+    YakuKindCounts CountRequired(int roundWind, int seatWind) const;
+    // The same as a tile list ordered by kind, plain codes; stops at the list's 18 slots.
+    void MakeRequiredList(CTehai18& list, int roundWind, int seatWind) const;
+
+    // Whether a hand can satisfy both tile conditions at once.
+    bool IsCompatible(const CYakuPaiCond& other) const;
+    // Whether these tiles leave room for another definition's sequences, triplets and pairs.
+    bool AllowsShuntsu(const CYakuShuntsuCond& c) const;
+    bool AllowsKoutsu(const CYakuKoutsuCond& c) const;
+    bool AllowsToitsu(const CYakuToitsuCond& c) const;
+
+    bool m_bIndividual;
+    CPaiMask m_Usable;
+    bool m_bOneSuit;
+    bool m_bJihaiOK;
+    bool m_bIgnoreColor;
+    CTehai18 m_Required;
+    uint8_t m_bChanfon;
+    uint8_t m_bMenfon;
+};
+
+// Common part of the sequence and triplet conditions.
+class CYakuMentsuCond
+{
+public:
+    CYakuMentsuCond() = default;
+    CYakuMentsuCond(const CYakuMentsuCond&) = default;
+    CYakuMentsuCond& operator=(const CYakuMentsuCond&) = default;
+    virtual ~CYakuMentsuCond() = default;
+
+    void Reset();
+
+    // Number of melds two conditions of the same kind need when both hold in one hand.
+    virtual int CombinedCount(const CYakuMentsuCond& other) const;
+    // Ranks covered by the run of melds: step x (count - 1) + 1 when consecutive, else 1.
+    int GetSpan() const;
+    int GetSpan(const CYakuMentsuCond& other) const;
+
+    uint8_t m_bCount = 0;
+    bool m_bRenzoku = false;
+    uint8_t m_bStep = 0;
+    int m_nColor = 0;
+};
+
+class CYakuShuntsuCond : public CYakuMentsuCond
+{
+public:
+    void Reset();
+
+    // Whether a sequence starting with this tile satisfies the tile-type restriction.
+    bool AcceptsStart(const CPai& tile) const;
+    // Combined count, plus the extra sequences a doubled condition needs beside the other.
+    int MinMelds(const CYakuShuntsuCond& other) const;
+    bool IsCompatible(const CYakuShuntsuCond& other) const;
+
+    int m_nPaiType = 0;
+    bool m_bDouble = false;
+};
+
+class CYakuKoutsuCond : public CYakuMentsuCond
+{
+public:
+    void Reset();
+
+    // Whether a triplet or quad of this tile satisfies the tile-type restriction.
+    bool AcceptsPai(const CPai& tile) const;
+    bool IsCompatible(const CYakuKoutsuCond& other) const;
+
+    int m_nPaiType = 0;
+    uint8_t m_bKantsu = 0;
+    uint8_t m_bAnmentsu = 0;
+};
+
+// Pair-limit values of CYakuToitsuCond::m_bLimit.
+enum : int
+{
+    kPairLimitNone = 0,
+    kPairLimitHonours = 1,
+    kPairLimitYaochu = 2,
+    kPairLimitNoValueTile = 3,
+};
+
+class CYakuToitsuCond
+{
+public:
+    void Reset();
+
+    // Whether a pair of this tile satisfies the limit for the given round and seat winds.
+    bool AcceptsPair(const CPai& tile, int roundWind, int seatWind) const;
+    bool IsCompatible(const CYakuToitsuCond& other) const;
+
+    bool m_bRenzoku = false;
+    int m_bLimit = 0;
+};
+
+// Wait kinds as bits of CYakuWaitCond::m_nWaitMask.
+enum : int
+{
+    kWaitSingle = 1 << 0,
+    kWaitTwoSided = 1 << 1,
+    kWaitClosed = 1 << 2,
+    kWaitEdge = 1 << 3,
+    kWaitDualPair = 1 << 4,
+    kWaitAll = 0x1F,
+};
+
+class CYakuWaitCond
+{
+public:
+    void Reset();
+    void AllowAllWaits() { m_nWaitMask |= kWaitAll; }
+    bool AllowsEveryWait() const { return (m_nWaitMask & kWaitAll) == kWaitAll; }
+
+    int m_nWaitMask = 0;
+    uint8_t m_bWaitCount = 0;
+};
