@@ -1,0 +1,87 @@
+// tvprobe: a command-line driver of the rules core for tests, benchmarks and
+// quick looks at hands. Each verb reads hands in the compact notation, one
+// per line of standard input, and writes one line per hand.
+
+#include "rules/PaiNotation.h"
+#include "rules/RipaiOrder.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace
+{
+// Answers the output line for one input line; false marks the line invalid
+// (its output line is then the error).
+using LineHandler = bool (*)(const std::string& line, std::string& out);
+
+struct Verb
+{
+    const char* name;
+    const char* summary;
+    LineHandler handler;
+};
+
+bool SortLine(const std::string& line, std::string& out)
+{
+    PaiNotationResult parsed = ParsePaiNotation(line);
+    if (!parsed.ok)
+    {
+        out = "error: " + parsed.error;
+        return false;
+    }
+    const CRipaiOrder order;
+    order.Sort(parsed.tiles);
+    out = FormatPaiNotation(parsed.tiles);
+    return true;
+}
+
+const Verb kVerbs[] = {
+    {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", SortLine},
+};
+
+void PrintUsage(std::ostream& os)
+{
+    os << "usage: tvprobe <verb> < hands\n"
+          "Reads one hand per line in the compact notation (123m406p789s1122z).\n"
+          "verbs:\n";
+    for (const Verb& v : kVerbs)
+        os << "  " << v.name << "  " << v.summary << "\n";
+}
+
+int RunVerb(const Verb& verb, std::istream& in, std::ostream& out)
+{
+    bool allValid = true;
+    std::string line;
+    std::string result;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!verb.handler(line, result))
+            allValid = false;
+        out << result << '\n';
+    }
+    return allValid ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
+    {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    for (const Verb& v : kVerbs)
+        if (std::strcmp(argv[1], v.name) == 0)
+            return RunVerb(v, std::cin, std::cout);
+    std::cerr << "tvprobe: unknown verb '" << argv[1] << "'\n";
+    PrintUsage(std::cerr);
+    return 2;
+}
