@@ -1,5 +1,7 @@
 #include "rules/YakuConditions.h"
 
+#include "rules/Gcd.h"
+
 #include <algorithm>
 #include <array>
 
@@ -367,7 +369,8 @@ int CYakuMentsuCond::CombinedCount(const CYakuMentsuCond& other) const
 
 int CYakuMentsuCond::GetSpan() const
 {
-    return m_bRenzoku ? m_bStep * (m_bCount - 1) + 1 : 1;
+    // A run of no melds covers no more than a single meld would.
+    return m_bRenzoku && m_bCount > 0 ? m_bStep * (m_bCount - 1) + 1 : 1;
 }
 
 int CYakuMentsuCond::GetSpan(const CYakuMentsuCond& other) const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/Pai.h"
-#include "rules/PaiSets.h"
-#include "rules/Tehai.h"
+#include "rules/PaiMask.h"
+#include "rules/Tehai18.h"
 
 #include <array>
 #include <cstdint>
@@ -136,20 +136,20 @@ public:
 // Wait kinds as bits of CYakuWaitCond::m_nWaitMask.
 enum : int
 {
-    kWaitSingle = 1 << 0,
-    kWaitTwoSided = 1 << 1,
-    kWaitClosed = 1 << 2,
-    kWaitEdge = 1 << 3,
-    kWaitDualPair = 1 << 4,
-    kWaitAll = 0x1F,
+    kWaitMaskSingle = 1 << 0,
+    kWaitMaskTwoSided = 1 << 1,
+    kWaitMaskClosed = 1 << 2,
+    kWaitMaskEdge = 1 << 3,
+    kWaitMaskDualPair = 1 << 4,
+    kWaitMaskAll = 0x1F,
 };
 
 class CYakuWaitCond
 {
 public:
     void Reset();
-    void AllowAllWaits() { m_nWaitMask |= kWaitAll; }
-    bool AllowsEveryWait() const { return (m_nWaitMask & kWaitAll) == kWaitAll; }
+    void AllowAllWaits() { m_nWaitMask |= kWaitMaskAll; }
+    bool AllowsEveryWait() const { return (m_nWaitMask & kWaitMaskAll) == kWaitMaskAll; }
 
     int m_nWaitMask = 0;
     uint8_t m_bWaitCount = 0;
