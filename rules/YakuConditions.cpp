@@ -15,8 +15,8 @@ constexpr int kEastKind = 27;
 // may write it as 511 ("every honour").
 std::array<uint32_t, 4> UsableWords(const CPaiMask& mask)
 {
-    return {mask.GetWord(0) & kNumberWordAll, mask.GetWord(1) & kNumberWordAll, mask.GetWord(2) & kNumberWordAll,
-            mask.GetWord(3) & kHonourWordAll};
+    return {mask.GetWord(0) & kNumberWordAll, mask.GetWord(1) & kNumberWordAll,
+            mask.GetWord(2) & kNumberWordAll, mask.GetWord(3) & kHonourWordAll};
 }
 
 bool WordsHold(const std::array<uint32_t, 4>& words, int suit, int rank)

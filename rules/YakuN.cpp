@@ -190,7 +190,8 @@ int CYakuN::FindShuntsuRun(const YakuPlacementScorer& scorer, CPai& tile, int& s
     return best.Store(tile, second);
 }
 
-int CYakuN::FindShuntsuColors(const YakuPlacementScorer& scorer, CPai& tile, int& second, int& direction) const
+int CYakuN::FindShuntsuColors(const YakuPlacementScorer& scorer, CPai& tile, int& second,
+                              int& direction) const
 {
     Placement best;
     if (m_Shuntsu.m_bStep != 0)

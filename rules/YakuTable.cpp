@@ -260,7 +260,8 @@ bool CYakuTable::CanCombinePatterns(const CYaku& yaA, const CYaku& yaB) const
     if (!a.m_Toitsu.IsCompatible(b.m_Toitsu))
         return false;
     // A pair that may not be a value tile rules out a yaku that needs the wind triplets.
-    auto requiresWinds = [](const CYakuN& y) { return y.m_PaiCond.m_bChanfon != 0 || y.m_PaiCond.m_bMenfon != 0; };
+    auto requiresWinds = [](const CYakuN& y)
+    { return y.m_PaiCond.m_bChanfon != 0 || y.m_PaiCond.m_bMenfon != 0; };
     if (a.m_Toitsu.m_bLimit == kPairLimitNoValueTile)
     {
         if (requiresWinds(b))
@@ -343,7 +344,8 @@ bool CYakuTable::HasKanDora() const
 bool CYakuTable::HasKanUraDora() const
 {
     return FindEnabledDora([](const CYakuD& d)
-                           { return d.m_bDora && d.m_bUraDora && d.m_bKanDora && d.m_bKanUraDora; }) != nullptr;
+                           { return d.m_bDora && d.m_bUraDora && d.m_bKanDora && d.m_bKanUraDora; }) !=
+           nullptr;
 }
 
 void CYakuTable::ClearDoraPai()

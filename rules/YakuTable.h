@@ -63,7 +63,8 @@ public:
     // The stored matrix entry.
     bool GetCombine(uint8_t a, uint8_t b) const
     {
-        return a < kYakuSlots && b < kYakuSlots && m_bCombine[static_cast<std::size_t>(a) * kYakuSlots + b] != 0;
+        return a < kYakuSlots && b < kYakuSlots &&
+               m_bCombine[static_cast<std::size_t>(a) * kYakuSlots + b] != 0;
     }
 
     uint8_t GetDoubleYakuman() const { return m_bDoubleYakuman; }
@@ -87,7 +88,10 @@ public:
     bool IsDoraPai(const CPai& tile) const;
     int GetDoraHan(const CYakuHand& hand) const;
     int GetDoraCount() const { return m_nDoraCount; }
-    CPai GetDoraPai(int i) const { return i >= 0 && i < kMaxDoraPai ? m_DoraPai[static_cast<std::size_t>(i)] : CPai(); }
+    CPai GetDoraPai(int i) const
+    {
+        return i >= 0 && i < kMaxDoraPai ? m_DoraPai[static_cast<std::size_t>(i)] : CPai();
+    }
     // Empties the list and fills it with the red tiles of the first enabled dora-type yaku that
     // uses them (plain kinds); answers their number.
     int GetAkaPai(CTehai& list) const;

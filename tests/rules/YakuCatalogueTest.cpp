@@ -285,8 +285,9 @@ TEST_F(YakuCatalogue, PatternYakuCarryTheirMeldPairAndWaitConditions)
         EXPECT_EQ(y.m_bNumberSum, 0);
         const int seq[6] = {y.m_Shuntsu.m_bCount, y.m_Shuntsu.m_bRenzoku, y.m_Shuntsu.m_bStep,
                             y.m_Shuntsu.m_nColor, y.m_Shuntsu.m_nPaiType, y.m_Shuntsu.m_bDouble};
-        const int trip[7] = {y.m_Koutsu.m_bCount,  y.m_Koutsu.m_bRenzoku, y.m_Koutsu.m_bStep,    y.m_Koutsu.m_nColor,
-                             y.m_Koutsu.m_nPaiType, y.m_Koutsu.m_bKantsu,  y.m_Koutsu.m_bAnmentsu};
+        const int trip[7] = {y.m_Koutsu.m_bCount,   y.m_Koutsu.m_bRenzoku, y.m_Koutsu.m_bStep,
+                             y.m_Koutsu.m_nColor,   y.m_Koutsu.m_nPaiType, y.m_Koutsu.m_bKantsu,
+                             y.m_Koutsu.m_bAnmentsu};
         EXPECT_EQ(std::vector<int>(seq, seq + 6), std::vector<int>(row.seq, row.seq + 6));
         EXPECT_EQ(std::vector<int>(trip, trip + 7), std::vector<int>(row.trip, row.trip + 7));
         EXPECT_EQ(y.m_Toitsu.m_bLimit, row.pairLimit);
@@ -325,30 +326,28 @@ TEST_F(YakuCatalogue, ExclusiveListsAreThoseOfTheCatalogue)
 
 TEST_F(YakuCatalogue, TheLimitVariantsDifferOnlyInBaseManganCountAndWaits)
 {
-    for (auto [plain, variant, waits] : {std::tuple{41, 42, 13}, std::tuple{43, 44, 9}})
+    for (auto [plainId, variantId, waits] : {std::tuple{41, 42, 13}, std::tuple{43, 44, 9}})
     {
-        SCOPED_TRACE(variant);
-        CYakuN expected;
-        expected.CopyFrom(Pattern(plain));
-        expected.m_bID = static_cast<uint8_t>(variant);
-        expected.m_strName = Pattern(variant).m_strName;
-        expected.m_bKihonYaku = static_cast<uint8_t>(plain);
-        expected.m_bMangan = 8;
-        expected.m_Wait.m_bWaitCount = static_cast<uint8_t>(waits);
-        const CYakuN& y = Pattern(variant);
-        EXPECT_EQ(y.m_bKihonYaku, expected.m_bKihonYaku);
-        EXPECT_EQ(y.m_bMangan, expected.m_bMangan);
-        EXPECT_EQ(y.m_Wait.m_bWaitCount, expected.m_Wait.m_bWaitCount);
-        EXPECT_EQ(y.m_HaitaYaku, expected.m_HaitaYaku);
-        EXPECT_EQ(y.m_bNakiCond, expected.m_bNakiCond);
-        EXPECT_EQ(y.m_bAgariForm, expected.m_bAgariForm);
-        EXPECT_EQ(y.m_bAnkanChankan, expected.m_bAnkanChankan);
-        EXPECT_EQ(y.m_PaiCond.m_Usable, expected.m_PaiCond.m_Usable);
-        EXPECT_EQ(y.m_PaiCond.m_bOneSuit, expected.m_PaiCond.m_bOneSuit);
-        ASSERT_EQ(y.m_PaiCond.m_Required.GetCount(), expected.m_PaiCond.m_Required.GetCount());
-        for (int i = 0; i < y.m_PaiCond.m_Required.GetCount(); ++i)
-            EXPECT_EQ(y.m_PaiCond.m_Required.GetAt(i), expected.m_PaiCond.m_Required.GetAt(i));
-        EXPECT_EQ(y.m_Wait.m_nWaitMask, expected.m_Wait.m_nWaitMask);
+        SCOPED_TRACE(variantId);
+        const CYakuN& plain = Pattern(plainId);
+        const CYakuN& variant = Pattern(variantId);
+        EXPECT_EQ(variant.m_bKihonYaku, plainId);
+        EXPECT_EQ(variant.m_bMangan, 8);
+        EXPECT_EQ(variant.m_Wait.m_bWaitCount, waits);
+        EXPECT_EQ(plain.m_Wait.m_bWaitCount, 0);
+
+        EXPECT_EQ(variant.m_HaitaYaku, plain.m_HaitaYaku);
+        EXPECT_EQ(variant.m_bAnkanChankan, plain.m_bAnkanChankan);
+        EXPECT_EQ(variant.m_bNakiCond, plain.m_bNakiCond);
+        EXPECT_EQ(variant.m_bAgariForm, plain.m_bAgariForm);
+        EXPECT_EQ(variant.m_bMentsuCount, plain.m_bMentsuCount);
+        EXPECT_EQ(variant.m_PaiCond.m_bIndividual, plain.m_PaiCond.m_bIndividual);
+        EXPECT_EQ(variant.m_PaiCond.m_Usable, plain.m_PaiCond.m_Usable);
+        EXPECT_EQ(variant.m_PaiCond.m_bOneSuit, plain.m_PaiCond.m_bOneSuit);
+        ASSERT_EQ(variant.m_PaiCond.m_Required.GetCount(), plain.m_PaiCond.m_Required.GetCount());
+        for (int i = 0; i < plain.m_PaiCond.m_Required.GetCount(); ++i)
+            EXPECT_EQ(variant.m_PaiCond.m_Required.GetAt(i), plain.m_PaiCond.m_Required.GetAt(i));
+        EXPECT_EQ(variant.m_Wait.m_nWaitMask, plain.m_Wait.m_nWaitMask);
     }
 }
 

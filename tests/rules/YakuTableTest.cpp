@@ -492,7 +492,8 @@ TEST(YakuTableFlat, CorruptInputIsRefusedAndChangesNothing)
     {
         std::vector<uint8_t> bytes = flat;
         for (int i = 0; i < 4; ++i)
-            bytes[offset + static_cast<std::size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+            bytes[offset + static_cast<std::size_t>(i)] =
+                static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
         return bytes;
     };
     auto withByte = [&flat](std::size_t offset, uint8_t v)

@@ -33,6 +33,13 @@ std::vector<int> Kinds(const CTehai18& list)
     return kinds;
 }
 
+std::vector<int> RequiredKinds(const CYakuPaiCond& cond, int roundWind, int seatWind)
+{
+    CTehai18 list;
+    cond.MakeRequiredList(list, roundWind, seatWind);
+    return Kinds(list);
+}
+
 CMentsu Meld(int kind, int tile, bool open = true, const CFormFlags& flags = {})
 {
     CMentsu m;
@@ -213,8 +220,8 @@ TEST(YakuPaiCond, RequiredListAddsTheWindCopiesOnce)
     CYakuPaiCond c;
     c.m_bChanfon = 3;
     c.m_bMenfon = 3;
-    EXPECT_EQ(Kinds([&] { CTehai18 l; c.MakeRequiredList(l, 0, 0); return l; }()), (std::vector<int>{kEast, kEast, kEast}));
-    EXPECT_EQ(Kinds([&] { CTehai18 l; c.MakeRequiredList(l, 0, 1); return l; }()),
+    EXPECT_EQ(RequiredKinds(c, 0, 0), (std::vector<int>{kEast, kEast, kEast}));
+    EXPECT_EQ(RequiredKinds(c, 0, 1),
               (std::vector<int>{kEast, kEast, kEast, kSouth, kSouth, kSouth}));
 
     // Listed copies count towards the wind counts; the list is ordered by kind.
