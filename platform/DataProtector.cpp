@@ -75,7 +75,7 @@ bool CDataProtector::LoadKey(std::vector<uint8_t>& key) const
     const int fd = ::open(m_keyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st = {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
               st.st_size == static_cast<off_t>(kKeySize);
     // A key file others can read has been exposed; take it back to the owner
@@ -106,7 +106,8 @@ bool CDataProtector::CreateKey(std::vector<uint8_t>& key)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
-    const bool written = ::fchmod(fd, 0600) == 0 && WriteExactly(fd, key.data(), kKeySize) && ::fsync(fd) == 0;
+    const bool written =
+        ::fchmod(fd, 0600) == 0 && WriteExactly(fd, key.data(), kKeySize) && ::fsync(fd) == 0;
     ::close(fd);
     const bool linked = written && ::link(pattern.c_str(), m_keyFile.c_str()) == 0;
     ::unlink(pattern.c_str());

@@ -24,7 +24,8 @@ public:
     // Creates the key file on first use. nullopt when no key can be had.
     std::optional<std::vector<uint8_t>> Protect(std::span<const uint8_t> secret, const std::string& purpose);
     // Never creates a key: without one nothing can be unsealed.
-    std::optional<std::vector<uint8_t>> Unprotect(std::span<const uint8_t> sealed, const std::string& purpose) const;
+    std::optional<std::vector<uint8_t>> Unprotect(std::span<const uint8_t> sealed,
+                                                  const std::string& purpose) const;
 
     const std::filesystem::path& KeyFile() const { return m_keyFile; }
 

@@ -94,7 +94,8 @@ bool CIniSettingsStore::CreateKey(const std::string& key)
     return true;
 }
 
-std::optional<std::string> CIniSettingsStore::ReadString(const std::string& key, const std::string& name) const
+std::optional<std::string> CIniSettingsStore::ReadString(const std::string& key,
+                                                         const std::string& name) const
 {
     const auto path = ValuePath(key, name);
     if (!path)
@@ -122,6 +123,8 @@ bool CIniSettingsStore::DeleteValue(const std::string& key, const std::string& n
     const auto path = ValuePath(key, name);
     if (!path)
         return false;
+    // QSettings would also drop a subkey of the same name; the program never
+    // gives a value and a subkey of one key the same name.
     m_settings->remove(*path);
     return true;
 }

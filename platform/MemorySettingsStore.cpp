@@ -40,7 +40,8 @@ bool CMemorySettingsStore::CreateKey(const std::string& key)
     return true;
 }
 
-std::optional<std::string> CMemorySettingsStore::ReadString(const std::string& key, const std::string& name) const
+std::optional<std::string> CMemorySettingsStore::ReadString(const std::string& key,
+                                                            const std::string& name) const
 {
     const auto path = Normalise(key);
     if (!path || !IsValidValueName(name))
@@ -54,7 +55,8 @@ std::optional<std::string> CMemorySettingsStore::ReadString(const std::string& k
     return value->second;
 }
 
-bool CMemorySettingsStore::WriteString(const std::string& key, const std::string& name, const std::string& value)
+bool CMemorySettingsStore::WriteString(const std::string& key, const std::string& name,
+                                       const std::string& value)
 {
     const auto path = Normalise(key);
     if (!path || !IsValidValueName(name) || !CreateKey(*path))

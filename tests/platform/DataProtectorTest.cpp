@@ -20,7 +20,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    static std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+    static std::vector<uint8_t> Bytes(const std::string& s)
+    {
+        return std::vector<uint8_t>(s.begin(), s.end());
+    }
 
     fs::path m_dir;
     fs::path m_keyFile;
@@ -74,13 +77,15 @@ TEST_F(DataProtectorTest, KeyFileIsPrivateAndNeededToOpen)
     EXPECT_FALSE(fs::exists(m_keyFile)) << "reading never creates a key";
     const auto sealed = protector.Protect(Bytes("secret"), "p");
     ASSERT_TRUE(sealed);
-    EXPECT_EQ(fs::status(m_keyFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(m_keyFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::file_size(m_keyFile), 32u);
 
     // A key made readable by others is taken back before it is used.
     fs::permissions(m_keyFile, fs::perms::group_read, fs::perm_options::add);
     EXPECT_TRUE(protector.Unprotect(*sealed, "p"));
-    EXPECT_EQ(fs::status(m_keyFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(m_keyFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     // Without its key nothing opens; a damaged key is replaced on the next seal.
     fs::remove(m_keyFile);

@@ -1,4 +1,5 @@
 #include "platform/RegKeyPath.h"
+
 #include "platform/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>

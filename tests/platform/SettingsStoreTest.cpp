@@ -1,6 +1,7 @@
+#include "platform/SettingsStore.h"
+
 #include "platform/IniSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
-#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@ namespace
 const std::string kSystem = "Software\\Corvandel\\TILVAR\\6.0\\System";
 // Texts that INI files treat specially: blanks at the ends, commas, quotes,
 // backslashes, a leading "@", and non-ASCII.
-const std::string kTexts[] = {"",          "\\",          " 10 20",     "a, b",          "Wall_00l.jpg",
-                              "大三元の人", "@Variant(x)", "trailing  ", "semi;colon=x", "\"quoted\"",
-                              "C:\\TILVAR6\\", "#hash"};
+const std::string kTexts[] = {
+    "",           "\\",           " 10 20",     "a, b",          "Wall_00l.jpg", "大三元の人", "@Variant(x)",
+    "trailing  ", "semi;colon=x", "\"quoted\"", "C:\\TILVAR6\\", "#hash"};
 
 fs::path MakeTempFolder()
 {
@@ -189,14 +190,17 @@ TEST_F(IniSettingsStoreTest, UserOnlyFileIsReadableByItsOwnerAlone)
         platform::CIniSettingsStore store(file, true);
         ASSERT_TRUE(store.WriteString("Software\\Corvandel\\TILVAR\\6.0\\Net", "LastUserPass", "sealed"));
         ASSERT_TRUE(store.Flush());
-        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
         ASSERT_TRUE(store.WriteInt(kSystem, "Size", 0));
     }
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     // A file that was made readable by others is taken back on the next save.
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     platform::CIniSettingsStore store(file, true);
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(IniSettingsStoreTest, HandEditedFileIsReadAsFarAsItGoes)

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+
+namespace platform
+{
+class CSettingsStore;
+}
+
+// The program's data folders. The working folder W holds the data the user
+// owns; the data disc D is the installed, read-only copy of the same tree that
+// several readers fall back on when a file is not in W:
+//
+//   W = $TILVAR_HOME, else $XDG_DATA_HOME/tilvar, else ~/.local/share/tilvar
+//   D = $TILVAR_DATA, else the source tree's data folder when the program runs
+//       from its build folder, else <install prefix>/share/tilvar
+//
+// W and its subfolders are created on the first start; D is used only when its
+// folder exists. Every folder text ends with "/".
+class CDataFolders
+{
+public:
+    // Finds the program folder, W and D, and creates W's folder tree.
+    // false when the program folder or W cannot be had.
+    bool CheckFolders();
+    bool IsChecked() const { return m_checked; }
+
+    std::string GetAppDir() const { return m_appDir; }
+    std::string GetWorkDir() const { return m_workDir; }
+    std::string GetSystemDir() const;
+    // withoutSlash leaves out the final "/".
+    std::string GetUserDataDir(bool withoutSlash = false) const;
+    std::string GetUFaceDir() const;
+    std::string GetCFaceDir() const;
+    std::string GetVoiceDir() const;
+    std::string GetBGDir() const;
+    std::string GetMidiDir() const;
+
+    // The data disc's folders; empty when there is no data disc.
+    std::string GetDiscDir() const { return FindDataDisc(); }
+    std::string GetDiscSystemDir() const;
+    std::string GetDiscUserDataDir() const;
+    std::string GetDiscUFaceDir() const;
+    std::string GetDiscCFaceDir() const;
+    std::string GetDiscVoiceDir() const;
+    std::string GetDiscBGDir() const;
+
+    // D when its folder exists now, else empty.
+    std::string FindDataDisc() const;
+
+    // The full path of a face picture: the user (UFACE) or computer (CFACE)
+    // face folder of W first, then the same folder of D. The name must be a
+    // plain file name (it comes from character files). false and an empty
+    // path when neither holds it.
+    bool FindFaceFile(std::string& path, const std::string& fileName, bool user) const;
+
+    // The folder the table-background file dialog starts in; the program
+    // folder at first.
+    std::string GetLastBrowseDir() const { return m_lastBrowseDir; }
+    void SetLastBrowseDir(const std::string& folder) { m_lastBrowseDir = folder; }
+
+    // The install folder of an earlier edition (0-4) of the program, for the
+    // yaku import: the default value of the edition's uninstall key in the
+    // user settings, cut from the drive letter before its last ":" up to its
+    // last "\". Empty when there is none.
+    static std::string GetOldEditionDir(const platform::CSettingsStore& userSettings, int edition);
+    // The uninstall key of an earlier edition, below HKCU.
+    static std::string GetOldEditionKey(int edition);
+    // The cut described above, on the text of an uninstall value.
+    static std::string CutOldEditionDir(const std::string& uninstallText);
+
+    // Subfolder names, as in W and D.
+    static constexpr const char* kSystem = "System";
+    static constexpr const char* kUserData = "UserData";
+    static constexpr const char* kUFace = "UFACE";
+    static constexpr const char* kCFace = "CFACE";
+    static constexpr const char* kVoice = "Voice";
+    static constexpr const char* kBG = "BG";
+    static constexpr const char* kMidi = "Midi";
+
+private:
+    std::string DiscSub(const std::string& sub) const;
+
+    bool m_checked = false;
+    std::string m_appDir;
+    std::string m_workDir;
+    std::string m_lastBrowseDir;
+    std::string m_discDir;
+};
+
+// The program's one set of data folders (set up by CheckFolders at start).
+CDataFolders& GetDataFolders();
+
+// true when path names an existing regular file.
+bool FileExists(const std::string& path);
+
+// A plain file name stays inside the folder it is joined to: not empty, no
+// "/", not "." or "..". Names that come from files or peers must be plain.
+bool IsPlainFileName(const std::string& fileName);
