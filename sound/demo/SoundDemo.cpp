@@ -107,13 +107,12 @@ std::vector<uint8_t> MakeTune()
     events.insert(events.end(), {0xFF, 0x2F, 0x00});
 
     // MIDI files are big-endian.
-    std::vector<uint8_t> file;
+    std::vector<uint8_t> file{'M', 'T', 'h', 'd'};
     const auto be = [&](uint32_t value, int bytes)
     {
         for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
             file.push_back(static_cast<uint8_t>(value >> shift));
     };
-    file.insert(file.end(), {'M', 'T', 'h', 'd'});
     be(6, 4);
     be(0, 2);   // format 0
     be(1, 2);   // one track
