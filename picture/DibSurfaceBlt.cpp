@@ -177,7 +177,14 @@ void RunPair(const BltContext& c, bool keyed, bool blend, bool scaled, const Wal
         if (!blend)
         {
             if constexpr (std::is_same_v<S, uint8_t>)
-                go([](S s, D& d) { d = s; }); // indices are not remapped between tables
+            {
+                // Indices are not remapped between tables; no matching, so the
+                // keyed form may select instead of branching.
+                if (keyed)
+                    walk.template Run<S, D>([key](S s, D& d) { d = (s != key) ? s : d; });
+                else
+                    go([](S s, D& d) { d = s; });
+            }
             else
                 go([&c](S s, D& d) { d = Nearest(c, ToRgb(c, s)); });
         }
