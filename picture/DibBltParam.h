@@ -14,8 +14,8 @@ struct CDibBltParam
 {
     uint32_t dwSize = 24;
     uint32_t dwFlags = 0;
-    uint32_t crKey = 0;  // colour reference, or a palette index on an 8-bit source
-    int nOpacity = 0;    // 0 to 10000, 10000 opaque
-    int nWidth = 0;      // destination size with DBF_SCALE
+    uint32_t crKey = 0; // colour reference, or a palette index on an 8-bit source
+    int nOpacity = 0;   // 0 to 10000, 10000 opaque
+    int nWidth = 0;     // destination size with DBF_SCALE
     int nHeight = 0;
 };

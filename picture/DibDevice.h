@@ -14,5 +14,6 @@ public:
 
     // Copies the cx × cy rectangle at (sx, sy) of the surface to (x, y) of the
     // device with the raster operation rop (kSrcCopy for a plain copy).
-    virtual bool BitBlt(int x, int y, int cx, int cy, const CDibSurface& surface, int sx, int sy, uint32_t rop) = 0;
+    virtual bool BitBlt(int x, int y, int cx, int cy, const CDibSurface& surface, int sx, int sy,
+                        uint32_t rop) = 0;
 };

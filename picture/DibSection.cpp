@@ -15,7 +15,8 @@ long long DibRowBytes(long long width, int bitCount)
 }
 
 std::unique_ptr<DibSection> CreateDibSection(const BitmapInfoHeader& header, const uint32_t* masks,
-                                             int colorCount, const RgbQuad* colors, DibSectionFailure& failure)
+                                             int colorCount, const RgbQuad* colors,
+                                             DibSectionFailure& failure)
 {
     failure = DibSectionFailure::InvalidParameter;
     const int bitCount = header.biBitCount;
@@ -43,8 +44,9 @@ std::unique_ptr<DibSection> CreateDibSection(const BitmapInfoHeader& header, con
         return nullptr;
 
     const long long rowBytes = DibRowBytes(header.biWidth, bitCount);
-    if (rowBytes < 0 || static_cast<unsigned long long>(rowBytes) * static_cast<unsigned long long>(header.biHeight) >
-                            kMaxDibBytes)
+    if (rowBytes < 0 ||
+        static_cast<unsigned long long>(rowBytes) * static_cast<unsigned long long>(header.biHeight) >
+            kMaxDibBytes)
     {
         failure = DibSectionFailure::NotEnoughMemory;
         return nullptr;
@@ -73,7 +75,8 @@ std::unique_ptr<DibSection> CreateDibSection(const BitmapInfoHeader& header, con
         const int entries = colorCount > 0 ? colorCount : (1 << bitCount);
         section->colors.assign(static_cast<std::size_t>(entries), RgbQuad{});
         if (colors && colorCount > 0)
-            std::memcpy(section->colors.data(), colors, sizeof(RgbQuad) * static_cast<std::size_t>(colorCount));
+            std::memcpy(section->colors.data(), colors,
+                        sizeof(RgbQuad) * static_cast<std::size_t>(colorCount));
         section->dsBmih.biClrUsed = static_cast<uint32_t>(colorCount);
     }
     else

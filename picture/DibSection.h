@@ -20,12 +20,12 @@ struct DibBitsDeleter
 
 struct DibSection
 {
-    BitmapInfoHeader dsBmih;                    // width, positive height, 1 layer, depth, compression
-    uint32_t dsBitfields[3] = {0, 0, 0};        // red, green, blue masks of the 16- and 32-bit forms
-    int bmWidthBytes = 0;                       // bytes per row
-    std::vector<RgbQuad> colors;                // the section's colour table (8 bits and fewer)
+    BitmapInfoHeader dsBmih;                       // width, positive height, 1 layer, depth, compression
+    uint32_t dsBitfields[3] = {0, 0, 0};           // red, green, blue masks of the 16- and 32-bit forms
+    int bmWidthBytes = 0;                          // bytes per row
+    std::vector<RgbQuad> colors;                   // the section's colour table (8 bits and fewer)
     std::unique_ptr<uint8_t, DibBitsDeleter> bits; // zero-filled when made
-    std::size_t bitsSize = 0;                   // bmWidthBytes × height
+    std::size_t bitsSize = 0;                      // bmWidthBytes × height
 };
 
 // Largest pixel memory a section may take. Pictures come from users and peers;
@@ -51,4 +51,5 @@ enum class DibSectionFailure
 // colorCount is 0; at most 256. masks is read for the bit-mask compression
 // (the standard masks of the depth when null).
 std::unique_ptr<DibSection> CreateDibSection(const BitmapInfoHeader& header, const uint32_t* masks,
-                                             int colorCount, const RgbQuad* colors, DibSectionFailure& failure);
+                                             int colorCount, const RgbQuad* colors,
+                                             DibSectionFailure& failure);

@@ -10,10 +10,7 @@
 
 CDibSurface::CDibSurface() = default;
 
-CDibSurface::~CDibSurface()
-{
-    Destroy();
-}
+CDibSurface::~CDibSurface() { Destroy(); }
 
 bool CDibSurface::Create(int width, int height, int bitCount, const CDibPalette* palette)
 {
@@ -138,10 +135,7 @@ std::unique_ptr<DibSection> CDibSurface::ResetFields()
     return std::move(m_hBitmap);
 }
 
-uint8_t* CDibSurface::GetBits() const
-{
-    return m_hBitmap ? m_hBitmap->bits.get() : nullptr;
-}
+uint8_t* CDibSurface::GetBits() const { return m_hBitmap ? m_hBitmap->bits.get() : nullptr; }
 
 uint8_t* CDibSurface::GetPixelAddress(int x, int y) const
 {
@@ -176,7 +170,8 @@ uint32_t CDibSurface::ConvertColor(uint32_t colour) const
     {
     case 8:
         // Without a colour table NearestColor answers -1, whose low byte is 0xFF.
-        return IsPaletteIndex(colour) ? (colour & 0xFF) : (static_cast<uint32_t>(NearestColor(colour)) & 0xFF);
+        return IsPaletteIndex(colour) ? (colour & 0xFF)
+                                      : (static_cast<uint32_t>(NearestColor(colour)) & 0xFF);
     case 16:
         return ColorTo555(colour);
     default:

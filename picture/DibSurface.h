@@ -59,7 +59,8 @@ public:
     // The worker of Create, also used by the loaders: colorCount colours for 8
     // bits (0: a single black entry), ignored for 16 and 32 bits. Bad
     // arguments leave the previous picture in place.
-    bool CreateSection(int width, int height, int bitCount, int colorCount = 0, const RgbQuad* colors = nullptr);
+    bool CreateSection(int width, int height, int bitCount, int colorCount = 0,
+                       const RgbQuad* colors = nullptr);
     // Takes over a section (the previous one is deleted) with colorCount
     // colours for 8 bits; clears bit 15 of 16-bit pixels and the top byte of
     // 32-bit ones.
@@ -113,12 +114,14 @@ public:
 
     // Copies the w × h rectangle at (sx, sy) of this surface to (dx, dy) of dst,
     // clipped to both surfaces, with the colour key, opacity and scaling of param.
-    bool Blt(CDibSurface& dst, int dx, int dy, int sx, int sy, int w, int h, CDibBltParam* param = nullptr) const;
+    bool Blt(CDibSurface& dst, int dx, int dy, int sx, int sy, int w, int h,
+             CDibBltParam* param = nullptr) const;
     bool BltKeyed(CDibSurface& dst, int dx, int dy, int sx, int sy, int w, int h, uint32_t key,
                   uint32_t extraFlags = 0) const;
     // The nearest-pixel scaler Blt hands DBF_SCALE calls to: the source
     // rectangle must lie inside the source; it is drawn at param's nWidth × nHeight.
-    bool StretchBlt(CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh, CDibBltParam* param) const;
+    bool StretchBlt(CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh,
+                    CDibBltParam* param) const;
 
     // --- Fills, colour replacement, scrolling and screen output -------------------
 
@@ -139,8 +142,10 @@ public:
     bool LoadFile(const char* path, const CDibPalette* palette = nullptr);
     // The same for a BMP file image already in memory.
     bool LoadFileData(std::span<const uint8_t> file, const CDibPalette* palette = nullptr);
-    bool LoadResource(const char* name, const platform::CResourceModule& module, const CDibPalette* palette = nullptr);
-    bool LoadResource(unsigned id, const platform::CResourceModule& module, const CDibPalette* palette = nullptr);
+    bool LoadResource(const char* name, const platform::CResourceModule& module,
+                      const CDibPalette* palette = nullptr);
+    bool LoadResource(unsigned id, const platform::CResourceModule& module,
+                      const CDibPalette* palette = nullptr);
     // Loads like Load and makes this surface a 16-bit copy of the picture.
     bool LoadConvert16(const char* nameOrPath, const platform::CResourceModule* module = nullptr);
     bool LoadBitmap16(unsigned id, const platform::CResourceModule& module);

@@ -1,6 +1,5 @@
-#include "picture/DibSurface.h"
-
 #include "picture/DibPixel.h"
+#include "picture/DibSurface.h"
 
 #include <algorithm>
 #include <array>
@@ -35,8 +34,7 @@ std::array<uint32_t, 256> TableToPixels(int count, const RgbQuad* table)
     return lut;
 }
 
-template <typename S>
-inline uint32_t ToRgb(const BltContext& c, S s)
+template <typename S> inline uint32_t ToRgb(const BltContext& c, S s)
 {
     if constexpr (sizeof(S) == 1)
         return c.srcLut[s];
@@ -62,8 +60,7 @@ struct RectWalk
     int w;
     int h;
 
-    template <typename S, typename D, typename Op>
-    void Run(Op op) const
+    template <typename S, typename D, typename Op> void Run(Op op) const
     {
         const uint8_t* s = src;
         uint8_t* d = dst;
@@ -95,8 +92,7 @@ struct ScaleWalk
     int dw;
     int dh;
 
-    template <typename S, typename D, typename Op>
-    void Run(Op op) const
+    template <typename S, typename D, typename Op> void Run(Op op) const
     {
         const int rowWhole = sh / dh;
         const int rowPart = sh % dh;
@@ -148,7 +144,8 @@ template <typename S, typename D, typename Walk>
 void RunPair(const BltContext& c, bool keyed, bool blend, bool scaled, const Walk& walk)
 {
     const uint32_t key = c.key;
-    auto go = [&](auto op) {
+    auto go = [&](auto op)
+    {
         if (!keyed)
         {
             walk.template Run<S, D>(op);
@@ -157,18 +154,22 @@ void RunPair(const BltContext& c, bool keyed, bool blend, bool scaled, const Wal
         {
             // Matching into 8 bits goes through a cache, so key pixels must
             // not be converted at all.
-            walk.template Run<S, D>([op, key](S s, D& d) {
-                if (s != key)
-                    op(s, d);
-            });
+            walk.template Run<S, D>(
+                [op, key](S s, D& d)
+                {
+                    if (s != key)
+                        op(s, d);
+                });
         }
         else
         {
-            walk.template Run<S, D>([op, key](S s, D& d) {
-                D n = d;
-                op(s, n);
-                d = (s != key) ? n : d;
-            });
+            walk.template Run<S, D>(
+                [op, key](S s, D& d)
+                {
+                    D n = d;
+                    op(s, n);
+                    d = (s != key) ? n : d;
+                });
         }
     };
 
@@ -211,21 +212,26 @@ void RunPair(const BltContext& c, bool keyed, bool blend, bool scaled, const Wal
             {
                 // Red and blue blend together in one multiplication: each
                 // product stays below 65536, so the fields never carry.
-                go([k, ik](S s, D& d) {
-                    const uint32_t rb = (((s & 0xFF00FF) * k + (d & 0xFF00FF) * ik) >> 8) & 0xFF00FF;
-                    const uint32_t g = (((s & 0xFF00) * k + (d & 0xFF00) * ik) >> 8) & 0xFF00;
-                    d = rb | g;
-                });
+                go(
+                    [k, ik](S s, D& d)
+                    {
+                        const uint32_t rb = (((s & 0xFF00FF) * k + (d & 0xFF00FF) * ik) >> 8) & 0xFF00FF;
+                        const uint32_t g = (((s & 0xFF00) * k + (d & 0xFF00) * ik) >> 8) & 0xFF00;
+                        d = rb | g;
+                    });
             }
             else
             {
                 // The keyed blend weighs source and destination apart, and its
                 // green sum takes in the blue byte below it.
-                go([k, ik](S s, D& d) {
-                    const uint32_t rb = (((s & 0xFF00FF) * k >> 8) & 0xFF00FF) + (((d & 0xFF00FF) * ik >> 8) & 0xFF00FF);
-                    const uint32_t g = ((((s & 0xFFFF) * k) >> 16) + (((d & 0xFFFF) * ik) >> 16)) << 8;
-                    d = rb | g;
-                });
+                go(
+                    [k, ik](S s, D& d)
+                    {
+                        const uint32_t rb =
+                            (((s & 0xFF00FF) * k >> 8) & 0xFF00FF) + (((d & 0xFF00FF) * ik >> 8) & 0xFF00FF);
+                        const uint32_t g = ((((s & 0xFFFF) * k) >> 16) + (((d & 0xFFFF) * ik) >> 16)) << 8;
+                        d = rb | g;
+                    });
             }
         }
         else
@@ -244,54 +250,67 @@ void RunPair(const BltContext& c, bool keyed, bool blend, bool scaled, const Wal
             }
             else if (scaled || !keyed)
             {
-                go([m](S s, D& d) {
-                    d = Pack555(m.Mix(R5(s), R5(d)), m.Mix(G5(s), G5(d)), m.Mix(B5(s), B5(d)));
-                });
+                go([m](S s, D& d)
+                   { d = Pack555(m.Mix(R5(s), R5(d)), m.Mix(G5(s), G5(d)), m.Mix(B5(s), B5(d))); });
             }
             else
             {
-                go([m](S s, D& d) {
-                    d = Pack555(Cut5(m.Mix(Widen5(R5(s)), Widen5(R5(d)))), Cut5(m.Mix(Widen5(G5(s)), Widen5(G5(d)))),
-                                Cut5(m.Mix(Widen5(B5(s)), Widen5(B5(d)))));
-                });
+                go(
+                    [m](S s, D& d)
+                    {
+                        d = Pack555(Cut5(m.Mix(Widen5(R5(s)), Widen5(R5(d)))),
+                                    Cut5(m.Mix(Widen5(G5(s)), Widen5(G5(d)))),
+                                    Cut5(m.Mix(Widen5(B5(s)), Widen5(B5(d)))));
+                    });
             }
         }
         else if (!blend)
         {
             if (!scaled && !keyed)
-                go([&c](S s, D& d) {
-                    const uint32_t p = ToRgb(c, s);
-                    d = Pack555(Fit5(R8(p)), Fit5(G8(p)), Fit5(B8(p)));
-                });
+                go(
+                    [&c](S s, D& d)
+                    {
+                        const uint32_t p = ToRgb(c, s);
+                        d = Pack555(Fit5(R8(p)), Fit5(G8(p)), Fit5(B8(p)));
+                    });
             else
-                go([&c](S s, D& d) {
-                    const uint32_t p = ToRgb(c, s);
-                    d = Pack555(Cut5(R8(p)), Cut5(G8(p)), Cut5(B8(p)));
-                });
+                go(
+                    [&c](S s, D& d)
+                    {
+                        const uint32_t p = ToRgb(c, s);
+                        d = Pack555(Cut5(R8(p)), Cut5(G8(p)), Cut5(B8(p)));
+                    });
         }
         else if (!scaled)
         {
-            go([&c, m](S s, D& d) {
-                const uint32_t p = ToRgb(c, s);
-                d = Pack555(Cut5(m.Mix(R8(p), Widen5(R5(d)))), Cut5(m.Mix(G8(p), Widen5(G5(d)))),
-                            Cut5(m.Mix(B8(p), Widen5(B5(d)))));
-            });
+            go(
+                [&c, m](S s, D& d)
+                {
+                    const uint32_t p = ToRgb(c, s);
+                    d = Pack555(Cut5(m.Mix(R8(p), Widen5(R5(d)))), Cut5(m.Mix(G8(p), Widen5(G5(d)))),
+                                Cut5(m.Mix(B8(p), Widen5(B5(d)))));
+                });
         }
         else if (keyed || sizeof(S) == 4)
         {
-            go([&c, m](S s, D& d) {
-                const uint32_t p = ToRgb(c, s);
-                d = Pack555(m.Mix(Cut5(R8(p)), R5(d)), m.Mix(Cut5(G8(p)), G5(d)), m.Mix(Cut5(B8(p)), B5(d)));
-            });
+            go(
+                [&c, m](S s, D& d)
+                {
+                    const uint32_t p = ToRgb(c, s);
+                    d = Pack555(m.Mix(Cut5(R8(p)), R5(d)), m.Mix(Cut5(G8(p)), G5(d)),
+                                m.Mix(Cut5(B8(p)), B5(d)));
+                });
         }
         else
         {
             // The scaled 8 -> 16 blend widens the destination by a plain shift.
-            go([&c, m](S s, D& d) {
-                const uint32_t p = ToRgb(c, s);
-                d = Pack555(Cut5(m.Mix(R8(p), R5(d) << 3)), Cut5(m.Mix(G8(p), G5(d) << 3)),
-                            Cut5(m.Mix(B8(p), B5(d) << 3)));
-            });
+            go(
+                [&c, m](S s, D& d)
+                {
+                    const uint32_t p = ToRgb(c, s);
+                    d = Pack555(Cut5(m.Mix(R8(p), R5(d) << 3)), Cut5(m.Mix(G8(p), G5(d) << 3)),
+                                Cut5(m.Mix(B8(p), B5(d) << 3)));
+                });
         }
     }
 }
@@ -316,7 +335,8 @@ void RunForSource(int dstBits, const BltContext& c, bool keyed, bool blend, bool
 }
 
 template <typename Walk>
-void RunBlit(int srcBits, int dstBits, const BltContext& c, bool keyed, bool blend, bool scaled, const Walk& walk)
+void RunBlit(int srcBits, int dstBits, const BltContext& c, bool keyed, bool blend, bool scaled,
+             const Walk& walk)
 {
     switch (srcBits)
     {
@@ -343,7 +363,8 @@ void PrepareContext(BltContext& c, const CDibSurface& src, CDibSurface& dst, Dib
         switch (src.GetBitCount())
         {
         case 8:
-            c.key = IsPaletteIndex(key) ? (key & 0xFF) : (static_cast<uint32_t>(src.NearestColor(key)) & 0xFF);
+            c.key =
+                IsPaletteIndex(key) ? (key & 0xFF) : (static_cast<uint32_t>(src.NearestColor(key)) & 0xFF);
             break;
         case 16:
             c.key = ColorTo555(key);
@@ -378,7 +399,8 @@ void PrepareContext(BltContext& c, const CDibSurface& src, CDibSurface& dst, Dib
 }
 } // namespace
 
-bool CDibSurface::Blt(CDibSurface& dst, int dx, int dy, int sx, int sy, int w, int h, CDibBltParam* param) const
+bool CDibSurface::Blt(CDibSurface& dst, int dx, int dy, int sx, int sy, int w, int h,
+                      CDibBltParam* param) const
 {
     if (w == 0 || h == 0)
         return true;
@@ -503,7 +525,7 @@ bool CDibSurface::BltKeyed(CDibSurface& dst, int dx, int dy, int sx, int sy, int
 }
 
 bool CDibSurface::StretchBlt(CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh,
-                            CDibBltParam* param) const
+                             CDibBltParam* param) const
 {
     if (!param)
         return true;

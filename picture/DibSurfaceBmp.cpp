@@ -1,5 +1,4 @@
 #include "picture/DibSurface.h"
-
 #include "platform/ByteIO.h"
 #include "platform/SafeFile.h"
 
@@ -123,10 +122,7 @@ bool AcceptedForm(const BitmapInfoHeader& h)
     }
 }
 
-bool SameMasks(const uint32_t* a, const uint32_t* b)
-{
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
+bool SameMasks(const uint32_t* a, const uint32_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
 bool AcceptedMasks(int bitCount, const uint32_t* masks)
 {
@@ -169,7 +165,8 @@ void DecodeRunLength(std::span<const uint8_t> in, DibSection& section, bool rle4
     uint8_t* bits = section.bits.get();
     long long x = 0;
     long long y = 0;
-    auto put = [&](uint32_t v) {
+    auto put = [&](uint32_t v)
+    {
         if (x < width && y < height)
         {
             uint8_t* row = bits + static_cast<std::size_t>(y) * pitch;
@@ -221,7 +218,8 @@ void DecodeRunLength(std::span<const uint8_t> in, DibSection& section, bool rle4
         const std::size_t bytes = rle4 ? (static_cast<std::size_t>(v) + 1) / 2 : v;
         for (int i = 0; i < v; ++i)
         {
-            const std::size_t at = pos + (rle4 ? static_cast<std::size_t>(i) / 2 : static_cast<std::size_t>(i));
+            const std::size_t at =
+                pos + (rle4 ? static_cast<std::size_t>(i) / 2 : static_cast<std::size_t>(i));
             if (at >= in.size())
                 return;
             put(rle4 ? ((i & 1) ? (in[at] & 0x0F) : (in[at] >> 4)) : in[at]);
@@ -248,8 +246,8 @@ std::unique_ptr<DibSection> ToSurfaceDepth(std::unique_ptr<DibSection> loaded, D
         BitmapInfoHeader out = h;
         out.biBitCount = 8;
         out.biCompression = kBiRgb;
-        auto section = CreateDibSection(out, nullptr, static_cast<int>(loaded->colors.size()), loaded->colors.data(),
-                                        failure);
+        auto section = CreateDibSection(out, nullptr, static_cast<int>(loaded->colors.size()),
+                                        loaded->colors.data(), failure);
         if (!section)
             return nullptr;
         const int perByte = 8 / bitCount;
@@ -279,8 +277,8 @@ std::unique_ptr<DibSection> ToSurfaceDepth(std::unique_ptr<DibSection> loaded, D
         for (int y = 0; y < height; ++y)
         {
             const uint8_t* from = loaded->bits.get() + static_cast<std::size_t>(y) * fromPitch;
-            auto* to = reinterpret_cast<uint32_t*>(section->bits.get() + static_cast<std::size_t>(y) *
-                                                                           section->bmWidthBytes);
+            auto* to = reinterpret_cast<uint32_t*>(section->bits.get() +
+                                                   static_cast<std::size_t>(y) * section->bmWidthBytes);
             for (std::size_t x = 0; x < width; ++x)
                 to[x] = static_cast<uint32_t>(from[3 * x]) | (static_cast<uint32_t>(from[3 * x + 1]) << 8) |
                         (static_cast<uint32_t>(from[3 * x + 2]) << 16);
@@ -291,7 +289,8 @@ std::unique_ptr<DibSection> ToSurfaceDepth(std::unique_ptr<DibSection> loaded, D
     {
         for (int y = 0; y < height; ++y)
         {
-            auto* row = reinterpret_cast<uint16_t*>(loaded->bits.get() + static_cast<std::size_t>(y) * fromPitch);
+            auto* row =
+                reinterpret_cast<uint16_t*>(loaded->bits.get() + static_cast<std::size_t>(y) * fromPitch);
             for (std::size_t x = 0; x < width; ++x)
                 row[x] = static_cast<uint16_t>(((row[x] >> 1) & 0x7FE0) | (row[x] & 0x001F));
         }
@@ -330,7 +329,8 @@ bool CDibSurface::LoadFileData(std::span<const uint8_t> file, const CDibPalette*
 
 bool CDibSurface::LoadFromSource(CBmpSource& source, const CDibPalette* palette)
 {
-    auto fail = [this](int code) {
+    auto fail = [this](int code)
+    {
         m_nError = code;
         return false;
     };
@@ -348,7 +348,8 @@ bool CDibSurface::LoadFromSource(CBmpSource& source, const CDibPalette* palette)
     if (source.Read(infoBytes, sizeof infoBytes) != sizeof infoBytes)
         return fail(kDibErrorRead);
     BitmapInfoHeader h = ParseInfoHeader(infoBytes);
-    if (!KnownHeaderSize(h.biSize) || h.biPlanes != 1 || !AcceptedForm(h) || h.biClrUsed > 256 || h.biHeight < 0)
+    if (!KnownHeaderSize(h.biSize) || h.biPlanes != 1 || !AcceptedForm(h) || h.biClrUsed > 256 ||
+        h.biHeight < 0)
         return fail(kDibErrorFormat);
 
     uint32_t masks[3] = {0, 0, 0};
@@ -383,12 +384,14 @@ bool CDibSurface::LoadFromSource(CBmpSource& source, const CDibPalette* palette)
     const long long rowBytes = DibRowBytes(h.biWidth, h.biBitCount);
     if (h.biWidth <= 0 || h.biHeight <= 0 || rowBytes < 0)
         return fail(kDibErrorMemory);
-    const uint64_t dataBytes = rle ? h.biSizeImage : static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h.biHeight);
+    const uint64_t dataBytes =
+        rle ? h.biSizeImage : static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h.biHeight);
     if (static_cast<uint64_t>(offBits) + dataBytes > source.Size())
         return fail(kDibErrorRead);
 
     DibSectionFailure failure = DibSectionFailure::None;
-    auto section = CreateDibSection(sectionHeader, masks, static_cast<int>(table.size()), table.data(), failure);
+    auto section =
+        CreateDibSection(sectionHeader, masks, static_cast<int>(table.size()), table.data(), failure);
     if (!section)
         return fail(kDibErrorMemory);
     if (!source.Seek(offBits))
@@ -401,7 +404,8 @@ bool CDibSurface::LoadFromSource(CBmpSource& source, const CDibPalette* palette)
             return fail(kDibErrorMemory);
         if (source.Read(data.get(), dataBytes) != dataBytes)
             return fail(kDibErrorRead);
-        DecodeRunLength({data.get(), static_cast<std::size_t>(dataBytes)}, *section, h.biCompression == kBiRle4);
+        DecodeRunLength({data.get(), static_cast<std::size_t>(dataBytes)}, *section,
+                        h.biCompression == kBiRle4);
     }
     else if (source.Read(section->bits.get(), section->bitsSize) != section->bitsSize)
     {
@@ -414,14 +418,18 @@ bool CDibSurface::LoadFromSource(CBmpSource& source, const CDibPalette* palette)
     return FinishLoad(std::move(section), static_cast<int>(table.size()), table.data(), palette);
 }
 
-bool CDibSurface::LoadResource(const char* name, const platform::CResourceModule& module, const CDibPalette* palette)
+bool CDibSurface::LoadResource(const char* name, const platform::CResourceModule& module,
+                               const CDibPalette* palette)
 {
-    return LoadResourceData(module.FindResource(platform::kResourceTypeBitmap, platform::ResourceName(name)), palette);
+    return LoadResourceData(module.FindResource(platform::kResourceTypeBitmap, platform::ResourceName(name)),
+                            palette);
 }
 
-bool CDibSurface::LoadResource(unsigned id, const platform::CResourceModule& module, const CDibPalette* palette)
+bool CDibSurface::LoadResource(unsigned id, const platform::CResourceModule& module,
+                               const CDibPalette* palette)
 {
-    return LoadResourceData(module.FindResource(platform::kResourceTypeBitmap, platform::ResourceName(id)), palette);
+    return LoadResourceData(module.FindResource(platform::kResourceTypeBitmap, platform::ResourceName(id)),
+                            palette);
 }
 
 bool CDibSurface::LoadResourceData(std::span<const uint8_t> data, const CDibPalette* palette)
@@ -429,15 +437,16 @@ bool CDibSurface::LoadResourceData(std::span<const uint8_t> data, const CDibPale
     // A bitmap resource is the info header, the bit masks or colour table and
     // the pixel rows; anything missing, inconsistent or unloadable is a
     // resource error.
-    auto fail = [this] {
+    auto fail = [this]
+    {
         m_nError = kDibErrorResource;
         return false;
     };
     if (data.size() < kBitmapInfoHeaderSize)
         return fail();
     const BitmapInfoHeader h = ParseInfoHeader(data.data());
-    if (!KnownHeaderSize(h.biSize) || h.biPlanes != 1 || !AcceptedForm(h) || h.biClrUsed > 256 || h.biHeight <= 0 ||
-        h.biWidth <= 0 || h.biCompression == kBiRle4 || h.biCompression == kBiRle8)
+    if (!KnownHeaderSize(h.biSize) || h.biPlanes != 1 || !AcceptedForm(h) || h.biClrUsed > 256 ||
+        h.biHeight <= 0 || h.biWidth <= 0 || h.biCompression == kBiRle4 || h.biCompression == kBiRle8)
         return fail();
 
     uint32_t masks[3] = {0, 0, 0};
@@ -462,7 +471,8 @@ bool CDibSurface::LoadResourceData(std::span<const uint8_t> data, const CDibPale
     }
 
     const long long rowBytes = DibRowBytes(h.biWidth, h.biBitCount);
-    if (rowBytes < 0 || offset > data.size() || data.size() - offset < static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h.biHeight))
+    if (rowBytes < 0 || offset > data.size() ||
+        data.size() - offset < static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h.biHeight))
         return fail();
     DibSectionFailure failure = DibSectionFailure::None;
     auto section = CreateDibSection(h, masks, static_cast<int>(table.size()), table.data(), failure);
@@ -529,7 +539,8 @@ int CDibSurface::SaveFile(const char* path, uint32_t flags) const
     const int fileBits = m_nBitCount == 32 ? 24 : m_nBitCount;
     const std::size_t rowBytes = static_cast<std::size_t>(DibRowBytes(m_nWidth, fileBits));
     const int colours = m_nBitCount == 8 ? m_nColors : 0;
-    const std::size_t headerBytes = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * static_cast<std::size_t>(colours);
+    const std::size_t headerBytes =
+        kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * static_cast<std::size_t>(colours);
     const std::size_t fileSize = headerBytes + rowBytes * static_cast<std::size_t>(m_nHeight);
 
     std::vector<uint8_t> bytes;
@@ -576,7 +587,8 @@ int CDibSurface::SaveFile(const char* path, uint32_t flags) const
     {
         for (int y = 0; y < m_nHeight; ++y)
         {
-            const auto* row = reinterpret_cast<const uint32_t*>(bits + static_cast<std::size_t>(y) * m_nPitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(bits + static_cast<std::size_t>(y) * m_nPitch);
             for (int x = 0; x < m_nWidth; ++x)
             {
                 w.U8(static_cast<uint8_t>(row[x]));

@@ -1,5 +1,4 @@
 #include "picture/DibSurface.h"
-
 #include "picture/SysColor.h"
 
 #include <algorithm>
@@ -17,8 +16,8 @@ uint32_t EntryValue(const RgbQuad& q)
 
 // The static colours of a palette display, as red, green, blue: entries 0-9
 // and 246-255 of a full system palette.
-constexpr uint8_t kStaticLow[10][3] = {{0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
-                                       {0, 0, 128},   {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+constexpr uint8_t kStaticLow[10][3] = {{0, 0, 0},       {128, 0, 0},    {0, 128, 0},   {128, 128, 0},
+                                       {0, 0, 128},     {128, 0, 128},  {0, 128, 128}, {192, 192, 192},
                                        {192, 220, 192}, {166, 202, 240}};
 constexpr uint8_t kStaticHigh[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
                                         {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
@@ -72,14 +71,16 @@ int CDibSurface::CachedNearest(DibColorCache& cache, int count, const RgbQuad* t
         DibColorCache::Entry hit = cache.entries[j];
         if (hit.index == -1)
             hit.index = FindNearest(count, table, colour);
-        std::memmove(&cache.entries[1], &cache.entries[0], sizeof(DibColorCache::Entry) * static_cast<std::size_t>(j));
+        std::memmove(&cache.entries[1], &cache.entries[0],
+                     sizeof(DibColorCache::Entry) * static_cast<std::size_t>(j));
         cache.entries[0] = hit;
         return hit.index;
     }
     const int index = FindNearest(count, table, colour);
     const int capacity = std::clamp(cache.capacity, 1, 32);
     const int kept = std::min(held, capacity - 1);
-    std::memmove(&cache.entries[1], &cache.entries[0], sizeof(DibColorCache::Entry) * static_cast<std::size_t>(kept));
+    std::memmove(&cache.entries[1], &cache.entries[0],
+                 sizeof(DibColorCache::Entry) * static_cast<std::size_t>(kept));
     cache.entries[0] = {index, colour};
     cache.count = kept + 1;
     return index;
@@ -151,8 +152,8 @@ std::unique_ptr<CDibPalette> CDibSurface::CreatePalette(uint32_t flags) const
         {
             entries[static_cast<std::size_t>(i)] = {kStaticLow[i][0], kStaticLow[i][1], kStaticLow[i][2],
                                                     kPcNoCollapse};
-            entries[static_cast<std::size_t>(246 + i)] = {kStaticHigh[i][0], kStaticHigh[i][1], kStaticHigh[i][2],
-                                                          kPcNoCollapse};
+            entries[static_cast<std::size_t>(246 + i)] = {kStaticHigh[i][0], kStaticHigh[i][1],
+                                                          kStaticHigh[i][2], kPcNoCollapse};
         }
         for (int i = 10; i < 246; ++i)
             entries[static_cast<std::size_t>(i)] = entry(table[static_cast<std::size_t>(i)], usage);
@@ -175,7 +176,8 @@ bool CDibSurface::RemapPaletteBits(int count, const RgbQuad* newTable, bool keep
     count = std::clamp(count, 0, 256);
     if (!newTable)
         count = 0;
-    std::unique_ptr<RgbQuad[]> table(new (std::nothrow) RgbQuad[static_cast<std::size_t>(std::max(count, 1))]());
+    std::unique_ptr<RgbQuad[]> table(new (std::nothrow)
+                                         RgbQuad[static_cast<std::size_t>(std::max(count, 1))]());
     if (!table)
     {
         m_nError = kDibErrorMemory;
@@ -197,7 +199,8 @@ bool CDibSurface::RemapPaletteBits(int count, const RgbQuad* newTable, bool keep
                 map[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
                 continue;
             }
-            map[static_cast<std::size_t>(i)] = static_cast<uint8_t>(FindNearest(count, table.get(), EntryValue(was)));
+            map[static_cast<std::size_t>(i)] =
+                static_cast<uint8_t>(FindNearest(count, table.get(), EntryValue(was)));
             rewrite = true;
         }
         if (rewrite)

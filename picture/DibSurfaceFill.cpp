@@ -1,7 +1,6 @@
-#include "picture/DibSurface.h"
-
 #include "picture/DibDevice.h"
 #include "picture/DibPixel.h"
+#include "picture/DibSurface.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,12 +119,14 @@ void CDibSurface::ReplaceColor(uint32_t oldColour, uint32_t newColour)
         case 8:
             std::replace(row, row + m_nWidth, static_cast<uint8_t>(from), static_cast<uint8_t>(to));
             break;
-        case 16: {
+        case 16:
+        {
             auto* p = reinterpret_cast<uint16_t*>(row);
             std::replace(p, p + m_nWidth, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
             break;
         }
-        case 32: {
+        case 32:
+        {
             auto* p = reinterpret_cast<uint32_t*>(row);
             std::replace(p, p + m_nWidth, from, to);
             break;

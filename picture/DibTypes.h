@@ -75,31 +75,17 @@ constexpr uint32_t DibRgb(uint32_t r, uint32_t g, uint32_t b)
 {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
-constexpr uint32_t PaletteIndex(uint32_t index)
-{
-    return 0x01000000u | (index & 0xFFFF);
-}
-constexpr bool IsPaletteIndex(uint32_t colour)
-{
-    return (colour & 0x01000000u) != 0;
-}
-constexpr uint32_t RgbRed(uint32_t colour)
-{
-    return colour & 0xFF;
-}
-constexpr uint32_t RgbGreen(uint32_t colour)
-{
-    return (colour >> 8) & 0xFF;
-}
-constexpr uint32_t RgbBlue(uint32_t colour)
-{
-    return (colour >> 16) & 0xFF;
-}
+constexpr uint32_t PaletteIndex(uint32_t index) { return 0x01000000u | (index & 0xFFFF); }
+constexpr bool IsPaletteIndex(uint32_t colour) { return (colour & 0x01000000u) != 0; }
+constexpr uint32_t RgbRed(uint32_t colour) { return colour & 0xFF; }
+constexpr uint32_t RgbGreen(uint32_t colour) { return (colour >> 8) & 0xFF; }
+constexpr uint32_t RgbBlue(uint32_t colour) { return (colour >> 16) & 0xFF; }
 
 // A colour reference as an RGB555 pixel: each channel cut to its top 5 bits.
 constexpr uint16_t ColorTo555(uint32_t colour)
 {
-    return static_cast<uint16_t>(((colour >> 6) & 0x03E0) | ((colour >> 19) & 0x001F) | ((colour & 0xF8) << 7));
+    return static_cast<uint16_t>(((colour >> 6) & 0x03E0) | ((colour >> 19) & 0x001F) |
+                                 ((colour & 0xF8) << 7));
 }
 // A colour reference as a 32-bit pixel 0x00RRGGBB (a palette-index bit is dropped).
 constexpr uint32_t ColorTo32(uint32_t colour)

@@ -9,9 +9,8 @@
 #include <new>
 
 // jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-
 #include <jerror.h>
+#include <jpeglib.h>
 
 // A fatal library error leaves the library through the error manager's exit
 // routine, which jumps back into the function that started the library call.
@@ -39,9 +38,7 @@ struct ErrorManager
 }
 
 // Warnings are counted by the library; nothing is printed.
-void OutputMessage(j_common_ptr)
-{
-}
+void OutputMessage(j_common_ptr) {}
 
 [[noreturn]] void Fail(j_decompress_ptr cinfo, int code)
 {
@@ -105,10 +102,7 @@ struct CJpegFile::Output
 
 namespace
 {
-void StartOutput(j_decompress_ptr, CJpegFile::Output* out)
-{
-    out->currentRow = 0;
-}
+void StartOutput(j_decompress_ptr, CJpegFile::Output* out) { out->currentRow = 0; }
 
 JSAMPROW NextImageRow(j_decompress_ptr cinfo, CJpegFile::Output* out)
 {
@@ -148,8 +142,8 @@ CJpegFile::Output* CreateOutput(j_decompress_ptr cinfo)
     if (cinfo->out_color_space != JCS_GRAYSCALE && cinfo->out_color_space != JCS_RGB)
         Fail(cinfo, kErrBadOutputSpace);
     jpeg_calc_output_dimensions(cinfo);
-    const unsigned long long rowWidth =
-        static_cast<unsigned long long>(cinfo->output_width) * static_cast<unsigned>(cinfo->output_components);
+    const unsigned long long rowWidth = static_cast<unsigned long long>(cinfo->output_width) *
+                                        static_cast<unsigned>(cinfo->output_components);
     const unsigned long long dataWidth = (rowWidth + 3) & ~3ull;
     // Pictures come from users and peers: a header may not make us allocate
     // more than a surface could ever hold.
@@ -158,8 +152,8 @@ CJpegFile::Output* CreateOutput(j_decompress_ptr cinfo)
         4ull * cinfo->output_width * height > kMaxDibBytes)
         Fail(cinfo, kErrTooLarge);
 
-    auto* out = static_cast<CJpegFile::Output*>(
-        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, sizeof(CJpegFile::Output)));
+    auto* out = static_cast<CJpegFile::Output*>((*cinfo->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, sizeof(CJpegFile::Output)));
     out->rowWidth = static_cast<JDIMENSION>(rowWidth);
     out->padBytes = static_cast<JDIMENSION>(dataWidth - rowWidth);
     out->image = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
@@ -208,10 +202,7 @@ bool RunDecode(CJpegFile::State* st, std::FILE* file, CJpegFile::Output** result
 
 CJpegFile::CJpegFile() = default;
 
-CJpegFile::~CJpegFile()
-{
-    Close();
-}
+CJpegFile::~CJpegFile() { Close(); }
 
 bool CJpegFile::Alloc()
 {

@@ -64,7 +64,8 @@ public:
 
     // The bytes of the resource, or an empty span when the module holds none
     // of that type and name. The bytes stay valid while the module lives.
-    virtual std::span<const uint8_t> FindResource(const ResourceName& type, const ResourceName& name) const = 0;
+    virtual std::span<const uint8_t> FindResource(const ResourceName& type,
+                                                  const ResourceName& name) const = 0;
 };
 
 // A module whose resources are blocks in memory: used by tests and by any

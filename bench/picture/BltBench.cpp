@@ -1,7 +1,6 @@
 #include "picture/DibSurface.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <random>
 #include <string>
@@ -30,7 +29,8 @@ void Fill(CDibSurface& s, int bits, unsigned seed)
     {
         RgbQuad table[256];
         for (RgbQuad& q : table)
-            q = RgbQuad{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 0};
+            q = RgbQuad{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                        0};
         s.CreateSection(kWidth, kHeight, 8, 256, table);
     }
     else
@@ -119,5 +119,8 @@ void PairsAndModes(benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK(FullScreenBlit)->ArgNames({"src", "dst", "mode"})->Apply(PairsAndModes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullScreenBlit)
+    ->ArgNames({"src", "dst", "mode"})
+    ->Apply(PairsAndModes)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullScreenScaledBlit)->ArgName("bits")->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,9 @@
 #include "picture/DibSurface.h"
 
-#include "tests/picture/PictureTestUtil.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
+
+#include "tests/picture/PictureTestUtil.h"
 
 using namespace pictest;
 
@@ -30,8 +29,8 @@ uint32_t KeyPixel(const CDibSurface& src, uint32_t key)
 
 // One destination pixel after a blit, unscaled or scaled, from the source
 // pixel s over the destination pixel d.
-uint32_t ReferencePixel(const CDibSurface& src, const CDibSurface& dst, uint32_t s, uint32_t d, bool keyed, bool blend,
-                        int op, bool scaled)
+uint32_t ReferencePixel(const CDibSurface& src, const CDibSurface& dst, uint32_t s, uint32_t d, bool keyed,
+                        bool blend, int op, bool scaled)
 {
     const int sb = src.GetBitCount();
     const int db = dst.GetBitCount();
@@ -53,7 +52,7 @@ uint32_t ReferencePixel(const CDibSurface& src, const CDibSurface& dst, uint32_t
             const int k = op * 256 / 10000;
             if (!keyed)
                 return To32({(sc.r * k + dc.r * (256 - k)) / 256, (sc.g * k + dc.g * (256 - k)) / 256,
-                              (sc.b * k + dc.b * (256 - k)) / 256});
+                             (sc.b * k + dc.b * (256 - k)) / 256});
             return To32({sc.r * k / 256 + dc.r * (256 - k) / 256,
                          (256 * sc.g + sc.b) * k / 65536 + (256 * dc.g + dc.b) * (256 - k) / 65536,
                          sc.b * k / 256 + dc.b * (256 - k) / 256});
@@ -82,7 +81,8 @@ uint32_t ReferencePixel(const CDibSurface& src, const CDibSurface& dst, uint32_t
                       Cut5(Mix(op, sc.b, Widen5(d5.b)))});
     if (keyed || sb == 32)
         return To555({Mix(op, Cut5(sc.r), d5.r), Mix(op, Cut5(sc.g), d5.g), Mix(op, Cut5(sc.b), d5.b)});
-    return To555({Cut5(Mix(op, sc.r, d5.r << 3)), Cut5(Mix(op, sc.g, d5.g << 3)), Cut5(Mix(op, sc.b, d5.b << 3))});
+    return To555(
+        {Cut5(Mix(op, sc.r, d5.r << 3)), Cut5(Mix(op, sc.g, d5.g << 3)), Cut5(Mix(op, sc.b, d5.b << 3))});
 }
 
 struct Geometry
@@ -136,7 +136,8 @@ uint32_t PrepareKey(CDibSurface& src, bool blend)
 
 void CloneInto(const CDibSurface& from, CDibSurface& to)
 {
-    to.CreateSection(from.GetWidth(), from.GetHeight(), from.GetBitCount(), from.GetColorCount(), from.GetColors());
+    to.CreateSection(from.GetWidth(), from.GetHeight(), from.GetBitCount(), from.GetColorCount(),
+                     from.GetColors());
     for (int y = 0; y < from.GetHeight(); ++y)
         for (int x = 0; x < from.GetWidth(); ++x)
             SetPixel(to, x, y, static_cast<uint32_t>(from.GetPixel(x, y)));
@@ -180,8 +181,8 @@ TEST(DibSurfaceBlt, EveryDepthPairAndModeMatchesThePerPixelReference)
                         {
                             const int i = x - g.dx, j = y - g.dy;
                             const int px = g.sx + i, py = g.sy + j;
-                            if (i < 0 || j < 0 || i >= g.w || j >= g.h || px < 0 || py < 0 || px >= src.GetWidth() ||
-                                py >= src.GetHeight())
+                            if (i < 0 || j < 0 || i >= g.w || j >= g.h || px < 0 || py < 0 ||
+                                px >= src.GetWidth() || py >= src.GetHeight())
                                 continue;
                             const uint32_t s = static_cast<uint32_t>(src.GetPixel(px, py));
                             if (keyed && s == keyPixel)
@@ -380,7 +381,8 @@ TEST(DibSurfaceBlt, ParameterRecordIsSettledForTheCaller)
 
 TEST(DibSurfaceBlt, ConversionVectors)
 {
-    auto one = [](int bits, uint32_t pixel) {
+    auto one = [](int bits, uint32_t pixel)
+    {
         auto s = std::make_unique<CDibSurface>();
         s->CreateSection(1, 1, bits);
         SetPixel(*s, 0, 0, pixel);
@@ -400,7 +402,8 @@ TEST(DibSurfaceBlt, ConversionVectors)
         {32, 16, grey7, 0, 0, 0, 0x0421, "copy 32 -> 16 rounds (7,7,7) to (1,1,1)"},
         {32, 16, grey7, 0, DBF_KEY, 0, 0x0000, "keyed copy 32 -> 16 cuts (7,7,7) to (0,0,0)"},
         {16, 16, 31u << 10, 0, DBF_OPACITY, 5000, 15u << 10, "16-bit blend of red 31 over 0 at half"},
-        {16, 16, 31u << 10, 0, DBF_OPACITY | DBF_KEY, 5000, 15u << 10, "keyed 16-bit blend Cut5(Mix(255, 0))"},
+        {16, 16, 31u << 10, 0, DBF_OPACITY | DBF_KEY, 5000, 15u << 10,
+         "keyed 16-bit blend Cut5(Mix(255, 0))"},
         {32, 32, 0xFF0000, 0, DBF_OPACITY, 5000, 0x7F0000, "32-bit blend 255 over 0 at half"},
         {32, 32, 0xFFFFFF, 0xFFFFFF, DBF_OPACITY, 5000, 0xFFFFFF, "32-bit blend 255 over 255 stays 255"},
         {32, 32, 0xFFFFFF, 0xFFFFFF, DBF_OPACITY | DBF_KEY, 5000, 0xFEFEFE, "keyed 32-bit blend gives 254"},
@@ -456,10 +459,8 @@ TEST(DibSurfaceBlt, OverlappingBlitWithinOneSurfaceDrawsTheOriginalPixels)
         const char* why;
     };
     const Case cases[] = {
-        {32, 2, 1, 0, 0, 0, "copy down and right"},
-        {32, 0, 0, 2, 3, 0, "copy up and left"},
-        {16, 1, 0, 0, 0, DBF_OPACITY, "blend to the right"},
-        {8, 0, 1, 0, 0, 0, "8-bit copy down"},
+        {32, 2, 1, 0, 0, 0, "copy down and right"},          {32, 0, 0, 2, 3, 0, "copy up and left"},
+        {16, 1, 0, 0, 0, DBF_OPACITY, "blend to the right"}, {8, 0, 1, 0, 0, 0, "8-bit copy down"},
         {16, 1, 1, 0, 0, DBF_SCALE, "scaled over itself"},
     };
     for (const Case& c : cases)

@@ -1,13 +1,12 @@
 #include "picture/DibSurface.h"
-
 #include "platform/SafeFile.h"
-#include "tests/picture/PictureTestUtil.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "tests/picture/PictureTestUtil.h"
 
 using namespace pictest;
 namespace fs = std::filesystem;
@@ -51,7 +50,8 @@ std::vector<uint8_t> BuildInfo(const BmpSpec& b)
     Put16(out, b.planes);
     Put16(out, static_cast<uint32_t>(b.bits));
     Put32(out, b.compression);
-    Put32(out, (b.compression == kBiRle4 || b.compression == kBiRle8) ? static_cast<uint32_t>(b.data.size()) : 0);
+    Put32(out,
+          (b.compression == kBiRle4 || b.compression == kBiRle8) ? static_cast<uint32_t>(b.data.size()) : 0);
     Put32(out, 2835);
     Put32(out, 2835);
     Put32(out, b.clrUsed);
@@ -120,7 +120,8 @@ std::vector<RgbQuad> Colours(int n)
 {
     std::vector<RgbQuad> t;
     for (int i = 0; i < n; ++i)
-        t.push_back(RgbQuad{static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3), 0});
+        t.push_back(RgbQuad{static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
+                            static_cast<uint8_t>(i * 3), 0});
     return t;
 }
 
@@ -172,11 +173,11 @@ TEST_F(DibSurfaceBmp, EveryAcceptedDepthAndCompressionLoads)
         PixelFn stored;   // the pixel as the file holds it
         PixelFn expected; // the pixel the surface holds
     };
-    auto pattern = [](uint32_t modulo) {
-        return [modulo](int x, int y) { return static_cast<uint32_t>(x * 3 + y * 5) % modulo; };
-    };
+    auto pattern = [](uint32_t modulo)
+    { return [modulo](int x, int y) { return static_cast<uint32_t>(x * 3 + y * 5) % modulo; }; };
     auto spec = [](int bits, uint32_t compression, int colours, std::vector<uint32_t> masks = {},
-                   uint32_t headerSize = 40) {
+                   uint32_t headerSize = 40)
+    {
         BmpSpec b;
         b.width = 7;
         b.height = 5;
@@ -188,10 +189,12 @@ TEST_F(DibSurfaceBmp, EveryAcceptedDepthAndCompressionLoads)
         b.headerSize = headerSize;
         return b;
     };
-    const PixelFn wide16 = [](int x, int y) { return static_cast<uint32_t>(0x1234 * (x + 1) + 0x0F0F * y) & 0xFFFF; };
+    const PixelFn wide16 = [](int x, int y)
+    { return static_cast<uint32_t>(0x1234 * (x + 1) + 0x0F0F * y) & 0xFFFF; };
     const PixelFn wide32 = [](int x, int y) { return 0x9E3779B9u * static_cast<uint32_t>(x + 8 * y + 1); };
     const PixelFn wide24 = [=](int x, int y) { return wide32(x, y) & 0xFFFFFF; };
-    const PixelFn from565 = [=](int x, int y) {
+    const PixelFn from565 = [=](int x, int y)
+    {
         const uint32_t p = wide16(x, y);
         return ((p >> 1) & 0x7FE0) | (p & 0x1F);
     };
@@ -206,13 +209,14 @@ TEST_F(DibSurfaceBmp, EveryAcceptedDepthAndCompressionLoads)
          [=](int x, int y) { return wide16(x, y) & 0x7FFF; }},
         {"16 bits with RGB555 masks", spec(16, kBiBitfields, 0, {0x7C00, 0x03E0, 0x001F}), 16, wide16,
          [=](int x, int y) { return wide16(x, y) & 0x7FFF; }},
-        {"16 bits RGB565 converted", spec(16, kBiBitfields, 0, {0xF800, 0x07E0, 0x001F}), 16, wide16, from565},
+        {"16 bits RGB565 converted", spec(16, kBiBitfields, 0, {0xF800, 0x07E0, 0x001F}), 16, wide16,
+         from565},
         {"24 bits", spec(24, kBiRgb, 0), 32, wide24, wide24},
         {"24 bits with masks", spec(24, kBiBitfields, 0, {0xFF0000, 0xFF00, 0xFF}), 32, wide24, wide24},
         {"32 bits, top bytes cleared", spec(32, kBiRgb, 0), 32, wide32, wide24},
         {"32 bits with masks", spec(32, kBiBitfields, 0, {0xFF0000, 0xFF00, 0xFF}), 32, wide32, wide24},
-        {"32 bits, version 5 header", spec(32, kBiBitfields, 0, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 124), 32,
-         wide32, wide24},
+        {"32 bits, version 5 header", spec(32, kBiBitfields, 0, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 124),
+         32, wide32, wide24},
         {"8 bits, version 4 header", spec(8, kBiRgb, 40, {}, 108), 8, pattern(40), pattern(40)},
         {"24 bits with an optional colour table", spec(24, kBiRgb, 3), 32, wide24, wide24},
     };
@@ -274,7 +278,12 @@ TEST_F(DibSurfaceBmp, RunLengthDecoding)
         {"data ending without end of picture", 8, 3, 1, {2, 6}, {6, 6, 0}},
         {"literal cut off by the end of the data", 8, 4, 1, {0, 4, 1, 2}, {1, 2, 0, 0}},
         {"4-bit run alternates nibbles", 4, 5, 1, {5, 0x3C, 0, 1}, {3, 12, 3, 12, 3}},
-        {"4-bit literal with padding", 4, 5, 2, {0, 3, 0x12, 0x30, 0, 0, 2, 0xEE, 0, 1}, {14, 14, 0, 0, 0, 1, 2, 3, 0, 0}},
+        {"4-bit literal with padding",
+         4,
+         5,
+         2,
+         {0, 3, 0x12, 0x30, 0, 0, 2, 0xEE, 0, 1},
+         {14, 14, 0, 0, 0, 1, 2, 3, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -297,21 +306,27 @@ TEST_F(DibSurfaceBmp, RunLengthDecoding)
 TEST_F(DibSurfaceBmp, CorruptFilesFailCleanlyWithTheirError)
 {
     using Mutate = std::function<void(std::vector<uint8_t>&)>;
-    auto set32 = [](std::size_t at, uint32_t v) {
-        return [=](std::vector<uint8_t>& f) {
+    auto set32 = [](std::size_t at, uint32_t v)
+    {
+        return [=](std::vector<uint8_t>& f)
+        {
             for (int i = 0; i < 4; ++i)
                 f[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
         };
     };
-    auto set16 = [](std::size_t at, uint32_t v) {
-        return [=](std::vector<uint8_t>& f) {
+    auto set16 = [](std::size_t at, uint32_t v)
+    {
+        return [=](std::vector<uint8_t>& f)
+        {
             f[at] = static_cast<uint8_t>(v);
             f[at + 1] = static_cast<uint8_t>(v >> 8);
         };
     };
     auto cut = [](std::size_t size) { return [=](std::vector<uint8_t>& f) { f.resize(size); }; };
-    auto both = [](Mutate a, Mutate b) {
-        return [=](std::vector<uint8_t>& f) {
+    auto both = [](Mutate a, Mutate b)
+    {
+        return [=](std::vector<uint8_t>& f)
+        {
             a(f);
             b(f);
         };
@@ -348,7 +363,8 @@ TEST_F(DibSurfaceBmp, CorruptFilesFailCleanlyWithTheirError)
         {"more colours than the file holds", set32(46, 256), kDibErrorRead},
         {"run-length size past the end", both(set32(30, kBiRle8), set32(34, 5000)), kDibErrorRead},
         {"run-length picture too large to make",
-         both(both(set32(30, kBiRle8), set32(34, 4)), both(set32(18, 40000), set32(22, 40000))), kDibErrorMemory},
+         both(both(set32(30, kBiRle8), set32(34, 4)), both(set32(18, 40000), set32(22, 40000))),
+         kDibErrorMemory},
     };
     for (const Case& c : cases)
     {
@@ -532,7 +548,8 @@ TEST_F(DibSurfaceBmp, LoadConvert16FromAFile)
     ASSERT_TRUE(s.LoadConvert16(path.c_str()));
     EXPECT_EQ(s.GetBitCount(), 16);
     const RgbQuad c = GoodEightBit().colors[6];
-    EXPECT_EQ(static_cast<uint32_t>(s.GetPixel(2, 1)), To555({Fit5(c.rgbRed), Fit5(c.rgbGreen), Fit5(c.rgbBlue)}));
+    EXPECT_EQ(static_cast<uint32_t>(s.GetPixel(2, 1)),
+              To555({Fit5(c.rgbRed), Fit5(c.rgbGreen), Fit5(c.rgbBlue)}));
     EXPECT_FALSE(s.LoadConvert16(PathOf("missing.bmp").c_str()));
     EXPECT_EQ(s.GetError(), kDibErrorOpen);
 }

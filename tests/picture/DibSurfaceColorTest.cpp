@@ -1,18 +1,15 @@
 #include "picture/DibSurface.h"
-
 #include "picture/SysColor.h"
-#include "tests/picture/PictureTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/picture/PictureTestUtil.h"
 
 using namespace pictest;
 
 namespace
 {
-uint32_t Bgr(int r, int g, int b)
-{
-    return static_cast<uint32_t>(b | (g << 8) | (r << 16));
-}
+uint32_t Bgr(int r, int g, int b) { return static_cast<uint32_t>(b | (g << 8) | (r << 16)); }
 } // namespace
 
 TEST(DibSurfaceColor, ColourReferencesConvertToEachPixelForm)
@@ -24,10 +21,8 @@ TEST(DibSurfaceColor, ColourReferencesConvertToEachPixelForm)
         uint32_t rgb32;
     };
     const Case cases[] = {
-        {DibRgb(255, 0, 0), 0x7C00, 0xFF0000},
-        {DibRgb(0, 255, 0), 0x03E0, 0x00FF00},
-        {DibRgb(0, 0, 255), 0x001F, 0x0000FF},
-        {DibRgb(7, 8, 15), 0x0021, 0x07080F},
+        {DibRgb(255, 0, 0), 0x7C00, 0xFF0000}, {DibRgb(0, 255, 0), 0x03E0, 0x00FF00},
+        {DibRgb(0, 0, 255), 0x001F, 0x0000FF}, {DibRgb(7, 8, 15), 0x0021, 0x07080F},
         {PaletteIndex(5), 0x0000, 0x050000},
     };
     for (const Case& c : cases)
@@ -141,8 +136,8 @@ TEST(DibSurfaceColor, PaletteFromTheColourTable)
     auto plain = s.CreatePalette(0);
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->GetEntryCount(), 240);
-    EXPECT_EQ(plain->GetEntries()[17], (PaletteEntry{table[17].rgbRed, table[17].rgbGreen, table[17].rgbBlue,
-                                                     kPcReserved}));
+    EXPECT_EQ(plain->GetEntries()[17],
+              (PaletteEntry{table[17].rgbRed, table[17].rgbGreen, table[17].rgbBlue, kPcReserved}));
     EXPECT_EQ(s.CreatePalette(2)->GetEntries()[0].peFlags, kPcNoCollapse);
 
     auto full = s.CreatePalette(1);
@@ -153,7 +148,8 @@ TEST(DibSurfaceColor, PaletteFromTheColourTable)
     EXPECT_EQ(e[246], (PaletteEntry{255, 251, 240, kPcNoCollapse}));
     EXPECT_EQ(e[255], (PaletteEntry{255, 255, 255, kPcNoCollapse}));
     EXPECT_EQ(e[10], (PaletteEntry{table[10].rgbRed, table[10].rgbGreen, table[10].rgbBlue, kPcReserved}));
-    EXPECT_EQ(e[239], (PaletteEntry{table[239].rgbRed, table[239].rgbGreen, table[239].rgbBlue, kPcReserved}));
+    EXPECT_EQ(e[239],
+              (PaletteEntry{table[239].rgbRed, table[239].rgbGreen, table[239].rgbBlue, kPcReserved}));
     EXPECT_EQ(e[240], (PaletteEntry{0, 0, 0, kPcReserved})); // padded past the table
 
     CDibSurface deep;
@@ -164,7 +160,8 @@ TEST(DibSurfaceColor, PaletteFromTheColourTable)
 TEST(DibSurfaceColor, RemappingOntoAPalette)
 {
     const RgbQuad old[] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}};
-    auto make = [&](CDibSurface& s) {
+    auto make = [&](CDibSurface& s)
+    {
         s.CreateSection(3, 1, 8, 3, old);
         for (int x = 0; x < 3; ++x)
             SetPixel(s, x, 0, static_cast<uint32_t>(x));

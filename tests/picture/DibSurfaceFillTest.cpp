@@ -1,9 +1,9 @@
+#include "picture/DibDevice.h"
 #include "picture/DibSurface.h"
 
-#include "picture/DibDevice.h"
-#include "tests/picture/PictureTestUtil.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/picture/PictureTestUtil.h"
 
 using namespace pictest;
 
@@ -129,12 +129,8 @@ TEST(DibSurfaceFill, ScrollMovesTheContentAndKeepsTheLeftStrip)
         const char* why;
     };
     const Case cases[] = {
-        {3, 0, true, "right by 3"},
-        {-2, 1, true, "left and down"},
-        {1, -3, true, "right and up"},
-        {0, 4, true, "down only"},
-        {0, 0, false, "no move"},
-        {0, -6, false, "a whole height"},
+        {3, 0, true, "right by 3"},      {-2, 1, true, "left and down"}, {1, -3, true, "right and up"},
+        {0, 4, true, "down only"},       {0, 0, false, "no move"},       {0, -6, false, "a whole height"},
         {10, 0, false, "a whole width"},
     };
     for (const Case& c : cases)
@@ -164,7 +160,8 @@ TEST(DibSurfaceFill, DrawHandsTheSurfaceAndRectangleToTheDevice)
     class CRecordingDevice : public CDibDevice
     {
     public:
-        bool BitBlt(int x, int y, int cx, int cy, const CDibSurface& surface, int sx, int sy, uint32_t rop) override
+        bool BitBlt(int x, int y, int cx, int cy, const CDibSurface& surface, int sx, int sy,
+                    uint32_t rop) override
         {
             calls.push_back({x, y, cx, cy, sx, sy, rop, &surface});
             return true;

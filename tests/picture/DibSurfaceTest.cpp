@@ -1,9 +1,10 @@
 #include "picture/DibSurface.h"
 
 #include "picture/DibPicture.h"
-#include "tests/picture/PictureTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/picture/PictureTestUtil.h"
 
 using namespace pictest;
 

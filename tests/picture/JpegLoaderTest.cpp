@@ -2,17 +2,17 @@
 
 #include "picture/DibSurface.h"
 #include "platform/SafeFile.h"
-#include "tests/picture/PictureTestUtil.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <unistd.h>
+
+#include "tests/picture/PictureTestUtil.h"
 
 using namespace pictest;
 namespace fs = std::filesystem;
@@ -85,7 +85,8 @@ std::vector<uint32_t> LibraryDecode(const std::vector<uint8_t>& bytes)
     jpeg_read_header(&cinfo, TRUE);
     jpeg_start_decompress(&cinfo);
     const int components = cinfo.output_components;
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(components));
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(cinfo.output_width) *
+                             static_cast<std::size_t>(components));
     std::vector<uint32_t> out;
     while (cinfo.output_scanline < cinfo.output_height)
     {
@@ -132,13 +133,15 @@ TEST_F(JpegLoaderTest, PicturesMatchTheLibrarysOwnDecoding)
         const char* why;
         JpegSpec spec;
     };
-    auto spec = [](int w, int h, J_COLOR_SPACE space, bool progressive) {
+    auto spec = [](int w, int h, J_COLOR_SPACE space, bool progressive)
+    {
         JpegSpec s;
         s.width = w;
         s.height = h;
         s.space = space;
         s.progressive = progressive;
-        s.pixel = space == JCS_GRAYSCALE ? [](int x, int y) { return static_cast<uint32_t>((x * 9 + y * 4) & 0xFF); }
+        s.pixel = space == JCS_GRAYSCALE ? [](int x, int y)
+        { return static_cast<uint32_t>((x * 9 + y * 4) & 0xFF); }
                                          : std::function<uint32_t(int, int)>(Smooth);
         return s;
     };
@@ -202,7 +205,8 @@ TEST_F(JpegLoaderTest, BadFilesFailWithTheirKindAndLeaveTheSurface)
     noisy.pixel = [](int x, int y) { return 0x9E3779B9u * static_cast<uint32_t>(x * 64 + y + 1) >> 8; };
     const std::vector<uint8_t> good = MakeJpeg(noisy);
 
-    std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 7 / 10));
+    std::vector<uint8_t> truncated(good.begin(),
+                                   good.begin() + static_cast<std::ptrdiff_t>(good.size() * 7 / 10));
     std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 20);
 
     JpegSpec cmyk;

@@ -20,7 +20,8 @@ inline void SetPixel(CDibSurface& s, int x, int y, uint32_t v)
     case 8:
         *p = static_cast<uint8_t>(v);
         break;
-    case 16: {
+    case 16:
+    {
         const uint16_t w = static_cast<uint16_t>(v);
         std::memcpy(p, &w, 2);
         break;
@@ -81,22 +82,10 @@ struct Rgb
 {
     int r = 0, g = 0, b = 0;
 };
-inline int Widen5(int v)
-{
-    return (v << 3) | (v >> 2);
-}
-inline int Fit5(int v)
-{
-    return std::min((v + 4) >> 3, 31);
-}
-inline int Cut5(int v)
-{
-    return v >> 3;
-}
-inline int Mix(int op, int s, int d)
-{
-    return (op * s + (10000 - op) * d) / 10000;
-}
+inline int Widen5(int v) { return (v << 3) | (v >> 2); }
+inline int Fit5(int v) { return std::min((v + 4) >> 3, 31); }
+inline int Cut5(int v) { return v >> 3; }
+inline int Mix(int op, int s, int d) { return (op * s + (10000 - op) * d) / 10000; }
 inline Rgb Of555(uint32_t p)
 {
     return {static_cast<int>((p >> 10) & 31), static_cast<int>((p >> 5) & 31), static_cast<int>(p & 31)};
@@ -105,14 +94,8 @@ inline Rgb Of32(uint32_t p)
 {
     return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
 }
-inline uint32_t To555(Rgb c)
-{
-    return static_cast<uint32_t>((c.r << 10) | (c.g << 5) | c.b);
-}
-inline uint32_t To32(Rgb c)
-{
-    return static_cast<uint32_t>((c.r << 16) | (c.g << 8) | c.b);
-}
+inline uint32_t To555(Rgb c) { return static_cast<uint32_t>((c.r << 10) | (c.g << 5) | c.b); }
+inline uint32_t To32(Rgb c) { return static_cast<uint32_t>((c.r << 16) | (c.g << 8) | c.b); }
 // Colour of table entry i; entries past the table read black.
 inline Rgb TableColor(const CDibSurface& s, uint32_t i)
 {
@@ -128,7 +111,8 @@ inline Rgb ColorOf(const CDibSurface& s, uint32_t p)
     {
     case 8:
         return TableColor(s, p);
-    case 16: {
+    case 16:
+    {
         const Rgb c = Of555(p);
         return {Widen5(c.r), Widen5(c.g), Widen5(c.b)};
     }
