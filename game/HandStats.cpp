@@ -21,10 +21,7 @@ template <std::size_t N> void CountReason(std::array<uint8_t, N>& counters, int 
         ++counters[static_cast<std::size_t>(reason)];
 }
 
-uint16_t Hundreds(int points)
-{
-    return static_cast<uint16_t>(std::clamp(points / 100, 0, 0xFFFF));
-}
+uint16_t Hundreds(int points) { return static_cast<uint16_t>(std::clamp(points / 100, 0, 0xFFFF)); }
 } // namespace
 
 int CHandStats::ClassOf(const IHandStatsSeat& seat, const CPai& tile)
@@ -63,7 +60,8 @@ void CHandStats::OnDraw(const IHandStatsSeat& seat, const CPai& drawn)
     const int shanten = seat.GetShanten();
     m_nShantenDraw = static_cast<int8_t>(shanten);
     NoteShanten(shanten);
-    if (seat.GetRiichiState() == kRiichiInForce && seat.CountHeldCopies(drawn) == 4 && seat.AllowsRiichiKan(drawn))
+    if (seat.GetRiichiState() == kRiichiInForce && seat.CountHeldCopies(drawn) == 4 &&
+        seat.AllowsRiichiKan(drawn))
         ++m_byRiichiKanChances;
     if (!Has(kTenpai) && shanten < 1)
     {
@@ -260,9 +258,9 @@ void CHandStats::OnHandEnd(const IHandStatsSeat& seat)
 void CHandStats::SaveFlat(platform::CByteWriter& out) const
 {
     out.U32(m_dwFlags);
-    for (const uint8_t b : {m_byFirstClass, m_byRiichiKans, m_byRiichiKanChances, m_byDiscards, m_byDoraTurn,
-                            m_byDoraClass, m_byFirstPonTurn, m_byTenpaiTurn, m_byChis, m_byPons, m_byKans,
-                            m_byRiichiTurn, m_byOwnState})
+    for (const uint8_t b :
+         {m_byFirstClass, m_byRiichiKans, m_byRiichiKanChances, m_byDiscards, m_byDoraTurn, m_byDoraClass,
+          m_byFirstPonTurn, m_byTenpaiTurn, m_byChis, m_byPons, m_byKans, m_byRiichiTurn, m_byOwnState})
         out.U8(b);
     out.Bytes(m_byDealInCategory.data(), m_byDealInCategory.size());
     out.U8(m_byWinnerState);

@@ -12,15 +12,9 @@ constexpr int kScoreWeight[kScoredDiscards] = {5, 3, 1};
 // Period tallies: discards 1-6, 7-12, 13 onwards.
 constexpr int kPeriodLength = 6;
 
-constexpr uint32_t Bit(int rank)
-{
-    return 1u << rank;
-}
+constexpr uint32_t Bit(int rank) { return 1u << rank; }
 
-bool IsRealPai(uint8_t code)
-{
-    return IsValidPaiCode(code) && (code & kPaiKindMask) < kPaiKinds;
-}
+bool IsRealPai(uint8_t code) { return IsValidPaiCode(code) && (code & kPaiKindMask) < kPaiKinds; }
 } // namespace
 
 // ---- one discard

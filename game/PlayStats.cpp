@@ -11,20 +11,11 @@ namespace
 {
 // Derived values are 16-bit quantities: results are cut to 16 bits the way
 // the record's readers have always seen them.
-int To16(int64_t v)
-{
-    return static_cast<int16_t>(v);
-}
+int To16(int64_t v) { return static_cast<int16_t>(v); }
 
-int Average100(int64_t count, int64_t sum)
-{
-    return To16(count < 2 ? sum * 100 : sum * 100 / count);
-}
+int Average100(int64_t count, int64_t sum) { return To16(count < 2 ? sum * 100 : sum * 100 / count); }
 
-int Percent(int64_t part, int64_t whole)
-{
-    return whole == 0 ? 0 : To16(part * 100 / whole);
-}
+int Percent(int64_t part, int64_t whole) { return whole == 0 ? 0 : To16(part * 100 / whole); }
 
 // Adds to a signed 32-bit sum with wrap-around: a loaded record can hold any
 // value, and a sum must never overflow into undefined behaviour.
@@ -35,7 +26,8 @@ void AddWrapping(int32_t& sum, int n)
 
 void AddSaturated(uint16_t& counter, int n)
 {
-    counter = static_cast<uint16_t>(std::min<int>(counter + std::max(n, 0), std::numeric_limits<uint16_t>::max()));
+    counter =
+        static_cast<uint16_t>(std::min<int>(counter + std::max(n, 0), std::numeric_limits<uint16_t>::max()));
 }
 
 template <std::size_t N> void WriteAll(platform::CByteWriter& out, const std::array<uint16_t, N>& values)
@@ -65,15 +57,9 @@ template <std::size_t N> void ReadAll(platform::CByteReader& in, std::array<uint
 
 // ---- averages and the call part
 
-int CStatAvg::GetAverage100() const
-{
-    return Average100(m_wCount, m_nSum);
-}
+int CStatAvg::GetAverage100() const { return Average100(m_wCount, m_nSum); }
 
-int CNakiStats::GetAverage100() const
-{
-    return Average100(m_wHands, static_cast<int32_t>(m_dwFirstPonTurn));
-}
+int CNakiStats::GetAverage100() const { return Average100(m_wHands, static_cast<int32_t>(m_dwFirstPonTurn)); }
 
 int CNakiStats::GetDoraCallPercent() const
 {
@@ -276,10 +262,7 @@ int CPlayStats::Accumulate(const CHandStats& h)
 
 // ---- derived values
 
-int CPlayStats::GetDealInRate() const
-{
-    return Percent(m_wDealIns, m_wHands);
-}
+int CPlayStats::GetDealInRate() const { return Percent(m_wDealIns, m_wHands); }
 
 int CPlayStats::GetFoldPercent(int reason) const
 {
@@ -360,20 +343,11 @@ int CPlayStats::GetDefenceLevel() const
     return kLevel[row][column];
 }
 
-int CPlayStats::GetReachRate() const
-{
-    return Percent(m_wRiichi, m_wTenpaiClosed);
-}
+int CPlayStats::GetReachRate() const { return Percent(m_wRiichi, m_wTenpaiClosed); }
 
-int CPlayStats::GetNakiRate() const
-{
-    return Percent(m_Naki.m_wHands, m_wHands);
-}
+int CPlayStats::GetNakiRate() const { return Percent(m_Naki.m_wHands, m_wHands); }
 
-int CPlayStats::GetRiichiKanRate() const
-{
-    return Percent(m_wRiichiKans, m_wRiichiKanChances);
-}
+int CPlayStats::GetRiichiKanRate() const { return Percent(m_wRiichiKans, m_wRiichiKanChances); }
 
 int CPlayStats::GetFirstDiscardRate(int pclass) const
 {
@@ -454,10 +428,7 @@ int CPlayStats::GetRiichiKanTendency() const
     return To16(-((30 - k) * (30 - k) / 50));
 }
 
-int CPlayStats::GetRiichiTendency() const
-{
-    return std::clamp((GetReachRate() - 50) / 5, -10, 10);
-}
+int CPlayStats::GetRiichiTendency() const { return std::clamp((GetReachRate() - 50) / 5, -10, 10); }
 
 // ---- the 608-byte image
 

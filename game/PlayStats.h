@@ -38,7 +38,7 @@ struct CStatAvg
 // The call part of the statistics.
 struct CNakiStats
 {
-    uint16_t m_wHands = 0;        // hands that made calls
+    uint16_t m_wHands = 0;         // hands that made calls
     uint32_t m_dwFirstPonTurn = 0; // discard counts at the first pon
     uint32_t m_dwPons = 0;
     uint32_t m_dwKans = 0;

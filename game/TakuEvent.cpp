@@ -8,15 +8,9 @@ constexpr int kNoSeat = 4;
 constexpr int kMaxLimitClass = 6;
 constexpr int kMaxWinnerBits = 0xF;
 
-bool IsSeatOrNone(int seat)
-{
-    return seat >= 0 && seat <= kNoSeat;
-}
+bool IsSeatOrNone(int seat) { return seat >= 0 && seat <= kNoSeat; }
 
-bool IsFlag(int value)
-{
-    return value == 0 || value == 1;
-}
+bool IsFlag(int value) { return value == 0 || value == 1; }
 } // namespace
 
 // ---- yaku list
@@ -205,70 +199,31 @@ void CTakuEventWin::SetPayment(int row, int seat, const CTakuEventPayment& payme
         m_Row[row].m_Payment[seat] = payment;
 }
 
-int CTakuEventWin::GetWinnerSeat(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nWinner : 0;
-}
+int CTakuEventWin::GetWinnerSeat(int row) const { return IsRow(row) ? m_Row[row].m_nWinner : 0; }
 
-bool CTakuEventWin::IsDealer(int row) const
-{
-    return IsRow(row) && m_Row[row].m_bDealer != 0;
-}
+bool CTakuEventWin::IsDealer(int row) const { return IsRow(row) && m_Row[row].m_bDealer != 0; }
 
-int CTakuEventWin::GetLiableSeat(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nLiable : kNoSeat;
-}
+int CTakuEventWin::GetLiableSeat(int row) const { return IsRow(row) ? m_Row[row].m_nLiable : kNoSeat; }
 
-bool CTakuEventWin::IsDetailValid(int row) const
-{
-    return IsRow(row) && m_Row[row].m_bDetailValid != 0;
-}
+bool CTakuEventWin::IsDetailValid(int row) const { return IsRow(row) && m_Row[row].m_bDetailValid != 0; }
 
-int CTakuEventWin::GetBaseFu(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nBaseFu : 0;
-}
+int CTakuEventWin::GetBaseFu(int row) const { return IsRow(row) ? m_Row[row].m_nBaseFu : 0; }
 
-int CTakuEventWin::GetWaitFu(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nWaitFu : 0;
-}
+int CTakuEventWin::GetWaitFu(int row) const { return IsRow(row) ? m_Row[row].m_nWaitFu : 0; }
 
-int CTakuEventWin::GetClosedRonFu(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nClosedRonFu : 0;
-}
+int CTakuEventWin::GetClosedRonFu(int row) const { return IsRow(row) ? m_Row[row].m_nClosedRonFu : 0; }
 
-int CTakuEventWin::GetTsumoFu(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nTsumoFu : 0;
-}
+int CTakuEventWin::GetTsumoFu(int row) const { return IsRow(row) ? m_Row[row].m_nTsumoFu : 0; }
 
-int CTakuEventWin::GetWaitKind(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nWaitKind : 0;
-}
+int CTakuEventWin::GetWaitKind(int row) const { return IsRow(row) ? m_Row[row].m_nWaitKind : 0; }
 
-int CTakuEventWin::GetBestForm(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nBestForm : 0;
-}
+int CTakuEventWin::GetBestForm(int row) const { return IsRow(row) ? m_Row[row].m_nBestForm : 0; }
 
-CPai CTakuEventWin::GetPairPai(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_PairPai : CPai();
-}
+CPai CTakuEventWin::GetPairPai(int row) const { return IsRow(row) ? m_Row[row].m_PairPai : CPai(); }
 
-int CTakuEventWin::GetPairFu(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nPairFu : 0;
-}
+int CTakuEventWin::GetPairFu(int row) const { return IsRow(row) ? m_Row[row].m_nPairFu : 0; }
 
-int CTakuEventWin::GetBlockCount(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_Blocks.GetCount() : 0;
-}
+int CTakuEventWin::GetBlockCount(int row) const { return IsRow(row) ? m_Row[row].m_Blocks.GetCount() : 0; }
 
 CMentsuForm CTakuEventWin::GetBlock(int row, int i) const
 {
@@ -282,30 +237,18 @@ const CMentsuFormList& CTakuEventWin::GetBlocks(int row) const
     return m_Row[IsRow(row) ? row : 0].m_Blocks;
 }
 
-int CTakuEventWin::GetYakuCount(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_Yaku.GetCount() : 0;
-}
+int CTakuEventWin::GetYakuCount(int row) const { return IsRow(row) ? m_Row[row].m_Yaku.GetCount() : 0; }
 
 CTakuEventYaku CTakuEventWin::GetYaku(int row, int i) const
 {
     return IsRow(row) ? m_Row[row].m_Yaku.GetAt(i) : CTakuEventYaku();
 }
 
-int CTakuEventWin::GetLimitClass(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nLimitClass : 0;
-}
+int CTakuEventWin::GetLimitClass(int row) const { return IsRow(row) ? m_Row[row].m_nLimitClass : 0; }
 
-int CTakuEventWin::GetHan(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nHan : 0;
-}
+int CTakuEventWin::GetHan(int row) const { return IsRow(row) ? m_Row[row].m_nHan : 0; }
 
-int CTakuEventWin::GetFu(int row) const
-{
-    return IsRow(row) ? m_Row[row].m_nFu : 0;
-}
+int CTakuEventWin::GetFu(int row) const { return IsRow(row) ? m_Row[row].m_nFu : 0; }
 
 CTakuEventPayment CTakuEventWin::GetPayment(int row, int seat) const
 {
@@ -408,7 +351,8 @@ bool CTakuEventWin::LoadFlat(platform::CByteReader& in)
     loaded.m_bPayerReady = in.U8();
     in.Skip(3);
     bool ok = in.Ok() && IsFlag(loaded.m_bByDiscard) && loaded.m_nWinnerCount >= 0 &&
-              loaded.m_nWinnerCount <= kRows && IsSeatOrNone(loaded.m_nPayer) && IsSeatOrNone(loaded.m_nWareme);
+              loaded.m_nWinnerCount <= kRows && IsSeatOrNone(loaded.m_nPayer) &&
+              IsSeatOrNone(loaded.m_nWareme);
     for (Row& row : loaded.m_Row)
         ok = ok && LoadRow(in, row);
     if (!ok)
@@ -460,25 +404,13 @@ bool CTakuEventPlayers::AddYaku(int seat, int id, uint8_t flag, int value)
     return IsSeat(seat) && m_Row[seat].m_Yaku.Add(id, flag, value);
 }
 
-bool CTakuEventPlayers::IsReady(int seat) const
-{
-    return IsSeat(seat) && m_Row[seat].m_bReady != 0;
-}
+bool CTakuEventPlayers::IsReady(int seat) const { return IsSeat(seat) && m_Row[seat].m_bReady != 0; }
 
-int CTakuEventPlayers::GetNotenPayment(int seat) const
-{
-    return IsSeat(seat) ? m_Row[seat].m_nNoten : 0;
-}
+int CTakuEventPlayers::GetNotenPayment(int seat) const { return IsSeat(seat) ? m_Row[seat].m_nNoten : 0; }
 
-int CTakuEventPlayers::GetNagashiPayment(int seat) const
-{
-    return IsSeat(seat) ? m_Row[seat].m_nNagashi : 0;
-}
+int CTakuEventPlayers::GetNagashiPayment(int seat) const { return IsSeat(seat) ? m_Row[seat].m_nNagashi : 0; }
 
-int CTakuEventPlayers::GetTotalPayment(int seat) const
-{
-    return IsSeat(seat) ? m_Row[seat].m_nTotal : 0;
-}
+int CTakuEventPlayers::GetTotalPayment(int seat) const { return IsSeat(seat) ? m_Row[seat].m_nTotal : 0; }
 
 int CTakuEventPlayers::GetYakuCount(int seat) const
 {

@@ -25,4 +25,5 @@ public:
 // (into `removed`, which become the seat's planned draws) and replaced by
 // random kinds that the model finds isolated. False when the target lies
 // below the hand's shanten or no isolated kind turns up.
-bool AdjustToShanten(const CTehai& hand, int target, CTehai& outHand, CTehai& removed, IStackHandModel& model);
+bool AdjustToShanten(const CTehai& hand, int target, CTehai& outHand, CTehai& removed,
+                     IStackHandModel& model);

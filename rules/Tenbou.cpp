@@ -11,20 +11,11 @@ constexpr int kChange = 1;
 constexpr std::array<int, kTenbouUnits> kUnitValue = {100, 1000, 5000, 10000};
 } // namespace
 
-int CTenbou::GetUnitValue(int unit)
-{
-    return IsUnit(unit) ? kUnitValue[unit] : 0;
-}
+int CTenbou::GetUnitValue(int unit) { return IsUnit(unit) ? kUnitValue[unit] : 0; }
 
-int CTenbou::GetCount(int unit) const
-{
-    return IsUnit(unit) ? m_nCount[kSticks][unit] : 0;
-}
+int CTenbou::GetCount(int unit) const { return IsUnit(unit) ? m_nCount[kSticks][unit] : 0; }
 
-int CTenbou::GetChangeCount(int unit) const
-{
-    return IsUnit(unit) ? m_nCount[kChange][unit] : 0;
-}
+int CTenbou::GetChangeCount(int unit) const { return IsUnit(unit) ? m_nCount[kChange][unit] : 0; }
 
 int CTenbou::GetStickValue() const
 {
@@ -57,15 +48,9 @@ bool CTenbou::HasUnits(int unit, int n) const
     return m_nCount[kSticks][unit] + GetChangeValue() / kUnitValue[unit] >= n;
 }
 
-void CTenbou::Clear()
-{
-    m_nCount = {};
-}
+void CTenbou::Clear() { m_nCount = {}; }
 
-void CTenbou::ClearChange()
-{
-    m_nCount[kChange] = {};
-}
+void CTenbou::ClearChange() { m_nCount[kChange] = {}; }
 
 void CTenbou::SetCount(int unit, int n)
 {
@@ -91,15 +76,9 @@ void CTenbou::AddChangeCount(int unit, int n)
         m_nCount[kChange][unit] += n;
 }
 
-void CTenbou::SubCount(int unit, int n)
-{
-    AddCount(unit, -n);
-}
+void CTenbou::SubCount(int unit, int n) { AddCount(unit, -n); }
 
-void CTenbou::SubChangeCount(int unit, int n)
-{
-    AddChangeCount(unit, -n);
-}
+void CTenbou::SubChangeCount(int unit, int n) { AddChangeCount(unit, -n); }
 
 void CTenbou::SplitIntoRow(int row, int amount)
 {
@@ -112,10 +91,7 @@ void CTenbou::SplitIntoRow(int row, int amount)
     }
 }
 
-void CTenbou::Normalize()
-{
-    SplitIntoRow(kChange, GetChangeValue());
-}
+void CTenbou::Normalize() { SplitIntoRow(kChange, GetChangeValue()); }
 
 void CTenbou::SetFromAmount(int amount, bool intoSticks)
 {

@@ -102,15 +102,9 @@ void CYama::SetStacking(const CTehai& hand, const CTehai& draws, int slot)
     m_StackDraws[slot].Copy(draws);
 }
 
-void CYama::SetStackedIndicators(const CTehai& indicators)
-{
-    m_StackIndicators.Copy(indicators);
-}
+void CYama::SetStackedIndicators(const CTehai& indicators) { m_StackIndicators.Copy(indicators); }
 
-void CYama::SetStackedReplacements(const CTehai& replacements)
-{
-    m_StackReplacements.Copy(replacements);
-}
+void CYama::SetStackedReplacements(const CTehai& replacements) { m_StackReplacements.Copy(replacements); }
 
 void CYama::PlaceStacked(const CPai& tile, int target)
 {
@@ -265,10 +259,7 @@ int CYama::OpenPendingDora()
     return -1;
 }
 
-CYamaPai CYama::GetAt(int i) const
-{
-    return IsIndex(i) ? m_Pai[i] : CYamaPai();
-}
+CYamaPai CYama::GetAt(int i) const { return IsIndex(i) ? m_Pai[i] : CYamaPai(); }
 
 void CYama::SetAt(int i, const CYamaPai& entry)
 {

@@ -1,7 +1,6 @@
 #include "game/GameRandom.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 TEST(GameRandom, SequenceForFixedSeeds)

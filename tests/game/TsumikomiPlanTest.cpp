@@ -3,9 +3,8 @@
 #include "platform/Random.h"
 #include "rules/Yama.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace
@@ -91,10 +90,8 @@ TEST(TsumikomiPlan, AddRandomTurnsIsCutToTheAvailableTurns)
         uint32_t mask;
         const char* why;
     } cases[] = {
-        {1, 1, 3, 0x2, "one turn available"},
-        {0, 3, 10, 0xF, "every turn of a short range"},
-        {-5, 1, 2, 0x3, "lo is raised to 0"},
-        {19, 40, 2, 0x180000, "hi is cut to 20"},
+        {1, 1, 3, 0x2, "one turn available"}, {0, 3, 10, 0xF, "every turn of a short range"},
+        {-5, 1, 2, 0x3, "lo is raised to 0"}, {19, 40, 2, 0x180000, "hi is cut to 20"},
         {4, 2, 2, 0, "empty range"},
     };
     for (const auto& c : cases)
@@ -226,7 +223,8 @@ TEST(TsumikomiPlan, StackedDealerDrawsItsPlannedTilesOnTheirTurns)
             }
             else
             {
-                EXPECT_TRUE(dealer.IsIsolatedPai(tile)) << "a wanted tile came early on turn " << dealer.drawsMade;
+                EXPECT_TRUE(dealer.IsIsolatedPai(tile))
+                    << "a wanted tile came early on turn " << dealer.drawsMade;
             }
             ++dealer.drawsMade;
             for (int other = 1; other < 4 && wall.GetRemaining() > 0; ++other)

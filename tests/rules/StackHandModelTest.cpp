@@ -2,9 +2,8 @@
 
 #include "platform/Random.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace
@@ -15,7 +14,10 @@ namespace
 class FakeModel : public IStackHandModel
 {
 public:
-    explicit FakeModel(int shanten, bool anyIsolated = true) : m_nShanten(shanten), m_bAnyIsolated(anyIsolated) {}
+    explicit FakeModel(int shanten, bool anyIsolated = true)
+        : m_nShanten(shanten), m_bAnyIsolated(anyIsolated)
+    {
+    }
 
     int Analyse(const CTehai& hand) override
     {

@@ -2,10 +2,9 @@
 
 #include "platform/ByteIO.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -24,10 +23,7 @@ CTenbou Wallet(const Row& sticks, const Row& change = {})
     return w;
 }
 
-Row Sticks(const CTenbou& w)
-{
-    return {w.GetCount(0), w.GetCount(1), w.GetCount(2), w.GetCount(3)};
-}
+Row Sticks(const CTenbou& w) { return {w.GetCount(0), w.GetCount(1), w.GetCount(2), w.GetCount(3)}; }
 
 Row Change(const CTenbou& w)
 {
@@ -52,10 +48,22 @@ TEST(Tenbou, MakeChangeChoosesTheSticksAndReportsChangeOrShortfall)
         {{1, 2, 0, 0}, {}, 1500, {0, 2, 0, 0}, {}, 500, "the 100 cannot cover 500: a second 1000, 500 back"},
         {{0, 0, 1, 0}, {}, 300, {0, 0, 1, 0}, {}, 4700, "a 5000 for 300"},
         {{2, 0, 0, 0}, {}, 300, {2, 0, 0, 0}, {}, -100, "everything, 100 short"},
-        {{0, 2, 0, 0}, {-5, 0, 0, 0}, 1000, {0, 1, 0, 0}, {}, 0, "a debt pays nothing and is not handed over"},
+        {{0, 2, 0, 0},
+         {-5, 0, 0, 0},
+         1000,
+         {0, 1, 0, 0},
+         {},
+         0,
+         "a debt pays nothing and is not handed over"},
         {{0, 1, 0, 0}, {0, 2, 0, 0}, 1500, {}, {5, 1, 0, 0}, 0, "owed points cover the whole payment"},
         {{0, 2, 0, 0}, {0, 1, 0, 0}, 2000, {0, 1, 0, 0}, {0, 1, 0, 0}, 0, "owed points replace a stick"},
-        {{0, 1, 0, 0}, {0, 2, 0, 0}, 2500, {0, 1, 0, 0}, {5, 1, 0, 0}, 0, "sticks fall short: owed points fill in"},
+        {{0, 1, 0, 0},
+         {0, 2, 0, 0},
+         2500,
+         {0, 1, 0, 0},
+         {5, 1, 0, 0},
+         0,
+         "sticks fall short: owed points fill in"},
         {{0, 2, 1, 0}, {0, 2, 0, 0}, 6500, {0, 0, 1, 0}, {5, 1, 0, 0}, 0, "owed points absorb the change"},
         {{0, 3, 0, 0}, {5, 0, 0, 0}, 2500, {0, 3, 0, 0}, {}, 500, "owed 500 cannot replace a 1000"},
     };
@@ -99,11 +107,8 @@ TEST(Tenbou, StartingSticksForTheStartingScores)
         int total;
         Row sticks;
     } cases[] = {
-        {24000, {10, 8, 1, 1}},
-        {25000, {10, 4, 2, 1}},
-        {27000, {10, 6, 2, 1}},
-        {30000, {10, 9, 2, 1}},
-        {26500, {15, 5, 2, 1}},
+        {24000, {10, 8, 1, 1}}, {25000, {10, 4, 2, 1}}, {27000, {10, 6, 2, 1}},
+        {30000, {10, 9, 2, 1}}, {26500, {15, 5, 2, 1}},
     };
     for (const auto& c : cases)
     {
@@ -121,8 +126,8 @@ TEST(Tenbou, CanBreakNeedsTheExactValueInSmallerDenominations)
     EXPECT_FALSE(Wallet({9, 4, 0, 0}).CanBreak(kTenbou5000)); // 4900 < 5000
     EXPECT_TRUE(Wallet({9, 5, 0, 0}).CanBreak(kTenbou5000));
     EXPECT_FALSE(Wallet({0, 0, 0, 0}, {0, 0, 1, 0}).CanBreak(kTenbou5000)); // owed 5000 is not below
-    EXPECT_TRUE(Wallet({0, 0, 0, 0}, {0, 5, 0, 0}).CanBreak(kTenbou5000)); // owed 1000s count
-    EXPECT_FALSE(Wallet({0, 0, 1, 0}).CanBreak(kTenbou1000)); // only the larger stick
+    EXPECT_TRUE(Wallet({0, 0, 0, 0}, {0, 5, 0, 0}).CanBreak(kTenbou5000));  // owed 1000s count
+    EXPECT_FALSE(Wallet({0, 0, 1, 0}).CanBreak(kTenbou1000));               // only the larger stick
     EXPECT_FALSE(Wallet({50, 0, 0, 0}).CanBreak(kTenbou100));
     EXPECT_FALSE(Wallet({50, 0, 0, 0}).CanBreak(4));
 }
@@ -208,7 +213,7 @@ TEST(Tenbou, ReadingHelpers)
 TEST(Tenbou, FlatRecordMatchesItsBytesBothWays)
 {
     const std::vector<uint8_t> bytes = {
-        10, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, //
+        10,   0,    0,    0,    4,    0,    0,    0,    2, 0, 0, 0, 1, 0, 0, 0, //
         0xFD, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
     };
     const CTenbou w = Wallet({10, 4, 2, 1}, {-3, -2, 0, 0});
@@ -267,7 +272,8 @@ TEST(Tenbou, NoSequenceOfOperationsCreatesOrLosesPoints)
         std::array<CTenbou, 5> wallets;
         for (int s = 0; s < 4; ++s)
             wallets[s].InitForTotal(25000);
-        auto sum = [&] {
+        auto sum = [&]
+        {
             int total = 0;
             for (const CTenbou& w : wallets)
                 total += w.GetTotal();
@@ -284,7 +290,8 @@ TEST(Tenbou, NoSequenceOfOperationsCreatesOrLosesPoints)
             const int unit = pick(kTenbouUnits);
             switch (pick(6))
             {
-            case 0: {
+            case 0:
+            {
                 // A payment with change back, or a debt for a shortfall.
                 CTenbou out;
                 const int result = payer.MakeChange(out, amount);
@@ -321,7 +328,8 @@ TEST(Tenbou, NoSequenceOfOperationsCreatesOrLosesPoints)
                 payer.MoveSticksToChange(amount);
                 payer.Normalize();
                 break;
-            default: {
+            default:
+            {
                 const int needed = payer.GetNeededUnit(amount);
                 if (needed < 4)
                     for (CTenbou& w : wallets)

@@ -2,10 +2,9 @@
 
 #include "platform/ByteIO.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
@@ -14,21 +13,21 @@ namespace
 // The wall that seed 12345 gives without red tiles, worked out by hand-written
 // reference code of the fill and the shuffle on the classic C-library sequence.
 constexpr std::array<uint8_t, CYama::kSize> kWall12345 = {
-    19, 31, 0,  30, 6,  30, 3,  16, 24, 8,  6,  18, 20, 12, 17, 33, 31, 21, 10, 14, 32, 2,  4,  25, 30, 25, 7,
-    10, 27, 4,  31, 30, 4,  26, 13, 3,  15, 5,  19, 22, 15, 29, 18, 24, 0,  11, 32, 24, 1,  33, 2,  23, 28, 26,
-    22, 10, 28, 5,  7,  16, 6,  2,  15, 11, 16, 21, 0,  29, 33, 14, 29, 17, 7,  8,  14, 21, 20, 17, 17, 15, 26,
-    8,  32, 6,  8,  16, 26, 32, 31, 25, 27, 19, 2,  9,  28, 25, 22, 5,  27, 29, 14, 12, 22, 9,  1,  0,  12, 7,
-    11, 12, 1,  18, 9,  4,  24, 33, 23, 5,  23, 11, 19, 27, 23, 10, 3,  1,  20, 13, 13, 20, 9,  3,  18, 13, 21,
-    28,
+    19, 31, 0,  30, 6,  30, 3,  16, 24, 8,  6,  18, 20, 12, 17, 33, 31, 21, 10, 14, 32, 2,  4,
+    25, 30, 25, 7,  10, 27, 4,  31, 30, 4,  26, 13, 3,  15, 5,  19, 22, 15, 29, 18, 24, 0,  11,
+    32, 24, 1,  33, 2,  23, 28, 26, 22, 10, 28, 5,  7,  16, 6,  2,  15, 11, 16, 21, 0,  29, 33,
+    14, 29, 17, 7,  8,  14, 21, 20, 17, 17, 15, 26, 8,  32, 6,  8,  16, 26, 32, 31, 25, 27, 19,
+    2,  9,  28, 25, 22, 5,  27, 29, 14, 12, 22, 9,  1,  0,  12, 7,  11, 12, 1,  18, 9,  4,  24,
+    33, 23, 5,  23, 11, 19, 27, 23, 10, 3,  1,  20, 13, 13, 20, 9,  3,  18, 13, 21, 28,
 };
 // Seed 1 with one red five of each suit.
 constexpr std::array<uint8_t, CYama::kSize> kWall1Red = {
-    3,  5,  21, 28, 31, 1,  2,  19, 26, 68, 19, 33, 3,  12, 7,  17, 20, 16, 15, 29, 28, 1,  4,  5,  2,  15, 22,
-    6,  16, 5,  3,  4,  25, 20, 7,  27, 27, 24, 9,  16, 23, 8,  10, 32, 29, 24, 0,  8,  12, 15, 2,  28, 24, 11,
-    15, 30, 23, 25, 10, 21, 77, 0,  23, 4,  11, 27, 14, 26, 12, 30, 9,  6,  18, 33, 17, 11, 17, 21, 13, 13, 14,
-    25, 5,  2,  7,  22, 13, 14, 26, 12, 10, 6,  27, 14, 17, 22, 18, 1,  33, 6,  10, 1,  23, 29, 20, 31, 8,  33,
-    19, 20, 21, 30, 9,  32, 28, 16, 11, 7,  8,  29, 19, 31, 26, 32, 0,  30, 24, 31, 32, 3,  18, 9,  0,  86, 25,
-    18,
+    3,  5,  21, 28, 31, 1,  2,  19, 26, 68, 19, 33, 3,  12, 7,  17, 20, 16, 15, 29, 28, 1,  4,
+    5,  2,  15, 22, 6,  16, 5,  3,  4,  25, 20, 7,  27, 27, 24, 9,  16, 23, 8,  10, 32, 29, 24,
+    0,  8,  12, 15, 2,  28, 24, 11, 15, 30, 23, 25, 10, 21, 77, 0,  23, 4,  11, 27, 14, 26, 12,
+    30, 9,  6,  18, 33, 17, 11, 17, 21, 13, 13, 14, 25, 5,  2,  7,  22, 13, 14, 26, 12, 10, 6,
+    27, 14, 17, 22, 18, 1,  33, 6,  10, 1,  23, 29, 20, 31, 8,  33, 19, 20, 21, 30, 9,  32, 28,
+    16, 11, 7,  8,  29, 19, 31, 26, 32, 0,  30, 24, 31, 32, 3,  18, 9,  0,  86, 25, 18,
 };
 
 CTehai Hand(std::initializer_list<int> codes)
@@ -126,7 +125,9 @@ TEST(Yama, BuildHasFourCopiesOfEachKindAndTheAskedRedCopies)
         const char* why;
     } cases[] = {
         {{}, {}, "no red tiles"},
-        {{4, 13, 22}, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, "one red five per suit"},
+        {{4, 13, 22},
+         {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+         "one red five per suit"},
         {{13, 13}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, "a kind listed twice has two red copies"},
     };
     for (const auto& c : cases)
@@ -164,11 +165,14 @@ TEST(Yama, DeadWallIsTheLastFourteenEntries)
     EXPECT_EQ(wall.GetRemaining(), 122);
     for (int i = 0; i < CYama::kSize; ++i)
         EXPECT_EQ(wall.GetAt(i).GetState(), i >= 122 ? CYamaPai::kDead : CYamaPai::kLive) << i;
-    EXPECT_EQ(Codes(wall), [] {
-        CYama plain;
-        plain.BuildFromSeed(7, nullptr);
-        return Codes(plain);
-    }()) << "without stacking nothing moves";
+    EXPECT_EQ(Codes(wall),
+              []
+              {
+                  CYama plain;
+                  plain.BuildFromSeed(7, nullptr);
+                  return Codes(plain);
+              }())
+        << "without stacking nothing moves";
 }
 
 TEST(Yama, DealTakesTheStartingHandsAndTheDealersFourteenthFromEntry52)
@@ -177,7 +181,8 @@ TEST(Yama, DealTakesTheStartingHandsAndTheDealersFourteenthFromEntry52)
     wall.BuildFromSeed(12345, nullptr);
     wall.SetupDeadWall();
     std::vector<int> taken;
-    auto take = [&](int offset, bool ahead) {
+    auto take = [&](int offset, bool ahead)
+    {
         const CYama before = wall;
         const CYamaPai tile = wall.TakeTile(offset, ahead);
         const int index = TakenIndex(before, wall);
@@ -393,7 +398,7 @@ TEST(Yama, FlatRecordMatchesItsBytesBothWays)
         bytes[2 * i] = kWall12345[i];
         bytes[2 * i + 1] = i < 4 || i == 134 ? 0 : (i >= 121 ? 2 : 1);
     }
-    bytes[272] = 1;                                                // built
+    bytes[272] = 1;                                                   // built
     const int16_t counters[] = {4, 135, 117, 2, 1, 2, 1, 1, 2, 0, 0}; // live .. kan states
     for (int k = 0; k < 11; ++k)
         bytes[274 + 2 * k] = static_cast<uint8_t>(counters[k]);
@@ -425,7 +430,8 @@ TEST(Yama, FlatRecordWithABadFieldIsRefused)
     original.BuildFromSeed(5, nullptr);
     original.SetupDeadWall();
     const std::vector<uint8_t> good = Save(original);
-    auto patch16 = [](std::vector<uint8_t>& b, std::size_t at, int v) {
+    auto patch16 = [](std::vector<uint8_t>& b, std::size_t at, int v)
+    {
         b[at] = static_cast<uint8_t>(v & 0xFF);
         b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
     };
