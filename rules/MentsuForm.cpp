@@ -17,10 +17,7 @@ int Left(const CPaiTally& tally, const CPaiPool& pool, int kind)
 }
 
 // The centre 5 weighs most.
-int Weight(int base, int kind)
-{
-    return base - std::abs(kind % 9 - 4);
-}
+int Weight(int base, int kind) { return base - std::abs(kind % 9 - 4); }
 
 int Term(const CPaiTally& tally, const CPaiPool& pool, int kind, int base)
 {
@@ -53,7 +50,8 @@ int CMentsuForm::CountRed() const
 
 bool CMentsuForm::IsComplete() const
 {
-    return m_nKind == kFormShuntsu || m_nKind == kFormKoutsu || m_nKind == kFormKantsu || m_nKind == kFormAtama;
+    return m_nKind == kFormShuntsu || m_nKind == kFormKoutsu || m_nKind == kFormKantsu ||
+           m_nKind == kFormAtama;
 }
 
 bool CMentsuForm::IsTerminalShape() const

@@ -7,10 +7,7 @@
 
 namespace
 {
-bool IsPairKind(int kind)
-{
-    return kind == kFormToitsu || kind == kFormAtama;
-}
+bool IsPairKind(int kind) { return kind == kFormToitsu || kind == kFormAtama; }
 } // namespace
 
 void CMentsuFormList::Alloc(int capacity)
@@ -129,7 +126,8 @@ uint8_t CMentsuFormList::SumFu(int windA, int windB, bool ron) const
     return static_cast<uint8_t>(sum);
 }
 
-void CMentsuFormList::SortShapes(const CPaiTally& tally, const CPaiPool& pool, bool groupMode, int improveMode)
+void CMentsuFormList::SortShapes(const CPaiTally& tally, const CPaiPool& pool, bool groupMode,
+                                 int improveMode)
 {
     const auto at = [this](int i) -> const CMentsuForm& { return m_Form[static_cast<std::size_t>(i)]; };
     if (groupMode)

@@ -4,10 +4,7 @@
 
 namespace
 {
-int SortKey(const CMentsu& m)
-{
-    return m.GetKind() == kFormKantsu ? 1 : m.GetOpen();
-}
+int SortKey(const CMentsu& m) { return m.GetKind() == kFormKantsu ? 1 : m.GetOpen(); }
 } // namespace
 
 void CMentsuList::Reset(int capacity)

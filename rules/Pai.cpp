@@ -34,25 +34,13 @@ bool CPai::IsChantaPai() const
     return n < 3 || n > 5;
 }
 
-bool CPai::IsWind(int wind) const
-{
-    return IsHonour() && GetNumber() == wind;
-}
+bool CPai::IsWind(int wind) const { return IsHonour() && GetNumber() == wind; }
 
-bool CPai::IsAnyWind() const
-{
-    return IsHonour() && GetNumber() <= kHonourNorth;
-}
+bool CPai::IsAnyWind() const { return IsHonour() && GetNumber() <= kHonourNorth; }
 
-bool CPai::IsDragon() const
-{
-    return IsHonour() && GetNumber() >= kHonourWhite && GetNumber() <= kHonourRed;
-}
+bool CPai::IsDragon() const { return IsHonour() && GetNumber() >= kHonourWhite && GetNumber() <= kHonourRed; }
 
-bool CPai::IsYakuhai(int windA, int windB) const
-{
-    return IsDragon() || IsWind(windA) || IsWind(windB);
-}
+bool CPai::IsYakuhai(int windA, int windB) const { return IsDragon() || IsWind(windA) || IsWind(windB); }
 
 uint8_t CPai::GetCenterWeight(int windA, int windB) const
 {

@@ -87,6 +87,8 @@ public:
     bool IsSame(const CPai& other) const { return GetKind() == other.GetKind(); }
     // Same code, red flag included.
     bool IsExact(const CPai& other) const { return m_code == other.m_code; }
+    // Equality is exact (red flag included) and looks at the tile only, also
+    // for the records derived from a tile.
     bool operator==(const CPai& other) const { return m_code == other.m_code; }
 
     bool IsYaochu() const;

@@ -52,10 +52,7 @@ int CPaiCount::GetCopies(int rank) const
     return k;
 }
 
-int CPaiCount::CountInLayer(uint32_t mask, int layer) const
-{
-    return std::popcount(GetLayer(layer) & mask);
-}
+int CPaiCount::CountInLayer(uint32_t mask, int layer) const { return std::popcount(GetLayer(layer) & mask); }
 
 void CPaiCount::Restrict(uint32_t mask)
 {

@@ -53,7 +53,7 @@ PaiNotationResult ParsePaiNotation(std::string_view text, std::size_t maxTiles)
             const std::string token{d, c};
             const int n = d - '0';
             const bool red = n == 0;
-            int number = red ? 4 : n - 1;
+            const int number = red ? 4 : n - 1;
             if (suit == kSuitJihai && (red || n > 7))
                 return Fail(token, "'" + token + "' is not a tile");
             const CPai tile(suit, number, red);
@@ -86,10 +86,7 @@ std::optional<CTehai> ParseTehai(std::string_view text, std::string* error)
     return tehai;
 }
 
-std::string FormatPai(const CPai& tile)
-{
-    return FormatPaiNotation(std::span<const CPai>(&tile, 1));
-}
+std::string FormatPai(const CPai& tile) { return FormatPaiNotation(std::span<const CPai>(&tile, 1)); }
 
 std::string FormatPaiNotation(std::span<const CPai> tiles)
 {

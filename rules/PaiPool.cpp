@@ -2,10 +2,7 @@
 
 #include "rules/Tehai.h"
 
-void CPaiPool::Reset()
-{
-    m_nCount.fill(4);
-}
+void CPaiPool::Reset() { m_nCount.fill(4); }
 
 void CPaiPool::RemoveTehai(const CTehai& tehai)
 {

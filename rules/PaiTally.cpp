@@ -114,15 +114,9 @@ void CPaiTally::AddFormTiles(const CPai& tile, int blockKind)
     }
 }
 
-void CPaiTally::AddMentsu(const CMentsu& meld)
-{
-    AddFormTiles(meld.GetPai(), meld.GetKind());
-}
+void CPaiTally::AddMentsu(const CMentsu& meld) { AddFormTiles(meld.GetPai(), meld.GetKind()); }
 
-void CPaiTally::AddForm(const CMentsuForm& form)
-{
-    AddFormTiles(form.GetPai(), form.GetKind());
-}
+void CPaiTally::AddForm(const CMentsuForm& form) { AddFormTiles(form.GetPai(), form.GetKind()); }
 
 int CPaiTally::CountSuitKindsAtLeast(int suit, int n) const
 {

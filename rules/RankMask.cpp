@@ -12,20 +12,17 @@ constexpr uint32_t kPresets[] = {7, 257, 455, 448, 127, 254, 127, 6, 21, 65, 62}
 // Runs of three to nine consecutive ranks, then two runs of at least three
 // with a gap between them.
 constexpr uint32_t kRunPatterns[kRunPatternCount] = {
-    7,   14,  28,  56,  112, 224, 448,                                    // three
-    15,  30,  60,  120, 240, 480,                                         // four
-    31,  62,  124, 248, 496,                                              // five
-    63,  126, 252, 504,                                                   // six
-    127, 254, 508,                                                        // seven
-    255, 510,                                                             // eight
-    511,                                                                  // nine
+    7,   14,  28,  56,  112, 224, 448,                                         // three
+    15,  30,  60,  120, 240, 480,                                              // four
+    31,  62,  124, 248, 496,                                                   // five
+    63,  126, 252, 504,                                                        // six
+    127, 254, 508,                                                             // seven
+    255, 510,                                                                  // eight
+    511,                                                                       // nine
     119, 231, 455, 238, 462, 476, 495, 247, 487, 494, 478, 463, 239, 503, 479, // split
 };
 
-bool Has(uint32_t word, int rank)
-{
-    return (word & RankBit(rank)) != 0;
-}
+bool Has(uint32_t word, int rank) { return (word & RankBit(rank)) != 0; }
 } // namespace
 
 void SetRankMaskPreset(uint32_t& word, int preset)
@@ -44,10 +41,7 @@ void SetRankMaskRange(uint32_t& word, int rank, int distance)
         word |= RankBit(r);
 }
 
-int CountRankBits(uint32_t word)
-{
-    return std::popcount(word & kRankMaskNumbers);
-}
+int CountRankBits(uint32_t word) { return std::popcount(word & kRankMaskNumbers); }
 
 int FindNthRank(uint32_t word, int n)
 {
@@ -103,10 +97,7 @@ int FindRunPattern(uint32_t word)
     return -1;
 }
 
-uint32_t GetRunPattern(int index)
-{
-    return index >= 0 && index < kRunPatternCount ? kRunPatterns[index] : 0;
-}
+uint32_t GetRunPattern(int index) { return index >= 0 && index < kRunPatternCount ? kRunPatterns[index] : 0; }
 
 void AddListToRankMask(uint32_t& word, const CPaiList& list)
 {
@@ -165,10 +156,7 @@ int FindPenchanStart(uint32_t word)
     return kNoRank;
 }
 
-int CountTerminalRanks(uint32_t word)
-{
-    return (Has(word, 0) ? 1 : 0) + (Has(word, 8) ? 1 : 0);
-}
+int CountTerminalRanks(uint32_t word) { return (Has(word, 0) ? 1 : 0) + (Has(word, 8) ? 1 : 0); }
 
 int ClassifyRankShape(uint32_t d, int b, uint32_t c)
 {

@@ -16,10 +16,7 @@ constexpr uint32_t kRankMaskChanta = 455;
 constexpr int kNoRank = 9;
 
 // Bit r, or 0 for a rank that has no bit in a word.
-constexpr uint32_t RankBit(int rank)
-{
-    return rank >= 0 && rank < 32 ? 1u << rank : 0u;
-}
+constexpr uint32_t RankBit(int rank) { return rank >= 0 && rank < 32 ? 1u << rank : 0u; }
 
 // Sets the word to a preset (0 1-3, 1 1 and 9, 2 1-3 and 7-9, 3 7-9, 4 1-7,
 // 5 2-8, 6 all honours, 7 2-3, 8 1, 3, 5, 9 1 and 7, 10 2-6); any other value

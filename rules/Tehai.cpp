@@ -38,10 +38,7 @@ int CTehai::SumNumbers() const
     return sum;
 }
 
-void CTehai::Sort(const CRipaiOrder& order)
-{
-    order.Sort(Tiles());
-}
+void CTehai::Sort(const CRipaiOrder& order) { order.Sort(Tiles()); }
 
 void CTehai::Shuffle(int swaps, bool keepLast)
 {

@@ -2,6 +2,7 @@
 
 #include "rules/PaiPool.h"
 #include "rules/PaiTally.h"
+
 #include "tests/rules/RulesTestUtil.h"
 
 using testutil::Tile;
@@ -57,9 +58,12 @@ TEST(MentsuFormList, NewListAndReset)
 
 TEST(MentsuFormList, FindAndCounts)
 {
-    const CMentsuFormList list =
-        Forms({{"1m", kFormShuntsu}, {"4m", kFormShuntsu}, {"7p", kFormShuntsu}, {"9s", kFormKoutsu},
-               {"5z", kFormKantsu}, {"2p", kFormKoutsu}});
+    const CMentsuFormList list = Forms({{"1m", kFormShuntsu},
+                                        {"4m", kFormShuntsu},
+                                        {"7p", kFormShuntsu},
+                                        {"9s", kFormKoutsu},
+                                        {"5z", kFormKantsu},
+                                        {"2p", kFormKoutsu}});
     EXPECT_EQ(list.Find(Tile("4m"), kFormShuntsu), 1);
     EXPECT_EQ(list.Find(Tile("4m"), kFormKoutsu), -1);
     EXPECT_EQ(list.CountShuntsu(kRunCondAny), 3);
@@ -125,10 +129,10 @@ TEST(MentsuFormList, FlatRecordKeepsIndexAndCounters)
     CMentsuFormList list = Forms({{"2m", kFormShuntsu}, {"6s", kFormShuntsu}, {"4z", kFormAtama}}, true);
     list.SetWinningIndex(2);
     testutil::Bytes expected(56 + 3 * 12, 0);
-    expected[0] = 2;           // winning index
-    expected[4 + 4 * 1] = 2;   // two sequences
-    expected[4 + 4 * 9] = 1;   // one pair of a complete hand
-    expected[52] = 3;          // count
+    expected[0] = 2;         // winning index
+    expected[4 + 4 * 1] = 2; // two sequences
+    expected[4 + 4 * 9] = 1; // one pair of a complete hand
+    expected[52] = 3;        // count
     const uint8_t blocks[3][12] = {{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
                                    {23, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
                                    {30, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}};
@@ -157,7 +161,8 @@ TEST(MentsuFormList, FlatRecordKeepsIndexAndCounters)
 
 TEST(MentsuFormList, LoadRefusesCorruptRecords)
 {
-    CMentsuFormList four = Forms({{"1m", kFormShuntsu}, {"1p", kFormShuntsu}, {"1s", kFormShuntsu}, {"1z", kFormKoutsu}});
+    CMentsuFormList four =
+        Forms({{"1m", kFormShuntsu}, {"1p", kFormShuntsu}, {"1s", kFormShuntsu}, {"1z", kFormKoutsu}});
     const testutil::Bytes good = testutil::SaveBytes(four);
     testutil::Bytes five = good;
     testutil::PutU32(five, 52, 5);

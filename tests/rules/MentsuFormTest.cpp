@@ -2,6 +2,7 @@
 
 #include "rules/PaiPool.h"
 #include "rules/PaiTally.h"
+
 #include "tests/rules/RulesTestUtil.h"
 
 using testutil::Tile;
@@ -93,12 +94,15 @@ TEST(MentsuForm, ShapeQueries)
         bool complete, terminalShape;
     };
     const Row rows[] = {
-        {"1m", kFormShuntsu, true, true},   {"7m", kFormShuntsu, true, true},    {"2m", kFormShuntsu, true, false},
-        {"2p", kFormRyanmen, false, true},  {"7p", kFormRyanmen, false, true},   {"3p", kFormRyanmen, false, false},
-        {"1s", kFormKanchan3, false, true}, {"5s", kFormKanchan3, false, true},  {"2s", kFormKanchan3, false, false},
-        {"7s", kFormKanchan, false, true},  {"3s", kFormKanchan, false, false},  {"1m", kFormPenchan, false, true},
-        {"9m", kFormKoutsu, true, true},    {"5m", kFormKantsu, true, false},    {"5m", kFormToitsu, false, false},
-        {"5m", kFormAtama, true, false},    {"4z", kFormToitsu, false, true},    {"1m", kFormNone, false, true},
+        {"1m", kFormShuntsu, true, true},    {"7m", kFormShuntsu, true, true},
+        {"2m", kFormShuntsu, true, false},   {"2p", kFormRyanmen, false, true},
+        {"7p", kFormRyanmen, false, true},   {"3p", kFormRyanmen, false, false},
+        {"1s", kFormKanchan3, false, true},  {"5s", kFormKanchan3, false, true},
+        {"2s", kFormKanchan3, false, false}, {"7s", kFormKanchan, false, true},
+        {"3s", kFormKanchan, false, false},  {"1m", kFormPenchan, false, true},
+        {"9m", kFormKoutsu, true, true},     {"5m", kFormKantsu, true, false},
+        {"5m", kFormToitsu, false, false},   {"5m", kFormAtama, true, false},
+        {"4z", kFormToitsu, false, true},    {"1m", kFormNone, false, true},
     };
     for (const Row& r : rows)
     {
@@ -144,7 +148,7 @@ TEST(MentsuForm, ImproveValue)
         {"5p", kFormToitsu, false, 4 * 14},
         {"1p", kFormToitsu, true, 4 * 10},
         {"5p", kFormToitsu, true, 0},
-        {"2p", kFormRyanmen, true, 4 * 10 + 4 * 13}, // waits 1 and 4
+        {"2p", kFormRyanmen, true, 4 * 10 + 4 * 13},   // waits 1 and 4
         {"1p", kFormKanchan3, false, 4 * 10 + 4 * 12}, // waits 2 and 4
         {"3p", kFormKanchan, false, 4 * 12},
         {"1p", kFormPenchan, true, 4 * 10},  // waits on 3

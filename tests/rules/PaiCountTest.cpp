@@ -4,6 +4,7 @@
 #include "rules/PaiList.h"
 #include "rules/PaiMask.h"
 #include "rules/Tehai18.h"
+
 #include "tests/rules/RulesTestUtil.h"
 
 using testutil::Hand;
@@ -151,10 +152,17 @@ TEST(PaiCounts, FormTilesGoIntoTheFormsSuit)
         const char* tiles;
     };
     const Row rows[] = {
-        {"3m", kFormNone, "3m"},    {"3m", kFormShuntsu, "345m"}, {"3m", kFormKoutsu, "333m"},
-        {"3m", kFormKantsu, "3333m"}, {"3m", kFormToitsu, "33m"},   {"3m", kFormAtama, "33m"},
-        {"3m", kFormRyanmen, "34m"}, {"1p", kFormKanchan3, "135p"}, {"4s", kFormKanchan, "46s"},
-        {"8s", kFormPenchan, "89s"}, {"3m", 10, ""},
+        {"3m", kFormNone, "3m"},
+        {"3m", kFormShuntsu, "345m"},
+        {"3m", kFormKoutsu, "333m"},
+        {"3m", kFormKantsu, "3333m"},
+        {"3m", kFormToitsu, "33m"},
+        {"3m", kFormAtama, "33m"},
+        {"3m", kFormRyanmen, "34m"},
+        {"1p", kFormKanchan3, "135p"},
+        {"4s", kFormKanchan, "46s"},
+        {"8s", kFormPenchan, "89s"},
+        {"3m", 10, ""},
     };
     for (const Row& r : rows)
     {
@@ -187,10 +195,10 @@ TEST(PaiCounts, FlatRecordBothWays)
     ClearPaiCounts(counts);
     AddTehaiToPaiCounts(counts, Hand("1m99p7z"));
     testutil::Bytes expected(64, 0);
-    expected[0] = 1;           // characters layer 0: rank 0
-    expected[17] = 1;          // circles layer 0: rank 8
-    expected[21] = 1;          // circles layer 1: rank 8
-    expected[48] = 0x40;       // honours layer 0: red dragon (rank 6)
+    expected[0] = 1;     // characters layer 0: rank 0
+    expected[17] = 1;    // circles layer 0: rank 8
+    expected[21] = 1;    // circles layer 1: rank 8
+    expected[48] = 0x40; // honours layer 0: red dragon (rank 6)
     testutil::Bytes saved;
     platform::CByteWriter w(saved);
     SavePaiCounts(w, counts);

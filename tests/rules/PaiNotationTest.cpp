@@ -8,10 +8,10 @@ TEST(PaiNotation, ParsesGroupsAndRedFives)
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.tiles.size(), 13u);
     EXPECT_EQ(r.tiles[0].GetCode(), 0);
-    EXPECT_EQ(r.tiles[3].GetCode(), 12);           // 4p
-    EXPECT_EQ(r.tiles[4].GetCode(), 13 | 0x40);    // red 5p
-    EXPECT_EQ(r.tiles[9].GetCode(), 27);           // east
-    EXPECT_EQ(r.tiles[12].GetCode(), 28);          // south
+    EXPECT_EQ(r.tiles[3].GetCode(), 12);        // 4p
+    EXPECT_EQ(r.tiles[4].GetCode(), 13 | 0x40); // red 5p
+    EXPECT_EQ(r.tiles[9].GetCode(), 27);        // east
+    EXPECT_EQ(r.tiles[12].GetCode(), 28);       // south
     EXPECT_EQ(FormatPaiNotation(r.tiles), "123m406p789s1122z");
 
     const PaiNotationResult spaced = ParsePaiNotation(" 1m 2p  7z ");
@@ -37,15 +37,15 @@ TEST(PaiNotation, RefusesBadHands)
         const char* token;
     };
     const Row rows[] = {
-        {"12x", "x"},                     // unknown letter
-        {"123m45", "45"},                 // digits with no suit at the end
-        {"12 3m", "12"},                  // digits with no suit before a space
-        {"m", "m"},                       // a letter with no digits
-        {"8z", "8z"},                     // no such honour
-        {"0z", "0z"},                     // no red honour
-        {"11111m", "1m"},                 // a fifth copy
-        {"05555p", "5p"},                 // the red five is a copy too
-        {"1234567891234567899m", "9m"},   // the 19th tile
+        {"12x", "x"},                   // unknown letter
+        {"123m45", "45"},               // digits with no suit at the end
+        {"12 3m", "12"},                // digits with no suit before a space
+        {"m", "m"},                     // a letter with no digits
+        {"8z", "8z"},                   // no such honour
+        {"0z", "0z"},                   // no red honour
+        {"11111m", "1m"},               // a fifth copy
+        {"05555p", "5p"},               // the red five is a copy too
+        {"1234567891234567899m", "9m"}, // the 19th tile
     };
     for (const Row& r : rows)
     {
@@ -53,7 +53,8 @@ TEST(PaiNotation, RefusesBadHands)
         const PaiNotationResult result = ParsePaiNotation(r.text);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.token, r.token);
-        EXPECT_NE(result.error.find(r.token), std::string::npos) << "the message names the token: " << result.error;
+        EXPECT_NE(result.error.find(r.token), std::string::npos)
+            << "the message names the token: " << result.error;
     }
     EXPECT_TRUE(ParsePaiNotation("123456789123456789m").ok) << "eighteen tiles are a hand of four quads";
 }

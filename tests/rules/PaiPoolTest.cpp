@@ -1,6 +1,7 @@
 #include "rules/PaiPool.h"
 
 #include "rules/Gcd.h"
+
 #include "tests/rules/RulesTestUtil.h"
 
 using testutil::Hand;

@@ -3,6 +3,7 @@
 #include "rules/Mentsu.h"
 #include "rules/PaiMask.h"
 #include "rules/Tehai18.h"
+
 #include "tests/rules/RulesTestUtil.h"
 
 using testutil::Hand;

@@ -40,10 +40,11 @@ TEST(Pai, PredicatesLookAtTheKindOnly)
         bool yaochu, chanta, anyWind, dragon;
     };
     const Row rows[] = {
-        {"1m", true, true, false, false},  {"9s", true, true, false, false},  {"3p", false, true, false, false},
-        {"7m", false, true, false, false}, {"4s", false, false, false, false}, {"0p", false, false, false, false},
-        {"1z", true, true, true, false},   {"4z", true, true, true, false},   {"5z", true, true, false, true},
-        {"7z", true, true, false, true},
+        {"1m", true, true, false, false},   {"9s", true, true, false, false},
+        {"3p", false, true, false, false},  {"7m", false, true, false, false},
+        {"4s", false, false, false, false}, {"0p", false, false, false, false},
+        {"1z", true, true, true, false},    {"4z", true, true, true, false},
+        {"5z", true, true, false, true},    {"7z", true, true, false, true},
     };
     for (const Row& r : rows)
     {
@@ -75,8 +76,7 @@ TEST(Pai, CenterWeight)
     };
     const Row rows[] = {
         {"1m", 0, 0, 2}, {"9p", 0, 0, 2}, {"2s", 0, 0, 3}, {"8m", 0, 0, 3}, {"3p", 0, 0, 4}, {"7s", 0, 0, 4},
-        {"4m", 0, 0, 5}, {"6p", 0, 0, 5}, {"5s", 0, 0, 6}, {"0m", 0, 0, 6},
-        {"2z", 1, 0, 0}, // the seat wind
+        {"4m", 0, 0, 5}, {"6p", 0, 0, 5}, {"5s", 0, 0, 6}, {"0m", 0, 0, 6}, {"2z", 1, 0, 0}, // the seat wind
         {"2z", 0, 0, 1}, // a wind of no value
         {"5z", 0, 0, 0}, // a dragon always has value
     };
@@ -90,8 +90,8 @@ TEST(Pai, CenterWeight)
 TEST(Pai, NextDoraWrapsWithinItsGroupAndDropsTheFlag)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"9m", "1m"}, {"4m", "5m"}, {"9p", "1p"}, {"8s", "9s"}, {"4z", "1z"}, {"1z", "2z"},
-        {"7z", "5z"}, {"5z", "6z"}, {"6z", "7z"}, {"0s", "6s"},
+        {"9m", "1m"}, {"4m", "5m"}, {"9p", "1p"}, {"8s", "9s"}, {"4z", "1z"},
+        {"1z", "2z"}, {"7z", "5z"}, {"5z", "6z"}, {"6z", "7z"}, {"0s", "6s"},
     };
     for (const auto& [indicator, dora] : rows)
     {
@@ -114,9 +114,9 @@ TEST(Pai, TileRunAndMeldConditions)
         bool tileCond;
     };
     const Row rows[] = {
-        {"1p", 0, true},  {"1z", 0, true},  {"5m", 1, true},  {"5z", 1, false}, {"9s", 2, false},
-        {"4z", 2, true},  {"1p", 3, false}, {"2p", 3, true},  {"1z", 3, false}, {"9m", 4, true},
-        {"1z", 4, false}, {"5m", 4, false}, {"1z", 5, true},  {"9p", 5, true},  {"5p", 5, false},
+        {"1p", 0, true},  {"1z", 0, true},   {"5m", 1, true}, {"5z", 1, false}, {"9s", 2, false},
+        {"4z", 2, true},  {"1p", 3, false},  {"2p", 3, true}, {"1z", 3, false}, {"9m", 4, true},
+        {"1z", 4, false}, {"5m", 4, false},  {"1z", 5, true}, {"9p", 5, true},  {"5p", 5, false},
         {"5p", 6, false}, {"1z", -1, false},
     };
     for (const Row& r : rows)

@@ -1,9 +1,10 @@
 #include "rules/RankMask.h"
 
 #include "rules/PaiList.h"
-#include "tests/rules/RulesTestUtil.h"
 
 #include <bit>
+
+#include "tests/rules/RulesTestUtil.h"
 
 namespace
 {

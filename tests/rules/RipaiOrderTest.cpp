@@ -13,11 +13,9 @@ TEST(RipaiOrder, DefaultOrderSortsSuitsThenNumbersRedFiveFirst)
         const char* sorted;
     };
     const Row rows[] = {
-        {"5m1p0m", "05m1p"},
-        {"3s2s1s7z6z5z1z4z", "123s14567z"},
-        {"1z5z4z7z", "1457z"}, // east, white, north, red -> east, north, white, red
-        {"9s1z1m9p", "1m9p9s1z"},
-        {"5550p", "0555p"}, // the red copy goes first, the others keep their places
+        {"5m1p0m", "05m1p"},      {"3s2s1s7z6z5z1z4z", "123s14567z"},
+        {"1z5z4z7z", "1457z"},                        // east, white, north, red -> east, north, white, red
+        {"9s1z1m9p", "1m9p9s1z"}, {"5550p", "0555p"}, // the red copy goes first, the others keep their places
     };
     const CRipaiOrder order;
     for (const Row& r : rows)

@@ -5,9 +5,8 @@
 #include "rules/PaiNotation.h"
 #include "rules/Tehai.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,10 +41,7 @@ inline CPai Tile(std::string_view text)
     return tiles[0];
 }
 
-inline std::string Notation(const CTehai& hand)
-{
-    return FormatPaiNotation(hand.Tiles());
-}
+inline std::string Notation(const CTehai& hand) { return FormatPaiNotation(hand.Tiles()); }
 
 using Bytes = std::vector<uint8_t>;
 

@@ -75,11 +75,11 @@ TEST(SuitPaiList, FlatRecordsBothWays)
     expected[0] = 2; // list count
     expected[4] = 1;
     expected[8] = 1;
-    expected[60] = 2;              // count layer 0: rank 1
-    expected[64] = 2;              // count layer 1: rank 1
-    expected[76 + 2] = 0xfd;       // weight [0][1] = -3
+    expected[60] = 2;        // count layer 0: rank 1
+    expected[64] = 2;        // count layer 1: rank 1
+    expected[76 + 2] = 0xfd; // weight [0][1] = -3
     expected[76 + 3] = 0xff;
-    expected[76 + 18 + 2] = 0xfd;  // weight [1][1]
+    expected[76 + 18 + 2] = 0xfd; // weight [1][1]
     expected[76 + 18 + 3] = 0xff;
     EXPECT_EQ(testutil::SaveBytes(l), expected);
 

@@ -1,8 +1,8 @@
 #include "rules/TehaiInfo.h"
 
-#include "tests/rules/RulesTestUtil.h"
-
 #include <memory>
+
+#include "tests/rules/RulesTestUtil.h"
 
 using testutil::Tile;
 

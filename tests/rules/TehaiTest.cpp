@@ -3,6 +3,7 @@
 #include "platform/Random.h"
 #include "rules/MentsuForm.h"
 #include "rules/Tehai18.h"
+
 #include "tests/rules/RulesTestUtil.h"
 
 using testutil::Hand;
@@ -78,10 +79,16 @@ TEST(Tehai, AddFormTilesAppendsTheBlocksTiles)
         const char* tiles;
     };
     const Row rows[] = {
-        {"0m", kFormNone, "0m"},     {"0m", kFormShuntsu, "067m"}, {"3p", kFormKoutsu, "333p"},
+        {"0m", kFormNone, "0m"},
+        {"0m", kFormShuntsu, "067m"},
+        {"3p", kFormKoutsu, "333p"},
         {"3p", kFormKantsu, "333p"}, // a quad contributes three tiles
-        {"7z", kFormToitsu, "77z"},  {"7z", kFormAtama, "77z"},     {"2s", kFormRyanmen, "23s"},
-        {"1s", kFormKanchan3, "153s"}, {"4m", kFormKanchan, "46m"}, {"8p", kFormPenchan, "89p"},
+        {"7z", kFormToitsu, "77z"},
+        {"7z", kFormAtama, "77z"},
+        {"2s", kFormRyanmen, "23s"},
+        {"1s", kFormKanchan3, "153s"},
+        {"4m", kFormKanchan, "46m"},
+        {"8p", kFormPenchan, "89p"},
         {"1p", 10, "1p"},
     };
     for (const Row& r : rows)
