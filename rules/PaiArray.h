@@ -23,8 +23,8 @@ public:
         if (i >= 0 && i < N)
             m_Pai[i] = tile;
     }
-    std::span<const CPai> Tiles() const { return {m_Pai, static_cast<std::size_t>(m_nCount)}; }
-    std::span<CPai> Tiles() { return {m_Pai, static_cast<std::size_t>(m_nCount)}; }
+    std::span<const CPai> Tiles() const { return {m_Pai, static_cast<std::size_t>(Used())}; }
+    std::span<CPai> Tiles() { return {m_Pai, static_cast<std::size_t>(Used())}; }
 
     // Empties the array; the slots keep their codes.
     void Clear() { m_nCount = 0; }
@@ -43,7 +43,7 @@ public:
     // -1 when none. Pass -1 to search from slot 0.
     int Find(const CPai& tile, int after = -1) const
     {
-        for (int i = after < 0 ? 0 : after + 1; i < m_nCount; ++i)
+        for (int i = after < 0 ? 0 : after + 1; i < Used(); ++i)
             if (m_Pai[i].IsSame(tile))
                 return i;
         return -1;
@@ -52,7 +52,7 @@ public:
     // As Find, but the red flag must match too.
     int FindExact(const CPai& tile, int after = -1) const
     {
-        for (int i = after < 0 ? 0 : after + 1; i < m_nCount; ++i)
+        for (int i = after < 0 ? 0 : after + 1; i < Used(); ++i)
             if (m_Pai[i].IsExact(tile))
                 return i;
         return -1;
@@ -62,13 +62,16 @@ public:
     int Count(const CPai& tile) const
     {
         int n = 0;
-        for (int i = 0; i < m_nCount; ++i)
+        for (int i = 0; i < Used(); ++i)
             if (m_Pai[i].IsSame(tile))
                 ++n;
         return n;
     }
 
 protected:
+    // The count, never beyond the slots (the count only grows through Append).
+    int Used() const { return m_nCount < N ? m_nCount : N; }
+
     CPai m_Pai[N];
     int32_t m_nCount = 0;
     int32_t m_nMax = N;

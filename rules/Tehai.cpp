@@ -7,9 +7,9 @@ void CTehai::Copy(const CTehai& other)
 {
     if (this == &other)
         return;
-    for (int i = 0; i < other.m_nCount; ++i)
+    for (int i = 0; i < other.Used(); ++i)
         m_Pai[i] = other.m_Pai[i];
-    m_nCount = other.m_nCount;
+    m_nCount = other.Used();
     m_nMax = kCapacity;
 }
 
@@ -21,7 +21,7 @@ int CTehai::Remove(const CPai& tile, int n)
         const int i = Find(tile);
         if (i < 0)
             break;
-        for (int j = i; j + 1 < m_nCount; ++j)
+        for (int j = i; j + 1 < Used(); ++j)
             m_Pai[j] = m_Pai[j + 1];
         --m_nCount;
         ++removed;
@@ -32,9 +32,9 @@ int CTehai::Remove(const CPai& tile, int n)
 int CTehai::SumNumbers() const
 {
     int sum = 0;
-    for (int i = 0; i < m_nCount; ++i)
-        if (m_Pai[i].IsNumberTile())
-            sum += m_Pai[i].GetNumber() + 1;
+    for (const CPai& p : Tiles())
+        if (p.IsNumberTile())
+            sum += p.GetNumber() + 1;
     return sum;
 }
 
@@ -42,8 +42,8 @@ void CTehai::Sort(const CRipaiOrder& order) { order.Sort(Tiles()); }
 
 void CTehai::Shuffle(int swaps, bool keepLast)
 {
-    int m = m_nCount;
-    if (keepLast && m_nCount > 1)
+    int m = Used();
+    if (keepLast && m > 1)
         --m;
     if (m <= 0)
         return; // an empty hand has nothing to draw from
@@ -94,10 +94,10 @@ void CTehai::AddFormTiles(const CPai& tile, int blockKind)
 
 void CTehai::SaveFlat(platform::CByteWriter& w) const
 {
-    for (int i = 0; i < m_nCount; ++i)
-        w.U8(m_Pai[i].GetCode());
-    w.Skip(static_cast<std::size_t>(kCapacity - m_nCount) + 2);
-    w.U32(static_cast<uint32_t>(m_nCount));
+    for (const CPai& p : Tiles())
+        w.U8(p.GetCode());
+    w.Skip(static_cast<std::size_t>(kCapacity - Used()) + 2);
+    w.U32(static_cast<uint32_t>(Used()));
 }
 
 bool CTehai::LoadFlat(platform::CByteReader& r)
