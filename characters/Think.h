@@ -1,0 +1,242 @@
+#pragma once
+
+#include "characters/BitSet.h"
+#include "characters/YakuLevelList.h"
+#include "rules/Pai.h"
+#include "rules/PaiScoreList.h"
+#include "rules/ProbLevel.h"
+#include "rules/Tehai.h"
+#include "rules/TehaiInfo.h"
+#include "rules/YakuSet.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform
+{
+class CByteReader;
+class CByteWriter;
+} // namespace platform
+
+class CPlayer;
+class CSeatCtrl;
+class CTaku;
+class CYakuTable;
+
+// The sentinels of the thinking.
+constexpr int kNoAdvice = 186;
+constexpr int kNoRemarkSeat = 7;
+constexpr int kUnknownShanten = 13;
+constexpr int kSituationFlags = 115;
+// No voice line goes with a decision.
+constexpr int kNoVoice = 56;
+
+// Chosen actions.
+enum : int
+{
+    kThinkNone = 0,
+    kThinkDiscard = 1,
+    kThinkKan = 2,
+    kThinkRiichi = 3,
+    kThinkTsumo = 4,
+    kThinkAbort = 5,
+    kThinkChi = 6,
+    kThinkPon = 7,
+    kThinkMinkan = 8,
+    kThinkRon = 9,
+};
+
+// Ranges of the situation flags: each decision clears its range in the own
+// seat's record and sets the reasons it found.
+enum : int
+{
+    kSitDiscardFirst = 0,
+    kSitNoRiichiFirst = 16,
+    kSitRiichiFirst = 34,
+    kSitWinFirst = 52,
+    kSitPassWinFirst = 59,
+    kSitNoKanFirst = 67,
+    kSitKanFirst = 76,
+    kSitNoPonFirst = 84,
+    kSitPonFirst = 94,
+    kSitNoChiFirst = 101,
+    kSitChiFirst = 110,
+    kSitUnused = 114,
+};
+
+// The reading of one seat: how close it seems to winning, how safe each tile
+// kind is against it, which yaku it seems to build. The record of the own
+// seat also holds the own situation flags.
+class CThinkSeat
+{
+public:
+    static constexpr std::size_t kFlatSize = 3880;
+
+    CThinkSeat() { Reset(); }
+
+    void Reset();
+
+    // The safety of a tile kind against this seat, -1000 (certainly its
+    // winning tile) to 1000 (certainly safe); 0 outside the kinds.
+    int GetSafety(int kind) const;
+    // The same value under the name the seat and the table use.
+    int GetDanger(int kind) const { return GetSafety(kind); }
+    void SetSafety(int kind, int value);
+
+    void SaveFlat(platform::CByteWriter& out) const;
+    // Checks every field the reader could trust as an index or range first;
+    // the record is left as it was when any is out of range.
+    bool LoadFlat(platform::CByteReader& in);
+
+    int32_t m_nSuspectedSuit;
+    std::array<int16_t, kPaiKinds> m_nSafety;
+    int16_t m_nThreat;
+    int8_t m_nShantenEstimate;
+    uint8_t m_bInRiichi;
+    int8_t m_nMeldDora;
+    int8_t m_nMeldCount;
+    uint8_t m_bOpen;
+    int16_t m_nAttitude;
+    uint8_t m_byReads;
+    uint8_t m_bySafeReads;
+    uint8_t m_byRiskyReads;
+    CYakuLevelList m_Estimates;
+    CYakuSet m_CandYaku;
+    CYakuSet m_CandPatternYaku;
+    CYakuLevels m_Levels;
+    CBitSet m_Situation;
+};
+
+// The thinking of one seat: what the computer player there decides (discard,
+// riichi, kan, win, calls), its plan, and its reading of every seat. It also
+// runs for a person's seat, whose assistant reads its advice codes. The
+// choices themselves are made by the decision entry points below.
+class CThink
+{
+public:
+    static constexpr std::size_t kFlatSize = 23600;
+    static constexpr int kSeats = 4;
+    static constexpr int kSeatMasks = 5;
+
+    CThink();
+
+    // A new hand: plan, standing and choices cleared, the advice fields and
+    // sentinels set, every seat reading reset, the watch list emptied.
+    void Reset();
+    // Every seat reading takes the yaku the table enables.
+    void InitYakuEstimates(const CYakuTable& table);
+
+    void SaveState(platform::CByteWriter& out) const;
+    // Reads a 23,600-byte record from a game file. Every count, index, seat,
+    // tile code and flag is checked before anything is kept; a bad record
+    // leaves the thinking as it was.
+    bool LoadState(platform::CByteReader& in);
+
+    void ClearAllSituations();
+    // Sets or clears the flags first <= i < last of a seat's record.
+    void ClearSituations(int seat, int first, int last, bool value);
+    void MarkAllSeats(int flag, bool value);
+    // Sets one situation flag of a seat's record (the failure code of a win
+    // test, for example).
+    void SetSituation(int seat, int flag, bool value);
+    bool TestSituation(int seat, int flag) const;
+
+    CThinkSeat& GetSeat(int seat) { return m_Seat[static_cast<std::size_t>(seat & 3)]; }
+    const CThinkSeat& GetSeat(int seat) const { return m_Seat[static_cast<std::size_t>(seat & 3)]; }
+    int GetOwnSeat() const { return m_nOwnSeat; }
+    void SetOwnSeat(int seat) { m_nOwnSeat = static_cast<int8_t>(seat); }
+
+    // ---- decisions
+    void EvaluateStanding(CTaku* taku);
+    void SelectTargetYaku(const CYakuLevels& levels, CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku);
+    void SelectPlan(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku);
+    void DecideTurnAction(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku);
+    void ChooseDiscard(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool declinedWin, int arg);
+    void DecideWin(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool tsumo);
+    void DecideClaim(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, const CPai* tile, bool laterStep);
+    void ReadDiscard(int seat, const CPai& tile, CPlayer* player, CTaku* taku);
+
+    // ---- queries
+    int GetWeightedSafety(const CPai& tile) const;
+    int GetWeightedDanger(const CPai& tile) const { return GetWeightedSafety(tile); }
+    int GetMaxOpponentThreat() const;
+    // Two or more seats in riichi, or another seat's threat above 48.
+    bool IsTableTense(const CTaku* taku) const;
+    bool CheckWinGoal(int value, int seat, int top, const CTaku* taku) const;
+    int GetRiichiRestraint() const;
+
+    // ---- what the seat reads of a decision
+    int GetChosenAction() const { return m_nChosenAction; }
+    const CPai& GetResultPai() const { return m_ResultPai; }
+    bool IsWinChosen() const { return m_nChosenAction == kThinkTsumo || m_nChosenAction == kThinkRon; }
+    bool IsRiichiChosen() const { return m_bRiichiChosen != 0; }
+    bool IsOpenRiichiChosen() const { return m_bOpenRiichiChosen != 0; }
+    bool IsChiChosen() const { return m_bChiChosen != 0; }
+    const CPai& GetChiPai() const { return m_ChiPai; }
+    bool IsPonChosen() const { return m_bPonChosen != 0; }
+    bool IsMinkanChosen() const { return m_bMinkanChosen != 0; }
+    const CTehai& GetKanTiles() const { return m_KanPai; }
+    int GetRemarkSeat() const { return m_nRemarkSeat; }
+    int GetDiscardRemark() const { return m_nDiscardRemark; }
+    int GetRiichiRemark() const { return m_nRiichiAdvice; }
+    int GetWinPoints() const { return m_nWinPoints; }
+    int GetHighSidePoints() const { return m_nHighSidePoints; }
+    // The voice line that goes with a decision of the kind (kThinkKan,
+    // kThinkPon, kThinkChi, kThinkRiichi); kNoVoice for none.
+    int GetVoice(int kind) const;
+
+    // ---- advice codes (kNoAdvice when there is nothing to say)
+    int GetWinAdvice() const;
+    int GetNoWinAdvice() const;
+    int GetKanAdvice() const;
+    int GetNoKanAdvice() const;
+    int GetRiichiAdvice() const;
+    int GetDamaAdvice() const;
+    int GetPonAdvice() const;
+    int GetNoPonAdvice() const;
+    int GetChiAdvice() const;
+    int GetNoChiAdvice() const;
+    int GetEmptyAdvice() const { return kNoAdvice; }
+    int GetStandingAdvice() const;
+    int GetActionAdvice(int kind, const CPai* tile);
+    int GetCallAdvice(int kind, const CPai* tile, const CPai* second);
+
+    CPai m_ResultPai;
+    uint8_t m_bChiChosen = 0;
+    CPai m_ChiPai;
+    uint8_t m_bPonChosen = 0;
+    uint8_t m_bMinkanChosen = 0;
+    CTehai m_KanPai;
+    int32_t m_nDiscardRemark = kNoAdvice;
+    int32_t m_nSpareAdvice = kNoAdvice;
+    int32_t m_nRemarkSeat = kNoRemarkSeat;
+    int32_t m_nRiichiAdvice = kNoAdvice;
+    int32_t m_nActionAdvice = kNoAdvice;
+    int8_t m_nExpectedShanten = kUnknownShanten;
+    int32_t m_nChosenAction = kThinkNone;
+    uint8_t m_bRiichiChosen = 0;
+    uint8_t m_bOpenRiichiChosen = 0;
+    uint8_t m_bReserved = 0;
+    int8_t m_nOwnSeat = 0;
+    CTehaiInfoArray m_TileInfo;
+    std::array<uint32_t, kSeatMasks> m_dwSeatMask{};
+    CPaiScoreList m_FinalCand;
+    int32_t m_nPlan = 0;
+    uint32_t m_dwPlanFlags = 0;
+    CYakuSet m_PlanYaku;
+    int32_t m_nStanding = 0;
+    int32_t m_nHandForm = 0;
+    int32_t m_nValueMode = 0;
+    std::array<CThinkSeat, kSeats> m_Seat;
+    std::array<int8_t, kSeats> m_nWatch{};
+    int8_t m_nWatchCount = 0;
+    uint8_t m_bChiYaku = 255;
+    uint8_t m_bPonYaku = 255;
+    uint8_t m_bKanYaku = 255;
+    int32_t m_nHighSidePoints = 0;
+    int32_t m_nWinPoints = 0;
+    // The voice lines chosen with the last decisions (not part of the record:
+    // a resumed game decides again before it speaks).
+    std::array<uint8_t, 4> m_byVoice{kNoVoice, kNoVoice, kNoVoice, kNoVoice};
+};
