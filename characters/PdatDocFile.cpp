@@ -294,9 +294,18 @@ bool CPdatDoc::OnOpenDocument(const std::string& path)
         ReportFileFault(path, FaultOfErrno(errno), false, m_ReportBadFormat);
         return false;
     }
-    // One byte more than the largest file, to tell a file that is too large.
-    std::vector<uint8_t> bytes(kMaxFileSize + 1);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    // Read in pieces, stopping as soon as the file proves larger than any
+    // character file.
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[16384];
+    bool tooLarge = false;
+    std::size_t got = 0;
+    while (!tooLarge && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    {
+        tooLarge = bytes.size() + got > kMaxFileSize;
+        if (!tooLarge)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+    }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
     if (readError)
@@ -304,10 +313,9 @@ bool CPdatDoc::OnOpenDocument(const std::string& path)
         ReportFileFault(path, FileFault::Generic, false, m_ReportBadFormat);
         return false;
     }
-    if (got == 0)
+    if (bytes.empty() && !tooLarge)
         return true;
-    bytes.resize(got);
-    if (got > kMaxFileSize || !LoadImage(bytes, path))
+    if (tooLarge || !LoadImage(bytes, path))
     {
         ReportFileFault(path, FileFault::BadFormat, false, m_ReportBadFormat);
         return false;

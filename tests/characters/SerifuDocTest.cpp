@@ -1,5 +1,6 @@
 #include "characters/SerifuDoc.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "tests/characters/CharTestSupport.h"
@@ -9,6 +10,14 @@ using chartest::RecordingMessages;
 
 namespace
 {
+// "e3-1" or "s2-4-7": a line that names its place.
+std::string Label(const char* format, int a, int b, int c = 0)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
 // A speech file whose every line names its place: "e<kind>-<line>" and
 // "s<table>-<row>-<column>".
 std::vector<uint8_t> SpeechFile(const std::string& name = "Name")
@@ -19,19 +28,19 @@ std::vector<uint8_t> SpeechFile(const std::string& name = "Name")
     for (int i = 0; i < 10; ++i)
     {
         for (int kind : {0, 1, 2, 5, 6, 8, 9, 10, 11, 12})
-            b.Str("e" + std::to_string(kind) + "-" + std::to_string(i));
+            b.Str(Label("e%d-%d", kind, i));
     }
     for (int i = 0; i < 3; ++i)
     {
         for (int kind : {3, 4, 7})
-            b.Str("e" + std::to_string(kind) + "-" + std::to_string(i));
+            b.Str(Label("e%d-%d", kind, i));
     }
     for (int row = 0; row < 5; ++row)
     {
         for (int column = 0; column < 10; ++column)
         {
             for (int table = 0; table < 7; ++table)
-                b.Str("s" + std::to_string(table) + "-" + std::to_string(row) + "-" + std::to_string(column));
+                b.Str(Label("s%d-%d-%d", table, row, column));
         }
     }
     return b.v;
@@ -58,9 +67,8 @@ TEST(SerifuDoc, FileFillsEveryLineInPlace)
     {
         for (int line = 0; line < 10; ++line)
         {
-            const std::string expected = line < CSerifuSet::EventLineCount(kind)
-                                             ? "e" + std::to_string(kind) + "-" + std::to_string(line)
-                                             : "";
+            const std::string expected =
+                line < CSerifuSet::EventLineCount(kind) ? Label("e%d-%d", kind, line) : "";
             EXPECT_EQ(set.EventLines[static_cast<std::size_t>(kind)][static_cast<std::size_t>(line)],
                       expected);
         }
