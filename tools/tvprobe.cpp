@@ -2,12 +2,15 @@
 // quick looks at hands. Each verb reads hands in the compact notation, one
 // per line of standard input, and writes one line per hand.
 
+#include "rules/PaiMask.h"
 #include "rules/PaiNotation.h"
 #include "rules/RipaiOrder.h"
+#include "rules/TehaiEval.h"
 
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -36,8 +39,60 @@ bool SortLine(const std::string& line, std::string& out)
     return true;
 }
 
+// Parses a line of concealed tiles whose count is one of the two allowed;
+// otherwise writes the error line.
+bool ParseConcealed(const std::string& line, int minTiles, int maxTiles, CTehaiEval& model, std::string& out)
+{
+    PaiNotationResult parsed = ParsePaiNotation(line);
+    if (!parsed.ok)
+    {
+        out = "error: " + parsed.error;
+        return false;
+    }
+    const int count = static_cast<int>(parsed.tiles.size());
+    if (count < minTiles || count > maxTiles)
+    {
+        out = "error: expected " + std::to_string(minTiles) +
+              (minTiles == maxTiles ? "" : " or " + std::to_string(maxTiles)) + " tiles, got " +
+              std::to_string(count);
+        return false;
+    }
+    for (const CPai& tile : parsed.tiles)
+        model.AddPai(tile);
+    return true;
+}
+
+bool ShantenLine(const std::string& line, std::string& out)
+{
+    CTehaiEval model;
+    if (!ParseConcealed(line, 13, 14, model, out))
+        return false;
+    const CShantenSet shanten = model.FindLeastShanten();
+    out = std::to_string(shanten.normal) + " " + std::to_string(shanten.chiitoi) + " " +
+          std::to_string(shanten.kokushi);
+    return true;
+}
+
+bool WaitsLine(const std::string& line, std::string& out)
+{
+    CTehaiEval model;
+    if (!ParseConcealed(line, 13, 13, model, out))
+        return false;
+    CPaiMask waits;
+    model.FindWinningKinds(waits);
+    std::vector<CPai> kinds;
+    for (int kind = 0; kind < kPaiKinds; ++kind)
+        if (waits.HasPai(CPai(kind, false)))
+            kinds.emplace_back(kind, false);
+    out = kinds.empty() ? "-" : FormatPaiNotation(kinds);
+    return true;
+}
+
 const Verb kVerbs[] = {
     {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", SortLine},
+    {"shanten", "normal, seven-pairs and thirteen-orphans shanten of 13 or 14 tiles (-1 complete)",
+     ShantenLine},
+    {"waits", "the kinds that complete 13 tiles, in the compact notation (e.g. 147m), or -", WaitsLine},
 };
 
 void PrintUsage(std::ostream& os)

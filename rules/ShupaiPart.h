@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/ByteIO.h"
+#include "rules/PaiList.h"
+#include "rules/TehaiPart.h"
+
+#include <cstdint>
+
+class CShupaiPartCandList;
+
+// The keep-weight request of a number-suit part: the weight kind (2 leaves
+// the weights, 1 the flat weights of the rest), the mode (which tiles the
+// player values), the head rank of this suit (9 when the head lies
+// elsewhere) and whether this suit is the one the player collects.
+struct CSuitWeightArgs
+{
+    int kind = 0;
+    int mode = 0;
+    int headRank = 9;
+    bool targetSuit = false;
+};
+
+// A number-suit part: the base part plus its sequences and partial shapes.
+class CShupaiPart : public CTehaiPart
+{
+public:
+    static constexpr std::size_t kFlatSize = 684;
+
+    void Copy(const CShupaiPart& other) { *this = other; }
+    uint32_t GetRunStarts() const;
+
+    // Rebuilds the pair, wait, isolated, two-sided and gap lists from the rest.
+    void ClassifyRest();
+    // More sets first, then the pair, triplet and sequence lists.
+    int Compare(const CShupaiPart& other) const;
+
+    // Every way of taking sequences out of the rest (their start ranks),
+    // longest first, then by the starts, greatest first.
+    int ListShuntsuSplits(CRunSplitList& out);
+    // The suit's decomposition candidates, best first. Also sorts the tile
+    // list, rebuilds the working count, clears the seven-pairs flag and the
+    // set count and stores the part-wide masks.
+    void ExpandPartCandidates(CShupaiPartCandList& out);
+
+    // Whether a pair of rank `rank` is worth keeping as a pair, given its
+    // neighbours in the rest; the score (higher is better) goes to *score.
+    bool RatePair(int rank, int* score = nullptr) const;
+    // The number of two-tile partial shapes the rest holds, taken greedily
+    // from the lowest wait up.
+    int CountTaatsu() const;
+    // The ranks (with repetition) that form the part's waiting shape.
+    void ListWaitShape(CPaiList& out, bool withPair) const;
+
+    // The keep weights of the rest's tiles for the computer players' discard
+    // choice.
+    void RebuildSuitWeights(const CSuitWeightArgs& args);
+
+    // 684 bytes: the base part's 504, then the sequence, two-sided and gap
+    // lists.
+    void SaveFlat(platform::CByteWriter& w) const;
+    bool LoadFlat(platform::CByteReader& r);
+
+    CPaiList m_lstShuntsu; // start rank of every sequence
+    CPaiList m_lstRyanmen; // lower rank of every two-sided shape (1-6)
+    CPaiList m_lstKanchan; // lowest rank of every i, i+2, i+4 shape (0-4)
+
+private:
+    // Appends every way of taking sequences out of `tiles`, after `starts`.
+    void SplitShuntsu(const CPaiList& tiles, const CPaiList& starts, CRunSplitList& out);
+    static void AddSplitsWithOneRunLeft(CRunSplitList& out);
+};
+
+// Up to 100 number-suit candidates.
+class CShupaiPartCandList
+{
+public:
+    int GetCount() const { return m_nCount; }
+    const CShupaiPart& GetAt(int i) const { return m_Cand[i]; }
+    CShupaiPart& GetAt(int i) { return m_Cand[i]; }
+    void Clear() { m_nCount = 0; }
+    // Appends a copy and answers the new count; a 101st candidate is dropped.
+    int Append(const CShupaiPart& part);
+    void SetCount(int n) { m_nCount = n; }
+    void Swap(int i, int j);
+    // The exchange sort by CShupaiPart::Compare, greatest first.
+    void Sort();
+
+private:
+    CShupaiPart m_Cand[kPartCandCapacity];
+    int m_nCount = 0;
+};

@@ -1,0 +1,993 @@
+#include "rules/TehaiEval.h"
+
+#include "rules/PaiScoreList.h"
+#include "rules/PartScratch.h"
+#include "rules/RankMask.h"
+
+#include <bit>
+#include <unordered_map>
+
+namespace
+{
+CPai PartPai(int suit, int rank)
+{
+    return CPai(suit, rank, false);
+}
+
+int CountToitsuOf(const CShupaiPart (&shupai)[3], const CTehaiPart& jihai, int tileCond)
+{
+    int n = 0;
+    for (int suit = 0; suit < kSuitCount; ++suit)
+    {
+        const CPaiList& pairs = suit < 3 ? shupai[suit].m_lstToitsu : jihai.m_lstToitsu;
+        for (int i = 0; i < pairs.GetCount(); ++i)
+            if (tileCond == 0 || PartPai(suit, pairs.GetAt(i)).MatchTileCond(tileCond))
+                ++n;
+    }
+    return n;
+}
+
+// The head: among the pairs worth keeping (every honour pair counts as one,
+// scored 10) the best scored, else the best scored of the others.
+CPai ChooseHeadPaiOf(const CShupaiPart (&shupai)[3], const CTehaiPart& jihai)
+{
+    if (CountToitsuOf(shupai, jihai, 0) == 0)
+        return CPai();
+    CPaiScoreList good;
+    CPaiScoreList bad;
+    for (int suit = 0; suit < 3; ++suit)
+    {
+        const CShupaiPart& part = shupai[suit];
+        for (int i = 0; i < part.m_lstToitsu.GetCount(); ++i)
+        {
+            const int rank = part.m_lstToitsu.GetAt(i);
+            int score = 0;
+            const bool keep = part.RatePair(rank, &score);
+            (keep ? good : bad).Append(PartPai(suit, rank), score);
+        }
+    }
+    if (jihai.m_lstToitsu.GetCount() > 0)
+        good.Append(PartPai(kSuitJihai, jihai.m_lstToitsu.GetAt(0)), 10);
+    CPaiScoreList& list = good.GetCount() > 0 ? good : bad;
+    list.SortByScore(false);
+    return list.GetAt(0).GetPai();
+}
+
+// The most two-tile shapes (a pair waiting for its third copy, neighbours,
+// or two ranks one apart; the honours only pair) that a rest can be read as,
+// without a head (`free`) and with one of its pairs as the head (`withHead`,
+// -1 when it holds no pair). Rests repeat across the readings of a hand, so
+// the answers are kept per thread.
+struct CRestShapes
+{
+    int free;
+    int withHead;
+};
+
+class CRestReader
+{
+public:
+    CRestShapes Read(const CPaiCount& count, bool honours)
+    {
+        int c[9];
+        uint32_t key = 0;
+        for (int r = 0; r < 9; ++r)
+        {
+            c[r] = count.GetCopies(r);
+            key = key * 5 + static_cast<uint32_t>(c[r]);
+        }
+        const int withHead = Best(c, key, honours, true);
+        return {Best(c, key, honours, false), withHead < 0 ? -1 : withHead};
+    }
+
+private:
+    static constexpr int kNone = -100;
+
+    int Best(int (&c)[9], uint32_t key, bool honours, bool needHead)
+    {
+        const uint32_t memoKey = key * 4 + (honours ? 2u : 0u) + (needHead ? 1u : 0u);
+        if (const auto it = m_Memo.find(memoKey); it != m_Memo.end())
+            return it->second;
+        int r = 0;
+        while (r < 9 && c[r] == 0)
+            ++r;
+        int best = kNone;
+        if (r == 9)
+        {
+            best = needHead ? kNone : 0;
+        }
+        else
+        {
+            static constexpr uint32_t kPlace[9] = {390625, 78125, 15625, 3125, 625, 125, 25, 5, 1};
+            const auto take = [&](int rank, int n) {
+                c[rank] -= n;
+                key -= kPlace[rank] * static_cast<uint32_t>(n);
+            };
+            const auto give = [&](int rank, int n) {
+                c[rank] += n;
+                key += kPlace[rank] * static_cast<uint32_t>(n);
+            };
+            const auto consider = [&best](int value, int gained) {
+                if (value != kNone && value + gained > best)
+                    best = value + gained;
+            };
+            take(r, 1);
+            consider(Best(c, key, honours, needHead), 0);
+            give(r, 1);
+            if (c[r] >= 2)
+            {
+                take(r, 2);
+                consider(Best(c, key, honours, needHead), 1);
+                if (needHead)
+                    consider(Best(c, key, honours, false), 0);
+                give(r, 2);
+            }
+            for (int d = 1; d <= 2 && !honours; ++d)
+            {
+                if (r + d <= 8 && c[r + d] > 0)
+                {
+                    take(r, 1);
+                    take(r + d, 1);
+                    consider(Best(c, key, honours, needHead), 1);
+                    give(r, 1);
+                    give(r + d, 1);
+                }
+            }
+        }
+        m_Memo.emplace(memoKey, best);
+        return best;
+    }
+
+    std::unordered_map<uint32_t, int> m_Memo;
+};
+
+CRestShapes ReadRest(const CTehaiPart& part, bool honours)
+{
+    thread_local CRestReader reader;
+    return reader.Read(part.m_Rest.GetRankCount(), honours);
+}
+
+constexpr uint32_t kYaochuRanks = 0x101;
+} // namespace
+
+CTehaiEval::CTehaiEval() : m_Form(4), m_Naki(4)
+{
+    for (CShupaiPart& part : m_Shupai)
+        part.Clear();
+    m_Jihai.Clear();
+    ClearPaiCounts(m_SuitCount);
+}
+
+void CTehaiEval::Copy(const CTehaiEval& other)
+{
+    if (this == &other)
+        return;
+    m_nMentsu = other.m_nMentsu;
+    m_nKoutsu = other.m_nKoutsu;
+    m_nShuntsu = other.m_nShuntsu;
+    m_nToitsu = other.m_nToitsu;
+    m_Tehai.Copy(other.m_Tehai);
+    m_Form.Copy(other.m_Form);
+    m_Naki.Copy(other.m_Naki);
+    m_Rest.Copy(other.m_Rest);
+    for (int s = 0; s < 3; ++s)
+        m_Shupai[s].Copy(other.m_Shupai[s]);
+    m_Jihai.Copy(other.m_Jihai);
+    m_SuitCount = other.m_SuitCount;
+    m_Tally = other.m_Tally;
+    m_TallyNaki = other.m_TallyNaki;
+}
+
+void CTehaiEval::TakeForm(const CTehaiEval& other)
+{
+    m_nMentsu = other.m_nMentsu;
+    m_nKoutsu = other.m_nKoutsu;
+    m_nShuntsu = other.m_nShuntsu;
+    m_nToitsu = other.m_nToitsu;
+    m_Form.Copy(other.m_Form);
+    m_Rest.Copy(other.m_Rest);
+    for (int s = 0; s < 3; ++s)
+        m_Shupai[s].Copy(other.m_Shupai[s]);
+    m_Jihai.Copy(other.m_Jihai);
+}
+
+void CTehaiEval::AddPai(const CPai& tile)
+{
+    // The model's lists stay in step: a tile that one of them cannot take is
+    // taken by none.
+    if (tile.GetKind() >= kPaiKinds || m_Tehai.GetCount() >= CTehai::kCapacity ||
+        ::GetPaiCount(m_SuitCount, tile) >= 4)
+        return;
+    m_Tehai.Append(tile);
+    GetPart(tile.GetSuit()).m_Pai.Add(tile.GetNumber(), 1);
+    m_SuitCount[static_cast<std::size_t>(tile.GetSuit())].AddRank(tile.GetNumber(), 1);
+    m_Tally.AddPai(tile);
+}
+
+void CTehaiEval::RemovePai(const CPai& tile)
+{
+    if (tile.GetKind() >= kPaiKinds || m_Tehai.Remove(tile, 1) == 0)
+        return;
+    GetPart(tile.GetSuit()).m_Pai.Remove(tile.GetNumber(), 1);
+    m_SuitCount[static_cast<std::size_t>(tile.GetSuit())].RemoveRank(tile.GetNumber(), 1);
+    m_Tally.RemovePai(tile, 1);
+}
+
+void CTehaiEval::AddPaiList(const CTehai& tiles)
+{
+    for (const CPai& tile : tiles.Tiles())
+        AddPai(tile);
+}
+
+void CTehaiEval::AddFormPai(const CMentsuForm& form, bool add)
+{
+    const int t = form.GetTileKind();
+    int offsets[4] = {};
+    int n = 1;
+    switch (form.GetKind())
+    {
+    case kFormShuntsu:
+        offsets[1] = 2;
+        offsets[2] = 1;
+        n = 3;
+        break;
+    case kFormKoutsu:
+        n = 3;
+        break;
+    case kFormKantsu:
+        n = 4;
+        break;
+    case kFormToitsu:
+    case kFormAtama:
+        n = 2;
+        break;
+    case kFormRyanmen:
+    case kFormPenchan:
+        offsets[1] = 1;
+        n = 2;
+        break;
+    case kFormKanchan:
+        offsets[1] = 2;
+        n = 2;
+        break;
+    case kFormKanchan3:
+        offsets[1] = 4;
+        offsets[2] = 2;
+        n = 3;
+        break;
+    default:
+        break;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const int kind = t + offsets[i];
+        if (kind >= kPaiKinds)
+            continue;
+        // The first tile keeps its red flag; the others are added plain.
+        const CPai tile = i == 0 ? form.GetPai() : CPai(kind, false);
+        if (add)
+            AddPai(tile);
+        else
+            RemovePai(tile);
+    }
+}
+
+void CTehaiEval::AddMentsuPai(const CMentsuForm& form)
+{
+    AddFormPai(form, true);
+}
+
+void CTehaiEval::RemoveMentsuPai(const CMentsuForm& form)
+{
+    AddFormPai(form, false);
+}
+
+void CTehaiEval::AddMentsu(const CMentsu& meld)
+{
+    if (m_Naki.GetCount() >= m_Naki.GetCapacity())
+        return;
+    m_Naki.Append(meld);
+    m_TallyNaki.AddMentsu(meld);
+}
+
+void CTehaiEval::AddMentsuList(const CMentsuList& melds)
+{
+    for (int i = 0; i < melds.GetCount(); ++i)
+        AddMentsu(melds.GetAt(i));
+}
+
+void CTehaiEval::RemoveBlanks()
+{
+    CTehai kept;
+    for (const CPai& tile : m_Tehai.Tiles())
+        if (!tile.IsNone())
+            kept.Append(tile);
+    m_Tehai.Copy(kept);
+}
+
+void CTehaiEval::Recount()
+{
+    int mentsu = m_Naki.GetCount();
+    int shuntsu = m_Naki.CountShuntsu(0);
+    int koutsu = m_Naki.CountKoutsu(0);
+    int toitsu = 0;
+    for (const CShupaiPart& part : m_Shupai)
+    {
+        mentsu += part.m_nMentsu;
+        koutsu += part.m_lstKoutsu.GetCount();
+        shuntsu += part.m_lstShuntsu.GetCount();
+        toitsu += part.m_lstToitsu.GetCount();
+    }
+    mentsu += m_Jihai.m_nMentsu;
+    koutsu += m_Jihai.m_lstKoutsu.GetCount();
+    toitsu += m_Jihai.m_lstToitsu.GetCount();
+    m_nMentsu = static_cast<int8_t>(mentsu);
+    m_nKoutsu = static_cast<int8_t>(koutsu);
+    m_nShuntsu = static_cast<int8_t>(shuntsu);
+    m_nToitsu = static_cast<int8_t>(toitsu);
+}
+
+void CTehaiEval::BuildForm()
+{
+    m_Form.Reset(4);
+    m_Rest.Clear();
+    for (int suit = 0; suit < kSuitCount; ++suit)
+    {
+        const CTehaiPart& part = GetPart(suit);
+        for (int i = 0; i < part.m_lstKoutsu.GetCount(); ++i)
+        {
+            m_Form.Append(CMentsuForm(PartPai(suit, part.m_lstKoutsu.GetAt(i)), kFormKoutsu));
+            m_Form.AddKindCount(kFormKoutsu);
+        }
+        if (suit < 3)
+        {
+            const CPaiList& runs = m_Shupai[suit].m_lstShuntsu;
+            for (int i = 0; i < runs.GetCount(); ++i)
+            {
+                m_Form.Append(CMentsuForm(PartPai(suit, runs.GetAt(i)), kFormShuntsu));
+                m_Form.AddKindCount(kFormShuntsu);
+            }
+        }
+        for (int i = 0; i < part.m_Rest.GetSize(); ++i)
+            m_Rest.Append(PartPai(suit, part.m_Rest.GetAt(i)));
+    }
+}
+
+void CTehaiEval::FindBestForm(int part, int targetKoutsu)
+{
+    CScratch<CShupaiPartCandList> cands[3];
+    for (int s = 0; s < 3; ++s)
+    {
+        if (part == 4 || part == s)
+        {
+            m_Shupai[s].ExpandPartCandidates(*cands[s]);
+        }
+        else
+        {
+            cands[s]->Clear();
+            cands[s]->Append(m_Shupai[s]);
+        }
+    }
+    CScratch<CTehaiPartCandList> honours;
+    m_Jihai.MakePartCandidates(*honours);
+
+    CScratch<CTehaiEval> work;
+    CTehaiEval& w = *work;
+    w.Copy(*this);
+    w.m_Jihai.Copy(honours->GetAt(0));
+
+    const bool large = m_Tehai.GetCount() >= 13;
+    int best = kShantenImpossible;
+    int bestMentsu = 0;
+    int bestKoutsu = 0;
+    bool first = true;
+    bool bestHasPair = false;
+    for (int i = 0; i < cands[0]->GetCount(); ++i)
+    {
+        w.m_Shupai[0].Copy(cands[0]->GetAt(i));
+        for (int j = 0; j < cands[1]->GetCount(); ++j)
+        {
+            w.m_Shupai[1].Copy(cands[1]->GetAt(j));
+            for (int k = 0; k < cands[2]->GetCount(); ++k)
+            {
+                w.m_Shupai[2].Copy(cands[2]->GetAt(k));
+                w.Recount();
+                w.BuildForm();
+                const int normal = w.CTehaiEval::GetShanten();
+                int s = normal;
+                if (large)
+                {
+                    s = w.CTehaiEval::GetKokushiShanten();
+                    if (s > kShantenImpossible)
+                        s = kShantenImpossible;
+                    const int chiitoi = w.CTehaiEval::GetChiitoiShanten();
+                    if (s >= chiitoi)
+                        s = chiitoi;
+                    if (s >= normal)
+                        s = normal;
+                }
+
+                bool accept = false;
+                if (s < best)
+                    accept = true;
+                else if (s == best && w.m_nMentsu >= bestMentsu)
+                {
+                    const int wantW = targetKoutsu - w.m_nKoutsu;
+                    const int wantBest = targetKoutsu - bestKoutsu;
+                    if (normal != s)
+                        accept = true; // the value came from seven pairs or thirteen orphans
+                    else if (bestHasPair && w.m_nToitsu == 0)
+                        accept = false;
+                    else
+                        accept = first || wantW * wantW <= wantBest * wantBest;
+                }
+                if (!accept)
+                    continue;
+                TakeForm(w);
+                best = s;
+                bestMentsu = w.m_nMentsu;
+                bestKoutsu = w.m_nKoutsu;
+                first = false;
+                bestHasPair = w.CountToitsu(0) > 0;
+            }
+        }
+    }
+    Recount();
+}
+
+int CTehaiEval::GetShanten() const
+{
+    if (m_nMentsu == 4 && m_nToitsu == 1)
+        return kShantenComplete;
+    // With the decomposition's sets fixed, every set still missing is worth
+    // two steps; each partial shape (up to the number of sets missing) and
+    // one head save one step each. The rests are read in the way that saves
+    // the most.
+    const int missing = 4 - m_nMentsu;
+    if (missing <= 0)
+        return 0;
+    CRestShapes shapes[kSuitCount];
+    int free = 0;
+    for (int s = 0; s < kSuitCount; ++s)
+    {
+        shapes[s] = ReadRest(GetPart(s), s == kSuitJihai);
+        free += shapes[s].free;
+    }
+    int saved = free < missing ? free : missing;
+    for (int s = 0; s < kSuitCount; ++s)
+    {
+        if (shapes[s].withHead < 0)
+            continue;
+        const int t = free - shapes[s].free + shapes[s].withHead;
+        const int withHead = (t < missing ? t : missing) + 1;
+        if (withHead > saved)
+            saved = withHead;
+    }
+    return 2 * missing - saved;
+}
+
+int CTehaiEval::GetChiitoiShanten() const
+{
+    if (m_Naki.GetCount() > 0)
+        return kShantenImpossible;
+    // A triplet counts as a pair, but the seven pairs must be of seven
+    // different kinds: every kind missing from seven costs one more step
+    // (the spare copies of a triplet or quad have to go).
+    int x = 6 - m_nToitsu - m_nKoutsu;
+    const int kinds = CountKindsOverLayer(m_SuitCount, 0);
+    if (kinds < 7)
+        x += 7 - kinds;
+    return x;
+}
+
+int CTehaiEval::GetKokushiShanten() const
+{
+    if (m_Naki.GetCount() > 0)
+        return kShantenImpossible;
+    int x = 13;
+    bool doubled = false;
+    for (int s = 0; s < kSuitCount; ++s)
+    {
+        const CPaiCount& count = m_SuitCount[static_cast<std::size_t>(s)];
+        const uint32_t ranks = s < 3 ? kYaochuRanks : kRankMaskHonours;
+        x -= std::popcount(count.GetLayer(0) & ranks);
+        if (count.GetLayer(1) & ranks)
+            doubled = true;
+    }
+    return doubled ? x - 1 : x;
+}
+
+int CTehaiEval::GetShantenLarge() const
+{
+    int a = kShantenImpossible;
+    const int kokushi = GetKokushiShanten();
+    if (kokushi <= kShantenImpossible)
+        a = kokushi;
+    const int chiitoi = GetChiitoiShanten();
+    if (a >= chiitoi)
+        a = chiitoi;
+    const int normal = GetShanten();
+    return a >= normal ? normal : a;
+}
+
+int CTehaiEval::CountToitsu(int tileCond) const
+{
+    return CountToitsuOf(m_Shupai, m_Jihai, tileCond);
+}
+
+CPai CTehaiEval::ChooseHeadPai() const
+{
+    return ChooseHeadPaiOf(m_Shupai, m_Jihai);
+}
+
+int CTehaiEval::CountPairParts() const
+{
+    int n = 0;
+    for (int s = 0; s < kSuitCount; ++s)
+        if (GetPart(s).m_nState == kPartSetsAndPair)
+            ++n;
+    return n;
+}
+
+int CTehaiEval::GetAgariState() const
+{
+    int pairs = 0;
+    for (int s = 0; s < kSuitCount; ++s)
+    {
+        const int state = GetPart(s).m_nState;
+        if (state == kPartSetsAndPair)
+            ++pairs;
+        else if (state != kPartSetsOnly)
+            return 2;
+    }
+    return pairs == 0 ? 0 : pairs == 1 ? 1 : 2;
+}
+
+bool CTehaiEval::IsIsolatedPai(const CPai& tile) const
+{
+    if (tile.GetKind() >= kPaiKinds || ::GetPaiCount(m_SuitCount, tile) > 0)
+        return false;
+    if (tile.IsHonour())
+        return true;
+    const uint32_t held = m_SuitCount[static_cast<std::size_t>(tile.GetSuit())].GetLayer(0);
+    return IsRankIsolated(held, tile.GetNumber(), 2);
+}
+
+int CTehaiEval::ChooseMainSuit(bool allowHonours) const
+{
+    if (m_Naki.FindOpen() >= 0)
+    {
+        int best = 0;
+        for (int s = 1; s < 3; ++s)
+            if (m_TallyNaki.GetSuitTotal(s) > m_TallyNaki.GetSuitTotal(best))
+                best = s;
+        if (m_TallyNaki.GetSuitTotal(best) > 0)
+            return best;
+        const int numbers = m_Tally.GetSuitTotal(0) + m_Tally.GetSuitTotal(1) + m_Tally.GetSuitTotal(2);
+        if (allowHonours && numbers < 3)
+            return kSuitJihai;
+    }
+    int best = 0;
+    for (int s = 1; s < 3; ++s)
+        if (m_Tally.GetSuitTotal(s) > m_Tally.GetSuitTotal(best))
+            best = s;
+    return best;
+}
+
+int CTehaiEval::FindNakiKoutsu(const CPai& tile) const
+{
+    for (int i = 0; i < m_Naki.GetCount(); ++i)
+    {
+        const CMentsu& meld = m_Naki.GetAt(i);
+        if (meld.GetKind() != kFormShuntsu && meld.IsSame(tile))
+            return i;
+    }
+    return -1;
+}
+
+int CTehaiEval::FindNakiShuntsu(const CPai& tile) const
+{
+    for (int i = 0; i < m_Naki.GetCount(); ++i)
+    {
+        const CMentsu& meld = m_Naki.GetAt(i);
+        if (meld.GetKind() == kFormShuntsu && meld.IsSame(tile))
+            return i;
+    }
+    return -1;
+}
+
+int CTehaiEval::ScoreIsolatedEnds() const
+{
+    int score = 0;
+    for (const CShupaiPart& part : m_Shupai)
+    {
+        for (int i = 0; i < part.m_lstUki.GetCount(); ++i)
+        {
+            const int r = part.m_lstUki.GetAt(i);
+            if (r == 0 || r == 8)
+                ++score;
+            else if (r >= 3 && r <= 5)
+                --score;
+        }
+    }
+    return score;
+}
+
+void CTehaiEval::AddRestBlocks(CMentsuFormList& out, bool pairsFirst) const
+{
+    CPaiCount rest[kSuitCount];
+    for (int s = 0; s < kSuitCount; ++s)
+        rest[s] = GetPart(s).m_Rest.GetRankCount();
+    const auto add = [&out](int suit, int rank, int kind) {
+        out.Append(CMentsuForm(PartPai(suit, rank), kind));
+        out.AddKindCount(kind);
+    };
+    const auto addPairs = [&] {
+        for (int s = 0; s < kSuitCount; ++s)
+        {
+            for (int r = 0; r <= 8; ++r)
+            {
+                if (rest[s].GetCopies(r) >= 2)
+                {
+                    add(s, r, kFormToitsu);
+                    rest[s].RemoveRank(r, 2);
+                }
+            }
+        }
+    };
+    if (pairsFirst)
+        addPairs();
+    for (int s = 0; s < 3; ++s)
+    {
+        CPaiCount& c = rest[s];
+        for (int t; (t = FindRyanmenStart(c.GetLayer(0))) != kNoRank;)
+        {
+            add(s, t, kFormRyanmen);
+            c.RemoveRank(t, 1);
+            c.RemoveRank(t + 1, 1);
+        }
+        for (int t; (t = FindKanchan3Start(c.GetLayer(0))) != kNoRank;)
+        {
+            add(s, t, kFormKanchan3);
+            c.RemoveRank(t, 1);
+            c.RemoveRank(t + 2, 1);
+            c.RemoveRank(t + 4, 1);
+        }
+        for (int t; (t = FindKanchanStart(c.GetLayer(0))) != kNoRank;)
+        {
+            add(s, t, kFormKanchan);
+            c.RemoveRank(t, 1);
+            c.RemoveRank(t + 2, 1);
+        }
+        for (int t; (t = FindPenchanStart(c.GetLayer(0))) != kNoRank;)
+        {
+            add(s, t, kFormPenchan);
+            c.RemoveRank(t, 1);
+            c.RemoveRank(t + 1, 1);
+        }
+    }
+    if (!pairsFirst)
+        addPairs();
+}
+
+void CTehaiEval::ListBlocks(CMentsuFormList& out, int mode, int suitOnly) const
+{
+    out.Reset(14);
+    if (mode == 1)
+    {
+        for (int kind = 0; kind < kPaiKinds; ++kind)
+        {
+            if (m_Tally.GetKindCount(kind) >= 2)
+            {
+                out.Append(CMentsuForm(CPai(kind, false), kFormToitsu));
+                out.AddKindCount(kFormToitsu);
+            }
+        }
+    }
+    else if (mode == 0)
+    {
+        CScratch<CTehaiEval> work;
+        CTehaiEval& w = *work;
+        w = *this;
+        for (int i = 0; i < m_Form.GetCount(); ++i)
+        {
+            const CMentsuForm& block = m_Form.GetAt(i);
+            out.Append(block);
+            out.AddKindCount(block.GetKind());
+            w.RemoveMentsuPai(block);
+        }
+        const CPai head = ChooseHeadPai();
+        if (!head.IsNone())
+        {
+            out.Append(CMentsuForm(head, kFormToitsu));
+            out.AddKindCount(kFormToitsu);
+            w.RemovePai(head);
+            w.RemovePai(head);
+        }
+        w.FindBestForm(4, 4);
+        w.AddRestBlocks(out, true);
+    }
+    if (suitOnly != 1 || out.GetCount() == 0)
+        return;
+    const int main = ChooseMainSuit(false);
+    CMentsuFormList kept(14);
+    for (int i = 0; i < out.GetCount(); ++i)
+    {
+        const CMentsuForm& block = out.GetAt(i);
+        if (block.IsHonour() || block.GetSuit() == main)
+        {
+            kept.Append(block);
+            kept.AddKindCount(block.GetKind());
+        }
+    }
+    out.Copy(kept);
+}
+
+void CTehaiEval::RebuildAllWeights(int roundWind, int seatWind, std::span<const int, kPaiKinds> counts, int kind,
+                                   int mode)
+{
+    const int main = mode == 1 ? ChooseMainSuit(false) : 4;
+    const CPai head = ChooseHeadPai();
+    for (int s = 0; s < 3; ++s)
+    {
+        CSuitWeightArgs args;
+        args.kind = kind;
+        args.mode = mode;
+        args.headRank = !head.IsNone() && head.GetSuit() == s ? head.GetNumber() : 9;
+        args.targetSuit = s == main;
+        m_Shupai[s].RebuildSuitWeights(args);
+    }
+    m_Jihai.RebuildHonourWeights(roundWind, seatWind, counts, kind, mode);
+}
+
+void CTehaiEval::GetWaitShapePai(CTehai& out, int normalShanten, int chiitoiShanten,
+                                 const CPai& firstRecordTile) const
+{
+    out.Clear();
+    if (normalShanten > 0)
+    {
+        if (chiitoiShanten > 0)
+            out.Copy(m_Tehai);
+        else
+            out.Append(firstRecordTile);
+        return;
+    }
+    const auto appendShape = [&out](int suit, const CPaiList& ranks) {
+        for (int i = 0; i < ranks.GetCount(); ++i)
+            out.Append(PartPai(suit, ranks.GetAt(i)));
+    };
+    const auto firstIncompleteSuit = [this, &appendShape] {
+        for (int s = 0; s < 3; ++s)
+        {
+            if (m_Shupai[s].m_nState == kPartIncomplete)
+            {
+                CPaiList shape;
+                m_Shupai[s].ListWaitShape(shape, false);
+                appendShape(s, shape);
+                return;
+            }
+        }
+    };
+    const int pairParts = CountPairParts();
+    if (pairParts == 2)
+    {
+        for (int s = 0; s < kSuitCount; ++s)
+        {
+            const CTehaiPart& part = GetPart(s);
+            if (part.m_nState != kPartSetsAndPair)
+                continue;
+            const uint32_t waits = part.m_dwMachiMentsu & kRankMaskNumbers;
+            if (CountRankBits(waits) == 1)
+            {
+                // A wait on the pair itself: the pair is the shape.
+                const CPai tile = PartPai(s, FindNthRank(waits, 1));
+                out.Append(tile);
+                out.Append(tile);
+            }
+            else if (s < 3)
+            {
+                CPaiList shape;
+                m_Shupai[s].ListWaitShape(shape, true);
+                appendShape(s, shape);
+            }
+        }
+    }
+    else if (pairParts == 1)
+    {
+        firstIncompleteSuit();
+    }
+    else if (m_Jihai.m_nState == kPartIncomplete)
+    {
+        if (m_Jihai.m_lstToitsu.GetCount() == 2)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                const CPai tile = PartPai(kSuitJihai, m_Jihai.m_lstToitsu.GetAt(i));
+                out.Append(tile);
+                out.Append(tile);
+            }
+        }
+        else if (m_Jihai.m_Rest.GetSize() > 0)
+        {
+            out.Append(PartPai(kSuitJihai, m_Jihai.m_Rest.GetAt(0)));
+        }
+    }
+    else
+    {
+        firstIncompleteSuit();
+    }
+}
+
+CShantenSet CTehaiEval::FindLeastShanten() const
+{
+    CScratch<CTehaiEval> work;
+    CTehaiEval& w = *work;
+    w.Copy(*this);
+    CScratch<CShupaiPartCandList> cands[3];
+    for (int s = 0; s < 3; ++s)
+        w.m_Shupai[s].ExpandPartCandidates(*cands[s]);
+    CScratch<CTehaiPartCandList> honours;
+    w.m_Jihai.MakePartCandidates(*honours);
+    w.m_Jihai.Copy(honours->GetAt(0));
+
+    CShantenSet least;
+    least.kokushi = w.CTehaiEval::GetKokushiShanten();
+    for (int i = 0; i < cands[0]->GetCount(); ++i)
+    {
+        w.m_Shupai[0].Copy(cands[0]->GetAt(i));
+        for (int j = 0; j < cands[1]->GetCount(); ++j)
+        {
+            w.m_Shupai[1].Copy(cands[1]->GetAt(j));
+            for (int k = 0; k < cands[2]->GetCount(); ++k)
+            {
+                w.m_Shupai[2].Copy(cands[2]->GetAt(k));
+                w.Recount();
+                const int normal = w.CTehaiEval::GetShanten();
+                if (normal < least.normal)
+                    least.normal = normal;
+                const int chiitoi = w.CTehaiEval::GetChiitoiShanten();
+                if (chiitoi < least.chiitoi)
+                    least.chiitoi = chiitoi;
+            }
+        }
+    }
+    return least;
+}
+
+void CTehaiEval::FindWinningKinds(CPaiMask& out) const
+{
+    out.Clear();
+    // Every part is read in all its ways: its state says whether it can be
+    // sets only (0) or sets and one pair (1), and its masks which ranks would
+    // make it so. The normal form is complete when, with the new tile, one
+    // part is sets and a pair and all others sets only.
+    int state[kSuitCount];
+    uint32_t toSets[kSuitCount];
+    uint32_t toSetsAndPair[kSuitCount];
+    {
+        CScratch<CShupaiPartCandList> cands;
+        for (int s = 0; s < 3; ++s)
+        {
+            CShupaiPart part = m_Shupai[s];
+            part.ExpandPartCandidates(*cands);
+            state[s] = cands->GetAt(0).m_nState;
+            toSets[s] = part.m_dwMachiMentsu;
+            toSetsAndPair[s] = part.m_dwMachiToitsu;
+        }
+        CScratch<CTehaiPartCandList> honours;
+        CTehaiPart part = m_Jihai;
+        part.MakePartCandidates(*honours);
+        state[kSuitJihai] = honours->GetAt(0).m_nState;
+        toSets[kSuitJihai] = part.m_dwMachiMentsu;
+        toSetsAndPair[kSuitJihai] = part.m_dwMachiToitsu;
+    }
+    for (int suit = 0; suit < kSuitCount; ++suit)
+    {
+        int pairs = 0;
+        bool othersReady = true;
+        for (int s = 0; s < kSuitCount; ++s)
+        {
+            if (s == suit)
+                continue;
+            if (state[s] == kPartSetsAndPair)
+                ++pairs;
+            else if (state[s] != kPartSetsOnly)
+                othersReady = false;
+        }
+        if (!othersReady || pairs > 1)
+            continue;
+        const uint32_t ranks = (pairs == 1 ? toSets[suit] : toSetsAndPair[suit]) &
+                               (suit < 3 ? kRankMaskNumbers : kRankMaskHonours);
+        out.SetWord(suit, out.GetWord(suit) | ranks);
+    }
+
+    // Seven pairs and thirteen orphans, tried tile by tile.
+    if (m_Naki.GetCount() == 0 && m_Tehai.GetCount() == 13)
+    {
+        if (CTehaiEval::GetKokushiShanten() == 0)
+        {
+            for (int kind = 0; kind < kPaiKinds; ++kind)
+            {
+                const CPai tile(kind, false);
+                const int rank = tile.GetNumber();
+                const uint32_t held = m_SuitCount[static_cast<std::size_t>(tile.GetSuit())].GetLayer(0);
+                const bool yaochu = tile.IsYaochu();
+                // Complete when the kind is the one missing, or when all
+                // thirteen are held and none twice.
+                if (yaochu && (!(held & RankBit(rank)) || CountYaochuKinds(m_SuitCount) == 13))
+                    out.SetPai(tile);
+            }
+        }
+        if (CountKindsOverLayer(m_SuitCount, 1) == 6 && CountKindsOverLayer(m_SuitCount, 0) == 7)
+        {
+            // Six pairs and a lone tile of a seventh kind: the lone tile.
+            for (int s = 0; s < kSuitCount; ++s)
+            {
+                const CPaiCount& c = m_SuitCount[static_cast<std::size_t>(s)];
+                const uint32_t lone = c.GetLayer(0) & ~c.GetLayer(1);
+                out.SetWord(s, out.GetWord(s) | lone);
+            }
+        }
+    }
+
+    // A fifth copy does not exist.
+    for (int s = 0; s < kSuitCount; ++s)
+        out.SetWord(s, out.GetWord(s) & ~m_SuitCount[static_cast<std::size_t>(s)].GetLayer(3));
+}
+
+void CTehaiEval::SaveFlat(platform::CByteWriter& w) const
+{
+    w.I16(m_nMentsu);
+    w.I16(m_nKoutsu);
+    w.I16(m_nShuntsu);
+    w.I16(m_nToitsu);
+    m_Tehai.SaveFlat(w);
+    const std::size_t meldsAt = w.Position();
+    m_Naki.SaveFlat(w);
+    w.Skip(CMentsuList::kReservedFlatSize - (w.Position() - meldsAt));
+    const std::size_t formAt = w.Position();
+    m_Form.SaveFlat(w);
+    w.Skip(CMentsuFormList::kReservedFlatSize - (w.Position() - formAt));
+    m_Rest.SaveFlat(w);
+    for (const CShupaiPart& part : m_Shupai)
+        part.SaveFlat(w);
+    m_Jihai.SaveFlat(w);
+    SavePaiCounts(w, m_SuitCount);
+    m_Tally.SaveFlat(w);
+    m_TallyNaki.SaveFlat(w);
+}
+
+bool CTehaiEval::LoadFlat(platform::CByteReader& r)
+{
+    // The record comes from a game file: everything is read into a fresh
+    // model, each list through its own checked loader, and the reserved
+    // areas of the melds and the form through readers that end with them.
+    CTehaiEval loaded;
+    const int16_t mentsu = r.I16();
+    const int16_t koutsu = r.I16();
+    const int16_t shuntsu = r.I16();
+    const int16_t toitsu = r.I16();
+    bool ok = loaded.m_Tehai.LoadFlat(r);
+    platform::CByteReader melds = r.Sub(CMentsuList::kReservedFlatSize);
+    ok = ok && loaded.m_Naki.LoadFlat(melds);
+    platform::CByteReader form = r.Sub(CMentsuFormList::kReservedFlatSize);
+    ok = ok && loaded.m_Form.LoadFlat(form);
+    ok = ok && loaded.m_Rest.LoadFlat(r);
+    for (CShupaiPart& part : loaded.m_Shupai)
+        ok = ok && part.LoadFlat(r);
+    ok = ok && loaded.m_Jihai.LoadFlat(r) && LoadPaiCounts(r, loaded.m_SuitCount) && loaded.m_Tally.LoadFlat(r) &&
+         loaded.m_TallyNaki.LoadFlat(r);
+    const auto counter = [](int16_t v, int hi) { return v >= 0 && v <= hi; };
+    ok = ok && r.Ok() && counter(mentsu, 4) && counter(koutsu, 4) && counter(shuntsu, 4) && counter(toitsu, 7);
+    if (!ok)
+    {
+        r.Fail();
+        return false;
+    }
+    loaded.m_nMentsu = static_cast<int8_t>(mentsu);
+    loaded.m_nKoutsu = static_cast<int8_t>(koutsu);
+    loaded.m_nShuntsu = static_cast<int8_t>(shuntsu);
+    loaded.m_nToitsu = static_cast<int8_t>(toitsu);
+    Copy(loaded);
+    return true;
+}
