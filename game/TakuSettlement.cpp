@@ -182,6 +182,11 @@ int CTakuSettlement::Step(CTenbou& deposit, int* value, int* changes)
                 m_nPhase = 8;
                 return kSettleEventBreak;
             }
+            if (EmptyPot(value, changes))
+            {
+                m_nPhase = 8;
+                return kSettleEventDebt;
+            }
             m_nPhase = 10;
             break;
         default:
@@ -519,4 +524,26 @@ bool CTakuSettlement::BreakForDebt(int* value, int* changes)
         }
     }
     return false;
+}
+
+bool CTakuSettlement::EmptyPot(int* value, int* changes)
+{
+    CTenbou& pot = GetPot();
+    if (pot.GetTotal() != 0 || pot == CTenbou{})
+        return false;
+    // A pot worth nothing can still hold sticks against a balance it owes (a
+    // deposit that handed back a riichi stake it did not hold). Its contents
+    // go, unchanged in value, to a seat it owes, so no stick stays behind.
+    int seat = SeatAt(0);
+    for (int k = 0; k < m_nSeats; ++k)
+        if (m_Wallet[SeatAt(k)].GetChangeValue() > 0)
+        {
+            seat = SeatAt(k);
+            break;
+        }
+    m_Wallet[seat].Add(pot);
+    pot.Clear();
+    *value = seat + Pot() * 65536;
+    *changes |= SticksBit(seat) | kChangePot;
+    return true;
 }

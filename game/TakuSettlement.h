@@ -76,6 +76,7 @@ private:
     bool PayAsBalance(int* value, int* changes);
     bool SettleDebts(int* value, int* changes);
     bool BreakForDebt(int* value, int* changes);
+    bool EmptyPot(int* value, int* changes);
 
     static int SticksBit(int seat) { return 1 << (kChangeSticksBit + seat); }
 

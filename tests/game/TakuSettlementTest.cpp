@@ -290,6 +290,11 @@ TEST(StickSettlement, RandomSettlementsAlwaysEnd)
         }
         CTenbou deposit = Sticks(0, rnd(3), rnd(2), 0);
         CTenbou pot = Sticks(0, rnd(3), rnd(2), rnd(2));
+        // A deposit that returned a stake it did not hold owes it.
+        if (rnd(5) == 0 && pot.GetStickValue() >= 1000)
+            pot.AddChangeCount(kTenbou1000, -1);
+        if (rnd(5) == 0)
+            deposit.AddChangeCount(kTenbou1000, -1);
         before += deposit.GetTotal() + pot.GetTotal();
         s.GetPot() = pot;
         // Random payers pay random hundreds; the receivers share what they pay
@@ -332,7 +337,7 @@ TEST(StickSettlement, RandomSettlementsAlwaysEnd)
             after += s.GetWallet(i).GetTotal();
         }
         EXPECT_EQ(before, after);
-        EXPECT_EQ(0, s.GetPot().GetTotal());
+        EXPECT_EQ(CTenbou{}, s.GetPot());
     }
 }
 } // namespace
