@@ -46,30 +46,17 @@ void CYaku::CopyFrom(const CYaku& other)
         CYaku::operator=(other);
 }
 
-uint8_t CYaku::GetHanFor(const CYakuHand*) const
-{
-    return m_bHan;
-}
+uint8_t CYaku::GetHanFor(const CYakuHand*) const { return m_bHan; }
 
-uint8_t CYaku::GetHan() const
-{
-    return m_bHan;
-}
+uint8_t CYaku::GetHan() const { return m_bHan; }
 
-uint8_t CYaku::GetOpenHan(const CYakuHand*) const
-{
-    return m_bHan;
-}
+uint8_t CYaku::GetOpenHan(const CYakuHand*) const { return m_bHan; }
 
-uint8_t CYaku::GetRonHan(const CYakuHand*) const
-{
-    return m_bHan;
-}
+uint8_t CYaku::GetRonHan(const CYakuHand*) const { return m_bHan; }
 
-uint8_t CYaku::GetRonManganCount() const
-{
-    return m_bMangan;
-}
+uint8_t CYaku::GetRonManganCount() const { return m_bMangan; }
+
+bool CYaku::CheckHandCondition(bool, int) const { return false; }
 
 int CYaku::GetValue(bool open) const
 {
@@ -87,7 +74,4 @@ bool CYaku::IsHaitaYaku(uint8_t id) const
     return std::find(m_HaitaYaku.begin(), m_HaitaYaku.end(), id) != m_HaitaYaku.end();
 }
 
-void CYaku::AddHaitaYaku(uint8_t id)
-{
-    m_HaitaYaku.push_back(id);
-}
+void CYaku::AddHaitaYaku(uint8_t id) { m_HaitaYaku.push_back(id); }

@@ -1,6 +1,9 @@
 #include "rules/YakuConditions.h"
 
 #include "rules/Gcd.h"
+#include "rules/MentsuList.h"
+#include "rules/PaiList.h"
+#include "rules/Tehai.h"
 
 #include <algorithm>
 #include <array>
@@ -518,4 +521,298 @@ void CYakuWaitCond::Reset()
 {
     m_nWaitMask = 0;
     m_bWaitCount = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tests of a finished hand
+
+namespace
+{
+// The number index 0-8 of a tile; an honour's index 0-6 among the honours.
+int RankOf(const CPai& tile) { return tile.GetNumber(); }
+
+// Whether some choice of one number from each of the three lists passes the test.
+template <typename Test> bool AnyChoiceOfThree(const std::array<CPaiList, 4>& lists, Test test)
+{
+    for (int i = 0; i < lists[0].GetCount(); ++i)
+    {
+        for (int j = 0; j < lists[1].GetCount(); ++j)
+        {
+            for (int k = 0; k < lists[2].GetCount(); ++k)
+            {
+                CPaiList choice;
+                choice.Init();
+                choice.Append(lists[0].GetAt(i));
+                choice.Append(lists[1].GetAt(j));
+                choice.Append(lists[2].GetAt(k));
+                if (test(choice))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Melds collected for a meld condition: one number list per suit (honours as suit 3), every
+// number in one list, and the number suits present.
+struct CollectedMelds
+{
+    std::array<CPaiList, 4> perSuit;
+    CPaiList all;
+    int count = 0;
+    uint32_t numberSuits = 0;
+
+    CollectedMelds()
+    {
+        for (CPaiList& l : perSuit)
+            l.Init();
+        all.Init();
+    }
+    void Add(const CPai& tile)
+    {
+        perSuit[static_cast<std::size_t>(tile.GetSuit())].Append(RankOf(tile));
+        all.Append(RankOf(tile));
+        ++count;
+        if (tile.IsNumberTile())
+            numberSuits |= 1u << tile.GetSuit();
+    }
+};
+} // namespace
+
+bool CYakuPaiCond::Matches(std::span<const CPai> tiles, int roundWind, int seatWind) const
+{
+    YakuKindCounts required = CountRequired(roundWind, seatWind);
+    uint32_t suits = 0;
+    bool honours = false;
+    for (const CPai& tile : tiles)
+    {
+        int kind = tile.GetKind();
+        if (!IsUsable(kind))
+            return false;
+        if (tile.IsNumberTile())
+            suits |= 1u << tile.GetSuit();
+        else
+            honours = true;
+        // With the colour ignored, a required number is met by that number of any suit.
+        if (m_bIgnoreColor && tile.IsNumberTile())
+            kind = tile.GetNumber();
+        int& left = required[static_cast<std::size_t>(kind)];
+        if (left > 0)
+            --left;
+    }
+    for (int left : required)
+    {
+        if (left > 0)
+            return false;
+    }
+    if (m_bOneSuit)
+    {
+        if ((suits & (suits - 1)) != 0)
+            return false;
+        if (honours && !m_bJihaiOK)
+            return false;
+    }
+    return true;
+}
+
+bool CYakuPaiCond::IsUsableMentsu(const CMentsuForm& meld) const
+{
+    int span = 0;
+    switch (meld.GetKind())
+    {
+    case kFormShuntsu:
+    case kFormKanchan:
+        span = 3;
+        break;
+    case kFormRyanmen:
+    case kFormPenchan:
+        span = 2;
+        break;
+    case kFormKanchan3:
+        span = 5;
+        break;
+    default:
+        if (meld.GetKind() < 0 || meld.GetKind() > 9)
+            return false;
+        span = 1;
+        break;
+    }
+    const int kind = meld.GetTileKind();
+    if (kind >= kPaiKinds)
+        return false;
+    for (int i = 0; i < span; ++i)
+    {
+        // A shape never runs past its suit; a number beyond 9 is no tile and not usable.
+        if (kind % 9 + i > 8 || !IsUsable(kind + i))
+            return false;
+    }
+    return true;
+}
+
+int CYakuPaiCond::CountUnusable(const CTehai& tiles) const
+{
+    int n = 0;
+    for (const CPai& tile : tiles.Tiles())
+    {
+        if (!IsUsable(tile.GetKind()))
+            ++n;
+    }
+    return n;
+}
+
+bool CYakuMentsuCond::MatchRanks(const CPaiList& numbers, int* start) const
+{
+    const int n = m_bCount;
+    if (numbers.GetCount() < n)
+        return false;
+    if (!m_bRenzoku)
+        return true;
+    if (m_bStep > 0)
+    {
+        uint32_t present = 0;
+        for (int i = 0; i < numbers.GetCount(); ++i)
+        {
+            const int v = numbers.GetAt(i);
+            if (v >= 0 && v < 9)
+                present |= 1u << v;
+        }
+        uint32_t pattern = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const int bit = i * m_bStep;
+            if (bit >= 32)
+                return false;
+            pattern |= 1u << bit;
+        }
+        for (int r = 0; r <= 8; ++r)
+        {
+            if (((present >> r) & 1u) && ((present >> r) & pattern) == pattern &&
+                static_cast<uint64_t>(pattern) << r < (1u << 9))
+            {
+                if (start)
+                    *start = r;
+                return true;
+            }
+        }
+        return false;
+    }
+    int copies[9] = {};
+    for (int i = 0; i < numbers.GetCount(); ++i)
+    {
+        const int v = numbers.GetAt(i);
+        if (v >= 0 && v < 9)
+            ++copies[v];
+    }
+    for (int r = 0; r < 9; ++r)
+    {
+        if (copies[r] >= n)
+        {
+            if (start)
+                *start = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CYakuKoutsuCond::Matches(const CMentsuList& melds) const
+{
+    if (m_bKantsu > 0 && melds.CountKantsu(m_nPaiType) < m_bKantsu)
+        return false;
+    if (m_bAnmentsu > 0 && melds.CountAnkou(m_nPaiType) < m_bAnmentsu)
+        return false;
+    CollectedMelds found;
+    for (int i = 0; i < melds.GetCount(); ++i)
+    {
+        const CMentsu& meld = melds.GetAt(i);
+        if ((meld.GetKind() == kFormKoutsu || meld.GetKind() == kFormKantsu) && AcceptsPai(meld.GetPai()))
+            found.Add(meld.GetPai());
+    }
+    switch (m_nColor)
+    {
+    case 1:
+        for (int suit = 0; suit < 3; ++suit)
+        {
+            if (MatchRanks(found.perSuit[static_cast<std::size_t>(suit)]))
+                return true;
+        }
+        return false;
+    case 2:
+        if (found.numberSuits != 7)
+            return false;
+        if (found.count > 3)
+            return AnyChoiceOfThree(found.perSuit, [this](const CPaiList& l) { return MatchRanks(l); });
+        return MatchRanks(found.all);
+    default:
+        return MatchRanks(found.all);
+    }
+}
+
+bool CYakuShuntsuCond::Matches(const CMentsuList& melds) const
+{
+    CollectedMelds found;
+    for (int i = 0; i < melds.GetCount(); ++i)
+    {
+        const CMentsu& meld = melds.GetAt(i);
+        if (meld.GetKind() == kFormShuntsu && meld.GetPai().MatchRunCond(m_nPaiType))
+            found.Add(meld.GetPai());
+    }
+    switch (m_nColor)
+    {
+    case 1:
+    {
+        bool removed = false;
+        for (int suit = 0; suit < 3; ++suit)
+        {
+            CPaiList& starts = found.perSuit[static_cast<std::size_t>(suit)];
+            int start = 0;
+            if (!MatchRanks(starts, &start))
+                continue;
+            if (!m_bDouble || removed)
+                return true;
+            // A doubled run needs a second run besides the first: take the first away and
+            // look again from the first suit.
+            for (int i = 0; i < m_bCount; ++i)
+                starts.Remove(start + i * m_bStep);
+            removed = true;
+            suit = -1;
+        }
+        return false;
+    }
+    case 2:
+        if (found.numberSuits != 7 || m_bDouble)
+            return false;
+        if (found.count >= 4)
+            return AnyChoiceOfThree(found.perSuit, [this](const CPaiList& l) { return MatchRanks(l); });
+        return MatchRanks(found.all);
+    case 0:
+        return !m_bDouble && MatchRanks(found.all);
+    default:
+        return MatchRanks(found.all);
+    }
+}
+
+bool CYakuToitsuCond::MatchesPairs(std::span<const CPai> tiles, int roundWind, int seatWind) const
+{
+    uint32_t numbers = 0;
+    for (const CPai& tile : tiles)
+    {
+        if (!AcceptsPair(tile, roundWind, seatWind))
+            return false;
+        if (m_bRenzoku)
+        {
+            if (tile.IsHonour())
+                return false;
+            numbers |= 1u << tile.GetNumber();
+        }
+    }
+    if (!m_bRenzoku)
+        return true;
+    if (numbers == 0)
+        return false;
+    int lowest = 0;
+    while (((numbers >> lowest) & 1u) == 0)
+        ++lowest;
+    const uint32_t seven = 0x7Fu << lowest;
+    return lowest <= 2 && (numbers & seven) == seven;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "rules/Pai.h"
+#include "rules/PaiCount.h"
 #include "rules/PaiMask.h"
 #include "rules/Tehai18.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 // The condition records of a yaku definition: which tiles a hand may and must hold, which
 // sequences, triplets, pairs and waits the pattern needs. A definition is pure data; the table
@@ -15,6 +17,12 @@
 class CYakuShuntsuCond;
 class CYakuKoutsuCond;
 class CYakuToitsuCond;
+class CMentsuForm;
+class CMentsuFormList;
+class CMentsuList;
+class CPaiList;
+class CTehai;
+class CTehaiEval;
 
 // Per-kind counts of required tiles (index = tile kind 0-33).
 using YakuKindCounts = std::array<int, 34>;
@@ -41,6 +49,18 @@ public:
     YakuKindCounts CountRequired(int roundWind, int seatWind) const;
     // The same as a tile list ordered by kind, plain codes; stops at the list's 18 slots.
     void MakeRequiredList(CTehai18& list, int roundWind, int seatWind) const;
+
+    // Whether a full tile list holds only usable tiles, every required tile for the winds, and
+    // keeps to one suit (and its honours) when asked.
+    bool Matches(std::span<const CPai> tiles, int roundWind, int seatWind) const;
+    // Whether every tile of a block or meld is usable; false for a kind that is no block.
+    bool IsUsableMentsu(const CMentsuForm& meld) const;
+    // Tiles of the hand of a kind outside the usable tiles.
+    int CountUnusable(const CTehai& tiles) const;
+    // Adds the required tiles to the per-suit wanted counts and the tiles the condition rules
+    // out to the rejected mask.
+    void MergeMask(CPaiCounts& wanted, CPaiMask& rejected, const CTehaiEval& hand, int roundWind,
+                   int seatWind) const;
 
     // Whether a hand can satisfy both tile conditions at once.
     bool IsCompatible(const CYakuPaiCond& other) const;
@@ -72,6 +92,11 @@ public:
 
     // Number of melds two conditions of the same kind need when both hold in one hand.
     virtual int CombinedCount(const CYakuMentsuCond& other) const;
+    // Whether a list of numbers (0-8; honours by their index 0-6) holds the melds: at least
+    // m_bCount of them, and when consecutive a run of them step apart (step 0: one number
+    // m_bCount times). The run's start goes to *start.
+    bool MatchRanks(const CPaiList& numbers, int* start = nullptr) const;
+
     // Ranks covered by the run of melds: step x (count - 1) + 1 when consecutive, else 1.
     int GetSpan() const;
     int GetSpan(const CYakuMentsuCond& other) const;
@@ -89,6 +114,8 @@ public:
 
     // Whether a sequence starting with this tile satisfies the tile-type restriction.
     bool AcceptsStart(const CPai& tile) const;
+    // Whether the sequences among the melds satisfy the condition.
+    bool Matches(const CMentsuList& melds) const;
     // Combined count, plus the extra sequences a doubled condition needs beside the other.
     int MinMelds(const CYakuShuntsuCond& other) const;
     bool IsCompatible(const CYakuShuntsuCond& other) const;
@@ -104,6 +131,8 @@ public:
 
     // Whether a triplet or quad of this tile satisfies the tile-type restriction.
     bool AcceptsPai(const CPai& tile) const;
+    // Whether the triplets and quads among the melds satisfy the condition.
+    bool Matches(const CMentsuList& melds) const;
     bool IsCompatible(const CYakuKoutsuCond& other) const;
 
     int m_nPaiType = 0;
@@ -127,6 +156,12 @@ public:
 
     // Whether a pair of this tile satisfies the limit for the given round and seat winds.
     bool AcceptsPair(const CPai& tile, int roundWind, int seatWind) const;
+    // The seven-pairs test: every tile passes the pair limit and, when consecutive, the pairs
+    // are seven consecutive numbers.
+    bool MatchesPairs(std::span<const CPai> tiles, int roundWind, int seatWind) const;
+    // The tiles of the hand a seven-pairs yaku wants kept and those it wants gone.
+    void CollectPairPai(CTehai18& wanted, CTehai18& rejected, const CTehaiEval& hand, int roundWind,
+                        int seatWind) const;
     bool IsCompatible(const CYakuToitsuCond& other) const;
 
     bool m_bRenzoku = false;
@@ -150,6 +185,10 @@ public:
     void Reset();
     void AllowAllWaits() { m_nWaitMask |= kWaitMaskAll; }
     bool AllowsEveryWait() const { return (m_nWaitMask & kWaitMaskAll) == kWaitMaskAll; }
+    bool AllowsWait(int kind) const { return kind >= 0 && kind < 5 && ((m_nWaitMask >> kind) & 1) != 0; }
+    // Whether the win fits an allowed wait and leaves enough winning tiles.
+    bool Matches(const CTehai& tiles, const CMentsuFormList& blocks, const CPai& head,
+                 const CPai& winning) const;
 
     int m_nWaitMask = 0;
     uint8_t m_bWaitCount = 0;

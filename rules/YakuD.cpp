@@ -34,10 +34,7 @@ uint8_t CYakuD::GetHanFor(const CYakuHand* hand) const
     return hand ? static_cast<uint8_t>(CountHandDora(*hand)) : 0;
 }
 
-uint8_t CYakuD::GetRonHan(const CYakuHand* hand) const
-{
-    return GetHanFor(hand);
-}
+uint8_t CYakuD::GetRonHan(const CYakuHand* hand) const { return GetHanFor(hand); }
 
 uint8_t CYakuD::GetOpenHan(const CYakuHand* hand) const
 {
@@ -112,4 +109,25 @@ int CYakuD::CountHandDora(const CYakuHand& hand) const
     for (const CPai& tile : hand.m_Tehai.Tiles())
         n += GetDoraMultiplicity(tile) + (tile.IsFlagged() ? 1 : 0);
     return n + CountMentsuListDora(hand.m_Naki);
+}
+
+int CYakuD::GetDoraDistance(const CPai& tile) const
+{
+    if (IsDoraPai(tile))
+        return 0;
+    if (!tile.IsNumberTile())
+        return 3;
+    const int suit = tile.GetSuit();
+    const int number = tile.GetNumber();
+    auto doraAt = [&](int n) { return n >= 0 && n < 9 && IsDoraPai(CPai(suit, n, false)); };
+    if (doraAt(number - 1) || doraAt(number + 1))
+        return 1;
+    if (doraAt(number - 2) || doraAt(number + 2))
+        return 2;
+    return 3;
+}
+
+void CYakuD::MergeMasks(CPaiCounts& wanted, CPaiMask&, const CTehaiEval&, int, int) const
+{
+    wanted = m_DoraCount;
 }

@@ -30,6 +30,20 @@ public:
     bool IsHandYaku() const override { return true; }
     bool IsAllowedOpen() const override { return true; }
     int GetCategory() const override { return 8; }
+    int EstimateLevel(const IYakuHandAnalysis& hand, const IYakuSeat& seat, const IYakuTableState& table,
+                      int arg = 0) const override;
+    int EstimateLevelBySeat(const CTehai& tiles, const IYakuSeat& seat,
+                            const IYakuTableState& table) const override;
+    int JudgePercent(const CTehai& tiles, const IYakuSeat& seat, const IYakuTableState& table,
+                     int* suit = nullptr) const override;
+    bool MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, const CYakuTable& table,
+                        CPaiPool& pool, int& reason, int roundWind, int seatWind, bool fill,
+                        bool quick) const override;
+    // Not a condition on the hand's shape: never found by the exact test.
+    bool CheckCondition1(const YakuAgariHand& hand) const override;
+    bool CheckParent1(const YakuAgariHand& hand) const override;
+    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
+    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
     // The number of dora in the hand; with no hand 0 (closed, ron) or the stored han (open).
     uint8_t GetHanFor(const CYakuHand* hand) const override;
     uint8_t GetRonHan(const CYakuHand* hand) const override;
@@ -48,6 +62,12 @@ public:
     int CountMentsuDora(const CMentsuForm& meld) const;
     // Dora and red tiles of called melds.
     int CountMentsuListDora(const CMentsuList& melds) const;
+    // 0 for a dora; 3 for an honour that is not one; else 1 when the number one away is a dora,
+    // 2 when the number two away is, else 3.
+    int GetDoraDistance(const CPai& tile) const;
+    // Its dora tiles over the wanted counts.
+    void MergeMasks(CPaiCounts& wanted, CPaiMask& rejected, const CTehaiEval& hand, int roundWind,
+                    int seatWind) const override;
     // Dora and red tiles of a whole hand.
     int CountHandDora(const CYakuHand& hand) const;
 
@@ -56,8 +76,8 @@ public:
     bool m_bKanDora = false;
     bool m_bKanUraDora = false;
     bool m_bAkaPai = false;
-    CPaiCounts m_DoraCount; // per suit; a tile that is dora twice sits in two layers
-    CTehai m_DoraList;                    // the dora tiles in the order added
-    uint16_t m_wAkaCount = 0;             // red tiles chosen (0-4)
+    CPaiCounts m_DoraCount;   // per suit; a tile that is dora twice sits in two layers
+    CTehai m_DoraList;        // the dora tiles in the order added
+    uint16_t m_wAkaCount = 0; // red tiles chosen (0-4)
     std::array<CPai, kMaxAkaPai> m_AkaPai;
 };

@@ -24,8 +24,22 @@ public:
     bool IsHandYaku() const override { return false; }
     bool IsAllowedOpen() const override { return true; }
     int GetCategory() const override { return 9; }
+    int EstimateLevel(const IYakuHandAnalysis& hand, const IYakuSeat& seat, const IYakuTableState& table,
+                      int arg = 0) const override;
+    int EstimateLevelBySeat(const CTehai& tiles, const IYakuSeat& seat,
+                            const IYakuTableState& table) const override;
+    int JudgePercent(const CTehai& tiles, const IYakuSeat& seat, const IYakuTableState& table,
+                     int* suit = nullptr) const override;
+    bool MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, const CYakuTable& table,
+                        CPaiPool& pool, int& reason, int roundWind, int seatWind, bool fill,
+                        bool quick) const override;
+    // Not a condition on the hand's shape: never found by the exact test.
+    bool CheckCondition1(const YakuAgariHand& hand) const override;
+    bool CheckParent1(const YakuAgariHand& hand) const override;
+    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
+    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
 
-    CYakuPaiCond m_PaiCond;  // the tiles that count as matching discards
+    CYakuPaiCond m_PaiCond; // the tiles that count as matching discards
     uint8_t m_bDiscardCount = 0;
     bool m_bNoBreak = false;        // a non-matching discard before the count is reached breaks it
     bool m_bNoCalled = false;       // a matching discard that another player called breaks it

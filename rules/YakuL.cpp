@@ -29,17 +29,23 @@ std::unique_ptr<CYaku> CYakuL::Clone() const
     return copy;
 }
 
-uint8_t CYakuL::GetOpenHan(const CYakuHand*) const
-{
-    return m_bFirstRound ? 0 : m_bHan;
-}
+uint8_t CYakuL::GetOpenHan(const CYakuHand*) const { return m_bFirstRound ? 0 : m_bHan; }
 
-uint8_t CYakuL::GetRonHan(const CYakuHand*) const
-{
-    return m_bRonSpecial ? m_bRonHan : m_bHan;
-}
+uint8_t CYakuL::GetRonHan(const CYakuHand*) const { return m_bRonSpecial ? m_bRonHan : m_bHan; }
 
-uint8_t CYakuL::GetRonManganCount() const
+uint8_t CYakuL::GetRonManganCount() const { return m_bRonSpecial ? m_bRonMangan : m_bMangan; }
+
+bool CYakuL::CheckHandCondition(bool, int) const
 {
-    return m_bRonSpecial ? m_bRonMangan : m_bMangan;
+    switch (m_bSituation)
+    {
+    case kSituationChankan:
+    case kSituationRenchan:
+    case kSituationRiichi:
+    case kSituationRinshan:
+    case kSituationOpenRiichi:
+        return false;
+    default:
+        return !m_bRonOnly && !m_bDouble;
+    }
 }

@@ -6,13 +6,13 @@
 enum : uint8_t
 {
     kSituationNone = 0,
-    kSituationFirstDraw = 1,  // win on the first draw or the first discard
+    kSituationFirstDraw = 1, // win on the first draw or the first discard
     kSituationIppatsu = 2,
-    kSituationChankan = 3,    // robbing a kan
-    kSituationRenchan = 4,    // consecutive dealer wins
+    kSituationChankan = 3, // robbing a kan
+    kSituationRenchan = 4, // consecutive dealer wins
     kSituationRiichi = 5,
-    kSituationRinshan = 6,    // win on the replacement tile of a kan
-    kSituationShiisan = 7,    // thirteen unconnected tiles on the first draw
+    kSituationRinshan = 6, // win on the replacement tile of a kan
+    kSituationShiisan = 7, // thirteen unconnected tiles on the first draw
     kSituationOpenRiichi = 8,
 };
 
@@ -34,10 +34,27 @@ public:
     bool IsHandYaku() const override { return false; }
     bool IsAllowedOpen() const override { return m_bNakiOK; }
     int GetCategory() const override { return 9; }
+    int EstimateLevel(const IYakuHandAnalysis& hand, const IYakuSeat& seat, const IYakuTableState& table,
+                      int arg = 0) const override;
+    int EstimateLevelBySeat(const CTehai& tiles, const IYakuSeat& seat,
+                            const IYakuTableState& table) const override;
+    int JudgePercent(const CTehai& tiles, const IYakuSeat& seat, const IYakuTableState& table,
+                     int* suit = nullptr) const override;
+    bool MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, const CYakuTable& table,
+                        CPaiPool& pool, int& reason, int roundWind, int seatWind, bool fill,
+                        bool quick) const override;
+    // Not a condition on the hand's shape: never found by the exact test.
+    bool CheckCondition1(const YakuAgariHand& hand) const override;
+    bool CheckParent1(const YakuAgariHand& hand) const override;
+    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
+    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
     // A first-go-around yaku has no value with called melds.
     uint8_t GetOpenHan(const CYakuHand* hand) const override;
     uint8_t GetRonHan(const CYakuHand* hand) const override;
     uint8_t GetRonManganCount() const override;
+    // Only the situations that a sample hand can show, and never a ron-only or double-riichi
+    // yaku.
+    bool CheckHandCondition(bool selfDrawn, int seatWind) const override;
 
     bool m_bFirstRound = false;
     bool m_bNakiOK = false;
@@ -45,9 +62,9 @@ public:
     uint8_t m_bSituationParam = 0; // consecutive dealer wins for kSituationRenchan
     bool m_bLastPai = false;
     bool m_bRonOnly = false;
-    bool m_bDouble = false;        // riichi declared with the first discard
-    bool m_bRonSpecial = false;    // a ron from a player not in riichi counts the next two
+    bool m_bDouble = false;     // riichi declared with the first discard
+    bool m_bRonSpecial = false; // a ron from a player not in riichi counts the next two
     uint8_t m_bRonHan = 0;
     uint8_t m_bRonMangan = 0;
-    bool m_bWaitOnly = false;      // an open riichi shows only the waiting part
+    bool m_bWaitOnly = false; // an open riichi shows only the waiting part
 };

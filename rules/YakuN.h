@@ -8,6 +8,11 @@
 #include <functional>
 
 class CMentsuForm;
+class CMentsuFormList;
+class CMentsuList;
+class CPaiMask;
+class CTehai18;
+class CTehaiEval;
 
 // Call conditions (CYakuN::m_bNakiCond).
 enum : uint8_t
@@ -50,6 +55,51 @@ public:
     bool IsAllowedOpen() const override { return m_bNakiCond != kNakiCondClosedOnly; }
     int GetCategory() const override;
     uint8_t GetOpenHan(const CYakuHand* hand) const override;
+    bool CheckHandCondition(bool selfDrawn, int seatWind) const override;
+    int EstimateLevel(const IYakuHandAnalysis& hand, const IYakuSeat& seat, const IYakuTableState& table,
+                      int arg = 0) const override;
+    int EstimateLevelBySeat(const CTehai& tiles, const IYakuSeat& seat,
+                            const IYakuTableState& table) const override;
+    int JudgePercent(const CTehai& tiles, const IYakuSeat& seat, const IYakuTableState& table,
+                     int* suit = nullptr) const override;
+    int EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat, const IYakuTableState& table,
+                        int arg = 0) const override;
+    bool MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, const CYakuTable& table,
+                        CPaiPool& pool, int& reason, int roundWind, int seatWind, bool fill,
+                        bool quick) const override;
+    bool CheckCondition1(const YakuAgariHand& hand) const override;
+    bool CheckParent1(const YakuAgariHand& hand) const override;
+    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
+    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
+    void MergeMasks(CPaiCounts& wanted, CPaiMask& rejected, const CTehaiEval& hand, int roundWind,
+                    int seatWind) const override;
+
+    // The number sum and the tile condition over a full tile list.
+    bool CheckPai(std::span<const CPai> tiles, int roundWind, int seatWind) const;
+    // The meld count, both meld conditions and the head's pair limit over the melds of a hand.
+    bool CheckMentsu(const CMentsuList& melds, const CPai& head, int roundWind, int seatWind) const;
+    // Adds to the per-suit wanted counts the tiles of the blocks that fit the meld conditions.
+    void CollectMeldPai(CPaiCounts& wanted, const CMentsuFormList& blocks) const;
+    // The tiles of the hand the yaku wants kept and those it wants gone (the computer players'
+    // plan). Copies already called leave the wanted counts when the hand is open; tiles of the
+    // excluded kinds are left out.
+    void CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehaiEval& hand,
+                          CPaiCounts& wantedCounts, const CPaiMask& excluded, int roundWind,
+                          int seatWind) const;
+    // The number suit a one-suit yaku aims at: that of the first called meld of number tiles,
+    // else the suit of most concealed tiles; 4 when the yaku is not one-suit.
+    int ChooseSuit(const CTehaiEval& hand) const;
+
+    // Placement scorers of the consecutive meld conditions over a hand: the score of putting
+    // the run at the start rank with the suit of each position (excluded: a sequence start not
+    // to count); `complete` receives the positions already filled by a complete meld.
+    int MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
+                       const CPai& excluded) const;
+    int MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
+                      const std::array<int, 4>& suits) const;
+    // How far the called melds alone go towards the yaku: 10 they complete it, 8, 3, 0 none
+    // called, -1 the calls rule it out.
+    int JudgeCalledMelds(const CMentsuList& melds) const;
 
     // Whether a sequence, triplet or quad satisfies the meld conditions' tile types; any other
     // block kind does not.

@@ -1,5 +1,15 @@
 #include "rules/YakuSet.h"
 
+#include "rules/YakuTable.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr int kDoraYakuId = 53;
+} // namespace
+
 void CYakuSet::SetAll()
 {
     for (uint8_t& f : m_bFlag)
@@ -55,4 +65,119 @@ bool CYakuSet::LoadFlat(platform::CByteReader& r)
         m_bFlag[i] = flags[i];
     m_bCount = static_cast<uint8_t>(count & 0xff);
     return true;
+}
+
+void CYakuSet::SetFromTable(const CYakuTable& table, bool patternOnly)
+{
+    for (int id = 0; id < kIds; ++id)
+    {
+        const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
+        const bool on = y && table.IsEnabled(static_cast<uint8_t>(id)) &&
+                        (!patternOnly || y->GetKind() == kYakuKindPattern);
+        Set(id, on);
+    }
+}
+
+void CYakuSet::DropOrphans(const CYakuTable& table)
+{
+    const CYakuSet before = *this;
+    for (int id = 0; id < kIds; ++id)
+    {
+        const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
+        if (before.Has(id) && y && y->m_bKihonYaku != kNoYaku && !before.Has(y->m_bKihonYaku))
+            Set(id, false);
+    }
+}
+
+void CYakuSet::DropManganYaku(const CYakuTable& table)
+{
+    for (int id = 0; id < kIds; ++id)
+    {
+        const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
+        if (Has(id) && y && y->m_bMangan != 0)
+            Set(id, false);
+    }
+}
+
+int CYakuSet::SumValue(const CYakuTable& table) const
+{
+    int sum = 0;
+    for (int id = 0; id < kIds; ++id)
+    {
+        if (Has(id) && id != kDoraYakuId)
+            sum += table.GetYakuValue(static_cast<uint8_t>(id), nullptr, false);
+    }
+    return sum;
+}
+
+void CYakuSet::ChooseBest(const CYakuTable& table)
+{
+    // Each round keeps a strictly smaller set, so this ends.
+    for (;;)
+    {
+        auto yakuOf = [&table](int id) { return table.GetYaku(static_cast<uint8_t>(id)); };
+        int top = 0;
+        for (int id = 0; id < kIds; ++id)
+        {
+            if (Has(id) && yakuOf(id))
+                top = std::max<int>(top, yakuOf(id)->m_bMangan);
+        }
+        CYakuSet survivors;
+        for (int id = 0; id < kIds; ++id)
+        {
+            const CYaku* y = yakuOf(id);
+            if (!Has(id) || !y)
+                continue;
+            if (y->m_bKihonYaku != kNoYaku && Has(y->m_bKihonYaku))
+                survivors.Set(y->m_bKihonYaku, false);
+            for (uint8_t other : y->m_HaitaYaku)
+            {
+                if (Has(other))
+                    survivors.Set(other, false);
+            }
+        }
+        std::vector<int> kept;
+        for (int id = 0; id < kIds; ++id)
+        {
+            const CYaku* y = yakuOf(id);
+            const bool keep = Has(id) && survivors.Has(id) && y && y->m_bMangan == top;
+            Set(id, keep);
+            if (keep)
+                kept.push_back(id);
+        }
+        if (kept.size() <= 1)
+            return;
+
+        CYakuSet best;
+        best.ClearAll();
+        int bestSum = 0;
+        bool remembered = false;
+        CYakuSet firstGroup;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+        {
+            const int k = kept[i];
+            CYakuSet group;
+            group.ClearAll();
+            group.Set(k, true);
+            for (int j : kept)
+            {
+                if (j != k && table.GetCombine(static_cast<uint8_t>(k), static_cast<uint8_t>(j)))
+                    group.Set(j, true);
+            }
+            if (group.GetCount() == static_cast<int>(kept.size()))
+                return;
+            if (i == 0)
+                firstGroup = group;
+            const int sum = group.SumValue(table);
+            if (sum > bestSum)
+            {
+                bestSum = sum;
+                best = group;
+                remembered = true;
+            }
+        }
+        // When every group is worth nothing none is remembered; the first group (the lowest
+        // id with what combines with it) keeps the hand's yaku from vanishing.
+        *this = remembered ? best : firstGroup;
+    }
 }

@@ -2,10 +2,12 @@
 // quick looks at hands. Each verb reads hands in the compact notation, one
 // per line of standard input, and writes one line per hand.
 
+#include "rules/AgariJudge.h"
 #include "rules/PaiMask.h"
 #include "rules/PaiNotation.h"
 #include "rules/RipaiOrder.h"
 #include "rules/TehaiEval.h"
+#include "rules/YakuTable.h"
 
 #include <cstring>
 #include <iostream>
@@ -88,11 +90,38 @@ bool WaitsLine(const std::string& line, std::string& out)
     return true;
 }
 
+// One finished hand as key=value tokens and flags: its yaku as play establishes them, with
+// the built-in yaku.
+bool YakuLine(const std::string& line, std::string& out)
+{
+    AgariSituation situation;
+    std::string error;
+    if (!ParseAgariLine(line, situation, &error))
+    {
+        out = "error: " + error;
+        return false;
+    }
+    static CYakuTable table = []
+    {
+        CYakuTable t;
+        t.CreateDefaults();
+        return t;
+    }();
+    CAgariJudge judge(table);
+    out = FormatAgariJudgement(judge.Judge(situation));
+    return true;
+}
+
 const Verb kVerbs[] = {
     {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", SortLine},
     {"shanten", "normal, seven-pairs and thirteen-orphans shanten of 13 or 14 tiles (-1 complete)",
      ShantenLine},
     {"waits", "the kinds that complete 13 tiles, in the compact notation (e.g. 147m), or -", WaitsLine},
+    {"yaku",
+     "the yaku of a finished hand: hand=123m... win=5p by=tsumo|ron [melds=chi:123s,pon:555m,kan:5555z,"
+     "ankan:1111p,kakan:7777p] [seat=1-4] [round=1-4] [dora=.. ura=..] [riichi double ippatsu last rinshan "
+     "chankan first] -> han=N fu=N yaku=ID:HAN,... (yakuman ID:Y, ID:YY), or none",
+     YakuLine},
 };
 
 void PrintUsage(std::ostream& os)

@@ -1,0 +1,502 @@
+#include "rules/AgariJudge.h"
+
+#include "rules/AgariAnalysis.h"
+#include "rules/PaiNotation.h"
+#include "rules/PaiTally.h"
+#include "rules/Yaku.h"
+#include "rules/YakuTable.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace
+{
+// The river a seat shows when it is not on its first turn: middle tiles that match no
+// nagashi-type condition.
+constexpr int kRiverKinds[6] = {4, 13, 22, 3, 12, 21};
+constexpr int kRiverLength = 6;
+constexpr int kRiichiPosition = 3;
+
+// Thirteen unconnected tiles: fourteen concealed tiles, one pair, and no two number tiles of a
+// suit within two ranks of each other.
+bool IsShiisanPuuta(const CTehaiEval& eval)
+{
+    if (eval.m_Naki.GetCount() > 0 || eval.m_Tehai.GetCount() != 14)
+        return false;
+    const CPaiTally& t = eval.m_Tally;
+    if (t.CountKindsAtLeast(2) != 1 || t.CountKindsAtLeast(3) != 0)
+        return false;
+    for (int suit = 0; suit < 3; ++suit)
+    {
+        int last = -10;
+        for (int n = 0; n < 9; ++n)
+        {
+            if (t.GetKindCount(suit * 9 + n) == 0)
+                continue;
+            if (n - last <= 2)
+                return false;
+            last = n;
+        }
+    }
+    return true;
+}
+
+bool Better(const AgariJudgement& a, const AgariJudgement& b)
+{
+    if (a.HasYaku() != b.HasYaku())
+        return a.HasYaku();
+    if (a.mangan != b.mangan)
+        return a.mangan > b.mangan;
+    if (a.han != b.han)
+        return a.han > b.han;
+    return a.fu > b.fu;
+}
+} // namespace
+
+bool AgariJudgement::HasYaku() const
+{
+    return std::any_of(yaku.begin(), yaku.end(), [](const Yaku& y) { return !y.dora; });
+}
+
+void CAgariHandAnalysis::Set(int waitKind, bool waiting, int tileSource, bool rinshan, int waitCount)
+{
+    m_nWaitKind = waitKind;
+    m_bWaiting = waiting;
+    m_nTileSource = tileSource;
+    m_bRinshan = rinshan;
+    m_nWaitCount = waitCount;
+}
+
+int CAgariHandAnalysis::GetSpecialShanten() const { return IsShiisanPuuta(m_Eval) ? -1 : 13; }
+
+CAgariSeat::CAgariSeat(const AgariSituation& s, const IYakuHandAnalysis* own, Moment moment)
+    : m_S(s), m_Own(own), m_nMoment(moment)
+{
+    if (s.first)
+        m_nKawa = 0;
+    else if (moment == kAtRiichi)
+        m_nKawa = s.doubleRiichi ? 0 : kRiichiPosition;
+    else
+        m_nKawa = kRiverLength;
+}
+
+CPai CAgariSeat::GetKawaPai(int i) const
+{
+    return CPai(kRiverKinds[(i % kRiverLength + kRiverLength) % kRiverLength], false);
+}
+
+int CAgariSeat::GetRiichiPosition() const
+{
+    if (!m_S.riichi)
+        return -1;
+    return m_S.doubleRiichi ? 0 : kRiichiPosition;
+}
+
+CAgariTable::CAgariTable(const AgariSituation& s, const CYakuTable& table) : m_S(s), m_Table(table)
+{
+    // What the other seats have seen: the called melds. The concealed tiles stay unseen.
+    for (int i = 0; i < s.melds.GetCount(); ++i)
+    {
+        CPaiTally t;
+        t.AddMentsu(s.melds.GetAt(i));
+        for (int k = 0; k < kPaiKinds; ++k)
+            m_Pool.SetKindCount(k, m_Pool.GetKindCount(k) - t.GetKindCount(k));
+    }
+}
+
+int CAgariTable::CountKan() const
+{
+    int n = 0;
+    for (int i = 0; i < m_S.melds.GetCount(); ++i)
+        n += m_S.melds.GetAt(i).GetKind() == kFormKantsu ? 1 : 0;
+    return n;
+}
+
+AgariJudgement CAgariJudge::Judge(const AgariSituation& s)
+{
+    AgariJudgement best;
+    // The winning tile last.
+    CTehai tiles;
+    int at = s.hand.FindExact(s.winning);
+    if (at < 0)
+        at = s.hand.Find(s.winning);
+    if (at < 0)
+        return best;
+    for (int i = 0; i < s.hand.GetCount(); ++i)
+    {
+        if (i != at)
+            tiles.Append(s.hand.GetAt(i));
+    }
+    const CPai winning = s.hand.GetAt(at);
+
+    m_Table.ClearDoraPai();
+    for (const CPai& indicator : s.doraIndicators.Tiles())
+    {
+        CPai dora = indicator;
+        dora.SetNextDora();
+        m_Table.AddDoraPai(dora);
+    }
+    if (s.riichi && m_Table.HasUraDora())
+    {
+        for (const CPai& indicator : s.uraIndicators.Tiles())
+        {
+            CPai dora = indicator;
+            dora.SetNextDora();
+            m_Table.AddDoraPai(dora);
+        }
+    }
+
+    // The hand before the win, for the wait count and the situation before the winning tile.
+    CTehaiEval before;
+    before.AddPaiList(tiles);
+    before.AddMentsuList(s.melds);
+    before.FindBestForm(4, 4);
+    const int waitCount = CountAgariPai(before);
+
+    CTehaiEval eval = before;
+    eval.AddPai(winning);
+    YakuParentOrder order;
+    BuildParentOrder(order, m_Table);
+    const CAgariTable table(s, m_Table);
+    for (int target : {4, 0})
+    {
+        eval.FindBestForm(4, target);
+        if (eval.GetShantenLarge() != kShantenComplete)
+            continue;
+        const int kinds = GetAgariWaitKinds(eval, winning);
+        for (int kind = 0; kind < 5; ++kind)
+        {
+            if (((kinds >> kind) & 1) == 0)
+                continue;
+            CTehaiEval reading = eval;
+            SetAgariWaitKind(reading, winning, kind);
+
+            CYakuLevels levels;
+            InitYakuLevels(levels, m_Table);
+            // What happened before the win, at the riichi declaration and on the turn before:
+            // the situational yaku that those turns already ruled out stay impossible, as they
+            // do in a seat's levels during play.
+            for (CAgariSeat::Moment moment : {CAgariSeat::kAtRiichi, CAgariSeat::kBeforeWin})
+            {
+                if (moment == CAgariSeat::kAtRiichi && !s.riichi)
+                    continue;
+                CAgariHandAnalysis waitingHand(before, levels);
+                waitingHand.Set(kWaitNone, true, 0, false, waitCount);
+                const CAgariSeat seat(s, &waitingHand, moment);
+                CYakuLevels history = levels;
+                EvaluateYakuStates(history, waitingHand, seat, table, order, false);
+                for (int id = 0; id < kYakuSlots; ++id)
+                {
+                    const CYaku* y = m_Table.GetYaku(static_cast<uint8_t>(id));
+                    if (y && y->GetKind() == kYakuKindSituation &&
+                        history[static_cast<std::size_t>(id)].GetLevel() == kLevelImpossible)
+                        levels[static_cast<std::size_t>(id)].SetLevel(kLevelImpossible);
+                }
+            }
+            CAgariHandAnalysis hand(reading, levels);
+            hand.Set(kind, false, s.tsumo ? 1 : 2, s.rinshan, waitCount);
+            const CAgariSeat seat(s, &hand, CAgariSeat::kAtWin);
+            EvaluateYakuStates(levels, hand, seat, table, order, false);
+
+            AgariJudgement j;
+            j.finished = true;
+            j.waitKind = kind;
+            const EstablishedHan sum = SumEstablishedHan(levels, hand, m_Table, false, false);
+            j.han = sum.han;
+            j.mangan = sum.mangan;
+            std::vector<uint8_t> ids;
+            const CYakuHand counted{reading.m_Tehai, reading.m_Naki};
+            for (int id = 0; id < kYakuSlots; ++id)
+            {
+                if (!sum.yaku.Has(id))
+                    continue;
+                const CYaku* y = m_Table.GetYaku(static_cast<uint8_t>(id));
+                ids.push_back(static_cast<uint8_t>(id));
+                int han = 0;
+                if (y->GetKind() == kYakuKindDora)
+                    han = y->GetHanFor(&counted);
+                else if (hand.IsOpen())
+                    han = y->IsAllowedOpen() ? y->GetOpenHan(&counted) : 0;
+                else
+                    han = y->GetHan();
+                j.yaku.push_back(
+                    {static_cast<uint8_t>(id), han, y->m_bMangan, y->GetKind() == kYakuKindDora});
+            }
+            const int fixed = GetEstablishedFixedFu(levels, m_Table);
+            j.fu = fixed > 0 ? fixed : CalcAgariFu(reading, ids, m_Table, s.tsumo, s.roundWind, s.seatWind);
+            if (!best.finished || Better(j, best))
+                best = j;
+        }
+    }
+    m_Table.ClearDoraPai();
+    return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The probe's line format
+
+namespace
+{
+bool ParseTiles(const std::string& text, std::vector<CPai>& out, std::string* error)
+{
+    PaiNotationResult r = ParsePaiNotation(text);
+    if (!r.ok)
+    {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out = r.tiles;
+    return true;
+}
+
+bool ParseMeld(const std::string& text, CMentsu& meld, std::string* error)
+{
+    const auto colon = text.find(':');
+    if (colon == std::string::npos)
+    {
+        *error = "meld '" + text + "' has no kind";
+        return false;
+    }
+    const std::string kind = text.substr(0, colon);
+    const std::string shown = text.substr(colon + 1);
+    std::vector<CPai> tiles;
+    if (!ParseTiles(shown, tiles, error))
+        return false;
+    std::sort(tiles.begin(), tiles.end(),
+              [](const CPai& a, const CPai& b) { return a.GetKind() < b.GetKind(); });
+    CFormFlags flags{};
+    for (std::size_t i = 0; i < tiles.size() && i < 4; ++i)
+        flags[i] = tiles[i].IsFlagged() ? 1 : 0;
+    auto same = [&tiles](std::size_t n)
+    {
+        return tiles.size() == n &&
+               std::all_of(tiles.begin(), tiles.end(), [&](const CPai& t) { return t.IsSame(tiles[0]); });
+    };
+    const CPai first = tiles.empty() ? CPai() : tiles[0];
+    if (kind == "chi")
+    {
+        const bool run = tiles.size() == 3 && first.IsNumberTile() &&
+                         tiles[1].GetKind() == first.GetKind() + 1 &&
+                         tiles[2].GetKind() == first.GetKind() + 2 && tiles[2].GetSuit() == first.GetSuit();
+        if (!run)
+        {
+            *error = "chi '" + shown + "' is not three tiles in a row";
+            return false;
+        }
+        meld.Set(first, kFormShuntsu, 3, 1, 0, flags);
+    }
+    else if (kind == "pon")
+    {
+        if (!same(3))
+        {
+            *error = "pon '" + shown + "' is not three equal tiles";
+            return false;
+        }
+        meld.Set(first, kFormKoutsu, 1, 1, 0, flags);
+    }
+    else if (kind == "kan" || kind == "ankan" || kind == "kakan")
+    {
+        if (!same(4))
+        {
+            *error = kind + " '" + shown + "' is not four equal tiles";
+            return false;
+        }
+        if (kind == "ankan")
+        {
+            meld.Set(first, kFormKantsu, 0, 0, 0, flags);
+        }
+        else if (kind == "kan")
+        {
+            meld.Set(first, kFormKantsu, 1, 1, 3, flags);
+        }
+        else
+        {
+            meld.Set(first, kFormKoutsu, 1, 1, 0, flags);
+            meld.PromoteToKan(flags[3]);
+        }
+    }
+    else
+    {
+        *error = "unknown meld kind '" + kind + "'";
+        return false;
+    }
+    return true;
+}
+
+bool ParseWind(const std::string& value, int& wind, std::string* error)
+{
+    if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+    {
+        *error = "a wind is 1-4, not '" + value + "'";
+        return false;
+    }
+    wind = value[0] - '1';
+    return true;
+}
+} // namespace
+
+bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* error)
+{
+    std::string scratch;
+    if (!error)
+        error = &scratch;
+    out = AgariSituation();
+    std::istringstream in(line);
+    std::string token;
+    bool haveHand = false;
+    bool haveWin = false;
+    bool haveBy = false;
+    while (in >> token)
+    {
+        const auto eq = token.find('=');
+        const std::string key = eq == std::string::npos ? token : token.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : token.substr(eq + 1);
+        std::vector<CPai> tiles;
+        if (key == "hand")
+        {
+            if (!ParseTiles(value, tiles, error))
+                return false;
+            if (tiles.size() > 14)
+            {
+                *error = "more than 14 concealed tiles";
+                return false;
+            }
+            for (const CPai& t : tiles)
+                out.hand.Append(t);
+            haveHand = true;
+        }
+        else if (key == "melds")
+        {
+            std::istringstream list(value);
+            std::string item;
+            while (std::getline(list, item, ','))
+            {
+                CMentsu meld;
+                if (!ParseMeld(item, meld, error))
+                    return false;
+                if (out.melds.GetCount() >= 4)
+                {
+                    *error = "more than four melds";
+                    return false;
+                }
+                out.melds.Append(meld);
+            }
+        }
+        else if (key == "win")
+        {
+            if (!ParseTiles(value, tiles, error))
+                return false;
+            if (tiles.size() != 1)
+            {
+                *error = "win= takes one tile";
+                return false;
+            }
+            out.winning = tiles[0];
+            haveWin = true;
+        }
+        else if (key == "by")
+        {
+            if (value != "tsumo" && value != "ron")
+            {
+                *error = "by= is tsumo or ron, not '" + value + "'";
+                return false;
+            }
+            out.tsumo = value == "tsumo";
+            haveBy = true;
+        }
+        else if (key == "seat")
+        {
+            if (!ParseWind(value, out.seatWind, error))
+                return false;
+        }
+        else if (key == "round")
+        {
+            if (!ParseWind(value, out.roundWind, error))
+                return false;
+        }
+        else if (key == "dora" || key == "ura")
+        {
+            if (!ParseTiles(value, tiles, error))
+                return false;
+            CTehai& list = key == "dora" ? out.doraIndicators : out.uraIndicators;
+            if (tiles.size() > 5)
+            {
+                *error = "at most five " + key + " indicators";
+                return false;
+            }
+            for (const CPai& t : tiles)
+                list.Append(t);
+        }
+        else if (eq == std::string::npos && key == "riichi")
+            out.riichi = true;
+        else if (eq == std::string::npos && key == "double")
+            out.riichi = out.doubleRiichi = true;
+        else if (eq == std::string::npos && key == "ippatsu")
+            out.ippatsu = true;
+        else if (eq == std::string::npos && key == "last")
+            out.last = true;
+        else if (eq == std::string::npos && key == "rinshan")
+            out.rinshan = true;
+        else if (eq == std::string::npos && key == "chankan")
+            out.chankan = true;
+        else if (eq == std::string::npos && key == "first")
+            out.first = true;
+        else
+        {
+            *error = "unknown token '" + token + "'";
+            return false;
+        }
+    }
+    if (!haveHand || !haveWin || !haveBy)
+    {
+        *error = "hand=, win= and by= are needed";
+        return false;
+    }
+    if (out.hand.Find(out.winning) < 0)
+    {
+        *error = "the winning tile is not in the hand";
+        return false;
+    }
+    if (out.hand.GetCount() + 3 * out.melds.GetCount() != 14)
+    {
+        *error = "the hand and melds do not make fourteen tiles";
+        return false;
+    }
+    CPaiTally all;
+    all.AddTehai(out.hand);
+    for (int i = 0; i < out.melds.GetCount(); ++i)
+        all.AddMentsu(out.melds.GetAt(i));
+    for (int k = 0; k < kPaiKinds; ++k)
+    {
+        if (all.GetKindCount(k) > 4)
+        {
+            *error = "a fifth copy of '" + FormatPai(CPai(k, false)) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FormatAgariJudgement(const AgariJudgement& j)
+{
+    if (!j.finished || !j.HasYaku())
+        return "none";
+    std::ostringstream out;
+    out << "han=" << j.han << " fu=" << j.fu << " yaku=";
+    bool first = true;
+    for (const AgariJudgement::Yaku& y : j.yaku)
+    {
+        if (!first)
+            out << ',';
+        first = false;
+        out << static_cast<int>(y.id) << ':';
+        if (y.mangan >= 8)
+            out << "YY";
+        else if (y.mangan >= 4)
+            out << 'Y';
+        else
+            out << y.han;
+    }
+    return out.str();
+}

@@ -1,0 +1,496 @@
+// What a yaku wants of a hand and what it rejects: the computer players' hand plan, and the
+// placement scorers of the consecutive meld conditions.
+
+#include "rules/MentsuFormList.h"
+#include "rules/MentsuList.h"
+#include "rules/PaiTally.h"
+#include "rules/PartScratch.h"
+#include "rules/TehaiEval.h"
+#include "rules/YakuN.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t kWordAll = 511;
+
+CPai TileOf(int suit, int rank) { return CPai(suit, rank, false); }
+
+void AddCopies(CTehai18& list, const CPai& tile, int n)
+{
+    for (int i = 0; i < n; ++i)
+        list.Append(tile);
+}
+
+// Copies of a number held in the suit that holds most of it.
+struct NumberHolding
+{
+    int suit;
+    int copies;
+};
+NumberHolding HoldingOf(const CPaiTally& tally, int number)
+{
+    const int suit = tally.GetMainSuitOfNumber(number - 1);
+    return {suit, tally.GetKindCount(suit * 9 + number - 1)};
+}
+} // namespace
+
+void CYakuPaiCond::MergeMask(CPaiCounts& wanted, CPaiMask& rejected, const CTehaiEval& hand, int roundWind,
+                             int seatWind) const
+{
+    CTehai18 required;
+    MakeRequiredList(required, roundWind, seatWind);
+    for (const CPai& tile : required.Tiles())
+    {
+        if (m_bIgnoreColor && tile.IsNumberTile())
+        {
+            for (int suit = 0; suit < 3; ++suit)
+                wanted[static_cast<std::size_t>(suit)].AddRank(tile.GetNumber());
+        }
+        else
+        {
+            wanted[static_cast<std::size_t>(tile.GetSuit())].AddRank(tile.GetNumber());
+        }
+    }
+    if (m_bOneSuit)
+    {
+        if (!m_bJihaiOK)
+            rejected.SetWord(kSuitJihai, kWordAll);
+        const int main = hand.ChooseMainSuit(false);
+        for (int suit = 0; suit < 3; ++suit)
+        {
+            if (suit == main)
+                continue;
+            wanted[static_cast<std::size_t>(suit)].Clear();
+            rejected.SetWord(suit, kWordAll);
+        }
+    }
+    if (m_bIndividual)
+    {
+        for (int kind = 0; kind < kPaiKinds; ++kind)
+        {
+            if (!IsUsable(kind))
+                rejected.SetPai(CPai(kind, false));
+        }
+    }
+}
+
+void CYakuN::MergeMasks(CPaiCounts& wanted, CPaiMask& rejected, const CTehaiEval& hand, int roundWind,
+                        int seatWind) const
+{
+    m_PaiCond.MergeMask(wanted, rejected, hand, roundWind, seatWind);
+    if (m_Toitsu.m_bLimit == kPairLimitNoValueTile)
+    {
+        rejected.SetPai(CPai(kSuitJihai, roundWind & 3, false));
+        rejected.SetPai(CPai(kSuitJihai, seatWind & 3, false));
+    }
+}
+
+void CYakuToitsuCond::CollectPairPai(CTehai18& wanted, CTehai18& rejected, const CTehaiEval& hand,
+                                     int roundWind, int seatWind) const
+{
+    if (!m_bRenzoku)
+    {
+        for (const CPai& tile : hand.m_Tehai.Tiles())
+        {
+            if (!AcceptsPair(tile, roundWind, seatWind))
+                rejected.Append(tile.GetPai());
+        }
+        return;
+    }
+    // Seven consecutive pairs: the middle numbers always, then the window's two ends.
+    const CPaiTally& tally = hand.m_Tally;
+    for (int number = 3; number <= 7; ++number)
+    {
+        const NumberHolding h = HoldingOf(tally, number);
+        AddCopies(wanted, TileOf(h.suit, number - 1), std::min(h.copies, 2));
+    }
+    const NumberHolding one = HoldingOf(tally, 1);
+    const NumberHolding two = HoldingOf(tally, 2);
+    const NumberHolding eight = HoldingOf(tally, 8);
+    const NumberHolding nine = HoldingOf(tally, 9);
+    auto add = [&wanted](const NumberHolding& h, int number, int n)
+    { AddCopies(wanted, TileOf(h.suit, number - 1), n); };
+    if (two.copies >= 2)
+    {
+        add(two, 2, 2);
+        if (eight.copies >= 2)
+            add(eight, 8, 2);
+        else if (eight.copies == 0)
+            add(one, 1, std::min(one.copies, 2));
+        else if (one.copies >= 2)
+            add(one, 1, 2);
+        else if (one.copies == 1)
+        {
+            add(one, 1, 1);
+            add(eight, 8, 1);
+        }
+        else
+            add(eight, 8, 1);
+    }
+    else if (two.copies == 1)
+    {
+        if (eight.copies == 0)
+        {
+            add(two, 2, 1);
+            add(one, 1, std::min(one.copies, 2));
+        }
+        else if (eight.copies >= 2)
+        {
+            add(eight, 8, 2);
+            if (nine.copies >= 2)
+                add(nine, 9, 2);
+            else if (nine.copies == 1)
+            {
+                add(nine, 9, 1);
+                add(two, 2, 1);
+            }
+            else
+                add(two, 2, 1);
+        }
+        else if (nine.copies >= 2)
+        {
+            add(eight, 8, 1);
+            add(nine, 9, 2);
+        }
+        else if (nine.copies == 1)
+        {
+            add(nine, 9, 1);
+            add(two, 2, 1);
+            add(eight, 8, 1);
+        }
+        else
+        {
+            add(two, 2, 1);
+            add(eight, 8, 1);
+        }
+    }
+    else if (eight.copies >= 1)
+    {
+        add(eight, 8, std::min(eight.copies, 2));
+    }
+    else if (one.copies < nine.copies)
+    {
+        add(nine, 9, std::min(nine.copies, 2));
+    }
+    else
+    {
+        add(one, 1, std::min(one.copies, 2));
+    }
+}
+
+int CYakuN::ChooseSuit(const CTehaiEval& hand) const
+{
+    if (!m_PaiCond.m_bOneSuit)
+        return 4;
+    for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
+    {
+        const CPai tile = hand.m_Naki.GetAt(i).GetPai();
+        if (!tile.IsHonour())
+            return tile.GetSuit();
+    }
+    int best = 0;
+    for (int suit = 1; suit < 3; ++suit)
+    {
+        if (hand.m_Tally.GetSuitTotal(suit) > hand.m_Tally.GetSuitTotal(best))
+            best = suit;
+    }
+    return best;
+}
+
+int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
+                           const CPai& excluded) const
+{
+    complete = 0;
+    const int n = m_Shuntsu.m_bRenzoku ? std::min<int>(m_Shuntsu.m_bCount, 4) : 0;
+    const int step = m_Shuntsu.m_bStep;
+    CPaiCounts starts;
+    ClearPaiCounts(starts);
+    CPaiCount anySuit;
+    CPaiCounts held = hand.m_SuitCount;
+    int skips = 0;
+    auto collect = [&](const CMentsuForm& block, bool called)
+    {
+        if (block.GetKind() != kFormShuntsu)
+            return;
+        const CPai tile = block.GetPai();
+        if (!m_PaiCond.IsUsable(tile.GetKind()) || !m_Shuntsu.AcceptsStart(tile))
+            return;
+        if (called)
+            AddFormToPaiCounts(held, block);
+        if (tile.IsSame(excluded) && skips < n)
+        {
+            ++skips;
+            return;
+        }
+        starts[static_cast<std::size_t>(tile.GetSuit())].AddRank(tile.GetNumber());
+        anySuit.AddRank(tile.GetNumber());
+    };
+    for (int i = 0; i < hand.m_Form.GetCount(); ++i)
+        collect(hand.m_Form.GetAt(i), false);
+    for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
+        collect(hand.m_Naki.GetAt(i), true);
+
+    int score = 0;
+    int usedStarts[3][9] = {};
+    int usedAny[9] = {};
+    int usedTiles[3][9] = {};
+    for (int i = 0; i < n; ++i)
+    {
+        const int number = start + i * step;
+        if (start < 0 || number > 6)
+            continue;
+        const int suit = m_Shuntsu.m_nColor == 1 ? suits[0] : suits[static_cast<std::size_t>(i)];
+        if (suit < 0 || suit > 2)
+            continue;
+        const CPaiCount& suitStarts = starts[static_cast<std::size_t>(suit)];
+        const bool isExcluded = TileOf(suit, number).IsSame(excluded);
+        switch (m_Shuntsu.m_nColor)
+        {
+        case 2:
+            if (suitStarts.GetCopies(number) > 0)
+            {
+                ++complete;
+                score += 3;
+            }
+            else if (suitStarts.GetCopies(number - 1) > 0 || suitStarts.GetCopies(number + 1) > 0)
+            {
+                score += 2;
+            }
+            else if (!isExcluded)
+            {
+                for (int k = 0; k < 3; ++k)
+                    score += held[static_cast<std::size_t>(suit)].GetCopies(number + k) > 0 ? 1 : 0;
+            }
+            break;
+        case 1:
+            if (suitStarts.GetCopies(number) > usedStarts[suit][number])
+            {
+                ++complete;
+                ++usedStarts[suit][number];
+            }
+            if (!isExcluded)
+            {
+                for (int k = 0; k < 3; ++k)
+                {
+                    if (held[static_cast<std::size_t>(suit)].GetCopies(number + k) >
+                        usedTiles[suit][number + k])
+                    {
+                        ++score;
+                        ++usedTiles[suit][number + k];
+                    }
+                }
+            }
+            break;
+        default:
+            if (anySuit.GetCopies(number) > usedAny[number])
+            {
+                ++complete;
+                ++usedAny[number];
+                score += 3;
+            }
+            break;
+        }
+    }
+    return score;
+}
+
+int CYakuN::MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
+                          const std::array<int, 4>& suits) const
+{
+    complete = 0;
+    const int n = m_Koutsu.m_bRenzoku ? std::min<int>(m_Koutsu.m_bCount, 4) : 0;
+    const int step = m_Koutsu.m_bStep;
+    uint32_t ranks[4] = {};
+    auto collect = [&](const CMentsuForm& block)
+    {
+        if (block.GetKind() != kFormKoutsu && block.GetKind() != kFormKantsu)
+            return;
+        const CPai tile = block.GetPai();
+        if (m_PaiCond.IsUsable(tile.GetKind()) && m_Koutsu.AcceptsPai(tile))
+            ranks[tile.GetSuit()] |= 1u << tile.GetNumber();
+    };
+    for (int i = 0; i < hand.m_Form.GetCount(); ++i)
+        collect(hand.m_Form.GetAt(i));
+    for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
+        collect(hand.m_Naki.GetAt(i));
+    int score = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const int number = start + i * step;
+        const int suit = suits[static_cast<std::size_t>(i)];
+        if (start < 0 || number > 8 || suit < 0 || suit > 3)
+            continue;
+        const CPai tile = TileOf(suit, number);
+        if ((ranks[suit] >> number) & 1u)
+        {
+            ++complete;
+            score += 3;
+        }
+        else if (m_PaiCond.IsUsable(tile.GetKind()) && m_Koutsu.AcceptsPai(tile))
+        {
+            score += std::min(3, GetPaiCount(hand.m_SuitCount, tile));
+        }
+    }
+    return score;
+}
+
+void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehaiEval& hand,
+                              CPaiCounts& wantedCounts, const CPaiMask& excluded, int roundWind,
+                              int seatWind) const
+{
+    wanted.Clear();
+    rejected.Clear();
+    if (hand.m_Naki.FindOpen() >= 0)
+    {
+        for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
+        {
+            const CMentsu& meld = hand.m_Naki.GetAt(i);
+            const int copies = meld.GetKind() == kFormKantsu ? 4 : 3;
+            for (int k = 0; k < copies; ++k)
+            {
+                const CPai tile =
+                    meld.GetKind() == kFormShuntsu ? CPai(meld.GetTileKind() + k, false) : meld.GetPai();
+                wantedCounts[static_cast<std::size_t>(tile.GetSuit())].RemoveRank(tile.GetNumber());
+            }
+        }
+    }
+    CScratch<CTehaiEval> trialBox;
+    CTehaiEval& trial = *trialBox;
+    trial = CTehaiEval();
+    CTehai kept;
+    for (const CPai& tile : hand.m_Tehai.Tiles())
+    {
+        if (excluded.HasPai(tile))
+            continue;
+        kept.Append(tile);
+        CPaiCount& count = wantedCounts[static_cast<std::size_t>(tile.GetSuit())];
+        if (count.GetCopies(tile.GetNumber()) > 0)
+            count.RemoveRank(tile.GetNumber());
+        trial.AddPai(tile);
+    }
+    for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
+    {
+        if (AcceptsMentsu(hand.m_Naki.GetAt(i)))
+            trial.AddMentsu(hand.m_Naki.GetAt(i));
+    }
+
+    switch (m_bAgariForm)
+    {
+    case kAgariFormAny:
+        for (const CPai& tile : kept.Tiles())
+        {
+            if (!tile.IsNumberTile())
+                continue;
+            const int number = tile.GetNumber() + 1;
+            if (((m_bID == 8 || m_bID == 9) && number >= 3 && number <= 7) ||
+                (m_bID == 17 && (number == 1 || number == 9)))
+                wanted.Append(tile);
+        }
+        return;
+    case kAgariFormSevenPairs:
+        m_Toitsu.CollectPairPai(wanted, rejected, hand, roundWind, seatWind);
+        return;
+    default:
+        break;
+    }
+    if (m_bMentsuCount == 0)
+        return;
+    trial.FindBestForm(4, m_Koutsu.m_bCount);
+    CPaiTally taken;
+    auto wantTile = [&](const CPai& tile, int limit)
+    {
+        const int held = trial.m_Tally.GetCount(tile);
+        while (taken.GetCount(tile) < std::min(held, limit))
+        {
+            wanted.Append(tile);
+            taken.AddPai(tile);
+        }
+    };
+    if (m_Koutsu.m_bRenzoku && m_Koutsu.m_bCount > 0)
+    {
+        CPai first;
+        int second = 0;
+        int direction = 1;
+        auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
+        { return MatchKoutsuAt(trial, completeOut, startRank, suits); };
+        const int found = m_Koutsu.m_nColor == 2 ? FindKoutsuColors(scorer, first, second, direction)
+                                                 : FindKoutsuRun(scorer, first, second);
+        if (found > 0)
+        {
+            for (int i = 0; i < m_Koutsu.m_bCount; ++i)
+            {
+                const int suit =
+                    m_Koutsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
+                const int number = first.GetNumber() + i * m_Koutsu.m_bStep;
+                if (number > 8)
+                    break;
+                const CPai tile = TileOf(suit, number);
+                if (hand.FindNakiKoutsu(tile) >= 0)
+                    continue;
+                wantTile(tile, 3);
+            }
+        }
+    }
+    if (m_Shuntsu.m_bRenzoku && m_Shuntsu.m_bCount > 0)
+    {
+        CPai excludedStart;
+        for (int run = 0; run < (m_Shuntsu.m_bDouble ? 2 : 1); ++run)
+        {
+            CPai first;
+            int second = 0;
+            int direction = 1;
+            auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
+            { return MatchShuntsuAt(trial, completeOut, startRank, suits, excludedStart); };
+            const int found = m_Shuntsu.m_nColor == 2 ? FindShuntsuColors(scorer, first, second, direction)
+                                                      : FindShuntsuRun(scorer, first, second);
+            if (found <= 0)
+                break;
+            for (int i = 0; i < m_Shuntsu.m_bCount; ++i)
+            {
+                const int suit =
+                    m_Shuntsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
+                const int number = first.GetNumber() + i * m_Shuntsu.m_bStep;
+                if (number > 6)
+                    break;
+                const CPai startTile = TileOf(suit, number);
+                if (hand.FindNakiShuntsu(startTile) >= 0)
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const CPai tile = TileOf(suit, number + k);
+                    if (trial.m_Tally.GetCount(tile) > taken.GetCount(tile))
+                    {
+                        wanted.Append(tile);
+                        taken.AddPai(tile);
+                    }
+                }
+            }
+            excludedStart = first;
+        }
+    }
+    const CPai head = trial.ChooseHeadPai();
+    if (head.IsNone())
+    {
+        for (int suit = 0; suit < kSuitCount; ++suit)
+        {
+            const CTehaiPart& part = trial.GetPart(suit);
+            for (int i = 0; i < part.m_lstUki.GetCount(); ++i)
+            {
+                const CPai tile = TileOf(suit, part.m_lstUki.GetAt(i));
+                const bool number = tile.IsNumberTile();
+                const bool reject = (m_Toitsu.m_bLimit == kPairLimitHonours && number) ||
+                                    (m_Toitsu.m_bLimit == kPairLimitYaochu && number && !tile.IsYaochu()) ||
+                                    (m_Toitsu.m_bLimit == kPairLimitNoValueTile && !number &&
+                                     tile.IsYakuhai(roundWind, seatWind));
+                if (reject)
+                    rejected.Append(tile);
+            }
+        }
+    }
+    else if (!m_Toitsu.AcceptsPair(head, roundWind, seatWind))
+    {
+        rejected.Append(head.GetPai());
+        rejected.Append(head.GetPai());
+    }
+}
