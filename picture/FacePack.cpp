@@ -52,13 +52,6 @@ void MeasureRuns(const uint8_t* in, int length, int p, int runs[5])
             runs[k] = n;
 }
 
-int MeasureRun(const uint8_t* in, int length, int p, int coding)
-{
-    int runs[5];
-    MeasureRuns(in, length, p, runs);
-    return runs[coding];
-}
-
 class CSegmentWriter
 {
 public:
@@ -158,7 +151,7 @@ unsigned PackFaceBits(uint8_t* output, const uint8_t* input, int length)
     int literalStart = -1;
     while (p < length)
     {
-        int runs[5];
+        int runs[5] = {0, 0, 0, 0, 0};
         MeasureRuns(input, length, p, runs);
         int choice = -1;
         int bestCost = 2000;
@@ -184,13 +177,31 @@ unsigned PackFaceBits(uint8_t* output, const uint8_t* input, int length)
         }
         const int n = runs[choice];
         // A few literal bytes followed by a run of the next smaller palette
-        // may cost less than this run.
+        // may cost less than this run. The runs of that palette from p + 1,
+        // p + 2, ... are measured with one sliding window: each ends where
+        // its bytes would take one distinct value too many, or after kMaxRun.
         bool joined = false;
         if (choice >= 1)
         {
+            const int allowed = 1 << (choice - 1);
+            uint16_t counts[256] = {};
+            int distinct = 0;
+            int end = p + 1;
             for (int i = 1; i < n; ++i)
             {
-                const int m = MeasureRun(input, length, p + i, choice - 1);
+                const int start = p + i;
+                if (i > 1 && --counts[input[start - 1]] == 0)
+                    --distinct;
+                while (end < length && end - start < kMaxRun)
+                {
+                    const uint8_t v = input[end];
+                    if (counts[v] == 0 && distinct == allowed)
+                        break;
+                    if (counts[v]++ == 0)
+                        ++distinct;
+                    ++end;
+                }
+                const int m = end - start;
                 if ((SegmentSize(choice - 1, m) + SegmentSize(kCodingLiteral, i)) * 1000 / (i + m) < bestCost)
                 {
                     if (literalStart < 0)
