@@ -59,14 +59,18 @@ struct AgariJudgement
 class CAgariHandAnalysis : public IYakuHandAnalysis
 {
 public:
-    CAgariHandAnalysis(const CTehaiEval& eval, const CYakuLevels& levels) : m_Eval(eval), m_Levels(levels) {}
+    CAgariHandAnalysis(const CTehaiEval& eval, const CYakuLevels& levels)
+        : m_Eval(eval), m_Levels(levels), m_Shanten(eval.FindLeastShanten())
+    {
+    }
     void Set(int waitKind, bool waiting, int tileSource, bool rinshan, int waitCount);
 
     const CTehaiEval& GetEval() const override { return m_Eval; }
-    int GetShanten() const override { return m_Eval.GetShantenLarge(); }
-    int GetFormShanten() const override { return m_Eval.GetShanten(); }
-    int GetChiitoiShanten() const override { return m_Eval.GetChiitoiShanten(); }
-    int GetKokushiShanten() const override { return m_Eval.GetKokushiShanten(); }
+    // The least shanten of each form over the hand's readings, as a seat controller keeps it.
+    int GetShanten() const override { return m_Shanten.Least(); }
+    int GetFormShanten() const override { return m_Shanten.normal; }
+    int GetChiitoiShanten() const override { return m_Shanten.chiitoi; }
+    int GetKokushiShanten() const override { return m_Shanten.kokushi; }
     int GetSpecialShanten() const override;
     int GetWaitCount() const override { return m_nWaitCount; }
     bool IsOpen() const override { return m_Eval.m_Naki.FindOpen() >= 0; }
@@ -79,6 +83,7 @@ public:
 private:
     const CTehaiEval& m_Eval;
     const CYakuLevels& m_Levels;
+    CShantenSet m_Shanten;
     int m_nWaitKind = kWaitNone;
     bool m_bWaiting = false;
     int m_nTileSource = 0;

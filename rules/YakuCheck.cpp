@@ -68,6 +68,20 @@ void AppendFormTiles(CTehai18& list, const CPai& tile, int kind)
     }
 }
 
+// The concealed tiles and the called melds' tiles.
+CTehai18 WithCalledTiles(const YakuAgariHand& hand)
+{
+    CTehai18 all;
+    for (const CPai& tile : hand.m_Tehai.Tiles())
+        all.Append(tile);
+    for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
+    {
+        const CMentsu& meld = hand.m_Naki.GetAt(i);
+        AppendFormTiles(all, meld.GetPai(), meld.GetKind());
+    }
+    return all;
+}
+
 // The wait the winning tile completed, as a bit of the wait mask; 0 when it fits none.
 int WinningWaitBit(const YakuAgariHand& h)
 {
@@ -218,32 +232,30 @@ bool CYakuN::CheckCondition1(const YakuAgariHand& hand) const
         return false;
     if (m_bNakiCond == kNakiCondClosedOnly && hand.m_Naki.FindOpen() >= 0)
         return false;
-    if (!m_Wait.Matches(hand.m_Tehai, hand.m_Form, hand.m_Head, hand.m_Agari))
+    // Read as seven pairs, the winning tile always completes its own pair.
+    const CPai& head = m_bAgariForm == kAgariFormSevenPairs ? hand.m_Agari : hand.m_Head;
+    if (!m_Wait.Matches(hand.m_Tehai, hand.m_Form, head, hand.m_Agari))
         return false;
     switch (m_bAgariForm)
     {
     case kAgariFormFourMelds:
         return !hand.m_bChiitoiOnly && CheckParent1(hand);
     case kAgariFormSevenPairs:
-        if (!hand.m_bChiitoiOnly || !HasSevenPairs(hand.m_Tehai.Tiles()))
+        // Seven consecutive pairs always read as four melds too (two pairs of equal sequences
+        // and a pair); they are seven pairs all the same.
+        if ((!hand.m_bChiitoiOnly && !m_Toitsu.m_bRenzoku) || !HasSevenPairs(hand.m_Tehai.Tiles()))
             return false;
         return CheckParent2(hand.m_Tehai.Tiles(), hand);
     case kAgariFormSpecial:
-    {
-        CTehai18 all;
-        for (const CPai& tile : hand.m_Tehai.Tiles())
-            all.Append(tile);
-        for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
-        {
-            const CMentsu& meld = hand.m_Naki.GetAt(i);
-            AppendFormTiles(all, meld.GetPai(), meld.GetKind());
-        }
-        return CheckParent3(all.Tiles(), hand);
-    }
+        return CheckParent3(WithCalledTiles(hand).Tiles(), hand);
     default:
         if ((hand.m_Form.GetCount() > 0 || hand.m_Naki.GetCount() > 0) && !hand.m_bChiitoiOnly)
             return CheckParent1(hand);
-        return CheckParent2(hand.m_Tehai.Tiles(), hand);
+        if (HasSevenPairs(hand.m_Tehai.Tiles()))
+            return CheckParent2(hand.m_Tehai.Tiles(), hand);
+        // Finished in neither form (thirteen orphans): a yaku that asks for no form is tested on
+        // the special form, as the estimate of play judges it.
+        return CheckParent3(WithCalledTiles(hand).Tiles(), hand);
     }
 }
 

@@ -3,6 +3,11 @@
 #include "platform/ByteIO.h"
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"
+#include "rules/AgariAnalysis.h"
+#include "rules/MentsuList.h"
+#include "rules/PaiPool.h"
+#include "rules/RipaiOrder.h"
+#include "rules/TehaiEval.h"
 #include "rules/YakuD.h"
 #include "rules/YakuK.h"
 #include "rules/YakuL.h"
@@ -1017,4 +1022,151 @@ bool CYakuData::IsAllowed(int slot, bool selfDrawn, int seatWind) const
     if (!y || y->GetKind() != kYakuKindPattern)
         return false;
     return y->CheckHandCondition(selfDrawn, seatWind);
+}
+
+bool CYakuData::MakeSampleHand(std::span<uint8_t, 14> tiles, std::span<uint8_t, 14> blocks, int slot,
+                               int& reason, bool fill, bool quick, int roundWind, int seatWind,
+                               std::vector<uint8_t>* yakuIds, bool selfDrawn, uint8_t* winningKind) const
+{
+    const CYaku* y = GetYaku(slot);
+    if (winningKind)
+        *winningKind = kNoPaiKind;
+    if (!y || y->GetKind() != kYakuKindPattern)
+        return false;
+    CTehai hand;
+    CTehai aside;
+    CMentsuList melds(4);
+    CPaiPool pool;
+    const bool made =
+        y->MakeSampleHand(hand, aside, melds, *m_pTable, pool, reason, roundWind, seatWind, fill, quick);
+    if (quick || !made)
+        return made;
+
+    // The sample as a hand model: melds shown as called or as quads are called melds.
+    CTehaiEval eval;
+    eval.AddPaiList(hand);
+    for (int i = 0; i < melds.GetCount(); ++i)
+    {
+        const CMentsu& m = melds.GetAt(i);
+        if (!m.IsOpen() && m.GetKind() != kFormKantsu)
+            continue;
+        eval.AddMentsu(m);
+        eval.RemoveMentsuPai(CMentsuForm(m.GetPai(), m.GetKind() == kFormKantsu ? kFormKoutsu : m.GetKind()));
+    }
+    eval.RemoveBlanks();
+    const CPai winning = eval.m_Tehai.GetAt(eval.m_Tehai.GetCount() - 1);
+    eval.FindBestForm(4, 4);
+    if (eval.GetShantenLarge() < 0)
+    {
+        // The reading worth most: the largest limit, then han, then fu. The triplets are read
+        // first; when that reading does not show the slot's yaku the sequences are read too
+        // (three equal sequences read as three triplets otherwise hide it).
+        int keptKind = kWaitNone;
+        int keptTarget = 4;
+        int keptLimit = 0;
+        int keptHan = 0;
+        int keptFu = 0;
+        std::vector<uint8_t> kept;
+        auto shows = [slot](const std::vector<uint8_t>& ids)
+        { return std::find(ids.begin(), ids.end(), static_cast<uint8_t>(slot)) != ids.end(); };
+        for (int target : {4, 0})
+        {
+            if (target == 0 && (keptKind == kWaitNone || shows(kept)))
+                break;
+            eval.FindBestForm(4, target);
+            const int kinds = GetAgariWaitKinds(eval, winning);
+            for (int kind = 0; kind < 5; ++kind)
+            {
+                if (((kinds >> kind) & 1) == 0)
+                    continue;
+                SetAgariWaitKind(eval, winning, kind);
+                std::vector<uint8_t> ids =
+                    EvaluateYaku(eval, *m_pTable, selfDrawn, roundWind, seatWind, false);
+                const YakuHanSum sum = SumYakuHan(eval, ids, *m_pTable, false, false);
+                const int fu = CalcAgariFu(eval, ids, *m_pTable, selfDrawn, roundWind, seatWind);
+                const bool better = target == 0 ? shows(ids) && !shows(kept)
+                                                : sum.mangan > keptLimit || sum.han > keptHan ||
+                                                      (sum.han == keptHan && fu > keptFu);
+                if (better || keptKind == kWaitNone)
+                {
+                    keptKind = kind;
+                    keptTarget = target;
+                    keptLimit = sum.mangan;
+                    keptHan = sum.han;
+                    keptFu = fu;
+                    kept = std::move(ids);
+                }
+            }
+        }
+        eval.FindBestForm(4, keptTarget);
+        SetAgariWaitKind(eval, winning, keptKind);
+        if (yakuIds)
+        {
+            if (std::find(kept.begin(), kept.end(), static_cast<uint8_t>(slot)) == kept.end())
+            {
+                reason = kSampleReasonUnplannedYaku;
+                return false;
+            }
+            *yakuIds = kept;
+        }
+    }
+
+    // The display form.
+    std::size_t n = 0;
+    if (melds.GetCount() == 0)
+    {
+        CTehai sorted = hand;
+        sorted.Sort(CRipaiOrder());
+        CTehai ordered;
+        const int at = sorted.Find(winning);
+        for (int i = 0; i < sorted.GetCount(); ++i)
+        {
+            if (i != at)
+                ordered.Append(sorted.GetAt(i));
+        }
+        ordered.Append(sorted.GetAt(at < 0 ? 0 : at));
+        if (eval.GetChiitoiShanten() < 0)
+        {
+            for (int i = 0; i + 1 < sorted.GetCount() && n < 14; i += 2)
+            {
+                tiles[n] = sorted.GetAt(i).GetCode();
+                blocks[n++] = kFormToitsu;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < ordered.GetCount() && n < 14; ++i)
+                tiles[n++] = ordered.GetAt(i).GetCode();
+            blocks[0] = 0;
+        }
+    }
+    else
+    {
+        CMentsuList sortedMelds(4);
+        sortedMelds.Copy(melds);
+        sortedMelds.SortMelds();
+        const CPai head = eval.ChooseHeadPai();
+        bool headPlaced = false;
+        for (int i = 0; i < sortedMelds.GetCount() && n < 14; ++i)
+        {
+            const CMentsu& m = sortedMelds.GetAt(i);
+            if (!headPlaced && (m.IsOpen() || m.GetKind() == kFormKantsu))
+            {
+                tiles[n] = head.GetCode();
+                blocks[n++] = kFormToitsu;
+                headPlaced = true;
+            }
+            tiles[n] = m.GetPai().GetCode();
+            blocks[n++] = static_cast<uint8_t>((m.IsOpen() ? 8 : 0) + m.GetKind());
+        }
+        if (!headPlaced && n < 14)
+        {
+            tiles[n] = head.GetCode();
+            blocks[n++] = kFormToitsu;
+        }
+    }
+    reason = kSampleReasonOk;
+    if (winningKind)
+        *winningKind = static_cast<uint8_t>(winning.GetKind());
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,17 @@ public:
     // Whether the slot's pattern yaku allows a win of that kind for that seat wind; false for an
     // empty slot or another kind.
     bool IsAllowed(int slot, bool selfDrawn, int seatWind) const;
+
+    // A random finished hand that shows the slot's pattern yaku, in display form: the tiles
+    // (14 codes, or the seven pair tiles of a seven-pairs hand, or one tile per block) and one
+    // block kind per entry (open x 8 + block kind, 4 the head; 0 in the first entry for a hand
+    // without blocks); entries the hand does not fill keep what the caller put there. With
+    // quick only the generator is asked. With a list, the hand's yaku (the reading worth most)
+    // are put in it, and a hand that does not show the slot's yaku among them is refused with
+    // reason 22. The winning tile's kind goes to *winningKind (34 without a sample).
+    bool MakeSampleHand(std::span<uint8_t, 14> tiles, std::span<uint8_t, 14> blocks, int slot, int& reason,
+                        bool fill, bool quick, int roundWind, int seatWind, std::vector<uint8_t>* yakuIds,
+                        bool selfDrawn, uint8_t* winningKind) const;
 
 private:
     bool LoadImpl(const std::vector<uint8_t>& bytes);

@@ -350,7 +350,9 @@ int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat
     // 7. Wait shape.
     if (!m_Wait.AllowsEveryWait() && !hand.IsWaiting())
     {
-        const bool allowed = m_Wait.AllowsWait(hand.GetWaitKind());
+        // Read as seven pairs, the winning tile always completes its own pair.
+        const bool allowed =
+            m_Wait.AllowsWait(form == kAgariFormSevenPairs ? kWaitTanki : hand.GetWaitKind());
         if (shanten == -1 && !allowed)
             r -= 5;
         else if (shanten == 0 && !allowed)
@@ -850,7 +852,9 @@ int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat
         const int p = CountKindsOverLayer(counts, 1);
         r -= (9 - p) * (7 - p) / 3 * 10;
         const int chiitoi = hand.GetChiitoiShanten();
-        if ((chiitoi >= 0 && chiitoi >= formShanten) || eval.m_nMentsu > 0)
+        // Seven consecutive pairs always read as four melds too; that costs them nothing.
+        if (((chiitoi >= 0 && chiitoi >= formShanten) || eval.m_nMentsu > 0) &&
+            !(m_Toitsu.m_bRenzoku && chiitoi < 0))
             r -= 5;
         if (m_Toitsu.m_bRenzoku)
         {

@@ -81,12 +81,13 @@ struct Gen
     bool Room(int n) const { return hand.GetCount() + n <= kMaxHand; }
 };
 
-CTehaiEval& Analyse(CScratch<CTehaiEval>& box, const CTehai& tiles)
+// The hand model of the tiles, read with the given number of triplets in mind.
+CTehaiEval& Analyse(CScratch<CTehaiEval>& box, const CTehai& tiles, int targetKoutsu = 4)
 {
     CTehaiEval& e = *box;
     e = CTehaiEval();
     e.AddPaiList(tiles);
-    e.FindBestForm(4, 4);
+    e.FindBestForm(4, targetKoutsu);
     return e;
 }
 
@@ -429,9 +430,19 @@ bool GenerateFourMelds(Gen& g, int roundWind, int seatWind, bool fill, bool& sui
 }
 
 // Step 7: seven pairs.
-bool GenerateSevenPairs(Gen& g)
+bool GenerateSevenPairs(Gen& g, bool suitChosen)
 {
     const CYakuN& y = g.y;
+    // A one-suit hand keeps to one suit here too, as the four-meld generator does.
+    if (y.m_PaiCond.m_bOneSuit && !suitChosen)
+    {
+        const int suit = RandomInt(3);
+        for (int s = 0; s < 3; ++s)
+        {
+            if (s != suit)
+                g.usable.SetWord(s, 0);
+        }
+    }
     CPaiTally tally;
     tally.AddTehai(g.hand);
     if (y.m_Toitsu.m_bRenzoku)
@@ -554,8 +565,9 @@ bool IsSameMeldRepeated(const CYakuShuntsuCond& c)
 // list receives the decomposition when the wait count is small.
 void ChooseWinningTile(const CYakuN& y, CTehai& hand, CMentsuList& melds)
 {
+    // The decomposition read the yaku's way: three equal sequences are no three triplets here.
     CScratch<CTehaiEval> box;
-    const CTehaiEval& e = Analyse(box, hand);
+    const CTehaiEval& e = Analyse(box, hand, y.m_Koutsu.m_bCount);
     CPaiTally tally;
     tally.AddTehai(hand);
     const int pairs = tally.CountKindsAtLeast(2) - tally.CountKindsAtLeast(3);
@@ -696,11 +708,15 @@ void ChooseWinningTile(const CYakuN& y, CTehai& hand, CMentsuList& melds)
 }
 
 // Shows some melds of the sample as called and some triplets as quads, for display.
-void DressMelds(const CYakuN& y, const CTehai& hand, CMentsuList& melds, const CPaiPool& pool)
+void DressMelds(const CYakuN& y, const CTehai& hand, CMentsuList& melds, const CPaiPool& pool,
+                const CTehai& aside)
 {
     if (melds.GetCount() == 0)
         return;
+    // The fourth copies of the triplets meant as quads wait in the set-aside list.
     CPaiPool left = pool;
+    for (const CPai& tile : aside.Tiles())
+        left.SetKindCount(tile.GetKind(), left.GetKindCount(tile.GetKind()) + 1);
     const CPai winning = hand.GetAt(hand.GetCount() - 1);
     int quads = 0;
     for (int i = 0; i < melds.GetCount(); ++i)
@@ -976,6 +992,23 @@ bool CYakuL::MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, 
 
 namespace
 {
+bool IsDefinitionFault(int reason)
+{
+    switch (reason)
+    {
+    case kSampleReasonUnusableRequired:
+    case kSampleReasonPairLimit:
+    case kSampleReasonPairsNotSevenPairs:
+    case kSampleReasonOneSuitRequired:
+    case kSampleReasonHonourRequired:
+    case kSampleReasonIgnoreColor:
+    case kSampleReasonFixedTiles:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool GeneratePattern(const CYakuN& y, Gen& g, int roundWind, int seatWind, bool fill)
 {
     // 1. Conditions that contradict each other.
@@ -1099,7 +1132,7 @@ bool GeneratePattern(const CYakuN& y, Gen& g, int roundWind, int seatWind, bool 
     }
     else if (form == kAgariFormSevenPairs)
     {
-        ok = GenerateSevenPairs(g);
+        ok = GenerateSevenPairs(g, suitChosen);
     }
     else
     {
@@ -1125,6 +1158,9 @@ bool CYakuN::MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, 
         if (!GeneratePattern(*this, g, roundWind, seatWind, fill))
         {
             reason = g.reason;
+            // A definition that contradicts itself fails the same way every time.
+            if (IsDefinitionFault(reason))
+                return false;
             ++attempts;
             continue;
         }
@@ -1173,7 +1209,7 @@ bool CYakuN::MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, 
         if (!quick)
         {
             ChooseWinningTile(*this, hand, melds);
-            DressMelds(*this, hand, melds, pool);
+            DressMelds(*this, hand, melds, pool, setAside);
         }
         return true;
     }
