@@ -165,7 +165,34 @@ void CYakuSet::ChooseBest(const CYakuTable& table)
                     group.Set(j, true);
             }
             if (group.GetCount() == static_cast<int>(kept.size()))
-                return;
+            {
+                // Every kept yaku combines with k. Only when they also combine with each other
+                // is the set settled; otherwise k's group is narrowed to the yaku that combine
+                // with all those taken before them, so that conflicting yaku never stay
+                // together.
+                bool settled = true;
+                for (std::size_t a = 0; a < kept.size() && settled; ++a)
+                {
+                    for (std::size_t b = a + 1; b < kept.size() && settled; ++b)
+                        settled =
+                            table.GetCombine(static_cast<uint8_t>(kept[a]), static_cast<uint8_t>(kept[b]));
+                }
+                if (settled)
+                    return;
+                group.ClearAll();
+                group.Set(k, true);
+                for (int j : kept)
+                {
+                    bool fits = j != k;
+                    for (int m = 0; m < kIds && fits; ++m)
+                    {
+                        if (group.Has(m))
+                            fits = table.GetCombine(static_cast<uint8_t>(m), static_cast<uint8_t>(j));
+                    }
+                    if (fits)
+                        group.Set(j, true);
+                }
+            }
             if (i == 0)
                 firstGroup = group;
             const int sum = group.SumValue(table);
