@@ -73,12 +73,6 @@ int ChooseSecondFewestSuit(const CPaiTally& tally)
     return second;
 }
 
-void ClearInts17(std::span<int32_t, 17> ints)
-{
-    std::fill(ints.begin(), ints.end(), 0);
-}
+void ClearInts17(std::span<int32_t, 17> ints) { std::fill(ints.begin(), ints.end(), 0); }
 
-void ClearInts68(std::span<int32_t, 68> ints)
-{
-    std::fill(ints.begin(), ints.end(), 0);
-}
+void ClearInts68(std::span<int32_t, 68> ints) { std::fill(ints.begin(), ints.end(), 0); }

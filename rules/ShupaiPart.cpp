@@ -14,17 +14,49 @@ namespace
 // its digits the tile numbers (1-9) where its sequences start; they are tried
 // in this order. Rows 18-27 continue with the ways of their extra entry.
 constexpr std::array<std::string_view, kRunPatternCount> kRunSplits = {
-    "1", "2", "3", "4", "5", "6", "7",                 // one run of three
-    "1 2", "2 3", "3 4", "4 5", "5 6", "6 7",          // four
-    "1 2 3", "2 3 4", "3 4 5", "4 5 6", "5 6 7",       // five
-    "14 2 3", "25 3 4", "36 4 5", "47 5 6",            // six
-    "14 15 25 3 4 2", "25 26 36 3 4 5", "36 37 47 5 6 4", // seven
-    "14 15 16 25 26 36 4 5", "25 26 27 36 37 47 5 6", // eight
-    "147 15 16 17 25 26 27 36 37",                     // nine
-    "15", "16", "17", "26", "27", "37",                // two runs of three
-    "16 17 26 27",                                     // 1-4 and 6-9
-    "15 16", "16 17", "26 27", "27 37", "17 27", "16 26", // three and four
-    "15 16 17", "17 27 37",                            // three and five
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7", // one run of three
+    "1 2",
+    "2 3",
+    "3 4",
+    "4 5",
+    "5 6",
+    "6 7", // four
+    "1 2 3",
+    "2 3 4",
+    "3 4 5",
+    "4 5 6",
+    "5 6 7", // five
+    "14 2 3",
+    "25 3 4",
+    "36 4 5",
+    "47 5 6", // six
+    "14 15 25 3 4 2",
+    "25 26 36 3 4 5",
+    "36 37 47 5 6 4", // seven
+    "14 15 16 25 26 36 4 5",
+    "25 26 27 36 37 47 5 6",       // eight
+    "147 15 16 17 25 26 27 36 37", // nine
+    "15",
+    "16",
+    "17",
+    "26",
+    "27",
+    "37",          // two runs of three
+    "16 17 26 27", // 1-4 and 6-9
+    "15 16",
+    "16 17",
+    "26 27",
+    "27 37",
+    "17 27",
+    "16 26", // three and four
+    "15 16 17",
+    "17 27 37", // three and five
 };
 
 struct RunSplitWay
@@ -42,7 +74,8 @@ struct RunSplitRow
 // The table above as ranks, built once.
 const std::array<RunSplitRow, kRunPatternCount>& RunSplitTable()
 {
-    static const std::array<RunSplitRow, kRunPatternCount> table = [] {
+    static const std::array<RunSplitRow, kRunPatternCount> table = []
+    {
         std::array<RunSplitRow, kRunPatternCount> rows{};
         for (std::size_t key = 0; key < rows.size(); ++key)
         {
@@ -68,11 +101,14 @@ const std::array<RunSplitRow, kRunPatternCount>& RunSplitTable()
 
 namespace
 {
-bool SameRuns(const CPaiList& a, const CPaiList& sortedB)
+// A run list as one number, independent of the order of its starts (at most
+// four runs, starts 0-6).
+uint32_t RunKey(const CPaiList& runs)
 {
-    CPaiList sortedA = a;
-    sortedA.Sort();
-    return sortedA.Compare(sortedB) == 0;
+    uint32_t key = 0;
+    for (int i = 0; i < runs.GetCount(); ++i)
+        key += 1u << (3 * runs.GetAt(i));
+    return key;
 }
 } // namespace
 
@@ -85,30 +121,34 @@ void CShupaiPart::AddSplitsWithOneRunLeft(CRunSplitList& out)
     // the way it comes from, so it stays a candidate only beside a pair. The
     // table's own ways keep their places; the added ones come after them,
     // once each, while there is room.
+    uint32_t known[kPartCandCapacity];
+    int knownCount = 0;
+    for (int i = 0; i < out.GetCount(); ++i)
+        known[knownCount++] = RunKey(out.GetAt(i));
     const int ways = out.GetCount();
-    for (int i = 0; i < ways; ++i)
+    for (int i = 0; i < ways && knownCount < kPartCandCapacity; ++i)
     {
-        const CPaiList way = out.GetAt(i);
-        for (int k = 0; k < way.GetCount(); ++k)
+        CPaiList way = out.GetAt(i);
+        way.Sort();
+        for (int k = 0; k < way.GetCount() && knownCount < kPartCandCapacity; ++k)
         {
-            if (way.Find(way.GetAt(k)) != k)
+            if (k > 0 && way.GetAt(k) == way.GetAt(k - 1))
+                continue;
+            const uint32_t key = known[i] - (1u << (3 * way.GetAt(k)));
+            bool seen = false;
+            for (int j = 0; j < knownCount && !seen; ++j)
+                seen = known[j] == key;
+            if (seen)
                 continue;
             CPaiList fewer = way;
             fewer.Remove(way.GetAt(k), 1);
-            fewer.Sort();
-            bool known = false;
-            for (int j = 0; j < out.GetCount() && !known; ++j)
-                known = SameRuns(out.GetAt(j), fewer);
-            if (!known)
-                out.Append(fewer);
+            out.Append(fewer);
+            known[knownCount++] = key;
         }
     }
 }
 
-uint32_t CShupaiPart::GetRunStarts() const
-{
-    return RankMaskOfList(m_lstShuntsu);
-}
+uint32_t CShupaiPart::GetRunStarts() const { return RankMaskOfList(m_lstShuntsu); }
 
 void CShupaiPart::ClassifyRest()
 {
@@ -140,8 +180,27 @@ void CShupaiPart::ClassifyRest()
     for (int r = 0; r <= 8; ++r)
         if ((p & RankBit(r)) && !(used & RankBit(r)))
             m_lstUki.Append(r);
+    // The ranks that make a run with the rest: when the rest already holds a
+    // run, every rank; otherwise the missing rank of every window of three
+    // that holds two.
+    uint32_t waits = 0;
+    if (GetRunCover(p) != 0)
+    {
+        waits = kRankMaskNumbers;
+    }
+    else
+    {
+        for (int w = 0; w <= 6; ++w)
+        {
+            // Two of the window's three ranks held: the third is a wait.
+            const uint32_t window = 7u << w;
+            const uint32_t inside = p & window;
+            if (inside != window && (inside & (inside - 1)) != 0)
+                waits |= window & ~p;
+        }
+    }
     for (int r = 0; r <= 8; ++r)
-        if (GetRunCover(p | RankBit(r)) != 0)
+        if (waits & RankBit(r))
             m_lstMachi.Append(r);
 }
 
@@ -226,24 +285,40 @@ void CShupaiPart::ExpandPartCandidates(CShupaiPartCandList& out)
         }
         a.m_Rest.SetList(afterTriplets);
         a.ListShuntsuSplits(*splits);
+        int afterCount[9] = {};
+        for (int k = 0; k < afterTriplets.GetCount(); ++k)
+            ++afterCount[afterTriplets.GetAt(k)];
         for (int e = 0; e < splits->GetCount(); ++e)
         {
+            // A candidate past the hundredth is dropped; the others are built
+            // in their slots.
+            if (out.GetCount() >= kPartCandCapacity)
+                break;
             const CPaiList& runs = splits->GetAt(e);
-            CShupaiPart b = a;
-            CPaiList rest = afterTriplets;
+            CShupaiPart& b = out.GetAt(out.GetCount());
+            b = a;
+            // The rest is the tiles after the triplets less the runs, still
+            // in ascending order.
+            int left[9];
+            for (int r = 0; r < 9; ++r)
+                left[r] = afterCount[r];
             for (int k = 0; k < runs.GetCount(); ++k)
             {
                 const int s = runs.GetAt(k);
-                rest.Remove(s, 1);
-                rest.Remove(s + 1, 1);
-                rest.Remove(s + 2, 1);
+                --left[s];
+                --left[s + 1];
+                --left[s + 2];
                 ++b.m_nMentsu;
             }
+            CPaiList rest;
+            for (int r = 0; r < 9; ++r)
+                for (int n = 0; n < left[r]; ++n)
+                    rest.Append(r);
             b.m_lstShuntsu = runs;
             b.m_Rest.SetList(rest);
             b.ClassifyRest();
             b.m_lstShuntsu.Sort();
-            out.Append(b);
+            out.SetCount(out.GetCount() + 1);
         }
     }
     out.Sort();
@@ -565,8 +640,10 @@ bool CShupaiPart::LoadFlat(platform::CByteReader& r)
     CShupaiPart loaded;
     if (!loaded.LoadFlatChecked(r, 8))
         return false;
-    bool ok = loaded.m_lstShuntsu.LoadFlat(r) && loaded.m_lstRyanmen.LoadFlat(r) && loaded.m_lstKanchan.LoadFlat(r);
-    const auto inRange = [](const CPaiList& list, int lo, int hi) {
+    bool ok =
+        loaded.m_lstShuntsu.LoadFlat(r) && loaded.m_lstRyanmen.LoadFlat(r) && loaded.m_lstKanchan.LoadFlat(r);
+    const auto inRange = [](const CPaiList& list, int lo, int hi)
+    {
         for (int i = 0; i < list.GetCount(); ++i)
             if (list.GetAt(i) < lo || list.GetAt(i) > hi)
                 return false;
@@ -590,15 +667,77 @@ int CShupaiPartCandList::Append(const CShupaiPart& part)
     return m_nCount;
 }
 
-void CShupaiPartCandList::Swap(int i, int j)
+void CShupaiPartCandList::Swap(int i, int j) { std::swap(m_Cand[i], m_Cand[j]); }
+
+CShupaiPart::CompareKey CShupaiPart::GetCompareKey() const
 {
-    std::swap(m_Cand[i], m_Cand[j]);
+    // Each list as its count then its values, most significant first, four
+    // bits each: the keys order as Compare does (values are ranks 0-8, a
+    // suit part holds at most 7 pairs and 4 triplets or sequences).
+    const auto pack = [](uint64_t& word, int& shift, const CPaiList& list, int slots)
+    {
+        shift -= 4;
+        word |= static_cast<uint64_t>(list.GetCount() & 0xf) << shift;
+        for (int i = 0; i < slots; ++i)
+        {
+            shift -= 4;
+            if (i < list.GetCount())
+                word |= static_cast<uint64_t>(list.GetAt(i) & 0xf) << shift;
+        }
+    };
+    CompareKey key;
+    int shift = 64;
+    shift -= 4;
+    key.high |= static_cast<uint64_t>(m_nMentsu & 0xf) << shift;
+    pack(key.high, shift, m_lstToitsu, 7);
+    pack(key.high, shift, m_lstKoutsu, 4);
+    shift = 64;
+    pack(key.low, shift, m_lstShuntsu, 4);
+    return key;
 }
 
 void CShupaiPartCandList::Sort()
 {
+    // The exchange sort runs on an index, so that every candidate moves once
+    // at the end instead of on every exchange; the order is the one the
+    // exchanges on the candidates themselves would leave.
+    int order[kPartCandCapacity];
+    CShupaiPart::CompareKey keys[kPartCandCapacity];
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        order[i] = i;
+        keys[i] = m_Cand[i].GetCompareKey();
+    }
+    bool moved = false;
     for (int i = 0; i + 1 < m_nCount; ++i)
+    {
         for (int j = i + 1; j < m_nCount; ++j)
-            if (m_Cand[i].Compare(m_Cand[j]) < 0)
-                Swap(i, j);
+        {
+            if (keys[order[i]] < keys[order[j]])
+            {
+                std::swap(order[i], order[j]);
+                moved = true;
+            }
+        }
+    }
+    if (!moved)
+        return;
+    // Slot i takes candidate order[i]: each cycle of the permutation is
+    // walked with one spare candidate.
+    bool placed[kPartCandCapacity] = {};
+    for (int start = 0; start < m_nCount; ++start)
+    {
+        if (placed[start] || order[start] == start)
+            continue;
+        CShupaiPart spare = m_Cand[start];
+        int slot = start;
+        while (order[slot] != start)
+        {
+            m_Cand[slot] = m_Cand[order[slot]];
+            placed[slot] = true;
+            slot = order[slot];
+        }
+        m_Cand[slot] = spare;
+        placed[slot] = true;
+    }
 }

@@ -4,6 +4,7 @@
 #include "rules/PaiList.h"
 #include "rules/TehaiPart.h"
 
+#include <compare>
 #include <cstdint>
 
 class CShupaiPartCandList;
@@ -33,6 +34,15 @@ public:
     void ClassifyRest();
     // More sets first, then the pair, triplet and sequence lists.
     int Compare(const CShupaiPart& other) const;
+    // The same order as one number pair: a < b exactly when
+    // a.Compare(b) < 0.
+    struct CompareKey
+    {
+        uint64_t high = 0;
+        uint64_t low = 0;
+        auto operator<=>(const CompareKey&) const = default;
+    };
+    CompareKey GetCompareKey() const;
 
     // Every way of taking sequences out of the rest (their start ranks),
     // longest first, then by the starts, greatest first.

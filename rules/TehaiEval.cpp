@@ -4,15 +4,14 @@
 #include "rules/PartScratch.h"
 #include "rules/RankMask.h"
 
+#include <array>
 #include <bit>
-#include <unordered_map>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
-CPai PartPai(int suit, int rank)
-{
-    return CPai(suit, rank, false);
-}
+CPai PartPai(int suit, int rank) { return CPai(suit, rank, false); }
 
 int CountToitsuOf(const CShupaiPart (&shupai)[3], const CTehaiPart& jihai, int tileCond)
 {
@@ -71,9 +70,12 @@ public:
     {
         int c[9];
         uint32_t key = 0;
+        const uint32_t layers[4] = {count.GetLayer(0), count.GetLayer(1), count.GetLayer(2),
+                                    count.GetLayer(3)};
         for (int r = 0; r < 9; ++r)
         {
-            c[r] = count.GetCopies(r);
+            c[r] = static_cast<int>(((layers[0] >> r) & 1u) + ((layers[1] >> r) & 1u) +
+                                    ((layers[2] >> r) & 1u) + ((layers[3] >> r) & 1u));
             key = key * 5 + static_cast<uint32_t>(c[r]);
         }
         const int withHead = Best(c, key, honours, true);
@@ -82,12 +84,23 @@ public:
 
 private:
     static constexpr int kNone = -100;
+    static constexpr int kCacheBits = 16;
+
+    // The answers already found, in a table of fixed size: a slot holds the
+    // latest state hashed to it, and a state pushed out is simply worked out
+    // again.
+    struct Slot
+    {
+        uint32_t key = 0; // the state plus one; 0 is empty
+        int value = 0;
+    };
 
     int Best(int (&c)[9], uint32_t key, bool honours, bool needHead)
     {
-        const uint32_t memoKey = key * 4 + (honours ? 2u : 0u) + (needHead ? 1u : 0u);
-        if (const auto it = m_Memo.find(memoKey); it != m_Memo.end())
-            return it->second;
+        const uint32_t state = key * 4 + (honours ? 2u : 0u) + (needHead ? 1u : 0u);
+        Slot& slot = m_Cache[(state * 2654435761u) >> (32 - kCacheBits)];
+        if (slot.key == state + 1)
+            return slot.value;
         int r = 0;
         while (r < 9 && c[r] == 0)
             ++r;
@@ -99,15 +112,18 @@ private:
         else
         {
             static constexpr uint32_t kPlace[9] = {390625, 78125, 15625, 3125, 625, 125, 25, 5, 1};
-            const auto take = [&](int rank, int n) {
+            const auto take = [&](int rank, int n)
+            {
                 c[rank] -= n;
                 key -= kPlace[rank] * static_cast<uint32_t>(n);
             };
-            const auto give = [&](int rank, int n) {
+            const auto give = [&](int rank, int n)
+            {
                 c[rank] += n;
                 key += kPlace[rank] * static_cast<uint32_t>(n);
             };
-            const auto consider = [&best](int value, int gained) {
+            const auto consider = [&best](int value, int gained)
+            {
                 if (value != kNone && value + gained > best)
                     best = value + gained;
             };
@@ -134,11 +150,14 @@ private:
                 }
             }
         }
-        m_Memo.emplace(memoKey, best);
+        // The recursion may have reused this slot: it is written last.
+        Slot& done = m_Cache[(state * 2654435761u) >> (32 - kCacheBits)];
+        done.key = state + 1;
+        done.value = best;
         return best;
     }
 
-    std::unordered_map<uint32_t, int> m_Memo;
+    std::vector<Slot> m_Cache = std::vector<Slot>(std::size_t{1} << kCacheBits);
 };
 
 CRestShapes ReadRest(const CTehaiPart& part, bool honours)
@@ -147,6 +166,82 @@ CRestShapes ReadRest(const CTehaiPart& part, bool honours)
     return reader.Read(part.m_Rest.GetRankCount(), honours);
 }
 
+// The normal-form shanten of a decomposition: every set still missing is
+// worth two steps; each partial shape (up to the number of sets missing) and
+// one head save one step each. The rests are read in the way that saves the
+// most.
+int ShantenOfReading(int mentsu, int toitsu, const CRestShapes* const (&shapes)[kSuitCount])
+{
+    if (mentsu == 4 && toitsu == 1)
+        return kShantenComplete;
+    const int missing = 4 - mentsu;
+    if (missing <= 0)
+        return 0;
+    int free = 0;
+    for (const CRestShapes* part : shapes)
+        free += part->free;
+    int saved = free < missing ? free : missing;
+    for (const CRestShapes* part : shapes)
+    {
+        if (part->withHead < 0)
+            continue;
+        const int t = free - part->free + part->withHead;
+        const int withHead = (t < missing ? t : missing) + 1;
+        if (withHead > saved)
+            saved = withHead;
+    }
+    return 2 * missing - saved;
+}
+
+// Seven pairs of a decomposition: its pairs and triplets count as pairs, and
+// every kind short of seven costs one more step.
+int ChiitoiOfReading(int calls, int toitsu, int koutsu, int kinds)
+{
+    if (calls > 0)
+        return kShantenImpossible;
+    int x = 6 - toitsu - koutsu;
+    if (kinds < 7)
+        x += 7 - kinds;
+    return x;
+}
+
+// What the search needs of one candidate: its counters and its rest.
+struct CCandSummary
+{
+    int mentsu;
+    int koutsu;
+    int shuntsu;
+    int toitsu;
+    CRestShapes shapes;
+};
+
+template <typename Part> CCandSummary Summarise(const Part& part, bool honours)
+{
+    CCandSummary c;
+    c.mentsu = part.m_nMentsu;
+    c.koutsu = part.m_lstKoutsu.GetCount();
+    c.shuntsu = 0;
+    if constexpr (std::is_same_v<Part, CShupaiPart>)
+        c.shuntsu = part.m_lstShuntsu.GetCount();
+    c.toitsu = part.m_lstToitsu.GetCount();
+    c.shapes = ReadRest(part, honours);
+    return c;
+}
+
+// The summaries of the three suits' candidates, in candidate order.
+using CSummaries = std::array<std::vector<CCandSummary>, 3>;
+
+void Summarise(CShupaiPartCandList* const (&cands)[3], CSummaries& out)
+{
+    for (int s = 0; s < 3; ++s)
+    {
+        std::vector<CCandSummary>& list = out[static_cast<std::size_t>(s)];
+        list.clear();
+        for (int i = 0; i < cands[s]->GetCount(); ++i)
+            list.push_back(Summarise(cands[s]->GetAt(i), false));
+    }
+}
+// The terminals of a number suit: ranks 0 and 8.
 constexpr uint32_t kYaochuRanks = 0x101;
 } // namespace
 
@@ -176,19 +271,6 @@ void CTehaiEval::Copy(const CTehaiEval& other)
     m_SuitCount = other.m_SuitCount;
     m_Tally = other.m_Tally;
     m_TallyNaki = other.m_TallyNaki;
-}
-
-void CTehaiEval::TakeForm(const CTehaiEval& other)
-{
-    m_nMentsu = other.m_nMentsu;
-    m_nKoutsu = other.m_nKoutsu;
-    m_nShuntsu = other.m_nShuntsu;
-    m_nToitsu = other.m_nToitsu;
-    m_Form.Copy(other.m_Form);
-    m_Rest.Copy(other.m_Rest);
-    for (int s = 0; s < 3; ++s)
-        m_Shupai[s].Copy(other.m_Shupai[s]);
-    m_Jihai.Copy(other.m_Jihai);
 }
 
 void CTehaiEval::AddPai(const CPai& tile)
@@ -272,15 +354,9 @@ void CTehaiEval::AddFormPai(const CMentsuForm& form, bool add)
     }
 }
 
-void CTehaiEval::AddMentsuPai(const CMentsuForm& form)
-{
-    AddFormPai(form, true);
-}
+void CTehaiEval::AddMentsuPai(const CMentsuForm& form) { AddFormPai(form, true); }
 
-void CTehaiEval::RemoveMentsuPai(const CMentsuForm& form)
-{
-    AddFormPai(form, false);
-}
+void CTehaiEval::RemoveMentsuPai(const CMentsuForm& form) { AddFormPai(form, false); }
 
 void CTehaiEval::AddMentsu(const CMentsu& meld)
 {
@@ -355,7 +431,8 @@ void CTehaiEval::BuildForm()
 
 void CTehaiEval::FindBestForm(int part, int targetKoutsu)
 {
-    CScratch<CShupaiPartCandList> cands[3];
+    CScratch<CShupaiPartCandList> suitCands[3];
+    CShupaiPartCandList* cands[3] = {&*suitCands[0], &*suitCands[1], &*suitCands[2]};
     for (int s = 0; s < 3; ++s)
     {
         if (part == 4 || part == s)
@@ -371,36 +448,49 @@ void CTehaiEval::FindBestForm(int part, int targetKoutsu)
     CScratch<CTehaiPartCandList> honours;
     m_Jihai.MakePartCandidates(*honours);
 
-    CScratch<CTehaiEval> work;
-    CTehaiEval& w = *work;
-    w.Copy(*this);
-    w.m_Jihai.Copy(honours->GetAt(0));
-
+    // Every combination of one candidate per suit (and the first honour
+    // candidate) is a reading of the whole hand; its counters are what
+    // Recount would give and its shanten what the working model would
+    // answer. Only the reading finally kept is installed.
+    CScratch<CSummaries> summaries;
+    Summarise(cands, *summaries);
+    const CCandSummary honour = Summarise(honours->GetAt(0), true);
+    const int calls = m_Naki.GetCount();
+    const int callKoutsu = m_Naki.CountKoutsu(0);
+    const int kinds = CountKindsOverLayer(m_SuitCount, 0);
     const bool large = m_Tehai.GetCount() >= 13;
+    int kokushi = CTehaiEval::GetKokushiShanten();
+    if (kokushi > kShantenImpossible)
+        kokushi = kShantenImpossible;
+
     int best = kShantenImpossible;
     int bestMentsu = 0;
     int bestKoutsu = 0;
     bool first = true;
     bool bestHasPair = false;
-    for (int i = 0; i < cands[0]->GetCount(); ++i)
+    int kept[3] = {0, 0, 0};
+    const std::vector<CCandSummary>& c0 = (*summaries)[0];
+    const std::vector<CCandSummary>& c1 = (*summaries)[1];
+    const std::vector<CCandSummary>& c2 = (*summaries)[2];
+    for (std::size_t i = 0; i < c0.size(); ++i)
     {
-        w.m_Shupai[0].Copy(cands[0]->GetAt(i));
-        for (int j = 0; j < cands[1]->GetCount(); ++j)
+        for (std::size_t j = 0; j < c1.size(); ++j)
         {
-            w.m_Shupai[1].Copy(cands[1]->GetAt(j));
-            for (int k = 0; k < cands[2]->GetCount(); ++k)
+            for (std::size_t k = 0; k < c2.size(); ++k)
             {
-                w.m_Shupai[2].Copy(cands[2]->GetAt(k));
-                w.Recount();
-                w.BuildForm();
-                const int normal = w.CTehaiEval::GetShanten();
+                const CCandSummary& a = c0[i];
+                const CCandSummary& b = c1[j];
+                const CCandSummary& c = c2[k];
+                const int mentsu = calls + a.mentsu + b.mentsu + c.mentsu + honour.mentsu;
+                const int koutsu = callKoutsu + a.koutsu + b.koutsu + c.koutsu + honour.koutsu;
+                const int toitsu = a.toitsu + b.toitsu + c.toitsu + honour.toitsu;
+                const CRestShapes* const read[kSuitCount] = {&a.shapes, &b.shapes, &c.shapes, &honour.shapes};
+                const int normal = ShantenOfReading(mentsu, toitsu, read);
                 int s = normal;
                 if (large)
                 {
-                    s = w.CTehaiEval::GetKokushiShanten();
-                    if (s > kShantenImpossible)
-                        s = kShantenImpossible;
-                    const int chiitoi = w.CTehaiEval::GetChiitoiShanten();
+                    s = kokushi;
+                    const int chiitoi = ChiitoiOfReading(calls, toitsu, koutsu, kinds);
                     if (s >= chiitoi)
                         s = chiitoi;
                     if (s >= normal)
@@ -409,75 +499,55 @@ void CTehaiEval::FindBestForm(int part, int targetKoutsu)
 
                 bool accept = false;
                 if (s < best)
-                    accept = true;
-                else if (s == best && w.m_nMentsu >= bestMentsu)
                 {
-                    const int wantW = targetKoutsu - w.m_nKoutsu;
+                    accept = true;
+                }
+                else if (s == best && mentsu >= bestMentsu)
+                {
+                    const int wantW = targetKoutsu - koutsu;
                     const int wantBest = targetKoutsu - bestKoutsu;
                     if (normal != s)
                         accept = true; // the value came from seven pairs or thirteen orphans
-                    else if (bestHasPair && w.m_nToitsu == 0)
+                    else if (bestHasPair && toitsu == 0)
                         accept = false;
                     else
                         accept = first || wantW * wantW <= wantBest * wantBest;
                 }
                 if (!accept)
                     continue;
-                TakeForm(w);
+                kept[0] = static_cast<int>(i);
+                kept[1] = static_cast<int>(j);
+                kept[2] = static_cast<int>(k);
                 best = s;
-                bestMentsu = w.m_nMentsu;
-                bestKoutsu = w.m_nKoutsu;
+                bestMentsu = mentsu;
+                bestKoutsu = koutsu;
                 first = false;
-                bestHasPair = w.CountToitsu(0) > 0;
+                bestHasPair = toitsu > 0;
             }
         }
     }
+    for (int s = 0; s < 3; ++s)
+        m_Shupai[s].Copy(cands[s]->GetAt(kept[s]));
+    m_Jihai.Copy(honours->GetAt(0));
     Recount();
+    BuildForm();
 }
 
 int CTehaiEval::GetShanten() const
 {
-    if (m_nMentsu == 4 && m_nToitsu == 1)
-        return kShantenComplete;
-    // With the decomposition's sets fixed, every set still missing is worth
-    // two steps; each partial shape (up to the number of sets missing) and
-    // one head save one step each. The rests are read in the way that saves
-    // the most.
-    const int missing = 4 - m_nMentsu;
-    if (missing <= 0)
-        return 0;
     CRestShapes shapes[kSuitCount];
-    int free = 0;
+    const CRestShapes* read[kSuitCount];
     for (int s = 0; s < kSuitCount; ++s)
     {
         shapes[s] = ReadRest(GetPart(s), s == kSuitJihai);
-        free += shapes[s].free;
+        read[s] = &shapes[s];
     }
-    int saved = free < missing ? free : missing;
-    for (int s = 0; s < kSuitCount; ++s)
-    {
-        if (shapes[s].withHead < 0)
-            continue;
-        const int t = free - shapes[s].free + shapes[s].withHead;
-        const int withHead = (t < missing ? t : missing) + 1;
-        if (withHead > saved)
-            saved = withHead;
-    }
-    return 2 * missing - saved;
+    return ShantenOfReading(m_nMentsu, m_nToitsu, read);
 }
 
 int CTehaiEval::GetChiitoiShanten() const
 {
-    if (m_Naki.GetCount() > 0)
-        return kShantenImpossible;
-    // A triplet counts as a pair, but the seven pairs must be of seven
-    // different kinds: every kind missing from seven costs one more step
-    // (the spare copies of a triplet or quad have to go).
-    int x = 6 - m_nToitsu - m_nKoutsu;
-    const int kinds = CountKindsOverLayer(m_SuitCount, 0);
-    if (kinds < 7)
-        x += 7 - kinds;
-    return x;
+    return ChiitoiOfReading(m_Naki.GetCount(), m_nToitsu, m_nKoutsu, CountKindsOverLayer(m_SuitCount, 0));
 }
 
 int CTehaiEval::GetKokushiShanten() const
@@ -510,15 +580,9 @@ int CTehaiEval::GetShantenLarge() const
     return a >= normal ? normal : a;
 }
 
-int CTehaiEval::CountToitsu(int tileCond) const
-{
-    return CountToitsuOf(m_Shupai, m_Jihai, tileCond);
-}
+int CTehaiEval::CountToitsu(int tileCond) const { return CountToitsuOf(m_Shupai, m_Jihai, tileCond); }
 
-CPai CTehaiEval::ChooseHeadPai() const
-{
-    return ChooseHeadPaiOf(m_Shupai, m_Jihai);
-}
+CPai CTehaiEval::ChooseHeadPai() const { return ChooseHeadPaiOf(m_Shupai, m_Jihai); }
 
 int CTehaiEval::CountPairParts() const
 {
@@ -618,11 +682,13 @@ void CTehaiEval::AddRestBlocks(CMentsuFormList& out, bool pairsFirst) const
     CPaiCount rest[kSuitCount];
     for (int s = 0; s < kSuitCount; ++s)
         rest[s] = GetPart(s).m_Rest.GetRankCount();
-    const auto add = [&out](int suit, int rank, int kind) {
+    const auto add = [&out](int suit, int rank, int kind)
+    {
         out.Append(CMentsuForm(PartPai(suit, rank), kind));
         out.AddKindCount(kind);
     };
-    const auto addPairs = [&] {
+    const auto addPairs = [&]
+    {
         for (int s = 0; s < kSuitCount; ++s)
         {
             for (int r = 0; r <= 8; ++r)
@@ -723,8 +789,8 @@ void CTehaiEval::ListBlocks(CMentsuFormList& out, int mode, int suitOnly) const
     out.Copy(kept);
 }
 
-void CTehaiEval::RebuildAllWeights(int roundWind, int seatWind, std::span<const int, kPaiKinds> counts, int kind,
-                                   int mode)
+void CTehaiEval::RebuildAllWeights(int roundWind, int seatWind, std::span<const int, kPaiKinds> counts,
+                                   int kind, int mode)
 {
     const int main = mode == 1 ? ChooseMainSuit(false) : 4;
     const CPai head = ChooseHeadPai();
@@ -752,11 +818,13 @@ void CTehaiEval::GetWaitShapePai(CTehai& out, int normalShanten, int chiitoiShan
             out.Append(firstRecordTile);
         return;
     }
-    const auto appendShape = [&out](int suit, const CPaiList& ranks) {
+    const auto appendShape = [&out](int suit, const CPaiList& ranks)
+    {
         for (int i = 0; i < ranks.GetCount(); ++i)
             out.Append(PartPai(suit, ranks.GetAt(i)));
     };
-    const auto firstIncompleteSuit = [this, &appendShape] {
+    const auto firstIncompleteSuit = [this, &appendShape]
+    {
         for (int s = 0; s < 3; ++s)
         {
             if (m_Shupai[s].m_nState == kPartIncomplete)
@@ -820,32 +888,40 @@ void CTehaiEval::GetWaitShapePai(CTehai& out, int normalShanten, int chiitoiShan
 
 CShantenSet CTehaiEval::FindLeastShanten() const
 {
-    CScratch<CTehaiEval> work;
-    CTehaiEval& w = *work;
-    w.Copy(*this);
-    CScratch<CShupaiPartCandList> cands[3];
+    CScratch<CShupaiPartCandList> suitCands[3];
+    CShupaiPartCandList* cands[3] = {&*suitCands[0], &*suitCands[1], &*suitCands[2]};
     for (int s = 0; s < 3; ++s)
-        w.m_Shupai[s].ExpandPartCandidates(*cands[s]);
+    {
+        CShupaiPart part = m_Shupai[s];
+        part.ExpandPartCandidates(*cands[s]);
+    }
     CScratch<CTehaiPartCandList> honours;
-    w.m_Jihai.MakePartCandidates(*honours);
-    w.m_Jihai.Copy(honours->GetAt(0));
+    CTehaiPart honourPart = m_Jihai;
+    honourPart.MakePartCandidates(*honours);
+
+    CScratch<CSummaries> summaries;
+    Summarise(cands, *summaries);
+    const CCandSummary honour = Summarise(honours->GetAt(0), true);
+    const int calls = m_Naki.GetCount();
+    const int callKoutsu = m_Naki.CountKoutsu(0);
+    const int kinds = CountKindsOverLayer(m_SuitCount, 0);
 
     CShantenSet least;
-    least.kokushi = w.CTehaiEval::GetKokushiShanten();
-    for (int i = 0; i < cands[0]->GetCount(); ++i)
+    least.kokushi = CTehaiEval::GetKokushiShanten();
+    for (const CCandSummary& a : (*summaries)[0])
     {
-        w.m_Shupai[0].Copy(cands[0]->GetAt(i));
-        for (int j = 0; j < cands[1]->GetCount(); ++j)
+        for (const CCandSummary& b : (*summaries)[1])
         {
-            w.m_Shupai[1].Copy(cands[1]->GetAt(j));
-            for (int k = 0; k < cands[2]->GetCount(); ++k)
+            for (const CCandSummary& c : (*summaries)[2])
             {
-                w.m_Shupai[2].Copy(cands[2]->GetAt(k));
-                w.Recount();
-                const int normal = w.CTehaiEval::GetShanten();
+                const int mentsu = calls + a.mentsu + b.mentsu + c.mentsu + honour.mentsu;
+                const int koutsu = callKoutsu + a.koutsu + b.koutsu + c.koutsu + honour.koutsu;
+                const int toitsu = a.toitsu + b.toitsu + c.toitsu + honour.toitsu;
+                const CRestShapes* const read[kSuitCount] = {&a.shapes, &b.shapes, &c.shapes, &honour.shapes};
+                const int normal = ShantenOfReading(mentsu, toitsu, read);
                 if (normal < least.normal)
                     least.normal = normal;
-                const int chiitoi = w.CTehaiEval::GetChiitoiShanten();
+                const int chiitoi = ChiitoiOfReading(calls, toitsu, koutsu, kinds);
                 if (chiitoi < least.chiitoi)
                     least.chiitoi = chiitoi;
             }
@@ -975,10 +1051,11 @@ bool CTehaiEval::LoadFlat(platform::CByteReader& r)
     ok = ok && loaded.m_Rest.LoadFlat(r);
     for (CShupaiPart& part : loaded.m_Shupai)
         ok = ok && part.LoadFlat(r);
-    ok = ok && loaded.m_Jihai.LoadFlat(r) && LoadPaiCounts(r, loaded.m_SuitCount) && loaded.m_Tally.LoadFlat(r) &&
-         loaded.m_TallyNaki.LoadFlat(r);
+    ok = ok && loaded.m_Jihai.LoadFlat(r) && LoadPaiCounts(r, loaded.m_SuitCount) &&
+         loaded.m_Tally.LoadFlat(r) && loaded.m_TallyNaki.LoadFlat(r);
     const auto counter = [](int16_t v, int hi) { return v >= 0 && v <= hi; };
-    ok = ok && r.Ok() && counter(mentsu, 4) && counter(koutsu, 4) && counter(shuntsu, 4) && counter(toitsu, 7);
+    ok =
+        ok && r.Ok() && counter(mentsu, 4) && counter(koutsu, 4) && counter(shuntsu, 4) && counter(toitsu, 7);
     if (!ok)
     {
         r.Fail();

@@ -128,7 +128,8 @@ public:
     // The tiles that form the hand's waiting shape, given the seat's
     // normal-form and seven-pairs shanten and the tile of its first analysed
     // record.
-    void GetWaitShapePai(CTehai& out, int normalShanten, int chiitoiShanten, const CPai& firstRecordTile) const;
+    void GetWaitShapePai(CTehai& out, int normalShanten, int chiitoiShanten,
+                         const CPai& firstRecordTile) const;
 
     // The least normal-form and seven-pairs shanten over every decomposition
     // the best-form search weighs, and the thirteen-orphans shanten. The
@@ -150,14 +151,14 @@ public:
     // or tile code that is no tile; the model is then left as it was.
     bool LoadFlat(platform::CByteReader& r);
 
-    int8_t m_nMentsu = 0;  // complete sets: called melds plus the best form's
-    int8_t m_nKoutsu = 0;  // triplets and quads among them
-    int8_t m_nShuntsu = 0; // sequences among them
-    int8_t m_nToitsu = 0;  // pairs in the rests of the four parts
-    CTehai m_Tehai;        // concealed tiles in the order added
+    int8_t m_nMentsu = 0;   // complete sets: called melds plus the best form's
+    int8_t m_nKoutsu = 0;   // triplets and quads among them
+    int8_t m_nShuntsu = 0;  // sequences among them
+    int8_t m_nToitsu = 0;   // pairs in the rests of the four parts
+    CTehai m_Tehai;         // concealed tiles in the order added
     CMentsuFormList m_Form; // the concealed sets of the best form
-    CMentsuList m_Naki;    // called melds
-    CTehai m_Rest;         // concealed tiles outside the best form's sets
+    CMentsuList m_Naki;     // called melds
+    CTehai m_Rest;          // concealed tiles outside the best form's sets
     CShupaiPart m_Shupai[3];
     CTehaiPart m_Jihai;
     CPaiCounts m_SuitCount; // layered counts of the concealed tiles per suit
@@ -165,8 +166,5 @@ public:
     CPaiTally m_TallyNaki;  // the called melds' tiles
 
 private:
-    // The parts and counters of a decomposition taken over from another
-    // model whose tiles and melds are those of this one.
-    void TakeForm(const CTehaiEval& other);
     void AddFormPai(const CMentsuForm& form, bool add);
 };

@@ -23,10 +23,7 @@ int CRunSplitList::Append(const CPaiList& list)
     return m_nCount;
 }
 
-void CRunSplitList::Swap(int i, int j)
-{
-    std::swap(m_List[i], m_List[j]);
-}
+void CRunSplitList::Swap(int i, int j) { std::swap(m_List[i], m_List[j]); }
 
 void CRunSplitList::SortByLength()
 {
@@ -69,17 +66,23 @@ void CTehaiPart::ClassifyRest()
     m_lstMachi.Init();
     m_lstUki.Init();
     const CPaiCount& count = m_Rest.GetRankCount();
+    const uint32_t held = count.GetLayer(0);
+    const uint32_t twice = count.GetLayer(1);
+    const uint32_t thrice = count.GetLayer(2);
+    const uint32_t fourTimes = count.GetLayer(3);
     for (int r = 0; r <= 8; ++r)
     {
-        const int copies = count.GetCopies(r);
-        if (copies >= 2)
+        const uint32_t bit = RankBit(r);
+        if (twice & bit)
         {
             m_lstToitsu.Append(r);
             if (m_bChiitoi)
             {
                 // On the seven-pairs reading a third and a fourth copy are
                 // spare tiles.
-                for (int extra = 2; extra < copies; ++extra)
+                if (thrice & bit)
+                    m_lstUki.Append(r);
+                if (fourTimes & bit)
                     m_lstUki.Append(r);
             }
             else
@@ -87,7 +90,7 @@ void CTehaiPart::ClassifyRest()
                 m_lstMachi.Append(r);
             }
         }
-        else if (copies == 1)
+        else if (held & bit)
         {
             m_lstUki.Append(r);
         }
@@ -243,10 +246,7 @@ void CTehaiPart::SaveFlatBase(platform::CByteWriter& w) const
     m_lstUki.SaveFlat(w);
 }
 
-void CTehaiPart::SaveFlat(platform::CByteWriter& w) const
-{
-    SaveFlatBase(w);
-}
+void CTehaiPart::SaveFlat(platform::CByteWriter& w) const { SaveFlatBase(w); }
 
 namespace
 {
@@ -303,10 +303,7 @@ int CTehaiPartCandList::Append(const CTehaiPart& part)
     return m_nCount;
 }
 
-void CTehaiPartCandList::Swap(int i, int j)
-{
-    std::swap(m_Cand[i], m_Cand[j]);
-}
+void CTehaiPartCandList::Swap(int i, int j) { std::swap(m_Cand[i], m_Cand[j]); }
 
 void CTehaiPartCandList::Sort()
 {

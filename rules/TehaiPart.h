@@ -108,14 +108,13 @@ public:
     CPaiList m_lstMachi;          // ranks that would complete a set with the rest
     CPaiList m_lstUki;            // isolated ranks of the rest
 
+protected:
     // Step shared by both kinds of part once their candidates are listed:
     // every candidate's rest is classified again and its state set, the waits
     // of all candidates are gathered into this part's four masks, and every
     // candidate takes the masks (and, when any candidate is sets only or sets
     // plus a pair, the state of the last such candidate).
     template <typename Part, typename List> void MarkCandidates(List& list);
-
-protected:
     // Adds one classified candidate's waits to this part's masks; answers its
     // state. `runStarts` holds bit s for every sequence starting at rank s.
     template <typename Part> int AddCandidateWaits(const Part& cand, uint32_t runStarts);

@@ -1,9 +1,8 @@
 #include "rules/PaiMask.h"
 #include "rules/TehaiEval.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
 

@@ -1,10 +1,11 @@
 #include "rules/DahaiCandList.h"
 
 #include "rules/TehaiEval.h"
-#include "tests/rules/RulesTestUtil.h"
 
 #include <algorithm>
 #include <memory>
+
+#include "tests/rules/RulesTestUtil.h"
 
 namespace
 {

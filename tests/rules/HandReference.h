@@ -80,7 +80,8 @@ private:
             Walk(c, honours, m, t + 1, p, set);
             a += 2;
         }
-        if (!honours && r <= 6 && c[static_cast<std::size_t>(r + 1)] > 0 && c[static_cast<std::size_t>(r + 2)] > 0)
+        if (!honours && r <= 6 && c[static_cast<std::size_t>(r + 1)] > 0 &&
+            c[static_cast<std::size_t>(r + 2)] > 0)
         {
             --a;
             --c[static_cast<std::size_t>(r + 1)];
@@ -161,10 +162,7 @@ inline int ChiitoiShanten(const Counts& counts, int calls)
     return 13 - kept;
 }
 
-inline bool IsYaochuKind(int kind)
-{
-    return kind >= 27 || kind % 9 == 0 || kind % 9 == 8;
-}
+inline bool IsYaochuKind(int kind) { return kind >= 27 || kind % 9 == 0 || kind % 9 == 8; }
 
 inline int KokushiShanten(const Counts& counts, int calls)
 {
@@ -229,7 +227,8 @@ inline std::vector<int> WinningKinds(const Counts& counts, int calls)
             continue;
         Counts c = counts;
         ++c[static_cast<std::size_t>(k)];
-        if (IsSetsAndPair(c, 4 - calls, false) || ChiitoiShanten(c, calls) == -1 || KokushiShanten(c, calls) == -1)
+        if (IsSetsAndPair(c, 4 - calls, false) || ChiitoiShanten(c, calls) == -1 ||
+            KokushiShanten(c, calls) == -1)
             kinds.push_back(k);
     }
     return kinds;

@@ -1,8 +1,8 @@
 #include "rules/PaiScoreList.h"
 
-#include "tests/rules/RulesTestUtil.h"
-
 #include <string>
+
+#include "tests/rules/RulesTestUtil.h"
 
 namespace
 {

@@ -3,9 +3,10 @@
 #include "rules/PaiMask.h"
 #include "rules/PaiScoreList.h"
 #include "rules/PaiTally.h"
-#include "tests/rules/RulesTestUtil.h"
 
 #include <array>
+
+#include "tests/rules/RulesTestUtil.h"
 
 TEST(PaiValues, BestScoredTileWithinBoundsAndNotHeld)
 {

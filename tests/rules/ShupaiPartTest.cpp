@@ -1,11 +1,12 @@
 #include "rules/ShupaiPart.h"
 
 #include "rules/RankMask.h"
-#include "tests/rules/RulesTestUtil.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/rules/RulesTestUtil.h"
 
 namespace
 {
@@ -71,11 +72,9 @@ TEST(ShupaiPart, ClassifyRestFindsShapesWaitsAndLoneTiles)
         std::vector<int> toitsu;
     };
     const Row rows[] = {
-        {"23", {1}, {}, {0, 3}, {}, {}},
-        {"12", {}, {}, {2}, {0, 1}, {}}, // an edge shape is no two-sided shape
-        {"135", {}, {0}, {1, 3}, {}, {}},
-        {"1559", {}, {}, {}, {0, 8}, {4}},
-        {"5", {}, {}, {}, {4}, {}},
+        {"23", {1}, {}, {0, 3}, {}, {}},  {"12", {}, {}, {2}, {0, 1}, {}}, // an edge shape is no two-sided
+                                                                           // shape
+        {"135", {}, {0}, {1, 3}, {}, {}}, {"1559", {}, {}, {}, {0, 8}, {4}}, {"5", {}, {}, {}, {4}, {}},
         {"", {}, {}, {}, {}, {}},
     };
     for (const Row& row : rows)
@@ -185,7 +184,8 @@ TEST(ShupaiPart, ARunLeftWholeIsAReadingBesideAPair)
     for (int i = 0; i < e.cands->GetCount(); ++i)
     {
         const CShupaiPart& c = e.cands->GetAt(i);
-        if (c.m_nMentsu == 1 && Values(c.m_lstKoutsu) == std::vector<int>{0} && c.m_lstShuntsu.GetCount() == 0)
+        if (c.m_nMentsu == 1 && Values(c.m_lstKoutsu) == std::vector<int>{0} &&
+            c.m_lstShuntsu.GetCount() == 0)
             found = true;
     }
     EXPECT_TRUE(found);
@@ -240,10 +240,7 @@ TEST(ShupaiPart, RatePairByItsNeighbours)
     };
     const Row rows[] = {
         {"4556", 4, -4, false}, // 4 and 6 beside the 5s, no 2 or 8
-        {"55", 4, 10, true},
-        {"5568", 4, 7, true},
-        {"3557", 4, -2, false},
-        {"1135", 0, 8, true},
+        {"55", 4, 10, true},    {"5568", 4, 7, true}, {"3557", 4, -2, false}, {"1135", 0, 8, true},
     };
     for (const Row& row : rows)
     {
@@ -281,13 +278,13 @@ TEST(ShupaiPart, WaitingShapeLeavesOutTheSetsEveryWinReadsAlike)
         std::vector<int> shape;
     };
     const Row rows[] = {
-        {"12", false, {1, 0}},  // edge: waits on 3
-        {"46", false, {3, 5}},  // closed: waits on 5
-        {"89", false, {7, 8}},  // edge: waits on 7
-        {"55", false, {4}},     // the pair
-        {"34", false, {2, 3}},  // two-sided
+        {"12", false, {1, 0}},    // edge: waits on 3
+        {"46", false, {3, 5}},    // closed: waits on 5
+        {"89", false, {7, 8}},    // edge: waits on 7
+        {"55", false, {4}},       // the pair
+        {"34", false, {2, 3}},    // two-sided
         {"34789", false, {2, 3}}, // 789 is read alike by both wins
-        {"1789", false, {0}},   // a single 1 beside 789
+        {"1789", false, {0}},     // a single 1 beside 789
     };
     for (const Row& row : rows)
     {
@@ -349,12 +346,9 @@ TEST(ShupaiPart, FlatRecordRoundTripsAndRefusesCorruptRecords)
         uint32_t value;
     };
     const Fault faults[] = {
-        {"state outside 0-2", 0, 3},
-        {"a mask bit past the 9", 8, 1u << 9},
-        {"tile list count above 14", 40, 15},
-        {"a triplet rank past the 9", 116 + 4, 9},
-        {"rest count above 14", 176, 15},
-        {"sequence start past 7", 504 + 4, 7},
+        {"state outside 0-2", 0, 3},           {"a mask bit past the 9", 8, 1u << 9},
+        {"tile list count above 14", 40, 15},  {"a triplet rank past the 9", 116 + 4, 9},
+        {"rest count above 14", 176, 15},      {"sequence start past 7", 504 + 4, 7},
         {"two-sided shape below 2-3", 564, 1}, // count 1, slot 0 holds 0
     };
     for (const Fault& f : faults)
@@ -373,4 +367,46 @@ TEST(ShupaiPart, FlatRecordRoundTripsAndRefusesCorruptRecords)
     testutil::Bytes shortRecord(bytes.begin(), bytes.end() - 1);
     CShupaiPart target;
     EXPECT_FALSE(testutil::LoadBytes(target, shortRecord));
+}
+
+TEST(ShupaiPart, CompareKeyOrdersAsCompare)
+{
+    // Candidates of many seeded random parts, compared pairwise both ways.
+    uint32_t seed = 12345;
+    const auto next = [&seed](int n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    auto cands = std::make_unique<CShupaiPartCandList>();
+    int compared = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        int held[9] = {};
+        std::string numbers;
+        const int size = 2 + next(13);
+        while (static_cast<int>(numbers.size()) < size)
+        {
+            const int r = next(9);
+            if (held[r] < 4)
+            {
+                ++held[r];
+                numbers += static_cast<char>('1' + r);
+            }
+        }
+        CShupaiPart part = PartOf(numbers);
+        part.ExpandPartCandidates(*cands);
+        for (int i = 0; i < cands->GetCount(); ++i)
+        {
+            for (int j = 0; j < cands->GetCount(); ++j)
+            {
+                const int c = cands->GetAt(i).Compare(cands->GetAt(j));
+                const auto k = cands->GetAt(i).GetCompareKey() <=> cands->GetAt(j).GetCompareKey();
+                ASSERT_EQ(c < 0, k < 0) << numbers << " " << i << " " << j;
+                ASSERT_EQ(c == 0, k == 0) << numbers << " " << i << " " << j;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }

@@ -1,14 +1,13 @@
+#include "rules/PaiNotation.h"
 #include "rules/TehaiEval.h"
 
-#include "rules/PaiNotation.h"
-#include "tests/rules/HandReference.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/rules/HandReference.h"
 
 // The hand model against the plain reference of HandReference.h on many
 // seeded random hands: a slip anywhere in the candidate search (the run
@@ -90,7 +89,8 @@ handref::Counts CountsOf(const std::vector<CPai>& tiles)
 std::string Describe(const Deal& deal)
 {
     std::vector<CPai> sorted = deal.tiles;
-    std::sort(sorted.begin(), sorted.end(), [](const CPai& a, const CPai& b) { return a.GetKind() < b.GetKind(); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CPai& a, const CPai& b) { return a.GetKind() < b.GetKind(); });
     std::string text = FormatPaiNotation(sorted);
     for (const CMentsu& m : deal.melds)
         text += std::string(" +") + (m.GetKind() == kFormShuntsu ? "chi " : "pon ") + FormatPai(m.GetPai());
@@ -156,15 +156,12 @@ void CheckDeal(const Deal& deal, handref::SuitReadings& readings, Tally& tally)
     if (++tally.mismatches <= 10)
     {
         ADD_FAILURE() << Describe(deal) << ": model " << least.normal << " " << least.chiitoi << " "
-                      << least.kokushi << " (best form " << best.GetShantenLarge() << "), reference " << normal
-                      << " " << chiitoi << " " << kokushi << waitsText;
+                      << least.kokushi << " (best form " << best.GetShantenLarge() << "), reference "
+                      << normal << " " << chiitoi << " " << kokushi << waitsText;
     }
 }
 
-bool AnyKind(int)
-{
-    return true;
-}
+bool AnyKind(int) { return true; }
 } // namespace
 
 TEST(HandReference, RandomHandsFromTheWholeWall)
@@ -202,7 +199,8 @@ TEST(HandReference, RandomHandsOfTwoSuits)
     {
         const int a = i % 3;
         const int b = (i + 1) % 3;
-        CheckDeal(dealer.Draw(13 + i % 2, 0, [&](int k) { return k / 9 == a || k / 9 == b; }), readings, tally);
+        CheckDeal(dealer.Draw(13 + i % 2, 0, [&](int k) { return k / 9 == a || k / 9 == b; }), readings,
+                  tally);
     }
     EXPECT_EQ(tally.mismatches, 0) << "of " << tally.hands << " hands";
 }

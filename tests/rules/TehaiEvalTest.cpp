@@ -3,11 +3,12 @@
 #include "platform/Random.h"
 #include "rules/PaiScoreList.h"
 #include "rules/TehaiEvalStackModel.h"
-#include "tests/rules/RulesTestUtil.h"
 
 #include <array>
 #include <string>
 #include <vector>
+
+#include "tests/rules/RulesTestUtil.h"
 
 namespace
 {
@@ -185,8 +186,7 @@ TEST(TehaiEval, HeadChoice)
         int pairs;
     };
     const Row rows[] = {
-        {"135m246p79s1234z", "", 0},
-        {"55m13p79s", "5m", 1},
+        {"135m246p79s1234z", "", 0}, {"55m13p79s", "5m", 1},
         {"3557m99p", "9p", 2},   // the 5s lie inside shapes, the 9s alone
         {"3557m11z", "1z", 2},   // an honour pair is worth keeping
         {"3557m2446p", "5m", 2}, // only poor pairs, scored alike: the first
@@ -275,7 +275,8 @@ TEST(TehaiEval, RestBlocks)
     model.AddRestBlocks(pairsFirst, true);
     CMentsuFormList pairsLast(14);
     model.AddRestBlocks(pairsLast, false);
-    const auto kinds = [](const CMentsuFormList& l) {
+    const auto kinds = [](const CMentsuFormList& l)
+    {
         std::string out;
         for (int i = 0; i < l.GetCount(); ++i)
             out += std::to_string(l.GetAt(i).GetKind()) + FormatPai(l.GetAt(i).GetPai()) + " ";
@@ -314,9 +315,9 @@ TEST(TehaiEval, WaitingShapeOfATenpaiHand)
         const char* shape;
     };
     const Row rows[] = {
-        {"123m456p789s23s11z", "23s"}, // two-sided beside the head
+        {"123m456p789s23s11z", "23s"},   // two-sided beside the head
         {"123m456p789s11z55z", "1155z"}, // both pairs
-        {"123m456p789s111z5z", "5z"},     // the lone tile
+        {"123m456p789s111z5z", "5z"},    // the lone tile
     };
     for (const Row& row : rows)
     {
@@ -390,12 +391,9 @@ TEST(TehaiEval, FlatRecordRoundTripsAndRefusesCorruptRecords)
         uint32_t value;
     };
     const Fault faults[] = {
-        {"set counter above 4", 0, 5},
-        {"tile count above 14", 8 + 16, 15},
-        {"meld count above 4", 28, 5},
-        {"form count above 4", 128 + 52, 5},
-        {"part state outside 0-2", 252, 7},
-        {"honour part tile list above 14", 2304 + 40, 15},
+        {"set counter above 4", 0, 5},      {"tile count above 14", 8 + 16, 15},
+        {"meld count above 4", 28, 5},      {"form count above 4", 128 + 52, 5},
+        {"part state outside 0-2", 252, 7}, {"honour part tile list above 14", 2304 + 40, 15},
     };
     for (const Fault& f : faults)
     {

@@ -1,10 +1,10 @@
 #include "rules/TehaiPart.h"
 
-#include "tests/rules/RulesTestUtil.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/rules/RulesTestUtil.h"
 
 namespace
 {
@@ -53,12 +53,9 @@ TEST(TehaiPart, HonourCandidatesTakeEveryTriplet)
         int count; // the readings with the most sets, then seven pairs
     };
     const Row rows[] = {
-        {"11122", {0}, {1}, kPartSetsAndPair, 0x2, 0, 2},
-        {"1111", {0}, {}, kPartIncomplete, 0, 0x1, 2},
-        {"1155", {}, {0, 4}, kPartIncomplete, 0, 0x11, 2},
-        {"123", {}, {}, kPartIncomplete, 0, 0, 1},
-        {"111555777", {0, 4, 6}, {}, kPartSetsOnly, 0, 0, 2},
-        {"", {}, {}, kPartSetsOnly, 0, 0, 1},
+        {"11122", {0}, {1}, kPartSetsAndPair, 0x2, 0, 2},     {"1111", {0}, {}, kPartIncomplete, 0, 0x1, 2},
+        {"1155", {}, {0, 4}, kPartIncomplete, 0, 0x11, 2},    {"123", {}, {}, kPartIncomplete, 0, 0, 1},
+        {"111555777", {0, 4, 6}, {}, kPartSetsOnly, 0, 0, 2}, {"", {}, {}, kPartSetsOnly, 0, 0, 1},
     };
     for (const Row& row : rows)
     {
