@@ -27,6 +27,8 @@ int SumYakuHanOf(const CTehaiEval& model, std::span<const uint8_t> ids, const CY
     const bool doubleYakuman = table.GetDoubleYakuman() != 0;
     if (yakuSet)
         yakuSet->ClearAll();
+    if (thirteenOrphans)
+        *thirteenOrphans = false;
     int han = 0;
     int lim = 0;
     for (const uint8_t id : ids)
@@ -70,13 +72,6 @@ int SumYakuHanOf(const CTehaiEval& model, std::span<const uint8_t> ids, const CY
     if (limit)
         *limit = lim;
     return han;
-}
-
-int SumHanOfList(const CTehaiEval& model, std::span<const uint8_t> ids, const CYakuTable& table, int* limit,
-                 bool skipDoraKind, bool* thirteenOrphans, bool alternative)
-{
-    return SumYakuHanOf(model, ids, table, model.m_Naki.HasOpenMeld(), limit, nullptr, skipDoraKind,
-                        thirteenOrphans, alternative);
 }
 
 int GetFixedFuOf(std::span<const uint8_t> ids, const CYakuTable& table)
@@ -131,12 +126,4 @@ int CalcFuOf(const CTehaiEval& model, std::span<const uint8_t> ids, const CYakuT
     if (open && !selfDrawn && fu < 30)
         fu = 30;
     return fu;
-}
-
-int CalcFuOfList(const CTehaiEval& model, std::span<const uint8_t> ids, const CYakuTable& table,
-                 int prevailingWind, int seatWind, bool selfDrawn)
-{
-    const int count = model.m_Tehai.GetCount();
-    const int flags = count > 0 ? GetWaitShapeFlags(model, model.m_Tehai.GetAt(count - 1)) : 0;
-    return CalcFuOf(model, ids, table, prevailingWind, seatWind, selfDrawn, flags);
 }

@@ -10,9 +10,8 @@ class CYaku;
 class CYakuSet;
 class CYakuTable;
 
-// The han, limit and fu of a finished hand from the yaku it holds, shared by the seat
-// controllers (whose established yaku are those at level 10) and by callers that hold a bare
-// hand model and a list of yaku ids.
+// The han, limit and fu of a finished hand from the yaku it holds (for a seat controller, the
+// yaku at level 10).
 
 // The yaku id of pinfu, whose two-sided wait earns no wait fu, of the dora yaku and of
 // thirteen orphans.
@@ -32,11 +31,6 @@ int AccumulateLimit(int current, int value, bool doubleYakuman);
 // (the thirteen-orphans mark) sets *thirteenOrphans.
 int SumYakuHanOf(const CTehaiEval& model, std::span<const uint8_t> ids, const CYakuTable& table, bool open,
                  int* limit, CYakuSet* yakuSet, bool skipDoraKind, bool* thirteenOrphans, bool alternative);
-// The same over a list of yaku ids of a bare model: the hand counts as open when a called meld
-// is open.
-int SumHanOfList(const CTehaiEval& model, std::span<const uint8_t> ids, const CYakuTable& table, int* limit,
-                 bool skipDoraKind, bool* thirteenOrphans, bool alternative);
-
 // The largest fixed fu among the yaku; 0 when none has one.
 int GetFixedFuOf(std::span<const uint8_t> ids, const CYakuTable& table);
 
@@ -48,6 +42,3 @@ int GetFixedFuOf(std::span<const uint8_t> ids, const CYakuTable& table);
 // `shapeFlags` are the winning tile's shape flags (kShapeFlag*).
 int CalcFuOf(const CTehaiEval& model, std::span<const uint8_t> ids, const CYakuTable& table,
              int prevailingWind, int seatWind, bool selfDrawn, int shapeFlags);
-// The same for a bare model whose last concealed tile is the winning tile.
-int CalcFuOfList(const CTehaiEval& model, std::span<const uint8_t> ids, const CYakuTable& table,
-                 int prevailingWind, int seatWind, bool selfDrawn);

@@ -3,7 +3,7 @@
 #include "characters/HandValue.h"
 #include "characters/SeatCtrlWait.h"
 #include "characters/TehaiWaits.h"
-#include "characters/YakuEstimate.h"
+#include "rules/PaiPool.h"
 #include "rules/PartScratch.h"
 #include "rules/RipaiOrder.h"
 #include "rules/Yaku.h"
@@ -58,6 +58,27 @@ bool IsShantenByte(int v)
     return v >= -1 && v <= CSeatCtrl::kShantenOutOfReach;
 }
 } // namespace
+
+const CTehaiEval& CSeatCtrlYakuView::GetEval() const { return *m_pOwner; }
+int CSeatCtrlYakuView::GetShanten() const { return m_pOwner->m_nShanten; }
+int CSeatCtrlYakuView::GetFormShanten() const { return m_pOwner->m_nFormShanten; }
+int CSeatCtrlYakuView::GetChiitoiShanten() const { return m_pOwner->m_nChiitoiShanten; }
+int CSeatCtrlYakuView::GetKokushiShanten() const { return m_pOwner->m_nKokushiShanten; }
+int CSeatCtrlYakuView::GetSpecialShanten() const { return m_pOwner->m_nSpecialShanten; }
+int CSeatCtrlYakuView::GetWaitCount() const { return m_pOwner->m_nWaitCount; }
+bool CSeatCtrlYakuView::IsOpen() const { return m_pOwner->m_bOpen != 0; }
+int CSeatCtrlYakuView::GetWaitKind() const { return m_pOwner->m_nWaitShape; }
+bool CSeatCtrlYakuView::IsWaiting() const { return m_pOwner->IsWaiting(); }
+int CSeatCtrlYakuView::GetTileSource() const { return m_pOwner->GetTileSource(); }
+bool CSeatCtrlYakuView::IsRinshan() const { return m_pOwner->IsRinshan(); }
+const CYakuLevels& CSeatCtrlYakuView::GetYakuLevels() const { return m_pOwner->m_Levels; }
+
+const IYakuHandAnalysis& CSeatCtrl::GetYakuView() const
+{
+    // Bound on every call: a copied controller carries its source's binding.
+    m_YakuView.Bind(this);
+    return m_YakuView;
+}
 
 CSeatCtrl::CSeatCtrl()
 {
@@ -119,7 +140,7 @@ int CSeatCtrl::CountUnseenPai(const CPai& tile, const ISeatCtrlTable& table) con
 {
     if (tile.GetKind() >= kPaiKinds)
         return 0;
-    return table.GetUnseenCount(tile.GetKind()) - m_Tally.GetCount(tile);
+    return table.GetUnseenPool().GetKindCount(tile.GetKind()) - m_Tally.GetCount(tile);
 }
 
 int CSeatCtrl::GetFormShanten() const
@@ -166,14 +187,7 @@ int CSeatCtrl::ListEstablished(uint8_t (&ids)[255]) const
 void CSeatCtrl::EvaluateYakuStates(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, bool quick)
 {
     const CYakuTable& yakuTable = table.GetYakuTable();
-    std::span<const uint8_t> order = table.GetYakuOrder();
-    uint8_t identity[kYakuLevelCount];
-    if (order.empty())
-    {
-        for (int i = 0; i < kYakuLevelCount; ++i)
-            identity[i] = static_cast<uint8_t>(i);
-        order = identity;
-    }
+    const std::span<const uint8_t> order(table.GetYakuOrder().data(), kYakuLevelCount);
     const auto level = [this](uint8_t id) -> CProbLevel& { return m_Levels[id]; };
 
     for (const uint8_t id : order)
@@ -196,7 +210,7 @@ void CSeatCtrl::EvaluateYakuStates(const ISeatCtrlSeat& seat, const ISeatCtrlTab
         }
         if (quick && yaku->GetKind() == kYakuKindPattern && level(id).GetLevel() <= 4)
             continue;
-        level(id).SetPercent(EstimateYakuPercent(*yaku, *this, seat, table));
+        level(id).SetPercent(yaku->EstimatePercent(GetYakuView(), seat, table, 0));
         // A yaku built on another outranks it: the base yaku is only likely now.
         if (level(id).GetLevel() == kLevelEstablished && parent < kYakuLevelCount)
             level(parent).SetLevel(5);
@@ -242,7 +256,7 @@ void CSeatCtrl::EstimateValue(const ISeatCtrlSeat& seat, const ISeatCtrlTable& t
     const int p = seat.GetYakuVsTenpai();
     const int s = m_nShanten;
     const int d = std::max(0, (3 - s) * 24);
-    const int style = seat.GetFavouriteYaku();
+    const int style = seat.GetStyle();
     int estimate = 0;
     for (int i = 0; i < kYakuLevelCount; ++i)
     {
@@ -545,8 +559,9 @@ int CSeatCtrl::GetBestLiveWaitCount(const ISeatCtrlSeat& seat, const ISeatCtrlTa
 bool CSeatCtrl::IsRiverFuriten(const ISeatCtrlSeat& seat) const
 {
     for (int i = 0; i < m_Waits.GetCount(); ++i)
-        if (seat.HasDiscardedKind(m_Waits.GetAt(i)))
-            return true;
+        for (int k = 0; k < seat.GetKawaCount(); ++k)
+            if (seat.GetKawaPai(k).IsSame(m_Waits.GetAt(i)))
+                return true;
     return false;
 }
 
@@ -613,7 +628,7 @@ bool CSeatCtrl::AllowWin(const CSeatCtrl& trial, const CTehaiInfo& record, const
                 {
                     const CYaku* yaku = yakuTable.GetYaku(id);
                     if (yaku && trial.m_Levels[id].GetLevel() == kLevelEstablished &&
-                        EstimateYakuLevelBySeat(*yaku, trial.m_Tehai, seat, table) == kLevelEstablished)
+                        yaku->EstimateLevelBySeat(trial.m_Tehai, seat, table) == kLevelEstablished)
                         required += yaku->GetHan();
                 }
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/SeatCtrlContext.h"
+#include "characters/TehaiWaits.h"
 #include "platform/ByteIO.h"
 #include "rules/Pai.h"
 #include "rules/ProbLevel.h"
@@ -12,9 +13,36 @@
 
 class CMentsu;
 class CRipaiOrder;
+class CSeatCtrl;
 class CSeatCtrlWait;
 class CYakuSet;
 class CYakuTable;
+
+// A seat controller as the yaku estimators read it: its shanten values, waits and levels. The
+// controller's own GetShanten is the hand model's normal-form count, so the two cannot share
+// one object.
+class CSeatCtrlYakuView : public IYakuHandAnalysis
+{
+public:
+    void Bind(const CSeatCtrl* owner) { m_pOwner = owner; }
+
+    const CTehaiEval& GetEval() const override;
+    int GetShanten() const override;
+    int GetFormShanten() const override;
+    int GetChiitoiShanten() const override;
+    int GetKokushiShanten() const override;
+    int GetSpecialShanten() const override;
+    int GetWaitCount() const override;
+    bool IsOpen() const override;
+    int GetWaitKind() const override;
+    bool IsWaiting() const override;
+    int GetTileSource() const override;
+    bool IsRinshan() const override;
+    const CYakuLevels& GetYakuLevels() const override;
+
+private:
+    const CSeatCtrl* m_pOwner = nullptr;
+};
 
 // The fully evaluated model of one seat's hand, which answers every rules question the game
 // asks about it (shanten, waits, may it win, call, declare riichi or a kan; fu, han, points)
@@ -45,6 +73,12 @@ public:
     virtual std::unique_ptr<CSeatCtrl> Clone() const = 0;
     // 1 for the waiting kind (13 tiles), 0 for the own-turn kind (14).
     virtual bool IsWaiting() const = 0;
+    // Where the added tile came from (own-turn kind): 0 none, 1 drawn, 2 another seat's discard;
+    // whether it came from the dead wall.
+    virtual int GetTileSource() const { return 0; }
+    virtual bool IsRinshan() const { return false; }
+    // This controller as the yaku estimators (and the seat, for them) see it.
+    const IYakuHandAnalysis& GetYakuView() const;
 
     // The full evaluation. `suit` 0-2 says only that number suit changed since the controller
     // this one was built from was analysed; 3 only the honours; 4 every suit. `flag` is the
@@ -121,6 +155,8 @@ public:
     bool KanChangesShape(const CPai& tile) const;
     // 0 for a two-sided or dual-pair wait, else 2.
     int GetWaitFu() const;
+    // The dora han of the hand (yaku 53), 0 without it.
+    int GetDoraHan(const CYakuTable& table) const;
 
     // The flat state: the hand model, then the fields below (11,572 bytes).
     void SaveBase(platform::CByteWriter& w) const;
@@ -152,6 +188,9 @@ public:
     CTehaiInfoArray m_Waits;       // one record per wait tile; best = lowest, second = highest
     int32_t m_nWaitShape = kWaitNone; // kWaitTanki .. kWaitShanpon, kWaitNone undetermined
 
+private:
+    mutable CSeatCtrlYakuView m_YakuView;
+
 protected:
     CSeatCtrl(const CSeatCtrl&) = default;
     CSeatCtrl& operator=(const CSeatCtrl&) = default;
@@ -167,6 +206,4 @@ protected:
     static bool AllowWin(const CSeatCtrl& trial, const CTehaiInfo& record, const CTehaiInfo& lowest, bool ron,
                          int han, int limit, int dora, int minHan, const ISeatCtrlSeat& seat,
                          const ISeatCtrlTable& table, int* whyNot);
-    // The dora han of the hand (yaku 53), 0 without it.
-    int GetDoraHan(const CYakuTable& table) const;
 };

@@ -85,8 +85,8 @@ public:
     void SaveState(platform::CByteWriter& w) const;
     bool LoadState(platform::CByteReader& r);
 
-    int GetTileSource() const { return m_nTileSource; }
-    bool IsRinshan() const { return m_nRinshan != 0; }
+    int GetTileSource() const override { return m_nTileSource; }
+    bool IsRinshan() const override { return m_nRinshan != 0; }
     CPai GetAddedPai() const { return m_AddedPai; }
 
     int32_t m_nTileSource = kSourceNone;

@@ -37,9 +37,15 @@ int ShapeFromRest(const CTehaiPart& part, int t)
     int r[4] = {};
     if (n == 0 || n > 4 || n == 3)
         return -1;
+    // At most four ranks: a plain insertion sort.
     for (int i = 0; i < n; ++i)
-        r[i] = rest.GetAt(i);
-    std::sort(r, r + n);
+    {
+        int v = rest.GetAt(i);
+        int j = i;
+        for (; j > 0 && r[j - 1] > v; --j)
+            r[j] = r[j - 1];
+        r[j] = v;
+    }
     if (n == 1)
         return r[0] == t ? kWaitTanki : -1;
     if (n == 2)
@@ -100,7 +106,8 @@ bool HoldsPair(const CTehaiEval& model) { return model.m_Tally.CountKindsAtLeast
 bool TestNormalFormWait(const CTehaiEval& model, const CPai& tile, int* shape)
 {
     const int kind = tile.GetKind();
-    if (kind >= kPaiKinds || model.m_Tally.GetKindCount(kind) >= 4)
+    // No fifth copy exists: the hand's own copies, concealed or called, rule the tile out.
+    if (kind >= kPaiKinds || model.m_Tally.GetKindCount(kind) + model.m_TallyNaki.GetKindCount(kind) >= 4)
         return false;
     const int suit = tile.GetSuit();
     const CTehaiPart& part = model.GetPart(suit);
@@ -168,12 +175,6 @@ bool IsWaitPaiWith(const CTehaiEval& model, const CPai& tile, int normal, int ch
             ++held;
     // All thirteen held: any of them; else only the one missing.
     return held == 13 || model.m_Tally.GetCount(tile) == 0;
-}
-
-bool IsWaitPai(const CTehaiEval& model, const CPai& tile, int* shape)
-{
-    return IsWaitPaiWith(model, tile, model.GetShanten(), model.GetChiitoiShanten(),
-                         model.GetKokushiShanten(), shape);
 }
 
 int ListWaitsOf(const CTehaiEval& model, CWaitShanten& sh, CTehaiInfoArray& out)
@@ -265,29 +266,6 @@ int ListWaitsOf(const CTehaiEval& model, CWaitShanten& sh, CTehaiInfoArray& out)
     return kWaitKindNone;
 }
 
-void ListWaits(const CTehaiEval& model, CTehaiInfoArray& out, int* waitKind)
-{
-    CWaitShanten sh;
-    sh.normal = model.GetShanten();
-    sh.chiitoi = model.GetChiitoiShanten();
-    sh.kokushi = model.GetKokushiShanten();
-    sh.shanten = std::min({sh.normal, sh.chiitoi, sh.kokushi});
-    const int kind = ListWaitsOf(model, sh, out);
-    if (waitKind)
-        *waitKind = kind;
-}
-
-int CountWaitKinds(const CTehaiEval& model)
-{
-    if (model.GetShanten() != 0)
-        return 0;
-    int n = 0;
-    for (int kind = 0; kind < kPaiKinds; ++kind)
-        if (TestNormalFormWait(model, CPai::FromKind(kind), nullptr))
-            ++n;
-    return n;
-}
-
 int GetWaitShapeFlagsOf(const CTehaiEval& model, const CPai& tile, bool complete, bool normalComplete)
 {
     if (!complete || tile.GetKind() >= kPaiKinds)
@@ -317,11 +295,6 @@ int GetWaitShapeFlagsOf(const CTehaiEval& model, const CPai& tile, bool complete
         }
     }
     return flags;
-}
-
-int GetWaitShapeFlags(const CTehaiEval& model, const CPai& tile)
-{
-    return GetWaitShapeFlagsOf(model, tile, model.GetShantenLarge() == -1, model.GetShanten() == -1);
 }
 
 int FindWinBlockByShape(const CTehaiEval& model, const CPai& tile, int shape)

@@ -5,9 +5,8 @@
 class CTehaiEval;
 class CTehaiInfoArray;
 
-// The waits of a hand model and the shapes of a winning tile, shared by the seat controllers
-// (which pass the shanten values they stored) and by callers that hold a bare hand model (which
-// take them from the model).
+// The waits of an analysed hand model and the shapes of a winning tile, read with the shanten
+// values a seat controller stored for it.
 
 // Bits of a winning tile's shape flags, one per wait shape (kWaitTanki .. kWaitShanpon).
 constexpr int kShapeFlagTanki = 1 << 0;
@@ -37,8 +36,8 @@ struct CWaitShanten
 
 // Whether the tile completes the analysed hand in the normal form: the part of the tile's suit
 // must take it (its wait masks) while every other part is sets only, or sets and the one pair.
-// A kind the hand holds four times never completes it. The shape the tile completes goes to
-// *shape (kWaitTanki .. kWaitShanpon).
+// A kind the hand holds four times, concealed and called, never completes it. The shape the
+// tile completes goes to *shape (kWaitTanki .. kWaitShanpon).
 bool TestNormalFormWait(const CTehaiEval& model, const CPai& tile, int* shape);
 
 // The wait test with given shanten values: seven pairs alone waits on a single; thirteen
@@ -46,24 +45,15 @@ bool TestNormalFormWait(const CTehaiEval& model, const CPai& tile, int* shape);
 // the normal-form test.
 bool IsWaitPaiWith(const CTehaiEval& model, const CPai& tile, int normal, int chiitoi, int kokushi,
                    int* shape);
-// The same with the shanten values the model computes.
-bool IsWaitPai(const CTehaiEval& model, const CPai& tile, int* shape);
 
 // Empties `out` and lists one record per wait tile (tile and its shape as both the self-draw
 // and the ron shape); answers the wait kind. A normal-form tenpai whose every wait is already
 // held four times raises sh.normal and sh.shanten by one.
 int ListWaitsOf(const CTehaiEval& model, CWaitShanten& sh, CTehaiInfoArray& out);
-// The same with the shanten values the model computes (the thirteen-unconnected form out of
-// reach); the wait kind goes to *waitKind.
-void ListWaits(const CTehaiEval& model, CTehaiInfoArray& out, int* waitKind);
-// 0 unless the normal form is tenpai; else the number of tile kinds that complete it.
-int CountWaitKinds(const CTehaiEval& model);
 
 // The ways a winning tile completes a finished hand (kShapeFlag* bits): 0 when the hand is not
 // complete, kShapeFlagTanki alone when it is complete but not in the normal form.
 int GetWaitShapeFlagsOf(const CTehaiEval& model, const CPai& tile, bool complete, bool normalComplete);
-// The same with the model's own shanten.
-int GetWaitShapeFlags(const CTehaiEval& model, const CPai& tile);
 
 // The block of the best form that a winning tile completed in a wait shape, -1 for the head
 // or when no block fits; shape 5 (undetermined) answers -2.
