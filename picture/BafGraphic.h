@@ -34,7 +34,7 @@ private:
     void CreateChecked(int width, int height, int bitCount, const RgbQuad* palette, std::size_t& pixelBytes);
 };
 
-// The most pixel memory the graphics of one archive may take together.
-// Archives come from users and peers: a few bytes of header must not be able
-// to make the program allocate gigabytes.
-inline constexpr std::size_t kBafMaxPixelBytes = std::size_t{256} << 20;
+// The most pixel memory the graphics of one archive may take together. A face
+// archive takes well under a megabyte; archives come from users and peers, and
+// a few bytes of header must not cost gigabytes of memory or seconds of work.
+inline constexpr std::size_t kBafMaxPixelBytes = std::size_t{64} << 20;

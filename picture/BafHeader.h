@@ -16,8 +16,8 @@ inline constexpr uint8_t kBafInfoJpeg = 0x20;
 inline constexpr uint8_t kBafInfoLzw = 0x40;
 inline constexpr uint8_t kBafInfoPalette = 0x80;
 
-inline constexpr std::size_t kBafRecordHeadSize =
-    10; // record size, width, height, info... counted in record sizes
+// A record size counts the payload, a local palette and these 10 bytes.
+inline constexpr std::size_t kBafRecordHeadSize = 10;
 inline constexpr uint32_t kBafNoKey = 0xFFFFFFFF;
 
 // The archive header as held in memory.

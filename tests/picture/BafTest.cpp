@@ -510,7 +510,7 @@ TEST(BafLoad, CorruptArchivesFailCleanly)
          {
              CArchiveBuilder b('G');
              for (int i = 0; i < 2; ++i)
-                 b.RawGraphic(12000, 12000, 7 | 0x40, {}, {0});
+                 b.RawGraphic(6000, 6000, 7 | 0x40, {}, {0});
              return b.Build();
          },
          kBafErrorCreate, "CBafGraphic::LoadGraphic"},

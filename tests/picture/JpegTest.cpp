@@ -456,7 +456,7 @@ TEST(Jpeg, HandMadeStreams)
     cut.width = 64;
     cut.entropy = GreyBlocks({80, 0, 0, 0, 0, 0, 0, 0});
     bytes = cut.Build();
-    bytes.resize(bytes.size() - 4);
+    bytes.erase(bytes.end() - 4, bytes.end());
     EXPECT_FALSE(jpeg.Load(bytes.data(), static_cast<int>(bytes.size()), &s));
     EXPECT_EQ(jpeg.GetError().m_nCode, kJpegErrorBufferOver);
     EXPECT_EQ(jpeg.GetError().m_strMessage, "バッファがオーバーしました。");
