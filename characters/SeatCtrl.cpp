@@ -48,15 +48,9 @@ int StyleMatch(int style, uint8_t id, const CYaku& yaku)
     }
 }
 
-int16_t ClampToInt16(int v)
-{
-    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
-}
+int16_t ClampToInt16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
-bool IsShantenByte(int v)
-{
-    return v >= -1 && v <= CSeatCtrl::kShantenOutOfReach;
-}
+bool IsShantenByte(int v) { return v >= -1 && v <= CSeatCtrl::kShantenOutOfReach; }
 } // namespace
 
 const CTehaiEval& CSeatCtrlYakuView::GetEval() const { return *m_pOwner; }
@@ -131,10 +125,7 @@ void CSeatCtrl::SetPaiAt(int index, const CPai& tile)
     }
 }
 
-void CSeatCtrl::SortTehai(const CRipaiOrder& order)
-{
-    m_Tehai.Sort(order);
-}
+void CSeatCtrl::SortTehai(const CRipaiOrder& order) { m_Tehai.Sort(order); }
 
 int CSeatCtrl::CountUnseenPai(const CPai& tile, const ISeatCtrlTable& table) const
 {
@@ -143,10 +134,7 @@ int CSeatCtrl::CountUnseenPai(const CPai& tile, const ISeatCtrlTable& table) con
     return table.GetUnseenPool().GetKindCount(tile.GetKind()) - m_Tally.GetCount(tile);
 }
 
-int CSeatCtrl::GetFormShanten() const
-{
-    return GetShanten();
-}
+int CSeatCtrl::GetFormShanten() const { return GetShanten(); }
 
 int CSeatCtrl::GetSpecialShanten() const
 {
@@ -233,8 +221,9 @@ int CSeatCtrl::SumHan(const ISeatCtrlSeat&, const ISeatCtrlTable& table, int* li
 {
     uint8_t ids[kYakuLevelCount];
     const int n = ListEstablished(ids);
-    return SumYakuHanOf(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), table.GetYakuTable(),
-                        m_bOpen != 0, limit, yakuSet, skipDoraKind, thirteenOrphans, alternative);
+    return SumYakuHanOf(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)),
+                        table.GetYakuTable(), m_bOpen != 0, limit, yakuSet, skipDoraKind, thirteenOrphans,
+                        alternative);
 }
 
 void CSeatCtrl::SumYakuValue(const ISeatCtrlSeat&, const ISeatCtrlTable& table)
@@ -406,11 +395,10 @@ void CSeatCtrl::AnalyzeBase(const ISeatCtrlSeat& seat, const ISeatCtrlTable& tab
                 trial.SumYakuValue(seat, table);
                 trial.EstimateValue(seat, table);
 
-                const bool better =
-                    trial.m_nShanten < m_nShanten ||
-                    (trial.m_nShanten == m_nShanten && trial.m_nYakuValue > m_nYakuValue) ||
-                    (trial.m_nShanten == m_nShanten && trial.m_nShanten != -1 &&
-                     trial.m_nValueEstimate > m_nValueEstimate);
+                const bool better = trial.m_nShanten < m_nShanten ||
+                                    (trial.m_nShanten == m_nShanten && trial.m_nYakuValue > m_nYakuValue) ||
+                                    (trial.m_nShanten == m_nShanten && trial.m_nShanten != -1 &&
+                                     trial.m_nValueEstimate > m_nValueEstimate);
                 if (better)
                     CopyFrom(trial);
             }
@@ -469,9 +457,11 @@ int CSeatCtrl::SumLikelyHan(const ISeatCtrlSeat& seat, const ISeatCtrlTable& tab
         int highest = 0;
         for (int id = 0; id < kYakuLevelCount; ++id)
             if (taken.Has(id))
-                highest = std::max(highest, std::min<int>(yakuTable.GetYaku(static_cast<uint8_t>(id))->m_bMangan, 4));
+                highest = std::max(highest,
+                                   std::min<int>(yakuTable.GetYaku(static_cast<uint8_t>(id))->m_bMangan, 4));
         for (int id = 0; id < kYakuLevelCount; ++id)
-            if (taken.Has(id) && std::min<int>(yakuTable.GetYaku(static_cast<uint8_t>(id))->m_bMangan, 4) < highest)
+            if (taken.Has(id) &&
+                std::min<int>(yakuTable.GetYaku(static_cast<uint8_t>(id))->m_bMangan, 4) < highest)
                 taken.Set(id, false);
     }
     uint8_t ids[kYakuLevelCount];
@@ -485,8 +475,8 @@ int CSeatCtrl::SumLikelyHan(const ISeatCtrlSeat& seat, const ISeatCtrlTable& tab
             *limit = 0;
         return 0;
     }
-    return SumYakuHanOf(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), yakuTable, m_bOpen != 0,
-                        limit, nullptr, skipDoraKind, nullptr, false);
+    return SumYakuHanOf(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), yakuTable,
+                        m_bOpen != 0, limit, nullptr, skipDoraKind, nullptr, false);
 }
 
 int CSeatCtrl::GetNagashiLimit(const ISeatCtrlSeat&, const ISeatCtrlTable& table) const

@@ -135,7 +135,8 @@ public:
     int CountUnseenPai(const CPai& tile, const ISeatCtrlTable& table) const;
     // The han the hand can be expected to reach: the yaku at a likely level for how far the
     // hand and the round have come.
-    int SumLikelyHan(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, int* limit, bool skipDoraKind) const;
+    int SumLikelyHan(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, int* limit,
+                     bool skipDoraKind) const;
     // The accumulated limit of the established nagashi-type yaku (the exhaustive-draw value).
     int GetNagashiLimit(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table) const;
     // The decomposition's block list from the current part contents.
@@ -185,7 +186,7 @@ public:
     uint8_t m_bAddedIndex = kNoIndex; // hand index of the tile that came last
     int32_t m_nReserved = 4;          // kept for the snapshot
     CYakuLevels m_Levels;
-    CTehaiInfoArray m_Waits;       // one record per wait tile; best = lowest, second = highest
+    CTehaiInfoArray m_Waits;          // one record per wait tile; best = lowest, second = highest
     int32_t m_nWaitShape = kWaitNone; // kWaitTanki .. kWaitShanpon, kWaitNone undetermined
 
 private:

@@ -98,9 +98,10 @@ CPai CSeatCtrlTurn::BlankOne(const CPai& tile, bool exact)
 void CSeatCtrlTurn::AddMeld(const CMentsu& meld, bool exactCodes)
 {
     const int t = meld.GetTileKind();
-    const auto removeAt = [&](int position) {
-        const CPai tile = CPai::FromKind(t + (meld.GetKind() == kFormShuntsu ? position : 0),
-                                         meld.GetFlag(position) != 0);
+    const auto removeAt = [&](int position)
+    {
+        const CPai tile =
+            CPai::FromKind(t + (meld.GetKind() == kFormShuntsu ? position : 0), meld.GetFlag(position) != 0);
         BlankOne(tile, exactCodes);
     };
     switch (meld.GetKind())
@@ -292,9 +293,7 @@ void CSeatCtrlTurn::ChooseWinShape(const ISeatCtrlSeat& seat, const ISeatCtrlTab
 void CSeatCtrlTurn::ListKanCandidates(const ISeatCtrlSeat& seat)
 {
     int count = 0;
-    const auto add = [&](const CPai& tile, int type) {
-        m_KanCand.SetAtGrow(count++, CPaiEx(tile, type));
-    };
+    const auto add = [&](const CPai& tile, int type) { m_KanCand.SetAtGrow(count++, CPaiEx(tile, type)); };
     for (int i = 0; i < m_Naki.GetCount(); ++i)
     {
         const CMentsu& meld = m_Naki.GetAt(i);
@@ -367,7 +366,8 @@ bool CSeatCtrlTurn::CanTsumo(int minHan, const ISeatCtrlTable& table, int* whyNo
     record.SetByte(1, han);
     record.SetByte(3, limit);
     const int lowest = m_Waits.GetBest() < m_Waits.GetCount() ? m_Waits.GetBest() : index;
-    return AllowWin(*trial, record, m_Waits.GetAt(lowest), false, han, limit, dora, minHan, *seat, table, whyNot);
+    return AllowWin(*trial, record, m_Waits.GetAt(lowest), false, han, limit, dora, minHan, *seat, table,
+                    whyNot);
 }
 
 void CSeatCtrlTurn::SaveState(platform::CByteWriter& w) const

@@ -51,8 +51,8 @@ int CSeatCtrlWait::CountLiveWaits(const ISeatCtrlTable& table) const
     return live;
 }
 
-void CSeatCtrlWait::Analyze(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, int suit, bool evaluateWaits,
-                            bool evalFlag)
+void CSeatCtrlWait::Analyze(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, int suit,
+                            bool evaluateWaits, bool evalFlag)
 {
     AnalyzeBase(seat, table, suit, evalFlag);
     ApplyDiscardedSpecial(seat);
@@ -103,8 +103,9 @@ void CSeatCtrlWait::EvaluateWaits(const ISeatCtrlSeat& seat, const ISeatCtrlTabl
             CYakuSet set;
             const int han = trial->SumHan(seat, table, &limit, &set, false, &kokushi, false);
             const int fu = trial->CalcFu(yakuTable, roundWind, seatWind);
-            const int points = CalcHandPoints(han, fu, limit, dealer, yakuTable.GetKazoeYakuman() != 0, true,
-                                              table.IsManganKiriage(), false, nullptr, nullptr, nullptr, false);
+            const int points =
+                CalcHandPoints(han, fu, limit, dealer, yakuTable.GetKazoeYakuman() != 0, true,
+                               table.IsManganKiriage(), false, nullptr, nullptr, nullptr, false);
             if (bestShape < 0 || points > bestPoints || (points == bestPoints && han > bestHan) ||
                 (points == bestPoints && han == bestHan && fu > bestFu))
             {
@@ -150,7 +151,8 @@ void CSeatCtrlWait::EstimateValue(const ISeatCtrlSeat& seat, const ISeatCtrlTabl
     if (m_nShanten == 0)
     {
         ListWaits();
-        m_nValueEstimate = static_cast<int16_t>(std::clamp(m_nValueEstimate + CountLiveWaits(table), -32768, 32767));
+        m_nValueEstimate =
+            static_cast<int16_t>(std::clamp(m_nValueEstimate + CountLiveWaits(table), -32768, 32767));
     }
 }
 
@@ -220,6 +222,8 @@ int CSeatCtrlWait::CheckRon(int kind, const CPai& tile, int minHan, const ISeatC
     CYakuSet ronSet;
     const int han = trial->SumHan(seat, table, &limit, &ronSet, false, nullptr, false);
     const int lowest = m_Waits.GetBest() < m_Waits.GetCount() ? m_Waits.GetBest() : index;
-    return AllowWin(*trial, record, m_Waits.GetAt(lowest), true, han, limit, dora, minHan, seat, table, whyNot) ? 0
-                                                                                                               : 2;
+    return AllowWin(*trial, record, m_Waits.GetAt(lowest), true, han, limit, dora, minHan, seat, table,
+                    whyNot)
+               ? 0
+               : 2;
 }

@@ -39,8 +39,8 @@ public:
     bool CanPon(const CPai& tile) const override;
     // One of the three chi shapes of the tile is held.
     bool CanChi(const CPai& tile) const override;
-    int CheckRon(int kind, const CPai& tile, int minHan, const ISeatCtrlSeat& seat, const ISeatCtrlTable& table,
-                 int* whyNot) const override;
+    int CheckRon(int kind, const CPai& tile, int minHan, const ISeatCtrlSeat& seat,
+                 const ISeatCtrlTable& table, int* whyNot) const override;
 
     // Fills the wait records and the wait kind from the stored shanten values.
     void ListWaits();

@@ -5,9 +5,8 @@
 #include "rules/PaiPool.h"
 #include "rules/YakuTable.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
@@ -73,8 +72,7 @@ std::vector<std::vector<CPai>> RandomHands(int count)
         for (int i = 0; i < 136; ++i)
             wall[static_cast<std::size_t>(i)] = i / 4;
         for (int i = 135; i > 0; --i)
-            std::swap(wall[static_cast<std::size_t>(i)],
-                      wall[static_cast<std::size_t>(RandomInt(i + 1))]);
+            std::swap(wall[static_cast<std::size_t>(i)], wall[static_cast<std::size_t>(RandomInt(i + 1))]);
         std::vector<CPai> hand;
         for (int i = 0; i < 13; ++i)
             hand.push_back(CPai::FromKind(wall[static_cast<std::size_t>(i)]));
@@ -111,12 +109,12 @@ BENCHMARK(BM_AnalyzeRandomHand)->Arg(0)->Arg(1);
 
 // Hands of one or two suits whose parts read in many ways: the search's worst cases.
 const char* const kManyReadings[] = {
-    "1112223334445m", // four triplets or four runs
-    "1112345678999m", // the nine-sided wait
-    "2233445566778m", // pairs and runs everywhere
-    "1122334455667p", // seven pairs or runs
+    "1112223334445m",  // four triplets or four runs
+    "1112345678999m",  // the nine-sided wait
+    "2233445566778m",  // pairs and runs everywhere
+    "1122334455667p",  // seven pairs or runs
     "1122233344m556p", // two suits of overlapping runs
-    "2345666777888s", // long runs into triplets
+    "2345666777888s",  // long runs into triplets
 };
 
 void BM_AnalyzeManyReadings(benchmark::State& state)

@@ -1,11 +1,12 @@
 #include "characters/SeatCtrl.h"
 
-#include "SeatCtrlTestSupport.h"
 #include "characters/SeatCtrlTurn.h"
 #include "characters/SeatCtrlWait.h"
 #include "rules/YakuSet.h"
 
 #include <gtest/gtest.h>
+
+#include "SeatCtrlTestSupport.h"
 
 using namespace seattest;
 
@@ -35,7 +36,8 @@ TEST(SeatCtrl, SpecialFormIsOutOfReachOnceTheSeatHasDiscarded)
         int waitKind;
     } cases[] = {
         {"no discard yet: thirteen unconnected waits", "", "19m19p19s1234567z", 0, kWaitKindSpecial},
-        {"after a discard the same tiles wait as thirteen orphans", "5m", "19m19p19s1234567z", 13, kWaitKindKokushi},
+        {"after a discard the same tiles wait as thirteen orphans", "5m", "19m19p19s1234567z", 13,
+         kWaitKindKokushi},
         {"two number tiles within two of each other", "", "13m19p19s1234567z", 13, kWaitKindNone},
         {"a triplet is no unconnected tile", "", "111m9m1p9p1s9s12345z", 13, kWaitKindNone},
     };
@@ -140,7 +142,8 @@ TEST(SeatCtrl, ThirteenOrphansMarkAndSkippedDoraKind)
 TEST(SeatCtrl, ValueEstimateWeighsFavouredStyleAndPreference)
 {
     // Yaku 15 likely (5) and 24 possible (3) at two shanten: weights 24 / 4 + 6 = 12 and 4.
-    const auto estimate = [](int style, int preference) {
+    const auto estimate = [](int style, int preference)
+    {
         CTableFixture f;
         f.seat.style = style;
         f.seat.yakuVsTenpai = preference;
@@ -229,7 +232,8 @@ TEST(SeatCtrlState, AnalysedControllersRoundTrip)
     EXPECT_EQ(Save(loadedWait), waitBytes);
     EXPECT_EQ(WaitNotation(loadedWait), "58s");
     EXPECT_EQ(loadedWait.m_Waits.GetAt(0).GetByte(4), 2);
-    EXPECT_EQ(loadedWait.CheckRon(0, Tile("8s"), 1, f.seat, f.table, nullptr), 0) << "the loaded hand still wins";
+    EXPECT_EQ(loadedWait.CheckRon(0, Tile("8s"), 1, f.seat, f.table, nullptr), 0)
+        << "the loaded hand still wins";
 
     auto kanWait = MakeWait(f, "5p1111m23m789s", {Meld("pon:555p")});
     auto turn = MakeTurn(f, *kanWait, "3z", false, true);
@@ -284,11 +288,11 @@ TEST(SeatCtrlState, FieldsLieAtFixedOffsets)
     ASSERT_EQ(model.size(), kWaitCountAt);
     EXPECT_TRUE(std::equal(model.begin(), model.end(), b.begin())) << "the hand model comes first";
 
-    const Bytes fields = {2, 0, 0, 0, 1, 0, 0, 0, 0, 0,          // wait count, wait kind, reserved byte
-                          0, 0, 0, 0, 3, 0, 9, 0, 13, 0,         // shanten, normal, pairs, orphans, special
+    const Bytes fields = {2,   0, 0,    0,    1, 0, 0, 0, 0,  0, // wait count, wait kind, reserved byte
+                          0,   0, 0,    0,    3, 0, 9, 0, 13, 0, // shanten, normal, pairs, orphans, special
                           120, 0, 0xf9, 0xff, 1, 0, 3, 0,        // yaku value, estimate, open, added index
-                          4, 0, 0, 0,                            // reserved int
-                          90, 0, 0, 0};                          // level of yaku 0
+                          4,   0, 0,    0,                       // reserved int
+                          90,  0, 0,    0};                      // level of yaku 0
     EXPECT_EQ(Bytes(b.begin() + kWaitCountAt, b.begin() + kLevelsAt + 4), fields);
     EXPECT_EQ(Bytes(b.begin() + kLevelsAt + 5 * 4, b.begin() + kLevelsAt + 6 * 4), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(Bytes(b.begin() + kLevelsAt + 254 * 4, b.begin() + kWaitsAt), (Bytes{100, 0, 0, 0}));
@@ -297,9 +301,10 @@ TEST(SeatCtrlState, FieldsLieAtFixedOffsets)
     c.m_Waits.SaveFlat(ww);
     EXPECT_TRUE(std::equal(waits.begin(), waits.end(), b.begin() + kWaitsAt));
     EXPECT_EQ(Bytes(b.begin() + kWaitShapeAt, b.begin() + kTurnAt), (Bytes{4, 0, 0, 0}));
-    const Bytes turn = {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,     // source, rinshan, reserved, count
-                        0x44, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // red five, added kan; empty slot
-                        0, 0, 0, 0, 0, 0, 0, 0, 0x1f, 0, 0, 0};             // empty slot, added tile
+    const Bytes turn = {
+        2,    0, 0, 0, 1, 0, 0, 0, 0,    0, 0, 0, 1, 0, 0, 0, // source, rinshan, reserved, count
+        0x44, 0, 0, 0, 1, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, // red five, added kan; empty slot
+        0,    0, 0, 0, 0, 0, 0, 0, 0x1f, 0, 0, 0};            // empty slot, added tile
     EXPECT_EQ(Bytes(b.begin() + kTurnAt, b.end()), turn);
 }
 

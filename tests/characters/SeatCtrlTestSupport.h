@@ -50,7 +50,10 @@ public:
     }
     bool IsKawaCalled(int) const override { return false; }
     int GetRiichiPosition() const override { return riichi != 0 && !kawa.empty() ? 0 : -1; }
-    const IYakuHandAnalysis* GetController() const override { return controller ? &controller->GetYakuView() : nullptr; }
+    const IYakuHandAnalysis* GetController() const override
+    {
+        return controller ? &controller->GetYakuView() : nullptr;
+    }
     int GetYakuVsTenpai() const override { return yakuVsTenpai; }
     int GetTenpaiDiscardCount() const override { return tenpaiDiscards; }
 
@@ -122,7 +125,8 @@ struct CTableFixture
 // A waiting controller of the tiles (and called melds), levels prepared and analysed with a full
 // estimate of every yaku, as the seat does after a discard.
 inline std::unique_ptr<CSeatCtrlWait> MakeWait(CTableFixture& f, std::string_view tiles,
-                                               const std::vector<CMentsu>& melds = {}, bool evaluateWaits = true)
+                                               const std::vector<CMentsu>& melds = {},
+                                               bool evaluateWaits = true)
 {
     auto c = std::make_unique<CSeatCtrlWait>();
     InitYakuLevels(c->m_Levels, f.table.yakuTable);

@@ -1,9 +1,10 @@
 #include "characters/SeatCtrlTurn.h"
 
-#include "SeatCtrlTestSupport.h"
 #include "characters/TehaiWaits.h"
 
 #include <gtest/gtest.h>
+
+#include "SeatCtrlTestSupport.h"
 
 using namespace seattest;
 
@@ -25,22 +26,65 @@ TEST(SeatCtrlTurn, FuOfTheCompleteHand)
 {
     const FuCase cases[] = {
         {"closed ron, two-sided, nothing else", "234m567p234s67s55p", {}, "8s", true, 1, 30, kWaitRyanmen},
-        {"the same by self-draw: pinfu takes no self-draw fu", "234m567p234s67s55p", {}, "8s", false, 1, 20,
+        {"the same by self-draw: pinfu takes no self-draw fu",
+         "234m567p234s67s55p",
+         {},
+         "8s",
+         false,
+         1,
+         20,
          kWaitRyanmen},
-        {"two-sided or closed: the closed wait's fu whatever the recorded shape", "45667m123p789s55z", {}, "5m",
-         true, 1, 40, kWaitRyanmen},
+        {"two-sided or closed: the closed wait's fu whatever the recorded shape",
+         "45667m123p789s55z",
+         {},
+         "5m",
+         true,
+         1,
+         40,
+         kWaitRyanmen},
         {"the same self-drawn", "45667m123p789s55z", {}, "5m", false, 1, 30, kWaitRyanmen},
-        {"a concealed terminal triplet and a double-wind pair", "111p456m789s23m11z", {}, "4m", true, 0, 50,
+        {"a concealed terminal triplet and a double-wind pair",
+         "111p456m789s23m11z",
+         {},
+         "4m",
+         true,
+         0,
+         50,
          kWaitRyanmen},
         {"the same pair as the round wind only", "111p456m789s23m11z", {}, "4m", true, 1, 40, kWaitRyanmen},
-        {"a terminal triplet completed by a discard counts open", "222p456m789s55s99m", {}, "9m", true, 1, 40,
+        {"a terminal triplet completed by a discard counts open",
+         "222p456m789s55s99m",
+         {},
+         "9m",
+         true,
+         1,
+         40,
          kWaitShanpon},
-        {"the same triplet self-drawn stays concealed", "222p456m789s55s99m", {}, "9m", false, 1, 40,
+        {"the same triplet self-drawn stays concealed",
+         "222p456m789s55s99m",
+         {},
+         "9m",
+         false,
+         1,
+         40,
          kWaitShanpon},
         {"edge wait", "12m456p789s345s99m", {}, "3m", true, 1, 40, kWaitPenchan},
-        {"open ron with no fu is paid as 30", "456m789p23m55p", {"chi:234s"}, "1m", true, 1, 30, kWaitRyanmen},
+        {"open ron with no fu is paid as 30",
+         "456m789p23m55p",
+         {"chi:234s"},
+         "1m",
+         true,
+         1,
+         30,
+         kWaitRyanmen},
         {"open self-draw: 20 + 2", "456m789p23m55p", {"chi:234s"}, "1m", false, 1, 30, kWaitRyanmen},
-        {"open hand with a called terminal triplet", "456m789p23m55p", {"pon:999s"}, "1m", true, 1, 30,
+        {"open hand with a called terminal triplet",
+         "456m789p23m55p",
+         {"pon:999s"},
+         "1m",
+         true,
+         1,
+         30,
          kWaitRyanmen},
     };
     for (const auto& c : cases)
@@ -146,8 +190,13 @@ TEST(SeatCtrlTurn, KanCandidates)
         {"in riichi, four copies not just drawn: none", "1111m23m567p789s5z", {}, "3z", 2, "", {}},
         {"in riichi, the drawn fourth copy of a pure triplet", "111m456p789s23s55z", {}, "1m", 2, "1m", {0}},
         {"in riichi, a fourth copy that changes the waits", "1112m456p789s555z", {}, "1m", 2, "", {}},
-        {"a called triplet's fourth copy, beside a concealed quad", "5p1111m23m789s", {"pon:555p"}, "3z", 0,
-         "5p1m", {1, 0}},
+        {"a called triplet's fourth copy, beside a concealed quad",
+         "5p1111m23m789s",
+         {"pon:555p"},
+         "3z",
+         0,
+         "5p1m",
+         {1, 0}},
     };
     for (const auto& c : cases)
     {
@@ -280,7 +329,8 @@ TEST(SeatCtrlTurn, TsumoNeedsTheMinimumHan)
         int whyNot = -1;
         EXPECT_EQ(turn->CanTsumo(c.minHan, f.table, &whyNot), c.allowed);
         EXPECT_EQ(whyNot, c.whyNot);
-        EXPECT_EQ(turn->CheckRon(0, Tile("1m"), 1, f.seat, f.table, nullptr), 1) << "never a ron with 14 tiles";
+        EXPECT_EQ(turn->CheckRon(0, Tile("1m"), 1, f.seat, f.table, nullptr), 1)
+            << "never a ron with 14 tiles";
     }
 }
 

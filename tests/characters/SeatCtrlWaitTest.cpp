@@ -1,9 +1,10 @@
 #include "characters/SeatCtrlWait.h"
 
-#include "SeatCtrlTestSupport.h"
 #include "characters/SeatCtrlTurn.h"
 
 #include <gtest/gtest.h>
+
+#include "SeatCtrlTestSupport.h"
 
 using namespace seattest;
 
@@ -24,15 +25,31 @@ TEST(SeatCtrlWait, WaitsOfEachForm)
         {"two-sided", "6z", "123m456p789s23m11z", {}, 0, kWaitKindNormal, "14m"},
         {"nine-sided", "6z", "1112345678999m", {}, 0, kWaitKindNormal, "123456789m"},
         {"dual pair", "6z", "123m456p789s22z55z", {}, 0, kWaitKindNormal, "25z"},
-        {"single with four melds", "6z", "5z", {"pon:111m", "pon:222p", "chi:345s", "pon:777z"}, 0,
-         kWaitKindNormal, "5z"},
+        {"single with four melds",
+         "6z",
+         "5z",
+         {"pon:111m", "pon:222p", "chi:345s", "pon:777z"},
+         0,
+         kWaitKindNormal,
+         "5z"},
         {"the only wait is held four times: no wait", "6z", "1111m234p567s789s", {}, 1, kWaitKindNone, ""},
         {"seven pairs", "6z", "1122m3344p5566s7z", {}, 0, kWaitKindChiitoi, "7z"},
         {"thirteen-sided", "6z", "19m19p19s1234567z", {}, 0, kWaitKindKokushi, "19m19p19s1234567z"},
         {"thirteen orphans with a pair", "6z", "119m19p19s123456z", {}, 0, kWaitKindKokushi, "7z"},
-        {"thirteen unconnected, no pair", "", "19m19p19s1234567z", {}, 0, kWaitKindSpecial, "19m19p19s1234567z"},
-        {"thirteen unconnected with a pair (its shanten is apart)", "", "159m159p159s1123z", {}, 3,
-         kWaitKindSpecial, "4567z"},
+        {"thirteen unconnected, no pair",
+         "",
+         "19m19p19s1234567z",
+         {},
+         0,
+         kWaitKindSpecial,
+         "19m19p19s1234567z"},
+        {"thirteen unconnected with a pair (its shanten is apart)",
+         "",
+         "159m159p159s1123z",
+         {},
+         3,
+         kWaitKindSpecial,
+         "4567z"},
         {"one away", "6z", "123m456p78s23m11z7z", {}, 1, kWaitKindNone, ""},
     };
     for (const auto& c : cases)
@@ -150,14 +167,39 @@ TEST(SeatCtrlWait, CheckRon)
         {"no yaku against a two-han minimum", "123m456p789s45m11z", {}, 0, "6m", 2, 0, true, 2, 61},
         {"pinfu alone against a two-han minimum", "123m456p789s67s55p", {}, 0, "8s", 2, 0, true, 2, 61},
         {"pinfu alone against a one-han minimum", "123m456p789s67s55p", {}, 0, "8s", 1, 0, true, 0, -1},
-        {"a concealed kan is robbed only by thirteen orphans", "234m567p234s67s55p", {}, 1, "8s", 1, 0, true, 1,
+        {"a concealed kan is robbed only by thirteen orphans",
+         "234m567p234s67s55p",
+         {},
+         1,
+         "8s",
+         1,
+         0,
+         true,
+         1,
          -1},
         {"thirteen orphans robs a concealed kan", "19m19p19s1234567z", {}, 1, "1m", 1, 0, true, 0, -1},
         {"an added kan is robbed by any waiting hand", "123m456p789s45m11z", {}, 2, "3m", 1, 2, true, 0, -1},
         {"an open kan goes as a discard", "234m567p234s67s55p", {}, 3, "5s", 1, 0, true, 0, -1},
         {"an open kan on a hand without yaku", "123m456p789s45m11z", {}, 3, "3m", 1, 0, true, 2, 59},
-        {"atozuke allowed: the value triplet counts", "456m789p11m55z", {"chi:234s"}, 0, "5z", 1, 0, true, 0, -1},
-        {"atozuke barred: the other wait has no yaku", "456m789p11m55z", {"chi:234s"}, 0, "5z", 1, 0, false, 2,
+        {"atozuke allowed: the value triplet counts",
+         "456m789p11m55z",
+         {"chi:234s"},
+         0,
+         "5z",
+         1,
+         0,
+         true,
+         0,
+         -1},
+        {"atozuke barred: the other wait has no yaku",
+         "456m789p11m55z",
+         {"chi:234s"},
+         0,
+         "5z",
+         1,
+         0,
+         false,
+         2,
          60},
     };
     for (const auto& c : cases)
@@ -246,8 +288,9 @@ TEST(SeatCtrlWait, DiscardsThatKeepTenpai)
             f.table.pool.SetKindCount(Tile("3m").GetKind(), 1);
         auto wait = MakeWait(f, c.hand);
         auto turn = MakeTurn(f, *wait, c.draw);
-        EXPECT_EQ(turn->KeepsTenpaiAfterDiscard(Tile(c.discard), c.waitTilesSuffice, f.seat, f.table, nullptr),
-                  c.keeps);
+        EXPECT_EQ(
+            turn->KeepsTenpaiAfterDiscard(Tile(c.discard), c.waitTilesSuffice, f.seat, f.table, nullptr),
+            c.keeps);
     }
 }
 
