@@ -1006,9 +1006,15 @@ void CTehaiEval::FindWinningKinds(CPaiMask& out) const
         }
     }
 
-    // A fifth copy does not exist.
-    for (int s = 0; s < kSuitCount; ++s)
-        out.SetWord(s, out.GetWord(s) & ~m_SuitCount[static_cast<std::size_t>(s)].GetLayer(3));
+    // A fifth copy does not exist: a kind whose four copies are all in the
+    // hand or its called melds completes nothing.
+    for (int kind = 0; kind < kPaiKinds; ++kind)
+    {
+        if (m_Tally.GetKindCount(kind) + m_TallyNaki.GetKindCount(kind) < 4)
+            continue;
+        const CPai tile(kind, false);
+        out.SetWord(tile.GetSuit(), out.GetWord(tile.GetSuit()) & ~RankBit(tile.GetNumber()));
+    }
 }
 
 void CTehaiEval::SaveFlat(platform::CByteWriter& w) const

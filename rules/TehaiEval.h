@@ -136,7 +136,8 @@ public:
     // model is left as it is.
     CShantenSet FindLeastShanten() const;
     // The kinds that complete the hand in the normal form, as seven pairs or
-    // as thirteen orphans. A kind the hand holds four times is never one.
+    // as thirteen orphans. A kind whose four copies are all in the hand and
+    // its called melds is never one.
     void FindWinningKinds(CPaiMask& out) const;
 
     // The part of a suit (0-2 number suits, 3 the honours).

@@ -216,14 +216,15 @@ inline bool IsSetsAndPair(Counts& c, int sets, bool pairTaken)
     return ok;
 }
 
-// The kinds (still available: fewer than four held) that complete the hand
-// in any of the three forms.
-inline std::vector<int> WinningKinds(const Counts& counts, int calls)
+// The kinds that complete the hand in any of the three forms and still have
+// a copy left (fewer than four in the hand and its called melds, whose tiles
+// are `called`).
+inline std::vector<int> WinningKinds(const Counts& counts, int calls, const Counts& called = {})
 {
     std::vector<int> kinds;
     for (int k = 0; k < kPaiKinds; ++k)
     {
-        if (counts[static_cast<std::size_t>(k)] >= 4)
+        if (counts[static_cast<std::size_t>(k)] + called[static_cast<std::size_t>(k)] >= 4)
             continue;
         Counts c = counts;
         ++c[static_cast<std::size_t>(k)];

@@ -135,7 +135,11 @@ void CheckDeal(const Deal& deal, handref::SuitReadings& readings, Tally& tally)
     std::string waitsText;
     if (static_cast<int>(deal.tiles.size()) + 3 * calls == 13)
     {
-        const std::vector<int> expected = handref::WinningKinds(counts, calls);
+        handref::Counts called{};
+        for (const CMentsu& m : deal.melds)
+            for (int d = 0; d < 3; ++d)
+                ++called[static_cast<std::size_t>(m.GetTileKind() + (m.GetKind() == kFormShuntsu ? d : 0))];
+        const std::vector<int> expected = handref::WinningKinds(counts, calls, called);
         CPaiMask mask;
         model.FindWinningKinds(mask);
         std::vector<int> got;

@@ -121,6 +121,7 @@ TEST(TehaiEval, WinningKinds)
         {"1122m3344p5566s7z", {}, "7z", "seven pairs wait on the lone tile"},
         {"123m456m789m1111p", {}, "-", "the only wait is a kind held four times"},
         {"1111m234m567p789s", {}, "4m", "a quad's fourth copy is no wait"},
+        {"123p456p789s5m", {Pon("5m")}, "-", "the fourth 5m is the only wait, and it is in hand"},
         {"1111m2233p4455s6z", {}, "-", "a quad is one pair only"},
         {"123m456p789s11z55z", {}, "15z", "two pairs wait on either"},
         {"23m456p11z", {Pon("7s"), Chi("1s")}, "14m", "called melds leave the normal form only"},
