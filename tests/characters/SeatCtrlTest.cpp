@@ -126,6 +126,39 @@ TEST(SeatCtrl, YakumanCountsStackOnlyWithTheDoubleYakumanSwitch)
     }
 }
 
+TEST(SeatCtrl, LikelyHanTakesTheYakuAtTheLevelTheHandHasReached)
+{
+    const struct
+    {
+        const char* why;
+        std::initializer_list<std::pair<int, int>> levels;
+        int discards;
+        int shanten;
+        int han, limit;
+    } cases[] = {
+        {"early and far: possible yaku count", {{9, 3}, {15, 1}}, 2, 2, 1, 0},
+        {"late: only very likely yaku", {{9, 5}, {22, 8}}, 9, 2, 3, 0},
+        {"mid-hand: likely yaku", {{9, 5}, {22, 3}}, 5, 1, 1, 0},
+        {"tenpai: very likely yaku", {{9, 5}, {22, 8}}, 5, 0, 3, 0},
+        {"a likely yakuman leaves the smaller yaku out", {{35, 5}, {9, 5}}, 5, 1, 0, 4},
+        {"nothing likely enough", {{9, 1}}, 5, 1, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CTableFixture f;
+        f.seat.kawa.assign(static_cast<std::size_t>(c.discards), Tile("6z"));
+        auto ctrl = WithLevels(c.levels);
+        ctrl->m_nShanten = static_cast<int8_t>(c.shanten);
+        int limit = -1;
+        EXPECT_EQ(ctrl->SumLikelyHan(f.seat, f.table, &limit, false), c.han);
+        EXPECT_EQ(limit, c.limit);
+    }
+    CTableFixture f;
+    EXPECT_EQ(WithLevels({{54, 10}, {9, 10}})->GetNagashiLimit(f.seat, f.table), 1) << "nagashi mangan";
+    EXPECT_EQ(WithLevels({{54, 8}})->GetNagashiLimit(f.seat, f.table), 0);
+}
+
 TEST(SeatCtrl, ThirteenOrphansMarkAndSkippedDoraKind)
 {
     CTableFixture f;
