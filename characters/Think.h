@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform
 {
@@ -83,6 +84,13 @@ public:
     // The same value under the name the seat and the table use.
     int GetDanger(int kind) const { return GetSafety(kind); }
     void SetSafety(int kind, int value);
+
+    // What the assistant shows of this reading (advice codes, yaku ids).
+    int GetAttitudeAdvice() const;
+    int GetTenpaiAdvice() const;
+    void GetLikelyYaku(std::vector<int>& out) const;
+    void GetSuspectedYaku(std::vector<int>& out, const CYakuTable& table) const;
+    int GetValueAdvice(const CYakuTable& table) const;
 
     void SaveFlat(platform::CByteWriter& out) const;
     // Checks every field the reader could trust as an index or range first;
@@ -163,7 +171,9 @@ public:
     int GetMaxOpponentThreat() const;
     // Two or more seats in riichi, or another seat's threat above 48.
     bool IsTableTense(const CTaku* taku) const;
-    bool CheckWinGoal(int value, int seat, int top, const CTaku* taku) const;
+    // Whether a win of `points` by `winner`, paid by `payer`, reaches the
+    // goal of the seat's character.
+    bool CheckWinGoal(int points, int winner, int payer, const CTaku* taku) const;
     int GetRiichiRestraint() const;
 
     // ---- what the seat reads of a decision
@@ -201,6 +211,11 @@ public:
     int GetStandingAdvice() const;
     int GetActionAdvice(int kind, const CPai* tile);
     int GetCallAdvice(int kind, const CPai* tile, const CPai* second);
+    // The plan advice with its detail codes.
+    int GetPlanAdvice(std::vector<int>& details, int* list) const;
+    // The advice of the moment: the seat it is about and that seat's reading.
+    int GetAdvice(int* seat, const CThinkSeat** record, const CTaku* taku) const;
+    int GetDiscardAdvice(int seat, const CTaku* taku) const;
 
     CPai m_ResultPai;
     uint8_t m_bChiChosen = 0;

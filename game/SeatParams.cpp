@@ -1,5 +1,6 @@
 #include "game/SeatParams.h"
 
+#include "game/Taku.h"
 #include "platform/ByteIO.h"
 
 #include <vector>
@@ -50,6 +51,7 @@ constexpr std::array<int8_t, 5> kCriteriaRiichiFirst = {3, 2, 1, 4, 0};
 // to close), declares riichi more and turns to value over speed as the gap
 // grows; in South 4 it lets go of wins that do not reach its goal.
 // Rows 0, 8 and 23 are the defaults the character tools have always shown.
+// clang-format off
 constexpr std::array<BuiltinRow, kStatsCategories> kBuiltinRows = {{
     // 0: East 1-3, dealer.
     {0, 0, {5, 5, 7, 10}, {1, 1, 1}, kReadPlain,
@@ -148,6 +150,7 @@ constexpr std::array<BuiltinRow, kStatsCategories> kBuiltinRows = {{
      {1, 0, 1, 0, 0, 0, 0, 3, 0, 4, 0, 5, 0, 1, 1, 1, 1, 0, 0, 0, 3}, 0, kWinPlain, 8000, 0, 0, 32000, -10,
      kCriteriaRiichiFirst, 1},
 }};
+// clang-format on
 
 // The row in the record's byte layout, as the table has always been kept.
 std::vector<uint8_t> RowImage(const BuiltinRow& row)
@@ -273,6 +276,15 @@ int CSeatParams::GetGoalPoints(int topPoints, int secondPoints) const
     }
 }
 
+int CSeatParams::GetGoalPoints(const CTaku& taku) const
+{
+    if (m_nGoalKind != kGoalTop && m_nGoalKind != kGoalSecond)
+        return GetGoalPoints(0, 0);
+    const int top = taku.GetSeatWalletConst(taku.GetSeatOfRank(1)).GetTotal();
+    const int second = taku.GetSeatWalletConst(taku.GetSeatOfRank(2)).GetTotal();
+    return GetGoalPoints(top, second);
+}
+
 void CSeatParams::SaveFlat(platform::CByteWriter& out) const
 {
     out.I32(m_nStyle);
@@ -373,7 +385,8 @@ const CSeatParams& GetBuiltinSeatParams(int row)
     return table[static_cast<std::size_t>(row >= 0 && row < kStatsCategories ? row : 0)];
 }
 
-int SelectStatsCategory(int handNumber, bool dealer, bool top, int ownPoints, int gapToTop, int leadOverSecond)
+int SelectStatsCategory(int handNumber, bool dealer, bool top, int ownPoints, int gapToTop,
+                        int leadOverSecond)
 {
     int n = handNumber < 0 ? 0 : handNumber;
     if (n > 7)

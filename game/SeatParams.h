@@ -15,9 +15,9 @@ class CTaku;
 
 // Goal kinds of a parameter set: what a character plays for in a hand.
 constexpr int kGoalNone = 0;
-constexpr int kGoalTop = 1;     // reach the top seat's points
-constexpr int kGoal30000 = 2;   // end the match with 30000 or more
-constexpr int kGoalSecond = 3;  // reach the second seat's points
+constexpr int kGoalTop = 1;    // reach the top seat's points
+constexpr int kGoal30000 = 2;  // end the match with 30000 or more
+constexpr int kGoalSecond = 3; // reach the second seat's points
 
 // The 24 statistics categories: the part of the match, dealer or not and the
 // standing of the seat at the start of a hand.
@@ -69,34 +69,34 @@ public:
 
     bool operator==(const CSeatParams& other) const = default;
 
-    int32_t m_nStyle;                 // 0: P1, favourite yaku class 0-10
-    int32_t m_nGoalKind;              // 4: from P0 through 0, 2, 1, 3
-    int8_t m_nCallLevel;              // 8: P2, -10 .. 10
-    int8_t m_nEarlyBalance;           // 9: P3, value (-10) .. speed (10), up to 5 discards
-    int8_t m_nMiddleBalance;          // 10: P4, 6-12 discards
-    int8_t m_nLateBalance;            // 11: P5, from 13 discards
-    std::array<uint8_t, 3> m_bRead;   // 12: R0-R2 as flags
+    int32_t m_nStyle;                             // 0: P1, favourite yaku class 0-10
+    int32_t m_nGoalKind;                          // 4: from P0 through 0, 2, 1, 3
+    int8_t m_nCallLevel;                          // 8: P2, -10 .. 10
+    int8_t m_nEarlyBalance;                       // 9: P3, value (-10) .. speed (10), up to 5 discards
+    int8_t m_nMiddleBalance;                      // 10: P4, 6-12 discards
+    int8_t m_nLateBalance;                        // 11: P5, from 13 discards
+    std::array<uint8_t, 3> m_bRead;               // 12: R0-R2 as flags
     std::array<int8_t, kReadingCount> m_nReading; // 15: R3, R8, R4, R9, R5, R10, R11, R6, R12, R7
-    std::array<uint8_t, 7> m_bFold;   // 25: P37-P43 as flags
-    int8_t m_nFoldDraws43;            // 32: P43
-    uint8_t m_bFold44;                // 33: P44 as flag
-    int8_t m_nFoldDraws44;            // 34: P44
-    uint8_t m_bFold45;                // 35: P45 as flag
-    int8_t m_nFoldDraws45;            // 36: P45
-    int8_t m_nRiichiLevel;            // 37: P13, -10 .. 10
-    std::array<uint8_t, 7> m_bNoRiichi; // 38: P14-P20 as flags
-    int8_t m_nNoRiichiDrawsLeft;      // 45: P21
-    int32_t m_nNoRiichiMinPoints;     // 48: P22
-    std::array<uint8_t, 4> m_bRiichi; // 52: P23-P26 as flags
-    int8_t m_nRiichiDrawsLeft;        // 56: P27
-    std::array<uint8_t, 5> m_bWin;    // 57: P28-P32 as flags
-    int32_t m_nWinMinPoints;          // 64: P33
-    uint8_t m_bPassBelowAim;          // 68: P34 as flag
-    int32_t m_nPassBelowPoints;       // 72: P35
-    int32_t m_nPassHighGap;           // 76: P36
-    int8_t m_nCautionLevel;           // 80: P6, -10 .. 10
-    std::array<int32_t, kCriteria> m_nCriteria; // 84: the wariness criteria in the order consulted
-    uint8_t m_bP12;                   // 104: P12 as flag
+    std::array<uint8_t, 7> m_bFold;               // 25: P37-P43 as flags
+    int8_t m_nFoldDraws43;                        // 32: P43
+    uint8_t m_bFold44;                            // 33: P44 as flag
+    int8_t m_nFoldDraws44;                        // 34: P44
+    uint8_t m_bFold45;                            // 35: P45 as flag
+    int8_t m_nFoldDraws45;                        // 36: P45
+    int8_t m_nRiichiLevel;                        // 37: P13, -10 .. 10
+    std::array<uint8_t, 7> m_bNoRiichi;           // 38: P14-P20 as flags
+    int8_t m_nNoRiichiDrawsLeft;                  // 45: P21
+    int32_t m_nNoRiichiMinPoints;                 // 48: P22
+    std::array<uint8_t, 4> m_bRiichi;             // 52: P23-P26 as flags
+    int8_t m_nRiichiDrawsLeft;                    // 56: P27
+    std::array<uint8_t, 5> m_bWin;                // 57: P28-P32 as flags
+    int32_t m_nWinMinPoints;                      // 64: P33
+    uint8_t m_bPassBelowAim;                      // 68: P34 as flag
+    int32_t m_nPassBelowPoints;                   // 72: P35
+    int32_t m_nPassHighGap;                       // 76: P36
+    int8_t m_nCautionLevel;                       // 80: P6, -10 .. 10
+    std::array<int32_t, kCriteria> m_nCriteria;   // 84: the wariness criteria in the order consulted
+    uint8_t m_bP12;                               // 104: P12 as flag
 };
 
 // Row `row` (0-23) of the built-in parameter table; row 0 for any other value.
@@ -104,7 +104,8 @@ const CSeatParams& GetBuiltinSeatParams(int row);
 
 // The statistics category of a hand. handNumber counts the hands of the
 // match from 0 (East 1); hands beyond South 4 repeat East 4 to South 4.
-int SelectStatsCategory(int handNumber, bool dealer, bool top, int ownPoints, int gapToTop, int leadOverSecond);
+int SelectStatsCategory(int handNumber, bool dealer, bool top, int ownPoints, int gapToTop,
+                        int leadOverSecond);
 
 // The name the statistics page shows for a category (UTF-8); empty outside
 // 0-23.
@@ -122,14 +123,14 @@ enum : uint32_t
     kSwFold6 = 1u << 6,                   // P40
     kSwFoldTense = 1u << 7,
     kSwFoldDealerRiichi = 1u << 8,
-    kSwFoldOneShanten = 1u << 9,   // P43
-    kSwFoldTwoShanten = 1u << 10,  // P44
+    kSwFoldOneShanten = 1u << 9,    // P43
+    kSwFoldTwoShanten = 1u << 10,   // P44
     kSwFoldThreeShanten = 1u << 11, // P45
-    kSwNoRiichiFirst = 1u << 12,   // P14-P20 on bits 12-18
-    kSwRiichiFirst = 1u << 19,     // P23-P26 on bits 19-22
-    kSwDoubleRiichi = 1u << 23,    // P28
-    kSwWinFirst = 1u << 24,        // P29-P32 on bits 24-27
-    kSwPassBelowAim = 1u << 28,    // P34
+    kSwNoRiichiFirst = 1u << 12,    // P14-P20 on bits 12-18
+    kSwRiichiFirst = 1u << 19,      // P23-P26 on bits 19-22
+    kSwDoubleRiichi = 1u << 23,     // P28
+    kSwWinFirst = 1u << 24,         // P29-P32 on bits 24-27
+    kSwPassBelowAim = 1u << 28,     // P34
     kSwP12 = 1u << 29,
 };
 

@@ -84,10 +84,7 @@ TEST(SeatParams, GoalPointsByKind)
     }
 }
 
-TEST(SeatParams, BuiltinRowZeroIsTheRecordedImage)
-{
-    EXPECT_EQ(Save(GetBuiltinSeatParams(0)), Row0Image());
-}
+TEST(SeatParams, BuiltinRowZeroIsTheRecordedImage) { EXPECT_EQ(Save(GetBuiltinSeatParams(0)), Row0Image()); }
 
 TEST(SeatParams, BuiltinRowsEightAndTwentyThreeDifferFromRowZeroWhereRecorded)
 {
@@ -139,7 +136,7 @@ TEST(SeatParams, BuiltinRowsDifferAsTheirCategoriesSay)
 {
     struct Case
     {
-        int calmer;  // the row expected to call less, riichi less, fold more
+        int calmer; // the row expected to call less, riichi less, fold more
         int bolder;
         const char* why;
     } cases[] = {
