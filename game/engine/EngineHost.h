@@ -1,0 +1,329 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAppSettings;
+class CCharCatalog;
+class CGameEngine;
+class CPdatDoc;
+class CTaku;
+class CYakuData;
+class CYakuTable;
+
+// A rectangle of the view in client pixels; right and bottom are exclusive.
+struct EngineRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    // Grows the rectangle to cover another one; an empty one adds nothing.
+    void Unite(const EngineRect& other);
+    bool operator==(const EngineRect&) const = default;
+};
+
+// The local date and time, for the random seed and the record dates.
+struct EngineLocalTime
+{
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The sound manager's switches, as the sound settings dialog leaves them.
+struct EngineSoundSwitches
+{
+    bool device = false;
+    bool effects = false;
+    bool voices = false;
+    bool disc = false;
+    bool operator==(const EngineSoundSwitches&) const = default;
+};
+
+// The optional debug module: whether it was accepted and its switches.
+struct EngineDebugState
+{
+    bool loaded = false;
+    int openHands = 0;
+    int dealerEdit = 0;
+    int dealEdit = 0;
+    int doraEdit = 0;
+    int drawEdit = 0;
+    int stacking = 0;
+    // A number of hands by which the match starts later.
+    int startRound = 0;
+    int menuSwitch = 0;
+    int autoPlay = 0;
+    int record = 0;
+};
+
+// One line of the yakuman record.
+struct YakumanRecordEntry
+{
+    std::string yakuName;
+    std::string winnerName;
+    // Empty for a self-drawn win.
+    std::string loserName;
+    // "YYYY/MM/DD".
+    std::string date;
+    int winnerNotUser = 0;
+    int winnerDealer = 0;
+    int byDiscard = 0;
+    bool operator==(const YakumanRecordEntry&) const = default;
+};
+
+enum class EngineMessageIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+};
+
+constexpr int kAdviceCurrentKind = -1;
+
+// Display options whose change the screen must show again. The engine keeps
+// the values; the screen redraws what depends on them.
+enum class EngineDisplayOption
+{
+    Background,
+    FaceSize,
+    ScoreDisplay,
+    ShowTenbou,
+    HideKawaNakare,
+    ShowDiceGuide,
+    ShowKeyGuide,
+    OpenNotShowYama,
+    TileDesign,
+    Stretch,
+    AssistantMode,
+    EventOption,
+    ScreenSize,
+};
+
+// The win result dialog's input: the result copies of the table bridge.
+struct EngineWinDialogData
+{
+    std::array<uint8_t, 380> result{};
+    std::array<std::array<uint8_t, 1024>, 4> yakuLists{};
+    std::array<int32_t, 10> roundState{};
+    int autoCloseMs = 0;
+};
+
+// Everything the game engine needs of the program around it: the application
+// (settings, messages, main window), the game screen (table drawing, screen
+// panels, faces, balloons, the assistant, result dialogs), the settings and
+// record dialogs, the sound manager and the music, the table pictures and
+// fonts, the optional debug module and the network unit. The GUI implements
+// it; CHeadlessHost runs a game without any of them.
+//
+// Positions are display positions 0-3 (4 = all or none) unless a name says
+// seat or slot.
+class IEngineHost
+{
+public:
+    virtual ~IEngineHost() = default;
+
+    // ---- application
+    // The program's settings: display settings, game options, the current
+    // rule and rule names, the current user and the System values (assistant
+    // mode, round strip, game speed).
+    virtual CAppSettings& GetAppSettings() = 0;
+    virtual std::string GetProfileString(const std::string& section, const std::string& key,
+                                         const std::string& defaultValue) = 0;
+    virtual void WriteProfileString(const std::string& section, const std::string& key,
+                                    const std::string& value) = 0;
+    // The catalogue the players' characters are opened from.
+    virtual CCharCatalog& GetCharCatalog() = 0;
+    // The yaku data of the application (the yaku settings outside a game).
+    virtual CYakuData& GetAppYakuData() = 0;
+    virtual EngineLocalTime GetLocalTime() = 0;
+    // A message box; id is the text's string-table number (0 for our own).
+    virtual void ShowMessage(int id, const std::string& text, EngineMessageIcon icon) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(int id, const std::string& text) = 0;
+    virtual bool IsMainWindowMinimised() = 0;
+    // Inverts the main window's caption (the flash of a waiting dialog).
+    virtual void FlashMainWindow(bool invert) = 0;
+    virtual void EnableMainWindow(bool enable) = 0;
+    // Whether the document reports a running game.
+    virtual bool IsDocumentGameRunning() = 0;
+    // Saves the running game to a game file (the document's save).
+    virtual bool SaveGameFile(const std::string& path) = 0;
+
+    // ---- game screen: table and panels
+    // Redraws the table layers of the flag word into the back buffer (0 or
+    // 0xFFFFFFFF: the whole table) and widens dirty by what changed.
+    virtual void Redraw(uint32_t layerFlags, EngineRect& dirty) = 0;
+    virtual void ComposePanels(EngineRect& dirty) = 0;
+    // Builds and ends the table display of a game (pictures, panels, layout).
+    virtual bool BuildTableDisplay() = 0;
+    virtual void EndTableDisplay() = 0;
+    virtual bool CreateTableGraphics() = 0;
+    virtual void FreeTableGraphics() = 0;
+    virtual void ReleaseTableGraphics() = 0;
+    virtual void DisplayOptionChanged(EngineDisplayOption option) = 0;
+    // Every panel but the face panels takes the colour and the opacity
+    // (0-10000).
+    virtual void SetPanelColours(uint32_t colour, int opacity) = 0;
+    virtual void ShowPanel(int panel) = 0;
+    virtual void HidePanel(int panel) = 0;
+    virtual void MovePanel(int panel, int x, int y) = 0;
+    virtual void BringPanelToTop(int panel) = 0;
+    virtual bool IsPanelVisible(int panel) = 0;
+    virtual void GetPanelSize(int panel, int& width, int& height) = 0;
+    // Steps of the in-game menu panel; true when something changed.
+    virtual bool PanelAction(int kind, int x, int y) = 0;
+    virtual void UpdateActionBar() = 0;
+    virtual void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) = 0;
+    virtual void ShowMenuSubPanel(bool show) = 0;
+    virtual void DrawSeatMap() = 0;
+    virtual void ShowBanner(int kind) = 0;
+    virtual void HideBanner() = 0;
+    virtual void ShowTutorialHint(int hint) = 0;
+    // Opens a tutorial page; false when it does not open.
+    virtual bool ShowTutorial(int page) = 0;
+    virtual bool IsTutorialOpen() = 0;
+    virtual void HideTutorial() = 0;
+
+    // ---- game screen: faces, name plates, balloons and the assistant
+    // Rebuilds the face panels 1-4 for the slots now shown at each position.
+    virtual void RebuildFacePanels() = 0;
+    virtual void ShowFacePanel(int pos, int mode) = 0;
+    virtual void HideFacePanel(int pos) = 0;
+    virtual void StartFaceAnimation(int pos, int expression, int variant) = 0;
+    virtual void StopFaceAnimation(int pos) = 0;
+    // Whether the position's face (4: any face) still animates.
+    virtual bool IsFaceAnimating(int pos) = 0;
+    virtual void SetFaceAnimationMode(int mode) = 0;
+    virtual bool StepFaceAnimations() = 0;
+    virtual void ShowNamePlate(int pos, int mode) = 0;
+    virtual void ClearPlateMarks(int pos) = 0;
+    virtual void UpdateSeatPanels(int pos, int mode) = 0;
+    virtual void HideSeatPanels() = 0;
+    virtual void ShowSeatPopup(int pos, int kind, int flags) = 0;
+    virtual void HideSeatPopup(int pos) = 0;
+    virtual void ShowBalloon(int pos, const std::string& text, int style) = 0;
+    virtual void HideAllBalloons() = 0;
+    virtual bool StepBalloons() = 0;
+    virtual void ShiftBalloonTimers(uint32_t ms) = 0;
+    virtual void EndSerifu() = 0;
+    virtual void SetChatterTimer(bool on) = 0;
+    virtual void ShowClosingLine(int pos, int kind) = 0;
+    virtual void LoadAssistantFace(int slot) = 0;
+    virtual void ShowAssistant(int mode) = 0;
+    virtual void HideAssistantWindow() = 0;
+    // Refreshes the assistant's advice of a kind (kAdviceCurrentKind: the
+    // kind it shows now).
+    virtual void UpdateAssistant(int kind) = 0;
+    virtual void CloseAssistantAdvice() = 0;
+    virtual void StartReachCutIn(int pos) = 0;
+    virtual bool StepReachCutIn() = 0;
+    virtual void EndReachCutIn() = 0;
+    virtual bool IsReachCutInRunning() = 0;
+    virtual void SetRepeatPanel(bool show, int mode, int action, int state) = 0;
+    virtual void ShowTileName(int kind) = 0;
+    virtual void ShowScoreGraphWindow() = 0;
+
+    // ---- dialogs
+    virtual void RunSystemSettings(CGameEngine& engine) = 0;
+    // The sound settings dialog; the switches afterwards.
+    virtual EngineSoundSwitches RunSoundSettings() = 0;
+    virtual void RunYakuManagement(CYakuData& yaku, bool readOnly) = 0;
+    virtual void RunRuleSettings(CGameEngine& engine, bool readOnly) = 0;
+    // The assistant selection; true on OK with the chosen name and mode.
+    virtual bool RunAssistantSelect(std::string& name, int& mode, int hanchanType) = 0;
+    // True for an open riichi.
+    virtual bool AskOpenRiichi() = 0;
+    // Leaving the level-3 parlour: true to leave, false to play on.
+    virtual bool AskLeaveParlour() = 0;
+    // The stacked-deal offer of the beginner parlour: the chosen yaku id, or
+    // -1 when the user declined.
+    virtual int AskStackedYaku(const CYakuTable& table) = 0;
+    // The vs-human record question: true to save.
+    virtual bool AskSaveVsRecord() = 0;
+    virtual void RunWinResultDialog(const EngineWinDialogData& data) = 0;
+    virtual void RunAbortDialog(int kind, int autoCloseMs) = 0;
+    virtual void RunScoreGraphDialog(int autoCloseMs) = 0;
+    // The modeless final-result dialog: opened, stepped once per frame
+    // (1 open, 2 closed with "end", 3 closed with "play on"), closed.
+    virtual bool OpenGameResult(const std::array<uint8_t, 132>& result, bool allComputer, int autoCloseMs,
+                                bool autoPlayMark) = 0;
+    virtual int StepGameResult() = 0;
+    virtual void CloseGameResult() = 0;
+
+    // ---- records
+    // Appends lines to the yakuman record file; false when it cannot be
+    // written.
+    virtual bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries) = 0;
+    // Appends the finished hand to the game-record text.
+    virtual void WriteRecordHand(const CGameEngine& engine) = 0;
+
+    // ---- sound and music (seat numbers are table seats; pan -1 is centred)
+    virtual void PlayEffect(int effect, int pan) = 0;
+    virtual void StopEffect(int effect) = 0;
+    virtual void PlayAnnounce(int n) = 0;
+    virtual void StopAnnounce() = 0;
+    virtual bool IsAnnounceDone() = 0;
+    // The variant played, or -1.
+    virtual int PlayVoice(int seat, int kind, int variant) = 0;
+    virtual void StopVoice(int seat, int kind, int variant) = 0;
+    virtual bool IsVoiceDone(int seat, int kind, int variant) = 0;
+    virtual bool LoadSeatVoices(int seat, const std::string& voiceName) = 0;
+    virtual bool LoadSeatVoicesFromDisc(int seat, const std::string& voiceName,
+                                        const std::string& folder) = 0;
+    virtual void FreeVoices() = 0;
+    virtual bool LoadEffects(bool fromDisc) = 0;
+    virtual void FreeEffects() = 0;
+    virtual EngineSoundSwitches GetSoundSwitches() = 0;
+    virtual bool PlayBgm(int track) = 0;
+    virtual bool UpdateBgm() = 0;
+    virtual void StopBgm() = 0;
+    // The current track, -1 when none plays.
+    virtual int GetBgmTrack() = 0;
+
+    // ---- debug module
+    virtual EngineDebugState GetDebugState() = 0;
+    virtual void DebugOyaEdit(CTaku& table, int& dealer) = 0;
+    virtual void DebugHaipaiEdit(CTaku& table) = 0;
+    virtual void DebugDoraEdit(CTaku& table) = 0;
+    virtual void DebugTsumikomi(CTaku& table) = 0;
+    virtual void DebugTsumoEdit(CTaku& table) = 0;
+
+    // ---- network unit (only network games call these)
+    virtual bool NetSessionExists() = 0;
+    virtual bool NetSessionClosing() = 0;
+    virtual void NetInitUnit() = 0;
+    virtual bool NetCreateUnit() = 0;
+    virtual bool NetStartUnit() = 0;
+    virtual void NetEndUnit() = 0;
+    // Takes the session's members into the player slots; the starting slot,
+    // -1 on failure.
+    virtual int NetSetupPlayers(CGameEngine& engine) = 0;
+    virtual int NetGetOwnSlot() = 0;
+    // The member's character record and its player-info type (7: the member
+    // plays with the default character).
+    virtual bool NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& infoType) = 0;
+    virtual void NetStoreSlotChara(int slot) = 0;
+    // Host: starts sending the table data of the layer flags to the guests.
+    virtual void NetHoldTableData(uint32_t layerFlags) = 0;
+    // Host: sends the next part; true once everything was sent.
+    virtual bool NetSendTableData() = 0;
+    // Host: takes the remote players' claim replies into the engine.
+    virtual void NetTakeClaimReplies(CGameEngine& engine) = 0;
+    virtual void NetSendClaimCancel() = 0;
+    // Guest: whether the host cancelled the claims (the message is taken).
+    virtual bool NetCheckClaimCancel() = 0;
+    virtual void NetSendReplySekigime(int tile) = 0;
+    virtual void NetSendReplyCurAct(int kind, int value) = 0;
+    virtual void NetSendReplyNakiAct(int kind, int value) = 0;
+    virtual void NetSendReplyCheckSave(int answer) = 0;
+};

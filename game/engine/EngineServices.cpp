@@ -1,0 +1,396 @@
+#include "characters/SerifuDoc.h"
+#include "game/GameRandom.h"
+#include "game/engine/EngineTexts.h"
+#include "game/engine/GameEngine.h"
+
+#include <algorithm>
+
+namespace
+{
+// The chance of each of the ten lines of an event when the line is chosen at
+// random: the first lines are the common ones.
+constexpr std::array<int, 10> kSerifuWeights = {25, 20, 15, 15, 10, 5, 4, 3, 2, 1};
+
+// Game options of SysGameRecord by index.
+constexpr int kOptShowTenbou = 1;
+constexpr int kOptAutomatic = 2;
+constexpr int kOptShowGamePass = 3;
+constexpr int kOptOpenRepeat = 4;
+constexpr int kOptEvtSetting = 5;
+constexpr int kOptScore = 11;
+constexpr int kOptHideKawaNakare = 12;
+constexpr int kOptShowDiceGuide = 13;
+constexpr int kOptShowKeyGuide = 14;
+constexpr int kOptOpenNotShowYama = 15;
+constexpr int kSpeechSwitch = 4;
+} // namespace
+
+// ---- sound
+
+int CGameEngine::VoiceKindOfEvent(int event)
+{
+    static constexpr int kKinds[10] = {1, 2, 6, 5, 0, 3, 4, 7, 8, 9};
+    return event >= 0 && event < 10 ? kKinds[event] : -1;
+}
+
+void CGameEngine::PlaySoundEffect(int effect, int seat)
+{
+    if (!m_fSilent)
+        m_Host.PlayEffect(effect, seat == kNoPosition ? -1 : seat);
+}
+
+void CGameEngine::StopSoundEffect(int effect)
+{
+    if (!m_fSilent)
+        m_Host.StopEffect(effect);
+}
+
+void CGameEngine::PlayAnnounce(int n)
+{
+    if (!m_fSilent)
+        m_Host.PlayAnnounce(n);
+}
+
+int CGameEngine::PlayVoice(int seat, int event, int variant)
+{
+    const int kind = VoiceKindOfEvent(event);
+    if (m_fSilent || kind < 0)
+        return -1;
+    return m_Host.PlayVoice(seat, kind, variant);
+}
+
+void CGameEngine::StopVoice(int seat, int event, int variant)
+{
+    const int kind = VoiceKindOfEvent(event);
+    if (kind >= 0)
+        m_Host.StopVoice(seat, kind, variant);
+}
+
+bool CGameEngine::IsVoiceDone(int seat, int event, int variant)
+{
+    // A silent game never waits for a voice.
+    const int kind = VoiceKindOfEvent(event);
+    if (m_fSilent || kind < 0)
+        return true;
+    return m_Host.IsVoiceDone(seat, kind, variant);
+}
+
+void CGameEngine::LoadSeatVoices(int slot)
+{
+    const EngineSoundSwitches sw = m_Host.GetSoundSwitches();
+    if (!sw.device || !sw.voices)
+        return;
+    for (int s = 0; s < kSlots; ++s)
+        if (slot == kNoPosition || s == slot)
+            m_Host.LoadSeatVoices(s, m_SlotChara[Slot(s)].GetVoiceName());
+}
+
+void CGameEngine::LoadSeatVoicesFromDisc(const std::string& folder, int slot)
+{
+    const EngineSoundSwitches sw = m_Host.GetSoundSwitches();
+    if (!sw.device || !sw.voices)
+        return;
+    for (int s = 0; s < kSlots; ++s)
+        if (slot == kNoPosition || s == slot)
+            m_Host.LoadSeatVoicesFromDisc(s, m_SlotChara[Slot(s)].GetVoiceName(), folder);
+}
+
+void CGameEngine::FreeVoices() { m_Host.FreeVoices(); }
+
+bool CGameEngine::PlayBgm(int track) { return m_Host.PlayBgm(track); }
+
+bool CGameEngine::UpdateBgm() { return m_Host.UpdateBgm(); }
+
+int CGameEngine::GetBgmTrack() { return m_Host.GetBgmTrack(); }
+
+void CGameEngine::StopBgm()
+{
+    if (m_Host.UpdateBgm())
+        m_Host.StopBgm();
+}
+
+// ---- random numbers and speech lines
+
+void CGameEngine::SeedRandom(int seed)
+{
+    if (!m_pRandom)
+        m_pRandom = std::make_unique<CGameRandom>();
+    m_pRandom->Seed(seed);
+}
+
+int CGameEngine::Random()
+{
+    if (!m_pRandom)
+        m_pRandom = std::make_unique<CGameRandom>();
+    return m_pRandom->Next();
+}
+
+void CGameEngine::PickSerifu(std::string& out, int slot, int event, int index)
+{
+    out.clear();
+    const bool situation = event >= 11 && event <= 17;
+    if (IsSlot(slot) && m_SysGame.EvtSetting[kSpeechSwitch] != 0)
+    {
+        const std::string& set = m_SlotChara[Slot(slot)].GetVoiceName();
+        if ((event == 9 || situation) && index == -1)
+        {
+            const int r = Random() % 100;
+            int sum = 0;
+            index = static_cast<int>(kSerifuWeights.size()) - 1;
+            for (std::size_t i = 0; i < kSerifuWeights.size(); ++i)
+            {
+                sum += kSerifuWeights[i];
+                if (sum > r)
+                {
+                    index = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        const CSerifuDoc& doc = GetSerifuDoc();
+        const auto lookUp = [&](int line)
+        {
+            if (event >= 0 && event <= 9)
+                doc.GetEventLine(out, set, event, line);
+            else if (situation)
+                doc.GetSituationLine(out, set, event - 11, m_nParamSet[Slot(slot)], line);
+        };
+        lookUp(index);
+        if (out.empty() && index >= 1)
+            lookUp(0);
+    }
+    if (out.empty())
+        if (const char* text = enginetext::DefaultSerifu(event))
+            out = text;
+}
+
+// ---- queries and records
+
+void CGameEngine::SaveSlotChara(int slot)
+{
+    if (IsSlot(slot))
+        m_SlotChara[Slot(slot)].SaveChara();
+}
+
+int CGameEngine::ChooseTileDesign()
+{
+    int design = 0;
+    if (!m_TileDesigns.empty())
+    {
+        const int count = static_cast<int>(m_TileDesigns.size());
+        design = m_TileDesigns[0];
+        if (m_fMultiDesign && m_fRandomDesign)
+        {
+            // Draw until the design changes; a list of one design has no other.
+            if (count >= 2 && std::any_of(m_TileDesigns.begin(), m_TileDesigns.end(),
+                                          [this](int32_t d) { return d != m_nTileDesign; }))
+            {
+                do
+                    design = m_TileDesigns[static_cast<std::size_t>(Random() % count)];
+                while (design == m_nTileDesign);
+            }
+        }
+        else if (m_fMultiDesign)
+        {
+            const auto it = std::find(m_TileDesigns.begin(), m_TileDesigns.end(), m_nTileDesign);
+            if (it != m_TileDesigns.end() && it + 1 != m_TileDesigns.end())
+                design = *(it + 1);
+        }
+    }
+    m_nTileDesign = design;
+    m_TableDisplay.field[TableDisplayState::kTileDesign] = design;
+    return design;
+}
+
+int CGameEngine::PointsRankOfPoints(int points)
+{
+    if (points < 10000)
+        return 2;
+    return points < 40000 ? 0 : 1;
+}
+
+int CGameEngine::PointsClass(int value)
+{
+    if (value < 8000)
+        return 0;
+    return value < 16000 ? 1 : 2;
+}
+
+bool CGameEngine::CanShowRuleTools() const
+{
+    return !(m_fRunning && m_nGameType == kGameNetGuest && !m_fNetGuestSettings);
+}
+
+void CGameEngine::RefreshOpenHands()
+{
+    if (!m_fDisplayReady)
+        return;
+    const bool open = m_nGameType == kGameResearch || (m_Replay.IsReplaying() && m_fRepeatOpen) ||
+                      m_Host.GetDebugState().openHands != 0;
+    for (int pos = 0; pos < kSlots; ++pos)
+        SetHandOpenMode(pos, open ? 2 : 1);
+    SetWallOpen(open && !m_SysGame.Field(kOptOpenNotShowYama) ? 1 : 0);
+    m_Host.Redraw(0xFFFFFFFFu, m_rcDirty);
+}
+
+// ---- display option setters
+
+void CGameEngine::OptionChanged(EngineDisplayOption option)
+{
+    if (m_fDisplayReady)
+        m_Host.DisplayOptionChanged(option);
+}
+
+bool CGameEngine::SetSysGameOption(int index, int flag)
+{
+    int32_t& value = m_SysGame.Field(index);
+    if (value == flag)
+        return false;
+    value = flag;
+    return true;
+}
+
+void CGameEngine::SetBackground(const std::string& name, int mode)
+{
+    if (name == m_strBgName && mode == m_nBgMode)
+        return;
+    m_strBgName = name;
+    m_nBgMode = mode;
+    if (m_fRunning)
+        m_Host.DisplayOptionChanged(EngineDisplayOption::Background);
+}
+
+void CGameEngine::SetScreenSize(int size)
+{
+    if (size == m_nScreenSize)
+        return;
+    m_nScreenSize = size;
+    if (m_fRunning)
+        m_Host.DisplayOptionChanged(EngineDisplayOption::ScreenSize);
+}
+
+void CGameEngine::SetFaceSize(int mode)
+{
+    if (mode == m_nFaceSize)
+        return;
+    m_nFaceSize = mode;
+    OptionChanged(EngineDisplayOption::FaceSize);
+}
+
+void CGameEngine::SetScoreDisplay(int flag)
+{
+    if (SetSysGameOption(kOptScore, flag))
+        OptionChanged(EngineDisplayOption::ScoreDisplay);
+}
+
+void CGameEngine::SetShowTenbou(int flag)
+{
+    if (SetSysGameOption(kOptShowTenbou, flag))
+        OptionChanged(EngineDisplayOption::ShowTenbou);
+}
+
+void CGameEngine::SetHideKawaNakare(int flag)
+{
+    if (SetSysGameOption(kOptHideKawaNakare, flag))
+        OptionChanged(EngineDisplayOption::HideKawaNakare);
+}
+
+void CGameEngine::SetShowDiceGuide(int flag)
+{
+    if (SetSysGameOption(kOptShowDiceGuide, flag))
+        OptionChanged(EngineDisplayOption::ShowDiceGuide);
+}
+
+void CGameEngine::SetShowKeyGuide(int flag)
+{
+    if (SetSysGameOption(kOptShowKeyGuide, flag))
+        OptionChanged(EngineDisplayOption::ShowKeyGuide);
+}
+
+void CGameEngine::SetOpenNotShowYama(int flag)
+{
+    if (!SetSysGameOption(kOptOpenNotShowYama, flag))
+        return;
+    const bool open = m_nGameType == kGameResearch || (m_Replay.IsReplaying() && m_fRepeatOpen) ||
+                      m_Host.GetDebugState().openHands != 0;
+    if (open)
+        RefreshOpenHands();
+    OptionChanged(EngineDisplayOption::OpenNotShowYama);
+}
+
+void CGameEngine::SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random)
+{
+    if (multiple == m_fMultiDesign && list == m_TileDesigns && random == m_fRandomDesign)
+        return;
+    m_fMultiDesign = multiple;
+    m_TileDesigns = list;
+    m_fRandomDesign = random;
+    ChooseTileDesign();
+    OptionChanged(EngineDisplayOption::TileDesign);
+}
+
+void CGameEngine::SetStretch(int a, int b, int c, int force)
+{
+    const std::array<int, 3> stretch{a, b, c};
+    if (stretch == m_nStretch && !force)
+        return;
+    m_nStretch = stretch;
+    OptionChanged(EngineDisplayOption::Stretch);
+}
+
+void CGameEngine::SetWindowColour(int r, int g, int b, int t, int force)
+{
+    const std::array<int, 3> colour{r, g, b};
+    if (colour == m_nWindowColour && t == m_nWindowTransparency && !force)
+        return;
+    m_nWindowColour = colour;
+    m_nWindowTransparency = t;
+    if (m_fDisplayReady)
+    {
+        // Transparency is in percent; the panels' opacity runs 0-10000.
+        const auto rgb =
+            static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
+        m_Host.SetPanelColours(rgb, (1000000 - t * 10000) / 100);
+    }
+}
+
+void CGameEngine::SetAutomatic(int flag) { SetSysGameOption(kOptAutomatic, flag); }
+
+void CGameEngine::SetShowGamePass(int flag) { SetSysGameOption(kOptShowGamePass, flag); }
+
+void CGameEngine::SetOpenRepeat(int flag) { SetSysGameOption(kOptOpenRepeat, flag); }
+
+void CGameEngine::SetAssistantMode(int mode)
+{
+    if (mode == m_nAssistMode)
+        return;
+    m_nAssistMode = mode;
+    OptionChanged(EngineDisplayOption::AssistantMode);
+}
+
+void CGameEngine::SetEventOption(int i, int flag)
+{
+    if (i < 0 || i >= SysGameRecord::kEvtCount)
+        return;
+    if (SetSysGameOption(kOptEvtSetting + i, flag))
+        OptionChanged(EngineDisplayOption::EventOption);
+}
+
+int CGameEngine::GetEventOption(int i) const
+{
+    if (i < 0)
+        return 0;
+    return i < SysGameRecord::kEvtCount ? m_SysGame.EvtSetting[static_cast<std::size_t>(i)]
+                                        : m_SysGame.Field(kOptOpenRepeat);
+}
+
+void CGameEngine::SetAssistantName(const std::string& name)
+{
+    const int slot = GetPlayerAtPos(0);
+    if (!IsSlot(slot))
+        return;
+    m_fHasAssistant[Slot(slot)] = name.empty() ? 0 : 1;
+    m_strAssistantName[Slot(slot)] = name;
+    ChangeSlotCharacter(slot);
+    m_Host.Redraw(0xFFFFFFFFu, m_rcDirty);
+}

@@ -1,0 +1,418 @@
+#pragma once
+
+#include "app/RuleRecord.h"
+#include "app/SysGameRecord.h"
+#include "characters/PdatDoc.h"
+#include "game/engine/EngineHost.h"
+#include "game/engine/EngineRecords.h"
+#include "game/engine/ReplayLog.h"
+#include "game/engine/ScoreHistory.h"
+#include "rules/YakuData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+class CByteReader;
+class CByteWriter;
+} // namespace platform
+
+class CGameRandom;
+class CGameSaveBody;
+
+// Game types.
+constexpr int kGameFree = 0;
+constexpr int kGameResearch = 1;
+constexpr int kGameLevel1 = 2;
+constexpr int kGameLevel3 = 3;
+constexpr int kGameNetHost = 4;
+constexpr int kGameNetGuest = 5;
+constexpr int kGameNone = 6;
+
+// Control kinds of a player slot.
+constexpr int kControlUser = 0;
+constexpr int kControlComputer = 1;
+constexpr int kControlRemote = 2;
+
+// The display position and seat value "none".
+constexpr int kNoPosition = 4;
+
+// The match result as the match layer hands it over and the network sends it
+// (132 bytes): five flags (the first: the match has no result), then per seat
+// seven ints, the rank 0-3 first and the final result value last.
+struct MatchResultCopy
+{
+    static constexpr std::size_t kSize = 132;
+    std::array<int32_t, 5> flags{};
+    std::array<std::array<int32_t, 7>, 4> seat{};
+
+    bool HasNoResult() const { return flags[0] != 0; }
+    int GetRank(int s) const { return seat[static_cast<std::size_t>(s & 3)][0]; }
+    int GetFinalResult(int s) const { return seat[static_cast<std::size_t>(s & 3)][6]; }
+    std::array<uint8_t, kSize> Pack() const;
+    bool operator==(const MatchResultCopy&) const = default;
+};
+
+// The object that runs a game on the screen, frame by frame: its players and
+// their characters, the maps between player slots (the participants),
+// table seats and display positions (0 the bottom, the local user's view,
+// then round the table), the running rule and yaku, the game's records and
+// the services the screen and the play steps call. Everything it needs of the
+// window, sound, dialogs and network it reaches through its host.
+//
+// The engine holds large records (eight character records, the game's yaku):
+// create it on the heap.
+class CGameEngine
+{
+public:
+    static constexpr int kSlots = 4;
+
+    explicit CGameEngine(IEngineHost& host);
+    ~CGameEngine();
+    CGameEngine(const CGameEngine&) = delete;
+    CGameEngine& operator=(const CGameEngine&) = delete;
+
+    IEngineHost& GetHost() { return m_Host; }
+
+    // ---- lifecycle
+    // Creates and seeds the game's random generator and the sequence's
+    // objects; false when either fails.
+    bool CreateRandom();
+    void Shutdown();
+    bool StartNewGame(int silent) { return StartGame(silent, 0); }
+    // Takes the application's settings and starts the game sequence; false
+    // (and no game runs) when the sequence cannot start.
+    bool StartGame(int silent, int resume);
+    void EndGame();
+    // The per-idle entry: one frame of the game. redrawn tells the document
+    // to repaint the dirty rectangle, ended that the game is over; the
+    // result asks to be called again at once (1) or lets the program idle.
+    int RunFrame(int& redrawn, int& ended);
+
+    bool IsRunning() const { return m_fRunning != 0; }
+    bool IsDisplayReady() const { return m_fDisplayReady != 0; }
+    const EngineRect& GetDirtyRect() const { return m_rcDirty; }
+    void ClearDirtyRect() { m_rcDirty = EngineRect{}; }
+    int GetEndChoice() const { return m_nEndChoice; }
+    void SetDemo(int demo) { m_fDemo = demo; }
+    int IsDemo() const { return m_fDemo; }
+    int IsSilent() const { return m_fSilent; }
+
+    // ---- player slots and positions
+    // The slot's display name and user flag; a non-empty assistant name gives
+    // the slot that assistant, an empty one takes it away.
+    bool SetPlayerSlot(int slot, const std::string& name, int user, const std::string& assistantName);
+    const std::string& GetSlotName(int slot) const;
+    std::string GetCharaName(int slot) const;
+    const std::string& GetAssistantName(int slot) const;
+    CPdatDoc& GetSlotChara(int slot) { return m_SlotChara[Slot(slot)]; }
+    const CPdatDoc& GetSlotChara(int slot) const { return m_SlotChara[Slot(slot)]; }
+    CPdatDoc& GetAssistantChara(int slot) { return m_Assistant[Slot(slot)]; }
+    bool GetCharaFacePath(int slot, std::string& path) const;
+    bool GetCharaFaceBafPath(int slot, std::string& path) const;
+    bool GetAssistantFacePath(int slot, std::string& path) const;
+    bool AreAllSeatsComputer() const;
+    void SetPlayerAtPos(int pos, int slot);
+    int GetPlayerAtPos(int pos) const;
+    int PlayerToPos(int slot) const;
+    void SetSeatComputer(int slot, int kind);
+    int GetControl(int slot) const;
+    int IsComputerAtPos(int pos) const;
+    int GetSeatPlayer(int seat) const;
+    int NetIdToPlayer(int id) const;
+    bool IsUserPlayer(int slot) const;
+    int PlayerToSeat(int slot) const;
+    void SetSeatAtPos(int pos, int seat);
+    int GetSeatAtPos(int pos) const;
+    int SeatToPos(int seat) const;
+    int GetUserPlayer() const;
+    bool HasAssistant(int slot) const;
+    int GetParamSet(int slot) const;
+    int IsNoAutoSort(int slot) const;
+    void SetNoAutoSort(int slot, int on);
+    // Where seat a sits seen from seat b: 0 next, 1 opposite, 2 previous;
+    // -1 for the same seat.
+    static int GetRelativeSeat(int a, int b);
+
+    // ---- game type and rule
+    void SetGameType(int type, const std::string& localRule, const std::string& name,
+                     const std::string& name2);
+    int GetGameType() const { return m_nGameType; }
+    bool IsNetworkGame() const { return m_nGameType == kGameNetHost || m_nGameType == kGameNetGuest; }
+    bool IsLocalRuleGame() const;
+    int GetHanchanType();
+    const std::string& GetLocalRuleName() const { return m_strLocalRule; }
+    const std::string& GetRuleSetName() const { return m_strRuleName; }
+    const std::string& GetRuleName2() const { return m_strRuleName2; }
+    const RuleRecord& GetRule() const { return m_Rule; }
+    void SetRule(const RuleRecord& rule) { m_Rule = rule; }
+    const CYakuData& GetYakuData() const { return *m_pYakuData; }
+    CYakuData& GetYakuData() { return *m_pYakuData; }
+    // The round index as the game shows it.
+    int AdjustByRule(int round) const;
+    const SysGameRecord& GetSysGame() const { return m_SysGame; }
+
+    // ---- table display state setters
+    void SetHandOpenMode(int pos, int mode);
+    void ClearMarkers();
+    void SetMarker(int index, int state);
+    void SetWallOpen(int flag);
+    void SetWallMark(int value);
+    const TableDisplayState& GetTableDisplay() const { return m_TableDisplay; }
+    const TableDisplayState& GetTableDisplayStart() const { return m_TableDisplayStart; }
+    void SetSpeed(int speed) { m_nSpeed = speed; }
+    int GetSpeed() const { return m_nSpeed; }
+
+    // ---- services
+    void RecordYakuman();
+    void PlaySoundEffect(int effect, int seat);
+    void StopSoundEffect(int effect);
+    void PlayAnnounce(int n);
+    int PlayVoice(int seat, int event, int variant);
+    void StopVoice(int seat, int event, int variant);
+    bool IsVoiceDone(int seat, int event, int variant);
+    // The voice kind of a speech event, -1 for none.
+    static int VoiceKindOfEvent(int event);
+    void LoadSeatVoices(int slot);
+    void LoadSeatVoicesFromDisc(const std::string& folder, int slot);
+    void FreeVoices();
+    bool PlayBgm(int track);
+    bool UpdateBgm();
+    int GetBgmTrack();
+    void StopBgm();
+    void SeedRandom(int seed);
+    int Random();
+    void PickSerifu(std::string& out, int slot, int event, int index);
+    void SaveSlotChara(int slot);
+    int ChooseTileDesign();
+    int GetTileDesign() const { return m_nTileDesign; }
+    // 2 below 10,000 points, 0 from 10,000 to 39,999, 1 from 40,000.
+    int PointsRank(int seat) const;
+    static int PointsRankOfPoints(int points);
+    // 0 below 8,000, 1 from 8,000 to 15,999, 2 from 16,000.
+    static int PointsClass(int value);
+    bool CanShowRuleTools() const;
+    // Hands face up in research games, in a replay with the repeat window's
+    // open display, or by the debug module's switch.
+    void RefreshOpenHands();
+    void SetRepeatOpen(int on) { m_fRepeatOpen = on; }
+    int IsRepeatOpen() const { return m_fRepeatOpen; }
+
+    // ---- display option setters
+    void SetBackground(const std::string& name, int mode);
+    void SetScreenSize(int size);
+    void SetFaceSize(int mode);
+    void SetScoreDisplay(int flag);
+    void SetShowTenbou(int flag);
+    void SetHideKawaNakare(int flag);
+    void SetShowDiceGuide(int flag);
+    void SetShowKeyGuide(int flag);
+    void SetOpenNotShowYama(int flag);
+    void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
+    void SetStretch(int a, int b, int c, int force);
+    void SetWindowColour(int r, int g, int b, int t, int force);
+    void SetAutomatic(int flag);
+    void SetShowGamePass(int flag);
+    void SetOpenRepeat(int flag);
+    void SetAssistantMode(int mode);
+    void SetEventOption(int i, int flag);
+    int GetEventOption(int i) const;
+    void SetAssistantName(const std::string& name);
+    int GetAssistantMode() const { return m_nAssistMode; }
+    int GetScreenSize() const { return m_nScreenSize; }
+    const std::string& GetBackgroundName() const { return m_strBgName; }
+
+    // ---- game set-up
+    bool LoadRuleAndYaku(bool keepRule);
+    bool LoadPlayers();
+    bool LoadAssistant(int slot);
+    bool GetNetCharacter(int slot, int memberId);
+    void SetupSekigime();
+    bool IsWindTileFree(int index) const;
+    int FirstFreeWindTile() const;
+    void AssignSeats();
+    int GetFirstDealerCandidate() const { return m_nFirstDealerPos; }
+    void SetFirstDealerCandidate(int pos) { m_nFirstDealerPos = pos; }
+    const SekigimeRecord& GetSekigime() const { return m_Sekigime; }
+    SekigimeRecord& GetSekigime() { return m_Sekigime; }
+    void ResetDice(int which);
+    void FillDiceRandom(int which);
+    int GetDiceSum(int which) const;
+    DiceRecord& GetDice(int which) { return m_Dice[static_cast<std::size_t>(which & 1)]; }
+    const DiceRecord& GetKeptDice(int which) const { return m_DiceKept[static_cast<std::size_t>(which & 1)]; }
+    void KeepDiceRecords();
+    void RestoreDiceRecords();
+    void SetFirstAdvice(int on) { m_fFirstAdvice = on; }
+    void SetDiscardSeen(int relative, int on);
+    int GetDiscardSeen(int relative) const;
+    // Ranks of the seats from their points (0 best; tied seats share the
+    // better rank) and the top seat's points.
+    void ComputeRanks(const std::array<int32_t, 4>& points);
+    int GetRank(int seat) const { return m_nRank[static_cast<std::size_t>(seat & 3)]; }
+    int GetTopPoints() const { return m_nTopPoints; }
+    // Statistics of the characters after a hand and after the match.
+    void CountMatchStats();
+    const MatchResultCopy& GetMatchResult() const { return m_MatchResult; }
+    void SetMatchResult(const MatchResultCopy& result) { m_MatchResult = result; }
+    void SaveCharacters();
+    bool StatsAreCounted() const;
+    void DeleteResumeFile();
+    // Where the debug setting "RESUME_FILE" asks the game to be saved when a
+    // deal is complete: a path inside the data folders, or empty.
+    std::string GetDebugResumePath();
+    bool SaveDebugResume();
+    // The resume file name of the game type; empty for types without one.
+    std::string GetResumeFileName() const;
+    void SetResumeFlag(int on) { m_fResume = on; }
+    int GetResumeFlag() const { return m_fResume; }
+    bool CanPause() const { return !IsNetworkGame(); }
+    bool IsNetPlayer() const;
+    void ChangeSlotCharacter(int slot);
+    void ChangeAssistant(int slot);
+    // A seat's thinking and advice again after its slot's assistant changed.
+    void RefreshSeat(int slot);
+
+    // ---- network unit flags
+    void SetNetMemberId(int slot, int id) { m_nNetMemberId[Slot(slot)] = id; }
+    int GetNetMemberId(int slot) const { return m_nNetMemberId[Slot(slot)]; }
+    void SetNetSpectator(int on) { m_fNetSpectator = on; }
+    int IsNetSpectator() const { return m_fNetSpectator; }
+    void SetNetGuestSettings(int on) { m_fNetGuestSettings = on; }
+    int GetNetAssistRequest() const { return m_fNetAssistRequest; }
+    void SetNetAssistRequest(int on) { m_fNetAssistRequest = on; }
+    bool IsProxyPlay() const { return m_fProxyPlay != 0; }
+    void SetProxyPlay(int on) { m_fProxyPlay = on; }
+
+    // ---- game file body
+    // Writes the engine's body of the game file at the writer's position.
+    void SaveGame(platform::CByteWriter& out);
+    // Reads the body and restarts the game from it: false, with nothing
+    // changed, for a body that is not the engine's or is damaged; false after
+    // ending the game when the restart fails.
+    bool LoadGame(platform::CByteReader& in);
+    const std::string& GetLoadError() const { return m_strLoadError; }
+    int GetResumeCode() const { return m_nResumeCode; }
+    // The table snapshot of a game resumed at section 20; empty otherwise.
+    const std::vector<uint8_t>& GetResumeSnapshot() const { return m_ResumeSnapshot; }
+    const CScoreHistory& GetScoreHistory() const { return m_ScoreHistory; }
+    CScoreHistory& GetScoreHistory() { return m_ScoreHistory; }
+    const CReplayLog& GetReplayLog() const { return m_Replay; }
+    CReplayLog& GetReplayLog() { return m_Replay; }
+    int GetSeqPhase() const { return m_nSeqPhase; }
+    void SetSeqPhase(int phase) { m_nSeqPhase = phase; }
+
+private:
+    static std::size_t Slot(int slot) { return static_cast<std::size_t>(slot & 3); }
+    static bool IsSlot(int v) { return v >= 0 && v < kSlots; }
+    bool FaceFileOf(const CPdatDoc& chara, const char* ext, std::string& path) const;
+    void TakeDisplaySettings();
+    void OptionChanged(EngineDisplayOption option);
+    bool SetSysGameOption(int index, int flag);
+    void FillSaveBody(CGameSaveBody& body);
+    // A copy of the table's snapshot as the table last wrote it; empty
+    // without a table.
+    std::vector<uint8_t> CopyTableSnapshot() const;
+    bool IsTableSnapshotValid(const std::vector<uint8_t>& snapshot) const;
+    void ApplySaveBody(CGameSaveBody& body);
+    bool OpenSlotChara(int slot);
+
+    // The game sequence's part of the lifecycle.
+    void InitSequence();
+    bool CreateSequence();
+    void DestroySequence();
+    void ShutdownSequence();
+    bool StartSequence(int resume);
+    void EndSequence();
+    int Step(int& panelsDirty, uint32_t& layerFlags, int& ended);
+
+    IEngineHost& m_Host;
+
+    // Resume data.
+    int m_nResumeCode = 0;
+    std::vector<uint8_t> m_ResumeSnapshot;
+
+    // Player slots.
+    std::array<std::string, kSlots> m_strSlotName;
+    std::array<int, kSlots> m_fSlotUser{};
+    std::array<CPdatDoc, kSlots> m_SlotChara;
+    std::array<int, kSlots> m_fNoAutoSort{};
+    std::array<int, kSlots> m_fHasAssistant{};
+    std::array<std::string, kSlots> m_strAssistantName;
+    std::array<CPdatDoc, kSlots> m_Assistant;
+
+    // Seat maps and game settings.
+    std::array<int, kSlots> m_nControl{};
+    std::array<int, kSlots> m_nParamSet{};
+    std::array<int, kSlots> m_nPosPlayer{kNoPosition, kNoPosition, kNoPosition, kNoPosition};
+    std::array<int, kSlots> m_nPosSeat{-1, -1, -1, -1};
+    SysGameRecord m_SysGame;
+    std::string m_strLocalRule;
+    std::string m_strRuleName;
+    std::string m_strRuleName2;
+    RuleRecord m_Rule;
+    // The yaku table's open-riichi, dora, ura-dora, kan-dora and kan-ura-dora
+    // switches at the game's start.
+    std::array<int, 5> m_nYakuSwitches{};
+    int m_nAssistMode = 0;
+    int m_fMenuSubPanel = 0;
+    int m_nSpeed = 2;
+    int m_fSilent = 0;
+    int m_fDemo = 0;
+    int m_fRunning = 0;
+    int m_fDisplayReady = 0;
+    int m_fRoundStatus = 0;
+    std::string m_strDiscVoiceDir;
+    SekigimeRecord m_Sekigime;
+
+    // Display settings taken at the game's start.
+    EngineRect m_rcDirty;
+    std::string m_strBgName;
+    int m_nBgMode = 0;
+    int m_nScreenSize = 0;
+    int m_nFaceSize = 0;
+    std::array<int, 3> m_nStretch{100, 75, 60};
+    int m_fMultiDesign = 0;
+    std::vector<int32_t> m_TileDesigns;
+    int m_fRandomDesign = 0;
+    int m_nTileDesign = 0;
+    std::array<int, 3> m_nWindowColour{};
+    int m_nWindowTransparency = 0;
+
+    // Sequence state.
+    int m_nFirstDealerPos = 0;
+    int m_nGameType = kGameNone;
+    int m_nSeqPhase = 0;
+    int m_fResume = 0;
+    int m_nEndChoice = 3;
+    int m_fRepeatOpen = 0;
+
+    // Set-up: ranks and the hand's kept records.
+    std::array<int, 4> m_nRank{0, 1, 2, 3};
+    int m_nTopPoints = 0;
+    std::array<DiceRecord, 2> m_Dice{};
+    std::array<DiceRecord, 2> m_DiceKept{};
+    int m_fFirstAdvice = 0;
+    int m_fFirstAdviceKept = 0;
+    std::array<int, 3> m_fDiscardSeen{};
+    std::array<int, 3> m_fDiscardSeenKept{};
+    MatchResultCopy m_MatchResult;
+
+    // Network unit flags.
+    std::array<int, kSlots> m_nNetMemberId{};
+    int m_fNetSpectator = 0;
+    int m_fNetGuestSettings = 0;
+    int m_fNetAssistRequest = 0;
+    int m_fProxyPlay = 0;
+
+    TableDisplayState m_TableDisplay;
+    TableDisplayState m_TableDisplayStart;
+    CScoreHistory m_ScoreHistory;
+    CReplayLog m_Replay;
+    std::unique_ptr<CGameRandom> m_pRandom;
+    std::unique_ptr<CYakuData> m_pYakuData;
+    std::string m_strLoadError;
+};

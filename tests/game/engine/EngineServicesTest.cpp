@@ -1,0 +1,206 @@
+#include "app/DataFolders.h"
+#include "characters/SerifuDoc.h"
+#include "game/GameRandom.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/HeadlessHost.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/game/engine/EngineTestSupport.h"
+
+namespace
+{
+using enginetest::EngineFixture;
+
+TEST(EngineServices, PointsRankAndClassChooseTheFaces)
+{
+    struct Case
+    {
+        int points;
+        int rank;
+        int cls;
+    };
+    const Case cases[] = {
+        {-3000, 2, 0}, {7999, 2, 0},  {8000, 2, 1},  {9999, 2, 1},  {10000, 0, 1},
+        {15999, 0, 1}, {16000, 0, 2}, {39999, 0, 2}, {40000, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.points);
+        EXPECT_EQ(CGameEngine::PointsRankOfPoints(c.points), c.rank);
+        EXPECT_EQ(CGameEngine::PointsClass(c.points), c.cls);
+    }
+}
+
+TEST(EngineServices, ASilentGameNeverWaitsForAVoice)
+{
+    CHeadlessHost host;
+    CGameEngine engine(host);
+    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(4), 0);
+    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(0), 1);
+    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(2), 6);
+    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(11), -1);
+    EXPECT_TRUE(engine.IsVoiceDone(0, 4, 0));
+    EXPECT_EQ(engine.PlayVoice(0, 4, -1), -1);
+}
+
+class EngineServiceGame : public EngineFixture
+{
+};
+
+TEST_F(EngineServiceGame, SpeechLinesFallBackToTheDefaultTexts)
+{
+    auto engine = MakeEngine();
+    SysGameRecord options;
+    options.EvtSetting[4] = 0;
+    m_host.GetAppSettings().SetSysGameRecord(options);
+    AddStandardCast();
+    engine->SetGameType(kGameFree, {}, {}, {});
+    const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
+    ASSERT_TRUE(engine->StartNewGame(1));
+    struct Case
+    {
+        int event;
+        const char* text;
+    };
+    const Case cases[] = {{0, "チー"},   {1, "ポン"},           {2, "カン"}, {3, "ツモ"}, {4, "ロン"},
+                          {5, "リーチ"}, {6, "オープンリーチ"}, {7, ""},     {9, ""},     {11, ""},
+                          {17, ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        std::string text = "stale";
+        engine->PickSerifu(text, 1, c.event, 0);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST_F(EngineServiceGame, SpeechLinesComeFromTheCharactersSet)
+{
+    // A speech set for the voice name "bob" in the local voice folder.
+    CSerifuDoc writer;
+    CSerifuSet& set = writer.GetCurrentSet();
+    set.Clear();
+    set.Title = "bob";
+    set.EventLines[4][1] = "Ron, by Bob";
+    set.EventLines[5][0] = "Riichi, by Bob";
+    for (int line = 0; line < 10; ++line)
+        set.SituationLines[0][static_cast<std::size_t>(line)] = "chat " + std::to_string(line);
+    ASSERT_TRUE(writer.OnSaveDocument(GetDataFolders().GetVoiceDir() + "bob.sdf"));
+    GetSerifuDoc().LoadCatalog(false);
+
+    CPdatDoc& bob = AddChara("Bob", false, "BOB00001");
+    bob.SetVoiceName("bob");
+    ASSERT_TRUE(bob.SaveAs(UserData() + "BOB00001.KCC"));
+    AddChara("Alice", true, "ALICE001");
+    AddChara("Carol", false, "CAROL001");
+    AddChara("Dave", false, "DAVE0001");
+    auto engine = MakeEngine();
+    engine->SetGameType(kGameFree, {}, {}, {});
+    const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
+    ASSERT_TRUE(engine->StartNewGame(1));
+
+    std::string text;
+    engine->PickSerifu(text, 1, 4, 1);
+    EXPECT_EQ(text, "Ron, by Bob");
+    // An empty line 2 falls back to line 0; an empty line 0 to the default.
+    engine->PickSerifu(text, 1, 5, 2);
+    EXPECT_EQ(text, "Riichi, by Bob");
+    engine->PickSerifu(text, 1, 4, 0);
+    EXPECT_EQ(text, "ロン");
+    // Situation lines are chosen by weight (25, 20, 15, 15, 10, 5, 4, 3, 2, 1
+    // in a hundred) from the row of the slot's parameter set.
+    engine->SeedRandom(3);
+    CGameRandom reference;
+    reference.Seed(3);
+    const int weights[10] = {25, 20, 15, 15, 10, 5, 4, 3, 2, 1};
+    for (int i = 0; i < 40; ++i)
+    {
+        const int r = reference.Next() % 100;
+        int line = 0;
+        for (int sum = weights[0]; sum <= r; sum += weights[++line])
+        {
+        }
+        engine->PickSerifu(text, 1, 11, -1);
+        EXPECT_EQ(text, "chat " + std::to_string(line)) << i;
+    }
+    GetSerifuDoc().LoadCatalog(false);
+}
+
+TEST(EngineServices, TileDesignsAreChosenFromTheList)
+{
+    struct Case
+    {
+        const char* why;
+        int multiple;
+        std::vector<int32_t> list;
+        int random;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"single design", 0, {4, 5, 6}, 0, {4, 4, 4}},
+        {"in turn, wrapping", 1, {4, 5, 6}, 0, {4, 5, 6, 4}},
+        {"at random, one entry", 1, {7}, 1, {7, 7, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CHeadlessHost host;
+        CGameEngine engine(host);
+        engine.SetTileDesignList(c.multiple, c.list, c.random);
+        // The list's first design came with the setter.
+        std::vector<int> got{engine.GetTileDesign()};
+        for (std::size_t i = 1; i < c.expected.size(); ++i)
+            got.push_back(engine.ChooseTileDesign());
+        EXPECT_EQ(got, c.expected);
+    }
+    // At random with several entries the design always changes.
+    CHeadlessHost host;
+    CGameEngine engine(host);
+    engine.SetTileDesignList(1, {1, 2, 3}, 1);
+    for (int i = 0; i < 30; ++i)
+    {
+        const int before = engine.GetTileDesign();
+        EXPECT_NE(engine.ChooseTileDesign(), before);
+    }
+}
+
+TEST_F(EngineServiceGame, OptionSettersStoreAndRedrawOnlyWhenChanged)
+{
+    AddStandardCast();
+    auto engine = MakeEngine();
+    engine->SetGameType(kGameFree, {}, {}, {});
+    const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
+    ASSERT_TRUE(engine->StartNewGame(1));
+    // Before the display is ready the values are stored without redrawing.
+    engine->SetScoreDisplay(0);
+    EXPECT_EQ(engine->GetSysGame().Score, 0);
+    EXPECT_TRUE(m_host.GetOptionChanges().empty());
+    engine->SetWindowColour(10, 20, 30, 30, 0);
+    EXPECT_EQ(m_host.GetPanelColours().second, 0);
+
+    engine->SetEventOption(2, 0);
+    EXPECT_EQ(engine->GetEventOption(2), 0);
+    EXPECT_EQ(engine->GetEventOption(7), engine->GetSysGame().OpenRepeat);
+    engine->SetOpenRepeat(1);
+    EXPECT_EQ(engine->GetEventOption(5), 1);
+}
+
+TEST(EngineServices, RuleToolsAreClosedOnlyToAGuestWithoutPermission)
+{
+    CHeadlessHost host;
+    CGameEngine engine(host);
+    engine.SetGameType(kGameNetGuest, {}, {}, {});
+    EXPECT_TRUE(engine.CanShowRuleTools());
+    EXPECT_TRUE(engine.CanPause() == false);
+    EXPECT_TRUE(engine.IsNetPlayer());
+    engine.SetNetSpectator(1);
+    EXPECT_FALSE(engine.IsNetPlayer());
+}
+} // namespace
