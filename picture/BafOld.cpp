@@ -93,21 +93,35 @@ int FindKey(const std::string& key)
 // A stored channel value as loaded: up to the next multiple of 8, at most 255.
 uint8_t OldChannel(uint8_t v) { return static_cast<uint8_t>(std::min((v + 7) & ~7, 255)); }
 
-// The run-length code, pixels in raster order from the top row.
-void RunLengthDecode(std::span<const uint8_t> data, std::vector<uint8_t>& pixels)
+// The run-length code, pixels in raster order from the top row, straight
+// into the surface.
+void RunLengthDecode(std::span<const uint8_t> data, CDibSurface& surface)
 {
+    const int width = surface.GetWidth();
+    const int height = surface.GetHeight();
+    int x = 0;
+    int y = 0;
+    uint8_t* row = surface.GetPixelAddress(0, 0);
+    auto put = [&](uint8_t v)
+    {
+        row[x] = v;
+        if (++x == width)
+        {
+            x = 0;
+            if (++y < height)
+                row = surface.GetPixelAddress(0, y);
+        }
+    };
     const std::size_t size = data.size();
-    const std::size_t total = pixels.size();
     bool literal = false;
     unsigned repeat = 0;
     std::size_t i = 0;
-    std::size_t p = 0;
     auto at = [&](std::size_t k) { return k < size ? data[k] : 1; }; // a missing byte counts as not 0
-    while (p < total && i < size)
+    while (y < height && i < size)
     {
         if (repeat > 0)
         {
-            pixels[p++] = data[i];
+            put(data[i]);
             if (--repeat == 0)
                 ++i;
             continue;
@@ -118,13 +132,13 @@ void RunLengthDecode(std::span<const uint8_t> data, std::vector<uint8_t>& pixels
             {
                 if (!literal)
                 {
-                    pixels[p++] = 0;
+                    put(0);
                     i += 3;
                     literal = true;
                 }
                 else
                 {
-                    pixels[p++] = data[i];
+                    put(data[i]);
                     i += 1;
                 }
                 continue;
@@ -135,14 +149,88 @@ void RunLengthDecode(std::span<const uint8_t> data, std::vector<uint8_t>& pixels
                 break;
         }
         if (literal)
-        {
-            pixels[p++] = data[i++];
-        }
+            put(data[i++]);
         else
+            repeat = data[i++]; // the next byte is the value, repeated this often
+    }
+}
+
+// The prediction filters. P(x, y) has row 0 at the top; "previous" is the
+// pixel before in raster order, for x = 0 the last pixel of the row above.
+// Each filtered pixel is written back before the next one is computed.
+void ApplyFilter(int type, CDibSurface& surface, const CDibSurface* base)
+{
+    const int w = surface.GetWidth();
+    const int h = surface.GetHeight();
+    auto rowAt = [&](int y) { return surface.GetPixelAddress(0, y); };
+    switch (type)
+    {
+    case 1:
+        break;
+    case 2:
+    {
+        uint8_t previous = rowAt(0)[0];
+        for (int y = 0; y < h; ++y)
         {
-            repeat = data[i++];
-            // A count with no value byte after it ends the data.
+            uint8_t* row = rowAt(y);
+            for (int x = y == 0 ? 1 : 0; x < w; ++x)
+                previous = row[x] = static_cast<uint8_t>(previous - row[x]);
         }
+        break;
+    }
+    case 3:
+        for (int y = 1; y < h; ++y)
+        {
+            const uint8_t* up = rowAt(y - 1);
+            uint8_t* row = rowAt(y);
+            for (int x = 0; x < w; ++x)
+                row[x] = static_cast<uint8_t>(up[x] - row[x]);
+        }
+        break;
+    case 4:
+        for (int y = 1; y < h; ++y)
+        {
+            const uint8_t* up = rowAt(y - 1);
+            uint8_t* row = rowAt(y);
+            for (int x = 0; x < w; ++x)
+            {
+                const int previous = x > 0 ? row[x - 1] : up[w - 1];
+                row[x] = static_cast<uint8_t>((((up[x] + previous) & 0xFF) >> 1) - row[x]);
+            }
+        }
+        break;
+    case 5:
+        // From row 1, but not its first pixel: that one has no upper-left
+        // neighbour (the last pixel of row -1).
+        for (int y = 1; y < h; ++y)
+        {
+            const uint8_t* up = rowAt(y - 1);
+            const uint8_t* upUp = y >= 2 ? rowAt(y - 2) : nullptr;
+            uint8_t* row = rowAt(y);
+            for (int x = y == 1 ? 1 : 0; x < w; ++x)
+            {
+                const int a = x > 0 ? row[x - 1] : up[w - 1];
+                const int b = up[x];
+                const int c = x > 0 ? up[x - 1] : upUp[w - 1];
+                const int da = (b - c) & 0xFF;
+                const int db = (a - c) & 0xFF;
+                const int dc = (a + b - 2 * c) & 0xFF;
+                const int add = (da <= db && da <= dc) ? da : (db <= dc ? db : dc);
+                row[x] = static_cast<uint8_t>(row[x] + add);
+            }
+        }
+        break;
+    case 6:
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* from = base->GetPixelAddress(0, y);
+            uint8_t* row = rowAt(y);
+            for (int x = 0; x < w; ++x)
+                row[x] = static_cast<uint8_t>(row[x] + from[x]);
+        }
+        break;
+    default:
+        break;
     }
 }
 } // namespace
@@ -269,7 +357,6 @@ void CBaf::ReadOldGraphic(const std::vector<BafOldHead>& heads)
         }
     }
 
-    std::vector<uint8_t> pixels;
     for (std::size_t index = 0; index < heads.size(); ++index)
     {
         const BafOldHead& head = heads[index];
@@ -289,75 +376,22 @@ void CBaf::ReadOldGraphic(const std::vector<BafOldHead>& heads)
             !g.CreateSection(w, h, 8, 256, m_Header.palette.data()))
             throw CBafError("CBaf::ReadOldGraphic", kBafErrorCreate, "Create", bytes < 0 ? 0 : bytes);
         m_nPixelBytes += rowBytes * static_cast<std::size_t>(h);
-        pixels.assign(static_cast<std::size_t>(bytes), 0);
 
         if (head.type == 0)
         {
-            m_Reader.Bytes(pixels.data(), pixels.size());
+            for (int y = 0; y < h; ++y)
+                m_Reader.Bytes(g.GetPixelAddress(0, y), static_cast<std::size_t>(w));
+            continue;
         }
-        else
-        {
-            const std::span<const uint8_t> data = m_Reader.Take(head.dataSize);
-            RunLengthDecode(data, pixels);
-            const std::size_t width = static_cast<std::size_t>(w);
-            const std::size_t n = pixels.size();
-            uint8_t* P = pixels.data();
-            switch (head.type)
-            {
-            case 1:
-                break;
-            case 2:
-                for (std::size_t i = 1; i < n; ++i)
-                    P[i] = static_cast<uint8_t>(P[i - 1] - P[i]);
-                break;
-            case 3:
-                for (std::size_t i = width; i < n; ++i)
-                    P[i] = static_cast<uint8_t>(P[i - width] - P[i]);
-                break;
-            case 4:
-                for (std::size_t i = width; i < n; ++i)
-                    P[i] = static_cast<uint8_t>((((P[i - width] + P[i - 1]) & 0xFF) >> 1) - P[i]);
-                break;
-            case 5:
-                // From row 1, but not its first pixel: that one has no
-                // upper-left neighbour (the last pixel of row -1).
-                for (std::size_t i = width + 1; i < n; ++i)
-                {
-                    const int a = P[i - 1];
-                    const int b = P[i - width];
-                    const int c = P[i - width - 1];
-                    const int da = (b - c) & 0xFF;
-                    const int db = (a - c) & 0xFF;
-                    const int dc = (a + b - 2 * c) & 0xFF;
-                    const int add = (da <= db && da <= dc) ? da : (db <= dc ? db : dc);
-                    P[i] = static_cast<uint8_t>(P[i] + add);
-                }
-                break;
-            case 6:
-            {
-                // Differences against graphic 0, which must exist and cover
-                // this picture.
-                const CBafGraphic* base = index > 0 ? GetGraphic(0) : nullptr;
-                if (!base || base->GetWidth() < w || base->GetHeight() < h)
-                    throw CBafError("CBaf::ReadOldGraphic", kBafErrorDecode, "lpbg",
-                                    static_cast<long long>(index));
-                for (int y = 0; y < h; ++y)
-                {
-                    const uint8_t* from = base->GetPixelAddress(0, y);
-                    uint8_t* to = P + static_cast<std::size_t>(y) * width;
-                    for (int x = 0; x < w; ++x)
-                        to[x] = static_cast<uint8_t>(to[x] + from[x]);
-                }
-                break;
-            }
-            default:
-                throw CBafError("CBaf::ReadOldGraphic", kBafErrorDecode, "type",
-                                static_cast<long long>(head.type));
-            }
-        }
-        for (int y = 0; y < h; ++y)
-            std::memcpy(g.GetPixelAddress(0, y),
-                        pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
-                        static_cast<std::size_t>(w));
+        // Filters other than these are unknown; type 6 takes differences
+        // against graphic 0, which must exist and cover this picture.
+        if (head.type > 6)
+            throw CBafError("CBaf::ReadOldGraphic", kBafErrorDecode, "type",
+                            static_cast<long long>(head.type));
+        const CBafGraphic* base = index > 0 ? GetGraphic(0) : nullptr;
+        if (head.type == 6 && (!base || base->GetWidth() < w || base->GetHeight() < h))
+            throw CBafError("CBaf::ReadOldGraphic", kBafErrorDecode, "lpbg", static_cast<long long>(index));
+        RunLengthDecode(m_Reader.Take(head.dataSize), g);
+        ApplyFilter(head.type, g, base);
     }
 }
