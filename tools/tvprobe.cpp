@@ -2,6 +2,8 @@
 // quick looks at hands. Each verb reads hands in the compact notation, one
 // per line of standard input, and writes one line per hand.
 
+#include "app/RuleRecord.h"
+#include "game/TakuScoring.h"
 #include "rules/AgariJudge.h"
 #include "rules/PaiMask.h"
 #include "rules/PaiNotation.h"
@@ -11,6 +13,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,124 @@ bool YakuLine(const std::string& line, std::string& out)
     return true;
 }
 
+const char* LimitName(int limitClass)
+{
+    static const char* const kNames[] = {"none",      "mangan",  "haneman", "baiman",
+                                         "sanbaiman", "yakuman", "kazoe"};
+    return limitClass >= 0 && limitClass <= kLimitClassCountedYakuman ? kNames[limitClass] : "none";
+}
+
+// A count token of the score verb: a whole number from 0 to 99.
+bool ParseCount(const std::string& key, const std::string& value, int& out, std::string& error)
+{
+    if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos)
+    {
+        error = key + "= takes a number from 0 to 99, not '" + value + "'";
+        return false;
+    }
+    out = std::stoi(value);
+    return true;
+}
+
+// The points of a finished hand under the default rules: the yaku verb's
+// line plus honba=N, deposit=N (riichi sticks on the table) and the flag
+// dealer. The winner sitting east (seat=1) is the dealer too; without either
+// the winner is a non-dealer sitting south.
+bool ScoreLine(const std::string& line, std::string& out)
+{
+    int honba = 0;
+    int deposit = 0;
+    bool dealer = false;
+    bool seatGiven = false;
+    std::string rest;
+    std::istringstream tokens(line);
+    std::string token;
+    std::string error;
+    while (tokens >> token)
+    {
+        const std::size_t eq = token.find('=');
+        const std::string key = token.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : token.substr(eq + 1);
+        if (token == "dealer")
+            dealer = true;
+        else if (key == "honba" && eq != std::string::npos)
+        {
+            if (!ParseCount(key, value, honba, error))
+                break;
+        }
+        else if (key == "deposit" && eq != std::string::npos)
+        {
+            if (!ParseCount(key, value, deposit, error))
+                break;
+        }
+        else
+        {
+            seatGiven = seatGiven || key == "seat";
+            rest += token + ' ';
+        }
+    }
+    AgariSituation situation;
+    if (error.empty() && !ParseAgariLine(rest, situation, &error) && error.empty())
+        error = "not a finished hand";
+    if (!error.empty())
+    {
+        out = "error: " + error;
+        return false;
+    }
+    if (dealer)
+        situation.seatWind = 0;
+    else if (!seatGiven)
+        situation.seatWind = 1;
+    dealer = situation.seatWind == 0;
+
+    static CYakuTable table = []
+    {
+        CYakuTable t;
+        t.CreateDefaults();
+        return t;
+    }();
+    CAgariJudge judge(table);
+    const AgariJudgement j = judge.Judge(situation);
+    std::string yaku = FormatAgariJudgement(j);
+    if (yaku == "none")
+    {
+        out = yaku;
+        return true;
+    }
+
+    const RuleRecord rule;
+    CTakuPaymentRules rules;
+    rules.m_nDealer = 0;
+    rules.m_nHonbaUnit = rule.TsumiTen;
+    rules.m_nHonba = honba;
+    rules.m_bHonbaToFirst = rule.TsumiAtamaHane != 0;
+    rules.m_bDepositSplit = rule.ReachAtamaHane == 0;
+    rules.m_nDeposit = 1000 * deposit;
+    rules.m_bYakumanBonus = rule.YakumanShugi != 0;
+    rules.m_nYakumanBonus = rule.YakumanShugiTen;
+    rules.m_bManganRoundUp = rule.ManganKiriage != 0;
+    rules.m_bCountedYakuman = table.GetKazoeYakuman() != 0;
+    rules.m_bDoubleYakuman = table.GetDoubleYakuman() != 0;
+    const int winner = dealer ? 0 : 1;
+    CTakuPaymentRows rows;
+    int limitClass = kLimitClassNone;
+    CalcWinPayment(rules, j.han, j.fu, j.mangan, winner, 4, &rows, situation.tsumo ? 4 : 3, !situation.tsumo,
+                   1, 0, &limitClass);
+
+    const std::size_t at = yaku.find(" yaku=");
+    yaku.insert(at == std::string::npos ? yaku.size() : at, std::string(" limit=") + LimitName(limitClass));
+    std::ostringstream result;
+    result << yaku << ' ';
+    if (!situation.tsumo)
+        result << "ron=" << rows[static_cast<std::size_t>(winner)].Sum();
+    else if (dealer)
+        result << "tsumo=" << -rows[1].Sum();
+    else
+        result << "tsumo=" << -rows[0].Sum() << '/' << -rows[2].Sum();
+    out = result.str();
+    return true;
+}
+
 const Verb kVerbs[] = {
     {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", SortLine},
     {"shanten", "normal, seven-pairs and thirteen-orphans shanten of 13 or 14 tiles (-1 complete)",
@@ -122,6 +243,12 @@ const Verb kVerbs[] = {
      "ankan:1111p,kakan:7777p] [seat=1-4] [round=1-4] [dora=.. ura=..] [riichi double ippatsu last rinshan "
      "chankan first] -> han=N fu=N yaku=ID:HAN,... (yakuman ID:Y, ID:YY), or none",
      YakuLine},
+    {"score",
+     "the points of a finished hand: the yaku line plus [honba=N] [deposit=N riichi sticks] [dealer] -> "
+     "han=N "
+     "fu=N limit=NAME yaku=... ron=POINTS (the winner's gain), or tsumo=DEALER/OTHERS (tsumo=EACH for the "
+     "dealer) as each payer pays, honba included; the deposit goes to the winner on top of a tsumo",
+     ScoreLine},
 };
 
 void PrintUsage(std::ostream& os)

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "game/TakuHanchan.h"
+
+// The table the game engine creates: the match with nothing added.
+class CTakuGame : public CTakuHanchan
+{
+};
