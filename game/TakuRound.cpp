@@ -1051,7 +1051,7 @@ int CTakuRound::StepSettle(int* value, uint32_t* changes, int* stateChanged)
     case 0:
         m_Settle.SetSeats(m_nSeatCount, m_nDealer < m_nSeatCount ? m_nDealer : 0);
         m_Settle.GetPot().Clear();
-        if (m_ReachDeposit.GetTotal() != 0 || m_ReachDeposit.GetStickValue() != 0)
+        if (m_ReachDeposit != CTenbou{})
         {
             m_Settle.GetPot().Add(m_ReachDeposit);
             m_ReachDeposit.Clear();

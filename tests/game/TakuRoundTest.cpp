@@ -478,6 +478,23 @@ TEST(RoundKan, AddedKanDoraOpensAfterTheNextDiscard)
     EXPECT_TRUE(h.T().GetPlayer(3).IsRonBarred());
 }
 
+TEST(RoundKan, FourKansOfOneSeatPlayOnWithTheFourKanYaku)
+{
+    Hand h;
+    h.Start({"1111m2222m3333m44z", "456m567p345s678s2z", "234p678m234s678p3z", "456m456p567s789p1z"}, "",
+            kDeadWall, "4z4z5z5z");
+    h.d.script = {T(0, kActionKan, "1m"), T(0, kActionKan, "2m"), T(0, kActionKan, "3m"),
+                  T(0, kActionKan, "4z")};
+    ASSERT_TRUE(h.d.StepUntil(kEvTurnDecision, 1000));
+    for (int kan = 0; kan < 4; ++kan)
+        ASSERT_TRUE(h.d.StepUntil(kEvTurnDecision, 100)) << "kan " << kan;
+    EXPECT_EQ(4, h.T().CountKan());
+    EXPECT_EQ(4, h.d.Count(kEvKanDrawn));
+    EXPECT_FALSE(h.d.Saw(kEvAbortiveDraw));
+    // Four quads and the pair of red dragons: the replacement tile completes it.
+    EXPECT_NE(0, h.T().GetTurnOptions() & kOptionWin);
+}
+
 TEST(RoundKan, FourKansOfTwoSeatsAbortTheHand)
 {
     Hand h;
