@@ -15,9 +15,6 @@ constexpr uint32_t Bit(uint32_t base, int seat) { return base << seat; }
 constexpr int kModeOwnTurn = 0;
 constexpr int kModeAfterCall = 3;
 constexpr int kModeAfterOpenKan = 4;
-constexpr int kModeDiscardClaim = 1;
-constexpr int kModeNextSeatClaim = 2;
-constexpr int kModeKanClaimBase = 4; // + turn context 1-3
 } // namespace
 
 CTakuRound::CTakuRound() = default;
@@ -943,7 +940,6 @@ int CTakuRound::StepRon(int* value, uint32_t* changes, int* stateChanged)
                     *value |= 1 << s;
             }
             *value |= discarder * 65536;
-            m_nRonWinners = 0;
             return Next(kEvTripleRon);
         }
         // Only the first claimants in turn order after the discarder keep their claims.
@@ -958,7 +954,6 @@ int CTakuRound::StepRon(int* value, uint32_t* changes, int* stateChanged)
             else
                 m_nClaimedKind[s] = kActionNone;
         }
-        m_nRonWinners = kept;
         const bool robbing = m_nTurnContext != kTurnAfterDraw;
         const CPai tile = robbing ? m_KanTile : m_LastDiscard;
         if (!robbing)

@@ -223,8 +223,7 @@ private:
     int StepSettlementCommon(int* value, uint32_t* changes, bool moreRows);
     CTakuPaymentRules PaymentRules() const;
 
-    int m_nRonWinners = 0; // ron claims that win
-    int m_nRonClaims = 0;  // ron claims made
+    int m_nRonClaims = 0; // ron claims made
     uint8_t m_bAccumulated = 0;
     int m_nComputerFallbacks = 0;
 };
