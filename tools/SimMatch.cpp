@@ -1,0 +1,390 @@
+#include "tools/SimMatch.h"
+
+#include "app/RuleRecord.h"
+#include "characters/CharaRecords.h"
+#include "characters/PdatDoc.h"
+#include "characters/SeatCtrl.h"
+#include "game/SeatParams.h"
+#include "game/TakuGame.h"
+#include "rules/Mentsu.h"
+#include "rules/YakuTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int kPlayers = kSimPlayers;
+// A match that has not ended after this many steps is stuck.
+constexpr long kStepLimit = 3000000;
+
+// A small generator of our own for the seats and walls, independent of everything the game
+// draws from the shared generator (splitmix64).
+class CSimRandom
+{
+public:
+    explicit CSimRandom(uint64_t seed) : m_State(seed) {}
+    uint64_t Next()
+    {
+        uint64_t z = (m_State += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+
+private:
+    uint64_t m_State;
+};
+
+// A seat's parameter record from a character's parameter set and reading values: the values as
+// they are, the aim mapped to the goal kinds and the wariness order inverted.
+CSeatParams MakeParams(const PolicyRecord& p, const ReadingRecord& r)
+{
+    CSeatParams s;
+    const auto flag = [](int v) { return static_cast<uint8_t>(v != 0 ? 1 : 0); };
+    const auto byte = [](int v) { return static_cast<int8_t>(v); };
+    static constexpr int kGoal[4] = {0, 2, 1, 3};
+    s.m_nStyle = p[1] >= 0 && p[1] <= 10 ? p[1] : 0;
+    s.m_nGoalKind = p[0] >= 0 && p[0] <= 3 ? kGoal[p[0]] : 0;
+    s.m_nCallLevel = byte(p[2]);
+    s.m_nEarlyBalance = byte(p[3]);
+    s.m_nMiddleBalance = byte(p[4]);
+    s.m_nLateBalance = byte(p[5]);
+    for (int i = 0; i < 3; ++i)
+        s.m_bRead[static_cast<std::size_t>(i)] = flag(r[i]);
+    static constexpr int kReadingOrder[10] = {3, 8, 4, 9, 5, 10, 11, 6, 12, 7};
+    for (int i = 0; i < 10; ++i)
+        s.m_nReading[static_cast<std::size_t>(i)] = byte(r[kReadingOrder[i]]);
+    for (int i = 0; i < 7; ++i)
+        s.m_bFold[static_cast<std::size_t>(i)] = flag(p[37 + i]);
+    s.m_nFoldDraws43 = byte(p[43]);
+    s.m_bFold44 = flag(p[44]);
+    s.m_nFoldDraws44 = byte(p[44]);
+    s.m_bFold45 = flag(p[45]);
+    s.m_nFoldDraws45 = byte(p[45]);
+    s.m_nRiichiLevel = byte(p[13]);
+    for (int i = 0; i < 7; ++i)
+        s.m_bNoRiichi[static_cast<std::size_t>(i)] = flag(p[14 + i]);
+    s.m_nNoRiichiDrawsLeft = byte(p[21]);
+    s.m_nNoRiichiMinPoints = p[22];
+    for (int i = 0; i < 4; ++i)
+        s.m_bRiichi[static_cast<std::size_t>(i)] = flag(p[23 + i]);
+    s.m_nRiichiDrawsLeft = byte(p[27]);
+    for (int i = 0; i < 5; ++i)
+        s.m_bWin[static_cast<std::size_t>(i)] = flag(p[28 + i]);
+    s.m_nWinMinPoints = p[33];
+    s.m_bPassBelowAim = flag(p[34]);
+    s.m_nPassBelowPoints = p[35];
+    s.m_nPassHighGap = p[36];
+    s.m_nCautionLevel = byte(p[6]);
+    for (int i = 0; i < CSeatParams::kCriteria; ++i)
+    {
+        const int at = p[7 + i];
+        if (at >= 0 && at < CSeatParams::kCriteria)
+            s.m_nCriteria[static_cast<std::size_t>(at)] = i;
+    }
+    s.m_bP12 = flag(p[12]);
+    return s;
+}
+
+// What the game set-up does with a rule record.
+void ApplyRules(CTakuGame& t, const RuleRecord& rule, CYakuTable& yaku, int firstDealer)
+{
+    t.SetSeatCount(kPlayers);
+    t.SetStartingPoints(rule.Haikyu);
+    t.SetHandsPerWind(4);
+    t.SetRenchanRule(rule.renchan & 0xFF);
+    t.SetUmaType(rule.Uma & 0xFF);
+    t.SetFixedUma(rule.Uma11, rule.Uma12, -rule.Uma12, -rule.Uma11);
+    t.SetVariableUma({rule.Uma211, -rule.Uma233, -rule.Uma232, -rule.Uma231, rule.Uma221, rule.Uma222,
+                      -rule.Uma222, -rule.Uma221, rule.Uma231, rule.Uma232, rule.Uma233, -rule.Uma211});
+    t.SetBustRule(rule.Dobon ? 2 : 0);
+    t.SetRiichiOverride(false);
+    t.SetMatchType(rule.HanchanType & 0xFF);
+    t.m_bTwoHanRule = rule.TwoHanShibari ? 1 : 0;
+    t.SetTwoHanThreshold(5);
+    t.m_bAgariYameRule = rule.AgariYame ? 1 : 0;
+    t.m_bExtensionRule = rule.EndDrawn ? 1 : 0;
+    t.m_nTopPoints = rule.TopTen;
+    t.SetExtensionNoTop(rule.ShanyuNoTop != 0);
+    t.SetExtensionSharedTop(rule.ShanyuMulTop != 0);
+    t.m_bExtensionBelow30000 = rule.Less30000 ? 1 : 0;
+    t.m_bYakitoriRule = rule.Yakitori ? 1 : 0;
+    t.m_nYakitoriAmount = rule.YakitoriTen;
+    t.m_bYakibutaRule = rule.Yakibuta ? 1 : 0;
+    t.m_nYakibutaAmount = rule.YakibutaTen;
+    t.m_nRounding = rule.RoundOff == 1 ? 1 : 0;
+    CTaku::RuleValues v = t.GetRuleValues();
+    v.manganKiriage = rule.ManganKiriage ? 1 : 0;
+    v.notenBappu = rule.NotenBappu ? 1 : 0;
+    v.tsumiTen = rule.TsumiTen;
+    v.atozuke = rule.Atozuke ? 1 : 0;
+    v.kuikae = rule.Kuikae ? 1 : 0;
+    v.karaten = rule.Karaten ? 1 : 0;
+    v.openRiichiShowAll = 1;
+    v.ronRule = rule.Ron & 0xFF;
+    v.tsumiAtamaHane = rule.TsumiAtamaHane ? 1 : 0;
+    v.depositSplit = rule.ReachAtamaHane ? 0 : 1;
+    v.yakumanShugi = rule.YakumanShugi ? 1 : 0;
+    v.yakumanShugiTen = rule.YakumanShugiTen;
+    t.SetRuleValues(v);
+    t.SetYakuTable(yaku);
+    t.SetFirstDealer(firstDealer);
+}
+
+// Every point on the table: in a hand the seats' wallets, the riichi deposit and the settlement
+// pot; between hands the match's wallets and the deposit.
+int TablePoints(const CTakuGame& t)
+{
+    int sum = t.GetReachDeposit().GetTotal();
+    const bool inHand = t.GetRoundState() != kRoundStateNone;
+    for (int s = 0; s < t.GetSeatCount(); ++s)
+        sum += inHand ? t.GetPlayer(s).GetWallet().GetTotal() : t.GetMatchWallet(s).GetTotal();
+    if (inHand)
+        sum += t.GetSettlement().GetPot().GetTotal();
+    return sum;
+}
+
+} // namespace
+
+CSimMatch::CSimMatch(long index, uint32_t seed, const RuleRecord& rule,
+                     const std::array<const CPdatDoc*, kSimPlayers>& chara, bool eastOnly)
+    : m_Chara(chara), m_Yaku(std::make_unique<CYakuTable>()), m_Table(std::make_unique<CTakuGame>()),
+      m_nRandom((static_cast<uint64_t>(seed) << 32) ^ static_cast<uint64_t>(index) * 0x2545f4914f6cdd1dull)
+{
+    CSimRandom rng(m_nRandom);
+    for (int i = kPlayers - 1; i > 0; --i)
+        std::swap(m_PlayerOfSeat[static_cast<std::size_t>(i)],
+                  m_PlayerOfSeat[static_cast<std::size_t>(rng.Below(i + 1))]);
+    const int firstDealer = rng.Below(kPlayers);
+    m_nRandom = rng.Next();
+    m_Yaku->CreateDefaults();
+    ApplyRules(*m_Table, rule, *m_Yaku, firstDealer);
+    if (eastOnly)
+    {
+        m_Table->SetMatchType(2);
+        m_Table->SetHandsPerWind(2);
+    }
+    for (int s = 0; s < kPlayers; ++s)
+        m_Table->GetPlayer(s).SetThinkKind(kThinkByConditions);
+}
+
+CSimMatch::~CSimMatch() = default;
+
+void CSimMatch::ApplyCharacters()
+{
+    CTakuGame& t = *m_Table;
+    int top = 0;
+    for (int s = 0; s < kPlayers; ++s)
+        top = std::max(top, t.GetSeatWalletConst(s).GetTotal());
+    const int round = t.GetHandCount();
+    for (int s = 0; s < kPlayers; ++s)
+    {
+        const CPdatDoc& doc = *m_Chara[static_cast<std::size_t>(m_PlayerOfSeat[static_cast<std::size_t>(s)])];
+        const int points = t.GetSeatWalletConst(s).GetTotal();
+        const int set =
+            doc.SelectCondition(round, s == t.GetDealer() ? 1 : 0, t.GetRankOfSeat(s), points, top);
+        PolicyRecord policy;
+        if (!doc.GetParamSet(policy, set))
+            doc.GetParamSet(policy, 0);
+        ReadingRecord reading;
+        doc.GetReading(reading);
+        t.GetPlayer(s).SetParams(MakeParams(policy, reading));
+    }
+}
+
+bool CSimMatch::Start()
+{
+    uint32_t changes = 0;
+    if (!m_Table->StartMatch(&changes))
+        return Fail("the match did not start");
+    ApplyCharacters();
+    m_nExpectedPoints = TablePoints(*m_Table);
+    return true;
+}
+
+bool CSimMatch::Fail(const char* what)
+{
+    m_Error = std::string(what) + " (hand " + std::to_string(m_nHands + 1) + ", round state " +
+              std::to_string(m_Table->GetRoundState()) + ")";
+    return false;
+}
+
+int CSimMatch::Step(bool answer)
+{
+    CTakuGame& t = *m_Table;
+    if (!m_Error.empty() || m_bOver)
+        return kEvMatchOver;
+    if (++m_nSteps > kStepLimit)
+    {
+        Fail("the match did not end");
+        return kEvMatchOver;
+    }
+    int value = 0;
+    uint32_t changes = 0;
+    int changed = 0;
+    const int ev = t.Step(&value, &changes, &changed);
+    if (t.GetMatchState() != kMatchIdle && TablePoints(t) != m_nExpectedPoints)
+    {
+        Fail("points were made or lost");
+        return kEvMatchOver;
+    }
+    switch (ev)
+    {
+    case kEvHandStarts:
+    {
+        // The wall of every hand comes from the seed.
+        CSimRandom rng(m_nRandom);
+        const uint32_t handSeed = static_cast<uint32_t>(rng.Next());
+        m_nRandom = rng.Next();
+        CTehai red;
+        const int reds = t.GetYakuTable().GetAkaPai(red);
+        t.GetYama().BuildFromSeed(handSeed, reds > 0 ? &red : nullptr);
+        ApplyCharacters();
+        for (int s = 0; s < kPlayers; ++s)
+            m_StartPoints[static_cast<std::size_t>(s)] = t.GetPlayer(s).GetWallet().GetTotal();
+        break;
+    }
+    case kEvTurnDecision:
+        if (answer && !t.SetTurnAction(kTurnComputer, 0))
+        {
+            Fail("the table took no turn action");
+            return kEvMatchOver;
+        }
+        break;
+    case kEvClaimsOffered:
+        for (int s = 0; s < kPlayers; ++s)
+            if (s != t.GetTurnSeat() && t.GetOfferedClaims(s) != 0 && !t.IsClaimDecided(s) &&
+                t.SetClaimDecision(s, kTurnComputer, 0) == kClaimRefused)
+            {
+                Fail("the table refused a claim decision");
+                return kEvMatchOver;
+            }
+        break;
+    case kEvExtensionQuestion:
+        t.SetEngineAnswer(1);
+        break;
+    case kEvHandEnd:
+        CountHand();
+        break;
+    case kEvMatchOver:
+        m_bOver = true;
+        break;
+    default:
+        break;
+    }
+    return ev;
+}
+
+void CSimMatch::CountHand()
+{
+    CTakuGame& t = *m_Table;
+    ++m_nHands;
+    ++m_Totals.hands;
+    std::array<bool, kPlayers> won{};
+    int payer = -1;
+    bool tsumo = false;
+    const CTakuEventWin* win = t.GetWinEvent();
+    const bool wonHand = win != nullptr && win->GetWinnerCount() > 0;
+    if (wonHand)
+    {
+        tsumo = !win->IsByDiscard();
+        payer = win->IsByDiscard() ? win->GetPayer() : -1;
+        for (int row = 0; row < win->GetWinnerCount(); ++row)
+        {
+            const int w = win->GetWinnerSeat(row);
+            if (w >= 0 && w < kPlayers)
+                won[static_cast<std::size_t>(w)] = true;
+        }
+    }
+    else
+        ++m_Totals.draws;
+    for (int s = 0; s < kPlayers; ++s)
+    {
+        SimPlayerStats& ps =
+            m_Totals.player[static_cast<std::size_t>(m_PlayerOfSeat[static_cast<std::size_t>(s)])];
+        const CPlayer& p = t.GetPlayer(s);
+        const int delta = p.GetWallet().GetTotal() - m_StartPoints[static_cast<std::size_t>(s)];
+        ++ps.hands;
+        if (p.GetReachState() != kReachNone || p.GetKawa().GetReachIndex() >= 0)
+            ++ps.riichi;
+        if (const CSeatCtrl* c = p.GetController())
+        {
+            bool called = false;
+            for (int m = 0; m < c->m_Naki.GetCount(); ++m)
+                called = called || c->m_Naki.GetAt(m).IsOpen();
+            ps.calls += called ? 1 : 0;
+        }
+        if (won[static_cast<std::size_t>(s)])
+        {
+            ++ps.wins;
+            ps.tsumo += tsumo ? 1 : 0;
+            ps.winPoints += delta;
+        }
+        if (wonHand && s == payer && !won[static_cast<std::size_t>(s)])
+        {
+            ++ps.dealIns;
+            ps.dealInPoints += -delta;
+        }
+    }
+}
+
+bool CSimMatch::Finish(SimTotals& totals, SimMatchResult& result)
+{
+    CTakuGame& t = *m_Table;
+    const CTakuResult& final = t.GetResult();
+    for (int s = 0; s < kPlayers; ++s)
+    {
+        const int player = m_PlayerOfSeat[static_cast<std::size_t>(s)];
+        const int points = t.GetMatchWallet(s).GetTotal();
+        const int rank = final.m_nRank[static_cast<std::size_t>(s)] + 1;
+        result.points[static_cast<std::size_t>(player)] = points;
+        result.rank[static_cast<std::size_t>(player)] = rank;
+        SimPlayerStats& ps = m_Totals.player[static_cast<std::size_t>(player)];
+        ps.finalPoints += points;
+        if (rank >= 1 && rank <= 4)
+            ++ps.ranks[static_cast<std::size_t>(rank - 1)];
+    }
+    result.hands = m_nHands;
+    m_Totals.fallbacks = t.GetComputerFallbacks();
+    totals.hands += m_Totals.hands;
+    totals.draws += m_Totals.draws;
+    totals.fallbacks += m_Totals.fallbacks;
+    for (int p = 0; p < kPlayers; ++p)
+    {
+        SimPlayerStats& to = totals.player[static_cast<std::size_t>(p)];
+        const SimPlayerStats& from = m_Totals.player[static_cast<std::size_t>(p)];
+        to.hands += from.hands;
+        to.wins += from.wins;
+        to.dealIns += from.dealIns;
+        to.riichi += from.riichi;
+        to.calls += from.calls;
+        to.tsumo += from.tsumo;
+        to.winPoints += from.winPoints;
+        to.dealInPoints += from.dealInPoints;
+        to.finalPoints += from.finalPoints;
+        for (std::size_t r = 0; r < 4; ++r)
+            to.ranks[r] += from.ranks[r];
+    }
+    return true;
+}
+
+bool PlaySimMatch(long index, uint32_t seed, const RuleRecord& rule,
+                  const std::array<const CPdatDoc*, kSimPlayers>& chara, SimTotals& totals,
+                  SimMatchResult& result, std::string* error, bool eastOnly)
+{
+    CSimMatch match(index, seed, rule, chara, eastOnly);
+    bool ok = match.Start();
+    while (ok && !match.IsOver() && match.GetError().empty())
+        match.Step(true);
+    ok = match.GetError().empty();
+    if (ok)
+        match.Finish(totals, result);
+    else if (error != nullptr)
+        *error = match.GetError();
+    return ok;
+}
