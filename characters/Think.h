@@ -20,10 +20,13 @@ class CByteReader;
 class CByteWriter;
 } // namespace platform
 
+class CKawa;
 class CPlayer;
 class CSeatCtrl;
 class CTaku;
 class CYakuTable;
+class IThinkTable;
+struct CYakuHand;
 
 // The sentinels of the thinking.
 constexpr int kNoAdvice = 186;
@@ -84,6 +87,14 @@ public:
     // The same value under the name the seat and the table use.
     int GetDanger(int kind) const { return GetSafety(kind); }
     void SetSafety(int kind, int value);
+    // Safe reads in percent of the judged discards; 50 before any.
+    int GetSafeReadRatio() const;
+    // River patterns of a seat in riichi (riichi state 2, else FALSE): a 4, 5 or 6 among its
+    // first four discards followed by more than one terminal or honour from the hand, in a
+    // river of fewer than 12; a 5 among its first four (not its last discard) followed by at
+    // least two discards from the hand, in a river of at most 11.
+    static bool IsEarlyMiddleThenTerminals(int riichiState, const CKawa& kawa);
+    static bool IsEarlyFiveThenHand(int riichiState, const CKawa& kawa);
 
     // What the assistant shows of this reading (advice codes, yaku ids).
     int GetAttitudeAdvice() const;
@@ -171,10 +182,53 @@ public:
     int GetMaxOpponentThreat() const;
     // Two or more seats in riichi, or another seat's threat above 48.
     bool IsTableTense(const CTaku* taku) const;
-    // Whether a win of `points` by `winner`, paid by `payer`, reaches the
-    // goal of the seat's character.
+    // Whether a win of `points` by `winner` (paid by `payer` on a ron, by all on a self-draw)
+    // would leave the winner where the goal kind asks (1 top, 2 30,000 or more, 3 second or
+    // better; any other kind: TRUE).
+    bool CheckWinGoal(int points, int winner, int payer, int goalKind, bool tsumo, const CTaku* taku) const;
+    // The same for a ron paid by `payer`, measured by the own character's goal.
     bool CheckWinGoal(int points, int winner, int payer, const CTaku* taku) const;
+    // The seat the goal is measured against.
+    int GetGoalRival(int goalKind, const CTaku* taku) const;
     int GetRiichiRestraint() const;
+
+    // ---- plan, reading and win on the thinking's view of the table (the forms above build
+    // the view from the seat and the table and call these)
+    // The own estimate list from 255 likelihoods of the hand in the controller.
+    void SelectTargetYaku(const CYakuLevels& levels, const CSeatCtrl& ctrl, const IThinkTable& table);
+    // Hand form (0 standard, 1 seven pairs, 2 thirteen orphans) and value mode (0-5).
+    void SelectHandForm(const CSeatCtrl& ctrl, const IThinkTable& table);
+    void SelectHandForm(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku);
+    // Plan 0-17, plan flags, plan yaku and expected shanten; standing 1 for a complete hand.
+    void SelectPlan(const CSeatCtrl& ctrl, const IThinkTable& table);
+    // Another seat's discard: its attitude, shanten estimate and what the table shows of it,
+    // then the full reading pass.
+    void ReadDiscard(int seat, const CPai& tile, const IThinkTable& table);
+    // Estimate and safety table of every seat.
+    void ReadAll(const IThinkTable& table);
+    void ReadAll(CPlayer* seat, CTaku* taku);
+    // Yaku likelihoods, candidate sets, threat and estimate list of one seat (ownTiles: the
+    // tiles the thinking seat holds, null for the own seat); answers the threat.
+    int EstimateSeat(int seat, const CTehai* ownTiles, const IThinkTable& table);
+    // The 34 safety values against one seat, -1000 (its winning tile) to 1000 (safe).
+    void BuildSafety(int seat, const IThinkTable& table);
+    // Seat masks: [0] dealer, [1] riichi, [2] riichi with ippatsu open, [3] threat above 1000,
+    // [4] threat above 40, each of the last two with an attitude above 10.
+    void BuildSeatMasks(const IThinkTable& table);
+    void BuildSeatMasks(CPlayer* seat, CTaku* taku);
+    // The seats to guard against, in the character's order of wariness.
+    void BuildWatchList(const IThinkTable& table);
+    void BuildWatchList(CPlayer* seat, CTaku* taku);
+    // Least and sum of the watched seats' safety of the tile (1000 and 0 with none watched).
+    int MinWatchedSafety(const CPai& tile) const;
+    int SumWatchedSafety(const CPai& tile) const;
+    bool IsTableTense(const IThinkTable& table) const;
+    // Take the win (chosen action 4 or 9) or let it go (0), with the reasons in flags 52-66.
+    void DecideWin(const CSeatCtrl& ctrl, const IThinkTable& table, bool tsumo);
+    bool CheckWinGoal(int points, int winner, int payer, int goalKind, bool tsumo, const IThinkTable& table) const;
+    int GetGoalRival(int goalKind, const IThinkTable& table) const;
+    // Standing 2-24 at the start of a hand from the goal, the rank and the caution level.
+    void EvaluateStanding(const IThinkTable& table);
 
     // ---- what the seat reads of a decision
     int GetChosenAction() const { return m_nChosenAction; }
@@ -254,4 +308,10 @@ public:
     // The voice lines chosen with the last decisions (not part of the record:
     // a resumed game decides again before it speaks).
     std::array<uint8_t, 4> m_byVoice{kNoVoice, kNoVoice, kNoVoice, kNoVoice};
+
+private:
+    // Rebuilds a seat's estimate list from its 255 likelihoods; the yaku are valued on `hand`
+    // (as a ron from a seat not in riichi with claimedComplete).
+    void BuildEstimateList(int seat, const CYakuLevels& levels, const CYakuHand* hand, bool claimedComplete,
+                           const IThinkTable& table);
 };

@@ -5,11 +5,10 @@
 #include "game/Player.h"
 #include "game/Taku.h"
 
-// Stand-ins for the thinking's decisions, reading and advice, so that every
-// seat can play: a win the hand allows is taken, a tenpai hand stays tenpai
-// (with riichi when the seat may), otherwise the least connected tile goes;
-// nothing is called, the plan and the reading stay neutral and no advice is
-// given. The thinking proper replaces this file.
+// Stand-ins for the thinking's discard, call and riichi decisions and its
+// advice, so that every seat can play: a tenpai hand stays tenpai (with riichi
+// when the seat may), otherwise the least connected tile goes; nothing is
+// called and no advice is given. The thinking proper replaces this file.
 
 namespace
 {
@@ -31,24 +30,18 @@ int KeepValue(const CSeatCtrl& ctrl, const CPai& tile, int roundWind, int seatWi
 
 // ---- decisions
 
-void CThink::EvaluateStanding(CTaku* /*taku*/) { m_nStanding = 0; }
-
-void CThink::SelectTargetYaku(const CYakuLevels& /*levels*/, CSeatCtrl* /*ctrl*/, CPlayer* /*seat*/,
-                              CTaku* /*taku*/)
-{
-}
-
-void CThink::SelectPlan(CSeatCtrl* /*ctrl*/, CPlayer* /*seat*/, CTaku* /*taku*/) {}
-
 void CThink::DecideTurnAction(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku)
 {
     if (ctrl == nullptr || seat == nullptr || taku == nullptr || ctrl->IsWaiting())
         return;
     int whyNot = 0;
     if (ctrl->CanTsumo(taku->GetMinHan(), taku->CtrlView(), &whyNot))
+    {
         DecideWin(ctrl, seat, taku, true);
-    else
-        ChooseDiscard(ctrl, seat, taku, false, 0);
+        if (IsWinChosen())
+            return;
+    }
+    ChooseDiscard(ctrl, seat, taku, false, 0);
 }
 
 void CThink::ChooseDiscard(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool /*declinedWin*/, int /*arg*/)
@@ -97,14 +90,6 @@ void CThink::ChooseDiscard(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool /*d
     m_ResultPai = ctrl->GetPaiAt(best >= 0 ? best : ctrl->GetPaiCount() - 1);
 }
 
-void CThink::DecideWin(CSeatCtrl* ctrl, CPlayer* /*seat*/, CTaku* /*taku*/, bool tsumo)
-{
-    m_nChosenAction = tsumo ? kThinkTsumo : kThinkRon;
-    m_nExpectedShanten = -1;
-    if (tsumo && ctrl != nullptr && !ctrl->IsWaiting())
-        m_ResultPai = static_cast<const CSeatCtrlTurn*>(ctrl)->GetAddedPai();
-}
-
 void CThink::DecideClaim(CSeatCtrl* /*ctrl*/, CPlayer* /*seat*/, CTaku* /*taku*/, const CPai* /*tile*/,
                          bool /*laterStep*/)
 {
@@ -113,35 +98,6 @@ void CThink::DecideClaim(CSeatCtrl* /*ctrl*/, CPlayer* /*seat*/, CTaku* /*taku*/
     m_bMinkanChosen = 0;
     if (m_nChosenAction >= kThinkChi)
         m_nChosenAction = kThinkNone;
-}
-
-void CThink::ReadDiscard(int seat, const CPai& /*tile*/, CPlayer* /*player*/, CTaku* taku)
-{
-    if (taku == nullptr || !taku->IsSeat(seat) || seat >= kSeats)
-        return;
-    m_Seat[static_cast<std::size_t>(seat)].m_bInRiichi =
-        taku->GetPlayer(seat).GetReachState() == kReachInForce ? 1 : 0;
-}
-
-// ---- queries
-
-int CThink::GetWeightedSafety(const CPai& /*tile*/) const { return 0; }
-
-bool CThink::IsTableTense(const CTaku* taku) const
-{
-    if (taku == nullptr)
-        return false;
-    if (taku->CountReach() >= 2)
-        return true;
-    for (int s = 0; s < kSeats; ++s)
-        if (s != m_nOwnSeat && m_Seat[static_cast<std::size_t>(s)].m_nThreat > 48)
-            return true;
-    return false;
-}
-
-bool CThink::CheckWinGoal(int /*points*/, int /*winner*/, int /*payer*/, const CTaku* /*taku*/) const
-{
-    return true;
 }
 
 int CThink::GetRiichiRestraint() const { return 3; }
