@@ -238,6 +238,11 @@ TEST(ThinkSafety, DangersOfAFarSeatAreDividedByItsDistance)
     EXPECT_EQ(think->GetSeat(2).m_nShantenEstimate, 6);
     EXPECT_EQ(think->GetSeat(2).GetSafety(Kind("5s")), -10) << "-70 / (6 + 1)";
     EXPECT_EQ(think->GetSeat(1).GetSafety(Kind("5s")), -70) << "a riichi seat is tenpai";
+
+    // A record read back from a game file may hold -1 (after a win decision): no division by 0.
+    think->GetSeat(2).m_nShantenEstimate = -1;
+    think->BuildSafety(2, t);
+    EXPECT_EQ(think->GetSeat(2).GetSafety(Kind("5s")), -70);
 }
 
 TEST(ThinkSafety, ReadingPatternsOfARiichiRiver)
