@@ -160,10 +160,10 @@ CSimMatch::CSimMatch(long index, uint32_t seed, const RuleRecord& rule,
     for (int i = kPlayers - 1; i > 0; --i)
         std::swap(m_PlayerOfSeat[static_cast<std::size_t>(i)],
                   m_PlayerOfSeat[static_cast<std::size_t>(rng.Below(i + 1))]);
-    const int firstDealer = rng.Below(kPlayers);
+    m_nFirstDealer = rng.Below(kPlayers);
     m_nRandom = rng.Next();
     m_Yaku->CreateDefaults();
-    ApplyRules(*m_Table, rule, *m_Yaku, firstDealer);
+    ApplyRules(*m_Table, rule, *m_Yaku, m_nFirstDealer);
     if (eastOnly)
     {
         m_Table->SetMatchType(2);
@@ -238,15 +238,11 @@ int CSimMatch::Step(bool answer)
     case kEvHandStarts:
     {
         // The wall of every hand comes from the seed.
-        CSimRandom rng(m_nRandom);
-        const uint32_t handSeed = static_cast<uint32_t>(rng.Next());
-        m_nRandom = rng.Next();
         CTehai red;
         const int reds = t.GetYakuTable().GetAkaPai(red);
-        t.GetYama().BuildFromSeed(handSeed, reds > 0 ? &red : nullptr);
+        t.GetYama().BuildFromSeed(NextWallSeed(), reds > 0 ? &red : nullptr);
         ApplyCharacters();
-        for (int s = 0; s < kPlayers; ++s)
-            m_StartPoints[static_cast<std::size_t>(s)] = t.GetPlayer(s).GetWallet().GetTotal();
+        NoteHandStart(t);
         break;
     }
     case kEvTurnDecision:
@@ -269,7 +265,7 @@ int CSimMatch::Step(bool answer)
         t.SetEngineAnswer(1);
         break;
     case kEvHandEnd:
-        CountHand();
+        CountHand(t);
         break;
     case kEvMatchOver:
         m_bOver = true;
@@ -280,9 +276,22 @@ int CSimMatch::Step(bool answer)
     return ev;
 }
 
-void CSimMatch::CountHand()
+uint32_t CSimMatch::NextWallSeed()
 {
-    CTakuGame& t = *m_Table;
+    CSimRandom rng(m_nRandom);
+    const uint32_t handSeed = static_cast<uint32_t>(rng.Next());
+    m_nRandom = rng.Next();
+    return handSeed;
+}
+
+void CSimMatch::NoteHandStart(const CTakuGame& t)
+{
+    for (int s = 0; s < kPlayers; ++s)
+        m_StartPoints[static_cast<std::size_t>(s)] = t.GetPlayer(s).GetWallet().GetTotal();
+}
+
+void CSimMatch::CountHand(const CTakuGame& t)
+{
     ++m_nHands;
     ++m_Totals.hands;
     std::array<bool, kPlayers> won{};
@@ -335,7 +344,11 @@ void CSimMatch::CountHand()
 
 bool CSimMatch::Finish(SimTotals& totals, SimMatchResult& result)
 {
-    CTakuGame& t = *m_Table;
+    return Finish(*m_Table, m_Table->GetComputerFallbacks(), totals, result);
+}
+
+bool CSimMatch::Finish(const CTakuGame& t, long fallbacks, SimTotals& totals, SimMatchResult& result)
+{
     const CTakuResult& final = t.GetResult();
     for (int s = 0; s < kPlayers; ++s)
     {
@@ -350,7 +363,7 @@ bool CSimMatch::Finish(SimTotals& totals, SimMatchResult& result)
             ++ps.ranks[static_cast<std::size_t>(rank - 1)];
     }
     result.hands = m_nHands;
-    m_Totals.fallbacks = t.GetComputerFallbacks();
+    m_Totals.fallbacks = fallbacks;
     totals.hands += m_Totals.hands;
     totals.draws += m_Totals.draws;
     totals.fallbacks += m_Totals.fallbacks;

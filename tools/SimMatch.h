@@ -68,9 +68,19 @@ public:
     // Adds the match's counts to the totals and gives its end.
     bool Finish(SimTotals& totals, SimMatchResult& result);
 
+    // For a driver that plays the match on a table of its own (the game
+    // engine): the seats and first dealer the seed gave, each hand's wall
+    // seed in turn, and the counting of the hands and the match on that
+    // table.
+    int GetPlayerOfSeat(int seat) const { return m_PlayerOfSeat[static_cast<std::size_t>(seat & 3)]; }
+    int GetFirstDealer() const { return m_nFirstDealer; }
+    uint32_t NextWallSeed();
+    void NoteHandStart(const CTakuGame& table);
+    void CountHand(const CTakuGame& table);
+    bool Finish(const CTakuGame& table, long fallbacks, SimTotals& totals, SimMatchResult& result);
+
 private:
     void ApplyCharacters();
-    void CountHand();
     bool Fail(const char* what);
 
     std::array<const CPdatDoc*, kSimPlayers> m_Chara;
@@ -79,6 +89,7 @@ private:
     std::unique_ptr<CTakuGame> m_Table;
     uint64_t m_nRandom;
     std::array<int, kSimPlayers> m_PlayerOfSeat{0, 1, 2, 3};
+    int m_nFirstDealer = 0;
     std::array<int, kSimPlayers> m_StartPoints{};
     int m_nExpectedPoints = 0;
     int m_nHands = 0;
