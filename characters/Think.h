@@ -25,7 +25,9 @@ class CPlayer;
 class CSeatCtrl;
 class CTaku;
 class CYakuTable;
+class IThinkPlay;
 class IThinkTable;
+class CSeatCtrlWait;
 struct CYakuHand;
 
 // The sentinels of the thinking.
@@ -230,6 +232,28 @@ public:
     // Standing 2-24 at the start of a hand from the goal, the rank and the caution level.
     void EvaluateStanding(const IThinkTable& table);
 
+    // ---- riichi, calls, kan and the discard on the thinking's view of the seat and the table
+    // Whether to declare riichi on the waiting hand a candidate discard leaves; the score, the
+    // open-riichi choice and the reasons (flags 16-51) go to the out arguments. Clears the own
+    // flags 16-51 first.
+    bool RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay& play, bool* openRiichi,
+                     CBitSet& flags);
+    // The value (0 or more) of the tenpai an open hand keeps with the waiting hand.
+    int OpenTenpaiValue(const CSeatCtrl& waiting, const IThinkPlay& play) const;
+    // The own turn without a win: the tile to discard, riichi, a concealed or added kan, or the
+    // nine-terminals draw, with the remark for the assistant.
+    void ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, bool reanalyse);
+    // Chi, pon or open kan on another seat's discard (chosen action 6, 7, 8 or 0).
+    void DecideClaim(const CSeatCtrl& waiting, IThinkPlay& play, const CPai& tile, bool laterStep);
+    bool DecidePon(const CSeatCtrl& waiting, const IThinkPlay& play, const CPai& tile);
+    bool DecideOpenKan(const CSeatCtrl& waiting, const IThinkPlay& play, const CPai& tile);
+    bool DecideChi(const CSeatCtrl& waiting, const IThinkPlay& play, const CPai& tile, CPai* chiTile);
+    // A concealed or added kan of the result tile on the own turn.
+    bool KanCheck(const CSeatCtrl& ctrl, const IThinkPlay& play);
+    // The discard the table takes when it refuses the seat's own choice: the allowed tile safest
+    // against the watched seats (then against all), the drawn tile on a tie; -1 when none.
+    int PickFallbackDiscard(const CSeatCtrl& ctrl, const CTehai& forbidden) const;
+
     // ---- what the seat reads of a decision
     int GetChosenAction() const { return m_nChosenAction; }
     const CPai& GetResultPai() const { return m_ResultPai; }
@@ -310,6 +334,8 @@ public:
     std::array<uint8_t, 4> m_byVoice{kNoVoice, kNoVoice, kNoVoice, kNoVoice};
 
 private:
+    // The remark (advice 6-22) on the chosen discard, marking the reasons found in the records.
+    int DiscardRemark(const IThinkPlay& play, int mode);
     // Rebuilds a seat's estimate list from its 255 likelihoods; the yaku are valued on `hand`
     // (as a ron from a seat not in riichi with claimedComplete).
     void BuildEstimateList(int seat, const CYakuLevels& levels, const CYakuHand* hand, bool claimedComplete,

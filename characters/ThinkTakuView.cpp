@@ -2,6 +2,7 @@
 
 #include "characters/SeatCtrl.h"
 #include "characters/Think.h"
+#include "characters/ThinkPlayView.h"
 #include "game/Player.h"
 #include "game/Taku.h"
 #include "game/TakuScoring.h"
@@ -106,7 +107,18 @@ int CThinkTakuView::GetGuessReading(int level) const { return m_Own.GetGuessRead
 int CThinkTakuView::GetDoraReading() const { return m_Own.GetDoraReading(); }
 int CThinkTakuView::GetWallReading() const { return m_Own.GetWallReading(); }
 
-bool CThinkTakuView::CheckRiichi(const CSeatCtrl& /*waiting*/) const { return false; }
+bool CThinkTakuView::CheckRiichi(const CSeatCtrl& waiting) const
+{
+    // Only a view made for a decision may run the seat's riichi judgement.
+    if (m_pMutableTaku == nullptr || m_pMutableOwn == nullptr)
+        return false;
+    CThinkPlayView play(*m_pMutableTaku, *m_pMutableOwn);
+    CBitSet flags;
+    flags.SetSize(kSituationFlags);
+    int score = 0;
+    bool open = false;
+    return m_pMutableOwn->GetThink().RiichiCheck(&score, waiting, play, &open, flags);
+}
 
 // ---- the thinking's entry points as the seat and the table call them
 

@@ -62,7 +62,15 @@ bool CTakuRound::IsTurnActionAllowed(int kind, int* value) const
 
 int CTakuRound::FallbackDiscard(int seat) const
 {
-    int value = DrawnIndex(seat);
+    const CPlayer& player = GetPlayer(seat);
+    // The tile the seat's reading finds safest, when the table allows it.
+    int value = player.GetController() != nullptr
+                    ? player.GetThink().PickFallbackDiscard(*player.GetController(), player.GetForbiddenDiscards())
+                    : -1;
+    if (value >= 0 && IsTurnActionAllowed(kActionDiscard, &value))
+        return value;
+    const int drawn = DrawnIndex(seat);
+    value = drawn;
     if (IsTurnActionAllowed(kActionDiscard, &value))
         return value;
     for (int i = HandCount(seat) - 1; i >= 0; --i)

@@ -1,0 +1,477 @@
+// The riichi judgement of a candidate discard that leaves a closed tenpai hand, and the value of
+// the tenpai an open hand keeps.
+
+#include "characters/SeatCtrl.h"
+#include "characters/Think.h"
+#include "characters/ThinkContext.h"
+#include "characters/ThinkPlay.h"
+#include "characters/ThinkYaku.h"
+#include "game/Kawa.h"
+#include "game/SeatParams.h"
+#include "rules/Yaku.h"
+#include "rules/YakuTable.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+int SeatLimit(const IThinkTable& table) { return std::clamp(table.GetSeatCount(), 0, CThink::kSeats); }
+
+// The seat a ron is reckoned from: the lowest seat that is neither the own seat nor the seat at
+// the split of the wall.
+int ReferenceSeat(const IThinkTable& table, const IThinkPlay& play)
+{
+    const int own = table.GetOwnSeat();
+    for (int s = 0; s < SeatLimit(table); ++s)
+        if (s != own && s != play.GetWaremeSeat())
+            return s;
+    return own == 0 ? 1 : 0;
+}
+
+// Copies of the tile still to come for the waiting hand.
+int LiveCopies(const CSeatCtrl& waiting, const CPai& tile, const IThinkTable& table)
+{
+    return std::max(0, waiting.CountUnseenPai(tile, table.GetCtrlTable()));
+}
+
+// How many dora indicators make the tile a dora.
+int DoraCount(const CYakuTable& yaku, const CPai& tile)
+{
+    if (!yaku.IsEnabled(kYakuIdDora))
+        return 0;
+    int n = 0;
+    for (int i = 0; i < yaku.GetDoraCount(); ++i)
+        if (yaku.GetDoraPai(i).IsSame(tile))
+            ++n;
+    return n;
+}
+
+int YakuHan(const CYakuTable& yaku, int id)
+{
+    const CYaku* y = yaku.GetYaku(static_cast<uint8_t>(id));
+    return y != nullptr && yaku.IsEnabled(static_cast<uint8_t>(id)) ? y->GetHan() : 0;
+}
+
+int RiichiInForce(const IThinkTable& table)
+{
+    int n = 0;
+    for (int s = 0; s < SeatLimit(table); ++s)
+        n += table.GetRiichiState(s) == 2 ? 1 : 0;
+    return n;
+}
+
+// An established yaku of the hand is a yakuman.
+bool HasEstablishedYakuman(const CYakuLevels& levels, const CYakuTable& table)
+{
+    for (int id = 0; id < kYakuSlots; ++id)
+    {
+        const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
+        if (y != nullptr && y->m_bMangan >= 4 && levels[static_cast<std::size_t>(id)].GetLevel() == 10)
+            return true;
+    }
+    return false;
+}
+
+bool AnyFlag(const CBitSet& flags, std::initializer_list<int> list)
+{
+    for (const int f : list)
+        if (flags.TestBit(f))
+            return true;
+    return false;
+}
+} // namespace
+
+bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay& play, bool* openRiichi,
+                         CBitSet& flags)
+{
+    const IThinkTable& table = play.GetView();
+    const CYakuTable& yaku = table.GetYakuTable();
+    const ThinkSettings& settings = table.GetSettings();
+    const int own = table.GetOwnSeat();
+    const int seats = std::max(1, table.GetSeatCount());
+    ClearSituations(own, kSitNoRiichiFirst, kSitWinFirst, false);
+    if (flags.GetLength() != kSituationFlags)
+        flags.SetSize(kSituationFlags);
+    int s = 0;
+    int openScore = 0;
+    *openRiichi = false;
+    const auto answer = [&](bool declare)
+    {
+        *score = s;
+        return declare;
+    };
+    const auto decline = [&](int flag)
+    {
+        flags.SetBit(flag, true);
+        return answer(false);
+    };
+
+    const bool firstDiscard = table.GetKawa(own).GetCount() == 0;
+    const int riichiHan = firstDiscard && yaku.IsEnabled(kYakuIdDoubleRiichi)
+                              ? YakuHan(yaku, kYakuIdDoubleRiichi)
+                              : YakuHan(yaku, kYakuIdRiichi);
+    const int openHan = yaku.IsOpenRiichiEnabled() ? YakuHan(yaku, kYakuIdOpenRiichi) : 0;
+
+    const int preference = play.GetRiichiPreference();
+    if (preference <= -10)
+        return decline(16);
+
+    const int points = table.GetPoints(own);
+    if ((points < 1001 && !play.IsRiichiAt1000Allowed()) ||
+        (points < 1000 && !play.IsRiichiBelow1000Allowed()))
+        return decline(18);
+
+    const CTehaiInfoArray& waits = waiting.GetWaits();
+    if (waiting.m_nWaitCount <= 0 || waits.GetCount() == 0)
+        return decline(19);
+    const int lowest = std::clamp(waits.GetBest(), 0, waits.GetCount() - 1);
+    const int ronHanLowest = waits.GetAt(lowest).GetByte(4);
+
+    // Every winning tile with copies still to come, valued with and without riichi.
+    const int ref = ReferenceSeat(table, play);
+    const auto pts = [&](int han, int fu, int limit, bool tsumo)
+    { return table.CalcWinPoints(han, fu, limit, own, ref, tsumo); };
+    int live = 0;
+    long long riichiSum = 0;
+    long long damaSum = 0;
+    int jMin = INT_MAX, jMax = INT_MIN, kMin = INT_MAX, kMax = INT_MIN, qMin = INT_MAX, qMax = INT_MIN;
+    int vMin = INT_MAX, vMax = INT_MIN;
+    for (int i = 0; i < waits.GetCount(); ++i)
+    {
+        const CTehaiInfo& w = waits.GetAt(i);
+        const int l = LiveCopies(waiting, w, table);
+        if (l < 1)
+            continue;
+        live += l;
+        const int th = w.GetByte(1), tf = w.GetByte(2), tl = w.GetByte(3);
+        const int rh = w.GetByte(4), rf = w.GetByte(5), rl = w.GetByte(6);
+        const int tp = pts(th, tf, tl, true);
+        const int rp = pts(rh, rf, rl, false);
+        const int dama = tp / 4 + 3 * rp / 4;
+        const int j = pts(rh + riichiHan, rf, rl, false);
+        const int k = pts(th + riichiHan, tf, tl, true);
+        const int q = pts(th + riichiHan + openHan, tf, tl, true);
+        jMin = std::min(jMin, j);
+        jMax = std::max(jMax, j);
+        kMin = std::min(kMin, k);
+        kMax = std::max(kMax, k);
+        qMin = std::min(qMin, q);
+        qMax = std::max(qMax, q);
+        const int v = 3 * j / 4 + k / 4;
+        riichiSum += static_cast<long long>(l) * v;
+        damaSum += static_cast<long long>(l) * dama;
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+    }
+    // Every copy of every wait is already visible: nothing to wait for.
+    if (live == 0)
+        return decline(19);
+
+    s = (vMax + vMin) / 800 + 2 * live;
+    if (!table.GetCtrlTable().IsAtozukeAllowed())
+    {
+        const int minHan = play.GetMinHan();
+        if (ronHanLowest == 0)
+        {
+            if (minHan >= 2)
+                return decline(20);
+            s += 10;
+            flags.SetBit(34, true);
+        }
+        else if (ronHanLowest == 1 && minHan >= 2)
+        {
+            s += 10;
+            flags.SetBit(36, true);
+        }
+    }
+
+    if (preference >= 10)
+    {
+        s += 100;
+        flags.SetBit(37, true);
+    }
+    else
+    {
+        s += 2 * preference;
+        flags.SetBit(51, true);
+        flags.SetBit(33, true);
+    }
+
+    if (settings.HasSwitch(12) && play.GetDefenceMode() == 2)
+        return decline(21);
+    if (settings.HasSwitch(14) && damaSum >= riichiSum)
+        return decline(23);
+    if (settings.HasSwitch(18) && IsTableTense(table))
+        return decline(24);
+    if (settings.NoRiichiDrawsLeft >= play.GetLiveTilesLeft() / seats)
+        return decline(25);
+    if (vMin < settings.NoRiichiMinPoints)
+        return decline(26);
+
+    // A yaku the hand is still growing into that no winning tile gives yet.
+    if (settings.HasSwitch(13) && !HasEstablishedYakuman(waiting.GetLevels(), yaku))
+    {
+        for (int id = 8; id < kYakuSlots; ++id)
+        {
+            const int level = waiting.GetLevels()[static_cast<std::size_t>(id)].GetLevel();
+            if (level != 5 && level != 8)
+                continue;
+            const CYaku* y = yaku.GetYaku(static_cast<uint8_t>(id));
+            if (y == nullptr)
+                continue;
+            const int parent = y->m_bKihonYaku;
+            if (parent != kNoYaku && waiting.GetLevels()[static_cast<std::size_t>(parent)].GetLevel() != 10)
+                continue;
+            bool given = false;
+            for (int i = 0; i < waits.GetCount() && !given; ++i)
+                given = waits.GetAt(i).GetYaku1().Has(static_cast<uint8_t>(id)) ||
+                        waits.GetAt(i).GetYaku2().Has(static_cast<uint8_t>(id));
+            if (!given)
+            {
+                s -= 4;
+                flags.SetBit(22, true);
+            }
+        }
+    }
+
+    if (settings.HasSwitch(15))
+    {
+        const int goal = settings.goalKind;
+        int payer = table.GetSeatOfRank(4);
+        if (payer == own)
+            payer = table.GetSeatOfRank(3);
+        if (payer < 0)
+            payer = ref;
+        const int rival = GetGoalRival(goal, table);
+        const auto reaches = [&](int p, int from, bool tsumo)
+        { return CheckWinGoal(p, own, from, goal, tsumo, table); };
+        if (reaches(jMin, payer, false))
+        {
+            flags.SetBit(38, true);
+            s += 10;
+        }
+        else if (reaches(kMin, payer, true))
+        {
+            flags.SetBit(39, true);
+            s += 7;
+        }
+        else if (reaches(jMax, payer, false))
+        {
+            flags.SetBit(40, true);
+            s += 5;
+        }
+        else if (reaches(kMax, payer, true))
+        {
+            flags.SetBit(41, true);
+            s += 3;
+        }
+        else if (reaches(jMin, rival, false))
+        {
+            flags.SetBit(42, true);
+            s += 2;
+        }
+        else if (reaches(qMin, payer, true))
+        {
+            flags.SetBit(39, true);
+            s += 5;
+            openScore = 10;
+        }
+        else if (reaches(qMax, payer, true))
+        {
+            flags.SetBit(41, true);
+            s += 3;
+            openScore = 5;
+        }
+        else if (!reaches(jMax, rival, false))
+            return decline(27);
+    }
+
+    if (settings.HasSwitch(16))
+        for (int other = 0; other < SeatLimit(table); ++other)
+            if (other != own && table.GetRiichiState(other) == 2)
+                return decline(28);
+
+    if (settings.HasSwitch(17))
+    {
+        if (live < 3)
+        {
+            flags.SetBit(29, true);
+            s += 8 * live - 24;
+            openScore += 3 * live - 9;
+        }
+        for (int i = 0; i < waits.GetCount(); ++i)
+        {
+            const CTehaiInfo& w = waits.GetAt(i);
+            const int dora = DoraCount(yaku, w);
+            if (dora > 0)
+            {
+                flags.SetBit(30, true);
+                s -= 3 * dora;
+            }
+            if (w.IsNumberTile() && w.GetNumber() >= 2 && w.GetNumber() <= 6)
+            {
+                flags.SetBit(31, true);
+                s -= 5;
+            }
+        }
+    }
+
+    const bool furiten = waiting.IsRiverFuriten(table.GetCtrlSeat(own));
+    if (furiten)
+    {
+        flags.SetBit(32, true);
+        s -= 10;
+    }
+    else
+    {
+        const CKawa& kawa = table.GetKawa(own);
+        if (settings.HasSwitch(19) && RiichiInForce(table) > 0)
+            for (int i = 0; i < waits.GetCount(); ++i)
+            {
+                const CTehaiInfo& w = waits.GetAt(i);
+                const int m = LiveCopies(waiting, w, table);
+                if (m <= 0)
+                    continue;
+                for (int other = 0; other < SeatLimit(table); ++other)
+                    if (other != own && table.GetRiichiState(other) == 2 &&
+                        GetSeat(other).GetSafety(w.GetKind()) > 100)
+                    {
+                        s += 5 * m;
+                        openScore += 2;
+                        flags.SetBit(43, true);
+                        m_nRemarkSeat = table.GetSeatWind(other);
+                    }
+            }
+        if (settings.HasSwitch(20) && waits.GetCount() == 1)
+        {
+            const CTehaiInfo& w = waits.GetAt(0);
+            const int m = LiveCopies(waiting, w, table);
+            if (w.IsAnyWind() && !w.IsWind(table.GetRoundWind()) && !w.IsWind(table.GetSeatWind(own)) &&
+                m > 0)
+            {
+                s += 5 * m;
+                flags.SetBit(46, true);
+            }
+        }
+        if (settings.HasSwitch(21))
+            for (int i = 0; i < waits.GetCount(); ++i)
+            {
+                const CTehaiInfo& w = waits.GetAt(i);
+                const int m = LiveCopies(waiting, w, table);
+                if (m > 0 && kawa.IsSuji(w))
+                {
+                    s += 5 * m;
+                    flags.SetBit(47, true);
+                }
+            }
+    }
+
+    if (settings.HasSwitch(23) && waiting.GetLevels()[kYakuIdDoubleRiichi].GetLevel() >= 0)
+    {
+        s += 10;
+        flags.SetBit(49, true);
+    }
+    if (settings.HasSwitch(22) && waits.GetCount() > 2)
+    {
+        s += 10;
+        openScore += 3;
+        flags.SetBit(48, true);
+    }
+    const int perSeat = play.GetLiveTilesLeft() / seats;
+    if (perSeat >= settings.RiichiDrawsLeft)
+    {
+        const int u = perSeat - settings.RiichiDrawsLeft + 10;
+        s += u;
+        openScore += u / 5;
+        flags.SetBit(50, true);
+    }
+
+    // A fourth riichi ends the hand: a weak hand is glad to, a strong one goes on.
+    const bool threeRiichi = play.CountReach() == 3;
+    if (s < 21)
+    {
+        if (threeRiichi && AnyFlag(flags, {19, 20, 21, 24, 26, 27, 28, 29, 33}))
+        {
+            flags.SetBit(35, true);
+            s = 1000;
+            return answer(true);
+        }
+        return answer(false);
+    }
+    if (threeRiichi)
+    {
+        if (AnyFlag(flags, {38, 48, 51}))
+            return decline(17);
+        flags.SetBit(35, true);
+    }
+
+    if (yaku.IsOpenRiichiEnabled())
+    {
+        for (int other = 0; other < SeatLimit(table); ++other)
+        {
+            if (other == own)
+                continue;
+            const CSeatCtrl* c = table.GetController(other);
+            const int melds = c != nullptr ? c->m_Naki.GetCount() : 0;
+            if (melds >= 4)
+            {
+                flags.SetBit(44, true);
+                m_nRemarkSeat = table.GetSeatWind(other);
+                *openRiichi = true;
+                break;
+            }
+            if (melds == 3)
+            {
+                flags.SetBit(45, true);
+                m_nRemarkSeat = table.GetSeatWind(other);
+                openScore += 3;
+            }
+        }
+        if (openScore > 9)
+            *openRiichi = true;
+    }
+    return answer(true);
+}
+
+int CThink::OpenTenpaiValue(const CSeatCtrl& waiting, const IThinkPlay& play) const
+{
+    const IThinkTable& table = play.GetView();
+    const int own = table.GetOwnSeat();
+    const int ref = ReferenceSeat(table, play);
+    const CTehaiInfoArray& waits = waiting.GetWaits();
+    int vMax = -1;
+    for (int i = 0; i < waits.GetCount(); ++i)
+    {
+        const CTehaiInfo& w = waits.GetAt(i);
+        if (LiveCopies(waiting, w, table) < 1)
+            continue;
+        const int rp = table.CalcWinPoints(w.GetByte(4), w.GetByte(5), w.GetByte(6), own, ref, false);
+        const int tp = table.CalcWinPoints(w.GetByte(1), w.GetByte(2), w.GetByte(3), own, ref, true);
+        vMax = std::max(vMax, 3 * rp / 4 + tp / 4);
+    }
+    if (vMax < 0)
+        return 0;
+    int value = vMax / 100;
+    if (!waiting.IsRiverFuriten(table.GetCtrlSeat(own)))
+    {
+        const CKawa& kawa = table.GetKawa(own);
+        for (int i = 0; i < waits.GetCount(); ++i)
+        {
+            const CTehaiInfo& w = waits.GetAt(i);
+            const int m = LiveCopies(waiting, w, table);
+            for (int other = 0; other < SeatLimit(table); ++other)
+                if (other != own && table.GetRiichiState(other) == 2 &&
+                    GetSeat(other).GetSafety(w.GetKind()) > 100)
+                    value += 5 * m;
+            if (waits.GetCount() == 1 && w.IsAnyWind() && !w.IsWind(table.GetRoundWind()) &&
+                !w.IsWind(table.GetSeatWind(own)))
+                value += 5 * m;
+            if (kawa.IsSuji(w))
+                value += 5 * m;
+        }
+    }
+    if (waits.GetCount() > 2)
+        value += 10;
+    return std::max(value, 0);
+}
