@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/DataFolders.h"
 #include "game/GameRandom.h"
+#include "game/TakuGame.h"
 
 #include <algorithm>
 #include <new>
@@ -40,7 +41,9 @@ std::array<uint8_t, MatchResultCopy::kSize> MatchResultCopy::Pack() const
     return out;
 }
 
-CGameEngine::CGameEngine(IEngineHost& host) : m_Host(host), m_pYakuData(std::make_unique<CYakuData>())
+CGameEngine::CGameEngine(IEngineHost& host)
+    : m_Host(host), m_pIncoming(std::make_unique<CTableCopy>()), m_pShown(std::make_unique<CTableCopy>()),
+      m_pWinEvent(std::make_unique<CTakuEventWin>()), m_pYakuData(std::make_unique<CYakuData>())
 {
     m_TableDisplay.Reset();
     m_TableDisplayStart.Reset();

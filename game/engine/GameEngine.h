@@ -5,8 +5,11 @@
 #include "characters/PdatDoc.h"
 #include "game/engine/EngineHost.h"
 #include "game/engine/EngineRecords.h"
+#include "game/engine/EngineViews.h"
 #include "game/engine/ReplayLog.h"
+#include "game/engine/ResultCopies.h"
 #include "game/engine/ScoreHistory.h"
+#include "game/engine/TableCopy.h"
 #include "rules/YakuData.h"
 
 #include <array>
@@ -22,6 +25,7 @@ class CByteWriter;
 } // namespace platform
 
 class CGameRandom;
+class CTakuGame;
 class CGameSaveBody;
 
 // Game types.
@@ -287,6 +291,142 @@ public:
     bool IsProxyPlay() const { return m_fProxyPlay != 0; }
     void SetProxyPlay(int on) { m_fProxyPlay = on; }
 
+    // ---- the table and its display copy
+    CTakuGame* GetTable() { return m_pTakuGame.get(); }
+    const CTakuGame* GetTable() const { return m_pTakuGame.get(); }
+    // One step of the table: the table event (0 nothing to present), its
+    // parameter and the layer flags of what changed.
+    int StepTable(int& param, uint32_t& flags);
+    void CopyTableState(uint32_t flags);
+    void PublishTableState(uint32_t flags);
+    void ResetTableState();
+    const CTableCopy& GetIncomingCopy() const { return *m_pIncoming; }
+    CTableCopy& GetIncomingCopy() { return *m_pIncoming; }
+    const CTableCopy& GetShownCopy() const { return *m_pShown; }
+    CTableCopy& GetShownCopy() { return *m_pShown; }
+    // The event whose presentation must come before anything of a new hand
+    // is drawn; 56 for none.
+    int GetDeferralEvent() const { return m_nDeferralEvent; }
+    void SetDeferralEvent(int event) { m_nDeferralEvent = event; }
+    // A game resumed in a hand: the table restored from the snapshot, the
+    // seats' statistics and parameters as the hand started (the ranks by the
+    // points of the score history's last entry), the hand's kept records and
+    // the whole display copy. False when the table refuses the snapshot.
+    bool RestoreTableFromResume();
+
+    // ---- decided actions
+    void SetCurAction(int kind, int value);
+    void SetNakiAction(int seat, int kind, int value);
+    void ClearCurAction();
+    bool IsCurActionDecided() const { return m_CurAction.decided[0] != 0; }
+    int GetCurActionKind() const { return m_CurAction.kind[0]; }
+    int GetCurActionValue() const { return m_CurAction.value[0]; }
+    const CurActions& GetCurActions() const { return m_CurAction; }
+    void ClearClaimOptions(int seat);
+    // The local user's decisions; a network guest sends them to the host.
+    void DecideSekigime(int tile);
+    void DecideCurAction(int kind, int value);
+    void DecideNakiAction(int kind, int value);
+    void DecideVsRecord(int answer);
+    // Hands the decided claims to the table: true once the claim round is
+    // over, false while seats with options are still undecided.
+    bool ApplyClaimDecisions();
+    bool AreClaimsOver();
+    bool IsClaimFromRiver() const { return m_ClaimView.fromRiver != 0; }
+    void StartSelection(int seat, int inputKind);
+    int GetSelectMode() const { return m_nSelectMode; }
+    int GetSelectPos() const { return m_nSelectPos; }
+    int GetSelectCursor() const { return m_nSelectCursor; }
+    void SetSelectCursor(int cursor) { m_nSelectCursor = cursor; }
+
+    // ---- views of a turn and of a claim
+    void PrepareTurnView(int offered);
+    void FetchTurnChoice(int seat);
+    void PrepareClaims(uint32_t optionBytes);
+    bool FetchClaimChoice(int seat);
+    int FetchWaits(int seat);
+    bool IsSeatWaiting(int seat) const;
+    void FetchReading(int seat);
+    void CopyMarkedTiles(int seat);
+    bool IsMarkedTile(int kind) const;
+    bool IsDiscardForbidden(int seat, int handIndex) const;
+    int GetDrawnTilePlace(int seat) const;
+    const TurnView& GetTurnView() const { return m_TurnView; }
+    const ClaimView& GetClaimView() const { return m_ClaimView; }
+    const ThinkChoice& GetThinkChoice(int seat) const { return m_ThinkChoice[Slot(seat)]; }
+    const SeatWaits& GetSeatWaits(int seat) const { return m_Waits[Slot(seat)]; }
+    // The classes 0-4 of a seat's reading of each tile kind towards the
+    // previous, the opposite and the next seat.
+    const std::array<std::array<uint8_t, 3>, 34>& GetReadingClasses(int seat) const
+    {
+        return m_Reading[Slot(seat)];
+    }
+    void RefreshOwnAdvice(int seat);
+    void RefreshPairAdvice(int other, int viewer);
+    void RefreshAdviceNote(int seat);
+    const OwnAdvice& GetOwnAdvice(int seat) const { return m_OwnAdvice[Slot(seat)]; }
+    const PairAdvice& GetPairAdvice(int viewer, int relative) const;
+    const AdviceNote& GetAdviceNote(int seat) const { return m_AdviceNote[Slot(seat)]; }
+
+    // ---- hand order
+    void SortSeatHand(int seat, int mode);
+    void WriteHandOrder(int seat);
+    int TakeHandOrder(int seat, int place);
+    // One bit per option at each place of the shown hand: the option's
+    // first tile, and for chi the second and third rows mark the option's
+    // tiles by their place in the run.
+    using HighlightMasks = std::array<std::array<int32_t, 14>, 3>;
+    void GetKanHighlight(int seat, HighlightMasks& masks) const;
+    void GetChiHighlight(int seat, HighlightMasks& masks) const;
+    void GetPonHighlight(int seat, HighlightMasks& masks) const;
+
+    // ---- replay of a hand
+    void SetReplay(bool on);
+    bool IsReplaying() const { return m_Replay.IsReplaying(); }
+    void RecordHandStart();
+    bool CheckHandStart();
+    void RecordAction(int seat, int kind, int value);
+    bool CheckAction(int seat, int kind, int value);
+    int GetRecordedKind() const;
+    int GetRecordedValue(int seat) const;
+    void NextRecordedAction();
+
+    // ---- hand and match results
+    void CopyWinResult();
+    void CopyDrawResult();
+    void CopyAbortResult();
+    void CopyMatchResult();
+    void KeepWinTileFlags();
+    int GetWinTileFlag(int seat) const { return m_nWinTileFlag[Slot(seat)]; }
+    const CTakuEventWin& GetWinEvent() const { return *m_pWinEvent; }
+    // The win of the hand when it comes from elsewhere than this engine's
+    // table (a host's message).
+    void SetWinEvent(const CTakuEventWin& event) { *m_pWinEvent = event; }
+    const resultcopy::WinBytes& GetWinResult() const { return m_WinResult; }
+    const resultcopy::YakuListBytes& GetWinYakuList(int row) const
+    {
+        return m_WinYaku[static_cast<std::size_t>(row & 3)];
+    }
+    const std::array<uint8_t, resultcopy::kDrawSize>& GetDrawResult() const { return m_DrawResult; }
+    const resultcopy::YakuListBytes& GetDrawYakuList(int seat) const { return m_DrawYaku[Slot(seat)]; }
+    const std::array<uint8_t, resultcopy::kAbortSize>& GetAbortResult() const { return m_AbortResult; }
+    bool IsAutoPlay();
+
+    // ---- the rule and the characters at the table
+    void ApplyRuleToTable();
+    void RefreshSeatParams();
+    void ApplyCharaParams(int seat);
+    void StatsToSeats();
+    void StatsToSeat(int seat);
+    void StatsToCharacters();
+    void CountWinStats();
+    void CountDrawStats();
+    void CountAbortStats();
+    // The stacked-deal offer of the beginner parlour.
+    void AskStackedDeal();
+    // The shown points of each seat.
+    std::array<int32_t, 4> GetShownPoints() const;
+
     // ---- game file body
     // Writes the engine's body of the game file at the writer's position.
     void SaveGame(platform::CByteWriter& out);
@@ -328,6 +468,11 @@ private:
     bool StartSequence(int resume);
     void EndSequence();
     int Step(int& panelsDirty, uint32_t& layerFlags, int& ended);
+
+    void FillMatchParts(MatchDisplayParts& parts) const;
+    // The bridge's own work on a table event; the layers it changed.
+    uint32_t AfterTableEvent(int event, int param);
+    void CountCommonHandStats(bool win);
 
     IEngineHost& m_Host;
 
@@ -413,6 +558,36 @@ private:
     CScoreHistory m_ScoreHistory;
     CReplayLog m_Replay;
     std::unique_ptr<CGameRandom> m_pRandom;
+
+    // The table and its bridge.
+    std::unique_ptr<CTakuGame> m_pTakuGame;
+    std::unique_ptr<CTableCopy> m_pIncoming;
+    std::unique_ptr<CTableCopy> m_pShown;
+    int m_nDeferralEvent = 56;
+    int m_fTableDataOwed = 0;
+    int m_nHeldEvent = 0;
+    int m_nHeldParam = 0;
+    uint32_t m_nHeldFlags = 0;
+    CurActions m_CurAction;
+    int m_nSelectMode = kSelectNone;
+    int m_nSelectPos = kNoPosition;
+    int m_nSelectCursor = 0;
+    int m_fSelectFlag = 0;
+    TurnView m_TurnView;
+    ClaimView m_ClaimView;
+    std::array<ThinkChoice, 4> m_ThinkChoice{};
+    std::array<SeatWaits, 4> m_Waits{};
+    std::array<std::array<std::array<uint8_t, 3>, 34>, 4> m_Reading{};
+    std::array<OwnAdvice, 4> m_OwnAdvice{};
+    std::array<std::array<PairAdvice, 3>, 4> m_PairAdvice{};
+    std::array<AdviceNote, 4> m_AdviceNote{};
+    std::unique_ptr<CTakuEventWin> m_pWinEvent;
+    resultcopy::WinBytes m_WinResult{};
+    std::array<resultcopy::YakuListBytes, 4> m_WinYaku{};
+    std::array<uint8_t, resultcopy::kDrawSize> m_DrawResult{};
+    std::array<resultcopy::YakuListBytes, 4> m_DrawYaku{};
+    std::array<uint8_t, resultcopy::kAbortSize> m_AbortResult{};
+    std::array<int, 4> m_nWinTileFlag{};
     std::unique_ptr<CYakuData> m_pYakuData;
     std::string m_strLoadError;
 };

@@ -1,4 +1,7 @@
+#include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+
+#include <new>
 
 void CGameEngine::InitSequence()
 {
@@ -8,6 +11,14 @@ void CGameEngine::InitSequence()
 
 bool CGameEngine::CreateSequence()
 {
+    try
+    {
+        m_pTakuGame = std::make_unique<CTakuGame>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
     m_nSeqPhase = 0;
     for (int slot = 0; slot < kSlots; ++slot)
     {
@@ -48,6 +59,14 @@ bool CGameEngine::StartSequence(int resume)
     }
     if (!m_Host.BuildTableDisplay())
         return false;
+    m_nDeferralEvent = 56;
+    ResetTableState();
+    for (CTableCopy* copy : {m_pIncoming.get(), m_pShown.get()})
+    {
+        copy->round = RoundCopy{};
+        copy->reachSticks = 0;
+        copy->wall.remaining = -1;
+    }
     if (!resume)
         m_Replay.Clear();
     return true;
@@ -58,6 +77,8 @@ void CGameEngine::EndSequence()
     m_Host.FreeEffects();
     m_Host.NetEndUnit();
     m_Host.EndTableDisplay();
+    if (m_pTakuGame && m_nGameType != kGameNetGuest)
+        m_pTakuGame->StopMatch();
 }
 
 int CGameEngine::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)

@@ -192,6 +192,63 @@ TEST_F(EngineServiceGame, OptionSettersStoreAndRedrawOnlyWhenChanged)
     EXPECT_EQ(engine->GetEventOption(5), 1);
 }
 
+TEST_F(EngineServiceGame, YakumanWinsAreRecorded)
+{
+    AddStandardCast();
+    m_host.SetLocalTime({2025, 3, 9, 10, 0, 0});
+    auto engine = MakeEngine();
+    engine->SetGameType(kGameFree, {}, {}, {});
+    const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
+    ASSERT_TRUE(engine->StartNewGame(1));
+    for (int pos = 0; pos < 4; ++pos)
+        engine->SetSeatAtPos(pos, pos);
+    ASSERT_TRUE(engine->LoadRuleAndYaku(false));
+    const std::string name0 = engine->GetYakuData().GetYaku(42)->m_strName;
+    const std::string name1 = engine->GetYakuData().GetYaku(43)->m_strName;
+
+    struct Case
+    {
+        const char* why;
+        bool ron;
+        int limitClass;
+        std::vector<YakumanRecordEntry> expected;
+    };
+    const Case cases[] = {
+        {"a yakuman on a discard, one line per yaku",
+         true,
+         5,
+         {{name0, "Bob", "Alice", "2025/03/09", 1, 1, 1}, {name1, "Bob", "Alice", "2025/03/09", 1, 1, 1}}},
+        {"a self-drawn counted yakuman", false, 6, {{"数え役満", "Bob", "", "2025/03/09", 1, 1, 0}}},
+        {"no yakuman", true, 4, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CTakuEventWin win;
+        win.Init(c.ron, 1, false);
+        win.SetPayer(c.ron ? 0 : 4);
+        win.SetWinnerSeat(0, 1);
+        win.SetDealer(0, true);
+        win.AddYaku(0, 42, 1, 4);
+        win.AddYaku(0, 43, 1, 4);
+        win.SetLimitClass(0, c.limitClass);
+        engine->SetWinEvent(win);
+        const std::size_t before = m_host.GetYakumanRecords().size();
+        engine->RecordYakuman();
+        const std::vector<YakumanRecordEntry> added(m_host.GetYakumanRecords().begin() +
+                                                        static_cast<std::ptrdiff_t>(before),
+                                                    m_host.GetYakumanRecords().end());
+        EXPECT_EQ(added, c.expected);
+    }
+    // Nothing in the beginner parlour.
+    engine->SetGameType(kGameLevel1, {}, {}, {});
+    const std::size_t before = m_host.GetYakumanRecords().size();
+    engine->RecordYakuman();
+    EXPECT_EQ(m_host.GetYakumanRecords().size(), before);
+}
+
 TEST(EngineServices, RuleToolsAreClosedOnlyToAGuestWithoutPermission)
 {
     CHeadlessHost host;

@@ -1,0 +1,352 @@
+#include "characters/SeatCtrl.h"
+#include "game/Player.h"
+#include "game/TakuGame.h"
+#include "game/engine/CharaParams.h"
+#include "game/engine/EngineTexts.h"
+#include "game/engine/GameEngine.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr int kSeats = 4;
+
+uint8_t Flag(int32_t v) { return v != 0 ? 1 : 0; }
+
+bool HasOpenMeld(const CTaku& table, int seat)
+{
+    const CSeatCtrl* ctrl = table.GetPlayer(seat).GetController();
+    return ctrl && ctrl->m_Naki.HasOpenMeld();
+}
+
+bool InRiichi(const CTaku& table, int seat) { return table.GetPlayer(seat).GetReachState() != kReachNone; }
+} // namespace
+
+// ---- the rule at the table
+
+void CGameEngine::ApplyRuleToTable()
+{
+    if (!m_pTakuGame || m_nGameType == kGameNetGuest)
+        return;
+    CTakuGame& t = *m_pTakuGame;
+    const RuleRecord& r = m_Rule;
+    t.SetSeatCount(4);
+    t.SetStartingPoints(r.Haikyu);
+    t.SetHandsPerWind(4);
+    t.SetRenchanRule(r.renchan & 0xFF);
+    t.SetUmaType(r.Uma & 0xFF);
+    t.SetFixedUma(r.Uma11, r.Uma12, -r.Uma12, -r.Uma11);
+    t.SetVariableUma({r.Uma211, -r.Uma233, -r.Uma232, -r.Uma231, r.Uma221, r.Uma222, -r.Uma222, -r.Uma221,
+                      r.Uma231, r.Uma232, r.Uma233, -r.Uma211});
+    // The bust rule also decides whether a riichi may take a seat below zero.
+    t.SetBustRule(r.Dobon ? 2 : 0);
+    t.SetRiichiOverride(false);
+    t.SetMatchType(r.HanchanType & 0xFF);
+    t.m_bTwoHanRule = Flag(r.TwoHanShibari);
+    t.SetTwoHanThreshold(5);
+    t.m_bAgariYameRule = Flag(r.AgariYame);
+    t.m_bExtensionRule = Flag(r.EndDrawn);
+    t.m_nTopPoints = r.TopTen;
+    t.SetExtensionNoTop(r.ShanyuNoTop != 0);
+    t.SetExtensionSharedTop(r.ShanyuMulTop != 0);
+    t.m_bExtensionBelow30000 = Flag(r.Less30000);
+    t.m_bYakitoriRule = Flag(r.Yakitori);
+    t.m_nYakitoriAmount = r.YakitoriTen;
+    t.m_bYakibutaRule = Flag(r.Yakibuta);
+    t.m_nYakibutaAmount = r.YakibutaTen;
+    t.m_nRounding = r.RoundOff == 1 ? 1 : 0;
+
+    CTaku::RuleValues v = t.GetRuleValues();
+    v.manganKiriage = Flag(r.ManganKiriage);
+    v.notenBappu = Flag(r.NotenBappu);
+    v.notenTotal = 3000;
+    v.tsumiTen = r.TsumiTen;
+    v.atozuke = Flag(r.Atozuke);
+    v.kuikae = Flag(r.Kuikae);
+    v.karaten = Flag(r.Karaten);
+    v.openRiichiShowAll = 1;
+    v.liabilitySplit = 0;
+    // The liability switches from the rule's bits 0, 2, 1, 4, 3, 5.
+    static constexpr int kPaoBits[CTaku::kLiabilityKinds] = {0, 2, 1, 4, 3, 5};
+    for (int k = 0; k < CTaku::kLiabilityKinds; ++k)
+        v.liability[static_cast<std::size_t>(k)] = static_cast<uint8_t>((r.PaoYaku >> kPaoBits[k]) & 1);
+    v.ronRule = r.Ron & 0xFF;
+    v.tsumiAtamaHane = Flag(r.TsumiAtamaHane);
+    v.depositSplit = r.ReachAtamaHane ? 0 : 1;
+    v.freeRiichiDiscard = 0;
+    v.drawLimitDraws = 0;
+    v.drawLimitDrawsAll = 0;
+    v.drawLimitDiscards = 0;
+    v.drawLimitDiscardsAll = 0;
+    v.yakumanShugi = Flag(r.YakumanShugi);
+    v.yakumanShugiTen = r.YakumanShugiTen;
+    v.kanAfterCall = 0;
+    t.SetRuleValues(v);
+    t.SetYakuTable(m_pYakuData->GetTable());
+}
+
+// ---- the characters' parameters at the table
+
+void CGameEngine::RefreshSeatParams()
+{
+    ComputeRanks(GetShownPoints());
+    for (int seat = 0; seat < kSeats; ++seat)
+        ApplyCharaParams(seat);
+}
+
+void CGameEngine::ApplyCharaParams(int seat)
+{
+    if (!m_pTakuGame || seat < 0 || seat >= kSeats)
+        return;
+    const int slot = GetSeatPlayer(seat);
+    if (!IsSlot(slot))
+        return;
+    // A computer plays by its own character; the thinking behind a user's or
+    // a remote player's seat (advice, proxy play) is its assistant's, or the
+    // default character's.
+    CPdatDoc fallback;
+    const CPdatDoc* chara = &m_SlotChara[Slot(slot)];
+    if (m_nControl[Slot(slot)] != kControlComputer)
+    {
+        if (HasAssistant(slot))
+        {
+            chara = &m_Assistant[Slot(slot)];
+        }
+        else
+        {
+            fallback.LoadDefaultChara();
+            chara = &fallback;
+        }
+    }
+    CPlayer& player = m_pTakuGame->GetPlayer(seat);
+    player.SetThinkKind(chara->m_ThinkKind);
+
+    const std::array<int32_t, 4> points = GetShownPoints();
+    const int set =
+        chara->SelectCondition(m_pTakuGame->GetHandCount(), seat == m_pTakuGame->GetDealer() ? 1 : 0,
+                               GetRank(seat) + 1, points[static_cast<std::size_t>(seat)], m_nTopPoints);
+    PolicyRecord policy;
+    if (!chara->GetParamSet(policy, set))
+        chara->GetParamSet(policy, 0);
+    ReadingRecord reading;
+    chara->GetReading(reading);
+    m_nParamSet[Slot(slot)] = set;
+    player.SetParams(MakeSeatParams(policy, reading));
+    player.SetSortRedOption(1);
+}
+
+// ---- statistics
+
+void CGameEngine::StatsToSeats()
+{
+    for (int seat = 0; seat < kSeats; ++seat)
+        StatsToSeat(seat);
+}
+
+void CGameEngine::StatsToSeat(int seat)
+{
+    const int slot = GetSeatPlayer(seat);
+    if (!m_pTakuGame || !IsSlot(slot))
+        return;
+    CTakuGame& t = *m_pTakuGame;
+    const CPdatDoc& chara = m_SlotChara[Slot(slot)];
+    const auto give = [&](const CPdatDoc& from, bool userSet)
+    {
+        for (int cat = 0; cat < CPdatDoc::kStatCount; ++cat)
+            if (const CPlayStats* stats = from.GetStatRecord(cat))
+            {
+                if (userSet)
+                    t.SetUserStats(seat, cat, *stats);
+                else
+                    t.SetThinkingStats(seat, cat, *stats);
+            }
+    };
+    if (m_nControl[Slot(slot)] == kControlComputer)
+    {
+        give(chara, false);
+        t.SetStatsTarget(seat, kStatsNowhere);
+    }
+    else if (HasAssistant(slot))
+    {
+        give(chara, true);
+        give(m_Assistant[Slot(slot)], false);
+        t.SetStatsTarget(seat, kStatsToUser);
+    }
+    else
+    {
+        give(chara, false);
+        t.SetStatsTarget(seat, kStatsToThinking);
+    }
+}
+
+void CGameEngine::StatsToCharacters()
+{
+    if (!m_pTakuGame)
+        return;
+    for (int seat = 0; seat < kSeats; ++seat)
+    {
+        const int slot = GetSeatPlayer(seat);
+        if (!IsSlot(slot))
+            continue;
+        const int target = m_pTakuGame->GetStatsTarget(seat);
+        if (target == kStatsNowhere)
+            continue;
+        CPdatDoc& chara = m_SlotChara[Slot(slot)];
+        for (int cat = 0; cat < CPdatDoc::kStatCount; ++cat)
+            chara.SetStatRecord(cat, target == kStatsToUser ? m_pTakuGame->GetUserStats(seat, cat)
+                                                            : m_pTakuGame->GetThinkingStats(seat, cat));
+    }
+}
+
+void CGameEngine::CountCommonHandStats(bool win)
+{
+    for (int seat = 0; seat < kSeats; ++seat)
+    {
+        const int slot = GetSeatPlayer(seat);
+        if (!IsSlot(slot))
+            continue;
+        RecordCounters& c = m_SlotChara[Slot(slot)].m_Counters;
+        ++c[counter::kHands];
+        if (!win)
+            ++c[counter::kDraws];
+        // A concealed kan is no call.
+        if (HasOpenMeld(*m_pTakuGame, seat))
+            ++c[counter::kCallHands];
+    }
+}
+
+void CGameEngine::CountWinStats()
+{
+    if (!StatsAreCounted() || !m_pTakuGame)
+        return;
+    const CTakuGame& t = *m_pTakuGame;
+    const CTakuEventWin& event = *m_pWinEvent;
+    CountCommonHandStats(true);
+    bool riichiWinner = false;
+    bool openWinner = false;
+    for (int row = 0; row < event.GetWinnerCount() && row < CTakuEventWin::kRows; ++row)
+    {
+        const int winner = event.GetWinnerSeat(row);
+        const int slot = GetSeatPlayer(winner);
+        if (!IsSlot(slot))
+            continue;
+        riichiWinner = riichiWinner || InRiichi(t, winner);
+        openWinner = openWinner || HasOpenMeld(t, winner);
+        CPdatDoc& chara = m_SlotChara[Slot(slot)];
+        const bool dealer = event.IsDealer(row);
+        ++chara.m_Counters[dealer ? counter::kDealerWins : counter::kOtherWins];
+        chara.m_Counters[dealer ? counter::kDealerWinPoints : counter::kOtherWinPoints] +=
+            event.GetPaymentSum(row, winner);
+        for (int y = 0; y < event.GetYakuCount(row); ++y)
+        {
+            const int id = event.GetYaku(row, y).m_nId;
+            if (id >= 0 && id < CPdatDoc::kYakuCount)
+                ++chara.m_YakuWins[static_cast<std::size_t>(id)];
+        }
+    }
+    const int payer = event.GetPayer();
+    const int payerSlot = GetSeatPlayer(payer);
+    if (!event.IsByDiscard() || !IsSlot(payerSlot))
+        return;
+    RecordCounters& c = m_SlotChara[Slot(payerSlot)].m_Counters;
+    ++c[counter::kDealIns];
+    if (riichiWinner)
+        ++c[counter::kDealInToRiichi];
+    if (openWinner)
+        ++c[counter::kDealInToRiichi + 1];
+    if (!riichiWinner && !openWinner)
+        ++c[counter::kDealInToRiichi + 2];
+    if (InRiichi(t, payer))
+        ++c[counter::kDealInInRiichi];
+    else if (event.WasPayerReady())
+        ++c[counter::kDealInInRiichi + 1];
+    else
+        ++c[counter::kDealInInRiichi + 2];
+}
+
+void CGameEngine::CountDrawStats()
+{
+    if (!StatsAreCounted() || !m_pTakuGame)
+        return;
+    CTakuEventPlayers event;
+    if (!m_pTakuGame->CopyDrawEvent(event))
+        return;
+    CountCommonHandStats(false);
+    for (int seat = 0; seat < kSeats; ++seat)
+    {
+        const int slot = GetSeatPlayer(seat);
+        if (!IsSlot(slot))
+            continue;
+        CPdatDoc& chara = m_SlotChara[Slot(slot)];
+        if (event.IsReady(seat))
+            ++chara.m_Counters[counter::kDrawTenpai];
+        for (int y = 0; y < event.GetYakuCount(seat); ++y)
+        {
+            const int id = event.GetYaku(seat, y).m_nId;
+            if (id >= 0 && id < CPdatDoc::kYakuCount)
+                ++chara.m_YakuWins[static_cast<std::size_t>(id)];
+        }
+    }
+}
+
+void CGameEngine::CountAbortStats()
+{
+    if (!StatsAreCounted() || !m_pTakuGame)
+        return;
+    CountCommonHandStats(false);
+}
+
+// ---- the stacked-deal offer and the yakuman record
+
+void CGameEngine::AskStackedDeal()
+{
+    if (!m_pTakuGame)
+        return;
+    const int yaku = m_Host.AskStackedYaku(m_pTakuGame->GetYakuTable());
+    const int seat = PlayerToSeat(GetUserPlayer());
+    if (yaku < 0 || seat < 0)
+        return;
+    m_pTakuGame->RequestStackedDeal(seat, yaku, Random() % 3 + 2);
+}
+
+void CGameEngine::RecordYakuman()
+{
+    if (m_nGameType == kGameResearch || m_nGameType == kGameLevel1 || !m_pWinEvent)
+        return;
+    const CTakuEventWin& event = *m_pWinEvent;
+    std::vector<YakumanRecordEntry> entries;
+    const EngineLocalTime now = m_Host.GetLocalTime();
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d", now.year, now.month, now.day);
+    const std::string loser =
+        event.IsByDiscard() ? GetCharaName(GetSeatPlayer(event.GetPayer())) : std::string();
+    for (int row = 0; row < event.GetWinnerCount() && row < CTakuEventWin::kRows; ++row)
+    {
+        const int cls = event.GetLimitClass(row);
+        if (cls != kLimitClassYakuman && cls != kLimitClassCountedYakuman)
+            continue;
+        const int winner = event.GetWinnerSeat(row);
+        const int slot = GetSeatPlayer(winner);
+        YakumanRecordEntry base;
+        base.winnerName = GetCharaName(slot);
+        base.loserName = loser;
+        base.date = date;
+        base.winnerNotUser = GetControl(slot) != kControlUser ? 1 : 0;
+        base.winnerDealer = event.IsDealer(row) ? 1 : 0;
+        base.byDiscard = event.IsByDiscard() ? 1 : 0;
+        if (cls == kLimitClassCountedYakuman)
+        {
+            base.yakuName = enginetext::kCountedYakumanText;
+            entries.push_back(base);
+            continue;
+        }
+        for (int y = 0; y < event.GetYakuCount(row); ++y)
+        {
+            const CYaku* yaku = m_pYakuData->GetYaku(event.GetYaku(row, y).m_nId);
+            base.yakuName = yaku ? yaku->m_strName : std::string();
+            entries.push_back(base);
+        }
+    }
+    if (!entries.empty())
+        m_Host.AddYakumanRecords(entries);
+}

@@ -1,0 +1,290 @@
+#include "characters/SeatCtrl.h"
+#include "game/Player.h"
+#include "game/TakuGame.h"
+#include "game/engine/GameEngine.h"
+#include "platform/ByteIO.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/TableDriver.h"
+
+namespace
+{
+using enginetest::EngineFixture;
+using enginetest::StepRecord;
+using enginetest::TableDriver;
+
+// A host that notes what a network guest sends.
+class GuestHost : public CHeadlessHost
+{
+public:
+    void NetSendReplySekigime(int tile) override { sent.push_back({30, tile, 0}); }
+    void NetSendReplyCurAct(int kind, int value) override { sent.push_back({47, kind, value}); }
+    void NetSendReplyNakiAct(int kind, int value) override { sent.push_back({48, kind, value}); }
+    void NetSendReplyCheckSave(int answer) override { sent.push_back({83, answer, 0}); }
+    std::vector<std::array<int, 3>> sent;
+};
+
+TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
+{
+    CHeadlessHost host;
+    CGameEngine engine(host);
+    EXPECT_FALSE(engine.IsCurActionDecided());
+    engine.SetCurAction(kDecideDiscard, 5);
+    EXPECT_TRUE(engine.IsCurActionDecided());
+    EXPECT_EQ(engine.GetCurActionKind(), kDecideDiscard);
+    EXPECT_EQ(engine.GetCurActionValue(), 5);
+    engine.SetNakiAction(2, kDecidePon, 1);
+    EXPECT_EQ(engine.GetCurActions().kind[2], kDecidePon);
+    EXPECT_EQ(engine.GetCurActions().decided[2], 1);
+    engine.SetNakiAction(4, kDecidePon, 1);
+    engine.ClearCurAction();
+    EXPECT_FALSE(engine.IsCurActionDecided());
+    EXPECT_EQ(engine.GetCurActions().decided[2], 0);
+
+    engine.SetPlayerAtPos(0, 0);
+    engine.SetSeatAtPos(0, 3);
+    engine.StartSelection(3, kSelectClaim);
+    EXPECT_EQ(engine.GetSelectMode(), kSelectClaim);
+    EXPECT_EQ(engine.GetSelectPos(), 0);
+    EXPECT_EQ(engine.GetCurActions().value[3], -1);
+    engine.DecideNakiAction(kDecideRon, 0);
+    EXPECT_EQ(engine.GetCurActions().kind[3], kDecideRon);
+    engine.DecideSekigime(2);
+    EXPECT_EQ(engine.GetSelectCursor(), 2);
+    engine.DecideVsRecord(2);
+    EXPECT_EQ(engine.GetCurActionKind(), 2);
+}
+
+TEST(EngineBridge, AGuestSendsItsDecisionsToTheHost)
+{
+    GuestHost host;
+    CGameEngine engine(host);
+    engine.SetGameType(kGameNetGuest, {}, {}, {});
+    engine.DecideSekigime(1);
+    engine.DecideCurAction(kDecideDiscard, 4);
+    engine.DecideNakiAction(kDecidePass, 0);
+    engine.DecideVsRecord(1);
+    EXPECT_EQ(host.sent, (std::vector<std::array<int, 3>>{{30, 1, 0}, {47, 1, 4}, {48, 0, 0}, {83, 1, 0}}));
+    EXPECT_FALSE(engine.IsCurActionDecided());
+}
+
+class EngineBridgeGame : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        AddChara("Erin", false, "ERIN0001");
+        AddChara("Bob", false, "BOB00001");
+        AddChara("Carol", false, "CAROL001");
+        AddChara("Dave", false, "DAVE0001");
+        RuleRecord rule;
+        rule.HanchanType = 2;
+        m_host.GetAppSettings().SetRule(rule);
+    }
+
+    std::unique_ptr<CGameEngine> StartEngine()
+    {
+        auto engine = MakeEngine();
+        EXPECT_TRUE(engine->CreateRandom());
+        engine->SetGameType(kGameFree, {}, {}, {});
+        const char* names[4] = {"Erin", "Bob", "Carol", "Dave"};
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_TRUE(engine->SetPlayerSlot(slot, names[slot], 0, {}));
+        EXPECT_TRUE(engine->StartNewGame(1));
+        return engine;
+    }
+};
+
+// The kinds of a seat's hand in the table's order, and in the shown copy's
+// order.
+std::vector<int> TableKinds(const CTakuGame& table, int seat)
+{
+    std::vector<int> kinds;
+    if (const CSeatCtrl* ctrl = table.GetPlayer(seat).GetController())
+        for (int i = 0; i < ctrl->GetPaiCount(); ++i)
+            kinds.push_back(ctrl->GetPaiAt(i).GetKind());
+    return kinds;
+}
+
+std::vector<int> ShownKinds(const HandCopy& hand)
+{
+    std::vector<int> kinds;
+    for (int place = 0; place < hand.count; ++place)
+        kinds.push_back(hand.kind[static_cast<std::size_t>(hand.order[static_cast<std::size_t>(place)])]);
+    return kinds;
+}
+
+TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
+{
+    auto engine = StartEngine();
+    TableDriver driver(*engine, 20240601);
+    driver.StartMatch();
+    CTakuGame& table = *engine->GetTable();
+    int checkedDraws = 0;
+    int checkedDiscards = 0;
+    int wins = 0;
+    bool over = false;
+    for (int step = 0; step < 400000 && !over; ++step)
+    {
+        const StepRecord r = driver.Step();
+        over = r.event == kEvMatchOver;
+        if (table.GetRoundState() == kRoundStateNone)
+            continue;
+        const CTableCopy& shown = engine->GetShownCopy();
+        for (int seat = 0; seat < 4; ++seat)
+        {
+            SCOPED_TRACE(testing::Message() << "step " << step << " event " << r.event << " seat " << seat);
+            const SeatCopy& s = shown.seat[static_cast<std::size_t>(seat)];
+            const CPlayer& player = table.GetPlayer(seat);
+            // The shown hand holds the table's tiles, in the table's order.
+            if (r.event != kEvHandStarts)
+            {
+                std::vector<int> entries(s.hand.kind.begin(), s.hand.kind.begin() + s.hand.count);
+                ASSERT_EQ(entries, TableKinds(table, seat));
+                ASSERT_EQ(s.river.count, player.GetKawaCount());
+                ASSERT_EQ(s.sticks.GetTotal(), table.GetSeatWalletConst(seat).GetTotal());
+            }
+        }
+        const int seat = r.param & 0xFF;
+        if (r.event == kEvDrawn && seat < 4)
+        {
+            // Sorted, the drawn tile last.
+            const HandCopy& hand = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+            std::vector<int> kinds = ShownKinds(hand);
+            ASSERT_GE(hand.drawn, 0);
+            EXPECT_EQ(hand.order[static_cast<std::size_t>(hand.count - 1)], hand.drawn);
+            kinds.pop_back();
+            EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end()));
+            EXPECT_EQ(engine->GetDrawnTilePlace(seat), hand.count - 1);
+            ++checkedDraws;
+        }
+        if (r.event == kEvDiscarded && seat < 4 &&
+            engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 4)
+        {
+            const std::vector<int> kinds =
+                ShownKinds(engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand);
+            std::vector<int> tiles;
+            std::copy_if(kinds.begin(), kinds.end(), std::back_inserter(tiles), [](int k) { return k < 34; });
+            EXPECT_TRUE(std::is_sorted(tiles.begin(), tiles.end()));
+            ++checkedDiscards;
+        }
+        if (r.event == kEvSettleBegins)
+        {
+            ++wins;
+            const CTakuEventWin& win = engine->GetWinEvent();
+            const auto& bytes = engine->GetWinResult();
+            platform::CByteReader in(bytes.data(), bytes.size());
+            EXPECT_EQ(in.I32(), win.IsByDiscard() ? 1 : 0);
+            EXPECT_EQ(in.I32(), win.IsByDiscard() ? win.GetWinnerCount() : 1);
+            EXPECT_EQ(in.I32(), win.GetPayer());
+            in.Seek(20);
+            EXPECT_EQ(in.U8(), win.GetWinnerSeat(0));
+            in.Seek(20 + 44);
+            EXPECT_EQ(in.I32(), win.GetHan(0));
+            EXPECT_EQ(in.I32(), win.GetFu(0));
+            EXPECT_EQ(in.I32(), win.GetPaymentSum(0, win.GetWinnerSeat(0)));
+            const auto& yaku = engine->GetWinYakuList(0);
+            EXPECT_EQ(yaku[0], win.GetYakuCount(0));
+            if (win.GetYakuCount(0) > 0)
+            {
+                EXPECT_EQ(yaku[4], win.GetYaku(0, 0).m_nId);
+            }
+            if (win.IsDetailValid(0))
+            {
+                // The fu of the breakdown: the pair's, the blocks' and the melds'.
+                in.Seek(20 + 12);
+                const int total = in.I32();
+                EXPECT_GE(total, win.GetPairFu(0));
+                EXPECT_LE(20 + total, 110);
+            }
+        }
+    }
+    EXPECT_TRUE(over);
+    EXPECT_GT(checkedDraws, 20);
+    EXPECT_GT(checkedDiscards, 20);
+    EXPECT_GT(wins, 0);
+    const MatchResultCopy& result = engine->GetMatchResult();
+    std::array<int, 4> ranks{};
+    for (int seat = 0; seat < 4; ++seat)
+        ranks[static_cast<std::size_t>(seat)] = result.GetRank(seat);
+    std::sort(ranks.begin(), ranks.end());
+    EXPECT_EQ(ranks[0], 0);
+}
+
+TEST_F(EngineBridgeGame, TurnAndClaimViewsListWhatTheTableOffers)
+{
+    auto engine = StartEngine();
+    TableDriver driver(*engine, 77);
+    driver.StartMatch();
+    CTakuGame& table = *engine->GetTable();
+    int turns = 0;
+    int claims = 0;
+    for (int step = 0; step < 200000 && (turns < 30 || claims < 3); ++step)
+    {
+        const StepRecord r = driver.Step();
+        if (r.event == kEvMatchOver)
+            break;
+        if (r.event == kEvTurnDecision)
+        {
+            const TurnView& view = engine->GetTurnView();
+            EXPECT_EQ(view.seat, table.GetTurnSeat());
+            EXPECT_EQ(view.offered, r.param);
+            EXPECT_EQ(static_cast<int>(view.kan.size()), table.GetKanCandidateCount());
+            // The thinking's choice names a tile of the hand.
+            const int kind = engine->GetThinkChoice(view.seat).value[0];
+            const std::vector<int> kinds = TableKinds(table, view.seat);
+            EXPECT_TRUE(kind == 34 || std::find(kinds.begin(), kinds.end(), kind) != kinds.end());
+            ++turns;
+        }
+        if (r.event == kEvClaimsOffered)
+        {
+            // The view was taken before the decisions were handed over.
+            const ClaimView& view = engine->GetClaimView();
+            EXPECT_LT(view.owner, 4);
+            EXPECT_LT(view.tile & 0x3F, 34);
+            ++claims;
+        }
+    }
+    EXPECT_GE(turns, 30);
+    EXPECT_GE(claims, 3);
+}
+
+TEST_F(EngineBridgeGame, TheReplayLogRecordsAndChecksDecisions)
+{
+    auto engine = StartEngine();
+    CTableCopy& shown = engine->GetShownCopy();
+    HandCopy& hand = shown.seat[1].hand;
+    hand.Reset();
+    hand.count = 3;
+    hand.kind = {5, 13, 20, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34};
+    hand.red[1] = 1;
+    hand.order = {2, 1, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    engine->GetIncomingCopy().seat[1].hand = hand;
+    engine->GetIncomingCopy().seat[1].hand.drawn = 2;
+
+    engine->RecordHandStart();
+    engine->RecordAction(1, kDecideDiscard, 1); // the red 5 of circles at place 1
+    engine->RecordAction(1, CReplayLog::kDrawKind, 0);
+    engine->RecordAction(2, kDecideRiichi, 1);
+    const CReplayLog& log = engine->GetReplayLog();
+    ASSERT_EQ(log.GetCount(), 3);
+    EXPECT_EQ(log.GetAt(0), (CReplayLog::Entry{1, 1, 0x8D, 0x8D, 0}));
+    EXPECT_EQ(log.GetAt(1), (CReplayLog::Entry{1, 255, 20, 20, 0}));
+    EXPECT_EQ(log.GetAt(2), (CReplayLog::Entry{2, 3, 1, 1, 1}));
+
+    engine->SetReplay(true);
+    EXPECT_EQ(engine->GetRecordedKind(), kDecideDiscard);
+    // The red 5 now shows at place 0: the recorded discard is found there.
+    hand.order = {1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    EXPECT_EQ(engine->GetRecordedValue(1), 0);
+    EXPECT_TRUE(engine->CheckAction(1, kDecideDiscard, 0));
+    EXPECT_TRUE(engine->CheckAction(1, CReplayLog::kDrawKind, 0));
+    // Another decision than the recorded one ends the use of the log.
+    EXPECT_FALSE(engine->CheckAction(2, kDecideRiichi, 0));
+    EXPECT_FALSE(engine->GetReplayLog().AreActionsValid());
+}
+} // namespace
