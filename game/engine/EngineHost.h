@@ -171,6 +171,8 @@ public:
     virtual void FreeTableGraphics() = 0;
     virtual void ReleaseTableGraphics() = 0;
     virtual void DisplayOptionChanged(EngineDisplayOption option) = 0;
+    // The size of the table area of the current screen size.
+    virtual void GetTableSize(int& width, int& height) = 0;
     // Every panel but the face panels takes the colour and the opacity
     // (0-10000).
     virtual void SetPanelColours(uint32_t colour, int opacity) = 0;

@@ -1,7 +1,9 @@
+#include "app/AppSettings.h"
 #include "characters/SerifuDoc.h"
 #include "game/GameRandom.h"
 #include "game/engine/EngineTexts.h"
 #include "game/engine/GameEngine.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 
@@ -393,4 +395,204 @@ void CGameEngine::SetAssistantName(const std::string& name)
     m_strAssistantName[Slot(slot)] = name;
     ChangeSlotCharacter(slot);
     m_Host.Redraw(0xFFFFFFFFu, m_rcDirty);
+}
+
+// ---- settings dialogs
+
+void CGameEngine::ShowSystemSettings() { m_Host.RunSystemSettings(*this); }
+
+void CGameEngine::ShowSoundSettings()
+{
+    const EngineSoundSwitches before = m_Host.GetSoundSwitches();
+    const EngineSoundSwitches after = m_Host.RunSoundSettings();
+    if (!m_fRunning)
+        return;
+    const bool deviceChanged = before.device != after.device;
+    bool voices = deviceChanged || before.voices != after.voices;
+    bool effects = deviceChanged || before.effects != after.effects;
+    if (before.disc != after.disc)
+    {
+        m_Host.FreeEffects();
+        m_Host.FreeVoices();
+        voices = voices || after.voices;
+        effects = effects || after.effects;
+    }
+    if (voices)
+    {
+        if (after.device && after.voices)
+        {
+            LoadSeatVoices(kNoPosition);
+            if (after.disc)
+                LoadSeatVoicesFromDisc(m_strDiscVoiceDir, kNoPosition);
+        }
+        else
+        {
+            m_Host.FreeVoices();
+        }
+    }
+    if (effects)
+    {
+        if (after.device && after.effects)
+        {
+            m_Host.LoadEffects(false);
+            if (after.disc)
+                m_Host.LoadEffects(true);
+        }
+        else
+        {
+            m_Host.FreeEffects();
+        }
+    }
+}
+
+void CGameEngine::ShowYakuSettings()
+{
+    if (!CanShowRuleTools())
+        return;
+    m_Host.RunYakuManagement(m_Host.GetAppYakuData(), m_Host.IsDocumentGameRunning());
+}
+
+void CGameEngine::ShowRuleSettings() { m_Host.RunRuleSettings(*this, m_fRunning != 0); }
+
+void CGameEngine::ShowAssistantSettings(bool& handled)
+{
+    handled = false;
+    const int userSlot = GetUserPlayer();
+    if (m_Host.NetSessionExists())
+    {
+        if (!m_fRunning || userSlot < 0)
+            m_Host.ShowMessage(enginetext::kAssistantNotNow, enginetext::kAssistantNotNowText,
+                               EngineMessageIcon::Error);
+        else if (m_nGameType == kGameNetGuest && m_fNetSpectator)
+            m_Host.ShowMessage(enginetext::kAssistantSpectator, enginetext::kAssistantSpectatorText,
+                               EngineMessageIcon::Error);
+        else
+        {
+            // The network layer opens the selection.
+            m_fNetAssistRequest = 1;
+            handled = true;
+        }
+        return;
+    }
+    CAppSettings& app = m_Host.GetAppSettings();
+    const std::string oldName = m_fRunning
+                                    ? (userSlot >= 0 ? m_strAssistantName[Slot(userSlot)] : std::string())
+                                    : m_Host.GetProfileString("Selmen", "Assistant", "");
+    const int oldMode = app.GetSystemOptions().Assist;
+    std::string name = oldName;
+    int mode = oldMode;
+    if (m_Host.RunAssistantSelect(name, mode, GetHanchanType()))
+    {
+        if (name != oldName)
+        {
+            m_Host.WriteProfileString("Selmen", "Assistant", name);
+            if (m_fRunning)
+                SetAssistantName(name);
+        }
+        if (mode != oldMode)
+        {
+            SystemOptions options = app.GetSystemOptions();
+            options.Assist = mode;
+            app.SetSystemOptions(options);
+            if (m_fRunning)
+                SetAssistantMode(mode);
+        }
+    }
+    handled = true;
+}
+
+void CGameEngine::DrawRoundInfo()
+{
+    const CTableCopy& shown = *m_pShown;
+    const int counter = shown.round.roundIndex;
+    m_Host.DrawRoundInfo(AdjustByRule(counter / 4), counter % 4, shown.round.honba, shown.reachSticks,
+                         shown.wall.remaining);
+}
+
+void CGameEngine::ShowMenuSubPanel(bool show) { m_Host.ShowMenuSubPanel(show && m_fMenuSubPanel != 0); }
+
+int CGameEngine::PointsRank(int seat) const
+{
+    return PointsRankOfPoints(m_pShown->seat[Slot(seat)].sticks.GetTotal());
+}
+
+// ---- the player's pause
+
+namespace
+{
+constexpr int kPausePanel = 23;
+constexpr int kPauseMusic = 15;
+constexpr int kPauseSlideStep = 16;
+} // namespace
+
+void CGameEngine::Pause()
+{
+    m_fPaused = 1;
+    m_fSlideIn = 1;
+    m_fSlideOut = 0;
+    m_nPauseStart = platform::TimeGetTime();
+    m_nPauseBgm = m_Host.UpdateBgm() ? m_Host.GetBgmTrack() : -1;
+    if (m_nPauseBgm >= 0)
+        m_Host.StopBgm();
+    m_Host.PlayBgm(kPauseMusic);
+    int width = 0;
+    int height = 0;
+    int tableWidth = 0;
+    int tableHeight = 0;
+    m_Host.GetPanelSize(kPausePanel, width, height);
+    m_Host.GetTableSize(tableWidth, tableHeight);
+    // Just off the table's left edge, vertically centred.
+    m_nPauseX = -width;
+    m_Host.MovePanel(kPausePanel, m_nPauseX, (tableHeight - height) / 2);
+    m_Host.BringPanelToTop(kPausePanel);
+    m_Host.ShowPanel(kPausePanel);
+}
+
+void CGameEngine::Resume()
+{
+    if (!m_fPaused)
+        return;
+    m_fSlideIn = 0;
+    m_fSlideOut = 1;
+}
+
+int CGameEngine::RunPause(int& panelsDirty)
+{
+    panelsDirty = 0;
+    if (!m_fSlideIn && !m_fSlideOut)
+        return 0;
+    int width = 0;
+    int height = 0;
+    int tableWidth = 0;
+    int tableHeight = 0;
+    m_Host.GetPanelSize(kPausePanel, width, height);
+    m_Host.GetTableSize(tableWidth, tableHeight);
+    const int y = (tableHeight - height) / 2;
+    panelsDirty = 1;
+    if (m_fSlideIn)
+    {
+        const int centre = (tableWidth - width) / 2;
+        m_nPauseX = std::min(m_nPauseX + kPauseSlideStep, centre);
+        if (m_nPauseX == centre)
+            m_fSlideIn = 0;
+        m_Host.MovePanel(kPausePanel, m_nPauseX, y);
+        return 1;
+    }
+    m_nPauseX += kPauseSlideStep;
+    if (m_nPauseX <= tableWidth)
+    {
+        m_Host.MovePanel(kPausePanel, m_nPauseX, y);
+        return 1;
+    }
+    if (m_nPauseBgm >= 0)
+        m_Host.PlayBgm(m_nPauseBgm);
+    else
+        m_Host.StopBgm();
+    m_fPaused = 0;
+    m_fSlideOut = 0;
+    m_Host.HidePanel(kPausePanel);
+    m_Host.UpdateActionBar();
+    m_nLastPauseMs = platform::TimeGetTime() - m_nPauseStart;
+    m_Host.ShiftBalloonTimers(m_nLastPauseMs);
+    return 1;
 }

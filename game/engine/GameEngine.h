@@ -200,6 +200,16 @@ public:
     // 0 below 8,000, 1 from 8,000 to 15,999, 2 from 16,000.
     static int PointsClass(int value);
     bool CanShowRuleTools() const;
+    // The settings dialogs of the game menu.
+    void ShowSystemSettings();
+    void ShowSoundSettings();
+    void ShowYakuSettings();
+    void ShowRuleSettings();
+    void ShowAssistantSettings(bool& handled);
+    // The round information of the action bar and the round strip beside
+    // the menu button.
+    void DrawRoundInfo();
+    void ShowMenuSubPanel(bool show);
     // Hands face up in research games, in a replay with the repeat window's
     // open display, or by the debug module's switch.
     void RefreshOpenHands();
@@ -274,6 +284,15 @@ public:
     void SetResumeFlag(int on) { m_fResume = on; }
     int GetResumeFlag() const { return m_fResume; }
     bool CanPause() const { return !IsNetworkGame(); }
+    // The player's pause: the banner slides in, stays until Resume, and
+    // slides out; RunPause runs in place of the game's frame while paused
+    // and answers whether to be called again at once.
+    void Pause();
+    void Resume();
+    int RunPause(int& panelsDirty);
+    bool IsPaused() const { return m_fPaused != 0; }
+    // How long the last pause lasted (ms): running waits move on by it.
+    uint32_t GetLastPauseLength() const { return m_nLastPauseMs; }
     bool IsNetPlayer() const;
     void ChangeSlotCharacter(int slot);
     void ChangeAssistant(int slot);
@@ -534,6 +553,13 @@ private:
     int m_fResume = 0;
     int m_nEndChoice = 3;
     int m_fRepeatOpen = 0;
+    int m_fPaused = 0;
+    int m_fSlideIn = 0;
+    int m_fSlideOut = 0;
+    uint32_t m_nPauseStart = 0;
+    uint32_t m_nLastPauseMs = 0;
+    int m_nPauseBgm = -1;
+    int m_nPauseX = 0;
 
     // Set-up: ranks and the hand's kept records.
     std::array<int, 4> m_nRank{0, 1, 2, 3};

@@ -75,13 +75,20 @@ public:
     void FreeTableGraphics() override {}
     void ReleaseTableGraphics() override {}
     void DisplayOptionChanged(EngineDisplayOption option) override { m_OptionChanges.push_back(option); }
+    void GetTableSize(int& width, int& height) override
+    {
+        width = 944;
+        height = 704;
+    }
     void SetPanelColours(uint32_t colour, int opacity) override { m_PanelColours = {colour, opacity}; }
     void ShowPanel(int) override {}
     void HidePanel(int) override {}
-    void MovePanel(int, int, int) override {}
+    void MovePanel(int panel, int x, int y) override { panelPos[panel] = {x, y}; }
     void BringPanelToTop(int) override {}
     bool IsPanelVisible(int) override { return false; }
     void GetPanelSize(int, int& width, int& height) override { width = height = 0; }
+    // Where panels were moved last, by panel.
+    std::map<int, std::pair<int, int>> panelPos;
     bool PanelAction(int, int, int) override { return false; }
     void UpdateActionBar() override {}
     void DrawRoundInfo(int, int, int, int, int) override {}

@@ -215,6 +215,66 @@ TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
     EXPECT_EQ(ranks[0], 0);
 }
 
+// A host that needs a few frames to send the table data of each step.
+class SlowNetHost : public CHeadlessHost
+{
+public:
+    void NetHoldTableData(uint32_t flags) override { held.push_back(flags); }
+    bool NetSendTableData() override
+    {
+        ++calls;
+        return calls % 3 == 0;
+    }
+    std::vector<uint32_t> held;
+    int calls = 0;
+};
+
+TEST_F(EngineBridgeGame, AHostPresentsAnEventOnlyOnceItsTableDataWasSent)
+{
+    SlowNetHost host;
+    host.SetCharCatalog(&m_catalog);
+    host.GetAppSettings().SetRule(m_host.GetAppSettings().GetRule());
+    auto engine = std::make_unique<CGameEngine>(host);
+    ASSERT_TRUE(engine->CreateRandom());
+    engine->SetGameType(kGameFree, {}, {}, {});
+    const char* names[4] = {"Erin", "Bob", "Carol", "Dave"};
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], 0, {}));
+    ASSERT_TRUE(engine->StartNewGame(1));
+    TableDriver driver(*engine, 5);
+    driver.StartMatch();
+    // From here on the engine runs the table as a network host.
+    engine->SetGameType(kGameNetHost, {}, {}, {});
+    int withoutData = 0;
+    int withData = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::size_t heldBefore = host.held.size();
+        int param = 0;
+        uint32_t flags = 0;
+        const int event = engine->StepTable(param, flags);
+        if (host.held.size() > heldBefore)
+        {
+            // Held: nothing to present yet; two frames of sending follow.
+            EXPECT_EQ(event, 0);
+            EXPECT_EQ(flags, 0u);
+            const uint32_t held = host.held.back();
+            EXPECT_EQ(engine->StepTable(param, flags), 0);
+            EXPECT_EQ(engine->StepTable(param, flags), 0);
+            const int presented = engine->StepTable(param, flags);
+            EXPECT_EQ(flags, held);
+            withData += presented != 0 ? 1 : 0;
+        }
+        else if (event != 0)
+        {
+            EXPECT_EQ(flags, 0u);
+            ++withoutData;
+        }
+    }
+    EXPECT_GT(withData, 10);
+    EXPECT_GT(withoutData, 0);
+}
+
 TEST_F(EngineBridgeGame, TurnAndClaimViewsListWhatTheTableOffers)
 {
     auto engine = StartEngine();

@@ -3,6 +3,7 @@
 #include "game/GameRandom.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/HeadlessHost.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,141 @@ TEST_F(EngineServiceGame, YakumanWinsAreRecorded)
     const std::size_t before = m_host.GetYakumanRecords().size();
     engine->RecordYakuman();
     EXPECT_EQ(m_host.GetYakumanRecords().size(), before);
+}
+
+// A host with sound, a pause banner and a network session, as set.
+class SoundHost : public CHeadlessHost
+{
+public:
+    EngineSoundSwitches GetSoundSwitches() override { return now; }
+    EngineSoundSwitches RunSoundSettings() override
+    {
+        now = next;
+        return now;
+    }
+    bool LoadSeatVoices(int slot, const std::string&) override
+    {
+        log.push_back("voices " + std::to_string(slot));
+        return true;
+    }
+    bool LoadSeatVoicesFromDisc(int slot, const std::string&, const std::string&) override
+    {
+        log.push_back("disc voices " + std::to_string(slot));
+        return true;
+    }
+    void FreeVoices() override { log.push_back("free voices"); }
+    bool LoadEffects(bool disc) override
+    {
+        log.push_back(disc ? "disc effects" : "effects");
+        return true;
+    }
+    void FreeEffects() override { log.push_back("free effects"); }
+    void GetPanelSize(int, int& width, int& height) override
+    {
+        width = 100;
+        height = 80;
+    }
+    bool UpdateBgm() override { return track >= 0; }
+    int GetBgmTrack() override { return track; }
+    bool PlayBgm(int t) override
+    {
+        track = t;
+        return true;
+    }
+    void StopBgm() override { track = -1; }
+    bool NetSessionExists() override { return session; }
+
+    EngineSoundSwitches now;
+    EngineSoundSwitches next;
+    std::vector<std::string> log;
+    int track = -1;
+    bool session = false;
+};
+
+TEST_F(EngineServiceGame, ChangedSoundSettingsReloadWhatTheyConcern)
+{
+    AddStandardCast();
+    struct Case
+    {
+        const char* why;
+        EngineSoundSwitches before;
+        EngineSoundSwitches after;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"nothing changed", {true, true, true, false}, {true, true, true, false}, {}},
+        {"voices off", {true, true, true, false}, {true, true, false, false}, {"free voices"}},
+        {"effects on", {true, false, true, false}, {true, true, true, false}, {"effects"}},
+        {"device off",
+         {true, true, true, false},
+         {false, true, true, false},
+         {"free voices", "free effects"}},
+        {"the disc switched on",
+         {true, true, true, false},
+         {true, true, true, true},
+         {"free effects", "free voices", "voices 0", "voices 1", "voices 2", "voices 3", "disc voices 0",
+          "disc voices 1", "disc voices 2", "disc voices 3", "effects", "disc effects"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        SoundHost host;
+        host.SetCharCatalog(&m_catalog);
+        CGameEngine engine(host);
+        engine.SetGameType(kGameFree, {}, {}, {});
+        const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
+        for (int slot = 0; slot < 4; ++slot)
+            ASSERT_TRUE(engine.SetPlayerSlot(slot, names[slot], slot == 0, {}));
+        ASSERT_TRUE(engine.StartNewGame(0));
+        host.now = c.before;
+        host.next = c.after;
+        host.log.clear();
+        engine.ShowSoundSettings();
+        EXPECT_EQ(host.log, c.log);
+    }
+}
+
+TEST(EngineServices, ThePauseBannerSlidesInStaysAndSlidesOut)
+{
+    platform::CManualClock clock(1000);
+    SoundHost host;
+    host.track = 8;
+    CGameEngine engine(host);
+    engine.Pause();
+    EXPECT_TRUE(engine.IsPaused());
+    EXPECT_EQ(host.track, 15);
+    EXPECT_EQ(host.panelPos[23], (std::pair<int, int>{-100, (704 - 80) / 2}));
+    int dirty = 0;
+    int frames = 0;
+    while (engine.RunPause(dirty) == 1)
+        ++frames;
+    // From -100 to the centre (422) in steps of 16, the last one short.
+    EXPECT_EQ(frames, 33);
+    EXPECT_EQ(host.panelPos[23].first, 422);
+    EXPECT_EQ(engine.RunPause(dirty), 0);
+    EXPECT_TRUE(engine.IsPaused());
+    clock.Advance(5000);
+    engine.Resume();
+    while (engine.RunPause(dirty) == 1 && engine.IsPaused())
+    {
+    }
+    EXPECT_FALSE(engine.IsPaused());
+    // It went on until its left edge passed the table's width.
+    EXPECT_GT(host.panelPos[23].first + 16, 944);
+    EXPECT_EQ(host.track, 8);
+    EXPECT_EQ(engine.GetLastPauseLength(), 5000u);
+}
+
+TEST(EngineServices, AssistantsCannotBeChosenOverTheNetworkBeforeTheGameOrAsASpectator)
+{
+    SoundHost host;
+    host.session = true;
+    CGameEngine engine(host);
+    bool handled = true;
+    engine.ShowAssistantSettings(handled);
+    EXPECT_FALSE(handled);
+    ASSERT_EQ(host.GetMessages().size(), 1u);
+    EXPECT_EQ(host.GetMessages()[0].id, 4746);
 }
 
 TEST(EngineServices, RuleToolsAreClosedOnlyToAGuestWithoutPermission)
