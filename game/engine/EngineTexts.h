@@ -16,7 +16,6 @@ constexpr int kAssistantMissing = 4782;
 constexpr int kAssistantNotNow = 4746;
 constexpr int kAssistantSpectator = 4747;
 constexpr int kCountedYakuman = 4429;
-constexpr int kBadGameFile = 0;
 
 extern const char kLocalRuleUnreadableText[];
 extern const char kOutOfMemoryText[];
