@@ -1,7 +1,11 @@
 // tvsim: plays whole matches of four computer characters on the table and match layer alone, and
 // reports how each character fared.
 //
-//   tvsim --matches N --seed S [--east-only] [CHARACTER_FILE ...]
+//   tvsim --matches N --seed S [--east-only] [--engine] [CHARACTER_FILE ...]
+//
+// With --engine the matches run through the game engine in silent mode, its
+// game sequence driving the table frame by frame, instead of on the table
+// alone; the output is the same.
 //
 // Without character files the four players are the built-in default character; with files, the
 // players take them in order (repeated when fewer than four are given). The first dealer, the
@@ -10,6 +14,7 @@
 
 #include "app/RuleRecord.h"
 #include "characters/PdatDoc.h"
+#include "tools/SimEngineMatch.h"
 #include "tools/SimMatch.h"
 
 #include <array>
@@ -28,6 +33,7 @@ struct Options
     long matches = 1;
     uint32_t seed = 1;
     bool eastOnly = false;
+    bool engine = false;
     std::vector<std::string> files;
 };
 
@@ -59,6 +65,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
         }
         else if (arg == "--east-only")
             o.eastOnly = true;
+        else if (arg == "--engine")
+            o.engine = true;
         else if (!arg.empty() && arg[0] != '-')
             o.files.push_back(arg);
         else
@@ -78,7 +86,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(
             stderr,
-            "usage: tvsim --matches N --seed S [--east-only] [CHARACTER_FILE ...] (at most 4 files)\n");
+            "usage: tvsim --matches N --seed S [--east-only] [--engine] [CHARACTER_FILE ...] (at most 4 files)\n");
         return 2;
     }
     std::array<std::unique_ptr<CPdatDoc>, kSimPlayers> docs;
@@ -109,7 +117,9 @@ int main(int argc, char** argv)
     {
         SimMatchResult result;
         std::string error;
-        if (!PlaySimMatch(m, o.seed, rule, chara, totals, result, &error, o.eastOnly))
+        const bool ok = o.engine ? PlayEngineMatch(m, o.seed, rule, chara, totals, result, &error, o.eastOnly)
+                                 : PlaySimMatch(m, o.seed, rule, chara, totals, result, &error, o.eastOnly);
+        if (!ok)
         {
             ++errors;
             std::printf("match %ld: error: %s\n", m + 1, error.c_str());

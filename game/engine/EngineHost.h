@@ -109,6 +109,27 @@ enum class EngineDisplayOption
     ScreenSize,
 };
 
+// Marks of the table display that the game sequence sets and the screen
+// reads; the screen decides what each one shows.
+enum class EngineMark
+{
+    Greeting,      // the players are being greeted
+    NamePlates,    // the name plates are in place
+    InputReady,    // the table takes the user's input
+    Dealer,        // the first dealer's marker shows
+    Tutorial,      // the beginner parlour's tutorial mark of the main frame
+    HandStart,     // a hand is being dealt
+    ScoreStatMode, // the score-statistics window's mode (the ScoreStatShow setting)
+};
+
+// The vs-human match record of a game among people: each player slot's
+// name and final result.
+struct VsHumanRecord
+{
+    std::array<std::string, 4> name;
+    std::array<int32_t, 4> result{};
+};
+
 // The win result dialog's input: the result copies of the table bridge.
 struct EngineWinDialogData
 {
@@ -235,6 +256,33 @@ public:
     virtual void ShowTileName(int kind) = 0;
     virtual void ShowScoreGraphWindow() = 0;
 
+    // ---- game screen: what the game sequence and the play steps show
+    virtual void SetDisplayMark(EngineMark mark, int value) = 0;
+    // Clears the talking mark of a position's face.
+    virtual void ClearTalking(int pos) = 0;
+    // The beginner parlour's tile-name window, from the tile under the mouse.
+    virtual void UpdateTileName() = 0;
+    // Shows the cursor that fits the moment (the countdown cursor while a
+    // network decision runs out).
+    virtual void RefreshCursor() = 0;
+    virtual void ClearHandHighlight() = 0;
+    // The research mode's round status panel, with the seat that drew and
+    // the panel's slide offset in pixels.
+    virtual void DrawRoundStatus(int seat, int slide) = 0;
+    // The assistant's first advice in its tutorial panel; false when it does
+    // not open.
+    virtual bool ShowAssistantTutorial() = 0;
+    virtual bool IsAssistantTutorialOpen() = 0;
+    virtual void HideAssistantTutorial() = 0;
+    // The seat's advice note (a code and its two arguments) in the
+    // assistant's balloon.
+    virtual void ShowAdviceNote(int code, int seat, int arg) = 0;
+    // The slide of a new discard into its river row: the place of the
+    // position's newest discard in its row, and the empty places shown
+    // before it (0 when it has arrived).
+    virtual int GetNewDiscardPlace(int pos) = 0;
+    virtual void SetDiscardGap(int pos, int gap) = 0;
+
     // ---- dialogs
     virtual void RunSystemSettings(CGameEngine& engine) = 0;
     // The sound settings dialog; the switches afterwards.
@@ -328,4 +376,47 @@ public:
     virtual void NetSendReplyCurAct(int kind, int value) = 0;
     virtual void NetSendReplyNakiAct(int kind, int value) = 0;
     virtual void NetSendReplyCheckSave(int answer) = 0;
+
+    // ---- network unit: the game sequence's messages (only network games
+    // call these)
+    // Receives and dispatches one packet; true while the unit must run alone
+    // this frame.
+    virtual bool NetIsBusy() = 0;
+    // Host: one step of the watcher service; true while it runs.
+    virtual bool NetRunWatcher() = 0;
+    // Whether the game is set up by the host service.
+    virtual bool NetIsSetupByHost() = 0;
+    virtual void NetSendHostStartRequest() = 0;
+    // True once the host service's data arrived (the message is taken).
+    virtual bool NetCheckHostDataEnd() = 0;
+    // Host: a chunk of the yaku table from the index; the records sent, 0 when
+    // none could be.
+    virtual int NetSendYaku(int index) = 0;
+    // Host: a game message (code) to every guest (slot -1) or to the member of
+    // a player slot, built from the engine's state and the event parameter;
+    // false when the send was refused.
+    virtual bool NetSend(int code, int slot, int param) = 0;
+    // Host: a seat's advice data to its member (codes 46 and 59).
+    virtual bool NetSendAdvice(int code, int seat) = 0;
+    // The face data of a local player at a position, one chunk per call; true
+    // once the last chunk went out.
+    virtual bool NetSendFaceChunk(int pos) = 0;
+    // Reply bookkeeping: a reply pending from every guest (slot -1) or one
+    // slot's member; whether any (or that one) is still pending.
+    virtual void NetMarkRepliesPending(int slot) = 0;
+    virtual bool NetIsReplyPending(int slot) = 0;
+    virtual void NetClearReplyMarks() = 0;
+    // Host: a player slot's reply to a request (codes 30, 47, 83): true once
+    // it arrived, with its two values.
+    virtual bool NetTakeReply(int slot, int code, int& kind, int& value) = 0;
+    // Host: whether the guests have exchanged the hand's yaku result.
+    virtual bool NetIsYakuResultDone() = 0;
+    // Guest: tells the host that a presentation ended.
+    virtual void NetSendSync() = 0;
+    // The vs-human record: added to the record file in the host session,
+    // otherwise sent to the host service; false when it could not be saved.
+    virtual bool NetSaveVsHumanRecord(const VsHumanRecord& record) = 0;
+    // Guest: the sequence event of the next received message (55 when none),
+    // its parameter and the layer flags it brought.
+    virtual int NetPollGuest(CGameEngine& engine, int& param, uint32_t& layerFlags) = 0;
 };

@@ -71,6 +71,7 @@ void CGameEngine::ApplySaveBody(CGameSaveBody& body)
         m_fDiscardSeenKept = body.discardSeen;
         m_TableDisplayStart = body.displayStart;
         m_TableDisplay.field[TableDisplayState::kTileDesign] = body.tileDesign;
+        m_fKeepTileDesign = 1;
         m_ResumeSnapshot = std::move(body.snapshot);
     }
     else

@@ -75,7 +75,12 @@ bool CGameEngine::StartGame(int silent, int resume)
     m_strDiscVoiceDir = GetDataFolders().GetDiscVoiceDir();
     m_fSilent = silent;
     TakeDisplaySettings();
-    ChooseTileDesign();
+    // A game resumed in a hand keeps the tile design it was played with.
+    if (resume && m_fKeepTileDesign)
+        m_nTileDesign = m_TableDisplay.field[TableDisplayState::kTileDesign];
+    else
+        ChooseTileDesign();
+    m_fKeepTileDesign = 0;
 
     CAppSettings& app = m_Host.GetAppSettings();
     m_nAssistMode = app.GetSystemOptions().Assist;

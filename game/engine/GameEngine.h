@@ -6,6 +6,8 @@
 #include "game/engine/EngineHost.h"
 #include "game/engine/EngineRecords.h"
 #include "game/engine/EngineViews.h"
+#include "game/engine/GameSequence.h"
+#include "game/engine/PlayStepMachine.h"
 #include "game/engine/ReplayLog.h"
 #include "game/engine/ResultCopies.h"
 #include "game/engine/ScoreHistory.h"
@@ -81,6 +83,12 @@ public:
     CGameEngine& operator=(const CGameEngine&) = delete;
 
     IEngineHost& GetHost() { return m_Host; }
+    // The game sequence and the play-step machine that run the game frame by
+    // frame.
+    CGameSequence& GetSequence() { return m_Sequence; }
+    const CGameSequence& GetSequence() const { return m_Sequence; }
+    CPlayStepMachine& GetPlaySteps() { return m_PlaySteps; }
+    const CPlayStepMachine& GetPlaySteps() const { return m_PlaySteps; }
 
     // ---- lifecycle
     // Creates and seeds the game's random generator and the sequence's
@@ -465,6 +473,9 @@ public:
     void SetSeqPhase(int phase) { m_nSeqPhase = phase; }
 
 private:
+    friend class CGameSequence;
+    friend class CPlayStepMachine;
+
     static std::size_t Slot(int slot) { return static_cast<std::size_t>(slot & 3); }
     static bool IsSlot(int v) { return v >= 0 && v < kSlots; }
     bool FaceFileOf(const CPdatDoc& chara, const char* ext, std::string& path) const;
@@ -481,6 +492,7 @@ private:
 
     // The game sequence's part of the lifecycle.
     void InitSequence();
+    bool EnsureTable();
     bool CreateSequence();
     void DestroySequence();
     void ShutdownSequence();
@@ -553,6 +565,7 @@ private:
     int m_fResume = 0;
     int m_nEndChoice = 3;
     int m_fRepeatOpen = 0;
+    int m_fKeepTileDesign = 0;
     int m_fPaused = 0;
     int m_fSlideIn = 0;
     int m_fSlideOut = 0;
@@ -615,5 +628,7 @@ private:
     std::array<uint8_t, resultcopy::kAbortSize> m_AbortResult{};
     std::array<int, 4> m_nWinTileFlag{};
     std::unique_ptr<CYakuData> m_pYakuData;
+    CGameSequence m_Sequence{*this};
+    CPlayStepMachine m_PlaySteps{*this};
     std::string m_strLoadError;
 };

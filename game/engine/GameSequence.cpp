@@ -1,7 +1,35 @@
+#include "game/engine/GameSequence.h"
+
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/PlayStepMachine.h"
+#include "platform/Clock.h"
+#include "rules/Tenbou.h"
+#include "rules/YakuTable.h"
 
 #include <new>
+#include <string>
+
+namespace
+{
+// Everything on the table, the screen-only layers included.
+constexpr uint32_t kLayerAll = 0xFFFFFFFFu;
+constexpr uint32_t kDemoBlinkMs = 500;
+// Sound effects.
+constexpr int kSeDeal = 4;
+constexpr int kSeCall = 5;
+constexpr int kSeSorted = 7;
+constexpr int kSeDraw = 9;
+constexpr int kSeWareme = 11;
+// Screen panels.
+constexpr int kPanelRoundStatus = 13;
+constexpr int kPanelSticks = 26;
+constexpr int kPanelDemo = 30;
+// The vs-human record question passed on to the next member.
+constexpr int kRecordPass = 3;
+} // namespace
+
+// ---- the engine's part of the lifecycle
 
 void CGameEngine::InitSequence()
 {
@@ -9,8 +37,12 @@ void CGameEngine::InitSequence()
     m_TableDisplay.Reset();
 }
 
-bool CGameEngine::CreateSequence()
+// The table is one large object, made once for the engine's life (a game
+// started without Init makes it then).
+bool CGameEngine::EnsureTable()
 {
+    if (m_pTakuGame)
+        return true;
     try
     {
         m_pTakuGame = std::make_unique<CTakuGame>();
@@ -19,6 +51,14 @@ bool CGameEngine::CreateSequence()
     {
         return false;
     }
+    m_PlaySteps.Init();
+    return true;
+}
+
+bool CGameEngine::CreateSequence()
+{
+    if (!EnsureTable())
+        return false;
     m_nSeqPhase = 0;
     for (int slot = 0; slot < kSlots; ++slot)
     {
@@ -28,17 +68,25 @@ bool CGameEngine::CreateSequence()
         m_nPosPlayer[Slot(slot)] = kNoPosition;
         m_nPosSeat[Slot(slot)] = -1;
     }
+    m_PlaySteps.Init();
     return m_Host.NetCreateUnit() && m_Host.CreateTableGraphics();
 }
 
-void CGameEngine::DestroySequence() { m_Host.ReleaseTableGraphics(); }
+void CGameEngine::DestroySequence()
+{
+    m_pTakuGame.reset();
+    m_Host.ReleaseTableGraphics();
+}
 
 void CGameEngine::ShutdownSequence() { m_Host.FreeTableGraphics(); }
 
 bool CGameEngine::StartSequence(int resume)
 {
+    if (!EnsureTable())
+        return false;
     m_fResume = resume;
-    m_nSeqPhase = m_nGameType == kGameNetGuest ? 1 : 2;
+    m_nSeqPhase = m_nGameType == kGameNetGuest ? kPhaseGuest : kPhaseStart;
+    m_fPaused = 0;
     m_nEndChoice = 3;
     if (!m_Host.NetStartUnit())
         return false;
@@ -57,34 +105,547 @@ bool CGameEngine::StartSequence(int resume)
             return false;
         }
     }
+    m_PlaySteps.Start();
     if (!m_Host.BuildTableDisplay())
         return false;
-    m_nDeferralEvent = 56;
+    m_Sequence.Start();
     ResetTableState();
     for (CTableCopy* copy : {m_pIncoming.get(), m_pShown.get()})
     {
-        copy->round = RoundCopy{};
+        copy->round.roundIndex = 0;
+        copy->round.honba = 0;
         copy->reachSticks = 0;
         copy->wall.remaining = -1;
+        copy->round.wind = {-1, -1, -1, -1};
+        copy->round.seatByte = {1, 1, 1, 1};
     }
     if (!resume)
         m_Replay.Clear();
+    m_Sequence.SetRepeatChoice(0);
     return true;
 }
 
 void CGameEngine::EndSequence()
 {
-    m_Host.FreeEffects();
+    m_PlaySteps.End();
     m_Host.NetEndUnit();
     m_Host.EndTableDisplay();
-    if (m_pTakuGame && m_nGameType != kGameNetGuest)
+    if (m_nGameType != kGameNetGuest && m_pTakuGame)
         m_pTakuGame->StopMatch();
 }
 
 int CGameEngine::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
 {
+    return m_Sequence.Step(panelsDirty, layerFlags, ended);
+}
+
+// ---- the sequence
+
+CGameSequence::CGameSequence(CGameEngine& engine) : m_E(engine) {}
+
+IEngineHost& CGameSequence::Host() { return m_E.GetHost(); }
+
+CTakuGame& CGameSequence::Table() { return *m_E.GetTable(); }
+
+void CGameSequence::LogAction(int seat, int kind, int value)
+{
+    if (m_E.IsReplaying())
+        m_E.CheckAction(seat, kind, value);
+    else
+        m_E.RecordAction(seat, kind, value);
+}
+
+bool CGameSequence::IsHost() const { return m_E.GetGameType() == kGameNetHost; }
+
+bool CGameSequence::IsGuest() const { return m_E.GetGameType() == kGameNetGuest; }
+
+bool CGameSequence::IsNet() const { return m_E.IsNetworkGame(); }
+
+void CGameSequence::Start()
+{
+    m_nKeptParam = 0;
+    m_nClaimIndex = 0;
+    m_nWaitSlot = -1;
+    m_nAfterReplies = kPhaseMainLoop;
+    m_nKeptNetCode = 0;
+    m_fHoldTableData = 0;
+    m_E.SetDeferralEvent(kSeqNoDeferral);
+    m_dwDeferFlags = 0;
+    m_fDemoBlink = 0;
+    m_fDemoShown = 0;
+    m_nResultKind = 0;
+    m_nYakuSendIndex = 0;
+    m_fFuritenNote = 0;
+    m_nMemberIndex = 0;
+    m_nComputerFallbacks = 0;
+    m_nRefusals = 0;
+    m_fEndRequested = 0;
+}
+
+void CGameSequence::StampDemoBlink()
+{
+    m_fDemoBlink = 1;
+    m_fDemoShown = 1;
+    m_dwDemoToggle = platform::TimeGetTime();
+}
+
+void CGameSequence::RunDemoBlink(int& panelsDirty)
+{
+    if (!m_E.IsDemo() || !m_fDemoBlink)
+        return;
+    const uint32_t now = platform::TimeGetTime();
+    if (now - m_dwDemoToggle <= kDemoBlinkMs)
+        return;
+    m_dwDemoToggle = now;
+    m_fDemoShown ^= 1;
+    if (m_fDemoShown)
+        Host().ShowPanel(kPanelDemo);
+    else
+        Host().HidePanel(kPanelDemo);
+    panelsDirty = 1;
+}
+
+int CGameSequence::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
+{
     panelsDirty = 0;
     layerFlags = 0;
     ended = 0;
-    return 0;
+    if (IsNet() && Host().NetIsBusy())
+        return 1;
+    if (IsHost() && Host().NetRunWatcher())
+        return 1;
+    if (Host().PanelAction(7, 0, 0))
+        panelsDirty = 1;
+    RunDemoBlink(panelsDirty);
+    if (m_E.IsPaused())
+    {
+        const int again = m_E.RunPause(panelsDirty);
+        // A pause that ended lengthens a running timed pause by its length.
+        if (!m_E.IsPaused())
+            m_E.GetPlaySteps().ExtendWait(static_cast<int>(m_E.GetLastPauseLength()));
+        return again;
+    }
+    if (Host().StepFaceAnimations())
+        panelsDirty = 1;
+    if (Host().StepBalloons())
+        panelsDirty = 1;
+
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    if (steps.IsRunning())
+        return steps.Run(panelsDirty, layerFlags, ended);
+
+    int param = 0;
+    const int event = IsGuest() ? PollNet(param, layerFlags) : RunSequence(param, layerFlags);
+    if (m_fEndRequested)
+    {
+        // The game cannot go on (its yaku could not be sent to the guests).
+        m_fEndRequested = 0;
+        m_E.m_nEndChoice = 0;
+        m_E.EndGame();
+        ended = 1;
+        return 1;
+    }
+    PresentEvent(event, param, panelsDirty, layerFlags);
+
+    // Nothing of a new hand is drawn before its start is presented.
+    if (m_E.GetDeferralEvent() != kSeqNoDeferral)
+    {
+        m_dwDeferFlags |= layerFlags;
+        layerFlags = 0;
+        if (event == m_E.GetDeferralEvent())
+        {
+            layerFlags = m_dwDeferFlags;
+            m_dwDeferFlags = 0;
+            m_E.SetDeferralEvent(kSeqNoDeferral);
+        }
+    }
+    if (layerFlags != 0)
+        m_E.PublishTableState(layerFlags);
+    return 1;
+}
+
+// ---- presentation
+
+void CGameSequence::ShowAdviceNote(int seat)
+{
+    const int pos = m_E.SeatToPos(seat);
+    if (pos != 0)
+        return;
+    const int slot = m_E.GetPlayerAtPos(0);
+    if (!m_E.HasAssistant(slot))
+        return;
+    const AdviceNote& note = m_E.GetAdviceNote(seat);
+    if (note.code == kNoAdvice)
+        return;
+    Host().ShowAdviceNote(note.code, note.seat, note.arg);
+}
+
+void CGameSequence::PresentEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags)
+{
+    if (event == kSeqNothing)
+        return;
+    if (m_SequenceObserver)
+        m_SequenceObserver(event, param);
+    if (event <= kSeqChichaChosen)
+        PresentSetupEvent(event, param, panelsDirty, layerFlags);
+    else
+        PresentHandEvent(event, param, panelsDirty, layerFlags);
+}
+
+void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags)
+{
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    const int type = m_E.GetGameType();
+    switch (event)
+    {
+    case kSeqGameBegins:
+    {
+        m_E.ApplyRuleToTable();
+        // Every seat starts with the sticks of the starting points.
+        CTenbou start;
+        start.InitForTotal(m_E.GetRule().Haikyu);
+        for (CTableCopy* copy : {&m_E.GetIncomingCopy(), &m_E.GetShownCopy()})
+            for (SeatCopy& seat : copy->seat)
+                seat.sticks.value = CopyStickRecord(start);
+        const CYakuTable& yaku = m_E.GetYakuData().GetTable();
+        m_E.m_nYakuSwitches = {yaku.IsOpenRiichiEnabled() ? 1 : 0, yaku.HasDora() ? 1 : 0,
+                               yaku.HasUraDora() ? 1 : 0, yaku.HasKanDora() ? 1 : 0, yaku.HasKanUraDora() ? 1 : 0};
+        if (!m_E.GetResumeFlag())
+            m_E.GetScoreHistory().Restart(m_E.GetRule().Haikyu);
+        steps.SetPlayStep(PSTEP_OPENING, param, 0);
+        break;
+    }
+    case kSeqFaceData:
+        steps.SetPlayStep(PSTEP_FACEDATA, param, 0);
+        break;
+    case kSeqGreeting:
+        Host().SetDisplayMark(EngineMark::Greeting, 1);
+        steps.SetPlayStep(PSTEP_GREETING, param, 0);
+        break;
+    case kSeqSekigimeBegins:
+        layerFlags |= kLayerWindTiles;
+        m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 1;
+        Host().ShowTutorialHint(166);
+        if (type == kGameLevel1)
+            steps.SetPlayStep(PSTEP_TUTOR_START, param, 0);
+        break;
+    case kSeqSekigimeSelect:
+        steps.SetPlayStep(PSTEP_SEKIGIME_SELECT, param, 0);
+        break;
+    case kSeqSekigimeTurn:
+        layerFlags |= kLayerWindTiles;
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_SEKIGIME_MEKURU, param, 0);
+        break;
+    case kSeqSekigimeTaken:
+        steps.SetPlayStep(PSTEP_SEKIGIME_MEKURETA, param, 0);
+        break;
+    case kSeqSekigimeDone:
+    {
+        // A game resumed after its first dealer was chosen keeps that
+        // dealer's position; the seat assignment would put back the east
+        // drawer's.
+        const bool keepDealer =
+            m_E.GetResumeFlag() && m_E.GetResumeCode() >= 18;
+        const int dealerPos = m_E.GetFirstDealerCandidate();
+        m_E.AssignSeats();
+        if (keepDealer)
+            m_E.SetFirstDealerCandidate(dealerPos);
+        for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+            Host().StartFaceAnimation(pos, 1, -1);
+        Host().ShowFacePanel(kNoPosition, 0);
+        Host().SetDisplayMark(EngineMark::NamePlates, 0);
+        Host().ShowNamePlate(kNoPosition, 1);
+        if (m_E.IsDemo())
+            Host().ShowNamePlate(kNoPosition, 0);
+        if (m_E.GetResumeFlag() && m_E.GetResumeCode() == 14)
+        {
+            Host().ShowNamePlate(kNoPosition, 0);
+            Host().UpdateSeatPanels(kNoPosition, 0);
+        }
+        m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 0;
+        layerFlags |= kLayerAll;
+        panelsDirty = 1;
+        Host().SetDisplayMark(EngineMark::InputReady, 1);
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_SEKIGIME_FINISH, param, 0);
+        break;
+    }
+    case kSeqChichaPrepared:
+    {
+        const CTakuGame& table = Table();
+        Host().DrawRoundInfo(m_E.AdjustByRule(table.GetHandCount() / 4), table.GetHandCount() % 4, table.GetHonba(),
+                             table.GetReachStickCount(), table.GetLiveTilesLeft());
+        Host().ShowMenuSubPanel(m_E.m_fMenuSubPanel != 0);
+        if (type == kGameLevel1)
+            Host().SetDisplayMark(EngineMark::Tutorial, 1);
+        for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+            Host().StartFaceAnimation(pos, 1, -1);
+        Host().ShowFacePanel(kNoPosition, 0);
+        if (type == kGameResearch && m_E.m_fRoundStatus)
+        {
+            Host().DrawRoundStatus(kNoPosition, 0);
+            Host().ShowPanel(kPanelRoundStatus);
+        }
+        Host().ShowTutorialHint(0);
+        if (type == kGameLevel1)
+            steps.SetPlayStep(PSTEP_TUTOR_SEKIGIME, param, 0);
+        break;
+    }
+    case kSeqChichaRoll1:
+        m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 2;
+        layerFlags |= kLayerAll | kLayerDice;
+        steps.SetPlayStep(PSTEP_CHICHAGIME, param, 0);
+        break;
+    case kSeqChichaRoll2:
+        steps.SetPlayStep(PSTEP_CHICHAGIME2, param, 0);
+        break;
+    case kSeqChichaChosen:
+        if (IsGuest() && m_E.IsNetSpectator())
+            m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 2;
+        Host().SetDisplayMark(EngineMark::Dealer, 1);
+        Host().DrawSeatMap();
+        Host().ShowNamePlate(kNoPosition, 1);
+        layerFlags |= kLayerCentre;
+        if (!m_E.m_fRoundStatus)
+            layerFlags |= kLayerDice;
+        if (m_E.GetAssistantMode() == 0)
+            Host().ShowAssistant(1);
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_CHICHAGIME_FINISH, param, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags)
+{
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    const int type = m_E.GetGameType();
+    const bool local = !IsNet();
+    switch (event)
+    {
+    case kSeqHandBegins:
+        if (m_E.IsDemo())
+            StampDemoBlink();
+        Host().SetDisplayMark(EngineMark::HandStart, 0);
+        m_E.ResetTableState();
+        Host().HideSeatPanels();
+        steps.SetPlayStep(PSTEP_KYOKUSTART, param, 0);
+        break;
+    case kSeqWaremeRoll1:
+        steps.SetPlayStep(PSTEP_HAIPAIKIME, param, 0);
+        break;
+    case kSeqWaremeRoll2:
+        steps.SetPlayStep(PSTEP_HAIPAIKIME2, param, 0);
+        break;
+    case kSeqWaremeSet:
+        layerFlags |= kLayerAll | kLayerCentre;
+        if (!m_E.m_fRoundStatus)
+            layerFlags |= kLayerDice;
+        break;
+    case kSeqDealBegins:
+    {
+        Host().SetDisplayMark(EngineMark::HandStart, 1);
+        m_E.SetWallMark(0);
+        m_E.ClearMarkers();
+        const EngineDebugState debug = Host().GetDebugState();
+        const bool open = type == kGameResearch || m_E.AreAllSeatsComputer() ||
+                          (m_E.IsReplaying() && m_E.IsRepeatOpen()) || (IsGuest() && m_E.IsNetSpectator()) ||
+                          (debug.loaded && debug.openHands);
+        for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+            m_E.SetHandOpenMode(pos, open ? 2 : 1);
+        m_E.SetWallOpen(open && m_E.GetSysGame().OpenNotShowYama == 0 ? 1 : 0);
+        layerFlags |= kLayerWall;
+        m_E.PlaySoundEffect(kSeWareme, kNoPosition);
+        steps.SetPlayStep(PSTEP_WAREME, param, 0);
+        break;
+    }
+    case kSeqDealStep:
+        m_E.PlaySoundEffect(kSeDeal, kNoPosition);
+        if (type == kGameLevel1)
+            Host().UpdateTileName();
+        break;
+    case kSeqDealDone:
+        Host().HideFacePanel(kNoPosition);
+        if (m_E.GetSysGame().Score == 0)
+            Host().ClearPlateMarks(kNoPosition);
+        Host().UpdateSeatPanels(kNoPosition, 1);
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_AFTERHAIPAI, param, 0);
+        break;
+    case kSeqSorted:
+        m_E.PlaySoundEffect(kSeSorted, kNoPosition);
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_SPEEDWAIT, param, 0);
+        break;
+    case kSeqFirstDora:
+        steps.SetPlayStep(PSTEP_OPENDORA, param, 0);
+        break;
+    case kSeqFirstAdvice:
+        m_E.SetFirstAdvice(1);
+        if (local)
+            steps.SetPlayStep(PSTEP_ADVICE_FIRST, param, 0);
+        break;
+    case kSeqDrawEdited:
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_SPEEDWAIT2, param, 0);
+        break;
+    case kSeqDraw:
+        m_E.PlaySoundEffect(kSeDraw, param & 0xFFFF);
+        if (local)
+            steps.SetPlayStep(PSTEP_AFTERTSUMO, param, 0);
+        break;
+    case kSeqTurn:
+        steps.SetPlayStep(PSTEP_TURN, param, 0);
+        break;
+    case kSeqTurnNote:
+    case kSeqCallNote:
+        ShowAdviceNote(param & 0xFFFF);
+        break;
+    case kSeqDiscard:
+    {
+        const int seat = param & 3;
+        steps.SetPlayStep(PSTEP_SUTEHAI, seat, 0);
+        // The step redraws the river itself.
+        layerFlags &= ~(kLayerRiver << seat);
+        break;
+    }
+    case kSeqDiscardSeen:
+    {
+        const int discarder = param & 0xFFFF;
+        const int viewer = m_E.GetSeatAtPos(0);
+        if (viewer >= 0 && discarder != viewer)
+            m_E.SetDiscardSeen(CGameEngine::GetRelativeSeat(discarder, viewer), 1);
+        break;
+    }
+    case kSeqAfterDiscard:
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_AFTERSUTE, param, 0);
+        break;
+    case kSeqUserDiscardNext:
+        Host().UpdateAssistant(kAdviceCurrentKind);
+        break;
+    case kSeqReachDeclared:
+        steps.SetPlayStep(PSTEP_REACH_CALL, param, 0);
+        break;
+    case kSeqReachAccepted:
+    {
+        const int seat = (param & 0x7FFFFFFF) & 3;
+        steps.SetPlayStep(PSTEP_REACH, param, 0);
+        layerFlags &= ~(kLayerRiichi << seat);
+        break;
+    }
+    case kSeqKanDeclared:
+        steps.SetPlayStep(PSTEP_KAN_CALL, param, 0);
+        break;
+    case kSeqAfterHandKan:
+        m_E.PlaySoundEffect(kSeCall, kNoPosition);
+        if (type == kGameLevel1)
+            steps.SetPlayStep(PSTEP_TUTOR_ANKAN, param, 0);
+        break;
+    case kSeqKanDora:
+        steps.SetPlayStep(PSTEP_OPENKANDORA, param, 0);
+        break;
+    case kSeqKanReplacement:
+        m_E.PlaySoundEffect(kSeDraw, kNoPosition);
+        if (type == kGameLevel1)
+            steps.SetPlayStep(PSTEP_TUTOR_RINSHAN, param, 0);
+        break;
+    case kSeqUserMayClaim:
+        steps.SetPlayStep(PSTEP_NAKI, param, 0);
+        break;
+    case kSeqCallComing:
+    {
+        const int slot = m_E.GetSeatPlayer(param & 0xFF);
+        if (slot >= 0 && m_E.GetControl(slot) == kControlUser)
+            Host().UpdateAssistant(kAdviceCurrentKind);
+        break;
+    }
+    case kSeqCallMade:
+        steps.SetPlayStep(PSTEP_NAKI_CALL, param, 0);
+        break;
+    case kSeqAfterCall:
+        m_E.PlaySoundEffect(kSeCall, kNoPosition);
+        if (type == kGameLevel1)
+            steps.SetPlayStep(PSTEP_TUTOR_NAKI, param & 0xFF, (param >> 16) & 0xFFFF);
+        break;
+    case kSeqOpenKanReplacement:
+        m_E.PlaySoundEffect(kSeDraw, kNoPosition);
+        if (type == kGameLevel1)
+            steps.SetPlayStep(PSTEP_TUTOR_RINSHAN2, param, 0);
+        break;
+    case kSeqRonWinners:
+    {
+        const int user = m_E.GetSeatAtPos(0);
+        if (user >= 0 && (param & (1 << user)) != 0)
+            ShowAdviceNote(user);
+        break;
+    }
+    case kSeqWin:
+        steps.SetPlayStep(PSTEP_AGARI, param, 0);
+        break;
+    case kSeqExhaustiveDraw:
+        steps.SetPlayStep(PSTEP_HOANPAI, param, 0);
+        break;
+    case kSeqAbortiveDraw:
+        steps.SetPlayStep(PSTEP_PINCHUI, param, 0);
+        break;
+    case kSeqPaymentBegins:
+        if (m_E.GetSysGame().Score == 0)
+        {
+            Host().ShowNamePlate(kNoPosition, 0);
+            Host().UpdateSeatPanels(kNoPosition, 0);
+        }
+        if (m_E.GetSysGame().ShowTenbou && (param & 16) != 0)
+        {
+            Host().ShowPanel(kPanelSticks);
+            Host().BringPanelToTop(kPanelSticks);
+        }
+        panelsDirty = 1;
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_TENBOUBEGIN, param, 0);
+        break;
+    case kSeqPayment:
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_TENBOU, param, 0);
+        break;
+    case kSeqPaymentEnds:
+        Host().HidePanel(kPanelSticks);
+        if (m_E.GetSysGame().Score == 0)
+        {
+            Host().ClearPlateMarks(kNoPosition);
+            Host().HideSeatPanels();
+        }
+        panelsDirty = 1;
+        if (!IsGuest())
+            steps.SetPlayStep(PSTEP_TENBOUEND, param, 0);
+        break;
+    case kSeqHandEnded:
+        steps.SetPlayStep(PSTEP_KYOKUEND, param, 0);
+        break;
+    case kSeqRepeatChoice:
+        steps.SetPlayStep(PSTEP_REPEAT, param, 0);
+        break;
+    case kSeqNextHand:
+        if (m_E.UpdateBgm())
+            m_E.StopBgm();
+        break;
+    case kSeqMatchEnded:
+        steps.SetPlayStep(PSTEP_HANCHANRESULT, param, 0);
+        break;
+    case kSeqVsRecord:
+        if (m_E.IsAutoPlay())
+            m_E.SetCurAction(kRecordPass, 0);
+        else
+            steps.SetPlayStep(PSTEP_VSRECORD, param, 0);
+        break;
+    case kSeqGameEnds:
+        Send(nmsg::kHanchanEnd);
+        steps.SetPlayStep(PSTEP_HANCHANEND, param, 0);
+        break;
+    default:
+        break;
+    }
 }

@@ -135,6 +135,19 @@ public:
     void ShowTileName(int) override {}
     void ShowScoreGraphWindow() override {}
 
+    void SetDisplayMark(EngineMark, int) override {}
+    void ClearTalking(int) override {}
+    void UpdateTileName() override {}
+    void RefreshCursor() override {}
+    void ClearHandHighlight() override {}
+    void DrawRoundStatus(int, int) override {}
+    bool ShowAssistantTutorial() override { return false; }
+    bool IsAssistantTutorialOpen() override { return false; }
+    void HideAssistantTutorial() override {}
+    void ShowAdviceNote(int, int, int) override {}
+    int GetNewDiscardPlace(int) override { return 0; }
+    void SetDiscardGap(int, int) override {}
+
     void RunSystemSettings(CGameEngine&) override {}
     EngineSoundSwitches RunSoundSettings() override { return {}; }
     void RunYakuManagement(CYakuData&, bool) override {}
@@ -200,6 +213,23 @@ public:
     void NetSendReplyCurAct(int, int) override {}
     void NetSendReplyNakiAct(int, int) override {}
     void NetSendReplyCheckSave(int) override {}
+    bool NetIsBusy() override { return false; }
+    bool NetRunWatcher() override { return false; }
+    bool NetIsSetupByHost() override { return false; }
+    void NetSendHostStartRequest() override {}
+    bool NetCheckHostDataEnd() override { return true; }
+    int NetSendYaku(int) override { return 255; }
+    bool NetSend(int, int, int) override { return true; }
+    bool NetSendAdvice(int, int) override { return true; }
+    bool NetSendFaceChunk(int) override { return true; }
+    void NetMarkRepliesPending(int) override {}
+    bool NetIsReplyPending(int) override { return false; }
+    void NetClearReplyMarks() override {}
+    bool NetTakeReply(int, int, int&, int&) override { return false; }
+    bool NetIsYakuResultDone() override { return true; }
+    void NetSendSync() override {}
+    bool NetSaveVsHumanRecord(const VsHumanRecord&) override { return true; }
+    int NetPollGuest(CGameEngine&, int&, uint32_t&) override { return 55; }
 
 private:
     CAppSettings m_Settings;

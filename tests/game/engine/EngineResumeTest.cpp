@@ -27,6 +27,11 @@ protected:
         RuleRecord rule;
         rule.HanchanType = 2;
         m_host.GetAppSettings().SetRule(rule);
+        CDisplaySettings display;
+        display.PBMul = 1;
+        display.PBRnd = 0;
+        display.PBList = {5, 6, 7};
+        m_host.GetAppSettings().SetDisplaySettings(display);
     }
 
     std::unique_ptr<CGameEngine> NewEngine()
@@ -63,6 +68,8 @@ TEST_F(EngineResume, ATableRestoredFromTheGameFileGoesOnAsTheOriginal)
     {
         SCOPED_TRACE(testing::Message() << "saved after step " << saveAt);
         auto original = StartEngine();
+        // The next design in the list: a new game would start with the first.
+        EXPECT_EQ(original->ChooseTileDesign(), 6);
         TableDriver first(*original, kSeed);
         first.StartMatch();
         for (int i = 0; i < saveAt; ++i)
@@ -78,6 +85,7 @@ TEST_F(EngineResume, ATableRestoredFromTheGameFileGoesOnAsTheOriginal)
         platform::CByteReader in(bytes);
         ASSERT_TRUE(restored->LoadGame(in)) << restored->GetLoadError();
         EXPECT_EQ(restored->GetResumeCode(), CGameSaveBody::kSectionTable);
+        EXPECT_EQ(restored->GetTileDesign(), original->GetTileDesign());
         TableDriver second(*restored, kSeed);
         second.ResumeMatch();
 

@@ -1,0 +1,681 @@
+#include "game/engine/PlayStepMachine.h"
+
+#include "game/TakuGame.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/GameSequence.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace
+{
+// Sound effects.
+constexpr int kSeShowHand = 10;
+// Face expressions.
+constexpr int kFaceNormal = 1;
+constexpr int kFaceTsumo = 9;
+constexpr int kFaceRon = 10;
+constexpr int kFaceLoser = 11;
+// Speech-line events.
+constexpr int kSerifuTsumo = 3;
+constexpr int kSerifuRon = 4;
+constexpr int kSerifuLoser = 7;
+// Music.
+constexpr int kBgmWin = 11;
+constexpr int kBgmLoss = 12;
+constexpr int kBgmYakuman = 13;
+constexpr int kBgmAfterWin = 7;
+constexpr int kBgmFinal = 16;
+// Closing lines of a win.
+constexpr int kClosingTsumo = 16;
+constexpr int kClosingRon = 17;
+// Pop-up kinds.
+constexpr int kPopupWinPayment = 0;
+constexpr int kPopupDrawOpen = 1;
+constexpr int kPopupTenpai = 2;
+constexpr int kPopupDrawPayment = 3;
+// Limit classes of a yakuman.
+constexpr int kLimitYakuman = 5;
+constexpr int kLimitCountedYakuman = 6;
+// Hand display modes.
+constexpr int kHandLaid = 0;
+constexpr int kHandOpen = 2;
+// String table: not enough memory.
+constexpr int kStrNoMemory = 4709;
+const char* const kNoMemoryText =
+    "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
+
+int32_t ReadInt(const uint8_t* p)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+// The win as the result copy holds it (a network guest receives the same
+// bytes): who won, who pays, and each winner's limit class and receipt.
+struct WinView
+{
+    struct Row
+    {
+        int winner = 4;
+        int liable = 4;
+        int limitClass = 0;
+        int paymentSum = 0;
+    };
+
+    explicit WinView(const resultcopy::WinBytes& b)
+        : byDiscard(ReadInt(&b[0]) != 0), winners(std::clamp(ReadInt(&b[4]), 1, 3)), payer(ReadInt(&b[8]))
+    {
+        for (std::size_t r = 0; r < 3; ++r)
+        {
+            const uint8_t* p = &b[20 + r * resultcopy::kWinRowSize];
+            row[r].winner = p[0] & 3;
+            row[r].liable = p[1] <= 3 ? p[1] : 4;
+            row[r].limitClass = p[40];
+            row[r].paymentSum = ReadInt(p + 52);
+        }
+    }
+    bool IsWinner(int seat) const
+    {
+        for (int r = 0; r < winners; ++r)
+            if (row[static_cast<std::size_t>(r)].winner == seat)
+                return true;
+        return false;
+    }
+    bool IsLiable(int seat) const
+    {
+        for (int r = 0; r < winners; ++r)
+            if (row[static_cast<std::size_t>(r)].liable == seat)
+                return true;
+        return false;
+    }
+    bool AnyLiable() const { return IsLiable(0) || IsLiable(1) || IsLiable(2) || IsLiable(3); }
+
+    bool byDiscard;
+    int winners;
+    int payer;
+    std::array<Row, 3> row{};
+};
+
+// The exhaustive draw: the dealer, then per seat tenpai, the total payment,
+// the noten payment and the nagashi payment.
+struct DrawView
+{
+    explicit DrawView(const std::array<uint8_t, resultcopy::kDrawSize>& b) : dealer(ReadInt(&b[0]) & 3)
+    {
+        for (std::size_t s = 0; s < 4; ++s)
+        {
+            tenpai[s] = ReadInt(&b[4 + 16 * s]) != 0;
+            total[s] = ReadInt(&b[8 + 16 * s]);
+            nagashi[s] = ReadInt(&b[16 + 16 * s]);
+        }
+    }
+    int dealer;
+    std::array<bool, 4> tenpai{};
+    std::array<int, 4> total{};
+    std::array<int, 4> nagashi{};
+};
+
+// The abortive draw: its kind and value; for three ron calls the discarder
+// and the three calling seats.
+struct AbortView
+{
+    explicit AbortView(const std::array<uint8_t, resultcopy::kAbortSize>& b)
+        : kind(ReadInt(&b[0])), value(ReadInt(&b[4])), discarder(ReadInt(&b[8]) & 3)
+    {
+        for (std::size_t i = 0; i < 3; ++i)
+            ronSeat[i] = ReadInt(&b[12 + 4 * i]) & 3;
+    }
+    int kind;
+    int value;
+    int discarder;
+    std::array<int, 3> ronSeat{};
+};
+} // namespace
+
+// ---- the win
+
+int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
+{
+    const WinView win(m_E.GetWinResult());
+    const int winners = win.winners;
+    const bool ron = win.byDiscard;
+    const int user = m_E.GetSeatAtPos(0);
+    const auto isLiable = [&](int seat) { return win.IsLiable(seat); };
+    const auto anyLiable = [&] { return win.AnyLiable(); };
+    switch (m_nSub)
+    {
+    case 0:
+        Host().EndSerifu();
+        Host().HideAllBalloons();
+        Host().SetFaceAnimationMode(1);
+        m_fRiichiWinnerDone = 0;
+        m_nCounter = 0;
+        m_nSub = IsSilent() ? 16 : 1;
+        return 1;
+    case 1:
+    {
+        bool userPays = false;
+        if (!AllComputer() && user >= 0 && !win.IsWinner(user))
+        {
+            if (ron)
+                userPays = win.payer == user || isLiable(user);
+            else
+                userPays = !anyLiable() || isLiable(user);
+        }
+        m_E.PlayBgm(userPays ? kBgmLoss : kBgmWin);
+        m_nCounter = 0;
+        m_nSub = 2;
+        return 1;
+    }
+    case 2:
+    {
+        // One winner after another: face, line, voice, open hand.
+        const auto& row = win.row[static_cast<std::size_t>(m_nCounter)];
+        const int winner = row.winner & 3;
+        const int pos = m_E.SeatToPos(winner);
+        const int slot = m_E.GetSeatPlayer(winner);
+        const int level = CGameEngine::PointsClass(row.paymentSum);
+        Host().ShowFacePanel(pos, 0);
+        Host().BringPanelToTop(1 + pos);
+        Host().StartFaceAnimation(pos, ron ? kFaceRon : kFaceTsumo, level);
+        const int event = ron ? kSerifuRon : kSerifuTsumo;
+        std::string line;
+        m_E.PickSerifu(line, slot, event, level);
+        Host().ShowBalloon(pos, line, 0);
+        m_nVoiceVariant = m_E.PlayVoice(slot, event, -1);
+        if (m_nVoiceVariant >= 0)
+            StartVoiceWait(slot, event, m_nVoiceVariant);
+        else
+            StartWait(kNoVoiceMs);
+        m_E.SetHandOpenMode(pos, kHandOpen);
+        layerFlags |= kLayerHand << winner;
+        m_E.PlaySoundEffect(kSeShowHand, winner);
+        if (!m_fRiichiWinnerDone && ShownReachState(winner) != 0)
+        {
+            m_fRiichiWinnerDone = 1;
+            m_E.SetWallMark(1);
+            layerFlags |= kLayerWall;
+            if (m_E.GetGameType() == kGameLevel1)
+                Host().UpdateTileName();
+        }
+        if (m_nCounter == 0)
+        {
+            // The losers' faces show with the first winner.
+            for (int seat = 0; seat < 4; ++seat)
+            {
+                bool show = false;
+                if (ron)
+                    show = seat == win.payer || isLiable(seat);
+                else
+                    show = anyLiable() ? isLiable(seat) : !win.IsWinner(seat);
+                if (show && !win.IsWinner(seat))
+                    Host().ShowFacePanel(m_E.SeatToPos(seat), 0);
+            }
+        }
+        panelsDirty = 1;
+        m_nSub = 3;
+        return 1;
+    }
+    case 3:
+    {
+        const int winner = win.row[static_cast<std::size_t>(m_nCounter)].winner & 3;
+        const int slot = m_E.GetSeatPlayer(winner);
+        // A skip stops the voice instead of waiting for it.
+        if (WasWaitSkipped() && m_nVoiceVariant >= 0)
+            m_E.StopVoice(slot, ron ? kSerifuRon : kSerifuTsumo, m_nVoiceVariant);
+        m_nSub = 4;
+        return 1;
+    }
+    case 4:
+        if (++m_nCounter < winners)
+        {
+            m_nSub = 2;
+            return 1;
+        }
+        m_nSub = 5;
+        return 1;
+    case 5:
+    {
+        int total = 0;
+        for (int i = 0; i < winners; ++i)
+            total += win.row[static_cast<std::size_t>(i)].paymentSum;
+        const int level = CGameEngine::PointsClass(total);
+        int speaker = -1;
+        for (int seat = 0; seat < 4; ++seat)
+        {
+            if (win.IsWinner(seat))
+                continue;
+            bool loses = false;
+            if (ron)
+                loses = seat == win.payer || isLiable(seat);
+            else
+                loses = anyLiable() ? isLiable(seat) : true;
+            if (!loses)
+                continue;
+            Host().StartFaceAnimation(m_E.SeatToPos(seat), kFaceLoser, level);
+            if (ron && seat == win.payer)
+                speaker = seat;
+            else if (!ron && anyLiable() && speaker < 0)
+                speaker = seat;
+        }
+        if (speaker >= 0)
+        {
+            const int slot = m_E.GetSeatPlayer(speaker);
+            std::string line;
+            m_E.PickSerifu(line, slot, kSerifuLoser, level);
+            Host().ShowBalloon(m_E.SeatToPos(speaker), line, 0);
+            const int variant = m_E.PlayVoice(slot, kSerifuLoser, -1);
+            if (variant >= 0)
+                StartVoiceWait(slot, kSerifuLoser, variant);
+            else
+                StartWait(kNoVoiceMs);
+        }
+        panelsDirty = 1;
+        m_nSub = 6;
+        return 1;
+    }
+    case 6:
+        if (WasWaitSkipped())
+            Host().StopFaceAnimation(kNoPosition);
+        if (Host().IsFaceAnimating(kNoPosition))
+            return 1;
+        m_nSub = 7;
+        if (m_E.GetGameType() == kGameLevel1 && ron && user >= 0 && !win.IsWinner(user) &&
+            m_E.GetWinTileFlag(user) == 1)
+            Tutorial(32);
+        return 1;
+    case 7:
+        m_nSub = 8;
+        Tutorial(ron ? 18 : 19);
+        return 1;
+    case 8:
+    {
+        m_nSub = 9;
+        for (int i = 0; i < winners; ++i)
+        {
+            if (ShownReachState(win.row[static_cast<std::size_t>(i)].winner & 3) != 0)
+            {
+                Tutorial(21);
+                break;
+            }
+        }
+        return 1;
+    }
+    case 9:
+    {
+        if (m_E.UpdateBgm())
+            return 1;
+        for (int i = 0; i < winners; ++i)
+        {
+            const int limit = win.row[static_cast<std::size_t>(i)].limitClass;
+            if (limit == kLimitYakuman || limit == kLimitCountedYakuman)
+            {
+                m_E.PlayBgm(kBgmYakuman);
+                break;
+            }
+        }
+        m_nSub = 10;
+        return 1;
+    }
+    case 10:
+        if (m_E.UpdateBgm())
+            return 1;
+        m_E.PlayBgm(kBgmAfterWin);
+        m_nSub = 11;
+        return 1;
+    case 11:
+        Host().HideAllBalloons();
+        StampFlash();
+        panelsDirty = 1;
+        m_nSub = 12;
+        return 1;
+    case 12:
+        if (FlashIfIconic())
+        {
+            // Unattended games skip the dialog while minimised.
+            if (!AllComputer())
+                return 0;
+        }
+        else
+        {
+            EngineWinDialogData data;
+            data.result = m_E.GetWinResult();
+            for (int r = 0; r < 4; ++r)
+                data.yakuLists[static_cast<std::size_t>(r)] = m_E.GetWinYakuList(r);
+            const CTakuGame& table = Table();
+            data.roundState = {table.GetHandCount(), table.GetHonba(), table.GetReachStickCount(), table.GetDealer(),
+                               table.GetHandsPlayed(), m_E.GetShownCopy().windRound, 0, 0, 0, 0};
+            if (AllComputer())
+                data.autoCloseMs = 7000;
+            else if (m_E.IsAutoPlay())
+                data.autoCloseMs = 5000;
+            else if (!InNetworkGame())
+                data.autoCloseMs = 0;
+            else
+                data.autoCloseMs = m_E.IsNetSpectator() ? 5000 : 15000;
+            Host().RunWinResultDialog(data);
+        }
+        m_nSub = 13;
+        return 1;
+    case 13:
+        m_nSub = 14;
+        Tutorial(ron ? 23 : 24);
+        return 1;
+    case 14:
+        for (int seat = 0; seat < 4; ++seat)
+            Host().ShowSeatPopup(m_E.SeatToPos(seat), kPopupWinPayment, 0);
+        panelsDirty = 1;
+        m_nSub = 15;
+        if (AllComputer() || m_E.IsAutoPlay() || (InNetworkGame() && m_E.IsNetSpectator()))
+            StartWait(5000);
+        else if (InNetworkGame())
+            StartWait(7000);
+        else
+            StartHold();
+        return IsWaiting() ? 0 : 1;
+    case 15:
+        for (int pos = 0; pos < 4; ++pos)
+            Host().HideSeatPopup(pos);
+        Host().SetFaceAnimationMode(0);
+        panelsDirty = 1;
+        m_nSub = 16;
+        return 1;
+    default:
+    {
+        const int pick = ron ? m_E.Random() % (winners > 0 ? winners : 1) : 0;
+        const int winner = win.row[static_cast<std::size_t>(pick)].winner & 3;
+        if (!IsSilent())
+            Host().ShowClosingLine(m_E.SeatToPos(winner), ron ? kClosingRon : kClosingTsumo);
+        FinishStep(true);
+        return 1;
+    }
+    }
+}
+
+// ---- the exhaustive draw
+
+int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
+{
+    const DrawView draw(m_E.GetDrawResult());
+    const bool spectator = InNetworkGame() && m_E.IsNetSpectator();
+    const bool unattended = AllComputer() || m_E.IsAutoPlay();
+    switch (m_nSub)
+    {
+    case 0:
+        Host().EndSerifu();
+        Host().HideAllBalloons();
+        m_nSub = 1;
+        Tutorial(25);
+        return 1;
+    case 1:
+        if (IsSilent())
+            break;
+        Host().ShowSeatPopup(0, kPopupDrawOpen, 0);
+        m_nSub = 2;
+        StartWait(2000);
+        return m_fWait ? 0 : 1;
+    case 2:
+        Host().HideSeatPopup(0);
+        m_nSub = 3;
+        if (!WasWaitSkipped())
+            StartWait(500);
+        m_nCounter = 0;
+        return m_fWait ? 0 : 1;
+    case 3:
+    {
+        // One seat after another from the dealer: tenpai or noten.
+        const int seat = (draw.dealer + m_nCounter) & 3;
+        const int pos = m_E.SeatToPos(seat);
+        const bool tenpai = draw.tenpai[static_cast<std::size_t>(seat)];
+        Host().ShowSeatPopup(pos, kPopupTenpai, tenpai ? 1 : 0);
+        m_E.SetHandOpenMode(pos, tenpai ? kHandOpen : kHandLaid);
+        layerFlags |= kLayerHand << seat;
+        m_E.PlaySoundEffect(kSeShowHand, seat);
+        if (++m_nCounter < 4)
+        {
+            if (!WasWaitSkipped())
+                StartWait(1500);
+            return m_fWait ? 0 : 1;
+        }
+        m_nSub = 4;
+        if (InNetworkGame())
+            StartWait(spectator ? 3000 : 5000);
+        else if (unattended)
+            StartWait(3000);
+        else
+            StartHold();
+        return IsWaiting() ? 0 : 1;
+    }
+    case 4:
+        for (int pos = 0; pos < 4; ++pos)
+            Host().HideSeatPopup(pos);
+        m_nSub = 5;
+        StartWait(500);
+        return m_fWait ? 0 : 1;
+    case 5:
+    {
+        bool any = false;
+        for (int seat = 0; seat < 4; ++seat)
+        {
+            const auto s = static_cast<std::size_t>(seat);
+            if (draw.total[s] != 0 || draw.nagashi[s] != 0)
+            {
+                Host().ShowSeatPopup(m_E.SeatToPos(seat), kPopupDrawPayment, 0);
+                any = true;
+            }
+        }
+        m_nSub = 6;
+        if (!any)
+            return 1;
+        if (InNetworkGame())
+            StartWait(spectator ? 5000 : 7000);
+        else if (unattended)
+            StartWait(5000);
+        else
+            StartHold();
+        return IsWaiting() ? 0 : 1;
+    }
+    case 6:
+        for (int pos = 0; pos < 4; ++pos)
+            Host().HideSeatPopup(pos);
+        m_nSub = 7;
+        StartWait(500);
+        return m_fWait ? 0 : 1;
+    case 7:
+        m_nSub = 8;
+        Tutorial(26);
+        return 1;
+    default:
+        break;
+    }
+    FinishStep(true);
+    return 1;
+}
+
+// ---- the abortive draw
+
+int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
+{
+    const AbortView abort(m_E.GetAbortResult());
+    switch (m_nSub)
+    {
+    case 0:
+        if (IsSilent())
+            break;
+        Host().EndSerifu();
+        Host().HideAllBalloons();
+        m_nCounter = 0;
+        if (abort.kind == kAbortTripleRon)
+        {
+            m_nSub = 1;
+            return 1;
+        }
+        if (abort.kind == kAbortNineTerminals)
+        {
+            const int seat = abort.value & 3;
+            m_E.SetHandOpenMode(m_E.SeatToPos(seat), kHandOpen);
+            layerFlags |= kLayerHand << seat;
+        }
+        m_nSub = 5;
+        return 1;
+    case 1:
+    {
+        // Each of the three seats that called ron in turn.
+        const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
+        const int pos = m_E.SeatToPos(seat);
+        const int slot = m_E.GetSeatPlayer(seat);
+        const int level = CGameEngine::PointsRankOfPoints(ShownPoints(seat));
+        Host().ShowFacePanel(pos, 0);
+        Host().BringPanelToTop(1 + pos);
+        Host().StartFaceAnimation(pos, kFaceRon, level);
+        std::string line;
+        m_E.PickSerifu(line, slot, kSerifuRon, level);
+        Host().ShowBalloon(pos, line, 0);
+        if (m_nCounter == 0)
+            Host().ShowFacePanel(m_E.SeatToPos(abort.discarder & 3), 0);
+        m_nSub = 2;
+        StartWait(500);
+        return m_fWait ? 0 : 1;
+    }
+    case 2:
+    {
+        const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
+        const int slot = m_E.GetSeatPlayer(seat);
+        m_E.SetHandOpenMode(m_E.SeatToPos(seat), kHandOpen);
+        layerFlags |= kLayerHand << seat;
+        m_E.PlaySoundEffect(kSeShowHand, seat);
+        m_nVoiceVariant = m_E.PlayVoice(slot, kSerifuRon, -1);
+        if (m_nVoiceVariant >= 0)
+            StartVoiceWait(slot, kSerifuRon, m_nVoiceVariant);
+        else
+            StartWait(kNoVoiceMs);
+        m_nSub = 3;
+        return 1;
+    }
+    case 3:
+    {
+        const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
+        const int pos = m_E.SeatToPos(seat);
+        if (WasWaitSkipped())
+        {
+            if (m_nVoiceVariant >= 0)
+                m_E.StopVoice(m_E.GetSeatPlayer(seat), kSerifuRon, m_nVoiceVariant);
+            Host().StopFaceAnimation(pos);
+        }
+        if (Host().IsFaceAnimating(pos))
+            return 1;
+        Host().StartFaceAnimation(pos, kFaceNormal, -1);
+        m_nSub = ++m_nCounter < 3 ? 1 : 5;
+        return 1;
+    }
+    case 5:
+        Host().HideAllBalloons();
+        StampFlash();
+        m_nSub = 6;
+        return 1;
+    case 6:
+    {
+        if (FlashIfIconic())
+        {
+            if (!AllComputer())
+                return 0;
+            break;
+        }
+        int autoClose = 7000;
+        if (AllComputer())
+            autoClose = 7000;
+        else if (m_E.IsAutoPlay())
+            autoClose = 5000;
+        else if (!InNetworkGame())
+            autoClose = 0;
+        else if (m_E.IsNetSpectator())
+            autoClose = 5000;
+        Host().RunAbortDialog(abort.kind, autoClose);
+        break;
+    }
+    default:
+        break;
+    }
+    FinishStep(true);
+    return 1;
+}
+
+// ---- the final result
+
+int CPlayStepMachine::StepHanchanResult()
+{
+    switch (m_nSub)
+    {
+    case 0:
+        m_nSub = 1;
+        Tutorial(28);
+        return 1;
+    case 1:
+        Host().SetFaceAnimationMode(1);
+        for (int pos = 0; pos < 4; ++pos)
+            Host().StopFaceAnimation(pos);
+        m_E.PlayBgm(kBgmFinal);
+        m_nSub = 2;
+        Tutorial(29);
+        return 1;
+    case 2:
+        if (Host().IsFaceAnimating(kNoPosition))
+            return 1;
+        StampFlash();
+        m_nSub = 3;
+        return 1;
+    case 3:
+    {
+        if (FlashIfIconic())
+        {
+            if (!AllComputer())
+                return 0;
+            m_E.m_nEndChoice = 2;
+            break;
+        }
+        int autoClose = 0;
+        bool autoMark = false;
+        if (AllComputer() || InNetworkGame())
+            autoClose = 30000;
+        else if (m_E.IsAutoPlay())
+        {
+            autoClose = 30000;
+            autoMark = true;
+        }
+        if (!Host().OpenGameResult(m_E.GetMatchResult().Pack(), AllComputer(), autoClose, autoMark))
+        {
+            Host().ShowMessage(kStrNoMemory, kNoMemoryText, EngineMessageIcon::Warning);
+            m_E.m_nEndChoice = 0;
+            break;
+        }
+        m_fResultDialog = 1;
+        Host().EnableMainWindow(false);
+        m_nSub = 4;
+        return 1;
+    }
+    default:
+    {
+        const int state = Host().StepGameResult();
+        if (state == 1)
+            return 0;
+        if (state == 3)
+        {
+            m_E.m_nEndChoice = AllComputer() ? 2 : 1;
+        }
+        else
+        {
+            m_E.m_nEndChoice = 0;
+            if (m_E.GetGameType() == kGameLevel3 && !Host().AskLeaveParlour())
+                m_E.m_nEndChoice = 1;
+        }
+        Host().EnableMainWindow(true);
+        Host().CloseGameResult();
+        m_fResultDialog = 0;
+        break;
+    }
+    }
+    FinishStep(true);
+    return 1;
+}

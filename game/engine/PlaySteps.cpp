@@ -1,0 +1,1019 @@
+#include "game/engine/PlayStepMachine.h"
+
+#include "game/TakuGame.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/GameSequence.h"
+
+#include <array>
+#include <string>
+
+namespace
+{
+// Everything on the table, the screen-only layers included.
+constexpr uint32_t kLayerAll = 0xFFFFFFFFu;
+// Sound effects.
+constexpr int kSeDiscard = 8;
+constexpr int kSeDraw = 9;
+constexpr int kSeReach = 5;
+// Presentation switches.
+constexpr int kSwitchReach = 2;
+constexpr int kSwitchDiscard = 3;
+// Face expressions.
+constexpr int kFaceGreet = 0;
+constexpr int kFaceNormal = 1;
+constexpr int kFaceReact = 8;
+constexpr int kFaceOpening = 16;
+// Music.
+constexpr int kBgmDemo = 5;
+constexpr int kBgmHand = 17;
+// Speech-line events.
+constexpr int kSerifuReact = 8;
+constexpr int kSerifuGreeting = 9;
+// Screen panels.
+constexpr int kPanelBalloonFirst = 14;
+constexpr int kPanelDemoLast = 30;
+constexpr int kPanelAssistTutorial = 29;
+constexpr int kPanelDemo = 30;
+constexpr int kPanelMenuButton = 34;
+constexpr int kPanelActionBar = 35;
+constexpr int kPanelBottomBar = 37;
+// The live wall holds 69 tiles before the dealer's first discard and 68
+// before the first draw of a hand.
+constexpr int kLiveBeforeFirstDiscard = 69;
+constexpr int kLiveBeforeFirstDraw = 68;
+constexpr int kSlideStepMs = 15;
+constexpr int kSlideEnd = -24;
+} // namespace
+
+int CPlayStepMachine::RunStep(int& panelsDirty, uint32_t& layerFlags, int& ended)
+{
+    switch (m_nStep)
+    {
+    case PSTEP_OPENING:
+        return StepOpening(panelsDirty, layerFlags);
+    case PSTEP_FACEDATA:
+        return StepFaceData();
+    case PSTEP_GREETING:
+        return StepGreeting(panelsDirty);
+    case PSTEP_TUTOR_START:
+        return StepTutorialPage(0);
+    case PSTEP_SEKIGIME_SELECT:
+        return StepSekigimeSelect(layerFlags);
+    case PSTEP_SEKIGIME_MEKURU:
+        return StepPause(200);
+    case PSTEP_SEKIGIME_MEKURETA:
+        return StepSekigimeMekureta(layerFlags);
+    case PSTEP_SEKIGIME_FINISH:
+        return StepPause(m_E.GetResumeFlag() ? 0 : 2000);
+    case PSTEP_TUTOR_SEKIGIME:
+        return StepTutorialPage(1);
+    case PSTEP_CHICHAGIME:
+        return StepChichagime(true);
+    case PSTEP_CHICHAGIME2:
+        return StepChichagime(false);
+    case PSTEP_CHICHAGIME_FINISH:
+        return StepPause(m_E.GetResumeFlag() || m_E.IsDemo() ? 0 : 2000);
+    case PSTEP_KYOKUSTART:
+        return StepKyokuStart(panelsDirty, layerFlags);
+    case PSTEP_HAIPAIKIME:
+        return StepHaipaikime(true);
+    case PSTEP_HAIPAIKIME2:
+        return StepHaipaikime(false);
+    case PSTEP_WAREME:
+        return StepWareme(layerFlags);
+    case PSTEP_AFTERHAIPAI:
+        return StepAfterHaipai();
+    case PSTEP_SPEEDWAIT:
+    case PSTEP_SPEEDWAIT2:
+        return StepSpeedWait();
+    case PSTEP_OPENDORA:
+        return StepOpenDora();
+    case PSTEP_ADVICE_FIRST:
+        return StepAdviceFirst();
+    case PSTEP_AFTERTSUMO:
+        return StepAfterTsumo(panelsDirty);
+    case PSTEP_TURN:
+        return StepTurn(layerFlags);
+    case PSTEP_SUTEHAI:
+        return StepSutehai(layerFlags);
+    case PSTEP_AFTERSUTE:
+        return StepAfterSute();
+    case PSTEP_REACH_CALL:
+        return StepDeclare(0);
+    case PSTEP_REACH:
+        return StepReach(panelsDirty, layerFlags);
+    case PSTEP_KAN_CALL:
+        return StepDeclare(1);
+    case PSTEP_TUTOR_ANKAN:
+        return StepTutorAnkan();
+    case PSTEP_TUTOR_RINSHAN:
+    case PSTEP_TUTOR_RINSHAN2:
+        return StepTutorialPage(16);
+    case PSTEP_OPENKANDORA:
+        return StepOpenKanDora();
+    case PSTEP_NAKI:
+        return StepNaki(layerFlags);
+    case PSTEP_NAKI_CALL:
+        return StepDeclare(2);
+    case PSTEP_TUTOR_NAKI:
+        return StepTutorNaki();
+    case PSTEP_AGARI:
+        return StepAgari(panelsDirty, layerFlags);
+    case PSTEP_HOANPAI:
+        return StepHoanpai(layerFlags);
+    case PSTEP_PINCHUI:
+        return StepPinchui(layerFlags);
+    case PSTEP_KYOKUEND:
+        return StepKyokuEnd();
+    case PSTEP_REPEAT:
+        return StepRepeat();
+    case PSTEP_HANCHANRESULT:
+        return StepHanchanResult();
+    case PSTEP_VSRECORD:
+        return StepVsRecord();
+    case PSTEP_HANCHANEND:
+        return StepHanchanEnd(ended);
+    case PSTEP_TENBOUBEGIN:
+        return StepTenbou(panelsDirty, 1000, false);
+    case PSTEP_TENBOU:
+        return StepTenbou(panelsDirty, 1000, true);
+    case PSTEP_TENBOUEND:
+        return StepTenbou(panelsDirty, 2000, false);
+    default:
+        // A step this machine does not know ends at once, so the game goes on.
+        EndPlayStep();
+        return 1;
+    }
+}
+
+// ---- small steps
+
+int CPlayStepMachine::StepPause(int ms)
+{
+    if (m_nSub == 0)
+    {
+        m_nSub = 1;
+        StartWait(ms);
+        return m_fWait ? 0 : 1;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+int CPlayStepMachine::StepSpeedWait()
+{
+    if (m_nSub == 0)
+    {
+        m_nSub = 1;
+        StartSpeedWait();
+        return m_fWait ? 0 : 1;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+int CPlayStepMachine::StepTutorialPage(int page)
+{
+    if (m_nSub == 0)
+    {
+        m_nSub = 1;
+        Tutorial(page);
+        return 1;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+int CPlayStepMachine::StepTenbou(int& panelsDirty, int ms, bool drawSticks)
+{
+    if (m_nSub == 0)
+    {
+        m_nSub = 1;
+        if (drawSticks)
+        {
+            if (m_E.GetSysGame().ShowTenbou == 0)
+                return 1;
+            panelsDirty = 1;
+        }
+        StartWait(ms);
+        return m_fWait ? 0 : 1;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+// ---- the opening
+
+int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
+{
+    const EngineSoundSwitches sound = Host().GetSoundSwitches();
+    switch (m_nSub)
+    {
+    case 0:
+        layerFlags |= kLayerAll;
+        panelsDirty = 1;
+        m_nSub = 1;
+        return 1;
+    case 1:
+        Host().LoadEffects(false);
+        m_nSub = 2;
+        return 1;
+    case 2:
+        // The faces of the four positions.
+        Host().RebuildFacePanels();
+        m_nCounter = 0;
+        m_nSub = 3;
+        return 1;
+    case 3:
+        // One slot's voices per frame, then the effects of the disc.
+        if (m_nCounter < CGameEngine::kSlots)
+        {
+            m_E.LoadSeatVoices(m_nCounter++);
+            return 1;
+        }
+        if (sound.disc)
+            Host().LoadEffects(true);
+        m_nCounter = 0;
+        m_nSub = 4;
+        return 1;
+    case 4:
+        if (sound.disc && m_nCounter < CGameEngine::kSlots)
+        {
+            m_E.LoadSeatVoicesFromDisc(m_E.m_strDiscVoiceDir, m_nCounter++);
+            return 1;
+        }
+        m_nSub = 5;
+        return 1;
+    default:
+        break;
+    }
+    Host().UpdateActionBar();
+    if (!m_E.IsDemo())
+        Host().ShowPanel(kPanelActionBar);
+    for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+        Host().StartFaceAnimation(pos, kFaceOpening, -1);
+    Host().ShowNamePlate(kNoPosition, 1);
+    Host().SetDisplayMark(EngineMark::NamePlates, 1);
+    Host().ShowPanel(kPanelBottomBar);
+    Host().ShowPanel(kPanelMenuButton);
+    if (m_E.IsDemo())
+    {
+        Host().ShowPanel(kPanelDemo);
+        Host().BringPanelToTop(kPanelDemo);
+        m_E.GetSequence().StampDemoBlink();
+    }
+    const int user = m_E.GetPlayerAtPos(0);
+    if (m_E.HasAssistant(user))
+        Host().LoadAssistantFace(user);
+    Host().SetDisplayMark(EngineMark::ScoreStatMode, m_E.GetSysGame().ScoreStatShow);
+    layerFlags |= kLayerAll;
+    panelsDirty = 1;
+    m_E.m_fDisplayReady = 1;
+    FinishStep(true);
+    return 1;
+}
+
+int CPlayStepMachine::StepFaceData()
+{
+    // Each local player's face goes to the others in chunks, one per frame.
+    while (m_nCounter < CGameEngine::kSlots)
+    {
+        const int slot = m_E.GetPlayerAtPos(m_nCounter);
+        if (!InNetworkGame() || m_E.GetControl(slot) == kControlRemote)
+        {
+            ++m_nCounter;
+            continue;
+        }
+        if (Host().NetSendFaceChunk(m_nCounter))
+            ++m_nCounter;
+        return 1;
+    }
+    FinishStep(true);
+    return 1;
+}
+
+int CPlayStepMachine::StepGreeting(int& panelsDirty)
+{
+    const bool spectator = m_E.GetGameType() == kGameNetGuest && m_E.IsNetSpectator();
+    switch (m_nSub)
+    {
+    case 0:
+        Host().RefreshCursor();
+        m_E.StopBgm();
+        m_E.PlayBgm(m_E.IsDemo() ? kBgmDemo : kBgmHand);
+        if (!m_E.IsDemo() && !spectator)
+        {
+            m_E.PlayAnnounce(0);
+            StartAnnounceWait();
+        }
+        m_nSub = 1;
+        return 1;
+    case 1:
+        if (m_E.IsDemo() || m_E.GetResumeFlag() || spectator || IsSilent())
+            break;
+        for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+            Host().StartFaceAnimation(pos, kFaceNormal, -1);
+        m_nCounter = 0;
+        m_nSub = 2;
+        return 1;
+    case 2:
+    {
+        const int pos = m_E.PlayerToPos(m_nCounter);
+        Host().ShowFacePanel(pos, 0);
+        Host().ShowNamePlate(pos, 0);
+        panelsDirty = 1;
+        if (!WasWaitSkipped())
+            StartWait(500);
+        m_nSub = 3;
+        return m_fWait ? 0 : 1;
+    }
+    case 3:
+    {
+        const int slot = m_nCounter;
+        const int pos = m_E.PlayerToPos(slot);
+        Host().StartFaceAnimation(pos, kFaceGreet, -1);
+        std::string line;
+        m_E.PickSerifu(line, slot, kSerifuGreeting, -1);
+        Host().ShowBalloon(pos, line, 0);
+        const int variant = m_E.PlayVoice(slot, kSerifuGreeting, -1);
+        if (variant >= 0)
+            StartVoiceWait(slot, kSerifuGreeting, variant);
+        else
+            StartWait(kNoVoiceMs);
+        panelsDirty = 1;
+        m_nSub = 4;
+        return 1;
+    }
+    case 4:
+    {
+        const int pos = m_E.PlayerToPos(m_nCounter);
+        if (WasWaitSkipped())
+            Host().StopFaceAnimation(pos);
+        if (Host().IsFaceAnimating(pos))
+            return 1;
+        Host().StartFaceAnimation(pos, kFaceNormal, -1);
+        Host().ClearTalking(pos);
+        if (++m_nCounter < CGameEngine::kSlots)
+        {
+            m_nSub = 2;
+            return 1;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    FinishStep(true);
+    return 1;
+}
+
+int CPlayStepMachine::StepSekigimeMekureta(uint32_t& layerFlags)
+{
+    if (m_nSub == 0)
+    {
+        layerFlags |= kLayerWindTiles;
+        m_E.PlaySoundEffect(kSeDraw, kNoPosition);
+        m_nSub = 1;
+        StartWait(200);
+        return m_fWait ? 0 : 1;
+    }
+    FinishStep(true);
+    return 1;
+}
+
+// ---- dice
+
+int CPlayStepMachine::StepChichagime(bool first)
+{
+    switch (m_nSub)
+    {
+    case 0:
+        m_nSub = 1;
+        if (first)
+            Tutorial(2);
+        return 1;
+    case 1:
+        m_nSub = 2;
+        if (first)
+        {
+            StartWait(1000);
+            return m_fWait ? 0 : 1;
+        }
+        return 1;
+    case 2:
+        m_fDiceGuide = m_E.GetSysGame().ShowDiceGuide;
+        StartOverlay(kOverlayDice, first ? 0 : 1, 0);
+        m_nSub = 3;
+        return 1;
+    default:
+        FinishStep(true);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepHaipaikime(bool first)
+{
+    switch (m_nSub)
+    {
+    case 0:
+        m_nSub = 1;
+        if (first)
+            Tutorial(5);
+        return 1;
+    case 1:
+        // The second wall-break roll shows no guide of its own.
+        m_fDiceGuide = first ? m_E.GetSysGame().ShowDiceGuide : 0;
+        StartOverlay(kOverlayDice, first ? 0 : 1, 0);
+        m_nSub = 2;
+        return 1;
+    default:
+        FinishStep(true);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepWareme(uint32_t& layerFlags)
+{
+    const CGameSequence& seq = m_E.GetSequence();
+    switch (m_nSub)
+    {
+    case 0:
+        m_fGuideShown = 0;
+        m_nGuideCount = 0;
+        m_nSub = 1;
+        StartWait(1000);
+        return m_fWait ? 0 : 1;
+    case 1:
+        if (m_E.GetSysGame().ShowDiceGuide == 0 || m_E.m_fRoundStatus)
+            break;
+        m_nSub = 2;
+        StartWait(500);
+        return m_fWait ? 0 : 1;
+    case 2:
+        m_fGuideShown = 1;
+        m_nGuideCount = 1;
+        layerFlags |= kLayerWall;
+        m_nSub = 3;
+        StartWait(300);
+        return m_fWait ? 0 : 1;
+    case 3:
+        if (m_nGuideCount < seq.GetWaremeTotal())
+        {
+            ++m_nGuideCount;
+            layerFlags |= kLayerWall;
+            StartWait(300);
+            return m_fWait ? 0 : 1;
+        }
+        m_nCounter = 0;
+        m_nSub = 4;
+        return 1;
+    case 4:
+        if (m_nCounter < 8)
+        {
+            m_fGuideShown = (m_nCounter % 2 == 0) ? 1 : 0;
+            ++m_nCounter;
+            layerFlags |= kLayerWall;
+            StartWait(500);
+            return m_fWait ? 0 : 1;
+        }
+        break;
+    default:
+        break;
+    }
+    m_fGuideShown = 0;
+    layerFlags |= kLayerWall;
+    FinishStep(true);
+    return 1;
+}
+
+// ---- the hand's start
+
+int CPlayStepMachine::StepKyokuStart(int& panelsDirty, uint32_t& layerFlags)
+{
+    const CTakuGame& table = Table();
+    const int honba = table.GetHonba();
+    const int round = table.GetHandCount();
+    switch (m_nSub)
+    {
+    case 0:
+        m_E.ChooseTileDesign();
+        for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+            Host().StartFaceAnimation(pos, kFaceNormal, -1);
+        Host().ShowNamePlate(kNoPosition, 0);
+        Host().ShowFacePanel(kNoPosition, 0);
+        Host().HideSeatPanels();
+        Host().DrawSeatMap();
+        Host().UpdateAssistant(1);
+        for (int panel = kPanelBalloonFirst; panel <= kPanelDemoLast; ++panel)
+            Host().HidePanel(panel);
+        if (m_E.IsReplaying())
+            Host().SetRepeatPanel(true, 0, 0, 0);
+        layerFlags |= kLayerAll;
+        panelsDirty = 1;
+        if (m_E.GetBgmTrack() != kBgmHand || !m_E.UpdateBgm())
+            m_E.PlayBgm(kBgmHand);
+        Host().SetChatterTimer(true);
+        m_nSub = 1;
+        return 1;
+    case 1:
+    {
+        // Announcements 3 onwards name the hands: four per wind.
+        const int announce = round % 4 + 4 * m_E.AdjustByRule(round / 4) + 3;
+        m_E.PlayAnnounce(announce);
+        StartAnnounceWait();
+        m_nSub = 2;
+        return 1;
+    }
+    case 2:
+        m_nSub = 3;
+        if (honba > 0)
+            Tutorial(4);
+        else if (table.GetHandsPlayed() > 0)
+            Tutorial(3);
+        return 1;
+    case 3:
+        m_nSub = 4;
+        if (round > 6 && round % 4 == 3)
+            Tutorial(27);
+        return 1;
+    case 4:
+        m_nSub = 5;
+        if (honba > 4)
+            Tutorial(30);
+        return 1;
+    default:
+        FinishStep(true);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepAfterHaipai()
+{
+    switch (m_nSub)
+    {
+    case 0:
+        m_nSub = 1;
+        Tutorial(6);
+        return 1;
+    case 1:
+        if (m_E.GetGameType() == kGameResearch)
+            m_E.RefreshOpenHands();
+        m_nSub = 2;
+        StartSpeedWait();
+        return m_fWait ? 0 : 1;
+    default:
+        FinishStep(false);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepOpenDora()
+{
+    switch (m_nSub)
+    {
+    case 0:
+        StartOverlay(kOverlayDora, 0, 0);
+        m_nSub = 1;
+        return 1;
+    case 1:
+        m_nSub = 2;
+        Tutorial(7);
+        return 1;
+    default:
+        FinishStep(true);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepOpenKanDora()
+{
+    if (m_nSub == 0)
+    {
+        StartOverlay(kOverlayDora, m_nParam1 + 1, 0);
+        m_nSub = 1;
+        return 1;
+    }
+    FinishStep(true);
+    return 1;
+}
+
+int CPlayStepMachine::StepAdviceFirst()
+{
+    switch (m_nSub)
+    {
+    case 0:
+    {
+        const int user = m_E.GetPlayerAtPos(0);
+        if (!m_E.HasAssistant(user) || m_E.IsAutoPlay() || IsSilent() || !Host().ShowAssistantTutorial())
+            break;
+        m_nSub = 1;
+        return 1;
+    }
+    case 1:
+        // Input routing moves on when the panel's button or Enter closes it.
+        if (Host().IsAssistantTutorialOpen())
+            return 0;
+        m_nSub = 2;
+        return 1;
+    default:
+        Host().HideAssistantTutorial();
+        Host().UpdateAssistant(5);
+        break;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
+{
+    const int type = m_E.GetGameType();
+    switch (m_nSub)
+    {
+    case 0:
+        if (type == kGameLevel1)
+        {
+            Host().UpdateTileName();
+            m_nSub = 1;
+            if (m_E.GetShownCopy().wall.remaining == kLiveBeforeFirstDraw)
+                Tutorial(9);
+            return 1;
+        }
+        if (type == kGameResearch && !IsSilent())
+        {
+            Host().DrawRoundStatus(m_nParam1, 0);
+            m_nSlide = 0;
+            m_nSlideDir = (ShownWallParity() & 1) ? -4 : 0;
+            m_nSub = 2;
+            return 1;
+        }
+        break;
+    case 2:
+        // The round status panel slides out by 24 pixels and back.
+        if (m_nSlideDir != 0)
+        {
+            m_nSlide += m_nSlideDir;
+            if (m_nSlide <= kSlideEnd)
+                m_nSlideDir = 4;
+            if (m_nSlide >= 0)
+            {
+                m_nSlide = 0;
+                m_nSlideDir = 0;
+            }
+            if (Host().IsPanelVisible(13))
+            {
+                Host().DrawRoundStatus(m_nParam1, m_nSlide);
+                panelsDirty = 1;
+            }
+            return 1;
+        }
+        break;
+    default:
+        break;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+// ---- discards and declarations
+
+int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
+{
+    const int seat = m_nParam1 & 3;
+    const int pos = m_E.SeatToPos(seat);
+    const uint32_t river = kLayerRiver << seat;
+    switch (m_nSub)
+    {
+    case 0:
+        layerFlags |= river;
+        m_fSkip = 0;
+        m_nCounter = 0;
+        if (m_E.GetEventOption(kSwitchDiscard) && !IsSilent() && pos != kNoPosition)
+            m_nCounter = Host().GetNewDiscardPlace(pos);
+        m_nSub = 1;
+        if (m_nCounter > 0)
+        {
+            // The discard shows at the end of its row first, then slides
+            // to its place one place at a time.
+            Host().SetDiscardGap(pos, m_nCounter);
+            StartWait(kSlideStepMs);
+            return m_fWait ? 0 : 1;
+        }
+        return 1;
+    case 1:
+        if (m_nCounter > 0)
+        {
+            m_nCounter = m_fSkip ? 0 : m_nCounter - 1;
+            Host().SetDiscardGap(pos, m_nCounter);
+            layerFlags |= river;
+            if (m_nCounter > 0)
+            {
+                StartWait(kSlideStepMs);
+                return m_fWait ? 0 : 1;
+            }
+        }
+        m_E.PlaySoundEffect(kSeDiscard, seat);
+        m_nSub = 2;
+        StartSpeedWait();
+        return m_fWait ? 0 : 1;
+    case 2:
+        m_nSub = 3;
+        if (Table().GetSeatWind(seat) == 0 && m_E.GetShownCopy().wall.remaining == kLiveBeforeFirstDiscard)
+            Tutorial(8);
+        return 1;
+    default:
+        FinishStep(true);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepAfterSute()
+{
+    switch (m_nSub)
+    {
+    case 0:
+        m_nSub = 1;
+        StartSpeedWait();
+        return m_fWait ? 0 : 1;
+    case 1:
+    {
+        m_nSub = 2;
+        const int user = m_E.GetUserPlayer();
+        if (user >= 0 && m_E.PlayerToSeat(user) == m_nParam1 && m_E.GetSequence().GetFuritenNote())
+            Tutorial(22);
+        return 1;
+    }
+    default:
+        FinishStep(false);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepDeclare(int kind)
+{
+    if (m_nSub == 0)
+    {
+        StartOverlay(kOverlayDeclare, m_nParam1, kind);
+        m_nSub = 1;
+        return 1;
+    }
+    FinishStep(true);
+    return 1;
+}
+
+int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
+{
+    const int declarer = (m_nParam1 & 0x7FFFFFFF) & 3;
+    const int pos = m_E.SeatToPos(declarer);
+    const uint32_t reachLayer = kLayerRiichi << declarer;
+    switch (m_nSub)
+    {
+    case 0:
+        if (!m_E.GetEventOption(kSwitchReach) || IsSilent())
+        {
+            m_E.PublishTableState(reachLayer);
+            layerFlags |= reachLayer;
+            m_E.PlaySoundEffect(kSeReach, declarer);
+            m_nSub = 2;
+            Tutorial(17);
+            return 1;
+        }
+        Host().StartReachCutIn(pos);
+        m_fSkip = 0;
+        m_nSub = 1;
+        return 1;
+    case 1:
+        if (m_fSkip)
+            Host().EndReachCutIn();
+        else if (Host().StepReachCutIn())
+            panelsDirty = 1;
+        if (Host().IsReachCutInRunning())
+            return 1;
+        m_E.PublishTableState(reachLayer);
+        layerFlags |= reachLayer;
+        m_E.PlaySoundEffect(kSeReach, declarer);
+        m_nSub = 2;
+        return 1;
+    case 2:
+    {
+        if (IsSilent())
+        {
+            m_nSub = 6;
+            return 1;
+        }
+        Host().StartFaceAnimation(pos, kFaceNormal, -1);
+        // The seat that reacts: the one with the fewest points among those
+        // not in riichi, going round from the east seat.
+        const CTakuGame& table = Table();
+        const int east = table.GetSeatOfWind(0);
+        int reacting = -1;
+        int fewest = 0;
+        for (int k = 0; k < CGameEngine::kSlots; ++k)
+        {
+            const int seat = (east + k) & 3;
+            if (seat == declarer || ShownReachState(seat) != 0)
+                continue;
+            const int points = ShownPoints(seat);
+            if (reacting < 0 || points < fewest)
+            {
+                reacting = seat;
+                fewest = points;
+            }
+        }
+        if (reacting < 0)
+        {
+            m_nSub = 6;
+            return 1;
+        }
+        m_nCounter = reacting;
+        const int rpos = m_E.SeatToPos(reacting);
+        const int slot = m_E.GetSeatPlayer(reacting);
+        Host().StartFaceAnimation(rpos, kFaceReact, -1);
+        std::string line;
+        m_E.PickSerifu(line, slot, kSerifuReact, CGameEngine::PointsRankOfPoints(ShownPoints(reacting)));
+        Host().ShowBalloon(rpos, line, 0);
+        const int variant = m_E.PlayVoice(slot, kSerifuReact, -1);
+        if (variant >= 0)
+            StartVoiceWait(slot, kSerifuReact, variant);
+        else
+            StartWait(kNoVoiceMs);
+        panelsDirty = 1;
+        m_nSub = 4;
+        return 1;
+    }
+    case 4:
+    {
+        const int rpos = m_E.SeatToPos(m_nCounter);
+        if (WasWaitSkipped())
+            Host().StopFaceAnimation(rpos);
+        if (Host().IsFaceAnimating(rpos))
+            return 1;
+        Host().StartFaceAnimation(rpos, kFaceNormal, -1);
+        m_nSub = 5;
+        return 1;
+    }
+    case 5:
+        Host().HideFacePanel(kNoPosition);
+        Host().SetFaceAnimationMode(0);
+        Host().SetChatterTimer(true);
+        panelsDirty = 1;
+        m_nSub = 6;
+        return 1;
+    case 6:
+        m_nSub = 7;
+        Tutorial(17);
+        return 1;
+    default:
+        FinishStep(true);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepTutorAnkan()
+{
+    if (m_nSub == 0)
+    {
+        m_nSub = 1;
+        Tutorial(Table().GetTurnContext() == kTurnAfterAnkan ? 15 : 14);
+        return 1;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+int CPlayStepMachine::StepTutorNaki()
+{
+    if (m_nSub == 0)
+    {
+        m_nSub = 1;
+        if (m_nParam2 >= 6 && m_nParam2 <= 8)
+            Tutorial(12 + (m_nParam2 - 6));
+        return 1;
+    }
+    if (m_E.GetGameType() == kGameLevel1)
+        Host().UpdateTileName();
+    FinishStep(false);
+    return 1;
+}
+
+// ---- the hand's end and the match's end
+
+int CPlayStepMachine::StepKyokuEnd()
+{
+    switch (m_nSub)
+    {
+    case 0:
+    {
+        m_nSub = 2;
+        if (m_E.IsReplaying())
+            return 1;
+        m_E.GetScoreHistory().Append(Table().GetHandCount(), m_E.GetShownPoints());
+        StampFlash();
+        if (m_E.GetSysGame().ScoreStatShow)
+        {
+            Host().ShowScoreGraphWindow();
+            return 1;
+        }
+        if (IsSilent() || m_E.GetSysGame().ShowGamePass == 0)
+            return 1;
+        m_nSub = 1;
+        return 1;
+    }
+    case 1:
+        if (FlashIfIconic())
+        {
+            if (!AllComputer())
+                return 0;
+        }
+        else
+        {
+            int autoClose = 0;
+            if (AllComputer())
+                autoClose = 7000;
+            else if (m_E.IsAutoPlay())
+                autoClose = 5000;
+            else if (InNetworkGame())
+                autoClose = m_E.IsNetSpectator() ? 5000 : 7000;
+            Host().RunScoreGraphDialog(autoClose);
+        }
+        m_nSub = 2;
+        return 1;
+    case 2:
+    {
+        m_nSub = 3;
+        if (m_E.GetGameType() == kGameLevel1 && m_E.GetRule().Dobon)
+        {
+            for (int seat = 0; seat < 4; ++seat)
+            {
+                if (ShownPoints(seat) < 0)
+                {
+                    Tutorial(31);
+                    break;
+                }
+            }
+        }
+        return 1;
+    }
+    default:
+        FinishStep(true);
+        return 1;
+    }
+}
+
+int CPlayStepMachine::StepRepeat()
+{
+    switch (m_nSub)
+    {
+    case 0:
+        StampFlash();
+        m_nSub = 1;
+        return 1;
+    case 1:
+        if (FlashIfIconic())
+            return 0;
+        Host().SetRepeatPanel(true, 1, 0, 0);
+        m_nSub = 2;
+        return 1;
+    case 2:
+        // Input routing or the panel moves on to 3 (repeat) or 4 (go on).
+        return 0;
+    case 3:
+        m_E.GetSequence().SetRepeatChoice(1);
+        break;
+    default:
+        m_E.GetSequence().SetRepeatChoice(2);
+        Host().SetRepeatPanel(false, 1, 0, 0);
+        break;
+    }
+    FinishStep(false);
+    return 1;
+}
+
+int CPlayStepMachine::StepVsRecord()
+{
+    if (m_nSub == 0)
+    {
+        StampFlash();
+        m_nSub = 1;
+    }
+    if (FlashIfIconic())
+        return 0;
+    const bool save = Host().AskSaveVsRecord();
+    m_E.DecideVsRecord(save ? 1 : 2);
+    FinishStep(false);
+    return 1;
+}
+
+int CPlayStepMachine::StepHanchanEnd(int& ended)
+{
+    if (m_nSub == 0)
+    {
+        m_E.PlayAnnounce(1);
+        StartAnnounceWait();
+        m_nSub = 1;
+        return 1;
+    }
+    EndPlayStep();
+    m_E.EndGame();
+    ended = 1;
+    return 1;
+}

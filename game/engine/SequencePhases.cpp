@@ -1,0 +1,1065 @@
+#include "game/engine/GameSequence.h"
+
+#include "game/TakuGame.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/PlayStepMachine.h"
+#include "platform/Clock.h"
+
+#include <array>
+#include <string>
+
+namespace
+{
+// Answers of the vs-human record question.
+constexpr int kRecordSave = 1;
+constexpr int kRecordSkip = 2;
+constexpr int kRecordPass = 3;
+constexpr int kDemoWaremeCounts = 20;
+} // namespace
+
+// ---- network helpers
+
+bool CGameSequence::Send(int code, int slot, int param)
+{
+    if (!IsHost())
+        return true;
+    return Host().NetSend(code, slot, param);
+}
+
+void CGameSequence::StampReplyWait() { m_dwReplyWaitStart = platform::TimeGetTime(); }
+
+bool CGameSequence::ReplyTimedOut() const
+{
+    return platform::TimeGetTime() - m_dwReplyWaitStart >= static_cast<uint32_t>(m_nReplyTimeout);
+}
+
+void CGameSequence::ReplyWait(int next)
+{
+    if (!IsHost())
+    {
+        m_E.SetSeqPhase(next);
+        return;
+    }
+    Host().NetMarkRepliesPending(-1);
+    m_nAfterReplies = next;
+    StampReplyWait();
+    m_E.SetSeqPhase(kPhaseReplies);
+}
+
+int CGameSequence::PhaseReplies()
+{
+    // A guest that never answers must not stop the game: after the decision
+    // limits the host goes on without it.
+    if (Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+        return kSeqNothing;
+    Host().NetClearReplyMarks();
+    m_E.SetSeqPhase(m_nAfterReplies);
+    return kSeqNothing;
+}
+
+// ---- the phases
+
+int CGameSequence::RunSequence(int& param, uint32_t& layerFlags)
+{
+    param = 0;
+    const int phase = m_E.GetSeqPhase();
+    if (phase <= 5)
+        return PhaseSetup(param, layerFlags);
+    if (phase <= 15)
+        return PhaseSekigime(param, layerFlags);
+    if (phase <= 19)
+        return PhaseChicha(param, layerFlags);
+    if (phase == kPhaseMainLoop)
+    {
+        int tparam = 0;
+        uint32_t flags = 0;
+        const int event = m_E.StepTable(tparam, flags);
+        layerFlags |= flags;
+        if (m_TableObserver && event != 0)
+            m_TableObserver(event, tparam);
+        return TableEvent(event, tparam, param, layerFlags);
+    }
+    if (phase <= 29)
+        return PhaseHand(param, layerFlags);
+    if (phase <= 37)
+        return PhaseTurn(param, layerFlags);
+    if (phase <= 43)
+        return PhaseClaims(param, layerFlags);
+    if (phase <= 57)
+        return PhaseResults(param, layerFlags);
+    if (phase <= 63)
+        return PhaseMatchEnd(param, layerFlags);
+    if (phase == kPhaseReplies)
+        return PhaseReplies();
+    return kSeqNothing;
+}
+
+int CGameSequence::PhaseSetup(int&, uint32_t&)
+{
+    const int phase = m_E.GetSeqPhase();
+    switch (phase)
+    {
+    case 2:
+    {
+        const bool resuming = m_E.GetResumeFlag() != 0;
+        if (!IsGuest())
+        {
+            // A rule or yaku file that cannot be read was reported; the game
+            // does not start on a rule other than the one chosen.
+            if (!m_E.LoadRuleAndYaku(resuming))
+            {
+                m_fEndRequested = 1;
+                return kSeqNothing;
+            }
+            if (resuming && m_E.GetResumeCode() == 2)
+                m_E.DeleteResumeFile();
+        }
+        if (IsNet())
+        {
+            m_fNetHost = IsHost() ? 1 : 0;
+            m_fNetSetupByHost = Host().NetIsSetupByHost() ? 1 : 0;
+            if (m_fNetSetupByHost)
+            {
+                Host().NetSendHostStartRequest();
+            }
+            else if (IsHost())
+            {
+                // The rule must reach the guests: the phase is tried again
+                // until the send is accepted.
+                if (!Host().NetSend(nmsg::kRule, -1, 0))
+                    return kSeqNothing;
+                m_nYakuSendIndex = 0;
+            }
+        }
+        m_E.SetSeqPhase(3);
+        return kSeqNothing;
+    }
+    case 3:
+        if (IsNet())
+        {
+            if (m_fNetHost != (IsHost() ? 1 : 0))
+                Host().ShowMessage(0, "メモリ破壊が起きました(IsNetMaster)", EngineMessageIcon::Error);
+            if (m_fNetSetupByHost != (Host().NetIsSetupByHost() ? 1 : 0))
+                Host().ShowMessage(0, "メモリ破壊が起きました(NET_IsSetupByHost)", EngineMessageIcon::Error);
+        }
+        if (IsHost())
+        {
+            if (!m_fNetSetupByHost)
+            {
+                if (m_nYakuSendIndex < 255)
+                {
+                    const int sent = Host().NetSendYaku(m_nYakuSendIndex);
+                    if (sent <= 0)
+                    {
+                        m_fEndRequested = 1;
+                        return kSeqNothing;
+                    }
+                    m_nYakuSendIndex += sent;
+                    return kSeqNothing;
+                }
+            }
+            else if (!Host().NetCheckHostDataEnd())
+            {
+                return kSeqNothing;
+            }
+            Send(nmsg::kInit);
+            Host().NetMarkRepliesPending(-1);
+            StampReplyWait();
+        }
+        m_E.SetSeqPhase(4);
+        return kSeqGameBegins;
+    case 4:
+        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+            return kSeqNothing;
+        m_E.SetSeqPhase(5);
+        return kSeqNothing;
+    case 5:
+        if (IsHost())
+        {
+            if (Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+                return kSeqNothing;
+            Host().NetClearReplyMarks();
+            Send(nmsg::kHanchanStart);
+            Host().NetMarkRepliesPending(-1);
+            StampReplyWait();
+        }
+        m_E.SetSeqPhase(6);
+        return kSeqGreeting;
+    default:
+        return kSeqNothing;
+    }
+}
+
+int CGameSequence::PhaseSekigime(int&, uint32_t&)
+{
+    SekigimeRecord& draw = m_E.GetSekigime();
+    const int phase = m_E.GetSeqPhase();
+    switch (phase)
+    {
+    case 6:
+        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+            return kSeqNothing;
+        Host().NetClearReplyMarks();
+        if (m_E.GetResumeFlag())
+        {
+            m_E.SetSeqPhase(14);
+            return kSeqNothing;
+        }
+        m_E.SetupSekigime();
+        if (m_E.IsDemo())
+        {
+            m_E.SetSeqPhase(14);
+            return kSeqNothing;
+        }
+        Send(nmsg::kSekigime);
+        m_E.SetSeqPhase(7);
+        return kSeqSekigimeBegins;
+    case 7:
+    {
+        if (draw.pickersLeft <= 0)
+        {
+            m_E.SetSeqPhase(14);
+            return kSeqNothing;
+        }
+        if (draw.pickersLeft == 1)
+        {
+            m_E.SetSelectCursor(m_E.FirstFreeWindTile());
+            m_E.SetSeqPhase(10);
+            return kSeqNothing;
+        }
+        const int picker = draw.nextPicker & 3;
+        switch (m_E.GetControl(picker))
+        {
+        case kControlUser:
+            m_E.SetSeqPhase(8);
+            return kSeqNothing;
+        case kControlRemote:
+            Send(nmsg::kSekigimeSelect, picker);
+            m_nWaitSlot = picker;
+            StampReplyWait();
+            m_E.SetSeqPhase(9);
+            return kSeqNothing;
+        default:
+        {
+            int tile = m_E.Random() % 4;
+            while (!m_E.IsWindTileFree(tile))
+                tile = m_E.Random() % 4;
+            m_E.SetSelectCursor(tile);
+            m_E.SetSeqPhase(10);
+            return kSeqNothing;
+        }
+        }
+    }
+    case 8:
+        m_E.SetSeqPhase(10);
+        return kSeqSekigimeSelect;
+    case 9:
+    {
+        int kind = 0;
+        int value = 0;
+        if (Host().NetTakeReply(m_nWaitSlot, nmsg::kSekigimeSelect, kind, value) && m_E.IsWindTileFree(kind))
+        {
+            m_E.SetSelectCursor(kind);
+        }
+        else if (ReplyTimedOut())
+        {
+            // The remote player let the pick run out: the first free tile.
+            m_E.SetSelectCursor(m_E.FirstFreeWindTile());
+        }
+        else
+        {
+            return kSeqNothing;
+        }
+        m_E.SetSeqPhase(10);
+        return kSeqNothing;
+    }
+    case 10:
+    {
+        const int tile = m_E.GetSelectCursor();
+        if (!m_E.IsWindTileFree(tile))
+            m_E.SetSelectCursor(m_E.FirstFreeWindTile());
+        draw.turned[static_cast<std::size_t>(m_E.GetSelectCursor() & 3)] = 1;
+        Send(nmsg::kSekigimeMekuru1);
+        m_E.SetSeqPhase(11);
+        return kSeqSekigimeTurn;
+    }
+    case 11:
+        draw.turned[static_cast<std::size_t>(m_E.GetSelectCursor() & 3)] = 2;
+        Send(nmsg::kSekigimeMekuru2);
+        m_E.SetSeqPhase(12);
+        return kSeqSekigimeTurn;
+    case 12:
+    {
+        const std::size_t tile = static_cast<std::size_t>(m_E.GetSelectCursor() & 3);
+        const std::size_t picker = static_cast<std::size_t>(draw.nextPicker & 3);
+        draw.drawnWind[picker] = draw.tiles[tile];
+        draw.tiles[tile] = kWindTileTaken;
+        draw.nextPicker = (draw.nextPicker + 1) & 3;
+        --draw.pickersLeft;
+        Send(nmsg::kSekigimeMekureta);
+        ReplyWait(13);
+        return kSeqSekigimeTaken;
+    }
+    case 13:
+        m_E.SetSeqPhase(7);
+        return kSeqNothing;
+    case 14:
+        if (m_E.IsDemo())
+        {
+            for (std::size_t slot = 0; slot < 4; ++slot)
+                draw.drawnWind[slot] = draw.tiles[slot];
+            draw.pickersLeft = 0;
+        }
+        Send(nmsg::kSekigimeFinish);
+        m_E.SetSeqPhase(15);
+        return kSeqSekigimeDone;
+    case 15:
+        if (m_E.GetResumeFlag() && m_E.GetResumeCode() == 14)
+            m_E.DeleteResumeFile();
+        Send(nmsg::kSekigimeFinish2);
+        m_E.SetSeqPhase(16);
+        return kSeqChichaPrepared;
+    default:
+        return kSeqNothing;
+    }
+}
+
+int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
+{
+    const int phase = m_E.GetSeqPhase();
+    DiceRecord& roll1 = m_E.GetDice(0);
+    DiceRecord& roll2 = m_E.GetDice(1);
+    switch (phase)
+    {
+    case 16:
+    {
+        m_E.ResetDice(0);
+        m_E.FillDiceRandom(0);
+        roll1.thrower = m_E.GetPlayerAtPos(m_E.GetFirstDealerCandidate() & 3);
+        roll1.guideShown = 0;
+        roll1.guideCount = 0;
+        if (m_E.GetResumeFlag())
+        {
+            m_E.SetSeqPhase(18);
+            return kSeqNothing;
+        }
+        if (m_E.IsDemo())
+        {
+            m_E.SetFirstDealerCandidate(m_E.Random() % 4);
+            m_E.SetSeqPhase(18);
+            return kSeqNothing;
+        }
+        Send(nmsg::kChichagime);
+        ReplyWait(17);
+        return kSeqChichaRoll1;
+    }
+    case 17:
+    {
+        // The thrower counts as the first seat of the pips.
+        const int pos = (m_E.GetFirstDealerCandidate() + roll1.GetSum() + 1) & 3;
+        m_E.SetFirstDealerCandidate(pos);
+        // The second roll starts where the first one left the dice.
+        roll2 = roll1;
+        m_E.FillDiceRandom(1);
+        roll2.thrower = m_E.GetPlayerAtPos(pos);
+        Send(nmsg::kChichagime2);
+        ReplyWait(18);
+        return kSeqChichaRoll2;
+    }
+    case 18:
+    {
+        const bool resuming = m_E.GetResumeFlag() != 0;
+        if (resuming && m_E.GetResumeCode() == 18)
+            m_E.DeleteResumeFile();
+        if (!resuming && !m_E.IsDemo())
+            m_E.SetFirstDealerCandidate((m_E.GetFirstDealerCandidate() + roll2.GetSum() + 1) & 3);
+        int dealer = m_E.GetSeatAtPos(m_E.GetFirstDealerCandidate() & 3);
+        if (dealer < 0)
+            dealer = 0;
+        CTakuGame& table = Table();
+        const EngineDebugState debug = Host().GetDebugState();
+        if (debug.loaded && debug.dealerEdit)
+        {
+            Host().DebugOyaEdit(table, dealer);
+            dealer &= 3;
+        }
+        table.SetFirstDealer(dealer);
+        uint32_t changes = 0;
+        table.StartMatch(&changes);
+        if (resuming && !m_E.GetResumeSnapshot().empty())
+            RestoreResumedTable(layerFlags);
+        else if (!resuming)
+        {
+            m_E.KeepDiceRecords();
+            if (debug.loaded && debug.startRound > 0)
+                table.SetHandCount(debug.startRound);
+        }
+        Send(nmsg::kChichagimeFinish, -1, dealer);
+        m_E.SetSeqPhase(19);
+        return kSeqChichaChosen;
+    }
+    case 19:
+        if (m_E.GetResumeFlag())
+        {
+            m_E.DeleteResumeFile();
+            if (m_E.IsReplaying())
+                Host().SetRepeatPanel(true, 0, 1, 0);
+            else
+                Host().SetRepeatPanel(false, 0, 0, 0);
+        }
+        layerFlags |= kLayerWholeTable;
+        m_nKeptNetCode = 0;
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    default:
+        return kSeqNothing;
+    }
+}
+
+void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
+{
+    CTakuGame& table = Table();
+    m_E.RestoreTableFromResume();
+    m_E.StatsToSeats();
+    m_E.RefreshSeatParams();
+    m_E.CopyTableState(kLayerWholeTable);
+    m_E.PublishTableState(kLayerWholeTable);
+    m_E.RestoreDiceRecords();
+    const int viewer = m_E.GetSeatAtPos(0);
+    if (m_E.m_fFirstAdvice)
+    {
+        for (int seat = 0; seat < table.GetSeatCount(); ++seat)
+            m_E.RefreshOwnAdvice(seat);
+    }
+    if (viewer >= 0)
+    {
+        for (int seat = 0; seat < table.GetSeatCount(); ++seat)
+        {
+            if (seat != viewer && m_E.GetDiscardSeen(CGameEngine::GetRelativeSeat(seat, viewer)))
+                m_E.RefreshPairAdvice(seat, viewer);
+        }
+    }
+    Host().ShowNamePlate(kNoPosition, 0);
+    Host().UpdateSeatPanels(kNoPosition, 0);
+    layerFlags |= kLayerWholeTable;
+}
+
+int CGameSequence::PhaseHand(int& param, uint32_t&)
+{
+    const int phase = m_E.GetSeqPhase();
+    CTakuGame& table = Table();
+    DiceRecord& roll1 = m_E.GetDice(0);
+    DiceRecord& roll2 = m_E.GetDice(1);
+    const bool replay = m_E.IsReplaying();
+    switch (phase)
+    {
+    case 21:
+        m_E.StatsToSeats();
+        m_E.RefreshSeatParams();
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    case 22:
+    {
+        if (m_E.IsDemo())
+        {
+            m_E.SetSeqPhase(24);
+            return kSeqNothing;
+        }
+        // A replayed hand rolls the same dice as its first play.
+        if (replay)
+            roll1 = m_RollStart[0];
+        else
+        {
+            m_E.FillDiceRandom(0);
+            m_RollStart[0] = roll1;
+        }
+        roll1.thrower = m_E.GetSeatPlayer(table.GetDealer());
+        roll1.guideShown = 0;
+        roll1.guideCount = 0;
+        m_nThrowerPos = m_E.SeatToPos(table.GetDealer()) & 3;
+        Send(nmsg::kHaipaikime);
+        ReplyWait(m_E.GetRule().Dice1 ? 24 : 23);
+        return kSeqWaremeRoll1;
+    }
+    case 23:
+    {
+        m_nSecondThrowerPos = (m_nThrowerPos + roll1.GetSum() + 1) & 3;
+        m_nFirstTotal = roll1.GetSum() + 2;
+        if (!IsGuest())
+        {
+            if (replay)
+                roll2 = m_RollStart[1];
+            else
+            {
+                roll2 = roll1;
+                m_E.FillDiceRandom(1);
+                m_RollStart[1] = roll2;
+            }
+            roll2.thrower = m_E.GetPlayerAtPos(m_nSecondThrowerPos);
+        }
+        Send(nmsg::kHaipaikime2);
+        ReplyWait(24);
+        return kSeqWaremeRoll2;
+    }
+    case 24:
+    {
+        int side = 0;
+        int count = 0;
+        if (m_E.IsDemo())
+        {
+            side = m_E.Random() % 4;
+            count = m_E.Random() % kDemoWaremeCounts + 4;
+        }
+        else if (m_E.GetRule().Dice1)
+        {
+            side = (m_nThrowerPos + roll1.GetSum() + 1) & 3;
+            count = roll1.GetSum() + 2;
+        }
+        else
+        {
+            side = m_nSecondThrowerPos;
+            count = m_nFirstTotal + roll2.GetSum() + 2;
+        }
+        m_nWaremeTotal = count;
+        // A count beyond one side's 17 stacks goes on along the previous
+        // side.
+        if (count > 16)
+        {
+            count -= 17;
+            side = (side + 3) & 3;
+        }
+        m_nWaremeSide = side;
+        m_nWaremeCount = count;
+        if (!IsGuest())
+            table.SetWaremeSeat(m_E.GetRule().Wareme ? (m_E.GetSeatAtPos(side) & 3) : CTaku::kNoSeat);
+        Send(nmsg::kHaipaikimeFinish);
+        m_nKeptNetCode = 15;
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqWaremeSet;
+    }
+    case 25:
+    {
+        const EngineDebugState debug = Host().GetDebugState();
+        if (debug.loaded)
+        {
+            if (debug.dealEdit)
+                Host().DebugHaipaiEdit(table);
+            if (debug.doraEdit)
+                Host().DebugDoraEdit(table);
+            if (debug.stacking)
+                Host().DebugTsumikomi(table);
+        }
+        m_fHoldTableData = 1;
+        Send(nmsg::kPrevHaipai);
+        m_nKeptNetCode = 16;
+        ReplyWait(kPhaseMainLoop);
+        return kSeqDealBegins;
+    }
+    case 26:
+        Send(nmsg::kAdviceDirection, -1, 1);
+        m_E.SetSeqPhase(27);
+        return kSeqNothing;
+    case 27:
+        Send(nmsg::kAdviceDirection, -1, 2);
+        m_E.SetSeqPhase(28);
+        return kSeqNothing;
+    case 28:
+        Send(nmsg::kAdviceDirection1st, -1, 3);
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqFirstAdvice;
+    case 29:
+        m_fHoldTableData = 0;
+        Send(nmsg::kAfterTsumo, -1, m_nKeptParam);
+        param = m_nKeptParam;
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqDraw;
+    default:
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    }
+}
+
+void CGameSequence::ComputerFallback(int seat)
+{
+    // The table refused what the seat's thinking chose: the seat discards
+    // instead, the drawn tile first, so the game never stalls on it.
+    CTakuGame& table = Table();
+    ++m_nComputerFallbacks;
+    const HandCopy& hand = m_E.GetIncomingCopy().seat[static_cast<std::size_t>(seat & 3)].hand;
+    const int drawn = hand.drawn;
+    if (drawn >= 0 && table.SetTurnAction(kDecideDiscard, drawn))
+        return;
+    const int count = hand.count;
+    for (int i = count - 1; i >= 0; --i)
+        if (table.SetTurnAction(kDecideDiscard, i))
+            return;
+}
+
+int CGameSequence::HandTurnToTable()
+{
+    CTakuGame& table = Table();
+    const int seat = m_nTurnSeat;
+    const int slot = m_E.GetSeatPlayer(seat);
+    const int control = slot >= 0 ? m_E.GetControl(slot) : kControlComputer;
+    int kind = kDecideThinking;
+    int value = 0;
+    if (control != kControlComputer)
+    {
+        kind = m_E.GetCurActionKind();
+        value = m_E.GetCurActionValue();
+        // The shown hand order becomes the table's; a discard's place is
+        // checked against the hand.
+        value = kind == kDecideDiscard ? m_E.TakeHandOrder(seat, value) : (m_E.TakeHandOrder(seat, -1), value);
+    }
+    if (table.SetTurnAction(kind, value))
+    {
+        m_nRefusals = 0;
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    }
+    ++m_nRefusals;
+    if (control == kControlUser)
+        return kSeqTurn;
+    if (control == kControlRemote)
+    {
+        m_E.SetSeqPhase(31);
+        return kSeqNothing;
+    }
+    ComputerFallback(seat);
+    if (table.IsTurnActionSet())
+    {
+        m_nRefusals = 0;
+        m_E.SetSeqPhase(kPhaseMainLoop);
+    }
+    return kSeqNothing;
+}
+
+int CGameSequence::PhaseTurn(int& param, uint32_t&)
+{
+    const int phase = m_E.GetSeqPhase();
+    CTakuGame& table = Table();
+    switch (phase)
+    {
+    case 30:
+    {
+        m_nTurnSeat = table.GetTurnSeat();
+        const int slot = m_E.GetSeatPlayer(m_nTurnSeat);
+        m_E.ClearCurAction();
+        if (slot >= 0 && m_E.GetControl(slot) == kControlRemote)
+        {
+            m_nWaitSlot = slot;
+            m_E.SetSeqPhase(31);
+            return kSeqNothing;
+        }
+        m_E.SetSeqPhase(33);
+        param = m_nTurnSeat;
+        return kSeqTurn;
+    }
+    case 31:
+        m_E.ClearCurAction();
+        Send(nmsg::kSelCurAct, m_nWaitSlot);
+        StampReplyWait();
+        m_E.SetSeqPhase(32);
+        return kSeqNothing;
+    case 32:
+    {
+        int kind = 0;
+        int value = 0;
+        if (Host().NetTakeReply(m_nWaitSlot, nmsg::kSelCurAct, kind, value))
+        {
+            m_E.SetCurAction(kind, value);
+        }
+        else if (ReplyTimedOut())
+        {
+            // The remote player let the turn run out: the drawn tile goes.
+            m_E.SetCurAction(kDecideDiscard, m_E.GetDrawnTilePlace(m_nTurnSeat));
+        }
+        else
+        {
+            return kSeqNothing;
+        }
+        m_E.SetSeqPhase(33);
+        return kSeqNothing;
+    }
+    case 33:
+    {
+        const int event = HandTurnToTable();
+        if (event == kSeqTurn)
+            param = m_nTurnSeat;
+        return event;
+    }
+    case 34:
+    {
+        const int discarder = m_nKeptParam & 3;
+        for (int seat = 0; seat < table.GetSeatCount(); ++seat)
+            if (seat != discarder)
+                m_E.RefreshPairAdvice(discarder, seat);
+        Send(nmsg::kAfterSute2, -1, m_nKeptParam);
+        param = m_nKeptParam;
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqDiscardSeen;
+    }
+    case 35:
+    {
+        const int seat = m_nKeptParam & 3;
+        const int slot = m_E.GetSeatPlayer(seat);
+        const int control = slot >= 0 ? m_E.GetControl(slot) : kControlComputer;
+        if (control == kControlRemote && IsHost())
+        {
+            if (!Host().NetSendAdvice(nmsg::kAfterSuteSortUdAssist, seat))
+                return kSeqNothing;
+        }
+        m_E.SetSeqPhase(36);
+        return control == kControlUser ? kSeqUserDiscardNext : kSeqNothing;
+    }
+    case 36:
+        param = m_nKeptParam;
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqAfterDiscard;
+    default:
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    }
+}
+
+int CGameSequence::PhaseClaims(int& param, uint32_t&)
+{
+    const int phase = m_E.GetSeqPhase();
+    CTakuGame& table = Table();
+    const int seats = table.GetSeatCount();
+    switch (phase)
+    {
+    case 38:
+    {
+        m_E.ClearCurAction();
+        m_E.PrepareClaims(m_nKeptParam);
+        for (int seat = 0; seat < seats; ++seat)
+        {
+            if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0)
+                continue;
+            const int slot = m_E.GetSeatPlayer(seat);
+            if (slot < 0 || m_E.GetControl(slot) != kControlComputer)
+                continue;
+            int kind = kDecideThinking;
+            int value = 0;
+            if (m_E.IsReplaying() && m_E.GetReplayLog().AreActionsValid())
+            {
+                kind = m_E.GetRecordedKind();
+                value = m_E.GetRecordedValue(seat);
+            }
+            int result = table.SetClaimDecision(seat, kind, value);
+            if (result == kClaimRefused)
+                result = table.SetClaimDecision(seat, 0, 0);
+            int decided = 0;
+            const int decidedKind = table.GetClaimDecision(seat, &decided);
+            LogAction(seat, decidedKind, decided);
+            m_E.ClearClaimOptions(seat);
+            if (result == kClaimsReady)
+            {
+                m_E.SetSeqPhase(kPhaseMainLoop);
+                return kSeqNothing;
+            }
+        }
+        m_nClaimIndex = 0;
+        StampReplyWait();
+        m_E.SetSeqPhase(39);
+        return kSeqNothing;
+    }
+    case 39:
+        if (IsNet())
+        {
+            const int seat = m_nClaimIndex;
+            const int slot = m_E.GetSeatPlayer(seat);
+            if (seat < seats && m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
+                m_E.GetControl(slot) == kControlRemote)
+                Host().NetSendAdvice(nmsg::kUpdateAdvice, seat);
+        }
+        else
+        {
+            m_nClaimIndex = 4;
+        }
+        m_E.SetSeqPhase(40);
+        return kSeqNothing;
+    case 40:
+    {
+        if (IsNet() && m_nClaimIndex < 4)
+        {
+            const int seat = m_nClaimIndex;
+            const int slot = m_E.GetSeatPlayer(seat);
+            if (seat < seats && m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
+                m_E.GetControl(slot) == kControlRemote)
+            {
+                Send(nmsg::kSelNakiAct, slot);
+                Host().NetMarkRepliesPending(slot);
+            }
+            ++m_nClaimIndex;
+            if (m_nClaimIndex < 4)
+            {
+                m_E.SetSeqPhase(39);
+                return kSeqNothing;
+            }
+        }
+        m_E.SetSeqPhase(41);
+        for (int seat = 0; seat < seats; ++seat)
+        {
+            const int slot = m_E.GetSeatPlayer(seat);
+            if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 && m_E.GetControl(slot) == kControlUser)
+            {
+                param = seat;
+                return kSeqUserMayClaim;
+            }
+        }
+        return kSeqNothing;
+    }
+    case 41:
+    {
+        for (int seat = 0; seat < seats; ++seat)
+        {
+            const int slot = m_E.GetSeatPlayer(seat);
+            if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0 || slot < 0 || m_E.GetControl(slot) != kControlComputer)
+                continue;
+            const int result = table.SetClaimDecision(seat, kDecideThinking, 0);
+            if (result == kClaimRefused)
+                table.SetClaimDecision(seat, 0, 0);
+            m_E.ClearClaimOptions(seat);
+            if (result == kClaimsReady)
+            {
+                m_E.SetSeqPhase(kPhaseMainLoop);
+                return kSeqNothing;
+            }
+            m_nClaimIndex = 0;
+            m_E.SetSeqPhase(39);
+            return kSeqNothing;
+        }
+        // Remote players that let the claim run out pass.
+        if (IsHost() && ReplyTimedOut())
+        {
+            for (int seat = 0; seat < seats; ++seat)
+            {
+                const int slot = m_E.GetSeatPlayer(seat);
+                if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 && m_E.GetControl(slot) == kControlRemote &&
+                    !m_E.GetCurActions().decided[static_cast<std::size_t>(seat)])
+                    m_E.SetNakiAction(seat, 0, 0);
+            }
+        }
+        if (m_E.ApplyClaimDecisions())
+            m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    }
+    case 42:
+        if (!IsGuest() && !m_E.AreAllSeatsComputer())
+        {
+            for (int seat = 0; seat < seats; ++seat)
+            {
+                const int slot = m_E.GetSeatPlayer(seat);
+                if (slot >= 0 && m_E.GetControl(slot) == kControlUser)
+                    m_E.FetchWaits(seat);
+            }
+        }
+        param = m_nKeptParam & 0xFF;
+        m_E.SetSeqPhase(43);
+        return kSeqCallComing;
+    case 43:
+        Send(nmsg::kCallAction, -1, m_nKeptParam);
+        param = m_nKeptParam;
+        ReplyWait(kPhaseMainLoop);
+        return kSeqCallMade;
+    default:
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    }
+}
+
+int CGameSequence::PhaseResults(int& param, uint32_t&)
+{
+    const int phase = m_E.GetSeqPhase();
+    CTakuGame& table = Table();
+    switch (phase)
+    {
+    case 44:
+    case 48:
+        if (phase == 48)
+            m_E.CopyDrawResult();
+        if (IsHost())
+        {
+            Send(nmsg::kResultYakuInit);
+            StampReplyWait();
+            m_E.SetSeqPhase(phase + 1);
+        }
+        else
+        {
+            m_E.SetSeqPhase(phase + 2);
+        }
+        return kSeqNothing;
+    case 45:
+    case 49:
+        if (IsHost() && !Host().NetIsYakuResultDone() && !ReplyTimedOut())
+            return kSeqNothing;
+        m_E.SetSeqPhase(phase + 1);
+        return kSeqNothing;
+    case 46:
+        Send(nmsg::kAgari);
+        ReplyWait(47);
+        return kSeqWin;
+    case 47:
+        m_E.CountWinStats();
+        m_E.RecordYakuman();
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    case 50:
+        Send(nmsg::kHoanpai);
+        ReplyWait(51);
+        return kSeqExhaustiveDraw;
+    case 51:
+        m_E.CountDrawStats();
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    case 52:
+        m_E.CopyAbortResult();
+        Send(nmsg::kPinchui);
+        ReplyWait(53);
+        return kSeqAbortiveDraw;
+    case 53:
+        m_E.CountAbortStats();
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    case 54:
+        Send(nmsg::kKyokuEnd);
+        ReplyWait(55);
+        return kSeqHandEnded;
+    case 55:
+        if (!m_E.AreAllSeatsComputer() && m_E.GetSysGame().OpenRepeat && !IsNet())
+        {
+            m_E.SetSeqPhase(56);
+            return kSeqRepeatChoice;
+        }
+        if (m_E.IsReplaying())
+            m_E.SetReplay(false);
+        table.SetRepeatRequest(false);
+        m_E.SetSeqPhase(57);
+        return kSeqNothing;
+    case 56:
+    {
+        const bool repeat = m_nRepeatChoice == 1;
+        m_E.SetReplay(repeat);
+        table.SetRepeatRequest(repeat);
+        m_nRepeatChoice = 0;
+        m_E.SetSeqPhase(57);
+        return kSeqNothing;
+    }
+    case 57:
+        Send(nmsg::kKyokuEnd2);
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        (void)param;
+        return kSeqNextHand;
+    default:
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    }
+}
+
+int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
+{
+    const int phase = m_E.GetSeqPhase();
+    switch (phase)
+    {
+    case 58:
+        m_E.CopyMatchResult();
+        Send(nmsg::kHanchanResult);
+        ReplyWait(59);
+        return kSeqMatchEnded;
+    case 59:
+        // The vs-human record is asked only of games among people.
+        if (!IsHost() || HasComputerPlayer())
+        {
+            m_E.SetSeqPhase(63);
+            return kSeqNothing;
+        }
+        m_nMemberIndex = 0;
+        m_E.SetSeqPhase(60);
+        return kSeqNothing;
+    case 60:
+        m_E.ClearCurAction();
+        if (m_nMemberIndex == 0)
+        {
+            m_E.SetSeqPhase(62);
+            return kSeqVsRecord;
+        }
+        m_nWaitSlot = m_nMemberIndex;
+        Host().NetClearReplyMarks();
+        Send(nmsg::kCheckSavePersonalResult, m_nWaitSlot);
+        Host().NetMarkRepliesPending(m_nWaitSlot);
+        StampReplyWait();
+        m_E.SetSeqPhase(61);
+        return kSeqNothing;
+    case 61:
+    {
+        int kind = 0;
+        int value = 0;
+        if (Host().NetTakeReply(m_nWaitSlot, nmsg::kCheckSavePersonalResult, kind, value))
+            m_E.SetCurAction(kind, 0);
+        else if (ReplyTimedOut())
+            m_E.SetCurAction(kRecordPass, 0);
+        else
+            return kSeqNothing;
+        m_E.SetSeqPhase(62);
+        return kSeqNothing;
+    }
+    case 62:
+    {
+        const int answer = m_E.IsCurActionDecided() ? m_E.GetCurActionKind() : kRecordPass;
+        if (answer == kRecordSave)
+        {
+            if (!SaveVsHumanRecord())
+                Host().ShowMessage(4778, "対人対戦記録を保存できませんでした。", EngineMessageIcon::Error);
+            m_E.SetSeqPhase(63);
+        }
+        else if (answer == kRecordSkip)
+        {
+            m_E.SetSeqPhase(63);
+        }
+        else
+        {
+            ++m_nMemberIndex;
+            m_E.SetSeqPhase(m_nMemberIndex > 3 ? 63 : 60);
+        }
+        return kSeqNothing;
+    }
+    case 63:
+        m_E.CountMatchStats();
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    default:
+        m_E.SetSeqPhase(kPhaseMainLoop);
+        return kSeqNothing;
+    }
+}
+
+int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
+{
+    // A guest's table is the host's: the network unit applies each message
+    // to the display copy and hands over the event it carries.
+    param = 0;
+    return Host().NetPollGuest(m_E, param, layerFlags);
+}
+
+bool CGameSequence::HasComputerPlayer() const
+{
+    for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
+        if (m_E.GetControl(slot) == kControlComputer)
+            return true;
+    return false;
+}
+
+bool CGameSequence::SaveVsHumanRecord()
+{
+    // Each player's name and the final result of the slot's seat.
+    VsHumanRecord record;
+    for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
+    {
+        const auto s = static_cast<std::size_t>(slot);
+        record.name[s] = m_E.GetCharaName(slot);
+        record.result[s] = m_E.GetMatchResult().GetFinalResult(m_E.PlayerToSeat(slot) & 3);
+    }
+    return Host().NetSaveVsHumanRecord(record);
+}
