@@ -451,30 +451,37 @@ void CGameEngine::DeleteResumeFile()
 std::string CGameEngine::GetDebugResumePath()
 {
     const std::string value = m_Host.GetProfileString("DEBUG", "RESUME_FILE", "");
-    const std::string work = GetDataFolders().GetWorkDir();
-    if (value.empty() || work.empty())
+    const CDataFolders& folders = GetDataFolders();
+    if (value.empty() || folders.GetWorkDir().empty())
         return {};
-    // The value may name a file anywhere inside the data folders, never
-    // outside them: a relative name is taken inside the System folder.
+    // The value may name a file inside one of the data folders, never
+    // anywhere else: a relative name is taken inside the System folder.
     namespace fs = std::filesystem;
     fs::path path(value);
     if (path.is_relative())
-        path = fs::path(GetDataFolders().GetSystemDir()) / path;
+        path = fs::path(folders.GetSystemDir()) / path;
     path = path.lexically_normal();
-    const fs::path root = fs::path(work).lexically_normal();
-    const fs::path rel = path.lexically_relative(root);
-    if (rel.empty() || rel.is_absolute() || *rel.begin() == ".." || !path.has_filename() ||
-        path.filename() == "." || path.filename() == "..")
+    if (!path.has_filename() || path.filename() == "." || path.filename() == "..")
         return {};
+    // Inside a folder, both as written and with links resolved.
+    const auto inside = [](const fs::path& file, const fs::path& folder)
+    {
+        const fs::path rel = file.lexically_relative(folder);
+        return !rel.empty() && !rel.is_absolute() && *rel.begin() != ".." && *rel.begin() != ".";
+    };
     std::error_code ec;
-    const fs::path canonicalRoot = fs::weakly_canonical(root, ec);
-    const fs::path canonicalPath = fs::weakly_canonical(path, ec);
+    const fs::path resolved = fs::weakly_canonical(path, ec);
     if (ec)
         return {};
-    const fs::path canonicalRel = canonicalPath.lexically_relative(canonicalRoot);
-    if (canonicalRel.empty() || *canonicalRel.begin() == "..")
-        return {};
-    return path.string();
+    for (const std::string& dir :
+         {folders.GetSystemDir(), folders.GetUserDataDir(), folders.GetBGDir(), folders.GetMidiDir()})
+    {
+        const fs::path folder = fs::path(dir).lexically_normal().parent_path();
+        const fs::path resolvedFolder = fs::weakly_canonical(folder, ec);
+        if (!ec && inside(path, folder) && inside(resolved, resolvedFolder))
+            return path.string();
+    }
+    return {};
 }
 
 bool CGameEngine::SaveDebugResume()

@@ -348,3 +348,218 @@ TEST_F(EngineBridgeGame, TheReplayLogRecordsAndChecksDecisions)
     EXPECT_FALSE(engine->GetReplayLog().AreActionsValid());
 }
 } // namespace
+
+namespace
+{
+// Plays seat 0 by decided actions the way the local user's input gives them:
+// the shown hand rearranged, discards by their place in it, riichi, tsumo and
+// ron when offered, every other claim passed. The other seats think for
+// themselves.
+struct ScriptedSeat
+{
+    CGameEngine& engine;
+    CTakuGame& table;
+    int discards = 0;
+    int refusedForbidden = 0;
+    int refusedOutside = 0;
+    int riichis = 0;
+    int tsumos = 0;
+    int rons = 0;
+    int passes = 0;
+    // The tile code the seat discarded last and has not yet seen in its river.
+    int pendingDiscard = -1;
+    bool tsumoDecided = false;
+
+    HandCopy& Shown() { return engine.GetShownCopy().seat[0].hand; }
+
+    int CodeAtPlace(int place)
+    {
+        const HandCopy& hand = Shown();
+        return hand.CodeAt(hand.order[static_cast<std::size_t>(place)]);
+    }
+
+    // The decided turn action handed to the table as the sequence does it.
+    bool Hand(int kind, int value)
+    {
+        engine.DecideCurAction(kind, value);
+        EXPECT_TRUE(engine.IsCurActionDecided());
+        const int v = kind == kDecideDiscard ? engine.TakeHandOrder(0, engine.GetCurActionValue())
+                                             : (engine.TakeHandOrder(0, -1), engine.GetCurActionValue());
+        // The table's hand now lies in the shown order.
+        EXPECT_EQ(TableKinds(table, 0), ShownKinds(Shown()));
+        return table.SetTurnAction(kind, v);
+    }
+
+    void Discard(int place)
+    {
+        const int code = CodeAtPlace(place);
+        ASSERT_TRUE(Hand(kDecideDiscard, place)) << "place " << place;
+        pendingDiscard = code;
+        ++discards;
+    }
+
+    void Turn(int offered)
+    {
+        engine.PrepareTurnView(offered);
+        engine.StartSelection(0, kSelectTurn);
+        const TurnView& view = engine.GetTurnView();
+        ASSERT_EQ(view.seat, 0);
+        const int state = engine.GetShownCopy().seat[0].riichi.state;
+        if (offered & 8)
+        {
+            ASSERT_TRUE(Hand(kDecideTsumo, 0));
+            tsumoDecided = true;
+            ++tsumos;
+            return;
+        }
+        if ((offered & 2) && state == 0)
+        {
+            ASSERT_TRUE(Hand(kDecideRiichi, 0));
+            ++riichis;
+            return;
+        }
+        HandCopy& hand = Shown();
+        if (state >= 3)
+        {
+            // In force: the drawn tile goes, whatever the place.
+            Discard(engine.GetDrawnTilePlace(0));
+            return;
+        }
+        // A place beyond the hand is refused.
+        EXPECT_EQ(engine.TakeHandOrder(0, hand.count), -1);
+        EXPECT_FALSE(table.SetTurnAction(kDecideDiscard, -1));
+        ++refusedOutside;
+        if (state == 1)
+        {
+            // Declared: only the riichi discard candidates may go, and the
+            // table refuses the others.
+            std::vector<int> candidates;
+            for (const RiichiCandidate& c : view.riichi)
+                candidates.push_back(c.kind);
+            EXPECT_FALSE(candidates.empty());
+            int allowed = -1;
+            for (int place = 0; place < hand.count; ++place)
+            {
+                const int kind = CodeAtPlace(place) & 0x3F;
+                const bool candidate = std::find(candidates.begin(), candidates.end(), kind) != candidates.end();
+                EXPECT_EQ(engine.IsDiscardForbidden(0, place), !candidate) << "kind " << kind;
+                if (candidate && allowed < 0)
+                    allowed = place;
+            }
+            for (int place = 0; place < hand.count; ++place)
+                if (engine.IsDiscardForbidden(0, place))
+                {
+                    EXPECT_FALSE(Hand(kDecideDiscard, place));
+                    ++refusedForbidden;
+                    break;
+                }
+            ASSERT_GE(allowed, 0);
+            Discard(allowed);
+            return;
+        }
+        // The player rearranges the hand: the shown order reversed.
+        std::reverse(hand.order.begin(), hand.order.begin() + hand.count);
+        const int wanted = engine.GetThinkChoice(0).value[0];
+        int place = -1;
+        for (int p = 0; p < hand.count && place < 0; ++p)
+            if ((CodeAtPlace(p) & 0x3F) == wanted && !engine.IsDiscardForbidden(0, p))
+                place = p;
+        for (int p = 0; p < hand.count && place < 0; ++p)
+            if (!engine.IsDiscardForbidden(0, p))
+                place = p;
+        ASSERT_GE(place, 0);
+        Discard(place);
+    }
+
+    void Claims(int param)
+    {
+        engine.ClearCurAction();
+        engine.PrepareClaims(static_cast<uint32_t>(param));
+        const ClaimView& view = engine.GetClaimView();
+        for (int seat = 1; seat < 4; ++seat)
+            if (view.option[static_cast<std::size_t>(seat)] != 0)
+                engine.SetNakiAction(seat, kDecideThinking, 0);
+        if (view.option[0] != 0)
+        {
+            engine.StartSelection(0, kSelectClaim);
+            const bool ron = (view.option[0] & 8) != 0;
+            engine.DecideNakiAction(ron ? kDecideRon : kDecidePass, 0);
+            EXPECT_EQ(engine.GetCurActions().kind[0], ron ? kDecideRon : kDecidePass);
+            EXPECT_EQ(engine.GetCurActions().decided[0], 1);
+            ++(ron ? rons : passes);
+        }
+        EXPECT_TRUE(engine.ApplyClaimDecisions());
+        // Seat 0 comes first: its decision was handed over and it is not
+        // asked again.
+        EXPECT_EQ(view.option[0], 0);
+    }
+
+    bool Script(const StepRecord& r)
+    {
+        if (r.event == kEvTurnDecision && table.GetTurnSeat() == 0)
+        {
+            Turn(r.param);
+            return true;
+        }
+        if (r.event == kEvClaimsOffered)
+        {
+            Claims(r.param);
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(EngineBridgeGame, ASeatPlayedByDecidedActionsGetsWhatItChose)
+{
+    int riichis = 0;
+    int refusedForbidden = 0;
+    int tsumos = 0;
+    int rons = 0;
+    for (const uint32_t seed : {11u, 12u, 13u})
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        auto engine = StartEngine();
+        TableDriver driver(*engine, seed);
+        driver.StartMatch();
+        CTakuGame& table = *engine->GetTable();
+        ScriptedSeat seat{*engine, table};
+        driver.SetScript([&seat](const StepRecord& r) { return seat.Script(r); });
+        int riverChecks = 0;
+        bool over = false;
+        for (int step = 0; step < 400000 && !over && !HasFatalFailure(); ++step)
+        {
+            const StepRecord r = driver.Step();
+            over = r.event == kEvMatchOver;
+            if (r.event == kEvDiscarded && (r.param & 0xFF) == 0 && seat.pendingDiscard >= 0)
+            {
+                // The tile at the chosen place is the one in the river.
+                const RiverCopy& river = engine->GetShownCopy().seat[0].river;
+                ASSERT_GT(river.count, 0);
+                const RiverEntryCopy& last = river.entry[static_cast<std::size_t>(river.count - 1)];
+                EXPECT_EQ(last.kind | (last.red ? 0x40 : 0), seat.pendingDiscard);
+                seat.pendingDiscard = -1;
+                ++riverChecks;
+            }
+            if (r.event == kEvSettleBegins && seat.tsumoDecided)
+            {
+                // The self-drawn win the seat decided is the seat's.
+                EXPECT_FALSE(engine->GetWinEvent().IsByDiscard());
+                EXPECT_EQ(engine->GetWinEvent().GetWinnerSeat(0), 0);
+            }
+            if (r.event == kEvHandStarts)
+                seat.tsumoDecided = false;
+        }
+        ASSERT_TRUE(over);
+        EXPECT_GT(seat.discards, 20);
+        EXPECT_EQ(riverChecks, seat.discards);
+        riichis += seat.riichis;
+        refusedForbidden += seat.refusedForbidden;
+        tsumos += seat.tsumos;
+        rons += seat.rons;
+    }
+    EXPECT_GT(riichis, 0);
+    EXPECT_GT(refusedForbidden, 0);
+    EXPECT_GT(tsumos + rons, 0);
+}

@@ -474,7 +474,17 @@ TEST_F(EngineSetup, TheDebugResumeFileStaysInsideTheDataFolders)
         {"/tmp/elsewhere.TVG", ""},
         {work + "../escape.TVG", ""},
         {"..", ""},
+        // The working folder holds the data folders but is not one.
+        {"../Direct.TVG", ""},
+        {"../UserData/UFACE/r.TVG", work + "UserData/UFACE/r.TVG"},
+        {"../Midi/m.TVG", work + "Midi/m.TVG"},
+        {"../Midi", ""},
+        {"./", ""},
+        // A link inside the System folder that leads out of it.
+        {"Out/x.TVG", ""},
     };
+    std::filesystem::create_directories(m_root.Path() / "outside");
+    std::filesystem::create_directory_symlink(m_root.Path() / "outside", SystemDir() + "Out");
     auto engine = MakeEngine();
     for (const Case& c : cases)
     {

@@ -6,6 +6,7 @@
 #include "game/engine/GameEngine.h"
 
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -59,12 +60,17 @@ public:
         m_Engine.SetSeqPhase(20);
     }
 
+    // A test's own handling of an event, in place of the driver's when it
+    // answers true: the decisions of a scripted seat.
+    using Script = std::function<bool(const StepRecord&)>;
+    void SetScript(Script script) { m_Script = std::move(script); }
+
     StepRecord Step()
     {
         CTakuGame& table = *m_Engine.GetTable();
         StepRecord r;
         r.event = m_Engine.StepTable(r.param, r.flags);
-        switch (r.event)
+        switch (m_Script && m_Script(r) ? 0 : r.event)
         {
         case kEvHandStarts:
         {
@@ -147,6 +153,7 @@ private:
 
     CGameEngine& m_Engine;
     uint32_t m_nSeed;
+    Script m_Script;
     std::vector<StepRecord> m_Events;
 };
 } // namespace enginetest
