@@ -178,7 +178,6 @@ void CGameSequence::Start()
     m_fFuritenNote = 0;
     m_nMemberIndex = 0;
     m_nComputerFallbacks = 0;
-    m_nRefusals = 0;
     m_fEndRequested = 0;
 }
 

@@ -182,8 +182,6 @@ public:
     // How often a computer seat's turn action was refused and the seat had
     // to discard in its place.
     int GetComputerFallbacks() const { return m_nComputerFallbacks; }
-    // Replies of guests and remote decisions run out after this long.
-    void SetReplyTimeout(int ms) { m_nReplyTimeout = ms; }
 
     // Observers for the simulator and the tests: each table event the main
     // loop receives (before the sequence works on it), and each sequence
@@ -208,7 +206,11 @@ private:
     // once they all arrived (at once without a network).
     void ReplyWait(int next);
     void StampReplyWait();
-    bool ReplyTimedOut() const;
+    // A remote player's decision runs out after the user's limit for it
+    // (wind-tile pick, turn, claim); a guest's reply to an event after the
+    // presentation limit.
+    bool ReplyTimedOut(int limitMs) const;
+    int PresentationLimit() const;
 
     // ---- phases (SequencePhases.cpp)
     int PhaseSetup(int& param, uint32_t& layerFlags);
@@ -267,9 +269,7 @@ private:
     int m_nMemberIndex = 0;
     int m_nTurnSeat = 0;
     uint32_t m_dwReplyWaitStart = 0;
-    int m_nReplyTimeout = 45000;
     int m_nComputerFallbacks = 0;
-    int m_nRefusals = 0;
     int m_fEndRequested = 0;
     // The wall-break rolls of the hand as they were before rolling, so that a
     // replayed hand rolls the same dice.

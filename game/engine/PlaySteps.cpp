@@ -42,6 +42,7 @@ constexpr int kPanelBottomBar = 37;
 constexpr int kLiveBeforeFirstDiscard = 69;
 constexpr int kLiveBeforeFirstDraw = 68;
 constexpr int kSlideStepMs = 15;
+constexpr int kQuickMs = 33;
 constexpr int kSlideEnd = -24;
 } // namespace
 
@@ -435,6 +436,8 @@ int CPlayStepMachine::StepHaipaikime(bool first)
 int CPlayStepMachine::StepWareme(uint32_t& layerFlags)
 {
     const CGameSequence& seq = m_E.GetSequence();
+    // Shift hurries the count along.
+    const auto quick = [this](int ms) { return m_fShiftHeld ? kQuickMs : ms; };
     switch (m_nSub)
     {
     case 0:
@@ -447,21 +450,21 @@ int CPlayStepMachine::StepWareme(uint32_t& layerFlags)
         if (m_E.GetSysGame().ShowDiceGuide == 0 || m_E.m_fRoundStatus)
             break;
         m_nSub = 2;
-        StartWait(500);
+        StartWait(quick(500));
         return m_fWait ? 0 : 1;
     case 2:
         m_fGuideShown = 1;
         m_nGuideCount = 1;
         layerFlags |= kLayerWall;
         m_nSub = 3;
-        StartWait(300);
+        StartWait(quick(300));
         return m_fWait ? 0 : 1;
     case 3:
         if (m_nGuideCount < seq.GetWaremeTotal())
         {
             ++m_nGuideCount;
             layerFlags |= kLayerWall;
-            StartWait(300);
+            StartWait(quick(300));
             return m_fWait ? 0 : 1;
         }
         m_nCounter = 0;
@@ -473,7 +476,7 @@ int CPlayStepMachine::StepWareme(uint32_t& layerFlags)
             m_fGuideShown = (m_nCounter % 2 == 0) ? 1 : 0;
             ++m_nCounter;
             layerFlags |= kLayerWall;
-            StartWait(500);
+            StartWait(quick(500));
             return m_fWait ? 0 : 1;
         }
         break;

@@ -28,10 +28,15 @@ bool CGameSequence::Send(int code, int slot, int param)
 
 void CGameSequence::StampReplyWait() { m_dwReplyWaitStart = platform::TimeGetTime(); }
 
-bool CGameSequence::ReplyTimedOut() const
+bool CGameSequence::ReplyTimedOut(int limitMs) const
 {
-    return platform::TimeGetTime() - m_dwReplyWaitStart >= static_cast<uint32_t>(m_nReplyTimeout);
+    return platform::TimeGetTime() - m_dwReplyWaitStart >= static_cast<uint32_t>(limitMs);
 }
+
+// A guest presents an event before it answers, and a presentation with its
+// dialogs and pauses can take a while: the host waits as long as a user may
+// take over a turn, the longest of the decision limits.
+int CGameSequence::PresentationLimit() const { return m_E.GetPlaySteps().GetTurnLimit(); }
 
 void CGameSequence::ReplyWait(int next)
 {
@@ -50,7 +55,7 @@ int CGameSequence::PhaseReplies()
 {
     // A guest that never answers must not stop the game: after the decision
     // limits the host goes on without it.
-    if (Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+    if (Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
         return kSeqNothing;
     Host().NetClearReplyMarks();
     m_E.SetSeqPhase(m_nAfterReplies);
@@ -169,14 +174,14 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
         m_E.SetSeqPhase(4);
         return kSeqGameBegins;
     case 4:
-        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
         m_E.SetSeqPhase(5);
         return kSeqNothing;
     case 5:
         if (IsHost())
         {
-            if (Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+            if (Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
                 return kSeqNothing;
             Host().NetClearReplyMarks();
             Send(nmsg::kHanchanStart);
@@ -197,7 +202,7 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
     switch (phase)
     {
     case 6:
-        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut())
+        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
         Host().NetClearReplyMarks();
         if (m_E.GetResumeFlag())
@@ -261,7 +266,7 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
         {
             m_E.SetSelectCursor(kind);
         }
-        else if (ReplyTimedOut())
+        else if (ReplyTimedOut(m_E.GetPlaySteps().GetPickLimit()))
         {
             // The remote player let the pick run out: the first free tile.
             m_E.SetSelectCursor(m_E.FirstFreeWindTile());
@@ -613,24 +618,21 @@ int CGameSequence::HandTurnToTable()
     }
     if (table.SetTurnAction(kind, value))
     {
-        m_nRefusals = 0;
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
     }
-    ++m_nRefusals;
-    if (control == kControlUser)
+    if (control == kControlUser && !m_E.IsAutoPlay())
         return kSeqTurn;
     if (control == kControlRemote)
     {
         m_E.SetSeqPhase(31);
         return kSeqNothing;
     }
+    // A computer seat (or the user's in auto play) is not asked again: when
+    // not even a discard is taken the table is not waiting for this turn,
+    // and the table itself says what comes next.
     ComputerFallback(seat);
-    if (table.IsTurnActionSet())
-    {
-        m_nRefusals = 0;
-        m_E.SetSeqPhase(kPhaseMainLoop);
-    }
+    m_E.SetSeqPhase(kPhaseMainLoop);
     return kSeqNothing;
 }
 
@@ -669,7 +671,7 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
         {
             m_E.SetCurAction(kind, value);
         }
-        else if (ReplyTimedOut())
+        else if (ReplyTimedOut(m_E.GetPlaySteps().GetTurnLimit()))
         {
             // The remote player let the turn run out: the drawn tile goes.
             m_E.SetCurAction(kDecideDiscard, m_E.GetDrawnTilePlace(m_nTurnSeat));
@@ -832,7 +834,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
             return kSeqNothing;
         }
         // Remote players that let the claim run out pass.
-        if (IsHost() && ReplyTimedOut())
+        if (IsHost() && ReplyTimedOut(m_E.GetPlaySteps().GetClaimLimit()))
         {
             for (int seat = 0; seat < seats; ++seat)
             {
@@ -893,7 +895,7 @@ int CGameSequence::PhaseResults(int& param, uint32_t&)
         return kSeqNothing;
     case 45:
     case 49:
-        if (IsHost() && !Host().NetIsYakuResultDone() && !ReplyTimedOut())
+        if (IsHost() && !Host().NetIsYakuResultDone() && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
         m_E.SetSeqPhase(phase + 1);
         return kSeqNothing;
@@ -998,7 +1000,7 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
         int value = 0;
         if (Host().NetTakeReply(m_nWaitSlot, nmsg::kCheckSavePersonalResult, kind, value))
             m_E.SetCurAction(kind, 0);
-        else if (ReplyTimedOut())
+        else if (ReplyTimedOut(PresentationLimit()))
             m_E.SetCurAction(kRecordPass, 0);
         else
             return kSeqNothing;

@@ -535,6 +535,71 @@ TEST_F(GameSequence, ALocalUserDecidesWithoutATimeLimit)
     EXPECT_EQ(engine->GetSekigime().turned[2], 2);
 }
 
+TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomaticSetting)
+{
+    AddChara("Alice", true, "ALICE001");
+    AddComputers();
+    m_host.seededWalls = true;
+    m_host.minimised = false;
+    for (const int automatic : {1, 0})
+    {
+        SCOPED_TRACE(automatic);
+        SysGameRecord options = m_host.GetAppSettings().GetSysGameRecord();
+        options.Automatic = automatic;
+        m_host.GetAppSettings().SetSysGameRecord(options);
+        // The computer plays for the user, but the user declares riichi
+        // whenever it is offered, until the riichi is in force and a turn
+        // offers nothing but a discard.
+        m_host.autoPlay = true;
+        auto engine = MakeEngine({"Alice", "Bob", "Carol", "Dave"}, 0);
+        ASSERT_TRUE(engine->StartNewGame(1));
+        m_ended = 0;
+        CPlayStepMachine& steps = engine->GetPlaySteps();
+        int user = -1;
+        Run(*engine,
+            [&]
+            {
+                user = engine->PlayerToSeat(0);
+                if (user < 0)
+                    return false;
+                const bool userTurn = steps.GetStep() == PSTEP_TURN && (steps.GetParam1() & 3) == user;
+                const int state = engine->GetShownCopy().seat[static_cast<std::size_t>(user)].riichi.state;
+                const int offered = engine->GetTurnView().offered;
+                // Offered bit 2: riichi.
+                if (userTurn && steps.GetSubStep() == 0 && state == 0 && (offered & 2) != 0)
+                    m_host.autoPlay = false;
+                if (userTurn && steps.GetSubStep() == 1 && !m_host.autoPlay)
+                {
+                    engine->SetCurAction(kDecideRiichi, 0);
+                    m_host.autoPlay = true;
+                }
+                return userTurn && steps.GetSubStep() == 0 && state >= 3 && offered == 0;
+            });
+        ASSERT_EQ(m_ended, 0) << "the user never had a riichi turn";
+        m_host.autoPlay = false;
+        const int drawn = engine->GetDrawnTilePlace(user);
+        Frame(*engine, m_ended);
+        if (automatic)
+        {
+            EXPECT_EQ(steps.GetSubStep(), 2);
+            EXPECT_EQ(engine->GetSelectMode(), kSelectNone);
+            EXPECT_EQ(engine->GetCurActionKind(), kDecideDiscard);
+            EXPECT_EQ(engine->GetCurActionValue(), drawn);
+        }
+        else
+        {
+            // The user is asked.
+            EXPECT_EQ(steps.GetSubStep(), 1);
+            EXPECT_EQ(engine->GetSelectMode(), kSelectTurn);
+            EXPECT_FALSE(engine->IsCurActionDecided());
+            m_clock.Advance(600000);
+            EXPECT_EQ(Frame(*engine, m_ended), 0);
+            EXPECT_EQ(steps.GetStep(), PSTEP_TURN);
+        }
+        engine->EndGame();
+    }
+}
+
 TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOut)
 {
     AddChara("Alice", true, "ALICE001");
@@ -567,11 +632,31 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     Frame(*engine, m_ended);
     EXPECT_EQ(engine->GetSeqPhase(), 5);
 
-    // The remote player's turn: asked, then decided for it when the time
-    // runs out (its drawn tile goes).
+    // The remote player's wind-tile pick runs out after the pick limit: the
+    // first free tile is taken for it.
     m_host.repliesPending = false;
-    // The remote player's wind-tile pick runs out too; the busy frames of a
-    // network game pass time as well.
+    for (long f = 0; f < 200000 && !m_ended; ++f)
+    {
+        Frame(*engine, m_ended);
+        if (engine->GetSeqPhase() == 9)
+            break;
+        m_clock.Advance(50);
+    }
+    ASSERT_EQ(engine->GetSeqPhase(), 9);
+    const int pickLimit = engine->GetPlaySteps().GetPickLimit();
+    ASSERT_EQ(pickLimit, 15000);
+    m_clock.Advance(static_cast<uint32_t>(pickLimit - 1));
+    Frame(*engine, m_ended);
+    EXPECT_EQ(engine->GetSeqPhase(), 9);
+    const int firstFree = engine->FirstFreeWindTile();
+    m_clock.Advance(1);
+    Frame(*engine, m_ended);
+    EXPECT_EQ(engine->GetSeqPhase(), 10);
+    EXPECT_EQ(engine->GetSelectCursor(), firstFree);
+
+    // The remote player's turn: asked, then decided for it when the time
+    // runs out (its drawn tile goes). The busy frames of a network game pass
+    // time as well.
     for (long f = 0; f < 200000 && !m_ended && engine->GetSeqPhase() != 31; ++f)
     {
         Frame(*engine, m_ended);
@@ -593,6 +678,34 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     Frame(*engine, m_ended);
     EXPECT_EQ(engine->GetSeqPhase(), kPhaseMainLoop);
     (void)seq;
+}
+
+TEST_F(GameSequence, AComputerTurnTheTableDoesNotTakeIsNotAskedAgainEveryFrame)
+{
+    AddComputers();
+    m_host.seededWalls = true;
+    auto engine = StartComputers(1);
+    const CTakuGame& table = *engine->GetTable();
+    const CGameSequence& seq = engine->GetSequence();
+    // A moment when the table waits for no turn decision: after a discard.
+    Run(*engine,
+        [&]
+        {
+            const int state = table.GetRoundState();
+            return engine->GetSeqPhase() == kPhaseMainLoop && !engine->GetPlaySteps().IsRunning() &&
+                   table.GetMatchState() == kMatchPlay &&
+                   (state == kRoundDiscard || state == kRoundClaims || state == kRoundAfterDiscard);
+        });
+    ASSERT_EQ(m_ended, 0);
+    const int fallbacks = seq.GetComputerFallbacks();
+    // The seat's action is handed over now: the table refuses it and every
+    // discard in its place, and the sequence goes back to the table.
+    engine->SetSeqPhase(33);
+    Frame(*engine, m_ended);
+    EXPECT_EQ(engine->GetSeqPhase(), kPhaseMainLoop);
+    EXPECT_EQ(seq.GetComputerFallbacks(), fallbacks + 1);
+    Run(*engine);
+    EXPECT_EQ(m_ended, 1);
 }
 
 TEST_F(GameSequence, AGameWhoseRuleCannotBeReadEndsAtOnce)
