@@ -244,3 +244,40 @@ TEST_F(PlayStepsInGames, APauseFreezesTheGameAndLengthensTheRunningPause)
     EXPECT_NE(steps.GetStep(), PSTEP_SEKIGIME_FINISH);
     engine->EndGame();
 }
+
+TEST_F(PlayStepsInGames, EachRiichiDeclarationRaisesTheHandsMusicOneStep)
+{
+    AddComputers();
+    auto engine = StartComputers(0);
+    CPlayStepMachine& steps = engine->GetPlaySteps();
+    // A hand in play, between two presentations.
+    Run(*engine,
+        [&]
+        {
+            return engine->GetSeqPhase() == kPhaseMainLoop && !steps.IsRunning() &&
+                   engine->GetTable()->GetMatchState() == kMatchPlay;
+        });
+    ASSERT_FALSE(m_ended);
+    const int seat = engine->GetTable()->GetDealer();
+    struct Case
+    {
+        int playing;
+        int after;
+    };
+    // The hand's piece, then 8, 9 and 10; other pieces stay.
+    const Case cases[] = {{17, 8}, {8, 9}, {9, 10}, {10, 10}, {11, 11}, {16, 16}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.playing);
+        m_host.bgm = {c.playing};
+        steps.SetPlayStep(PSTEP_REACH_CALL, seat, 0);
+        for (int frame = 0; frame < 1000 && steps.GetStep() == PSTEP_REACH_CALL; ++frame)
+        {
+            if (!Frame(steps))
+                m_clock.Advance(100);
+        }
+        EXPECT_EQ(steps.GetStep(), PSTEP_NONE);
+        EXPECT_EQ(m_host.bgm.back(), c.after);
+    }
+    engine->EndGame();
+}

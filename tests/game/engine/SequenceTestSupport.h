@@ -87,6 +87,7 @@ public:
         bgm.push_back(track);
         return true;
     }
+    int GetBgmTrack() override { return bgm.empty() ? -1 : bgm.back(); }
     int NetSetupPlayers(CGameEngine& engine) override { return setupPlayers ? setupPlayers(engine) : -1; }
     bool NetSend(int code, int, int) override
     {
