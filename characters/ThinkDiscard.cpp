@@ -753,9 +753,9 @@ void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, boo
                             AddValue(m_FinalCand, i, -5);
                     }
                 }
+                // On the own turn the table's latest discard is always another seat's.
                 const CPai latest = table.GetLatestDiscard();
-                if (t.IsHonour() && !latest.IsNone() && latest.IsSame(t) && table.GetTurnSeat() != own &&
-                    !t.IsWind(seatWind) && table.GetUnseenCount(t.GetKind()) == 3 &&
+                if (t.IsHonour() && !latest.IsNone() && latest.IsSame(t) && !t.IsWind(seatWind) && table.GetUnseenCount(t.GetKind()) == 3 &&
                     ctrl.m_Tally.GetCount(t) <= 1)
                     AddValue(m_FinalCand, i, -10);
                 if (nextSeat != own && yaku.IsEnabled(kYakuIdHonitsu))

@@ -768,7 +768,16 @@ void CThink::BuildWatchList(const IThinkTable& table)
             if ((m_dwSeatMask[static_cast<std::size_t>(criterion)] >> s & 1u) != 0 && (listed >> s & 1u) == 0)
                 seats[static_cast<std::size_t>(n++)] = s;
         const auto key = [this](int s) { return GetSeat(s).m_nThreat * 10 + s; };
-        std::sort(seats.begin(), seats.begin() + n, [&key](int a, int b) { return key(a) > key(b); });
+        // At most four seats with distinct keys: an insertion sort (std::sort on the short array
+        // trips a false array-bounds warning of the optimiser).
+        for (int i = 1; i < n; ++i)
+        {
+            const int v = seats[static_cast<std::size_t>(i)];
+            int j = i;
+            for (; j > 0 && key(seats[static_cast<std::size_t>(j - 1)]) < key(v); --j)
+                seats[static_cast<std::size_t>(j)] = seats[static_cast<std::size_t>(j - 1)];
+            seats[static_cast<std::size_t>(j)] = v;
+        }
         for (int i = 0; i < n && m_nWatchCount < kSeats; ++i)
         {
             const int s = seats[static_cast<std::size_t>(i)];

@@ -53,6 +53,21 @@ TEST(ThinkDiscard, LetsGoOfTheLeastUsefulTile)
     }
 }
 
+// Of two lone guest winds the one another seat has just discarded goes first: that seat cannot
+// want it, and the copies left are few.
+TEST(ThinkDiscard, FollowsAnHonourJustDiscarded)
+{
+    for (const char* latest : {"3z", "4z"})
+    {
+        SCOPED_TRACE(latest);
+        TurnTable f;
+        f.t.Discard(3, latest);
+        f.t.latest = Tile(latest);
+        See(f.t, latest, 3);
+        EXPECT_TRUE(f.Choose("123m456p789s22s3z4z", "5m").IsSame(Tile(latest)));
+    }
+}
+
 TEST(ThinkDiscard, TenpaiHandDeclaresRiichiOnTheRightTile)
 {
     TurnTable f;
