@@ -119,6 +119,39 @@ TEST(ThinkDiscard, AttackingSeatIgnoresTheThreat)
     EXPECT_EQ(6, f.think->GetDiscardRemark());
 }
 
+// A seat in open riichi shows its wait: the lone guest wind it waits on is kept back.
+TEST(ThinkDiscard, KeepsAnOpenRiichiSeatsWinningTile)
+{
+    TurnTable f;
+    const auto other = f.t.MakeWait(2, "123m456p789s111z3z");
+    f.t.SetController(2, other.get());
+    f.t.Discard(2, "9m");
+    f.t.Riichi(2, true);
+    EXPECT_FALSE(f.Choose("123m456p78s22s56m", "3z").IsSame(Tile("3z")));
+}
+
+// Nine kinds of terminals and honours on the first turn with the plan to abort: the seat calls
+// the abortive draw instead of discarding; once it has discarded, the plan no longer applies.
+TEST(ThinkDiscard, NineKindsOnTheFirstTurnAbortTheHand)
+{
+    for (const bool discarded : {false, true})
+    {
+        SCOPED_TRACE(discarded ? "after a discard" : "first turn");
+        CFakeThinkTable t;
+        CFakePlay play(t);
+        if (discarded)
+            t.Discard(0, "8p");
+        const auto wait = t.MakeWait(0, "19m19p19s1234z56m");
+        const auto turn = t.MakeTurn(0, *wait, "5z");
+        t.SetController(0, turn.get());
+        auto think = MakeThink(t);
+        think->m_nPlan = kPlanNineKindsAbort;
+        play.Prepare(*turn);
+        think->ChooseDiscard(*turn, play, false, false);
+        EXPECT_EQ(discarded ? kThinkDiscard : kThinkAbort, think->GetChosenAction());
+    }
+}
+
 TEST(ThinkDiscard, ForbiddenTileIsNeverChosen)
 {
     TurnTable f;
