@@ -114,19 +114,59 @@ TEST_F(EngineSave, ALocalRuleGameKeepsItsRuleNames)
     EXPECT_EQ(loaded->GetRuleName2(), "OSAKAY");
 }
 
-TEST_F(EngineSave, ADamagedBodyChangesNothing)
+TEST_F(EngineSave, ADamagedOrTruncatedBodyChangesNothing)
 {
-    auto engine = StartGame(false, {});
-    std::vector<uint8_t> bytes = Save(*engine);
-    bytes[2] = 'x';
+    auto engine = StartGame(false, "Carol");
+    engine->SetSeqPhase(18);
+    const std::vector<uint8_t> good = Save(*engine);
+    // The head: magic, header, rule-set name, rule, then the section code.
+    const std::size_t nameLength = good[121] | good[122] << 8;
+    const std::size_t kSection = 17 + 104 + 4 + nameLength + 156;
+    struct Case
+    {
+        const char* fault;
+        std::size_t cut;    // the length kept; 0 keeps everything
+        std::size_t offset; // a byte changed, when value is not -1
+        int value;
+    };
+    const Case cases[] = {
+        {"wrong magic", 0, 2, 'x'},
+        {"section code 19", 0, kSection, 19},
+        {"game type 9", 0, 17, 9},
+        {"assistant flag 2", 0, 17 + 80, 2},
+        {"seat drawing of slot 9", 0, kSection + 4 + 5124 + 1664, 9},
+        {"nothing", 1, 0, -1},
+        {"cut in the header", 60, 0, -1},
+        {"cut in the rule", kSection - 20, 0, -1},
+        {"cut in the score history", kSection + 100, 0, -1},
+        {"cut in the replay log", kSection + 4 + 5124 + 10, 0, -1},
+        {"cut before the first dealer", good.size() - 4, 0, -1},
+        {"one byte short", good.size() - 1, 0, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        std::vector<uint8_t> bytes = good;
+        if (c.value != -1)
+            bytes[c.offset] = static_cast<uint8_t>(c.value);
+        if (c.cut != 0)
+            bytes.resize(c.cut == 1 ? 0 : c.cut);
+        auto loaded = MakeEngine();
+        loaded->SetGameType(kGameLevel3, {}, {}, {});
+        platform::CByteReader in(bytes);
+        EXPECT_FALSE(loaded->LoadGame(in));
+        EXPECT_FALSE(loaded->GetLoadError().empty());
+        EXPECT_EQ(loaded->GetGameType(), kGameLevel3);
+        EXPECT_EQ(loaded->GetRuleSetName(), "LEVEL3");
+        EXPECT_EQ(loaded->GetSlotName(0), "");
+        EXPECT_EQ(loaded->GetResumeCode(), 0);
+        EXPECT_EQ(loaded->GetScoreHistory().GetCount(), 0);
+        EXPECT_FALSE(loaded->IsRunning());
+    }
+    // The undamaged body loads.
     auto loaded = MakeEngine();
-    loaded->SetGameType(kGameLevel3, {}, {}, {});
-    platform::CByteReader in(bytes);
-    EXPECT_FALSE(loaded->LoadGame(in));
-    EXPECT_FALSE(loaded->GetLoadError().empty());
-    EXPECT_EQ(loaded->GetGameType(), kGameLevel3);
-    EXPECT_EQ(loaded->GetSlotName(0), "");
-    EXPECT_FALSE(loaded->IsRunning());
+    platform::CByteReader in(good);
+    EXPECT_TRUE(loaded->LoadGame(in)) << loaded->GetLoadError();
 }
 
 TEST_F(EngineSave, ABodyWhosePlayersAreGoneEndsTheGame)

@@ -66,6 +66,14 @@ TEST_F(EngineSetup, AGameWithoutLocalRulePlaysByTheApplicationsRule)
     std::filesystem::rename(UserData() + "TvYaku.KYD", UserData() + "TvYaku.kyd");
     ASSERT_TRUE(engine->LoadRuleAndYaku(true));
     EXPECT_EQ(engine->GetYakuData().GetYaku(0)->m_strName, "UserYaku");
+    EXPECT_TRUE(m_host.GetMessages().empty());
+
+    // A damaged one stops the set-up with its message.
+    testsupport::WriteBytes(UserData() + "TvYaku.kyd", {'T', 'i', 'l', 'v', 'a', 'r'});
+    EXPECT_FALSE(engine->LoadRuleAndYaku(true));
+    ASSERT_EQ(m_host.GetMessages().size(), 1u);
+    EXPECT_EQ(m_host.GetMessages()[0].id, 4758);
+    EXPECT_NE(m_host.GetMessages()[0].text.find("TvYaku"), std::string::npos);
 }
 
 TEST_F(EngineSetup, ALocalRuleWhoseFilesCannotBeReadStopsTheSetUp)
