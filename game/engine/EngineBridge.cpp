@@ -18,6 +18,16 @@ bool IsSeatIndex(int seat) { return seat >= 0 && seat < kSeats; }
 // The replay log's tile code (0x80 red) of a display tile code (0x40 red).
 uint8_t LogCodeOf(int code) { return CReplayLog::LogCode(static_cast<uint8_t>(code)); }
 
+// The log code of the tile shown at a place of the hand; no tile for a place
+// outside it.
+uint8_t LogCodeAtPlace(const HandCopy& hand, int place)
+{
+    const int entry = place >= 0 && place < hand.count && place < HandCopy::kTiles
+                          ? hand.order[static_cast<std::size_t>(place)]
+                          : -1;
+    return LogCodeOf(hand.CodeAt(entry));
+}
+
 // The reading class of a seat's reading value of a tile kind.
 uint8_t ReadingClass(int value)
 {
@@ -854,9 +864,8 @@ void CGameEngine::RecordAction(int seat, int kind, int value)
     {
     case kDecideDiscard:
     {
-        const int entry =
-            value >= 0 && value < HandCopy::kTiles ? shown.order[static_cast<std::size_t>(value)] : -1;
-        const uint8_t code = LogCodeOf(shown.CodeAt(entry));
+        // A place outside the hand names no tile, and nothing is recorded.
+        const uint8_t code = LogCodeAtPlace(shown, value);
         e.value = code;
         e.tile1 = code;
         break;
@@ -912,10 +921,7 @@ bool CGameEngine::CheckAction(int seat, int kind, int value)
     {
         if (kind == kDecideDiscard)
         {
-            const HandCopy& shown = m_pShown->seat[Slot(seat)].hand;
-            const int entry =
-                value >= 0 && value < HandCopy::kTiles ? shown.order[static_cast<std::size_t>(value)] : -1;
-            same = LogCodeOf(shown.CodeAt(entry)) == next->tile1;
+            same = LogCodeAtPlace(m_pShown->seat[Slot(seat)].hand, value) == next->tile1;
         }
         else if (kind == CReplayLog::kDrawKind)
         {

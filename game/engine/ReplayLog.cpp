@@ -41,7 +41,7 @@ void CReplayLog::RecordHand(const RecordedHand& hand)
 
 bool CReplayLog::Append(const Entry& entry)
 {
-    if (m_nWriteCount >= kMaxEntries)
+    if (m_nWriteCount >= kMaxEntries || !IsValidEntry(entry))
         return false;
     m_Entries[static_cast<std::size_t>(m_nWriteCount++)] = entry;
     return true;
@@ -153,36 +153,32 @@ bool CReplayLog::IsValid() const
             if (!IsValidLogCode(code, true))
                 return false;
     for (int i = 0; i < m_nWriteCount; ++i)
-    {
-        const Entry& e = m_Entries[static_cast<std::size_t>(i)];
-        if (e.seat > 3)
+        if (!IsValidEntry(m_Entries[static_cast<std::size_t>(i)]))
             return false;
-        switch (e.kind)
-        {
-        case 1:
-        case kDrawKind:
-            if (!IsValidLogCode(e.tile1, false))
-                return false;
-            break;
-        case 2:
-        case 8:
-            if (!IsValidLogCode(e.tile1, false))
-                return false;
-            break;
-        case 6:
-        case 7:
-            if (!IsValidLogCode(e.tile1, false) || !IsValidLogCode(e.tile2, false))
-                return false;
-            break;
-        case 0:
-        case 3:
-        case 4:
-        case 5:
-        case 9:
-            break;
-        default:
-            return false;
-        }
-    }
     return true;
+}
+
+bool CReplayLog::IsValidEntry(const Entry& e)
+{
+    if (e.seat > 3)
+        return false;
+    switch (e.kind)
+    {
+    case 1:
+    case 2:
+    case 8:
+    case kDrawKind:
+        return IsValidLogCode(e.tile1, false);
+    case 6:
+    case 7:
+        return IsValidLogCode(e.tile1, false) && IsValidLogCode(e.tile2, false);
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+        return true;
+    default:
+        return false;
+    }
 }

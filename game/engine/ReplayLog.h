@@ -80,8 +80,11 @@ public:
     bool HasRecordedHand() const { return m_nHasHand != 0; }
     const RecordedHand& GetRecordedHand() const { return m_Hand; }
 
-    // Appends an action; false (nothing recorded) once the block is full.
+    // Appends an action; false (nothing recorded) once the block is full, or
+    // for an entry the log cannot replay (an unknown kind, or a discard, draw,
+    // kan or call without its tile), so that a saved log always reads back.
     bool Append(const Entry& entry);
+    static bool IsValidEntry(const Entry& entry);
     int GetCount() const { return m_nWriteCount; }
     const Entry& GetAt(int i) const;
     int GetReadIndex() const { return m_nReadIndex; }

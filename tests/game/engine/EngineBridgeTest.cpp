@@ -320,7 +320,8 @@ TEST_F(EngineBridgeGame, TheReplayLogRecordsAndChecksDecisions)
     HandCopy& hand = shown.seat[1].hand;
     hand.Reset();
     hand.count = 3;
-    hand.kind = {5, 13, 20, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34};
+    // A tile left behind beyond the hand's count is no tile of the hand.
+    hand.kind = {5, 13, 20, 7, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34};
     hand.red[1] = 1;
     hand.order = {2, 1, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     engine->GetIncomingCopy().seat[1].hand = hand;
@@ -330,6 +331,9 @@ TEST_F(EngineBridgeGame, TheReplayLogRecordsAndChecksDecisions)
     engine->RecordAction(1, kDecideDiscard, 1); // the red 5 of circles at place 1
     engine->RecordAction(1, CReplayLog::kDrawKind, 0);
     engine->RecordAction(2, kDecideRiichi, 1);
+    // A discard outside the hand names no tile: nothing is recorded.
+    engine->RecordAction(1, kDecideDiscard, 3);
+    engine->RecordAction(1, kDecideDiscard, -1);
     const CReplayLog& log = engine->GetReplayLog();
     ASSERT_EQ(log.GetCount(), 3);
     EXPECT_EQ(log.GetAt(0), (CReplayLog::Entry{1, 1, 0x8D, 0x8D, 0}));

@@ -39,6 +39,46 @@ TEST(ReplayLog, AHandKeepsItsFirst310DecisionsInTheFixedBlock)
     EXPECT_FALSE(back.AreActionsValid());
 }
 
+TEST(ReplayLog, EntriesTheLogCannotReplayAreNotRecorded)
+{
+    struct Case
+    {
+        const char* why;
+        CReplayLog::Entry entry;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a discard", {1, 1, 0x85, 0x85, 0}, true},
+        {"a discard without its tile", {1, 1, 34, 34, 0}, false},
+        {"a draw without its tile", {2, 255, 34, 34, 0}, false},
+        {"a kan without its tile", {0, 2, 0, 34, 0}, false},
+        {"a pon", {3, 7, 0, 4, 0x84}, true},
+        {"a chi missing its second tile", {3, 6, 0, 4, 34}, false},
+        {"a ron", {3, 9, 0, 0, 0}, true},
+        {"an unknown kind from a peer", {2, 77, 1, 1, 1}, false},
+        {"the thinking's kind", {2, 11, 0, 0, 0}, false},
+        {"seat 4", {4, 0, 0, 0, 0}, false},
+    };
+    CReplayLog log;
+    log.RecordHand({});
+    int kept = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(log.Append(c.entry), c.kept);
+        kept += c.kept ? 1 : 0;
+        EXPECT_EQ(log.GetCount(), kept);
+    }
+    // What was kept always reads back from the game file.
+    std::vector<uint8_t> bytes;
+    platform::CByteWriter out(bytes);
+    log.Write(out);
+    CReplayLog back;
+    platform::CByteReader in(bytes);
+    ASSERT_TRUE(back.Read(in));
+    EXPECT_EQ(back, log);
+}
+
 TEST(ReplayLog, LeavingTheReplayStartsANewRecording)
 {
     CReplayLog log;
