@@ -146,7 +146,7 @@ int main(int argc, char** argv)
             chara[static_cast<std::size_t>(p)]->GetCharaName().c_str(), Percent(s.wins, s.hands),
             Percent(s.dealIns, s.hands), Percent(s.riichi, s.hands), Percent(s.calls, s.hands),
             Percent(s.tsumo, s.hands), Average(s.winPoints, s.wins), Average(s.dealInPoints, s.dealIns),
-            s.ranks[0], s.ranks[1], s.ranks[2], s.ranks[3], Average(s.finalPoints, o.matches));
+            s.ranks[0], s.ranks[1], s.ranks[2], s.ranks[3], Average(s.finalPoints, o.matches - errors));
     }
     std::printf("draws %.1f%% of hands\n", Percent(totals.draws, totals.hands));
     std::printf("%.2f matches per second\n", seconds > 0 ? static_cast<double>(o.matches) / seconds : 0.0);
