@@ -178,6 +178,7 @@ void CGameSequence::Start()
     m_fFuritenNote = 0;
     m_nMemberIndex = 0;
     m_nComputerFallbacks = 0;
+    m_nAutoRefusals = 0;
     m_fEndRequested = 0;
 }
 

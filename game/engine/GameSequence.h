@@ -270,6 +270,7 @@ private:
     int m_nTurnSeat = 0;
     uint32_t m_dwReplyWaitStart = 0;
     int m_nComputerFallbacks = 0;
+    int m_nAutoRefusals = 0;
     int m_fEndRequested = 0;
     // The wall-break rolls of the hand as they were before rolling, so that a
     // replayed hand rolls the same dice.

@@ -15,6 +15,9 @@ constexpr int kRecordSave = 1;
 constexpr int kRecordSkip = 2;
 constexpr int kRecordPass = 3;
 constexpr int kDemoWaremeCounts = 20;
+// How often the thinking is asked again for a user in auto play whose
+// choice the table refused.
+constexpr int kAutoPlayRetries = 1;
 } // namespace
 
 // ---- network helpers
@@ -618,19 +621,24 @@ int CGameSequence::HandTurnToTable()
     }
     if (table.SetTurnAction(kind, value))
     {
+        m_nAutoRefusals = 0;
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
     }
-    if (control == kControlUser && !m_E.IsAutoPlay())
+    // The user decides again. In auto play the thinking decides for the
+    // user: it is asked once more, then a legal discard is made in its
+    // place, so a choice the table keeps refusing cannot hold up the game.
+    if (control == kControlUser && (!m_E.IsAutoPlay() || ++m_nAutoRefusals <= kAutoPlayRetries))
         return kSeqTurn;
     if (control == kControlRemote)
     {
         m_E.SetSeqPhase(31);
         return kSeqNothing;
     }
-    // A computer seat (or the user's in auto play) is not asked again: when
-    // not even a discard is taken the table is not waiting for this turn,
-    // and the table itself says what comes next.
+    // A computer seat is not asked again: when not even a discard is taken
+    // the table is not waiting for this turn, and the table itself says what
+    // comes next.
+    m_nAutoRefusals = 0;
     ComputerFallback(seat);
     m_E.SetSeqPhase(kPhaseMainLoop);
     return kSeqNothing;

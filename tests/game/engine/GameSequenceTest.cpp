@@ -556,6 +556,7 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
         m_ended = 0;
         CPlayStepMachine& steps = engine->GetPlaySteps();
         int user = -1;
+        bool reached = false;
         Run(*engine,
             [&]
             {
@@ -573,9 +574,13 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
                     engine->SetCurAction(kDecideRiichi, 0);
                     m_host.autoPlay = true;
                 }
-                return userTurn && steps.GetSubStep() == 0 && state >= 3 && offered == 0;
-            });
-        ASSERT_EQ(m_ended, 0) << "the user never had a riichi turn";
+                reached = userTurn && steps.GetSubStep() == 0 && state >= 3 && offered == 0;
+                return reached;
+            },
+            200000);
+        // A thinking that would not have declared the riichi may choose a
+        // discard the table refuses: the game still reaches the next turn.
+        ASSERT_TRUE(reached) << "the user never had a riichi turn";
         m_host.autoPlay = false;
         const int drawn = engine->GetDrawnTilePlace(user);
         Frame(*engine, m_ended);
