@@ -1,7 +1,9 @@
 #include "characters/ThinkYaku.h"
+#include "rules/YakuTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 #include "ThinkTestSupport.h"
@@ -154,6 +156,42 @@ TEST(ThinkAdvice, ReadingOfAnotherSeat)
     {
         seat.m_nShantenEstimate = static_cast<int8_t>(shanten);
         EXPECT_EQ(shanten <= 3 ? 175 + shanten : 179, seat.GetTenpaiAdvice());
+    }
+}
+
+// What another seat's hand seems worth, from the yaku read in it and the dora of its melds.
+TEST(ThinkAdvice, ValueOfAnotherSeatsHand)
+{
+    const struct
+    {
+        const char* why;
+        std::vector<std::pair<int, int>> estimates; // yaku id, percentage
+        std::vector<int> candidates;
+        int meldDora;
+        int code;
+    } cases[] = {
+        {"a yakuman in hand", {{kYakuIdKokushi, 100}}, {}, 0, 180},
+        {"a yakuman on the way", {{kYakuIdKokushi, 50}, {kYakuIdTanyao, 100}}, {}, 0, 181},
+        {"three dora in its melds", {}, {}, 3, 182},
+        {"established yaku worth four han", {{kYakuIdTanyao, 100}, {kYakuIdSanshoku, 100}, {kYakuIdPinfu, 100}},
+         {}, 0, 182},
+        {"nothing read and nothing to build", {}, {}, 0, 184},
+        {"a cheap yaku and few to add", {{kYakuIdTanyao, 100}}, {kYakuIdTanyao, kYakuIdPinfu}, 0, 184},
+        {"many yaku still open", {{kYakuIdTanyao, 100}}, {kYakuIdTanyao, kYakuIdPinfu, kYakuIdIipeikou}, 0, 185},
+    };
+    CYakuTable table;
+    table.CreateDefaults();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CThinkSeat seat;
+        seat.m_CandPatternYaku.ClearAll();
+        for (const auto& [id, percent] : c.estimates)
+            seat.m_Estimates.Add(id, percent);
+        for (const int id : c.candidates)
+            seat.m_CandPatternYaku.Set(id, true);
+        seat.m_nMeldDora = static_cast<int8_t>(c.meldDora);
+        EXPECT_EQ(c.code, seat.GetValueAdvice(table));
     }
 }
 
