@@ -195,6 +195,53 @@ TEST(ThinkAdvice, ValueOfAnotherSeatsHand)
     }
 }
 
+// The yaku the assistant names for another seat: those it holds, and those it may be building.
+TEST(ThinkAdvice, YakuNamedForAnotherSeat)
+{
+    const struct
+    {
+        const char* why;
+        std::vector<std::pair<int, int>> estimates; // yaku id, percentage
+        std::vector<int> candidates;
+        int shanten;
+        std::vector<int> likely;
+        std::vector<int> suspected;
+    } cases[] = {
+        {"near tenpai: a likely yaku and a cheap possible one",
+         {{kYakuIdTanyao, 100}, {kYakuIdPinfu, 60}, {kYakuIdSanshoku, 40}, {kYakuIdHonitsu, 20}},
+         {},
+         2,
+         {kYakuIdTanyao},
+         {kYakuIdPinfu, kYakuIdSanshoku}},
+        {"far from tenpai: only the likely ones",
+         {{kYakuIdTanyao, 100}, {kYakuIdPinfu, 60}, {kYakuIdSanshoku, 40}},
+         {},
+         5,
+         {kYakuIdTanyao},
+         {kYakuIdPinfu}},
+        {"nothing read: the best set of what it can still build", {}, {kYakuIdPinfu, kYakuIdTanyao}, 3, {},
+         {kYakuIdPinfu, kYakuIdTanyao}},
+    };
+    CYakuTable table;
+    table.CreateDefaults();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CThinkSeat seat;
+        seat.m_CandPatternYaku.ClearAll();
+        for (const auto& [id, percent] : c.estimates)
+            seat.m_Estimates.Add(id, percent);
+        for (const int id : c.candidates)
+            seat.m_CandPatternYaku.Set(id, true);
+        seat.m_nShantenEstimate = static_cast<int8_t>(c.shanten);
+        std::vector<int> ids;
+        seat.GetLikelyYaku(ids);
+        EXPECT_EQ(c.likely, ids);
+        seat.GetSuspectedYaku(ids, table);
+        EXPECT_EQ(c.suspected, ids);
+    }
+}
+
 TEST(ThinkAdvice, StandingCodes)
 {
     const auto think = Fresh();
