@@ -72,7 +72,7 @@ void CGameSaveBody::WriteName(platform::CByteWriter& out, const std::string& nam
 }
 
 bool CGameSaveBody::ReadName(platform::CByteReader& in, std::string& name, std::string& error,
-                             const char* what)
+                             const char* what, bool plain)
 {
     const int32_t length = in.I32();
     if (!in.Ok())
@@ -105,8 +105,13 @@ bool CGameSaveBody::ReadName(platform::CByteReader& in, std::string& name, std::
     }
     const auto utf8 =
         platform::Utf8FromCp932(std::string(reinterpret_cast<const char*>(bytes.data()), textLength));
-    // The names become file names: only plain names are taken.
-    if (!utf8 || !IsPlainName(*utf8))
+    if (!utf8)
+    {
+        error = std::string("the ") + what + " is not a CP932 text";
+        return false;
+    }
+    // A name that becomes a file name is taken only when it is plain.
+    if (plain && !IsPlainName(*utf8))
     {
         error = std::string("the ") + what + " is not a plain name";
         return false;
@@ -205,7 +210,7 @@ bool CGameSaveBody::Read(platform::CByteReader& in, std::string& error)
     if (!assistantFlag)
         assistantName.clear();
 
-    if (!ReadName(in, ruleSetName, error, "rule-set name"))
+    if (!ReadName(in, ruleSetName, error, "rule-set name", true))
         return false;
     if (!rule.Read(in))
     {
@@ -216,12 +221,19 @@ bool CGameSaveBody::Read(platform::CByteReader& in, std::string& error)
     ruleName2.clear();
     if (localRuleFlag)
     {
-        if (!ReadName(in, localRuleName, error, "local rule name") ||
-            !ReadName(in, ruleName2, error, "second rule name"))
+        // The local rule's name is the name its players see; it names the
+        // rule or yaku file only when the local rule gives no set name.
+        if (!ReadName(in, localRuleName, error, "local rule name", false) ||
+            !ReadName(in, ruleName2, error, "second rule name", true))
             return false;
         if (localRuleName.empty())
         {
             error = "empty local rule name";
+            return false;
+        }
+        if ((ruleSetName.empty() || ruleName2.empty()) && !IsPlainName(localRuleName))
+        {
+            error = "the local rule name is not a plain name";
             return false;
         }
     }

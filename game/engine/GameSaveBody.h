@@ -28,7 +28,9 @@ class CByteWriter;
 //
 // Texts are UTF-8 here and CP932 in the file. The body comes from a file:
 // Read checks every length, count, flag, section code, slot, seat and tile
-// code, and accepts only plain rule names (they become file names).
+// code, and accepts only plain names where they become file names: the
+// rule-set and yaku-set names, and the local rule's name when it stands in
+// for either of them.
 class CGameSaveBody
 {
 public:
@@ -94,5 +96,7 @@ public:
 
 private:
     static void WriteName(platform::CByteWriter& out, const std::string& name);
-    static bool ReadName(platform::CByteReader& in, std::string& name, std::string& error, const char* what);
+    // plain: the name is the base name of a file and must be a plain name.
+    static bool ReadName(platform::CByteReader& in, std::string& name, std::string& error, const char* what,
+                         bool plain);
 };

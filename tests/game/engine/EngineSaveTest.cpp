@@ -99,7 +99,8 @@ TEST_F(EngineSave, FourComputerPlayersLoadWithoutAUser)
 TEST_F(EngineSave, ALocalRuleGameKeepsItsRuleNames)
 {
     auto engine = MakeEngine();
-    engine->SetGameType(kGameFree, "Osaka", "OSAKAR", "OSAKAY");
+    // The local rule's own name is only shown: it need not be a file name.
+    engine->SetGameType(kGameFree, "関西/大阪...", "OSAKAR", "OSAKAY");
     const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
     for (int slot = 0; slot < 4; ++slot)
         ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
@@ -109,7 +110,7 @@ TEST_F(EngineSave, ALocalRuleGameKeepsItsRuleNames)
     platform::CByteReader in(bytes);
     ASSERT_TRUE(loaded->LoadGame(in));
     EXPECT_TRUE(loaded->IsLocalRuleGame());
-    EXPECT_EQ(loaded->GetLocalRuleName(), "Osaka");
+    EXPECT_EQ(loaded->GetLocalRuleName(), "関西/大阪...");
     EXPECT_EQ(loaded->GetRuleSetName(), "OSAKAR");
     EXPECT_EQ(loaded->GetRuleName2(), "OSAKAY");
 }

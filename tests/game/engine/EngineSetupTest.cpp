@@ -42,7 +42,9 @@ TEST_F(EngineSetup, ALocalRuleReadsItsRuleSetAndYakuSet)
     WriteRule("OSAKAR", rule);
     WriteYaku("OSAKAY", "LocalName");
     auto engine = MakeEngine();
-    engine->SetGameType(kGameFree, "Osaka", "OSAKAR", "OSAKAY");
+    // The files come from the set names; the local rule's own name is only
+    // shown.
+    engine->SetGameType(kGameFree, "関西/Osaka", "OSAKAR", "OSAKAY");
     ASSERT_TRUE(engine->LoadRuleAndYaku(false));
     EXPECT_EQ(engine->GetRule(), rule);
     EXPECT_EQ(engine->GetYakuData().GetYaku(0)->m_strName, "LocalName");

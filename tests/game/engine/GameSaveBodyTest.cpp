@@ -194,6 +194,43 @@ TEST(GameSaveBody, LongNamesAreCutAtACharacterBoundary)
     EXPECT_EQ(bytes[17 + 12 + 17 + 16], 0);
 }
 
+TEST(GameSaveBody, ALocalRulesNameMustBePlainOnlyWhereItNamesAFile)
+{
+    struct Case
+    {
+        const char* why;
+        const char* localRule;
+        const char* ruleSet;
+        const char* yakuSet;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"a shown name with its set names", "関西/大阪ルール...", "OSAKAR", "OSAKAY", true},
+        {"a plain name standing in for the rule set", "Osaka", "", "OSAKAY", true},
+        {"a shown name standing in for the rule set", "関西/大阪", "", "OSAKAY", false},
+        {"a shown name standing in for the yaku set", "../Osaka", "OSAKAR", "", false},
+        {"a set name with a folder", "Osaka", "OSAKAR", "sub/OSAKAY", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CGameSaveBody body;
+        FillBody(body, 2);
+        body.localRuleName = c.localRule;
+        body.ruleSetName = c.ruleSet;
+        body.ruleName2 = c.yakuSet;
+        const std::vector<uint8_t> bytes = Encode(body);
+        CGameSaveBody back;
+        std::string error;
+        platform::CByteReader in(bytes);
+        EXPECT_EQ(back.Read(in, error), c.reads) << error;
+        if (c.reads)
+        {
+            EXPECT_EQ(back.localRuleName, c.localRule);
+        }
+    }
+}
+
 TEST(GameSaveBody, DamagedBodiesAreRefused)
 {
     CGameSaveBody good;
