@@ -290,12 +290,19 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
         std::vector<TableEvent> again;
         Observe(*resumed, again);
         m_ended = 0;
-        Run(*resumed);
+        bool drewSeats = false;
+        Run(*resumed,
+            [&]
+            {
+                drewSeats = drewSeats || resumed->GetSeqPhase() == 7;
+                return false;
+            });
         ASSERT_EQ(m_ended, 1);
         for (int slot = 0; slot < 4; ++slot)
             EXPECT_EQ(resumed->GetCharaName(slot), engine->GetCharaName(slot));
-        // Saved before the seats were drawn, the game restarts from its
-        // settings and plays to its end.
+        // Saved before the seats were drawn, the game draws them and plays to
+        // its end from its settings; saved later, it keeps the seats it had.
+        EXPECT_EQ(drewSeats, s.section == CGameSaveBody::kSectionSettings);
         if (s.section == CGameSaveBody::kSectionSettings)
             continue;
         EXPECT_EQ(resumed->GetMatchResult(), result);
