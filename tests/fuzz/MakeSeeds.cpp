@@ -1,21 +1,41 @@
 // Writes a small seed corpus for the fuzz targets: valid archives of both
-// forms and every depth, JPEG streams of the usual samplings, packed faces and
-// BMP files of each depth.
+// forms and every depth, JPEG streams of the usual samplings, packed faces,
+// BMP files of each depth, and the game's own files as its writers make
+// them: game-file bodies of every section from a game played by four
+// computer players, their table snapshots, yaku data of each version,
+// character files of both forms, a speech-line file, rule files of both
+// versions, a game settings file and the settings values.
 
+#include "app/AppSettings.h"
+#include "app/RuleRecord.h"
+#include "app/SysGameRecord.h"
+#include "characters/PdatDoc.h"
+#include "characters/SerifuDoc.h"
+#include "game/TakuGame.h"
+#include "game/engine/GameSaveBody.h"
 #include "picture/Baf.h"
 #include "picture/DibSurface.h"
 #include "picture/FacePack.h"
 #include "platform/ByteIO.h"
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "platform/MemorySettingsStore.h"
 #include "platform/SafeFile.h"
+#include "rules/YakuData.h"
+#include "rules/YakuN.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <jpeglib.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "tests/fuzz/GameFuzzSupport.h"
 #include "tests/picture/BafTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +131,215 @@ std::vector<uint8_t> OldArchive(bool animations, uint8_t type)
     w.Bytes(code.data(), code.size());
     return out;
 }
+// Bodies of game files saved by a game of four computer players: before the
+// seat drawing, after it, after the first dealer's choice and at a few
+// points of the match.
+std::vector<std::vector<uint8_t>> GameBodies()
+{
+    const fs::path folder = fs::temp_directory_path() / ("tv_make_seeds_" + std::to_string(::getpid()));
+    CCharCatalog catalog;
+    if (!gamefuzz::SetUpFolders(folder, catalog))
+    {
+        std::fprintf(stderr, "cannot set up %s\n", folder.c_str());
+        std::exit(1);
+    }
+    platform::CManualClock clock(1000);
+    CHeadlessHost host;
+    host.SetCharCatalog(&catalog);
+    auto engine = gamefuzz::NewEngine(host);
+    if (!engine)
+        std::exit(1);
+    for (int slot = 0; slot < 4; ++slot)
+        engine->SetPlayerSlot(slot, gamefuzz::kNames[static_cast<std::size_t>(slot)], 0, {});
+    engine->SetGameType(kGameFree, {}, {}, {});
+    if (!engine->StartNewGame(1))
+    {
+        std::fprintf(stderr, "the seed game did not start\n");
+        std::exit(1);
+    }
+    std::vector<std::vector<uint8_t>> bodies;
+    const auto save = [&]
+    {
+        std::vector<uint8_t> bytes;
+        platform::CByteWriter out(bytes);
+        engine->SaveGame(out);
+        bodies.push_back(std::move(bytes));
+    };
+    std::vector<int> phasesSaved;
+    int tableSaves = 0;
+    long mainLoopFrames = 0;
+    int ended = 0;
+    for (long frame = 0; frame < 2000000 && !ended && tableSaves < 4; ++frame)
+    {
+        const int phase = engine->GetSeqPhase();
+        if ((phase == 7 || phase == 15 || phase == 18) &&
+            std::find(phasesSaved.begin(), phasesSaved.end(), phase) == phasesSaved.end())
+        {
+            phasesSaved.push_back(phase);
+            save();
+        }
+        const CTakuGame* table = engine->GetTable();
+        if (phase == kPhaseMainLoop && table != nullptr && !engine->GetPlaySteps().IsRunning() &&
+            table->GetMatchState() == kMatchPlay && mainLoopFrames++ % 3000 == 0)
+        {
+            save();
+            ++tableSaves;
+        }
+        int redrawn = 0;
+        if (!engine->RunFrame(redrawn, ended))
+            clock.Advance(100);
+    }
+    engine.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return bodies;
+}
+
+// A yaku data file of the second or first version, in the older layouts:
+// a pattern yaku and a situation or nagashi-type yaku after 60 empty slots.
+std::vector<uint8_t> OldYakuFile(bool first)
+{
+    std::vector<uint8_t> out(16, 0);
+    const std::string magic = first ? CYakuData::kMagicV1 : CYakuData::kMagicV2;
+    std::copy(magic.begin(), magic.end(), out.begin());
+    const auto common = [first](int id, const std::string& name, int han)
+    {
+        std::vector<uint8_t> c(first ? 60 : 64, 0);
+        c[0] = static_cast<uint8_t>(id);
+        const std::string cp932 = platform::ToCp932(name);
+        std::copy(cp932.begin(), cp932.end(), c.begin() + 1);
+        c[19] = static_cast<uint8_t>(han);
+        c[first ? 24 : 26] = 255;
+        return c;
+    };
+    const auto record = [&out](int type, const std::vector<uint8_t>& c, const std::vector<uint8_t>& body)
+    {
+        out.push_back(static_cast<uint8_t>(type));
+        out.push_back(1);
+        out.insert(out.end(), c.begin(), c.end());
+        out.insert(out.end(), body.begin(), body.end());
+    };
+    for (int slot = 0; slot < 60; ++slot)
+        out.insert(out.end(), {0, 0});
+    std::vector<uint8_t> pattern(first ? 77 : 78, 0);
+    pattern[3] = kAgariFormFourMelds;
+    pattern[first ? 41 : 42] = 1;
+    pattern[first ? 42 : 43] = 33;
+    pattern[first ? 74 : 75] = 1;
+    record(kYakuSlotPattern, common(60, "白", 1), pattern);
+    if (first)
+    {
+        std::vector<uint8_t> situation(8, 0);
+        situation[1] = 1;
+        situation[2] = 5;
+        record(kYakuSlotSituation, common(61, "立直", 1), situation);
+    }
+    else
+    {
+        std::vector<uint8_t> nagashi(58, 0);
+        nagashi[37] = 2;
+        nagashi[39] = 8;
+        nagashi[54] = 255;
+        nagashi[55] = 1;
+        record(kYakuSlotNagashi, common(61, "流し", 1), nagashi);
+    }
+    for (int slot = 62; slot < 255; ++slot)
+        out.insert(out.end(), {0, 0});
+    if (!first)
+        out.insert(out.end(), {0, 1});
+    return out;
+}
+
+void GameSeeds(const fs::path& root)
+{
+    for (const char* kind : {"body", "snapshot", "yaku", "chara", "serifu", "rule", "sysgame", "settings"})
+        fs::create_directories(root / kind);
+
+    int n = 0;
+    for (const std::vector<uint8_t>& body : GameBodies())
+    {
+        CGameSaveBody read;
+        std::string error;
+        platform::CByteReader in(body);
+        if (!read.Read(in, error))
+        {
+            std::fprintf(stderr, "a saved game body does not read back: %s\n", error.c_str());
+            std::exit(1);
+        }
+        const std::string name = "section" + std::to_string(read.section) + "-" + std::to_string(n++) + ".bin";
+        Write(root / "body" / name, body);
+        if (!read.snapshot.empty())
+            Write(root / "snapshot" / name, read.snapshot);
+    }
+
+    CYakuData yaku;
+    yaku.SetDefaults();
+    Write(root / "yaku" / "v3.kyd", yaku.SaveToBytes());
+    Write(root / "yaku" / "v2.kyd", OldYakuFile(false));
+    Write(root / "yaku" / "v1.kyd", OldYakuFile(true));
+
+    CPdatDoc chara;
+    chara.LoadDefaultChara();
+    chara.SetCharaName("Fuzz");
+    chara.m_Password = "secret";
+    chara.GetStatRecord(3)->m_wHands = 12;
+    std::vector<uint8_t> image = chara.StoreImage();
+    Write(root / "chara" / "current.kcc", image);
+    // The older form: its own magic, and nothing after the yaku wins.
+    const std::string oldMagic = CPdatDoc::kOldMagic;
+    std::copy(oldMagic.begin(), oldMagic.end(), image.begin() + 1);
+    image.resize(image.size() - 12 - chara.m_Stats.size() * CPlayStats::kFlatSize);
+    Write(root / "chara" / "old.kcc", image);
+
+    CSerifuDoc serifu;
+    CSerifuSet& set = serifu.GetCurrentSet();
+    set.Name = "Fuzz";
+    set.Description = "説明";
+    set.MinAge = 18;
+    set.MaxAge = 25;
+    set.Sex = 1;
+    for (int kind = 0; kind < CSerifuSet::kEventKinds; ++kind)
+        for (int line = 0; line < CSerifuSet::EventLineCount(kind); ++line)
+            set.EventLines[static_cast<std::size_t>(kind)][static_cast<std::size_t>(line)] =
+                "e" + std::to_string(kind) + "-" + std::to_string(line);
+    set.SituationLines[0][0] = "ロン";
+    set.SituationLines[6][49] = "s6-49";
+    Write(root / "serifu" / "set.sdf", serifu.StoreImage());
+
+    RuleRecord rule;
+    Write(root / "rule" / "default.rul", rulefile::Encode(rule));
+    rule.HanchanType = 2;
+    rule.Haikyu = 30000;
+    rule.Dobon = 1;
+    Write(root / "rule" / "changed.rul", rulefile::Encode(rule));
+    std::vector<uint8_t> v1(rulefile::kMagicSize, 0);
+    std::copy_n(rulefile::kMagicV1, std::strlen(rulefile::kMagicV1), v1.begin());
+    platform::CByteWriter fields(v1);
+    for (int i = 0; i < static_cast<int>(rulefile::kV1FieldCount); ++i)
+        fields.I32(rule.Field(i));
+    Write(root / "rule" / "v1.rul", v1);
+
+    SysGameRecord sysGame;
+    Write(root / "sysgame" / "default.bin", sysgamefile::Encode(sysGame));
+    sysGame.ShowTenbou = 1;
+    sysGame.EvtSetting = {0, 1, 0, 1, 0};
+    Write(root / "sysgame" / "changed.bin", sysgamefile::Encode(sysGame));
+
+    for (const int width : {640, 1024, 1600})
+    {
+        platform::CMemorySettingsStore store;
+        CAppSettings settings;
+        SettingsEnvironment env;
+        env.ScreenWidth = width;
+        settings.Load(store, env);
+        settings.Save(store);
+        std::string text;
+        for (const auto& [name, value] : store.Snapshot())
+            text += name + "=" + value + "\n";
+        Write(root / "settings" / ("width" + std::to_string(width) + ".txt"),
+              std::vector<uint8_t>(text.begin(), text.end()));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,5 +433,7 @@ int main(int argc, char** argv)
         const fs::path path = root / "bmp" / ("depth" + std::to_string(bits) + ".bmp");
         s.SaveFile(path.c_str(), 1);
     }
+
+    GameSeeds(root);
     return 0;
 }
