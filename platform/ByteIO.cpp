@@ -138,26 +138,13 @@ bool CByteWriter::Reserve(std::size_t n)
     return true;
 }
 
-void CByteWriter::Put(const void* src, std::size_t n)
+void CByteWriter::PutSlow(const void* src, std::size_t n)
 {
     if (n == 0 || !Reserve(n))
         return;
     uint8_t* base = m_vec ? m_vec->data() : m_fixed.data();
     std::memcpy(base + m_pos, src, n);
     m_pos += n;
-}
-
-void CByteWriter::U16(uint16_t v)
-{
-    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-    Put(b, 2);
-}
-
-void CByteWriter::U32(uint32_t v)
-{
-    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 24)};
-    Put(b, 4);
 }
 
 void CByteWriter::U64(uint64_t v)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,9 +75,18 @@ public:
 
     void U8(uint8_t v) { Put(&v, 1); }
     void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
-    void U16(uint16_t v);
+    void U16(uint16_t v)
+    {
+        const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+        Put(b, 2);
+    }
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-    void U32(uint32_t v);
+    void U32(uint32_t v)
+    {
+        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+        Put(b, 4);
+    }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     void U64(uint64_t v);
     void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
@@ -92,7 +102,21 @@ public:
 
 private:
     bool Reserve(std::size_t n);
-    void Put(const void* src, std::size_t n);
+    // Writing into a fixed buffer with room left is the hot path (the table's
+    // snapshot is hundreds of thousands of small fields), so it is inline;
+    // m_pos never passes the end of a fixed buffer.
+    void Put(const void* src, std::size_t n)
+    {
+        if (!m_vec && m_ok && n <= m_fixed.size() - m_pos)
+        {
+            if (n != 0)
+                std::memcpy(m_fixed.data() + m_pos, src, n);
+            m_pos += n;
+            return;
+        }
+        PutSlow(src, n);
+    }
+    void PutSlow(const void* src, std::size_t n);
 
     std::vector<uint8_t>* m_vec = nullptr;
     std::span<uint8_t> m_fixed;
