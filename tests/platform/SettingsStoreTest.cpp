@@ -81,7 +81,8 @@ TEST_P(SettingsStoreTest, TextsRoundTripUnchanged)
     for (const std::string& text : kTexts)
     {
         SCOPED_TRACE(text);
-        const std::string name = "T" + std::to_string(i++);
+        std::string name = "T";
+        name += std::to_string(i++);
         ASSERT_TRUE(m_store->WriteString(kSystem, name, text));
         EXPECT_EQ(m_store->ReadString(kSystem, name), text);
     }
