@@ -116,7 +116,7 @@ public:
     bool IsKawaCalled(int i) const override;
     int GetRiichiPosition() const override;
     const IYakuHandAnalysis* GetController() const override;
-    int GetYakuVsTenpai() const;
+    int GetYakuVsTenpai() const override;
     int GetTenpaiDiscardCount() const override;
 
 private:
