@@ -267,7 +267,10 @@ TEST(AppSettings, LayoutSlots)
     ASSERT_TRUE(store.WriteString(kLayoutKey, "ChatSCur", " -5 7"));
     std::string panels;
     for (int i = 0; i < 44; ++i)
-        panels += " " + std::to_string(i);
+    {
+        panels += ' ';
+        panels += std::to_string(i);
+    }
     ASSERT_TRUE(store.WriteString(kLayoutKey, "PatM2", panels));
     ASSERT_TRUE(store.WriteString(kLayoutKey, "PatLCur", " 1 2 3"));
     ASSERT_TRUE(store.WriteString(kLayoutKey, "Priority", "abc"));

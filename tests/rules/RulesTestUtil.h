@@ -67,6 +67,11 @@ template <typename T> bool LoadBytes(T& object, const Bytes& bytes)
 
 inline void PutU32(Bytes& b, std::size_t at, uint32_t v)
 {
+    if (b.size() < 4 || at > b.size() - 4)
+    {
+        ADD_FAILURE() << "a patch at " << at << " lies outside the record";
+        return;
+    }
     for (int i = 0; i < 4; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
