@@ -41,6 +41,42 @@ constexpr CallFlags kPonFlags{84, 85, 88, 89, 100, 93, 98, 94};
 constexpr CallFlags kKanFlags{69, 70, 71, 72, 83, 75, 78, 76};
 constexpr CallFlags kChiFlags{101, 102, 104, 105, 113, 109, 112, 110};
 
+// The checks every call decision makes first: a seat in full defence, a character that never
+// calls while its hand is closed, a seven-pairs tenpai, and a hand form the call does not serve
+// (for a chi also a triplets hand). False, with the refusal's flag set, when the call is refused
+// here; otherwise score starts at -10000 for a reluctant caller whose hand is already open.
+template <typename SetFlag>
+bool PassesCallGate(const CSeatCtrl& waiting, const IThinkPlay& play, const CallFlags& f, int handForm,
+                    int valueMode, bool refuseTriplets, int& score, const SetFlag& flag)
+{
+    if (play.GetDefenceMode() == 2)
+    {
+        flag(f.defend);
+        return false;
+    }
+    if (play.GetNakiTendency() <= -10)
+    {
+        if (!waiting.IsOpen())
+        {
+            flag(f.never);
+            return false;
+        }
+        score = -10000;
+    }
+    if (handForm == kHandFormSevenPairs && waiting.m_nChiitoiShanten == 0)
+    {
+        flag(f.sevenPairs);
+        return false;
+    }
+    if (handForm != kHandFormStandard || valueMode == kValueModeKokushi ||
+        (refuseTriplets && valueMode == kValueModeTriplets))
+    {
+        flag(f.badForm);
+        return false;
+    }
+    return true;
+}
+
 // The outcome of the yaku-change score of a trial hand.
 struct YakuScore
 {
@@ -227,31 +263,9 @@ bool CThink::DecidePon(const CSeatCtrl& waiting, const IThinkPlay& play, const C
     const auto flag = [&](int f, bool on = true) { SetSituation(own, f, on); };
     const int a = play.GetNakiTendency();
     const bool open = waiting.IsOpen();
-    if (play.GetDefenceMode() == 2)
-    {
-        flag(kPonFlags.defend);
-        return false;
-    }
     int score = 0;
-    if (a <= -10)
-    {
-        if (!open)
-        {
-            flag(kPonFlags.never);
-            return false;
-        }
-        score = -10000;
-    }
-    if (m_nHandForm == kHandFormSevenPairs && waiting.m_nChiitoiShanten == 0)
-    {
-        flag(kPonFlags.sevenPairs);
+    if (!PassesCallGate(waiting, play, kPonFlags, m_nHandForm, m_nValueMode, false, score, flag))
         return false;
-    }
-    if (m_nHandForm != kHandFormStandard || m_nValueMode == kValueModeKokushi)
-    {
-        flag(kPonFlags.badForm);
-        return false;
-    }
 
     const auto trial = TrialHand(waiting, tile, kFormKoutsu, 0, table);
     const int s0 = waiting.m_nShanten;
@@ -391,31 +405,9 @@ bool CThink::DecideOpenKan(const CSeatCtrl& waiting, const IThinkPlay& play, con
     const auto flag = [&](int f, bool on = true) { SetSituation(own, f, on); };
     const int a = play.GetNakiTendency();
     const bool open = waiting.IsOpen();
-    if (play.GetDefenceMode() == 2)
-    {
-        flag(kKanFlags.defend);
-        return false;
-    }
     int score = 0;
-    if (a <= -10)
-    {
-        if (!open)
-        {
-            flag(kKanFlags.never);
-            return false;
-        }
-        score = -10000;
-    }
-    if (m_nHandForm == kHandFormSevenPairs && waiting.m_nChiitoiShanten == 0)
-    {
-        flag(kKanFlags.sevenPairs);
+    if (!PassesCallGate(waiting, play, kKanFlags, m_nHandForm, m_nValueMode, false, score, flag))
         return false;
-    }
-    if (m_nHandForm != kHandFormStandard || m_nValueMode == kValueModeKokushi)
-    {
-        flag(kKanFlags.badForm);
-        return false;
-    }
 
     const auto trial = TrialHand(waiting, tile, kFormKantsu, 0, table);
     const YakuScore ys = ScoreYakuChange(waiting, *trial, table.GetYakuTable(), kKanFlags);
@@ -474,32 +466,9 @@ bool CThink::DecideChi(const CSeatCtrl& waiting, const IThinkPlay& play, const C
     const auto flag = [&](int f, bool on = true) { SetSituation(own, f, on); };
     const int a = play.GetNakiTendency();
     const bool open = waiting.IsOpen();
-    if (play.GetDefenceMode() == 2)
-    {
-        flag(kChiFlags.defend);
-        return false;
-    }
     int base = 0;
-    if (a <= -10)
-    {
-        if (!open)
-        {
-            flag(kChiFlags.never);
-            return false;
-        }
-        base = -10000;
-    }
-    if (m_nHandForm == kHandFormSevenPairs && waiting.m_nChiitoiShanten == 0)
-    {
-        flag(kChiFlags.sevenPairs);
+    if (!PassesCallGate(waiting, play, kChiFlags, m_nHandForm, m_nValueMode, true, base, flag))
         return false;
-    }
-    if (m_nHandForm != kHandFormStandard || m_nValueMode == kValueModeKokushi ||
-        m_nValueMode == kValueModeTriplets)
-    {
-        flag(kChiFlags.badForm);
-        return false;
-    }
 
     const int s0 = waiting.m_nShanten;
     std::unique_ptr<CSeatCtrlTurn> trials[3];
