@@ -5,6 +5,7 @@
 #include "characters/PdatDoc.h"
 #include "characters/SeatCtrl.h"
 #include "game/SeatParams.h"
+#include "game/TableRule.h"
 #include "game/TakuGame.h"
 #include "rules/Mentsu.h"
 #include "rules/YakuTable.h"
@@ -94,44 +95,7 @@ CSeatParams MakeParams(const PolicyRecord& p, const ReadingRecord& r)
 // What the game set-up does with a rule record.
 void ApplyRules(CTakuGame& t, const RuleRecord& rule, CYakuTable& yaku, int firstDealer)
 {
-    t.SetSeatCount(kPlayers);
-    t.SetStartingPoints(rule.Haikyu);
-    t.SetHandsPerWind(4);
-    t.SetRenchanRule(rule.renchan & 0xFF);
-    t.SetUmaType(rule.Uma & 0xFF);
-    t.SetFixedUma(rule.Uma11, rule.Uma12, -rule.Uma12, -rule.Uma11);
-    t.SetVariableUma({rule.Uma211, -rule.Uma233, -rule.Uma232, -rule.Uma231, rule.Uma221, rule.Uma222,
-                      -rule.Uma222, -rule.Uma221, rule.Uma231, rule.Uma232, rule.Uma233, -rule.Uma211});
-    t.SetBustRule(rule.Dobon ? 2 : 0);
-    t.SetRiichiOverride(false);
-    t.SetMatchType(rule.HanchanType & 0xFF);
-    t.m_bTwoHanRule = rule.TwoHanShibari ? 1 : 0;
-    t.SetTwoHanThreshold(5);
-    t.m_bAgariYameRule = rule.AgariYame ? 1 : 0;
-    t.m_bExtensionRule = rule.EndDrawn ? 1 : 0;
-    t.m_nTopPoints = rule.TopTen;
-    t.SetExtensionNoTop(rule.ShanyuNoTop != 0);
-    t.SetExtensionSharedTop(rule.ShanyuMulTop != 0);
-    t.m_bExtensionBelow30000 = rule.Less30000 ? 1 : 0;
-    t.m_bYakitoriRule = rule.Yakitori ? 1 : 0;
-    t.m_nYakitoriAmount = rule.YakitoriTen;
-    t.m_bYakibutaRule = rule.Yakibuta ? 1 : 0;
-    t.m_nYakibutaAmount = rule.YakibutaTen;
-    t.m_nRounding = rule.RoundOff == 1 ? 1 : 0;
-    CTaku::RuleValues v = t.GetRuleValues();
-    v.manganKiriage = rule.ManganKiriage ? 1 : 0;
-    v.notenBappu = rule.NotenBappu ? 1 : 0;
-    v.tsumiTen = rule.TsumiTen;
-    v.atozuke = rule.Atozuke ? 1 : 0;
-    v.kuikae = rule.Kuikae ? 1 : 0;
-    v.karaten = rule.Karaten ? 1 : 0;
-    v.openRiichiShowAll = 1;
-    v.ronRule = rule.Ron & 0xFF;
-    v.tsumiAtamaHane = rule.TsumiAtamaHane ? 1 : 0;
-    v.depositSplit = rule.ReachAtamaHane ? 0 : 1;
-    v.yakumanShugi = rule.YakumanShugi ? 1 : 0;
-    v.yakumanShugiTen = rule.YakumanShugiTen;
-    t.SetRuleValues(v);
+    ApplyRuleRecord(t, rule);
     t.SetYakuTable(yaku);
     t.SetFirstDealer(firstDealer);
 }
