@@ -1,0 +1,165 @@
+#pragma once
+
+#include "modules/graphics/GraphicsModule.h"
+#include "picture/DibPalette.h"
+#include "picture/DibSurface.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CHelpWindow;
+
+// The application object: process-wide services of the program. Here: the
+// software timers of the menu screens, the graphics module with the palette,
+// colour functions, digit fonts and button graphic made from it, the
+// program's cursors and the help files.
+class CTvApp : public QApplication
+{
+public:
+    // One software timer. An entry whose start, interval and target are all
+    // empty is free.
+    struct SoftTimerEntry
+    {
+        uint32_t start = 0;    // clock ms when it was (re)started
+        uint32_t interval = 0; // ms
+        QPointer<QObject> target;
+        int mode = 0; // kTimerPeriodic or kTimerOneShot
+    };
+    static constexpr int kTimerPeriodic = 0;
+    static constexpr int kTimerOneShot = 1;
+    // Period of the view's window timer that drives the software timers.
+    static constexpr int kViewTimerMs = 100;
+
+    // Alignment and colour row of DrawNumber.
+    static constexpr int kAlignLeft = 0;
+    static constexpr int kAlignCentre = 1;
+    static constexpr int kAlignRight = 2;
+    static constexpr int kRowBySign = 0;
+    static constexpr int kRowFirst = 1;
+    static constexpr int kRowSecond = 2;
+    static constexpr int kDigitFontCount = 3;
+
+    // The program's cursor table: 14 cursors in this order of ids; entry 2 is
+    // the busy cursor, which the help pick shows.
+    static constexpr int kCursorCount = 14;
+    static constexpr std::array<int, kCursorCount> kCursorIds = {906, 905, 912, 904, 907, 908, 909,
+                                                                 910, 911, 907, 908, 909, 910, 911};
+    static constexpr int kBusyCursorEntry = 2;
+
+    // Message string ids of the start-up failures.
+    static constexpr int kMsgModuleMissing = 4388;
+    static constexpr int kMsgModuleForeign = 4389;
+
+    CTvApp(int& argc, char** argv);
+    ~CTvApp() override;
+
+    // --- Software timers -------------------------------------------------------
+
+    // Starts the view's 100 ms window timer; the view passes every timer
+    // event it receives to OnTimer. true when it started.
+    bool StartTimer(QObject* view);
+    void StopTimer();
+    // Adds a timer of interval ms for target (may be null: the entry then
+    // only expires); answers its index.
+    int AddTimer(uint32_t interval, QObject* target, int mode);
+    // Runs the timers that are due: each sends its target a timer event (id
+    // 0); a periodic one restarts, a one-shot one is freed.
+    void OnTimer();
+    const std::vector<SoftTimerEntry>& GetTimers() const { return m_timers; }
+
+    // --- Graphics module and palette -------------------------------------------
+
+    // Opens the graphics module beside the program and checks its identity;
+    // on failure shows message 4388 (missing) or 4389 (foreign) and answers false.
+    bool LoadGraphicsModule();
+    // The same for a module at a given absolute path (tests, tools).
+    bool LoadGraphicsModule(const std::string& path);
+    void FreeGraphicsModule();
+    const CGraphicsModule* GetGraphicsModule() const { return m_module.get(); }
+
+    // Builds the application palette from picture 129 and finds its green
+    // key. false when the picture does not load.
+    bool CreateAppPalette();
+    const CDibPalette* GetAppPalette() const { return m_palette.get(); }
+    int GetGreenKeyIndex() const { return m_greenKey; }
+
+    // The back buffer the colour functions express colours for (owned by the view).
+    void SetBackBuffer(const CDibSurface* surface) { m_backBuffer = surface; }
+    const CDibSurface* GetBackBuffer() const { return m_backBuffer; }
+
+    // A colour reference in the back buffer's form: a palette index at 8 bits,
+    // the colour with the low 3 bits of each channel cleared at 16, itself at
+    // 32, 0 without a back buffer or at other depths.
+    uint32_t MakeSurfaceColor(uint32_t colour) const;
+    // The colour key of a surface's pictures.
+    uint32_t GetTransparentColor(const CDibSurface& surface) const;
+
+    // --- Digit fonts and the button graphic -------------------------------------
+
+    bool CreateDigitFonts();
+    void FreeDigitFonts();
+    // 16-bit pictures 230, 149 and 142; null before CreateDigitFonts.
+    CDibSurface* GetDigitFont(int font) const;
+    // Draws value into rect of dst with digit font 0-2, aligned left, centred
+    // or right, in the first or second colour row (by sign: the second for
+    // negative values).
+    void DrawNumber(CDibSurface& dst, const QRect& rect, long value, int font, int align, int colorRow) const;
+
+    bool CreateButtonGraphic();
+    void FreeButtonGraphic();
+    // Picture 142: check-box, radio and slider glyphs; null when it did not load.
+    CDibSurface* GetButtonGraphic() const { return m_buttonGraphic.get(); }
+
+    // --- Cursors -------------------------------------------------------------------
+
+    bool LoadCursors();
+    const QCursor* GetCursor(int entry) const;
+    void SetBusyCursor();
+    void RestoreArrowCursor();
+    bool IsBusyCursor() const { return m_busy != 0; }
+    void DeleteGdiObjects();
+
+    // --- Messages ------------------------------------------------------------------
+
+    // Where error messages go: a message box unless a handler is set (tests).
+    using MessageHandler = std::function<void(int stringId, const QString& text)>;
+    void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
+    void ShowError(int stringId, const QString& text);
+
+    // The folder of the program, with a trailing "/".
+    static QString GetAppDir();
+
+private:
+    std::vector<SoftTimerEntry> m_timers;
+    QPointer<QObject> m_timerView;
+    int m_nTimerId = 0;
+
+    std::unique_ptr<CGraphicsModule> m_module;
+    std::unique_ptr<CDibPalette> m_palette;
+    int m_greenKey = 0;
+    const CDibSurface* m_backBuffer = nullptr;
+
+    std::array<std::unique_ptr<CDibSurface>, kDigitFontCount> m_digitFonts;
+    std::unique_ptr<CDibSurface> m_buttonGraphic;
+
+    std::array<std::unique_ptr<QCursor>, kCursorCount> m_cursors;
+    int m_busy = 0;
+    bool m_overrideSet = false;
+
+    MessageHandler m_messageHandler;
+};
+
+// The one application object; null before it exists.
+CTvApp* GetTvApp();
+// The graphics module and the application palette; null before they exist.
+const CGraphicsModule* GetGraphicsModule();
+const CDibPalette* GetAppPalette();

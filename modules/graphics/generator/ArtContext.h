@@ -1,0 +1,69 @@
+#pragma once
+
+#include "modules/graphics/GfxTable.h"
+#include "modules/graphics/generator/TileSet.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace gfxgen
+{
+// What the painters share: the tile designs, the fonts and a seeded noise
+// source (the same every run, so the pictures are the same every build).
+class CArtContext
+{
+public:
+    CArtContext();
+
+    int DesignCount() const { return static_cast<int>(m_designs.size()); }
+    const CTileSet& Design(int index) const { return *m_designs.at(static_cast<std::size_t>(index)); }
+
+    static QFont Gothic(int pixelSize, bool bold = false);
+    static QFont Mincho(int pixelSize, bool bold = false);
+
+private:
+    std::vector<std::unique_ptr<CTileSet>> m_designs;
+};
+
+// A small linear congruential generator: its sequence is fixed by its seed
+// on every machine and library.
+class CNoise
+{
+public:
+    explicit CNoise(uint32_t seed) : m_state(seed) {}
+    // 0 .. 32767
+    int Next()
+    {
+        m_state = m_state * 214013u + 2531011u;
+        return static_cast<int>((m_state >> 16) & 0x7FFF);
+    }
+    // -range .. range
+    int Around(int range) { return range == 0 ? 0 : Next() % (2 * range + 1) - range; }
+
+private:
+    uint32_t m_state;
+};
+
+// A new picture of the table's size, transparent (the key) everywhere.
+QImage NewPicture(const gfx::Picture& picture);
+// A picture of the given size, transparent.
+QImage NewImage(int width, int height);
+
+// Washi paper: a warm light ground with fibres, for dialog backgrounds.
+void PaintPaper(QImage& image, const QRect& area, QColor base, uint32_t seed);
+
+// Text centred in a rectangle, with an optional one-pixel shadow below right.
+void DrawCentred(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, QColor colour,
+                 QColor shadow = QColor());
+
+using PaintFn = QImage (*)(const CArtContext&, const gfx::Picture&);
+void RegisterDialogArt(std::map<unsigned, PaintFn>& painters);
+void RegisterTileArt(std::map<unsigned, PaintFn>& painters);
+} // namespace gfxgen
