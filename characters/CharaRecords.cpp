@@ -1,5 +1,7 @@
 #include "characters/CharaRecords.h"
 
+#include <string_view>
+
 namespace
 {
 using R = ReadingRecord;
@@ -67,6 +69,35 @@ constexpr int32_t P::*kPolicyFields[P::kCount] = {
     &P::FoldDraws3Shanten,
 };
 
+// The field names, by index, as the members are named; the content sources
+// of the built-in characters name their values by them.
+constexpr std::string_view kReadingNames[R::kCount] = {
+    "ReadLastDiscard", "ReadGenbutsu", "ReadSameTurn", "ReadDora",   "ReadKabe",   "ReadSuji",  "ReadSoba",
+    "ReadSpecial",     "ReadFlush",    "ReadYakuman",  "ReadTanyao", "ReadChanta", "ReadGuess",
+};
+constexpr std::string_view kCondNames[C::kCount] = {
+    "Enabled", "FromRound",     "AllLastOnly", "DealerOnly", "UseRank", "Rank",          "RankTest",
+    "UsePoints", "Points",      "PointsAtLeast", "UseTopGap", "TopGap", "TopGapAtLeast",
+};
+constexpr std::string_view kPolicyNames[P::kCount] = {
+    "Aim", "FavouriteYaku", "CallLevel", "EarlyBalance", "MiddleBalance", "LateBalance", "CautionLevel",
+    "WaryOrder0", "WaryOrder1", "WaryOrder2", "WaryOrder3", "WaryOrder4", "WaryOnlyMatching", "RiichiLevel",
+    "NoRiichiWhenFolding", "NoRiichiForHandChange", "NoRiichiNoGain", "NoRiichiBelowAim", "NoRiichiOtherRiichi",
+    "NoRiichiBadWait", "NoRiichiTense", "NoRiichiDrawsLeft", "NoRiichiMinPoints", "RiichiSafeWait",
+    "RiichiOtakazeTanki", "RiichiSujiWait", "RiichiMultiWait", "RiichiDrawsLeft", "DoubleRiichi", "AlwaysWin",
+    "WinWhenRiichi", "WinOtherRiichi", "WinTense", "WinMinPoints", "PassBelowAim", "PassBelowPoints",
+    "PassHighGap", "NeverFold", "FoldNoDrawsToWin", "FoldNoDrawsToTenpai", "FoldBelowAim", "FoldTense",
+    "FoldDealerRiichi", "FoldDraws1Shanten", "FoldDraws2Shanten", "FoldDraws3Shanten",
+};
+
+template <std::size_t N> int FindName(const std::string_view (&names)[N], std::string_view name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
 bool IsWaryIndex(int i) { return i >= P::kWaryOrderIndex && i < P::kWaryOrderIndex + P::kWaryCriteria; }
 } // namespace
 
@@ -121,3 +152,9 @@ bool PolicyRecord::HasValidIndices() const
     }
     return true;
 }
+
+int ReadingRecord::FindField(std::string_view name) { return FindName(kReadingNames, name); }
+
+int CondRecord::FindField(std::string_view name) { return FindName(kCondNames, name); }
+
+int PolicyRecord::FindField(std::string_view name) { return FindName(kPolicyNames, name); }

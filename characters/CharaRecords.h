@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // The parameter blocks of a character record. Each holds signed 32-bit values
 // in a fixed index order, which the character file and the network records
@@ -30,6 +31,7 @@ struct ReadingRecord
     int32_t& operator[](int i);
     int32_t operator[](int i) const;
     void SetZero();
+    static int FindField(std::string_view name);
     bool operator==(const ReadingRecord&) const = default;
 };
 
@@ -55,6 +57,7 @@ struct CondRecord
     int32_t& operator[](int i);
     int32_t operator[](int i) const;
     void SetZero();
+    static int FindField(std::string_view name);
     bool operator==(const CondRecord&) const = default;
 };
 
@@ -116,6 +119,7 @@ struct PolicyRecord
     void SetZero();
     // Aim and the wariness order are used as indices by the thinking.
     bool HasValidIndices() const;
+    static int FindField(std::string_view name);
     bool operator==(const PolicyRecord&) const = default;
 };
 

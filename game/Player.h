@@ -294,7 +294,9 @@ public:
     int GetDefenceMode() const { return m_nCallMode; }
     bool ShouldFoldForDraws(int drawsLeft, int shanten) const;
     bool IsFarBehindGoal(const CTaku* taku) const;
-    bool GetSwitch3() const { return false; }
+    // The character's "never fold" setting: the mode-2 tests of the call
+    // mode are skipped.
+    bool GetSwitch3() const { return m_Params.m_bFold[0] != 0; }
     bool GetFoldSwitch7() const;
     bool GetFoldSwitch8() const;
 

@@ -133,8 +133,17 @@ CSimMatch::CSimMatch(long index, uint32_t seed, const RuleRecord& rule,
         m_Table->SetMatchType(2);
         m_Table->SetHandsPerWind(2);
     }
+    // Each seat thinks as its character's file says, with the play statistics the file holds, as the
+    // game seats a computer character; the match adds nothing to them.
     for (int s = 0; s < kPlayers; ++s)
-        m_Table->GetPlayer(s).SetThinkKind(kThinkByConditions);
+    {
+        const CPdatDoc& doc = *m_Chara[static_cast<std::size_t>(m_PlayerOfSeat[static_cast<std::size_t>(s)])];
+        m_Table->GetPlayer(s).SetThinkKind(doc.m_ThinkKind);
+        for (int cat = 0; cat < CPdatDoc::kStatCount; ++cat)
+            if (const CPlayStats* stats = doc.GetStatRecord(cat))
+                m_Table->SetThinkingStats(s, cat, *stats);
+        m_Table->SetStatsTarget(s, kStatsNowhere);
+    }
 }
 
 CSimMatch::~CSimMatch() = default;

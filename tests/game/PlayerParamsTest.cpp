@@ -32,7 +32,7 @@ TEST(PlayerParams, SwitchesFollowTheRecordBitByBit)
     } cases[] = {
         {0, true, "reading flag R0"},
         {2, true, "reading flag R2"},
-        {3, false, "never set"},
+        {3, false, "P37, never fold"},
         {4, false, "P38"},
         {5, true, "P39"},
         {7, false, "own settings"},
@@ -226,6 +226,7 @@ TEST(PlayerParams, CallModeAttacksWhenTheTableIsQuietAndFoldsWhenTheDrawsRunOut)
 
     // Late in the hand a seat far from tenpai whose switch says so folds.
     CSeatParams params;
+    params.m_bFold[0] = 0; // may fold
     params.m_bFold[1] = 1; // fold when the shanten reaches the draws left
     p.SetParams(params);
     while (t.taku->GetLiveTilesLeft() > 8)
@@ -235,6 +236,14 @@ TEST(PlayerParams, CallModeAttacksWhenTheTableIsQuietAndFoldsWhenTheDrawsRunOut)
     EXPECT_FALSE(p.ShouldFoldForDraws(3, 2));
     p.UpdateCallMode(t.taku.get());
     EXPECT_EQ(p.GetCallMode(), 2);
+
+    // A character set never to fold skips the fold tests, and the switch says so.
+    params.m_bFold[0] = 1;
+    p.SetParams(params);
+    EXPECT_TRUE(p.GetSwitch3());
+    EXPECT_NE(p.GetSwitches() & (1u << 3), 0u);
+    p.UpdateCallMode(t.taku.get());
+    EXPECT_NE(p.GetCallMode(), 2);
 }
 
 TEST(PlayerParams, FoldingForDrawsByTheFiveSwitches)
