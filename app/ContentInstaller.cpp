@@ -47,7 +47,8 @@ Marker ReadMarker(const fs::path& path)
     return m;
 }
 
-bool WriteMarker(const fs::path& path, int version, const std::set<std::string>& installed, std::string& error)
+bool WriteMarker(const fs::path& path, int version, const std::set<std::string>& installed,
+                 std::string& error)
 {
     std::string text = std::string(CContentInstaller::kMarkerTag) + " " + std::to_string(version) + "\n";
     for (const std::string& f : installed)

@@ -25,9 +25,9 @@ public:
     struct Result
     {
         bool ok = true;
-        bool updated = false;             // the user's marker was rewritten
+        bool updated = false;            // the user's marker was rewritten
         std::vector<std::string> copied; // paths relative to the folders, with "/"
-        std::string error;                // the first failure
+        std::string error;               // the first failure
     };
 
     // dataDir: the read-only data folder; workDir: the user's data folder.

@@ -11,15 +11,16 @@
 namespace
 {
 constexpr std::array<const char*, CSerifuSet::kEventKinds> kEventKeys = {
-    "chi", "pon", "kan", "tsumo", "ron", "riichi", "openriichi", "dealin", "otherriichi", "start",
-    "first", "middle", "last",
+    "chi",    "pon",         "kan",   "tsumo", "ron",    "riichi", "openriichi",
+    "dealin", "otherriichi", "start", "first", "middle", "last",
 };
 constexpr std::array<const char*, CSerifuSet::kSituationTables> kSituationKeys = {
     "talk", "inriichi", "riichi1", "riichi2", "riichi3", "aftertsumo", "afterron",
 };
 // Voice kinds 0-12 (ron, chi, pon, riichi, open riichi, tsumo, kan, dealing in, another's riichi,
 // match start, results) by speech event.
-constexpr std::array<int, CSerifuSet::kEventKinds> kEventOfVoiceKind = {4, 0, 1, 5, 6, 3, 2, 7, 8, 9, 10, 11, 12};
+constexpr std::array<int, CSerifuSet::kEventKinds> kEventOfVoiceKind = {4, 0, 1, 5,  6,  3, 2,
+                                                                        7, 8, 9, 10, 11, 12};
 
 std::string Trim(const std::string& s)
 {
@@ -150,7 +151,7 @@ public:
             if (line.front() == '[')
             {
                 if (line.back() != ']' || !Section(line.substr(1, line.size() - 2)))
-                    return Fail(error, "unknown section " + line);
+                    return Fail(error, std::string("unknown section ") + line);
                 continue;
             }
             const auto eq = line.find('=');
@@ -159,7 +160,7 @@ public:
             const std::string key = Trim(line.substr(0, eq));
             const std::string value = Trim(line.substr(eq + 1));
             if (!HasCp932Form(value))
-                return Fail(error, "a text without a CP932 form: " + value);
+                return Fail(error, std::string("a text without a CP932 form: ") + value);
             std::string why;
             if (!Value(key, value, why))
                 return Fail(error, key + ": " + why);
@@ -186,7 +187,14 @@ private:
 
     bool Fail(std::string& error, const std::string& what) const
     {
-        error = m_path + (m_line > 0 ? ":" + std::to_string(m_line) : std::string()) + ": " + what;
+        error = m_path;
+        if (m_line > 0)
+        {
+            error += ':';
+            error += std::to_string(m_line);
+        }
+        error += ": ";
+        error += what;
         return false;
     }
 
@@ -227,7 +235,7 @@ private:
         }
         if (v < lo || v > hi)
         {
-            why = "out of range " + std::to_string(lo) + ".." + std::to_string(hi);
+            why = std::string("out of range ") + std::to_string(lo) + ".." + std::to_string(hi);
             return false;
         }
         out = v;
@@ -238,7 +246,7 @@ private:
     {
         if (platform::Cp932Length(value) > max)
         {
-            why = "longer than " + std::to_string(max) + " CP932 bytes";
+            why = std::string("longer than ") + std::to_string(max) + " CP932 bytes";
             return false;
         }
         out = value;
@@ -376,7 +384,7 @@ private:
         }
         if (!IsKana(reading))
         {
-            why = "the reading is not kana: " + reading;
+            why = std::string("the reading is not kana: ") + reading;
             return false;
         }
         return true;
@@ -413,8 +421,8 @@ private:
             }
             std::string& line = set.EventLines[static_cast<std::size_t>(e)][static_cast<std::size_t>(n)];
             if (n < 3)
-                return Voiced(value, line, m_out.Readings[static_cast<std::size_t>(e)][static_cast<std::size_t>(n)],
-                              why);
+                return Voiced(value, line,
+                              m_out.Readings[static_cast<std::size_t>(e)][static_cast<std::size_t>(n)], why);
             line = value;
             return true;
         }
@@ -438,7 +446,8 @@ private:
                 return false;
             }
             set.SituationLines[static_cast<std::size_t>(t)]
-                              [static_cast<std::size_t>(row * CSerifuSet::kSituationColumns + count++)] = value;
+                              [static_cast<std::size_t>(row * CSerifuSet::kSituationColumns + count++)] =
+                value;
             return true;
         }
         why = "unknown line key";
@@ -461,7 +470,8 @@ private:
             for (int k = 0; k < PolicyRecord::kWaryCriteria; ++k)
                 if (order[static_cast<std::size_t>(k)] != k)
                 {
-                    why = "the wariness order of set " + std::to_string(s) + " is not a permutation of 0-4";
+                    why = std::string("the wariness order of set ") + std::to_string(s) +
+                          " is not a permutation of 0-4";
                     return false;
                 }
         }
@@ -527,8 +537,9 @@ void FillSituationRows(CharaSource& source)
             continue;
         for (auto& table : source.Lines.SituationLines)
         {
-            const bool empty = std::all_of(table.begin() + row * kColumns, table.begin() + (row + 1) * kColumns,
-                                           [](const std::string& s) { return s.empty(); });
+            const bool empty =
+                std::all_of(table.begin() + row * kColumns, table.begin() + (row + 1) * kColumns,
+                            [](const std::string& s) { return s.empty(); });
             if (empty)
                 std::copy(table.begin(), table.begin() + kColumns, table.begin() + row * kColumns);
         }

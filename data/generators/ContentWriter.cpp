@@ -11,7 +11,6 @@
 #include "characters/PdatDoc.h"
 #include "characters/SerifuDoc.h"
 #include "characters/VoiceFiles.h"
-#include "data/generators/CharaSource.h"
 #include "platform/SafeFile.h"
 
 #include <cstdio>
@@ -19,6 +18,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "data/generators/CharaSource.h"
 
 namespace
 {

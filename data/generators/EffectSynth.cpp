@@ -7,13 +7,14 @@
 // wall, two dice rolls, the riichi stick, and chimes for the dora, the score,
 // the turn and the alarm. Every random choice comes from a fixed seed.
 
-#include "data/generators/WavWriter.h"
-
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
+
+#include "data/generators/WavWriter.h"
 
 namespace
 {
@@ -151,6 +152,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string out = std::string(argv[1]) + "/";
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
     for (const Effect& e : kEffects)
     {
         CSoundCanvas canvas(e.seconds);

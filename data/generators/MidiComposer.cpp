@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,9 +198,10 @@ private:
         const bool fanfare = m_p.style == Style::Fanfare;
         // Two motifs: A opens the eight-bar phrase and comes back, B answers.
         std::array<std::vector<int>, 2> rhythm = {MotifRhythm(), MotifRhythm()};
-        std::array<std::vector<int>, 2> contour = {MotifContour(rhythm[0].size()), MotifContour(rhythm[1].size())};
+        std::array<std::vector<int>, 2> contour = {MotifContour(rhythm[0].size()),
+                                                   MotifContour(rhythm[1].size())};
         static constexpr int kPlan[4] = {0, 0, 1, 0}; // motif of each two-bar unit of a phrase
-        int step = 7 + 2; // the third above the tonic, an octave up
+        int step = 7 + 2;                             // the third above the tonic, an octave up
         for (int unit = 0; unit * 2 < m_p.bars; ++unit)
         {
             const int barStart = unit * 2;
@@ -212,7 +214,12 @@ private:
                 const int bar = tick / kBar;
                 const int chord = ChordAt(bar);
                 const bool lastNote = i + 1 == rhythm[static_cast<std::size_t>(m)].size();
-                step += contour[static_cast<std::size_t>(m)][i];
+                // The line turns back towards the middle of its range instead
+                // of leaping an octave at its edges.
+                int move = contour[static_cast<std::size_t>(m)][i];
+                if ((step > 10 && move > 0) || (step < 6 && move < 0))
+                    move = -move;
+                step += move;
                 // Strong beats and phrase ends sit on chord tones; the line
                 // stays within an octave and a half above the tonic.
                 if (tick % kTicks == 0 || lastNote)
@@ -226,10 +233,7 @@ private:
                     step = 7;
                     length = m_end - tick;
                 }
-                if (step < 4)
-                    step += 7;
-                if (step > 13)
-                    step -= 7;
+                step = std::clamp(step, 4, 13);
                 if (tick + length > m_end)
                     length = m_end - tick;
                 const int velocity = (tick % kBar == 0 ? 100 : 86) + (fanfare ? 10 : 0);
@@ -442,7 +446,8 @@ private:
     // event at exactly the end of the last bar.
     std::vector<uint8_t> Serialize(std::vector<Event> events) const
     {
-        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b)
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event& a, const Event& b)
                          { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
         std::vector<uint8_t> out;
         int now = 0;
@@ -461,9 +466,11 @@ private:
     {
         const uint32_t microseconds = 60000000u / static_cast<uint32_t>(m_p.tempo);
         std::vector<Event> events;
-        events.push_back({0, 0, {0xFF, 0x51, 0x03, static_cast<uint8_t>(microseconds >> 16),
-                                 static_cast<uint8_t>((microseconds >> 8) & 0xFF),
-                                 static_cast<uint8_t>(microseconds & 0xFF)}});
+        events.push_back(
+            {0,
+             0,
+             {0xFF, 0x51, 0x03, static_cast<uint8_t>(microseconds >> 16),
+              static_cast<uint8_t>((microseconds >> 8) & 0xFF), static_cast<uint8_t>(microseconds & 0xFF)}});
         events.push_back({0, 0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}});
         return Serialize(events);
     }
@@ -484,8 +491,10 @@ private:
             if (n.tick >= off)
                 continue;
             const auto pitch = static_cast<uint8_t>(std::clamp(n.pitch, 0, 127));
-            events.push_back({n.tick, 1, {static_cast<uint8_t>(0x90 | ch), pitch,
-                                          static_cast<uint8_t>(std::clamp(n.velocity, 1, 127))}});
+            events.push_back({n.tick,
+                              1,
+                              {static_cast<uint8_t>(0x90 | ch), pitch,
+                               static_cast<uint8_t>(std::clamp(n.velocity, 1, 127))}});
             events.push_back({off, 0, {static_cast<uint8_t>(0x80 | ch), pitch, 0}});
         }
         return Serialize(events);
@@ -507,6 +516,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tvmusic OUT_DIR\n");
         return 2;
     }
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
     for (const Piece& p : kPieces)
     {
         char name[32];

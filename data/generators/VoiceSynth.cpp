@@ -9,18 +9,18 @@
 // and its level evened out. One process speaks every line: the synthesiser
 // starts once per build.
 
-#include "data/generators/WavWriter.h"
-
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <espeak-ng/speak_lib.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "data/generators/WavWriter.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ std::vector<short> Trimmed(const std::vector<short>& in, int rate)
 bool Speak(const std::string& text, const std::string& variant, int pitch, int speed, int rate,
            const std::string& path)
 {
-    const std::string voice = "ja+" + variant;
+    const std::string voice = std::string("ja+") + variant;
     if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
     {
         std::fprintf(stderr, "tvvoices: no voice %s\n", voice.c_str());
@@ -62,8 +62,8 @@ bool Speak(const std::string& text, const std::string& variant, int pitch, int s
     espeak_SetParameter(espeakRATE, speed, 0);
     espeak_SetParameter(espeakRANGE, 60, 0);
     g_samples.clear();
-    if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr) !=
-            EE_OK ||
+    if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                     nullptr) != EE_OK ||
         espeak_Synchronize() != EE_OK)
     {
         std::fprintf(stderr, "tvvoices: cannot speak %s\n", text.c_str());
@@ -107,6 +107,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tvvoices: cannot read %s\n", argv[a]);
             return 1;
         }
+        std::error_code ec;
+        std::filesystem::create_directories(argv[a + 1], ec);
         std::string line;
         int number = 0;
         while (std::getline(in, line))

@@ -1,9 +1,8 @@
 #include "app/ContentInstaller.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -17,7 +16,8 @@ protected:
     void SetUp() override
     {
         m_root = fs::temp_directory_path() /
-                 ("content-installer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 (std::string("content-installer-") +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_data = m_root / "data";
@@ -44,7 +44,8 @@ protected:
     }
     static void Version(const fs::path& root, int v)
     {
-        Put(root / "System" / CContentInstaller::kMarkerName, "tilvar-content " + std::to_string(v) + "\n");
+        Put(root / "System" / CContentInstaller::kMarkerName,
+            std::string("tilvar-content ") + std::to_string(v) + "\n");
     }
 
     fs::path m_root, m_data, m_work;

@@ -1,9 +1,8 @@
 #include "data/generators/CharaSource.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
@@ -38,8 +37,8 @@ std::string ValidSource()
                     "Hair = #000000\n"
                     "[Lines]\n"
                     "SetName = 試験\n";
-    for (const char* e : {"chi", "pon", "kan", "tsumo", "ron", "riichi", "openriichi", "dealin", "otherriichi",
-                          "start", "first", "middle", "last"})
+    for (const char* e : {"chi", "pon", "kan", "tsumo", "ron", "riichi", "openriichi", "dealin",
+                          "otherriichi", "start", "first", "middle", "last"})
         for (int i = 0; i < 3; ++i)
             s += std::string(e) + " = 声" + std::to_string(i) + " | こえ\n";
     for (const char* t : {"talk", "inriichi", "riichi1", "riichi2", "riichi3", "aftertsumo", "afterron"})
@@ -53,8 +52,8 @@ protected:
     bool Read(const std::string& text, CharaSource& out, std::string& error)
     {
         const auto path = std::filesystem::temp_directory_path() /
-                          ("charasource-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                           ".txt");
+                          (std::string("charasource-") +
+                           std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
         std::ofstream(path) << text;
         const bool ok = ReadCharaSource(path.string(), out, error);
         std::filesystem::remove(path);

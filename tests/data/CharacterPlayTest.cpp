@@ -7,9 +7,8 @@
 #include "characters/PdatDoc.h"
 #include "tools/SimMatch.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

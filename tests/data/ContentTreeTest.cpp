@@ -7,14 +7,13 @@
 #include "characters/SerifuDoc.h"
 #include "sound/WaveFile.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <string>
@@ -54,19 +53,20 @@ std::string CheckWave(const fs::path& path, double maxSeconds)
     std::string error;
     const auto wave = sound::LoadWaveFile(path, &error);
     if (!wave)
-        return "does not load: " + error;
+        return std::string("does not load: ") + error;
     const sound::WaveFormat& f = wave->Format();
     if (f.formatTag != sound::kWaveFormatPcm || f.bitsPerSample != 16 || f.channels != 1)
         return "not 16-bit mono PCM";
     const auto samples = wave->Samples();
     int peak = 0;
     for (std::size_t i = 0; i + 1 < samples.size(); i += 2)
-        peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(samples[i] | (samples[i + 1] << 8)))));
+        peak = std::max(peak,
+                        std::abs(static_cast<int>(static_cast<int16_t>(samples[i] | (samples[i + 1] << 8)))));
     const double seconds = static_cast<double>(samples.size()) / 2.0 / f.samplesPerSec;
     if (peak < 3000)
-        return "nearly silent (peak " + std::to_string(peak) + ")";
+        return std::string("nearly silent (peak ") + std::to_string(peak) + ")";
     if (seconds < 0.05 || seconds > maxSeconds)
-        return "lasts " + std::to_string(seconds) + " s";
+        return std::string("lasts ") + std::to_string(seconds) + " s";
     return {};
 }
 
@@ -89,7 +89,7 @@ public:
             uint32_t end = 0;
             const std::string error = Track(end);
             if (!error.empty())
-                return "track " + std::to_string(t) + ": " + error;
+                return std::string("track ") + std::to_string(t) + ": " + error;
             ends.insert(end);
         }
         if (m_at != m_b.size())
@@ -210,12 +210,13 @@ std::string CheckCharacter(const fs::path& path)
     for (int e = 0; e < CSerifuSet::kEventKinds; ++e)
         for (int i = 0; i < 3; ++i)
             if (set.EventLines[static_cast<std::size_t>(e)][static_cast<std::size_t>(i)].empty())
-                return "event " + std::to_string(e) + " lacks line " + std::to_string(i);
+                return std::string("event ") + std::to_string(e) + " lacks line " + std::to_string(i);
     for (int t = 0; t < CSerifuSet::kSituationTables; ++t)
         for (int row = 0; row < CSerifuSet::kSituationRows; ++row)
             if (doc.IsConditionEnabled(row) &&
                 set.SituationLines[static_cast<std::size_t>(t)][static_cast<std::size_t>(row * 10)].empty())
-                return "situation " + std::to_string(t) + " has no lines for set " + std::to_string(row);
+                return std::string("situation ") + std::to_string(t) + " has no lines for set " +
+                       std::to_string(row);
     return {};
 }
 
@@ -231,7 +232,8 @@ struct TreeCheck
 TEST(ContentTree, EveryBuiltinFileReadsThroughItsReader)
 {
     const TreeCheck checks[] = {
-        {"characters", [] { return Files(kTree / "UserData", "", ".KCC"); }, kBuiltinCharaCount, CheckCharacter},
+        {"characters", [] { return Files(kTree / "UserData", "", ".KCC"); }, kBuiltinCharaCount,
+         CheckCharacter},
         {"sound effects", [] { return Files(kTree / "System", "S_", ".WAV"); }, 12,
          [](const fs::path& f) { return CheckWave(f, 3.0); }},
         // Variants 0-2 of every voice kind and the sample, for every character.
@@ -320,7 +322,8 @@ TEST(ContentTree, EveryHelpTopicHasItsOwnPageAndItsLinksResolve)
             const std::string text(bytes.begin(), bytes.end());
             ASSERT_NE(text.find("<title>"), std::string::npos);
             EXPECT_EQ(text.find("Tilvar"), std::string::npos) << "pages do not name the program";
-            for (std::size_t at = text.find("href=\""); at != std::string::npos; at = text.find("href=\"", at + 1))
+            for (std::size_t at = text.find("href=\""); at != std::string::npos;
+                 at = text.find("href=\"", at + 1))
             {
                 const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
                 EXPECT_TRUE(fs::exists(page.parent_path() / target)) << target;
