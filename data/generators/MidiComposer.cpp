@@ -123,7 +123,11 @@ public:
         Bass();
         Drums();
         std::vector<uint8_t> file;
-        const auto put = [&file](const char* tag) { file.insert(file.end(), tag, tag + 4); };
+        const auto put = [&file](const char* tag)
+        {
+            for (int i = 0; i < 4; ++i)
+                file.push_back(static_cast<uint8_t>(tag[i]));
+        };
         put("MThd");
         PutBig(file, 6, 4);
         PutBig(file, 1, 2); // format 1
