@@ -1,6 +1,5 @@
 #include "characters/SeatCtrl.h"
 
-#include "characters/HandValue.h"
 #include "characters/SeatCtrlWait.h"
 #include "characters/TehaiWaits.h"
 #include "rules/PaiPool.h"

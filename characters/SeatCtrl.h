@@ -7,6 +7,7 @@
 #include "rules/ProbLevel.h"
 #include "rules/TehaiEval.h"
 #include "rules/TehaiInfo.h"
+#include "rules/WinScore.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,6 +107,9 @@ public:
     virtual void RemovePai(const CPai& tile) = 0;
     // The fu of the complete hand (own-turn kind); 0 for the waiting kind.
     virtual int CalcFu(const CYakuTable& yakuTable, int prevailingWind, int seatWind) const = 0;
+    // The fu of the complete hand with where they come from (own-turn kind); all 0 for the
+    // waiting kind.
+    virtual WinFu GetFuDetail(const CYakuTable&, int, int) const { return {}; }
     virtual bool HasKanCandidate() const = 0;
     virtual bool CanRiichi(const ISeatCtrlSeat& seat) const = 0;
     virtual bool CanTsumo(int minHan, const ISeatCtrlTable& table, int* whyNot) const = 0;

@@ -1,6 +1,5 @@
 #include "characters/SeatCtrlTurn.h"
 
-#include "characters/HandValue.h"
 #include "characters/TehaiWaits.h"
 #include "rules/Mentsu.h"
 #include "rules/Yaku.h"
@@ -8,7 +7,6 @@
 #include "rules/YakuTable.h"
 
 #include <algorithm>
-#include <bit>
 
 CSeatCtrlTurn::CSeatCtrlTurn()
 {
@@ -201,6 +199,7 @@ int CSeatCtrlTurn::GetSpecialShanten() const
 void CSeatCtrlTurn::Analyze(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, int suit, bool winFlag,
                             bool evalFlag)
 {
+    const CYakuLevels before = m_Levels;
     AnalyzeBase(seat, table, suit, evalFlag);
     if (m_nShanten != -1 && m_nSpecialShanten != -1)
     {
@@ -211,83 +210,80 @@ void CSeatCtrlTurn::Analyze(const ISeatCtrlSeat& seat, const ISeatCtrlTable& tab
     {
         if (m_nToitsu > 1 && m_nFormShanten == -1)
             m_nFormShanten = 0;
-        if (winFlag)
-        {
-            if (m_nFormShanten == -1 && m_nToitsu == 1)
-                TakeWaitShapeFromRecord();
-            if (m_nWaitShape == kWaitNone)
-                ChooseWinShape(seat, table);
+        // The yaku of each reading are established the way the base analysis established them.
+        if (winFlag && !JudgeWin(seat, table, before, evalFlag).finished)
             EvaluateYakuStates(seat, table, true);
-        }
     }
     ApplyDiscardedSpecial(seat);
     ListKanCandidates(seat);
 }
 
-void CSeatCtrlTurn::TakeWaitShapeFromRecord()
+// Establishes the yaku of each reading on a working copy of the controller and keeps a copy of
+// the one that pays most.
+class CSeatCtrlTurn::CWinReadingJudge final : public IWinReadingVisitor
 {
-    const int index = m_Waits.Find(m_AddedPai);
-    if (index < 0)
-        return;
-    const CTehaiInfo& record = m_Waits.GetAt(index);
-    const int shape = m_nTileSource == kSourceDrawn ? record.GetInt1() : record.GetInt2();
-    if (shape == kWaitNone)
-        return;
-    m_nWaitShape = shape;
-    SetWinBlockByShape(*this, m_AddedPai, shape);
-}
+public:
+    CWinReadingJudge(CSeatCtrlTurn& trial, const ISeatCtrlSeat& seat, const ISeatCtrlTable& table,
+                     const CYakuLevels& base, bool quick)
+        : m_Trial(trial), m_Seat(seat), m_Table(table), m_Base(base), m_bQuick(quick),
+          m_Context{table.GetYakuTable(), table.GetRoundWind(), seat.GetSeatWind(),
+                    trial.m_nTileSource == kSourceDrawn}
+    {
+    }
 
-void CSeatCtrlTurn::ChooseWinShape(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table)
-{
-    m_nWaitShape = kWaitNone;
-    if (m_nShanten != -1 || m_AddedPai.IsNone())
-        return;
-    const int flags = GetWaitShapeFlags(m_AddedPai);
-    if (flags == 0)
-        return;
-    int shape = kWaitNone;
-    if ((flags & (flags - 1)) == 0)
+    void Visit(CTehaiEval&, int waitKind, int form) override
     {
-        shape = std::countr_zero(static_cast<unsigned>(flags));
-    }
-    else
-    {
-        bool pinfu = false;
-        const CYakuTable& yakuTable = table.GetYakuTable();
-        if ((flags & kShapeFlagRyanmen) != 0)
+        m_Trial.ComputeShanten();
+        m_Trial.m_nWaitShape = waitKind;
+        m_Trial.m_Levels = m_Base;
+        m_Trial.EvaluateYakuStates(m_Seat, m_Table, m_bQuick);
+        uint8_t ids[kYakuLevelCount];
+        const int n = m_Trial.ListEstablished(ids);
+        const WinScore score = ScoreWinReading(m_Trial, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)),
+                                               m_Context, waitKind, form);
+        if (!m_Best || IsBetterWin(score, m_Score))
         {
-            if (const CYaku* yaku = yakuTable.GetYaku(kYakuPinfu))
-            {
-                SetWinBlockByShape(*this, m_AddedPai, kWaitRyanmen);
-                const YakuAgariHand hand{m_Tehai,
-                                         m_Form,
-                                         m_Naki,
-                                         ChooseHeadPai(),
-                                         m_AddedPai,
-                                         m_nTileSource == kSourceDrawn,
-                                         m_nFormShanten != -1 && m_nChiitoiShanten == -1,
-                                         yakuTable,
-                                         table.GetRoundWind(),
-                                         seat.GetSeatWind()};
-                pinfu = yaku->CheckCondition1(hand);
-            }
+            if (!m_Best)
+                m_Best = std::make_unique<CSeatCtrlTurn>(m_Trial);
+            else
+                *m_Best = m_Trial;
+            m_Score = score;
         }
-        if (pinfu)
-            shape = kWaitRyanmen;
-        else if (flags & kShapeFlagTanki)
-            shape = kWaitTanki;
-        else if (flags & kShapeFlagKanchan)
-            shape = kWaitKanchan;
-        else if (flags & kShapeFlagPenchan)
-            shape = kWaitPenchan;
-        else if (flags & kShapeFlagShanpon)
-            shape = kWaitShanpon;
-        else
-            shape = kWaitRyanmen;
     }
-    m_nWaitShape = shape;
-    // The block the tile completed counts as open on a ron.
-    SetWinBlockByShape(*this, m_AddedPai, shape);
+
+    const CSeatCtrlTurn* GetBest() const { return m_Best.get(); }
+    const WinScore& GetScore() const { return m_Score; }
+
+private:
+    CSeatCtrlTurn& m_Trial;
+    const ISeatCtrlSeat& m_Seat;
+    const ISeatCtrlTable& m_Table;
+    const CYakuLevels& m_Base;
+    bool m_bQuick;
+    WinContext m_Context;
+    std::unique_ptr<CSeatCtrlTurn> m_Best;
+    WinScore m_Score;
+};
+
+WinScore CSeatCtrlTurn::JudgeWin(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, const CYakuLevels& base,
+                                 bool quick)
+{
+    if (m_nShanten != -1 || m_AddedPai.IsNone())
+        return {};
+    auto trial = std::make_unique<CSeatCtrlTurn>(*this);
+    CWinReadingJudge judge(*trial, seat, table, base, quick);
+    ForEachWinReading(*trial, m_AddedPai, judge);
+    if (!judge.GetBest())
+        return {};
+    // The reading's own shanten served its judgement; the controller keeps the least of each
+    // form over all readings, as the analysis left them.
+    const int8_t form = m_nFormShanten;
+    const int8_t chiitoi = m_nChiitoiShanten;
+    CopyFrom(*judge.GetBest());
+    m_nShanten = -1;
+    m_nFormShanten = form;
+    m_nChiitoiShanten = chiitoi;
+    return judge.GetScore();
 }
 
 void CSeatCtrlTurn::ListKanCandidates(const ISeatCtrlSeat& seat)
@@ -333,13 +329,15 @@ bool CSeatCtrlTurn::CanAbortNineTerminals() const
 
 int CSeatCtrlTurn::CalcFu(const CYakuTable& yakuTable, int prevailingWind, int seatWind) const
 {
+    return std::clamp(GetFuDetail(yakuTable, prevailingWind, seatWind).fu, 0, 255);
+}
+
+WinFu CSeatCtrlTurn::GetFuDetail(const CYakuTable& yakuTable, int prevailingWind, int seatWind) const
+{
     uint8_t ids[kYakuLevelCount];
     const int n = ListEstablished(ids);
-    const int count = m_Tehai.GetCount();
-    const int flags = count > 0 ? GetWaitShapeFlags(m_Tehai.GetAt(count - 1)) : 0;
-    const int fu = CalcFuOf(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), yakuTable,
-                            prevailingWind, seatWind, m_nTileSource == kSourceDrawn, flags);
-    return std::clamp(fu, 0, 255);
+    return CalcWinFu(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), yakuTable, prevailingWind,
+                     seatWind, m_nTileSource == kSourceDrawn, m_nWaitShape);
 }
 
 bool CSeatCtrlTurn::CanRiichi(const ISeatCtrlSeat& seat) const

@@ -2,6 +2,7 @@
 
 #include "characters/SeatCtrl.h"
 #include "rules/PaiExArray.h"
+#include "rules/WinScore.h"
 
 class CMentsu;
 
@@ -39,8 +40,8 @@ public:
     bool IsWaiting() const override { return false; }
     void CopyTurnFields(const CSeatCtrl& other) override;
 
-    // The base analysis, then with `winFlag` the shape of the winning wait and a quick
-    // re-evaluation of the yaku, then the kan candidates.
+    // The base analysis, then with `winFlag` and a finished hand the judgement of the win (the
+    // reading that pays most is kept), then the kan candidates.
     void Analyze(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, int suit, bool winFlag,
                  bool evalFlag) override;
     // -1 with four called melds and a pair.
@@ -49,6 +50,14 @@ public:
     int GetSpecialShanten() const override;
     void RemovePai(const CPai& tile) override;
     int CalcFu(const CYakuTable& yakuTable, int prevailingWind, int seatWind) const override;
+    WinFu GetFuDetail(const CYakuTable& yakuTable, int prevailingWind, int seatWind) const override;
+    // Judges the finished hand as a win from where its added tile came: every reading of it
+    // (decomposition and wait) has its yaku established from `base` (quickly with `quick`, see
+    // EvaluateYakuStates) and is valued; the reading that pays most is installed in this
+    // controller with its levels and wait shape. An unfinished hand answers an unfinished
+    // score and is left as it was.
+    WinScore JudgeWin(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, const CYakuLevels& base,
+                      bool quick);
     bool HasKanCandidate() const override { return GetKanCandidateCount() > 0; }
     // Closed, and complete or tenpai with a discard that keeps it so. Wall and points are the
     // caller's concern.
@@ -96,12 +105,8 @@ public:
     CPai m_AddedPai;
 
 private:
-    // Marks the winning block from the wait record of the added tile; the shape goes to the
-    // wait shape field.
-    void TakeWaitShapeFromRecord();
-    // Chooses among several shapes of the added tile: two-sided when pinfu holds, else single,
-    // closed or edge, else dual pair.
-    void ChooseWinShape(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table);
+    class CWinReadingJudge;
+
     void ListKanCandidates(const ISeatCtrlSeat& seat);
     // Blanks the first copy of the tile (by exact code when asked and found) and answers its
     // code; the gaps are closed by the caller.

@@ -1,9 +1,8 @@
 #include "characters/SeatCtrlWait.h"
 
-#include "characters/HandPoints.h"
-#include "characters/HandValue.h"
 #include "characters/SeatCtrlTurn.h"
 #include "characters/TehaiWaits.h"
+#include "rules/WinScore.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"
 
@@ -73,72 +72,33 @@ void CSeatCtrlWait::Analyze(const ISeatCtrlSeat& seat, const ISeatCtrlTable& tab
 void CSeatCtrlWait::EvaluateWaits(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table)
 {
     const CYakuTable& yakuTable = table.GetYakuTable();
-    const bool dealer = seat.GetSeatWind() == 0;
-    const int roundWind = table.GetRoundWind();
-    const int seatWind = seat.GetSeatWind();
     for (int w = 0; w < m_Waits.GetCount(); ++w)
     {
         CTehaiInfo record = m_Waits.GetAt(w);
         const CPai tile = CPai::FromKind(record.GetKind());
         auto trial = std::make_unique<CSeatCtrlTurn>(*this, tile, true, false);
         trial->Analyze(seat, table, kAllSuits, false, true);
-        const int flags = trial->GetWaitShapeFlags(tile);
         record.SetByte(7, std::min(trial->GetDoraHan(yakuTable), 255));
 
-        // The ron: of the shapes the tile can complete, the one that pays most.
-        int bestShape = -1;
-        int bestPoints = 0, bestHan = 0, bestFu = 0, bestLimit = 0;
-        bool bestKokushi = false;
-        CYakuSet bestSet;
-        for (int shape = kWaitTanki; shape <= kWaitShanpon; ++shape)
+        // The win on a discard and the same tile drawn by the seat itself, each paid by its
+        // highest-paying reading, with every yaku estimated as the seat's own turn will.
+        const WinScore ron = trial->JudgeWin(seat, table, m_Levels, false);
+        if (ron.finished)
         {
-            if ((flags & (1 << shape)) == 0)
-                continue;
-            trial->m_nWaitShape = shape;
-            SetWinBlockByShape(*trial, tile, shape);
-            trial->m_Levels = m_Levels;
-            trial->EvaluateYakuStates(seat, table, true);
-            int limit = 0;
-            bool kokushi = false;
-            CYakuSet set;
-            const int han = trial->SumHan(seat, table, &limit, &set, false, &kokushi, false);
-            const int fu = trial->CalcFu(yakuTable, roundWind, seatWind);
-            const int points =
-                CalcHandPoints(han, fu, limit, dealer, yakuTable.GetKazoeYakuman() != 0, true,
-                               table.IsManganKiriage(), false, nullptr, nullptr, nullptr, false);
-            if (bestShape < 0 || points > bestPoints || (points == bestPoints && han > bestHan) ||
-                (points == bestPoints && han == bestHan && fu > bestFu))
-            {
-                bestShape = shape;
-                bestPoints = points;
-                bestHan = han;
-                bestFu = fu;
-                bestLimit = limit;
-                bestKokushi = kokushi;
-                bestSet = set;
-            }
-        }
-        if (bestShape >= 0)
-        {
-            record.SetByte(4, std::min(bestHan, 255));
-            record.SetByte(5, bestFu);
-            record.SetByte(6, std::min(bestLimit, 255));
-            record.SetByte(8, bestKokushi ? 1 : 0);
-            record.GetYaku1() = bestSet;
-            m_nWaitShape = bestShape;
+            record.SetByte(4, std::min(ron.han, 255));
+            record.SetByte(5, std::clamp(ron.fu.fu, 0, 255));
+            record.SetByte(6, std::min(ron.limit, 255));
+            record.SetByte(8, ron.ankanChankan ? 1 : 0);
+            record.GetYaku1() = ron.yaku;
+            m_nWaitShape = ron.waitKind;
 
-            // The same tile drawn by the seat itself.
-            trial->m_nWaitShape = bestShape;
             trial->m_nTileSource = CSeatCtrlTurn::kSourceDrawn;
-            SetWinBlockByShape(*trial, tile, bestShape);
-            trial->m_Levels = m_Levels;
-            trial->EvaluateYakuStates(seat, table, true);
-            int limit = 0;
-            const int han = trial->SumHan(seat, table, &limit, &record.GetYaku2(), false, nullptr, false);
-            record.SetByte(1, std::min(han, 255));
-            record.SetByte(2, trial->CalcFu(yakuTable, roundWind, seatWind));
-            record.SetByte(3, std::min(limit, 255));
-            record.SetInts(bestShape, bestShape);
+            const WinScore tsumo = trial->JudgeWin(seat, table, m_Levels, false);
+            record.SetByte(1, std::min(tsumo.han, 255));
+            record.SetByte(2, std::clamp(tsumo.fu.fu, 0, 255));
+            record.SetByte(3, std::min(tsumo.limit, 255));
+            record.GetYaku2() = tsumo.yaku;
+            record.SetInts(tsumo.waitKind, ron.waitKind);
         }
         m_Waits.SetAt(w, record);
     }

@@ -628,7 +628,8 @@ bool CThink::KanCheck(const CSeatCtrl& ctrl, const IThinkPlay& play)
         if (ctrl.GetLevels()[static_cast<std::size_t>(id)].GetLevel() != 8)
             continue;
         const auto* pattern = static_cast<const CYakuN*>(y);
-        const int q = pattern->m_Koutsu.m_bKantsu != 0 ? pattern->m_Koutsu.m_bCount : 0;
+        // The quads the yaku needs.
+        const int q = pattern->m_Koutsu.m_bKantsu;
         if (q < 1 || q > k)
             continue;
         m_bKanYaku = static_cast<uint8_t>(id);

@@ -878,6 +878,16 @@ bool CPlayer::IsTenpai(const CTaku* taku, bool withTile, bool flag) const
     return m_pCtrl->m_nShanten < 1 || m_pCtrl->m_nSpecialShanten < 1;
 }
 
+bool CPlayer::IsReadyAtDraw(const CTaku* taku, bool emptyWaitAllowed) const
+{
+    if (!m_pCtrl)
+        return false;
+    if (emptyWaitAllowed || m_pCtrl->m_nSpecialShanten < 1)
+        return IsTenpai(taku, false, false);
+    const CSeatCtrlWait* wait = GetWaitCtrl();
+    return wait != nullptr && wait->CountLiveWaits(taku->CtrlView()) >= 1;
+}
+
 int CPlayer::SumHan(CTaku* taku, int* limit, CYakuSet* yaku, bool skipDora, bool alternative)
 {
     if (!m_pCtrl)

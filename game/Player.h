@@ -228,6 +228,9 @@ public:
     bool GetDrawYaku(int i, int* id, uint8_t* isLimit, int* value, const CTaku* taku) const;
     int GetDrawValue(int* out, CTaku* taku);
     bool IsTenpai(const CTaku* taku, bool withTile, bool flag) const;
+    // Whether the seat counts as ready at an exhaustive draw. With the empty-wait rule a tenpai
+    // hand is ready; without it only while one of its waits still has a copy unseen.
+    bool IsReadyAtDraw(const CTaku* taku, bool emptyWaitAllowed) const;
     int SumHan(CTaku* taku, int* limit, CYakuSet* yaku, bool skipDora, bool alternative);
     int CalcFu(const CTaku* taku) const;
     void ClearLiabilities() { m_nLiabilityCount = 0; }

@@ -11,21 +11,6 @@ namespace
 // The liability yaku by liability kind 0-5.
 constexpr int kLiabilityYaku[CTaku::kLiabilityKinds] = {32, 35, 33, 36, 39, 40};
 constexpr int kLevelCertain = 10;
-
-// A self-draw earns its 2 fu unless an established yaku forbids them (pinfu).
-bool GivesTsumoFu(const CSeatCtrl& ctrl, const CYakuTable& table)
-{
-    const CYakuLevels& levels = ctrl.GetLevels();
-    for (int id = 0; id < kYakuLevelCount && id < kYakuSlots; ++id)
-    {
-        if (levels[static_cast<std::size_t>(id)].GetLevel() != kLevelCertain)
-            continue;
-        const CYakuN* yaku = dynamic_cast<const CYakuN*>(table.GetYaku(static_cast<uint8_t>(id)));
-        if (yaku && yaku->m_bNoTsumoFu)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 CTakuPaymentRules CTakuRound::PaymentRules() const
@@ -133,31 +118,20 @@ void CTakuRound::FillWinRow(int row, bool ron, int winner, int winnerCount, bool
     if (IsSeat(payer))
         GetPlayer(payer).GetHandStats().OnDealInPoints(collected);
 
-    // The fu detail exists only for a hand of four sets and a pair.
+    // The fu detail of the reading the win is paid by; a seven-pairs or thirteen-orphans
+    // reading and a yaku's fixed fu have none.
     const CSeatCtrl* ctrl = player.GetController();
-    if (ctrl && ctrl->GetFormShanten() == kShantenComplete && ctrl->m_nChiitoiShanten != kShantenComplete)
+    const WinFu detail = ctrl ? ctrl->GetFuDetail(m_YakuTable, m_nRoundWind, player.GetSeatWind()) : WinFu();
+    if (ctrl && detail.fixed == 0 && detail.base > 0 && ctrl->GetShanten() == kShantenComplete)
     {
-        const int waitKind = ctrl->m_nWaitShape;
         event->SetDetailValid(row, true);
-        event->SetBaseFu(row, 20);
-        event->SetWaitFu(row, waitKind == kWaitRyanmen || waitKind == kWaitShanpon ? 0 : 2);
-        event->SetTsumoFu(row, !ron && GivesTsumoFu(*ctrl, m_YakuTable) ? 2 : 0);
-        event->SetClosedRonFu(row, ron && !ctrl->IsOpen() ? 10 : 0);
-        event->SetWaitKind(row, waitKind);
+        event->SetBaseFu(row, detail.base);
+        event->SetWaitFu(row, detail.wait);
+        event->SetTsumoFu(row, detail.tsumo);
+        event->SetClosedRonFu(row, detail.closedRon);
+        event->SetWaitKind(row, ctrl->m_nWaitShape);
         event->SetBestForm(row, ron ? ctrl->GetWaits().GetBest() : -1);
-        const CPai pair = ctrl->ChooseHeadPai();
-        int pairFu = 0;
-        if (!pair.IsNone())
-        {
-            const int kind = pair.GetKind();
-            if (kind == 27 + m_nRoundWind)
-                pairFu += 2;
-            if (kind == 27 + player.GetSeatWind())
-                pairFu += 2;
-            if (kind >= 31)
-                pairFu += 2;
-        }
-        event->SetPair(row, pair, pairFu);
+        event->SetPair(row, ctrl->ChooseHeadPai(), detail.pair);
         event->SetBlocks(row, ctrl->m_Form);
     }
 
@@ -216,7 +190,7 @@ void CTakuRound::BuildDrawResult()
     std::array<bool, 4> ready{};
     for (int s = 0; s < m_nSeatCount; ++s)
     {
-        ready[static_cast<std::size_t>(s)] = GetPlayer(s).IsTenpai(this, true, m_bKaraten != 0);
+        ready[static_cast<std::size_t>(s)] = GetPlayer(s).IsReadyAtDraw(this, m_bKaraten != 0);
         draw->SetReady(s, ready[static_cast<std::size_t>(s)]);
     }
     if (m_bNotenBappu)

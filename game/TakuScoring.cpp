@@ -1,6 +1,6 @@
 #include "game/TakuScoring.h"
 
-#include "characters/HandPoints.h"
+#include "rules/HandPoints.h"
 
 namespace
 {

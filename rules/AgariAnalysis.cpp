@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr uint8_t kPinfuYakuId = 8;
-
 bool IsFinishedNormal(const CTehaiEval& eval) { return eval.GetShanten() == kShantenComplete; }
 
 // Index of the first block of the form of that block kind starting at the tile kind; -1 none.
@@ -157,82 +155,4 @@ std::vector<uint8_t> EvaluateYaku(const CTehaiEval& eval, const CYakuTable& tabl
         out.push_back(static_cast<uint8_t>(id));
     }
     return out;
-}
-
-YakuHanSum SumYakuHan(const CTehaiEval& eval, const std::vector<uint8_t>& ids, const CYakuTable& table,
-                      bool withoutDora, bool ronFromNonRiichi)
-{
-    YakuHanSum out;
-    const CYakuHand counted{eval.m_Tehai, eval.m_Naki};
-    const bool open = eval.m_Naki.FindOpen() >= 0;
-    int yakumanSum = 0;
-    for (uint8_t id : ids)
-    {
-        const CYaku* y = table.GetYaku(id);
-        if (!y)
-            continue;
-        if (y->GetKind() == kYakuKindDora)
-        {
-            if (!withoutDora)
-                out.han += y->GetHanFor(&counted);
-        }
-        else if (open)
-        {
-            if (y->IsAllowedOpen())
-                out.han += y->GetOpenHan(&counted);
-        }
-        else
-        {
-            out.han += ronFromNonRiichi ? y->GetRonHan(&counted) : y->GetHan();
-        }
-        const int mangan = ronFromNonRiichi ? y->GetRonManganCount() : y->m_bMangan;
-        out.mangan = std::max(out.mangan, mangan);
-        if (mangan >= 4)
-            yakumanSum += mangan;
-        out.ankanChankan = out.ankanChankan || y->m_bAnkanChankan;
-    }
-    if (table.GetDoubleYakuman() && yakumanSum > out.mangan)
-        out.mangan = yakumanSum;
-    return out;
-}
-
-int CalcAgariFu(const CTehaiEval& eval, const std::vector<uint8_t>& ids, const CYakuTable& table,
-                bool selfDrawn, int roundWind, int seatWind)
-{
-    int fixed = 0;
-    bool pinfu = false;
-    bool noTsumoFu = false;
-    for (uint8_t id : ids)
-    {
-        const CYaku* y = table.GetYaku(id);
-        if (!y)
-            continue;
-        fixed = std::max<int>(fixed, y->m_bFu);
-        pinfu = pinfu || id == kPinfuYakuId;
-        if (y->GetKind() == kYakuKindPattern && static_cast<const CYakuN*>(y)->m_bNoTsumoFu)
-            noTsumoFu = true;
-    }
-    if (fixed > 0)
-        return fixed;
-    int fu = 20 + eval.m_Naki.SumFu() + eval.m_Form.SumFu(roundWind, seatWind, !selfDrawn);
-    const CPai head = eval.ChooseHeadPai();
-    if (!head.IsNone() && head.IsHonour())
-    {
-        if (head.IsWind(roundWind))
-            fu += 2;
-        if (head.IsWind(seatWind))
-            fu += 2;
-        if (head.IsDragon())
-            fu += 2;
-    }
-    if (!selfDrawn && eval.m_Naki.FindOpen() < 0)
-        fu += 10;
-    const int count = eval.m_Tehai.GetCount();
-    const CPai last = count > 0 ? eval.m_Tehai.GetAt(count - 1) : CPai();
-    constexpr int kHardWaits = (1 << kWaitTanki) | (1 << kWaitKanchan) | (1 << kWaitPenchan);
-    if (!pinfu && (GetAgariWaitKinds(eval, last) & kHardWaits) != 0)
-        fu += 2;
-    if (selfDrawn && !noTsumoFu)
-        fu += 2;
-    return (fu + 9) / 10 * 10;
 }

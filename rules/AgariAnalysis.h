@@ -29,21 +29,3 @@ int CountAgariPai(const CTehaiEval& eval);
 // flag says whether the win was self-drawn (a ron counts the ron mangan counts).
 std::vector<uint8_t> EvaluateYaku(const CTehaiEval& eval, const CYakuTable& table, bool selfDrawn,
                                   int roundWind, int seatWind, bool keepAll);
-
-// The han of the listed yaku (dora-type yaku counted from the hand unless withoutDora; an open
-// hand takes the open han of the yaku valid open; ron the ron han) and their mangan count
-// (several yakuman add up when the table allows double yakuman).
-struct YakuHanSum
-{
-    int han = 0;
-    int mangan = 0;
-    bool ankanChankan = false;
-};
-YakuHanSum SumYakuHan(const CTehaiEval& eval, const std::vector<uint8_t>& ids, const CYakuTable& table,
-                      bool withoutDora, bool ronFromNonRiichi);
-
-// The fu of a finished hand: the largest fixed fu of the listed yaku, else 20, the melds',
-// blocks' and head's fu, 10 for a concealed ron, 2 for a single, closed or edge wait (not with
-// yaku 8), 2 for a self-draw unless a listed pattern yaku denies it, rounded up to 10.
-int CalcAgariFu(const CTehaiEval& eval, const std::vector<uint8_t>& ids, const CYakuTable& table,
-                bool selfDrawn, int roundWind, int seatWind);

@@ -41,16 +41,6 @@ bool IsShiisanPuuta(const CTehaiEval& eval)
     return true;
 }
 
-bool Better(const AgariJudgement& a, const AgariJudgement& b)
-{
-    if (a.HasYaku() != b.HasYaku())
-        return a.HasYaku();
-    if (a.mangan != b.mangan)
-        return a.mangan > b.mangan;
-    if (a.han != b.han)
-        return a.han > b.han;
-    return a.fu > b.fu;
-}
 } // namespace
 
 bool AgariJudgement::HasYaku() const
@@ -112,16 +102,83 @@ int CAgariTable::CountKan() const
     return n;
 }
 
+namespace
+{
+// Establishes the yaku of each reading with the estimators, the way play does, and keeps the
+// reading that pays most.
+class CAgariReadingJudge final : public IWinReadingVisitor
+{
+public:
+    CAgariReadingJudge(const AgariSituation& s, const CYakuTable& yakuTable, const CAgariTable& table,
+                       const YakuParentOrder& order, const CYakuLevels& history, int waitCount)
+        : m_S(s), m_YakuTable(yakuTable), m_Table(table), m_Order(order), m_History(history),
+          m_nWaitCount(waitCount), m_Context{yakuTable, s.roundWind, s.seatWind, s.tsumo}
+    {
+    }
+
+    void Visit(CTehaiEval& reading, int waitKind, int form) override
+    {
+        CYakuLevels levels = m_History;
+        CAgariHandAnalysis hand(reading, levels);
+        hand.Set(waitKind, false, m_S.tsumo ? 1 : 2, m_S.rinshan, m_nWaitCount);
+        const CAgariSeat seat(m_S, &hand, CAgariSeat::kAtWin);
+        EvaluateYakuStates(levels, hand, seat, m_Table, m_Order, false);
+        uint8_t ids[kYakuSlots];
+        std::size_t n = 0;
+        for (int id = 0; id < kYakuSlots && id < kYakuLevelCount; ++id)
+            if (levels[static_cast<std::size_t>(id)].GetLevel() == kLevelEstablished)
+                ids[n++] = static_cast<uint8_t>(id);
+        const WinScore score = ScoreWinReading(reading, std::span<const uint8_t>(ids, n), m_Context, waitKind, form);
+        if (m_Best.finished && !IsBetterWin(score, m_Best.score))
+            return;
+
+        AgariJudgement j;
+        j.finished = true;
+        j.score = score;
+        j.waitKind = waitKind;
+        j.han = score.han;
+        j.fu = score.fu.fu;
+        j.mangan = score.limit;
+        const CYakuHand counted{reading.m_Tehai, reading.m_Naki};
+        const bool open = reading.m_Naki.HasOpenMeld();
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const CYaku* y = m_YakuTable.GetYaku(ids[i]);
+            int han = 0;
+            if (y->GetKind() == kYakuKindDora)
+                han = y->GetHanFor(&counted);
+            else if (open)
+                han = y->IsAllowedOpen() ? y->GetOpenHan(&counted) : 0;
+            else
+                han = y->GetHan();
+            j.yaku.push_back({ids[i], han, y->m_bMangan, y->GetKind() == kYakuKindDora});
+        }
+        m_Best = std::move(j);
+    }
+
+    AgariJudgement& GetBest() { return m_Best; }
+
+private:
+    const AgariSituation& m_S;
+    const CYakuTable& m_YakuTable;
+    const CAgariTable& m_Table;
+    const YakuParentOrder& m_Order;
+    const CYakuLevels& m_History;
+    int m_nWaitCount;
+    WinContext m_Context;
+    AgariJudgement m_Best;
+};
+} // namespace
+
 AgariJudgement CAgariJudge::Judge(const AgariSituation& s)
 {
-    AgariJudgement best;
     // The winning tile last.
     CTehai tiles;
     int at = s.hand.FindExact(s.winning);
     if (at < 0)
         at = s.hand.Find(s.winning);
     if (at < 0)
-        return best;
+        return {};
     for (int i = 0; i < s.hand.GetCount(); ++i)
     {
         if (i != at)
@@ -153,83 +210,39 @@ AgariJudgement CAgariJudge::Judge(const AgariSituation& s)
     before.FindBestForm(4, 4);
     const int waitCount = CountAgariPai(before);
 
-    CTehaiEval eval = before;
-    eval.AddPai(winning);
     YakuParentOrder order;
     BuildParentOrder(order, m_Table);
     const CAgariTable table(s, m_Table);
-    for (int target : {4, 0})
+
+    // What happened before the win, at the riichi declaration and on the turn before: the
+    // situational yaku that those turns already ruled out stay impossible, as they do in a
+    // seat's levels during play.
+    CYakuLevels history;
+    InitYakuLevels(history, m_Table);
+    for (CAgariSeat::Moment moment : {CAgariSeat::kAtRiichi, CAgariSeat::kBeforeWin})
     {
-        eval.FindBestForm(4, target);
-        if (eval.GetShantenLarge() != kShantenComplete)
+        if (moment == CAgariSeat::kAtRiichi && !s.riichi)
             continue;
-        const int kinds = GetAgariWaitKinds(eval, winning);
-        for (int kind = 0; kind < 5; ++kind)
+        CAgariHandAnalysis waitingHand(before, history);
+        waitingHand.Set(kWaitNone, true, 0, false, waitCount);
+        const CAgariSeat seat(s, &waitingHand, moment);
+        CYakuLevels then = history;
+        EvaluateYakuStates(then, waitingHand, seat, table, order, false);
+        for (int id = 0; id < kYakuSlots; ++id)
         {
-            if (((kinds >> kind) & 1) == 0)
-                continue;
-            CTehaiEval reading = eval;
-            SetAgariWaitKind(reading, winning, kind);
-
-            CYakuLevels levels;
-            InitYakuLevels(levels, m_Table);
-            // What happened before the win, at the riichi declaration and on the turn before:
-            // the situational yaku that those turns already ruled out stay impossible, as they
-            // do in a seat's levels during play.
-            for (CAgariSeat::Moment moment : {CAgariSeat::kAtRiichi, CAgariSeat::kBeforeWin})
-            {
-                if (moment == CAgariSeat::kAtRiichi && !s.riichi)
-                    continue;
-                CAgariHandAnalysis waitingHand(before, levels);
-                waitingHand.Set(kWaitNone, true, 0, false, waitCount);
-                const CAgariSeat seat(s, &waitingHand, moment);
-                CYakuLevels history = levels;
-                EvaluateYakuStates(history, waitingHand, seat, table, order, false);
-                for (int id = 0; id < kYakuSlots; ++id)
-                {
-                    const CYaku* y = m_Table.GetYaku(static_cast<uint8_t>(id));
-                    if (y && y->GetKind() == kYakuKindSituation &&
-                        history[static_cast<std::size_t>(id)].GetLevel() == kLevelImpossible)
-                        levels[static_cast<std::size_t>(id)].SetLevel(kLevelImpossible);
-                }
-            }
-            CAgariHandAnalysis hand(reading, levels);
-            hand.Set(kind, false, s.tsumo ? 1 : 2, s.rinshan, waitCount);
-            const CAgariSeat seat(s, &hand, CAgariSeat::kAtWin);
-            EvaluateYakuStates(levels, hand, seat, table, order, false);
-
-            AgariJudgement j;
-            j.finished = true;
-            j.waitKind = kind;
-            const EstablishedHan sum = SumEstablishedHan(levels, hand, m_Table, false, false);
-            j.han = sum.han;
-            j.mangan = sum.mangan;
-            std::vector<uint8_t> ids;
-            const CYakuHand counted{reading.m_Tehai, reading.m_Naki};
-            for (int id = 0; id < kYakuSlots; ++id)
-            {
-                if (!sum.yaku.Has(id))
-                    continue;
-                const CYaku* y = m_Table.GetYaku(static_cast<uint8_t>(id));
-                ids.push_back(static_cast<uint8_t>(id));
-                int han = 0;
-                if (y->GetKind() == kYakuKindDora)
-                    han = y->GetHanFor(&counted);
-                else if (hand.IsOpen())
-                    han = y->IsAllowedOpen() ? y->GetOpenHan(&counted) : 0;
-                else
-                    han = y->GetHan();
-                j.yaku.push_back(
-                    {static_cast<uint8_t>(id), han, y->m_bMangan, y->GetKind() == kYakuKindDora});
-            }
-            const int fixed = GetEstablishedFixedFu(levels, m_Table);
-            j.fu = fixed > 0 ? fixed : CalcAgariFu(reading, ids, m_Table, s.tsumo, s.roundWind, s.seatWind);
-            if (!best.finished || Better(j, best))
-                best = j;
+            const CYaku* y = m_Table.GetYaku(static_cast<uint8_t>(id));
+            if (y && y->GetKind() == kYakuKindSituation &&
+                then[static_cast<std::size_t>(id)].GetLevel() == kLevelImpossible)
+                history[static_cast<std::size_t>(id)].SetLevel(kLevelImpossible);
         }
     }
+
+    CTehaiEval eval = before;
+    eval.AddPai(winning);
+    CAgariReadingJudge judge(s, m_Table, table, order, history, waitCount);
+    ForEachWinReading(eval, winning, judge);
     m_Table.ClearDoraPai();
-    return best;
+    return std::move(judge.GetBest());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "rules/ProbLevel.h"
 #include "rules/Tehai.h"
 #include "rules/TehaiEval.h"
+#include "rules/WinScore.h"
 #include "rules/YakuContext.h"
 #include "rules/YakuJudgement.h"
 
@@ -50,6 +51,7 @@ struct AgariJudgement
     int fu = 0;
     int mangan = 0;           // the mangan count (4 a yakuman, 8 a double yakuman)
     int waitKind = kWaitNone; // the reading kept
+    WinScore score;           // its value, fu detail included
     // Whether any yaku but the dora-type ones was established: the hand may be won.
     bool HasYaku() const;
 };
@@ -143,10 +145,10 @@ private:
     CPaiPool m_Pool;
 };
 
-// Establishes the yaku of a finished hand the way play does: the hand is analysed, every
-// reading of the winning tile is judged by the yaku estimators (a yaku counts when its
-// estimate reaches 100) and the reading worth most is kept. The dora tiles of the situation are
-// set on the table for the judgement.
+// Establishes the yaku of a finished hand the way play does: every reading of the hand (each
+// decomposition with each wait the winning tile completes) is judged by the yaku estimators (a
+// yaku counts when its estimate reaches 100) and the reading that pays most is kept. The dora
+// tiles of the situation are set on the table for the judgement.
 class CAgariJudge
 {
 public:

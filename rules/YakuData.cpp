@@ -8,6 +8,7 @@
 #include "rules/PaiPool.h"
 #include "rules/RipaiOrder.h"
 #include "rules/TehaiEval.h"
+#include "rules/WinScore.h"
 #include "rules/YakuD.h"
 #include "rules/YakuK.h"
 #include "rules/YakuL.h"
@@ -1024,6 +1025,53 @@ bool CYakuData::IsAllowed(int slot, bool selfDrawn, int seatWind) const
     return y->CheckHandCondition(selfDrawn, seatWind);
 }
 
+namespace
+{
+// The reading of a sample hand: the one that pays most among those that show the sample's yaku
+// (three equal sequences also read as three triplets, which hide it), else the one that pays
+// most. Its yaku are found by the exact tests.
+class CSampleReadingJudge final : public IWinReadingVisitor
+{
+public:
+    CSampleReadingJudge(const CYakuTable& table, uint8_t slot, const WinContext& context)
+        : m_Table(table), m_bSlot(slot), m_Context(context)
+    {
+    }
+
+    void Visit(CTehaiEval& reading, int waitKind, int form) override
+    {
+        std::vector<uint8_t> ids = EvaluateYaku(reading, m_Table, m_Context.selfDrawn, m_Context.roundWind,
+                                                m_Context.seatWind, false);
+        const WinScore score = ScoreWinReading(reading, ids, m_Context, waitKind, form);
+        const bool shows = Shows(ids);
+        const bool better = !m_Best || (shows && !Shows(m_Ids)) ||
+                            (shows == Shows(m_Ids) && IsBetterWin(score, m_Score));
+        if (!better)
+            return;
+        if (!m_Best)
+            m_Best = std::make_unique<CTehaiEval>();
+        m_Best->Copy(reading);
+        m_Score = score;
+        m_Ids = std::move(ids);
+    }
+
+    bool Shows(const std::vector<uint8_t>& ids) const
+    {
+        return std::find(ids.begin(), ids.end(), m_bSlot) != ids.end();
+    }
+    const CTehaiEval* GetBest() const { return m_Best.get(); }
+    const std::vector<uint8_t>& GetIds() const { return m_Ids; }
+
+private:
+    const CYakuTable& m_Table;
+    uint8_t m_bSlot;
+    WinContext m_Context;
+    std::unique_ptr<CTehaiEval> m_Best;
+    WinScore m_Score;
+    std::vector<uint8_t> m_Ids;
+};
+} // namespace
+
 bool CYakuData::MakeSampleHand(std::span<uint8_t, 14> tiles, std::span<uint8_t, 14> blocks, int slot,
                                int& reason, bool fill, bool quick, int roundWind, int seatWind,
                                std::vector<uint8_t>* yakuIds, bool selfDrawn, uint8_t* winningKind) const
@@ -1058,56 +1106,19 @@ bool CYakuData::MakeSampleHand(std::span<uint8_t, 14> tiles, std::span<uint8_t, 
     eval.FindBestForm(4, 4);
     if (eval.GetShantenLarge() < 0)
     {
-        // The reading worth most: the largest limit, then han, then fu. The triplets are read
-        // first; when that reading does not show the slot's yaku the sequences are read too
-        // (three equal sequences read as three triplets otherwise hide it).
-        int keptKind = kWaitNone;
-        int keptTarget = 4;
-        int keptLimit = 0;
-        int keptHan = 0;
-        int keptFu = 0;
-        std::vector<uint8_t> kept;
-        auto shows = [slot](const std::vector<uint8_t>& ids)
-        { return std::find(ids.begin(), ids.end(), static_cast<uint8_t>(slot)) != ids.end(); };
-        for (int target : {4, 0})
-        {
-            if (target == 0 && (keptKind == kWaitNone || shows(kept)))
-                break;
-            eval.FindBestForm(4, target);
-            const int kinds = GetAgariWaitKinds(eval, winning);
-            for (int kind = 0; kind < 5; ++kind)
-            {
-                if (((kinds >> kind) & 1) == 0)
-                    continue;
-                SetAgariWaitKind(eval, winning, kind);
-                std::vector<uint8_t> ids =
-                    EvaluateYaku(eval, *m_pTable, selfDrawn, roundWind, seatWind, false);
-                const YakuHanSum sum = SumYakuHan(eval, ids, *m_pTable, false, false);
-                const int fu = CalcAgariFu(eval, ids, *m_pTable, selfDrawn, roundWind, seatWind);
-                const bool better = target == 0 ? shows(ids) && !shows(kept)
-                                                : sum.mangan > keptLimit || sum.han > keptHan ||
-                                                      (sum.han == keptHan && fu > keptFu);
-                if (better || keptKind == kWaitNone)
-                {
-                    keptKind = kind;
-                    keptTarget = target;
-                    keptLimit = sum.mangan;
-                    keptHan = sum.han;
-                    keptFu = fu;
-                    kept = std::move(ids);
-                }
-            }
-        }
-        eval.FindBestForm(4, keptTarget);
-        SetAgariWaitKind(eval, winning, keptKind);
+        CSampleReadingJudge judge(*m_pTable, static_cast<uint8_t>(slot),
+                                  WinContext{*m_pTable, roundWind, seatWind, selfDrawn});
+        ForEachWinReading(eval, winning, judge);
+        if (judge.GetBest())
+            eval.Copy(*judge.GetBest());
         if (yakuIds)
         {
-            if (std::find(kept.begin(), kept.end(), static_cast<uint8_t>(slot)) == kept.end())
+            if (!judge.Shows(judge.GetIds()))
             {
                 reason = kSampleReasonUnplannedYaku;
                 return false;
             }
-            *yakuIds = kept;
+            *yakuIds = judge.GetIds();
         }
     }
 

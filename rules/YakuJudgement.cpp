@@ -86,76 +86,8 @@ void EvaluateYakuStates(CYakuLevels& levels, const IYakuHandAnalysis& hand, cons
     }
 }
 
-int GetEstablishedFixedFu(const CYakuLevels& levels, const CYakuTable& table)
-{
-    int fu = 0;
-    for (int id = 0; id < kYakuSlots; ++id)
-    {
-        const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
-        if (y && levels[static_cast<std::size_t>(id)].GetLevel() == 10)
-            fu = std::max<int>(fu, y->m_bFu);
-    }
-    return fu;
-}
-
-bool IsTsumoFuAllowed(const CYakuLevels& levels, const CYakuTable& table)
-{
-    for (int id = 0; id < kYakuSlots; ++id)
-    {
-        const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
-        if (y && levels[static_cast<std::size_t>(id)].GetLevel() == 10 && y->GetKind() == kYakuKindPattern &&
-            static_cast<const CYakuN*>(y)->m_bNoTsumoFu)
-            return false;
-    }
-    return true;
-}
-
 int ChooseFewestSuit(const CPaiTally& tally)
 {
     const int s = tally.GetSuitTotal(0) > tally.GetSuitTotal(1) ? 1 : 0;
     return tally.GetSuitTotal(s) > tally.GetSuitTotal(2) ? 2 : s;
-}
-
-EstablishedHan SumEstablishedHan(const CYakuLevels& levels, const IYakuHandAnalysis& hand,
-                                 const CYakuTable& table, bool skipDora, bool ronFromNonRiichi)
-{
-    EstablishedHan out;
-    out.yaku.ClearAll();
-    const CYakuHand counted{hand.GetEval().m_Tehai, hand.GetEval().m_Naki};
-    const bool open = hand.IsOpen();
-    int yakumanSum = 0;
-    for (int id = 0; id < kYakuSlots; ++id)
-    {
-        const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
-        if (!y || levels[static_cast<std::size_t>(id)].GetLevel() != 10)
-            continue;
-        out.yaku.Set(id, true);
-        if (y->GetKind() == kYakuKindDora)
-        {
-            if (!skipDora)
-                out.han += y->GetHanFor(&counted);
-        }
-        else if (open)
-        {
-            if (y->IsAllowedOpen())
-                out.han += y->GetOpenHan(&counted);
-        }
-        else if (ronFromNonRiichi)
-        {
-            out.han += y->GetRonHan(&counted);
-        }
-        else
-        {
-            out.han += y->GetHan();
-        }
-        const int mangan = ronFromNonRiichi ? y->GetRonManganCount() : y->m_bMangan;
-        out.mangan = std::max(out.mangan, mangan);
-        if (mangan >= 4)
-            yakumanSum += mangan;
-        if (y->m_bAnkanChankan)
-            out.ankanChankan = true;
-    }
-    if (table.GetDoubleYakuman() && yakumanSum > out.mangan)
-        out.mangan = yakumanSum;
-    return out;
 }

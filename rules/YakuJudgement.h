@@ -30,27 +30,5 @@ void EvaluateYakuLevel(CYakuLevels& levels, const IYakuHandAnalysis& hand, uint8
 void EvaluateYakuStates(CYakuLevels& levels, const IYakuHandAnalysis& hand, const IYakuSeat& seat,
                         const IYakuTableState& table, const YakuParentOrder& order, bool incremental);
 
-// The largest fixed fu among the established yaku; 0 when none has one.
-int GetEstablishedFixedFu(const CYakuLevels& levels, const CYakuTable& table);
-// False when an established pattern yaku denies the fu of a self-drawn win.
-bool IsTsumoFuAllowed(const CYakuLevels& levels, const CYakuTable& table);
-
 // The number suit with the fewest tiles; a tie keeps the lower suit.
 int ChooseFewestSuit(const CPaiTally& tally);
-
-// The established yaku of a hand with their han and mangan count.
-struct EstablishedHan
-{
-    int han = 0;
-    int mangan = 0;
-    CYakuSet yaku;
-    // An established yaku allows robbing a concealed kan.
-    bool ankanChankan = false;
-};
-
-// Sums the han of the established yaku: dora-type yaku count the hand's dora (left out with
-// skipDora), an open hand takes the open han of the yaku valid open, a ron from a player not in
-// riichi the ron han. The largest mangan count is kept; several yakuman add up when the table
-// allows double yakuman.
-EstablishedHan SumEstablishedHan(const CYakuLevels& levels, const IYakuHandAnalysis& hand,
-                                 const CYakuTable& table, bool skipDora, bool ronFromNonRiichi);

@@ -18,6 +18,8 @@ const char* const kHands[] = {
     "hand=1122m3344p5566s77z win=7z by=ron riichi dora=6z",
     "hand=11122233344455m win=5m by=tsumo",
     "hand=234m99p melds=pon:555z,chi:678s,kan:1111m win=9p by=ron seat=3 round=2",
+    // Several readings: seven pairs, two identical-sequence pairs with pinfu, and others.
+    "hand=11223366778899s win=8s by=tsumo seat=4 round=2",
 };
 
 void BM_JudgeFinishedHand(benchmark::State& state)
@@ -35,7 +37,7 @@ void BM_JudgeFinishedHand(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(judge.Judge(situation));
 }
-BENCHMARK(BM_JudgeFinishedHand)->DenseRange(0, 4);
+BENCHMARK(BM_JudgeFinishedHand)->DenseRange(0, 5);
 
 void BM_ExactYakuOfFinishedHand(benchmark::State& state)
 {
@@ -50,7 +52,7 @@ void BM_ExactYakuOfFinishedHand(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(EvaluateYaku(eval, table, situation.tsumo, 0, 1, false));
 }
-BENCHMARK(BM_ExactYakuOfFinishedHand)->DenseRange(0, 4);
+BENCHMARK(BM_ExactYakuOfFinishedHand)->DenseRange(0, 5);
 
 // One sample hand of a built-in pattern yaku: 9 all simples, 16 pure straight, 28 seven pairs,
 // 37 four concealed triplets, 41 thirteen orphans.

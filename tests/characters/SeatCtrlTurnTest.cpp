@@ -1,6 +1,7 @@
 #include "characters/SeatCtrlTurn.h"
 
 #include "characters/TehaiWaits.h"
+#include "rules/AgariJudge.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,8 @@ TEST(SeatCtrlTurn, WaitShapeChosenWithoutAWaitRecord)
         int shape;
     } cases[] = {
         {"pinfu accepts the two-sided reading", "45667m234p789s55p", "5m", kWaitRyanmen},
-        {"a value pair bars pinfu: closed", "45667m123p789s55z", "5m", kWaitKanchan},
+        {"a value pair bars pinfu: two-sided and closed pay alike, the first reading stays",
+         "45667m123p789s55z", "5m", kWaitRyanmen},
         {"single or edge: single", "1233m456p789s111z", "3m", kWaitTanki},
         {"one reading only", "123m456p789s22z55z", "5z", kWaitShanpon},
     };
@@ -132,6 +134,61 @@ TEST(SeatCtrlTurn, WaitShapeChosenWithoutAWaitRecord)
         turn->AddDrawnPai(Tile(c.tile));
         turn->Analyze(f.seat, f.table, CSeatCtrl::kAllSuits, true, false);
         EXPECT_EQ(turn->m_nWaitShape, c.shape);
+    }
+}
+
+// The seat's own judgement of a win and the probe's judgement of the same hand: one reading,
+// one value.
+TEST(SeatCtrlTurn, AWinIsPaidByTheReadingThatPaysMostAsTheProbeReadsIt)
+{
+    const struct
+    {
+        const char* why;
+        const char* hand; // 13 tiles
+        const char* tile;
+        bool ron;
+        int han;
+        int fu;
+    } cases[] = {
+        {"pinfu beside two identical-sequence pairs", "1122336677899s", "8s", false, 11, 20},
+        {"the straight instead of a triplet of nines", "1233334567899m", "9m", true, 8, 40},
+        {"the identical-sequence pair instead of a triplet", "2223456677888p", "8p", true, 8, 40},
+        {"two identical-sequence pairs pay more than seven pairs", "22334455m66778p", "8p", true, 5, 30},
+        {"three concealed triplets pay more than three equal sequences", "111222333m456p7s", "7s", true, 4, 50},
+        {"seven pairs", "1199m2288p3377s5z", "5z", true, 2, 25},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CTableFixture f;
+        f.seat.kawa = Tiles("6z");
+        auto wait = MakeWait(f, c.hand);
+        auto turn = MakeTurn(f, *wait, c.tile, c.ron);
+        ASSERT_EQ(turn->m_nShanten, -1);
+        int limit = 0;
+        const int han = turn->SumHan(f.seat, f.table, &limit, nullptr, false, nullptr, false);
+        const int fu = turn->CalcFu(f.table.yakuTable, f.table.roundWind, f.seat.seatWind);
+        EXPECT_EQ(han, c.han);
+        EXPECT_EQ(fu, c.fu);
+
+        AgariSituation s;
+        std::string error;
+        const std::string line = std::string("hand=") + c.hand + c.tile + " win=" + c.tile +
+                                 (c.ron ? " by=ron" : " by=tsumo") + " seat=2 round=1";
+        ASSERT_TRUE(ParseAgariLine(line, s, &error)) << error;
+        CAgariJudge judge(f.table.yakuTable);
+        const AgariJudgement j = judge.Judge(s);
+        EXPECT_EQ(j.han, han) << FormatAgariJudgement(j);
+        EXPECT_EQ(j.fu, fu);
+        EXPECT_EQ(j.mangan, limit);
+        EXPECT_EQ(j.waitKind, turn->m_nWaitShape);
+
+        // The waiting hand's record of the tile holds the same value.
+        const int index = wait->m_Waits.Find(Tile(c.tile));
+        ASSERT_GE(index, 0);
+        const CTehaiInfo& record = wait->m_Waits.GetAt(index);
+        EXPECT_EQ(record.GetByte(c.ron ? 4 : 1), han);
+        EXPECT_EQ(record.GetByte(c.ron ? 5 : 2), fu);
     }
 }
 

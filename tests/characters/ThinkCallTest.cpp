@@ -1,5 +1,8 @@
 #include "characters/ThinkYaku.h"
 
+#include "rules/YakuN.h"
+#include "rules/YakuTable.h"
+
 #include <gtest/gtest.h>
 
 #include "ThinkPlayTestSupport.h"
@@ -146,5 +149,30 @@ TEST(ThinkKan, ConcealedKanInRiichiFollowsThePreference)
         EXPECT_EQ(c.kan, think->KanCheck(*turn, play));
         EXPECT_TRUE(think->TestSituation(0, 80));
     }
+}
+
+TEST(ThinkKan, AYakuThatNeedsAQuadCountsItsQuadsNotItsTriplets)
+{
+    // A user's yaku of four triplets, one of them a quad, likely for the hand: the quad it needs
+    // is the one this kan makes.
+    CFakeThinkTable t;
+    CFakePlay play(t);
+    CYakuTable& table = t.ctrlTable.yakuTable;
+    constexpr uint8_t kId = 60;
+    auto& y = static_cast<CYakuN&>(*table.CreateEmptyYaku(kId, kYakuKindPattern));
+    y.m_bID = kId;
+    y.m_bHan = 2;
+    y.m_Koutsu.m_bCount = 4;
+    y.m_Koutsu.m_bKantsu = 1;
+    table.EnableYaku(kId, true);
+    t.ctrlTable.Rebuild();
+    auto think = MakeThink(t);
+    const auto w = t.MakeWait(0, "555m222p678s11z34s");
+    auto turn = t.MakeTurn(0, *w, "5m");
+    turn->GetLevels()[kId].SetLevel(8);
+    think->m_ResultPai = Tile("5m");
+    think->KanCheck(*turn, play);
+    EXPECT_TRUE(think->TestSituation(0, 78));
+    EXPECT_EQ(kId, think->m_bKanYaku);
 }
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/HandPoints.h"
+#include "rules/HandPoints.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "game/Kawa.h"

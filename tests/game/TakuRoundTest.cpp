@@ -1,6 +1,8 @@
 #include "game/TakuRound.h"
 
+#include "rules/AgariJudge.h"
 #include "rules/PaiNotation.h"
+#include "rules/YakuTable.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -586,6 +588,86 @@ std::string NagashiDraws(const std::array<std::string, 4>& hands)
     for (int k = 0; k < 69; ++k)
         draws.push_back(k % 4 == 2 ? ends[e++] : take(false));
     return FormatPaiNotation(draws);
+}
+
+TEST(RoundDraw, WithoutTheEmptyWaitRuleAWaitWithACopyUnseenIsReady)
+{
+    // Every wait has a copy left in the dealer's concealed hand: the three seats are ready as
+    // with the rule, the noten dealer pays and moves.
+    RuleRecord rule;
+    rule.Karaten = 0;
+    Hand h(rule);
+    h.Start(kQuietHands, "", kDeadWall);
+    ASSERT_TRUE(h.d.StepUntil(kEvExhaustiveDraw, 20000));
+    const CTakuEventPlayers* draw = h.T().GetDrawEvent();
+    ASSERT_NE(nullptr, draw);
+    EXPECT_FALSE(draw->IsReady(0));
+    for (int s = 1; s < 4; ++s)
+        EXPECT_TRUE(draw->IsReady(s)) << s;
+    EXPECT_EQ(-3000, draw->GetTotalPayment(0));
+    ASSERT_TRUE(h.d.StepUntil(kEvHandStarts, 300));
+    EXPECT_EQ(1, h.T().GetDealer());
+}
+
+TEST(RoundDraw, AWaitWhoseEveryCopyIsInSightIsReadyOnlyWithTheEmptyWaitRule)
+{
+    // Seat 1 waits on 2z alone: the dealer throws its copy first, seats 2 and 3 draw and throw
+    // the other two.
+    for (const bool karaten : {false, true})
+    {
+        SCOPED_TRACE(karaten ? "with the rule" : "without the rule");
+        RuleRecord rule;
+        rule.Karaten = karaten ? 1 : 0;
+        Hand h(rule);
+        h.Start(kQuietHands, "1p2z2z", kDeadWall);
+        h.d.script = {T(0, kActionDiscard, "2z")};
+        ASSERT_TRUE(h.d.StepUntil(kEvExhaustiveDraw, 20000));
+        const CTakuEventPlayers* draw = h.T().GetDrawEvent();
+        ASSERT_NE(nullptr, draw);
+        EXPECT_EQ(karaten, draw->IsReady(1));
+        EXPECT_TRUE(draw->IsReady(2));
+        EXPECT_TRUE(draw->IsReady(3));
+        EXPECT_EQ(karaten ? 1000 : 1500, draw->GetTotalPayment(2));
+        EXPECT_EQ(karaten ? 1000 : -1500, draw->GetTotalPayment(1));
+    }
+}
+
+TEST(RoundWin, TheWinRowIsTheProbesReadingWithItsFuRows)
+{
+    // Seat 1 draws the 8s of 11223366778899s on its second turn: pinfu beside two
+    // identical-sequence pairs and one suit, a sanbaiman by self-draw.
+    Hand h;
+    h.Start({kQuietHands[0], "1122336677899s", kQuietHands[2], kQuietHands[3]}, "1p1p2p2p8s", "1z3s");
+    h.d.script = {T(1, kActionDiscard, "1p"), T(1, kActionTsumo)};
+    ASSERT_TRUE(h.d.StepUntil(kEvHandEnd, 2000));
+    const CTakuEventWin* win = h.T().GetWinEvent();
+    ASSERT_NE(nullptr, win);
+    ASSERT_EQ(1, win->GetWinnerSeat(0));
+
+    CYakuTable table;
+    table.CreateDefaults();
+    AgariSituation s;
+    std::string error;
+    ASSERT_TRUE(ParseAgariLine("hand=11223366778899s win=8s by=tsumo seat=2 round=1 dora=1z", s, &error))
+        << error;
+    const AgariJudgement j = CAgariJudge(table).Judge(s);
+    EXPECT_EQ(11, j.han);
+    EXPECT_EQ(j.han, win->GetHan(0));
+    EXPECT_EQ(j.fu, win->GetFu(0));
+    EXPECT_EQ(kLimitClassSanbaiman, win->GetLimitClass(0));
+    std::vector<int> rowIds;
+    for (int i = 0; i < win->GetYakuCount(0); ++i)
+        rowIds.push_back(win->GetYaku(0, i).m_nId);
+    std::vector<int> probeIds;
+    for (const AgariJudgement::Yaku& y : j.yaku)
+        probeIds.push_back(y.id);
+    EXPECT_EQ(probeIds, rowIds);
+
+    ASSERT_TRUE(win->IsDetailValid(0));
+    EXPECT_EQ(kWaitRyanmen, win->GetWaitKind(0));
+    const int rows = win->GetBaseFu(0) + win->GetWaitFu(0) + win->GetTsumoFu(0) + win->GetClosedRonFu(0) +
+                     win->GetPairFu(0) + win->GetBlocks(0).SumFu(0, 1, false);
+    EXPECT_EQ(win->GetFu(0), (rows + 9) / 10 * 10);
 }
 
 TEST(RoundDraw, NagashiIsPaidLikeAManganSelfDraw)

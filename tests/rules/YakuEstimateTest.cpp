@@ -316,15 +316,6 @@ TEST(YakuJudgement, TableWideOperations)
     table.GetYaku(62)->m_bKihonYaku = 60;
     BuildParentOrder(order, table);
 
-    CYakuLevels levels;
-    InitYakuLevels(levels, table);
-    EXPECT_EQ(GetEstablishedFixedFu(levels, table), 0);
-    EXPECT_TRUE(IsTsumoFuAllowed(levels, table));
-    levels[28].SetLevel(10);
-    EXPECT_EQ(GetEstablishedFixedFu(levels, table), 25);
-    levels[8].SetLevel(10);
-    EXPECT_FALSE(IsTsumoFuAllowed(levels, table)) << "pinfu has no self-draw fu";
-
     struct Case
     {
         int m, p, s, suit;

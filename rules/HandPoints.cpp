@@ -1,4 +1,4 @@
-#include "characters/HandPoints.h"
+#include "rules/HandPoints.h"
 
 namespace
 {
