@@ -18,16 +18,20 @@
 #include "tools/SimMatch.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+constexpr long kMaxMatches = 10000000;
+
 struct Options
 {
     long matches = 1;
@@ -37,42 +41,84 @@ struct Options
     std::vector<std::string> files;
 };
 
+// A number of the command line: plain decimal digits (no sign, space or
+// base prefix) from 0 to max.
 bool ParseNumber(const char* text, long max, long* out)
 {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 0 || v > max)
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 10 || std::strspn(text, "0123456789") != length)
         return false;
-    *out = v;
+    const long long v = std::strtoll(text, nullptr, 10);
+    if (v > max)
+        return false;
+    *out = static_cast<long>(v);
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options& o)
+// False with the message in error.
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
 {
+    bool matchesGiven = false;
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        long v = 0;
-        if (arg == "--matches" && i + 1 < argc && ParseNumber(argv[i + 1], 10000000, &v) && v > 0)
+        bool* given = arg == "--matches" ? &matchesGiven
+                      : arg == "--seed"  ? &seedGiven
+                      : arg == "--east-only" ? &o.eastOnly
+                      : arg == "--engine"    ? &o.engine
+                                             : nullptr;
+        if (given == nullptr)
         {
-            o.matches = v;
-            ++i;
-        }
-        else if (arg == "--seed" && i + 1 < argc && ParseNumber(argv[i + 1], 0xffffffffL, &v))
-        {
-            o.seed = static_cast<uint32_t>(v);
-            ++i;
-        }
-        else if (arg == "--east-only")
-            o.eastOnly = true;
-        else if (arg == "--engine")
-            o.engine = true;
-        else if (!arg.empty() && arg[0] != '-')
+            if (arg.empty() || arg[0] == '-')
+            {
+                error = "unknown option '" + arg + "'";
+                return false;
+            }
             o.files.push_back(arg);
-        else
+            continue;
+        }
+        if (*given)
+        {
+            error = arg + " given twice";
             return false;
+        }
+        *given = true;
+        if (arg != "--matches" && arg != "--seed")
+            continue;
+        if (i + 1 >= argc)
+        {
+            error = arg + " needs a number";
+            return false;
+        }
+        const char* text = argv[++i];
+        long v = 0;
+        if (arg == "--matches")
+        {
+            if (!ParseNumber(text, kMaxMatches, &v) || v == 0)
+            {
+                error = "--matches takes a whole number from 1 to " + std::to_string(kMaxMatches) + ", not '" +
+                        std::string(text) + "'";
+                return false;
+            }
+            o.matches = v;
+        }
+        else
+        {
+            if (!ParseNumber(text, 0xffffffffL, &v))
+            {
+                error = "--seed takes a whole number from 0 to 4294967295, not '" + std::string(text) + "'";
+                return false;
+            }
+            o.seed = static_cast<uint32_t>(v);
+        }
     }
-    return o.files.size() <= static_cast<std::size_t>(kSimPlayers);
+    if (o.files.size() > static_cast<std::size_t>(kSimPlayers))
+    {
+        error = "at most " + std::to_string(kSimPlayers) + " character files";
+        return false;
+    }
+    return true;
 }
 
 double Percent(long part, long whole) { return whole > 0 ? 100.0 * static_cast<double>(part) / whole : 0.0; }
@@ -82,11 +128,14 @@ long long Average(long long sum, long n) { return n > 0 ? sum / n : 0; }
 int main(int argc, char** argv)
 {
     Options o;
-    if (!ParseOptions(argc, argv, o))
+    std::string optionError;
+    if (!ParseOptions(argc, argv, o, optionError))
     {
         std::fprintf(
             stderr,
-            "usage: tvsim --matches N --seed S [--east-only] [--engine] [CHARACTER_FILE ...] (at most 4 files)\n");
+            "tvsim: %s\n"
+            "usage: tvsim --matches N --seed S [--east-only] [--engine] [CHARACTER_FILE ...] (at most 4 files)\n",
+            optionError.c_str());
         return 2;
     }
     std::array<std::unique_ptr<CPdatDoc>, kSimPlayers> docs;
@@ -150,5 +199,10 @@ int main(int argc, char** argv)
     }
     std::printf("draws %.1f%% of hands\n", Percent(totals.draws, totals.hands));
     std::printf("%.2f matches per second\n", seconds > 0 ? static_cast<double>(o.matches) / seconds : 0.0);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    {
+        std::fprintf(stderr, "tvsim: cannot write standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
     return errors == 0 ? 0 : 1;
 }
