@@ -1,7 +1,7 @@
 // tvsim: plays whole matches of four computer characters on the table and match layer alone, and
 // reports how each character fared.
 //
-//   tvsim --matches N --seed S [--east-only] [--engine] [CHARACTER_FILE ...]
+//   tvsim --matches N --seed S [--east-only] [--engine] [--threads T] [CHARACTER_FILE ...]
 //
 // With --engine the matches run through the game engine in silent mode, its
 // game sequence driving the table frame by frame, instead of on the table
@@ -11,13 +11,19 @@
 // players take them in order (repeated when fewer than four are given). The first dealer, the
 // seats of the players and every wall come from the seed, so the same seed gives the same output
 // on every machine; only the closing speed line differs from run to run.
+//
+// The matches run on T workers (all cores by default). A match depends on (seed, match index)
+// alone and the lines are printed in match order, so the output is the same for any T. Matches
+// through the engine share one working folder and run one at a time.
 
 #include "app/RuleRecord.h"
 #include "characters/PdatDoc.h"
 #include "tools/SimEngineMatch.h"
 #include "tools/SimMatch.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -26,11 +32,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
 constexpr long kMaxMatches = 10000000;
+constexpr long kMaxThreads = 256;
 
 struct Options
 {
@@ -38,6 +46,7 @@ struct Options
     uint32_t seed = 1;
     bool eastOnly = false;
     bool engine = false;
+    long threads = 0; // 0: one per core
     std::vector<std::string> files;
 };
 
@@ -60,11 +69,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
 {
     bool matchesGiven = false;
     bool seedGiven = false;
+    bool threadsGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         bool* given = arg == "--matches" ? &matchesGiven
                       : arg == "--seed"  ? &seedGiven
+                      : arg == "--threads" ? &threadsGiven
                       : arg == "--east-only" ? &o.eastOnly
                       : arg == "--engine"    ? &o.engine
                                              : nullptr;
@@ -84,7 +95,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
             return false;
         }
         *given = true;
-        if (arg != "--matches" && arg != "--seed")
+        if (arg != "--matches" && arg != "--seed" && arg != "--threads")
             continue;
         if (i + 1 >= argc)
         {
@@ -102,6 +113,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.matches = v;
+        }
+        else if (arg == "--threads")
+        {
+            if (!ParseNumber(text, kMaxThreads, &v) || v == 0)
+            {
+                error = "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) + ", not '" +
+                        std::string(text) + "'";
+                return false;
+            }
+            o.threads = v;
         }
         else
         {
@@ -121,6 +142,38 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
     return true;
 }
 
+// One match's outcome, kept until the matches before it are printed.
+struct MatchOutcome
+{
+    bool ok = false;
+    SimMatchResult result;
+    SimTotals totals;
+    std::string error;
+};
+
+// Plays matches first .. first+count-1 on `threads` workers, each match into its own slot.
+void PlayBatch(const Options& o, const RuleRecord& rule, const std::array<const CPdatDoc*, kSimPlayers>& chara,
+               long first, std::vector<MatchOutcome>& out, long threads)
+{
+    std::atomic<std::size_t> next{0};
+    const auto work = [&]
+    {
+        for (std::size_t i = next++; i < out.size(); i = next++)
+        {
+            MatchOutcome& m = out[i];
+            const long index = first + static_cast<long>(i);
+            m.ok = o.engine ? PlayEngineMatch(index, o.seed, rule, chara, m.totals, m.result, &m.error, o.eastOnly)
+                            : PlaySimMatch(index, o.seed, rule, chara, m.totals, m.result, &m.error, o.eastOnly);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (long t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 double Percent(long part, long whole) { return whole > 0 ? 100.0 * static_cast<double>(part) / whole : 0.0; }
 long long Average(long long sum, long n) { return n > 0 ? sum / n : 0; }
 } // namespace
@@ -134,7 +187,8 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "tvsim: %s\n"
-            "usage: tvsim --matches N --seed S [--east-only] [--engine] [CHARACTER_FILE ...] (at most 4 files)\n",
+            "usage: tvsim --matches N --seed S [--east-only] [--engine] [--threads T] [CHARACTER_FILE ...] (at most "
+            "4 files)\n",
             optionError.c_str());
         return 2;
     }
@@ -159,26 +213,38 @@ int main(int argc, char** argv)
     }
     const RuleRecord rule;
 
+    // Engine matches share the working folder and the character files in it.
+    long threads = o.threads > 0 ? o.threads : static_cast<long>(std::thread::hardware_concurrency());
+    if (threads < 1 || o.engine)
+        threads = 1;
+    // A batch keeps every worker busy while holding only a few outcomes.
+    const long batch = threads * 16;
+
     SimTotals totals;
     long errors = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (long m = 0; m < o.matches; ++m)
+    std::vector<MatchOutcome> outcomes;
+    for (long first = 0; first < o.matches; first += batch)
     {
-        SimMatchResult result;
-        std::string error;
-        const bool ok = o.engine ? PlayEngineMatch(m, o.seed, rule, chara, totals, result, &error, o.eastOnly)
-                                 : PlaySimMatch(m, o.seed, rule, chara, totals, result, &error, o.eastOnly);
-        if (!ok)
+        outcomes.assign(static_cast<std::size_t>(std::min(batch, o.matches - first)), MatchOutcome());
+        PlayBatch(o, rule, chara, first, outcomes, threads);
+        for (std::size_t i = 0; i < outcomes.size(); ++i)
         {
-            ++errors;
-            std::printf("match %ld: error: %s\n", m + 1, error.c_str());
-            continue;
+            const MatchOutcome& m = outcomes[i];
+            const long number = first + static_cast<long>(i) + 1;
+            AddSimTotals(totals, m.totals);
+            if (!m.ok)
+            {
+                ++errors;
+                std::printf("match %ld: error: %s\n", number, m.error.c_str());
+                continue;
+            }
+            std::printf("match %ld:", number);
+            for (int p = 0; p < kSimPlayers; ++p)
+                std::printf(" P%d %d (%d)", p + 1, m.result.points[static_cast<std::size_t>(p)],
+                            m.result.rank[static_cast<std::size_t>(p)]);
+            std::printf(" hands %d\n", m.result.hands);
         }
-        std::printf("match %ld:", m + 1);
-        for (int p = 0; p < kSimPlayers; ++p)
-            std::printf(" P%d %d (%d)", p + 1, result.points[static_cast<std::size_t>(p)],
-                        result.rank[static_cast<std::size_t>(p)]);
-        std::printf(" hands %d\n", result.hands);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -17,6 +17,8 @@ set(rows
     "--seed|1|--seed|1" "--seed given twice"
     "--engine|--engine" "--engine given twice"
     "--east-only|--east-only" "--east-only given twice"
+    "--threads|0" "--threads takes a whole number from 1 to 256, not '0'"
+    "--threads|2|--threads|2" "--threads given twice"
     "--fast" "unknown option '--fast'"
     "a|b|c|d|e" "at most 4 character files")
 list(LENGTH rows count)
