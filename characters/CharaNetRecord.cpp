@@ -182,7 +182,8 @@ void PutHead(uint8_t* r, const CPdatDoc& doc)
     PutI32(r, kOffSex, doc.m_Sex);
     PutI32(r, kOffAge, doc.m_Age);
     PutI32(r, kOffRating, doc.m_Rating);
-    PutText(r, kOffPassword, kPasswordField, doc.m_Password);
+    // The password field stays zero: the password guards editing the
+    // character on its own machine and never leaves it.
     r[kOffNoSort] = static_cast<uint8_t>(doc.m_NoSort);
     PutI32(r, kOffPictureType, doc.m_PictureType);
 }

@@ -9,6 +9,7 @@
 #include "rules/YakuJudgement.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -381,9 +382,12 @@ void CTaku::SaveSnapshot(CTakuSnapshot& snapshot) const
 {
     std::span<uint8_t> bytes = snapshot.Bytes();
     // Unused bytes carry nothing; they are written as zero so that equal
-    // tables give equal snapshots.
-    std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(CTakuSnapshot::kTableEnd),
-              uint8_t{0});
+    // tables give equal snapshots. The seats' parts are zeroed by the seats
+    // themselves, so the table zeroes only the parts around them (the
+    // snapshot is rewritten at every state change).
+    static_assert(CPlayer::kSnapshotSize == CTakuSnapshot::kSeatSize, "a seat zeroes its whole part");
+    std::memset(bytes.data(), 0, CTakuSnapshot::kSeats);
+    std::memset(bytes.data() + CTakuSnapshot::kWall, 0, CTakuSnapshot::kTableEnd - CTakuSnapshot::kWall);
     platform::CByteWriter w(bytes.first(CTakuSnapshot::kTableEnd));
     w.I32(m_nMinHan);
     m_YakuTable.SaveMatrix(w);

@@ -228,6 +228,21 @@ void DecodeRunLength(std::span<const uint8_t> in, DibSection& section, bool rle4
     }
 }
 
+// Whether run-length data of this many bytes can reach across and up a picture
+// of this size. A two-byte code draws at most 255 pixels of a row or ends the
+// row; a four-byte move goes at most 255 pixels right and 255 rows up. So a
+// row can be no wider than all codes drawing on it, and the rows no more than
+// all codes moving up; a header declaring more is not the picture its data
+// makes, and its surface is never allocated.
+bool RunLengthCanCover(uint64_t dataBytes, long long width, long long height)
+{
+    const uint64_t codes = dataBytes / 2;
+    const uint64_t moves = dataBytes / 4;
+    const uint64_t widest = 255 * codes;
+    const uint64_t highest = 1 + std::max(codes, 255 * moves);
+    return static_cast<uint64_t>(width) <= widest && static_cast<uint64_t>(height) <= highest;
+}
+
 // Brings a loaded section to a depth surfaces hold: 1, 2 and 4 bits become 8
 // bits with the same colours, 24 bits become 32, RGB565 becomes RGB555 (red
 // and blue kept, green losing its lowest bit). Null when a new section could
@@ -387,6 +402,8 @@ bool CDibSurface::LoadFromSource(CBmpSource& source, const CDibPalette* palette)
     const uint64_t dataBytes =
         rle ? h.biSizeImage : static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h.biHeight);
     if (static_cast<uint64_t>(offBits) + dataBytes > source.Size())
+        return fail(kDibErrorRead);
+    if (rle && !RunLengthCanCover(dataBytes, h.biWidth, h.biHeight))
         return fail(kDibErrorRead);
 
     DibSectionFailure failure = DibSectionFailure::None;

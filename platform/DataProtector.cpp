@@ -37,21 +37,6 @@ struct KeyBuffer
     }
 };
 
-bool ReadExactly(int fd, uint8_t* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = ::read(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool WriteExactly(int fd, const uint8_t* data, std::size_t size)
 {
     while (size > 0)
@@ -70,28 +55,51 @@ bool WriteExactly(int fd, const uint8_t* data, std::size_t size)
 
 CDataProtector::CDataProtector(std::filesystem::path keyFile) : m_keyFile(std::move(keyFile)) {}
 
-bool CDataProtector::LoadKey(std::vector<uint8_t>& key) const
+CDataProtector::KeyState CDataProtector::LoadKey(std::vector<uint8_t>& key) const
 {
     const int fd = ::open(m_keyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return false;
+        return errno == ENOENT ? KeyState::Missing : KeyState::Failed;
     struct stat st = {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-              st.st_size == static_cast<off_t>(kKeySize);
-    // A key file others can read has been exposed; take it back to the owner
-    // alone before using it again.
-    if (ok && (st.st_mode & 077) != 0)
-        ok = ::fchmod(fd, 0600) == 0;
-    if (ok)
+    KeyState state = KeyState::Failed;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
     {
-        key.assign(kKeySize, 0);
-        ok = ReadExactly(fd, key.data(), kKeySize);
+        // One byte more than a key is read, so that a longer file is seen as
+        // such without reading all of it.
+        uint8_t bytes[kKeySize + 1];
+        std::size_t got = 0;
+        bool readError = false;
+        while (got < sizeof bytes)
+        {
+            const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError = true;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (readError)
+            state = KeyState::Failed;
+        else if (got != kKeySize)
+            state = KeyState::Malformed;
+        // A key file others can read has been exposed; take it back to the
+        // owner alone before using it again.
+        else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)
+            state = KeyState::Failed;
+        else
+        {
+            key.assign(bytes, bytes + kKeySize);
+            state = KeyState::Loaded;
+        }
+        OPENSSL_cleanse(bytes, sizeof bytes);
     }
     ::close(fd);
-    return ok;
+    return state;
 }
 
-bool CDataProtector::CreateKey(std::vector<uint8_t>& key)
+bool CDataProtector::CreateKey(std::vector<uint8_t>& key, bool replaceMalformed)
 {
     std::error_code ec;
     if (m_keyFile.has_parent_path())
@@ -99,9 +107,10 @@ bool CDataProtector::CreateKey(std::vector<uint8_t>& key)
     key.assign(kKeySize, 0);
     if (RAND_bytes(key.data(), static_cast<int>(kKeySize)) != 1)
         return false;
-    // The key is written to a private temporary file and linked into place,
-    // so the key file is never seen half-written and an existing one is never
-    // replaced (its sealed values would be lost).
+    // The key is written to a private temporary file and then put in place in
+    // one step, so the key file is never seen half-written. A new key is
+    // linked, which never replaces an existing file (its sealed values would be
+    // lost); only a malformed key file is renamed over.
     std::string pattern = m_keyFile.string() + ".tmpXXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
@@ -109,12 +118,20 @@ bool CDataProtector::CreateKey(std::vector<uint8_t>& key)
     const bool written =
         ::fchmod(fd, 0600) == 0 && WriteExactly(fd, key.data(), kKeySize) && ::fsync(fd) == 0;
     ::close(fd);
+    if (written && replaceMalformed)
+    {
+        if (::rename(pattern.c_str(), m_keyFile.c_str()) == 0)
+            return true;
+        ::unlink(pattern.c_str());
+        return false;
+    }
     const bool linked = written && ::link(pattern.c_str(), m_keyFile.c_str()) == 0;
+    const int linkErrno = errno;
     ::unlink(pattern.c_str());
     if (linked)
         return true;
     // Another start created it first: use that one.
-    return LoadKey(key);
+    return written && linkErrno == EEXIST && LoadKey(key) == KeyState::Loaded;
 }
 
 std::optional<std::vector<uint8_t>> CDataProtector::Protect(std::span<const uint8_t> secret,
@@ -123,16 +140,11 @@ std::optional<std::vector<uint8_t>> CDataProtector::Protect(std::span<const uint
     if (secret.size() > kMaxSecret)
         return std::nullopt;
     KeyBuffer key;
-    if (!LoadKey(key.bytes))
-    {
-        // A key file of the wrong size or owner cannot unseal anything; a new
-        // one takes its place.
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(m_keyFile, ec))
-            std::filesystem::remove(m_keyFile, ec);
-        if (!CreateKey(key.bytes))
-            return std::nullopt;
-    }
+    const KeyState state = LoadKey(key.bytes);
+    if (state == KeyState::Failed)
+        return std::nullopt;
+    if (state != KeyState::Loaded && !CreateKey(key.bytes, state == KeyState::Malformed))
+        return std::nullopt;
     std::vector<uint8_t> sealed(1 + kNonceSize + secret.size() + kTagSize);
     sealed[0] = kVersion;
     uint8_t* nonce = sealed.data() + 1;
@@ -165,7 +177,7 @@ std::optional<std::vector<uint8_t>> CDataProtector::Unprotect(std::span<const ui
         sealed[0] != kVersion)
         return std::nullopt;
     KeyBuffer key;
-    if (!LoadKey(key.bytes))
+    if (LoadKey(key.bytes) != KeyState::Loaded)
         return std::nullopt;
     const uint8_t* nonce = sealed.data() + 1;
     const uint8_t* cipherText = nonce + kNonceSize;

@@ -5,7 +5,10 @@
 
 namespace
 {
-uint32_t g_state = 1; // the C library starts as if seeded with 1
+// Each thread has a generator of its own (the simulator plays matches on
+// several threads, each depending on its own seed alone); a thread starts as
+// the C library does, as if seeded with 1.
+thread_local uint32_t g_state = 1;
 }
 
 namespace platform

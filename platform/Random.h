@@ -5,7 +5,7 @@
 // The program's random numbers come from one generator that reproduces the
 // classic C library sequence (state = state * 214013 + 2531011, result bits
 // 16-30), so that walls, shuffles and sample hands are the same on every
-// machine for the same seed.
+// machine for the same seed. Every thread has a generator of its own.
 
 namespace platform
 {

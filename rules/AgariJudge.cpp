@@ -7,6 +7,7 @@
 #include "rules/YakuTable.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 namespace
@@ -349,6 +350,120 @@ bool ParseWind(const std::string& value, int& wind, std::string* error)
 }
 } // namespace
 
+namespace
+{
+// Appends a field's tiles to a list that holds at most `limit`; a full list
+// refuses the rest instead of dropping it.
+bool AppendTiles(const std::vector<CPai>& tiles, std::size_t limit, const char* what, CTehai& list,
+                 std::string* error)
+{
+    if (static_cast<std::size_t>(list.GetCount()) + tiles.size() > limit)
+    {
+        *error = "more than " + std::to_string(limit) + " " + what;
+        return false;
+    }
+    for (const CPai& t : tiles)
+        list.Append(t);
+    return true;
+}
+
+// One token of the line; false with the reason in *error (without the field's name).
+bool ParseAgariToken(const std::string& key, const std::string& value, bool hasValue, AgariSituation& out,
+                     std::string* error)
+{
+    std::vector<CPai> tiles;
+    if (key == "hand" && hasValue)
+        return ParseTiles(value, tiles, error) &&
+               AppendTiles(tiles, CTehai::kCapacity, "concealed tiles", out.hand, error);
+    if (key == "melds" && hasValue)
+    {
+        std::istringstream list(value);
+        std::string item;
+        while (std::getline(list, item, ','))
+        {
+            CMentsu meld;
+            if (!ParseMeld(item, meld, error))
+                return false;
+            if (out.melds.GetCount() >= 4)
+            {
+                *error = "more than four melds";
+                return false;
+            }
+            out.melds.Append(meld);
+        }
+        return true;
+    }
+    if (key == "win" && hasValue)
+    {
+        if (!ParseTiles(value, tiles, error))
+            return false;
+        if (tiles.size() != 1)
+        {
+            *error = "takes one tile";
+            return false;
+        }
+        out.winning = tiles[0];
+        return true;
+    }
+    if (key == "by" && hasValue)
+    {
+        if (value != "tsumo" && value != "ron")
+        {
+            *error = "is tsumo or ron, not '" + value + "'";
+            return false;
+        }
+        out.tsumo = value == "tsumo";
+        return true;
+    }
+    if ((key == "seat" || key == "round") && hasValue)
+        return ParseWind(value, key == "seat" ? out.seatWind : out.roundWind, error);
+    if ((key == "dora" || key == "ura") && hasValue)
+        return ParseTiles(value, tiles, error) &&
+               AppendTiles(tiles, 5, "indicators", key == "dora" ? out.doraIndicators : out.uraIndicators,
+                           error);
+    if (hasValue)
+        return false;
+    if (key == "riichi")
+        out.riichi = true;
+    else if (key == "double")
+        out.riichi = out.doubleRiichi = true;
+    else if (key == "ippatsu")
+        out.ippatsu = true;
+    else if (key == "last")
+        out.last = true;
+    else if (key == "rinshan")
+        out.rinshan = true;
+    else if (key == "chankan")
+        out.chankan = true;
+    else if (key == "first")
+        out.first = true;
+    else
+        return false;
+    return true;
+}
+
+// The flags that cannot go with the rest of the win; empty when none.
+std::string ContradictionOf(const AgariSituation& s)
+{
+    bool kan = false;
+    for (int i = 0; i < s.melds.GetCount(); ++i)
+        kan = kan || s.melds.GetAt(i).GetKind() == kFormKantsu;
+    if (s.chankan && s.tsumo)
+        return "chankan: robbing a kan is a win by ron, not by tsumo";
+    if (s.rinshan && !s.tsumo)
+        return "rinshan: the replacement tile of a kan is a win by tsumo, not by ron";
+    if (s.rinshan && !kan)
+        return "rinshan: the replacement tile needs a kan among the melds";
+    if (s.ippatsu && !s.riichi)
+        return "ippatsu: needs riichi";
+    if (s.first && s.melds.GetCount() > 0)
+        return "first: the first uninterrupted turn has no melds";
+    if (s.riichi && s.melds.FindOpen() >= 0)
+        return "riichi: an open hand cannot declare riichi";
+    return {};
+}
+} // namespace
+
 bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* error)
 {
     std::string scratch;
@@ -357,118 +472,40 @@ bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* e
     out = AgariSituation();
     std::istringstream in(line);
     std::string token;
-    bool haveHand = false;
-    bool haveWin = false;
-    bool haveBy = false;
+    std::vector<std::string> seen;
     while (in >> token)
     {
         const auto eq = token.find('=');
-        const std::string key = eq == std::string::npos ? token : token.substr(0, eq);
-        const std::string value = eq == std::string::npos ? std::string() : token.substr(eq + 1);
-        std::vector<CPai> tiles;
-        if (key == "hand")
+        const bool hasValue = eq != std::string::npos;
+        const std::string key = hasValue ? token.substr(0, eq) : token;
+        const std::string value = hasValue ? token.substr(eq + 1) : std::string();
+        const std::string field = hasValue ? key + "=" : key;
+        static const char* const kFields[] = {"hand=",   "melds=",  "win=",    "by=",     "seat=",
+                                              "round=",  "dora=",   "ura=",    "riichi",  "double",
+                                              "ippatsu", "last",    "rinshan", "chankan", "first"};
+        const bool known = std::find(std::begin(kFields), std::end(kFields), field) != std::end(kFields);
+        if (known && std::find(seen.begin(), seen.end(), field) != seen.end())
         {
-            if (!ParseTiles(value, tiles, error))
-                return false;
-            if (tiles.size() > 14)
-            {
-                *error = "more than 14 concealed tiles";
-                return false;
-            }
-            for (const CPai& t : tiles)
-                out.hand.Append(t);
-            haveHand = true;
+            *error = field + ": given twice";
+            return false;
         }
-        else if (key == "melds")
+        seen.push_back(field);
+        error->clear();
+        if (!ParseAgariToken(key, value, hasValue, out, error))
         {
-            std::istringstream list(value);
-            std::string item;
-            while (std::getline(list, item, ','))
-            {
-                CMentsu meld;
-                if (!ParseMeld(item, meld, error))
-                    return false;
-                if (out.melds.GetCount() >= 4)
-                {
-                    *error = "more than four melds";
-                    return false;
-                }
-                out.melds.Append(meld);
-            }
-        }
-        else if (key == "win")
-        {
-            if (!ParseTiles(value, tiles, error))
-                return false;
-            if (tiles.size() != 1)
-            {
-                *error = "win= takes one tile";
-                return false;
-            }
-            out.winning = tiles[0];
-            haveWin = true;
-        }
-        else if (key == "by")
-        {
-            if (value != "tsumo" && value != "ron")
-            {
-                *error = "by= is tsumo or ron, not '" + value + "'";
-                return false;
-            }
-            out.tsumo = value == "tsumo";
-            haveBy = true;
-        }
-        else if (key == "seat")
-        {
-            if (!ParseWind(value, out.seatWind, error))
-                return false;
-        }
-        else if (key == "round")
-        {
-            if (!ParseWind(value, out.roundWind, error))
-                return false;
-        }
-        else if (key == "dora" || key == "ura")
-        {
-            if (!ParseTiles(value, tiles, error))
-                return false;
-            CTehai& list = key == "dora" ? out.doraIndicators : out.uraIndicators;
-            if (tiles.size() > 5)
-            {
-                *error = "at most five " + key + " indicators";
-                return false;
-            }
-            for (const CPai& t : tiles)
-                list.Append(t);
-        }
-        else if (eq == std::string::npos && key == "riichi")
-            out.riichi = true;
-        else if (eq == std::string::npos && key == "double")
-            out.riichi = out.doubleRiichi = true;
-        else if (eq == std::string::npos && key == "ippatsu")
-            out.ippatsu = true;
-        else if (eq == std::string::npos && key == "last")
-            out.last = true;
-        else if (eq == std::string::npos && key == "rinshan")
-            out.rinshan = true;
-        else if (eq == std::string::npos && key == "chankan")
-            out.chankan = true;
-        else if (eq == std::string::npos && key == "first")
-            out.first = true;
-        else
-        {
-            *error = "unknown token '" + token + "'";
+            *error = error->empty() ? "unknown token '" + token + "'" : field + ": " + *error;
             return false;
         }
     }
-    if (!haveHand || !haveWin || !haveBy)
+    auto given = [&seen](const char* field) { return std::find(seen.begin(), seen.end(), field) != seen.end(); };
+    if (!given("hand=") || !given("win=") || !given("by="))
     {
         *error = "hand=, win= and by= are needed";
         return false;
     }
     if (out.hand.Find(out.winning) < 0)
     {
-        *error = "the winning tile is not in the hand";
+        *error = "win=: the winning tile is not in the hand";
         return false;
     }
     if (out.hand.GetCount() + 3 * out.melds.GetCount() != 14)
@@ -476,15 +513,44 @@ bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* e
         *error = "the hand and melds do not make fourteen tiles";
         return false;
     }
+    const std::string contradiction = ContradictionOf(out);
+    if (!contradiction.empty())
+    {
+        *error = contradiction;
+        return false;
+    }
+    // Every tile the line shows is a tile of the one set: four copies of a
+    // kind and one red five of a suit, the indicators included.
     CPaiTally all;
     all.AddTehai(out.hand);
+    all.AddTehai(out.doraIndicators);
+    all.AddTehai(out.uraIndicators);
+    std::array<int, kSuitJihai> red{};
+    for (const CTehai* list : {&out.hand, &out.doraIndicators, &out.uraIndicators})
+        for (const CPai& t : list->Tiles())
+            if (t.IsFlagged() && t.IsNumberTile())
+                ++red[static_cast<std::size_t>(t.GetSuit())];
     for (int i = 0; i < out.melds.GetCount(); ++i)
-        all.AddMentsu(out.melds.GetAt(i));
+    {
+        const CMentsu& meld = out.melds.GetAt(i);
+        all.AddMentsu(meld);
+        if (meld.IsNumberTile())
+            red[static_cast<std::size_t>(meld.GetSuit())] += meld.CountRed();
+    }
     for (int k = 0; k < kPaiKinds; ++k)
     {
         if (all.GetKindCount(k) > 4)
         {
-            *error = "a fifth copy of '" + FormatPai(CPai(k, false)) + "'";
+            *error = "a fifth copy of '" + FormatPai(CPai(k, false)) + "' (hand=, melds=, dora=, ura=)";
+            return false;
+        }
+    }
+    for (int suit = 0; suit < kSuitJihai; ++suit)
+    {
+        if (red[static_cast<std::size_t>(suit)] > 1)
+        {
+            *error = "a second red five '" + FormatPai(CPai(suit, 4, true)) +
+                     "' (one red five of a suit; hand=, melds=, dora=, ura=)";
             return false;
         }
     }

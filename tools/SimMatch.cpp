@@ -337,13 +337,19 @@ bool CSimMatch::Finish(const CTakuGame& t, long fallbacks, SimTotals& totals, Si
     }
     result.hands = m_nHands;
     m_Totals.fallbacks = fallbacks;
-    totals.hands += m_Totals.hands;
-    totals.draws += m_Totals.draws;
-    totals.fallbacks += m_Totals.fallbacks;
-    for (int p = 0; p < kPlayers; ++p)
+    AddSimTotals(totals, m_Totals);
+    return true;
+}
+
+void AddSimTotals(SimTotals& totals, const SimTotals& more)
+{
+    totals.hands += more.hands;
+    totals.draws += more.draws;
+    totals.fallbacks += more.fallbacks;
+    for (std::size_t p = 0; p < totals.player.size(); ++p)
     {
-        SimPlayerStats& to = totals.player[static_cast<std::size_t>(p)];
-        const SimPlayerStats& from = m_Totals.player[static_cast<std::size_t>(p)];
+        SimPlayerStats& to = totals.player[p];
+        const SimPlayerStats& from = more.player[p];
         to.hands += from.hands;
         to.wins += from.wins;
         to.dealIns += from.dealIns;
@@ -353,10 +359,9 @@ bool CSimMatch::Finish(const CTakuGame& t, long fallbacks, SimTotals& totals, Si
         to.winPoints += from.winPoints;
         to.dealInPoints += from.dealInPoints;
         to.finalPoints += from.finalPoints;
-        for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t r = 0; r < to.ranks.size(); ++r)
             to.ranks[r] += from.ranks[r];
     }
-    return true;
 }
 
 bool PlaySimMatch(long index, uint32_t seed, const RuleRecord& rule,

@@ -35,6 +35,9 @@ struct SimTotals
     std::array<SimPlayerStats, kSimPlayers> player{};
 };
 
+// Adds the counts of `more` to `totals` (sums only, so the order of matches does not matter).
+void AddSimTotals(SimTotals& totals, const SimTotals& more);
+
 // The end of one match, by player: final points and rank (1-4), and the hands played.
 struct SimMatchResult
 {

@@ -11,16 +11,21 @@
 #include "rules/TehaiEval.h"
 #include "rules/YakuTable.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 // Answers the output line for one input line; false marks the line invalid
-// (its output line is then the error).
+// (out is then the error message, naming the field where there is one).
 using LineHandler = bool (*)(const std::string& line, std::string& out);
 
 struct Verb
@@ -30,39 +35,66 @@ struct Verb
     LineHandler handler;
 };
 
-bool SortLine(const std::string& line, std::string& out)
+// The probe plays with one set of tiles: besides the four copies of a kind
+// that the notation checks, a suit has one red five. Empty when the tiles
+// keep to that.
+std::string RedFiveError(const std::vector<CPai>& tiles)
+{
+    std::array<int, kSuitJihai> red{};
+    for (const CPai& tile : tiles)
+    {
+        if (tile.IsFlagged() && tile.IsNumberTile() && ++red[static_cast<std::size_t>(tile.GetSuit())] > 1)
+            return "a second red five '" + FormatPai(tile) + "' (a suit has one)";
+    }
+    return {};
+}
+
+// Parses a line of tiles in the compact notation; false with the message.
+bool ParseLineTiles(const std::string& line, std::vector<CPai>& tiles, std::string& out)
 {
     PaiNotationResult parsed = ParsePaiNotation(line);
     if (!parsed.ok)
     {
-        out = "error: " + parsed.error;
+        out = parsed.error;
         return false;
     }
+    if (parsed.tiles.empty())
+    {
+        out = "no tiles";
+        return false;
+    }
+    out = RedFiveError(parsed.tiles);
+    tiles = std::move(parsed.tiles);
+    return out.empty();
+}
+
+bool SortLine(const std::string& line, std::string& out)
+{
+    std::vector<CPai> tiles;
+    if (!ParseLineTiles(line, tiles, out))
+        return false;
     const CRipaiOrder order;
-    order.Sort(parsed.tiles);
-    out = FormatPaiNotation(parsed.tiles);
+    order.Sort(tiles);
+    out = FormatPaiNotation(tiles);
     return true;
 }
 
 // Parses a line of concealed tiles whose count is one of the two allowed;
-// otherwise writes the error line.
+// otherwise writes the error message.
 bool ParseConcealed(const std::string& line, int minTiles, int maxTiles, CTehaiEval& model, std::string& out)
 {
-    PaiNotationResult parsed = ParsePaiNotation(line);
-    if (!parsed.ok)
-    {
-        out = "error: " + parsed.error;
+    std::vector<CPai> tiles;
+    if (!ParseLineTiles(line, tiles, out))
         return false;
-    }
-    const int count = static_cast<int>(parsed.tiles.size());
+    const int count = static_cast<int>(tiles.size());
     if (count < minTiles || count > maxTiles)
     {
-        out = "error: expected " + std::to_string(minTiles) +
+        out = "expected " + std::to_string(minTiles) +
               (minTiles == maxTiles ? "" : " or " + std::to_string(maxTiles)) + " tiles, got " +
               std::to_string(count);
         return false;
     }
-    for (const CPai& tile : parsed.tiles)
+    for (const CPai& tile : tiles)
         model.AddPai(tile);
     return true;
 }
@@ -101,7 +133,7 @@ bool YakuLine(const std::string& line, std::string& out)
     std::string error;
     if (!ParseAgariLine(line, situation, &error))
     {
-        out = "error: " + error;
+        out = error;
         return false;
     }
     static CYakuTable table = []
@@ -127,63 +159,86 @@ bool ParseCount(const std::string& key, const std::string& value, int& out, std:
 {
     if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos)
     {
-        error = key + "= takes a number from 0 to 99, not '" + value + "'";
+        error = key + "=: takes a number from 0 to 99, not '" + value + "'";
         return false;
     }
     out = std::stoi(value);
     return true;
 }
 
-// The points of a finished hand under the default rules: the yaku verb's
-// line plus honba=N, deposit=N (riichi sticks on the table) and the flag
-// dealer. The winner sitting east (seat=1) is the dealer too; without either
-// the winner is a non-dealer sitting south.
-bool ScoreLine(const std::string& line, std::string& out)
+// The score verb's line: the yaku verb's tokens plus honba=N, deposit=N and
+// the flag dealer, each at most once. The winner sitting east (seat=1) is the
+// dealer too; without either the winner is a non-dealer sitting south.
+struct ScoreInput
 {
+    AgariSituation situation;
     int honba = 0;
     int deposit = 0;
     bool dealer = false;
+};
+
+bool ParseScoreLine(const std::string& line, ScoreInput& in, std::string& error)
+{
     bool seatGiven = false;
+    bool honbaGiven = false;
+    bool depositGiven = false;
     std::string rest;
     std::istringstream tokens(line);
     std::string token;
-    std::string error;
     while (tokens >> token)
     {
         const std::size_t eq = token.find('=');
         const std::string key = token.substr(0, eq);
         const std::string value = eq == std::string::npos ? "" : token.substr(eq + 1);
+        bool* given = nullptr;
         if (token == "dealer")
-            dealer = true;
+            given = &in.dealer;
         else if (key == "honba" && eq != std::string::npos)
-        {
-            if (!ParseCount(key, value, honba, error))
-                break;
-        }
+            given = &honbaGiven;
         else if (key == "deposit" && eq != std::string::npos)
-        {
-            if (!ParseCount(key, value, deposit, error))
-                break;
-        }
-        else
+            given = &depositGiven;
+        if (given == nullptr)
         {
             seatGiven = seatGiven || key == "seat";
             rest += token + ' ';
+            continue;
         }
+        if (*given)
+        {
+            error = (eq == std::string::npos ? key : key + "=") + ": given twice";
+            return false;
+        }
+        *given = true;
+        if (key == "honba" && !ParseCount(key, value, in.honba, error))
+            return false;
+        if (key == "deposit" && !ParseCount(key, value, in.deposit, error))
+            return false;
     }
-    AgariSituation situation;
-    if (error.empty() && !ParseAgariLine(rest, situation, &error) && error.empty())
-        error = "not a finished hand";
-    if (!error.empty())
+    if (!ParseAgariLine(rest, in.situation, &error))
+        return false;
+    if (in.dealer && seatGiven && in.situation.seatWind != 0)
     {
-        out = "error: " + error;
+        error = "dealer: the dealer sits east (seat=1), not seat=" + std::to_string(in.situation.seatWind + 1);
         return false;
     }
-    if (dealer)
-        situation.seatWind = 0;
+    if (in.dealer)
+        in.situation.seatWind = 0;
     else if (!seatGiven)
-        situation.seatWind = 1;
-    dealer = situation.seatWind == 0;
+        in.situation.seatWind = 1;
+    in.dealer = in.situation.seatWind == 0;
+    return true;
+}
+
+// The points of a finished hand under the default rules (see ParseScoreLine).
+bool ScoreLine(const std::string& line, std::string& out)
+{
+    ScoreInput in;
+    if (!ParseScoreLine(line, in, out))
+        return false;
+    const AgariSituation& situation = in.situation;
+    const bool dealer = in.dealer;
+    const int honba = in.honba;
+    const int deposit = in.deposit;
 
     static CYakuTable table = []
     {
@@ -251,27 +306,184 @@ const Verb kVerbs[] = {
      ScoreLine},
 };
 
-void PrintUsage(std::ostream& os)
+void PrintUsage(std::FILE* to)
 {
-    os << "usage: tvprobe <verb> < hands\n"
-          "Reads one hand per line in the compact notation (123m406p789s1122z).\n"
-          "verbs:\n";
+    std::fputs("usage: tvprobe <verb> < hands\n"
+               "Reads one hand per line in the compact notation (123m406p789s1122z) and writes one line\n"
+               "per hand. A line that is no valid hand gets the output line \"error\" and a message on\n"
+               "standard error naming the line and the field. Exit status: 0 every line valid, 1 some\n"
+               "line invalid, 2 a usage, read or write error.\n"
+               "verbs:\n",
+               to);
     for (const Verb& v : kVerbs)
-        os << "  " << v.name << "  " << v.summary << "\n";
+        std::fprintf(to, "  %s  %s\n", v.name, v.summary);
 }
 
-int RunVerb(const Verb& verb, std::istream& in, std::ostream& out)
+// A message for standard error: the bytes of the input that it quotes may be
+// anything, so all but printable ASCII is written as \xNN.
+std::string Printable(std::string_view text)
 {
-    bool allValid = true;
-    std::string line;
-    std::string result;
-    while (std::getline(in, line))
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text)
     {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F)
+            out.push_back(c);
+        else
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    }
+    return out;
+}
+
+// Standard input in large blocks, cut into lines (a final line without its
+// newline counts; a carriage return before the newline is dropped). A line
+// longer than any hand is cut at kMaxLine bytes and marked, so that junk
+// input never fills the memory. A read error ends the input and is kept.
+class CLineInput
+{
+public:
+    static constexpr std::size_t kMaxLine = 4096;
+
+    bool Next(std::string& line)
+    {
+        line.clear();
+        m_tooLong = false;
+        for (;;)
+        {
+            const char* begin = m_block.data() + m_pos;
+            const char* end = m_block.data() + m_end;
+            const auto* newline =
+                static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+            if (newline != nullptr)
+            {
+                Take(line, begin, newline);
+                m_pos += static_cast<std::size_t>(newline - begin) + 1;
+                break;
+            }
+            Take(line, begin, end);
+            m_pos = m_end = 0;
+            if (m_done || !Fill())
+            {
+                if (line.empty())
+                    return false;
+                break;
+            }
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!verb.handler(line, result))
-            allValid = false;
-        out << result << '\n';
+        return true;
+    }
+    // The last line was longer than kMaxLine bytes.
+    bool TooLong() const { return m_tooLong; }
+    // 0, or the errno of the read that failed.
+    int Error() const { return m_error; }
+
+private:
+    void Take(std::string& line, const char* begin, const char* end)
+    {
+        const std::size_t room = kMaxLine - line.size();
+        const auto size = static_cast<std::size_t>(end - begin);
+        m_tooLong = m_tooLong || size > room;
+        line.append(begin, std::min(size, room));
+    }
+
+    bool Fill()
+    {
+        for (;;)
+        {
+            const ssize_t n = ::read(STDIN_FILENO, m_block.data(), m_block.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                m_error = errno;
+            if (n <= 0)
+            {
+                m_done = true;
+                return false;
+            }
+            m_end = static_cast<std::size_t>(n);
+            return true;
+        }
+    }
+
+    std::array<char, 1 << 16> m_block{};
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_done = false;
+    bool m_tooLong = false;
+    int m_error = 0;
+};
+
+// Standard output collected and written in large blocks; the first failed
+// write is kept and nothing more is written.
+class CBlockOutput
+{
+public:
+    void Line(std::string_view text)
+    {
+        m_buffer.append(text);
+        m_buffer.push_back('\n');
+        if (m_buffer.size() >= kBlock)
+            Flush();
+    }
+    bool Flush()
+    {
+        std::size_t done = 0;
+        while (m_error == 0 && done < m_buffer.size())
+        {
+            const ssize_t n = ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_error = n < 0 ? errno : EIO;
+            else
+                done += static_cast<std::size_t>(n);
+        }
+        m_buffer.clear();
+        return m_error == 0;
+    }
+    // 0, or the errno of the write that failed.
+    int Error() const { return m_error; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::string m_buffer;
+    int m_error = 0;
+};
+
+int RunVerb(const Verb& verb)
+{
+    CLineInput in;
+    CBlockOutput out;
+    bool allValid = true;
+    long lineNumber = 0;
+    std::string line;
+    std::string result;
+    while (out.Error() == 0 && in.Next(line))
+    {
+        ++lineNumber;
+        if (in.TooLong())
+            result = "longer than " + std::to_string(CLineInput::kMaxLine) + " bytes";
+        else if (verb.handler(line, result))
+        {
+            out.Line(result);
+            continue;
+        }
+        allValid = false;
+        out.Line("error");
+        std::fprintf(stderr, "tvprobe: line %ld: %s\n", lineNumber, Printable(result).c_str());
+    }
+    if (in.Error() != 0)
+    {
+        out.Flush();
+        std::fprintf(stderr, "tvprobe: cannot read standard input: %s\n", std::strerror(in.Error()));
+        return 2;
+    }
+    if (!out.Flush())
+    {
+        std::fprintf(stderr, "tvprobe: cannot write standard output: %s\n", std::strerror(out.Error()));
+        return 2;
     }
     return allValid ? 0 : 1;
 }
@@ -281,18 +493,18 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
     {
-        PrintUsage(std::cerr);
+        PrintUsage(stderr);
         return 2;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
     {
-        PrintUsage(std::cout);
-        return 0;
+        PrintUsage(stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
     }
     for (const Verb& v : kVerbs)
         if (std::strcmp(argv[1], v.name) == 0)
-            return RunVerb(v, std::cin, std::cout);
-    std::cerr << "tvprobe: unknown verb '" << argv[1] << "'\n";
-    PrintUsage(std::cerr);
+            return RunVerb(v);
+    std::fprintf(stderr, "tvprobe: unknown verb '%s'\n", Printable(argv[1]).c_str());
+    PrintUsage(stderr);
     return 2;
 }

@@ -40,7 +40,7 @@ void PutHead(std::vector<uint8_t>& r, const CPdatDoc& d, const std::string& name
     PutI32(r, 156, d.m_Sex);
     PutI32(r, 160, d.m_Age);
     PutI32(r, 164, d.m_Rating);
-    PutText(r, 168, d.m_Password);
+    // 168: the password field, always empty in a network record.
     PutU8(r, 185, d.m_NoSort);
     PutI32(r, 192, d.m_PictureType);
 }
@@ -219,6 +219,7 @@ TEST(CharaNetRecord, FullRoundTripKeepsTheCharacterAndClearsTheTutorial)
     expected.m_Shadow = 0;
     expected.m_ReportBadFormat = 1;
     expected.m_Valid = 1;
+    expected.SetPassword("");
     EXPECT_EQ(back, expected);
 }
 
@@ -230,7 +231,7 @@ TEST(CharaNetRecord, ShortRoundTripLeavesNoUsableParameters)
     back.m_Shadow = 0;
     ASSERT_TRUE(back.UnpackNetRecord(d.PackNetRecord()));
     EXPECT_EQ(back.GetCharaName(), "桜");
-    EXPECT_EQ(back.GetPassword(), "pw");
+    EXPECT_EQ(back.GetPassword(), "") << "a network record carries no password";
     EXPECT_EQ(back.m_TutorialFlags, 0x12345678u);
     EXPECT_EQ(back.m_TutorialFlags2, 0xABCD);
     EXPECT_EQ(back.m_Counters, d.m_Counters);

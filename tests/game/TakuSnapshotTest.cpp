@@ -6,6 +6,7 @@
 #include "game/Taku.h"
 #include "platform/ByteIO.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -220,6 +221,23 @@ TEST(TakuSnapshot, KnownTableHasItsFieldsWhereTheRecordPutsThem)
     // The match part is the match layer's: the table leaves it alone.
     for (std::size_t i = CTakuSnapshot::kMatch; i < CTakuSnapshot::kSize; ++i)
         ASSERT_EQ(snap.Bytes()[i], 0) << i;
+}
+
+TEST(TakuSnapshot, RewrittenInPlaceItHasTheBytesOfAFreshRecord)
+{
+    // The table rewrites its snapshot in place at every state change: whatever
+    // the record held before, its table part comes out as in a zeroed record.
+    auto t = KnownPosition();
+    const auto fresh = std::make_unique<CTakuSnapshot>();
+    t->taku->SaveSnapshot(*fresh);
+    auto used = std::make_unique<CTakuSnapshot>();
+    std::fill(used->Bytes().begin(), used->Bytes().end(), uint8_t{0xab});
+    t->taku->SaveSnapshot(*used);
+    const auto end = static_cast<std::ptrdiff_t>(CTakuSnapshot::kTableEnd);
+    EXPECT_TRUE(std::equal(fresh->Bytes().begin(), fresh->Bytes().begin() + end, used->Bytes().begin()));
+    EXPECT_TRUE(std::all_of(used->Bytes().begin() + end, used->Bytes().end(),
+                            [](uint8_t b) { return b == 0xab; }))
+        << "the match part is the match layer's";
 }
 
 TEST(TakuSnapshot, RoundTripRestoresTheTable)

@@ -362,9 +362,26 @@ TEST_F(DibSurfaceBmp, CorruptFilesFailCleanlyWithTheirError)
         {"huge picture without the data", set32(18, 50000), kDibErrorRead},
         {"more colours than the file holds", set32(46, 256), kDibErrorRead},
         {"run-length size past the end", both(set32(30, kBiRle8), set32(34, 5000)), kDibErrorRead},
-        {"run-length picture too large to make",
-         both(both(set32(30, kBiRle8), set32(34, 4)), both(set32(18, 40000), set32(22, 40000))),
-         kDibErrorMemory},
+        {"run-length data too short to reach across the picture",
+         both(both(set32(30, kBiRle8), set32(34, 4)), both(set32(18, 40000), set32(22, 1))), kDibErrorRead},
+        {"run-length data too short to reach up the picture",
+         both(both(set32(30, kBiRle8), set32(34, 4)), both(set32(18, 2), set32(22, 40000))), kDibErrorRead},
+        // 120 bytes declaring 16,777,223 x 3 pixels: refused before a 90 MB surface is made for it.
+        {"small 4-bit run-length file with a huge size",
+         [](std::vector<uint8_t>& f)
+         {
+             BmpSpec b;
+             b.width = 16777223;
+             b.height = 3;
+             b.bits = 4;
+             b.compression = kBiRle4;
+             b.colors = Colours(16);
+             b.clrUsed = 16;
+             b.data = {0, 1};
+             f = BuildBmp(b);
+             ASSERT_EQ(f.size(), 120u);
+         },
+         kDibErrorRead},
     };
     for (const Case& c : cases)
     {
