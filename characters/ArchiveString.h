@@ -23,3 +23,11 @@ void WriteArchiveString(platform::CByteWriter& out, const std::string& bytes);
 // past the end, or the 0xFFFE prefix that this form never uses, fails the
 // read (and the reader) and leaves bytes empty.
 bool ReadArchiveString(platform::CByteReader& in, std::string& bytes);
+
+// Reads one string as text into UTF-8: the byte form holds CP932 text; the
+// UTF-16 form, 0xFF 0xFFFE followed by a length prefix of the same kind
+// counted in 16-bit characters and the little-endian characters, is taken as
+// Shift-JIS would hold it (a character CP932 lacks becomes '?'). Lengths are
+// checked against the bytes left as above; a failure fails the reader and
+// leaves text empty.
+bool ReadArchiveText(platform::CByteReader& in, std::string& text);

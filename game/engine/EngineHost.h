@@ -74,7 +74,8 @@ struct YakumanRecordEntry
     std::string loserName;
     // "YYYY/MM/DD".
     std::string date;
-    int winnerNotUser = 0;
+    // 1 only for a computer player: a person at another machine is no computer.
+    int winnerComputer = 0;
     int winnerDealer = 0;
     int byDiscard = 0;
     bool operator==(const YakumanRecordEntry&) const = default;

@@ -277,7 +277,7 @@ void CGameEngine::RecordYakuman()
         base.winnerName = GetCharaName(slot);
         base.loserName = loser;
         base.date = date;
-        base.winnerNotUser = GetControl(slot) != kControlUser ? 1 : 0;
+        base.winnerComputer = GetControl(slot) == kControlComputer ? 1 : 0;
         base.winnerDealer = event.IsDealer(row) ? 1 : 0;
         base.byDiscard = event.IsByDiscard() ? 1 : 0;
         if (cls == kLimitClassCountedYakuman)

@@ -75,3 +75,57 @@ TEST(ArchiveString, HostileLengthsFailWithoutAllocating)
         EXPECT_TRUE(s.empty());
     }
 }
+
+TEST(ArchiveString, TextReadsTheByteAndTheUtf16Forms)
+{
+    const struct
+    {
+        std::string hex;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"00", "", "an empty byte string"},
+        {"0482a082a2", "あい", "CP932 bytes"},
+        {"fffeff00", "", "an empty UTF-16 string"},
+        {"fffeff0242304430", "あい", "UTF-16 with a one-byte length"},
+        {"fffeffff020041004200", "AB", "UTF-16 with a 16-bit length"},
+        {"fffeffffffff010000004100", "A", "UTF-16 with a 32-bit length"},
+        {"fffeff023dd800de", "?", "a character outside CP932 (a surrogate pair)"},
+        {"fffeff0100d8", "?", "a lone surrogate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const std::vector<uint8_t> bytes = testsupport::FromHex(c.hex);
+        platform::CByteReader in(bytes);
+        std::string text = "old";
+        EXPECT_TRUE(ReadArchiveText(in, text));
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(in.Remaining(), 0u);
+    }
+}
+
+TEST(ArchiveString, TextRefusesHostileUtf16Lengths)
+{
+    const struct
+    {
+        std::string hex;
+        const char* why;
+    } cases[] = {
+        {"fffe", "the marker breaks off"},
+        {"fffeff", "no length after the marker"},
+        {"fffeff024230", "two characters announced, one present"},
+        {"fffeffffffffffffff7f", "a 32-bit character count of 2^31"},
+        {"fffefffffeff00", "the marker twice"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const std::vector<uint8_t> bytes = testsupport::FromHex(c.hex);
+        platform::CByteReader in(bytes);
+        std::string s = "old";
+        EXPECT_FALSE(ReadArchiveText(in, s));
+        EXPECT_FALSE(in.Ok());
+        EXPECT_TRUE(s.empty());
+    }
+}

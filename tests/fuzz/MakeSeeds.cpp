@@ -4,7 +4,7 @@
 // them: game-file bodies of every section from a game played by four
 // computer players, their table snapshots, yaku data of each version,
 // character files of both forms, a speech-line file, rule files of both
-// versions, a game settings file and the settings values.
+// versions, a game settings file, the settings values and yakuman histories.
 
 #include "app/AppSettings.h"
 #include "app/RuleRecord.h"
@@ -23,6 +23,7 @@
 #include "platform/SafeFile.h"
 #include "rules/YakuData.h"
 #include "rules/YakuN.h"
+#include "ruletools/YakumanDoc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -305,6 +306,16 @@ void GameSeeds(const fs::path& root)
     set.SituationLines[0][0] = "ロン";
     set.SituationLines[6][49] = "s6-49";
     Write(root / "serifu" / "set.sdf", serifu.StoreImage());
+
+    CYakumanDoc yakuman;
+    yakuman.Add({"国士無双", "Fuzz", "", "2024/03/05", 1, 0, 0});
+    yakuman.Add({"四暗刻", "ふぁず", "Other", "2024/03/06", 0, 1, 1});
+    Write(root / "yakuman" / "two.ymd", yakuman.StoreImage());
+    // One record with its yaku name in the UTF-16 string form.
+    const std::vector<uint8_t> wide{1, 0, 0, 0, 0xFF, 0xFE, 0xFF, 2, 0x27, 0x59, 0x09, 0x4E, 1, 'F', 0,
+                                    0, 0, 0, 0, 10, '2', '0', '2', '4', '/', '0', '1', '/', '0', '1',
+                                    1, 0, 0, 0, 0, 0, 0, 0};
+    Write(root / "yakuman" / "wide.ymd", wide);
 
     RuleRecord rule;
     Write(root / "rule" / "default.rul", rulefile::Encode(rule));

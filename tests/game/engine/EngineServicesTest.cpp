@@ -243,6 +243,18 @@ TEST_F(EngineServiceGame, YakumanWinsAreRecorded)
                                                     m_host.GetYakumanRecords().end());
         EXPECT_EQ(added, c.expected);
     }
+    // A person at another machine is no computer.
+    engine->SetSeatComputer(engine->GetSeatPlayer(1), kControlRemote);
+    CTakuEventWin remote;
+    remote.Init(false, 1, false);
+    remote.SetWinnerSeat(0, 1);
+    remote.AddYaku(0, 42, 1, 4);
+    remote.SetLimitClass(0, 5);
+    engine->SetWinEvent(remote);
+    engine->RecordYakuman();
+    ASSERT_FALSE(m_host.GetYakumanRecords().empty());
+    EXPECT_EQ(m_host.GetYakumanRecords().back().winnerComputer, 0);
+
     // Nothing in the beginner parlour.
     engine->SetGameType(kGameLevel1, {}, {}, {});
     const std::size_t before = m_host.GetYakumanRecords().size();

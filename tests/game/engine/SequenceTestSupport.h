@@ -45,13 +45,17 @@ public:
     bool repliesPending = false;
     // The computer plays for the local user (the debug module's auto play).
     bool autoPlay = false;
+    // Called for every hand the game record writes (the debug module's
+    // record switch is on while it is set).
+    std::function<void(const CGameEngine&)> onRecordHand;
 
     bool IsMainWindowMinimised() override { return minimised; }
     EngineDebugState GetDebugState() override
     {
         EngineDebugState state;
-        state.loaded = firstDealer >= 0 || seededWalls || onDealer != nullptr || autoPlay;
+        state.loaded = firstDealer >= 0 || seededWalls || onDealer != nullptr || autoPlay || onRecordHand;
         state.autoPlay = autoPlay ? 1 : 0;
+        state.record = onRecordHand ? 1 : 0;
         state.dealerEdit = firstDealer >= 0 || onDealer != nullptr ? 1 : 0;
         state.dealEdit = seededWalls ? 1 : 0;
         return state;
@@ -72,6 +76,11 @@ public:
         table.GetYama().BuildFromSeed(wallSeed * 7919u + static_cast<uint32_t>(table.GetHandsPlayed()),
                                       reds > 0 ? &red : nullptr);
         table.GetYama().SetupDeadWall();
+    }
+    void WriteRecordHand(const CGameEngine& engine) override
+    {
+        if (onRecordHand)
+            onRecordHand(engine);
     }
     int PlayVoice(int, int, int) override { return voicePlaying ? 0 : -1; }
     bool IsVoiceDone(int, int, int) override { return !voicePlaying; }
