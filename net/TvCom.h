@@ -134,6 +134,9 @@ public:
     void CopySeatRecords(const uint8_t* records, uint32_t count);
 
     // ---- credentials and host files
+    // Registers the program as a lobby application (a failure is silent).
+    static bool RegisterLobbyApp(platform::CSettingsStore& machine, const std::string& programDir,
+                                 const std::string& workDir);
     void StoreLastPassword(const std::string& password);
     bool PrepareHostFile(std::string& path);
     bool CreateHostInfo();

@@ -5,6 +5,7 @@
 
 #include "platform/ByteIO.h"
 #include "platform/SafeFile.h"
+#include "platform/SettingsStore.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -135,4 +136,19 @@ bool CTvCom::GetHostAddress(std::string& out)
     if (res)
         freeaddrinfo(res);
     return !out.empty();
+}
+
+bool CTvCom::RegisterLobbyApp(platform::CSettingsStore& machine, const std::string& programDir,
+                              const std::string& workDir)
+{
+    // The lobby's registry of applications, kept in the machine-wide
+    // settings; a key level cannot hold "/", so the product key uses "-".
+    const std::string key = "SOFTWARE\\Microsoft\\DirectPlay\\Applications\\Zivove2001-2002";
+    if (!machine.CreateKey(key))
+        return false;
+    auto slash = [](const std::string& dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; };
+    return machine.WriteString(key, "Guid", "{6B1E520C-937A-4D41-A815-2F60D49C37E2}") &&
+           machine.WriteString(key, "File", "tilvar") && machine.WriteString(key, "CommandLine", "") &&
+           machine.WriteString(key, "Path", slash(programDir)) &&
+           machine.WriteString(key, "CurrentDirectory", slash(workDir)) && machine.Flush();
 }

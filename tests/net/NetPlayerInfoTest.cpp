@@ -127,6 +127,17 @@ TEST_F(HostFiles, TheLibraryWritesItsProviderAndTheHostFileStaysEmptyUntilThen)
     EXPECT_EQ(host->settings.ReadString(regkey::SectionKey("CvNet"), "SP1").value_or(""), "TCP/IP");
 }
 
+TEST(LobbyRegistration, WritesTheFiveValues)
+{
+    platform::CMemorySettingsStore machine;
+    ASSERT_TRUE(CTvCom::RegisterLobbyApp(machine, "/opt/tilvar", "/home/u/.local/share/tilvar/"));
+    const std::string key = "SOFTWARE\\Microsoft\\DirectPlay\\Applications\\Zivove2001-2002";
+    EXPECT_EQ(machine.ReadString(key, "Guid").value_or(""), "{6B1E520C-937A-4D41-A815-2F60D49C37E2}");
+    EXPECT_EQ(machine.ReadString(key, "Path").value_or(""), "/opt/tilvar/");
+    EXPECT_EQ(machine.ReadString(key, "CurrentDirectory").value_or(""), "/home/u/.local/share/tilvar/");
+    EXPECT_EQ(machine.ReadString(key, "CommandLine").value_or("x"), "");
+}
+
 TEST(CCom, EveryCallAnswersZeroUnlessOpen)
 {
     const uint32_t port = nettest::FreePort();
