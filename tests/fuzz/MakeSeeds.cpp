@@ -353,6 +353,17 @@ void GameSeeds(const fs::path& root)
 }
 } // namespace
 
+// Frames of the network library: plain messages for the sealing form (odd
+// first byte) and a stream with a frame too long for the raw form.
+void NetSeeds(const fs::path& root)
+{
+    fs::create_directories(root / "net");
+    // A ping, a command block with a 4-byte body and a welcome.
+    Write(root / "net" / "plain.bin", {1, 1, 0, 7, 17, 0, 5, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0,
+                                       0, 41, 0, 0, 0, 13, 0, 2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+    Write(root / "net" / "raw.bin", {0, 0xFF, 0xFF, 0, 0, 1, 2, 3});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -361,6 +372,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root = argv[1];
+    NetSeeds(root);
     for (const char* kind : {"baf", "old", "jpeg", "face", "bmp"})
         fs::create_directories(root / kind);
     std::mt19937 rng(1);

@@ -1,0 +1,258 @@
+#pragma once
+
+/* The interface of the network library libtvnet.so, shared by the library and
+ * the program that loads it. Records and blocks that hold pointers use
+ * pointer-sized fields: they are passed between the program and the library
+ * inside one process and never leave it. Blocks without pointers are moved
+ * as bytes at the offsets given here, because they travel between machines. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The record of every call. */
+typedef struct CVNETMSG
+{
+    uint32_t from; /* sender, or the player or group a call is about */
+    uint32_t to;   /* receiver: a player or group id, 0 for the library */
+    void* data;    /* command block, parameter block or receive buffer */
+    uint32_t size; /* byte length of data; an index or count for some attributes */
+    uint32_t result;
+    uint32_t phase;
+} CVNETMSG;
+
+/* Every command block starts with its code; bytes 4 to 23 belong to the
+ * library, parameters start at 24. */
+#define CVNET_HEADER_SIZE 24u
+#define CVNET_RECV_BUFFER_SIZE 16984u
+#define CVNET_PLAYER_DATA_SIZE 120u
+#define CVNET_NAME_BUFFER_SIZE 72u
+#define CVNET_GROUP_DATA_SIZE 28u
+#define CVNET_USER_DATA_SIZE 16792u
+#define CVNET_USER_DATA_SHORT_SIZE 15972u
+#define CVNET_USER_DATA_BLOCK_SIZE 16836u
+#define CVNET_DEFAULT_PORT 47815u
+
+/* The identity text of the library (its string 1); the number in parentheses
+ * is the interface version that the program checks. */
+#define CVNET_IDENTITY_PREFIX "Tilvar network library"
+
+/* Status codes in the result field. */
+#define CVERR_NOTREACHED 0x88770028u
+#define CVERR_NOMESSAGE 0x887700BEu
+#define CVERR_INITTWICE 0x887726ACu
+#define CVERR_NOCONNECTION 0x887726B6u
+#define CVERR_NOTINIT 0x887726C0u
+#define CVERR_FATAL 0x887726D4u
+#define CVERR_ONLYINGAME 0x887726DEu
+#define CVERR_HOSTEXISTS 0x887726E8u
+#define CVERR_SILENT 0x887726FCu
+
+/* Requests. */
+#define CVREQ_JOIN 7u
+#define CVREQ_LEAVE 8u
+#define CVREQ_CREATE 9u
+#define CVREQ_OWNPLAYER 10u
+#define CVREQ_COMPPLAYER 11u
+#define CVREQ_LEAVEGROUP 12u
+
+/* Attributes. */
+#define CVATTR_PLAYERNAME 0u
+#define CVATTR_PLAYERDATA 1u
+#define CVATTR_SETPLAYERDATA 3u
+#define CVATTR_GROUPNAME 4u
+#define CVATTR_GROUPDATA 5u
+#define CVATTR_PLAYERCOUNT 8u
+#define CVATTR_PLAYERAT 9u
+#define CVATTR_KINDPLAYERCOUNT 10u
+#define CVATTR_GROUPCOUNT 12u
+#define CVATTR_GROUPAT 13u
+#define CVATTR_MEMBERCOUNT 14u
+#define CVATTR_MEMBERAT 15u
+#define CVATTR_READUSERDATA 16u
+#define CVATTR_WRITEUSERDATA 17u
+#define CVATTR_PLAYERGROUP 18u
+#define CVATTR_SESSIONFLAG 19u
+#define CVATTR_STATUSTEXT 20u
+#define CVATTR_REMOVEMEMBER 21u
+#define CVATTR_DELETEGROUP 22u
+#define CVATTR_MESSAGEBOX 23u
+#define CVATTR_LOGLINE 24u
+
+/* Session commands and notifications. */
+#define CVCMD_DISCONNECTED 8u
+#define CVCMD_CHAT 16u
+#define CVCMD_HOSTSTOP 17u
+#define CVCMD_REJECT 18u
+#define CVCMD_ENTRY 19u
+#define CVCMD_ENTRY_RES 20u
+#define CVCMD_MASTER 21u
+#define CVCMD_MASTER_RES 22u
+#define CVCMD_MASTER_SET 23u
+#define CVCMD_MASTER_ANS 24u
+#define CVCMD_ASSIST 25u
+#define CVCMD_ASSIST_RES 26u
+#define CVCMD_ASSIST_SET 27u
+#define CVCMD_WATCH 29u
+#define CVCMD_WATCH_RES 30u
+#define CVCMD_WATCHEND 31u
+#define CVCMD_WATCHEND_RES 32u
+#define CVCMD_AGENT 33u
+#define CVCMD_AGENT_RES 34u
+#define CVCMD_GAMESTART 35u
+#define CVCMD_GAMESTART_RES 36u
+#define CVCMD_CONTINUE 37u
+#define CVCMD_BREAKUP 39u
+#define CVCMD_BROKENUP 40u
+#define CVCMD_GAMEPACKET 41u
+#define CVCMD_GAMEPACKET_SENT 42u
+#define CVCMD_HOSTPACKET 43u
+#define CVCMD_HOSTPACKET_SENT 44u
+#define CVCMD_RECVUD 47u
+#define CVCMD_RECVUD_RES 48u
+#define CVCMD_SENDUD 49u
+#define CVCMD_SENDUD_RES 50u
+#define CVCMD_ADDPLAYER 51u
+#define CVCMD_DELPLAYER 52u
+#define CVCMD_ADDGROUP 53u
+#define CVCMD_DELGROUP 54u
+#define CVCMD_ADDMEMBER 55u
+#define CVCMD_DELMEMBER 56u
+#define CVCMD_CONNECTIONLOST 57u
+#define CVCMD_HOSTENDED 58u
+#define CVCMD_SETPLAYERDATA 59u
+#define CVCMD_TIMEOUT 63u
+#define CVCMD_TIMEOUT2 64u
+#define CVCMD_TIMEOUT3 65u
+#define CVCMD_SESSIONGONE 66u
+#define CVCMD_RECVERROR 67u
+#define CVCMD_SENDFAILED 68u
+
+/* Open parameter block. */
+typedef struct CVNET_CANDIDATE
+{
+    uint32_t id;
+    uint32_t type;      /* player type: 2 human, 3 computer */
+    char name[24];      /* NUL-terminated */
+} CVNET_CANDIDATE;
+
+/* The opponent chooser: given the free players, writes up to three chosen
+ * ids and returns 3 (chosen) or 4 (cancelled). */
+typedef uint32_t (*CVNET_CHOOSER)(void* context, const CVNET_CANDIDATE* candidates, uint32_t count,
+                                  uint32_t* chosen, uint32_t* chosenCount);
+/* Writes a text value into the program's settings ("CvNet" section). */
+typedef void (*CVNET_SETTINGWRITER)(void* context, const char* section, const char* name, const char* value);
+
+typedef struct CVNET_OPEN
+{
+    void* window;
+    uint32_t receiveSize;
+    uint32_t one;
+    const char* company;
+    const char* product;
+    const char* hostFile;
+    const char* logFile;
+    uint32_t logLevel;
+    const char* helpFile;
+    CVNET_CHOOSER chooser;
+    void* chooserContext;
+    CVNET_SETTINGWRITER settingWriter;
+    void* settingContext;
+    uint32_t port;          /* 0: the default port */
+    uint32_t loopbackOnly;  /* host search probes 127.0.0.1 only */
+} CVNET_OPEN;
+
+/* Join block (request 7) and own-player block (request 10). */
+typedef struct CVNET_JOIN
+{
+    uint8_t guid[16];
+    const char* name;
+    const char* comment;
+    uint32_t noComTime;
+    uint32_t searchTime;
+    uint32_t hasProvider;
+    const char* provider;
+    const char* password;    /* never sent */
+    const char* newPassword; /* never sent */
+    const char* hostName;    /* join: may end in ":port"; empty: search */
+    const uint8_t* playerData;
+    uint32_t playerDataSize;
+    void* lobby;
+    void* lobbySettings;
+} CVNET_JOIN;
+
+/* Host block (request 9). */
+typedef struct CVNET_HOST
+{
+    uint8_t guid[16];
+    const char* sessionName;
+    uint32_t one;
+    uint32_t maxPlayers;
+    uint32_t four;
+    uint32_t noComTime;
+    uint32_t searchTime;
+    uint32_t hasProvider;
+    const char* provider;
+    uint32_t zero;
+    const char* groupName;
+    const char* groupComment;
+    uint8_t* groupInfo; /* 28 bytes; the library writes the host group id at 4 */
+    uint32_t groupInfoSize;
+    void* lobby;
+    void* lobbySettings;
+} CVNET_HOST;
+
+/* Computer-player block (request 11). */
+typedef struct CVNET_COMPPLAYER
+{
+    const char* groupName;
+    const char* groupComment;
+    uint8_t* groupInfo;
+    uint32_t groupInfoSize;
+    const char* name;
+    const char* comment;
+    const uint8_t* playerData;
+    uint32_t playerDataSize;
+} CVNET_COMPPLAYER;
+
+/* Master request (command 21). */
+typedef struct CVNET_MASTER
+{
+    uint32_t code;
+    uint8_t header[20];
+    const char* name;
+    const char* comment;
+    uint8_t* groupInfo;
+    uint32_t groupInfoSize;
+    uint32_t four;
+    uint32_t answer; /* written by the library: 0 accepted, 1 another is choosing, 2 game running,
+                        7 already chosen */
+} CVNET_MASTER;
+
+/* Notifications that point at player data (51 and 59). */
+typedef struct CVNET_PLAYERNOTE
+{
+    uint32_t code;
+    uint32_t header;
+    uint32_t id;
+    uint32_t reserved;
+    const uint8_t* playerData; /* points into this block */
+    uint8_t data[CVNET_PLAYER_DATA_SIZE];
+} CVNET_PLAYERNOTE;
+
+/* The seven exports and the identity text. */
+typedef uint32_t (*CVNET_OpenFn)(void* module, CVNETMSG* msg);
+typedef void (*CVNET_CloseFn)(void* module);
+typedef uint32_t (*CVNET_SendFn)(void* module, CVNETMSG* msg);
+typedef uint32_t (*CVNET_RecvFn)(void* module, CVNETMSG* msg);
+typedef uint32_t (*CVNET_RequestFn)(void* module, uint32_t code, CVNETMSG* msg);
+typedef uint32_t (*CVNET_ProgressFn)(void* module, CVNETMSG* msg);
+typedef uint32_t (*CVNET_AttributeFn)(void* module, uint32_t code, CVNETMSG* msg);
+typedef const char* (*CVNET_StringFn)(uint32_t id);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,2197 @@
+#include "modules/netlib/NetCore.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace netlib
+{
+namespace
+{
+constexpr char kProbe[] = "TVNETPROBE";
+constexpr char kProbeAnswer[] = "TVNETHOST";
+// Internal library requests of a client to the host's library.
+constexpr uint32_t kLibRemoveMember = 0xF0000015u;
+constexpr uint32_t kLibDeleteGroup = 0xF0000016u;
+constexpr uint32_t kLibLeaveGroup = 0xF000000Cu;
+constexpr uint32_t kLibSetPlayerData = 0xF0000003u;
+constexpr uint32_t kLibMasterAck = 0xF0000018u;
+constexpr uint32_t kLibMaster = 0xF0000019u;
+constexpr uint8_t kGroupKindGame = 4;
+constexpr uint8_t kGroupKindFree = 5;
+constexpr uint8_t kGroupKindComputer = 6;
+constexpr uint8_t kTypeHuman = 2;
+constexpr uint8_t kTypeComputer = 3;
+constexpr uint8_t kTypeProxy = 7;
+constexpr std::size_t kSeats = 4;
+constexpr std::size_t kPasswordOffset = 12;
+constexpr std::size_t kPasswordSize = 16;
+constexpr std::size_t kMaxConnections = 256;
+
+uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
+{
+    if (off + 4 > b.size())
+        return 0;
+    return static_cast<uint32_t>(b[off]) | static_cast<uint32_t>(b[off + 1]) << 8 |
+           static_cast<uint32_t>(b[off + 2]) << 16 | static_cast<uint32_t>(b[off + 3]) << 24;
+}
+
+void Put32(std::vector<uint8_t>& b, std::size_t off, uint32_t v)
+{
+    if (b.size() < off + 4)
+        b.resize(off + 4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[off + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+std::vector<uint8_t> Block(uint32_t code, std::size_t size)
+{
+    std::vector<uint8_t> b(size, 0);
+    Put32(b, 0, code);
+    return b;
+}
+
+std::string Text(const char* s, std::size_t limit = kMaxWireName)
+{
+    if (!s)
+        return {};
+    return std::string(s, strnlen(s, limit));
+}
+
+// The password bytes of a player data block never leave the process and are
+// not taken from a peer.
+void ClearPassword(uint8_t* data)
+{
+    std::memset(data + kPasswordOffset, 0, kPasswordSize);
+}
+
+void SetNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+// Splits "name:port"; the port is the default when none is given.
+bool SplitHost(const std::string& text, std::string& host, uint16_t& port, uint16_t defaultPort)
+{
+    host = text;
+    port = defaultPort;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos && text.find(':') == colon)
+    {
+        host = text.substr(0, colon);
+        const std::string digits = text.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        const unsigned long value = std::stoul(digits);
+        if (value == 0 || value > 65535)
+            return false;
+        port = static_cast<uint16_t>(value);
+    }
+    return !host.empty();
+}
+
+int ConnectTo(const sockaddr* addr, socklen_t len, int timeoutMs)
+{
+    const int fd = socket(addr->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    SetNonBlocking(fd);
+    if (connect(fd, addr, len) != 0 && errno != EINPROGRESS)
+    {
+        close(fd);
+        return -1;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    int err = 0;
+    socklen_t errLen = sizeof err;
+    if (poll(&p, 1, timeoutMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &errLen) != 0 || err != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+// Reads exactly n bytes from a non-blocking socket before the deadline.
+bool ReadExact(int fd, uint8_t* out, std::size_t n, std::chrono::steady_clock::time_point deadline)
+{
+    std::size_t got = 0;
+    while (got < n)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) != 1)
+            return false;
+        const ssize_t r = recv(fd, out + got, n - got, 0);
+        if (r <= 0)
+        {
+            if (r < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            return false;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t n, std::chrono::steady_clock::time_point deadline)
+{
+    std::size_t done = 0;
+    while (done < n)
+    {
+        const ssize_t w = send(fd, data + done, n - done, MSG_NOSIGNAL);
+        if (w > 0)
+        {
+            done += static_cast<std::size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        pollfd p{fd, POLLOUT, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) != 1)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+CNetCore::CNetCore() = default;
+
+CNetCore::~CNetCore()
+{
+    Close();
+}
+
+void CNetCore::Log(int level, const std::string& line)
+{
+    if (m_logFile.empty() || level > m_logLevel)
+        return;
+    std::ofstream out(m_logFile, std::ios::app | std::ios::binary);
+    out << line;
+    if (line.empty() || line.back() != '\n')
+        out << '\n';
+}
+
+void CNetCore::WriteSetting(const char* section, const char* name, const std::string& value)
+{
+    if (m_settingWriter)
+        m_settingWriter(m_settingContext, section, name, value.c_str());
+}
+
+uint32_t CNetCore::Open(CVNETMSG* msg)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_open || !msg || !msg->data)
+        return 0;
+    const auto* block = static_cast<const CVNET_OPEN*>(msg->data);
+    m_logFile = Text(block->logFile, 4096);
+    m_hostFile = Text(block->hostFile, 4096);
+    m_logLevel = static_cast<int>(block->logLevel);
+    m_chooser = block->chooser;
+    m_chooserContext = block->chooserContext;
+    m_settingWriter = block->settingWriter;
+    m_settingContext = block->settingContext;
+    m_requestedPort = block->port ? block->port : CVNET_DEFAULT_PORT;
+    const char* env = std::getenv("TVNET_LOOPBACK_ONLY");
+    m_loopbackOnly = block->loopbackOnly != 0 || (env && std::strcmp(env, "1") == 0);
+    m_open = true;
+    m_role = Role::None;
+    return 1;
+}
+
+void CNetCore::Close()
+{
+    StopThread();
+    std::lock_guard lock(m_mutex);
+    DropSession();
+    m_notes.clear();
+    m_open = false;
+}
+
+void CNetCore::DropSession()
+{
+    for (CConn& c : m_conns)
+        if (c.fd >= 0)
+            close(c.fd);
+    m_conns.clear();
+    if (m_listenFd >= 0)
+        close(m_listenFd);
+    if (m_udpFd >= 0)
+        close(m_udpFd);
+    m_listenFd = m_udpFd = -1;
+    m_port = 0;
+    m_players.clear();
+    m_groups.clear();
+    m_playerOrder.clear();
+    m_groupOrder.clear();
+    m_userData.clear();
+    m_packets.clear();
+    m_choosing.clear();
+    m_role = Role::None;
+    m_ownId = m_hostId = m_hostGroup = m_compGroup = 0;
+}
+
+std::string CNetCore::LastStatusText() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_statusText;
+}
+
+void CNetCore::PushNote(CNote note)
+{
+    m_notes.push_back(std::move(note));
+}
+
+void CNetCore::PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase,
+                               uint32_t result)
+{
+    CNote note;
+    note.code = Get32(block, 0);
+    note.from = from;
+    note.to = to;
+    note.phase = phase;
+    note.result = result;
+    if (note.code == CVCMD_GAMEPACKET || note.code == CVCMD_HOSTPACKET)
+    {
+        // The packet waits for Recv; the notification only says it is there.
+        CNote packet = note;
+        note.block.assign(block.begin(), block.begin() + std::min<std::size_t>(block.size(), 28));
+        packet.block = std::move(block);
+        m_packets.push_back(std::move(packet));
+    }
+    else
+    {
+        note.block = std::move(block);
+    }
+    PushNote(std::move(note));
+}
+
+bool CNetCore::IsLocalPlayer(uint32_t id) const
+{
+    if (m_role == Role::Host && id == m_hostId)
+        return true;
+    auto it = m_players.find(id);
+    return it != m_players.end() && it->second.local;
+}
+
+uint32_t CNetCore::LocalSender(uint32_t from) const
+{
+    if (m_role == Role::Host)
+        return IsLocalPlayer(from) ? from : m_hostId;
+    return m_ownId;
+}
+
+CNetCore::CPlayer* CNetCore::FindPlayer(uint32_t id)
+{
+    auto it = m_players.find(id);
+    return it == m_players.end() ? nullptr : &it->second;
+}
+
+CNetCore::CGroup* CNetCore::FindGroup(uint32_t id)
+{
+    auto it = m_groups.find(id);
+    return it == m_groups.end() ? nullptr : &it->second;
+}
+
+CNetCore::CGroup* CNetCore::GameGroupOf(uint32_t player)
+{
+    for (auto& [id, g] : m_groups)
+        if (g.data[1] == kGroupKindGame &&
+            std::find(g.members.begin(), g.members.end(), player) != g.members.end())
+        {
+            CPlayer* p = FindPlayer(player);
+            // Computer players may sit in several groups; a human in one.
+            if (!p || p->data[1] == kTypeHuman)
+                return &g;
+        }
+    return nullptr;
+}
+
+// ---- session state ---------------------------------------------------------
+
+void CNetCore::ApplyEvent(const CWireMsg& ev, bool notify)
+{
+    CNote note;
+    note.to = m_ownId;
+    switch (ev.event)
+    {
+    case EventKind::AddPlayer:
+    case EventKind::SetPlayerData:
+    {
+        CPlayer& p = m_players[ev.a];
+        const bool added = p.id == 0;
+        p.id = ev.a;
+        if (ev.event == EventKind::AddPlayer)
+        {
+            p.name = ev.name;
+            p.comment = ev.comment;
+        }
+        std::fill(p.data.begin(), p.data.end(), 0);
+        std::copy_n(ev.data.begin(), std::min(ev.data.size(), p.data.size()), p.data.begin());
+        if (added)
+            m_playerOrder.push_back(ev.a);
+        note.code = ev.event == EventKind::AddPlayer ? CVCMD_ADDPLAYER : CVCMD_SETPLAYERDATA;
+        note.to = ev.event == EventKind::AddPlayer && m_role == Role::Host ? m_hostId : m_ownId;
+        note.block.assign(sizeof(CVNET_PLAYERNOTE), 0);
+        Put32(note.block, 0, note.code);
+        Put32(note.block, 8, ev.a);
+        std::memcpy(note.block.data() + offsetof(CVNET_PLAYERNOTE, data), p.data.data(), p.data.size());
+        break;
+    }
+    case EventKind::DelPlayer:
+        for (auto& [gid, g] : m_groups)
+        {
+            g.members.erase(std::remove(g.members.begin(), g.members.end(), ev.a), g.members.end());
+            g.spectators.erase(ev.a);
+        }
+        m_players.erase(ev.a);
+        m_userData.erase(ev.a);
+        m_playerOrder.erase(std::remove(m_playerOrder.begin(), m_playerOrder.end(), ev.a), m_playerOrder.end());
+        note.code = CVCMD_DELPLAYER;
+        note.block = Block(CVCMD_DELPLAYER, 28);
+        Put32(note.block, 8, ev.a);
+        break;
+    case EventKind::AddGroup:
+    {
+        CGroup& g = m_groups[ev.a];
+        if (g.id == 0)
+            m_groupOrder.push_back(ev.a);
+        g.id = ev.a;
+        g.name = ev.name;
+        g.comment = ev.comment;
+        std::copy_n(ev.data.begin(), std::min(ev.data.size(), g.data.size()), g.data.begin());
+        g.master = ev.b;
+        note.code = CVCMD_ADDGROUP;
+        note.block = Block(CVCMD_ADDGROUP, 28);
+        Put32(note.block, 8, ev.a);
+        break;
+    }
+    case EventKind::DelGroup:
+        m_groups.erase(ev.a);
+        m_groupOrder.erase(std::remove(m_groupOrder.begin(), m_groupOrder.end(), ev.a), m_groupOrder.end());
+        note.code = CVCMD_DELGROUP;
+        note.block = Block(CVCMD_DELGROUP, 28);
+        Put32(note.block, 8, ev.a);
+        break;
+    case EventKind::AddMember:
+        if (CGroup* g = FindGroup(ev.b))
+            if (std::find(g->members.begin(), g->members.end(), ev.a) == g->members.end())
+                g->members.push_back(ev.a);
+        note.code = CVCMD_ADDMEMBER;
+        note.block = Block(CVCMD_ADDMEMBER, 28);
+        Put32(note.block, 8, ev.a);
+        Put32(note.block, 12, ev.b);
+        break;
+    case EventKind::DelMember:
+        if (CGroup* g = FindGroup(ev.b))
+            g->members.erase(std::remove(g->members.begin(), g->members.end(), ev.a), g->members.end());
+        note.code = CVCMD_DELMEMBER;
+        note.phase = ev.c;
+        note.block = Block(CVCMD_DELMEMBER, 28);
+        Put32(note.block, 8, ev.a);
+        Put32(note.block, 12, ev.b);
+        Put32(note.block, 16, ev.c);
+        break;
+    }
+    if (notify)
+        PushNote(std::move(note));
+}
+
+void CNetCore::HostEvent(CWireMsg ev)
+{
+    ev.type = WireType::Event;
+    ApplyEvent(ev, true);
+    Broadcast(ev);
+}
+
+uint32_t CNetCore::HostAddPlayer(const std::string& name, const std::string& comment, const uint8_t* data,
+                                 int conn, bool local, uint32_t group)
+{
+    const uint32_t id = m_nextId++;
+    CWireMsg ev;
+    ev.event = EventKind::AddPlayer;
+    ev.a = id;
+    ev.name = name;
+    ev.comment = comment;
+    ev.data.assign(data, data + kWirePlayerData);
+    Put32(ev.data, 28, id);
+    ClearPassword(ev.data.data());
+    HostEvent(ev);
+    CPlayer& p = m_players[id];
+    p.conn = conn;
+    p.local = local;
+    if (group)
+        HostAddMember(group, id);
+    return id;
+}
+
+uint32_t CNetCore::HostAddGroup(const std::string& name, const std::string& comment, const uint8_t* data)
+{
+    const uint32_t id = m_nextId++;
+    CWireMsg ev;
+    ev.event = EventKind::AddGroup;
+    ev.a = id;
+    ev.name = name;
+    ev.comment = comment;
+    ev.data.assign(kWireGroupData, 0);
+    if (data)
+        std::copy_n(data, kWireGroupData, ev.data.begin());
+    Put32(ev.data, 4, id);
+    HostEvent(ev);
+    return id;
+}
+
+void CNetCore::HostAddMember(uint32_t group, uint32_t player)
+{
+    CWireMsg ev;
+    ev.event = EventKind::AddMember;
+    ev.a = player;
+    ev.b = group;
+    HostEvent(ev);
+}
+
+void CNetCore::HostDelMember(uint32_t group, uint32_t player, uint32_t reason)
+{
+    CWireMsg ev;
+    ev.event = EventKind::DelMember;
+    ev.a = player;
+    ev.b = group;
+    ev.c = reason;
+    HostEvent(ev);
+}
+
+void CNetCore::HostDelGroup(uint32_t group)
+{
+    CGroup* g = FindGroup(group);
+    if (!g || group == m_hostGroup || group == m_compGroup)
+        return;
+    m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), g->master), m_choosing.end());
+    const std::vector<uint32_t> members = g->members;
+    for (uint32_t m : members)
+        HostDelMember(group, m, 0);
+    CWireMsg ev;
+    ev.event = EventKind::DelGroup;
+    ev.a = group;
+    HostEvent(ev);
+}
+
+void CNetCore::HostDropPlayer(uint32_t player)
+{
+    // Every group the player was in loses it first, then the session.
+    std::vector<uint32_t> groups;
+    for (auto& [gid, g] : m_groups)
+        if (std::find(g.members.begin(), g.members.end(), player) != g.members.end())
+            groups.push_back(gid);
+    for (uint32_t gid : groups)
+        HostDelMember(gid, player, 8);
+    for (auto& [gid, g] : m_groups)
+        g.spectators.erase(player);
+    m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), player), m_choosing.end());
+    CWireMsg ev;
+    ev.event = EventKind::DelPlayer;
+    ev.a = player;
+    HostEvent(ev);
+}
+
+void CNetCore::HostSetPlayerData(uint32_t player, const uint8_t* data)
+{
+    CWireMsg ev;
+    ev.event = EventKind::SetPlayerData;
+    ev.a = player;
+    ev.data.assign(data, data + kWirePlayerData);
+    Put32(ev.data, 28, player);
+    ClearPassword(ev.data.data());
+    HostEvent(ev);
+}
+
+// ---- routing on the host -------------------------------------------------------
+
+void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
+                             uint32_t phase)
+{
+    if (IsLocalPlayer(player) || (player == 0 && m_role == Role::Host))
+    {
+        PushCommandNote(from, to, block, phase);
+        return;
+    }
+    CWireMsg msg;
+    msg.type = WireType::Command;
+    msg.a = from;
+    msg.b = to;
+    msg.c = phase;
+    msg.data = block;
+    SendWireTo(player, msg);
+}
+
+void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
+{
+    const uint32_t code = Get32(block, 0);
+    if (to == 0 || to == m_hostId || (code & 0xF0000000u) == 0xF0000000u || code == CVCMD_SENDUD ||
+        code == CVCMD_RECVUD)
+    {
+        HostLibraryCommand(from, to, std::move(block), phase);
+        return;
+    }
+    bool delivered = false;
+    if (CGroup* g = FindGroup(to))
+    {
+        if (code == CVCMD_WATCH || code == CVCMD_WATCHEND)
+        {
+            // A spectator's request goes to the group's master.
+            if (code == CVCMD_WATCHEND)
+                g->spectators.erase(from);
+            if (g->master)
+                HostDeliverTo(g->master, from, to, block, phase);
+            delivered = g->master != 0;
+        }
+        else
+        {
+            if (code == CVCMD_WATCH_RES && Get32(block, 24) == 0 && from == g->master)
+                g->spectators.insert(Get32(block, 44));
+            // Members, spectators and the sender all get a group send, the
+            // local session once however many of its players are members.
+            std::set<uint32_t> targets(g->members.begin(), g->members.end());
+            targets.insert(g->spectators.begin(), g->spectators.end());
+            targets.insert(from);
+            bool localDone = false;
+            for (uint32_t t : targets)
+            {
+                if (!m_players.count(t) && t != m_hostId)
+                    continue;
+                if (IsLocalPlayer(t))
+                {
+                    if (localDone || m_players[t].data[1] == kTypeComputer)
+                        continue;
+                    localDone = true;
+                }
+                HostDeliverTo(t, from, to, block, phase);
+            }
+            delivered = true;
+        }
+    }
+    else if (m_players.count(to))
+    {
+        HostDeliverTo(to, from, to, block, phase);
+        delivered = true;
+    }
+    if (code == CVCMD_GAMEPACKET || code == CVCMD_HOSTPACKET)
+    {
+        // The sender learns that its packet went out, or that it could not.
+        std::vector<uint8_t> done = Block(delivered ? code + 1 : CVCMD_SENDFAILED, 28);
+        Put32(done, 8, to);
+        if (IsLocalPlayer(from))
+            PushCommandNote(from, to, done, 1, delivered ? 0 : CVERR_FATAL);
+        else
+        {
+            CWireMsg msg;
+            msg.type = WireType::Delivered;
+            msg.a = delivered ? code + 1 : CVCMD_SENDFAILED;
+            msg.b = to;
+            msg.c = delivered ? 0 : CVERR_FATAL;
+            SendWireTo(from, msg);
+        }
+    }
+}
+
+void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
+{
+    const uint32_t code = Get32(block, 0);
+    switch (code)
+    {
+    case kLibMaster:
+    {
+        std::vector<uint32_t> chosen;
+        const uint32_t count = std::min<uint32_t>(Get32(block, 24), kSeats - 1);
+        for (uint32_t i = 0; i < count; ++i)
+            chosen.push_back(Get32(block, 28 + 4 * i));
+        HostMaster(from, chosen);
+        return;
+    }
+    case CVCMD_MASTER_SET:
+        HostMasterSet(from, std::move(block));
+        return;
+    case kLibMasterAck:
+        HostMasterAck(from);
+        return;
+    case CVCMD_BREAKUP:
+        if (CGroup* g = GameGroupOf(from))
+        {
+            const uint32_t gid = g->id;
+            std::set<uint32_t> targets(g->members.begin(), g->members.end());
+            targets.insert(g->spectators.begin(), g->spectators.end());
+            std::vector<uint8_t> note = Block(CVCMD_BROKENUP, 28);
+            Put32(note, 8, gid);
+            for (uint32_t t : targets)
+                if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
+                    HostDeliverTo(t, from, t, note, 0);
+            HostDelGroup(gid);
+        }
+        return;
+    case CVCMD_RECVUD:
+        HostRecvUserData(from, block);
+        return;
+    case CVCMD_SENDUD:
+        HostSendUserData(from, to, std::move(block));
+        return;
+    case CVCMD_AGENT:
+        HostAgent(from, block);
+        return;
+    case CVCMD_ASSIST:
+    {
+        // Assistants are chosen by the watching players; with nobody to ask
+        // the request ends at once: 0 when the sender plays in a group, 1
+        // (busy) otherwise.
+        std::vector<uint8_t> res = Block(CVCMD_ASSIST_RES, 28);
+        res[24] = GameGroupOf(from) ? 0 : 1;
+        HostDeliverTo(from, m_hostId, from, res, 0);
+        return;
+    }
+    case CVCMD_ASSIST_SET:
+        if (CGroup* g = GameGroupOf(from))
+            HostRoute(from, g->id, std::move(block), phase);
+        return;
+    case CVCMD_HOSTSTOP:
+        if (from == m_hostId || IsLocalPlayer(from))
+            for (uint32_t id : m_playerOrder)
+                if (CPlayer* p = FindPlayer(id); p && !p->local)
+                    HostDeliverTo(id, m_hostId, id, block, 0);
+        return;
+    case kLibRemoveMember:
+    {
+        CGroup* g = FindGroup(Get32(block, 28));
+        const uint32_t player = Get32(block, 24);
+        if (g && (g->master == from || IsLocalPlayer(from)) &&
+            std::find(g->members.begin(), g->members.end(), player) != g->members.end())
+            HostDelMember(g->id, player, Get32(block, 32));
+        return;
+    }
+    case kLibDeleteGroup:
+        if (CGroup* g = FindGroup(Get32(block, 24)); g && (g->master == from || IsLocalPlayer(from)))
+            HostDelGroup(g->id);
+        return;
+    case kLibLeaveGroup:
+        if (CGroup* g = GameGroupOf(from))
+        {
+            const uint32_t gid = g->id;
+            HostDelMember(gid, from, 0);
+            // A group without people left in it goes away.
+            g = FindGroup(gid);
+            const bool anyHuman = g && std::any_of(g->members.begin(), g->members.end(), [this](uint32_t m) {
+                                      const CPlayer* p = FindPlayer(m);
+                                      return p && p->data[1] == kTypeHuman;
+                                  });
+            if (!anyHuman)
+                HostDelGroup(gid);
+        }
+        return;
+    case kLibSetPlayerData:
+        // Only a player's own data: the stamped sender.
+        if (block.size() >= 24 + kWirePlayerData && m_players.count(from))
+            HostSetPlayerData(from, block.data() + 24);
+        return;
+    default:
+        // Everything else is for the host's session.
+        PushCommandNote(from, to, std::move(block), phase);
+        return;
+    }
+}
+
+void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
+{
+    std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, 60 + 4 * kSeats);
+    auto answer = [&](uint32_t a) {
+        Put32(res, 44, a);
+        HostDeliverTo(from, m_hostId, from, res, 0);
+    };
+    if (!m_players.count(from))
+        return;
+    if (std::find(m_choosing.begin(), m_choosing.end(), from) != m_choosing.end())
+        m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
+    if (GameGroupOf(from))
+        return answer(2);
+    std::vector<uint32_t> seats = {from};
+    for (uint32_t id : chosen)
+    {
+        CPlayer* p = FindPlayer(id);
+        if (!p)
+            return answer(8);
+        if (p->data[1] == kTypeHuman)
+        {
+            if (!p->local && !p->welcomed)
+                return answer(6);
+            if (GameGroupOf(id) || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
+                return answer(1);
+        }
+        if (std::find(seats.begin(), seats.end(), id) == seats.end())
+            seats.push_back(id);
+    }
+    // Computer players fill the seats nobody was chosen for.
+    for (uint32_t id : m_playerOrder)
+    {
+        if (seats.size() >= kSeats)
+            break;
+        const CPlayer* p = FindPlayer(id);
+        if (p && p->data[1] == kTypeComputer && std::find(seats.begin(), seats.end(), id) == seats.end())
+            seats.push_back(id);
+    }
+    if (seats.size() < kSeats)
+        return answer(9);
+    uint8_t info[kWireGroupData] = {2, kGroupKindGame, 9, 1};
+    const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
+    m_groups[gid].master = from;
+    for (uint32_t id : seats)
+        HostAddMember(gid, id);
+    m_choosing.push_back(from);
+    Put32(res, 40, static_cast<uint32_t>(seats.size()));
+    Put32(res, 52, gid);
+    Put32(res, 56, from);
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        Put32(res, 60 + 4 * i, seats[i]);
+    answer(3);
+}
+
+void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
+{
+    CGroup* g = FindGroup(Get32(block, 52));
+    if (!g || g->master != from)
+        return;
+    m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
+    const uint32_t answer = Get32(block, 44);
+    const std::vector<uint32_t> members = g->members;
+    if (answer != 3)
+    {
+        Put32(block, 44, 4);
+        for (uint32_t m : members)
+            if (CPlayer* p = FindPlayer(m); p && p->data[1] == kTypeHuman && m != from)
+                HostDeliverTo(m, from, m, block, 0);
+        HostDelGroup(g->id);
+        return;
+    }
+    g->pendingAcks.clear();
+    g->ackSince = Clock::now();
+    bool localDone = false;
+    for (uint32_t m : members)
+    {
+        CPlayer* p = FindPlayer(m);
+        if (!p || p->data[1] != kTypeHuman)
+            continue;
+        if (m != from && !p->local)
+            g->pendingAcks.insert(m);
+        if (p->local)
+        {
+            if (localDone)
+                continue;
+            localDone = true;
+        }
+        HostDeliverTo(m, from, m, block, 0);
+    }
+    if (g->pendingAcks.empty())
+        HostMasterAck(0);
+}
+
+void CNetCore::HostMasterAck(uint32_t from)
+{
+    for (auto& [gid, g] : m_groups)
+    {
+        if (g.data[1] != kGroupKindGame || g.confirmed)
+            continue;
+        g.pendingAcks.erase(from);
+        if (!g.pendingAcks.empty() || g.ackSince == Clock::time_point{})
+            continue;
+        g.confirmed = true;
+        std::vector<uint8_t> ans = Block(CVCMD_MASTER_ANS, 28);
+        Put32(ans, 24, 3);
+        HostDeliverTo(g.master, m_hostId, g.master, ans, 0);
+    }
+}
+
+void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block)
+{
+    const uint32_t id = Get32(block, 24);
+    std::vector<uint32_t> wanted;
+    if (CGroup* g = FindGroup(id))
+        wanted = g->members;
+    else
+        wanted.push_back(id);
+    bool all = true;
+    for (uint32_t w : wanted)
+    {
+        auto it = m_userData.find(w);
+        if (it == m_userData.end())
+        {
+            all = false;
+            continue;
+        }
+        if (!IsLocalPlayer(from))
+        {
+            CWireMsg msg;
+            msg.type = WireType::UserData;
+            msg.a = w;
+            msg.data = it->second;
+            SendWireTo(from, msg);
+        }
+    }
+    std::vector<uint8_t> res = Block(CVCMD_RECVUD_RES, 44);
+    Put32(res, 24, id);
+    Put32(res, 36, all ? 1 : 7);
+    Put32(res, 40, Get32(block, 40));
+    HostDeliverTo(from, m_hostId, from, res, 0);
+}
+
+void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t> block)
+{
+    // The record is stored only as the stamped sender's own.
+    if (block.size() > 44)
+    {
+        std::vector<uint8_t> record(block.begin() + 44, block.end());
+        if (!record.empty() && !IsLocalPlayer(from))
+            m_userData[from] = record;
+    }
+    Put32(block, 24, from);
+    if (to == m_hostId && m_role == Role::Host)
+    {
+        // An entry: the host's session stores the character and answers.
+        PushCommandNote(from, to, std::move(block), 1);
+        return;
+    }
+    std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, 44);
+    Put32(res, 24, from);
+    Put32(res, 36, 1);
+    if (CGroup* g = FindGroup(to); g && to != 0)
+    {
+        std::vector<uint8_t> head(block.begin(), block.begin() + std::min<std::size_t>(block.size(), 44));
+        for (uint32_t m : g->members)
+        {
+            CPlayer* p = FindPlayer(m);
+            if (!p || m == from || p->data[1] != kTypeHuman)
+                continue;
+            if (!p->local)
+            {
+                CWireMsg ud;
+                ud.type = WireType::UserData;
+                ud.a = from;
+                ud.data = m_userData[from];
+                SendWireTo(m, ud);
+            }
+            HostDeliverTo(m, from, to, head, 0);
+        }
+    }
+    HostDeliverTo(from, m_hostId, from, res, 0);
+}
+
+void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
+{
+    CGroup* g = GameGroupOf(from);
+    const uint32_t lost = Get32(block, 28);
+    if (!g || g->master != from)
+        return;
+    uint8_t data[kWirePlayerData] = {1, kTypeProxy, 9, 0};
+    const uint32_t gid = g->id;
+    const uint32_t proxy = HostAddPlayer("Proxy", "", data, -1, true, 0);
+    HostAddMember(gid, proxy);
+    std::vector<uint8_t> note = Block(CVCMD_AGENT, 36);
+    Put32(note, 24, Get32(block, 24));
+    Put32(note, 28, lost);
+    Put32(note, 32, proxy);
+    PushCommandNote(from, m_hostId, note, 0);
+    Put32(note, 0, CVCMD_AGENT_RES);
+    for (uint32_t m : m_groups[gid].members)
+        if (CPlayer* p = FindPlayer(m); p && p->data[1] == kTypeHuman)
+            HostDeliverTo(m, m_hostId, m, note, 0);
+}
+
+void CNetCore::HostCheckTimeouts(Clock::time_point now)
+{
+    for (auto& [gid, g] : m_groups)
+    {
+        if (g.confirmed || g.pendingAcks.empty() || g.ackSince == Clock::time_point{})
+            continue;
+        if (now - g.ackSince < std::chrono::milliseconds(m_noComMs))
+            continue;
+        g.ackSince = Clock::time_point{};
+        std::vector<uint8_t> note = Block(CVCMD_TIMEOUT, 28);
+        HostDeliverTo(g.master, 0, g.master, note, 4);
+    }
+}
+
+// ---- the exports -------------------------------------------------------------
+
+uint32_t CNetCore::Send(CVNETMSG* msg)
+{
+    if (!msg || !msg->data || msg->size < 4)
+        return 0;
+    std::unique_lock lock(m_mutex);
+    if (!m_open || m_role == Role::None)
+    {
+        msg->result = CVERR_NOTINIT;
+        return 0;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(msg->data);
+    uint32_t code = 0;
+    std::memcpy(&code, bytes, 4);
+    if (code == CVCMD_MASTER)
+    {
+        // The opponent choice runs here, on the caller's thread, like a
+        // modal dialog of the library.
+        auto* req = static_cast<CVNET_MASTER*>(msg->data);
+        const uint32_t self = m_role == Role::Host ? LocalSender(msg->from) : m_ownId;
+        if (GameGroupOf(self))
+        {
+            req->answer = 7;
+            return 1;
+        }
+        if (!m_choosing.empty() && m_role == Role::Host)
+        {
+            req->answer = 1;
+            return 1;
+        }
+        std::vector<CVNET_CANDIDATE> candidates;
+        for (uint32_t id : m_playerOrder)
+        {
+            const CPlayer& p = m_players[id];
+            if (id == self || (p.data[1] != kTypeHuman && p.data[1] != kTypeComputer))
+                continue;
+            if (p.data[1] == kTypeHuman && GameGroupOf(id))
+                continue;
+            CVNET_CANDIDATE c{};
+            c.id = id;
+            c.type = p.data[1];
+            std::snprintf(c.name, sizeof c.name, "%s", p.name.c_str());
+            candidates.push_back(c);
+        }
+        req->answer = 0;
+        uint32_t chosen[kSeats] = {};
+        uint32_t chosenCount = 0;
+        uint32_t verdict = 4;
+        if (m_chooser)
+        {
+            lock.unlock();
+            verdict = m_chooser(m_chooserContext, candidates.data(), static_cast<uint32_t>(candidates.size()),
+                                chosen, &chosenCount);
+            lock.lock();
+        }
+        chosenCount = std::min<uint32_t>(chosenCount, kSeats - 1);
+        if (verdict != 3)
+        {
+            std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, 60);
+            Put32(res, 44, verdict == 5 ? 5 : 4);
+            PushCommandNote(self, self, res);
+            return 1;
+        }
+        std::vector<uint8_t> flat = Block(kLibMaster, 28 + 4 * (kSeats - 1));
+        Put32(flat, 24, chosenCount);
+        for (uint32_t i = 0; i < chosenCount; ++i)
+            Put32(flat, 28 + 4 * i, chosen[i]);
+        if (m_role == Role::Host)
+            HostMaster(self, std::vector<uint32_t>(chosen, chosen + chosenCount));
+        else
+        {
+            CWireMsg w;
+            w.type = WireType::Command;
+            w.b = 0;
+            w.data = flat;
+            SendWireTo(m_hostId, w);
+        }
+        Wake();
+        return 1;
+    }
+    if (msg->size > kMaxWireBlock)
+    {
+        msg->result = CVERR_FATAL;
+        return 0;
+    }
+    std::vector<uint8_t> block(bytes, bytes + msg->size);
+    if (code == CVCMD_CONTINUE)
+    {
+        Put32(block, 0, CVCMD_CONTINUE);
+        std::memcpy(msg->data, block.data(), 4);
+        return 1;
+    }
+    if (code == CVCMD_BREAKUP)
+        std::memcpy(msg->data, block.data(), 4);
+    if (code == CVCMD_WATCH)
+    {
+        const uint32_t self = m_role == Role::Host ? LocalSender(msg->from) : m_ownId;
+        if (CGroup* g = GameGroupOf(self); g && g->master == self)
+        {
+            Put32(block, 24, 3);
+            std::memcpy(static_cast<uint8_t*>(msg->data) + 24, block.data() + 24, 4);
+            return 1;
+        }
+    }
+    uint32_t ok = 1;
+    if (m_role == Role::Host)
+        HostRoute(LocalSender(msg->from), msg->to, std::move(block), msg->phase);
+    else
+        ok = ClientSend(msg);
+    Wake();
+    msg->result = ok ? 0 : CVERR_NOCONNECTION;
+    return ok;
+}
+
+uint32_t CNetCore::ClientSend(CVNETMSG* msg)
+{
+    const auto* bytes = static_cast<const uint8_t*>(msg->data);
+    CWireMsg w;
+    w.type = WireType::Command;
+    w.a = m_ownId;
+    w.b = msg->to;
+    w.c = msg->phase;
+    w.data.assign(bytes, bytes + msg->size);
+    const uint32_t code = Get32(w.data, 0);
+    if (code == CVCMD_SENDUD)
+    {
+        // The record that travels is the one written for the own id.
+        w.data.resize(44);
+        auto it = m_userData.find(m_ownId);
+        if (it != m_userData.end())
+            w.data.insert(w.data.end(), it->second.begin(), it->second.end());
+    }
+    if (m_conns.empty() || !m_conns[0].live)
+        return 0;
+    SendWire(m_conns[0], w);
+    return 1;
+}
+
+uint32_t CNetCore::Recv(CVNETMSG* msg)
+{
+    if (!msg || !msg->data)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    if (m_packets.empty())
+    {
+        msg->result = CVERR_NOMESSAGE;
+        return 0;
+    }
+    CNote& p = m_packets.front();
+    const std::size_t n = std::min<std::size_t>(p.block.size(), msg->size);
+    std::memcpy(msg->data, p.block.data(), n);
+    msg->size = static_cast<uint32_t>(n);
+    msg->from = p.from;
+    msg->to = p.to;
+    msg->phase = 1;
+    m_packets.pop_front();
+    return 1;
+}
+
+uint32_t CNetCore::Progress(CVNETMSG* msg)
+{
+    if (!msg || !msg->data)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    if (m_notes.empty())
+        return 0;
+    CNote note = std::move(m_notes.front());
+    m_notes.pop_front();
+    if (note.block.size() > msg->size)
+        note.block.resize(msg->size);
+    if (!note.block.empty())
+        std::memcpy(msg->data, note.block.data(), note.block.size());
+    if ((note.code == CVCMD_ADDPLAYER || note.code == CVCMD_SETPLAYERDATA) &&
+        note.block.size() == sizeof(CVNET_PLAYERNOTE))
+    {
+        auto* pn = static_cast<CVNET_PLAYERNOTE*>(msg->data);
+        pn->playerData = pn->data;
+    }
+    msg->size = static_cast<uint32_t>(note.block.size());
+    msg->from = note.from;
+    msg->to = note.to;
+    msg->result = note.result;
+    msg->phase = note.phase;
+    return note.code;
+}
+
+uint32_t CNetCore::Request(uint32_t code, CVNETMSG* msg)
+{
+    if (!msg)
+        return 0;
+    if (code == CVREQ_JOIN)
+        return Join(msg);
+    std::unique_lock lock(m_mutex);
+    if (!m_open)
+    {
+        msg->result = CVERR_NOTINIT;
+        return 0;
+    }
+    switch (code)
+    {
+    case CVREQ_CREATE:
+    {
+        if (m_role != Role::None)
+        {
+            msg->result = CVERR_INITTWICE;
+            return 0;
+        }
+        auto* host = static_cast<CVNET_HOST*>(msg->data);
+        if (!host || msg->size < sizeof(CVNET_HOST))
+        {
+            msg->result = CVERR_FATAL;
+            return 0;
+        }
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(m_requestedPort));
+        addr.sin_addr.s_addr = htonl(m_loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+        if (fd < 0 || udp < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(fd, 16) != 0)
+        {
+            if (fd >= 0)
+                close(fd);
+            if (udp >= 0)
+                close(udp);
+            msg->result = CVERR_NOCONNECTION;
+            return 0;
+        }
+        socklen_t len = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        // The probe answer shares the TCP port's number; no answers when it is taken.
+        if (bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        {
+            close(udp);
+            m_udpFd = -1;
+        }
+        else
+        {
+            m_udpFd = udp;
+            SetNonBlocking(udp);
+        }
+        SetNonBlocking(fd);
+        m_listenFd = fd;
+        m_role = Role::Host;
+        m_noComMs = std::max<uint32_t>(host->noComTime, 200);
+        m_searchMs = host->searchTime;
+        m_maxPlayers = std::min<uint32_t>(std::max<uint32_t>(host->maxPlayers, 1), 65535);
+        m_hostId = m_nextId++;
+        m_hostGroup = HostAddGroup(Text(host->groupName), Text(host->groupComment),
+                                   host->groupInfo && host->groupInfoSize >= kWireGroupData ? host->groupInfo
+                                                                                             : nullptr);
+        if (host->groupInfo && host->groupInfoSize >= 8)
+            for (int i = 0; i < 4; ++i)
+                host->groupInfo[4 + i] = static_cast<uint8_t>(m_hostGroup >> (8 * i));
+        msg->from = m_hostId;
+        if (!m_hostFile.empty())
+        {
+            std::ofstream out(m_hostFile, std::ios::trunc);
+            out << "port=" << m_port.load() << "\n";
+        }
+        WriteSetting("CvNet", "SPNum", "1");
+        WriteSetting("CvNet", "SP1", "TCP/IP");
+        lock.unlock();
+        StartThread();
+        return 1;
+    }
+    case CVREQ_OWNPLAYER:
+    case CVREQ_COMPPLAYER:
+    {
+        if (m_role != Role::Host || !msg->data)
+        {
+            msg->result = CVERR_NOTINIT;
+            return 0;
+        }
+        if (m_players.size() >= m_maxPlayers)
+        {
+            msg->result = CVERR_FATAL;
+            return 0;
+        }
+        if (code == CVREQ_OWNPLAYER)
+        {
+            auto* own = static_cast<CVNET_JOIN*>(msg->data);
+            if (!own->playerData || own->playerDataSize < kWirePlayerData)
+                return 0;
+            m_ownId = HostAddPlayer(Text(own->name, 20), Text(own->comment, 52), own->playerData, -1, true,
+                                    m_hostGroup);
+            msg->from = m_ownId;
+            return 1;
+        }
+        auto* comp = static_cast<CVNET_COMPPLAYER*>(msg->data);
+        if (!comp->playerData || comp->playerDataSize < kWirePlayerData)
+            return 0;
+        if (!m_compGroup)
+            m_compGroup = HostAddGroup(Text(comp->groupName), Text(comp->groupComment),
+                                       comp->groupInfo && comp->groupInfoSize >= kWireGroupData ? comp->groupInfo
+                                                                                                 : nullptr);
+        msg->from = HostAddPlayer(Text(comp->name, 20), Text(comp->comment, 52), comp->playerData, -1, true,
+                                  m_compGroup);
+        Wake();
+        return 1;
+    }
+    case CVREQ_LEAVE:
+    {
+        CWireMsg bye;
+        bye.type = WireType::Bye;
+        bye.a = m_role == Role::Host ? CVCMD_HOSTENDED : 0;
+        for (CConn& c : m_conns)
+            if (c.live)
+                SendWire(c, bye);
+        for (CConn& c : m_conns)
+            if (c.fd >= 0)
+                WriteAll(c.fd, c.out.data(), c.out.size(), Clock::now() + std::chrono::milliseconds(200));
+        lock.unlock();
+        StopThread();
+        lock.lock();
+        DropSession();
+        CNote note;
+        note.code = CVCMD_DISCONNECTED;
+        note.block = Block(CVCMD_DISCONNECTED, 24);
+        m_notes.clear();
+        PushNote(std::move(note));
+        return 1;
+    }
+    case CVREQ_LEAVEGROUP:
+    {
+        std::vector<uint8_t> block = Block(kLibLeaveGroup, 24);
+        if (m_role == Role::Host)
+            HostLibraryCommand(LocalSender(msg->from), 0, block, 0);
+        else if (!m_conns.empty())
+        {
+            CWireMsg w;
+            w.type = WireType::Command;
+            w.data = block;
+            SendWire(m_conns[0], w);
+            Wake();
+        }
+        return 1;
+    }
+    default:
+        msg->result = CVERR_FATAL;
+        return 0;
+    }
+}
+
+uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
+{
+    if (!msg)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    if (!m_open)
+        return 0;
+    auto* out = static_cast<uint8_t*>(msg->data);
+    switch (code)
+    {
+    case CVATTR_PLAYERNAME:
+    case CVATTR_GROUPNAME:
+    {
+        std::string name;
+        if (code == CVATTR_PLAYERNAME)
+        {
+            const CPlayer* p = FindPlayer(msg->from);
+            if (!p)
+            {
+                msg->result = CVERR_FATAL;
+                return 0;
+            }
+            name = p->name;
+        }
+        else
+        {
+            const CGroup* g = FindGroup(msg->from);
+            if (!g)
+            {
+                msg->result = CVERR_FATAL;
+                return 0;
+            }
+            name = g->name;
+        }
+        if (!out || msg->size == 0)
+            return 0;
+        const std::size_t n = std::min<std::size_t>(name.size(), msg->size - 1);
+        std::memcpy(out, name.data(), n);
+        out[n] = 0;
+        return 1;
+    }
+    case CVATTR_PLAYERDATA:
+    {
+        const CPlayer* p = FindPlayer(msg->from);
+        if (!p || !out || msg->size < kWirePlayerData)
+        {
+            msg->result = CVERR_FATAL;
+            return 0;
+        }
+        std::memcpy(out, p->data.data(), kWirePlayerData);
+        return 1;
+    }
+    case CVATTR_SETPLAYERDATA:
+    {
+        if (!out || msg->size < kWirePlayerData || !m_players.count(msg->from))
+            return 0;
+        if (m_role == Role::Host)
+        {
+            if (!IsLocalPlayer(msg->from) && msg->from != m_ownId)
+                return 0;
+            HostSetPlayerData(msg->from, out);
+        }
+        else
+        {
+            if (msg->from != m_ownId || m_conns.empty())
+                return 0;
+            CWireMsg w;
+            w.type = WireType::Command;
+            w.data = Block(kLibSetPlayerData, 24);
+            w.data.insert(w.data.end(), out, out + kWirePlayerData);
+            ClearPassword(w.data.data() + 24);
+            SendWire(m_conns[0], w);
+        }
+        Wake();
+        return 1;
+    }
+    case CVATTR_GROUPDATA:
+    {
+        const CGroup* g = FindGroup(msg->from);
+        if (!g || !out || msg->size < kWireGroupData)
+            return 0;
+        std::memcpy(out, g->data.data(), kWireGroupData);
+        return 1;
+    }
+    case CVATTR_PLAYERCOUNT:
+        msg->size = static_cast<uint32_t>(m_playerOrder.size());
+        return 1;
+    case CVATTR_PLAYERAT:
+        if (msg->size >= m_playerOrder.size())
+            return 0;
+        msg->from = m_playerOrder[msg->size];
+        return 1;
+    case CVATTR_KINDPLAYERCOUNT:
+        msg->size = static_cast<uint32_t>(std::count_if(m_playerOrder.begin(), m_playerOrder.end(), [&](uint32_t id) {
+            return m_players[id].data[1] == msg->phase;
+        }));
+        return 1;
+    case CVATTR_GROUPCOUNT:
+    case CVATTR_GROUPAT:
+    {
+        std::vector<uint32_t> kind;
+        for (uint32_t id : m_groupOrder)
+            if (m_groups[id].data[1] == msg->phase)
+                kind.push_back(id);
+        if (code == CVATTR_GROUPCOUNT)
+        {
+            msg->size = static_cast<uint32_t>(kind.size());
+            return 1;
+        }
+        if (msg->size >= kind.size())
+            return 0;
+        msg->from = kind[msg->size];
+        return 1;
+    }
+    case CVATTR_MEMBERCOUNT:
+    case CVATTR_MEMBERAT:
+    {
+        const CGroup* g = FindGroup(msg->to);
+        if (!g)
+            return 0;
+        std::vector<uint32_t> members;
+        for (uint32_t m : g->members)
+            if (msg->phase == 0 || m_players[m].data[1] == msg->phase)
+                members.push_back(m);
+        if (code == CVATTR_MEMBERCOUNT)
+        {
+            msg->size = static_cast<uint32_t>(members.size());
+            return 1;
+        }
+        if (msg->size >= members.size())
+            return 0;
+        msg->from = members[msg->size];
+        return 1;
+    }
+    case CVATTR_READUSERDATA:
+    {
+        auto it = m_userData.find(msg->from);
+        if (it == m_userData.end() || !out || msg->size < it->second.size())
+        {
+            msg->result = CVERR_FATAL;
+            return 0;
+        }
+        std::memcpy(out, it->second.data(), it->second.size());
+        msg->size = static_cast<uint32_t>(it->second.size());
+        return 1;
+    }
+    case CVATTR_WRITEUSERDATA:
+        if (!out || msg->size == 0 || msg->size > kMaxWireRecord)
+            return 0;
+        // A client keeps only its own record; the host those of its own players
+        // and of the clients whose entry its session accepted.
+        if (m_role == Role::Client && msg->from != m_ownId)
+            return 0;
+        if (m_role == Role::Host && !m_players.count(msg->from))
+            return 0;
+        m_userData[msg->from].assign(out, out + msg->size);
+        return 1;
+    case CVATTR_PLAYERGROUP:
+    {
+        if (const CGroup* g = GameGroupOf(msg->from))
+            msg->to = g->id;
+        else
+        {
+            const CPlayer* p = FindPlayer(msg->from);
+            msg->to = p && p->data[1] == kTypeComputer ? m_compGroup : m_hostGroup;
+        }
+        return 1;
+    }
+    case CVATTR_SESSIONFLAG:
+        return 1;
+    case CVATTR_STATUSTEXT:
+    case CVATTR_MESSAGEBOX:
+    case CVATTR_LOGLINE:
+    {
+        const std::string text = out ? Text(reinterpret_cast<const char*>(out), 4096) : std::string();
+        if (code == CVATTR_LOGLINE)
+            Log(static_cast<int>(msg->phase), text);
+        else
+        {
+            m_statusText = text;
+            Log(1, text);
+        }
+        return 1;
+    }
+    case CVATTR_REMOVEMEMBER:
+    case CVATTR_DELETEGROUP:
+    {
+        std::vector<uint8_t> block = Block(code == CVATTR_REMOVEMEMBER ? kLibRemoveMember : kLibDeleteGroup, 36);
+        Put32(block, 24, msg->from);
+        Put32(block, 28, msg->to);
+        Put32(block, 32, msg->phase);
+        if (m_role == Role::Host)
+            HostLibraryCommand(m_ownId ? m_ownId : m_hostId, 0, block, 0);
+        else if (!m_conns.empty())
+        {
+            CWireMsg w;
+            w.type = WireType::Command;
+            w.data = block;
+            SendWire(m_conns[0], w);
+        }
+        Wake();
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- the client ------------------------------------------------------------------
+
+uint32_t CNetCore::Join(CVNETMSG* msg)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_open || m_role != Role::None || !msg->data || msg->size < sizeof(CVNET_JOIN))
+    {
+        msg->result = m_role != Role::None ? CVERR_HOSTEXISTS : CVERR_NOTINIT;
+        return 0;
+    }
+    const CVNET_JOIN join = *static_cast<const CVNET_JOIN*>(msg->data);
+    if (!join.playerData || join.playerDataSize < kWirePlayerData)
+    {
+        msg->result = CVERR_FATAL;
+        return 0;
+    }
+    const uint16_t defaultPort = static_cast<uint16_t>(m_requestedPort);
+    const bool loopbackOnly = m_loopbackOnly;
+    const uint32_t searchMs = std::max<uint32_t>(join.searchTime, 500);
+    lock.unlock();
+
+    // Find the host: by name, or by a probe on the local network.
+    const std::string hostText = Text(join.hostName, 255);
+    sockaddr_storage target{};
+    socklen_t targetLen = 0;
+    if (hostText.empty())
+    {
+        const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        setsockopt(udp, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(defaultPort);
+        to.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_BROADCAST);
+        sendto(udp, kProbe, sizeof kProbe - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(searchMs);
+        bool found = false;
+        while (!found && Clock::now() < deadline)
+        {
+            pollfd p{udp, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 1))) != 1)
+                break;
+            uint8_t buf[64];
+            sockaddr_in from{};
+            socklen_t fromLen = sizeof from;
+            const ssize_t n = recvfrom(udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+            const std::size_t answerLen = sizeof kProbeAnswer - 1;
+            if (n == static_cast<ssize_t>(answerLen + 2) && std::memcmp(buf, kProbeAnswer, answerLen) == 0)
+            {
+                from.sin_port = htons(static_cast<uint16_t>(buf[answerLen] | buf[answerLen + 1] << 8));
+                std::memcpy(&target, &from, sizeof from);
+                targetLen = sizeof from;
+                found = true;
+            }
+        }
+        close(udp);
+        if (!found)
+        {
+            msg->result = CVERR_NOTREACHED;
+            return 0;
+        }
+    }
+    else
+    {
+        std::string host;
+        uint16_t port = 0;
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* res = nullptr;
+        if (!SplitHost(hostText, host, port, defaultPort) ||
+            getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+        {
+            msg->result = CVERR_NOTREACHED;
+            return 0;
+        }
+        std::memcpy(&target, res->ai_addr, res->ai_addrlen);
+        targetLen = res->ai_addrlen;
+        freeaddrinfo(res);
+    }
+
+    const int fd = ConnectTo(reinterpret_cast<sockaddr*>(&target), targetLen, static_cast<int>(searchMs));
+    if (fd < 0)
+    {
+        msg->result = CVERR_NOTREACHED;
+        return 0;
+    }
+    // Key agreement, then the join itself, both before the thread takes over.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max<uint32_t>(searchMs, 3000));
+    auto key = std::make_unique<CKeyPair>();
+    const auto hello = key->Hello();
+    std::array<uint8_t, kHelloSize> peerHello{};
+    std::optional<std::array<uint8_t, kKeySize>> peer;
+    std::optional<std::array<uint8_t, kKeySize>> secret;
+    std::optional<CSessionKeys> keys;
+    if (key->Ok() && WriteAll(fd, hello.data(), hello.size(), deadline) &&
+        ReadExact(fd, peerHello.data(), peerHello.size(), deadline))
+        peer = ParseHello(peerHello);
+    if (peer)
+        secret = key->Agree(*peer);
+    if (secret)
+        keys = DeriveKeys(*secret, key->PublicKey(), *peer);
+    if (!keys)
+    {
+        close(fd);
+        msg->result = CVERR_NOCONNECTION;
+        return 0;
+    }
+    CConn conn;
+    conn.fd = fd;
+    conn.live = true;
+    conn.sealer = CSealer(keys->clientToHost);
+    conn.reader = std::make_unique<CFrameReader>(CSealer(keys->hostToClient));
+    CWireMsg joinMsg;
+    joinMsg.type = WireType::Join;
+    joinMsg.name = Text(join.name, 20);
+    joinMsg.comment = Text(join.comment, 52);
+    joinMsg.data.assign(join.playerData, join.playerData + kWirePlayerData);
+    ClearPassword(joinMsg.data.data());
+    std::vector<uint8_t> frame;
+    conn.sealer.Seal(EncodeWire(joinMsg), frame);
+    if (!WriteAll(fd, frame.data(), frame.size(), deadline))
+    {
+        close(fd);
+        msg->result = CVERR_NOCONNECTION;
+        return 0;
+    }
+    // Everything before the welcome is the session as it stands.
+    std::vector<CWireMsg> snapshot;
+    std::optional<CWireMsg> welcome;
+    std::vector<uint8_t> plain;
+    while (!welcome)
+    {
+        CFrameReader::Result r = conn.reader->Next(plain);
+        if (r == CFrameReader::Result::NeedMore)
+        {
+            uint8_t buf[4096];
+            pollfd p{fd, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            ssize_t n = 0;
+            if (left.count() > 0 && poll(&p, 1, static_cast<int>(left.count())) == 1)
+                n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            conn.reader->Append(std::span<const uint8_t>(buf, static_cast<std::size_t>(n)));
+            continue;
+        }
+        if (r != CFrameReader::Result::Frame)
+            break;
+        std::optional<CWireMsg> m = DecodeWire(plain);
+        if (!m)
+            break;
+        if (m->type == WireType::Welcome)
+            welcome = m;
+        else if (m->type == WireType::Refuse)
+        {
+            close(fd);
+            msg->result = m->a ? m->a : CVERR_FATAL;
+            return 0;
+        }
+        else if (m->type == WireType::Event)
+            snapshot.push_back(*m);
+    }
+    if (!welcome)
+    {
+        close(fd);
+        msg->result = CVERR_NOCONNECTION;
+        return 0;
+    }
+    lock.lock();
+    m_role = Role::Client;
+    m_noComMs = std::max<uint32_t>(join.noComTime, 200);
+    m_searchMs = searchMs;
+    m_ownId = welcome->a;
+    m_hostId = welcome->b;
+    m_hostGroup = welcome->c;
+    for (const CWireMsg& ev : snapshot)
+        ApplyEvent(ev, false);
+    conn.lastHeard = conn.lastSent = Clock::now();
+    conn.player = m_hostId;
+    SetNonBlocking(fd);
+    m_conns.clear();
+    m_conns.push_back(std::move(conn));
+    msg->from = m_ownId;
+    char addrText[INET6_ADDRSTRLEN] = {};
+    if (target.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&target)->sin_addr, addrText, sizeof addrText);
+    WriteSetting("CvNet", "SPNum", "1");
+    WriteSetting("CvNet", "SP1", "TCP/IP");
+    WriteSetting("CvNet", "LastHost", hostText.empty() ? std::string(addrText) : hostText);
+    lock.unlock();
+    StartThread();
+    return 1;
+}
+
+void CNetCore::ClientReceive(const CWireMsg& msg)
+{
+    switch (msg.type)
+    {
+    case WireType::Event:
+        ApplyEvent(msg, true);
+        break;
+    case WireType::Command:
+    {
+        const uint32_t code = Get32(msg.data, 0);
+        // Host commands count only from the host.
+        if ((code == CVCMD_ENTRY || code == CVCMD_REJECT || code == CVCMD_HOSTSTOP) && msg.a != m_hostId)
+        {
+            Log(1, "dropped a host command from another player");
+            break;
+        }
+        if (code == CVCMD_SENDUD && msg.data.size() > 44)
+            break;
+        if (code == CVCMD_MASTER_SET && Get32(msg.data, 44) == 3 && Get32(msg.data, 56) != m_ownId)
+        {
+            // Chosen players confirm to the library that they are there.
+            CWireMsg ack;
+            ack.type = WireType::Command;
+            ack.data = Block(kLibMasterAck, 24);
+            SendWire(m_conns[0], ack);
+        }
+        PushCommandNote(msg.a, msg.b, msg.data, msg.c, msg.d);
+        break;
+    }
+    case WireType::Delivered:
+    {
+        std::vector<uint8_t> block = Block(msg.a, 28);
+        Put32(block, 8, msg.b);
+        PushCommandNote(m_ownId, msg.b, block, 1, msg.c);
+        break;
+    }
+    case WireType::UserData:
+        if (msg.a != m_ownId)
+            m_userData[msg.a] = msg.data;
+        break;
+    case WireType::Bye:
+    {
+        CNote note;
+        note.code = CVCMD_HOSTENDED;
+        note.block = Block(CVCMD_HOSTENDED, 28);
+        Put32(note.block, 8, m_hostId);
+        note.from = m_hostId;
+        note.to = m_ownId;
+        PushNote(std::move(note));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CNetCore::ClientLostHost()
+{
+    CNote note;
+    note.code = CVCMD_DELPLAYER;
+    note.block = Block(CVCMD_DELPLAYER, 28);
+    Put32(note.block, 8, m_hostId);
+    note.from = m_hostId;
+    note.to = m_ownId;
+    PushNote(std::move(note));
+}
+
+// ---- connections -------------------------------------------------------------------
+
+void CNetCore::SendWire(CConn& conn, const CWireMsg& msg)
+{
+    if (!conn.live || conn.closing)
+        return;
+    if (!conn.sealer.Seal(EncodeWire(msg), conn.out))
+        conn.closing = true;
+    conn.lastSent = Clock::now();
+}
+
+void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg)
+{
+    if (m_role == Role::Client)
+    {
+        if (!m_conns.empty())
+            SendWire(m_conns[0], msg);
+        return;
+    }
+    const CPlayer* p = FindPlayer(player);
+    if (p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
+        SendWire(m_conns[p->conn], msg);
+}
+
+void CNetCore::Broadcast(const CWireMsg& msg)
+{
+    if (m_role != Role::Host)
+        return;
+    for (CConn& c : m_conns)
+        if (c.live && c.player && FindPlayer(c.player) && FindPlayer(c.player)->welcomed)
+            SendWire(c, msg);
+}
+
+void CNetCore::CloseConn(int index, bool lost)
+{
+    CConn& c = m_conns[index];
+    if (c.fd >= 0)
+        close(c.fd);
+    c.fd = -1;
+    c.live = false;
+    c.out.clear();
+    if (m_role == Role::Client)
+    {
+        if (lost)
+            ClientLostHost();
+        return;
+    }
+    const uint32_t player = c.player;
+    c.player = 0;
+    if (player && m_players.count(player))
+    {
+        m_players[player].conn = -1;
+        HostDropPlayer(player);
+    }
+}
+
+void CNetCore::OnFrame(int index, const CWireMsg& msg)
+{
+    CConn& c = m_conns[index];
+    if (m_role == Role::Client)
+    {
+        ClientReceive(msg);
+        return;
+    }
+    if (msg.type == WireType::Ping)
+        return;
+    if (msg.type == WireType::Bye)
+    {
+        CloseConn(index, false);
+        return;
+    }
+    if (c.player == 0)
+    {
+        // The first message of a client must be its join.
+        if (msg.type != WireType::Join)
+        {
+            c.closing = true;
+            return;
+        }
+        if (m_players.size() >= m_maxPlayers)
+        {
+            CWireMsg refuse;
+            refuse.type = WireType::Refuse;
+            refuse.a = CVERR_FATAL;
+            SendWire(c, refuse);
+            c.closing = true;
+            return;
+        }
+        std::array<uint8_t, kWirePlayerData> data{};
+        std::copy_n(msg.data.begin(), kWirePlayerData, data.begin());
+        // A client joins as a human player; it cannot claim another kind.
+        data[0] = 2;
+        data[1] = kTypeHuman;
+        const uint32_t id = HostAddPlayer(msg.name, msg.comment, data.data(), index, false, 0);
+        c.player = id;
+        // The session as it stands, then the welcome.
+        for (uint32_t pid : m_playerOrder)
+        {
+            const CPlayer& p = m_players[pid];
+            CWireMsg ev;
+            ev.type = WireType::Event;
+            ev.event = EventKind::AddPlayer;
+            ev.a = pid;
+            ev.name = p.name;
+            ev.comment = p.comment;
+            ev.data.assign(p.data.begin(), p.data.end());
+            SendWire(c, ev);
+        }
+        for (uint32_t gid : m_groupOrder)
+        {
+            const CGroup& g = m_groups[gid];
+            CWireMsg ev;
+            ev.type = WireType::Event;
+            ev.event = EventKind::AddGroup;
+            ev.a = gid;
+            ev.b = g.master;
+            ev.name = g.name;
+            ev.comment = g.comment;
+            ev.data.assign(g.data.begin(), g.data.end());
+            SendWire(c, ev);
+            for (uint32_t m : g.members)
+            {
+                CWireMsg mem;
+                mem.type = WireType::Event;
+                mem.event = EventKind::AddMember;
+                mem.a = m;
+                mem.b = gid;
+                SendWire(c, mem);
+            }
+        }
+        CWireMsg welcome;
+        welcome.type = WireType::Welcome;
+        welcome.a = id;
+        welcome.b = m_hostId;
+        welcome.c = m_hostGroup;
+        SendWire(c, welcome);
+        m_players[id].welcomed = true;
+        HostAddMember(m_hostGroup, id);
+        return;
+    }
+    switch (msg.type)
+    {
+    case WireType::Command:
+        // The sender is the connection's player, whatever the message says.
+        HostRoute(c.player, msg.b, msg.data, msg.c);
+        break;
+    default:
+        break;
+    }
+}
+
+void CNetCore::InjectRawToFirstClient(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < m_conns.size(); ++i)
+    {
+        CConn& c = m_conns[i];
+        if (c.live && c.reader && c.player)
+        {
+            c.reader->Append(bytes);
+            std::vector<uint8_t> plain;
+            for (;;)
+            {
+                const CFrameReader::Result r = c.reader->Next(plain);
+                if (r == CFrameReader::Result::NeedMore)
+                    break;
+                if (r != CFrameReader::Result::Frame)
+                {
+                    Log(1, "bad frame; connection closed");
+                    CloseConn(static_cast<int>(i), true);
+                    break;
+                }
+                if (auto m = DecodeWire(plain))
+                    OnFrame(static_cast<int>(i), *m);
+            }
+            return;
+        }
+    }
+}
+
+void CNetCore::KillConnections()
+{
+    std::lock_guard lock(m_mutex);
+    for (CConn& c : m_conns)
+        if (c.fd >= 0)
+            shutdown(c.fd, SHUT_RDWR);
+}
+
+void CNetCore::Wake()
+{
+    if (m_wakeFd >= 0)
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void CNetCore::StartThread()
+{
+    if (m_thread.joinable())
+        return;
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_stop = false;
+    m_thread = std::thread([this] { ThreadMain(); });
+}
+
+void CNetCore::StopThread()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stop = true;
+    Wake();
+    m_thread.join();
+    close(m_wakeFd);
+    m_wakeFd = -1;
+}
+
+void CNetCore::AcceptClients()
+{
+    for (;;)
+    {
+        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (m_conns.size() >= kMaxConnections)
+        {
+            close(fd);
+            continue;
+        }
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        CConn c;
+        c.fd = fd;
+        c.key = std::make_unique<CKeyPair>();
+        const auto hello = c.key->Hello();
+        c.out.assign(hello.begin(), hello.end());
+        c.lastHeard = c.lastSent = Clock::now();
+        // A closed slot is reused so that player records keep their index.
+        auto slot = std::find_if(m_conns.begin(), m_conns.end(), [](const CConn& x) { return x.fd < 0; });
+        if (slot != m_conns.end())
+            *slot = std::move(c);
+        else
+            m_conns.push_back(std::move(c));
+    }
+}
+
+void CNetCore::AnswerProbes()
+{
+    for (;;)
+    {
+        uint8_t buf[64];
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = recvfrom(m_udpFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n < 0)
+            return;
+        if (n != static_cast<ssize_t>(sizeof kProbe - 1) || std::memcmp(buf, kProbe, sizeof kProbe - 1) != 0)
+            continue;
+        uint8_t answer[sizeof kProbeAnswer + 1];
+        std::memcpy(answer, kProbeAnswer, sizeof kProbeAnswer - 1);
+        answer[sizeof kProbeAnswer - 1] = static_cast<uint8_t>(m_port & 0xFF);
+        answer[sizeof kProbeAnswer] = static_cast<uint8_t>(m_port >> 8);
+        sendto(m_udpFd, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), len);
+    }
+}
+
+void CNetCore::ReadConn(int index)
+{
+    uint8_t buf[16384];
+    for (;;)
+    {
+        CConn& c = m_conns[index];
+        if (c.fd < 0)
+            return;
+        const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+        {
+            if (c.reader && c.reader->HasPartial())
+                Log(1, "connection ended inside a frame");
+            CloseConn(index, true);
+            return;
+        }
+        if (n < 0)
+            return;
+        c.lastHeard = Clock::now();
+        std::span<const uint8_t> bytes(buf, static_cast<std::size_t>(n));
+        if (!c.live)
+        {
+            // The host side: the client's hello first.
+            const std::size_t take = std::min(bytes.size(), kHelloSize - c.helloIn.size());
+            c.helloIn.insert(c.helloIn.end(), bytes.begin(), bytes.begin() + take);
+            bytes = bytes.subspan(take);
+            if (c.helloIn.size() < kHelloSize)
+                continue;
+            auto peer = ParseHello(c.helloIn);
+            std::optional<std::array<uint8_t, kKeySize>> secret;
+            std::optional<CSessionKeys> keys;
+            if (peer)
+                secret = c.key->Agree(*peer);
+            if (secret)
+                keys = DeriveKeys(*secret, *peer, c.key->PublicKey());
+            if (!keys)
+            {
+                CloseConn(index, false);
+                return;
+            }
+            c.sealer = CSealer(keys->hostToClient);
+            c.reader = std::make_unique<CFrameReader>(CSealer(keys->clientToHost));
+            c.live = true;
+        }
+        c.reader->Append(bytes);
+        std::vector<uint8_t> plain;
+        for (;;)
+        {
+            CConn& cur = m_conns[index];
+            if (cur.fd < 0 || !cur.reader)
+                return;
+            const CFrameReader::Result r = cur.reader->Next(plain);
+            if (r == CFrameReader::Result::NeedMore)
+                break;
+            std::optional<CWireMsg> m;
+            if (r == CFrameReader::Result::Frame)
+                m = DecodeWire(plain);
+            if (!m)
+            {
+                // A frame that fails its checks ends the connection.
+                Log(1, "bad frame; connection closed");
+                if (m_role == Role::Client)
+                {
+                    CNote note;
+                    note.code = CVCMD_RECVERROR;
+                    note.block = Block(CVCMD_RECVERROR, 24);
+                    PushNote(std::move(note));
+                }
+                CloseConn(index, true);
+                return;
+            }
+            OnFrame(index, *m);
+        }
+    }
+}
+
+void CNetCore::WriteConn(CConn& conn)
+{
+    while (!conn.out.empty() && conn.fd >= 0)
+    {
+        const ssize_t w = send(conn.fd, conn.out.data(), conn.out.size(), MSG_NOSIGNAL);
+        if (w <= 0)
+            return;
+        conn.out.erase(conn.out.begin(), conn.out.begin() + w);
+    }
+}
+
+void CNetCore::ThreadMain()
+{
+    while (!m_stop)
+    {
+        std::vector<pollfd> fds;
+        std::vector<int> owners; // -1 wake, -2 listen, -3 udp, else connection index
+        int heartbeatMs = 1000;
+        {
+            std::lock_guard lock(m_mutex);
+            heartbeatMs = static_cast<int>(std::clamp<uint32_t>(m_noComMs / 4, 50, 1000));
+            fds.push_back({m_wakeFd, POLLIN, 0});
+            owners.push_back(-1);
+            if (m_listenFd >= 0)
+            {
+                fds.push_back({m_listenFd, POLLIN, 0});
+                owners.push_back(-2);
+            }
+            if (m_udpFd >= 0)
+            {
+                fds.push_back({m_udpFd, POLLIN, 0});
+                owners.push_back(-3);
+            }
+            for (std::size_t i = 0; i < m_conns.size(); ++i)
+                if (m_conns[i].fd >= 0)
+                {
+                    short events = POLLIN;
+                    if (!m_conns[i].out.empty())
+                        events |= POLLOUT;
+                    fds.push_back({m_conns[i].fd, events, 0});
+                    owners.push_back(static_cast<int>(i));
+                }
+        }
+        poll(fds.data(), fds.size(), heartbeatMs);
+        std::lock_guard lock(m_mutex);
+        if (m_silent)
+            continue;
+        for (std::size_t k = 0; k < fds.size(); ++k)
+        {
+            if (fds[k].revents == 0)
+                continue;
+            const int owner = owners[k];
+            if (owner == -1)
+            {
+                uint64_t v = 0;
+                [[maybe_unused]] const ssize_t n = read(m_wakeFd, &v, sizeof v);
+            }
+            else if (owner == -2)
+                AcceptClients();
+            else if (owner == -3)
+                AnswerProbes();
+            else if (static_cast<std::size_t>(owner) < m_conns.size() && m_conns[owner].fd == fds[k].fd)
+            {
+                if (fds[k].revents & (POLLIN | POLLHUP | POLLERR))
+                    ReadConn(owner);
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        for (std::size_t i = 0; i < m_conns.size(); ++i)
+        {
+            CConn& c = m_conns[i];
+            if (c.fd < 0)
+                continue;
+            if (c.closing && c.out.empty())
+            {
+                CloseConn(static_cast<int>(i), true);
+                continue;
+            }
+            // Silence past the no-communication time ends the connection.
+            if (now - c.lastHeard > std::chrono::milliseconds(m_noComMs))
+            {
+                Log(1, "no communication; connection closed");
+                CloseConn(static_cast<int>(i), true);
+                continue;
+            }
+            if (c.live && now - c.lastSent > std::chrono::milliseconds(heartbeatMs))
+            {
+                CWireMsg ping;
+                ping.type = WireType::Ping;
+                SendWire(c, ping);
+            }
+            WriteConn(c);
+        }
+        if (m_role == Role::Host)
+            HostCheckTimeouts(now);
+    }
+}
+} // namespace netlib

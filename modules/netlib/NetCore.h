@@ -1,0 +1,212 @@
+#pragma once
+
+#include "modules/netlib/CvNet.h"
+#include "modules/netlib/NetWire.h"
+#include "modules/netlib/SealedChannel.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace netlib
+{
+// One open of the network library: a host that listens on TCP and keeps the
+// session's players, groups and character records, or a client connected to
+// such a host. Every call of the seven exports lands here; a thread of its own
+// reads and writes the sockets and keeps the connections alive, so peers stay
+// connected while the program sits in a modal dialog. Notifications wait in
+// order until Progress takes them one at a time.
+class CNetCore
+{
+public:
+    CNetCore();
+    ~CNetCore();
+    CNetCore(const CNetCore&) = delete;
+    CNetCore& operator=(const CNetCore&) = delete;
+
+    uint32_t Open(CVNETMSG* msg);
+    void Close();
+    uint32_t Send(CVNETMSG* msg);
+    uint32_t Recv(CVNETMSG* msg);
+    uint32_t Request(uint32_t code, CVNETMSG* msg);
+    uint32_t Progress(CVNETMSG* msg);
+    uint32_t Attribute(uint32_t code, CVNETMSG* msg);
+
+    // The TCP port a host listens on (0 when not hosting).
+    uint16_t Port() const { return m_port; }
+    // The last text posted for the status line or as a message box.
+    std::string LastStatusText() const;
+    // Test hooks: drop every connection at once, as a crash would; stop
+    // answering (pings included), as a hung peer would.
+    void KillConnections();
+    void SetSilent(bool silent) { m_silent = silent; }
+    // Raw frame injection for tests of the frame checks: the next bytes the
+    // host reads from its first client.
+    void InjectRawToFirstClient(const std::vector<uint8_t>& bytes);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct CPlayer
+    {
+        uint32_t id = 0;
+        std::string name;
+        std::string comment;
+        std::array<uint8_t, kWirePlayerData> data{};
+        int conn = -1; // host: the connection of a remote player
+        bool local = false;
+        bool welcomed = false;
+    };
+    struct CGroup
+    {
+        uint32_t id = 0;
+        std::string name;
+        std::string comment;
+        std::array<uint8_t, kWireGroupData> data{};
+        std::vector<uint32_t> members;
+        std::set<uint32_t> spectators;
+        uint32_t master = 0;
+        std::set<uint32_t> pendingAcks; // chosen players that have not yet confirmed
+        Clock::time_point ackSince{};
+        bool confirmed = false;
+    };
+    struct CNote
+    {
+        uint32_t code = 0;
+        uint32_t from = 0;
+        uint32_t to = 0;
+        uint32_t result = 0;
+        uint32_t phase = 0;
+        std::vector<uint8_t> block;
+    };
+    struct CConn
+    {
+        int fd = -1;
+        bool live = false; // keys agreed
+        bool closing = false;
+        std::unique_ptr<CKeyPair> key;
+        CSealer sealer;
+        std::unique_ptr<CFrameReader> reader;
+        std::vector<uint8_t> helloIn;
+        std::vector<uint8_t> out;
+        uint32_t player = 0;
+        Clock::time_point lastHeard{};
+        Clock::time_point lastSent{};
+    };
+
+    enum class Role
+    {
+        None,
+        Host,
+        Client,
+    };
+
+    // Everything below runs with m_mutex held.
+    void DropSession();
+    void Log(int level, const std::string& line);
+    void PushNote(CNote note);
+    void PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase = 0,
+                         uint32_t result = 0);
+    uint32_t LocalSender(uint32_t from) const;
+    bool IsLocalPlayer(uint32_t id) const;
+    CGroup* GameGroupOf(uint32_t player);
+    CGroup* FindGroup(uint32_t id);
+    CPlayer* FindPlayer(uint32_t id);
+    void WriteSetting(const char* section, const char* name, const std::string& value);
+
+    // Session changes: applied here, reported as notifications, and on a
+    // host sent to every client.
+    void ApplyEvent(const CWireMsg& ev, bool notify);
+    void HostEvent(CWireMsg ev);
+    uint32_t HostAddPlayer(const std::string& name, const std::string& comment, const uint8_t* data, int conn,
+                           bool local, uint32_t group);
+    uint32_t HostAddGroup(const std::string& name, const std::string& comment, const uint8_t* data);
+    void HostAddMember(uint32_t group, uint32_t player);
+    void HostDelMember(uint32_t group, uint32_t player, uint32_t reason);
+    void HostDelGroup(uint32_t group);
+    void HostDropPlayer(uint32_t player);
+    void HostSetPlayerData(uint32_t player, const uint8_t* data);
+
+    // Routing of command blocks on the host; from is the stamped sender.
+    void HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
+    void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
+                       uint32_t phase);
+    void HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
+    void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
+    void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
+    void HostMasterAck(uint32_t from);
+    void HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block);
+    void HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t> block);
+    void HostAgent(uint32_t from, const std::vector<uint8_t>& block);
+    void HostCheckTimeouts(Clock::time_point now);
+
+    // Client side.
+    uint32_t Join(CVNETMSG* msg);
+    uint32_t ClientSend(CVNETMSG* msg);
+    void ClientReceive(const CWireMsg& msg);
+    void ClientLostHost();
+
+    // Connections.
+    void SendWire(CConn& conn, const CWireMsg& msg);
+    void SendWireTo(uint32_t player, const CWireMsg& msg);
+    void Broadcast(const CWireMsg& msg);
+    void CloseConn(int index, bool lost);
+    void OnFrame(int index, const CWireMsg& msg);
+    void ThreadMain();
+    void Wake();
+    void StartThread();
+    void StopThread();
+    void AcceptClients();
+    void AnswerProbes();
+    void ReadConn(int index);
+    void WriteConn(CConn& conn);
+
+    mutable std::mutex m_mutex;
+    Role m_role = Role::None;
+    bool m_open = false;
+    uint32_t m_nextId = 0x10000001;
+    uint32_t m_ownId = 0;
+    uint32_t m_hostId = 0;
+    uint32_t m_hostGroup = 0;
+    uint32_t m_compGroup = 0;
+    uint32_t m_maxPlayers = 64;
+    uint32_t m_noComMs = 180000;
+    uint32_t m_searchMs = 3000;
+    uint32_t m_requestedPort = CVNET_DEFAULT_PORT;
+    bool m_loopbackOnly = false;
+    std::atomic<uint16_t> m_port{0};
+    std::map<uint32_t, CPlayer> m_players;
+    std::map<uint32_t, CGroup> m_groups;
+    std::vector<uint32_t> m_playerOrder;
+    std::vector<uint32_t> m_groupOrder;
+    std::map<uint32_t, std::vector<uint8_t>> m_userData;
+    std::deque<CNote> m_notes;
+    std::deque<CNote> m_packets;
+    std::vector<CConn> m_conns;
+    std::vector<uint32_t> m_choosing; // masters between their request and their confirmation
+    std::string m_statusText;
+    std::string m_logFile;
+    std::string m_hostFile;
+    int m_logLevel = 0;
+    CVNET_CHOOSER m_chooser = nullptr;
+    void* m_chooserContext = nullptr;
+    CVNET_SETTINGWRITER m_settingWriter = nullptr;
+    void* m_settingContext = nullptr;
+
+    int m_listenFd = -1;
+    int m_udpFd = -1;
+    int m_wakeFd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_silent{false};
+};
+} // namespace netlib

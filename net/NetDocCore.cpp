@@ -1,0 +1,419 @@
+#include "net/NetDocCore.h"
+
+#include "net/CommandBlock.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+using cmdblock::At;
+
+namespace
+{
+constexpr const char* kDisconnected = "接続解除を完了しました。";
+constexpr const char* kReceiveError = "通信ﾃﾞｰﾀ受信ｴﾗｰ。接続を解除します。";
+constexpr const char* kAskHost = "ｸﾗｲｱﾝﾄとの接続を解除しますか？";
+constexpr const char* kAskGuest = "ﾎｽﾄとの接続を解除しますか？";
+} // namespace
+
+CNetDocCore::LobbyLaunch CNetDocCore::CheckLobbyLaunch(const std::string& commandLine, std::string* session,
+                                                       std::string* player)
+{
+    std::istringstream words(commandLine);
+    std::string word;
+    while (words >> word)
+    {
+        std::string upper = word;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper != "/LOBBY")
+            continue;
+        std::string how;
+        std::string sessionName;
+        std::string playerName;
+        if (!(words >> how >> sessionName >> playerName))
+            return kNotLobbied;
+        if (session)
+            *session = sessionName;
+        if (player)
+            *player = playerName;
+        if (how == "create")
+            return kLobbyCreate;
+        if (how == "join")
+            return kLobbyJoin;
+        return kNotLobbied;
+    }
+    return kNotLobbied;
+}
+
+std::string CNetDocCore::OpenFailureText(int32_t status)
+{
+    char text[160];
+    switch (status)
+    {
+    case 2:
+        std::snprintf(text, sizeof text, "ﾌｧｲﾙ [ %s ] が見つかりません。", "libtvnet.so");
+        return text;
+    case 3:
+        std::snprintf(text, sizeof text, " [ %s ] は不正なﾌｧｲﾙです。", "libtvnet.so");
+        return text;
+    case 4:
+        return "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
+    default:
+        return "ﾈｯﾄﾜｰｸ機能の生成に失敗しました。";
+    }
+}
+
+std::string CNetDocCore::JoinRefusalText(uint32_t reason)
+{
+    switch (reason)
+    {
+    case 1:
+        return "ﾎｽﾄへの接続が拒否されました。";
+    case 2:
+        return "ﾎｽﾄへの接続が拒否されました。\n他のﾌﾟﾚｲﾔｰのｷｬﾗｸﾀｰ名と重複しています。";
+    case 3:
+        return "ﾎｽﾄへの接続が拒否されました。\n１つの製品に許可されている人数以上の接続が行われています。";
+    case 4:
+        return "パスワードが不正です。ホストに接続できません。";
+    case 5:
+        return "接続可能な人数をオーバーしました。ホストに接続できません。";
+    case 6:
+        return "プレイヤー情報の保存に失敗しました。ホストとの接続を解除します。";
+    case 7:
+        return "致命的なエラーが発生しました。ホストとの接続を解除します。";
+    case 8:
+        return "マスタープレイヤー側で致命的なエラーが発生しました。フリープレイヤーに戻ります。";
+    case 9:
+        return "ホストに登録されていません。ホストに接続できません。";
+    case 10:
+        return "ホストの停止時間が近づいています。ホストに接続できません。";
+    default:
+        return {};
+    }
+}
+
+bool CNetDocCore::ShowJoinRefusal(uint32_t reason)
+{
+    const std::string text = JoinRefusalText(reason);
+    if (!text.empty())
+        m_host.ShowThroughSession(text, true);
+    return reason != 8;
+}
+
+void CNetDocCore::CommonEnd(const std::string& text, bool box)
+{
+    if (lobbyLaunched)
+    {
+        m_host.CloseSessionNotice();
+        m_host.EndAll();
+        if (!text.empty())
+            m_host.ShowPlain(text);
+        return;
+    }
+    if (!text.empty())
+        m_host.ShowThroughSession(text, box);
+    if (mode == kModeLobby)
+        LeaveNetLobby(2);
+    else if (mode == kModeGame)
+        LeaveNetGame(2, 4);
+    else if (mode == kModeLocal)
+        m_host.EndLocalGame();
+}
+
+bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
+{
+    const bool inGame = IsNetGamePlaying() || IsNetGameWaiting() || IsNetGameWatching();
+    auto leave = [&](const char* gameText = nullptr) {
+        if (IsInNetLobby())
+            LeaveNetLobby(4);
+        else if (inGame)
+        {
+            LeaveNetGame(4, 4);
+            if (gameText)
+                m_host.ShowThroughSession(gameText, false);
+        }
+    };
+    switch (code)
+    {
+    case CVCMD_DISCONNECTED:
+        CommonEnd(kDisconnected, true);
+        return lobbyLaunched;
+    case CVCMD_GAMEPACKET_SENT:
+        if (msg.phase <= 2)
+            return false;
+        [[fallthrough]];
+    case CVCMD_SENDFAILED:
+        if (gameType == kGameGuest || m_host.HasOwnPlayer())
+        {
+            m_host.ReturnToLobby();
+            m_host.ShowThroughSession("他のプレイヤーへの送信に失敗しました。ゲームを中止します。", false);
+            leave();
+        }
+        return false;
+    case CVCMD_DELPLAYER:
+        if ((gameType == kGameGuest && msg.from == m_host.HostId()) || msg.from == m_host.OwnId())
+        {
+            CommonEnd(kHostEnded, true);
+            return lobbyLaunched;
+        }
+        if (lobbyLaunched && gameType == kGameHost &&
+            m_host.Ask("１人のプレイヤーの接続が解除されました。\nホストを終了してロビーに戻りますか？"))
+        {
+            m_host.CloseSessionNotice();
+            m_host.EndAll();
+            return true;
+        }
+        return false;
+    case CVCMD_DELGROUP:
+        m_host.SetLobbyHint(kLobbyHint);
+        if (!IsNetConnecting())
+            leave("マスターグループが削除されました。");
+        if (lobbyLaunched)
+        {
+            CommonEnd({}, true);
+            return true;
+        }
+        return false;
+    case CVCMD_DELMEMBER:
+    {
+        const uint32_t reason = msg.phase;
+        if (reason == 2 || reason == 3)
+        {
+            if (lobbyLaunched)
+            {
+                CommonEnd("プレイヤーがグループから削除されました。\n", true);
+                return true;
+            }
+            if (!IsNetConnecting())
+            {
+                m_host.SetLobbyHint(kLobbyHint);
+                leave();
+            }
+        }
+        else if (reason == 8 && (IsNetGamePlaying() || IsNetGameWatching()))
+        {
+            departedPlayer = msg.from;
+            const std::string name = m_host.PlayerName(msg.from);
+            char text[320];
+            if (m_host.IsOwnPlayerMaster())
+            {
+                std::snprintf(text, sizeof text,
+                              "プレイヤー[%s]の接続が解除されました。コンピューターの代打ちでゲームを続けますか？\n"
+                              "「いいえ」を選択すると半荘を中止します。",
+                              name.c_str());
+                if (m_host.Ask(text))
+                    LeaveNetGame(5, 4);
+                else
+                {
+                    m_host.SetLobbyHint(kLobbyHint);
+                    LeaveNetGame(4, 4);
+                }
+            }
+            else
+            {
+                if (msg.from != m_host.OwnId())
+                {
+                    std::snprintf(text, sizeof text, "プレイヤー[%s]の接続が解除されました。マスターの指示を待ちます。",
+                                  name.c_str());
+                    m_host.ShowThroughSession(text, false);
+                }
+                LeaveNetGame(5, 4);
+            }
+        }
+        return false;
+    }
+    case CVCMD_CONNECTIONLOST:
+        CommonEnd(kHostEnded, true);
+        return lobbyLaunched;
+    case CVCMD_HOSTENDED:
+        if (gameType == kGameGuest)
+        {
+            CommonEnd(kHostEnded, true);
+            return lobbyLaunched;
+        }
+        m_host.SetLobbyHint(kLobbyHint);
+        leave();
+        if (lobbyLaunched)
+        {
+            CommonEnd(kHostEnded, true);
+            return true;
+        }
+        m_host.ShowThroughSession(kHostEnded, false);
+        return false;
+    case CVCMD_TIMEOUT:
+    case CVCMD_TIMEOUT2:
+    case CVCMD_TIMEOUT3:
+        if (!IsNetConnecting())
+        {
+            m_host.SetLobbyHint(kLobbyHint);
+            leave();
+        }
+        if (lobbyLaunched)
+        {
+            CommonEnd({}, true);
+            return true;
+        }
+        return false;
+    case CVCMD_SESSIONGONE:
+        CommonEnd({}, true);
+        return lobbyLaunched;
+    case CVCMD_RECVERROR:
+        CommonEnd(kReceiveError, true);
+        return lobbyLaunched;
+    default:
+        return false;
+    }
+}
+
+void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
+{
+    if (code == CVCMD_REJECT)
+    {
+        if (ShowJoinRefusal(At(msg, 24)))
+            LeaveNetLobby(2);
+        return;
+    }
+    if (code == CVCMD_ENTRY && (msg.result != 0 || msg.phase == 1))
+    {
+        std::string text;
+        switch (msg.result)
+        {
+        case 2:
+            text = lobbyLaunched ? "ホストからの応答がありません。ホストとの接続を解除してロビーに戻ります。"
+                                 : "ホストからの応答がありません。ホストとの接続を解除しました。\n"
+                                   "再度接続する場合はメニューから「他のコンピュータに接続｣を選択してください。";
+            break;
+        case 3:
+            text = "ホストとの接続を解除しました。";
+            break;
+        case 4:
+            text = "ホストは本製品のバージョンには対応していません。";
+            break;
+        case 5:
+            text = "バージョンが正しくありません。\n最新版を入手してください。";
+            break;
+        case CVERR_FATAL:
+            text = "致命的なエラーが発生しました。ホストとの接続を解除します。";
+            break;
+        default:
+            if (msg.phase != 1)
+                return;
+            text = "ホストとの接続を解除しました。";
+            break;
+        }
+        m_host.ShowThroughSession(text, true);
+        LeaveNetLobby(2);
+        return;
+    }
+    if (code == CVCMD_RECVUD_RES || code == CVCMD_SENDUD_RES)
+    {
+        if (At(msg, 36) == 1)
+        {
+            m_host.SetLobbyHint(kLobbyHint);
+            phase = 2;
+        }
+        else
+            LeaveNetLobby(2);
+    }
+}
+
+void CNetDocCore::LeaveNetLobby(int kind, uint32_t command)
+{
+    phase = 6;
+    if (lobbyLaunched && (kind == 1 || kind == 2))
+        kind = 0;
+    switch (kind)
+    {
+    case 0:
+        nextMode = kModeEnd;
+        break;
+    case 1:
+        if (m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
+        {
+            nextMode = kModeMenu;
+            m_host.EndEngineGame();
+        }
+        else
+            phase = 2;
+        break;
+    case 2:
+        nextMode = kModeMenu;
+        break;
+    case 3:
+        if (command == CVCMD_WATCH_RES)
+        {
+            m_host.ShowThroughSession(
+                "観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。", false);
+            gameType = kGameGuest;
+            watching = true;
+        }
+        else if (command == CVCMD_GAMESTART)
+            gameType = kGameGuest;
+        else if (command == CVCMD_GAMESTART_RES)
+            gameType = kGameHost;
+        nextMode = kModeGame;
+        break;
+    case 4:
+        phase = 2;
+        break;
+    default:
+        break;
+    }
+}
+
+void CNetDocCore::LeaveNetGame(int kind, int phaseValue)
+{
+    switch (kind)
+    {
+    case 1:
+        if (!m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
+            return;
+        if (lobbyLaunched)
+        {
+            m_host.NetDelete(true);
+            nextMode = kModeEnd;
+        }
+        else
+            nextMode = kModeMenu;
+        phase = phaseValue;
+        return;
+    case 0:
+        m_host.NetDelete(true);
+        nextMode = kModeEnd;
+        phase = phaseValue;
+        return;
+    case 2:
+        m_host.DisconnectSession();
+        m_host.NetDelete(true);
+        nextMode = kModeMenu;
+        phase = phaseValue;
+        return;
+    case 5:
+        if (!m_host.IsOwnPlayerMaster())
+        {
+            nextMode = kModeGame;
+            phase = 9;
+            return;
+        }
+        if (m_host.RequestAgent(departedPlayer))
+        {
+            nextMode = kModeGame;
+            if (!IsNetGameWatching())
+                phase = 9;
+            return;
+        }
+        m_host.ShowPlain("代理プレイヤーの準備中にエラーが発生しました。半荘を中止します。");
+        m_host.SetLobbyHint(kLobbyHint);
+        [[fallthrough]];
+    case 4:
+        if (mode == kModeGame)
+            m_host.EndEngineGame();
+        m_host.CloseChatBar();
+        nextMode = kModeLobby;
+        phase = 12;
+        return;
+    default:
+        return;
+    }
+}

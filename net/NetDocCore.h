@@ -1,0 +1,112 @@
+#pragma once
+
+#include "modules/netlib/CvNet.h"
+
+#include <cstdint>
+#include <string>
+
+// What the document's network modes do with the session's commands, its
+// refusals and the ways out of the lobby and the game, without the window:
+// the document (and tvnet) runs it and does the work through INetDocHost.
+class INetDocHost
+{
+public:
+    virtual ~INetDocHost() = default;
+
+    // A Yes/No question; true for Yes.
+    virtual bool Ask(const std::string& text) = 0;
+    // A text through the session: a message box or a notice.
+    virtual void ShowThroughSession(const std::string& text, bool box) = 0;
+    // A plain message box of the program (the session may be gone).
+    virtual void ShowPlain(const std::string& text) = 0;
+    virtual void SetLobbyHint(const std::string& text) = 0;
+    virtual void DisconnectSession() = 0;
+    virtual void NetDelete(bool deleteSession) = 0;
+    virtual void EndEngineGame() = 0;
+    virtual void CloseChatBar() = 0;
+    virtual void CloseSessionNotice() = 0;
+    // Ends everything (the program shuts down after a lobby launch).
+    virtual void EndAll() = 0;
+    virtual void EndLocalGame() = 0;
+    // Leaves the current group (after a failed send).
+    virtual void ReturnToLobby() = 0;
+    // Asks the session to let a computer play for a departed player.
+    virtual bool RequestAgent(uint32_t player) = 0;
+    virtual bool IsOwnPlayerMaster() const = 0;
+    virtual uint32_t OwnId() const = 0;
+    virtual uint32_t HostId() const = 0;
+    virtual bool HasOwnPlayer() const = 0;
+    virtual std::string PlayerName(uint32_t id) = 0;
+};
+
+class CNetDocCore
+{
+public:
+    enum Mode
+    {
+        kModeStart = 0,
+        kModeMenu = 1,
+        kModeLobby = 2,
+        kModeGame = 3,
+        kModeLocal = 4,
+        kModeEnd = 5,
+    };
+    enum GameType
+    {
+        kGameHost = 4,
+        kGameGuest = 5,
+    };
+    // What a lobby launch asks for.
+    enum LobbyLaunch
+    {
+        kNotLobbied = 0,
+        kLobbyCreate = 1,
+        kLobbyJoin = 2,
+    };
+
+    static constexpr const char* kLobbyHint =
+        "「マスターに設定」を選択して対戦相手を選択するか、もしくはグループに選択されるのを待ちます。";
+    static constexpr const char* kHostEnded = "ﾎｽﾄ側から接続が解除されました。";
+
+    explicit CNetDocCore(INetDocHost& host) : m_host(host) {}
+
+    // ---- state
+    int mode = kModeStart;
+    int phase = 0;
+    int nextMode = kModeStart;
+    int gameType = kGameHost;
+    bool lobbyLaunched = false;
+    bool watching = false;
+    // The player whose connection ended, for a computer to play for.
+    uint32_t departedPlayer = 0;
+
+    bool IsNetConnecting() const { return mode == kModeLobby && phase == 1; }
+    bool IsInNetLobby() const { return mode == kModeLobby && (phase == 2 || phase == 7); }
+    bool IsNetGamePlaying() const { return mode == kModeGame && (phase == 2 || phase == 7 || phase == 8); }
+    bool IsNetGameWaiting() const { return mode == kModeGame && phase == 6; }
+    bool IsNetGameWatching() const { return mode == kModeGame && phase >= 9 && phase <= 12; }
+
+    // The "/LOBBY create|join SESSION PLAYER" switch of a lobby launch.
+    static LobbyLaunch CheckLobbyLaunch(const std::string& commandLine, std::string* session = nullptr,
+                                        std::string* player = nullptr);
+
+    // The command of this idle pass, before the mode step. true when the
+    // step ends here (the program is being shut down).
+    bool OnSessionCommand(uint32_t code, const CVNETMSG& msg);
+    // Phase 1 of the lobby: the guest waits for the host's answer.
+    void OnConnectingCommand(uint32_t code, const CVNETMSG& msg);
+
+    // Refusal texts by verdict; false when the guest stays (verdict 8).
+    bool ShowJoinRefusal(uint32_t reason);
+    static std::string JoinRefusalText(uint32_t reason);
+    // The open failure text by the library's status.
+    static std::string OpenFailureText(int32_t status);
+
+    void LeaveNetLobby(int kind, uint32_t command = 0);
+    void LeaveNetGame(int kind, int phaseValue);
+
+private:
+    void CommonEnd(const std::string& text, bool box);
+
+    INetDocHost& m_host;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "modules/netlib/CvNet.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CPdatDoc;
+
+// What the network session asks of a person: message boxes, notices, the
+// status line and its dialogs. The window program implements it with its
+// dialogs; tests and the headless tvnet script it.
+class INetUi
+{
+public:
+    enum BoxKind
+    {
+        kBoxOk = 0,
+        kBoxYesNo = 1,
+        kBoxYesNoDefaultNo = 2,
+    };
+
+    virtual ~INetUi() = default;
+
+    // true for OK or Yes.
+    virtual bool MessageBox(const std::string& text, BoxKind kind) = 0;
+    virtual void Notice(const std::string& text) = 0;
+    virtual void StatusText(const std::string& text) = 0;
+    // The new-password dialog: a new password for the name, preset with a text.
+    virtual std::optional<std::string> NewPassword(const std::string& name, const std::string& preset) = 0;
+    // The invalid-password dialog: true when the person wants to enter it again.
+    virtual bool InvalidPassword(const std::string& name) = 0;
+    // The registered-password dialog: the password the person enters.
+    virtual std::optional<std::string> RegisteredPassword(const std::string& name) = 0;
+    // The user character settings dialog on a character.
+    virtual bool EditProfile(CPdatDoc& chara) = 0;
+    // The opponent choice of a master request: up to three ids; 3 chosen, 4 cancelled.
+    virtual uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates, std::vector<uint32_t>& chosen) = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "net/NetUi.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// A person at the screen who answers from a script: the answers wait in
+// queues (an empty queue cancels), and everything shown is kept for
+// whoever checks it. Tests and the headless tvnet use it.
+class CScriptedNetUi : public INetUi
+{
+public:
+    bool MessageBox(const std::string& text, BoxKind kind) override;
+    void Notice(const std::string& text) override { notices.push_back(text); }
+    void StatusText(const std::string& text) override { statusTexts.push_back(text); }
+    std::optional<std::string> NewPassword(const std::string& name, const std::string& preset) override;
+    bool InvalidPassword(const std::string& name) override;
+    std::optional<std::string> RegisteredPassword(const std::string& name) override;
+    bool EditProfile(CPdatDoc& chara) override;
+    uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates, std::vector<uint32_t>& chosen) override;
+
+    // Answers.
+    std::deque<bool> boxAnswers;       // Yes/No boxes; OK boxes need none
+    std::deque<std::string> newPasswords;
+    std::deque<bool> retryAnswers;
+    std::deque<std::string> registeredPasswords;
+    bool acceptProfile = true;
+    // Opponents by name; computers fill the rest. Empty with chooseNone: cancel.
+    std::vector<std::string> opponents;
+    bool chooseNone = false;
+
+    // What was shown.
+    std::vector<std::string> boxes;
+    std::vector<std::string> notices;
+    std::vector<std::string> statusTexts;
+    std::vector<std::string> dialogs; // "262", "259", "257", "190", "choose"
+};

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "net/Com.h"
+#include "net/NetPlayerInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CCharCatalog;
+class CPdatDoc;
+class INetUi;
+namespace platform
+{
+class CDataProtector;
+class CSettingsStore;
+} // namespace platform
+
+// What a session works with besides the library: the person, the settings,
+// the character catalogue and the folder of character and log files.
+struct CNetEnv
+{
+    INetUi* ui = nullptr;
+    platform::CSettingsStore* settings = nullptr;
+    platform::CDataProtector* protector = nullptr;
+    CCharCatalog* catalog = nullptr;
+    std::string userDataDir;
+    // The character the user plays with when lobby-launched or when a new
+    // character is made for the host (may be null).
+    const CPdatDoc* currentUser = nullptr;
+    // The command line (for "/CVNOPDELAY" and "/D HREST").
+    std::string commandLine;
+    // Local calendar time; tests drive the host pause with their own.
+    std::function<std::time_t()> now;
+    // The library: loaded from this folder (the program's own when empty),
+    // or bound to entry points given here.
+    std::string libraryFolder;
+    const CNetExports* exports = nullptr;
+    void* module = nullptr;
+    uint32_t port = 0;
+    bool loopbackOnly = false;
+};
+
+// The network session: the one object through which the program takes part
+// in network play, as host or as client.
+class CTvCom : public CCom
+{
+public:
+    enum SessionKind : uint8_t
+    {
+        kNone = 0,
+        kHost = 1,
+        kClient = 2,
+    };
+    enum ExchangePhase : int32_t
+    {
+        kExNone = 0,
+        kExEntry = 1,
+        kExMasterRecv = 2,
+        kExMasterSend = 3,
+        kExMemberFirst = 4,
+        kExMemberSecond = 5,
+        kExAssistant = 6,
+        kExWatch = 7,
+    };
+    static constexpr int kMaxEntryAttempts = 3;
+    static constexpr std::size_t kRecvBufferSize = CVNET_RECV_BUFFER_SIZE;
+    static constexpr const char* kLobbyHint =
+        "「マスターに設定」を選択して対戦相手を選択するか、もしくはグループに選択されるのを待ちます。";
+
+    explicit CTvCom(CNetEnv env);
+    ~CTvCom() override;
+
+    // ---- opening, hosting and joining
+    bool Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs);
+    bool SessCreate(const std::string& userName, const std::string& provider, void* lobby, void* lobbySettings);
+    bool CreateAllCompPlayer();
+    bool HostPlayer(const std::string& userName, std::string& charaPath, const std::string& provider,
+                    const std::string& password, const std::string& newPassword);
+    bool SessJoin(const std::string& userName, const std::string& provider, const std::string& password,
+                  const std::string& newPassword, const std::string& hostName, void* lobby, void* lobbySettings);
+    void Disconnect();
+    uint32_t ReturnToLobby();
+    void CloseSession();
+
+    // ---- the poll
+    uint32_t Poll(CVNETMSG& msg);
+
+    // ---- senders
+    uint32_t SendChat(const std::string& text);
+    uint32_t SendHostStop(uint32_t kind);
+    uint32_t SendReject(uint32_t player, uint32_t verdict);
+    uint32_t RequestMaster();
+    uint32_t ConfirmMaster(const CVNETMSG& record, uint32_t answer);
+    uint32_t SendGameStart();
+    uint32_t SendGameStartRes(uint32_t answer);
+    uint32_t RequestContinue(uint32_t& code);
+    uint32_t RequestBreakup(uint32_t& code);
+    uint32_t RequestWatch(uint32_t group, uint32_t player);
+    uint32_t EndWatch();
+    uint32_t RequestAssistant();
+    uint32_t RequestAgent(uint32_t player, uint32_t reason);
+    uint32_t RequestRecvUD(uint32_t to, uint32_t id, uint32_t flag);
+    uint32_t RequestSendUD(uint32_t to, uint32_t id, uint32_t flag);
+    void StartSendForGroup();
+    void StartRecvForWatch(uint32_t group);
+
+    // ---- players, groups and player data
+    void ResetGroupState();
+    bool IsWatcher() const { return m_OwnPInfo.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher; }
+    bool IsMaster(uint32_t id) const { return id != 0 && id == m_MasterID; }
+    bool IsSeatPlayer(uint32_t id) const { return FindSeat(id) != nullptr; }
+    bool IsHumanSeat(uint32_t id) const;
+    const CNetPlayerInfo* FindSeat(uint32_t id) const;
+    CNetPlayerInfo* FindSeat(uint32_t id);
+    int CountOtherHumans() const;
+    bool IsComputerPlayer(uint32_t id) const;
+    int FindMember(uint32_t id, CNetPlayerInfo* out = nullptr) const;
+    bool RemoveMember(uint32_t id);
+    void ClearSeat(CVNETMSG& msg, uint32_t id);
+    bool RemoveSubPlayer(CVNETMSG& msg, uint32_t id);
+    void RemoveSub(uint32_t id);
+    int CountWatchers() const;
+    uint32_t GetWatcherAt(int n) const;
+    bool GetPlayerName(uint32_t id, std::string& out);
+    bool GetPlayerInfo(uint32_t id, CNetPlayerInfo& out);
+    bool GetUserData(uint32_t id, CPdatDoc& chara);
+    bool SetUserData(uint32_t id, const CPdatDoc& chara);
+    bool ReadGamePlayers(const uint32_t* ids, uint32_t count);
+    void CopySeatRecords(const uint8_t* records, uint32_t count);
+
+    // ---- credentials and host files
+    // Registers the program as a lobby application (a failure is silent).
+    static bool RegisterLobbyApp(platform::CSettingsStore& machine, const std::string& programDir,
+                                 const std::string& workDir);
+    void StoreLastPassword(const std::string& password);
+    bool PrepareHostFile(std::string& path);
+    bool CreateHostInfo();
+    bool UpdateHostInfo();
+    static bool GetHostAddress(std::string& out);
+    std::string HostInfoPath() const;
+
+    // ---- state the document and the tests read
+    SessionKind GetSessionKind() const { return m_bSessionKind; }
+    uint32_t GetOwnId() const { return m_OwnPInfo.m_PID; }
+    uint32_t GetHostId() const { return m_HostID; }
+    uint32_t GetCurrentGroup() const { return m_CurGroupID; }
+    uint32_t GetMasterId() const { return m_MasterID; }
+    int32_t GetExchangePhase() const { return m_ExchangePhase; }
+    int32_t GetPauseState() const { return m_PauseState; }
+    bool IsGameStartPending() const { return m_GameStartPending != 0; }
+    void ClearGameStartPending() { m_GameStartPending = 0; }
+    bool IsLobbyLaunched() const { return m_bLobby != 0; }
+    uint32_t GetMaxPlayers() const { return m_MaxPlayers; }
+    int GetGamePlayers() const { return m_nGamePlayers; }
+    const std::array<CNetPlayerInfo, 4>& Seats() const { return m_CPIArray; }
+    const std::vector<CNetPlayerInfo>& SubPlayers() const { return m_SubPIArray; }
+    const std::vector<CNetPlayerInfo>& Members() const { return m_MemberArray; }
+    const CNetPlayerInfo& OwnInfo() const { return m_OwnPInfo; }
+    bool HostRuleUse() const { return m_fHRuleUse != 0; }
+    bool NoCharInfo() const { return m_fNoCharInfo != 0; }
+    const std::vector<std::string>& ChatLines() const { return m_ChatLines; }
+    std::time_t GetPauseStart() const { return m_PauseStart; }
+
+    // The entry proof: HMAC-SHA-256 keyed by the password over the host's
+    // challenge and the client's id.
+    static std::array<uint8_t, 32> EntryProof(const std::string& password, const uint8_t* challenge,
+                                              uint32_t clientId);
+
+private:
+    struct CPendingEntry
+    {
+        std::array<uint8_t, 16> challenge{};
+        int attempts = 0;
+        bool registered = false;
+        std::string stored;
+        std::string path;
+    };
+
+    std::time_t Now() const;
+    void Log(int level, const std::string& line);
+    void Box(const std::string& text);
+    void ShowNotice(const std::string& text);
+    void Status(const std::string& text);
+    void ShowHostError(uint32_t result);
+    std::string ReadSettingText(const char* section, const char* name, const std::string& def) const;
+    int32_t ReadSettingInt(const char* section, const char* name, int32_t def) const;
+    void ReadHostFlags();
+    void ComputePauseStart();
+    void AdvancePause();
+    bool CreateCompPlayer(const std::string& path, const std::string& name);
+    bool SaveCharacter(CPdatDoc& chara, std::string& path);
+    bool OpenCharacterByName(const std::string& name, CPdatDoc& chara, std::string& path, int& kind);
+    std::vector<uint8_t> PackCharacter(uint32_t id, const CPdatDoc& chara);
+    uint32_t SendBlock(uint32_t to, std::vector<uint8_t>& block, uint32_t from = 0);
+    void DeleteCurrentGroup();
+
+    // Poll handlers.
+    uint32_t OnEntry(CVNETMSG& msg);
+    uint32_t OnEntryRes(CVNETMSG& msg);
+    void CheckNewPlayer(uint32_t id, const uint8_t* data);
+    void SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt);
+    uint32_t OnMasterRes(CVNETMSG& msg);
+    uint32_t OnWatch(CVNETMSG& msg);
+    uint32_t OnWatchRes(CVNETMSG& msg);
+    uint32_t OnAgent(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnRecvUDRes(CVNETMSG& msg);
+    uint32_t OnSendUD(CVNETMSG& msg);
+    uint32_t OnSendUDRes(CVNETMSG& msg);
+    uint32_t OnDelPlayer(CVNETMSG& msg);
+    uint32_t OnDelMember(CVNETMSG& msg);
+    uint32_t OnTimeout(CVNETMSG& msg, uint32_t ch);
+    uint32_t EndStep(CVNETMSG& msg, uint32_t p, uint32_t ch);
+    void ExchangeFailure(uint32_t result);
+
+    CNetEnv m_env;
+    uint32_t m_MaxPlayers = 0;
+    uint32_t m_NoComTime = 0;
+    uint32_t m_HostSearchTime = 0;
+    int32_t m_ExchangePhase = 0;
+    uint8_t m_bLobby = 0;
+    uint8_t m_bDummy1 = 0;
+    uint8_t m_fHRuleUse = 0;
+    uint8_t m_bDummy2 = 0;
+    uint8_t m_fNoNewCC = 0;
+    uint8_t m_fNoCharInfo = 0;
+    uint8_t m_fHostPause = 0;
+    int32_t m_PauseHour = 6;
+    int32_t m_PauseMin = 0;
+    int32_t m_PauseLength = 60;
+    int32_t m_PauseState = 0;
+    int32_t m_NoticeKind = 0;
+    std::time_t m_PauseStart = 0;
+    uint32_t m_HostGroupID = 0;
+    uint32_t m_HostID = 0;
+    uint32_t m_LastGroupID = 0;
+    uint32_t m_CurGroupID = 0;
+    uint32_t m_MasterID = 0;
+    SessionKind m_bSessionKind = kNone;
+    CNetPlayerInfo m_OwnPInfo;
+    std::string m_Password;
+    std::string m_NewPassword;
+    int32_t m_GameStartPending = 0;
+    int32_t m_RequestPending = 0;
+    void* m_pLobby = nullptr;
+    int m_nGamePlayers = 0;
+    int m_nHumanPlayers = 0;
+    int m_nCompPlayers = 0;
+    std::array<CNetPlayerInfo, 4> m_CPIArray;
+    std::vector<CNetPlayerInfo> m_SubPIArray;
+    CNetPlayerInfo m_AssistInfo;
+    std::vector<CNetPlayerInfo> m_MemberArray;
+    std::vector<std::string> m_ChatLines;
+    std::map<uint32_t, CPendingEntry> m_Entries;
+    std::string m_OwnCharaPath;
+    std::string m_LogPath;
+    int m_LogLevel = 0;
+    std::string m_HostFilePath;
+};

@@ -1,0 +1,1172 @@
+// The session's poll: one notification of the library per call, with the
+// session's own part of the work.
+
+#include "net/TvCom.h"
+
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
+#include "characters/Scrambler.h"
+#include "net/CommandBlock.h"
+#include "net/NetUi.h"
+#include "platform/Cp932.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+using cmdblock::At;
+using cmdblock::Block;
+using cmdblock::Byte;
+using cmdblock::Put32;
+using cmdblock::Text;
+
+namespace
+{
+constexpr const char* kSending = "プレイヤー情報を送信中です。しばらくお待ちください。";
+constexpr const char* kConnecting = "接続中です。しばらくお待ちください。";
+constexpr const char* kConnectFailed = "接続に失敗しました。接続を解除します。";
+constexpr std::size_t kEntrySize = 56;
+constexpr std::size_t kEntryResSize = 80;
+constexpr std::size_t kEntryPasswordField = 18;
+constexpr uint8_t kEntryAccepted = 0xFF;
+constexpr uint32_t kVerdictPassword = 4;
+constexpr uint32_t kVerdictNameInUse = 2;
+constexpr uint32_t kVerdictHostFailure = 7;
+constexpr uint32_t kVerdictNotRegistered = 9;
+constexpr uint32_t kVerdictPauseNear = 10;
+
+void PutMsg32(CVNETMSG& msg, std::size_t off, uint32_t v)
+{
+    if (msg.data && off + 4 <= msg.size)
+        std::memcpy(static_cast<uint8_t*>(msg.data) + off, &v, 4);
+}
+
+} // namespace
+
+uint32_t CTvCom::Poll(CVNETMSG& msg)
+{
+    if (m_bSessionKind == kHost && GetOwnId() == 0 && m_fHostPause)
+    {
+        AdvancePause();
+        if (m_PauseState == 3)
+            SendHostStop(3);
+        if (m_PauseState == 5 || m_PauseState == 6)
+            return 0;
+    }
+    const uint32_t ch = Progress(msg);
+    switch (ch)
+    {
+    case 0:
+        return 0;
+    case CVCMD_CHAT:
+    {
+        const CNetPlayerInfo* seat = FindSeat(msg.to);
+        if (seat && seat->m_bPlayerType == CNetPlayerInfo::kTypeHuman && msg.size > 24)
+        {
+            // The text ends inside the record: its last byte becomes the terminator.
+            std::string name;
+            const CNetPlayerInfo* sender = FindSeat(msg.from);
+            if (sender)
+                name = sender->m_Name;
+            m_ChatLines.push_back(name + ": " + Text(msg, 24, std::min<std::size_t>(msg.size - 24 - 1, 128)));
+        }
+        return ch;
+    }
+    case CVCMD_HOSTSTOP:
+        if (m_fHostPause && msg.from == m_HostID)
+        {
+            m_NoticeKind = static_cast<int32_t>(At(msg, 24));
+            if (m_NoticeKind == 3)
+            {
+                char text[160];
+                std::snprintf(text, sizeof text, "あと %d 分でホストを停止します。\n接続は強制的に解除されます。", 10);
+                ShowNotice(text);
+            }
+        }
+        return ch;
+    case CVCMD_REJECT:
+        // Verdicts count only from the host or from the group's master.
+        if (m_HostID != 0 && msg.from != m_HostID && !IsMaster(msg.from))
+            return 0;
+        return ch;
+    case CVCMD_ENTRY:
+        return OnEntry(msg);
+    case CVCMD_ENTRY_RES:
+        return OnEntryRes(msg);
+    case CVCMD_MASTER_RES:
+        return OnMasterRes(msg);
+    case CVCMD_MASTER_SET:
+    {
+        const uint32_t master = At(msg, 56);
+        if (msg.from != master)
+            return 0;
+        const uint32_t answer = At(msg, 44);
+        if (answer == 3)
+        {
+            Status(IsMaster(GetOwnId()) || master == GetOwnId() ? "ゲーム開始準備中です。しばらくお待ちください。"
+                                                                  : "マスターに選択されました。ゲーム開始を待ちます。");
+            m_LastGroupID = m_CurGroupID = At(msg, 52);
+            m_MasterID = master;
+        }
+        else if (answer == 4 || answer == 10)
+            Status(kLobbyHint);
+        return ch;
+    }
+    case CVCMD_MASTER_ANS:
+        if (!IsMaster(GetOwnId()))
+            return ch;
+        switch (At(msg, 24))
+        {
+        case 3:
+            m_ExchangePhase = kExMasterRecv;
+            Status("プレイヤー情報を取得中です。しばらくお待ちください。");
+            RequestRecvUD(0, m_CurGroupID, 0);
+            break;
+        case 6:
+            Box("接続を完了していないプレイヤーが選択されています。\nもう一度プレイヤーを選択してください。");
+            ReturnToLobby();
+            break;
+        case 10:
+            Box("選択したプレイヤーがゲームを拒否しました。\nもう一度、「マスターに設定」を選択してください。");
+            ReturnToLobby();
+            break;
+        default:
+            break;
+        }
+        return ch;
+    case CVCMD_ASSIST_RES:
+        m_RequestPending = 0;
+        return ch;
+    case CVCMD_ASSIST_SET:
+        if (At(msg, 28) == 3)
+        {
+            CNetPlayerInfo* seat = FindSeat(At(msg, 32));
+            const uint32_t assistant = At(msg, 36);
+            if (seat)
+            {
+                if (seat->m_Assistant)
+                    RemoveSub(seat->m_Assistant);
+                seat->m_Assistant = assistant;
+                CNetPlayerInfo info;
+                if (assistant && GetPlayerInfo(assistant, info))
+                {
+                    info.m_bPlayerTypeSub = CNetPlayerInfo::kSubAssistant;
+                    info.m_Owner = seat->m_PID;
+                    m_SubPIArray.push_back(info);
+                }
+            }
+        }
+        return 0;
+    case CVCMD_WATCH:
+        return OnWatch(msg);
+    case CVCMD_WATCH_RES:
+        return OnWatchRes(msg);
+    case CVCMD_WATCHEND:
+    {
+        CVNETMSG scratch = msg;
+        RemoveSubPlayer(scratch, msg.from);
+        std::vector<uint8_t> res = Block(CVCMD_WATCHEND_RES, 56);
+        Put32(res, 24, At(msg, 24));
+        Put32(res, 28, At(msg, 28));
+        Put32(res, 32, At(msg, 32));
+        Put32(res, 36, static_cast<uint32_t>(m_nGamePlayers));
+        Put32(res, 40, static_cast<uint32_t>(m_nCompPlayers));
+        Put32(res, 44, msg.from);
+        Put32(res, 48, m_MasterID);
+        SendBlock(msg.from, res);
+        return ch;
+    }
+    case CVCMD_WATCHEND_RES:
+    {
+        const uint32_t spectator = At(msg, 44);
+        RemoveSub(spectator);
+        if (spectator == GetOwnId())
+        {
+            m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
+            m_OwnPInfo.m_Owner = 0;
+            if (At(msg, 24) != 0)
+            {
+                Box("致命的なエラーが発生しました。接続を解除します。");
+                Disconnect();
+            }
+        }
+        return ch;
+    }
+    case CVCMD_AGENT:
+    case CVCMD_AGENT_RES:
+        return OnAgent(msg, ch);
+    case CVCMD_GAMESTART:
+    {
+        if (!IsMaster(msg.from) && msg.from != At(msg, 40))
+            return 0;
+        uint32_t answer = 2;
+        if (At(msg, 28) == 4 && msg.size >= 112)
+        {
+            uint32_t ids[4];
+            for (int i = 0; i < 4; ++i)
+                ids[i] = At(msg, 44 + 4 * static_cast<std::size_t>(i));
+            if (ReadGamePlayers(ids, 4))
+            {
+                CopySeatRecords(static_cast<const uint8_t*>(msg.data) + 60, 4);
+                m_LastGroupID = m_CurGroupID = At(msg, 36);
+                m_MasterID = At(msg, 40);
+                m_GameStartPending = 0;
+                answer = 0;
+            }
+            else
+                answer = 1;
+        }
+        if (msg.from != GetOwnId())
+            SendGameStartRes(answer);
+        return ch;
+    }
+    case CVCMD_GAMESTART_RES:
+        if (!IsMaster(GetOwnId()))
+            return ch;
+        switch (At(msg, 24))
+        {
+        case 0:
+            m_GameStartPending = 0;
+            break;
+        case 1:
+            ReturnToLobby();
+            Box("他のプレイヤーがプレイヤー情報の取得に失敗しました。ゲームを開始できません。");
+            break;
+        default:
+            ReturnToLobby();
+            Box("他のプレイヤーで致命的なエラーが発生しました。ゲームを開始できません。");
+            break;
+        }
+        return ch;
+    case CVCMD_BREAKUP:
+    case CVCMD_BROKENUP:
+        ResetGroupState();
+        Status(kLobbyHint);
+        return ch;
+    case CVCMD_RECVUD:
+        return 0;
+    case CVCMD_RECVUD_RES:
+        return OnRecvUDRes(msg);
+    case CVCMD_SENDUD:
+        return OnSendUD(msg);
+    case CVCMD_SENDUD_RES:
+        return OnSendUDRes(msg);
+    case CVCMD_ADDPLAYER:
+    {
+        UpdateHostInfo();
+        if (msg.size < sizeof(CVNET_PLAYERNOTE))
+            return ch;
+        const auto* note = static_cast<const CVNET_PLAYERNOTE*>(msg.data);
+        const uint32_t pid = note->id;
+        const uint8_t* data = note->data;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "pid=%08x,m_bSessState=%d,m_bPlayerType=%d,m_bPlayerTypeSub=%d  m_OwnPInfo.m_PID=%08x\n", pid,
+                      data[0], data[1], data[2], GetOwnId());
+        Log(1, line);
+        const uint8_t type = data[1];
+        if (m_bSessionKind == kHost && type != 1 && type != CNetPlayerInfo::kTypeComputer &&
+            type != CNetPlayerInfo::kTypeProxy && pid != GetOwnId() && msg.to != GetOwnId())
+            CheckNewPlayer(pid, data);
+        return ch;
+    }
+    case CVCMD_DELPLAYER:
+        return OnDelPlayer(msg);
+    case CVCMD_ADDGROUP:
+    case CVCMD_ADDMEMBER:
+        UpdateHostInfo();
+        return ch;
+    case CVCMD_DELGROUP:
+        UpdateHostInfo();
+        if (msg.to == m_HostID && m_bSessionKind == kHost && GetOwnId() == 0)
+            return 0;
+        {
+            const uint32_t group = At(msg, 8);
+            if (group != 0 && (group == m_CurGroupID || (m_CurGroupID == 0 && group == m_LastGroupID)))
+            {
+                Status("グループが解放されました。「マスターに設定」を選択して対戦相手を選択するか、"
+                       "もしくはグループに選択されるのを待ちます。");
+                ResetGroupState();
+                return ch;
+            }
+        }
+        return 0;
+    case CVCMD_DELMEMBER:
+        UpdateHostInfo();
+        return OnDelMember(msg);
+    case CVCMD_SETPLAYERDATA:
+    {
+        if (msg.size < sizeof(CVNET_PLAYERNOTE))
+            return ch;
+        const auto* note = static_cast<const CVNET_PLAYERNOTE*>(msg.data);
+        CNetPlayerInfo fresh;
+        fresh.Unpack(std::span<const uint8_t>(note->data, CNetPlayerInfo::kBlockSize));
+        fresh.m_PID = note->id;
+        auto take = [&](CNetPlayerInfo& entry) {
+            const std::string password = entry.m_Password;
+            const std::string path = entry.m_Path;
+            const uint32_t assistant = entry.m_Assistant;
+            entry = fresh;
+            entry.m_Password = password;
+            entry.m_Path = path;
+            entry.m_Assistant = assistant;
+        };
+        if (m_bSessionKind == kHost)
+        {
+            const int index = FindMember(note->id);
+            if (index >= 0)
+            {
+                CNetPlayerInfo& member = m_MemberArray[static_cast<std::size_t>(index)];
+                const bool sub = member.m_bPlayerTypeSub == CNetPlayerInfo::kSubAssistant ||
+                                 member.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher ||
+                                 fresh.m_bPlayerTypeSub == CNetPlayerInfo::kSubAssistant ||
+                                 fresh.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher;
+                const bool player = member.m_bPlayerType == CNetPlayerInfo::kTypeHuman ||
+                                    member.m_bPlayerType == CNetPlayerInfo::kTypeComputer;
+                if (!sub && player)
+                    take(member);
+            }
+        }
+        if (CNetPlayerInfo* seat = FindSeat(note->id))
+            take(*seat);
+        for (CNetPlayerInfo& sub : m_SubPIArray)
+            if (sub.m_PID == note->id)
+                take(sub);
+        return ch;
+    }
+    case CVCMD_TIMEOUT:
+    case CVCMD_TIMEOUT2:
+    case CVCMD_TIMEOUT3:
+        return OnTimeout(msg, ch);
+    default:
+        return ch;
+    }
+}
+
+// ---- the entry handshake -----------------------------------------------------
+
+void CTvCom::SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt)
+{
+    RAND_bytes(entry.challenge.data(), static_cast<int>(entry.challenge.size()));
+    std::vector<uint8_t> block = Block(CVCMD_ENTRY, kEntrySize);
+    Put32(block, 24, m_bLobby ? 2 : 1);
+    block[28] = entry.registered ? 1 : 0;
+    std::memcpy(block.data() + 29, entry.challenge.data(), entry.challenge.size());
+    block[45] = attempt;
+    block[50] = m_fHRuleUse;
+    block[51] = m_fNoNewCC;
+    block[52] = m_fNoCharInfo;
+    block[53] = m_bLobby;
+    block[54] = static_cast<uint8_t>(kVersion & 0xFF);
+    block[55] = static_cast<uint8_t>(kVersion >> 8);
+    SendBlock(player, block, m_HostID);
+}
+
+void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
+{
+    CNetPlayerInfo info;
+    info.UnpackHead(std::span<const uint8_t>(data, CNetPlayerInfo::kBlockSize));
+    if (info.m_bPlayerType == 1 || info.m_bPlayerType == CNetPlayerInfo::kTypeComputer ||
+        info.m_bPlayerType == CNetPlayerInfo::kTypeProxy)
+        return;
+    info.UnpackRest(std::span<const uint8_t>(data, CNetPlayerInfo::kBlockSize));
+    info.m_PID = id;
+    uint32_t verdict = 0;
+    for (const CNetPlayerInfo& member : m_MemberArray)
+        if (member.m_Name == info.m_Name)
+            verdict = kVerdictNameInUse;
+    if (m_PauseState == 1)
+        verdict = kVerdictPauseNear;
+    CPendingEntry entry;
+    const std::string name = platform::ToUtf8(info.m_Name);
+    if (verdict == 0)
+    {
+        const int index = m_env.catalog ? m_env.catalog->Find(name) : -1;
+        if (index < 0)
+        {
+            if (m_fNoNewCC)
+                verdict = kVerdictNotRegistered;
+        }
+        else if (m_env.catalog->GetKind(index) == CCharCatalogEntry::kComputer)
+            verdict = kVerdictNameInUse;
+        else
+        {
+            CPdatDoc chara;
+            int kind = -1;
+            if (!OpenCharacterByName(name, chara, entry.path, kind))
+                verdict = kVerdictHostFailure;
+            else
+            {
+                entry.stored = chara.GetPassword();
+                entry.registered = !entry.stored.empty();
+                if (!entry.registered)
+                    entry.path.clear();
+            }
+        }
+    }
+    if (verdict == 0)
+    {
+        SendEntry(id, entry, 0);
+        info.m_Path.clear();
+        m_MemberArray.push_back(info);
+        m_Entries[id] = entry;
+    }
+    else
+        SendReject(id, verdict);
+    char line[96];
+    std::snprintf(line, sizeof line, " PID=%0x dwStatus=%d\n", id, static_cast<int>(verdict));
+    Log(1, info.m_Name + line);
+}
+
+uint32_t CTvCom::OnEntry(CVNETMSG& msg)
+{
+    if (msg.result == 1 || msg.result == 2)
+        return CVCMD_ENTRY;
+    if (m_HostID != 0 && msg.from != m_HostID)
+        return 0;
+    m_HostID = msg.from;
+    m_bLobby = Byte(msg, 53) ? 1 : m_bLobby;
+    const uint16_t version = static_cast<uint16_t>(Byte(msg, 54) | Byte(msg, 55) << 8);
+    if (version < kVersion)
+    {
+        msg.result = 4;
+        return CVCMD_ENTRY;
+    }
+    if (version > kVersion)
+    {
+        msg.result = 5;
+        return CVCMD_ENTRY;
+    }
+    const uint8_t attempt = Byte(msg, 45);
+    const bool registered = Byte(msg, 28) != 0;
+    uint8_t challenge[16] = {};
+    if (msg.data && msg.size >= 45)
+        std::memcpy(challenge, static_cast<const uint8_t*>(msg.data) + 29, sizeof challenge);
+    const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
+    auto fail = [&](uint32_t result) {
+        msg.result = result;
+        Status(kConnectFailed);
+        msg.phase = 1;
+        return static_cast<uint32_t>(CVCMD_ENTRY);
+    };
+
+    if (attempt == kEntryAccepted)
+    {
+        // The host took the password: on with the character.
+        const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
+        if (!lobby)
+            StoreLastPassword(m_Password);
+        CPdatDoc chara;
+        int kind = -1;
+        std::string path;
+        if (!lobby && !m_Password.empty() && OpenCharacterByName(ownName, chara, path, kind))
+        {
+            chara.SetPassword(m_Password);
+            if (!chara.SaveAs(path))
+                Box("ﾌｧｲﾙの読み込みに失敗しました。");
+            m_OwnCharaPath = path;
+        }
+        if (registered)
+        {
+            m_ExchangePhase = kExEntry;
+            RequestRecvUD(m_HostID, GetOwnId(), 1);
+            Status(kConnecting);
+        }
+        else
+        {
+            CPdatDoc own;
+            if (m_env.currentUser)
+                own = *m_env.currentUser;
+            own.SetCharaName(ownName);
+            own.SetUserChara(1);
+            if (!m_env.ui || !m_env.ui->EditProfile(own))
+                return fail(3);
+            own.SetCharaName(ownName);
+            own.SetPassword(m_Password);
+            own.SetRemote(1);
+            if (!SetUserData(GetOwnId(), own))
+                return fail(CVERR_FATAL);
+            m_ExchangePhase = kExEntry;
+            if (!RequestSendUD(m_HostID, GetOwnId(), 1))
+                return fail(CVERR_FATAL);
+            Status(kConnecting);
+        }
+        m_fHRuleUse = Byte(msg, 50);
+        m_fNoNewCC = Byte(msg, 51);
+        m_fNoCharInfo = Byte(msg, 52);
+        m_bDummy1 = m_bDummy2 = 255;
+        CVNETMSG flag;
+        InitMsg(flag);
+        SetSessionFlag(flag);
+        msg.phase = lobby ? 2 : 0;
+        return CVCMD_ENTRY;
+    }
+
+    // The host asks for the password: prove it without sending it.
+    uint32_t status = 1;
+    std::string proofPassword;
+    std::string sendPassword; // a new or changed password, inside the sealed channel only
+    const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
+    if (lobby)
+    {
+        proofPassword = m_Password;
+        sendPassword = m_NewPassword != m_Password ? m_NewPassword : std::string();
+        status = 2;
+    }
+    else if (!registered)
+    {
+        auto typed = m_env.ui ? m_env.ui->NewPassword(ownName, m_Password) : std::nullopt;
+        if (!typed)
+            return fail(3);
+        m_Password = m_NewPassword = *typed;
+        sendPassword = *typed;
+        status = 0;
+    }
+    else
+    {
+        std::optional<std::string> typed;
+        if (attempt > 0)
+        {
+            // The last proof was wrong: say so, then ask again.
+            if (!m_env.ui || !m_env.ui->InvalidPassword(ownName))
+                return fail(3);
+            typed = m_env.ui->RegisteredPassword(ownName);
+            if (!typed)
+                return fail(3);
+            m_Password = m_NewPassword = *typed;
+        }
+        else if (m_Password.empty())
+        {
+            typed = m_env.ui ? m_env.ui->RegisteredPassword(ownName) : std::nullopt;
+            if (!typed)
+                return fail(3);
+            m_Password = m_NewPassword = *typed;
+        }
+        proofPassword = m_Password;
+        if (m_NewPassword != m_Password)
+        {
+            sendPassword = m_NewPassword;
+        }
+        status = 0;
+    }
+    std::vector<uint8_t> res = Block(CVCMD_ENTRY_RES, kEntryResSize);
+    Put32(res, 24, status);
+    std::string field = sendPassword.substr(0, kEntryPasswordField - 1);
+    if (!field.empty())
+        ScrambleString(field);
+    std::memcpy(res.data() + 28, field.data(), std::min(field.size(), kEntryPasswordField - 1));
+    if (registered)
+    {
+        const auto proof = EntryProof(proofPassword, challenge, GetOwnId());
+        res[46] = 1;
+        std::memcpy(res.data() + 48, proof.data(), proof.size());
+    }
+    if (!SendBlock(0, res))
+        return fail(CVERR_FATAL);
+    // A changed password is the one from now on once the host takes it.
+    if (!sendPassword.empty())
+        m_Password = sendPassword;
+    Status(kConnecting);
+    return 0;
+}
+
+uint32_t CTvCom::OnEntryRes(CVNETMSG& msg)
+{
+    if (m_bSessionKind != kHost)
+        return 0;
+    auto pending = m_Entries.find(msg.from);
+    if (pending == m_Entries.end())
+        return 0;
+    CPendingEntry& entry = pending->second;
+    const uint32_t clientStatus = At(msg, 24);
+    if (clientStatus == 1)
+    {
+        m_Entries.erase(pending);
+        return CVCMD_ENTRY_RES;
+    }
+    std::string received = Text(msg, 28, kEntryPasswordField);
+    if (!received.empty())
+        UnscrambleString(received);
+    uint32_t status = 0;
+    CNetPlayerInfo info;
+    if (!GetPlayerInfo(msg.from, info))
+        status = 7;
+    // The lobby's word counts only when this host was lobby-launched too.
+    const bool lobbyTrusted = clientStatus == 2 && m_bLobby;
+    if (status == 0 && entry.registered && !lobbyTrusted)
+    {
+        uint8_t proof[32] = {};
+        if (msg.data && msg.size >= 80 && Byte(msg, 46) == 1)
+            std::memcpy(proof, static_cast<const uint8_t*>(msg.data) + 48, sizeof proof);
+        const auto expected = EntryProof(entry.stored, entry.challenge.data(), msg.from);
+        if (CRYPTO_memcmp(proof, expected.data(), expected.size()) != 0)
+        {
+            ++entry.attempts;
+            if (entry.attempts >= kMaxEntryAttempts)
+            {
+                SendReject(msg.from, kVerdictPassword);
+                RemoveMember(msg.from);
+                m_Entries.erase(pending);
+                return CVCMD_ENTRY_RES;
+            }
+            SendEntry(msg.from, entry, static_cast<uint8_t>(entry.attempts));
+            return CVCMD_ENTRY_RES;
+        }
+    }
+    std::string password = entry.registered ? entry.stored : received;
+    if (entry.registered && !received.empty())
+        password = received;
+    std::string path;
+    if (status == 0 && entry.registered && !entry.path.empty())
+    {
+        CPdatDoc chara;
+        if (!chara.OpenChara(entry.path, 1, 0))
+            status = 7;
+        else
+        {
+            if (!password.empty())
+                chara.SetPassword(password);
+            chara.SetRemote(1);
+            path = entry.path;
+            if (!SaveCharacter(chara, path) || !SetUserData(msg.from, chara))
+                status = 7;
+        }
+    }
+    const int index = FindMember(msg.from);
+    if (status == 0 && index >= 0)
+    {
+        m_MemberArray[static_cast<std::size_t>(index)].m_Password = password.substr(0, 16);
+        m_MemberArray[static_cast<std::size_t>(index)].m_Path = path;
+        SendEntry(msg.from, entry, kEntryAccepted);
+    }
+    else
+    {
+        SendReject(msg.from, status ? status : 1);
+        RemoveMember(msg.from);
+    }
+    m_Entries.erase(pending);
+    return CVCMD_ENTRY_RES;
+}
+
+// ---- groups --------------------------------------------------------------------
+
+uint32_t CTvCom::OnMasterRes(CVNETMSG& msg)
+{
+    m_RequestPending = 0;
+    const uint32_t answer = At(msg, 44);
+    const uint32_t count = std::min<uint32_t>(At(msg, 40), 4);
+    switch (answer)
+    {
+    case 1:
+        Box("他のプレイヤーが選択中です。\nしばらく待ってからもう一度「マスターに設定」を選択してください。");
+        break;
+    case 2:
+        Box("既にゲームが開始されています。\n新しいゲームを始めることはできません。");
+        break;
+    case 3:
+    {
+        uint32_t ids[4] = {};
+        for (uint32_t i = 0; i < count; ++i)
+            ids[i] = At(msg, 60 + 4 * i);
+        if (count > 0 && ReadGamePlayers(ids, count))
+        {
+            m_LastGroupID = m_CurGroupID = At(msg, 52);
+            m_MasterID = At(msg, 56);
+            if (ConfirmMaster(msg, 3))
+                return CVCMD_MASTER_RES;
+        }
+        else
+        {
+            ShowNotice("プレイヤー情報の取得／設定に失敗しました。\nもう一度、他のプレイヤーを選択してください");
+            ConfirmMaster(msg, 9);
+        }
+        break;
+    }
+    case 4:
+        ResetGroupState();
+        Status(kLobbyHint);
+        break;
+    case 5:
+        ResetGroupState();
+        Box("規定時間内に選択処理が完了しませんでした。\nもう一度「マスターに設定」を選択してください。");
+        Status(kLobbyHint);
+        break;
+    case 6:
+        Box("接続を完了していないプレイヤーがいます。\nプレイヤーの接続完了を待つか、他のプレイヤーを選択してください。");
+        break;
+    case 8:
+        Box("選択したプレイヤーは既に接続解除されています。\nもう一度「マスターに設定」を選択して他のプレイヤーを選択してください。");
+        break;
+    case 9:
+        Box("致命的なエラーが発生しました。\nもう一度「マスターに設定」を選択するか、他のプレイヤーを選択してください。");
+        break;
+    case 11:
+        ReturnToLobby();
+        Box("システムメッセージを規定時間内に受信しませんでした。\nもう一度「マスターに設定」を選択してください。");
+        Status(kLobbyHint);
+        break;
+    default:
+        break;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t id = At(msg, 60 + 4 * i);
+        if (id == 0 || id == GetOwnId())
+            continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "RejectPlayer PIDArray.PID[%d] = %08x\n", static_cast<int>(i), id);
+        Log(1, line);
+        SendReject(id, 8);
+    }
+    ReturnToLobby();
+    return CVCMD_MASTER_RES;
+}
+
+uint32_t CTvCom::OnWatch(CVNETMSG& msg)
+{
+    uint32_t status = 6;
+    const uint32_t player = At(msg, 32);
+    if (At(msg, 28) == m_CurGroupID && m_CurGroupID != 0)
+    {
+        CNetPlayerInfo info;
+        if (GetPlayerInfo(msg.from, info))
+        {
+            info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
+            info.m_Owner = player;
+            m_SubPIArray.push_back(info);
+            status = 0;
+        }
+    }
+    std::vector<uint8_t> res = Block(CVCMD_WATCH_RES, 120);
+    Put32(res, 24, status);
+    Put32(res, 28, m_CurGroupID);
+    Put32(res, 32, player);
+    Put32(res, 36, static_cast<uint32_t>(m_nGamePlayers));
+    Put32(res, 40, static_cast<uint32_t>(m_nCompPlayers));
+    Put32(res, 44, msg.from);
+    Put32(res, 48, m_MasterID);
+    cmdblock::PutSeats(res, 52, 68, m_CPIArray);
+    const uint32_t ok = SendBlock(status == 0 ? m_CurGroupID : msg.from, res);
+    if (!ok || status != 0)
+    {
+        RemoveSub(msg.from);
+        return 0;
+    }
+    return CVCMD_WATCH;
+}
+
+uint32_t CTvCom::OnWatchRes(CVNETMSG& msg)
+{
+    m_RequestPending = 0;
+    const uint32_t status = At(msg, 24);
+    const uint32_t spectator = At(msg, 44);
+    if (status != 0)
+    {
+        if (spectator == GetOwnId())
+        {
+            m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
+            m_OwnPInfo.m_Owner = 0;
+            if (status == 1 || status == 6)
+            {
+                Box("致命的なエラーが発生しました。接続を解除します。");
+                Disconnect();
+            }
+            else if (status == 2)
+                Box("観戦が拒否されました。他のグループを選んでください。");
+            else if (status == 4)
+                Box("選択したグループは現在、観戦不可能です。他のグループを選択するか、しばらくたってからもう一度選択してください。");
+        }
+        return 0;
+    }
+    CNetPlayerInfo info;
+    if (GetPlayerInfo(spectator, info))
+    {
+        info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
+        info.m_Owner = At(msg, 32);
+        if (spectator != GetOwnId())
+        {
+            RemoveSub(spectator);
+            m_SubPIArray.push_back(info);
+        }
+    }
+    if (spectator == GetOwnId())
+    {
+        uint32_t ids[4] = {};
+        const uint32_t count = std::min<uint32_t>(At(msg, 36), 4);
+        for (uint32_t i = 0; i < count; ++i)
+            ids[i] = At(msg, 52 + 4 * i);
+        if (msg.size >= 120 && ReadGamePlayers(ids, count))
+        {
+            m_LastGroupID = m_CurGroupID = At(msg, 28);
+            m_MasterID = At(msg, 48);
+            m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
+            m_OwnPInfo.m_Owner = At(msg, 32);
+            CopySeatRecords(static_cast<const uint8_t*>(msg.data) + 68, 4);
+        }
+        else
+        {
+            Box("グループ内のプレイヤー情報の取得に失敗しました。接続を解除します。");
+            Disconnect();
+            m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
+            m_OwnPInfo.m_Owner = 0;
+        }
+    }
+    else if (IsMaster(GetOwnId()))
+        msg.from = spectator;
+    return CVCMD_WATCH_RES;
+}
+
+uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
+{
+    if (ch == CVCMD_AGENT)
+    {
+        if (m_bSessionKind == kHost && msg.to == m_HostID)
+        {
+            if (At(msg, 24) != 0)
+                return 0;
+            CNetPlayerInfo proxy;
+            const uint32_t proxyId = At(msg, 32);
+            RemoveMember(At(msg, 28));
+            if (GetPlayerInfo(proxyId, proxy) && FindMember(proxyId) < 0)
+            {
+                proxy.m_bPlayerType = CNetPlayerInfo::kTypeProxy;
+                m_MemberArray.push_back(proxy);
+            }
+            return 0;
+        }
+        if (m_bSessionKind == kHost && msg.to != m_HostID && msg.to != GetOwnId())
+            return 0;
+        if (IsMaster(GetOwnId()))
+            return 0;
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "CTvCom::CVCMD_AGENT_RES受付 PIDPhantom=%08x, PIDAgent=%08x, dwReason=%d )\n",
+                  At(msg, 28), At(msg, 32), static_cast<int>(At(msg, 24)));
+    Log(1, line);
+    const uint32_t reason = At(msg, 24);
+    if (reason == 0 || reason == 3)
+    {
+        if (CNetPlayerInfo* seat = FindSeat(At(msg, 28)))
+        {
+            seat->m_PID = At(msg, 32);
+            seat->m_bPlayerType = CNetPlayerInfo::kTypeProxy;
+            seat->m_bConnected = 1;
+        }
+        else
+            PutMsg32(msg, 24, 1);
+    }
+    return ch;
+}
+
+// ---- character exchange --------------------------------------------------------
+
+void CTvCom::ExchangeFailure(uint32_t result)
+{
+    (void)result;
+    switch (m_ExchangePhase)
+    {
+    case kExEntry:
+        Box("プレイヤー情報の交換に失敗しました。接続を解除します。");
+        break;
+    default:
+        Box("プレイヤー情報の交換に失敗しました。");
+        ReturnToLobby();
+        break;
+    }
+    m_ExchangePhase = kExNone;
+}
+
+uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg)
+{
+    if (At(msg, 36) != 1)
+    {
+        ExchangeFailure(At(msg, 36));
+        return CVCMD_RECVUD_RES;
+    }
+    switch (m_ExchangePhase)
+    {
+    case kExEntry:
+        m_ExchangePhase = kExNone;
+        Status(kLobbyHint);
+        return CVCMD_RECVUD_RES;
+    case kExMasterRecv:
+        if (CountOtherHumans() == 0 || m_fNoCharInfo)
+        {
+            if (!SendGameStart())
+                ReturnToLobby();
+            m_ExchangePhase = kExNone;
+        }
+        else
+        {
+            Status(kSending);
+            m_ExchangePhase = kExMasterSend;
+            if (!RequestSendUD(m_CurGroupID, m_CurGroupID, 0))
+            {
+                ReturnToLobby();
+                m_ExchangePhase = kExNone;
+            }
+        }
+        return 0;
+    case kExMasterSend:
+    case kExMemberFirst:
+    case kExMemberSecond:
+        return 0;
+    default:
+        return CVCMD_RECVUD_RES;
+    }
+}
+
+uint32_t CTvCom::OnSendUD(CVNETMSG& msg)
+{
+    if (msg.phase == 0)
+    {
+        if (!IsMaster(GetOwnId()))
+        {
+            m_GameStartPending = 1;
+            return CVCMD_SENDUD;
+        }
+        return 0;
+    }
+    if (m_bSessionKind != kHost)
+        return 0;
+    // A host storing a player's character: only the sender's own, as the
+    // library stamped it.
+    const uint32_t sender = At(msg, 24);
+    uint32_t result = 7;
+    const int index = sender == msg.from ? FindMember(sender) : -1;
+    if (index >= 0)
+    {
+        CNetPlayerInfo& member = m_MemberArray[static_cast<std::size_t>(index)];
+        if (member.m_bPlayerType == CNetPlayerInfo::kTypeProxy)
+            result = 1;
+        else
+        {
+            CPdatDoc chara;
+            if (GetUserData(sender, chara))
+            {
+                const bool human = member.m_bPlayerType == CNetPlayerInfo::kTypeHuman;
+                // The name is the one the player joined with.
+                chara.SetCharaName(platform::ToUtf8(member.m_Name));
+                if (human)
+                {
+                    chara.SetUserChara(1);
+                    chara.SetRemote(1);
+                    chara.SetPassword(member.m_Password);
+                }
+                std::string path = member.m_Path;
+                if (SaveCharacter(chara, path))
+                {
+                    member.m_Path = path;
+                    result = 1;
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, 44);
+    Put32(res, 24, sender);
+    if (msg.size >= 34)
+        std::memcpy(res.data() + 32, static_cast<const uint8_t*>(msg.data) + 32, 2);
+    Put32(res, 36, result);
+    SendBlock(msg.from, res);
+    return 0;
+}
+
+uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg)
+{
+    if (At(msg, 36) != 1)
+    {
+        ExchangeFailure(At(msg, 36));
+        return CVCMD_SENDUD_RES;
+    }
+    switch (m_ExchangePhase)
+    {
+    case kExMasterSend:
+        if (!SendGameStart())
+            ReturnToLobby();
+        m_ExchangePhase = kExNone;
+        return 0;
+    case kExMemberFirst:
+        if (CountOtherHumans() > 0)
+        {
+            Status(kSending);
+            m_ExchangePhase = kExMemberSecond;
+            if (!RequestSendUD(m_CurGroupID, m_CurGroupID, 0))
+            {
+                ReturnToLobby();
+                m_ExchangePhase = kExNone;
+            }
+            return 0;
+        }
+        m_ExchangePhase = kExNone;
+        return CVCMD_SENDUD_RES;
+    case kExEntry:
+        m_ExchangePhase = kExNone;
+        Status(kLobbyHint);
+        return CVCMD_SENDUD_RES;
+    case kExMemberSecond:
+        m_GameStartPending = 1;
+        m_ExchangePhase = kExNone;
+        return CVCMD_SENDUD_RES;
+    default:
+        return 0;
+    }
+}
+
+// ---- players leaving -----------------------------------------------------------
+
+uint32_t CTvCom::EndStep(CVNETMSG& msg, uint32_t p, uint32_t ch)
+{
+    msg.from = p;
+    if (IsHumanSeat(p))
+        msg.phase = 8;
+    return ch;
+}
+
+uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg)
+{
+    UpdateHostInfo();
+    const uint32_t p = At(msg, 8);
+    m_Entries.erase(p);
+    if (m_bSessionKind == kHost)
+        RemoveMember(p);
+    if (msg.to != GetOwnId())
+        return 0;
+    if (p == m_HostID)
+    {
+        msg.from = p;
+        if (IsMaster(GetOwnId()))
+            DeleteCurrentGroup();
+        return CVCMD_DELPLAYER;
+    }
+    if (IsMaster(p))
+    {
+        ClearSeat(msg, p);
+        DeleteCurrentGroup();
+        return CVCMD_DELPLAYER;
+    }
+    CVNETMSG scratch = msg;
+    if (RemoveSubPlayer(scratch, p))
+        return 0;
+    if (m_bSessionKind == kHost && m_bLobby)
+        return CVCMD_DELPLAYER;
+    if (IsSeatPlayer(p))
+    {
+        if (p != GetOwnId())
+            return EndStep(msg, p, CVCMD_DELPLAYER);
+        msg.from = p;
+        return CVCMD_DELPLAYER;
+    }
+    if (p != GetOwnId())
+        return 0;
+    msg.from = p;
+    return CVCMD_DELPLAYER;
+}
+
+uint32_t CTvCom::OnDelMember(CVNETMSG& msg)
+{
+    if (msg.to != GetOwnId())
+        return 0;
+    const uint32_t p = At(msg, 8);
+    if (IsMaster(p))
+    {
+        if (m_CurGroupID)
+        {
+            DeleteCurrentGroup();
+            ResetGroupState();
+        }
+        Status("マスタープレイヤーがグループから削除されました。");
+        return CVCMD_DELMEMBER;
+    }
+    CVNETMSG found = msg;
+    if (RemoveSubPlayer(found, p))
+    {
+        msg.from = p;
+        msg.phase = found.phase;
+        if (found.phase == CNetPlayerInfo::kSubAssistant)
+            return 0;
+        if (found.phase == CNetPlayerInfo::kSubWatcher)
+        {
+            if (!IsMaster(GetOwnId()) || !msg.data || msg.size < 36)
+                return 0;
+            auto* bytes = static_cast<uint8_t*>(msg.data);
+            std::memset(bytes, 0, 36);
+            const uint32_t code = CVCMD_WATCHEND;
+            std::memcpy(bytes, &code, 4);
+            std::memcpy(bytes + 28, &m_CurGroupID, 4);
+            msg.size = 36;
+            return CVCMD_WATCHEND;
+        }
+        return CVCMD_DELMEMBER;
+    }
+    if (IsSeatPlayer(p))
+        return EndStep(msg, p, CVCMD_DELMEMBER);
+    return 0;
+}
+
+uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
+{
+    if (GetOwnId() == 0)
+        return ch;
+    switch (msg.phase)
+    {
+    case 0:
+    case 2:
+        Log(1, "TvCom::CVPH_ENTRY_WAITでCVCMD_TIMEOUT受付\n");
+        return ch;
+    case 3:
+        Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除してください。");
+        return 0;
+    case 4:
+        DeleteCurrentGroup();
+        Box("選択したプレイヤーからの応答がありません。\nいったんマスターグループを解除します。");
+        return 0;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 16:
+    case 17:
+        if (msg.from != 0)
+        {
+            std::string name;
+            if (const CNetPlayerInfo* seat = FindSeat(msg.from))
+                name = platform::ToUtf8(seat->m_Name);
+            char text[256];
+            std::snprintf(text, sizeof text, "プレイヤー[%s]からの応答がありません。\nゲームを中止します。", name.c_str());
+            ShowNotice(text);
+            CVNETMSG remove;
+            InitMsg(remove);
+            remove.from = msg.from;
+            remove.to = m_CurGroupID;
+            remove.phase = 2;
+            CCom::RemoveMember(remove);
+        }
+        else
+            ShowNotice("ネットワークシステムからの応答がありません。\nゲームを中止します。");
+        if (IsMaster(GetOwnId()))
+            ReturnToLobby();
+        return ch;
+    case 13:
+        Box("サブプレイヤー選択要求に対して応答がありません。\nもう一度選択要求するか、いったん接続を解除してください。");
+        return 0;
+    case 14:
+        Box("観戦要求に対して応答がありません。\nもう一度観戦要求を行うか、または別のグループを選択してください。");
+        return 0;
+    case 15:
+        Box("観戦解除が正しく行われませんでした。\nいったん接続を解除してください。");
+        return 0;
+    case 18:
+    case 19:
+        return 0;
+    default:
+        Log(1, "TvCom::CVCMD_TIMEOUT受付時のフェーズが不正\n");
+        return ch;
+    }
+}

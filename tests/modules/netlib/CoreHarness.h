@@ -1,0 +1,340 @@
+#pragma once
+
+#include "modules/netlib/CvNet.h"
+#include "modules/netlib/NetCore.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nettest
+{
+// A TCP port on 127.0.0.1 that nobody listens on right now.
+inline uint32_t FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+struct CNote
+{
+    uint32_t code = 0;
+    uint32_t from = 0;
+    uint32_t to = 0;
+    uint32_t result = 0;
+    uint32_t phase = 0;
+    std::vector<uint8_t> block;
+
+    uint32_t At(std::size_t off) const
+    {
+        if (off + 4 > block.size())
+            return 0;
+        uint32_t v = 0;
+        std::memcpy(&v, block.data() + off, 4);
+        return v;
+    }
+};
+
+inline std::vector<uint8_t> PlayerData(uint8_t type)
+{
+    std::vector<uint8_t> d(CVNET_PLAYER_DATA_SIZE, 0);
+    d[0] = 1;
+    d[1] = type;
+    d[2] = 9;
+    return d;
+}
+
+// One core with the calls the tests make of it.
+class CCoreHarness
+{
+public:
+    explicit CCoreHarness(uint32_t port) : m_port(port) {}
+
+    netlib::CNetCore core;
+
+    bool Open(CVNET_CHOOSER chooser = nullptr, void* context = nullptr)
+    {
+        CVNET_OPEN block{};
+        block.receiveSize = CVNET_RECV_BUFFER_SIZE;
+        block.one = 1;
+        block.chooser = chooser;
+        block.chooserContext = context;
+        block.port = m_port;
+        block.loopbackOnly = 1;
+        CVNETMSG msg{};
+        msg.data = &block;
+        msg.size = sizeof block;
+        return core.Open(&msg) == 1;
+    }
+
+    uint32_t Host(uint32_t noComMs = 5000)
+    {
+        uint8_t info[28] = {1, 5};
+        CVNET_HOST host{};
+        host.sessionName = "host";
+        host.maxPlayers = 16;
+        host.noComTime = noComMs;
+        host.searchTime = 2000;
+        host.groupName = "free";
+        host.groupComment = "free";
+        host.groupInfo = info;
+        host.groupInfoSize = 28;
+        CVNETMSG msg{};
+        msg.data = &host;
+        msg.size = sizeof host;
+        if (!core.Request(CVREQ_CREATE, &msg))
+            return 0;
+        hostGroup = info[4] | info[5] << 8 | info[6] << 16 | static_cast<uint32_t>(info[7]) << 24;
+        return msg.from;
+    }
+
+    uint32_t AddComputer(const char* name)
+    {
+        uint8_t info[28] = {1, 6, 9};
+        const std::vector<uint8_t> data = PlayerData(3);
+        CVNET_COMPPLAYER comp{};
+        comp.groupName = "comp";
+        comp.groupComment = "comp";
+        comp.groupInfo = info;
+        comp.groupInfoSize = 28;
+        comp.name = name;
+        comp.comment = "computer";
+        comp.playerData = data.data();
+        comp.playerDataSize = 120;
+        CVNETMSG msg{};
+        msg.data = &comp;
+        msg.size = sizeof comp;
+        return core.Request(CVREQ_COMPPLAYER, &msg) ? msg.from : 0;
+    }
+
+    // Joins the host by name ("127.0.0.1:port") or, with an empty name, by search.
+    uint32_t Join(const char* name, const std::string& hostName, uint32_t noComMs = 5000, uint32_t* result = nullptr)
+    {
+        std::vector<uint8_t> data = PlayerData(2);
+        data[0] = 2;
+        CVNET_JOIN join{};
+        join.name = name;
+        join.comment = "client";
+        join.noComTime = noComMs;
+        join.searchTime = 2000;
+        join.password = "";
+        join.newPassword = "";
+        join.hostName = hostName.c_str();
+        join.playerData = data.data();
+        join.playerDataSize = 120;
+        CVNETMSG msg{};
+        msg.data = &join;
+        msg.size = sizeof join;
+        const uint32_t ok = core.Request(CVREQ_JOIN, &msg);
+        if (result)
+            *result = msg.result;
+        return ok ? msg.from : 0;
+    }
+
+    bool Send(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase = 0)
+    {
+        CVNETMSG msg{};
+        msg.from = from;
+        msg.to = to;
+        msg.data = block.data();
+        msg.size = static_cast<uint32_t>(block.size());
+        msg.phase = phase;
+        return core.Send(&msg) != 0;
+    }
+
+    // Takes notifications until one with the code arrives (the others are
+    // kept in seen), or nullopt after the time limit.
+    std::optional<CNote> WaitFor(uint32_t code, int ms = 5000,
+                                 const std::function<bool(const CNote&)>& match = nullptr)
+    {
+        for (auto it = pending.begin(); it != pending.end(); ++it)
+            if (it->code == code && (!match || match(*it)))
+            {
+                CNote n = *it;
+                pending.erase(it);
+                return n;
+            }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            std::optional<CNote> n = Next();
+            if (!n)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if (n->code == code && (!match || match(*n)))
+                return n;
+            pending.push_back(*n);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<CNote> Next()
+    {
+        std::vector<uint8_t> buffer(CVNET_RECV_BUFFER_SIZE);
+        CVNETMSG msg{};
+        msg.data = buffer.data();
+        msg.size = static_cast<uint32_t>(buffer.size());
+        msg.phase = 8;
+        const uint32_t code = core.Progress(&msg);
+        if (code == 0)
+            return std::nullopt;
+        CNote n;
+        n.code = code;
+        n.from = msg.from;
+        n.to = msg.to;
+        n.result = msg.result;
+        n.phase = msg.phase;
+        n.block.assign(buffer.begin(), buffer.begin() + msg.size);
+        return n;
+    }
+
+    std::optional<CNote> RecvPacket()
+    {
+        std::vector<uint8_t> buffer(CVNET_RECV_BUFFER_SIZE);
+        CVNETMSG msg{};
+        msg.data = buffer.data();
+        msg.size = static_cast<uint32_t>(buffer.size());
+        msg.phase = 1;
+        if (!core.Recv(&msg))
+            return std::nullopt;
+        CNote n;
+        n.code = 41;
+        n.from = msg.from;
+        n.to = msg.to;
+        n.block.assign(buffer.begin(), buffer.begin() + msg.size);
+        return n;
+    }
+
+    uint32_t Attr(uint32_t code, CVNETMSG& msg) { return core.Attribute(code, &msg); }
+
+    uint32_t hostGroup = 0;
+    std::vector<CNote> pending;
+
+private:
+    uint32_t m_port;
+};
+
+// A relay on 127.0.0.1 between one client and the host that records every
+// byte passing in either direction.
+class CRelay
+{
+public:
+    explicit CRelay(uint32_t target) : m_target(target)
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(m_listen, 1);
+        socklen_t len = sizeof addr;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listen);
+    }
+
+    uint32_t Port() const { return m_port; }
+    std::vector<uint8_t> Captured()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_captured;
+    }
+
+private:
+    void Run()
+    {
+        pollfd p{m_listen, POLLIN, 0};
+        while (!m_stop && poll(&p, 1, 50) == 0)
+        {
+        }
+        if (m_stop)
+            return;
+        const int client = accept(m_listen, nullptr, nullptr);
+        const int host = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(m_target));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(host, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        {
+            close(client);
+            close(host);
+            return;
+        }
+        pollfd fds[2] = {{client, POLLIN, 0}, {host, POLLIN, 0}};
+        uint8_t buf[65536];
+        while (!m_stop)
+        {
+            if (poll(fds, 2, 50) <= 0)
+                continue;
+            for (int i = 0; i < 2; ++i)
+            {
+                if (!(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+                if (n <= 0)
+                {
+                    m_stop = true;
+                    break;
+                }
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_captured.insert(m_captured.end(), buf, buf + n);
+                }
+                ssize_t done = 0;
+                while (done < n)
+                {
+                    const ssize_t w = write(fds[1 - i].fd, buf + done, static_cast<std::size_t>(n - done));
+                    if (w <= 0)
+                        break;
+                    done += w;
+                }
+            }
+        }
+        close(client);
+        close(host);
+    }
+
+    uint32_t m_target;
+    uint32_t m_port = 0;
+    int m_listen = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<uint8_t> m_captured;
+};
+
+inline std::vector<uint8_t> Command(uint32_t code, std::size_t size)
+{
+    std::vector<uint8_t> b(size, 0);
+    std::memcpy(b.data(), &code, 4);
+    return b;
+}
+} // namespace nettest

@@ -1,0 +1,378 @@
+#include "modules/netlib/NetCore.h"
+#include "tests/modules/netlib/CoreHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using nettest::CCoreHarness;
+using nettest::CNote;
+using nettest::Command;
+
+namespace
+{
+struct CChoice
+{
+    std::vector<uint32_t> ids;
+    uint32_t verdict = 3;
+    std::vector<CVNET_CANDIDATE> offered;
+};
+
+uint32_t Choose(void* context, const CVNET_CANDIDATE* candidates, uint32_t count, uint32_t* chosen,
+                uint32_t* chosenCount)
+{
+    auto* choice = static_cast<CChoice*>(context);
+    choice->offered.assign(candidates, candidates + count);
+    *chosenCount = static_cast<uint32_t>(choice->ids.size());
+    for (std::size_t i = 0; i < choice->ids.size(); ++i)
+        chosen[i] = choice->ids[i];
+    return choice->verdict;
+}
+
+// A host with two computer players and two clients joined by name.
+class NetCoreSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        port = nettest::FreePort();
+        host = std::make_unique<CCoreHarness>(port);
+        a = std::make_unique<CCoreHarness>(port);
+        b = std::make_unique<CCoreHarness>(port);
+        ASSERT_TRUE(host->Open());
+        ASSERT_TRUE(a->Open(Choose, &choiceA));
+        ASSERT_TRUE(b->Open());
+        hostId = host->Host(NoComMs());
+        ASSERT_NE(hostId, 0u);
+        comp1 = host->AddComputer("comp1");
+        comp2 = host->AddComputer("comp2");
+        ASSERT_NE(comp1, 0u);
+        const std::string name = "127.0.0.1:" + std::to_string(port);
+        idA = a->Join("alice", name, NoComMs());
+        idB = b->Join("bob", name, NoComMs());
+        ASSERT_NE(idA, 0u);
+        ASSERT_NE(idB, 0u);
+        ASSERT_TRUE(host->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+        ASSERT_TRUE(a->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+    }
+
+    virtual uint32_t NoComMs() const { return 5000; }
+
+    // Alice forms a group with Bob; two computers fill the other seats.
+    uint32_t FormGroup()
+    {
+        choiceA.ids = {idB};
+        std::vector<uint8_t> info(28, 0);
+        CVNET_MASTER req{};
+        req.code = CVCMD_MASTER;
+        req.name = "alice";
+        req.comment = "client";
+        req.groupInfo = info.data();
+        req.groupInfoSize = 28;
+        req.four = 4;
+        CVNETMSG msg{};
+        msg.from = idA;
+        msg.data = &req;
+        msg.size = 60;
+        EXPECT_TRUE(a->core.Send(&msg));
+        EXPECT_EQ(req.answer, 0u);
+        auto res = a->WaitFor(CVCMD_MASTER_RES);
+        EXPECT_TRUE(res);
+        if (!res)
+            return 0;
+        EXPECT_EQ(res->At(44), 3u);
+        EXPECT_EQ(res->At(40), 4u);
+        EXPECT_EQ(res->At(56), idA);
+        EXPECT_EQ(res->At(60), idA);
+        EXPECT_EQ(res->At(64), idB);
+        const uint32_t group = res->At(52);
+        // The master confirms; the chosen player hears of it and the library
+        // collects its answer for the master.
+        std::vector<uint8_t> set = res->block;
+        std::memcpy(set.data(), &CVCMD_MASTER_SET_VALUE, 4);
+        EXPECT_TRUE(a->Send(idA, 0, set));
+        EXPECT_TRUE(b->WaitFor(CVCMD_MASTER_SET));
+        auto ans = a->WaitFor(CVCMD_MASTER_ANS);
+        EXPECT_TRUE(ans);
+        if (ans)
+        {
+            EXPECT_EQ(ans->At(24), 3u);
+        }
+        return group;
+    }
+
+    static constexpr uint32_t CVCMD_MASTER_SET_VALUE = CVCMD_MASTER_SET;
+
+    uint32_t port = 0;
+    std::unique_ptr<CCoreHarness> host;
+    std::unique_ptr<CCoreHarness> a;
+    std::unique_ptr<CCoreHarness> b;
+    CChoice choiceA;
+    uint32_t hostId = 0;
+    uint32_t comp1 = 0;
+    uint32_t comp2 = 0;
+    uint32_t idA = 0;
+    uint32_t idB = 0;
+};
+
+TEST_F(NetCoreSession, ClientsSeeTheWholeSessionInTheirQueries)
+{
+    for (CCoreHarness* side : {host.get(), a.get(), b.get()})
+    {
+        CVNETMSG msg{};
+        ASSERT_TRUE(side->Attr(CVATTR_PLAYERCOUNT, msg));
+        EXPECT_EQ(msg.size, 4u);
+        msg = {};
+        msg.phase = 2;
+        side->Attr(CVATTR_KINDPLAYERCOUNT, msg);
+        EXPECT_EQ(msg.size, 2u);
+        char name[72] = {};
+        msg = {};
+        msg.from = idB;
+        msg.data = name;
+        msg.size = sizeof name;
+        ASSERT_TRUE(side->Attr(CVATTR_PLAYERNAME, msg));
+        EXPECT_STREQ(name, "bob");
+        uint8_t data[120] = {};
+        msg = {};
+        msg.from = comp1;
+        msg.data = data;
+        msg.size = sizeof data;
+        ASSERT_TRUE(side->Attr(CVATTR_PLAYERDATA, msg));
+        EXPECT_EQ(data[1], 3);
+        msg = {};
+        msg.from = idA;
+        side->Attr(CVATTR_PLAYERGROUP, msg);
+        EXPECT_EQ(msg.to, host->hostGroup);
+    }
+}
+
+TEST_F(NetCoreSession, AClientCanSearchForTheHostOnLoopback)
+{
+    CCoreHarness c(port);
+    ASSERT_TRUE(c.Open());
+    const uint32_t id = c.Join("carol", "");
+    EXPECT_NE(id, 0u);
+    CVNETMSG msg{};
+    c.Attr(CVATTR_PLAYERCOUNT, msg);
+    EXPECT_EQ(msg.size, 5u);
+}
+
+TEST_F(NetCoreSession, JoiningAnAbsentHostFails)
+{
+    CCoreHarness c(nettest::FreePort());
+    ASSERT_TRUE(c.Open());
+    uint32_t result = 0;
+    EXPECT_EQ(c.Join("carol", "127.0.0.1:" + std::to_string(nettest::FreePort()), 5000, &result), 0u);
+    EXPECT_EQ(result, CVERR_NOTREACHED);
+    EXPECT_EQ(c.Join("carol", "127.0.0.1:notaport", 5000, &result), 0u);
+}
+
+TEST_F(NetCoreSession, AGroupFormsWithComputersAndItsSendsReachEveryMember)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    CVNETMSG msg{};
+    msg.to = group;
+    b->Attr(CVATTR_MEMBERCOUNT, msg);
+    EXPECT_EQ(msg.size, 4u);
+    msg = {};
+    msg.from = idB;
+    b->Attr(CVATTR_PLAYERGROUP, msg);
+    EXPECT_EQ(msg.to, group);
+
+    std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 40);
+    packet[24] = 7;
+    ASSERT_TRUE(b->Send(idB, group, packet, 1));
+    for (CCoreHarness* side : {a.get(), b.get()})
+    {
+        ASSERT_TRUE(side->WaitFor(CVCMD_GAMEPACKET));
+        auto p = side->RecvPacket();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->from, idB) << "the host stamps the true sender";
+        EXPECT_EQ(p->block[24], 7);
+    }
+    auto sent = b->WaitFor(CVCMD_GAMEPACKET_SENT);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->result, 0u);
+    EXPECT_FALSE(host->WaitFor(CVCMD_GAMEPACKET, 100)) << "the lobby host is no member";
+}
+
+TEST_F(NetCoreSession, ASendToNobodyIsReportedAsFailed)
+{
+    ASSERT_TRUE(a->Send(idA, 0x7FFFFFFF, Command(CVCMD_GAMEPACKET, 28), 1));
+    EXPECT_TRUE(a->WaitFor(CVCMD_SENDFAILED));
+}
+
+TEST_F(NetCoreSession, AThousandMessagesArriveInOrder)
+{
+    for (uint32_t i = 0; i < 1000; ++i)
+    {
+        std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 32);
+        std::memcpy(packet.data() + 28, &i, 4);
+        ASSERT_TRUE(a->Send(idA, idB, packet, 1));
+    }
+    for (uint32_t i = 0; i < 1000; ++i)
+    {
+        ASSERT_TRUE(b->WaitFor(CVCMD_GAMEPACKET)) << i;
+        auto p = b->RecvPacket();
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->At(28), i);
+    }
+    for (uint32_t i = 0; i < 1000; ++i)
+        ASSERT_TRUE(a->WaitFor(CVCMD_GAMEPACKET_SENT)) << i;
+}
+
+TEST_F(NetCoreSession, AKilledConnectionRemovesThePlayerFromGroupAndSession)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    b->core.KillConnections();
+    auto del = host->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; });
+    ASSERT_TRUE(del);
+    EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+    auto gone = a->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; });
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->to, idA);
+    auto lost = b->WaitFor(CVCMD_DELPLAYER);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->At(8), hostId) << "the client lost its host";
+}
+
+TEST_F(NetCoreSession, BreakingUpAGroupTellsItsMembers)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    std::vector<uint8_t> breakup = Command(CVCMD_BREAKUP, 24);
+    ASSERT_TRUE(b->Send(idB, 0, breakup));
+    EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
+    EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+}
+
+TEST_F(NetCoreSession, HostCommandsFromOtherPlayersNeverReachAClient)
+{
+    std::vector<uint8_t> entry = Command(CVCMD_ENTRY, 56);
+    ASSERT_TRUE(a->Send(idA, idB, entry));
+    std::vector<uint8_t> chat = Command(CVCMD_CHAT, 30);
+    ASSERT_TRUE(a->Send(idA, idB, chat));
+    ASSERT_TRUE(b->WaitFor(CVCMD_CHAT));
+    EXPECT_FALSE(b->WaitFor(CVCMD_ENTRY, 50));
+    ASSERT_TRUE(host->Send(0, idB, entry));
+    auto real = b->WaitFor(CVCMD_ENTRY);
+    ASSERT_TRUE(real);
+    EXPECT_EQ(real->from, hostId);
+}
+
+TEST_F(NetCoreSession, PlayerDataTravelsWithoutItsPassword)
+{
+    std::vector<uint8_t> data = nettest::PlayerData(2);
+    std::memcpy(data.data() + 12, "secret", 6);
+    data[36] = 'x';
+    CVNETMSG msg{};
+    msg.from = idA;
+    msg.data = data.data();
+    msg.size = 120;
+    ASSERT_TRUE(a->Attr(CVATTR_SETPLAYERDATA, msg));
+    auto note = host->WaitFor(CVCMD_SETPLAYERDATA, 5000, [&](const CNote& n) { return n.At(8) == idA; });
+    ASSERT_TRUE(note);
+    const auto* pn = reinterpret_cast<const CVNET_PLAYERNOTE*>(note->block.data());
+    EXPECT_EQ(pn->data[36], 'x');
+    for (int i = 12; i < 28; ++i)
+        EXPECT_EQ(pn->data[i], 0) << i;
+    // Nobody sets another player's data.
+    msg.from = idB;
+    EXPECT_FALSE(a->Attr(CVATTR_SETPLAYERDATA, msg));
+}
+
+TEST_F(NetCoreSession, UserDataGoesToTheHostAndBackOnlyAsTheSendersOwn)
+{
+    std::vector<uint8_t> record(CVNET_USER_DATA_SHORT_SIZE, 0x5A);
+    CVNETMSG msg{};
+    msg.from = idA;
+    msg.data = record.data();
+    msg.size = static_cast<uint32_t>(record.size());
+    ASSERT_TRUE(a->Attr(CVATTR_WRITEUSERDATA, msg));
+    msg.from = idB;
+    EXPECT_FALSE(a->Attr(CVATTR_WRITEUSERDATA, msg)) << "a client writes only its own record";
+    std::vector<uint8_t> send = Command(CVCMD_SENDUD, CVNET_USER_DATA_BLOCK_SIZE);
+    std::memcpy(send.data() + 24, &idB, 4); // a false claim: the host stores it as Alice's
+    ASSERT_TRUE(a->Send(idA, hostId, send));
+    auto got = host->WaitFor(CVCMD_SENDUD);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->At(24), idA);
+    EXPECT_NE(got->phase, 0u);
+    std::vector<uint8_t> out(CVNET_USER_DATA_SIZE);
+    msg = {};
+    msg.from = idA;
+    msg.data = out.data();
+    msg.size = static_cast<uint32_t>(out.size());
+    ASSERT_TRUE(host->Attr(CVATTR_READUSERDATA, msg));
+    EXPECT_EQ(msg.size, record.size());
+    msg.from = idB;
+    msg.size = static_cast<uint32_t>(out.size());
+    EXPECT_FALSE(host->Attr(CVATTR_READUSERDATA, msg));
+
+    // Bob asks for Alice's record.
+    std::vector<uint8_t> recv = Command(CVCMD_RECVUD, CVNET_USER_DATA_BLOCK_SIZE);
+    std::memcpy(recv.data() + 24, &idA, 4);
+    ASSERT_TRUE(b->Send(idB, 0, recv));
+    auto res = b->WaitFor(CVCMD_RECVUD_RES);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->At(36), 1u);
+    msg.from = idA;
+    msg.size = static_cast<uint32_t>(out.size());
+    ASSERT_TRUE(b->Attr(CVATTR_READUSERDATA, msg));
+    EXPECT_EQ(out[100], 0x5A);
+}
+
+class NetCoreTimeout : public NetCoreSession
+{
+protected:
+    uint32_t NoComMs() const override { return 400; }
+};
+
+TEST_F(NetCoreTimeout, ASilentPeerIsDroppedAfterTheNoCommunicationTime)
+{
+    b->core.SetSilent(true);
+    EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+    // Alice, still talking, stays.
+    CVNETMSG msg{};
+    host->Attr(CVATTR_PLAYERCOUNT, msg);
+    EXPECT_EQ(msg.size, 3u);
+}
+
+TEST(NetCoreFrames, BadFramesCloseTheConnection)
+{
+    struct Case
+    {
+        const char* why;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> unopenable = {40, 0, 0, 0};
+    unopenable.resize(44, 0xA5);
+    const std::vector<Case> cases = {
+        {"a length over the cap", {0xFF, 0xFF, 0x00, 0x00}},
+        {"a length shorter than the tag", {0x04, 0x00, 0x00, 0x00, 1, 2, 3, 4}},
+        {"a frame that fails to open", unopenable},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const uint32_t port = nettest::FreePort();
+        CCoreHarness host(port);
+        CCoreHarness client(port);
+        ASSERT_TRUE(host.Open());
+        ASSERT_TRUE(client.Open());
+        ASSERT_NE(host.Host(), 0u);
+        const uint32_t id = client.Join("victim", "127.0.0.1:" + std::to_string(port));
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(host.WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == id; }));
+        host.core.InjectRawToFirstClient(c.bytes);
+        EXPECT_TRUE(host.WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == id; }));
+        EXPECT_TRUE(client.WaitFor(CVCMD_DELPLAYER));
+    }
+}
+} // namespace

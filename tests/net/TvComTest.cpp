@@ -1,0 +1,353 @@
+#include "net/TvCom.h"
+
+#include "app/AppSettings.h"
+#include "app/Profile.h"
+#include "characters/Scrambler.h"
+#include "tests/net/SessionHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+using nettest::CMachine;
+using nettest::PumpUntil;
+
+namespace
+{
+// A lobby host without its own player, with two computer characters; the
+// guests come and go per test.
+class TvComSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        port = nettest::FreePort();
+        host = std::make_unique<CMachine>("host", port);
+        host->SaveChara("Comp1", true);
+        host->SaveChara("Comp2", true);
+        host->SaveChara("Comp3", true);
+        host->SaveChara("Alice", false, "abc123");
+        host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+        host->settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 0);
+        ASSERT_TRUE(host->Host());
+    }
+
+    std::unique_ptr<CMachine> Guest(const std::string& name)
+    {
+        auto m = std::make_unique<CMachine>(name, port);
+        m->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+        m->settings.WriteInt(regkey::SectionKey("Net"), "PassSave", 1);
+        return m;
+    }
+
+    // Joins and runs the entry to its end: the code that ended it (48 or 50
+    // entered, 18 refused, 19 failed).
+    uint32_t Enter(CMachine& guest, const std::string& name, const std::string& password,
+                   const std::string& newPassword = {})
+    {
+        if (!guest.Join(name, password, newPassword))
+            return 0;
+        uint32_t end = 0;
+        PumpUntil({host.get(), &guest}, [&] {
+            for (const nettest::CNote& n : guest.seen)
+                if (n.code == CVCMD_RECVUD_RES || n.code == CVCMD_SENDUD_RES || n.code == CVCMD_REJECT ||
+                    (n.code == CVCMD_ENTRY && (n.result != 0 || n.phase == 1)))
+                {
+                    end = n.code;
+                    return true;
+                }
+            return false;
+        });
+        return end;
+    }
+
+    std::string HostPasswordOf(const std::string& name)
+    {
+        CPdatDoc doc;
+        std::string path;
+        host->catalog.GetFilePath(path, name);
+        if (path.empty() || !doc.OpenChara(path, 1, 0))
+            return "<none>";
+        return doc.GetPassword();
+    }
+
+    uint32_t port = 0;
+    std::unique_ptr<CMachine> host;
+};
+
+TEST_F(TvComSession, ANewPlayerChoosesAPasswordAndTheHostKeepsItsCharacter)
+{
+    auto guest = Guest("bob");
+    guest->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*guest, "Bob", ""), CVCMD_SENDUD_RES);
+    EXPECT_EQ(guest->Seen(CVCMD_SENDUD_RES)->At(36), 1u);
+    EXPECT_EQ(guest->ui.dialogs, (std::vector<std::string>{"262", "190"}));
+    EXPECT_TRUE(host->catalog.Contains("Bob"));
+    EXPECT_EQ(HostPasswordOf("Bob"), "Bob42");
+    // The last password is kept sealed and, with PassSave 1, comes back.
+    std::string last = CAppSettings::LoadLastUserPass(guest->settings, *guest->protector, "");
+    UnscrambleString(last);
+    EXPECT_EQ(last, "Bob42");
+}
+
+TEST_F(TvComSession, TheRightPasswordEntersWithoutADialog)
+{
+    auto guest = Guest("alice");
+    ASSERT_EQ(Enter(*guest, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    EXPECT_EQ(guest->Seen(CVCMD_RECVUD_RES)->At(36), 1u);
+    EXPECT_TRUE(guest->ui.dialogs.empty());
+    EXPECT_EQ(guest->com->GetHostId(), host->com->GetHostId());
+    EXPECT_GE(host->com->FindMember(guest->com->GetOwnId()), 0);
+}
+
+TEST_F(TvComSession, AChangedPasswordReplacesTheStoredOne)
+{
+    auto guest = Guest("alice");
+    ASSERT_EQ(Enter(*guest, "Alice", "abc123", "xyz789"), CVCMD_RECVUD_RES);
+    EXPECT_EQ(HostPasswordOf("Alice"), "xyz789");
+}
+
+TEST_F(TvComSession, AWrongPasswordIsAskedTwiceMoreThenRefused)
+{
+    auto guest = Guest("alice");
+    guest->ui.retryAnswers = {true, true};
+    guest->ui.registeredPasswords = {"nope1", "nope2"};
+    ASSERT_EQ(Enter(*guest, "Alice", "wrong"), CVCMD_REJECT);
+    EXPECT_EQ(guest->Seen(CVCMD_REJECT)->At(24), 4u);
+    EXPECT_EQ(guest->ui.dialogs, (std::vector<std::string>{"259", "257", "259", "257"}));
+    EXPECT_LT(host->com->FindMember(guest->com->GetOwnId()), 0);
+    EXPECT_EQ(HostPasswordOf("Alice"), "abc123");
+}
+
+TEST_F(TvComSession, ASecondTryWithTheRightPasswordEnters)
+{
+    auto guest = Guest("alice");
+    guest->ui.retryAnswers = {true};
+    guest->ui.registeredPasswords = {"abc123"};
+    ASSERT_EQ(Enter(*guest, "Alice", "wrong"), CVCMD_RECVUD_RES);
+    EXPECT_EQ(guest->ui.dialogs, (std::vector<std::string>{"259", "257"}));
+}
+
+TEST_F(TvComSession, ANameInUseIsRefused)
+{
+    auto first = Guest("alice");
+    ASSERT_EQ(Enter(*first, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    auto second = Guest("alice2");
+    second->ui.newPasswords = {"x"};
+    ASSERT_EQ(Enter(*second, "Alice", "abc123"), CVCMD_REJECT);
+    EXPECT_EQ(second->Seen(CVCMD_REJECT)->At(24), 2u);
+}
+
+TEST_F(TvComSession, AnEntryFromAnotherPlayerIsIgnored)
+{
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    auto bob = Guest("bob");
+    bob->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+    // Bob poses as the host towards Alice.
+    std::vector<uint8_t> entry(56, 0);
+    entry[0] = CVCMD_ENTRY;
+    entry[54] = 2004 & 0xFF;
+    entry[55] = 2004 >> 8;
+    CVNETMSG msg{};
+    msg.from = bob->com->GetOwnId();
+    msg.to = alice->com->GetOwnId();
+    msg.data = entry.data();
+    msg.size = 56;
+    ASSERT_TRUE(bob->com->Send(msg));
+    PumpUntil({host.get(), alice.get(), bob.get()}, [] { return false; }, 300);
+    const std::size_t entries = std::count_if(alice->seen.begin(), alice->seen.end(),
+                                              [](const nettest::CNote& n) { return n.code == CVCMD_ENTRY; });
+    EXPECT_EQ(entries, 1u) << "only the host's own entry";
+    EXPECT_EQ(alice->com->GetHostId(), host->com->GetHostId());
+}
+
+TEST_F(TvComSession, AGroupFormsWithComputersThroughItsPhases)
+{
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    auto bob = Guest("bob");
+    bob->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+    alice->ui.opponents = {"Bob"};
+    ASSERT_TRUE(alice->com->RequestMaster());
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), bob.get()},
+                          [&] { return alice->Seen(CVCMD_GAMESTART_RES) && bob->Seen(CVCMD_GAMESTART); }));
+    CTvCom& master = *alice->com;
+    EXPECT_TRUE(master.IsMaster(master.GetOwnId()));
+    EXPECT_EQ(master.GetGamePlayers(), 4);
+    EXPECT_EQ(master.CountOtherHumans(), 1);
+    EXPECT_EQ(master.GetExchangePhase(), CTvCom::kExNone);
+    EXPECT_EQ(bob->com->GetMasterId(), master.GetOwnId());
+    EXPECT_EQ(bob->com->GetCurrentGroup(), master.GetCurrentGroup());
+    int computers = 0;
+    for (const CNetPlayerInfo& seat : bob->com->Seats())
+        computers += seat.m_bPlayerType == CNetPlayerInfo::kTypeComputer;
+    EXPECT_EQ(computers, 2);
+    EXPECT_EQ(alice->Seen(CVCMD_GAMESTART_RES)->At(24), 0u);
+
+    // Back to the lobby: the group goes for everybody.
+    uint32_t code = 0;
+    ASSERT_TRUE(master.RequestBreakup(code));
+    EXPECT_EQ(code, CVCMD_BREAKUP);
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), bob.get()},
+                          [&] { return alice->com->GetCurrentGroup() == 0 && bob->com->GetCurrentGroup() == 0; }));
+}
+
+TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
+{
+    host->com.reset();
+    host->settings.WriteInt(regkey::SectionKey("Net"), "NoSendCharInfo", 0);
+    ASSERT_TRUE(host->Host());
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    auto bob = Guest("bob");
+    bob->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+    EXPECT_FALSE(alice->com->NoCharInfo());
+    alice->ui.opponents = {"Bob"};
+    ASSERT_TRUE(alice->com->RequestMaster());
+    const bool started = PumpUntil({host.get(), alice.get(), bob.get()}, [&] { return alice->Seen(CVCMD_GAMESTART_RES) != nullptr; });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(bob->Seen(CVCMD_SENDUD)) << "the master's character reached the member";
+    EXPECT_TRUE(bob->com->IsGameStartPending() || bob->Seen(CVCMD_GAMESTART));
+    CPdatDoc seen;
+    EXPECT_TRUE(bob->com->GetUserData(alice->com->GetOwnId(), seen));
+    EXPECT_EQ(seen.GetCharaName(), "Alice");
+    EXPECT_TRUE(seen.GetPassword().empty()) << "records travel without the password";
+}
+
+TEST_F(TvComSession, ASpectatorWatchesAGroup)
+{
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    auto carol = Guest("carol");
+    carol->ui.newPasswords = {"Carol1"};
+    ASSERT_EQ(Enter(*carol, "Carol", ""), CVCMD_SENDUD_RES);
+    ASSERT_TRUE(alice->com->RequestMaster());
+    // Three computers fill the group: nobody else has to answer the game start.
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
+    const uint32_t group = alice->com->GetCurrentGroup();
+    ASSERT_NE(group, 0u);
+    ASSERT_TRUE(carol->com->RequestWatch(group, alice->com->GetOwnId()));
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return carol->com->IsWatcher(); }));
+    EXPECT_EQ(carol->com->GetCurrentGroup(), group);
+    EXPECT_EQ(carol->com->GetMasterId(), alice->com->GetOwnId());
+    EXPECT_EQ(alice->com->CountWatchers(), 1);
+    EXPECT_EQ(alice->com->GetWatcherAt(0), carol->com->GetOwnId());
+    EXPECT_EQ(alice->com->GetWatcherAt(1), 0u);
+    ASSERT_TRUE(carol->com->EndWatch());
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return !carol->com->IsWatcher(); }));
+    EXPECT_EQ(alice->com->CountWatchers(), 0);
+}
+
+TEST_F(TvComSession, TheCapturedStreamNeverHoldsThePassword)
+{
+    // Everything between the guest and the host passes through a recording relay.
+    nettest::CRelay relay(port);
+    auto guest = Guest("alice");
+    guest->env.port = relay.Port();
+    guest->ui.retryAnswers = {true};
+    guest->ui.registeredPasswords = {"abc123"};
+    ASSERT_EQ(Enter(*guest, "Alice", "Zq9wrongZq9"), CVCMD_RECVUD_RES);
+    const std::vector<uint8_t> captured = relay.Captured();
+    ASSERT_GT(captured.size(), 100u);
+    for (const std::string secret : {"abc123", "Zq9wrongZq9"})
+        EXPECT_EQ(std::search(captured.begin(), captured.end(), secret.begin(), secret.end()), captured.end())
+            << secret;
+    // Nor the player data the library keeps for everybody.
+    uint8_t data[120] = {};
+    CVNETMSG msg{};
+    msg.from = guest->com->GetOwnId();
+    msg.data = data;
+    msg.size = sizeof data;
+    ASSERT_TRUE(host->com->GetPlayerData(msg));
+    for (int i = 12; i < 28; ++i)
+        EXPECT_EQ(data[i], 0);
+}
+} // namespace
+
+namespace
+{
+TEST(TvComPause, TheHostStopsOnItsScheduleAndAnnouncesItOnce)
+{
+    const uint32_t port = nettest::FreePort();
+    CMachine host("pause", port);
+    host.settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 1);
+    host.settings.WriteInt(regkey::SectionKey("Net"), "HRInter", 90);
+    host.settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 0);
+    ASSERT_TRUE(host.Host());
+    const std::time_t start = host.com->GetPauseStart();
+    ASSERT_GT(start, host.now);
+    auto guest = std::make_unique<CMachine>("pauseguest", port);
+    guest->ui.newPasswords = {"G1"};
+    ASSERT_TRUE(guest->Join("Guest", ""));
+    PumpUntil({&host, guest.get()}, [&] { return guest->Seen(CVCMD_SENDUD_RES) != nullptr; });
+
+    struct Step
+    {
+        std::time_t at;
+        int32_t state;
+    };
+    const std::vector<Step> steps = {
+        {start - 16 * 60, 0}, {start - 15 * 60, 2}, {start - 10 * 60, 3}, {start - 10 * 60, 4},
+        {start - 6 * 60, 4},  {start - 5 * 60, 1},  {start, 5},           {start + 89 * 60, 5},
+        {start + 90 * 60, 6}, {start + 200 * 60, 6},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.at - start);
+        host.now = s.at;
+        host.PollOnce();
+        EXPECT_EQ(host.com->GetPauseState(), s.state);
+    }
+    PumpUntil({guest.get()}, [] { return false; }, 300);
+    const std::size_t notices =
+        std::count_if(guest->ui.notices.begin(), guest->ui.notices.end(),
+                      [](const std::string& t) { return t.find("ホストを停止します") != std::string::npos; });
+    EXPECT_EQ(notices, 1u);
+    // Paused, the host fetches nothing: the guest's chat waits.
+    std::vector<uint8_t> chat(30, 0);
+    chat[0] = CVCMD_CHAT;
+    CVNETMSG msg{};
+    msg.from = guest->com->GetOwnId();
+    msg.to = host.com->GetHostId();
+    msg.data = chat.data();
+    msg.size = 30;
+    guest->com->Send(msg);
+    host.seen.clear();
+    PumpUntil({&host}, [] { return false; }, 200);
+    EXPECT_TRUE(host.seen.empty());
+}
+
+// A host of another version, played by a bare library core.
+TEST(TvComVersion, AHostOfAnotherVersionEndsTheEntryWithoutADialog)
+{
+    struct Case
+    {
+        uint16_t version;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{2003, 4}, Case{2005, 5}})
+    {
+        SCOPED_TRACE(c.version);
+        const uint32_t port = nettest::FreePort();
+        nettest::CCoreHarness host(port);
+        ASSERT_TRUE(host.Open());
+        ASSERT_NE(host.Host(), 0u);
+        CMachine guest("version", port);
+        ASSERT_TRUE(guest.Join("Guest", "pw"));
+        ASSERT_TRUE(host.WaitFor(CVCMD_ADDPLAYER));
+        std::vector<uint8_t> entry = nettest::Command(CVCMD_ENTRY, 56);
+        entry[28] = 1;
+        entry[54] = static_cast<uint8_t>(c.version & 0xFF);
+        entry[55] = static_cast<uint8_t>(c.version >> 8);
+        ASSERT_TRUE(host.Send(0, guest.com->GetOwnId(), entry));
+        ASSERT_TRUE(PumpUntil({&guest}, [&] { return guest.Seen(CVCMD_ENTRY) != nullptr; }));
+        EXPECT_EQ(guest.Seen(CVCMD_ENTRY)->result, c.result);
+        EXPECT_TRUE(guest.ui.dialogs.empty());
+    }
+}
+} // namespace

@@ -1,0 +1,362 @@
+// tvnet: one headless instance of network play. It hosts a lobby (with
+// computer players) or joins one as a player, answers the session's
+// questions from its command line, and runs a small script: a master forms a
+// group with the players it names, waits for the game start, breaks the group
+// up and leaves; the other players wait for their group, go back to the lobby
+// and leave; the host serves until every player that came has left.
+//
+// usage:
+//   tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]
+//   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]
+//              [--choose NAME,NAME] [--time-limit S]
+
+#include "app/Profile.h"
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
+#include "net/CommandBlock.h"
+#include "net/ScriptedNetUi.h"
+#include "net/TvCom.h"
+#include "platform/DataProtector.h"
+#include "platform/MemorySettingsStore.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+struct COptions
+{
+    std::string mode;
+    std::string folder;
+    std::string name;
+    std::string password;
+    std::string host = "127.0.0.1";
+    std::vector<std::string> choose;
+    uint32_t port = CVNET_DEFAULT_PORT;
+    int computers = 3;
+    int players = 1;
+    int timeLimit = 60;
+};
+
+bool ParseOptions(int argc, char** argv, COptions& o)
+{
+    if (argc < 2)
+        return false;
+    o.mode = argv[1];
+    for (int i = 2; i + 1 < argc; i += 2)
+    {
+        const std::string key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "--folder")
+            o.folder = value;
+        else if (key == "--name")
+            o.name = value;
+        else if (key == "--password")
+            o.password = value;
+        else if (key == "--host")
+            o.host = value;
+        else if (key == "--port")
+            o.port = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        else if (key == "--computers")
+            o.computers = std::atoi(value.c_str());
+        else if (key == "--players")
+            o.players = std::atoi(value.c_str());
+        else if (key == "--time-limit")
+            o.timeLimit = std::atoi(value.c_str());
+        else if (key == "--choose")
+        {
+            std::stringstream list(value);
+            std::string item;
+            while (std::getline(list, item, ','))
+                if (!item.empty())
+                    o.choose.push_back(item);
+        }
+        else
+            return false;
+    }
+    return (o.mode == "host" || o.mode == "join") && !o.folder.empty() && o.port > 0 && o.port < 65536 &&
+           (o.mode == "host" || !o.name.empty());
+}
+
+void Say(const COptions& o, const std::string& text)
+{
+    std::printf("[%s] %s\n", o.mode == "host" ? "host" : o.name.c_str(), text.c_str());
+    std::fflush(stdout);
+}
+
+// The computer characters a host offers, made once in its folder.
+bool MakeComputers(const std::string& folder, int count)
+{
+    CCharCatalog catalog;
+    catalog.LoadFolder(folder, 0, 0, -1);
+    for (int i = 1; i <= count; ++i)
+    {
+        const std::string name = "Comp" + std::to_string(i);
+        if (catalog.Contains(name))
+            continue;
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName(name);
+        doc.SetUserChara(0);
+        std::string path;
+        if (!CPdatDoc::MakeFileName(path, 0, name, folder + "/") || !doc.SaveAs(path))
+            return false;
+    }
+    return true;
+}
+
+class CInstance
+{
+public:
+    explicit CInstance(const COptions& o) : m_o(o), m_protector(std::filesystem::path(o.folder) / "key")
+    {
+        m_env.ui = &m_ui;
+        m_env.settings = &m_settings;
+        m_env.protector = &m_protector;
+        m_env.catalog = &m_catalog;
+        m_env.userDataDir = o.folder;
+        m_env.port = o.port;
+        m_env.loopbackOnly = true;
+        const std::string net = regkey::SectionKey("Net");
+        m_settings.WriteInt(net, "HRUse", 0);
+        m_settings.WriteInt(net, "NoNewCharCreate", 0);
+        m_ui.newPasswords = {o.password};
+        m_ui.registeredPasswords = {o.password};
+        m_ui.opponents = o.choose;
+    }
+
+    int Run()
+    {
+        m_catalog.LoadFolder(m_o.folder, 0, 0, -1);
+        m_com = std::make_unique<CTvCom>(m_env);
+        if (!m_com->Open(64, 20000, 3000))
+        {
+            Say(m_o, "the network library did not open, status " + std::to_string(m_com->GetStatus()));
+            return 2;
+        }
+        const auto deadline = Clock::now() + std::chrono::seconds(m_o.timeLimit);
+        const int result = m_o.mode == "host" ? Host(deadline) : Join(deadline);
+        m_com->CloseSession();
+        return result;
+    }
+
+private:
+    uint32_t Poll()
+    {
+        m_msg = CVNETMSG{};
+        m_msg.data = m_buffer.data();
+        m_msg.size = static_cast<uint32_t>(m_buffer.size());
+        m_msg.phase = 8;
+        return m_com->Poll(m_msg);
+    }
+
+    int Host(Clock::time_point deadline)
+    {
+        if (!m_com->SessCreate("tvnet", "", nullptr, nullptr) || !m_com->CreateAllCompPlayer())
+        {
+            Say(m_o, "hosting failed");
+            return 3;
+        }
+        m_com->CreateHostInfo();
+        Say(m_o, "listening");
+        std::set<uint32_t> came;
+        std::set<uint32_t> here;
+        while (Clock::now() < deadline)
+        {
+            const uint32_t code = Poll();
+            if (code == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (code == CVCMD_ENTRY_RES)
+            {
+                for (const CNetPlayerInfo& m : m_com->Members())
+                    if (m.m_bPlayerType == CNetPlayerInfo::kTypeHuman && !came.count(m.m_PID))
+                    {
+                        came.insert(m.m_PID);
+                        here.insert(m.m_PID);
+                        Say(m_o, "entered: " + m.m_Name);
+                    }
+            }
+            // Players that left are gone from the member list.
+            for (auto it = here.begin(); it != here.end();)
+            {
+                if (m_com->FindMember(*it) < 0)
+                {
+                    Say(m_o, "left: " + std::to_string(*it));
+                    it = here.erase(it);
+                }
+                else
+                    ++it;
+            }
+            if (static_cast<int>(came.size()) >= m_o.players && here.empty())
+            {
+                Say(m_o, "every player came and left");
+                return 0;
+            }
+        }
+        Say(m_o, "time limit reached");
+        return 4;
+    }
+
+    int Join(Clock::time_point deadline)
+    {
+        const std::string host = m_o.host + ":" + std::to_string(m_o.port);
+        if (!m_com->SessJoin(m_o.name, "", m_o.password, m_o.password, host, nullptr, nullptr))
+        {
+            Say(m_o, "joining failed");
+            return 3;
+        }
+        enum Step
+        {
+            kEntering,
+            kLobby,
+            kMastering,
+            kInGroup,
+            kBreakingUp,
+            kDone,
+        } step = kEntering;
+        int answers = 0;
+        while (Clock::now() < deadline && step != kDone)
+        {
+            const uint32_t code = Poll();
+            if (code == 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (step == kLobby && !m_o.choose.empty() && OpponentsPresent())
+                {
+                    Say(m_o, "asking to be master");
+                    if (!m_com->RequestMaster())
+                        return 5;
+                    step = kMastering;
+                }
+                continue;
+            }
+            switch (code)
+            {
+            case CVCMD_REJECT:
+                Say(m_o, "refused, verdict " + std::to_string(At(24)));
+                return 6;
+            case CVCMD_ENTRY:
+                if (m_msg.result != 0 || m_msg.phase == 1)
+                {
+                    Say(m_o, "entry failed");
+                    return 6;
+                }
+                break;
+            case CVCMD_RECVUD_RES:
+            case CVCMD_SENDUD_RES:
+                if (step == kEntering)
+                {
+                    if (At(36) != 1)
+                        return 6;
+                    Say(m_o, "in the lobby");
+                    step = kLobby;
+                }
+                break;
+            case CVCMD_GAMESTART:
+                if (step != kMastering)
+                {
+                    Say(m_o, "in a group of " + std::to_string(m_com->GetGamePlayers()));
+                    step = kInGroup;
+                }
+                break;
+            case CVCMD_GAMESTART_RES:
+                if (step == kMastering && ++answers == static_cast<int>(m_o.choose.size()))
+                {
+                    Say(m_o, "every member is ready; back to the lobby");
+                    uint32_t answer = 0;
+                    m_com->RequestBreakup(answer);
+                    step = kBreakingUp;
+                }
+                break;
+            case CVCMD_BREAKUP:
+            case CVCMD_BROKENUP:
+            case CVCMD_DELGROUP:
+                if (step == kInGroup || step == kBreakingUp)
+                {
+                    Say(m_o, "group ended; leaving");
+                    step = kDone;
+                }
+                break;
+            case CVCMD_DELPLAYER:
+                if (m_msg.from == m_com->GetHostId())
+                {
+                    Say(m_o, "lost the host");
+                    return 7;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (step != kDone)
+        {
+            Say(m_o, "time limit reached");
+            return 4;
+        }
+        m_com->Disconnect();
+        return 0;
+    }
+
+    bool OpponentsPresent()
+    {
+        CVNETMSG msg{};
+        if (!m_com->GetPlayerCount(msg))
+            return false;
+        std::set<std::string> names;
+        for (uint32_t i = 0; i < msg.size; ++i)
+        {
+            CVNETMSG at{};
+            at.size = i;
+            std::string name;
+            if (m_com->GetPlayerIdAt(at) && m_com->GetPlayerName(at.from, name))
+                names.insert(name);
+        }
+        for (const std::string& want : m_o.choose)
+            if (!names.count(want))
+                return false;
+        return true;
+    }
+
+    uint32_t At(std::size_t off) const { return cmdblock::At(m_msg, off); }
+
+    COptions m_o;
+    CScriptedNetUi m_ui;
+    platform::CMemorySettingsStore m_settings;
+    platform::CDataProtector m_protector;
+    CCharCatalog m_catalog;
+    CNetEnv m_env;
+    std::unique_ptr<CTvCom> m_com;
+    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(CVNET_RECV_BUFFER_SIZE);
+    CVNETMSG m_msg{};
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    COptions o;
+    if (!ParseOptions(argc, argv, o))
+    {
+        std::fprintf(stderr,
+                     "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
+                     "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
+                     "                  [--choose NAME,NAME] [--time-limit S]\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.folder, ec);
+    if (o.mode == "host" && !MakeComputers(o.folder, o.computers))
+        return 2;
+    CInstance instance(o);
+    return instance.Run();
+}
