@@ -17,7 +17,7 @@ const QRect kFocusFrame(68, 400, 68, 99);
 
 CCellSelectStatic::CCellSelectStatic(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
 
-void CCellSelectStatic::Setup(const CDibPicture* picture, int count, int bgX, int bgY, int pitch, int rightGap,
+void CCellSelectStatic::Setup(const CDibSurface* picture, int count, int bgX, int bgY, int pitch, int rightGap,
                               int height, int bottomGap)
 {
     m_pPicture = picture;

@@ -17,7 +17,7 @@ public:
 
     // The picture (borrowed) holds the control's background at (bgX, bgY) and
     // the frames; pitch is a cell's width.
-    void Setup(const CDibPicture* picture, int count, int bgX, int bgY, int pitch, int rightGap, int height,
+    void Setup(const CDibSurface* picture, int count, int bgX, int bgY, int pitch, int rightGap, int height,
                int bottomGap);
     int GetSelection() const { return m_nSelection; }
     void SetSelection(int selection);
@@ -39,7 +39,7 @@ private:
     void Choose(int cell);
 
     CDibPicture m_Surface;
-    const CDibPicture* m_pPicture = nullptr;
+    const CDibSurface* m_pPicture = nullptr;
     int m_nCount = 0;
     int m_nBackX = 0;
     int m_nBackY = 0;

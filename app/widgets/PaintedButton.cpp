@@ -43,7 +43,7 @@ CPaintedButton::CPaintedButton(const GlyphCells& cells, const QString& text, QWi
     SetImages(GetWidgetHost().GetAppPalette(), GetSysColor(kColorBtnText), GetWidgetHost().GetButtonGraphic());
 }
 
-bool CPaintedButton::SetImages(const CDibPalette* palette, uint32_t textColour, const CDibPicture* glyphs)
+bool CPaintedButton::SetImages(const CDibPalette* palette, uint32_t textColour, const CDibSurface* glyphs)
 {
     m_crText = textColour;
     m_pGlyphs = glyphs;

@@ -34,7 +34,7 @@ public:
     CPaintedButton(const GlyphCells& cells, const QString& text, QWidget* parent);
 
     // Stores the text colour and the glyph picture and makes the surface.
-    bool SetImages(const CDibPalette* palette, uint32_t textColour, const CDibPicture* glyphs);
+    bool SetImages(const CDibPalette* palette, uint32_t textColour, const CDibSurface* glyphs);
     // The dialog's background: the control then stands on what the dialog
     // paints; without one it fills itself with the button-face colour.
     void SetBitmap(const CDibPicture* background) { m_pBackground = background; }
@@ -76,7 +76,7 @@ private:
     const GlyphCells m_Cells;
     CDibPicture m_Surface;
     const CDibPicture* m_pBackground = nullptr;
-    const CDibPicture* m_pGlyphs = nullptr;
+    const CDibSurface* m_pGlyphs = nullptr;
     uint32_t m_crText = 0;
     bool m_bShowCaption = true;
 };

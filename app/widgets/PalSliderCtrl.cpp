@@ -23,7 +23,7 @@ CPalSliderCtrl::CPalSliderCtrl(QWidget* parent) : QSlider(Qt::Horizontal, parent
     SetThumb(GetWidgetHost().GetAppPalette(), GetWidgetHost().GetButtonGraphic(), nullptr);
 }
 
-bool CPalSliderCtrl::SetThumb(const CDibPalette* palette, const CDibPicture* glyphs, const CDibPicture* background)
+bool CPalSliderCtrl::SetThumb(const CDibPalette* palette, const CDibSurface* glyphs, const CDibPicture* background)
 {
     m_pGlyphs = glyphs;
     if (background)

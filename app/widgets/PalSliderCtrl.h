@@ -21,7 +21,7 @@ public:
 
     // The glyph picture and the dialog's background (borrowed); false when
     // the surface cannot be made.
-    bool SetThumb(const CDibPalette* palette, const CDibPicture* glyphs, const CDibPicture* background);
+    bool SetThumb(const CDibPalette* palette, const CDibSurface* glyphs, const CDibPicture* background);
     // Data exchange of the position: saving reads it, loading sets it.
     void ExchangePos(bool save, int& value);
     // The painted thumb's rectangle.
@@ -42,7 +42,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    const CDibPicture* m_pGlyphs = nullptr;
+    const CDibSurface* m_pGlyphs = nullptr;
     const CDibPicture* m_pBackground = nullptr;
     CDibPicture m_Surface;
     int m_nDragOffset = -1;

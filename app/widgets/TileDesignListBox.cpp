@@ -131,7 +131,7 @@ void CTileDesignListBox::ComposeLine(CDibPicture& line, int item, bool marked, b
     line.FillRect(0, 0, kGlyphColumn, kLineHeight, line.SysColor(kColorWindow), 10000);
     line.FillRect(kGlyphColumn, 0, w - kGlyphColumn, kLineHeight,
                   line.SysColor(marked ? kColorHighlight : kColorWindow), 10000);
-    if (const CDibPicture* glyphs = GetWidgetHost().GetButtonGraphic(); glyphs && glyphs->IsValid())
+    if (const CDibSurface* glyphs = GetWidgetHost().GetButtonGraphic(); glyphs && glyphs->IsValid())
     {
         const auto& cells = CPaintedButton::kCheckCells;
         glyphs->BltKeyed(line, 4, 19, GetFlag(item) ? cells.checked : cells.unchecked, cells.row, 16, 16,

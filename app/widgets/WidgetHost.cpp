@@ -11,7 +11,7 @@ class CBareHost : public CWidgetHost
 public:
     const platform::CResourceModule* GetGraphicsModule() const override { return nullptr; }
     const CDibPalette* GetAppPalette() const override { return nullptr; }
-    const CDibPicture* GetButtonGraphic() const override { return nullptr; }
+    const CDibSurface* GetButtonGraphic() const override { return nullptr; }
     uint32_t GetTransparentColor(const CDibSurface& surface) const override { return GreenKeyOf(surface); }
     void WinHelp(uint32_t, uint32_t) override {}
 };

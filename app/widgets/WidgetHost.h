@@ -27,7 +27,7 @@ public:
     virtual const CDibPalette* GetAppPalette() const = 0;
     // Picture 142 (check-box, radio and slider glyphs) as loaded at start-up;
     // null when the load failed.
-    virtual const CDibPicture* GetButtonGraphic() const = 0;
+    virtual const CDibSurface* GetButtonGraphic() const = 0;
     // The colour key of a graphic: pure green, or its palette index on an
     // 8-bit surface.
     virtual uint32_t GetTransparentColor(const CDibSurface& surface) const = 0;

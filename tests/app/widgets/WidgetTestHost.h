@@ -20,7 +20,7 @@ public:
 
     const platform::CResourceModule* GetGraphicsModule() const override { return m_pModule.get(); }
     const CDibPalette* GetAppPalette() const override { return m_pPalette.get(); }
-    const CDibPicture* GetButtonGraphic() const override
+    const CDibSurface* GetButtonGraphic() const override
     {
         return m_ButtonGraphic.IsValid() ? &m_ButtonGraphic : nullptr;
     }
