@@ -229,6 +229,16 @@ private:
         while (Clock::now() < deadline && step != kDone)
         {
             const uint32_t code = Poll();
+            // A request that came to nothing (a message box says why: an
+            // opponent still entering, say) is tried again a little later.
+            if (step == kMastering && m_ui.boxes.size() > m_boxesSeen)
+            {
+                m_boxesSeen = m_ui.boxes.size();
+                Say(m_o, "master request failed: " + m_ui.boxes.back());
+                answers = 0;
+                step = kLobby;
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
             if (code == 0)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -339,6 +349,7 @@ private:
     std::unique_ptr<CTvCom> m_com;
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(CVNET_RECV_BUFFER_SIZE);
     CVNETMSG m_msg{};
+    std::size_t m_boxesSeen = 0;
 };
 } // namespace
 

@@ -40,7 +40,19 @@ bool CSelectablePropertySheet::OnInitDialog()
         if (auto* child = qobject_cast<QWidget*>(object); child && !child->isWindow())
             child->move(child->x(), child->y() + 2 * Y);
     }
-    resize(width(), height() + 2 * Y);
+    // The row needs room for its delete button, which ends at 51 X: a narrower
+    // sheet grows, its tabs with it and its buttons to the right.
+    const int grow = std::max(0, 52 * X - width());
+    resize(width() + grow, height() + 2 * Y);
+    if (grow > 0)
+    {
+        GetTabControl()->resize(GetTabControl()->width() + grow, GetTabControl()->height());
+        for (const int id : {IDOK, IDCANCEL, int(ID_APPLY_NOW), ID_HELP})
+        {
+            if (QPushButton* b = GetButton(id))
+                b->move(b->x() + grow, b->y());
+        }
+    }
 
     const int F = QFontInfo(font()).pixelSize();
     m_pLabel = new CTransStatic(QStringLiteral("設定名(&N):"), this);

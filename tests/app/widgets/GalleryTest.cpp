@@ -87,6 +87,14 @@ void Save(const QImage& image, const QString& name)
 
 QImage Grab(QWidget* w) { return w->grab().toImage(); }
 
+// A control alone in a window of its own size.
+QImage GrabAlone(QWidget* window, QWidget* control)
+{
+    window->resize(control->size());
+    ShowActive(window);
+    return control->grab().toImage();
+}
+
 // A dialog of the program holding one control, shown active so that focus shows.
 struct Stage
 {
@@ -346,8 +354,7 @@ TEST(Gallery, TileGridAndPicker)
         for (int kind : {0, 1, 2, 9, 10, 11, 18, 19, 20, 27, 27, 27, 31, 31})
             grid->AddPai(kind);
         grid->SetMark(3, 1);
-        ShowActive(&window);
-        shots.push_back({QStringLiteral("tile grid, plain, cell 3 marked"), Grab(grid)});
+        shots.push_back({QStringLiteral("tile grid, plain, cell 3 marked"), GrabAlone(&window, grid)});
     }
     {
         QWidget window;
@@ -359,6 +366,7 @@ TEST(Gallery, TileGridAndPicker)
             grid->AddPai(kind);
         for (int kind = 9; kind <= 26; ++kind)
             grid->SetMark(kind, 1);
+        window.resize(grid->size());
         ShowActive(&window);
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Right);
@@ -371,13 +379,12 @@ TEST(Gallery, TileGridAndPicker)
         auto* picker = new CPaiPickStatic(&window);
         picker->SetGrid(14, 1);
         picker->SetLayout(false);
-        // A sequence, a triplet and a kan drawn with the new step of its third tile.
+        // A sequence and a triplet.
         for (int kind : {1, 2, 3})
             picker->AddPai(kind, 0, false);
         for (int kind : {20, 20, 20})
             picker->AddPai(kind, 0, false);
-        ShowActive(&window);
-        shots.push_back({QStringLiteral("picker, one row"), Grab(picker)});
+        shots.push_back({QStringLiteral("picker, one row"), GrabAlone(&window, picker)});
     }
     for (const int value : {0, 1})
     {
@@ -396,6 +403,7 @@ TEST(Gallery, TileGridAndPicker)
         picker->AddPai(22, 0, false);
         picker->AddPai(22, 1, false);
         picker->SetMark(8, 1);
+        window.resize(picker->size());
         ShowActive(&window);
         shots.push_back({QString::fromLatin1(value ? "picker, wide, strip row, kan with value, last marked"
                                                    : "picker, wide, strip row, kan without value, last marked"),
@@ -410,6 +418,7 @@ TEST(Gallery, TileGridAndPicker)
         for (int kind = 0; kind < 34; ++kind)
             picker->AddPai(kind, 0, false);
         picker->SetMark(33, 1);
+        window.resize(picker->size());
         ShowActive(&window);
         picker->setFocus();
         shots.push_back({QStringLiteral("picker, grid mode, focused"), Grab(picker)});

@@ -24,7 +24,7 @@ public:
     {
         return m_ButtonGraphic.IsValid() ? &m_ButtonGraphic : nullptr;
     }
-    uint32_t GetTransparentColor(const CDibSurface& surface) const override { return GreenKeyOf(surface); }
+    uint32_t GetTransparentColor(const CDibSurface& surface) const override;
     void WinHelp(uint32_t contextId, uint32_t) override { m_HelpCalls.push_back(contextId); }
 
     bool HasPictures() const { return m_pModule != nullptr; }
