@@ -1,16 +1,11 @@
 #include "picture/AppPalette.h"
+#include "picture/StaticColors.h"
 #include "picture/DibSurface.h"
 
 #include <vector>
 
 namespace
 {
-constexpr uint8_t kStaticLow[10][3] = {{0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
-                                       {0, 0, 128},   {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
-                                       {192, 220, 192}, {166, 202, 240}};
-constexpr uint8_t kStaticHigh[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
-                                        {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
-                                        {0, 255, 255},   {255, 255, 255}};
 // Greys between the cube's steps.
 constexpr uint8_t kGreys[10] = {17, 34, 68, 85, 119, 136, 170, 187, 221, 238};
 // Skin for faces, felt and wood for the table and its frame.
@@ -25,8 +20,10 @@ std::array<RgbQuad, CAppPalette::kColorCount> BuildTable()
     std::array<RgbQuad, CAppPalette::kColorCount> table{};
     for (int i = 0; i < 10; ++i)
     {
-        table[static_cast<std::size_t>(i)] = Quad(kStaticLow[i][0], kStaticLow[i][1], kStaticLow[i][2]);
-        table[static_cast<std::size_t>(246 + i)] = Quad(kStaticHigh[i][0], kStaticHigh[i][1], kStaticHigh[i][2]);
+        const uint8_t* low = kStaticColorsLow[i];
+        const uint8_t* high = kStaticColorsHigh[i];
+        table[static_cast<std::size_t>(i)] = Quad(low[0], low[1], low[2]);
+        table[static_cast<std::size_t>(246 + i)] = Quad(high[0], high[1], high[2]);
     }
     std::size_t n = 10;
     for (int r = 0; r < 6; ++r)

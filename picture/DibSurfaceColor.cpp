@@ -1,4 +1,5 @@
 #include "picture/DibSurface.h"
+#include "picture/StaticColors.h"
 #include "picture/SysColor.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@ uint32_t EntryValue(const RgbQuad& q)
     return static_cast<uint32_t>(q.rgbBlue) | (static_cast<uint32_t>(q.rgbGreen) << 8) |
            (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbReserved) << 24);
 }
-
-// The static colours of a palette display, as red, green, blue: entries 0-9
-// and 246-255 of a full system palette.
-constexpr uint8_t kStaticLow[10][3] = {{0, 0, 0},       {128, 0, 0},    {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},     {128, 0, 128},  {0, 128, 128}, {192, 192, 192},
-                                       {192, 220, 192}, {166, 202, 240}};
-constexpr uint8_t kStaticHigh[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
-                                        {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
-                                        {0, 255, 255},   {255, 255, 255}};
 } // namespace
 
 int CDibSurface::NearestColor(uint32_t colour) const
@@ -150,10 +142,10 @@ std::unique_ptr<CDibPalette> CDibSurface::CreatePalette(uint32_t flags) const
         entries.resize(256);
         for (int i = 0; i < 10; ++i)
         {
-            entries[static_cast<std::size_t>(i)] = {kStaticLow[i][0], kStaticLow[i][1], kStaticLow[i][2],
+            entries[static_cast<std::size_t>(i)] = {kStaticColorsLow[i][0], kStaticColorsLow[i][1], kStaticColorsLow[i][2],
                                                     kPcNoCollapse};
-            entries[static_cast<std::size_t>(246 + i)] = {kStaticHigh[i][0], kStaticHigh[i][1],
-                                                          kStaticHigh[i][2], kPcNoCollapse};
+            entries[static_cast<std::size_t>(246 + i)] = {kStaticColorsHigh[i][0], kStaticColorsHigh[i][1],
+                                                          kStaticColorsHigh[i][2], kPcNoCollapse};
         }
         for (int i = 10; i < 246; ++i)
             entries[static_cast<std::size_t>(i)] = entry(table[static_cast<std::size_t>(i)], usage);

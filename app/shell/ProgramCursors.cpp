@@ -29,18 +29,19 @@ void DrawArrow(QPainter& p)
     p.drawPath(ArrowPath());
 }
 
-// The help mark beside the arrow: a question mark in a small indigo disc.
-void DrawHelpMark(QPainter& p)
+// A round badge with a character beside the arrow: the help mark (a
+// question mark in indigo) and the countdown digits (in vermilion).
+void DrawBadge(QPainter& p, const QRectF& disc, const QColor& colour, const QString& text)
 {
     p.setPen(QPen(Qt::white, 1.2));
-    p.setBrush(QColor(0x2c, 0x4a, 0x7e));
-    p.drawEllipse(QRectF(14, 12, 14, 14));
+    p.setBrush(colour);
+    p.drawEllipse(disc);
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPixelSize(12);
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(14, 12, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+    p.drawText(disc, Qt::AlignCenter, text);
 }
 
 // A hand closed over a tile, for dragging.
@@ -59,19 +60,6 @@ void DrawDragHand(QPainter& p)
         p.drawLine(QPointF(10.5 + 5 * i, 4), QPointF(10.5 + 5 * i, 9));
 }
 
-// A countdown digit in a round badge beside the arrow.
-void DrawCount(QPainter& p, int n)
-{
-    p.setPen(QPen(Qt::white, 1.2));
-    p.setBrush(QColor(0xc8, 0x32, 0x28));
-    p.drawEllipse(QRectF(13, 12, 16, 16));
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(13, 12, 16, 16), Qt::AlignCenter, QString::number(n));
-}
 } // namespace
 
 std::optional<QCursor> MakeProgramCursor(int id)
@@ -93,9 +81,9 @@ std::optional<QCursor> MakeProgramCursor(int id)
         {
             DrawArrow(p);
             if (id == 904 || id == 912)
-                DrawHelpMark(p);
+                DrawBadge(p, QRectF(14, 12, 14, 14), QColor(0x2c, 0x4a, 0x7e), QStringLiteral("?"));
             else if (id >= 907 && id <= 911)
-                DrawCount(p, id - 906);
+                DrawBadge(p, QRectF(13, 12, 16, 16), QColor(0xc8, 0x32, 0x28), QString::number(id - 906));
         }
     }
     return QCursor(pixmap, hotSpot.x(), hotSpot.y());

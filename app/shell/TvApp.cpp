@@ -1,4 +1,5 @@
 #include "app/shell/TvApp.h"
+#include "app/shell/HelpWindow.h"
 #include "app/shell/ProgramCursors.h"
 #include "modules/graphics/GfxTable.h"
 #include "picture/DibTypes.h"

@@ -128,6 +128,42 @@ public:
     bool IsBusyCursor() const { return m_busy != 0; }
     void DeleteGdiObjects();
 
+    // --- Help --------------------------------------------------------------------
+
+    // The dynamic property that gives a window its help context id
+    // (0x20000 + dialog template id, 0x10000 + command id); a window
+    // without one takes its parent's, the main window's help at the top.
+    static constexpr const char* kHelpIdProperty = "tvHelpId";
+    static uint32_t HelpIdOf(const QWidget* widget);
+
+    // Opens help for a context id with a help command: the id picks the help
+    // folder (t6gloss, t6yaku, t6begin, tilvar6 in the help folder); a
+    // context-help pop-up opens by the pointer, the finder the folder's index;
+    // quit closes the help windows; a missing page shows the index.
+    void WinHelp(uint32_t id, uint32_t command);
+    // F1: the pending help prompt, else the main window's help.
+    void OnHelp();
+    // Shift+F1: help-pick mode; the next click opens that window's help.
+    void OnContextHelp();
+    // The help index.
+    void OnHelpFinder();
+    // Lets F1 and Shift+F1 reach the help commands from every window.
+    void InstallHelpKeys();
+    // Refusals of F1 and Shift+F1 (the document refuses them in some states).
+    void SetHelpFilters(std::function<bool()> filterHelp, std::function<bool()> filterContextHelp)
+    {
+        m_filterHelp = std::move(filterHelp);
+        m_filterContextHelp = std::move(filterContextHelp);
+    }
+    void SetHelpPromptContext(uint32_t id) { m_helpPrompt = id; }
+    // The folder holding the help folders; by default the data folder's help/.
+    void SetHelpDir(const QString& dir) { m_helpDir = dir; }
+    QString GetHelpDir() const;
+    // The help file of the last request ("<help folder>/TILVAR6.HLP" and so on).
+    const QString& GetHelpFilePath() const { return m_helpFilePath; }
+    CHelpWindow* GetHelpWindow() const;
+    CHelpWindow* GetHelpPopup() const;
+
     // --- Messages ------------------------------------------------------------------
 
     // Where error messages go: a message box unless a handler is set (tests).
@@ -139,6 +175,8 @@ public:
     static QString GetAppDir();
 
 private:
+    void ShowHelp(const QString& folder, uint32_t id, uint32_t command);
+
     std::vector<SoftTimerEntry> m_timers;
     QPointer<QObject> m_timerView;
     int m_nTimerId = 0;
@@ -156,6 +194,15 @@ private:
     bool m_overrideSet = false;
 
     MessageHandler m_messageHandler;
+
+    QString m_helpDir;
+    QString m_helpFilePath;
+    uint32_t m_helpPrompt = 0;
+    QPointer<CHelpWindow> m_helpWindow;
+    QPointer<CHelpWindow> m_helpPopup;
+    QObject* m_helpFilter = nullptr;
+    std::function<bool()> m_filterHelp;
+    std::function<bool()> m_filterContextHelp;
 };
 
 // The one application object; null before it exists.

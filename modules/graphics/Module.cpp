@@ -1,5 +1,5 @@
 // The graphics module itself: the resource pack embedded by the generated
-// ModulePack.c and the C interface the program calls (see GraphicsModule.h).
+// ModulePack.cpp.in and the C interface the program calls (see GraphicsModule.h).
 
 #include "modules/graphics/ResourcePack.h"
 

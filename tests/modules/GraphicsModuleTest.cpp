@@ -1,10 +1,13 @@
 #include "modules/graphics/GfxTable.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "modules/graphics/ResourcePack.h"
+#include "modules/graphics/TileLayout.h"
+#include "picture/Baf.h"
 #include "picture/DibSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace
@@ -174,4 +177,165 @@ TEST(ResourcePack, FindsByKeyIgnoringCaseAndRefusesBrokenPacks)
             EXPECT_LE(static_cast<std::size_t>(p - pack.data()) + size, cut);
         }
     }
+}
+
+namespace
+{
+bool Overlap(const gfx::Rect& a, const gfx::Rect& b)
+{
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+struct Placed
+{
+    unsigned picture;
+    gfx::Rect rect;
+    std::string what;
+};
+
+// Every tile picture the layout names: bodies, edges, marks, masks and faces.
+std::vector<Placed> TilePieces()
+{
+    std::vector<Placed> out;
+    for (int set = 0; set < 2; ++set)
+    {
+        const std::string s = set == 0 ? "large" : "small";
+        for (int o = 0; o < 4; ++o)
+        {
+            out.push_back({gfx::TileBodyOf(set, o, 0).picture, gfx::TileEdgeOf(set, o), s + " edge " + std::to_string(o)});
+            for (int style = 0; style < 3; ++style)
+            {
+                const gfx::TileBody body = gfx::TileBodyOf(set, o, style);
+                const std::string tag = " o" + std::to_string(o) + " style " + std::to_string(style);
+                out.push_back({body.picture, body.rect, s + " body" + tag});
+                for (int mark = 1; mark <= 4; ++mark)
+                    out.push_back({gfx::TileMarkPicture(set), gfx::TileMarkOf(set, mark, o, style),
+                                   s + " mark " + std::to_string(mark) + tag});
+                if (set == gfx::kTileSetSmall)
+                    for (int level = 1; level <= 3; ++level)
+                        out.push_back({body.picture, gfx::TileMaskOf(level, o, style),
+                                       "mask " + std::to_string(level) + tag});
+            }
+            for (int d = 0; d < gfx::TileDesignCount(); ++d)
+                for (int suit = 0; suit < 4; ++suit)
+                    for (int column = 0; column < gfx::kFaceColumns; ++column)
+                        out.push_back({gfx::TileFacePicture(set), gfx::TileFaceOf(set, d, o, suit, column),
+                                       s + " face d" + std::to_string(d) + " o" + std::to_string(o) + " " +
+                                           std::to_string(suit) + "/" + std::to_string(column)});
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(TileLayout, EveryPieceLiesInsideItsPictureAndNoTwoOverlap)
+{
+    const std::vector<Placed> pieces = TilePieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        const Placed& a = pieces[i];
+        SCOPED_TRACE(a.what);
+        const gfx::Picture* picture = gfx::FindPicture(a.picture);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE((gfx::Rect{0, 0, picture->width, picture->height}.Contains(a.rect)));
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+        {
+            if (pieces[j].picture == a.picture && Overlap(a.rect, pieces[j].rect))
+                ADD_FAILURE() << "overlaps " << pieces[j].what;
+        }
+    }
+    // The design list keeps its 70-pixel bands clear of the bodies.
+    for (const Placed& p : pieces)
+    {
+        if (p.picture == gfx::id::kTileDesigns)
+        {
+            EXPECT_GE(p.rect.x, 72) << p.what;
+        }
+    }
+}
+
+TEST(TileLayout, FacesBodiesAndMarksAreDrawn)
+{
+    auto module = OpenBuilt();
+    ASSERT_TRUE(module);
+    std::map<unsigned, std::unique_ptr<CDibSurface>> surfaces;
+    auto inked = [&](unsigned id, const gfx::Rect& r)
+    {
+        auto& s = surfaces[id];
+        if (!s)
+        {
+            s = std::make_unique<CDibSurface>();
+            EXPECT_TRUE(s->LoadResource(id, *module));
+        }
+        int count = 0;
+        for (int y = r.y; y < r.Bottom(); ++y)
+            for (int x = r.x; x < r.Right(); ++x)
+            {
+                const Rgb p = PixelOf(*s, x, y);
+                count += !(p.r == 0 && p.g == 255 && p.b == 0);
+            }
+        return count;
+    };
+    for (const Placed& p : TilePieces())
+    {
+        // Honour columns 8-10 hold no face.
+        if (p.what.find(" 3/8") != std::string::npos || p.what.find(" 3/9") != std::string::npos ||
+            p.what.find(" 3/10") != std::string::npos)
+            continue;
+        SCOPED_TRACE(p.what);
+        EXPECT_GT(inked(p.picture, p.rect), 0);
+    }
+}
+
+TEST(GraphicsModule, ArchivesHoldTheirAnimations)
+{
+    auto module = OpenBuilt();
+    ASSERT_TRUE(module);
+    struct Case
+    {
+        const char* archive;
+        std::vector<std::string> animations;
+    };
+    std::vector<std::string> reach;
+    for (const char* size : {"大", "中", "小"})
+        for (const char* pos : {"北", "東", "南", "西"})
+            reach.push_back(std::string("リーチ・") + size + "・" + pos);
+    const Case cases[] = {
+        {"REACH", reach},
+        {"EXPERT_MASTER", {"SELIF"}},
+        {"TUTORIAL_MASTER", {"SELIF"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.archive);
+        CBaf baf;
+        ASSERT_TRUE(baf.CreateSet(*module, c.archive, "BAF", true));
+        while (baf.m_bLoading)
+            ASSERT_TRUE(baf.Create());
+        for (const std::string& name : c.animations)
+        {
+            SCOPED_TRACE(name);
+            CBafAnimation* animation = baf.FindAnimation(name);
+            ASSERT_NE(animation, nullptr);
+            EXPECT_GT(animation->GetFrameCount(), 1);
+            // Every frame shows a graphic that exists and draws.
+            CDibSurface target;
+            ASSERT_TRUE(target.Create(400, 300, 16));
+            for (int f = 0; f < animation->GetFrameCount(); ++f)
+            {
+                const CBafFrame* frame = animation->GetFrame(f);
+                ASSERT_NE(frame, nullptr);
+                EXPECT_NE(baf.GetGraphic(frame->m_nGraphic), nullptr);
+                EXPECT_TRUE(baf.DrawFrame(target, 0, 0, 400, 300, *animation, *frame, nullptr, 0));
+            }
+        }
+    }
+    // The hosts speak in 120 x 128.
+    CBaf host;
+    ASSERT_TRUE(host.CreateSet(*module, "EXPERT_MASTER", "BAF", true));
+    while (host.m_bLoading)
+        ASSERT_TRUE(host.Create());
+    const BafRect bounds = host.FindAnimation("SELIF")->GetBounds();
+    EXPECT_EQ(bounds.right - bounds.left, 120);
+    EXPECT_EQ(bounds.bottom - bounds.top, 128);
 }

@@ -1,5 +1,6 @@
 #include "modules/graphics/generator/ArtContext.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -83,5 +84,44 @@ void DrawCentred(QPainter& p, const QRectF& rect, const QString& text, const QFo
     }
     p.setPen(colour);
     p.drawText(rect, Qt::AlignCenter, text);
+}
+
+void PaintPaperButton(QPainter& p, const QRectF& cell, const QString& caption, int state, int fontSize)
+{
+    const QColor frame(0x7d, 0x70, 0x5c);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = cell.adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient g(body.topLeft(), body.bottomLeft());
+    if (state == 1)
+    {
+        g.setColorAt(0, QColor(0xc9, 0xc0, 0xad));
+        g.setColorAt(1, QColor(0xe4, 0xdd, 0xcd));
+    }
+    else if (state == 2)
+    {
+        g.setColorAt(0, QColor(0xea, 0xe6, 0xdd));
+        g.setColorAt(1, QColor(0xde, 0xd9, 0xce));
+    }
+    else
+    {
+        g.setColorAt(0, QColor(0xfe, 0xfc, 0xf6));
+        g.setColorAt(0.5, QColor(0xf0, 0xea, 0xdc));
+        g.setColorAt(1, QColor(0xd8, 0xcf, 0xbc));
+    }
+    p.setPen(QPen(state == 2 ? QColor(0xae, 0xa6, 0x98) : frame, 1.0));
+    p.setBrush(g);
+    p.drawRoundedRect(body, 4, 4);
+    if (state == 3)
+    {
+        p.setPen(QPen(QColor(0x2c, 0x4a, 0x7e), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    }
+    const QRectF text = state == 1 ? cell.translated(1, 1) : cell;
+    const QColor ink = state == 2 ? QColor(0xa4, 0x9c, 0x8e) : QColor(0x2b, 0x2a, 0x28);
+    DrawCentred(p, text, caption, CArtContext::Gothic(fontSize, state != 2), ink,
+                state == 2 ? QColor(0xfa, 0xf8, 0xf2) : QColor());
+    p.restore();
 }
 } // namespace gfxgen

@@ -63,7 +63,13 @@ void PaintPaper(QImage& image, const QRect& area, QColor base, uint32_t seed);
 void DrawCentred(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, QColor colour,
                  QColor shadow = QColor());
 
+// A raised paper button with its caption: state 0 normal, 1 pressed, 2
+// disabled, 3 focused.
+void PaintPaperButton(QPainter& p, const QRectF& cell, const QString& caption, int state, int fontSize);
+
 using PaintFn = QImage (*)(const CArtContext&, const gfx::Picture&);
 void RegisterDialogArt(std::map<unsigned, PaintFn>& painters);
 void RegisterTileArt(std::map<unsigned, PaintFn>& painters);
+void RegisterScreenArt(std::map<unsigned, PaintFn>& painters);
+void RegisterGameArt(std::map<unsigned, PaintFn>& painters);
 } // namespace gfxgen

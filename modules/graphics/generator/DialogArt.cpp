@@ -47,19 +47,24 @@ void PaintDigits(QImage& image, const gfx::DigitFont& font, QColor fill, QColor 
     {
         const int y = y0 + row * font.rowOffset;
         const QColor colour = row == 0 ? fill : fill2;
+        // One vertical scale for every glyph, taken from the digits' height,
+        // so that the minus sign keeps its place and thickness.
+        const QFont f = CArtContext::Gothic(font.height + 2, true);
+        QPainterPath reference;
+        reference.addText(0, 0, f, QStringLiteral("0123456789"));
+        const QRectF ref = reference.boundingRect();
+        const double sy = (font.height - 2.0) / ref.height();
         auto glyph = [&](int x, int w, const QString& text)
         {
-            QFont f = CArtContext::Gothic(font.height + 2, true);
             QPainterPath path;
             path.addText(0, 0, f, text);
             const QRectF b = path.boundingRect();
             // Fit the glyph into its cell, one pixel in from each side for the outline.
-            const double sx = std::min(1.0, (w - 1.5) / b.width());
-            const double sy = (font.height - 2.0) / b.height();
+            const double sx = std::min(sy, (w - 1.5) / b.width());
             QTransform t;
             t.translate(x + (w - b.width() * sx) / 2.0, y + 1);
             t.scale(sx, sy);
-            t.translate(-b.left(), -b.top());
+            t.translate(-b.left(), -ref.top());
             const QPainterPath placed = t.map(path);
             if (outline.isValid())
                 p.strokePath(placed, QPen(outline, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -200,42 +205,6 @@ QImage PaintDigits1(const CArtContext&, const gfx::Picture& picture)
     return image;
 }
 
-// One push-button face of 90 x 23: state 0 normal, 1 pressed, 2 disabled, 3 focused.
-void PaintButton(QPainter& p, const QRectF& cell, const QString& caption, int state)
-{
-    const QRectF body = cell.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    if (state == 1)
-    {
-        g.setColorAt(0, QColor(0xc9, 0xc0, 0xad));
-        g.setColorAt(1, QColor(0xe4, 0xdd, 0xcd));
-    }
-    else if (state == 2)
-    {
-        g.setColorAt(0, QColor(0xea, 0xe6, 0xdd));
-        g.setColorAt(1, QColor(0xde, 0xd9, 0xce));
-    }
-    else
-    {
-        g.setColorAt(0, QColor(0xfe, 0xfc, 0xf6));
-        g.setColorAt(0.5, QColor(0xf0, 0xea, 0xdc));
-        g.setColorAt(1, QColor(0xd8, 0xcf, 0xbc));
-    }
-    p.setPen(QPen(state == 2 ? QColor(0xae, 0xa6, 0x98) : kFrame, 1.0));
-    p.setBrush(g);
-    p.drawRoundedRect(body, 4, 4);
-    if (state == 3)
-    {
-        p.setPen(QPen(kIndigo, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
-    }
-    const QRectF text = state == 1 ? cell.translated(1, 1) : cell;
-    const QColor ink = state == 2 ? QColor(0xa4, 0x9c, 0x8e) : kInk;
-    DrawCentred(p, text, caption, CArtContext::Gothic(12, state != 2), ink,
-                state == 2 ? QColor(0xfa, 0xf8, 0xf2) : QColor());
-}
-
 QImage PaintButtonFaces(const CArtContext&, const gfx::Picture& picture)
 {
     // Captions by band and column.
@@ -255,8 +224,8 @@ QImage PaintButtonFaces(const CArtContext&, const gfx::Picture& picture)
             const Rect area = gfx::RegionOf(picture.id, kBands[band]);
             for (int col = 0; col < 6; ++col)
                 for (int state = 0; state < 4; ++state)
-                    PaintButton(p, QRectF(area.x + 90 * col, area.y + 23 * state, 90, 23),
-                                QString::fromUtf8(kCaptions[band][col]), state);
+                    PaintPaperButton(p, QRectF(area.x + 90 * col, area.y + 23 * state, 90, 23),
+                                     QString::fromUtf8(kCaptions[band][col]), state, 12);
         }
     }
     PaintDigits(image, gfx::DigitFonts()[0], QColor(0xff, 0xf6, 0xde), QColor(0xe8, 0x3a, 0x2c),

@@ -1,5 +1,6 @@
 #include "modules/graphics/generator/Dib.h"
 #include "modules/graphics/GfxTable.h"
+#include "platform/ByteIO.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,18 +9,6 @@ namespace gfxgen
 {
 namespace
 {
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 bool ReadsAsKey(int r, int g, int b)
 {
     return (r >> 3) == (gfx::kKeyRed >> 3) && (g >> 3) == (gfx::kKeyGreen >> 3) && (b >> 3) == (gfx::kKeyBlue >> 3);
@@ -69,17 +58,18 @@ std::vector<uint8_t> DibBytes(const QImage& image)
 
     std::vector<uint8_t> out;
     out.reserve(40 + 4 * static_cast<std::size_t>(colours) + static_cast<std::size_t>(rowBytes) * h);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(w));
-    Put32(out, static_cast<uint32_t>(h));
-    Put16(out, 1);
-    Put16(out, static_cast<uint16_t>(bits));
-    Put32(out, 0);
-    Put32(out, static_cast<uint32_t>(rowBytes * h));
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, static_cast<uint32_t>(colours));
-    Put32(out, 0);
+    platform::CByteWriter header(out);
+    header.U32(40);
+    header.I32(w);
+    header.I32(h);
+    header.U16(1);
+    header.U16(static_cast<uint16_t>(bits));
+    header.U32(0);
+    header.U32(static_cast<uint32_t>(rowBytes * h));
+    header.I32(2835);
+    header.I32(2835);
+    header.U32(static_cast<uint32_t>(colours));
+    header.U32(0);
     if (indexed)
     {
         const QList<QRgb> table = image.colorTable();

@@ -3,6 +3,7 @@
 
 #include "modules/graphics/generator/TileArt.h"
 #include "modules/graphics/generator/ArtContext.h"
+#include "modules/graphics/TileLayout.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -91,6 +92,8 @@ void PaintHatch(QPainter& p, const QRect& r, QColor colour)
 
 namespace
 {
+void PaintBodies(QPainter& p, int set);
+
 // The tiles that show a design in the design list.
 constexpr int kPreviewUpright = 33; // red dragon
 constexpr int kPreviewLying = 13;   // five of circles
@@ -113,6 +116,7 @@ QImage PaintDesignList(const CArtContext& art, const gfx::Picture& picture)
                     TileFaceSideways(art.Design(d), kPreviewLying, false, QSize(lying.w, lying.h)));
         PaintTileEdge(p, QRect(lyingEdge.x, lyingEdge.y + dy, lyingEdge.w, lyingEdge.h));
     }
+    PaintBodies(p, gfx::kTileSetLarge);
     return image;
 }
 
@@ -165,6 +169,218 @@ QImage PaintTilePicker(const CArtContext& art, const gfx::Picture& picture)
     PaintHatch(p, QRect(mark.x, mark.y, mark.w, mark.h), QColor(0x20, 0x20, 0x28));
     return image;
 }
+// --- The table's tile sets -------------------------------------------------------
+
+QImage Oriented(const QImage& upright, int orientation)
+{
+    switch (orientation)
+    {
+    case 1:
+        return upright.transformed(QTransform().rotate(-90));
+    case 2:
+        return upright.transformed(QTransform().rotate(180));
+    case 3:
+        return upright.transformed(QTransform().rotate(90));
+    default:
+        return upright;
+    }
+}
+
+// The kind and red flag of a face column (-1: the column holds no face).
+int KindOf(int suit, int column, bool& red)
+{
+    red = false;
+    if (suit < 3)
+    {
+        if (column < 9)
+            return suit * 9 + column;
+        red = true;
+        return suit * 9 + (column == gfx::kFaceRed3 ? 2 : 4);
+    }
+    if (column < 7)
+        return 27 + column;
+    if (column == gfx::kFaceRedWhite)
+    {
+        red = true;
+        return 31;
+    }
+    return -1;
+}
+
+QImage PaintFaceSheet(const CArtContext& art, int set, QImage image)
+{
+    QPainter p(&image);
+    for (int d = 0; d < art.DesignCount(); ++d)
+        for (int o = 0; o < 4; ++o)
+            for (int suit = 0; suit < 4; ++suit)
+                for (int column = 0; column < gfx::kFaceColumns; ++column)
+                {
+                    bool red = false;
+                    const int kind = KindOf(suit, column, red);
+                    if (kind < 0)
+                        continue;
+                    const gfx::Rect r = gfx::TileFaceOf(set, d, o, suit, column);
+                    const QSize upright = (o == 1 || o == 3) ? QSize(r.h, r.w) : QSize(r.w, r.h);
+                    p.drawImage(r.x, r.y, Oriented(art.Design(d).Face(kind, red, upright), o));
+                }
+    return image;
+}
+
+// The ivory face area of a body, with a darker outline.
+void PaintFaceArea(QPainter& p, const QRectF& r, bool back)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    if (back)
+    {
+        g.setColorAt(0, kTileBack.lighter(135));
+        g.setColorAt(1, kTileBack.darker(115));
+    }
+    else
+    {
+        g.setColorAt(0, QColor(0xff, 0xfc, 0xf2));
+        g.setColorAt(1, QColor(0xe6, 0xde, 0xc8));
+    }
+    p.setPen(QPen(back ? kTileBack.darker(170) : QColor(0x8c, 0x82, 0x70), 1.0));
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+    p.restore();
+}
+
+const QColor kIvory(0xf3, 0xec, 0xda);
+
+// A standing tile of a side seat seen edge-on: its top and its long side.
+void PaintEdgeOn(QPainter& p, const QRect& r, int orientation)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const int top = r.height() / 3;
+    QRectF topArea(r.left() + 0.5, r.top() + 0.5, r.width() - 1, top);
+    p.setPen(QPen(QColor(0x5a, 0x52, 0x46), 1.0));
+    p.setBrush(kIvory.lighter(104));
+    p.drawRoundedRect(topArea, 2, 2);
+    // The side: the face half towards the table's centre, the back half outside.
+    const QRectF side(r.left() + 0.5, r.top() + top + 0.5, r.width() - 1, r.height() - top - 1);
+    const double half = side.width() * 0.55;
+    const bool faceLeft = orientation == 1;
+    QRectF faceSide = faceLeft ? QRectF(side.left(), side.top(), half, side.height())
+                               : QRectF(side.right() - half, side.top(), half, side.height());
+    QRectF backSide = faceLeft ? QRectF(side.left() + half, side.top(), side.width() - half, side.height())
+                               : QRectF(side.left(), side.top(), side.width() - half, side.height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(kIvory.darker(108));
+    p.drawRect(faceSide);
+    p.setBrush(kTileBack);
+    p.drawRect(backSide);
+    p.setPen(QPen(QColor(0x5a, 0x52, 0x46), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(side, 2, 2);
+    p.restore();
+}
+
+void PaintBody(QPainter& p, int set, int o, int style)
+{
+    const gfx::TileBody body = gfx::TileBodyOf(set, o, style);
+    const gfx::Rect r = body.rect;
+    if ((o == 1 || o == 3) && style == gfx::kTileStanding)
+    {
+        PaintEdgeOn(p, QRect(r.x, r.y, r.w, r.h), o);
+        return;
+    }
+    const int edge = gfx::TileEdgeOf(set, o).h;
+    const bool back = body.face.w == 0;
+    PaintFaceArea(p, QRectF(r.x, r.y, r.w, r.h - edge), back);
+    // The thickness: a face-down tile shows its back colour above the ivory.
+    if (back)
+        PaintTileEdge(p, QRect(r.x, r.Bottom() - edge, r.w, edge), kTileBack.lighter(120), kIvory.darker(110));
+    else
+        PaintTileEdge(p, QRect(r.x, r.Bottom() - edge, r.w, edge));
+}
+
+void PaintMark(QPainter& p, const gfx::Rect& r, int mark)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (mark)
+    {
+    case 1:
+        // A gloss along the upper edge of the face.
+        p.setPen(QPen(QColor(255, 255, 255), 1.0));
+        p.drawLine(QPointF(r.x + 3, r.y + 1.5), QPointF(r.Right() - 3, r.y + 1.5));
+        break;
+    case 2:
+        // A red dot in the upper right corner.
+        p.setPen(QPen(QColor(0x60, 0x08, 0x08), 1.0));
+        p.setBrush(QColor(0xe0, 0x20, 0x20));
+        p.drawEllipse(QPointF(r.Right() - 5, r.y + 5), 3.2, 3.2);
+        break;
+    case 3:
+    {
+        // A gold pointer in the upper left corner.
+        QPainterPath tri;
+        tri.moveTo(r.x + 1, r.y + 1);
+        tri.lineTo(r.x + 9, r.y + 1);
+        tri.lineTo(r.x + 1, r.y + 9);
+        tri.closeSubpath();
+        p.setPen(QPen(QColor(0x70, 0x50, 0x10), 1.0));
+        p.setBrush(QColor(0xf4, 0xc8, 0x40));
+        p.drawPath(tri);
+        break;
+    }
+    default:
+        // A gold frame around the whole tile.
+        p.setPen(QPen(QColor(0xf4, 0xc8, 0x40), 2.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r.x + 1, r.y + 1, r.w - 2, r.h - 2), 3, 3);
+        break;
+    }
+    p.restore();
+}
+
+void PaintMask(QPainter& p, const gfx::Rect& r, int level)
+{
+    for (int y = r.y; y < r.Bottom(); ++y)
+        for (int x = r.x; x < r.Right(); ++x)
+        {
+            const int cell = (x & 1) + 2 * (y & 1);
+            // Level 1 darkens one pixel in four, level 2 two, level 3 three.
+            const bool dark = level == 1 ? cell == 0 : level == 2 ? (cell == 0 || cell == 3) : cell != 3;
+            if (dark)
+                p.fillRect(QRect(x, y, 1, 1), QColor(0, 0, 0));
+        }
+}
+
+void PaintBodies(QPainter& p, int set)
+{
+    for (int o = 0; o < 4; ++o)
+    {
+        for (int style = 0; style < 3; ++style)
+        {
+            PaintBody(p, set, o, style);
+            for (int mark = 1; mark <= 4; ++mark)
+                PaintMark(p, gfx::TileMarkOf(set, mark, o, style), mark);
+            if (set == gfx::kTileSetSmall)
+                for (int level = 1; level <= 3; ++level)
+                    PaintMask(p, gfx::TileMaskOf(level, o, style), level);
+        }
+        const gfx::Rect edge = gfx::TileEdgeOf(set, o);
+        PaintTileEdge(p, QRect(edge.x, edge.y, edge.w, edge.h));
+    }
+}
+
+QImage PaintLargeFaces(const CArtContext& art, const gfx::Picture& picture)
+{
+    return PaintFaceSheet(art, gfx::kTileSetLarge, NewPicture(picture));
+}
+
+QImage PaintSmallSet(const CArtContext& art, const gfx::Picture& picture)
+{
+    QImage image = PaintFaceSheet(art, gfx::kTileSetSmall, NewPicture(picture));
+    QPainter p(&image);
+    PaintBodies(p, gfx::kTileSetSmall);
+    return image;
+}
 } // namespace
 
 void RegisterTileArt(std::map<unsigned, PaintFn>& painters)
@@ -172,5 +388,7 @@ void RegisterTileArt(std::map<unsigned, PaintFn>& painters)
     painters[gfx::id::kTileDesigns] = PaintDesignList;
     painters[gfx::id::kTileGrid] = PaintTileGrid;
     painters[gfx::id::kTilePicker] = PaintTilePicker;
+    painters[163] = PaintLargeFaces;
+    painters[243] = PaintSmallSet;
 }
 } // namespace gfxgen

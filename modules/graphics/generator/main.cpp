@@ -2,11 +2,14 @@
 // resource pack, and writes a header with the pack's hash and the identity
 // text for the module build.
 //
-//   tvgfxgen --pack <file> --stamp <header> [--png <folder>]
+//   tvgfxgen --pack <file> --stamp <header>
+//   tvgfxgen --backgrounds <folder>     the table backgrounds as JPEG
 
 #include "modules/graphics/GfxTable.h"
 #include "modules/graphics/ResourcePack.h"
+#include "modules/graphics/generator/ArchiveArt.h"
 #include "modules/graphics/generator/ArtContext.h"
+#include "modules/graphics/generator/Backgrounds.h"
 #include "modules/graphics/generator/Dib.h"
 #include "platform/SafeFile.h"
 
@@ -42,6 +45,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     std::string packPath;
     std::string stampPath;
+    std::string backgrounds;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string option = argv[i];
@@ -49,16 +53,22 @@ int main(int argc, char** argv)
             packPath = argv[i + 1];
         else if (option == "--stamp")
             stampPath = argv[i + 1];
+        else if (option == "--backgrounds")
+            backgrounds = argv[i + 1];
     }
+    if (!backgrounds.empty())
+        return gfxgen::WriteBackgrounds(backgrounds) ? 0 : 1;
     if (packPath.empty() || stampPath.empty())
     {
-        std::fprintf(stderr, "usage: tvgfxgen --pack <file> --stamp <header>\n");
+        std::fprintf(stderr, "usage: tvgfxgen --pack <file> --stamp <header> | --backgrounds <folder>\n");
         return 2;
     }
 
     std::map<unsigned, gfxgen::PaintFn> painters;
     gfxgen::RegisterDialogArt(painters);
     gfxgen::RegisterTileArt(painters);
+    gfxgen::RegisterScreenArt(painters);
+    gfxgen::RegisterGameArt(painters);
 
     gfxgen::CArtContext art;
     for (int d = 0; d < art.DesignCount(); ++d)
@@ -88,6 +98,12 @@ int main(int argc, char** argv)
             return 1;
         }
         pack.Add(gfx::NumberKey(2), gfx::NumberKey(picture.id), gfxgen::DibBytes(image));
+    }
+
+    for (const gfx::Archive& archive : gfx::Archives())
+    {
+        const std::string name(archive.name);
+        pack.Add("BAF", name, gfxgen::MakeArchive(art, name));
     }
 
     const std::vector<uint8_t> bytes = pack.Build();

@@ -1,4 +1,4 @@
-#include "app/shell/TvApp.h"
+#include "tests/app/shell/AppFixture.h"
 #include "modules/graphics/GfxTable.h"
 #include "picture/DibTypes.h"
 #include "platform/Clock.h"
@@ -23,24 +23,9 @@ protected:
     }
 };
 
-class TvApp : public ::testing::Test
+class TvApp : public AppTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "shell_tests";
-        static char* argv[] = {name, nullptr};
-        s_app = new CTvApp(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_app;
-        s_app = nullptr;
-    }
-
-    CTvApp& App() { return *s_app; }
-
     // The built module with the palette and digit fonts made from it.
     void LoadModule()
     {
@@ -48,11 +33,7 @@ protected:
         ASSERT_TRUE(App().CreateAppPalette());
         ASSERT_TRUE(App().CreateDigitFonts());
     }
-
-    static CTvApp* s_app;
 };
-
-CTvApp* TvApp::s_app = nullptr;
 } // namespace
 
 // Lets every one-shot entry expire.

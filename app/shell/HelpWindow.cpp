@@ -1,0 +1,110 @@
+#include "app/shell/HelpWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// Help pages are small; anything larger is not ours.
+constexpr qint64 kMaxPageBytes = 1 << 20;
+
+QString ReadPage(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > kMaxPageBytes || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString TitleOf(const QString& html)
+{
+    static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = title.match(html);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+} // namespace
+
+CHelpWindow::CHelpWindow(Kind kind, QWidget* parent)
+    : QWidget(parent, kind == Kind::Popup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Window), m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kind == Kind::Popup ? 1 : 0, kind == Kind::Popup ? 1 : 0,
+                               kind == Kind::Popup ? 1 : 0, kind == Kind::Popup ? 1 : 0);
+    m_browser = new QTextBrowser(this);
+    m_browser->setOpenExternalLinks(false);
+    m_browser->setOpenLinks(true);
+    layout->addWidget(m_browser);
+    if (kind == Kind::Popup)
+    {
+        setStyleSheet(QStringLiteral("CHelpWindow { background: #7d705c; } QTextBrowser { background: #fffdf4; "
+                                     "border: none; padding: 6px; }"));
+        resize(360, 200);
+    }
+    else
+    {
+        setWindowTitle(QStringLiteral("ヘルプ"));
+        resize(640, 520);
+    }
+}
+
+QString CHelpWindow::IndexHtml(const QString& folder)
+{
+    QString html = ReadPage(folder + QStringLiteral("/index.html"));
+    const QString marker = QStringLiteral("<!-- topics -->");
+    if (!html.contains(marker))
+        return html;
+    // Pages named by their decimal id, in id order.
+    std::vector<std::pair<uint32_t, QString>> pages;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
+    for (const QString& name : files)
+    {
+        bool ok = false;
+        const uint32_t id = name.chopped(5).toUInt(&ok);
+        if (!ok)
+            continue;
+        const QString title = TitleOf(ReadPage(folder + QLatin1Char('/') + name));
+        pages.emplace_back(id, title.isEmpty() ? name : title);
+    }
+    std::sort(pages.begin(), pages.end());
+    QString list = QStringLiteral("<ul>\n");
+    for (const auto& [id, title] : pages)
+        list += QStringLiteral("<li><a href=\"%1.html\">%2</a></li>\n").arg(id).arg(title.toHtmlEscaped());
+    list += QStringLiteral("</ul>");
+    html.replace(marker, list);
+    return html;
+}
+
+bool CHelpWindow::ShowPage(const QString& folder, uint32_t id, bool index)
+{
+    m_folder = folder;
+    m_browser->setSearchPaths({folder});
+    const QString page = folder + QStringLiteral("/%1.html").arg(id);
+    const bool found = !index && QFile::exists(page);
+    if (found)
+    {
+        m_shownFile = page;
+        m_browser->setSource(QUrl::fromLocalFile(page));
+    }
+    else
+    {
+        m_shownFile = folder + QStringLiteral("/index.html");
+        m_browser->setHtml(IndexHtml(folder));
+    }
+    if (m_kind == Kind::Popup)
+    {
+        // Fit the pop-up to its text, up to a readable width.
+        m_browser->document()->setTextWidth(340);
+        const int h = static_cast<int>(m_browser->document()->size().height()) + 16;
+        resize(360, std::clamp(h, 60, 420));
+    }
+    return found;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QTextBrowser;
+
+// The help window: a help folder's page in a browser, with the index and
+// back/forward links. As a pop-up it is a small frameless window by the
+// pointer that closes at the next click elsewhere.
+class CHelpWindow : public QWidget
+{
+public:
+    enum class Kind
+    {
+        Window,
+        Popup,
+    };
+
+    CHelpWindow(Kind kind, QWidget* parent = nullptr);
+
+    // Shows page id of the folder, or its index when index is set or the page
+    // is missing. Answers whether the page itself was found.
+    bool ShowPage(const QString& folder, uint32_t id, bool index);
+
+    Kind GetKind() const { return m_kind; }
+    const QString& GetFolder() const { return m_folder; }
+    // The page file shown (empty when nothing could be read).
+    const QString& GetShownFile() const { return m_shownFile; }
+    QTextBrowser* Browser() const { return m_browser; }
+
+    // The index of a folder: its index.html, where the comment
+    // "<!-- topics -->" becomes a list of the folder's pages by their titles.
+    static QString IndexHtml(const QString& folder);
+
+private:
+    Kind m_kind;
+    QTextBrowser* m_browser = nullptr;
+    QString m_folder;
+    QString m_shownFile;
+};
