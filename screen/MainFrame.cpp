@@ -292,9 +292,9 @@ void CMainFrame::RefreshUserMenu()
     menu->clear();
     const int total = m_pClient->GetUserCharaCount();
     const std::string current = m_pClient->GetPlayerUserName();
-    const auto add = [&](int command, const std::string& caption, bool checked)
+    const auto add = [&](int command, const QString& caption, bool checked)
     {
-        QAction* action = menu->addAction(QString::fromStdString(caption));
+        QAction* action = menu->addAction(caption);
         action->setProperty(tvres::kCommandProperty, command);
         action->setCheckable(checked);
         action->setChecked(checked);
@@ -305,7 +305,7 @@ void CMainFrame::RefreshUserMenu()
         m_nRecentCount = 0;
         // Without user characters only a current user that the catalogue
         // does not know could be listed; it is not one, so nothing is.
-        add(kFirstUserCommand, tvres::LoadStdString(4051), false)->setEnabled(false);
+        add(kFirstUserCommand, tvres::LoadString(4051), false)->setEnabled(false);
         return;
     }
     const int n = std::min(total, kUserCommandCount);
@@ -329,10 +329,10 @@ void CMainFrame::RefreshUserMenu()
         m_strRecentUser[static_cast<std::size_t>(i)] = name;
         const bool checked = !current.empty() && name == current;
         checkedAny = checkedAny || checked;
-        add(kFirstUserCommand + i, "&" + std::to_string(i + 1) + " " + name, checked);
+        add(kFirstUserCommand + i, QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(name)), checked);
     }
     menu->addSeparator();
-    add(kUserSelectCommand, tvres::LoadStdString(4052), false);
+    add(kUserSelectCommand, tvres::LoadString(4052), false);
 }
 
 void CMainFrame::OnPopupAboutToShow(QMenu* popup)
@@ -403,7 +403,3 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void CMainFrame::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-}
