@@ -1,6 +1,7 @@
 #include "app/shell/TvApp.h"
 #include "app/shell/HelpWindow.h"
 #include "app/shell/ProgramCursors.h"
+#include "app/shell/TvAppState.h"
 #include "modules/graphics/GfxTable.h"
 #include "picture/DibTypes.h"
 #include "platform/Clock.h"

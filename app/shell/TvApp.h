@@ -14,9 +14,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CAppSettings;
 class CHelpWindow;
+class CMainFrame;
+class CTvAppState;
+class CTvDoc;
+class CTvView;
 
 // The application object: process-wide services of the program. Here: the
 // software timers of the menu screens, the graphics module with the palette,
@@ -174,9 +180,34 @@ public:
     // The folder of the program, with a trailing "/".
     static QString GetAppDir();
 
+    // --- Start-up, settings and exit (TvAppStartup.cpp) -------------------------
+
+    // Checks the folders, the start switches and the single instance, loads
+    // the settings and the graphics module, makes the window and the document
+    // and starts the idle loop; false ends the program.
+    bool InitInstance();
+    // Saves the settings (only when they were read), releases the
+    // single-instance lock and the graphics module; answers the exit code.
+    int ExitInstance(int code);
+    CAppSettings& GetSettings();
+    // The start switch (StartSwitches) and the MANUAL flag.
+    int GetStartMode() const;
+    void SetStartMode(int mode);
+    int GetManualFlag() const;
+    CTvDoc* GetDoc() const;
+    CMainFrame* GetFrame() const;
+    // The program's generator: 0..32767.
+    int Random();
+    int GetUserCharaCount() const;
+    bool GetUserCharaName(int index, std::string& name) const;
+    std::string GetCurrentUser() const;
+    void SetCurrentUser(const std::string& name);
+    std::string GetPlayerUserName() const;
+
 private:
     void ShowHelp(const QString& folder, uint32_t id, uint32_t command);
 
+    std::unique_ptr<CTvAppState> m_pState;
     std::vector<SoftTimerEntry> m_timers;
     QPointer<QObject> m_timerView;
     int m_nTimerId = 0;
@@ -207,6 +238,10 @@ private:
 
 // The one application object; null before it exists.
 CTvApp* GetTvApp();
+// The document, the main window and its view; null before they exist.
+CTvDoc* GetTvDoc();
+CMainFrame* GetMainFrame();
+CTvView* GetTvView();
 // The graphics module and the application palette; null before they exist.
 const CGraphicsModule* GetGraphicsModule();
 const CDibPalette* GetAppPalette();

@@ -1,0 +1,816 @@
+#include "app/shell/TvDoc.h"
+
+#include "app/AppSettings.h"
+#include "app/CmdLineOptions.h"
+#include "app/DataFolders.h"
+#include "app/shell/DocApp.h"
+#include "characters/CharCatalog.h"
+#include "characters/SerifuDoc.h"
+#include "game/engine/GameEngine.h"
+#include "picture/DibPalette.h"
+#include "picture/DibPicture.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "resources/TvResources.h"
+#include "rules/YakuData.h"
+#include "screen/SurfacePainter.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SoundMgr.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace
+{
+constexpr int kStrNoMemory = 4709;
+constexpr int kStrYakuUnreadable = 4706;
+constexpr int kStrYakuUnwritable = 4707;
+constexpr int kStrNoComputers = 4729;
+constexpr int kStrNoUser = 4704;
+constexpr int kStrChooseUser = 4705;
+constexpr int kStrEndSession = 4211;
+
+// Pictures of the graphics module the document loads itself.
+constexpr unsigned kPictureFreeBackground = 350;
+constexpr unsigned kPictureLocalBackground = 349;
+constexpr unsigned kPictureResearchBackground = 353;
+
+// Ending kinds of the menu screens.
+constexpr int kEndShutdown = 0;
+constexpr int kEndHandOver = 7;
+
+const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
+} // namespace
+
+CTvDoc::CTvDoc(IDocApp& app)
+    : m_App(app), m_pYakuData(std::make_unique<CYakuData>()), m_TextFont(ScreenTextFont())
+{
+    m_bFreeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
+    m_nGameSpeed = m_App.GetSettings().GetSystemOptions().GameSpeed;
+    m_pYakuData->SetDefaults();
+    ResetItemLists();
+    m_pEngine = std::make_unique<CGameEngine>(m_Host);
+    m_Host.SetEngine(m_pEngine.get());
+}
+
+CTvDoc::~CTvDoc()
+{
+    m_pBackground.reset();
+    m_pEngine.reset();
+    m_ScreenPictures.clear();
+}
+
+void CTvDoc::SetFrame(CMainFrame* frame)
+{
+    m_pFrame = frame;
+    if (frame)
+    {
+        frame->SetClient(this);
+        frame->GetView()->SetClient(this);
+    }
+}
+
+CTvView* CTvDoc::GetView() const { return m_pFrame ? m_pFrame->GetView() : nullptr; }
+
+void CTvDoc::OnNewDocument()
+{
+    m_nMode = docmode::kStartup;
+    m_nPhase = 0;
+}
+
+bool CTvDoc::IsGameRunning()
+{
+    const bool phaseRuns = (m_nMode == docmode::kLocalGame && m_nPhase == 1) ||
+                           (m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2));
+    return phaseRuns && m_pEngine->IsRunning();
+}
+
+int CTvDoc::OnIdleStep()
+{
+    switch (m_nMode)
+    {
+    case docmode::kStartup:
+        return StepStartup();
+    case docmode::kScreens:
+        return StepScreens();
+    case docmode::kNetLobby:
+    case docmode::kNetGame:
+        return StepNetMode();
+    case docmode::kLocalGame:
+        return StepLocalGame();
+    case docmode::kShutdown:
+        return StepShutdown(false);
+    default:
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+int CTvDoc::StepStartup()
+{
+    if (!InitSubsystems())
+    {
+        m_App.MessageBox(kStrNoMemory, tvres::LoadString(kStrNoMemory), DocBox::Ok);
+        m_nMode = docmode::kShutdown;
+        m_bShutdownDone = 1;
+        m_nPhase = 0;
+        return 1;
+    }
+    const std::string commandLine = m_App.GetCommandLineText();
+    const int launch = netswitch::GetShortcutLaunch(commandLine);
+    m_bShortcutLaunch = launch != 0 ? 1 : 0;
+    m_nPhase = 0;
+    if (launch == 1 || launch == 2)
+    {
+        m_bLogoSequence = 0;
+        m_nMode = docmode::kNetLobby;
+        m_pEngine->SetGameType(launch == 1 ? kGameNetHost : kGameNetGuest, {}, {}, {});
+    }
+    else if (m_App.GetStartMode() != StartSwitches::kFree)
+    {
+        m_nMode = docmode::kScreens;
+        m_bLogoSequence = 1;
+        m_bAttract = 1;
+    }
+    else
+    {
+        // No resume file exists yet: a FREE start goes straight into a new
+        // free game.
+        m_nMode = docmode::kLocalGame;
+        m_pEngine->SetGameType(kGameFree, {}, {}, {});
+        m_bLogoSequence = 0;
+    }
+    return 1;
+}
+
+bool CTvDoc::InitSubsystems()
+{
+    CAppSettings& settings = m_App.GetSettings();
+    if (!GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes))
+        GetCharCatalog().ResetStorage(false);
+    m_Members = MemberSelection{};
+    m_Members.userPlays = -1;
+
+    // The application palette is made from picture 129; without it nothing
+    // can be drawn.
+    if (!m_App.CreateAppPalette())
+        return false;
+    if (g_pScreenSurface)
+        g_pScreenSurface->FillRect(0, 0, g_pScreenSurface->GetWidth(), g_pScreenSurface->GetHeight(),
+                                   m_App.MakeSurfaceColor(0), 10000);
+    UpdateAllViews();
+
+    if (!m_App.CreateDigitFonts() || !m_App.LoadCursors())
+        return false;
+    m_App.CreateButtonGraphic();
+    m_TextFont = ScreenTextFont();
+    if (!m_pEngine->CreateRandom())
+        return false;
+    CreateSound();
+
+    m_pYakuData->SetUserDataDir(GetDataFolders().GetUserDataDir());
+    LoadYakuDataOrDefaults();
+    GetSerifuDoc().LoadCatalog(settings.GetSystemOptions().SECheckCD != 0);
+    if (!m_App.StartTimer())
+        return false;
+    m_bShutdownDone = 0;
+    return true;
+}
+
+void CTvDoc::CreateSound()
+{
+    CAppSettings& settings = m_App.GetSettings();
+    m_pSoundMgr = std::make_unique<sound::CSoundMgr>(m_App.GetSoundHost());
+    m_pSoundMgr->Create();
+    m_pBgm = std::make_unique<sound::CBgmPlayer>(m_App.GetSoundHost());
+    m_pBgm->Open(m_pSoundMgr.get());
+    SystemOptions options = settings.GetSystemOptions();
+    int mode = options.BGM;
+    if (mode == 1 && !m_pBgm->IsPlayerUsable())
+        mode = 0;
+    m_pBgm->SetMode(mode);
+    m_pBgm->SetFixedVariant(options.BGMNo);
+    if (!m_pBgm->Activate())
+    {
+        m_pBgm->SetMode(0);
+        m_pBgm->Activate();
+    }
+    options = settings.GetSystemOptions();
+    options.BGM = m_pBgm->GetMode();
+    settings.SetSystemOptions(options);
+}
+
+void CTvDoc::ReleaseSound()
+{
+    if (m_pBgm)
+    {
+        m_pBgm->Deactivate();
+        m_pBgm->Close();
+    }
+    if (m_pSoundMgr)
+        m_pSoundMgr->Release();
+}
+
+bool CTvDoc::LoadYakuDataOrDefaults()
+{
+    // A first start has no yaku file yet: it gets the built-in yaku without
+    // being told that a file could not be read.
+    const bool exists = FileExists(m_pYakuData->GetDefaultPath().string());
+    if (exists && m_pYakuData->Load({}, false))
+        return true;
+    if (exists)
+        m_App.MessageBox(kStrYakuUnreadable, tvres::LoadString(kStrYakuUnreadable), DocBox::Ok);
+    m_pYakuData->SetDefaults();
+    while (!m_pYakuData->Save({}, false))
+    {
+        if (m_App.MessageBox(kStrYakuUnwritable, tvres::LoadString(kStrYakuUnwritable), DocBox::RetryCancel) !=
+            kAnswerRetry)
+            break;
+    }
+    return false;
+}
+
+void CTvDoc::ReloadYakuData() { LoadYakuDataOrDefaults(); }
+
+// ---------------------------------------------------------------------------
+// Menu screens
+
+int CTvDoc::StepScreens()
+{
+    switch (m_nPhase)
+    {
+    case 0:
+        if (m_pFrame)
+        {
+            m_pFrame->ShowMenuBar(false);
+            m_pFrame->SetMenuSet(0);
+        }
+        if (m_App.GetStartMode() == StartSwitches::kLocal)
+        {
+            m_bLogoSequence = 0;
+            m_bAttract = 0;
+            m_nScreen = screenid::kLocalRule;
+        }
+        else if (m_App.GetStartMode() == StartSwitches::kTop)
+        {
+            // The expert parlour and its characters are not here yet: the
+            // start lands on the opening screens as when they are missing.
+            m_App.MessageBox(4752, tvres::LoadString(4752), DocBox::Ok);
+            m_App.SetStartMode(StartSwitches::kNone);
+            m_nScreen = screenid::kLogo;
+            m_bLogoSequence = 1;
+            m_bAttract = 1;
+        }
+        else if (m_bTutorialReturn)
+            m_nScreen = screenid::kBeginnerParlour;
+        else if (m_bParlourRun)
+            m_nScreen = screenid::kExpertParlour;
+        else if (m_bLogoSequence)
+            m_nScreen = screenid::kLogo;
+        else if (m_bAttract)
+            m_nScreen = screenid::kLogoVideo;
+        else if (m_bFreeMenu)
+            m_nScreen = screenid::kMenuBar;
+        else
+            m_nScreen = screenid::kMainMenu;
+        m_nScreenStep = screenstep::kEnter;
+        m_nPhase = 1;
+        return 1;
+    case 1:
+        return RunScreen() ? 1 : 0;
+    default:
+        StopMusic();
+        ReleaseScreenPictures();
+        m_nMode = m_nNextMode;
+        m_nPhase = m_nNextPhase;
+        return 1;
+    }
+}
+
+void CTvDoc::EndScreens(int kind, const std::array<std::string, 3>& names, int nextMode, int nextPhase)
+{
+    m_nNextPhase = 0;
+    switch (kind)
+    {
+    case kEndShutdown:
+        m_nNextMode = docmode::kShutdown;
+        break;
+    case 1:
+        m_nNextMode = docmode::kLocalGame;
+        m_pEngine->SetGameType(kGameFree, names[0], names[1], names[2]);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        m_nNextMode = docmode::kLocalGame;
+        m_pEngine->SetGameType(kind - 1, {}, {}, {});
+        break;
+    case 5:
+    case 6:
+        m_nNextMode = docmode::kNetLobby;
+        m_pEngine->SetGameType(kind == 5 ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        break;
+    case kEndHandOver:
+        m_nNextMode = nextMode;
+        m_nNextPhase = nextPhase;
+        m_bNoNewGame = 1;
+        break;
+    default:
+        return;
+    }
+    m_nPhase = 2;
+}
+
+// The network modes come with network play; until then a network start
+// goes back to the menu screens.
+int CTvDoc::StepNetMode()
+{
+    m_pEngine->SetGameType(kGameNone, {}, {}, {});
+    m_nMode = docmode::kScreens;
+    m_nPhase = 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Local game
+
+int CTvDoc::StepLocalGame()
+{
+    switch (m_nPhase)
+    {
+    case 0:
+    {
+        const auto leave = [this]
+        {
+            m_nNextMode = docmode::kScreens;
+            m_nPhase = 4;
+            return 1;
+        };
+        if (m_pFrame && m_pFrame->isMinimized())
+        {
+            if (m_bAttract)
+                leave();
+            return 1;
+        }
+        const int type = m_pEngine->GetGameType();
+        if (type != kGameFree && type != kGameResearch)
+            return leave();
+        const SysGameRecord& sys = m_App.GetSettings().GetSysGameRecord();
+        int mask = 0;
+        for (int i = 0; i < SysGameRecord::kCharCount; ++i)
+            if (sys.ShowChar[static_cast<std::size_t>(i)])
+                mask |= 1 << i;
+        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, mask);
+        if (m_bNoNewGame)
+        {
+            m_bNoNewGame = 0;
+            return leave();
+        }
+        ReleaseScreenPictures();
+        const platform::CResourceModule* module = m_App.GetGraphicsModule();
+        const unsigned background = type == kGameResearch     ? kPictureResearchBackground
+                                    : m_pEngine->IsLocalRuleGame() ? kPictureLocalBackground
+                                                                   : kPictureFreeBackground;
+        m_pBackground = std::make_unique<CDibPicture>();
+        if (module == nullptr || !m_pBackground->LoadBitmap16(background, *module))
+            m_pBackground.reset();
+        DrawBackground();
+        UpdateAllViews();
+        m_pEngine->SetDemo(m_bAttract);
+        if (!SetupNewGame())
+            return leave();
+        if (!SeatMembers(m_Members) || !m_pEngine->StartNewGame(0))
+            return leave();
+        ReleaseScreenPictures();
+        ApplyGameDisplay();
+        if (m_pFrame)
+            m_pFrame->LockClientOrigin(true);
+        m_nPhase = 1;
+        // The table of the new game.
+        m_Host.DrawPlainTable();
+        UpdateAllViews();
+        return 1;
+    }
+    case 1:
+    {
+        if (m_pEngine->IsDemo() && (m_bClicked || platform::TimeGetTime() - m_dwDemoStart > kDemoMs))
+        {
+            EndLocalGame(1, 3);
+            return 1;
+        }
+        int redrawn = 0;
+        int ended = 0;
+        m_pEngine->RunFrame(redrawn, ended);
+        if (!ended)
+        {
+            if (redrawn)
+            {
+                EngineRect dirty = m_pEngine->GetDirtyRect();
+                m_pEngine->ClearDirtyRect();
+                UpdateAllViews(&dirty);
+            }
+            return 1;
+        }
+        m_nPhase = 2;
+        [[fallthrough]];
+    }
+    case 2:
+    {
+        if (m_pEngine->IsDemo())
+        {
+            EndLocalGame(1, 3);
+            return 1;
+        }
+        const int result = m_pEngine->GetEndChoice();
+        if (result == 1 || result == 2)
+        {
+            m_nNextMode = docmode::kLocalGame;
+            m_nPhase = 3;
+            if (result == 2)
+                m_bFollowUp = 1;
+        }
+        else
+        {
+            EndLocalGame(1, 3);
+            if (m_pEngine->GetGameType() == kGameLevel1)
+                m_bTutorialReturn = 1;
+        }
+        return 1;
+    }
+    case 3:
+        m_pEngine->EndGame();
+        ResetGameDisplay();
+        m_nPhase = 4;
+        return 1;
+    default:
+        StopMusic();
+        m_nMode = m_nNextMode;
+        m_nPhase = 0;
+        return 1;
+    }
+}
+
+void CTvDoc::EndLocalGame(int kind, int phase)
+{
+    m_App.RestoreArrowCursor();
+    switch (kind)
+    {
+    case 0:
+        m_nNextMode = docmode::kShutdown;
+        m_nPhase = phase;
+        break;
+    case 1:
+        m_nNextMode = docmode::kScreens;
+        m_nPhase = phase;
+        break;
+    case 2:
+        m_nPhase = 2;
+        break;
+    default:
+        m_nPhase = phase;
+        break;
+    }
+}
+
+bool CTvDoc::SetupNewGame()
+{
+    // Only the automatic choice is here: four computer characters of the
+    // catalogue play and the user watches.
+    m_App.SetStartMode(StartSwitches::kNone);
+    const CCharCatalog& catalog = GetCharCatalog();
+    std::vector<std::string> computers;
+    for (int i = 0; i < catalog.GetCount(); ++i)
+    {
+        std::string name;
+        if (catalog.GetKind(i) == CCharCatalogEntry::kComputer && catalog.GetName(name, i))
+            computers.push_back(name);
+    }
+    if (computers.size() < 4)
+    {
+        m_App.MessageBox(kStrNoComputers, tvres::LoadString(kStrNoComputers), DocBox::Ok);
+        return false;
+    }
+    // Four different characters, drawn with the program's generator.
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::size_t left = computers.size() - static_cast<std::size_t>(i);
+        const std::size_t pick = static_cast<std::size_t>(i) + static_cast<std::size_t>(m_App.Random()) % left;
+        std::swap(computers[static_cast<std::size_t>(i)], computers[pick]);
+    }
+    m_Members = MemberSelection{};
+    m_Members.count = 4;
+    for (int i = 0; i < 4; ++i)
+        m_Members.names[static_cast<std::size_t>(i)] = computers[static_cast<std::size_t>(i)];
+    m_Members.userPlays = 0;
+    return true;
+}
+
+bool CTvDoc::SeatMembers(const MemberSelection& members)
+{
+    const int count = std::clamp(members.count, 0, MemberSelection::kMaxNames);
+    if (members.userPlays != 0)
+    {
+        const std::string assistant = members.assistantOn ? members.assistantName : std::string();
+        if (!m_pEngine->SetPlayerSlot(0, GetPlayerUserName(), 1, assistant))
+            return false;
+        for (int i = 0; i < count && i + 1 < CGameEngine::kSlots; ++i)
+            if (!m_pEngine->SetPlayerSlot(i + 1, members.names[static_cast<std::size_t>(i)], 0, {}))
+                return false;
+        return true;
+    }
+    for (int i = 0; i < count && i < CGameEngine::kSlots; ++i)
+        if (!m_pEngine->SetPlayerSlot(i, members.names[static_cast<std::size_t>(i)], 0, {}))
+            return false;
+    return true;
+}
+
+bool CTvDoc::CheckUserCharacter()
+{
+    CCharCatalog& catalog = GetCharCatalog();
+    catalog.Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+    if (catalog.GetUserCount() == 0)
+    {
+        m_App.MessageBox(kStrNoUser, tvres::LoadString(kStrNoUser), DocBox::Ok);
+        return false;
+    }
+    for (;;)
+    {
+        const std::string user = m_App.GetSettings().GetCurrentUser();
+        if (user.empty())
+        {
+            // The user selection dialog is not here yet: the question can
+            // only be declined.
+            m_App.MessageBox(kStrChooseUser, tvres::LoadString(kStrChooseUser), DocBox::YesNoError);
+            return false;
+        }
+        if (catalog.IsUserName(user))
+            return true;
+        m_App.GetSettings().SetCurrentUser({});
+    }
+}
+
+// The user selection and the new-profile editor come with their own
+// dialogs; until then the main menu opens without asking.
+void CTvDoc::EnsureUserCharacter() {}
+
+// ---------------------------------------------------------------------------
+// Shut-down and closing
+
+int CTvDoc::StepShutdown(bool immediate)
+{
+    if (immediate)
+        m_nPhase = 0;
+    if (m_nPhase == 0)
+    {
+        StopMusic();
+        m_nPhase = 1;
+        if (!immediate)
+            return 1;
+    }
+    if (m_nPhase == 1)
+    {
+        if (IsMusicPlaying() && !immediate)
+            return 1;
+        m_nPhase = 2;
+    }
+    m_App.FreeDigitFonts();
+    m_pEngine->Shutdown();
+    m_App.DeleteGdiObjects();
+    m_App.FreeButtonGraphic();
+    if (m_pBgm)
+    {
+        m_pBgm->Deactivate();
+        m_pBgm->Close();
+        m_pBgm.reset();
+    }
+    if (m_pSoundMgr)
+    {
+        m_pSoundMgr->Release();
+        m_pSoundMgr.reset();
+    }
+    m_App.StopTimer();
+    m_bShutdownDone = 1;
+    if (m_pFrame)
+        m_pFrame->close();
+    return 0;
+}
+
+void CTvDoc::EndAll(int immediate)
+{
+    if (m_nMode == docmode::kScreens)
+        EndScreens(kEndShutdown);
+    else if (m_nMode == docmode::kLocalGame && IsGameRunning())
+    {
+        if (immediate)
+            m_pEngine->EndGame();
+        EndLocalGame(0, 3);
+    }
+    else
+    {
+        m_nMode = docmode::kShutdown;
+        m_nPhase = 0;
+    }
+    if (immediate)
+        StepShutdown(true);
+}
+
+void CTvDoc::EndByCommand()
+{
+    if (m_nMode == docmode::kLocalGame && IsGameRunning())
+        EndLocalGame(m_pEngine->GetGameType() == kGameLevel3 ? 2 : 1, 3);
+    ReloadYakuData();
+}
+
+bool CTvDoc::CanCloseFrame()
+{
+    if (m_bQuitting)
+        return true;
+    if (m_nMode == docmode::kShutdown)
+        return m_bShutdownDone != 0;
+    int offer = 2;
+    const bool expertScreen =
+        m_nMode == docmode::kScreens && (m_nScreen == screenid::kExpertParlour || m_nScreen == screenid::kStartExpert);
+    if (expertScreen || (IsGameRunning() && !m_pEngine->IsDemo()))
+        offer = m_pEngine->IsNetworkGame() ? 1 : 0;
+    switch (ShowGameExitDialog(offer, 2))
+    {
+    case 0:
+        EndByCommand();
+        return false;
+    case 2:
+        EndAll(0);
+        return false;
+    default:
+        // Suspending a game comes with the game files; cancel keeps
+        // everything running.
+        return false;
+    }
+}
+
+int CTvDoc::ShowGameExitDialog(int offer, int defaultChoice)
+{
+    // Until the painted game-exit dialog is here, a plain question offers
+    // the same choices.
+    QMessageBox box(QMessageBox::Question, tvres::LoadString(tvres::kIdAppTitle),
+                    QStringLiteral("次の方法で終了しますか？"), QMessageBox::NoButton, m_pFrame);
+    QPushButton* menu = box.addButton(QStringLiteral("メニューに戻る(&M)"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QStringLiteral("Vezeru2001の終了(&X)"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    menu->setEnabled(offer == 0 || offer == 1);
+    box.setDefaultButton(defaultChoice == 0 && menu->isEnabled() ? menu : quit);
+    box.exec();
+    if (box.clickedButton() == menu)
+        return 0;
+    if (box.clickedButton() == quit)
+        return 2;
+    return -1;
+}
+
+int CTvDoc::AskGameExit(int offer, int defaultChoice)
+{
+    if (offer == 0 && m_pEngine->IsNetworkGame())
+        offer = 1;
+    const int choice = ShowGameExitDialog(offer, defaultChoice);
+    if (choice == 0)
+        EndByCommand();
+    else if (choice == 2)
+        EndAll(0);
+    return choice;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing and input
+
+void CTvDoc::UpdateAllViews(EngineRect* hint)
+{
+    if (CTvView* view = GetView())
+        view->OnUpdate(hint);
+    else if (hint)
+        *hint = EngineRect{};
+}
+
+void CTvDoc::DrawBackground()
+{
+    if (g_pScreenSurface == nullptr)
+        return;
+    if (m_nMode == docmode::kScreens)
+    {
+        DrawScreen(g_pScreenSurface);
+        return;
+    }
+    if (m_nMode == docmode::kLocalGame && m_nPhase == 1)
+    {
+        EngineRect dirty;
+        m_Host.Redraw(0xFFFFFFFFu, dirty);
+        return;
+    }
+    CDibSurface& s = *g_pScreenSurface;
+    if (!m_pBackground || m_pBackground->GetWidth() < s.GetWidth() || m_pBackground->GetHeight() < s.GetHeight())
+        s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0), 10000);
+    if (m_pBackground)
+        m_pBackground->Blt(s, (s.GetWidth() - m_pBackground->GetWidth()) / 2,
+                           (s.GetHeight() - m_pBackground->GetHeight()) / 2, 0, 0, m_pBackground->GetWidth(),
+                           m_pBackground->GetHeight());
+}
+
+void CTvDoc::RedrawScreen() { DrawBackground(); }
+
+bool CTvDoc::OnMouseEvent(int event, int x, int y, unsigned, int wheelStep)
+{
+    if (IsInScreenMode())
+        return OnScreenMouse(event, x, y, wheelStep);
+    if (IsGameRunning())
+    {
+        if (m_bAttract)
+        {
+            if (event != 4)
+                m_bClicked = 1;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool CTvDoc::OnKeyEvent(unsigned key, unsigned, unsigned)
+{
+    if (IsInScreenMode())
+        return OnScreenKey(key);
+    if (IsGameRunning() && m_bAttract)
+    {
+        m_bClicked = 1;
+        return true;
+    }
+    return false;
+}
+
+bool CTvDoc::OnKeyUpEvent(unsigned, unsigned, unsigned) { return false; }
+
+void CTvDoc::OnViewTimer(int timerId)
+{
+    if (m_Timer)
+        m_Timer(timerId);
+}
+
+void CTvDoc::OnViewActivity()
+{
+    if (m_Wake)
+        m_Wake();
+}
+
+// ---------------------------------------------------------------------------
+// The frame's and the engine host's questions
+
+int CTvDoc::GetUserCharaCount() { return GetCharCatalog().GetUserCount(); }
+
+bool CTvDoc::GetUserCharaName(int index, std::string& name)
+{
+    name.clear();
+    return GetCharCatalog().GetUserName(name, index);
+}
+
+std::string CTvDoc::GetPlayerUserName() { return m_App.GetSettings().GetCurrentUser(); }
+
+void CTvDoc::SetCurrentUser(const std::string& name) { m_App.GetSettings().SetCurrentUser(name); }
+
+bool CTvDoc::IsMusicAvailable() { return m_pBgm && m_pBgm->IsPlayerUsable(); }
+
+bool CTvDoc::GetModeWindowPos(int mode, QPoint& origin)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!m_App.GetSettings().GetFramePos(mode, x, y))
+        return false;
+    origin = QPoint(x, y);
+    return true;
+}
+
+void CTvDoc::SetModeWindowPos(int mode, const QPoint& origin)
+{
+    m_App.GetSettings().SetFramePos(mode, origin.x(), origin.y());
+}
+
+CAppSettings& CTvDoc::GetHostSettings() { return m_App.GetSettings(); }
+
+std::string CTvDoc::GetHostProfileString(const std::string& section, const std::string& key,
+                                         const std::string& defaultValue)
+{
+    const std::optional<std::string> value =
+        m_App.GetSettingsStore().ReadString(std::string(kSettingsKey) + "\\" + section, key);
+    return value ? *value : defaultValue;
+}
+
+void CTvDoc::WriteHostProfileString(const std::string& section, const std::string& key, const std::string& value)
+{
+    m_App.GetSettingsStore().WriteString(std::string(kSettingsKey) + "\\" + section, key, value);
+}
+
+bool CTvDoc::RunHostSoundDialog()
+{
+    if (!m_pSoundMgr)
+        return false;
+    m_pSoundMgr->DoSoundDialog();
+    return true;
+}

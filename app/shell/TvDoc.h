@@ -1,0 +1,350 @@
+#pragma once
+
+#include "app/shell/MemberSelection.h"
+#include "game/engine/EngineHost.h"
+#include "screen/MainFrame.h"
+#include "screen/ScreenHost.h"
+#include "screen/TvView.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDibPicture;
+class CDibSurface;
+class CGameEngine;
+class CYakuData;
+class IDocApp;
+
+namespace sound
+{
+class CBgmPlayer;
+class CSoundMgr;
+} // namespace sound
+
+// Top-level modes of the document.
+namespace docmode
+{
+constexpr int kStartup = 0;
+constexpr int kScreens = 1;
+constexpr int kNetLobby = 2;
+constexpr int kNetGame = 3;
+constexpr int kLocalGame = 4;
+constexpr int kShutdown = 5;
+} // namespace docmode
+
+// Screens of the screen runner.
+namespace screenid
+{
+constexpr int kLogo = 1;
+constexpr int kLogoVideo = 2;
+constexpr int kOpening = 3;
+constexpr int kMainMenu = 4;
+constexpr int kMenuBar = 5;
+constexpr int kBeginnerParlour = 6;
+constexpr int kExpertParlour = 7;
+constexpr int kCharaMenu = 8;
+constexpr int kOptionsMenu = 9;
+constexpr int kNetMenu = 10;
+constexpr int kStartFree = 11;
+constexpr int kStartResearch = 12;
+constexpr int kStartBeginner = 13;
+constexpr int kStartExpert = 14;
+constexpr int kStartNet = 15;
+constexpr int kLocalRule = 16;
+constexpr int kStartLocalRule = 17;
+constexpr int kStartDemo = 18;
+constexpr int kResume = 19;
+} // namespace screenid
+
+// Steps of a screen and its events.
+namespace screenstep
+{
+constexpr int kEnter = 0;
+constexpr int kFadeIn = 1;
+constexpr int kShown = 2;
+constexpr int kFadeOut = 3;
+constexpr int kLeave = 4;
+} // namespace screenstep
+
+namespace screenev
+{
+constexpr int kNone = 0;
+constexpr int kSelect = 1;
+constexpr int kBack = 2;
+} // namespace screenev
+
+// A list of items on a sub-menu screen: where its items lie and which are
+// enabled.
+struct ScreenItemList
+{
+    int x = 0;
+    int y = 0;
+    int stepX = 0;
+    int stepY = 0;
+    int width = 0;
+    int height = 0;
+    int count = 0;
+    std::array<int, 8> sprite{};
+    std::array<bool, 8> enabled{};
+
+    // Item i's rectangle; the back button (sprite 13) has its own place.
+    QRect ItemRect(int i) const;
+};
+
+// The one game document. It creates the game engine and, at start-up, every
+// service the program shares; on each idle pass it runs one step of its
+// mode: start-up, menu screens, network lobby, network game, local game,
+// shut-down. It routes the view's input to the screens or the engine and
+// decides whether the main window may close.
+class CTvDoc : public IViewClient, public IFrameClient, public IScreenHostApp
+{
+public:
+    // The time a demonstration game lasts when nobody clicks.
+    static constexpr uint32_t kDemoMs = 90000;
+    static constexpr uint32_t kFadeMs = 500;
+    static constexpr uint32_t kLogoMs = 2000;
+    static constexpr uint32_t kOpeningMs = 95000;
+    // The main menu's help topic.
+    static constexpr uint32_t kMainMenuHelpId = 131172;
+
+    explicit CTvDoc(IDocApp& app);
+    ~CTvDoc() override;
+    CTvDoc(const CTvDoc&) = delete;
+    CTvDoc& operator=(const CTvDoc&) = delete;
+
+    // The window the document draws into and the frame around it.
+    void SetFrame(CMainFrame* frame);
+    CMainFrame* GetFrame() const { return m_pFrame; }
+    CTvView* GetView() const;
+
+    // ---- the mode runner
+    void OnNewDocument();
+    int OnIdleStep();
+    int GetMode() const { return m_nMode; }
+    int GetPhase() const { return m_nPhase; }
+    bool IsInScreenMode() override { return m_nMode == docmode::kScreens && m_nPhase == 1; }
+    bool IsGameRunning() override;
+    bool IsShutdownDone() const { return m_bShutdownDone != 0; }
+    void EndScreens(int kind, const std::array<std::string, 3>& names = {}, int nextMode = 0, int nextPhase = 0);
+    void EndLocalGame(int kind, int phase);
+    void EndAll(int immediate) override;
+    void EndByCommand();
+    bool CanCloseFrame() override;
+    // The game-exit dialog: the choice 0-2 on OK, -1 on cancel.
+    int ShowGameExitDialog(int offer, int defaultChoice);
+    int AskGameExit(int offer, int defaultChoice);
+    bool SeatMembers(const MemberSelection& members);
+    bool SetupNewGame();
+    bool CheckUserCharacter();
+    void EnsureUserCharacter();
+    void ReloadYakuData();
+
+    // ---- the screen runner
+    bool RunScreen();
+    bool DrawScreen(CDibSurface* surface = nullptr);
+    bool OnScreenMouse(int event, int x, int y, int wheelStep = 0);
+    bool OnScreenKey(unsigned key);
+    int GetScreen() const { return m_nScreen; }
+    int GetScreenStep() const { return m_nScreenStep; }
+    int GetNextScreen() const { return m_nNextScreen; }
+    int GetItem() const { return m_nItem; }
+    int GetPanel() const { return m_nPanel; }
+    int GetFade() const { return m_nFade; }
+    int GetPressedItem() const { return m_nPressedItem; }
+    bool IsPressed() const { return m_bPressed != 0; }
+    const ScreenItemList& GetItemList(int list) const;
+    int HitMainMenu(int x, int y) const;
+    int HitItemList(int list, int x, int y) const;
+    bool MoveInItemList(int list, int& item, unsigned key) const;
+    static QRect MainMenuItemRect(int item);
+    // The item lists of the sub-menus.
+    static constexpr int kListChara = 0;
+    static constexpr int kListOptions = 1;
+    static constexpr int kListBgm = 2;
+    static constexpr int kListSpeed = 3;
+    static constexpr int kListNet = 4;
+    void LoadScreenPictures(int count, int loaded, const std::vector<unsigned>& ids);
+    void ReleaseScreenPictures();
+    const CDibPicture* GetScreenPicture(int index) const;
+    void ApplyGameDisplay();
+    void ResetGameDisplay();
+    bool StartLogoVideo();
+    bool RealizeLogoVideoPalette() { return false; }
+
+    // ---- flags of the screens
+    bool IsAttract() const { return m_bAttract != 0; }
+    bool IsLogoSequence() const { return m_bLogoSequence != 0; }
+    void SetFreeMenu(bool on) { m_bFreeMenu = on ? 1 : 0; }
+
+    // ---- what the document owns
+    CGameEngine& GetEngine() { return *m_pEngine; }
+    CScreenHost& GetScreenHost() { return m_Host; }
+    MemberSelection& GetMemberSelection() { return m_Members; }
+    CYakuData& GetYakuData() { return *m_pYakuData; }
+    sound::CSoundMgr* GetSoundMgr() const { return m_pSoundMgr.get(); }
+    sound::CBgmPlayer* GetBgmPlayer() const { return m_pBgm.get(); }
+    const QFont& GetTextFont() const { return m_TextFont; }
+    int GetGameSpeed() const { return m_nGameSpeed; }
+
+    // Repaint: the whole view, or a rectangle of it (consumed).
+    void UpdateAllViews(EngineRect* hint = nullptr);
+    void DrawBackground();
+
+    // ---- IViewClient
+    bool OnMouseEvent(int event, int x, int y, unsigned keyFlags, int wheelStep) override;
+    bool OnKeyEvent(unsigned key, unsigned repeat, unsigned flags) override;
+    bool OnKeyUpEvent(unsigned key, unsigned repeat, unsigned flags) override;
+    void RedrawScreen() override;
+    void SetViewActive(bool active) override { m_bViewActive = active; }
+    void OnViewTimer(int timerId) override;
+    void OnViewActivity() override;
+    // Who restarts the idle loop on input, repaints and the view's timer.
+    void SetWakeHandler(std::function<void()> wake) { m_Wake = std::move(wake); }
+    void SetTimerHandler(std::function<void(int)> timer) { m_Timer = std::move(timer); }
+
+    // ---- IFrameClient
+    void OnCommand(int id) override;
+    void UpdateCommand(int id, bool& enabled, bool& checked) override;
+    int GetUserCharaCount() override;
+    bool GetUserCharaName(int index, std::string& name) override;
+    std::string GetPlayerUserName() override;
+    void SetCurrentUser(const std::string& name) override;
+    bool IsMusicAvailable() override;
+    bool GetModeWindowPos(int mode, QPoint& origin) override;
+    void SetModeWindowPos(int mode, const QPoint& origin) override;
+
+    // ---- IScreenHostApp
+    CAppSettings& GetHostSettings() override;
+    std::string GetHostProfileString(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue) override;
+    void WriteHostProfileString(const std::string& section, const std::string& key,
+                                const std::string& value) override;
+    CYakuData& GetHostYakuData() override { return *m_pYakuData; }
+    QWidget* GetHostMainWindow() override { return m_pFrame; }
+    bool IsHostGameRunning() override { return IsGameRunning(); }
+    sound::CSoundMgr* GetHostSoundMgr() override { return m_pSoundMgr.get(); }
+    sound::CBgmPlayer* GetHostBgmPlayer() override { return m_pBgm.get(); }
+    bool RunHostSoundDialog() override;
+
+protected:
+    // Whether background music plays now (not while the music is off).
+    virtual bool IsMusicPlaying();
+
+private:
+    // Mode steps.
+    int StepStartup();
+    bool InitSubsystems();
+    int StepScreens();
+    int StepLocalGame();
+    int StepNetMode();
+    int StepShutdown(bool immediate);
+    void ReleaseSound();
+    void CreateSound();
+    bool LoadYakuDataOrDefaults();
+
+    // Screen runner.
+    bool EnterScreen();
+    bool RunShownScreen();
+    bool StepFade(bool in);
+    void LeaveScreen();
+    void StartFadeIn();
+    void StartFadeOut();
+    void GoToScreen(int screen);
+    void EnterGameKind(int kind, int screen);
+    bool RunGameStartScreen();
+    uint32_t Elapsed() const;
+    void PlayMusic(int track, bool unlessPlaying);
+    void StopMusic();
+    void Redraw();
+    void DrawCentred(CDibSurface& surface, int index);
+    void DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x = 20, int y = 336,
+                     int spacing = 24);
+    void DrawMainMenu(CDibSurface& surface);
+    void DrawSubMenu(CDibSurface& surface);
+    void DrawOptionsMenu(CDibSurface& surface);
+    void DrawListItem(CDibSurface& surface, int list, int item, int variant, bool keyed);
+    void DrawPanelItem(CDibSurface& surface, int list, int item, int variant);
+
+    // Main menu and sub-menus.
+    void ResetItemLists();
+    void EnterMainMenu();
+    void EnterSubMenu();
+    bool MainMenuMouse(int event, int x, int y, int wheelStep);
+    bool MainMenuKey(unsigned key);
+    void MainMenuSelect();
+    void ShowPressed();
+    bool SubMenuMouse(int event, int x, int y, int wheelStep);
+    bool SubMenuKey(unsigned key);
+    void SubMenuSelect();
+    int CurrentList() const;
+    void OpenPanel(int panel, int owner);
+    void ClosePanel();
+    void SetItem(int item);
+    void RunMenuCommand(int id);
+    void SetMusicMode(int mode);
+    void SetMusicVariant(int variant);
+    void SetGameSpeed(int speed);
+
+    IDocApp& m_App;
+    CMainFrame* m_pFrame = nullptr;
+    CScreenHost m_Host{*this};
+    std::unique_ptr<CYakuData> m_pYakuData;
+    std::unique_ptr<CGameEngine> m_pEngine;
+    std::unique_ptr<sound::CSoundMgr> m_pSoundMgr;
+    std::unique_ptr<sound::CBgmPlayer> m_pBgm;
+    std::unique_ptr<CDibPicture> m_pBackground;
+    QFont m_TextFont;
+    MemberSelection m_Members;
+    std::function<void()> m_Wake;
+    std::function<void(int)> m_Timer;
+
+    // Mode runner.
+    int m_nResumeKind = 0;
+    int m_bQuitting = 0;
+    int m_nMode = docmode::kStartup;
+    int m_nPhase = 0;
+    int m_nNextMode = 0;
+    int m_nNextPhase = 0;
+    int m_bAttract = 0;
+    int m_bClicked = 0;
+    uint32_t m_dwDemoStart = 0;
+    int m_bNoNewGame = 0;
+    int m_bFollowUp = 0;
+    int m_bShortcutLaunch = 0;
+    int m_bShutdownDone = 0;
+    int m_bFreeMenu = 0;
+    int m_bTutorialReturn = 0;
+    int m_bParlourRun = 0;
+    int m_bLeftParlour = 0;
+    int m_bLogoSequence = 0;
+    bool m_bViewActive = false;
+    int m_nGameSpeed = 2;
+
+    // Screen runner.
+    int m_nScreen = 0;
+    int m_nNextScreen = 0;
+    int m_nScreenStep = screenstep::kEnter;
+    int m_nScreenEvent = screenev::kNone;
+    int m_nItem = 0;
+    int m_nPressedItem = 10;
+    int m_bPressed = 0;
+    uint32_t m_dwStepStart = 0;
+    int m_nFade = 0;
+    int m_nSubStep = 0;
+    int m_nPanel = 0;
+    int m_nPanelOwner = 0;
+    int m_nShownMusicMode = 0;
+    int m_nShownVariant = 0;
+    int m_nShownSpeed = 0;
+    std::array<ScreenItemList, 5> m_Lists{};
+    std::vector<std::unique_ptr<CDibPicture>> m_ScreenPictures;
+    std::array<std::string, 3> m_strLocalRule;
+};

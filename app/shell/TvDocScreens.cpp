@@ -1,0 +1,492 @@
+#include "app/shell/TvDoc.h"
+
+#include "app/AppSettings.h"
+#include "app/CmdLineOptions.h"
+#include "app/DataFolders.h"
+#include "app/shell/DocApp.h"
+#include "game/engine/GameEngine.h"
+#include "picture/DibPicture.h"
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "screen/SurfacePainter.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SoundMgr.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr unsigned kPictureLogo = 348;
+constexpr unsigned kPictureOpening = 140;
+constexpr unsigned kPictureMenuBar = 350;
+constexpr unsigned kPictureLocalRule = 349;
+
+// Music tracks of the screens.
+constexpr int kTrackOpening = 0;
+constexpr int kTrackLocalRule = 6;
+
+constexpr int kFadeFull = 256;
+constexpr uint32_t kOpaque = 10000;
+constexpr int kTimerOneShot = 1;
+} // namespace
+
+uint32_t CTvDoc::Elapsed() const { return platform::TimeGetTime() - m_dwStepStart; }
+
+void CTvDoc::Redraw()
+{
+    if (g_pScreenSurface && DrawScreen(g_pScreenSurface))
+        UpdateAllViews();
+}
+
+void CTvDoc::LoadScreenPictures(int count, int loaded, const std::vector<unsigned>& ids)
+{
+    m_ScreenPictures.clear();
+    const platform::CResourceModule* module = m_App.GetGraphicsModule();
+    for (int i = 0; i < count; ++i)
+    {
+        auto picture = std::make_unique<CDibPicture>();
+        // A picture that does not load stays empty; its painter skips it.
+        if (i < loaded && i < static_cast<int>(ids.size()) && module != nullptr)
+            picture->LoadBitmap16(ids[static_cast<std::size_t>(i)], *module);
+        m_ScreenPictures.push_back(std::move(picture));
+    }
+}
+
+void CTvDoc::ReleaseScreenPictures() { m_ScreenPictures.clear(); }
+
+const CDibPicture* CTvDoc::GetScreenPicture(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_ScreenPictures.size()))
+        return nullptr;
+    const CDibPicture* picture = m_ScreenPictures[static_cast<std::size_t>(index)].get();
+    return picture->IsValid() ? picture : nullptr;
+}
+
+void CTvDoc::PlayMusic(int track, bool unlessPlaying)
+{
+    if (!m_pBgm || (unlessPlaying && m_pBgm->IsPlaying()))
+        return;
+    m_pBgm->Play(track);
+}
+
+void CTvDoc::StopMusic()
+{
+    if (m_pBgm && m_pBgm->IsPlaying())
+        m_pBgm->Stop(false);
+}
+
+bool CTvDoc::IsMusicPlaying()
+{
+    if (!m_pBgm || m_pBgm->GetMode() == 0)
+        return false;
+    m_pBgm->Update();
+    return m_pBgm->IsPlaying();
+}
+
+void CTvDoc::ApplyGameDisplay()
+{
+    if (m_pFrame == nullptr)
+        return;
+    const int type = m_pEngine->GetGameType();
+    int set = 1;
+    if (type == kGameLevel1)
+        set = 2;
+    else if (type == kGameLevel3)
+        set = 3;
+    else if (type == kGameNetHost || type == kGameNetGuest)
+        set = 4;
+    m_pFrame->SetMenuSet(set);
+    const CDisplaySettings& display = m_App.GetSettings().GetDisplaySettings();
+    m_pFrame->SetDisplayMode(display.Size);
+    m_pFrame->SetFullScreen(display.HideMenu != 0);
+    m_pFrame->ShowMenuBar(true);
+}
+
+void CTvDoc::ResetGameDisplay()
+{
+    if (m_pFrame == nullptr)
+        return;
+    m_pFrame->ShowMenuBar(false);
+    m_pFrame->SetDisplayMode(-1);
+    m_pFrame->SetFullScreen(false);
+}
+
+// No logo video is shipped and no video device stands behind one: the video
+// never starts, and its screen leaves at once.
+bool CTvDoc::StartLogoVideo() { return false; }
+
+// ---------------------------------------------------------------------------
+// The common step machine
+
+bool CTvDoc::RunScreen()
+{
+    switch (m_nScreenStep)
+    {
+    case screenstep::kEnter:
+        return EnterScreen();
+    case screenstep::kFadeIn:
+        return StepFade(true);
+    case screenstep::kShown:
+        return RunShownScreen();
+    case screenstep::kFadeOut:
+        return StepFade(false);
+    default:
+        LeaveScreen();
+        return true;
+    }
+}
+
+void CTvDoc::StartFadeIn()
+{
+    m_nScreenEvent = screenev::kNone;
+    m_dwStepStart = platform::TimeGetTime();
+    m_nFade = 0;
+    m_nSubStep = 0;
+    m_nScreenStep = screenstep::kFadeIn;
+    Redraw();
+}
+
+void CTvDoc::StartFadeOut()
+{
+    m_dwStepStart = platform::TimeGetTime();
+    m_nScreenStep = screenstep::kFadeOut;
+}
+
+bool CTvDoc::StepFade(bool in)
+{
+    const uint32_t elapsed = std::min<uint32_t>(Elapsed(), kFadeMs);
+    const int part = static_cast<int>(std::min<uint32_t>(kFadeFull, elapsed * kFadeFull / kFadeMs));
+    const int level = in ? part : kFadeFull - part;
+    if (level != m_nFade)
+    {
+        m_nFade = level;
+        Redraw();
+    }
+    if (in && level == kFadeFull)
+    {
+        m_nScreenStep = screenstep::kShown;
+        m_nSubStep = 0;
+    }
+    else if (!in && level == 0)
+        m_nScreenStep = screenstep::kLeave;
+    return true;
+}
+
+void CTvDoc::GoToScreen(int screen)
+{
+    m_nScreen = screen;
+    m_nScreenStep = screenstep::kEnter;
+}
+
+void CTvDoc::EnterGameKind(int, int screen)
+{
+    // No resume files exist yet: the kind's own screen opens.
+    m_nNextScreen = screen;
+    StartFadeOut();
+}
+
+bool CTvDoc::EnterScreen()
+{
+    m_nScreenEvent = screenev::kNone;
+    const auto leaveAtOnce = [this](int next)
+    {
+        m_nNextScreen = next;
+        m_nScreenStep = screenstep::kLeave;
+        return true;
+    };
+    switch (m_nScreen)
+    {
+    case screenid::kLogo:
+        LoadScreenPictures(1, 1, {kPictureLogo});
+        if (!GetScreenPicture(0))
+            return leaveAtOnce(screenid::kLogoVideo);
+        m_nNextScreen = screenid::kLogoVideo;
+        StartFadeIn();
+        return true;
+    case screenid::kLogoVideo:
+        m_nNextScreen = screenid::kOpening;
+        // The video would take the audio device: the sound output is
+        // released now and made again when the screen leaves.
+        ReleaseSound();
+        if (!StartLogoVideo())
+            return leaveAtOnce(screenid::kOpening);
+        m_nScreenStep = screenstep::kShown;
+        return true;
+    case screenid::kOpening:
+        LoadScreenPictures(1, 1, {kPictureOpening});
+        if (!GetScreenPicture(0))
+            return leaveAtOnce(m_bFreeMenu ? screenid::kMenuBar : screenid::kMainMenu);
+        m_nNextScreen = screenid::kStartDemo;
+        m_bLogoSequence = 0;
+        StartFadeIn();
+        PlayMusic(kTrackOpening, false);
+        return true;
+    case screenid::kMainMenu:
+        EnterMainMenu();
+        return true;
+    case screenid::kMenuBar:
+        EnsureUserCharacter();
+        m_bFreeMenu = 1;
+        if (m_pFrame)
+            m_pFrame->ShowMenuBar(true);
+        LoadScreenPictures(1, 1, {kPictureMenuBar});
+        m_nItem = 1;
+        StartFadeIn();
+        PlayMusic(kTrackOpening, true);
+        return true;
+    case screenid::kCharaMenu:
+    case screenid::kOptionsMenu:
+    case screenid::kNetMenu:
+        EnterSubMenu();
+        return true;
+    case screenid::kLocalRule:
+        LoadScreenPictures(1, 1, {kPictureLocalRule});
+        StartFadeIn();
+        PlayMusic(kTrackLocalRule, false);
+        return true;
+    case screenid::kBeginnerParlour:
+    case screenid::kExpertParlour:
+        // The parlours are not here yet.
+        m_bTutorialReturn = 0;
+        m_bParlourRun = 0;
+        return leaveAtOnce(screenid::kMainMenu);
+    default:
+        return RunGameStartScreen();
+    }
+}
+
+bool CTvDoc::RunGameStartScreen()
+{
+    switch (m_nScreen)
+    {
+    case screenid::kStartFree:
+        EndScreens(1);
+        break;
+    case screenid::kStartResearch:
+        EndScreens(2);
+        break;
+    case screenid::kStartBeginner:
+    case screenid::kStartExpert:
+        if (!CheckUserCharacter())
+        {
+            GoToScreen(screenid::kMainMenu);
+            return true;
+        }
+        EndScreens(m_nScreen == screenid::kStartBeginner ? 3 : 4);
+        break;
+    case screenid::kStartNet:
+        EndScreens(m_nItem == 0 ? 5 : 6);
+        break;
+    case screenid::kStartLocalRule:
+        EndScreens(1, m_strLocalRule);
+        break;
+    case screenid::kStartDemo:
+        m_bClicked = 0;
+        m_dwDemoStart = platform::TimeGetTime();
+        EndScreens(1, m_strLocalRule);
+        break;
+    case screenid::kResume:
+    {
+        // No resume file can be loaded yet: the kind's ordinary screen opens.
+        static constexpr std::array<int, 5> kScreenOfKind = {screenid::kStartFree, screenid::kLocalRule,
+                                                             screenid::kStartResearch,
+                                                             screenid::kBeginnerParlour,
+                                                             screenid::kExpertParlour};
+        GoToScreen(kScreenOfKind[static_cast<std::size_t>(std::clamp(m_nResumeKind, 0, 4))]);
+        return true;
+    }
+    default:
+        GoToScreen(screenid::kMainMenu);
+        return true;
+    }
+    UpdateAllViews();
+    return true;
+}
+
+bool CTvDoc::RunShownScreen()
+{
+    switch (m_nScreen)
+    {
+    case screenid::kLogo:
+        if (m_nSubStep == 0)
+        {
+            m_nSubStep = 1;
+            m_dwStepStart = platform::TimeGetTime();
+            m_App.AddTimer(kLogoMs, kTimerOneShot);
+        }
+        if (Elapsed() > kLogoMs || m_nScreenEvent == screenev::kSelect)
+        {
+            StartFadeOut();
+            return true;
+        }
+        return false;
+    case screenid::kLogoVideo:
+        m_nNextScreen = m_bLogoSequence ? screenid::kOpening : screenid::kMainMenu;
+        m_nScreenStep = screenstep::kLeave;
+        return true;
+    case screenid::kOpening:
+        if (m_nSubStep == 0)
+        {
+            m_nSubStep = 1;
+            m_dwStepStart = platform::TimeGetTime();
+            m_App.AddTimer(kOpeningMs, kTimerOneShot);
+        }
+        // The opening is held while its music plays, even after its time.
+        if (m_nScreenEvent == screenev::kNone && Elapsed() >= kOpeningMs && !IsMusicPlaying())
+            m_nScreenEvent = screenev::kBack;
+        if (m_nScreenEvent == screenev::kSelect)
+            m_nNextScreen = m_bFreeMenu ? screenid::kMenuBar : screenid::kMainMenu;
+        if (m_nScreenEvent != screenev::kNone)
+        {
+            StartFadeOut();
+            return true;
+        }
+        return false;
+    case screenid::kMenuBar:
+        if (m_nScreenEvent == screenev::kSelect)
+        {
+            StartFadeOut();
+            return true;
+        }
+        return false;
+    case screenid::kLocalRule:
+        // The local-rule choice is not here yet: the screen is cancelled.
+        m_App.SetStartMode(StartSwitches::kNone);
+        m_nNextScreen = m_bFreeMenu ? screenid::kMenuBar : screenid::kMainMenu;
+        StartFadeOut();
+        return true;
+    case screenid::kMainMenu:
+        if (m_nScreenEvent == screenev::kSelect)
+        {
+            m_nScreenEvent = screenev::kNone;
+            MainMenuSelect();
+            return true;
+        }
+        return false;
+    case screenid::kCharaMenu:
+    case screenid::kOptionsMenu:
+    case screenid::kNetMenu:
+        if (m_nScreenEvent != screenev::kNone)
+        {
+            SubMenuSelect();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CTvDoc::LeaveScreen()
+{
+    ReleaseScreenPictures();
+    switch (m_nScreen)
+    {
+    case screenid::kLogoVideo:
+        CreateSound();
+        break;
+    case screenid::kOpening:
+        if (m_nNextScreen == screenid::kMainMenu)
+            StopMusic();
+        break;
+    case screenid::kMainMenu:
+        if (m_nNextScreen == screenid::kMenuBar || m_nNextScreen == screenid::kLogoVideo)
+            StopMusic();
+        break;
+    case screenid::kMenuBar:
+        if (m_pFrame)
+            m_pFrame->ShowMenuBar(false);
+        StopMusic();
+        break;
+    case screenid::kCharaMenu:
+    case screenid::kOptionsMenu:
+        StopMusic();
+        break;
+    case screenid::kNetMenu:
+        if (m_nNextScreen == screenid::kMainMenu)
+            StopMusic();
+        break;
+    case screenid::kLocalRule:
+        if (m_nNextScreen != screenid::kStartFree)
+            StopMusic();
+        break;
+    default:
+        break;
+    }
+    m_nScreen = m_nNextScreen;
+    m_nScreenStep = screenstep::kEnter;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+bool CTvDoc::DrawScreen(CDibSurface* surface)
+{
+    if (m_nMode != docmode::kScreens)
+        return false;
+    if (surface == nullptr)
+        surface = g_pScreenSurface;
+    if (surface == nullptr || !surface->IsValid())
+        return false;
+    CDibSurface& s = *surface;
+    s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0), kOpaque);
+    if (m_nScreenStep >= screenstep::kFadeIn && m_nScreenStep <= screenstep::kFadeOut)
+    {
+        switch (m_nScreen)
+        {
+        case screenid::kLogo:
+        case screenid::kLogoVideo:
+        case screenid::kOpening:
+        case screenid::kMenuBar:
+        case screenid::kLocalRule:
+            DrawCentred(s, 0);
+            break;
+        case screenid::kMainMenu:
+            DrawMainMenu(s);
+            break;
+        case screenid::kCharaMenu:
+        case screenid::kNetMenu:
+            DrawSubMenu(s);
+            break;
+        case screenid::kOptionsMenu:
+            DrawOptionsMenu(s);
+            break;
+        default:
+            break;
+        }
+    }
+    if ((m_nScreenStep == screenstep::kFadeIn || m_nScreenStep == screenstep::kFadeOut) && m_nFade < kFadeFull)
+        s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0),
+                   kOpaque - static_cast<uint32_t>(m_nFade) * kOpaque / kFadeFull);
+    return true;
+}
+
+void CTvDoc::DrawCentred(CDibSurface& surface, int index)
+{
+    const CDibPicture* picture = GetScreenPicture(index);
+    if (picture == nullptr)
+        return;
+    picture->Blt(surface, (surface.GetWidth() - picture->GetWidth()) / 2,
+                 (surface.GetHeight() - picture->GetHeight()) / 2, 0, 0, picture->GetWidth(), picture->GetHeight());
+}
+
+void CTvDoc::DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x, int y, int spacing)
+{
+    CSurfacePainter painter(surface);
+    if (!painter.IsActive())
+        return;
+    QPainter& p = painter.Painter();
+    p.setFont(m_TextFont);
+    for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
+    {
+        if (lines[i].isEmpty())
+            continue;
+        // The box is 8 pixels per byte of the text's CP932 form.
+        const int width = static_cast<int>(platform::Cp932Length(lines[i].toStdString())) * 8;
+        const QRect box(x, y + static_cast<int>(i) * spacing, width, 16);
+        p.setPen(Qt::black);
+        p.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, lines[i]);
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, lines[i]);
+    }
+}

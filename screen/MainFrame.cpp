@@ -1,0 +1,405 @@
+#include "screen/MainFrame.h"
+
+#include "resources/TvResources.h"
+#include "screen/TvView.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+// The menu resources of the menu sets 0-4.
+constexpr std::array<int, CMainFrame::kMenuSetCount> kMenuIds = {106, 107, 103, 104, 105};
+
+// Where each set keeps the popups the frame maintains: the character popup
+// and its user-character submenu, the options popup and its BGM submenu
+// (positions count from 0; -1 none).
+struct MenuSetRow
+{
+    int charaPopup;
+    int userMenu;
+    int optionsPopup;
+    int bgmMenu;
+};
+constexpr std::array<MenuSetRow, CMainFrame::kMenuSetCount> kMenuRows = {{
+    {1, 1, 2, 5},
+    {2, 1, 3, 5},
+    {-1, -1, 2, 2},
+    {-1, -1, 3, 5},
+    {-1, -1, 2, 5},
+}};
+
+std::optional<QSize> g_screenOverride;
+
+// The entry at a position of a popup, counting separators like items.
+QAction* EntryAt(QMenu* menu, int position)
+{
+    if (menu == nullptr || position < 0)
+        return nullptr;
+    const QList<QAction*> actions = menu->actions();
+    return position < actions.size() ? actions[position] : nullptr;
+}
+
+QMenu* PopupAt(QMenuBar* bar, int position)
+{
+    if (bar == nullptr || position < 0)
+        return nullptr;
+    const QList<QAction*> actions = bar->actions();
+    return position < actions.size() ? actions[position]->menu() : nullptr;
+}
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Tilvar_MainFrame"));
+    setWindowTitle(tvres::LoadString(tvres::kIdAppTitle));
+    m_pLayout = new QVBoxLayout(this);
+    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLayout->setSpacing(0);
+    // The window takes exactly the size of its view and menu bar: the user
+    // cannot resize it.
+    m_pLayout->setSizeConstraint(QLayout::SetFixedSize);
+    for (int set = 0; set < kMenuSetCount; ++set)
+    {
+        auto* bar = new QMenuBar(this);
+        bar->setNativeMenuBar(false);
+        if (!tvres::LoadMenuBar(kMenuIds[static_cast<std::size_t>(set)], *bar))
+        {
+            delete bar;
+            continue;
+        }
+        bar->hide();
+        m_pLayout->addWidget(bar);
+        m_pMenus[static_cast<std::size_t>(set)] = bar;
+        for (QAction* top : bar->actions())
+            if (QMenu* popup = top->menu())
+                connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnPopupAboutToShow(popup); });
+        connect(bar, &QMenuBar::triggered, this, &CMainFrame::OnAction);
+        // Submenus report their actions through the bar as well; their
+        // states are set when they open.
+        for (QMenu* sub : bar->findChildren<QMenu*>())
+            connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateActions(sub); });
+    }
+    m_pView = new CTvView(this);
+    m_pLayout->addWidget(m_pView);
+    m_nDisplayMode = -1;
+    if (IsForcedFullScreen())
+    {
+        m_bFullScreen = true;
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    ApplySize();
+    const QSize screen = ScreenSize();
+    const QSize size = m_pView->size();
+    PlaceWindow(QPoint(std::max(0, (screen.width() - size.width()) / 2),
+                       std::max(0, (screen.height() - size.height()) / 2)));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QSize CMainFrame::ClientSizeOf(int mode)
+{
+    switch (mode)
+    {
+    case 0:
+        return {944, 704};
+    case 1:
+        return {760, 540};
+    default:
+        return {640, 480};
+    }
+}
+
+QSize CMainFrame::ScreenSize()
+{
+    if (g_screenOverride)
+        return *g_screenOverride;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+void CMainFrame::SetScreenSizeOverride(std::optional<QSize> size) { g_screenOverride = size; }
+
+bool CMainFrame::IsForcedFullScreen() const
+{
+    return ScreenSize() == QSize(640, 480) && (m_nDisplayMode == -1 || m_nDisplayMode == 2);
+}
+
+bool CMainFrame::CanPlaceWindows() const
+{
+    // Wayland places windows itself: the origins are kept, not applied.
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+void CMainFrame::ApplySize()
+{
+    m_pView->setFixedSize(ClientSizeOf(m_nDisplayMode));
+    adjustSize();
+}
+
+void CMainFrame::PlaceWindow(const QPoint& origin)
+{
+    m_ptLastOrigin = origin;
+    if (CanPlaceWindows())
+        move(origin);
+}
+
+void CMainFrame::SaveModeOrigin()
+{
+    if (m_pClient && m_nDisplayMode >= 0 && m_nDisplayMode <= 2)
+        m_pClient->SetModeWindowPos(m_nDisplayMode, pos());
+}
+
+void CMainFrame::SetDisplayMode(int mode)
+{
+    if (m_nDisplayMode != -1)
+        SaveModeOrigin();
+    const bool lock = m_bLockOrigin;
+    m_bLockOrigin = false;
+    m_nDisplayMode = mode;
+    ApplySize();
+    const QSize screen = ScreenSize();
+    const QSize size = frameGeometry().size();
+    QPoint origin(std::max(0, (screen.width() - size.width()) / 2),
+                  std::max(0, (screen.height() - size.height()) / 2));
+    QPoint stored;
+    if (mode != -1 && m_pClient && m_pClient->GetModeWindowPos(mode, stored))
+        origin = stored;
+    origin.setX(std::clamp(origin.x(), 0, std::max(0, screen.width() - size.width())));
+    origin.setY(std::clamp(origin.y(), 0, std::max(0, screen.height() - size.height())));
+    const bool forced = IsForcedFullScreen();
+    if (forced)
+    {
+        origin = QPoint(0, 0);
+        if (!m_bFullScreen)
+            SetFullScreen(true);
+    }
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != forced)
+    {
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, forced);
+        if (visible)
+            show();
+    }
+    PlaceWindow(origin);
+    LockClientOrigin(lock);
+}
+
+void CMainFrame::SetFullScreen(bool on)
+{
+    if (IsForcedFullScreen())
+        on = true;
+    if (on == m_bFullScreen)
+        return;
+    const bool lock = m_bLockOrigin;
+    m_bLockOrigin = false;
+    m_bFullScreen = on;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, on);
+    // The menu is kept aside while the window has no caption.
+    for (QMenuBar* bar : m_pMenus)
+        if (bar)
+            bar->hide();
+    if (!on && m_bShowsMenu)
+        ShowMenuBar(true);
+    if (visible)
+        show();
+    adjustSize();
+    LockClientOrigin(lock);
+}
+
+void CMainFrame::SetMenuSet(int set)
+{
+    if (set == m_nMenuSet)
+        return;
+    m_nMenuSet = set;
+    if (HasMenuBar())
+        ShowMenuBar(true);
+}
+
+QMenuBar* CMainFrame::GetMenuBarOf(int set) const
+{
+    return set >= 0 && set < kMenuSetCount ? m_pMenus[static_cast<std::size_t>(set)] : nullptr;
+}
+
+void CMainFrame::ShowMenuBar(bool show)
+{
+    m_bShowsMenu = show;
+    for (int set = 0; set < kMenuSetCount; ++set)
+    {
+        QMenuBar* bar = m_pMenus[static_cast<std::size_t>(set)];
+        if (bar)
+            bar->setVisible(show && !m_bFullScreen && set == m_nMenuSet);
+    }
+    adjustSize();
+}
+
+void CMainFrame::RemoveMenuBar(bool remove)
+{
+    if (!remove && HasMenuBar())
+        ShowMenuBar(false);
+}
+
+bool CMainFrame::HasMenuBar() const { return m_bShowsMenu; }
+
+void CMainFrame::LockClientOrigin(bool lock)
+{
+    m_bLockOrigin = lock;
+    if (lock)
+        m_ptLastOrigin = m_pView->mapToGlobal(QPoint(0, 0));
+}
+
+void CMainFrame::HideAllWindows() { hide(); }
+
+QMenu* CMainFrame::GetUserMenu() const
+{
+    if (m_nMenuSet < 0 || m_nMenuSet >= kMenuSetCount)
+        return nullptr;
+    const MenuSetRow& row = kMenuRows[static_cast<std::size_t>(m_nMenuSet)];
+    QAction* entry = EntryAt(PopupAt(GetMenuBarOf(m_nMenuSet), row.charaPopup), row.userMenu);
+    return entry ? entry->menu() : nullptr;
+}
+
+QMenu* CMainFrame::GetBgmMenu() const
+{
+    if (m_nMenuSet < 0 || m_nMenuSet >= kMenuSetCount)
+        return nullptr;
+    const MenuSetRow& row = kMenuRows[static_cast<std::size_t>(m_nMenuSet)];
+    QAction* entry = EntryAt(PopupAt(GetMenuBarOf(m_nMenuSet), row.optionsPopup), row.bgmMenu);
+    return entry ? entry->menu() : nullptr;
+}
+
+void CMainFrame::RefreshUserMenu()
+{
+    QMenu* menu = GetUserMenu();
+    if (menu == nullptr || m_pClient == nullptr)
+        return;
+    QAction* entry = menu->menuAction();
+    if (!m_pClient->IsInScreenMode())
+    {
+        entry->setEnabled(false);
+        return;
+    }
+    entry->setEnabled(true);
+    menu->clear();
+    const int total = m_pClient->GetUserCharaCount();
+    const std::string current = m_pClient->GetPlayerUserName();
+    const auto add = [&](int command, const QString& caption, bool checked)
+    {
+        QAction* action = menu->addAction(caption);
+        action->setProperty(tvres::kCommandProperty, command);
+        action->setCheckable(checked);
+        action->setChecked(checked);
+        return action;
+    };
+    if (total == 0)
+    {
+        m_nRecentCount = 0;
+        // Without user characters only a current user that the catalogue
+        // does not know could be listed; it is not one, so nothing is.
+        add(kFirstUserCommand, tvres::LoadString(4051), false)->setEnabled(false);
+        return;
+    }
+    const int n = std::min(total, kUserCommandCount);
+    m_nRecentCount = n;
+    bool checkedAny = false;
+    bool currentIsUser = false;
+    for (int i = 0; i < total; ++i)
+    {
+        std::string name;
+        if (m_pClient->GetUserCharaName(i, name) && name == current)
+            currentIsUser = true;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        std::string name;
+        m_pClient->GetUserCharaName(i, name);
+        // The current user is always listed: when it is not among the first
+        // entries, it takes the last place.
+        if (i == n - 1 && !checkedAny && currentIsUser)
+            name = current;
+        m_strRecentUser[static_cast<std::size_t>(i)] = name;
+        const bool checked = !current.empty() && name == current;
+        checkedAny = checkedAny || checked;
+        add(kFirstUserCommand + i, QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(name)), checked);
+    }
+    menu->addSeparator();
+    add(kUserSelectCommand, tvres::LoadString(4052), false);
+}
+
+void CMainFrame::OnPopupAboutToShow(QMenu* popup)
+{
+    if (m_nMenuSet < 0 || m_nMenuSet >= kMenuSetCount)
+        return;
+    const MenuSetRow& row = kMenuRows[static_cast<std::size_t>(m_nMenuSet)];
+    QMenuBar* bar = GetMenuBarOf(m_nMenuSet);
+    if (row.charaPopup >= 0 && popup == PopupAt(bar, row.charaPopup))
+        RefreshUserMenu();
+    if (popup == PopupAt(bar, row.optionsPopup))
+        if (QMenu* bgm = GetBgmMenu())
+            bgm->menuAction()->setEnabled(m_pClient && m_pClient->IsMusicAvailable());
+    UpdateActions(popup);
+}
+
+void CMainFrame::UpdateActions(QMenu* menu)
+{
+    if (m_pClient == nullptr)
+        return;
+    for (QAction* action : menu->actions())
+    {
+        const int id = tvres::CommandOf(action);
+        if (id == 0 || action->menu())
+            continue;
+        bool enabled = true;
+        bool checked = false;
+        if (id >= kFirstUserCommand && id < kFirstUserCommand + kUserCommandCount)
+        {
+            // A disabled "(なし)" stays disabled; the names need user characters.
+            enabled = action->isEnabled() && m_pClient->GetUserCharaCount() != 0;
+            action->setEnabled(enabled);
+            continue;
+        }
+        if (id == kUserSelectCommand)
+            continue;
+        m_pClient->UpdateCommand(id, enabled, checked);
+        action->setEnabled(enabled);
+        action->setCheckable(checked || action->isCheckable());
+        action->setChecked(checked);
+    }
+}
+
+void CMainFrame::OnAction(QAction* action) { RunCommand(tvres::CommandOf(action)); }
+
+void CMainFrame::RunCommand(int id)
+{
+    if (m_pClient == nullptr || id == 0)
+        return;
+    if (id >= kFirstUserCommand && id < kFirstUserCommand + kUserCommandCount)
+    {
+        const int i = id - kFirstUserCommand;
+        if (i < m_nRecentCount && m_pClient->GetUserCharaCount() != 0)
+            m_pClient->SetCurrentUser(m_strRecentUser[static_cast<std::size_t>(i)]);
+        return;
+    }
+    m_pClient->OnCommand(id);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_pClient && !m_pClient->CanCloseFrame())
+    {
+        event->ignore();
+        return;
+    }
+    SaveModeOrigin();
+    event->accept();
+}
+

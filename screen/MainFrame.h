@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QWidget>
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+#include <optional>
+#include <string>
+
+class CTvView;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QVBoxLayout;
+
+// What the main window asks of the document and the application.
+class IFrameClient
+{
+public:
+    virtual ~IFrameClient() = default;
+    virtual bool IsInScreenMode() = 0;
+    virtual bool IsGameRunning() = 0;
+    // The close check: true lets the window close now.
+    virtual bool CanCloseFrame() = 0;
+    // Ends whatever runs (the end-of-session answer).
+    virtual void EndAll(int immediate) = 0;
+    // A menu command, and its state while the menu shows.
+    virtual void OnCommand(int id) = 0;
+    virtual void UpdateCommand(int id, bool& enabled, bool& checked) = 0;
+    // The user characters and the current user.
+    virtual int GetUserCharaCount() = 0;
+    virtual bool GetUserCharaName(int index, std::string& name) = 0;
+    virtual std::string GetPlayerUserName() = 0;
+    virtual void SetCurrentUser(const std::string& name) = 0;
+    // Whether the music player can play (the BGM submenu).
+    virtual bool IsMusicAvailable() = 0;
+    // The window origin kept per display mode 0-2.
+    virtual bool GetModeWindowPos(int mode, QPoint& origin) = 0;
+    virtual void SetModeWindowPos(int mode, const QPoint& origin) = 0;
+};
+
+// The main window: holds the view, fixes the window to the size of one of
+// three display modes, switches between a window with title and menu bar
+// and a caption-less one, chooses which of five menu bars shows and keeps
+// the user-character submenu current.
+class CMainFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMenuSetCount = 5;
+    static constexpr int kNoMenuSet = 5;
+    // The first of the eight commands of the user-character submenu; the
+    // submenu's last item opens the user selection.
+    static constexpr int kFirstUserCommand = 32791;
+    static constexpr int kUserCommandCount = 8;
+    static constexpr int kUserSelectCommand = 32799;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    void SetClient(IFrameClient* client) { m_pClient = client; }
+    CTvView* GetView() const { return m_pView; }
+
+    // The client size of a display mode: 944 x 704 (0), 760 x 540 (1),
+    // 640 x 480 (any other).
+    static QSize ClientSizeOf(int mode);
+    // The screen size the frame plans with; a test may set its own.
+    static QSize ScreenSize();
+    static void SetScreenSizeOverride(std::optional<QSize> size);
+    // A 640 x 480 screen in mode -1 or 2 forces the caption-less window.
+    bool IsForcedFullScreen() const;
+
+    void SetDisplayMode(int mode);
+    int GetDisplayMode() const { return m_nDisplayMode; }
+    void SetFullScreen(bool on);
+    bool IsFullScreen() const { return m_bFullScreen; }
+    void SetMenuSet(int set);
+    int GetMenuSet() const { return m_nMenuSet; }
+    void ShowMenuBar(bool show);
+    // With false removes the menu bar when it shows; any other value does nothing.
+    void RemoveMenuBar(bool remove);
+    bool HasMenuBar() const;
+    void LockClientOrigin(bool lock);
+    void HideAllWindows();
+
+    // The user-character submenu of the current menu set, filled as when
+    // its popup opens; null for sets without one.
+    QMenu* GetUserMenu() const;
+    QMenu* GetBgmMenu() const;
+    void RefreshUserMenu();
+    // The names behind commands 32791-32798 as last listed.
+    const std::array<std::string, kUserCommandCount>& GetRecentUsers() const { return m_strRecentUser; }
+    int GetRecentCount() const { return m_nRecentCount; }
+    // The menu bar of a set (whether shown or not); null when it did not load.
+    QMenuBar* GetMenuBarOf(int set) const;
+    // Runs a command of the menus as a click would.
+    void RunCommand(int id);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ApplySize();
+    void PlaceWindow(const QPoint& origin);
+    void OnPopupAboutToShow(QMenu* menu);
+    void OnAction(QAction* action);
+    void UpdateActions(QMenu* menu);
+    void SaveModeOrigin();
+    bool CanPlaceWindows() const;
+
+    IFrameClient* m_pClient = nullptr;
+    QVBoxLayout* m_pLayout = nullptr;
+    CTvView* m_pView = nullptr;
+    int m_nDisplayMode = -1;
+    bool m_bFullScreen = false;
+    int m_nMenuSet = kNoMenuSet;
+    std::array<QMenuBar*, kMenuSetCount> m_pMenus{};
+    std::array<std::string, kUserCommandCount> m_strRecentUser;
+    int m_nRecentCount = 0;
+    bool m_bLockOrigin = false;
+    QPoint m_ptLastOrigin;
+    bool m_bShowsMenu = false;
+};

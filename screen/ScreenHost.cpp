@@ -1,0 +1,305 @@
+#include "screen/ScreenHost.h"
+
+#include "game/engine/GameEngine.h"
+#include "picture/DibPicture.h"
+#include "screen/SurfacePainter.h"
+#include "screen/TvView.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SoundMgr.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+
+namespace
+{
+constexpr QRgb kFelt = qRgb(24, 96, 64);
+constexpr std::array<const char*, 4> kWindNames = {"東", "南", "西", "北"};
+
+QString Points(int points) { return QString::number(points) + QStringLiteral(" 点"); }
+} // namespace
+
+std::string CScreenHost::GetProfileString(const std::string& section, const std::string& key,
+                                          const std::string& defaultValue)
+{
+    return m_App.GetHostProfileString(section, key, defaultValue);
+}
+
+void CScreenHost::WriteProfileString(const std::string& section, const std::string& key,
+                                     const std::string& value)
+{
+    m_App.WriteHostProfileString(section, key, value);
+}
+
+EngineLocalTime CScreenHost::GetLocalTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return {now.date().year(),  now.date().month(),  now.date().day(),
+            now.time().hour(), now.time().minute(), now.time().second()};
+}
+
+void CScreenHost::ShowMessage(int, const std::string& text, EngineMessageIcon icon)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon)
+    {
+    case EngineMessageIcon::Information:
+        boxIcon = QMessageBox::Information;
+        break;
+    case EngineMessageIcon::Warning:
+        boxIcon = QMessageBox::Warning;
+        break;
+    case EngineMessageIcon::Error:
+        boxIcon = QMessageBox::Critical;
+        break;
+    case EngineMessageIcon::None:
+        break;
+    }
+    QMessageBox box(boxIcon, QApplication::applicationDisplayName(), QString::fromStdString(text),
+                    QMessageBox::Ok, m_App.GetHostMainWindow());
+    box.exec();
+}
+
+bool CScreenHost::AskYesNo(int, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, m_App.GetHostMainWindow());
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool CScreenHost::IsMainWindowMinimised()
+{
+    const QWidget* window = m_App.GetHostMainWindow();
+    return window != nullptr && window->isMinimized();
+}
+
+void CScreenHost::FlashMainWindow(bool invert)
+{
+    if (invert)
+        if (QWidget* window = m_App.GetHostMainWindow())
+            QApplication::alert(window, 500);
+}
+
+void CScreenHost::EnableMainWindow(bool enable)
+{
+    if (QWidget* window = m_App.GetHostMainWindow())
+        window->setEnabled(enable);
+}
+
+void CScreenHost::GetTableSize(int& width, int& height)
+{
+    switch (GetAppSettings().GetDisplaySettings().Size)
+    {
+    case 1:
+        width = 760;
+        height = 540;
+        break;
+    case 2:
+        width = 640;
+        height = 480;
+        break;
+    default:
+        width = 944;
+        height = 704;
+        break;
+    }
+}
+
+void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
+{
+    CHeadlessHost::Redraw(layerFlags, dirty);
+    dirty.Unite(DrawPlainTable());
+}
+
+EngineRect CScreenHost::DrawPlainTable()
+{
+    if (g_pScreenSurface == nullptr || m_pEngine == nullptr)
+        return {};
+    CSurfacePainter surface(*g_pScreenSurface);
+    if (!surface.IsActive())
+        return {};
+    const int w = g_pScreenSurface->GetWidth();
+    const int h = g_pScreenSurface->GetHeight();
+    QPainter& p = surface.Painter();
+    p.fillRect(0, 0, w, h, QColor(kFelt));
+    QFont font = ScreenTextFont();
+    p.setFont(font);
+    p.setPen(Qt::white);
+
+    const CTableCopy& shown = m_pEngine->GetShownCopy();
+    const std::array<int32_t, 4> points = m_pEngine->GetShownPoints();
+    const int roundIndex = shown.round.roundIndex;
+    const QString round = QString::fromUtf8(kWindNames[static_cast<std::size_t>((roundIndex / 4) & 3)]) +
+                          QString::number(roundIndex % 4 + 1) + QStringLiteral("局  ") +
+                          QString::number(shown.round.honba) + QStringLiteral("本場");
+    const QString wall = QStringLiteral("残り ") + QString::number(shown.wall.remaining) + QStringLiteral(" 枚");
+    const QRect centre(w / 2 - 120, h / 2 - 30, 240, 60);
+    p.drawRect(centre.adjusted(0, 0, -1, -1));
+    p.drawText(centre.adjusted(0, 6, 0, 0), Qt::AlignHCenter | Qt::AlignTop, round);
+    p.drawText(centre.adjusted(0, 0, 0, -6), Qt::AlignHCenter | Qt::AlignBottom, wall);
+
+    // The seats by display position: 0 at the bottom, then round the table
+    // against the clock.
+    const std::array<QRect, 4> plates = {QRect(w / 2 - 150, h - 90, 300, 70), QRect(w - 240, h / 2 - 35, 220, 70),
+                                         QRect(w / 2 - 150, 20, 300, 70), QRect(20, h / 2 - 35, 220, 70)};
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const int slot = m_pEngine->GetPlayerAtPos(pos);
+        if (slot < 0 || slot >= CGameEngine::kSlots)
+            continue;
+        const int seat = m_pEngine->PlayerToSeat(slot);
+        const QRect plate = plates[static_cast<std::size_t>(pos)];
+        p.setPen(QColor(200, 230, 210));
+        p.drawRect(plate.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::white);
+        QString line1 = QString::fromStdString(m_pEngine->GetSlotName(slot));
+        QString line2;
+        if (seat >= 0 && seat < 4)
+        {
+            const std::size_t s = static_cast<std::size_t>(seat);
+            const int wind = shown.round.wind[s];
+            if (wind >= 0 && wind < 4)
+                line1 = QString::fromUtf8(kWindNames[static_cast<std::size_t>(wind)]) + QStringLiteral("  ") + line1;
+            line2 = Points(points[s]) + QStringLiteral("   捨て牌 ") + QString::number(shown.seat[s].river.count);
+            if (shown.seat[s].riichi.state != 0)
+                line2 += QStringLiteral("  リーチ");
+        }
+        p.drawText(plate.adjusted(10, 8, -10, 0), Qt::AlignLeft | Qt::AlignTop, line1);
+        p.drawText(plate.adjusted(10, 0, -10, -8), Qt::AlignLeft | Qt::AlignBottom, line2);
+    }
+    return {0, 0, w, h};
+}
+
+int CScreenHost::SeatPosition(int seat) const
+{
+    if (m_pEngine == nullptr)
+        return 0;
+    const int pos = m_pEngine->SeatToPos(seat);
+    return pos >= 0 && pos < 4 ? pos : 0;
+}
+
+EngineSoundSwitches CScreenHost::RunSoundSettings()
+{
+    m_App.RunHostSoundDialog();
+    return GetSoundSwitches();
+}
+
+void CScreenHost::PlayEffect(int effect, int pan)
+{
+    if (sound::CSoundMgr* mgr = m_App.GetHostSoundMgr())
+        mgr->PlayEffect(effect, pan < 0 ? 0 : pan);
+}
+
+void CScreenHost::StopEffect(int effect)
+{
+    if (sound::CSoundMgr* mgr = m_App.GetHostSoundMgr())
+        mgr->StopEffect(effect);
+}
+
+void CScreenHost::PlayAnnounce(int n)
+{
+    if (sound::CSoundMgr* mgr = m_App.GetHostSoundMgr())
+        mgr->PlayAnnounce(n);
+}
+
+void CScreenHost::StopAnnounce()
+{
+    if (sound::CSoundMgr* mgr = m_App.GetHostSoundMgr())
+        mgr->StopAnnounce();
+}
+
+bool CScreenHost::IsAnnounceDone()
+{
+    const sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    return mgr == nullptr || mgr->IsAnnounceDone();
+}
+
+int CScreenHost::PlayVoice(int seat, int kind, int variant)
+{
+    sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    return mgr ? mgr->PlayVoice(seat, kind, variant, SeatPosition(seat)) : -1;
+}
+
+void CScreenHost::StopVoice(int seat, int kind, int variant)
+{
+    if (sound::CSoundMgr* mgr = m_App.GetHostSoundMgr())
+        mgr->StopVoice(seat, kind, variant);
+}
+
+bool CScreenHost::IsVoiceDone(int seat, int kind, int variant)
+{
+    const sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    return mgr == nullptr || mgr->IsVoiceDone(seat, kind, variant);
+}
+
+bool CScreenHost::LoadSeatVoices(int seat, const std::string& voiceName)
+{
+    sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    return mgr != nullptr && mgr->LoadSeatVoices(seat, voiceName);
+}
+
+bool CScreenHost::LoadSeatVoicesFromDisc(int seat, const std::string& voiceName, const std::string& folder)
+{
+    sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    if (mgr == nullptr)
+        return false;
+    std::filesystem::path discFolder = folder;
+    return mgr->LoadSeatVoicesFromDisc(seat, voiceName, discFolder);
+}
+
+void CScreenHost::FreeVoices()
+{
+    if (sound::CSoundMgr* mgr = m_App.GetHostSoundMgr())
+        mgr->FreeVoices();
+}
+
+bool CScreenHost::LoadEffects(bool fromDisc)
+{
+    sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    return mgr != nullptr && mgr->LoadEffects(fromDisc);
+}
+
+void CScreenHost::FreeEffects()
+{
+    if (sound::CSoundMgr* mgr = m_App.GetHostSoundMgr())
+        mgr->FreeEffects();
+}
+
+EngineSoundSwitches CScreenHost::GetSoundSwitches()
+{
+    const sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    if (mgr == nullptr)
+        return {};
+    const sound::SoundSwitches s = mgr->GetSwitches();
+    return {mgr->IsReady() && s.sound != 0, s.effects != 0, s.voices != 0, mgr->GetDiscSwitch()};
+}
+
+bool CScreenHost::PlayBgm(int track)
+{
+    sound::CBgmPlayer* bgm = m_App.GetHostBgmPlayer();
+    return bgm != nullptr && bgm->Play(track);
+}
+
+bool CScreenHost::UpdateBgm()
+{
+    sound::CBgmPlayer* bgm = m_App.GetHostBgmPlayer();
+    return bgm != nullptr && bgm->Update();
+}
+
+void CScreenHost::StopBgm()
+{
+    if (sound::CBgmPlayer* bgm = m_App.GetHostBgmPlayer())
+        bgm->Stop(true);
+}
+
+int CScreenHost::GetBgmTrack()
+{
+    const sound::CBgmPlayer* bgm = m_App.GetHostBgmPlayer();
+    if (bgm == nullptr || !bgm->IsPlaying())
+        return -1;
+    return bgm->GetCurrentTrack();
+}

@@ -1,0 +1,126 @@
+#include "app/shell/TvDoc.h"
+#include "characters/CharCatalog.h"
+#include "game/engine/GameEngine.h"
+#include "screen/MainFrame.h"
+#include "screen/VirtualKeys.h"
+#include "tools/tvshot/ShotContext.h"
+
+#include <string>
+
+namespace
+{
+void Key(CShotContext& c, unsigned key) { c.Doc().OnKeyEvent(key, 1, 0); }
+
+void Click(CShotContext& c, const QRect& r)
+{
+    c.Doc().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
+    c.Doc().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
+}
+
+void Hover(CShotContext& c, const QRect& r) { c.Doc().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0); }
+
+// From the opening to the screens and back to the main menu.
+void Opening(CShotContext& c)
+{
+    if (c.ShowScreen(screenid::kLogo))
+        c.SaveBackBuffer("logo");
+    Key(c, vk::kReturn);
+    if (!c.ShowScreen(screenid::kOpening))
+        return;
+    c.SaveBackBuffer("opening");
+    // The menu-bar screen first: the setting FreeMenu leads there.
+    c.Doc().SetFreeMenu(true);
+    Key(c, vk::kReturn);
+    if (c.ShowScreen(screenid::kMenuBar))
+        c.SaveWindow("menubar-screen");
+    c.Frame().RunCommand(32838);
+    c.ShowScreen(screenid::kMainMenu);
+}
+
+void MainMenu(CShotContext& c)
+{
+    if (!c.ShowScreen(screenid::kMainMenu))
+        return;
+    while (c.Doc().GetItem() != 0)
+        Key(c, vk::kDown);
+    for (int i = 0; i < 10; ++i)
+    {
+        c.SaveBackBuffer("mainmenu-" + std::to_string(i));
+        Key(c, vk::kDown);
+    }
+    // Item 1 held down.
+    const QRect chara = CTvDoc::MainMenuItemRect(1);
+    c.Doc().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
+    c.SaveBackBuffer("mainmenu-1-pressed");
+    c.Doc().OnMouseEvent(mouseev::kCancel, -1, -1, 0, 0);
+}
+
+void OpenFromMainMenu(CShotContext& c, int item, int screen)
+{
+    c.ShowScreen(screenid::kMainMenu);
+    Click(c, CTvDoc::MainMenuItemRect(item));
+    c.ShowScreen(screen);
+}
+
+void SubMenus(CShotContext& c)
+{
+    OpenFromMainMenu(c, 1, screenid::kCharaMenu);
+    for (int i : {0, 3, 6})
+    {
+        Hover(c, c.Doc().GetItemList(CTvDoc::kListChara).ItemRect(i));
+        c.SaveBackBuffer("charamenu-" + std::to_string(i));
+    }
+    Key(c, vk::kEscape);
+
+    OpenFromMainMenu(c, 2, screenid::kOptionsMenu);
+    const ScreenItemList& options = c.Doc().GetItemList(CTvDoc::kListOptions);
+    Hover(c, options.ItemRect(0));
+    c.SaveBackBuffer("options-0");
+    Hover(c, options.ItemRect(4));
+    c.SaveBackBuffer("options-bgm-panel");
+    Hover(c, options.ItemRect(5));
+    c.SaveBackBuffer("options-speed-panel");
+    Hover(c, c.Doc().GetItemList(CTvDoc::kListSpeed).ItemRect(3));
+    c.SaveBackBuffer("options-speed-panel-3");
+    Hover(c, options.ItemRect(7));
+    c.SaveBackBuffer("options-7");
+    Key(c, vk::kEscape);
+
+    OpenFromMainMenu(c, 9, screenid::kNetMenu);
+    for (int i : {0, 1, 2})
+    {
+        Hover(c, c.Doc().GetItemList(CTvDoc::kListNet).ItemRect(i));
+        c.SaveBackBuffer("netmenu-" + std::to_string(i));
+    }
+    Key(c, vk::kEscape);
+    c.ShowScreen(screenid::kMainMenu);
+}
+
+void FreeGame(CShotContext& c)
+{
+    OpenFromMainMenu(c, 7, screenid::kMainMenu);
+    if (!c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game"))
+        return;
+    // A few turns into the first hand.
+    const CGameEngine& engine = c.Doc().GetEngine();
+    c.RunUntil(
+        [&] {
+            int discards = 0;
+            for (const SeatCopy& seat : engine.GetShownCopy().seat)
+                discards += seat.river.count;
+            return discards >= 12;
+        },
+        "twelve discards", 50);
+    c.SaveWindow("game");
+}
+} // namespace
+
+std::vector<ShotSet> MenuShots()
+{
+    return {
+        {"opening", Opening},
+        {"mainmenu", MainMenu},
+        {"submenus", SubMenus},
+        {"game", FreeGame},
+    };
+}

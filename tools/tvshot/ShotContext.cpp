@@ -1,0 +1,70 @@
+#include "tools/tvshot/ShotContext.h"
+
+#include "app/shell/TvApp.h"
+#include "app/shell/TvDoc.h"
+#include "picture/DibPicture.h"
+#include "screen/MainFrame.h"
+#include "screen/SurfacePainter.h"
+#include "screen/TvView.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <iostream>
+
+CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder) : m_App(app), m_folder(std::move(folder)) {}
+
+CTvDoc& CShotContext::Doc() { return *m_App.GetDoc(); }
+
+CMainFrame& CShotContext::Frame() { return *m_App.GetFrame(); }
+
+bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string& what, uint32_t stepMs, int limit)
+{
+    for (int i = 0; i < limit; ++i)
+    {
+        if (done())
+            return true;
+        Doc().OnIdleStep();
+        m_clock.Advance(stepMs);
+    }
+    if (done())
+        return true;
+    std::cerr << "tvshot: did not reach " << what << "\n";
+    ++m_nFailures;
+    return false;
+}
+
+bool CShotContext::ShowScreen(int screen)
+{
+    return RunUntil(
+        [&] {
+            return Doc().GetMode() == docmode::kScreens && Doc().GetScreen() == screen &&
+                   Doc().GetScreenStep() == screenstep::kShown;
+        },
+        "screen " + std::to_string(screen));
+}
+
+void CShotContext::Written(bool ok, const std::filesystem::path& path)
+{
+    if (ok)
+    {
+        ++m_nWritten;
+        std::cout << path.string() << "\n";
+        return;
+    }
+    std::cerr << "tvshot: cannot write " << path.string() << "\n";
+    ++m_nFailures;
+}
+
+void CShotContext::SaveBackBuffer(const std::string& name)
+{
+    const std::filesystem::path path = m_folder / (name + ".png");
+    const QImage image = g_pScreenSurface ? CSurfacePainter::ToImage(*g_pScreenSurface) : QImage();
+    Written(!image.isNull() && image.save(QString::fromStdString(path.string())), path);
+}
+
+void CShotContext::SaveWindow(const std::string& name)
+{
+    const std::filesystem::path path = m_folder / (name + ".png");
+    Written(Frame().grab().save(QString::fromStdString(path.string())), path);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CTvApp;
+class CTvDoc;
+
+// What a set of screenshots works with: the running program (document and
+// window, driven step by step on a clock of its own, without its event loop)
+// and the folder the pictures go to.
+class CShotContext
+{
+public:
+    CShotContext(CTvApp& app, std::filesystem::path folder);
+
+    CTvDoc& Doc();
+    CMainFrame& Frame();
+    platform::CManualClock& Clock() { return m_clock; }
+
+    // Runs idle steps, moving the clock on by stepMs after each, until done
+    // holds; false (and a note on stderr) when it did not within the limit.
+    bool RunUntil(const std::function<bool()>& done, const std::string& what, uint32_t stepMs = 20,
+                  int limit = 200000);
+    // Runs until a menu screen is shown and waits for input.
+    bool ShowScreen(int screen);
+
+    // Writes the back buffer, or the whole window with its menu bar, as
+    // <name>.png.
+    void SaveBackBuffer(const std::string& name);
+    void SaveWindow(const std::string& name);
+
+    int GetFailures() const { return m_nFailures; }
+    int GetWritten() const { return m_nWritten; }
+
+private:
+    void Written(bool ok, const std::filesystem::path& path);
+
+    CTvApp& m_App;
+    std::filesystem::path m_folder;
+    platform::CManualClock m_clock{1000};
+    int m_nFailures = 0;
+    int m_nWritten = 0;
+};
+
+// A named set of shots; the sets run in order on one program.
+struct ShotSet
+{
+    std::string name;
+    std::function<void(CShotContext&)> run;
+};
+
+// The sets of each part of the program.
+std::vector<ShotSet> MenuShots();

@@ -1,0 +1,108 @@
+// tvshot: writes PNG pictures of the program's screens into a folder.
+//
+//   tvshot [--out FOLDER] [SET...]
+//
+// The program runs offscreen in a working folder of its own with four
+// computer characters; each set of shots drives it to its screens.
+
+#include "app/DataFolders.h"
+#include "app/shell/TvApp.h"
+#include "characters/PdatDoc.h"
+#include "tools/tvshot/ShotContext.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A folder for the run, removed at the end.
+struct RunFolder
+{
+    std::filesystem::path root;
+    RunFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tvshot_XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root = pattern;
+    }
+    ~RunFolder()
+    {
+        std::error_code ec;
+        if (!root.empty())
+            std::filesystem::remove_all(root, ec);
+    }
+};
+
+bool WriteCharacters()
+{
+    static const char* const kNames[] = {"東風", "南風", "西風", "北風"};
+    for (int i = 0; i < 4; ++i)
+    {
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName(kNames[i]);
+        doc.SetUserChara(0);
+        if (!doc.SaveAs(GetDataFolders().GetUserDataDir() + "SHOT000" + std::to_string(i + 1) + "." +
+                        CPdatDoc::kComputerExt))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path out = "shots";
+    std::vector<std::string> wanted;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (arg == "--help")
+        {
+            std::cout << "usage: tvshot [--out FOLDER] [SET...]\n";
+            return 0;
+        }
+        else
+            wanted.push_back(arg);
+    }
+    RunFolder run;
+    if (run.root.empty())
+    {
+        std::cerr << "tvshot: cannot make a working folder\n";
+        return 1;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("TILVAR_HOME", (run.root / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (run.root / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", run.root.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (!GetDataFolders().CheckFolders() || !WriteCharacters())
+    {
+        std::cerr << "tvshot: cannot set up the working folder\n";
+        return 1;
+    }
+
+    int qtArgc = 1;
+    CTvApp app(qtArgc, argv);
+    CShotContext context(app, out);
+    if (!app.InitInstance())
+    {
+        std::cerr << "tvshot: the program did not start\n";
+        return app.ExitInstance(1);
+    }
+    for (const ShotSet& set : MenuShots())
+    {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), set.name) == wanted.end())
+            continue;
+        set.run(context);
+    }
+    app.ExitInstance(0);
+    std::cout << context.GetWritten() << " pictures written to " << out.string() << "\n";
+    return context.GetFailures() == 0 ? 0 : 1;
+}
