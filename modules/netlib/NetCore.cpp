@@ -246,6 +246,7 @@ void CNetCore::DropSession()
     m_playerOrder.clear();
     m_groupOrder.clear();
     m_userData.clear();
+    m_pendingRecv.clear();
     m_packets.clear();
     m_choosing.clear();
     m_role = Role::None;
@@ -828,6 +829,19 @@ void CNetCore::HostMasterAck(uint32_t from)
 
 void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block)
 {
+    if (!HostAnswerRecvUserData(from, block, false))
+        m_pendingRecv.push_back({from, block, Clock::now()});
+}
+
+// Answers a record request when every record it asks for is there, or when
+// the one missing can no longer come (its player is gone, not a remote
+// person, or the wait ran past the no-communication time). A request for a
+// group that was just formed must not fail because a chosen player is
+// still finishing its entry: its record arrives a moment later.
+bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>& block, bool final)
+{
+    if (!FindPlayer(from) && !IsLocalPlayer(from))
+        return true;
     const uint32_t id = Get32(block, 24);
     std::vector<uint32_t> wanted;
     if (CGroup* g = FindGroup(id))
@@ -837,26 +851,42 @@ void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block
     bool all = true;
     for (uint32_t w : wanted)
     {
-        auto it = m_userData.find(w);
-        if (it == m_userData.end())
-        {
-            all = false;
+        if (m_userData.count(w))
             continue;
-        }
-        if (!IsLocalPlayer(from))
-        {
-            CWireMsg msg;
-            msg.type = WireType::UserData;
-            msg.a = w;
-            msg.data = it->second;
-            SendWireTo(from, msg);
-        }
+        all = false;
+        const CPlayer* p = FindPlayer(w);
+        if (!final && p && !p->local && p->data[1] == kTypeHuman)
+            return false;
+    }
+    for (uint32_t w : wanted)
+    {
+        auto it = m_userData.find(w);
+        if (it == m_userData.end() || IsLocalPlayer(from))
+            continue;
+        CWireMsg msg;
+        msg.type = WireType::UserData;
+        msg.a = w;
+        msg.data = it->second;
+        SendWireTo(from, msg);
     }
     std::vector<uint8_t> res = Block(CVCMD_RECVUD_RES, 44);
     Put32(res, 24, id);
     Put32(res, 36, all ? 1 : 7);
     Put32(res, 40, Get32(block, 40));
     HostDeliverTo(from, m_hostId, from, res, 0);
+    return true;
+}
+
+void CNetCore::HostServePendingRecv(Clock::time_point now)
+{
+    std::vector<CPendingRecv> waiting;
+    waiting.swap(m_pendingRecv);
+    for (CPendingRecv& r : waiting)
+    {
+        const bool final = now - r.since >= std::chrono::milliseconds(m_noComMs);
+        if (!HostAnswerRecvUserData(r.from, r.block, final))
+            m_pendingRecv.push_back(std::move(r));
+    }
 }
 
 void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t> block)
@@ -866,7 +896,10 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
     {
         std::vector<uint8_t> record(block.begin() + 44, block.end());
         if (!record.empty() && !IsLocalPlayer(from))
+        {
             m_userData[from] = record;
+            HostServePendingRecv(Clock::now());
+        }
     }
     Put32(block, 24, from);
     if (to == m_hostId && m_role == Role::Host)
@@ -923,6 +956,8 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
 
 void CNetCore::HostCheckTimeouts(Clock::time_point now)
 {
+    if (!m_pendingRecv.empty())
+        HostServePendingRecv(now);
     for (auto& [gid, g] : m_groups)
     {
         if (g.confirmed || g.pendingAcks.empty() || g.ackSince == Clock::time_point{})
@@ -1440,6 +1475,8 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         if (m_role == Role::Host && !m_players.count(msg->from))
             return 0;
         m_userData[msg->from].assign(out, out + msg->size);
+        if (m_role == Role::Host)
+            HostServePendingRecv(Clock::now());
         return 1;
     case CVATTR_PLAYERGROUP:
     {

@@ -145,6 +145,8 @@ private:
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
     void HostMasterAck(uint32_t from);
     void HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block);
+    bool HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>& block, bool final);
+    void HostServePendingRecv(Clock::time_point now);
     void HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t> block);
     void HostAgent(uint32_t from, const std::vector<uint8_t>& block);
     void HostCheckTimeouts(Clock::time_point now);
@@ -189,6 +191,15 @@ private:
     std::vector<uint32_t> m_playerOrder;
     std::vector<uint32_t> m_groupOrder;
     std::map<uint32_t, std::vector<uint8_t>> m_userData;
+    // Record requests waiting for a player that is still entering: its
+    // record comes with the end of its entry.
+    struct CPendingRecv
+    {
+        uint32_t from = 0;
+        std::vector<uint8_t> block;
+        Clock::time_point since{};
+    };
+    std::vector<CPendingRecv> m_pendingRecv;
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;

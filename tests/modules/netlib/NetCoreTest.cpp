@@ -103,6 +103,24 @@ protected:
 
     static constexpr uint32_t CVCMD_MASTER_SET_VALUE = CVCMD_MASTER_SET;
 
+    static bool WriteRecord(CCoreHarness& side, uint32_t id, uint8_t fill)
+    {
+        std::vector<uint8_t> record(CVNET_USER_DATA_SHORT_SIZE, fill);
+        CVNETMSG msg{};
+        msg.from = id;
+        msg.data = record.data();
+        msg.size = static_cast<uint32_t>(record.size());
+        return side.Attr(CVATTR_WRITEUSERDATA, msg) != 0;
+    }
+
+    // A client's entry ends with its record sent to the host.
+    void Enter(CCoreHarness& side, uint32_t id, uint8_t fill)
+    {
+        ASSERT_TRUE(WriteRecord(side, id, fill));
+        ASSERT_TRUE(side.Send(id, hostId, Command(CVCMD_SENDUD, CVNET_USER_DATA_BLOCK_SIZE)));
+        ASSERT_TRUE(host->WaitFor(CVCMD_SENDUD, 5000, [&](const CNote& n) { return n.At(24) == id; }));
+    }
+
     uint32_t port = 0;
     std::unique_ptr<CCoreHarness> host;
     std::unique_ptr<CCoreHarness> a;
@@ -238,6 +256,47 @@ TEST_F(NetCoreSession, AKilledConnectionRemovesThePlayerFromGroupAndSession)
     auto lost = b->WaitFor(CVCMD_DELPLAYER);
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->At(8), hostId) << "the client lost its host";
+}
+
+// A master that asks for its group's records right after forming it must not
+// fail because a chosen player is still finishing its entry: the answer
+// waits for that player's record.
+TEST_F(NetCoreSession, AGroupRecordRequestWaitsForAMemberStillEntering)
+{
+    ASSERT_TRUE(WriteRecord(*host, comp1, 0x11));
+    ASSERT_TRUE(WriteRecord(*host, comp2, 0x12));
+    Enter(*a, idA, 0x22);
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    std::vector<uint8_t> recv = Command(CVCMD_RECVUD, CVNET_USER_DATA_BLOCK_SIZE);
+    std::memcpy(recv.data() + 24, &group, 4);
+    ASSERT_TRUE(a->Send(idA, 0, recv));
+    EXPECT_FALSE(a->WaitFor(CVCMD_RECVUD_RES, 300)) << "Bob has not entered yet";
+    Enter(*b, idB, 0x33);
+    auto res = a->WaitFor(CVCMD_RECVUD_RES);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->At(36), 1u);
+    std::vector<uint8_t> out(CVNET_USER_DATA_SIZE);
+    CVNETMSG msg{};
+    msg.from = idB;
+    msg.data = out.data();
+    msg.size = static_cast<uint32_t>(out.size());
+    ASSERT_TRUE(a->Attr(CVATTR_READUSERDATA, msg));
+    EXPECT_EQ(out[100], 0x33);
+}
+
+TEST_F(NetCoreSession, AGroupRecordRequestFailsWhenTheMissingMemberLeaves)
+{
+    Enter(*a, idA, 0x22);
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    std::vector<uint8_t> recv = Command(CVCMD_RECVUD, CVNET_USER_DATA_BLOCK_SIZE);
+    std::memcpy(recv.data() + 24, &group, 4);
+    ASSERT_TRUE(a->Send(idA, 0, recv));
+    b->core.KillConnections();
+    auto res = a->WaitFor(CVCMD_RECVUD_RES);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->At(36), 7u);
 }
 
 TEST_F(NetCoreSession, BreakingUpAGroupTellsItsMembers)
