@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace screenpanel;
+
 namespace
 {
 // Sheets of the graphics module.

@@ -118,7 +118,7 @@ public:
 
     // ---- sizes and creation
     void GetPanelDefaultSize(int p, int& width, int& height) const;
-    // Creates one panel (or all with kPanelAll) at its default size.
+    // Creates one panel (or all with screenpanel::kPanelAll) at its default size.
     bool CreatePanels(int p);
 
     // ---- seat map and faces

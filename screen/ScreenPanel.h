@@ -7,6 +7,8 @@
 #include <memory>
 
 // The 38 screen panels float over the table; the index fixes each one's role.
+namespace screenpanel
+{
 constexpr int kPanelCount = 38;
 // "All panels" for creation and freeing, and "no panel" for the hit test.
 constexpr int kPanelAll = 38;
@@ -50,6 +52,7 @@ constexpr int kPanelShadowWidth = 16;
 
 // Colours are colour references 0x00BBGGRR; the panels' colour key is pure green.
 constexpr uint32_t kPanelKeyColour = 0x0000FF00;
+} // namespace screenpanel
 
 struct PanelState
 {
@@ -64,7 +67,7 @@ struct PanelState
 // the next composition puts it (target), and the pixels it covers.
 struct CScreenPanel
 {
-    uint32_t flags = kPanelMovable;
+    uint32_t flags = screenpanel::kPanelMovable;
     PanelState current;
     PanelState target;
     bool dirty = false;
@@ -75,7 +78,7 @@ struct CScreenPanel
     // The part that holds the content; a dragged panel snaps by it.
     EngineRect content;
     bool keyEnabled = true;
-    uint32_t keyColour = kPanelKeyColour;
+    uint32_t keyColour = screenpanel::kPanelKeyColour;
     int opacity = 10000;
     // Filled with the frame colour behind the picture; empty means no fill.
     EngineRect frame;
@@ -87,7 +90,7 @@ struct CScreenPanel
     int offsetX = 0;
     int offsetY = 0;
 
-    bool HasShadow() const { return (flags & kPanelShadow) != 0; }
+    bool HasShadow() const { return (flags & screenpanel::kPanelShadow) != 0; }
     // The width the panel covers on the screen: with its shadow when it has one.
-    int CoverWidth(const PanelState& s) const { return s.width + (HasShadow() ? kPanelShadowWidth : 0); }
+    int CoverWidth(const PanelState& s) const { return s.width + (HasShadow() ? screenpanel::kPanelShadowWidth : 0); }
 };

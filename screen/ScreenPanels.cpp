@@ -4,6 +4,8 @@
 #include <charconv>
 #include <numeric>
 
+using namespace screenpanel;
+
 namespace
 {
 constexpr int kOrderTextPanels = 14;
@@ -350,6 +352,11 @@ void CScreenPanels::MarkInOrder(int p, int list, const EngineRect& r)
         if (!m_Panels[Index(q)].dirty && !Intersect(CoverRect(q, list), r).IsEmpty())
             MarkPanelDirty(q);
     }
+}
+
+bool CScreenPanels::HasDirtyPanels() const
+{
+    return std::any_of(m_Panels.begin(), m_Panels.end(), [](const CScreenPanel& panel) { return panel.dirty; });
 }
 
 void CScreenPanels::CommitPanelState()

@@ -24,7 +24,7 @@ public:
     // ---- records and surfaces
     // Every panel movable, invisible and clean, without surfaces, keyed on green.
     void InitPanels();
-    // (Re)creates one panel's surfaces (or every panel's, with kPanelAll)
+    // (Re)creates one panel's surfaces (or every panel's, with screenpanel::kPanelAll)
     // from its picture size; shownWidth and shownHeight are the size the
     // panel takes on the screen (a face differs from its picture), 0 for the
     // picture size. A shadowed face panel gets its flag before the call.
@@ -56,7 +56,7 @@ public:
     void GetPanelSize(int p, int& width, int& height, int state = kTarget) const;
     EngineRect GetPanelRect(int p, int state = kTarget) const;
     bool IsPanelVisible(int p, int state = kTarget) const;
-    // The place of p in a z-order (0 the front), kPanelNone when absent.
+    // The place of p in a z-order (0 the front), screenpanel::kPanelNone when absent.
     int FindPanelOrder(int p, int list) const;
     int GetPanelAt(int place, int list) const;
     // Moves the pinned panels to the front of the target order keeping
@@ -71,6 +71,7 @@ public:
     void MarkPanelDirty(int p);
     void InvalidatePanel(int p) { MarkPanelDirty(p); }
     bool IsDirty(int p) const { return m_Panels[Index(p)].dirty; }
+    bool HasDirtyPanels() const;
     void CommitPanelState();
 
     // ---- the screen
@@ -96,8 +97,8 @@ public:
     bool ApplyPanelOrderText(const std::string& text);
 
 private:
-    static std::size_t Index(int p) { return static_cast<std::size_t>(p >= 0 && p < kPanelCount ? p : 0); }
-    static bool IsPanel(int p) { return p >= 0 && p < kPanelCount; }
+    static std::size_t Index(int p) { return static_cast<std::size_t>(p >= 0 && p < screenpanel::kPanelCount ? p : 0); }
+    static bool IsPanel(int p) { return p >= 0 && p < screenpanel::kPanelCount; }
     bool CreateOne(int p, int width, int height, int shownWidth, int shownHeight);
     void MarkInOrder(int p, int list, const EngineRect& r);
     EngineRect CoverRect(int p, int state) const;
@@ -105,8 +106,8 @@ private:
     void DrawPanel(const CScreenPanel& panel, const PanelState& s, CDibPicture& surface,
                    const EngineRect& clip) const;
 
-    std::array<CScreenPanel, kPanelCount> m_Panels;
-    std::array<std::array<int, kPanelCount>, 2> m_nOrder{};
+    std::array<CScreenPanel, screenpanel::kPanelCount> m_Panels;
+    std::array<std::array<int, screenpanel::kPanelCount>, 2> m_nOrder{};
     uint32_t m_nFrameColour = 0;
     int m_nFrameOpacity = 10000;
     int m_nTableWidth = 944;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace screenpanel;
+
 namespace
 {
 // A table of four players for the painters: every value a test sets, and the

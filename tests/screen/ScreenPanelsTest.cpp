@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace screenpanel;
+
 namespace
 {
 constexpr uint32_t kRed = 0x000000FF;
