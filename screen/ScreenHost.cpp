@@ -4,6 +4,7 @@
 #include "picture/DibPicture.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
+#include "screen/WindowLayouts.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
@@ -12,8 +13,11 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+
+using namespace screenpanel;
 
 namespace
 {
@@ -21,7 +25,22 @@ constexpr QRgb kFelt = qRgb(24, 96, 64);
 constexpr std::array<const char*, 4> kWindNames = {"東", "南", "西", "北"};
 
 QString Points(int points) { return QString::number(points) + QStringLiteral(" 点"); }
+
+// Layer flags of the rivers: one discard, one turn of the idle chatter.
+constexpr uint32_t kRiverLayers = 0xF0;
+// Pop-up kinds whose pop-up is the central one, and the tenpai pop-up.
+constexpr int kPopupDrawOpen = 1;
+constexpr int kPopupTenpai = 2;
+constexpr int kBarHeight = 24;
 } // namespace
+
+CScreenHost::CScreenHost(IScreenHostApp& app) : m_App(app) {}
+
+void CScreenHost::SetEngine(CGameEngine* engine)
+{
+    m_pEngine = engine;
+    m_PanelGame.SetEngine(engine);
+}
 
 std::string CScreenHost::GetProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue)
@@ -112,7 +131,217 @@ void CScreenHost::GetTableSize(int& width, int& height)
 void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 {
     CHeadlessHost::Redraw(layerFlags, dirty);
-    dirty.Unite(DrawPlainTable());
+    const EngineRect drawn = DrawPlainTable();
+    dirty.Unite(drawn);
+    if (m_bDisplayReady && g_pScreenSurface != nullptr)
+    {
+        if (!drawn.IsEmpty())
+            m_Panels.DrawPanelsOver(drawn, *g_pScreenSurface);
+        m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+    }
+    // A discard ends a turn: the idle chatter counts its turns by them.
+    if (layerFlags != 0xFFFFFFFFu && (layerFlags & kRiverLayers) != 0)
+        m_Painter.CountdownChatter();
+}
+
+int CScreenHost::TableSize()
+{
+    return std::clamp(GetAppSettings().GetDisplaySettings().Size, 0, CAppSettings::kSizeCount - 1);
+}
+
+PanelOptions CScreenHost::ReadPanelOptions()
+{
+    const CDisplaySettings& display = GetAppSettings().GetDisplaySettings();
+    const SysGameRecord& game = m_pEngine ? m_pEngine->GetSysGame() : GetAppSettings().GetSysGameRecord();
+    PanelOptions options = m_Painter.GetOptions();
+    options.faceDisplay = display.Face;
+    options.score = game.Score != 0;
+    options.pointSticks = game.ShowTenbou != 0;
+    const int size = TableSize();
+    options.faceScale = size == 0 ? display.StretchL : size == 1 ? display.StretchM : display.StretchS;
+    if (options.faceScale <= 0 || options.faceScale > 200)
+        options.faceScale = 100;
+    options.tutorialPage = m_pEngine != nullptr && m_pEngine->GetGameType() == kGameLevel1;
+    return options;
+}
+
+void CScreenHost::PlaceBars()
+{
+    const int th = m_Panels.GetTableHeight();
+    m_Panels.MovePanel(kPanelBottomStrip, 0, th - kBarHeight);
+    m_Panels.MovePanel(kPanelMenuButton, 0, th - kBarHeight);
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(kPanelMenuButton, w, h);
+    m_Panels.MovePanel(kPanelRoundStrip, w, th - kBarHeight);
+    m_Panels.GetPanelSize(kPanelActionBar, w, h);
+    m_Panels.MovePanel(kPanelActionBar, m_Panels.GetTableWidth() - w, th - kBarHeight);
+}
+
+bool CScreenHost::BuildTableDisplay()
+{
+    int w = 0, h = 0;
+    GetTableSize(w, h);
+    m_Panels.SetTableSize(w, h);
+    if (!m_bSheetsLoaded)
+        if (const platform::CResourceModule* module = m_App.GetHostGraphicsModule())
+            m_bSheetsLoaded = m_Painter.LoadSheets(*module);
+    PanelOptions options = ReadPanelOptions();
+    options.seatPanelsEnabled = true;
+    m_Painter.SetOptions(options);
+    m_Panels.InitPanels();
+    m_Panels.ResetPanelLayout(true, true);
+    m_Painter.CreatePanels(kPanelAll);
+    m_Painter.ResetFaceFlags();
+    m_Painter.ClearNamePlateFlags();
+    m_Painter.HideAllBalloons();
+    m_Painter.ResetChatter();
+    m_Painter.SetSeatsUnassigned(true);
+    PlaceBars();
+    ApplyLayout(0);
+    m_Painter.DrawPausePicture();
+    m_Painter.DrawBlinkPicture();
+    m_Painter.DrawBanner();
+    m_bDisplayReady = true;
+    return true;
+}
+
+void CScreenHost::EndTableDisplay()
+{
+    if (!m_bDisplayReady)
+        return;
+    SaveLayout(0);
+    m_Panels.FreePanel(kPanelAll);
+    m_Panels.InitPanels();
+    m_Painter.FreeSeatFaces();
+    m_Painter.ResetChatter();
+    m_bDisplayReady = false;
+}
+
+void CScreenHost::ComposePanels(EngineRect& dirty)
+{
+    if (m_bDisplayReady && g_pScreenSurface != nullptr)
+        m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+}
+
+void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
+{
+    CHeadlessHost::DisplayOptionChanged(option);
+    if (!m_bDisplayReady)
+        return;
+    m_Painter.SetOptions(ReadPanelOptions());
+    switch (option)
+    {
+    case EngineDisplayOption::ScoreDisplay:
+    case EngineDisplayOption::ShowTenbou:
+        m_Painter.ShowNamePlate(kAllPositions, true);
+        m_Painter.UpdateSeatPanels(kAllPositions, true);
+        break;
+    case EngineDisplayOption::FaceSize:
+    case EngineDisplayOption::Stretch:
+        RebuildFacePanels();
+        m_Painter.ShowFacePanel(kAllPositions, true);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CScreenHost::StepBalloons()
+{
+    const bool changed = m_Painter.UpdateBalloons();
+    // Panels that a waiting play step showed are composed here: a frame that
+    // waits ends without composing.
+    if (!changed && m_bDisplayReady && g_pScreenSurface != nullptr && m_Panels.HasDirtyPanels())
+    {
+        EngineRect dirty;
+        m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+        if (!dirty.IsEmpty())
+            m_App.RepaintHost(dirty);
+    }
+    return changed;
+}
+
+void CScreenHost::SetPanelColours(uint32_t colour, int opacity)
+{
+    CHeadlessHost::SetPanelColours(colour, opacity);
+    m_Panels.SetPanelColours(colour, opacity);
+}
+
+void CScreenHost::DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft)
+{
+    m_Painter.DrawRoundStrip(windRound, hand, sticks, honba, wallLeft);
+    if (GetAppSettings().GetSystemOptions().ShowKyokuStatus != 0)
+        m_Panels.ShowPanel(kPanelRoundStrip);
+    else
+        m_Panels.HidePanel(kPanelRoundStrip);
+}
+
+void CScreenHost::ShowBanner(int)
+{
+    m_Painter.DrawBanner();
+    m_Painter.ShowBanner(false);
+}
+
+void CScreenHost::RebuildFacePanels()
+{
+    CHeadlessHost::RebuildFacePanels();
+    m_Painter.SetOptions(ReadPanelOptions());
+    m_Painter.SetSeatsUnassigned(false);
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        m_Painter.LoadSeatFace(pos);
+        windowlayout::AlignNamePlate(m_Panels, kPanelFace + pos);
+    }
+    m_Painter.DrawSeatMap();
+}
+
+void CScreenHost::ShowSeatPopup(int pos, int kind, int flags)
+{
+    if (kind == kPopupDrawOpen)
+    {
+        m_Painter.ShowSeatPopup(kAllPositions, kind, true);
+        return;
+    }
+    if (kind == kPopupTenpai)
+        m_PanelGame.SetTenpai(pos, flags != 0);
+    m_Painter.ShowSeatPopup(pos, kind, false);
+}
+
+void CScreenHost::HideSeatPopup(int pos)
+{
+    m_Painter.HideSeatPopup(pos);
+    if (pos == kAllPositions || pos == 0)
+        m_Painter.HideSeatPopup(kAllPositions);
+}
+
+void CScreenHost::ShowBalloon(int pos, const std::string& text, int style)
+{
+    if (!text.empty())
+        m_Painter.ShowBalloon(pos, text, style != 0);
+}
+
+void CScreenHost::ShowClosingLine(int pos, int kind)
+{
+    const std::string line = m_PanelGame.PickLine(pos, kind);
+    if (line.empty())
+        return;
+    m_Painter.ShowFacePanel(pos, false);
+    m_Painter.ShowBalloon(pos, line, false);
+}
+
+void CScreenHost::SaveLayout(int slot)
+{
+    windowlayout::SaveLayout(GetAppSettings(), TableSize(), slot, m_Panels, m_Windows);
+}
+
+void CScreenHost::ApplyLayout(int slot)
+{
+    m_Windows = windowlayout::ApplyLayout(GetAppSettings(), TableSize(), slot, m_Panels);
+}
+
+bool CScreenHost::IsLayoutAvailable(int slot)
+{
+    return windowlayout::IsLayoutAvailable(GetAppSettings(), TableSize(), slot);
 }
 
 EngineRect CScreenHost::DrawPlainTable()

@@ -1,11 +1,19 @@
 #pragma once
 
 #include "game/engine/HeadlessHost.h"
+#include "screen/EnginePanelGame.h"
+#include "screen/PanelPainter.h"
+#include "screen/ScreenPanels.h"
 
 #include <string>
 
 class QWidget;
 class CGameEngine;
+
+namespace platform
+{
+class CResourceModule;
+}
 
 namespace sound
 {
@@ -33,19 +41,27 @@ public:
     virtual sound::CBgmPlayer* GetHostBgmPlayer() = 0;
     // The sound settings dialog; true on OK.
     virtual bool RunHostSoundDialog() = 0;
+    // The graphics module the table's pictures come from; null without one.
+    virtual const platform::CResourceModule* GetHostGraphicsModule() { return nullptr; }
+    // Repaints a part of the back buffer that changed outside a frame's redraw.
+    virtual void RepaintHost(const EngineRect&) {}
 };
 
 // The window's engine host. Its application side (settings, catalogue,
 // messages, window state, sound and music) is the program's; the table is
 // drawn plainly, the felt with each seat's name and points and the round,
-// into the back buffer on every redraw. Every other call is answered as the
-// host without a window answers it.
+// into the back buffer on every redraw, and the screen panels (faces, name
+// plates, seat information, balloons with the idle chatter, pop-ups, the
+// banner, the picture panels and the round strip) float over it. Every
+// other call is answered as the host without a window answers it.
 class CScreenHost : public CHeadlessHost
 {
 public:
-    explicit CScreenHost(IScreenHostApp& app) : m_App(app) {}
+    explicit CScreenHost(IScreenHostApp& app);
 
-    void SetEngine(CGameEngine* engine) { m_pEngine = engine; }
+    void SetEngine(CGameEngine* engine);
+    CScreenPanels& GetPanels() { return m_Panels; }
+    CPanelPainter& GetPainter() { return m_Painter; }
 
     // ---- application
     CAppSettings& GetAppSettings() override { return m_App.GetHostSettings(); }
@@ -67,6 +83,45 @@ public:
     void GetTableSize(int& width, int& height) override;
     // Draws the plain table into the back buffer; the rectangle drawn.
     EngineRect DrawPlainTable();
+
+    // ---- screen panels
+    void ComposePanels(EngineRect& dirty) override;
+    bool BuildTableDisplay() override;
+    void EndTableDisplay() override;
+    void DisplayOptionChanged(EngineDisplayOption option) override;
+    void SetPanelColours(uint32_t colour, int opacity) override;
+    void ShowPanel(int panel) override { m_Panels.ShowPanel(panel); }
+    void HidePanel(int panel) override { m_Panels.HidePanel(panel); }
+    void MovePanel(int panel, int x, int y) override { m_Panels.MovePanel(panel, x, y); }
+    void BringPanelToTop(int panel) override { m_Panels.BringPanelToTop(panel); }
+    bool IsPanelVisible(int panel) override { return m_Panels.IsPanelVisible(panel); }
+    void GetPanelSize(int panel, int& width, int& height) override { m_Panels.GetPanelSize(panel, width, height); }
+    void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override;
+    void DrawSeatMap() override { m_Painter.DrawSeatMap(); }
+    void ShowBanner(int kind) override;
+    void HideBanner() override { m_Painter.HideBanner(); }
+    void RebuildFacePanels() override;
+    void ShowFacePanel(int pos, int mode) override { m_Painter.ShowFacePanel(pos, mode != 0); }
+    void HideFacePanel(int pos) override { m_Painter.HideFacePanel(pos); }
+    void ShowNamePlate(int pos, int mode) override { m_Painter.ShowNamePlate(pos, mode != 0); }
+    void ClearPlateMarks(int pos) override { m_Painter.HideNamePlate(pos); }
+    void UpdateSeatPanels(int pos, int mode) override { m_Painter.UpdateSeatPanels(pos, mode != 0); }
+    void HideSeatPanels() override { m_Painter.HideSeatPanels(kAllPositions); }
+    void ShowSeatPopup(int pos, int kind, int flags) override;
+    void HideSeatPopup(int pos) override;
+    void ShowBalloon(int pos, const std::string& text, int style) override;
+    void HideAllBalloons() override { m_Painter.HideAllBalloons(); }
+    bool StepBalloons() override;
+    void ShiftBalloonTimers(uint32_t ms) override { m_Painter.ExtendBalloons(ms); }
+    void EndSerifu() override { m_Painter.EndSerifu(); }
+    void SetChatterTimer(bool on) override { m_Painter.SetChatterTimer(on); }
+    void ShowClosingLine(int pos, int kind) override;
+    void ClearTalking(int pos) override { m_Painter.ClearBalloon(pos); }
+
+    // ---- window layouts of the current table size
+    void SaveLayout(int slot);
+    void ApplyLayout(int slot);
+    bool IsLayoutAvailable(int slot);
 
     // ---- sound and music
     EngineSoundSwitches RunSoundSettings() override;
@@ -92,6 +147,17 @@ public:
 private:
     int SeatPosition(int seat) const;
 
+    int TableSize();
+    PanelOptions ReadPanelOptions();
+    void PlaceBars();
+
     IScreenHostApp& m_App;
     CGameEngine* m_pEngine = nullptr;
+    CScreenPanels m_Panels;
+    CEnginePanelGame m_PanelGame;
+    CPanelPainter m_Painter{m_Panels, m_PanelGame};
+    bool m_bDisplayReady = false;
+    bool m_bSheetsLoaded = false;
+    // The positions of the floating windows in the layout record.
+    PanelPositions m_Windows{};
 };

@@ -807,6 +807,17 @@ void CTvDoc::WriteHostProfileString(const std::string& section, const std::strin
     m_App.GetSettingsStore().WriteString(std::string(kSettingsKey) + "\\" + section, key, value);
 }
 
+const platform::CResourceModule* CTvDoc::GetHostGraphicsModule()
+{
+    return m_App.GetGraphicsModule();
+}
+
+void CTvDoc::RepaintHost(const EngineRect& rect)
+{
+    EngineRect dirty = rect;
+    UpdateAllViews(&dirty);
+}
+
 bool CTvDoc::RunHostSoundDialog()
 {
     if (!m_pSoundMgr)

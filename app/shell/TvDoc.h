@@ -233,6 +233,8 @@ public:
     sound::CSoundMgr* GetHostSoundMgr() override { return m_pSoundMgr.get(); }
     sound::CBgmPlayer* GetHostBgmPlayer() override { return m_pBgm.get(); }
     bool RunHostSoundDialog() override;
+    const platform::CResourceModule* GetHostGraphicsModule() override;
+    void RepaintHost(const EngineRect& rect) override;
 
 protected:
     // Whether background music plays now (not while the music is off).

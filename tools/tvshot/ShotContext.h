@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMainFrame;
+class QImage;
 class CTvApp;
 class CTvDoc;
 
@@ -34,6 +35,8 @@ public:
     // <name>.png.
     void SaveBackBuffer(const std::string& name);
     void SaveWindow(const std::string& name);
+    // Writes a picture made elsewhere as <name>.png.
+    void SavePicture(const std::string& name, const QImage& image);
 
     int GetFailures() const { return m_nFailures; }
     int GetWritten() const { return m_nWritten; }
@@ -57,3 +60,4 @@ struct ShotSet
 
 // The sets of each part of the program.
 std::vector<ShotSet> MenuShots();
+std::vector<ShotSet> PanelShots();

@@ -1,0 +1,913 @@
+#include "screen/PanelPainter.h"
+
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "platform/ResourceModule.h"
+#include "screen/SurfacePainter.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace screenpanel;
+
+namespace
+{
+// Sheets of the graphics module.
+constexpr unsigned kSheetParts = 164;
+constexpr unsigned kSheetBar = 170;
+constexpr unsigned kSheetSticks = 138;
+constexpr unsigned kSheetPopup = 139;
+constexpr unsigned kSheetBanner = 148;
+
+constexpr int kFaceWidth = 120;
+constexpr int kFaceHeight = 128;
+constexpr int kSeatInfoWidth = 188;
+constexpr int kSeatInfoHeight = 144;
+constexpr int kPopupWidth = 124;
+constexpr int kPopupHeight = 80;
+constexpr int kBannerWidth = 297;
+constexpr int kBannerHeight = 82;
+
+constexpr uint32_t kBlack = 0x00000000;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+// Negative numbers of a pop-up.
+constexpr uint32_t kNegative = 0x004D62F3; // RGB(243, 98, 77)
+constexpr uint16_t kKey555 = 0x03E0;
+
+// Speech events of the idle chatter.
+constexpr int kEventChatter = 11;
+constexpr int kEventChatterOwnRiichi = 12;
+
+QFont Gothic(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont SmallFont() { return Gothic(12); }
+QFont PlateFont() { return Gothic(12, true); }
+QFont BalloonFont() { return Gothic(16); }
+QFont BoldFont() { return Gothic(16, true); }
+QFont LargeFont() { return Gothic(24); }
+
+QColor ToColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// The UTF-8 characters of a text, one string each.
+std::vector<std::string> Characters(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        n = std::min(n, text.size() - i);
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+bool CopyRegion(const CDibPicture* sheet, CDibPicture* dst, int dx, int dy, int sx, int sy, int w, int h,
+                bool keyed)
+{
+    if (sheet == nullptr || dst == nullptr)
+        return false;
+    if (keyed)
+        return sheet->BltKeyed(*dst, dx, dy, sx, sy, w, h, kPanelKeyColour);
+    return sheet->Blt(*dst, dx, dy, sx, sy, w, h);
+}
+
+void CopyScaled(const CDibSurface& src, CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh, int dw,
+                int dh, bool keyed)
+{
+    CDibBltParam param;
+    param.dwFlags = DBF_SCALE | (keyed ? DBF_KEY : 0);
+    param.crKey = kPanelKeyColour;
+    param.nWidth = dw;
+    param.nHeight = dh;
+    src.Blt(dst, dx, dy, sx, sy, sw, sh, &param);
+}
+
+std::string Format(const char* format, long value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+} // namespace
+
+CPanelPainter::CPanelPainter(CScreenPanels& panels, IPanelGame& game) : m_Panels(panels), m_Game(game) {}
+
+CPanelPainter::~CPanelPainter() = default;
+
+bool CPanelPainter::LoadSheets(const platform::CResourceModule& module)
+{
+    auto load = [&module](std::unique_ptr<CDibPicture>& sheet, unsigned id)
+    {
+        sheet = std::make_unique<CDibPicture>();
+        if (!sheet->LoadBitmap16(id, module))
+        {
+            sheet.reset();
+            return false;
+        }
+        return true;
+    };
+    bool ok = load(m_Sheets.parts, kSheetParts);
+    ok = load(m_Sheets.bar, kSheetBar) && ok;
+    ok = load(m_Sheets.sticks, kSheetSticks) && ok;
+    ok = load(m_Sheets.popup, kSheetPopup) && ok;
+    ok = load(m_Sheets.banner, kSheetBanner) && ok;
+    return ok;
+}
+
+void CPanelPainter::SetMenuSize(int level, int width, int height)
+{
+    if (level >= 0 && level < 3)
+        m_MenuSize[static_cast<std::size_t>(level)] = {width, height};
+}
+
+void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
+{
+    const int scale = m_Options.faceScale;
+    const int tableW = m_Panels.GetTableWidth(), tableH = m_Panels.GetTableHeight();
+    auto set = [&](int w, int h)
+    {
+        width = w;
+        height = h;
+    };
+    if (p == kPanelSeatMap)
+        set(160, 160);
+    else if (p >= kPanelFace && p < kPanelFace + 4)
+    {
+        const CDibPicture* face = m_Face[Pos(p - kPanelFace)].get();
+        const int w = face ? std::max(face->GetWidth(), kFaceWidth) : kFaceWidth;
+        const int h = face ? std::max(face->GetHeight(), kFaceHeight) : kFaceHeight;
+        set(w * scale / 100, h * scale / 100);
+    }
+    else if (p >= kPanelNamePlate && p < kPanelNamePlate + 4)
+        set(128, 32);
+    else if ((p >= kPanelSeatInfo && p < kPanelSeatInfo + 4) || p == kPanelDeposit)
+        set(kSeatInfoWidth * scale / 100, kSeatInfoHeight * scale / 100);
+    else if (p == kPanelWallTiles)
+        set(200, 90);
+    else if (p >= kPanelBalloon && p < kPanelBalloon + 4)
+        set(kBalloonWidth, 88);
+    else if (p >= kPanelPopup && p <= kPanelCentralPopup)
+        set(kPopupWidth, kPopupHeight);
+    else if (p == kPanelPause || p == kPanelBlink)
+        set(100, 80);
+    else if (p == kPanelBanner)
+        set(kBannerWidth, kBannerHeight);
+    else if (p == kPanelDraggedTile)
+        set(tableW <= 640 ? 24 : 32, tableW <= 640 ? 38 : 50);
+    else if (p == kPanelReachCutIn)
+        set(tableW, tableH);
+    else if (p == kPanelTutorial)
+        set(m_Options.tutorialPage ? 560 : 16, m_Options.tutorialPage ? 320 : 16);
+    else if (p == kPanelAdvice)
+        set(560, 320);
+    else if (p >= kPanelMenu2 && p <= kPanelMenu0)
+    {
+        const auto& size = m_MenuSize[static_cast<std::size_t>(kPanelMenu0 - p)];
+        set(size.first, size.second);
+    }
+    else if (p == kPanelMenuButton)
+        set(64, 24);
+    else if (p == kPanelActionBar)
+        set(288, 24);
+    else if (p == kPanelRoundStrip)
+        set(184, 24);
+    else if (p == kPanelBottomStrip)
+        set(tableW, 24);
+    else
+        set(p, p);
+}
+
+bool CPanelPainter::CreatePanels(int p)
+{
+    bool ok = true;
+    for (int q = 0; q < kPanelCount; ++q)
+    {
+        if (p != kPanelAll && p != q)
+            continue;
+        if (q >= kPanelFace && q < kPanelFace + 4)
+        {
+            const int pos = q - kPanelFace;
+            uint32_t& flags = m_Panels.Panel(q).flags;
+            if (m_Game.IsSeated(pos))
+                flags = m_Game.FaceShadowAt(pos) ? (flags | kPanelShadow) : (flags & ~kPanelShadow);
+        }
+        int w = 0, h = 0;
+        GetPanelDefaultSize(q, w, h);
+        ok = m_Panels.CreatePanel(q, std::max(w, 1), std::max(h, 1)) && ok;
+    }
+    return ok;
+}
+
+void CPanelPainter::FillKey(int p)
+{
+    if (CDibPicture* pic = m_Panels.Picture(p))
+        pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kPanelKeyColour, 10000);
+}
+
+void CPanelPainter::DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h, int flags,
+                                 const std::string& text, uint32_t front, uint32_t shadow, int dx, int dy)
+{
+    CSurfacePainter painter(surface);
+    if (!painter.IsActive())
+        return;
+    QPainter& p = painter.Painter();
+    p.setFont(font);
+    p.setPen(ToColor(shadow));
+    p.drawText(QRect(x + dx, y + dy, w, h), flags, Text(text));
+    p.setPen(ToColor(front));
+    p.drawText(QRect(x, y, w, h), flags, Text(text));
+}
+
+// ---- seat map and faces
+
+void CPanelPainter::DrawSeatMap()
+{
+    CDibPicture* pic = m_Panels.Picture(kPanelSeatMap);
+    if (pic == nullptr)
+        return;
+    CopyRegion(m_Sheets.parts.get(), pic, 0, 0, 0, 400, 160, 160, false);
+    static constexpr std::array<std::pair<int, int>, 4> kPlace = {{{56, 92}, {112, 45}, {56, 1}, {0, 45}}};
+    static constexpr std::array<const char*, 4> kWindNames = {"東家", "南家", "西家", "北家"};
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const auto [x, y] = kPlace[Pos(pos)];
+        if (const CDibPicture* face = m_Face[Pos(pos)].get())
+            CopyScaled(*face, *pic, x, y, 0, 0, std::min(face->GetWidth(), kFaceWidth),
+                       std::min(face->GetHeight(), kFaceHeight), 60, 64, true);
+        const int wind = m_Game.WindAt(pos);
+        if (m_bSeatsUnassigned || wind < 0 || wind > 3)
+            continue;
+        CSurfacePainter painter(*pic);
+        if (!painter.IsActive())
+            continue;
+        painter.Painter().setFont(SmallFont());
+        painter.Painter().setPen(Qt::black);
+        painter.Painter().drawText(QRect(x, y + 56, 48, 12), Qt::AlignCenter | Qt::TextSingleLine,
+                                   QString::fromUtf8(kWindNames[static_cast<std::size_t>(wind)]));
+    }
+    m_Panels.MarkPanelDirty(kPanelSeatMap);
+}
+
+bool CPanelPainter::LoadSeatFace(int pos)
+{
+    auto& face = m_Face[Pos(pos)];
+    face = std::make_unique<CDibPicture>();
+    const std::string path = m_Game.FacePathAt(pos);
+    if (path.empty() || !face->LoadConvert16(path.c_str()))
+    {
+        // Without a face file the face is a blank picture of the usual size.
+        if (!face->Create(kFaceWidth, kFaceHeight, 16))
+            return false;
+        face->FillRect(0, 0, kFaceWidth, kFaceHeight, kBlack, 10000);
+    }
+    const int p = kPanelFace + static_cast<int>(Pos(pos));
+    m_Panels.FreePanel(p);
+    const bool ok = CreatePanels(p);
+    DrawFacePanel(pos);
+    return ok;
+}
+
+void CPanelPainter::FreeSeatFaces()
+{
+    for (auto& face : m_Face)
+        face.reset();
+}
+
+const CDibPicture* CPanelPainter::GetFacePicture(int pos) const
+{
+    return m_Face[Pos(pos)].get();
+}
+
+void CPanelPainter::DrawFacePanel(int pos)
+{
+    const int p = kPanelFace + static_cast<int>(Pos(pos));
+    CScreenPanel& panel = m_Panels.Panel(p);
+    CDibPicture* pic = panel.main.get();
+    if (pic == nullptr)
+        return;
+    const CDibPicture* face = m_Face[Pos(pos)].get();
+    if (face == nullptr || !face->IsValid())
+    {
+        pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kBlack, 10000);
+        panel.keyEnabled = true;
+        panel.keyColour = kPanelKeyColour;
+    }
+    else
+    {
+        FillKey(p);
+        CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(), pic->GetHeight(),
+                   false);
+    }
+    if (panel.HasShadow() && panel.shadow != nullptr)
+    {
+        // The shadow's shape: every pixel of the face that is not the key
+        // turns black.
+        pic->Blt(*panel.shadow, 0, 0, 0, 0, pic->GetWidth(), pic->GetHeight());
+        for (int y = 0; y < panel.shadow->GetHeight(); ++y)
+            for (int x = 0; x < panel.shadow->GetWidth(); ++x)
+            {
+                auto* px = reinterpret_cast<uint16_t*>(panel.shadow->GetPixelAddress(x, y));
+                if (*px != kKey555)
+                    *px = 0;
+            }
+    }
+    m_Panels.MarkPanelDirty(p);
+}
+
+void CPanelPainter::ShowFacePanel(int pos, bool bySetting)
+{
+    for (int q = 0; q < 4; ++q)
+    {
+        if (pos != q && pos != kAllPositions)
+            continue;
+        const int p = kPanelFace + q;
+        if (bySetting)
+        {
+            const bool show = m_Options.faceDisplay == 0 || (m_Options.faceDisplay == 1 && m_bFaceForced[Pos(q)]);
+            show ? m_Panels.ShowPanel(p) : m_Panels.HidePanel(p);
+            continue;
+        }
+        m_bFaceForced[Pos(q)] = true;
+        if (m_Options.faceDisplay != 2)
+            m_Panels.ShowPanel(p);
+    }
+}
+
+void CPanelPainter::HideFacePanel(int pos)
+{
+    for (int q = 0; q < 4; ++q)
+    {
+        if (pos != q && pos != kAllPositions)
+            continue;
+        m_bFaceForced[Pos(q)] = false;
+        if (m_Options.faceDisplay != 0)
+            m_Panels.HidePanel(kPanelFace + q);
+    }
+}
+
+void CPanelPainter::ResetFaceFlags()
+{
+    m_bFaceForced = {};
+}
+
+// ---- name plates and seat information
+
+void CPanelPainter::DrawNamePlate(int pos)
+{
+    const int p = kPanelNamePlate + static_cast<int>(Pos(pos));
+    CDibPicture* pic = m_Panels.Picture(p);
+    if (pic == nullptr)
+        return;
+    FillKey(p);
+    const int h = pic->GetHeight();
+    const int wind = m_Game.WindAt(pos);
+    if (!m_bSeatsUnassigned)
+    {
+        if (wind >= 0 && wind < 4)
+            CopyRegion(m_Sheets.parts.get(), pic, 0, 0, (wind + 9) * 16, 192, 16, 16, true);
+        if (m_Game.YakitoriAt(pos))
+            CopyRegion(m_Sheets.parts.get(), pic, 16, 0, 176, 160, 16, 16, true);
+    }
+    const QFont font = PlateFont();
+    DrawOutlined(*pic, font, 0, h - 16, 128, 16, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos), kWhite,
+                 kBlack, 1, 1);
+    if (!m_bSeatsUnassigned)
+        DrawOutlined(*pic, font, 0, h - 32, 128, 16, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     Format("%15ld", m_Game.PointsAt(pos)), kWhite, kBlack, 1, 1);
+    m_Panels.MarkPanelDirty(p);
+}
+
+void CPanelPainter::ShowNamePlate(int pos, bool bySetting)
+{
+    for (int q = 0; q < 4; ++q)
+    {
+        if (pos != q && pos != kAllPositions)
+            continue;
+        const int p = kPanelNamePlate + q;
+        if (!bySetting)
+            m_bPlateForced[Pos(q)] = true;
+        if (m_bPlateForced[Pos(q)] || m_Options.score)
+        {
+            DrawNamePlate(q);
+            m_Panels.ShowPanel(p);
+        }
+        else
+            m_Panels.HidePanel(p);
+    }
+}
+
+void CPanelPainter::HideNamePlate(int pos)
+{
+    for (int q = 0; q < 4; ++q)
+    {
+        if (pos != q && pos != kAllPositions)
+            continue;
+        m_bPlateForced[Pos(q)] = false;
+        if (!m_Options.score)
+            m_Panels.HidePanel(kPanelNamePlate + q);
+    }
+}
+
+void CPanelPainter::ClearNamePlateFlags()
+{
+    m_bPlateForced = {};
+    m_bSeatsUnassigned = false;
+}
+
+void CPanelPainter::StickPilePosition(int i, int base, int& x, int& y)
+{
+    // The pile fills layer by layer, layer g holding base - g sticks, each
+    // layer shifted half a stick to the right of the one below.
+    const int whole = base * (base + 1) / 2;
+    int rest = whole > 0 ? i % whole : 0;
+    int g = 0;
+    while (g < base && rest >= base - g)
+    {
+        rest -= base - g;
+        ++g;
+    }
+    x = 9 * (rest + g / 2) + (g % 2 != 0 ? 4 : 0);
+    y = 0;
+}
+
+void CPanelPainter::DrawSeatPanel(int pos)
+{
+    const int p = pos >= 0 && pos < 4 ? kPanelSeatInfo + pos : kPanelDeposit;
+    CDibPicture* pic = m_Panels.Picture(p);
+    if (pic == nullptr)
+        return;
+    CDibPicture work;
+    if (!work.Create(kSeatInfoWidth, kSeatInfoHeight, 16))
+        return;
+    CopyRegion(m_Sheets.sticks.get(), &work, 0, 0, 0, 62, kSeatInfoWidth, kSeatInfoHeight, false);
+    static constexpr std::array<int, 4> kBase = {4, 6, 10, 20};
+    static constexpr std::array<std::pair<int, int>, 4> kOrigin = {{{4, 4}, {40, 4}, {94, 4}, {4, 67}}};
+    const SticksCopy sticks = m_Game.SticksAt(pos >= 0 && pos < 4 ? pos : kAllPositions);
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const int held = std::max(0, sticks.value[1 + 2 * kk]);
+        const int arriving = std::max(0, sticks.value[2 + 2 * kk]);
+        for (int i = 0; i < held + arriving; ++i)
+        {
+            int x = 0, y = 0;
+            StickPilePosition(i, kBase[kk], x, y);
+            const int sx = (i < held ? 0 : 36) + 9 * k;
+            CopyRegion(m_Sheets.sticks.get(), &work, kOrigin[kk].first + x, kOrigin[kk].second + y, sx, 0, 9, 62, true);
+        }
+    }
+    if (pos >= 0 && pos < 4)
+    {
+        CSurfacePainter painter(work);
+        if (painter.IsActive())
+        {
+            painter.Painter().setFont(SmallFont());
+            painter.Painter().setPen(Qt::white);
+            painter.Painter().drawText(QRect(0, 131, kSeatInfoWidth, 13), Qt::AlignCenter | Qt::TextSingleLine,
+                                       Text(m_Game.NameAt(pos)));
+        }
+    }
+    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, pic->GetWidth(), pic->GetHeight(), false);
+    m_Panels.MarkPanelDirty(p);
+}
+
+void CPanelPainter::UpdateSeatPanels(int pos, bool bySetting)
+{
+    if (!m_Options.seatPanelsEnabled)
+        return;
+    for (int q = 0; q < 4; ++q)
+    {
+        if (pos != q && pos != kAllPositions)
+            continue;
+        const int p = kPanelSeatInfo + q;
+        if (!bySetting)
+            m_bSeatForced[Pos(q)] = true;
+        if (!m_bSeatForced[Pos(q)] && !m_Options.score)
+        {
+            m_Panels.HidePanel(p);
+            continue;
+        }
+        if (m_Options.pointSticks)
+        {
+            DrawSeatPanel(q);
+            m_Panels.ShowPanel(p);
+        }
+        else
+            m_Panels.HidePanel(p);
+    }
+}
+
+void CPanelPainter::HideSeatPanels(int pos)
+{
+    if (!m_Options.seatPanelsEnabled)
+        return;
+    for (int q = 0; q < 4; ++q)
+    {
+        if (pos != q && pos != kAllPositions)
+            continue;
+        m_bSeatForced[Pos(q)] = false;
+        if (!m_Options.score)
+            m_Panels.HidePanel(kPanelSeatInfo + q);
+    }
+}
+
+void CPanelPainter::ClearSeatPanelFlags()
+{
+    m_Options.seatPanelsEnabled = false;
+    m_bSeatForced = {};
+}
+
+// ---- balloons and chatter
+
+uint32_t CPanelPainter::BalloonDuration(const std::string& text)
+{
+    return static_cast<uint32_t>(platform::Cp932Length(text)) * 100 + 1000;
+}
+
+std::vector<std::string> CPanelPainter::BreakBalloonText(const std::string& text,
+                                                          const std::function<int(const std::string&)>& measure,
+                                                          int maxWidth)
+{
+    std::vector<std::string> lines;
+    const std::vector<std::string> chars = Characters(text);
+    std::size_t from = 0;
+    while (from < chars.size() && lines.size() < static_cast<std::size_t>(kBalloonLines))
+    {
+        // Shorten the rest one character (one or two CP932 bytes) at a time
+        // until it fits.
+        std::size_t to = chars.size();
+        std::string line;
+        for (; to > from; --to)
+        {
+            line.clear();
+            for (std::size_t i = from; i < to; ++i)
+                line += chars[i];
+            if (measure(line) < maxWidth)
+                break;
+        }
+        if (to == from)
+        {
+            // A single character wider than the balloon still takes a line,
+            // so the text always moves on.
+            line = chars[from];
+            to = from + 1;
+        }
+        lines.push_back(line);
+        from = to;
+    }
+    return lines;
+}
+
+void CPanelPainter::DrawBalloon(int pos, const std::string& text)
+{
+    const int p = kPanelBalloon + static_cast<int>(Pos(pos));
+    CDibPicture* pic = m_Panels.Picture(p);
+    if (pic == nullptr)
+        return;
+    FillKey(p);
+    const QFont font = BalloonFont();
+    const QFontMetrics metrics(font);
+    const auto lines = BreakBalloonText(text, [&metrics](const std::string& s)
+                                        { return metrics.horizontalAdvance(Text(s)); });
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        DrawOutlined(*pic, font, 8, 12 + 23 * static_cast<int>(i), kBalloonTextWidth, 23,
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[i], kWhite, kBlack, 1, 1);
+    m_Panels.MarkPanelDirty(p);
+}
+
+void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
+{
+    if (m_bSuppressed || pos < 0 || pos > 3)
+        return;
+    Balloon& b = m_Balloon[Pos(pos)];
+    b.active = true;
+    b.stay = stay;
+    b.shown = false;
+    b.duration = BalloonDuration(text);
+    const int p = kPanelBalloon + pos;
+    const EngineRect face = m_Panels.GetPanelRect(kPanelFace + pos, CScreenPanels::kTarget);
+    const int x = face.right + kBalloonWidth <= m_Panels.GetTableWidth() ? face.right - 48
+                                                                          : face.left - kBalloonWidth + 48;
+    DrawBalloon(pos, text);
+    m_Panels.MovePanel(p, x, face.top);
+    m_Panels.BringPanelToTop(p);
+    m_Panels.HidePanel(p);
+}
+
+bool CPanelPainter::UpdateBalloons()
+{
+    bool changed = ChatterStep();
+    const uint32_t now = platform::TimeGetTime();
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        Balloon& b = m_Balloon[Pos(pos)];
+        const int p = kPanelBalloon + pos;
+        if (b.active && !b.shown)
+        {
+            b.start = now;
+            b.shown = true;
+            m_Panels.ShowPanel(p);
+            changed = true;
+        }
+        if (b.active && !b.stay && now - b.start >= b.duration)
+        {
+            b.active = false;
+            if (m_bLinePending && m_nPendingPos == pos)
+            {
+                HideFacePanel(pos);
+                SetChatterTimer(true);
+            }
+        }
+        if (!b.active && m_Panels.IsPanelVisible(p))
+        {
+            b.shown = false;
+            m_Panels.HidePanel(p);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CPanelPainter::ClearBalloon(int pos)
+{
+    m_Balloon[Pos(pos)].active = false;
+}
+
+void CPanelPainter::HideAllBalloons()
+{
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        m_Balloon[Pos(pos)] = Balloon{};
+        m_Panels.HidePanel(kPanelBalloon + pos);
+    }
+}
+
+bool CPanelPainter::IsAnyBalloonActive() const
+{
+    return std::any_of(m_Balloon.begin(), m_Balloon.end(), [](const Balloon& b) { return b.active; });
+}
+
+void CPanelPainter::ExtendBalloons(uint32_t ms)
+{
+    for (Balloon& b : m_Balloon)
+        if (b.active)
+            b.duration += ms;
+}
+
+void CPanelPainter::ResetChatter()
+{
+    m_bChatterOn = false;
+    m_nChatterCount = 0;
+    m_bLinePending = false;
+    m_nPendingPos = 0;
+}
+
+void CPanelPainter::SetChatterTimer(bool on)
+{
+    m_bChatterOn = on;
+    m_nChatterCount = kChatterTurns + m_Game.Random() % 4;
+    m_bLinePending = false;
+}
+
+void CPanelPainter::CountdownChatter()
+{
+    if (m_bChatterOn && m_nChatterCount > 0)
+        --m_nChatterCount;
+}
+
+bool CPanelPainter::ChatterStep()
+{
+    if (!m_bChatterOn || m_nChatterCount != 0 || m_bLinePending || IsAnyBalloonActive())
+        return false;
+    int riichi = 0;
+    for (int pos = 0; pos < 4; ++pos)
+        if (m_Game.IsSeated(pos) && m_Game.RiichiStateAt(pos) != 0)
+            ++riichi;
+    static constexpr std::array<int, 4> kByRiichiCount = {kEventChatter, 13, 14, 15};
+    const int start = m_Game.Random() % 4;
+    for (int k = 0; k < 4; ++k)
+    {
+        const int pos = (start + k) % 4;
+        if (!m_Game.IsSeated(pos) || !m_Game.IsComputerAt(pos))
+            continue;
+        const int event = m_Game.RiichiStateAt(pos) != 0 ? kEventChatterOwnRiichi
+                                                         : kByRiichiCount[static_cast<std::size_t>(std::min(riichi, 3))];
+        if (ChatterSpeak(pos, event))
+            return true;
+    }
+    SetChatterTimer(true);
+    return false;
+}
+
+bool CPanelPainter::ChatterSpeak(int pos, int event)
+{
+    const std::string line = m_Game.PickLine(pos, event);
+    if (line.empty())
+        return false;
+    m_nPendingPos = pos;
+    ShowBalloon(pos, line, false);
+    m_bLinePending = true;
+    ShowFacePanel(pos, false);
+    return true;
+}
+
+void CPanelPainter::EndSerifu()
+{
+    if (!m_bLinePending)
+        return;
+    ClearBalloon(m_nPendingPos);
+    HideFacePanel(m_nPendingPos);
+    ShowFacePanel(m_nPendingPos, true);
+    SetChatterTimer(false);
+}
+
+// ---- pop-ups, banner, pictures and the round strip
+
+void CPanelPainter::ShowSeatPopup(int index, int kind, bool keepCentred)
+{
+    if (index < 0 || index > 4)
+        return;
+    DrawSeatPopup(index, kind);
+    const int tw = m_Panels.GetTableWidth(), th = m_Panels.GetTableHeight();
+    int x = (tw - kPopupWidth) / 2, y = (th - kPopupHeight) / 2;
+    if (!keepCentred)
+    {
+        switch (index)
+        {
+        case 0:
+            y += th / 8 + 40;
+            break;
+        case 1:
+            x += tw / 8 + 62;
+            break;
+        case 2:
+            y -= th / 8 + 40;
+            break;
+        case 3:
+            x -= tw / 8 + 62;
+            break;
+        default:
+            break;
+        }
+    }
+    const int p = kPanelPopup + index;
+    m_Panels.MovePanel(p, x, y);
+    m_Panels.BringPanelToTop(p);
+    m_Panels.ShowPanel(p);
+}
+
+void CPanelPainter::HideSeatPopup(int index)
+{
+    if (index >= 0 && index <= 4)
+        m_Panels.HidePanel(kPanelPopup + index);
+}
+
+void CPanelPainter::DrawSeatPopup(int index, int kind)
+{
+    const int p = kPanelPopup + std::clamp(index, 0, 4);
+    CDibPicture* pic = m_Panels.Picture(p);
+    if (pic == nullptr)
+        return;
+    CopyRegion(m_Sheets.popup.get(), pic, 0, 0, 0, 0, kPopupWidth, kPopupHeight, false);
+    const QFont font = kind == 1 || kind == 2 ? BoldFont() : kind == 4 ? LargeFont() : SmallFont();
+    const int centred = Qt::AlignCenter | Qt::TextSingleLine;
+    auto row = [&](int r, const char* label, int value)
+    {
+        if (value == 0)
+            return;
+        const int y = 11 + 15 * r;
+        DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label, kWhite,
+                     kBlack, 1, 1);
+        DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     Format("%10ld", value), value < 0 ? kNegative : kWhite, kBlack, 1, 1);
+    };
+    const std::array<int, 4> rows = m_Game.PopupRows(index, kind);
+    switch (kind)
+    {
+    case 0:
+        row(0, "得  点", rows[0]);
+        row(1, "立直点", rows[1]);
+        row(2, "積み点", rows[2]);
+        row(3, "御祝儀", rows[3]);
+        break;
+    case 1:
+        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "荒牌", kWhite, kBlack, 1, 1);
+        break;
+    case 2:
+    {
+        const char* text = rows[0] != 0 ? "聴牌" : "不聴";
+        if (rows[1] < 0)
+        {
+            DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, text, kWhite, kBlack, 1, 1);
+            break;
+        }
+        DrawOutlined(*pic, font, 10, 10, 105, 40, centred, text, kWhite, kBlack, 1, 1);
+        std::string name = m_Game.YakuName(rows[1]);
+        if (name.empty())
+            name = "(未定義)";
+        DrawOutlined(*pic, SmallFont(), 10, 50, 105, 20, centred, name, kWhite, kBlack, 1, 1);
+        break;
+    }
+    case 3:
+        row(0, "聴牌料", rows[0]);
+        row(1, "得  点", rows[1]);
+        break;
+    case 4:
+        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "観戦者接続中", kWhite, kBlack, 1, 1);
+        break;
+    default:
+        break;
+    }
+    m_Panels.MarkPanelDirty(p);
+}
+
+void CPanelPainter::DrawBanner()
+{
+    CDibPicture* pic = m_Panels.Picture(kPanelBanner);
+    if (pic == nullptr)
+        return;
+    CopyRegion(m_Sheets.banner.get(), pic, 0, 0, 0, 0, kBannerWidth, kBannerHeight, false);
+    m_Panels.MarkPanelDirty(kPanelBanner);
+}
+
+void CPanelPainter::ShowBanner(bool keepHidden)
+{
+    const int tw = m_Panels.GetTableWidth(), th = m_Panels.GetTableHeight();
+    m_Panels.MovePanel(kPanelBanner, (tw - kBannerWidth) / 2, (th / 2 - kBannerHeight) / 2);
+    m_Panels.BringPanelToTop(kPanelBanner);
+    if (!keepHidden)
+        m_Panels.ShowPanel(kPanelBanner);
+}
+
+void CPanelPainter::HideBanner()
+{
+    m_Panels.HidePanel(kPanelBanner);
+}
+
+void CPanelPainter::DrawPausePicture()
+{
+    CDibPicture* pic = m_Panels.Picture(kPanelPause);
+    if (pic == nullptr)
+        return;
+    CopyRegion(m_Sheets.parts.get(), pic, 0, 0, 164, 400, 100, 80, false);
+    m_Panels.MarkPanelDirty(kPanelPause);
+}
+
+void CPanelPainter::DrawBlinkPicture()
+{
+    CDibPicture* pic = m_Panels.Picture(kPanelBlink);
+    if (pic == nullptr)
+        return;
+    CopyRegion(m_Sheets.parts.get(), pic, 0, 0, 164, 480, 100, 80, false);
+    m_Panels.MarkPanelDirty(kPanelBlink);
+}
+
+void CPanelPainter::DrawRoundStrip(int wind, int number, int sticks, int honba, int left)
+{
+    CDibPicture* pic = m_Panels.Picture(kPanelRoundStrip);
+    if (pic == nullptr)
+        return;
+    FillKey(kPanelRoundStrip);
+    const CDibPicture* bar = m_Sheets.bar.get();
+    auto piece = [&](int sx, int sy, int w, int x) { CopyRegion(bar, pic, x, 0, sx, sy, w, 24, true); };
+    auto digit = [&](int d, int x) { piece(56 + 8 * (d % 10), 126, 8, x); };
+    piece(16 * std::clamp(wind, 0, 3), 102, 16, 4);
+    piece(16 * (std::clamp(number, 0, 3) + 7), 102, 16, 20);
+    piece(0, 126, 16, 36);
+    piece(40, 126, 8, 60);
+    piece(48, 126, 8, 68);
+    sticks = std::clamp(sticks, 0, 99);
+    if (sticks > 9)
+        digit(sticks / 10, 76);
+    digit(sticks, 84);
+    piece(32, 126, 8, 100);
+    piece(48, 126, 8, 108);
+    honba = std::clamp(honba, 0, 99);
+    if (honba > 9)
+        digit(honba / 10, 116);
+    digit(honba, 124);
+    if (left >= 0)
+    {
+        left = std::min(left, 999);
+        piece(16, 126, 16, 140);
+        if (left >= 100)
+            digit(left / 100, 156);
+        if (left > 9)
+            digit(left / 10, 164);
+        digit(left, 172);
+    }
+    m_Panels.MarkPanelDirty(kPanelRoundStrip);
+}

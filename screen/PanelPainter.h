@@ -1,0 +1,218 @@
+#pragma once
+
+#include "game/engine/TableCopy.h"
+#include "screen/ScreenPanels.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QFont;
+
+// "Every position" in the show and hide calls; the deposit in the stick calls.
+constexpr int kAllPositions = 4;
+
+namespace platform
+{
+class CResourceModule;
+}
+
+// What the panel painters read of the game: the players at each display
+// position (0 at the bottom, then round the table) and the table's shown
+// state. The window's host answers it from the engine; tests answer it
+// from a table of their own.
+class IPanelGame
+{
+public:
+    virtual ~IPanelGame() = default;
+    // Whether a player sits at the position.
+    virtual bool IsSeated(int pos) const = 0;
+    virtual std::string NameAt(int pos) const = 0;
+    // The seat wind 0-3, -1 for a seat without one.
+    virtual int WindAt(int pos) const = 0;
+    virtual int PointsAt(int pos) const = 0;
+    virtual bool IsComputerAt(int pos) const = 0;
+    virtual int RiichiStateAt(int pos) const = 0;
+    // The point-stick record of the position's wallet; 4: the table's deposit.
+    virtual SticksCopy SticksAt(int pos) const = 0;
+    // The yakitori mark of the seat at the position.
+    virtual bool YakitoriAt(int pos) const = 0;
+    // The path of the character's still face picture; empty when it has none.
+    virtual std::string FacePathAt(int pos) const = 0;
+    // Whether the character's face casts a shadow.
+    virtual bool FaceShadowAt(int pos) const = 0;
+    // An idle line of the character at the position for a speech event;
+    // empty when it has none.
+    virtual std::string PickLine(int pos, int event) = 0;
+    // The game's random generator.
+    virtual int Random() = 0;
+    // The rows of a pop-up: kind 0 points, riichi deposit, honba points,
+    // bonus; kind 3 the tenpai payment and the points. Kind 2: row 0 is 1
+    // for tenpai, row 1 a noted yaku id (-1 none).
+    virtual std::array<int, 4> PopupRows(int index, int kind) const = 0;
+    // The name of a yaku id; empty for an undefined slot.
+    virtual std::string YakuName(int id) const = 0;
+};
+
+// The settings the painters follow.
+struct PanelOptions
+{
+    // Faces: 0 always shown, 1 only while speaking, 2 never.
+    int faceDisplay = 0;
+    // Name plates and seat panels always shown.
+    bool score = true;
+    // Seat panels drawn at all.
+    bool pointSticks = false;
+    // The face size in percent of the current screen size.
+    int faceScale = 100;
+    bool seatPanelsEnabled = true;
+    // The beginner parlour's tutorial page is open to the panel.
+    bool tutorialPage = false;
+};
+
+// The pictures the panels are painted from (16-bit copies of the graphics
+// module's sheets).
+struct PanelSheets
+{
+    std::unique_ptr<CDibPicture> parts;
+    std::unique_ptr<CDibPicture> bar;
+    std::unique_ptr<CDibPicture> sticks;
+    std::unique_ptr<CDibPicture> popup;
+    std::unique_ptr<CDibPicture> banner;
+};
+
+// The panel kinds of the game screen: what each of the 38 screen panels
+// shows, its default size, its painter and when it is shown (the seat map,
+// faces, name plates, seat information and deposit, speech balloons with the
+// computer players' idle chatter, pop-ups, the banner, the picture panels
+// and the round strip). The menu panels and the action bar are painted
+// elsewhere; this class gives them their sizes.
+class CPanelPainter
+{
+public:
+    // Idle chatter: a computer player speaks after 14-17 turns.
+    static constexpr int kChatterTurns = 14;
+    static constexpr int kBalloonWidth = 210;
+    static constexpr int kBalloonTextWidth = 194;
+    static constexpr int kBalloonLines = 3;
+    // The face expression while a line is spoken and the still picture's.
+    static constexpr int kExpressionSpeak = 5;
+
+    CPanelPainter(CScreenPanels& panels, IPanelGame& game);
+    ~CPanelPainter();
+    CPanelPainter(const CPanelPainter&) = delete;
+    CPanelPainter& operator=(const CPanelPainter&) = delete;
+
+    // Loads the sheets from the graphics module; false when one is missing.
+    bool LoadSheets(const platform::CResourceModule& module);
+    const PanelSheets& GetSheets() const { return m_Sheets; }
+    void SetOptions(const PanelOptions& options) { m_Options = options; }
+    const PanelOptions& GetOptions() const { return m_Options; }
+    // Balloons and chatter wait while the table is suppressed.
+    void SetTableSuppressed(bool on) { m_bSuppressed = on; }
+    // Panels 31-33 take the measured sizes of the open menus; 8 x 8 until set.
+    void SetMenuSize(int level, int width, int height);
+
+    // ---- sizes and creation
+    void GetPanelDefaultSize(int p, int& width, int& height) const;
+    // Creates one panel (or all with screenpanel::kPanelAll) at its default size.
+    bool CreatePanels(int p);
+
+    // ---- seat map and faces
+    void DrawSeatMap();
+    void SetSeatsUnassigned(bool on) { m_bSeatsUnassigned = on; }
+    bool LoadSeatFace(int pos);
+    void FreeSeatFaces();
+    void DrawFacePanel(int pos);
+    void ShowFacePanel(int pos, bool bySetting);
+    void HideFacePanel(int pos);
+    void ResetFaceFlags();
+    const CDibPicture* GetFacePicture(int pos) const;
+
+    // ---- name plates and seat information
+    void DrawNamePlate(int pos);
+    void ShowNamePlate(int pos, bool bySetting);
+    void HideNamePlate(int pos);
+    void ClearNamePlateFlags();
+    void DrawSeatPanel(int pos);
+    void UpdateSeatPanels(int pos, bool bySetting);
+    void HideSeatPanels(int pos);
+    void ClearSeatPanelFlags();
+    // Where stick i of a pile with base b lies relative to the pile's origin.
+    static void StickPilePosition(int i, int base, int& x, int& y);
+
+    // ---- balloons and chatter
+    void ShowBalloon(int pos, const std::string& text, bool stay);
+    void DrawBalloon(int pos, const std::string& text);
+    bool UpdateBalloons();
+    void ClearBalloon(int pos);
+    void HideAllBalloons();
+    bool IsAnyBalloonActive() const;
+    void ExtendBalloons(uint32_t ms);
+    bool IsBalloonActive(int pos) const { return m_Balloon[Pos(pos)].active; }
+    uint32_t GetBalloonDuration(int pos) const { return m_Balloon[Pos(pos)].duration; }
+    // How long a text stays: 100 ms per CP932 byte and a second.
+    static uint32_t BalloonDuration(const std::string& text);
+    // Up to three lines, each the longest rest of the text narrower than
+    // maxWidth by the measure, broken between characters.
+    static std::vector<std::string> BreakBalloonText(const std::string& text,
+                                                     const std::function<int(const std::string&)>& measure,
+                                                     int maxWidth = kBalloonTextWidth);
+    void ResetChatter();
+    void SetChatterTimer(bool on);
+    void CountdownChatter();
+    bool ChatterStep();
+    bool ChatterSpeak(int pos, int event);
+    void EndSerifu();
+    int GetChatterCountdown() const { return m_nChatterCount; }
+    bool IsLinePending() const { return m_bLinePending; }
+    int GetPendingPosition() const { return m_nPendingPos; }
+
+    // ---- pop-ups, banner, pictures and the round strip
+    void ShowSeatPopup(int index, int kind, bool keepCentred);
+    void HideSeatPopup(int index);
+    void DrawSeatPopup(int index, int kind);
+    void DrawBanner();
+    void ShowBanner(bool keepHidden);
+    void HideBanner();
+    void DrawPausePicture();
+    void DrawBlinkPicture();
+    void DrawRoundStrip(int wind, int number, int sticks, int honba, int left);
+
+private:
+    struct Balloon
+    {
+        bool active = false;
+        bool stay = false;
+        bool shown = false;
+        uint32_t start = 0;
+        uint32_t duration = 0;
+    };
+
+    static std::size_t Pos(int pos) { return static_cast<std::size_t>(pos & 3); }
+    void DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h, int flags,
+                      const std::string& text, uint32_t front, uint32_t shadow, int dx, int dy);
+    void FillKey(int p);
+
+    CScreenPanels& m_Panels;
+    IPanelGame& m_Game;
+    PanelSheets m_Sheets;
+    PanelOptions m_Options;
+    bool m_bSuppressed = false;
+    bool m_bSeatsUnassigned = false;
+    std::array<std::pair<int, int>, 3> m_MenuSize{{{8, 8}, {8, 8}, {8, 8}}};
+
+    std::array<std::unique_ptr<CDibPicture>, 4> m_Face;
+    std::array<bool, 4> m_bFaceForced{};
+    std::array<bool, 4> m_bPlateForced{};
+    std::array<bool, 4> m_bSeatForced{};
+    std::array<Balloon, 4> m_Balloon{};
+
+    bool m_bChatterOn = false;
+    int m_nChatterCount = 0;
+    bool m_bLinePending = false;
+    int m_nPendingPos = 0;
+};

@@ -1,0 +1,300 @@
+#include "screen/PanelPainter.h"
+
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace screenpanel;
+
+namespace
+{
+// A table of four players for the painters: every value a test sets, and the
+// lines and speech events the chatter asked for.
+class CFakeGame : public IPanelGame
+{
+public:
+    bool IsSeated(int pos) const override { return seated[Pos(pos)]; }
+    std::string NameAt(int pos) const override { return "Player" + std::to_string(pos); }
+    int WindAt(int pos) const override { return pos; }
+    int PointsAt(int) const override { return 25000; }
+    bool IsComputerAt(int pos) const override { return computer[Pos(pos)]; }
+    int RiichiStateAt(int pos) const override { return riichi[Pos(pos)]; }
+    SticksCopy SticksAt(int) const override { return sticks; }
+    bool YakitoriAt(int) const override { return false; }
+    std::string FacePathAt(int) const override { return {}; }
+    bool FaceShadowAt(int) const override { return false; }
+    std::string PickLine(int pos, int event) override
+    {
+        asked.emplace_back(pos, event);
+        return lines[Pos(pos)];
+    }
+    // The classic C library sequence from a fixed seed.
+    int Random() override
+    {
+        seed = seed * 214013 + 2531011;
+        return static_cast<int>((seed >> 16) & 0x7FFF);
+    }
+    std::array<int, 4> PopupRows(int, int) const override { return rows; }
+    std::string YakuName(int) const override { return {}; }
+
+    static std::size_t Pos(int pos) { return static_cast<std::size_t>(pos & 3); }
+
+    std::array<bool, 4> seated{true, true, true, true};
+    std::array<bool, 4> computer{false, true, true, true};
+    std::array<int, 4> riichi{};
+    std::array<std::string, 4> lines;
+    SticksCopy sticks;
+    std::array<int, 4> rows{};
+    uint32_t seed = 1;
+    std::vector<std::pair<int, int>> asked;
+};
+
+class PanelPainterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panels.SetTableSize(944, 704);
+        painter.CreatePanels(kPanelAll);
+        panels.ResetPanelLayout(true, true);
+    }
+
+    platform::CManualClock clock{1000};
+    CFakeGame game;
+    CScreenPanels panels;
+    CPanelPainter painter{panels, game};
+};
+
+// Ten pixels per CP932 byte: a double-byte character is 20 wide.
+int ByteWidth(const std::string& s)
+{
+    return static_cast<int>(platform::Cp932Length(s)) * 10;
+}
+} // namespace
+
+TEST_F(PanelPainterTest, BalloonStaysOneSecondAndATenthPerByte)
+{
+    // "あいうえ" and one ASCII letter: 9 CP932 bytes.
+    const std::string text = "あいうえa";
+    EXPECT_EQ(CPanelPainter::BalloonDuration(text), 1900u);
+
+    painter.ShowBalloon(1, text, false);
+    painter.ShowBalloon(2, text, true);
+    EXPECT_FALSE(panels.IsPanelVisible(kPanelBalloon + 1));
+    EXPECT_TRUE(painter.UpdateBalloons());
+    EXPECT_TRUE(panels.IsPanelVisible(kPanelBalloon + 1));
+    clock.Advance(1899);
+    painter.UpdateBalloons();
+    EXPECT_TRUE(panels.IsPanelVisible(kPanelBalloon + 1));
+    clock.Advance(1);
+    painter.UpdateBalloons();
+    EXPECT_FALSE(panels.IsPanelVisible(kPanelBalloon + 1));
+    // A stay balloon stays until cleared.
+    clock.Advance(100000);
+    painter.UpdateBalloons();
+    EXPECT_TRUE(panels.IsPanelVisible(kPanelBalloon + 2));
+    painter.ClearBalloon(2);
+    painter.UpdateBalloons();
+    EXPECT_FALSE(panels.IsPanelVisible(kPanelBalloon + 2));
+
+    // Extending after a pause moves the end on; a suppressed table shows nothing.
+    painter.ShowBalloon(3, text, false);
+    painter.ExtendBalloons(500);
+    EXPECT_EQ(painter.GetBalloonDuration(3), 2400u);
+    painter.HideAllBalloons();
+    painter.SetTableSuppressed(true);
+    painter.ShowBalloon(0, text, false);
+    EXPECT_FALSE(painter.IsAnyBalloonActive());
+}
+
+TEST_F(PanelPainterTest, BalloonLinesBreakBetweenCharactersAndStopAtThree)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> lines;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", {}, "no text, no line"},
+        {"ありがとう", {"ありがとう"}, "a short text is one line"},
+        // 9 double-byte characters are 180 wide; the tenth would make 200.
+        {"あいうえおかきくけこさしすせそ", {"あいうえおかきくけ", "こさしすせそ"}, "full lines of 9 characters"},
+        // "a" and 9 double-byte characters are 190 wide: the break never
+        // falls inside a character.
+        {"aあいうえおかきくけこ", {"aあいうえおかきくけ", "こ"}, "single-byte and double-byte"},
+        {"0123456789012345678901234567890123456789012345678901234567890123456789",
+         {"0123456789012345678", "9012345678901234567", "8901234567890123456"},
+         "a fourth line is dropped"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(CPanelPainter::BreakBalloonText(c.text, ByteWidth), c.lines);
+    }
+}
+
+TEST_F(PanelPainterTest, BalloonOpensBesideTheFaceAndToTheLeftAtTheRightEdge)
+{
+    int fw = 0, fh = 0;
+    panels.GetPanelSize(kPanelFace + 1, fw, fh);
+    panels.MovePanel(kPanelFace + 1, 100, 50);
+    painter.ShowBalloon(1, "はい", false);
+    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, 100 + fw - 48);
+    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).top, 50);
+
+    panels.MovePanel(kPanelFace + 1, 944 - fw, 300);
+    painter.ShowBalloon(1, "はい", false);
+    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, 944 - fw - 210 + 48);
+}
+
+TEST_F(PanelPainterTest, StickPilesFillLayerByLayer)
+{
+    struct Case
+    {
+        int i, base, x;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 4, 0, "the first stick"},         {3, 4, 27, "the first layer side by side"},
+        {4, 4, 4, "the second layer 4 right"}, {6, 4, 22, "the second layer's last"},
+        {7, 4, 9, "the third layer"},          {9, 4, 13, "the top"},
+        {10, 4, 0, "the pile wraps"},          {20, 20, 4, "a base of 20"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        int x = -1, y = -1;
+        CPanelPainter::StickPilePosition(c.i, c.base, x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, 0);
+    }
+}
+
+TEST_F(PanelPainterTest, ChatterFromAFixedSeedPicksEventsByRiichi)
+{
+    game.lines = {"", "", "今日は調子がいい", ""};
+    game.riichi = {3, 0, 0, 0};
+    painter.SetChatterTimer(true);
+    const int countdown = painter.GetChatterCountdown();
+    EXPECT_GE(countdown, 14);
+    EXPECT_LE(countdown, 17);
+    // Nothing is said before the countdown ends.
+    EXPECT_FALSE(painter.ChatterStep());
+    for (int i = 0; i < countdown; ++i)
+        painter.CountdownChatter();
+    EXPECT_EQ(painter.GetChatterCountdown(), 0);
+
+    EXPECT_TRUE(painter.ChatterStep());
+    EXPECT_TRUE(painter.IsLinePending());
+    EXPECT_EQ(painter.GetPendingPosition(), 2);
+    EXPECT_TRUE(painter.IsBalloonActive(2));
+    // Only the computer players were asked, one riichi at the table: event 13.
+    ASSERT_FALSE(game.asked.empty());
+    for (const auto& [pos, event] : game.asked)
+    {
+        EXPECT_NE(pos, 0);
+        EXPECT_EQ(event, 13);
+    }
+
+    // The line ends with its balloon: the timer starts again.
+    painter.UpdateBalloons();
+    clock.Advance(CPanelPainter::BalloonDuration(game.lines[2]));
+    painter.UpdateBalloons();
+    EXPECT_FALSE(painter.IsLinePending());
+    EXPECT_GE(painter.GetChatterCountdown(), 14);
+
+    // A computer player in riichi itself speaks with event 12; nobody with a
+    // line leaves the timer restarted.
+    game.asked.clear();
+    game.lines = {"", "", "", ""};
+    game.riichi = {0, 1, 0, 0};
+    for (int i = 0; i < 20; ++i)
+        painter.CountdownChatter();
+    EXPECT_FALSE(painter.ChatterStep());
+    EXPECT_EQ(game.asked.size(), 3u);
+    for (const auto& [pos, event] : game.asked)
+        EXPECT_EQ(event, pos == 1 ? 12 : 13);
+    EXPECT_GE(painter.GetChatterCountdown(), 14);
+}
+
+TEST_F(PanelPainterTest, FaceDisplaySettingDecidesWhenAFaceShows)
+{
+    game.lines = {"", "", "", "よろしく"};
+    struct Case
+    {
+        int setting;
+        bool byDefault, whileSpeaking;
+    };
+    const Case cases[] = {{0, true, true}, {1, false, true}, {2, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        PanelOptions options;
+        options.faceDisplay = c.setting;
+        painter.SetOptions(options);
+        painter.ResetFaceFlags();
+        painter.ShowFacePanel(kAllPositions, true);
+        EXPECT_EQ(panels.IsPanelVisible(kPanelFace + 3), c.byDefault);
+        EXPECT_TRUE(painter.ChatterSpeak(3, 11));
+        EXPECT_EQ(panels.IsPanelVisible(kPanelFace + 3), c.whileSpeaking);
+        EXPECT_TRUE(painter.IsBalloonActive(3));
+        painter.EndSerifu();
+        EXPECT_EQ(panels.IsPanelVisible(kPanelFace + 3), c.byDefault);
+        painter.HideAllBalloons();
+    }
+}
+
+TEST_F(PanelPainterTest, NegativePopupValuesAreRedOverABlackShadow)
+{
+    game.rows = {-8000, 0, 300, 0};
+    painter.ShowSeatPopup(0, 0, false);
+    const CDibPicture* pic = panels.Picture(kPanelPopup);
+    ASSERT_NE(pic, nullptr);
+    auto count = [pic](int top, int bottom, int pixel)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 19; x < 107; ++x)
+                n += pic->GetPixel(x, y) == pixel;
+        return n;
+    };
+    const int red555 = ((243 >> 3) << 10) | ((98 >> 3) << 5) | (77 >> 3);
+    const int white555 = 0x7FFF;
+    EXPECT_GT(count(11, 26, red555), 0);
+    // Row 2 (riichi deposit, 0) stays empty; row 3 is white.
+    EXPECT_EQ(count(26, 41, white555), 0);
+    EXPECT_GT(count(41, 56, white555), 0);
+    EXPECT_EQ(count(41, 56, red555), 0);
+
+    // Pushed towards the seat below the centre.
+    EXPECT_EQ(panels.GetPanelRect(kPanelPopup).left, (944 - 124) / 2);
+    EXPECT_EQ(panels.GetPanelRect(kPanelPopup).top, (704 - 80) / 2 + 704 / 8 + 40);
+}
+
+TEST_F(PanelPainterTest, DefaultSizesFollowTheFaceScale)
+{
+    PanelOptions options;
+    options.faceScale = 75;
+    painter.SetOptions(options);
+    struct Case
+    {
+        int p, w, h;
+    };
+    const Case cases[] = {{kPanelFace, 90, 96},        {kPanelSeatInfo + 2, 141, 108}, {kPanelDeposit, 141, 108},
+                          {kPanelNamePlate, 128, 32},  {kPanelBalloon, 210, 88},       {kPanelBottomStrip, 944, 24},
+                          {kPanelTutorial, 16, 16},    {kPanelDraggedTile, 32, 50},    {40, 40, 40}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.p);
+        int w = 0, h = 0;
+        painter.GetPanelDefaultSize(c.p, w, h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+}
