@@ -1,4 +1,5 @@
 #include "app/shell/TvApp.h"
+#include "app/shell/AppWidgetHost.h"
 #include "app/shell/HelpWindow.h"
 #include "app/shell/ProgramCursors.h"
 #include "app/shell/TvAppState.h"
@@ -25,7 +26,13 @@ const CGraphicsModule* GetGraphicsModule() { return g_app ? g_app->GetGraphicsMo
 
 const CDibPalette* GetAppPalette() { return g_app ? g_app->GetAppPalette() : nullptr; }
 
-CTvApp::CTvApp(int& argc, char** argv) : QApplication(argc, argv) { g_app = this; }
+CTvApp::CTvApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_widgetHost(std::make_unique<CAppWidgetHost>(*this))
+{
+    g_app = this;
+    // Dialogs and painted controls draw with this application's pictures.
+    SetWidgetHost(m_widgetHost.get());
+}
 
 CTvApp::~CTvApp()
 {
@@ -35,6 +42,8 @@ CTvApp::~CTvApp()
     FreeButtonGraphic();
     FreeDigitFonts();
     FreeGraphicsModule();
+    if (&GetWidgetHost() == m_widgetHost.get())
+        SetWidgetHost(nullptr);
     if (g_app == this)
         g_app = nullptr;
 }

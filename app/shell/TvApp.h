@@ -18,6 +18,7 @@
 #include <vector>
 
 class CAppSettings;
+class CAppWidgetHost;
 class CHelpWindow;
 class CMainFrame;
 class CTvAppState;
@@ -205,8 +206,11 @@ public:
     std::string GetPlayerUserName() const;
 
 private:
+    // Copies the built-in content the user's data folder lacks.
+    void InstallBuiltinContent();
     void ShowHelp(const QString& folder, uint32_t id, uint32_t command);
 
+    std::unique_ptr<CAppWidgetHost> m_widgetHost;
     std::unique_ptr<CTvAppState> m_pState;
     std::vector<SoftTimerEntry> m_timers;
     QPointer<QObject> m_timerView;

@@ -1,8 +1,11 @@
 #include "app/shell/TvApp.h"
 
+#include "app/ContentInstaller.h"
 #include "app/DataFolders.h"
 #include "app/shell/TvAppState.h"
 #include "app/shell/TvDoc.h"
+#include "app/widgets/ControlId.h"
+#include "app/widgets/SoundDlg.h"
 #include "characters/CharCatalog.h"
 #include "characters/VoiceFiles.h"
 #include "picture/DibPicture.h"
@@ -70,9 +73,7 @@ uint32_t CTvAppState::MakeSurfaceColor(uint32_t colour) { return m_App.MakeSurfa
 
 uint32_t CTvAppState::GetTransparentColor(const CDibSurface& surface) { return m_App.GetTransparentColor(surface); }
 
-// The help window comes with the application object's help; until then help
-// requests open nothing.
-void CTvAppState::WinHelp(uint32_t, unsigned) {}
+void CTvAppState::WinHelp(uint32_t contextId, unsigned command) { m_App.WinHelp(contextId, command); }
 
 int CTvAppState::Random() { return platform::NextRandom(); }
 
@@ -189,8 +190,21 @@ std::string CTvAppState::MakeVoiceFileName(const std::string& voiceName, int kin
     return name;
 }
 
-// The sound settings dialog comes with the dialogs' own issue.
-bool CTvAppState::RunSoundDialog(sound::SoundSwitches&) { return false; }
+bool CTvAppState::RunSoundDialog(sound::SoundSwitches& switches)
+{
+    CSoundDlg dlg(MainWindowOf(*this));
+    dlg.m_nSound = switches.sound ? 1 : 0;
+    dlg.m_bVoice = switches.voices;
+    dlg.m_bEffect = switches.effects;
+    dlg.m_bGuide = switches.guide;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    switches.sound = dlg.m_nSound == 1 ? 1 : 0;
+    switches.voices = dlg.m_bVoice;
+    switches.effects = dlg.m_bEffect;
+    switches.guide = dlg.m_bGuide;
+    return true;
+}
 
 void CTvAppState::ShowError(const std::string& text)
 {
@@ -209,6 +223,20 @@ bool CTvAppState::AskYesNo(int id, const std::string& text)
 
 // ---------------------------------------------------------------------------
 // Start-up and exit
+
+void CTvApp::InstallBuiltinContent()
+{
+    // The built-in characters, faces, voices, effects and music are copied
+    // from the read-only data folder into the user's folders (only what he
+    // lacks). A failed copy is tried again at the next start; the program
+    // still runs on what is there and on the data folder's fallbacks.
+    const std::string disc = GetDataFolders().FindDataDisc();
+    if (disc.empty())
+        return;
+    const CContentInstaller::Result result = CContentInstaller::Install(disc, GetDataFolders().GetWorkDir());
+    if (!result.ok)
+        qWarning("tilvar: built-in content not installed: %s", result.error.c_str());
+}
 
 bool CTvApp::InitInstance()
 {
@@ -236,6 +264,7 @@ bool CTvApp::InitInstance()
     case CSingleInstance::Result::First:
         break;
     }
+    InstallBuiltinContent();
 
     s.m_pStore = std::make_unique<platform::CIniSettingsStore>(platform::UserSettingsFile(), true);
     SettingsEnvironment env;
@@ -277,6 +306,9 @@ bool CTvApp::InitInstance()
                          }
                          s.m_pDoc->EndAll(0);
                      });
+    SetHelpFilters([&s] { return s.m_pDoc && s.m_pDoc->FilterHelp(); },
+                   [&s] { return s.m_pDoc && !QApplication::activeModalWidget() && s.m_pDoc->FilterContextHelp(); });
+    InstallHelpKeys();
     setQuitOnLastWindowClosed(true);
     s.m_pDoc->OnNewDocument();
     s.m_pFrame->show();

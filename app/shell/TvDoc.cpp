@@ -4,6 +4,8 @@
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/widgets/ControlId.h"
+#include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
 #include "characters/SerifuDoc.h"
 #include "game/engine/GameEngine.h"
@@ -17,8 +19,6 @@
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace
 {
@@ -651,21 +651,14 @@ bool CTvDoc::CanCloseFrame()
 
 int CTvDoc::ShowGameExitDialog(int offer, int defaultChoice)
 {
-    // Until the painted game-exit dialog is here, a plain question offers
-    // the same choices.
-    QMessageBox box(QMessageBox::Question, tvres::LoadString(tvres::kIdAppTitle),
-                    QStringLiteral("次の方法で終了しますか？"), QMessageBox::NoButton, m_pFrame);
-    QPushButton* menu = box.addButton(QStringLiteral("メニューに戻る(&M)"), QMessageBox::AcceptRole);
-    QPushButton* quit = box.addButton(QStringLiteral("Vezeru2001の終了(&X)"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    menu->setEnabled(offer == 0 || offer == 1);
-    box.setDefaultButton(defaultChoice == 0 && menu->isEnabled() ? menu : quit);
-    box.exec();
-    if (box.clickedButton() == menu)
-        return 0;
-    if (box.clickedButton() == quit)
-        return 2;
-    return -1;
+    CGameExitDlg dlg(m_pFrame);
+    // Suspending a game comes with the game files: until they exist it is
+    // withheld as in a network game.
+    dlg.m_nOffer = offer == CGameExitDlg::kOfferAll ? CGameExitDlg::kOfferNoSuspend : offer;
+    dlg.m_nChoice = defaultChoice;
+    if (dlg.DoModal() != IDOK)
+        return -1;
+    return dlg.m_nChoice;
 }
 
 int CTvDoc::AskGameExit(int offer, int defaultChoice)

@@ -138,6 +138,11 @@ public:
     void EndAll(int immediate) override;
     void EndByCommand();
     bool CanCloseFrame() override;
+    // Whether F1 (help) and Shift+F1 (help pick) must not open help now: no
+    // network session or engine takes F1 here; the help pick works only
+    // during a local game.
+    bool FilterHelp() const { return false; }
+    bool FilterContextHelp() { return !IsGameRunning(); }
     // The game-exit dialog: the choice 0-2 on OK, -1 on cancel.
     int ShowGameExitDialog(int offer, int defaultChoice);
     int AskGameExit(int offer, int defaultChoice);

@@ -326,6 +326,7 @@ TEST(GraphicsModule, ArchivesHoldTheirAnimations)
                 const CBafFrame* frame = animation->GetFrame(f);
                 ASSERT_NE(frame, nullptr);
                 EXPECT_NE(baf.GetGraphic(frame->m_nGraphic), nullptr);
+                EXPECT_EQ(frame->GetBackdropLevel(), 100) << "the colour key stays transparent";
                 EXPECT_TRUE(baf.DrawFrame(target, 0, 0, 400, 300, *animation, *frame, nullptr, 0));
             }
         }

@@ -89,7 +89,9 @@ public:
         f->m_nY = static_cast<int16_t>(y);
         f->m_nWidth = static_cast<uint16_t>(size.width());
         f->m_nHeight = static_cast<uint16_t>(size.height());
-        f->m_dwFlags = kBafFrameSize;
+        // The key colour stays transparent (backdrop level 100); at level 0
+        // the green around the band and the host would be drawn.
+        f->m_dwFlags = kBafFrameSize | kBafBackdropFull;
         if (transparency > 0)
         {
             f->m_dwFlags |= kBafFrameTransparency;

@@ -381,7 +381,7 @@ const SceneEntry kScenes[] = {
     {348, {"Tilvar", "presents", QColor(0x08, 0x10, 0x0e), false, false}},
     {349, {"地方ルール", "各地の役で対局", QColor(0x2c, 0x24, 0x12), true, false}},
     {350, {"ティルヴァル麻雀", "メニューから選んでください", QColor(0x12, 0x2a, 0x30), true, false}},
-    {353, {"またのお越しを", "ありがとうございました", QColor(0x0c, 0x18, 0x22), false, false}},
+    {353, {"研究モード", "配牌と手順を調べる", QColor(0x0c, 0x18, 0x22), true, false}},
     {154, {"初心者雀荘 はじめの一歩", "麻雀を覚えよう", QColor(0x3a, 0x2a, 0x14), true, true}},
     {161, {"上級者雀荘 トップ", "腕に覚えのある方へ", QColor(0x2a, 0x0c, 0x10), false, true}},
     {162, {"第１卓", "参加料 1000G", QColor(0x10, 0x3a, 0x24), true, true}},

@@ -1,4 +1,6 @@
 #include "tests/app/shell/AppFixture.h"
+#include "app/shell/TvAppState.h"
+#include "app/widgets/WidgetHost.h"
 #include "modules/graphics/GfxTable.h"
 #include "picture/DibTypes.h"
 #include "platform/Clock.h"
@@ -274,4 +276,45 @@ TEST_F(TvApp, CursorTableAndBusyCursor)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "setting it twice is undone by one restore";
     App().DeleteGdiObjects();
     EXPECT_EQ(App().GetCursor(0), nullptr);
+}
+
+TEST_F(TvApp, DialogsDrawWithTheApplicationsPictures)
+{
+    LoadModule();
+    ASSERT_TRUE(App().CreateButtonGraphic());
+    CWidgetHost& host = GetWidgetHost();
+    EXPECT_EQ(host.GetGraphicsModule(), App().GetGraphicsModule());
+    EXPECT_EQ(host.GetAppPalette(), App().GetAppPalette());
+    EXPECT_EQ(host.GetButtonGraphic(), App().GetButtonGraphic());
+    CDibSurface background;
+    EXPECT_TRUE(LoadModuleBitmap16(gfx::id::kDialogBackground, background)) << "the dialog background loads";
+    EXPECT_EQ(host.GetTransparentColor(background), App().GetTransparentColor(background));
+    App().FreeButtonGraphic();
+    App().FreeGraphicsModule();
+    EXPECT_EQ(host.GetGraphicsModule(), nullptr);
+}
+
+TEST(StartupSeed, CountsDaysAndMonthsWithTheirOwnFactorsAndIgnoresTheYear)
+{
+    struct Case
+    {
+        int month, day, hour, minute, second;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0u},
+        {0, 0, 0, 0, 59, 59u},
+        {0, 0, 0, 1, 0, 60u},
+        {0, 0, 1, 0, 0, 3600u},
+        {0, 1, 0, 0, 0, 216000u},
+        {1, 0, 0, 0, 0, 6480000u},
+        {12, 31, 23, 59, 59, 12u * 6480000u + 31u * 216000u + 23u * 3600u + 59u * 60u + 59u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.month << "/" << c.day << " " << c.hour << ":" << c.minute);
+        EXPECT_EQ(StartupSeed(c.month, c.day, c.hour, c.minute, c.second), c.seed);
+    }
+    // A day counts 216000, not 86400: midnight of the 2nd is not hour 24 of the 1st.
+    EXPECT_NE(StartupSeed(3, 2, 0, 0, 0), StartupSeed(3, 1, 24, 0, 0));
 }

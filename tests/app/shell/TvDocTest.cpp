@@ -1,5 +1,9 @@
 #include "app/shell/TvDoc.h"
 
+#include "app/widgets/ControlId.h"
+#include "app/widgets/GameExitDlg.h"
+#include "app/widgets/RadioBtn.h"
+
 #include "game/engine/GameEngine.h"
 #include "rules/YakuData.h"
 #include "screen/VirtualKeys.h"
@@ -7,6 +11,7 @@
 #include "sound/SoundMgr.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "tests/app/shell/DocTestSupport.h"
 
@@ -478,3 +483,61 @@ TEST_F(TvDoc, TheLogoVideoScreenRemakesTheSound)
     EXPECT_TRUE(m_doc->GetBgmPlayer()->IsActive());
 }
 } // namespace
+
+namespace
+{
+// Answers the next game-exit dialog once it shows: OK with the choice it
+// holds, or cancel; records what it offered.
+struct ExitDialogAnswer
+{
+    bool accept = false;
+    bool seen = false;
+    bool menuEnabled = true;
+    bool suspendEnabled = true;
+    int preselected = -1;
+
+    void Arm()
+    {
+        QTimer::singleShot(0, [this] { Answer(); });
+    }
+    void Answer()
+    {
+        auto* dlg = qobject_cast<CGameExitDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+        {
+            QTimer::singleShot(10, [this] { Answer(); });
+            return;
+        }
+        seen = true;
+        menuEnabled = FindControl<QWidget>(dlg, CGameExitDlg::kMenuId)->isEnabled();
+        suspendEnabled = FindControl<QWidget>(dlg, CGameExitDlg::kSuspendId)->isEnabled();
+        preselected = CRadioBtn::GetGroupIndex(FindControl<CRadioBtn>(dlg, CGameExitDlg::kMenuId));
+        if (accept)
+            dlg->OnOK();
+        else
+            dlg->reject();
+    }
+};
+} // namespace
+
+TEST_F(TvDoc, ClosingOnTheScreensOffersOnlyQuittingAndCancelKeepsThemRunning)
+{
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kScreens);
+    ExitDialogAnswer cancel;
+    cancel.Arm();
+    EXPECT_FALSE(m_doc->CanCloseFrame());
+    ASSERT_TRUE(cancel.seen);
+    EXPECT_FALSE(cancel.menuEnabled);
+    EXPECT_FALSE(cancel.suspendEnabled);
+    EXPECT_EQ(cancel.preselected, 2) << "quitting is preselected";
+    EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
+
+    ExitDialogAnswer quit;
+    quit.accept = true;
+    quit.Arm();
+    EXPECT_FALSE(m_doc->CanCloseFrame()) << "the window closes when the shut-down is done";
+    ASSERT_TRUE(quit.seen);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsShutdownDone(); }));
+    EXPECT_TRUE(m_doc->CanCloseFrame());
+}
