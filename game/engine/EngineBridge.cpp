@@ -63,7 +63,7 @@ int CGameEngine::StepTable(int& param, uint32_t& flags)
     // A host sends the guests what changed before it presents the event.
     if (m_nGameType == kGameNetHost && m_fTableDataOwed)
     {
-        if (!m_Host.NetSendTableData())
+        if (!m_Host.Net().NetSendTableData())
             return 0;
         m_fTableDataOwed = 0;
         param = m_nHeldParam;
@@ -87,7 +87,7 @@ int CGameEngine::StepTable(int& param, uint32_t& flags)
         m_nHeldParam = value;
         m_nHeldFlags = changes;
         m_fTableDataOwed = 1;
-        m_Host.NetHoldTableData(changes);
+        m_Host.Net().NetHoldTableData(changes);
         param = 0;
         flags = 0;
         return 0;
@@ -271,7 +271,7 @@ void CGameEngine::ClearClaimOptions(int seat)
 void CGameEngine::DecideSekigime(int tile)
 {
     if (m_nGameType == kGameNetGuest)
-        m_Host.NetSendReplySekigime(tile);
+        m_Host.Net().NetSendReplySekigime(tile);
     else
         m_nSelectCursor = tile;
 }
@@ -279,7 +279,7 @@ void CGameEngine::DecideSekigime(int tile)
 void CGameEngine::DecideCurAction(int kind, int value)
 {
     if (m_nGameType == kGameNetGuest)
-        m_Host.NetSendReplyCurAct(kind, value);
+        m_Host.Net().NetSendReplyCurAct(kind, value);
     else
         SetCurAction(kind, value);
 }
@@ -287,7 +287,7 @@ void CGameEngine::DecideCurAction(int kind, int value)
 void CGameEngine::DecideNakiAction(int kind, int value)
 {
     if (m_nGameType == kGameNetGuest)
-        m_Host.NetSendReplyNakiAct(kind, value);
+        m_Host.Net().NetSendReplyNakiAct(kind, value);
     else
         SetNakiAction(GetSeatAtPos(m_nSelectPos), kind, value);
 }
@@ -295,7 +295,7 @@ void CGameEngine::DecideNakiAction(int kind, int value)
 void CGameEngine::DecideVsRecord(int answer)
 {
     if (m_nGameType == kGameNetGuest)
-        m_Host.NetSendReplyCheckSave(answer);
+        m_Host.Net().NetSendReplyCheckSave(answer);
     else
         SetCurAction(answer, 0);
 }
@@ -305,7 +305,7 @@ bool CGameEngine::ApplyClaimDecisions()
     if (!m_pTakuGame)
         return true;
     if (m_nGameType == kGameNetHost)
-        m_Host.NetTakeClaimReplies(*this);
+        m_Host.Net().NetTakeClaimReplies(*this);
     bool pending = false;
     for (int seat = 0; seat < kSeats; ++seat)
     {
@@ -334,14 +334,14 @@ bool CGameEngine::ApplyClaimDecisions()
         if (m_ClaimView.option[Slot(seat)] != 0 && GetControl(GetSeatPlayer(seat)) == kControlRemote)
             remoteAsked = true;
     if (remoteAsked)
-        m_Host.NetSendClaimCancel();
+        m_Host.Net().NetSendClaimCancel();
     return true;
 }
 
 bool CGameEngine::AreClaimsOver()
 {
     if (m_nGameType == kGameNetGuest)
-        return m_Host.NetCheckClaimCancel();
+        return m_Host.Net().NetCheckClaimCancel();
     return ApplyClaimDecisions();
 }
 
@@ -1033,7 +1033,7 @@ void CGameEngine::KeepWinTileFlags()
 
 bool CGameEngine::IsAutoPlay()
 {
-    return (IsNetworkGame() && m_fProxyPlay) || m_Host.GetDebugState().autoPlay != 0;
+    return (IsNetworkGame() && m_fProxyPlay) || m_Host.Debug().GetDebugState().autoPlay != 0;
 }
 
 std::array<int32_t, 4> CGameEngine::GetShownPoints() const

@@ -140,21 +140,13 @@ struct EngineWinDialogData
     int autoCloseMs = 0;
 };
 
-// Everything the game engine needs of the program around it: the application
-// (settings, messages, main window), the game screen (table drawing, screen
-// panels, faces, balloons, the assistant, result dialogs), the settings and
-// record dialogs, the sound manager and the music, the table pictures and
-// fonts, the optional debug module and the network unit. The GUI implements
-// it; CHeadlessHost runs a game without any of them.
-//
-// Positions are display positions 0-3 (4 = all or none) unless a name says
-// seat or slot.
-class IEngineHost
+// The application: its settings and the character catalogue, the clock, message
+// boxes and the main window.
+class IEngineApp
 {
 public:
-    virtual ~IEngineHost() = default;
+    virtual ~IEngineApp() = default;
 
-    // ---- application
     // The program's settings: display settings, game options, the current
     // rule and rule names, the current user and the System values (assistant
     // mode, round strip, game speed).
@@ -180,8 +172,17 @@ public:
     virtual bool IsDocumentGameRunning() = 0;
     // Saves the running game to a game file (the document's save).
     virtual bool SaveGameFile(const std::string& path) = 0;
+};
 
-    // ---- game screen: table and panels
+// The game screen: the table drawing, the screen panels, and what the game
+// sequence and the play steps show on the table. Positions are display
+// positions 0-3 (4 = all or none).
+class IEngineScreen
+{
+public:
+    virtual ~IEngineScreen() = default;
+
+    // ---- table and panels
     // Redraws the table layers of the flag word into the back buffer (0 or
     // 0xFFFFFFFF: the whole table) and widens dirty by what changed.
     virtual void Redraw(uint32_t layerFlags, EngineRect& dirty) = 0;
@@ -218,7 +219,41 @@ public:
     virtual bool IsTutorialOpen() = 0;
     virtual void HideTutorial() = 0;
 
-    // ---- game screen: faces, name plates, balloons and the assistant
+    // ---- what the game sequence and the play steps show
+    virtual void SetDisplayMark(EngineMark mark, int value) = 0;
+    // Clears the talking mark of a position's face.
+    virtual void ClearTalking(int pos) = 0;
+    // The beginner parlour's tile-name window, from the tile under the mouse.
+    virtual void UpdateTileName() = 0;
+    // Shows the cursor that fits the moment (the countdown cursor while a
+    // network decision runs out).
+    virtual void RefreshCursor() = 0;
+    virtual void ClearHandHighlight() = 0;
+    // The research mode's round status panel, with the seat that drew and
+    // the panel's slide offset in pixels.
+    virtual void DrawRoundStatus(int seat, int slide) = 0;
+    // The assistant's first advice in its tutorial panel; false when it does
+    // not open.
+    virtual bool ShowAssistantTutorial() = 0;
+    virtual bool IsAssistantTutorialOpen() = 0;
+    virtual void HideAssistantTutorial() = 0;
+    // The seat's advice note (a code and its two arguments) in the
+    // assistant's balloon.
+    virtual void ShowAdviceNote(int code, int seat, int arg) = 0;
+    // The slide of a new discard into its river row: the place of the
+    // position's newest discard in its row, and the empty places shown
+    // before it (0 when it has arrived).
+    virtual int GetNewDiscardPlace(int pos) = 0;
+    virtual void SetDiscardGap(int pos, int gap) = 0;
+};
+
+// The game screen's players: faces, name plates, balloons, the assistant and
+// the riichi cut-in. Positions are display positions 0-3 (4 = all or none).
+class IEngineFaces
+{
+public:
+    virtual ~IEngineFaces() = default;
+
     // Rebuilds the face panels 1-4 for the slots now shown at each position.
     virtual void RebuildFacePanels() = 0;
     virtual void ShowFacePanel(int pos, int mode) = 0;
@@ -256,33 +291,13 @@ public:
     virtual void SetRepeatPanel(bool show, int mode, int action, int state) = 0;
     virtual void ShowTileName(int kind) = 0;
     virtual void ShowScoreGraphWindow() = 0;
+};
 
-    // ---- game screen: what the game sequence and the play steps show
-    virtual void SetDisplayMark(EngineMark mark, int value) = 0;
-    // Clears the talking mark of a position's face.
-    virtual void ClearTalking(int pos) = 0;
-    // The beginner parlour's tile-name window, from the tile under the mouse.
-    virtual void UpdateTileName() = 0;
-    // Shows the cursor that fits the moment (the countdown cursor while a
-    // network decision runs out).
-    virtual void RefreshCursor() = 0;
-    virtual void ClearHandHighlight() = 0;
-    // The research mode's round status panel, with the seat that drew and
-    // the panel's slide offset in pixels.
-    virtual void DrawRoundStatus(int seat, int slide) = 0;
-    // The assistant's first advice in its tutorial panel; false when it does
-    // not open.
-    virtual bool ShowAssistantTutorial() = 0;
-    virtual bool IsAssistantTutorialOpen() = 0;
-    virtual void HideAssistantTutorial() = 0;
-    // The seat's advice note (a code and its two arguments) in the
-    // assistant's balloon.
-    virtual void ShowAdviceNote(int code, int seat, int arg) = 0;
-    // The slide of a new discard into its river row: the place of the
-    // position's newest discard in its row, and the empty places shown
-    // before it (0 when it has arrived).
-    virtual int GetNewDiscardPlace(int pos) = 0;
-    virtual void SetDiscardGap(int pos, int gap) = 0;
+// The settings, question and result dialogs, and the records the game writes.
+class IEngineDialogs
+{
+public:
+    virtual ~IEngineDialogs() = default;
 
     // ---- dialogs
     virtual void RunSystemSettings(CGameEngine& engine) = 0;
@@ -317,8 +332,15 @@ public:
     virtual bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries) = 0;
     // Appends the finished hand to the game-record text.
     virtual void WriteRecordHand(const CGameEngine& engine) = 0;
+};
 
-    // ---- sound and music (seat numbers are table seats; pan -1 is centred)
+// The sound manager and the music. Seat numbers are table seats; pan -1 is
+// centred.
+class IEngineSound
+{
+public:
+    virtual ~IEngineSound() = default;
+
     virtual void PlayEffect(int effect, int pan) = 0;
     virtual void StopEffect(int effect) = 0;
     virtual void PlayAnnounce(int n) = 0;
@@ -340,16 +362,29 @@ public:
     virtual void StopBgm() = 0;
     // The current track, -1 when none plays.
     virtual int GetBgmTrack() = 0;
+};
 
-    // ---- debug module
+// The optional debug module.
+class IEngineDebug
+{
+public:
+    virtual ~IEngineDebug() = default;
+
     virtual EngineDebugState GetDebugState() = 0;
     virtual void DebugOyaEdit(CTaku& table, int& dealer) = 0;
     virtual void DebugHaipaiEdit(CTaku& table) = 0;
     virtual void DebugDoraEdit(CTaku& table) = 0;
     virtual void DebugTsumikomi(CTaku& table) = 0;
     virtual void DebugTsumoEdit(CTaku& table) = 0;
+};
 
-    // ---- network unit (only network games call these)
+// The network unit: the session, the table data and replies, and the game
+// sequence's messages. Only network games call these.
+class IEngineNet
+{
+public:
+    virtual ~IEngineNet() = default;
+
     virtual bool NetSessionExists() = 0;
     virtual bool NetSessionClosing() = 0;
     virtual void NetInitUnit() = 0;
@@ -378,8 +413,7 @@ public:
     virtual void NetSendReplyNakiAct(int kind, int value) = 0;
     virtual void NetSendReplyCheckSave(int answer) = 0;
 
-    // ---- network unit: the game sequence's messages (only network games
-    // call these)
+    // ---- the game sequence's messages
     // Receives and dispatches one packet; true while the unit must run alone
     // this frame.
     virtual bool NetIsBusy() = 0;
@@ -420,4 +454,36 @@ public:
     // Guest: the sequence event of the next received message (55 when none),
     // its parameter and the layer flags it brought.
     virtual int NetPollGuest(CGameEngine& engine, int& param, uint32_t& layerFlags) = 0;
+};
+
+// The roles of the program around a game, bundled: what the engine holds.
+// Every role must outlive the engine. A window program, the network unit or
+// a test can answer each role with its own object; CHeadlessHost answers all
+// of them without a window, sound or network.
+class CEngineHost
+{
+public:
+    CEngineHost(IEngineApp& app, IEngineScreen& screen, IEngineFaces& faces, IEngineDialogs& dialogs,
+                IEngineSound& sound, IEngineDebug& debug, IEngineNet& net)
+        : m_pApp(&app), m_pScreen(&screen), m_pFaces(&faces), m_pDialogs(&dialogs), m_pSound(&sound),
+          m_pDebug(&debug), m_pNet(&net)
+    {
+    }
+
+    IEngineApp& App() const { return *m_pApp; }
+    IEngineScreen& Screen() const { return *m_pScreen; }
+    IEngineFaces& Faces() const { return *m_pFaces; }
+    IEngineDialogs& Dialogs() const { return *m_pDialogs; }
+    IEngineSound& Sound() const { return *m_pSound; }
+    IEngineDebug& Debug() const { return *m_pDebug; }
+    IEngineNet& Net() const { return *m_pNet; }
+
+private:
+    IEngineApp* m_pApp;
+    IEngineScreen* m_pScreen;
+    IEngineFaces* m_pFaces;
+    IEngineDialogs* m_pDialogs;
+    IEngineSound* m_pSound;
+    IEngineDebug* m_pDebug;
+    IEngineNet* m_pNet;
 };

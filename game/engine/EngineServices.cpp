@@ -38,19 +38,19 @@ int CGameEngine::VoiceKindOfEvent(int event)
 void CGameEngine::PlaySoundEffect(int effect, int seat)
 {
     if (!m_fSilent)
-        m_Host.PlayEffect(effect, seat == kNoPosition ? -1 : seat);
+        m_Host.Sound().PlayEffect(effect, seat == kNoPosition ? -1 : seat);
 }
 
 void CGameEngine::StopSoundEffect(int effect)
 {
     if (!m_fSilent)
-        m_Host.StopEffect(effect);
+        m_Host.Sound().StopEffect(effect);
 }
 
 void CGameEngine::PlayAnnounce(int n)
 {
     if (!m_fSilent)
-        m_Host.PlayAnnounce(n);
+        m_Host.Sound().PlayAnnounce(n);
 }
 
 int CGameEngine::PlayVoice(int seat, int event, int variant)
@@ -58,14 +58,14 @@ int CGameEngine::PlayVoice(int seat, int event, int variant)
     const int kind = VoiceKindOfEvent(event);
     if (m_fSilent || kind < 0)
         return -1;
-    return m_Host.PlayVoice(seat, kind, variant);
+    return m_Host.Sound().PlayVoice(seat, kind, variant);
 }
 
 void CGameEngine::StopVoice(int seat, int event, int variant)
 {
     const int kind = VoiceKindOfEvent(event);
     if (kind >= 0)
-        m_Host.StopVoice(seat, kind, variant);
+        m_Host.Sound().StopVoice(seat, kind, variant);
 }
 
 bool CGameEngine::IsVoiceDone(int seat, int event, int variant)
@@ -74,41 +74,41 @@ bool CGameEngine::IsVoiceDone(int seat, int event, int variant)
     const int kind = VoiceKindOfEvent(event);
     if (m_fSilent || kind < 0)
         return true;
-    return m_Host.IsVoiceDone(seat, kind, variant);
+    return m_Host.Sound().IsVoiceDone(seat, kind, variant);
 }
 
 void CGameEngine::LoadSeatVoices(int slot)
 {
-    const EngineSoundSwitches sw = m_Host.GetSoundSwitches();
+    const EngineSoundSwitches sw = m_Host.Sound().GetSoundSwitches();
     if (!sw.device || !sw.voices)
         return;
     for (int s = 0; s < kSlots; ++s)
         if (slot == kNoPosition || s == slot)
-            m_Host.LoadSeatVoices(s, m_SlotChara[Slot(s)].GetVoiceName());
+            m_Host.Sound().LoadSeatVoices(s, m_SlotChara[Slot(s)].GetVoiceName());
 }
 
 void CGameEngine::LoadSeatVoicesFromDisc(const std::string& folder, int slot)
 {
-    const EngineSoundSwitches sw = m_Host.GetSoundSwitches();
+    const EngineSoundSwitches sw = m_Host.Sound().GetSoundSwitches();
     if (!sw.device || !sw.voices)
         return;
     for (int s = 0; s < kSlots; ++s)
         if (slot == kNoPosition || s == slot)
-            m_Host.LoadSeatVoicesFromDisc(s, m_SlotChara[Slot(s)].GetVoiceName(), folder);
+            m_Host.Sound().LoadSeatVoicesFromDisc(s, m_SlotChara[Slot(s)].GetVoiceName(), folder);
 }
 
-void CGameEngine::FreeVoices() { m_Host.FreeVoices(); }
+void CGameEngine::FreeVoices() { m_Host.Sound().FreeVoices(); }
 
-bool CGameEngine::PlayBgm(int track) { return m_Host.PlayBgm(track); }
+bool CGameEngine::PlayBgm(int track) { return m_Host.Sound().PlayBgm(track); }
 
-bool CGameEngine::UpdateBgm() { return m_Host.UpdateBgm(); }
+bool CGameEngine::UpdateBgm() { return m_Host.Sound().UpdateBgm(); }
 
-int CGameEngine::GetBgmTrack() { return m_Host.GetBgmTrack(); }
+int CGameEngine::GetBgmTrack() { return m_Host.Sound().GetBgmTrack(); }
 
 void CGameEngine::StopBgm()
 {
-    if (m_Host.UpdateBgm())
-        m_Host.StopBgm();
+    if (m_Host.Sound().UpdateBgm())
+        m_Host.Sound().StopBgm();
 }
 
 // ---- random numbers and speech lines
@@ -228,11 +228,11 @@ void CGameEngine::RefreshOpenHands()
     if (!m_fDisplayReady)
         return;
     const bool open = m_nGameType == kGameResearch || (m_Replay.IsReplaying() && m_fRepeatOpen) ||
-                      m_Host.GetDebugState().openHands != 0;
+                      m_Host.Debug().GetDebugState().openHands != 0;
     for (int pos = 0; pos < kSlots; ++pos)
         SetHandOpenMode(pos, open ? 2 : 1);
     SetWallOpen(open && !m_SysGame.Field(kOptOpenNotShowYama) ? 1 : 0);
-    m_Host.Redraw(0xFFFFFFFFu, m_rcDirty);
+    m_Host.Screen().Redraw(0xFFFFFFFFu, m_rcDirty);
 }
 
 // ---- display option setters
@@ -240,7 +240,7 @@ void CGameEngine::RefreshOpenHands()
 void CGameEngine::OptionChanged(EngineDisplayOption option)
 {
     if (m_fDisplayReady)
-        m_Host.DisplayOptionChanged(option);
+        m_Host.Screen().DisplayOptionChanged(option);
 }
 
 bool CGameEngine::SetSysGameOption(int index, int flag)
@@ -259,7 +259,7 @@ void CGameEngine::SetBackground(const std::string& name, int mode)
     m_strBgName = name;
     m_nBgMode = mode;
     if (m_fRunning)
-        m_Host.DisplayOptionChanged(EngineDisplayOption::Background);
+        m_Host.Screen().DisplayOptionChanged(EngineDisplayOption::Background);
 }
 
 void CGameEngine::SetScreenSize(int size)
@@ -268,7 +268,7 @@ void CGameEngine::SetScreenSize(int size)
         return;
     m_nScreenSize = size;
     if (m_fRunning)
-        m_Host.DisplayOptionChanged(EngineDisplayOption::ScreenSize);
+        m_Host.Screen().DisplayOptionChanged(EngineDisplayOption::ScreenSize);
 }
 
 void CGameEngine::SetFaceSize(int mode)
@@ -314,7 +314,7 @@ void CGameEngine::SetOpenNotShowYama(int flag)
     if (!SetSysGameOption(kOptOpenNotShowYama, flag))
         return;
     const bool open = m_nGameType == kGameResearch || (m_Replay.IsReplaying() && m_fRepeatOpen) ||
-                      m_Host.GetDebugState().openHands != 0;
+                      m_Host.Debug().GetDebugState().openHands != 0;
     if (open)
         RefreshOpenHands();
     OptionChanged(EngineDisplayOption::OpenNotShowYama);
@@ -352,7 +352,7 @@ void CGameEngine::SetWindowColour(int r, int g, int b, int t, int force)
         // Transparency is in percent; the panels' opacity runs 0-10000.
         const auto rgb =
             static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
-        m_Host.SetPanelColours(rgb, (1000000 - t * 10000) / 100);
+        m_Host.Screen().SetPanelColours(rgb, (1000000 - t * 10000) / 100);
     }
 }
 
@@ -394,17 +394,17 @@ void CGameEngine::SetAssistantName(const std::string& name)
     m_fHasAssistant[Slot(slot)] = name.empty() ? 0 : 1;
     m_strAssistantName[Slot(slot)] = name;
     ChangeSlotCharacter(slot);
-    m_Host.Redraw(0xFFFFFFFFu, m_rcDirty);
+    m_Host.Screen().Redraw(0xFFFFFFFFu, m_rcDirty);
 }
 
 // ---- settings dialogs
 
-void CGameEngine::ShowSystemSettings() { m_Host.RunSystemSettings(*this); }
+void CGameEngine::ShowSystemSettings() { m_Host.Dialogs().RunSystemSettings(*this); }
 
 void CGameEngine::ShowSoundSettings()
 {
-    const EngineSoundSwitches before = m_Host.GetSoundSwitches();
-    const EngineSoundSwitches after = m_Host.RunSoundSettings();
+    const EngineSoundSwitches before = m_Host.Sound().GetSoundSwitches();
+    const EngineSoundSwitches after = m_Host.Dialogs().RunSoundSettings();
     if (!m_fRunning)
         return;
     const bool deviceChanged = before.device != after.device;
@@ -412,8 +412,8 @@ void CGameEngine::ShowSoundSettings()
     bool effects = deviceChanged || before.effects != after.effects;
     if (before.disc != after.disc)
     {
-        m_Host.FreeEffects();
-        m_Host.FreeVoices();
+        m_Host.Sound().FreeEffects();
+        m_Host.Sound().FreeVoices();
         voices = voices || after.voices;
         effects = effects || after.effects;
     }
@@ -427,20 +427,20 @@ void CGameEngine::ShowSoundSettings()
         }
         else
         {
-            m_Host.FreeVoices();
+            m_Host.Sound().FreeVoices();
         }
     }
     if (effects)
     {
         if (after.device && after.effects)
         {
-            m_Host.LoadEffects(false);
+            m_Host.Sound().LoadEffects(false);
             if (after.disc)
-                m_Host.LoadEffects(true);
+                m_Host.Sound().LoadEffects(true);
         }
         else
         {
-            m_Host.FreeEffects();
+            m_Host.Sound().FreeEffects();
         }
     }
 }
@@ -449,22 +449,22 @@ void CGameEngine::ShowYakuSettings()
 {
     if (!CanShowRuleTools())
         return;
-    m_Host.RunYakuManagement(m_Host.GetAppYakuData(), m_Host.IsDocumentGameRunning());
+    m_Host.Dialogs().RunYakuManagement(m_Host.App().GetAppYakuData(), m_Host.App().IsDocumentGameRunning());
 }
 
-void CGameEngine::ShowRuleSettings() { m_Host.RunRuleSettings(*this, m_fRunning != 0); }
+void CGameEngine::ShowRuleSettings() { m_Host.Dialogs().RunRuleSettings(*this, m_fRunning != 0); }
 
 void CGameEngine::ShowAssistantSettings(bool& handled)
 {
     handled = false;
     const int userSlot = GetUserPlayer();
-    if (m_Host.NetSessionExists())
+    if (m_Host.Net().NetSessionExists())
     {
         if (!m_fRunning || userSlot < 0)
-            m_Host.ShowMessage(enginetext::kAssistantNotNow, enginetext::kAssistantNotNowText,
+            m_Host.App().ShowMessage(enginetext::kAssistantNotNow, enginetext::kAssistantNotNowText,
                                EngineMessageIcon::Error);
         else if (m_nGameType == kGameNetGuest && m_fNetSpectator)
-            m_Host.ShowMessage(enginetext::kAssistantSpectator, enginetext::kAssistantSpectatorText,
+            m_Host.App().ShowMessage(enginetext::kAssistantSpectator, enginetext::kAssistantSpectatorText,
                                EngineMessageIcon::Error);
         else
         {
@@ -474,18 +474,18 @@ void CGameEngine::ShowAssistantSettings(bool& handled)
         }
         return;
     }
-    CAppSettings& app = m_Host.GetAppSettings();
+    CAppSettings& app = m_Host.App().GetAppSettings();
     const std::string oldName = m_fRunning
                                     ? (userSlot >= 0 ? m_strAssistantName[Slot(userSlot)] : std::string())
-                                    : m_Host.GetProfileString("Selmen", "Assistant", "");
+                                    : m_Host.App().GetProfileString("Selmen", "Assistant", "");
     const int oldMode = app.GetSystemOptions().Assist;
     std::string name = oldName;
     int mode = oldMode;
-    if (m_Host.RunAssistantSelect(name, mode, GetHanchanType()))
+    if (m_Host.Dialogs().RunAssistantSelect(name, mode, GetHanchanType()))
     {
         if (name != oldName)
         {
-            m_Host.WriteProfileString("Selmen", "Assistant", name);
+            m_Host.App().WriteProfileString("Selmen", "Assistant", name);
             if (m_fRunning)
                 SetAssistantName(name);
         }
@@ -505,11 +505,11 @@ void CGameEngine::DrawRoundInfo()
 {
     const CTableCopy& shown = *m_pShown;
     const int counter = shown.round.roundIndex;
-    m_Host.DrawRoundInfo(AdjustByRule(counter / 4), counter % 4, shown.round.honba, shown.reachSticks,
+    m_Host.Screen().DrawRoundInfo(AdjustByRule(counter / 4), counter % 4, shown.round.honba, shown.reachSticks,
                          shown.wall.remaining);
 }
 
-void CGameEngine::ShowMenuSubPanel(bool show) { m_Host.ShowMenuSubPanel(show && m_fMenuSubPanel != 0); }
+void CGameEngine::ShowMenuSubPanel(bool show) { m_Host.Screen().ShowMenuSubPanel(show && m_fMenuSubPanel != 0); }
 
 int CGameEngine::PointsRank(int seat) const
 {
@@ -531,21 +531,21 @@ void CGameEngine::Pause()
     m_fSlideIn = 1;
     m_fSlideOut = 0;
     m_nPauseStart = platform::TimeGetTime();
-    m_nPauseBgm = m_Host.UpdateBgm() ? m_Host.GetBgmTrack() : -1;
+    m_nPauseBgm = m_Host.Sound().UpdateBgm() ? m_Host.Sound().GetBgmTrack() : -1;
     if (m_nPauseBgm >= 0)
-        m_Host.StopBgm();
-    m_Host.PlayBgm(kPauseMusic);
+        m_Host.Sound().StopBgm();
+    m_Host.Sound().PlayBgm(kPauseMusic);
     int width = 0;
     int height = 0;
     int tableWidth = 0;
     int tableHeight = 0;
-    m_Host.GetPanelSize(kPausePanel, width, height);
-    m_Host.GetTableSize(tableWidth, tableHeight);
+    m_Host.Screen().GetPanelSize(kPausePanel, width, height);
+    m_Host.Screen().GetTableSize(tableWidth, tableHeight);
     // Just off the table's left edge, vertically centred.
     m_nPauseX = -width;
-    m_Host.MovePanel(kPausePanel, m_nPauseX, (tableHeight - height) / 2);
-    m_Host.BringPanelToTop(kPausePanel);
-    m_Host.ShowPanel(kPausePanel);
+    m_Host.Screen().MovePanel(kPausePanel, m_nPauseX, (tableHeight - height) / 2);
+    m_Host.Screen().BringPanelToTop(kPausePanel);
+    m_Host.Screen().ShowPanel(kPausePanel);
 }
 
 void CGameEngine::Resume()
@@ -565,8 +565,8 @@ int CGameEngine::RunPause(int& panelsDirty)
     int height = 0;
     int tableWidth = 0;
     int tableHeight = 0;
-    m_Host.GetPanelSize(kPausePanel, width, height);
-    m_Host.GetTableSize(tableWidth, tableHeight);
+    m_Host.Screen().GetPanelSize(kPausePanel, width, height);
+    m_Host.Screen().GetTableSize(tableWidth, tableHeight);
     const int y = (tableHeight - height) / 2;
     panelsDirty = 1;
     if (m_fSlideIn)
@@ -575,24 +575,24 @@ int CGameEngine::RunPause(int& panelsDirty)
         m_nPauseX = std::min(m_nPauseX + kPauseSlideStep, centre);
         if (m_nPauseX == centre)
             m_fSlideIn = 0;
-        m_Host.MovePanel(kPausePanel, m_nPauseX, y);
+        m_Host.Screen().MovePanel(kPausePanel, m_nPauseX, y);
         return 1;
     }
     m_nPauseX += kPauseSlideStep;
     if (m_nPauseX <= tableWidth)
     {
-        m_Host.MovePanel(kPausePanel, m_nPauseX, y);
+        m_Host.Screen().MovePanel(kPausePanel, m_nPauseX, y);
         return 1;
     }
     if (m_nPauseBgm >= 0)
-        m_Host.PlayBgm(m_nPauseBgm);
+        m_Host.Sound().PlayBgm(m_nPauseBgm);
     else
-        m_Host.StopBgm();
+        m_Host.Sound().StopBgm();
     m_fPaused = 0;
     m_fSlideOut = 0;
-    m_Host.HidePanel(kPausePanel);
-    m_Host.UpdateActionBar();
+    m_Host.Screen().HidePanel(kPausePanel);
+    m_Host.Screen().UpdateActionBar();
     m_nLastPauseMs = platform::TimeGetTime() - m_nPauseStart;
-    m_Host.ShiftBalloonTimers(m_nLastPauseMs);
+    m_Host.Faces().ShiftBalloonTimers(m_nLastPauseMs);
     return 1;
 }

@@ -41,7 +41,7 @@ bool CGameEngine::LoadRuleAndYaku(bool keepRule)
             if (!IsPlainName(ruleFile) ||
                 !ReadRuleFileAt(rule, DataFile(GetDataFolders().GetSystemDir(), ruleFile, "KRF")))
             {
-                m_Host.ShowMessage(
+                m_Host.App().ShowMessage(
                     enginetext::kLocalRuleUnreadable,
                     enginetext::Format(enginetext::kLocalRuleUnreadableText, {ruleFile + ".KRF"}),
                     EngineMessageIcon::Error);
@@ -51,7 +51,7 @@ bool CGameEngine::LoadRuleAndYaku(bool keepRule)
         }
         else
         {
-            m_Rule = m_Host.GetAppSettings().GetRule();
+            m_Rule = m_Host.App().GetAppSettings().GetRule();
         }
     }
 
@@ -78,7 +78,7 @@ bool CGameEngine::LoadRuleAndYaku(bool keepRule)
     }
     if (!loaded)
     {
-        m_Host.ShowMessage(enginetext::kLocalRuleUnreadable,
+        m_Host.App().ShowMessage(enginetext::kLocalRuleUnreadable,
                            enginetext::Format(enginetext::kLocalRuleUnreadableText, {shownName}),
                            EngineMessageIcon::Error);
         return false;
@@ -90,13 +90,13 @@ bool CGameEngine::LoadRuleAndYaku(bool keepRule)
 
 bool CGameEngine::OpenSlotChara(int slot)
 {
-    return m_SlotChara[Slot(slot)].OpenByName(m_strSlotName[Slot(slot)], 0, &m_Host.GetCharCatalog());
+    return m_SlotChara[Slot(slot)].OpenByName(m_strSlotName[Slot(slot)], 0, &m_Host.App().GetCharCatalog());
 }
 
 bool CGameEngine::LoadPlayers()
 {
     if (IsNetworkGame())
-        return m_Host.NetSetupPlayers(*this) >= 0;
+        return m_Host.Net().NetSetupPlayers(*this) >= 0;
 
     int start = -1;
     for (int slot = 0; slot < kSlots; ++slot)
@@ -110,15 +110,15 @@ bool CGameEngine::LoadPlayers()
             continue;
         if (!user)
         {
-            m_Host.ShowMessage(enginetext::kComputerCharaMissing,
+            m_Host.App().ShowMessage(enginetext::kComputerCharaMissing,
                                enginetext::Format(enginetext::kComputerCharaMissingText, {m_strSlotName[s]}),
                                EngineMessageIcon::Error);
             return false;
         }
         if (m_fResume)
         {
-            const std::string current = m_Host.GetAppSettings().GetCurrentUser();
-            if (m_Host.AskYesNo(
+            const std::string current = m_Host.App().GetAppSettings().GetCurrentUser();
+            if (m_Host.App().AskYesNo(
                     enginetext::kUserCharaMissingAsk,
                     enginetext::Format(enginetext::kUserCharaMissingAskText, {m_strSlotName[s], current})))
             {
@@ -127,7 +127,7 @@ bool CGameEngine::LoadPlayers()
                     continue;
             }
         }
-        m_Host.ShowMessage(enginetext::kUserCharaMissing,
+        m_Host.App().ShowMessage(enginetext::kUserCharaMissing,
                            enginetext::Format(enginetext::kUserCharaMissingText, {m_strSlotName[s]}),
                            EngineMessageIcon::Error);
         return false;
@@ -150,17 +150,17 @@ bool CGameEngine::LoadAssistant(int slot)
     if (!HasAssistant(slot))
         return true;
     const std::size_t s = Slot(slot);
-    if (m_Assistant[s].OpenByName(m_strAssistantName[s], 0, &m_Host.GetCharCatalog()))
+    if (m_Assistant[s].OpenByName(m_strAssistantName[s], 0, &m_Host.App().GetCharCatalog()))
         return true;
     if (!m_fResume)
     {
-        m_Host.ShowMessage(enginetext::kCharaMissing,
+        m_Host.App().ShowMessage(enginetext::kCharaMissing,
                            enginetext::Format(enginetext::kCharaMissingText, {m_strAssistantName[s]}),
                            EngineMessageIcon::Error);
         return false;
     }
     // A resumed game goes on without the assistant.
-    m_Host.ShowMessage(enginetext::kAssistantMissing,
+    m_Host.App().ShowMessage(enginetext::kAssistantMissing,
                        enginetext::Format(enginetext::kAssistantMissingText, {m_strAssistantName[s]}),
                        EngineMessageIcon::Warning);
     m_fHasAssistant[s] = 0;
@@ -175,7 +175,7 @@ bool CGameEngine::GetNetCharacter(int slot, int memberId)
         return false;
     int infoType = 0;
     CPdatDoc chara;
-    if (!m_Host.NetGetCharaOfMember(memberId, chara, infoType))
+    if (!m_Host.Net().NetGetCharaOfMember(memberId, chara, infoType))
         return false;
     m_SlotChara[Slot(slot)] = chara;
     m_fNoAutoSort[Slot(slot)] = chara.IsNoSort() ? 1 : 0;
@@ -221,7 +221,7 @@ void CGameEngine::AssignSeats()
         if (m_nControl[Slot(slot)] == kControlUser)
             first = slot;
     if (first < 0)
-        first = IsNetworkGame() ? m_Host.NetGetOwnSlot() : m_Sekigime.randomSlot;
+        first = IsNetworkGame() ? m_Host.Net().NetGetOwnSlot() : m_Sekigime.randomSlot;
     if (!IsSlot(first))
         first = 0;
 
@@ -259,7 +259,7 @@ void CGameEngine::AssignSeats()
     const int pos0 = PlayerToPos(0);
     for (int seat = 0; seat < kSlots; ++seat)
         m_nPosSeat[Slot(pos0 + seat)] = seat;
-    m_Host.RebuildFacePanels();
+    m_Host.Faces().RebuildFacePanels();
 }
 
 // ---- dice and the hand's kept records
@@ -408,11 +408,11 @@ void CGameEngine::SaveCharacters()
     {
         if (m_nGameType == kGameNetHost)
         {
-            m_Host.NetStoreSlotChara(slot);
+            m_Host.Net().NetStoreSlotChara(slot);
             continue;
         }
         SaveSlotChara(slot);
-        m_Host.GetCharCatalog().Update(m_SlotChara[Slot(slot)]);
+        m_Host.App().GetCharCatalog().Update(m_SlotChara[Slot(slot)]);
     }
 }
 
@@ -450,7 +450,7 @@ void CGameEngine::DeleteResumeFile()
 
 std::string CGameEngine::GetDebugResumePath()
 {
-    const std::string value = m_Host.GetProfileString("DEBUG", "RESUME_FILE", "");
+    const std::string value = m_Host.App().GetProfileString("DEBUG", "RESUME_FILE", "");
     const CDataFolders& folders = GetDataFolders();
     if (value.empty() || folders.GetWorkDir().empty())
         return {};
@@ -489,7 +489,7 @@ bool CGameEngine::SaveDebugResume()
     if (IsNetworkGame())
         return false;
     const std::string path = GetDebugResumePath();
-    return !path.empty() && m_Host.SaveGameFile(path);
+    return !path.empty() && m_Host.App().SaveGameFile(path);
 }
 
 // ---- network play and character changes
@@ -508,16 +508,16 @@ void CGameEngine::ChangeSlotCharacter(int slot)
 
 void CGameEngine::ChangeAssistant(int slot)
 {
-    m_Host.CloseAssistantAdvice();
+    m_Host.Faces().CloseAssistantAdvice();
     if (HasAssistant(slot))
     {
-        m_Host.LoadAssistantFace(slot);
-        m_Host.UpdateAssistant(kAdviceCurrentKind);
-        m_Host.ShowAssistant(5);
+        m_Host.Faces().LoadAssistantFace(slot);
+        m_Host.Faces().UpdateAssistant(kAdviceCurrentKind);
+        m_Host.Faces().ShowAssistant(5);
     }
     else
     {
-        m_Host.HideAssistantWindow();
+        m_Host.Faces().HideAssistantWindow();
     }
-    m_Host.UpdateActionBar();
+    m_Host.Screen().UpdateActionBar();
 }

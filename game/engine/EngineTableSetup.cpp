@@ -248,7 +248,7 @@ void CGameEngine::AskStackedDeal()
 {
     if (!m_pTakuGame)
         return;
-    const int yaku = m_Host.AskStackedYaku(m_pTakuGame->GetYakuTable());
+    const int yaku = m_Host.Dialogs().AskStackedYaku(m_pTakuGame->GetYakuTable());
     const int seat = PlayerToSeat(GetUserPlayer());
     if (yaku < 0 || seat < 0)
         return;
@@ -261,7 +261,7 @@ void CGameEngine::RecordYakuman()
         return;
     const CTakuEventWin& event = *m_pWinEvent;
     std::vector<YakumanRecordEntry> entries;
-    const EngineLocalTime now = m_Host.GetLocalTime();
+    const EngineLocalTime now = m_Host.App().GetLocalTime();
     char date[32];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d", now.year, now.month, now.day);
     const std::string loser =
@@ -294,5 +294,5 @@ void CGameEngine::RecordYakuman()
         }
     }
     if (!entries.empty())
-        m_Host.AddYakumanRecords(entries);
+        m_Host.Dialogs().AddYakumanRecords(entries);
 }

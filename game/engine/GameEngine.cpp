@@ -41,7 +41,7 @@ std::array<uint8_t, MatchResultCopy::kSize> MatchResultCopy::Pack() const
     return out;
 }
 
-CGameEngine::CGameEngine(IEngineHost& host)
+CGameEngine::CGameEngine(const CEngineHost& host)
     : m_Host(host), m_pIncoming(std::make_unique<CTableCopy>()), m_pShown(std::make_unique<CTableCopy>()),
       m_pWinEvent(std::make_unique<CTakuEventWin>()), m_pYakuData(std::make_unique<CYakuData>())
 {
@@ -62,7 +62,7 @@ bool CGameEngine::CreateRandom()
     {
         return false;
     }
-    const EngineLocalTime now = m_Host.GetLocalTime();
+    const EngineLocalTime now = m_Host.App().GetLocalTime();
     m_pRandom->Seed(now.second + now.hour * 60 + now.day * 3600 + now.month * 108000);
     return CreateSequence();
 }
@@ -82,7 +82,7 @@ bool CGameEngine::StartGame(int silent, int resume)
         ChooseTileDesign();
     m_fKeepTileDesign = 0;
 
-    CAppSettings& app = m_Host.GetAppSettings();
+    CAppSettings& app = m_Host.App().GetAppSettings();
     m_nAssistMode = app.GetSystemOptions().Assist;
     m_fMenuSubPanel = app.GetSystemOptions().ShowKyokuStatus;
     m_nSpeed = app.GetSystemOptions().GameSpeed;
@@ -118,9 +118,9 @@ int CGameEngine::RunFrame(int& redrawn, int& ended)
     if (!again)
         return 0;
     if (layers != 0)
-        m_Host.Redraw(layers, m_rcDirty);
+        m_Host.Screen().Redraw(layers, m_rcDirty);
     else if (panelsDirty)
-        m_Host.ComposePanels(m_rcDirty);
+        m_Host.Screen().ComposePanels(m_rcDirty);
     else
         return again;
     redrawn = 1;
@@ -129,7 +129,7 @@ int CGameEngine::RunFrame(int& redrawn, int& ended)
 
 void CGameEngine::TakeDisplaySettings()
 {
-    const CDisplaySettings& display = m_Host.GetAppSettings().GetDisplaySettings();
+    const CDisplaySettings& display = m_Host.App().GetAppSettings().GetDisplaySettings();
     m_strBgName = display.BGBmp;
     m_nBgMode = display.BGPos;
     m_nScreenSize = display.Size;
@@ -324,7 +324,7 @@ void CGameEngine::SetGameType(int type, const std::string& localRule, const std:
     }
     else
     {
-        m_strRuleName = m_Host.GetAppSettings().GetRuleName();
+        m_strRuleName = m_Host.App().GetAppSettings().GetRuleName();
         m_strRuleName2.clear();
     }
 }
@@ -333,7 +333,7 @@ bool CGameEngine::IsLocalRuleGame() const { return m_nGameType == kGameFree && !
 
 int CGameEngine::GetHanchanType()
 {
-    return m_fRunning ? m_Rule.HanchanType : m_Host.GetAppSettings().GetRule().HanchanType;
+    return m_fRunning ? m_Rule.HanchanType : m_Host.App().GetAppSettings().GetRule().HanchanType;
 }
 
 int CGameEngine::AdjustByRule(int round) const

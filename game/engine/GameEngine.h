@@ -77,12 +77,12 @@ class CGameEngine
 public:
     static constexpr int kSlots = 4;
 
-    explicit CGameEngine(IEngineHost& host);
+    explicit CGameEngine(const CEngineHost& host);
     ~CGameEngine();
     CGameEngine(const CGameEngine&) = delete;
     CGameEngine& operator=(const CGameEngine&) = delete;
 
-    IEngineHost& GetHost() { return m_Host; }
+    const CEngineHost& GetHost() const { return m_Host; }
     // The game sequence and the play-step machine that run the game frame by
     // frame.
     CGameSequence& GetSequence() { return m_Sequence; }
@@ -505,7 +505,7 @@ private:
     uint32_t AfterTableEvent(int event, int param);
     void CountCommonHandStats(bool win);
 
-    IEngineHost& m_Host;
+    CEngineHost m_Host;
 
     // Resume data.
     int m_nResumeCode = 0;

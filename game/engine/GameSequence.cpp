@@ -33,7 +33,7 @@ constexpr int kRecordPass = 3;
 
 void CGameEngine::InitSequence()
 {
-    m_Host.NetInitUnit();
+    m_Host.Net().NetInitUnit();
     m_TableDisplay.Reset();
 }
 
@@ -69,16 +69,16 @@ bool CGameEngine::CreateSequence()
         m_nPosSeat[Slot(slot)] = -1;
     }
     m_PlaySteps.Init();
-    return m_Host.NetCreateUnit() && m_Host.CreateTableGraphics();
+    return m_Host.Net().NetCreateUnit() && m_Host.Screen().CreateTableGraphics();
 }
 
 void CGameEngine::DestroySequence()
 {
     m_pTakuGame.reset();
-    m_Host.ReleaseTableGraphics();
+    m_Host.Screen().ReleaseTableGraphics();
 }
 
-void CGameEngine::ShutdownSequence() { m_Host.FreeTableGraphics(); }
+void CGameEngine::ShutdownSequence() { m_Host.Screen().FreeTableGraphics(); }
 
 bool CGameEngine::StartSequence(int resume)
 {
@@ -88,7 +88,7 @@ bool CGameEngine::StartSequence(int resume)
     m_nSeqPhase = m_nGameType == kGameNetGuest ? kPhaseGuest : kPhaseStart;
     m_fPaused = 0;
     m_nEndChoice = 3;
-    if (!m_Host.NetStartUnit())
+    if (!m_Host.Net().NetStartUnit())
         return false;
     if (!LoadPlayers())
         return false;
@@ -106,7 +106,7 @@ bool CGameEngine::StartSequence(int resume)
         }
     }
     m_PlaySteps.Start();
-    if (!m_Host.BuildTableDisplay())
+    if (!m_Host.Screen().BuildTableDisplay())
         return false;
     m_Sequence.Start();
     ResetTableState();
@@ -128,8 +128,8 @@ bool CGameEngine::StartSequence(int resume)
 void CGameEngine::EndSequence()
 {
     m_PlaySteps.End();
-    m_Host.NetEndUnit();
-    m_Host.EndTableDisplay();
+    m_Host.Net().NetEndUnit();
+    m_Host.Screen().EndTableDisplay();
     if (m_nGameType != kGameNetGuest && m_pTakuGame)
         m_pTakuGame->StopMatch();
 }
@@ -143,7 +143,7 @@ int CGameEngine::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
 
 CGameSequence::CGameSequence(CGameEngine& engine) : m_E(engine) {}
 
-IEngineHost& CGameSequence::Host() { return m_E.GetHost(); }
+const CEngineHost& CGameSequence::Host() const { return m_E.GetHost(); }
 
 CTakuGame& CGameSequence::Table() { return *m_E.GetTable(); }
 
@@ -199,9 +199,9 @@ void CGameSequence::RunDemoBlink(int& panelsDirty)
     m_dwDemoToggle = now;
     m_fDemoShown ^= 1;
     if (m_fDemoShown)
-        Host().ShowPanel(kPanelDemo);
+        Host().Screen().ShowPanel(kPanelDemo);
     else
-        Host().HidePanel(kPanelDemo);
+        Host().Screen().HidePanel(kPanelDemo);
     panelsDirty = 1;
 }
 
@@ -210,11 +210,11 @@ int CGameSequence::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
     panelsDirty = 0;
     layerFlags = 0;
     ended = 0;
-    if (IsNet() && Host().NetIsBusy())
+    if (IsNet() && Host().Net().NetIsBusy())
         return 1;
-    if (IsHost() && Host().NetRunWatcher())
+    if (IsHost() && Host().Net().NetRunWatcher())
         return 1;
-    if (Host().PanelAction(7, 0, 0))
+    if (Host().Screen().PanelAction(7, 0, 0))
         panelsDirty = 1;
     RunDemoBlink(panelsDirty);
     if (m_E.IsPaused())
@@ -225,9 +225,9 @@ int CGameSequence::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
             m_E.GetPlaySteps().ExtendWait(static_cast<int>(m_E.GetLastPauseLength()));
         return again;
     }
-    if (Host().StepFaceAnimations())
+    if (Host().Faces().StepFaceAnimations())
         panelsDirty = 1;
-    if (Host().StepBalloons())
+    if (Host().Faces().StepBalloons())
         panelsDirty = 1;
 
     CPlayStepMachine& steps = m_E.GetPlaySteps();
@@ -277,7 +277,7 @@ void CGameSequence::ShowAdviceNote(int seat)
     const AdviceNote& note = m_E.GetAdviceNote(seat);
     if (note.code == kNoAdvice)
         return;
-    Host().ShowAdviceNote(note.code, note.seat, note.arg);
+    Host().Screen().ShowAdviceNote(note.code, note.seat, note.arg);
 }
 
 void CGameSequence::PresentEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags)
@@ -319,13 +319,13 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
         steps.SetPlayStep(PSTEP_FACEDATA, param, 0);
         break;
     case kSeqGreeting:
-        Host().SetDisplayMark(EngineMark::Greeting, 1);
+        Host().Screen().SetDisplayMark(EngineMark::Greeting, 1);
         steps.SetPlayStep(PSTEP_GREETING, param, 0);
         break;
     case kSeqSekigimeBegins:
         layerFlags |= kLayerWindTiles;
         m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 1;
-        Host().ShowTutorialHint(166);
+        Host().Screen().ShowTutorialHint(166);
         if (type == kGameLevel1)
             steps.SetPlayStep(PSTEP_TUTOR_START, param, 0);
         break;
@@ -352,21 +352,21 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
         if (keepDealer)
             m_E.SetFirstDealerCandidate(dealerPos);
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
-            Host().StartFaceAnimation(pos, 1, -1);
-        Host().ShowFacePanel(kNoPosition, 0);
-        Host().SetDisplayMark(EngineMark::NamePlates, 0);
-        Host().ShowNamePlate(kNoPosition, 1);
+            Host().Faces().StartFaceAnimation(pos, 1, -1);
+        Host().Faces().ShowFacePanel(kNoPosition, 0);
+        Host().Screen().SetDisplayMark(EngineMark::NamePlates, 0);
+        Host().Faces().ShowNamePlate(kNoPosition, 1);
         if (m_E.IsDemo())
-            Host().ShowNamePlate(kNoPosition, 0);
+            Host().Faces().ShowNamePlate(kNoPosition, 0);
         if (m_E.GetResumeFlag() && m_E.GetResumeCode() == 14)
         {
-            Host().ShowNamePlate(kNoPosition, 0);
-            Host().UpdateSeatPanels(kNoPosition, 0);
+            Host().Faces().ShowNamePlate(kNoPosition, 0);
+            Host().Faces().UpdateSeatPanels(kNoPosition, 0);
         }
         m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 0;
         layerFlags |= kLayerAll;
         panelsDirty = 1;
-        Host().SetDisplayMark(EngineMark::InputReady, 1);
+        Host().Screen().SetDisplayMark(EngineMark::InputReady, 1);
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_SEKIGIME_FINISH, param, 0);
         break;
@@ -374,20 +374,20 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
     case kSeqChichaPrepared:
     {
         const CTakuGame& table = Table();
-        Host().DrawRoundInfo(m_E.AdjustByRule(table.GetHandCount() / 4), table.GetHandCount() % 4, table.GetHonba(),
+        Host().Screen().DrawRoundInfo(m_E.AdjustByRule(table.GetHandCount() / 4), table.GetHandCount() % 4, table.GetHonba(),
                              table.GetReachStickCount(), table.GetLiveTilesLeft());
-        Host().ShowMenuSubPanel(m_E.m_fMenuSubPanel != 0);
+        Host().Screen().ShowMenuSubPanel(m_E.m_fMenuSubPanel != 0);
         if (type == kGameLevel1)
-            Host().SetDisplayMark(EngineMark::Tutorial, 1);
+            Host().Screen().SetDisplayMark(EngineMark::Tutorial, 1);
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
-            Host().StartFaceAnimation(pos, 1, -1);
-        Host().ShowFacePanel(kNoPosition, 0);
+            Host().Faces().StartFaceAnimation(pos, 1, -1);
+        Host().Faces().ShowFacePanel(kNoPosition, 0);
         if (type == kGameResearch && m_E.m_fRoundStatus)
         {
-            Host().DrawRoundStatus(kNoPosition, 0);
-            Host().ShowPanel(kPanelRoundStatus);
+            Host().Screen().DrawRoundStatus(kNoPosition, 0);
+            Host().Screen().ShowPanel(kPanelRoundStatus);
         }
-        Host().ShowTutorialHint(0);
+        Host().Screen().ShowTutorialHint(0);
         if (type == kGameLevel1)
             steps.SetPlayStep(PSTEP_TUTOR_SEKIGIME, param, 0);
         break;
@@ -403,14 +403,14 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
     case kSeqChichaChosen:
         if (IsGuest() && m_E.IsNetSpectator())
             m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 2;
-        Host().SetDisplayMark(EngineMark::Dealer, 1);
-        Host().DrawSeatMap();
-        Host().ShowNamePlate(kNoPosition, 1);
+        Host().Screen().SetDisplayMark(EngineMark::Dealer, 1);
+        Host().Screen().DrawSeatMap();
+        Host().Faces().ShowNamePlate(kNoPosition, 1);
         layerFlags |= kLayerCentre;
         if (!m_E.m_fRoundStatus)
             layerFlags |= kLayerDice;
         if (m_E.GetAssistantMode() == 0)
-            Host().ShowAssistant(1);
+            Host().Faces().ShowAssistant(1);
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_CHICHAGIME_FINISH, param, 0);
         break;
@@ -429,9 +429,9 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
     case kSeqHandBegins:
         if (m_E.IsDemo())
             StampDemoBlink();
-        Host().SetDisplayMark(EngineMark::HandStart, 0);
+        Host().Screen().SetDisplayMark(EngineMark::HandStart, 0);
         m_E.ResetTableState();
-        Host().HideSeatPanels();
+        Host().Faces().HideSeatPanels();
         steps.SetPlayStep(PSTEP_KYOKUSTART, param, 0);
         break;
     case kSeqWaremeRoll1:
@@ -447,10 +447,10 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         break;
     case kSeqDealBegins:
     {
-        Host().SetDisplayMark(EngineMark::HandStart, 1);
+        Host().Screen().SetDisplayMark(EngineMark::HandStart, 1);
         m_E.SetWallMark(0);
         m_E.ClearMarkers();
-        const EngineDebugState debug = Host().GetDebugState();
+        const EngineDebugState debug = Host().Debug().GetDebugState();
         const bool open = type == kGameResearch || m_E.AreAllSeatsComputer() ||
                           (m_E.IsReplaying() && m_E.IsRepeatOpen()) || (IsGuest() && m_E.IsNetSpectator()) ||
                           (debug.loaded && debug.openHands);
@@ -465,13 +465,13 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
     case kSeqDealStep:
         m_E.PlaySoundEffect(kSeDeal, kNoPosition);
         if (type == kGameLevel1)
-            Host().UpdateTileName();
+            Host().Screen().UpdateTileName();
         break;
     case kSeqDealDone:
-        Host().HideFacePanel(kNoPosition);
+        Host().Faces().HideFacePanel(kNoPosition);
         if (m_E.GetSysGame().Score == 0)
-            Host().ClearPlateMarks(kNoPosition);
-        Host().UpdateSeatPanels(kNoPosition, 1);
+            Host().Faces().ClearPlateMarks(kNoPosition);
+        Host().Faces().UpdateSeatPanels(kNoPosition, 1);
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_AFTERHAIPAI, param, 0);
         break;
@@ -525,7 +525,7 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
             steps.SetPlayStep(PSTEP_AFTERSUTE, param, 0);
         break;
     case kSeqUserDiscardNext:
-        Host().UpdateAssistant(kAdviceCurrentKind);
+        Host().Faces().UpdateAssistant(kAdviceCurrentKind);
         break;
     case kSeqReachDeclared:
         steps.SetPlayStep(PSTEP_REACH_CALL, param, 0);
@@ -560,7 +560,7 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
     {
         const int slot = m_E.GetSeatPlayer(param & 0xFF);
         if (slot >= 0 && m_E.GetControl(slot) == kControlUser)
-            Host().UpdateAssistant(kAdviceCurrentKind);
+            Host().Faces().UpdateAssistant(kAdviceCurrentKind);
         break;
     }
     case kSeqCallMade:
@@ -595,13 +595,13 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
     case kSeqPaymentBegins:
         if (m_E.GetSysGame().Score == 0)
         {
-            Host().ShowNamePlate(kNoPosition, 0);
-            Host().UpdateSeatPanels(kNoPosition, 0);
+            Host().Faces().ShowNamePlate(kNoPosition, 0);
+            Host().Faces().UpdateSeatPanels(kNoPosition, 0);
         }
         if (m_E.GetSysGame().ShowTenbou && (param & 16) != 0)
         {
-            Host().ShowPanel(kPanelSticks);
-            Host().BringPanelToTop(kPanelSticks);
+            Host().Screen().ShowPanel(kPanelSticks);
+            Host().Screen().BringPanelToTop(kPanelSticks);
         }
         panelsDirty = 1;
         if (!IsGuest())
@@ -612,11 +612,11 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
             steps.SetPlayStep(PSTEP_TENBOU, param, 0);
         break;
     case kSeqPaymentEnds:
-        Host().HidePanel(kPanelSticks);
+        Host().Screen().HidePanel(kPanelSticks);
         if (m_E.GetSysGame().Score == 0)
         {
-            Host().ClearPlateMarks(kNoPosition);
-            Host().HideSeatPanels();
+            Host().Faces().ClearPlateMarks(kNoPosition);
+            Host().Faces().HideSeatPanels();
         }
         panelsDirty = 1;
         if (!IsGuest())

@@ -8,7 +8,7 @@
 
 class CGameEngine;
 class CTakuGame;
-class IEngineHost;
+class CEngineHost;
 
 // Sequence events: what a phase of the game sequence asks the frame step to
 // present. kSeqNothing presents nothing.
@@ -191,7 +191,7 @@ public:
     void SetSequenceEventObserver(EventObserver observer) { m_SequenceObserver = std::move(observer); }
 
 private:
-    IEngineHost& Host();
+    const CEngineHost& Host() const;
     CTakuGame& Table();
     // A decision or a draw goes into the replay log, or is checked against it
     // while replaying.

@@ -1,249 +1,26 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "game/engine/EngineHost.h"
+#include "game/engine/HeadlessRoles.h"
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
-// A host without a window, sound or network: a game runs as a silent game
-// would. Every presentation has ended at once, no sound plays, the main
-// window counts as minimised (so the result dialogs are skipped and a game
-// of computer players ends with the end choice 2), questions are answered
-// as set (No by default) and messages are recorded instead of shown. Tests
-// and the simulator use it.
-class CHeadlessHost : public IEngineHost
+// A host without a window, sound or network, every role answered by its
+// headless implementation. It converts to the bundle the engine holds, so a
+// class derived from it can answer calls of several roles at once. Tests and
+// the simulator use it.
+class CHeadlessHost : public CHeadlessApp,
+                      public CHeadlessScreen,
+                      public CHeadlessFaces,
+                      public CHeadlessDialogs,
+                      public CHeadlessSound,
+                      public CHeadlessDebug,
+                      public CHeadlessNet
 {
 public:
-    struct Message
+    // The bundle of this host's roles; it points into this object, which
+    // must outlive every engine given it.
+    CEngineHost Roles()
     {
-        int id = 0;
-        std::string text;
-        bool question = false;
-    };
-
-    CHeadlessHost();
-    ~CHeadlessHost() override;
-    CHeadlessHost(const CHeadlessHost&) = delete;
-    CHeadlessHost& operator=(const CHeadlessHost&) = delete;
-
-    // ---- what a test or the simulator sets up
-    // The catalogue to open characters from (the program's own by default).
-    void SetCharCatalog(CCharCatalog* catalog) { m_pCatalog = catalog; }
-    void SetLocalTime(const EngineLocalTime& time) { m_Time = time; }
-    void SetProfile(const std::string& section, const std::string& key, const std::string& value);
-    void SetYesNoAnswer(bool yes) { m_bAnswer = yes; }
-    void SetDebugState(const EngineDebugState& state) { m_Debug = state; }
-    void SetSaveGameFile(std::function<bool(const std::string&)> save) { m_SaveGameFile = std::move(save); }
-
-    const std::vector<Message>& GetMessages() const { return m_Messages; }
-    void ClearMessages() { m_Messages.clear(); }
-    const std::vector<YakumanRecordEntry>& GetYakumanRecords() const { return m_Yakuman; }
-    // Layer flags of every Redraw, in order.
-    const std::vector<uint32_t>& GetRedraws() const { return m_Redraws; }
-    const std::vector<EngineDisplayOption>& GetOptionChanges() const { return m_OptionChanges; }
-    // The last panel colour and opacity set.
-    std::pair<uint32_t, int> GetPanelColours() const { return m_PanelColours; }
-    int GetFacePanelRebuilds() const { return m_nFaceRebuilds; }
-
-    // ---- IEngineHost
-    CAppSettings& GetAppSettings() override { return m_Settings; }
-    std::string GetProfileString(const std::string& section, const std::string& key,
-                                 const std::string& defaultValue) override;
-    void WriteProfileString(const std::string& section, const std::string& key,
-                            const std::string& value) override;
-    CCharCatalog& GetCharCatalog() override;
-    CYakuData& GetAppYakuData() override;
-    EngineLocalTime GetLocalTime() override { return m_Time; }
-    void ShowMessage(int id, const std::string& text, EngineMessageIcon icon) override;
-    bool AskYesNo(int id, const std::string& text) override;
-    bool IsMainWindowMinimised() override { return true; }
-    void FlashMainWindow(bool) override {}
-    void EnableMainWindow(bool) override {}
-    bool IsDocumentGameRunning() override { return false; }
-    bool SaveGameFile(const std::string& path) override;
-
-    void Redraw(uint32_t layerFlags, EngineRect& dirty) override;
-    void ComposePanels(EngineRect&) override {}
-    bool BuildTableDisplay() override { return true; }
-    void EndTableDisplay() override {}
-    bool CreateTableGraphics() override { return true; }
-    void FreeTableGraphics() override {}
-    void ReleaseTableGraphics() override {}
-    void DisplayOptionChanged(EngineDisplayOption option) override { m_OptionChanges.push_back(option); }
-    void GetTableSize(int& width, int& height) override
-    {
-        width = 944;
-        height = 704;
+        return CEngineHost(*this, *this, *this, *this, *this, *this, *this);
     }
-    void SetPanelColours(uint32_t colour, int opacity) override { m_PanelColours = {colour, opacity}; }
-    void ShowPanel(int) override {}
-    void HidePanel(int) override {}
-    void MovePanel(int panel, int x, int y) override { panelPos[panel] = {x, y}; }
-    void BringPanelToTop(int) override {}
-    bool IsPanelVisible(int) override { return false; }
-    void GetPanelSize(int, int& width, int& height) override { width = height = 0; }
-    // Where panels were moved last, by panel.
-    std::map<int, std::pair<int, int>> panelPos;
-    bool PanelAction(int, int, int) override { return false; }
-    void UpdateActionBar() override {}
-    void DrawRoundInfo(int, int, int, int, int) override {}
-    void ShowMenuSubPanel(bool) override {}
-    void DrawSeatMap() override {}
-    void ShowBanner(int) override {}
-    void HideBanner() override {}
-    void ShowTutorialHint(int) override {}
-    bool ShowTutorial(int) override { return false; }
-    bool IsTutorialOpen() override { return false; }
-    void HideTutorial() override {}
-
-    void RebuildFacePanels() override { ++m_nFaceRebuilds; }
-    void ShowFacePanel(int, int) override {}
-    void HideFacePanel(int) override {}
-    void StartFaceAnimation(int, int, int) override {}
-    void StopFaceAnimation(int) override {}
-    bool IsFaceAnimating(int) override { return false; }
-    void SetFaceAnimationMode(int) override {}
-    bool StepFaceAnimations() override { return false; }
-    void ShowNamePlate(int, int) override {}
-    void ClearPlateMarks(int) override {}
-    void UpdateSeatPanels(int, int) override {}
-    void HideSeatPanels() override {}
-    void ShowSeatPopup(int, int, int) override {}
-    void HideSeatPopup(int) override {}
-    void ShowBalloon(int, const std::string&, int) override {}
-    void HideAllBalloons() override {}
-    bool StepBalloons() override { return false; }
-    void ShiftBalloonTimers(uint32_t) override {}
-    void EndSerifu() override {}
-    void SetChatterTimer(bool) override {}
-    void ShowClosingLine(int, int) override {}
-    void LoadAssistantFace(int) override {}
-    void ShowAssistant(int) override {}
-    void HideAssistantWindow() override {}
-    void UpdateAssistant(int) override {}
-    void CloseAssistantAdvice() override {}
-    void StartReachCutIn(int) override {}
-    bool StepReachCutIn() override { return false; }
-    void EndReachCutIn() override {}
-    bool IsReachCutInRunning() override { return false; }
-    void SetRepeatPanel(bool, int, int, int) override {}
-    void ShowTileName(int) override {}
-    void ShowScoreGraphWindow() override {}
-
-    void SetDisplayMark(EngineMark, int) override {}
-    void ClearTalking(int) override {}
-    void UpdateTileName() override {}
-    void RefreshCursor() override {}
-    void ClearHandHighlight() override {}
-    void DrawRoundStatus(int, int) override {}
-    bool ShowAssistantTutorial() override { return false; }
-    bool IsAssistantTutorialOpen() override { return false; }
-    void HideAssistantTutorial() override {}
-    void ShowAdviceNote(int, int, int) override {}
-    int GetNewDiscardPlace(int) override { return 0; }
-    void SetDiscardGap(int, int) override {}
-
-    void RunSystemSettings(CGameEngine&) override {}
-    EngineSoundSwitches RunSoundSettings() override { return {}; }
-    void RunYakuManagement(CYakuData&, bool) override {}
-    void RunRuleSettings(CGameEngine&, bool) override {}
-    bool RunAssistantSelect(std::string&, int&, int) override { return false; }
-    bool AskOpenRiichi() override { return false; }
-    bool AskLeaveParlour() override { return true; }
-    int AskStackedYaku(const CYakuTable&) override { return -1; }
-    bool AskSaveVsRecord() override { return false; }
-    void RunWinResultDialog(const EngineWinDialogData&) override {}
-    void RunAbortDialog(int, int) override {}
-    void RunScoreGraphDialog(int) override {}
-    bool OpenGameResult(const std::array<uint8_t, 132>&, bool, int, bool) override { return true; }
-    // Closed at once with "end".
-    int StepGameResult() override { return 2; }
-    void CloseGameResult() override {}
-
-    bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override;
-    void WriteRecordHand(const CGameEngine&) override {}
-
-    void PlayEffect(int, int) override {}
-    void StopEffect(int) override {}
-    void PlayAnnounce(int) override {}
-    void StopAnnounce() override {}
-    bool IsAnnounceDone() override { return true; }
-    int PlayVoice(int, int, int) override { return -1; }
-    void StopVoice(int, int, int) override {}
-    bool IsVoiceDone(int, int, int) override { return true; }
-    bool LoadSeatVoices(int, const std::string&) override { return false; }
-    bool LoadSeatVoicesFromDisc(int, const std::string&, const std::string&) override { return false; }
-    void FreeVoices() override {}
-    bool LoadEffects(bool) override { return false; }
-    void FreeEffects() override {}
-    EngineSoundSwitches GetSoundSwitches() override { return {}; }
-    bool PlayBgm(int) override { return false; }
-    bool UpdateBgm() override { return false; }
-    void StopBgm() override {}
-    int GetBgmTrack() override { return -1; }
-
-    EngineDebugState GetDebugState() override { return m_Debug; }
-    void DebugOyaEdit(CTaku&, int&) override {}
-    void DebugHaipaiEdit(CTaku&) override {}
-    void DebugDoraEdit(CTaku&) override {}
-    void DebugTsumikomi(CTaku&) override {}
-    void DebugTsumoEdit(CTaku&) override {}
-
-    bool NetSessionExists() override { return false; }
-    bool NetSessionClosing() override { return false; }
-    void NetInitUnit() override {}
-    bool NetCreateUnit() override { return true; }
-    bool NetStartUnit() override { return true; }
-    void NetEndUnit() override {}
-    int NetSetupPlayers(CGameEngine&) override { return -1; }
-    int NetGetOwnSlot() override { return 0; }
-    bool NetGetCharaOfMember(int, CPdatDoc&, int&) override { return false; }
-    void NetStoreSlotChara(int) override {}
-    void NetHoldTableData(uint32_t) override {}
-    bool NetSendTableData() override { return true; }
-    void NetTakeClaimReplies(CGameEngine&) override {}
-    void NetSendClaimCancel() override {}
-    bool NetCheckClaimCancel() override { return false; }
-    void NetSendReplySekigime(int) override {}
-    void NetSendReplyCurAct(int, int) override {}
-    void NetSendReplyNakiAct(int, int) override {}
-    void NetSendReplyCheckSave(int) override {}
-    bool NetIsBusy() override { return false; }
-    bool NetRunWatcher() override { return false; }
-    bool NetIsSetupByHost() override { return false; }
-    void NetSendHostStartRequest() override {}
-    bool NetCheckHostDataEnd() override { return true; }
-    int NetSendYaku(int) override { return 255; }
-    bool NetSend(int, int, int) override { return true; }
-    bool NetSendAdvice(int, int) override { return true; }
-    bool NetSendFaceChunk(int) override { return true; }
-    void NetMarkRepliesPending(int) override {}
-    bool NetIsReplyPending(int) override { return false; }
-    void NetClearReplyMarks() override {}
-    bool NetTakeReply(int, int, int&, int&) override { return false; }
-    bool NetIsYakuResultDone() override { return true; }
-    void NetSendSync() override {}
-    bool NetSaveVsHumanRecord(const VsHumanRecord&) override { return true; }
-    int NetPollGuest(CGameEngine&, int&, uint32_t&) override { return 55; }
-
-private:
-    CAppSettings m_Settings;
-    CCharCatalog* m_pCatalog = nullptr;
-    std::unique_ptr<CYakuData> m_pYakuData;
-    EngineLocalTime m_Time;
-    std::map<std::pair<std::string, std::string>, std::string> m_Profile;
-    bool m_bAnswer = false;
-    EngineDebugState m_Debug;
-    std::function<bool(const std::string&)> m_SaveGameFile;
-    std::vector<Message> m_Messages;
-    std::vector<YakumanRecordEntry> m_Yakuman;
-    std::vector<uint32_t> m_Redraws;
-    std::vector<EngineDisplayOption> m_OptionChanges;
-    std::pair<uint32_t, int> m_PanelColours{0, 0};
-    int m_nFaceRebuilds = 0;
+    operator CEngineHost() { return Roles(); }
 };

@@ -40,7 +40,7 @@ bool CPlayStepMachine::LimitPassed(int limitMs)
     if (seconds != m_nCountdown)
     {
         m_nCountdown = seconds;
-        Host().RefreshCursor();
+        Host().Screen().RefreshCursor();
     }
     return false;
 }
@@ -55,7 +55,7 @@ int CPlayStepMachine::StepSekigimeSelect(uint32_t& layerFlags)
         // The seats are not given out yet: the pick is made at the bottom.
         m_E.m_nSelectPos = 0;
         m_E.SetSelectCursor(m_E.FirstFreeWindTile());
-        Host().ShowBanner(kBannerSekigime);
+        Host().Screen().ShowBanner(kBannerSekigime);
         m_E.PlayAnnounce(kAnnouncePick);
         layerFlags |= kLayerWindTiles;
         m_dwDecisionStart = platform::TimeGetTime();
@@ -83,9 +83,9 @@ int CPlayStepMachine::StepSekigimeSelect(uint32_t& layerFlags)
         tile = m_E.FirstFreeWindTile();
     m_E.DecideSekigime(tile);
     m_E.m_nSelectMode = kSelectNone;
-    if (!Host().IsAnnounceDone())
-        Host().StopAnnounce();
-    Host().HideBanner();
+    if (!Host().Sound().IsAnnounceDone())
+        Host().Sound().StopAnnounce();
+    Host().Screen().HideBanner();
     layerFlags |= kLayerWindTiles;
     m_nCountdown = 0;
     FinishStep(false);
@@ -166,9 +166,9 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
         m_E.StartSelection(seat, kSelectTurn);
         m_E.SetSelectCursor(FirstDiscardableAtOrBefore(seat, m_E.GetDrawnTilePlace(seat)));
         layerFlags |= handLayer;
-        Host().ShowAssistant(2);
-        Host().UpdateActionBar();
-        Host().RefreshCursor();
+        Host().Faces().ShowAssistant(2);
+        Host().Screen().UpdateActionBar();
+        Host().Screen().RefreshCursor();
         int hint = 132;
         if (offered & kOfferTsumo)
             hint = 138;
@@ -176,11 +176,11 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             hint = 183;
         else if (offered & kOfferKan)
             hint = 135;
-        Host().ShowTutorialHint(hint);
+        Host().Screen().ShowTutorialHint(hint);
         if (hint != 132)
             Tutorial(10);
         if (m_E.IsReplaying())
-            Host().SetRepeatPanel(true, 0, 1, 0);
+            Host().Faces().SetRepeatPanel(true, 0, 1, 0);
         m_dwDecisionStart = platform::TimeGetTime();
         m_nSub = 1;
         return 1;
@@ -215,19 +215,19 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             m_E.StartSelection(seat, kSelectKan);
             layerFlags |= handLayer;
             m_nCountdown = 0;
-            Host().RefreshCursor();
+            Host().Screen().RefreshCursor();
             return 0;
         }
         if (kind == kDecideRiichi && m_E.GetYakuData().GetTable().IsEnabled(kYakuOpenRiichi) && !m_E.IsAutoPlay())
-            m_E.SetCurAction(kDecideRiichi, Host().AskOpenRiichi() ? 1 : 0);
+            m_E.SetCurAction(kDecideRiichi, Host().Dialogs().AskOpenRiichi() ? 1 : 0);
         m_E.m_nSelectMode = kSelectNone;
-        Host().HideAssistantWindow();
-        Host().ClearHandHighlight();
+        Host().Faces().HideAssistantWindow();
+        Host().Screen().ClearHandHighlight();
         layerFlags |= handLayer;
-        Host().UpdateActionBar();
+        Host().Screen().UpdateActionBar();
         m_nCountdown = 0;
-        Host().RefreshCursor();
-        Host().HideTutorial();
+        Host().Screen().RefreshCursor();
+        Host().Screen().HideTutorial();
         m_nSub = 2;
         return 1;
     }
@@ -253,8 +253,8 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
     }
     default:
         if (m_E.GetGameType() == kGameNetGuest)
-            Host().NetSendReplyCurAct(m_E.GetCurActionKind(), m_E.GetCurActionValue());
-        Host().ShowTutorialHint(0);
+            Host().Net().NetSendReplyCurAct(m_E.GetCurActionKind(), m_E.GetCurActionValue());
+        Host().Screen().ShowTutorialHint(0);
         FinishStep(false);
         return 1;
     }
@@ -278,9 +278,9 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
         m_fBlinkPhase = 0;
         m_nBlinkCount = 0;
         m_dwDecisionStart = now;
-        Host().ShowAssistant(3);
+        Host().Faces().ShowAssistant(3);
         m_E.PlaySoundEffect(kSeCall, kNoPosition);
-        Host().UpdateActionBar();
+        Host().Screen().UpdateActionBar();
         m_nSub = 1;
         if (m_E.IsAutoPlay())
         {
@@ -297,10 +297,10 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
                 hint = 135;
             else if (options & kOptPon)
                 hint = 134;
-            Host().ShowTutorialHint(hint);
+            Host().Screen().ShowTutorialHint(hint);
             Tutorial(10);
             if (m_E.IsReplaying())
-                Host().SetRepeatPanel(true, 0, 2, 0);
+                Host().Faces().SetRepeatPanel(true, 0, 2, 0);
         }
         return 1;
     }
@@ -338,8 +338,8 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
     {
         m_nBlinkMode = 0;
         m_E.StopSoundEffect(kSeCall);
-        Host().ShowTutorialHint(0);
-        Host().HideTutorial();
+        Host().Screen().ShowTutorialHint(0);
+        Host().Screen().HideTutorial();
         m_nSub = 2;
         const bool chiChoice = kind == kDecideChi && m_E.GetClaimView().chi.size() > 1;
         const bool ponChoice = kind == kDecidePon && m_E.GetClaimView().pon.size() > 1;
@@ -352,7 +352,7 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
             else
             {
                 m_E.StartSelection(seat, chiChoice ? kSelectChi : kSelectPon);
-                Host().ShowTutorialHint(chiChoice ? 133 : 134);
+                Host().Screen().ShowTutorialHint(chiChoice ? 133 : 134);
                 if (chiChoice)
                     Tutorial(11);
                 layerFlags |= 1u << seat;
@@ -363,12 +363,12 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
     kind = decided.kind[s];
     const int value = decided.value[s];
     m_E.m_nSelectMode = kSelectNone;
-    Host().HideAssistantWindow();
+    Host().Faces().HideAssistantWindow();
     m_nCountdown = 0;
-    Host().RefreshCursor();
+    Host().Screen().RefreshCursor();
     LogAction(seat, kind, value);
     if (m_E.GetGameType() == kGameNetGuest)
-        Host().NetSendReplyNakiAct(kind, value);
+        Host().Net().NetSendReplyNakiAct(kind, value);
     FinishStep(false);
     return 1;
 }
@@ -377,5 +377,5 @@ bool CPlayStepMachine::AreClaimsCancelled()
 {
     // Only a guest's claims can end while its user decides: the host sends
     // the cancellation.
-    return m_E.GetGameType() == kGameNetGuest && Host().NetCheckClaimCancel();
+    return m_E.GetGameType() == kGameNetGuest && Host().Net().NetCheckClaimCancel();
 }

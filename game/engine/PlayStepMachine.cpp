@@ -13,7 +13,7 @@ constexpr uint32_t kFlashMs = 500;
 
 CPlayStepMachine::CPlayStepMachine(CGameEngine& engine) : m_E(engine) {}
 
-IEngineHost& CPlayStepMachine::Host() { return m_E.GetHost(); }
+const CEngineHost& CPlayStepMachine::Host() const { return m_E.GetHost(); }
 
 CTakuGame& CPlayStepMachine::Table() { return *m_E.GetTable(); }
 
@@ -121,12 +121,12 @@ void CPlayStepMachine::End()
 {
     EndOverlay();
     EndPlayStep();
-    Host().FreeEffects();
-    Host().EndSerifu();
+    Host().Sound().FreeEffects();
+    Host().Faces().EndSerifu();
     if (m_fResultDialog)
     {
-        Host().CloseGameResult();
-        Host().EnableMainWindow(true);
+        Host().Dialogs().CloseGameResult();
+        Host().App().EnableMainWindow(true);
         m_fResultDialog = 0;
     }
     m_nCountdown = 0;
@@ -164,7 +164,7 @@ void CPlayStepMachine::FinishStep(bool sync)
 {
     EndPlayStep();
     if (sync && m_E.GetGameType() == kGameNetGuest)
-        Host().NetSendSync();
+        Host().Net().NetSendSync();
 }
 
 int CPlayStepMachine::Run(int& panelsDirty, uint32_t& layerFlags, int& ended)
@@ -194,7 +194,7 @@ int CPlayStepMachine::Run(int& panelsDirty, uint32_t& layerFlags, int& ended)
     }
     if (m_fAnnounceWait)
     {
-        if (!Host().IsAnnounceDone())
+        if (!Host().Sound().IsAnnounceDone())
             return 1;
         m_fAnnounceWait = 0;
     }
@@ -285,8 +285,8 @@ void CPlayStepMachine::Proceed()
     if (m_fVoiceWait && !m_E.IsVoiceDone(m_nVoiceSlot, m_nVoiceEvent, m_nVoiceWaitVariant))
         m_E.StopVoice(m_nVoiceSlot, m_nVoiceEvent, m_nVoiceWaitVariant);
     m_fVoiceWait = 0;
-    if (m_fAnnounceWait && !Host().IsAnnounceDone())
-        Host().StopAnnounce();
+    if (m_fAnnounceWait && !Host().Sound().IsAnnounceDone())
+        Host().Sound().StopAnnounce();
     m_fAnnounceWait = 0;
     m_fSkipped = 1;
 }
@@ -301,13 +301,13 @@ void CPlayStepMachine::StampFlash()
 
 bool CPlayStepMachine::FlashIfIconic()
 {
-    if (!Host().IsMainWindowMinimised())
+    if (!Host().App().IsMainWindowMinimised())
         return false;
     const uint32_t now = platform::TimeGetTime();
     if (now - m_dwFlash > kFlashMs)
     {
         m_fFlashPhase ^= 1;
-        Host().FlashMainWindow(m_fFlashPhase != 0);
+        Host().App().FlashMainWindow(m_fFlashPhase != 0);
         m_dwFlash = now;
     }
     return true;

@@ -4,7 +4,7 @@
 
 class CGameEngine;
 class CTakuGame;
-class IEngineHost;
+class CEngineHost;
 struct DiceRecord;
 
 // Play steps: what the screen presents for a sequence event, and the waits
@@ -175,7 +175,7 @@ public:
     bool IsGuideShown() const { return m_fGuideShown != 0; }
 
 private:
-    IEngineHost& Host();
+    const CEngineHost& Host() const;
     CTakuGame& Table();
     // The shown riichi state and points of a seat.
     int ShownReachState(int seat) const;

@@ -185,7 +185,7 @@ int CPlayStepMachine::OverlayDora(uint32_t& layerFlags)
     m_E.SetMarker(marker, 2);
     layerFlags |= kLayerWall;
     if (m_E.GetGameType() == kGameLevel1)
-        Host().UpdateTileName();
+        Host().Screen().UpdateTileName();
     EndOverlay();
     StartSpeedWait();
     return 1;
@@ -203,9 +203,9 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
     {
     case 0:
     {
-        Host().EndSerifu();
-        Host().HideAllBalloons();
-        Host().SetFaceAnimationMode(1);
+        Host().Faces().EndSerifu();
+        Host().Faces().HideAllBalloons();
+        Host().Faces().SetFaceAnimationMode(1);
         int event = 0;
         if (kind == 0)
         {
@@ -237,26 +237,26 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
     case 1:
     {
         if (WasWaitSkipped())
-            Host().StopFaceAnimation(pos);
-        if (Host().IsFaceAnimating(pos))
+            Host().Faces().StopFaceAnimation(pos);
+        if (Host().Faces().IsFaceAnimating(pos))
             return 1;
         // Speech-line events 0-6 and their faces: chi 2, pon 3, kan 4,
         // riichi 6, open riichi 7.
         static constexpr int kExpression[7] = {2, 3, 4, 0, 0, 6, 7};
-        Host().StartFaceAnimation(pos, kExpression[m_nOverlayEvent], -1);
+        Host().Faces().StartFaceAnimation(pos, kExpression[m_nOverlayEvent], -1);
         if (kind == 0)
         {
-            Host().ShowFacePanel(kNoPosition, 0);
+            Host().Faces().ShowFacePanel(kNoPosition, 0);
         }
         else
         {
-            Host().ShowFacePanel(pos, 0);
-            Host().BringPanelToTop(1 + pos);
+            Host().Faces().ShowFacePanel(pos, 0);
+            Host().Screen().BringPanelToTop(1 + pos);
         }
         const int slot = m_E.GetSeatPlayer(seat);
         std::string line;
         m_E.PickSerifu(line, slot, m_nOverlayEvent, CGameEngine::PointsRankOfPoints(ShownPoints(seat)));
-        Host().ShowBalloon(pos, line, 0);
+        Host().Faces().ShowBalloon(pos, line, 0);
         m_nOverlayVariant = m_E.PlayVoice(slot, m_nOverlayEvent, -1);
         if (m_nOverlayVariant >= 0)
             StartVoiceWait(slot, m_nOverlayEvent, m_nOverlayVariant);
@@ -278,19 +278,19 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
         return 1;
     case 3:
         if (WasWaitSkipped())
-            Host().StopFaceAnimation(pos);
-        if (Host().IsFaceAnimating(pos))
+            Host().Faces().StopFaceAnimation(pos);
+        if (Host().Faces().IsFaceAnimating(pos))
             return 1;
         if (kind != 0)
-            Host().StartFaceAnimation(pos, kFaceNormal, -1);
+            Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
         m_nOverlaySub = 4;
         return 1;
     default:
         if (kind != 0)
         {
-            Host().HideFacePanel(pos);
-            Host().SetFaceAnimationMode(0);
-            Host().SetChatterTimer(true);
+            Host().Faces().HideFacePanel(pos);
+            Host().Faces().SetFaceAnimationMode(0);
+            Host().Faces().SetChatterTimer(true);
         }
         panelsDirty = 1;
         EndOverlay();
@@ -319,8 +319,8 @@ int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
                 m_nOverlayTile = shown.CodeAt(shown.order[static_cast<std::size_t>(place)]);
         }
         layerFlags |= kLayerHand << seat;
-        Host().RefreshCursor();
-        Host().UpdateActionBar();
+        Host().Screen().RefreshCursor();
+        Host().Screen().UpdateActionBar();
         m_nOverlaySub = 1;
         return 1;
     case 1:
@@ -346,9 +346,9 @@ int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
             }
         }
         layerFlags |= kLayerHand << seat;
-        Host().RefreshCursor();
+        Host().Screen().RefreshCursor();
         EndOverlay();
-        Host().UpdateActionBar();
+        Host().Screen().UpdateActionBar();
         return 1;
     }
     }
@@ -361,7 +361,7 @@ int CPlayStepMachine::OverlayTutorial(uint32_t& layerFlags)
     switch (m_nOverlaySub)
     {
     case 0:
-        if (!Host().ShowTutorial(m_nOverlayParam1))
+        if (!Host().Screen().ShowTutorial(m_nOverlayParam1))
         {
             EndOverlay();
             return 1;
@@ -370,12 +370,12 @@ int CPlayStepMachine::OverlayTutorial(uint32_t& layerFlags)
         return 1;
     case 1:
         // Input routing closes the page (its button or Enter).
-        if (Host().IsTutorialOpen())
+        if (Host().Screen().IsTutorialOpen())
             return 0;
         m_nOverlaySub = 2;
         return 1;
     default:
-        Host().HideTutorial();
+        Host().Screen().HideTutorial();
         layerFlags |= 0xFFFFFFFFu;
         EndOverlay();
         return 1;

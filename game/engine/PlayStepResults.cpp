@@ -147,9 +147,9 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
     switch (m_nSub)
     {
     case 0:
-        Host().EndSerifu();
-        Host().HideAllBalloons();
-        Host().SetFaceAnimationMode(1);
+        Host().Faces().EndSerifu();
+        Host().Faces().HideAllBalloons();
+        Host().Faces().SetFaceAnimationMode(1);
         m_fRiichiWinnerDone = 0;
         m_nCounter = 0;
         m_nSub = IsSilent() ? 16 : 1;
@@ -177,13 +177,13 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         const int pos = m_E.SeatToPos(winner);
         const int slot = m_E.GetSeatPlayer(winner);
         const int level = CGameEngine::PointsClass(row.paymentSum);
-        Host().ShowFacePanel(pos, 0);
-        Host().BringPanelToTop(1 + pos);
-        Host().StartFaceAnimation(pos, ron ? kFaceRon : kFaceTsumo, level);
+        Host().Faces().ShowFacePanel(pos, 0);
+        Host().Screen().BringPanelToTop(1 + pos);
+        Host().Faces().StartFaceAnimation(pos, ron ? kFaceRon : kFaceTsumo, level);
         const int event = ron ? kSerifuRon : kSerifuTsumo;
         std::string line;
         m_E.PickSerifu(line, slot, event, level);
-        Host().ShowBalloon(pos, line, 0);
+        Host().Faces().ShowBalloon(pos, line, 0);
         m_nVoiceVariant = m_E.PlayVoice(slot, event, -1);
         if (m_nVoiceVariant >= 0)
             StartVoiceWait(slot, event, m_nVoiceVariant);
@@ -198,7 +198,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
             m_E.SetWallMark(1);
             layerFlags |= kLayerWall;
             if (m_E.GetGameType() == kGameLevel1)
-                Host().UpdateTileName();
+                Host().Screen().UpdateTileName();
         }
         if (m_nCounter == 0)
         {
@@ -211,7 +211,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
                 else
                     show = anyLiable() ? isLiable(seat) : !win.IsWinner(seat);
                 if (show && !win.IsWinner(seat))
-                    Host().ShowFacePanel(m_E.SeatToPos(seat), 0);
+                    Host().Faces().ShowFacePanel(m_E.SeatToPos(seat), 0);
             }
         }
         panelsDirty = 1;
@@ -254,7 +254,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
                 loses = anyLiable() ? isLiable(seat) : true;
             if (!loses)
                 continue;
-            Host().StartFaceAnimation(m_E.SeatToPos(seat), kFaceLoser, level);
+            Host().Faces().StartFaceAnimation(m_E.SeatToPos(seat), kFaceLoser, level);
             if (ron && seat == win.payer)
                 speaker = seat;
             else if (!ron && anyLiable() && speaker < 0)
@@ -265,7 +265,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
             const int slot = m_E.GetSeatPlayer(speaker);
             std::string line;
             m_E.PickSerifu(line, slot, kSerifuLoser, level);
-            Host().ShowBalloon(m_E.SeatToPos(speaker), line, 0);
+            Host().Faces().ShowBalloon(m_E.SeatToPos(speaker), line, 0);
             const int variant = m_E.PlayVoice(slot, kSerifuLoser, -1);
             if (variant >= 0)
                 StartVoiceWait(slot, kSerifuLoser, variant);
@@ -278,8 +278,8 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
     }
     case 6:
         if (WasWaitSkipped())
-            Host().StopFaceAnimation(kNoPosition);
-        if (Host().IsFaceAnimating(kNoPosition))
+            Host().Faces().StopFaceAnimation(kNoPosition);
+        if (Host().Faces().IsFaceAnimating(kNoPosition))
             return 1;
         m_nSub = 7;
         if (m_E.GetGameType() == kGameLevel1 && ron && user >= 0 && !win.IsWinner(user) &&
@@ -326,7 +326,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         m_nSub = 11;
         return 1;
     case 11:
-        Host().HideAllBalloons();
+        Host().Faces().HideAllBalloons();
         StampFlash();
         panelsDirty = 1;
         m_nSub = 12;
@@ -355,7 +355,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
                 data.autoCloseMs = 0;
             else
                 data.autoCloseMs = m_E.IsNetSpectator() ? 5000 : 15000;
-            Host().RunWinResultDialog(data);
+            Host().Dialogs().RunWinResultDialog(data);
         }
         m_nSub = 13;
         return 1;
@@ -365,7 +365,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         return 1;
     case 14:
         for (int seat = 0; seat < 4; ++seat)
-            Host().ShowSeatPopup(m_E.SeatToPos(seat), kPopupWinPayment, 0);
+            Host().Faces().ShowSeatPopup(m_E.SeatToPos(seat), kPopupWinPayment, 0);
         panelsDirty = 1;
         m_nSub = 15;
         if (AllComputer() || m_E.IsAutoPlay() || (InNetworkGame() && m_E.IsNetSpectator()))
@@ -377,8 +377,8 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         return IsWaiting() ? 0 : 1;
     case 15:
         for (int pos = 0; pos < 4; ++pos)
-            Host().HideSeatPopup(pos);
-        Host().SetFaceAnimationMode(0);
+            Host().Faces().HideSeatPopup(pos);
+        Host().Faces().SetFaceAnimationMode(0);
         panelsDirty = 1;
         m_nSub = 16;
         return 1;
@@ -387,7 +387,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         const int pick = ron ? m_E.Random() % (winners > 0 ? winners : 1) : 0;
         const int winner = win.row[static_cast<std::size_t>(pick)].winner & 3;
         if (!IsSilent())
-            Host().ShowClosingLine(m_E.SeatToPos(winner), ron ? kClosingRon : kClosingTsumo);
+            Host().Faces().ShowClosingLine(m_E.SeatToPos(winner), ron ? kClosingRon : kClosingTsumo);
         FinishStep(true);
         return 1;
     }
@@ -404,20 +404,20 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
     switch (m_nSub)
     {
     case 0:
-        Host().EndSerifu();
-        Host().HideAllBalloons();
+        Host().Faces().EndSerifu();
+        Host().Faces().HideAllBalloons();
         m_nSub = 1;
         Tutorial(25);
         return 1;
     case 1:
         if (IsSilent())
             break;
-        Host().ShowSeatPopup(0, kPopupDrawOpen, 0);
+        Host().Faces().ShowSeatPopup(0, kPopupDrawOpen, 0);
         m_nSub = 2;
         StartWait(2000);
         return m_fWait ? 0 : 1;
     case 2:
-        Host().HideSeatPopup(0);
+        Host().Faces().HideSeatPopup(0);
         m_nSub = 3;
         if (!WasWaitSkipped())
             StartWait(500);
@@ -429,7 +429,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
         const int seat = (draw.dealer + m_nCounter) & 3;
         const int pos = m_E.SeatToPos(seat);
         const bool tenpai = draw.tenpai[static_cast<std::size_t>(seat)];
-        Host().ShowSeatPopup(pos, kPopupTenpai, tenpai ? 1 : 0);
+        Host().Faces().ShowSeatPopup(pos, kPopupTenpai, tenpai ? 1 : 0);
         m_E.SetHandOpenMode(pos, tenpai ? kHandOpen : kHandLaid);
         layerFlags |= kLayerHand << seat;
         m_E.PlaySoundEffect(kSeShowHand, seat);
@@ -450,7 +450,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
     }
     case 4:
         for (int pos = 0; pos < 4; ++pos)
-            Host().HideSeatPopup(pos);
+            Host().Faces().HideSeatPopup(pos);
         m_nSub = 5;
         StartWait(500);
         return m_fWait ? 0 : 1;
@@ -462,7 +462,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
             const auto s = static_cast<std::size_t>(seat);
             if (draw.total[s] != 0 || draw.nagashi[s] != 0)
             {
-                Host().ShowSeatPopup(m_E.SeatToPos(seat), kPopupDrawPayment, 0);
+                Host().Faces().ShowSeatPopup(m_E.SeatToPos(seat), kPopupDrawPayment, 0);
                 any = true;
             }
         }
@@ -479,7 +479,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
     }
     case 6:
         for (int pos = 0; pos < 4; ++pos)
-            Host().HideSeatPopup(pos);
+            Host().Faces().HideSeatPopup(pos);
         m_nSub = 7;
         StartWait(500);
         return m_fWait ? 0 : 1;
@@ -504,8 +504,8 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
     case 0:
         if (IsSilent())
             break;
-        Host().EndSerifu();
-        Host().HideAllBalloons();
+        Host().Faces().EndSerifu();
+        Host().Faces().HideAllBalloons();
         m_nCounter = 0;
         if (abort.kind == kAbortTripleRon)
         {
@@ -527,14 +527,14 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         const int pos = m_E.SeatToPos(seat);
         const int slot = m_E.GetSeatPlayer(seat);
         const int level = CGameEngine::PointsRankOfPoints(ShownPoints(seat));
-        Host().ShowFacePanel(pos, 0);
-        Host().BringPanelToTop(1 + pos);
-        Host().StartFaceAnimation(pos, kFaceRon, level);
+        Host().Faces().ShowFacePanel(pos, 0);
+        Host().Screen().BringPanelToTop(1 + pos);
+        Host().Faces().StartFaceAnimation(pos, kFaceRon, level);
         std::string line;
         m_E.PickSerifu(line, slot, kSerifuRon, level);
-        Host().ShowBalloon(pos, line, 0);
+        Host().Faces().ShowBalloon(pos, line, 0);
         if (m_nCounter == 0)
-            Host().ShowFacePanel(m_E.SeatToPos(abort.discarder & 3), 0);
+            Host().Faces().ShowFacePanel(m_E.SeatToPos(abort.discarder & 3), 0);
         m_nSub = 2;
         StartWait(500);
         return m_fWait ? 0 : 1;
@@ -562,16 +562,16 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         {
             if (m_nVoiceVariant >= 0)
                 m_E.StopVoice(m_E.GetSeatPlayer(seat), kSerifuRon, m_nVoiceVariant);
-            Host().StopFaceAnimation(pos);
+            Host().Faces().StopFaceAnimation(pos);
         }
-        if (Host().IsFaceAnimating(pos))
+        if (Host().Faces().IsFaceAnimating(pos))
             return 1;
-        Host().StartFaceAnimation(pos, kFaceNormal, -1);
+        Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
         m_nSub = ++m_nCounter < 3 ? 1 : 5;
         return 1;
     }
     case 5:
-        Host().HideAllBalloons();
+        Host().Faces().HideAllBalloons();
         StampFlash();
         m_nSub = 6;
         return 1;
@@ -592,7 +592,7 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
             autoClose = 0;
         else if (m_E.IsNetSpectator())
             autoClose = 5000;
-        Host().RunAbortDialog(abort.kind, autoClose);
+        Host().Dialogs().RunAbortDialog(abort.kind, autoClose);
         break;
     }
     default:
@@ -613,15 +613,15 @@ int CPlayStepMachine::StepHanchanResult()
         Tutorial(28);
         return 1;
     case 1:
-        Host().SetFaceAnimationMode(1);
+        Host().Faces().SetFaceAnimationMode(1);
         for (int pos = 0; pos < 4; ++pos)
-            Host().StopFaceAnimation(pos);
+            Host().Faces().StopFaceAnimation(pos);
         m_E.PlayBgm(kBgmFinal);
         m_nSub = 2;
         Tutorial(29);
         return 1;
     case 2:
-        if (Host().IsFaceAnimating(kNoPosition))
+        if (Host().Faces().IsFaceAnimating(kNoPosition))
             return 1;
         StampFlash();
         m_nSub = 3;
@@ -644,20 +644,20 @@ int CPlayStepMachine::StepHanchanResult()
             autoClose = 30000;
             autoMark = true;
         }
-        if (!Host().OpenGameResult(m_E.GetMatchResult().Pack(), AllComputer(), autoClose, autoMark))
+        if (!Host().Dialogs().OpenGameResult(m_E.GetMatchResult().Pack(), AllComputer(), autoClose, autoMark))
         {
-            Host().ShowMessage(kStrNoMemory, kNoMemoryText, EngineMessageIcon::Warning);
+            Host().App().ShowMessage(kStrNoMemory, kNoMemoryText, EngineMessageIcon::Warning);
             m_E.m_nEndChoice = 0;
             break;
         }
         m_fResultDialog = 1;
-        Host().EnableMainWindow(false);
+        Host().App().EnableMainWindow(false);
         m_nSub = 4;
         return 1;
     }
     default:
     {
-        const int state = Host().StepGameResult();
+        const int state = Host().Dialogs().StepGameResult();
         if (state == 1)
             return 0;
         if (state == 3)
@@ -667,11 +667,11 @@ int CPlayStepMachine::StepHanchanResult()
         else
         {
             m_E.m_nEndChoice = 0;
-            if (m_E.GetGameType() == kGameLevel3 && !Host().AskLeaveParlour())
+            if (m_E.GetGameType() == kGameLevel3 && !Host().Dialogs().AskLeaveParlour())
                 m_E.m_nEndChoice = 1;
         }
-        Host().EnableMainWindow(true);
-        Host().CloseGameResult();
+        Host().App().EnableMainWindow(true);
+        Host().Dialogs().CloseGameResult();
         m_fResultDialog = 0;
         break;
     }

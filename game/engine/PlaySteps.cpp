@@ -207,7 +207,7 @@ int CPlayStepMachine::StepTenbou(int& panelsDirty, int ms, bool drawSticks)
 
 int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
 {
-    const EngineSoundSwitches sound = Host().GetSoundSwitches();
+    const EngineSoundSwitches sound = Host().Sound().GetSoundSwitches();
     switch (m_nSub)
     {
     case 0:
@@ -216,12 +216,12 @@ int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
         m_nSub = 1;
         return 1;
     case 1:
-        Host().LoadEffects(false);
+        Host().Sound().LoadEffects(false);
         m_nSub = 2;
         return 1;
     case 2:
         // The faces of the four positions.
-        Host().RebuildFacePanels();
+        Host().Faces().RebuildFacePanels();
         m_nCounter = 0;
         m_nSub = 3;
         return 1;
@@ -233,7 +233,7 @@ int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
             return 1;
         }
         if (sound.disc)
-            Host().LoadEffects(true);
+            Host().Sound().LoadEffects(true);
         m_nCounter = 0;
         m_nSub = 4;
         return 1;
@@ -248,25 +248,25 @@ int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
     default:
         break;
     }
-    Host().UpdateActionBar();
+    Host().Screen().UpdateActionBar();
     if (!m_E.IsDemo())
-        Host().ShowPanel(kPanelActionBar);
+        Host().Screen().ShowPanel(kPanelActionBar);
     for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
-        Host().StartFaceAnimation(pos, kFaceOpening, -1);
-    Host().ShowNamePlate(kNoPosition, 1);
-    Host().SetDisplayMark(EngineMark::NamePlates, 1);
-    Host().ShowPanel(kPanelBottomBar);
-    Host().ShowPanel(kPanelMenuButton);
+        Host().Faces().StartFaceAnimation(pos, kFaceOpening, -1);
+    Host().Faces().ShowNamePlate(kNoPosition, 1);
+    Host().Screen().SetDisplayMark(EngineMark::NamePlates, 1);
+    Host().Screen().ShowPanel(kPanelBottomBar);
+    Host().Screen().ShowPanel(kPanelMenuButton);
     if (m_E.IsDemo())
     {
-        Host().ShowPanel(kPanelDemo);
-        Host().BringPanelToTop(kPanelDemo);
+        Host().Screen().ShowPanel(kPanelDemo);
+        Host().Screen().BringPanelToTop(kPanelDemo);
         m_E.GetSequence().StampDemoBlink();
     }
     const int user = m_E.GetPlayerAtPos(0);
     if (m_E.HasAssistant(user))
-        Host().LoadAssistantFace(user);
-    Host().SetDisplayMark(EngineMark::ScoreStatMode, m_E.GetSysGame().ScoreStatShow);
+        Host().Faces().LoadAssistantFace(user);
+    Host().Screen().SetDisplayMark(EngineMark::ScoreStatMode, m_E.GetSysGame().ScoreStatShow);
     layerFlags |= kLayerAll;
     panelsDirty = 1;
     m_E.m_fDisplayReady = 1;
@@ -285,7 +285,7 @@ int CPlayStepMachine::StepFaceData()
             ++m_nCounter;
             continue;
         }
-        if (Host().NetSendFaceChunk(m_nCounter))
+        if (Host().Net().NetSendFaceChunk(m_nCounter))
             ++m_nCounter;
         return 1;
     }
@@ -299,7 +299,7 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
     switch (m_nSub)
     {
     case 0:
-        Host().RefreshCursor();
+        Host().Screen().RefreshCursor();
         m_E.StopBgm();
         m_E.PlayBgm(m_E.IsDemo() ? kBgmDemo : kBgmHand);
         if (!m_E.IsDemo() && !spectator)
@@ -313,15 +313,15 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
         if (m_E.IsDemo() || m_E.GetResumeFlag() || spectator || IsSilent())
             break;
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
-            Host().StartFaceAnimation(pos, kFaceNormal, -1);
+            Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
         m_nCounter = 0;
         m_nSub = 2;
         return 1;
     case 2:
     {
         const int pos = m_E.PlayerToPos(m_nCounter);
-        Host().ShowFacePanel(pos, 0);
-        Host().ShowNamePlate(pos, 0);
+        Host().Faces().ShowFacePanel(pos, 0);
+        Host().Faces().ShowNamePlate(pos, 0);
         panelsDirty = 1;
         if (!WasWaitSkipped())
             StartWait(500);
@@ -332,10 +332,10 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
     {
         const int slot = m_nCounter;
         const int pos = m_E.PlayerToPos(slot);
-        Host().StartFaceAnimation(pos, kFaceGreet, -1);
+        Host().Faces().StartFaceAnimation(pos, kFaceGreet, -1);
         std::string line;
         m_E.PickSerifu(line, slot, kSerifuGreeting, -1);
-        Host().ShowBalloon(pos, line, 0);
+        Host().Faces().ShowBalloon(pos, line, 0);
         const int variant = m_E.PlayVoice(slot, kSerifuGreeting, -1);
         if (variant >= 0)
             StartVoiceWait(slot, kSerifuGreeting, variant);
@@ -349,11 +349,11 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
     {
         const int pos = m_E.PlayerToPos(m_nCounter);
         if (WasWaitSkipped())
-            Host().StopFaceAnimation(pos);
-        if (Host().IsFaceAnimating(pos))
+            Host().Faces().StopFaceAnimation(pos);
+        if (Host().Faces().IsFaceAnimating(pos))
             return 1;
-        Host().StartFaceAnimation(pos, kFaceNormal, -1);
-        Host().ClearTalking(pos);
+        Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
+        Host().Screen().ClearTalking(pos);
         if (++m_nCounter < CGameEngine::kSlots)
         {
             m_nSub = 2;
@@ -501,21 +501,21 @@ int CPlayStepMachine::StepKyokuStart(int& panelsDirty, uint32_t& layerFlags)
     case 0:
         m_E.ChooseTileDesign();
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
-            Host().StartFaceAnimation(pos, kFaceNormal, -1);
-        Host().ShowNamePlate(kNoPosition, 0);
-        Host().ShowFacePanel(kNoPosition, 0);
-        Host().HideSeatPanels();
-        Host().DrawSeatMap();
-        Host().UpdateAssistant(1);
+            Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
+        Host().Faces().ShowNamePlate(kNoPosition, 0);
+        Host().Faces().ShowFacePanel(kNoPosition, 0);
+        Host().Faces().HideSeatPanels();
+        Host().Screen().DrawSeatMap();
+        Host().Faces().UpdateAssistant(1);
         for (int panel = kPanelBalloonFirst; panel <= kPanelDemoLast; ++panel)
-            Host().HidePanel(panel);
+            Host().Screen().HidePanel(panel);
         if (m_E.IsReplaying())
-            Host().SetRepeatPanel(true, 0, 0, 0);
+            Host().Faces().SetRepeatPanel(true, 0, 0, 0);
         layerFlags |= kLayerAll;
         panelsDirty = 1;
         if (m_E.GetBgmTrack() != kBgmHand || !m_E.UpdateBgm())
             m_E.PlayBgm(kBgmHand);
-        Host().SetChatterTimer(true);
+        Host().Faces().SetChatterTimer(true);
         m_nSub = 1;
         return 1;
     case 1:
@@ -607,20 +607,20 @@ int CPlayStepMachine::StepAdviceFirst()
     case 0:
     {
         const int user = m_E.GetPlayerAtPos(0);
-        if (!m_E.HasAssistant(user) || m_E.IsAutoPlay() || IsSilent() || !Host().ShowAssistantTutorial())
+        if (!m_E.HasAssistant(user) || m_E.IsAutoPlay() || IsSilent() || !Host().Screen().ShowAssistantTutorial())
             break;
         m_nSub = 1;
         return 1;
     }
     case 1:
         // Input routing moves on when the panel's button or Enter closes it.
-        if (Host().IsAssistantTutorialOpen())
+        if (Host().Screen().IsAssistantTutorialOpen())
             return 0;
         m_nSub = 2;
         return 1;
     default:
-        Host().HideAssistantTutorial();
-        Host().UpdateAssistant(5);
+        Host().Screen().HideAssistantTutorial();
+        Host().Faces().UpdateAssistant(5);
         break;
     }
     FinishStep(false);
@@ -635,7 +635,7 @@ int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
     case 0:
         if (type == kGameLevel1)
         {
-            Host().UpdateTileName();
+            Host().Screen().UpdateTileName();
             m_nSub = 1;
             if (m_E.GetShownCopy().wall.remaining == kLiveBeforeFirstDraw)
                 Tutorial(9);
@@ -643,7 +643,7 @@ int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
         }
         if (type == kGameResearch && !IsSilent())
         {
-            Host().DrawRoundStatus(m_nParam1, 0);
+            Host().Screen().DrawRoundStatus(m_nParam1, 0);
             m_nSlide = 0;
             m_nSlideDir = (ShownWallParity() & 1) ? -4 : 0;
             m_nSub = 2;
@@ -662,9 +662,9 @@ int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
                 m_nSlide = 0;
                 m_nSlideDir = 0;
             }
-            if (Host().IsPanelVisible(13))
+            if (Host().Screen().IsPanelVisible(13))
             {
-                Host().DrawRoundStatus(m_nParam1, m_nSlide);
+                Host().Screen().DrawRoundStatus(m_nParam1, m_nSlide);
                 panelsDirty = 1;
             }
             return 1;
@@ -691,13 +691,13 @@ int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
         m_fSkip = 0;
         m_nCounter = 0;
         if (m_E.GetEventOption(kSwitchDiscard) && !IsSilent() && pos != kNoPosition)
-            m_nCounter = Host().GetNewDiscardPlace(pos);
+            m_nCounter = Host().Screen().GetNewDiscardPlace(pos);
         m_nSub = 1;
         if (m_nCounter > 0)
         {
             // The discard shows at the end of its row first, then slides
             // to its place one place at a time.
-            Host().SetDiscardGap(pos, m_nCounter);
+            Host().Screen().SetDiscardGap(pos, m_nCounter);
             StartWait(kSlideStepMs);
             return m_fWait ? 0 : 1;
         }
@@ -706,7 +706,7 @@ int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
         if (m_nCounter > 0)
         {
             m_nCounter = m_fSkip ? 0 : m_nCounter - 1;
-            Host().SetDiscardGap(pos, m_nCounter);
+            Host().Screen().SetDiscardGap(pos, m_nCounter);
             layerFlags |= river;
             if (m_nCounter > 0)
             {
@@ -780,16 +780,16 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
             Tutorial(17);
             return 1;
         }
-        Host().StartReachCutIn(pos);
+        Host().Faces().StartReachCutIn(pos);
         m_fSkip = 0;
         m_nSub = 1;
         return 1;
     case 1:
         if (m_fSkip)
-            Host().EndReachCutIn();
-        else if (Host().StepReachCutIn())
+            Host().Faces().EndReachCutIn();
+        else if (Host().Faces().StepReachCutIn())
             panelsDirty = 1;
-        if (Host().IsReachCutInRunning())
+        if (Host().Faces().IsReachCutInRunning())
             return 1;
         m_E.PublishTableState(reachLayer);
         layerFlags |= reachLayer;
@@ -803,7 +803,7 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
             m_nSub = 6;
             return 1;
         }
-        Host().StartFaceAnimation(pos, kFaceNormal, -1);
+        Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
         // The seat that reacts: the one with the fewest points among those
         // not in riichi, going round from the east seat.
         const CTakuGame& table = Table();
@@ -830,10 +830,10 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
         m_nCounter = reacting;
         const int rpos = m_E.SeatToPos(reacting);
         const int slot = m_E.GetSeatPlayer(reacting);
-        Host().StartFaceAnimation(rpos, kFaceReact, -1);
+        Host().Faces().StartFaceAnimation(rpos, kFaceReact, -1);
         std::string line;
         m_E.PickSerifu(line, slot, kSerifuReact, CGameEngine::PointsRankOfPoints(ShownPoints(reacting)));
-        Host().ShowBalloon(rpos, line, 0);
+        Host().Faces().ShowBalloon(rpos, line, 0);
         const int variant = m_E.PlayVoice(slot, kSerifuReact, -1);
         if (variant >= 0)
             StartVoiceWait(slot, kSerifuReact, variant);
@@ -847,17 +847,17 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
     {
         const int rpos = m_E.SeatToPos(m_nCounter);
         if (WasWaitSkipped())
-            Host().StopFaceAnimation(rpos);
-        if (Host().IsFaceAnimating(rpos))
+            Host().Faces().StopFaceAnimation(rpos);
+        if (Host().Faces().IsFaceAnimating(rpos))
             return 1;
-        Host().StartFaceAnimation(rpos, kFaceNormal, -1);
+        Host().Faces().StartFaceAnimation(rpos, kFaceNormal, -1);
         m_nSub = 5;
         return 1;
     }
     case 5:
-        Host().HideFacePanel(kNoPosition);
-        Host().SetFaceAnimationMode(0);
-        Host().SetChatterTimer(true);
+        Host().Faces().HideFacePanel(kNoPosition);
+        Host().Faces().SetFaceAnimationMode(0);
+        Host().Faces().SetChatterTimer(true);
         panelsDirty = 1;
         m_nSub = 6;
         return 1;
@@ -893,7 +893,7 @@ int CPlayStepMachine::StepTutorNaki()
         return 1;
     }
     if (m_E.GetGameType() == kGameLevel1)
-        Host().UpdateTileName();
+        Host().Screen().UpdateTileName();
     FinishStep(false);
     return 1;
 }
@@ -913,7 +913,7 @@ int CPlayStepMachine::StepKyokuEnd()
         StampFlash();
         if (m_E.GetSysGame().ScoreStatShow)
         {
-            Host().ShowScoreGraphWindow();
+            Host().Faces().ShowScoreGraphWindow();
             return 1;
         }
         if (IsSilent() || m_E.GetSysGame().ShowGamePass == 0)
@@ -936,7 +936,7 @@ int CPlayStepMachine::StepKyokuEnd()
                 autoClose = 5000;
             else if (InNetworkGame())
                 autoClose = m_E.IsNetSpectator() ? 5000 : 7000;
-            Host().RunScoreGraphDialog(autoClose);
+            Host().Dialogs().RunScoreGraphDialog(autoClose);
         }
         m_nSub = 2;
         return 1;
@@ -973,7 +973,7 @@ int CPlayStepMachine::StepRepeat()
     case 1:
         if (FlashIfIconic())
             return 0;
-        Host().SetRepeatPanel(true, 1, 0, 0);
+        Host().Faces().SetRepeatPanel(true, 1, 0, 0);
         m_nSub = 2;
         return 1;
     case 2:
@@ -984,7 +984,7 @@ int CPlayStepMachine::StepRepeat()
         break;
     default:
         m_E.GetSequence().SetRepeatChoice(2);
-        Host().SetRepeatPanel(false, 1, 0, 0);
+        Host().Faces().SetRepeatPanel(false, 1, 0, 0);
         break;
     }
     FinishStep(false);
@@ -1000,7 +1000,7 @@ int CPlayStepMachine::StepVsRecord()
     }
     if (FlashIfIconic())
         return 0;
-    const bool save = Host().AskSaveVsRecord();
+    const bool save = Host().Dialogs().AskSaveVsRecord();
     m_E.DecideVsRecord(save ? 1 : 2);
     FinishStep(false);
     return 1;

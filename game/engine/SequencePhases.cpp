@@ -26,7 +26,7 @@ bool CGameSequence::Send(int code, int slot, int param)
 {
     if (!IsHost())
         return true;
-    return Host().NetSend(code, slot, param);
+    return Host().Net().NetSend(code, slot, param);
 }
 
 void CGameSequence::StampReplyWait() { m_dwReplyWaitStart = platform::TimeGetTime(); }
@@ -48,7 +48,7 @@ void CGameSequence::ReplyWait(int next)
         m_E.SetSeqPhase(next);
         return;
     }
-    Host().NetMarkRepliesPending(-1);
+    Host().Net().NetMarkRepliesPending(-1);
     m_nAfterReplies = next;
     StampReplyWait();
     m_E.SetSeqPhase(kPhaseReplies);
@@ -58,9 +58,9 @@ int CGameSequence::PhaseReplies()
 {
     // A guest that never answers must not stop the game: after the decision
     // limits the host goes on without it.
-    if (Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
+    if (Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
         return kSeqNothing;
-    Host().NetClearReplyMarks();
+    Host().Net().NetClearReplyMarks();
     m_E.SetSeqPhase(m_nAfterReplies);
     return kSeqNothing;
 }
@@ -125,16 +125,16 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
         if (IsNet())
         {
             m_fNetHost = IsHost() ? 1 : 0;
-            m_fNetSetupByHost = Host().NetIsSetupByHost() ? 1 : 0;
+            m_fNetSetupByHost = Host().Net().NetIsSetupByHost() ? 1 : 0;
             if (m_fNetSetupByHost)
             {
-                Host().NetSendHostStartRequest();
+                Host().Net().NetSendHostStartRequest();
             }
             else if (IsHost())
             {
                 // The rule must reach the guests: the phase is tried again
                 // until the send is accepted.
-                if (!Host().NetSend(nmsg::kRule, -1, 0))
+                if (!Host().Net().NetSend(nmsg::kRule, -1, 0))
                     return kSeqNothing;
                 m_nYakuSendIndex = 0;
             }
@@ -146,9 +146,9 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
         if (IsNet())
         {
             if (m_fNetHost != (IsHost() ? 1 : 0))
-                Host().ShowMessage(0, "メモリ破壊が起きました(IsNetMaster)", EngineMessageIcon::Error);
-            if (m_fNetSetupByHost != (Host().NetIsSetupByHost() ? 1 : 0))
-                Host().ShowMessage(0, "メモリ破壊が起きました(NET_IsSetupByHost)", EngineMessageIcon::Error);
+                Host().App().ShowMessage(0, "メモリ破壊が起きました(IsNetMaster)", EngineMessageIcon::Error);
+            if (m_fNetSetupByHost != (Host().Net().NetIsSetupByHost() ? 1 : 0))
+                Host().App().ShowMessage(0, "メモリ破壊が起きました(NET_IsSetupByHost)", EngineMessageIcon::Error);
         }
         if (IsHost())
         {
@@ -156,7 +156,7 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
             {
                 if (m_nYakuSendIndex < 255)
                 {
-                    const int sent = Host().NetSendYaku(m_nYakuSendIndex);
+                    const int sent = Host().Net().NetSendYaku(m_nYakuSendIndex);
                     if (sent <= 0)
                     {
                         m_fEndRequested = 1;
@@ -166,29 +166,29 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
                     return kSeqNothing;
                 }
             }
-            else if (!Host().NetCheckHostDataEnd())
+            else if (!Host().Net().NetCheckHostDataEnd())
             {
                 return kSeqNothing;
             }
             Send(nmsg::kInit);
-            Host().NetMarkRepliesPending(-1);
+            Host().Net().NetMarkRepliesPending(-1);
             StampReplyWait();
         }
         m_E.SetSeqPhase(4);
         return kSeqGameBegins;
     case 4:
-        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
+        if (IsNet() && Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
         m_E.SetSeqPhase(5);
         return kSeqNothing;
     case 5:
         if (IsHost())
         {
-            if (Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
+            if (Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
                 return kSeqNothing;
-            Host().NetClearReplyMarks();
+            Host().Net().NetClearReplyMarks();
             Send(nmsg::kHanchanStart);
-            Host().NetMarkRepliesPending(-1);
+            Host().Net().NetMarkRepliesPending(-1);
             StampReplyWait();
         }
         m_E.SetSeqPhase(6);
@@ -205,9 +205,9 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
     switch (phase)
     {
     case 6:
-        if (IsNet() && Host().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
+        if (IsNet() && Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
-        Host().NetClearReplyMarks();
+        Host().Net().NetClearReplyMarks();
         if (m_E.GetResumeFlag())
         {
             m_E.SetSeqPhase(14);
@@ -265,7 +265,7 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
     {
         int kind = 0;
         int value = 0;
-        if (Host().NetTakeReply(m_nWaitSlot, nmsg::kSekigimeSelect, kind, value) && m_E.IsWindTileFree(kind))
+        if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kSekigimeSelect, kind, value) && m_E.IsWindTileFree(kind))
         {
             m_E.SetSelectCursor(kind);
         }
@@ -385,10 +385,10 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
         if (dealer < 0)
             dealer = 0;
         CTakuGame& table = Table();
-        const EngineDebugState debug = Host().GetDebugState();
+        const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded && debug.dealerEdit)
         {
-            Host().DebugOyaEdit(table, dealer);
+            Host().Debug().DebugOyaEdit(table, dealer);
             dealer &= 3;
         }
         table.SetFirstDealer(dealer);
@@ -411,9 +411,9 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
         {
             m_E.DeleteResumeFile();
             if (m_E.IsReplaying())
-                Host().SetRepeatPanel(true, 0, 1, 0);
+                Host().Faces().SetRepeatPanel(true, 0, 1, 0);
             else
-                Host().SetRepeatPanel(false, 0, 0, 0);
+                Host().Faces().SetRepeatPanel(false, 0, 0, 0);
         }
         layerFlags |= kLayerWholeTable;
         m_nKeptNetCode = 0;
@@ -447,8 +447,8 @@ void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
                 m_E.RefreshPairAdvice(seat, viewer);
         }
     }
-    Host().ShowNamePlate(kNoPosition, 0);
-    Host().UpdateSeatPanels(kNoPosition, 0);
+    Host().Faces().ShowNamePlate(kNoPosition, 0);
+    Host().Faces().UpdateSeatPanels(kNoPosition, 0);
     layerFlags |= kLayerWholeTable;
 }
 
@@ -547,15 +547,15 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
     }
     case 25:
     {
-        const EngineDebugState debug = Host().GetDebugState();
+        const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded)
         {
             if (debug.dealEdit)
-                Host().DebugHaipaiEdit(table);
+                Host().Debug().DebugHaipaiEdit(table);
             if (debug.doraEdit)
-                Host().DebugDoraEdit(table);
+                Host().Debug().DebugDoraEdit(table);
             if (debug.stacking)
-                Host().DebugTsumikomi(table);
+                Host().Debug().DebugTsumikomi(table);
         }
         m_fHoldTableData = 1;
         Send(nmsg::kPrevHaipai);
@@ -675,7 +675,7 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
     {
         int kind = 0;
         int value = 0;
-        if (Host().NetTakeReply(m_nWaitSlot, nmsg::kSelCurAct, kind, value))
+        if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kSelCurAct, kind, value))
         {
             m_E.SetCurAction(kind, value);
         }
@@ -716,7 +716,7 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
         const int control = slot >= 0 ? m_E.GetControl(slot) : kControlComputer;
         if (control == kControlRemote && IsHost())
         {
-            if (!Host().NetSendAdvice(nmsg::kAfterSuteSortUdAssist, seat))
+            if (!Host().Net().NetSendAdvice(nmsg::kAfterSuteSortUdAssist, seat))
                 return kSeqNothing;
         }
         m_E.SetSeqPhase(36);
@@ -782,7 +782,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
             const int slot = m_E.GetSeatPlayer(seat);
             if (seat < seats && m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
                 m_E.GetControl(slot) == kControlRemote)
-                Host().NetSendAdvice(nmsg::kUpdateAdvice, seat);
+                Host().Net().NetSendAdvice(nmsg::kUpdateAdvice, seat);
         }
         else
         {
@@ -800,7 +800,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
                 m_E.GetControl(slot) == kControlRemote)
             {
                 Send(nmsg::kSelNakiAct, slot);
-                Host().NetMarkRepliesPending(slot);
+                Host().Net().NetMarkRepliesPending(slot);
             }
             ++m_nClaimIndex;
             if (m_nClaimIndex < 4)
@@ -903,7 +903,7 @@ int CGameSequence::PhaseResults(int& param, uint32_t&)
         return kSeqNothing;
     case 45:
     case 49:
-        if (IsHost() && !Host().NetIsYakuResultDone() && !ReplyTimedOut(PresentationLimit()))
+        if (IsHost() && !Host().Net().NetIsYakuResultDone() && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
         m_E.SetSeqPhase(phase + 1);
         return kSeqNothing;
@@ -996,9 +996,9 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
             return kSeqVsRecord;
         }
         m_nWaitSlot = m_nMemberIndex;
-        Host().NetClearReplyMarks();
+        Host().Net().NetClearReplyMarks();
         Send(nmsg::kCheckSavePersonalResult, m_nWaitSlot);
-        Host().NetMarkRepliesPending(m_nWaitSlot);
+        Host().Net().NetMarkRepliesPending(m_nWaitSlot);
         StampReplyWait();
         m_E.SetSeqPhase(61);
         return kSeqNothing;
@@ -1006,7 +1006,7 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
     {
         int kind = 0;
         int value = 0;
-        if (Host().NetTakeReply(m_nWaitSlot, nmsg::kCheckSavePersonalResult, kind, value))
+        if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kCheckSavePersonalResult, kind, value))
             m_E.SetCurAction(kind, 0);
         else if (ReplyTimedOut(PresentationLimit()))
             m_E.SetCurAction(kRecordPass, 0);
@@ -1021,7 +1021,7 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
         if (answer == kRecordSave)
         {
             if (!SaveVsHumanRecord())
-                Host().ShowMessage(4778, "対人対戦記録を保存できませんでした。", EngineMessageIcon::Error);
+                Host().App().ShowMessage(4778, "対人対戦記録を保存できませんでした。", EngineMessageIcon::Error);
             m_E.SetSeqPhase(63);
         }
         else if (answer == kRecordSkip)
@@ -1050,7 +1050,7 @@ int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
     // A guest's table is the host's: the network unit applies each message
     // to the display copy and hands over the event it carries.
     param = 0;
-    return Host().NetPollGuest(m_E, param, layerFlags);
+    return Host().Net().NetPollGuest(m_E, param, layerFlags);
 }
 
 bool CGameSequence::HasComputerPlayer() const
@@ -1071,5 +1071,5 @@ bool CGameSequence::SaveVsHumanRecord()
         record.name[s] = m_E.GetCharaName(slot);
         record.result[s] = m_E.GetMatchResult().GetFinalResult(m_E.PlayerToSeat(slot) & 3);
     }
-    return Host().NetSaveVsHumanRecord(record);
+    return Host().Net().NetSaveVsHumanRecord(record);
 }

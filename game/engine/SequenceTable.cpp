@@ -75,9 +75,9 @@ int CGameSequence::TableEvent(int event, int tparam, int& param, uint32_t& layer
         return kSeqFirstAdvice;
     case 12:
     {
-        const EngineDebugState debug = Host().GetDebugState();
+        const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded && debug.drawEdit)
-            Host().DebugTsumoEdit(table);
+            Host().Debug().DebugTsumoEdit(table);
         m_fHoldTableData = 1;
         return kSeqDrawEdited;
     }
@@ -201,9 +201,9 @@ int CGameSequence::TableEvent(int event, int tparam, int& param, uint32_t& layer
         return kSeqNothing;
     case 40:
     {
-        const EngineDebugState debug = Host().GetDebugState();
+        const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded && debug.record && !m_E.IsReplaying())
-            Host().WriteRecordHand(m_E);
+            Host().Dialogs().WriteRecordHand(m_E);
         const int type = m_E.GetGameType();
         if (type != kGameResearch && type != kGameLevel1 && !m_E.IsDemo())
         {
