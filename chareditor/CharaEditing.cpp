@@ -1,6 +1,11 @@
 #include "chareditor/CharaEditing.h"
 
 #include "app/widgets/ControlId.h"
+#include "chareditor/CharPPMain.h"
+#include "chareditor/CharPPStatThink.h"
+#include "chareditor/CharPPThink.h"
+#include "chareditor/CharPropSheet.h"
+#include "chareditor/CharRecordPages.h"
 #include "chareditor/CondEditAgariPage.h"
 #include "chareditor/CondEditConditionPage.h"
 #include "chareditor/CondEditOriPage.h"
@@ -9,6 +14,8 @@
 #include "chareditor/CondEditReachPage.h"
 #include "chareditor/YomiDlg.h"
 #include "characters/PdatDoc.h"
+
+#include <QGuiApplication>
 
 bool EditCondition(CPdatDoc& doc, int set, int gameType, bool readOnly, QWidget* parent)
 {
@@ -67,4 +74,57 @@ bool EditReading(CPdatDoc& doc, bool readOnly, QWidget* parent)
         return false;
     doc.m_Reading = dialog.m_Values;
     return true;
+}
+
+bool WantsStatisticsPage(const CCharaSheetContext& context)
+{
+    if (context.debugModule)
+        return true;
+    const Qt::KeyboardModifiers held =
+        context.heldKeys ? context.heldKeys() : QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    return (held & all) == all;
+}
+
+void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context, QWidget* parent)
+{
+    CCharPropSheet sheet(QStringLiteral("キャラクターのプロパティ"), parent);
+    CCharPPMain main;
+    CCharPPThink think;
+    CCharPPStatThink statThink;
+    main.m_pDoc = &doc;
+    main.m_pYakuData = context.yakuData;
+    main.m_RankOf = context.rankOf;
+    sheet.AddPage(&main);
+    if (!doc.IsUserChara())
+    {
+        if (doc.m_ThinkKind != 0)
+        {
+            statThink.m_pDoc = &doc;
+            statThink.m_nSituation = first;
+            statThink.m_nGameType = gameType;
+            sheet.AddPage(&statThink);
+        }
+        else
+        {
+            think.m_pDoc = &doc;
+            think.m_nGameType = gameType;
+            think.m_nIndex = first;
+            sheet.AddPage(&think);
+        }
+    }
+    sheet.DoModal();
+}
+
+void ShowRecord(const CPdatDoc& doc, const CYakuData* yakuData, QWidget* parent)
+{
+    CCharPropSheet sheet(QStringLiteral("成績"), parent);
+    CCharRecordMainPropPage main;
+    CCharRecordYakuPropPage yaku;
+    main.m_pDoc = &doc;
+    yaku.m_pDoc = &doc;
+    yaku.m_pYakuData = yakuData;
+    sheet.AddPage(&main);
+    sheet.AddPage(&yaku);
+    sheet.DoModal();
 }

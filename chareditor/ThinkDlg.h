@@ -2,23 +2,18 @@
 
 #include "app/widgets/PalDialog.h"
 
-class CBmpButton;
-class CPalSliderCtrl;
 class CPdatDoc;
-class QComboBox;
+class CStatThinkView;
 
 // Dialog 279 "思考": what a statistics-type character derives from its play
-// statistics, one situation at a time. Only the situation can be chosen.
+// statistics, one situation at a time. Only the situation can be chosen; it
+// has no OK or Cancel and closes with Escape or its window's close button.
 class CThinkDlg : public CPalDialog
 {
     Q_OBJECT
 
 public:
     static constexpr unsigned kTemplateId = 279;
-    static constexpr int kSituationId = 1799;
-    static constexpr int kYakuId = 1816;
-    static constexpr int kMissWinId = 1788;
-    static constexpr int kFoldId = 1789;
 
     explicit CThinkDlg(QWidget* parent = nullptr);
 
@@ -26,31 +21,11 @@ public:
     int m_nSituation = 0;
     int m_nHanchanType = 0;
 
-    // The situation names of a hanchan type.
-    static QStringList SituationNames(int hanchanType);
     void ShowSituation(int situation);
 
 protected:
     bool OnInitDialog() override;
 
 private:
-    enum Slider
-    {
-        kCall,
-        kEarly,
-        kMiddle,
-        kLate,
-        kRiichi,
-        kCaution,
-        kFlush,
-        kChanta,
-        kTanyao,
-        kSliderCount
-    };
-
-    QComboBox* m_pSituation;
-    QComboBox* m_pYaku;
-    CBmpButton* m_pMissWin;
-    CBmpButton* m_pFold;
-    CPalSliderCtrl* m_pSliders[kSliderCount];
+    CStatThinkView* m_pView;
 };

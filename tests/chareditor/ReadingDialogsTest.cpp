@@ -5,6 +5,7 @@
 #include "app/widgets/TransStatic.h"
 #include "chareditor/CharPPThink.h"
 #include "chareditor/CharaEditing.h"
+#include "chareditor/StatThinkView.h"
 #include "chareditor/ThinkDlg.h"
 #include "chareditor/YomiDlg.h"
 #include "characters/PdatDoc.h"
@@ -71,8 +72,8 @@ TEST(ReadingDialog, OkStoresTheValuesCancelDoesNot)
 
 TEST(ThinkDialog, SituationsByHanchanType)
 {
-    EXPECT_EQ(CThinkDlg::SituationNames(0).at(2), QStringLiteral("南３局以降のトップ"));
-    EXPECT_EQ(CThinkDlg::SituationNames(2).at(3), QStringLiteral("南３局以降でトップとの差が16000点未満"));
+    EXPECT_EQ(CStatThinkView::SituationNames(0).at(2), QStringLiteral("南３局以降のトップ"));
+    EXPECT_EQ(CStatThinkView::SituationNames(2).at(3), QStringLiteral("南３局以降でトップとの差が16000点未満"));
 
     CPdatDoc doc;
     doc.LoadDefaultChara();
@@ -81,7 +82,7 @@ TEST(ThinkDialog, SituationsByHanchanType)
     dialog.m_pDoc = &doc;
     dialog.m_nHanchanType = 1;
     dialog.show();
-    auto* situations = FindControl<QComboBox>(&dialog, CThinkDlg::kSituationId);
+    auto* situations = FindControl<QComboBox>(&dialog, CStatThinkView::kSituationId);
     ASSERT_EQ(situations->count(), 5);
     EXPECT_EQ(situations->itemText(2), QStringLiteral("北３局以降のトップ"));
     EXPECT_EQ(situations->itemText(3), QStringLiteral("北３局以降でトップとの差が16000点未満"));
@@ -90,8 +91,8 @@ TEST(ThinkDialog, SituationsByHanchanType)
     EXPECT_EQ(situations->currentText(), QStringLiteral("東１局以降の親"));
     EXPECT_EQ(FindControl<CPalSliderCtrl>(&dialog, 1798)->value(), doc.GetStatCallParam(4));
     EXPECT_EQ(FindControl<CPalSliderCtrl>(&dialog, 1814)->minimum(), 0);
-    EXPECT_EQ(FindControl<QComboBox>(&dialog, CThinkDlg::kYakuId)->currentIndex(), doc.GetStatFavouriteYaku(4));
-    for (int id : {CThinkDlg::kYakuId, CThinkDlg::kMissWinId, 1798, 1813})
+    EXPECT_EQ(FindControl<QComboBox>(&dialog, CStatThinkView::kYakuId)->currentIndex(), doc.GetStatFavouriteYaku(4));
+    for (int id : {CStatThinkView::kYakuId, CStatThinkView::kMissWinId, 1798, 1813})
         EXPECT_FALSE(FindControl<QWidget>(&dialog, id)->isEnabled()) << id;
     SaveShot(&dialog, QStringLiteral("think-279.png"));
 }
