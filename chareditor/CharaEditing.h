@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFlags>
+#include <Qt>
+
+#include <functional>
+#include <string>
+
+class CPdatDoc;
+class CYakuData;
+class QWidget;
+
+// The editors a character record opens on its own fields. The records are
+// plain C++; these are the window side of their editing operations.
+
+// The condition editor on parameter set `set` (0 the basic setting, 1-4 a condition with its condition
+// record); the game type names the hands. Answers true only when it wrote the edits back (not read-only,
+// closed with OK).
+bool EditCondition(CPdatDoc& doc, int set, int gameType, bool readOnly, QWidget* parent = nullptr);
+// The reading dialog on the record's 13 reading values; true when it wrote them back.
+bool EditReading(CPdatDoc& doc, bool readOnly, QWidget* parent = nullptr);
+
+// What the property sheet needs of the program around it.
+struct CCharaSheetContext
+{
+    // The yaku the record sheet lists (none: an empty list).
+    const CYakuData* yakuData = nullptr;
+    // The game engine's debug module is loaded: the statistics page is shown.
+    bool debugModule = false;
+    // The modifier keys held as the sheet is built (Shift, Ctrl and Alt together also show the statistics
+    // page); the keyboard's state when not given.
+    std::function<Qt::KeyboardModifiers()> heldKeys;
+    // The character's rank in the catalogue; the program's catalogue when not given.
+    std::function<int(const std::string& name)> rankOf;
+};
+
+// The property sheet "キャラクターのプロパティ": the main page and, for a computer character, its thinking
+// page (set or situation `first` shown first; the game type names the hands). It edits nothing.
+void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context,
+                    QWidget* parent = nullptr);
+// The record sheet "成績": the totals and the wins per yaku.
+void ShowRecord(const CPdatDoc& doc, const CYakuData* yakuData, QWidget* parent = nullptr);
+// Whether the property sheet would show the statistics page: the debug module is loaded, or Shift, Ctrl
+// and Alt are held.
+bool WantsStatisticsPage(const CCharaSheetContext& context);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "chareditor/EditorMessages.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// Records the editors' message boxes and answers them from a queue (IDOK once it is empty). It installs
+// itself for its lifetime.
+class CMessageRecorder : public CEditorMessages
+{
+public:
+    CMessageRecorder();
+    ~CMessageRecorder() override;
+    int MessageBox(QWidget* parent, int id, const QString& text, editormsg::Buttons buttons,
+                   editormsg::Icon icon) override;
+
+    std::vector<QString> m_Texts;
+    std::deque<int> m_Answers;
+};
+
+// Runs act on the modal window as soon as one is shown; a modal call made next (DoModal, exec) then
+// returns once act has closed it. Acts queue up for nested modal windows.
+void WhenModal(std::function<void(QWidget*)> act);
+
+// Writes a picture of a window into the gallery of the tests.
+void SaveShot(QWidget* window, const QString& name);
