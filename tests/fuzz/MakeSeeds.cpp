@@ -13,6 +13,10 @@
 #include "characters/SerifuDoc.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameSaveBody.h"
+#include "net/GamePacket.h"
+#include "net/GamePayloads.h"
+#include "net/NetFaceBuffer.h"
+#include "net/YakuChunk.h"
 #include "picture/Baf.h"
 #include "picture/DibSurface.h"
 #include "picture/FacePack.h"
@@ -364,6 +368,75 @@ void NetSeeds(const fs::path& root)
     Write(root / "net" / "raw.bin", {0, 0xFF, 0xFF, 0, 0, 1, 2, 3});
 }
 
+// Whole game packets as the master's packers write them, one per payload form.
+void NetGameSeeds(const fs::path& root)
+{
+    const fs::path dir = root / "netgame";
+    fs::create_directories(dir);
+    auto put = [&](const std::string& name, int code, const std::vector<uint8_t>& payload) {
+        Write(dir / (name + ".bin"), BuildNetPacket(code == NMSG_HOST_REQ || code == NMSG_PERSONAL_RESULT
+                                                        ? kNetCmdHost
+                                                        : kNetCmdGame,
+                                                    code, payload));
+    };
+    NetTableMessage table;
+    table.seat = 1;
+    table.hand.count = 3;
+    table.hand.kind = {1, 2, 3};
+    table.melds.count = 1;
+    table.melds.meld[0] = MeldCopy{.keyKind = 4, .tiles = {4, 5, 6, 34}, .kind = 1, .open = 1, .from = 0};
+    table.river.count = 2;
+    table.riichi.state = 1;
+    table.wall.present = 1;
+    table.wall.remaining = 70;
+    table.round.wind = {0, 1, 2, 3};
+    table.step = 12;
+    for (int code = NMSG_SHOPAI; code <= NMSG_MJDATAFINISH; ++code)
+    {
+        table.code = code;
+        put("table" + std::to_string(code), code, PackTableMessage(table));
+    }
+    for (int code : {NMSG_HAIPAIPROC, NMSG_AFTERTSUMO, NMSG_AFTERSUTE})
+    {
+        table.code = code;
+        table.riverSeat = table.seat;
+        put("snapshot" + std::to_string(code), code, PackTableMessage(table));
+    }
+    put("hostreq", NMSG_HOST_REQ, PackHostRequest({1, 2}));
+    put("rule", NMSG_RULE, PackRule({RuleRecord{}, "Rule"}));
+    CYakuData yaku;
+    yaku.SetDefaults();
+    for (int first : {0, 40})
+    {
+        std::vector<uint8_t> chunk;
+        BuildYakuChunk(yaku, first, chunk);
+        put("yaku" + std::to_string(first), NMSG_YAKU, chunk);
+    }
+    CNetFaceBuffer face;
+    face.Prepare(std::vector<uint8_t>(kFaceBytes, 5));
+    bool complete = false;
+    put("face", NMSG_FACEDATA, PackFaceChunk(face.NextChunk(1, complete)));
+    put("facedone", NMSG_FACEDATA, PackFaceChunk(face.NextChunk(1, complete)));
+    const NetSlotValue slots[] = {{1, 2}, {3, 4}};
+    put("slots", NMSG_HAIPAIKIME_FINISH, PackSlotValues(slots));
+    put("decided", NMSG_CUR_ACT_DECIDED, PackDecidedAction({2, {1, 5, 0}}));
+    const int32_t values[] = {3, 1};
+    put("call", NMSG_CALLACTION, PackValues(values));
+    NetTurnChoices choices;
+    choices.actions.listA = {1, 2};
+    choices.actions.listB = {{2, {3, 4}}};
+    choices.actions.listC = {{true, 7}};
+    put("selcur", NMSG_SELCURACT, PackTurnChoices(choices));
+    put("reactions", NMSG_AFTERSUTE2, PackReactions({}));
+    put("reach", NMSG_AFTERREACHCALL, PackReachCall({}));
+    put("resultyaku", NMSG_RESULTYAKU, PackResultYaku({.list = 1, .first = 0, .entries = {1, 2, 3}}));
+    put("advice", NMSG_ADVICE_DIRECTION, PackAdviceDirection({.seat = 1, .a = 1, .b = 2, .list = {1, 2}}));
+    put("personal", NMSG_PERSONAL_RESULT, PackPersonalResult({{"A", "B", "C", "D"}, {1, 2, 3, 4}}));
+    put("reply", NMSG_REPLY, PackReply({.slot = 1, .code = NMSG_SELCURACT, .first = 1, .second = 2, .tiles = {5}}));
+    put("agari", NMSG_AGARI, std::vector<uint8_t>(380, 0));
+    put("sync", NMSG_SYNC, {});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -373,6 +446,7 @@ int main(int argc, char** argv)
     }
     const fs::path root = argv[1];
     NetSeeds(root);
+    NetGameSeeds(root);
     for (const char* kind : {"baf", "old", "jpeg", "face", "bmp"})
         fs::create_directories(root / kind);
     std::mt19937 rng(1);

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "game/engine/TableCopy.h"
+#include "net/GameMsgDecode.h"
+#include "net/NetMsgCodes.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// What the game's network unit needs of the session.
+class INetGameLink
+{
+public:
+    virtual ~INetGameLink() = default;
+    // Hands a packet to the library for the id (the group id for the group);
+    // false when refused.
+    virtual bool SendPacket(uint32_t to, std::span<const uint8_t> packet) = 0;
+    virtual void Log(int level, const std::string& line) = 0;
+};
+
+// The packet side of a network game on one machine: sends with their
+// pending-delivery flags, the received counters the game flow takes one at a
+// time, the replies and synchronisations the master waits for, and on a guest
+// or spectator the table copy it keeps from the master's messages. Packets
+// come only from those the unit expects: a guest takes game packets from the
+// master alone; the master takes a reply or a synchronisation only from a
+// member or spectator it asked, for the code it asked.
+class CNetGameUnit
+{
+public:
+    static constexpr int kSlots = 4;
+    // Control kinds of a player slot.
+    static constexpr int kLocal = 0;
+    static constexpr int kComputer = 1;
+    static constexpr int kRemote = 2;
+    static constexpr int kRemoteMaster = 3;
+
+    enum class Role
+    {
+        Master,
+        Guest,
+        Spectator,
+    };
+
+    struct ReplySlot
+    {
+        int state = 0;      // 0 none, 1 awaited, 2 arrived
+        int askedCode = 0;  // the code the reply answers
+        NetReply reply;
+        int sync = 0;       // 0 none, 1 awaited, 2 arrived
+    };
+
+    explicit CNetGameUnit(INetGameLink& link) : m_link(link) {}
+
+    // Clears every id, flag, counter, reply and the table copy.
+    void Init(Role role, uint32_t group, uint32_t master, uint32_t own);
+    void SetMember(int slot, uint32_t id, int control);
+    uint32_t GetMember(int slot) const;
+    // The slot of an id; 4 when none.
+    int SlotOf(uint32_t id) const;
+    int GetOwnSlot() const { return SlotOf(m_nOwn); }
+
+    // ---- sending
+    bool SendDataSub(uint32_t to, int code, std::span<const uint8_t> payload);
+    bool SendToAll(int code, std::span<const uint8_t> payload);
+    bool SendToSeat(int slot, int code, std::span<const uint8_t> payload);
+    bool SendReplyToServer(int code, int32_t first, int32_t second, std::span<const int32_t> tiles = {});
+    bool SendSyncToServer();
+    // The library delivered a packet to the destination.
+    void OnDelivered(uint32_t to);
+    // Whether every send the unit waits for was delivered.
+    bool AllSent();
+
+    // ---- spectators (master)
+    void SetJoining(uint32_t id) { m_nJoining = id; }
+    uint32_t GetJoining() const { return m_nJoining; }
+    void AddSpectator(uint32_t id);
+    void RemoveSpectator(uint32_t id);
+    const std::vector<uint32_t>& GetSpectators() const { return m_Spectators; }
+
+    // ---- replies and synchronisation (master)
+    // Expects the answer to code from the id (0: every remote slot, the
+    // joining spectator and every spectator).
+    void ExpectReply(uint32_t id, int code);
+    void ExpectSync(uint32_t id);
+    bool IsReplyAwaited(uint32_t id) const;
+    bool IsSyncAwaited(uint32_t id) const;
+    // The arrived reply of a slot to the code, taken once.
+    std::optional<NetReply> TakeReply(int slot, int code);
+    // Drops what the unit waits for from a slot's member (its seat changed
+    // hands): no reply, the synchronisation counts as arrived.
+    void ForgetSlotWaits(int slot);
+
+    // ---- receiving
+    // One received game packet (command 41) from the stamped sender. True
+    // when it was taken; a refused one is logged and dropped.
+    bool OnGamePacket(uint32_t from, std::span<const uint8_t> packet);
+    // When the code's counter is above 0: takes one and answers true.
+    bool CheckReceived(int code);
+    int GetCount(int code) const;
+
+    // ---- the guest's copy of the table
+    const CTableCopy& GetView() const { return m_View; }
+    // The change mask the received messages set since the last take.
+    uint32_t TakeReceivedMask();
+    bool IsSyncFinished() const { return m_bSyncFinished; }
+    void ClearSyncFinished() { m_bSyncFinished = false; }
+    int GetStepValue() const { return m_nStep; }
+    int32_t GetActingValue() const { return m_nActing; }
+    // The last whole record or decoded payload received under a code.
+    const NetGameMsg* GetLast(int code) const;
+    int GetSpectatorPhase() const { return m_nSpectatorPhase; }
+
+private:
+    ReplySlot* FindReplySlot(uint32_t id);
+    const ReplySlot* FindReplySlot(uint32_t id) const;
+    std::vector<uint32_t> Everyone() const;
+    bool OnMasterPacket(uint32_t from, int code, std::span<const uint8_t> payload);
+    bool OnGuestPacket(int code, std::span<const uint8_t> payload);
+    void ApplyTable(const NetTableMessage& m);
+
+    INetGameLink& m_link;
+    Role m_Role = Role::Master;
+    uint32_t m_nGroup = 0;
+    uint32_t m_nMaster = 0;
+    uint32_t m_nOwn = 0;
+    std::array<uint32_t, kSlots> m_Member{};
+    std::array<int, kSlots> m_Control{};
+    std::array<bool, kSlots> m_SlotPending{};
+    bool m_bGroupPending = false;
+    bool m_bJoiningPending = false;
+    uint32_t m_nJoining = 0;
+    std::vector<uint32_t> m_Spectators;
+    std::map<uint32_t, ReplySlot> m_Replies;
+    std::array<int, kNetMsgCount> m_Count{};
+
+    CTableCopy m_View;
+    uint32_t m_nReceivedMask = 0;
+    bool m_bSyncFinished = false;
+    int m_nStep = 0;
+    int32_t m_nActing = 0;
+    int m_nSpectatorPhase = 0;
+    std::map<int, NetGameMsg> m_Last;
+};
