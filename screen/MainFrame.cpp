@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QMoveEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -101,9 +103,111 @@ CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
     const QSize size = m_pView->size();
     PlaceWindow(QPoint(std::max(0, (screen.width() - size.width()) / 2),
                        std::max(0, (screen.height() - size.height()) / 2)));
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        connect(primary, &QScreen::geometryChanged, this,
+                [this](const QRect& geometry) { OnDisplayChange(geometry.size()); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    for (QPointer<QWidget>& window : m_pToolWindows)
+        delete window.data();
+}
+
+void CMainFrame::SetToolWindow(ToolWindow kind, QWidget* window)
+{
+    QPointer<QWidget>& slot = m_pToolWindows[static_cast<std::size_t>(kind)];
+    if (slot == window)
+        return;
+    delete slot.data();
+    slot = window;
+}
+
+QWidget* CMainFrame::GetToolWindow(ToolWindow kind) const
+{
+    return m_pToolWindows[static_cast<std::size_t>(kind)].data();
+}
+
+QPoint CMainFrame::GetToolWindowPos(ToolWindow kind) const
+{
+    const QWidget* window = GetToolWindow(kind);
+    return window ? window->pos() : QPoint();
+}
+
+void CMainFrame::MoveToolWindow(ToolWindow kind, const QPoint& topLeft)
+{
+    if (QWidget* window = GetToolWindow(kind))
+        window->move(topLeft);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_bMinimized || !m_bLockOrigin)
+        return;
+    // The tool windows keep their places beside the table.
+    const QPoint origin = m_pView->mapToGlobal(QPoint(0, 0));
+    const QPoint delta = origin - m_ptLastOrigin;
+    m_ptLastOrigin = origin;
+    if (delta.isNull())
+        return;
+    for (QPointer<QWidget>& window : m_pToolWindows)
+        if (window)
+            window->move(window->pos() + delta);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized())
+    {
+        if (m_bMinimized)
+            return;
+        m_bMinimized = true;
+        for (std::size_t i = 0; i < m_pToolWindows.size(); ++i)
+            if (m_pToolWindows[i])
+                m_ptToolWindows[i] = m_pToolWindows[i]->pos();
+        return;
+    }
+    if (!m_bMinimized)
+        return;
+    m_bMinimized = false;
+    for (std::size_t i = 0; i < m_pToolWindows.size(); ++i)
+        if (m_pToolWindows[i])
+            m_pToolWindows[i]->move(m_ptToolWindows[i]);
+    // Moves while minimised do not count.
+    if (m_bLockOrigin)
+        m_ptLastOrigin = m_pView->mapToGlobal(QPoint(0, 0));
+}
+
+void CMainFrame::OnDisplayChange(const QSize& screen)
+{
+    if (m_pClient == nullptr)
+        return;
+    int size = 0;
+    bool hideMenu = false;
+    m_pClient->GetDisplaySettings(size, hideMenu);
+    const bool screens = m_pClient->IsInScreenMode();
+    if (screens || (m_pClient->IsGameRunning() && size == 2))
+    {
+        const bool small = screen == QSize(640, 480);
+        SetFullScreen(small ? true : (screens ? false : hideMenu));
+        const bool lock = m_bLockOrigin;
+        m_bLockOrigin = false;
+        if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != small)
+        {
+            const bool visible = isVisible();
+            setWindowFlag(Qt::WindowStaysOnTopHint, small);
+            if (visible)
+                show();
+        }
+        PlaceWindow(QPoint(0, 0));
+        LockClientOrigin(lock);
+    }
+    m_pClient->OnDisplayChanged(screen);
+}
 
 QSize CMainFrame::ClientSizeOf(int mode)
 {
@@ -257,7 +361,13 @@ void CMainFrame::LockClientOrigin(bool lock)
         m_ptLastOrigin = m_pView->mapToGlobal(QPoint(0, 0));
 }
 
-void CMainFrame::HideAllWindows() { hide(); }
+void CMainFrame::HideAllWindows()
+{
+    hide();
+    for (ToolWindow kind : {ToolWindow::Repeat, ToolWindow::PaiName, ToolWindow::Assistant})
+        if (QWidget* window = GetToolWindow(kind))
+            window->hide();
+}
 
 QMenu* CMainFrame::GetUserMenu() const
 {

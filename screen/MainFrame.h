@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QWidget>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
+#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -38,6 +39,16 @@ public:
     // The window origin kept per display mode 0-2.
     virtual bool GetModeWindowPos(int mode, QPoint& origin) = 0;
     virtual void SetModeWindowPos(int mode, const QPoint& origin) = 0;
+    // The display settings a change of the screen reads: the table size
+    // setting (2 is the small table) and whether a game hides the menu bar.
+    virtual void GetDisplaySettings(int& size, bool& hideMenu)
+    {
+        size = 0;
+        hideMenu = false;
+    }
+    // The screen changed to that size (the system settings' display page
+    // follows it while open).
+    virtual void OnDisplayChanged(const QSize&) {}
 };
 
 // The main window: holds the view, fixes the window to the size of one of
@@ -83,7 +94,38 @@ public:
     void RemoveMenuBar(bool remove);
     bool HasMenuBar() const;
     void LockClientOrigin(bool lock);
+    // Hides the frame and the repeat, tile-name and assistant panels (the
+    // score graph stays).
     void HideAllWindows();
+
+    // The four tool windows that float beside the table. The game screen
+    // makes them and hands them to the frame, which then owns them: while
+    // the client origin is locked they follow the frame's moves, a
+    // minimised frame remembers where they stood and puts them back when
+    // restored, and the frame destroys those still there.
+    enum class ToolWindow
+    {
+        Repeat,
+        PaiName,
+        Assistant,
+        ScoreGraph,
+    };
+    static constexpr int kToolWindowCount = 4;
+    // Sets (or with null forgets) a tool window; a previous one is destroyed.
+    void SetToolWindow(ToolWindow kind, QWidget* window);
+    QWidget* GetToolWindow(ToolWindow kind) const;
+    // The top-left corner of a tool window; (0, 0) when it does not exist.
+    QPoint GetToolWindowPos(ToolWindow kind) const;
+    // Moves a tool window (size, stacking and activation kept); nothing
+    // when it does not exist.
+    void MoveToolWindow(ToolWindow kind, const QPoint& topLeft);
+    bool IsMinimizedFrame() const { return m_bMinimized; }
+
+    // A change of the screen's size: in the menu screens, or in a game at
+    // the small table size, the window goes to (0, 0), caption-less and
+    // on top on a 640 x 480 screen, else captioned in the menu screens and
+    // as the hide-menu setting says in a game.
+    void OnDisplayChange(const QSize& screen);
 
     // The user-character submenu of the current menu set, filled as when
     // its popup opens; null for sets without one.
@@ -100,6 +142,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ApplySize();
@@ -122,4 +166,8 @@ private:
     bool m_bLockOrigin = false;
     QPoint m_ptLastOrigin;
     bool m_bShowsMenu = false;
+    bool m_bMinimized = false;
+    std::array<QPointer<QWidget>, kToolWindowCount> m_pToolWindows;
+    // Where each tool window stood when the frame was minimised.
+    std::array<QPoint, kToolWindowCount> m_ptToolWindows;
 };

@@ -6,7 +6,11 @@
 #include "modules/graphics/GfxTable.h"
 #include "picture/DibTypes.h"
 #include "platform/Clock.h"
+#include "resources/TvResources.h"
+#include "screen/MainFrame.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimerEvent>
 
@@ -54,6 +58,23 @@ QString CTvApp::GetAppDir()
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
+}
+
+int CTvApp::TrackContextMenu(int index, int x, int y, QWidget* window)
+{
+    QMenuBar menus;
+    if (!tvres::LoadMenuBar(kContextMenuId, menus) || index < 0 || index >= menus.actions().size())
+        return -1;
+    QMenu* popup = menus.actions().at(index)->menu();
+    if (!popup)
+        return -1;
+    const QPoint at = window ? window->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    QAction* chosen = popup->exec(at);
+    const int command = chosen ? tvres::CommandOf(chosen) : 0;
+    if (command != 0)
+        if (CMainFrame* frame = GetMainFrame())
+            frame->RunCommand(command);
+    return command;
 }
 
 void CTvApp::ShowError(int stringId, const QString& text)

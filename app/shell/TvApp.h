@@ -171,6 +171,24 @@ public:
     CHelpWindow* GetHelpWindow() const;
     CHelpWindow* GetHelpPopup() const;
 
+    // --- Context menus -------------------------------------------------------------
+
+    // The pop-ups of context menu 102, by index.
+    static constexpr int kContextChar1 = 0; // Char1-Char4: 0-3
+    static constexpr int kContextAssist = 4;
+    static constexpr int kContextTitle = 5;
+    static constexpr int kContextGame = 6;
+    static constexpr int kContextMenuId = 102;
+    // Pops up sub-menu index of menu 102 at (x, y), in the window's client
+    // coordinates (screen coordinates without a window); the chosen command
+    // goes to the main window as a menu command. Answers that command, 0
+    // when none was chosen, -1 for an index the menu lacks.
+    int TrackContextMenu(int index, int x, int y, QWidget* window);
+    int ShowTitleContextMenu(int x, int y, QWidget* window)
+    {
+        return TrackContextMenu(kContextTitle, x, y, window);
+    }
+
     // --- Messages ------------------------------------------------------------------
 
     // Where error messages go: a message box unless a handler is set (tests).

@@ -785,6 +785,13 @@ void CTvDoc::SetModeWindowPos(int mode, const QPoint& origin)
     m_App.GetSettings().SetFramePos(mode, origin.x(), origin.y());
 }
 
+void CTvDoc::GetDisplaySettings(int& size, bool& hideMenu)
+{
+    const CDisplaySettings& display = m_App.GetSettings().GetDisplaySettings();
+    size = display.Size;
+    hideMenu = display.HideMenu != 0;
+}
+
 CAppSettings& CTvDoc::GetHostSettings() { return m_App.GetSettings(); }
 
 std::string CTvDoc::GetHostProfileString(const std::string& section, const std::string& key,

@@ -225,6 +225,7 @@ public:
     bool IsMusicAvailable() override;
     bool GetModeWindowPos(int mode, QPoint& origin) override;
     void SetModeWindowPos(int mode, const QPoint& origin) override;
+    void GetDisplaySettings(int& size, bool& hideMenu) override;
 
     // ---- IScreenHostApp
     CAppSettings& GetHostSettings() override;

@@ -45,6 +45,9 @@ constexpr Region k230[] = {
     {"band_0", {0, 0, 540, 92}},
     {"band_92", {0, 92, 540, 92}},
     {"band_207", {0, 207, 540, 92}},
+    // Two cells of our own beside the bands, for buttons whose caption no
+    // shared cell holds: "役選択" and "符の内訳" (the scoring quiz).
+    {"own_cells", {540, 0, 180, 92}},
     {"digits", {0, 302, 98, 14}},
     {"digits_row2", {0, 319, 98, 14}},
 };
@@ -281,7 +284,7 @@ constexpr Picture kPictures[] = {
     {id::kButtonGraphic, 288, 200, 24, "slider, check and radio glyphs, gauge cells, digit font 2", k142},
     {id::kDigits1, 192, 100, 24, "digit font 1", k149},
     {id::kDialogBackground, 800, 600, 24, "the dialogs' tiled background", {}},
-    {id::kDigits0, 540, 336, 24, "push-button faces and digit font 0", k230},
+    {id::kDigits0, 720, 336, 24, "push-button faces and digit font 0", k230},
     {id::kTileDesigns, 792, kDesignBand * static_cast<int>(std::size(kDesigns)), 24,
      "a standing and a lying tile of each design; the large bodies, edges and marks", k242},
     {id::kTileGrid, 216, 112, 24, "tile faces of the tile grid", k355},

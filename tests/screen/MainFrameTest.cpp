@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -174,3 +175,107 @@ TEST(MainFrame, MenuCommandsReachTheClient)
     EXPECT_EQ(client.commands, std::vector<int>{32771});
 }
 } // namespace
+
+namespace
+{
+// A client whose settings and modes a test sets.
+class DisplayClient : public FakeClient
+{
+public:
+    bool game = false;
+    int size = 0;
+    bool hideMenu = false;
+    QSize changedTo;
+
+    bool IsGameRunning() override { return game; }
+    void GetDisplaySettings(int& s, bool& h) override
+    {
+        s = size;
+        h = hideMenu;
+    }
+    void OnDisplayChanged(const QSize& screen) override { changedTo = screen; }
+};
+} // namespace
+
+TEST(MainFrame, ToolWindowsFollowTheLockedFrameAndComeBackAfterMinimising)
+{
+    ScreenSize screen(QSize(1920, 1080));
+    CMainFrame frame;
+    frame.show();
+    QPointer<QWidget> repeat = new QWidget;
+    QPointer<QWidget> graph = new QWidget;
+    repeat->setGeometry(1000, 100, 131, 152);
+    graph->setGeometry(1000, 400, 200, 100);
+    repeat->show();
+    graph->show();
+    frame.SetToolWindow(CMainFrame::ToolWindow::Repeat, repeat);
+    frame.SetToolWindow(CMainFrame::ToolWindow::ScoreGraph, graph);
+
+    const QPoint repeatAt = repeat->pos();
+    const QPoint graphAt = graph->pos();
+    frame.move(frame.pos() + QPoint(30, 0));
+    EXPECT_EQ(repeat->pos(), repeatAt) << "no lock: the tool windows stay";
+
+    frame.LockClientOrigin(true);
+    frame.move(frame.pos() + QPoint(20, -10));
+    EXPECT_EQ(repeat->pos(), repeatAt + QPoint(20, -10));
+    EXPECT_EQ(graph->pos(), graphAt + QPoint(20, -10));
+    EXPECT_EQ(frame.GetToolWindowPos(CMainFrame::ToolWindow::Repeat), repeatAt + QPoint(20, -10));
+    EXPECT_EQ(frame.GetToolWindowPos(CMainFrame::ToolWindow::Assistant), QPoint()) << "none made";
+
+    frame.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(frame.IsMinimizedFrame());
+    repeat->move(5, 5);
+    frame.setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(frame.IsMinimizedFrame());
+    EXPECT_EQ(repeat->pos(), repeatAt + QPoint(20, -10)) << "restored where it stood when the frame was minimised";
+
+    frame.HideAllWindows();
+    EXPECT_FALSE(repeat->isVisible());
+    EXPECT_TRUE(graph->isVisible()) << "the score graph stays";
+
+    frame.SetToolWindow(CMainFrame::ToolWindow::Repeat, nullptr);
+    EXPECT_TRUE(repeat.isNull()) << "a replaced tool window is destroyed";
+    EXPECT_EQ(frame.GetToolWindow(CMainFrame::ToolWindow::Repeat), nullptr);
+    frame.MoveToolWindow(CMainFrame::ToolWindow::Repeat, QPoint(1, 1)); // nothing to move
+}
+
+TEST(MainFrame, ADisplayChangeMovesTheWindowToTheCornerInTheScreensAndSmallGames)
+{
+    struct Case
+    {
+        const char* what;
+        bool screens;
+        bool game;
+        int size;
+        bool hideMenu;
+        QSize screen;
+        bool moved;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {"screens, small screen", true, false, 0, false, {640, 480}, true, true},
+        {"screens, large screen", true, false, 0, true, {1280, 1024}, true, false},
+        {"small game, hidden menu", false, true, 2, true, {1280, 1024}, true, true},
+        {"small game, menu shown", false, true, 2, false, {1280, 1024}, true, false},
+        {"large game", false, true, 0, true, {1280, 1024}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScreenSize screen(c.screen);
+        DisplayClient client;
+        client.screens = c.screens;
+        client.game = c.game;
+        client.size = c.size;
+        client.hideMenu = c.hideMenu;
+        CMainFrame frame;
+        frame.SetClient(&client);
+        frame.SetDisplayMode(0);
+        frame.move(100, 100);
+        frame.OnDisplayChange(c.screen);
+        EXPECT_EQ(frame.pos() == QPoint(0, 0), c.moved);
+        EXPECT_EQ(frame.IsFullScreen(), c.fullScreen);
+        EXPECT_EQ(client.changedTo, c.screen) << "the display page hears of it";
+    }
+}

@@ -227,6 +227,12 @@ QImage PaintButtonFaces(const CArtContext&, const gfx::Picture& picture)
                     PaintPaperButton(p, QRectF(area.x + 90 * col, area.y + 23 * state, 90, 23),
                                      QString::fromUtf8(kCaptions[band][col]), state, 12);
         }
+        static const char* const kOwnCaptions[] = {"役選択", "符の内訳"};
+        const Rect own = gfx::RegionOf(picture.id, "own_cells");
+        for (int col = 0; col < 2; ++col)
+            for (int state = 0; state < 4; ++state)
+                PaintPaperButton(p, QRectF(own.x + 90 * col, own.y + 23 * state, 90, 23),
+                                 QString::fromUtf8(kOwnCaptions[col]), state, 12);
     }
     PaintDigits(image, gfx::DigitFonts()[0], QColor(0xff, 0xf6, 0xde), QColor(0xe8, 0x3a, 0x2c),
                 QColor(0x1c, 0x14, 0x10));

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace
@@ -317,4 +320,35 @@ TEST(StartupSeed, CountsDaysAndMonthsWithTheirOwnFactorsAndIgnoresTheYear)
     }
     // A day counts 216000, not 86400: midnight of the 2nd is not hour 24 of the 1st.
     EXPECT_NE(StartupSeed(3, 2, 0, 0, 0), StartupSeed(3, 1, 24, 0, 0));
+}
+
+TEST_F(TvApp, ContextMenusPopUpTheirSubMenuAndAnswerTheChosenCommand)
+{
+    struct Case
+    {
+        int index;
+        int keysDown; // Down presses before Return; -1 closes with Escape
+        int command;
+    };
+    const Case cases[] = {
+        {0, 1, 32904}, {1, 1, 32905}, {2, 1, 32906}, {3, 1, 32908},
+        {CTvApp::kContextAssist, 1, 32907}, {CTvApp::kContextTitle, 2, 32782},
+        {CTvApp::kContextTitle, -1, 0}, {7, 0, -1}, {-1, 0, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "sub-menu " << c.index);
+        QTimer::singleShot(0, [&c]
+                           {
+                               QWidget* popup = QApplication::activePopupWidget();
+                               if (!popup)
+                                   return;
+                               if (c.keysDown < 0)
+                                   QTest::keyClick(popup, Qt::Key_Escape);
+                               for (int i = 0; i < c.keysDown; ++i)
+                                   QTest::keyClick(popup, Qt::Key_Down);
+                               QTest::keyClick(popup, Qt::Key_Return);
+                           });
+        EXPECT_EQ(App().TrackContextMenu(c.index, 10, 10, nullptr), c.command);
+    }
 }
