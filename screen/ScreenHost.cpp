@@ -2,6 +2,7 @@
 
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
+#include "screen/GameScreen.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "sound/BgmPlayer.h"
@@ -22,6 +23,10 @@ constexpr std::array<const char*, 4> kWindNames = {"東", "南", "西", "北"};
 
 QString Points(int points) { return QString::number(points) + QStringLiteral(" 点"); }
 } // namespace
+
+CScreenHost::CScreenHost(IScreenHostApp& app) : m_App(app) {}
+
+CScreenHost::~CScreenHost() = default;
 
 std::string CScreenHost::GetProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue)
@@ -112,7 +117,44 @@ void CScreenHost::GetTableSize(int& width, int& height)
 void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 {
     CHeadlessHost::Redraw(layerFlags, dirty);
+    if (CGameScreen* screen = GetGameScreen(); screen != nullptr && g_pScreenSurface != nullptr)
+    {
+        screen->Redraw(*g_pScreenSurface, layerFlags, &dirty);
+        return;
+    }
     dirty.Unite(DrawPlainTable());
+}
+
+CGameScreen* CScreenHost::GetGameScreen()
+{
+    if (m_pEngine == nullptr || m_fNoScreen)
+        return nullptr;
+    if (!m_pScreen)
+    {
+        m_pScreen = std::make_unique<CGameScreen>(*m_pEngine);
+        if (!m_pScreen->CreateFonts())
+        {
+            m_pScreen.reset();
+            m_fNoScreen = true;
+            return nullptr;
+        }
+    }
+    // A new game, or one at another size, gets its table display.
+    if (!m_pScreen->IsDisplayReady() || m_pScreen->GetScreenSize() != m_pEngine->GetScreenSize())
+        m_pScreen->BuildTableDisplay();
+    return m_pScreen.get();
+}
+
+int CScreenHost::GetNewDiscardPlace(int pos)
+{
+    CGameScreen* screen = GetGameScreen();
+    return screen != nullptr ? screen->GetNewDiscardPlace(pos) : 0;
+}
+
+void CScreenHost::SetDiscardGap(int pos, int gap)
+{
+    if (CGameScreen* screen = GetGameScreen())
+        screen->SetDiscardGap(pos, gap);
 }
 
 EngineRect CScreenHost::DrawPlainTable()

@@ -2,10 +2,12 @@
 
 #include "game/engine/HeadlessHost.h"
 
+#include <memory>
 #include <string>
 
 class QWidget;
 class CGameEngine;
+class CGameScreen;
 
 namespace sound
 {
@@ -43,7 +45,8 @@ public:
 class CScreenHost : public CHeadlessHost
 {
 public:
-    explicit CScreenHost(IScreenHostApp& app) : m_App(app) {}
+    explicit CScreenHost(IScreenHostApp& app);
+    ~CScreenHost() override;
 
     void SetEngine(CGameEngine* engine) { m_pEngine = engine; }
 
@@ -67,6 +70,11 @@ public:
     void GetTableSize(int& width, int& height) override;
     // Draws the plain table into the back buffer; the rectangle drawn.
     EngineRect DrawPlainTable();
+    // The table drawing of the engine's game, made on first use; null when
+    // there is no engine or the table pictures do not load.
+    CGameScreen* GetGameScreen();
+    int GetNewDiscardPlace(int pos) override;
+    void SetDiscardGap(int pos, int gap) override;
 
     // ---- sound and music
     EngineSoundSwitches RunSoundSettings() override;
@@ -94,4 +102,7 @@ private:
 
     IScreenHostApp& m_App;
     CGameEngine* m_pEngine = nullptr;
+    std::unique_ptr<CGameScreen> m_pScreen;
+    // The table pictures failed to load: the plain table is drawn instead.
+    bool m_fNoScreen = false;
 };

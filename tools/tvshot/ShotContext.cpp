@@ -63,6 +63,12 @@ void CShotContext::SaveBackBuffer(const std::string& name)
     Written(!image.isNull() && image.save(QString::fromStdString(path.string())), path);
 }
 
+void CShotContext::SaveImage(const QImage& image, const std::string& name)
+{
+    const std::filesystem::path path = m_folder / (name + ".png");
+    Written(!image.isNull() && image.save(QString::fromStdString(path.string())), path);
+}
+
 void CShotContext::SaveWindow(const std::string& name)
 {
     const std::filesystem::path path = m_folder / (name + ".png");

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMainFrame;
+class QImage;
 class CTvApp;
 class CTvDoc;
 
@@ -34,6 +35,7 @@ public:
     // <name>.png.
     void SaveBackBuffer(const std::string& name);
     void SaveWindow(const std::string& name);
+    void SaveImage(const QImage& image, const std::string& name);
 
     int GetFailures() const { return m_nFailures; }
     int GetWritten() const { return m_nWritten; }
@@ -57,3 +59,4 @@ struct ShotSet
 
 // The sets of each part of the program.
 std::vector<ShotSet> MenuShots();
+std::vector<ShotSet> TableShots();

@@ -96,7 +96,10 @@ int main(int argc, char** argv)
         std::cerr << "tvshot: the program did not start\n";
         return app.ExitInstance(1);
     }
-    for (const ShotSet& set : MenuShots())
+    std::vector<ShotSet> sets = MenuShots();
+    for (ShotSet& set : TableShots())
+        sets.push_back(std::move(set));
+    for (const ShotSet& set : sets)
     {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), set.name) == wanted.end())
             continue;
