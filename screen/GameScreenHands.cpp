@@ -385,7 +385,8 @@ int CGameScreen::HitTestMeld(int x, int y, int pos) const
     const MeldsCopy& melds = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].melds;
     std::array<MeldTile, 20> tiles{};
     const int n = WalkMelds(pos, melds, -1, tiles);
-    for (int i = 0; i < n; ++i)
+    // Where tiles overlap (a quad's fourth tile) the one drawn on top is hit.
+    for (int i = n - 1; i >= 0; --i)
     {
         const MeldTile& tile = tiles[static_cast<std::size_t>(i)];
         if (Contains({tile.x, tile.y, tile.x + tile.w, tile.y + tile.h}, x, y))

@@ -210,7 +210,9 @@ int CGameScreen::HitTestKawa(int pos, int x, int y) const
     std::array<KawaTile, 40> tiles{};
     int count = 0;
     const int n = WalkKawa(pos, seat, tiles, count);
-    for (int i = 0; i < n; ++i)
+    // Neighbouring tiles overlap by their thickness: the one drawn on top
+    // is hit.
+    for (int i = n - 1; i >= 0; --i)
     {
         const KawaTile& tile = tiles[static_cast<std::size_t>(i)];
         const Pair size = SmallTile(tile.orientation);
