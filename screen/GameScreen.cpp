@@ -134,12 +134,17 @@ void CGameScreen::EndTableDisplay()
     m_fReady = false;
 }
 
-const std::string& CGameScreen::TakeMissingBackground()
+std::string CGameScreen::TakeMissingBackground()
 {
-    static std::string taken;
-    taken = m_strMissingBg;
-    m_strMissingBg.clear();
+    std::string taken;
+    taken.swap(m_strMissingBg);
     return taken;
+}
+
+bool CGameScreen::IsDisplayCurrent() const
+{
+    return m_fReady && m_nSize == m_Engine.GetScreenSize() &&
+           m_strShownBg == std::to_string(m_Engine.GetBackgroundMode()) + m_Engine.GetBackgroundName();
 }
 
 bool CGameScreen::DrawTableBackground()
@@ -157,6 +162,7 @@ bool CGameScreen::DrawTableBackground()
     }
     m_pBackground->FillRect(0, 0, w, h, kFelt, 10000);
     const std::string name = m_Engine.GetBackgroundName();
+    m_strShownBg = std::to_string(m_Engine.GetBackgroundMode()) + name;
     if (name.empty())
         return true;
     // A plain name lies in the background folder, else in the installed
@@ -269,8 +275,9 @@ void CGameScreen::TakeDisplayFromEngine()
         // An indicator the wall has open shows face up even before its
         // turning is presented.
         d.doraState[static_cast<std::size_t>(k)] =
-            std::clamp(marker, 0, 2) == 0 && shown.wall.doraOpen[static_cast<std::size_t>(k)] ? 2
-                                                                                              : std::clamp(marker, 0, 2);
+            std::clamp(marker, 0, 2) == 0 && shown.wall.doraOpen[static_cast<std::size_t>(k)]
+                ? 2
+                : std::clamp(marker, 0, 2);
     }
     d.breakSide = shown.wall.present ? (seq.GetWaremeSide() & 3) : 4;
     d.breakOffset = std::clamp(seq.GetWaremeCount(), 0, 16);
@@ -415,8 +422,8 @@ void CGameScreen::RedrawSeatPanels(CDibSurface&, uint32_t, EngineRect&)
     // screen panels: the panel set repaints them when it composes.
 }
 
-void CGameScreen::DrawPai(int set, CDibSurface& dst, int x, int y, int kind, int red, int orientation, int style,
-                          int highlight, int mark) const
+void CGameScreen::DrawPai(int set, CDibSurface& dst, int x, int y, int kind, int red, int orientation,
+                          int style, int highlight, int mark) const
 {
     m_Graphics.DrawPai(set, dst, x, y, kind, red, orientation, style, highlight, mark, m_Disp.tileDesign);
 }
@@ -471,7 +478,8 @@ bool CGameScreen::StartReachCutIn(int pos, CDibPicture* panelSurface)
     const CBafAnimation* animation = m_pReach->FindAnimation(name);
     if (frame == nullptr || animation == nullptr)
         return false;
-    panelSurface->FillRect(0, 0, panelSurface->GetWidth(), panelSurface->GetHeight(), CTableGraphics::kKey, 10000);
+    panelSurface->FillRect(0, 0, panelSurface->GetWidth(), panelSurface->GetHeight(), CTableGraphics::kKey,
+                           10000);
     m_pReach->DrawFrame(*panelSurface, 0, 0, panelSurface->GetWidth(), panelSurface->GetHeight(), *animation,
                         *frame, nullptr, 0);
     m_pCutInSurface = panelSurface;
@@ -496,8 +504,8 @@ bool CGameScreen::StepReachCutIn(bool stop, int& opacity)
             opaque.m_nTransparency = 0;
             m_pCutInSurface->FillRect(0, 0, m_pCutInSurface->GetWidth(), m_pCutInSurface->GetHeight(),
                                       CTableGraphics::kKey, 10000);
-            m_pReach->DrawFrame(*m_pCutInSurface, 0, 0, m_pCutInSurface->GetWidth(), m_pCutInSurface->GetHeight(),
-                                *m_pReach->m_pAnimation, opaque, nullptr, 0);
+            m_pReach->DrawFrame(*m_pCutInSurface, 0, 0, m_pCutInSurface->GetWidth(),
+                                m_pCutInSurface->GetHeight(), *m_pReach->m_pAnimation, opaque, nullptr, 0);
             opacity = 10000 - 100 * std::clamp(transparency, 0, 100);
             changed = true;
         }
@@ -518,7 +526,8 @@ void CGameScreen::StopReachCutIn()
     StepReachCutIn(true, opacity);
 }
 
-void CGameScreen::DrawCentredNumber(CDibSurface& surface, const EngineRect& box, int number, int style, int colour)
+void CGameScreen::DrawCentredNumber(CDibSurface& surface, const EngineRect& box, int number, int style,
+                                    int colour)
 {
     // The digit fonts' second row is the other colour: colour 1 the first
     // row, 2 the second.

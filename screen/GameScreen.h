@@ -15,6 +15,7 @@ class CDibSurface;
 class CGameEngine;
 class CGraphicsModule;
 class IScreenPanelLayer;
+struct HandCopy;
 struct MeldsCopy;
 
 namespace platform
@@ -30,7 +31,7 @@ struct TableDisplay
     // While set, only the background, the seat panels and the screen panels
     // are drawn.
     bool suppressed = false;
-    bool hands = false;  // hands, called melds and riichi sticks
+    bool hands = false; // hands, called melds and riichi sticks
     bool rivers = false;
     bool wall = false;
     bool dealerMark = false;
@@ -74,6 +75,21 @@ struct TableDisplay
     // The dice record shown in the dice box (0 or 1).
     int dice = 0;
     int tileDesign = 0;
+};
+
+// The fu breakdown of one winner's hand as the result pictures show it: the
+// block the winning tile completed (-1 the pair), the pair, the concealed
+// blocks (first tile kind, form 1 a sequence, fu) and the called melds' fu.
+struct HandBreakdown
+{
+    int winBlock = -1;
+    int pairKind = 34;
+    int pairFu = 0;
+    int count = 0;
+    std::array<int, 4> kind{};
+    std::array<int, 4> form{};
+    std::array<int, 4> fu{};
+    std::array<int, 4> meldFu{};
 };
 
 // The game screen's table: draws the table of a running game in layers into
@@ -122,12 +138,14 @@ public:
     bool BuildTableDisplay();
     void EndTableDisplay();
     bool IsDisplayReady() const { return m_fReady; }
+    // Ready, and built for the engine's screen size and background.
+    bool IsDisplayCurrent() const;
     // The background surface: the felt filled, then the picture.
     bool DrawTableBackground();
     const CDibPicture* GetBackground() const { return m_pBackground.get(); }
     // A background picture that was not found: its name (the warning
     // string 4703 is for the caller to show). Cleared by the next call.
-    const std::string& TakeMissingBackground();
+    std::string TakeMissingBackground();
     int GetScreenSize() const { return m_nSize; }
     int GetTableWidth() const;
     int GetTableHeight() const;
@@ -155,8 +173,8 @@ public:
     void DrawHandPanel(CDibSurface& surface, int seat, uint32_t flags, EngineRect& out);
     bool DrawHandRow(CDibSurface& surface, int pos, int seat, bool highlightOwn);
     void DrawSeatMelds(CDibSurface& surface, int pos, int seat);
-    void DrawMeldList(CDibSurface& surface, int pos, const MeldsCopy& melds, int hiddenIndex, int highlightMode,
-                      int highlightPos, int candidate, bool pressed);
+    void DrawMeldList(CDibSurface& surface, int pos, const MeldsCopy& melds, int hiddenIndex,
+                      int highlightMode, int highlightPos, int candidate, bool pressed);
     void DrawKawa(CDibSurface& surface, int pos, int seat, uint32_t flags, EngineRect& out);
     void DrawWall(CDibSurface& surface, int segment, uint32_t flags, EngineRect& out);
     void DrawWallStrip(CDibSurface& surface, uint32_t flags, EngineRect& out);
@@ -170,6 +188,14 @@ public:
                       int highlight, int mark) const;
     void DrawPaiSmall(CDibSurface& dst, int x, int y, int kind, int red, int orientation, int style,
                       int highlight, int mark) const;
+    // A winner's hand block by block with each block's fu above it, at
+    // (x, y) in the small set; the melds' fu stand further right. win lays
+    // the block of the winning tile face up; colour chooses the dialog's
+    // colours. font is a table font number (0 for the default). False when
+    // the breakdown holds no pair.
+    bool DrawHandBreakdown(CDibSurface& dst, int x, int y, const HandBreakdown& blocks, const HandCopy& hand,
+                           const MeldsCopy& melds, bool win, bool colour, int font);
+
     // The own hand with its highlight (the assistant's and the input's);
     // false while the hands are not shown.
     bool SetHandHighlight(CDibSurface& surface, EngineRect& out);

@@ -1,10 +1,9 @@
 // The hands and their called melds: drawing and hit testing.
 
-#include "screen/GameScreen.h"
-
 #include "game/engine/EngineViews.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
+#include "screen/GameScreen.h"
 #include "screen/ScreenPanelLayer.h"
 
 #include <algorithm>
@@ -18,7 +17,10 @@ constexpr int kRedBit = 0x40;
 constexpr int kSequence = 1;
 constexpr int kQuad = 3;
 
-bool Contains(const EngineRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Contains(const EngineRect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // The candidate index of a hand place in highlight masks, or -1; any of the
 // three rows can mark it.
@@ -86,7 +88,8 @@ EngineRect CGameScreen::GetHandTileRect(int pos, int i) const
     {
         if (m_Disp.inputKind == kSelectTurn)
             raised = i == m_Disp.cursor;
-        else if (m_Disp.inputKind == kSelectKan || m_Disp.inputKind == kSelectChi || m_Disp.inputKind == kSelectPon)
+        else if (m_Disp.inputKind == kSelectKan || m_Disp.inputKind == kSelectChi ||
+                 m_Disp.inputKind == kSelectPon)
         {
             CGameEngine::HighlightMasks masks{};
             if (m_Disp.inputKind == kSelectKan)
@@ -166,7 +169,8 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool)
             {
                 const int entry = hand.order[static_cast<std::size_t>(place)];
                 if (!open[static_cast<std::size_t>(place)] && entry >= 0 && entry < HandCopy::kTiles &&
-                    hand.kind[static_cast<std::size_t>(entry)] == copy.riichi.tiles[static_cast<std::size_t>(r)])
+                    hand.kind[static_cast<std::size_t>(entry)] ==
+                        copy.riichi.tiles[static_cast<std::size_t>(r)])
                 {
                     open[static_cast<std::size_t>(place)] = true;
                     break;
@@ -196,7 +200,8 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool)
         bool selectable = true;
         if (kind == kSelectTurn)
         {
-            const bool forbidden = m_Engine.IsDiscardForbidden(seat, place) || (locked && place != drawnPlace);
+            const bool forbidden =
+                m_Engine.IsDiscardForbidden(seat, place) || (locked && place != drawnPlace);
             selectable = !forbidden;
             if (place == m_Disp.cursor)
                 highlight = m_Disp.pressed ? 2 : 0;
@@ -215,14 +220,15 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool)
             selectable = false;
         const EngineRect r = GetHandTileRect(pos, place);
         const int style = open[static_cast<std::size_t>(place)] ? 2 : mode;
-        DrawPai(set, surface, r.left, r.top, tile, hand.red[static_cast<std::size_t>(entry)], pos, style, highlight,
-                1);
+        DrawPai(set, surface, r.left, r.top, tile, hand.red[static_cast<std::size_t>(entry)], pos, style,
+                highlight, 1);
         if (m_Disp.keyGuide && pos == 0)
             if (const CDibPicture* keys = m_Graphics.Sheet(CTableGraphics::kSheetKeys))
             {
                 // The label goes under the tile's unraised place.
                 const Pair size = GetLayoutPair(set, pos, 1);
-                const int raise = r.top - GetHandArea(pos).top - HandField(Layout(), pos, kHandRowOffset + 1) -
+                const int raise = r.top - GetHandArea(pos).top -
+                                  HandField(Layout(), pos, kHandRowOffset + 1) -
                                   HandField(Layout(), pos, kHandModeOrigin + mode * 2 + 1);
                 const int y = r.top - std::min(0, raise) + size.cy + 2;
                 const bool greyed = !active || kind != kSelectTurn || !selectable;
@@ -241,7 +247,8 @@ void CGameScreen::DrawSeatMelds(CDibSurface& surface, int pos, int seat)
                  m_Disp.cursor, m_Disp.pressed);
 }
 
-int CGameScreen::WalkMelds(int pos, const MeldsCopy& melds, int hiddenIndex, std::array<MeldTile, 20>& out) const
+int CGameScreen::WalkMelds(int pos, const MeldsCopy& melds, int hiddenIndex,
+                           std::array<MeldTile, 20>& out) const
 {
     pos &= 3;
     const TableLayout& t = Layout();
@@ -295,53 +302,40 @@ int CGameScreen::WalkMelds(int pos, const MeldsCopy& melds, int hiddenIndex, std
             }
             else
                 red = (meld.tiles[static_cast<std::size_t>(slot)] & kRedBit) ? 1 : 0;
-            if (slot == claimedSlot)
+            // A tile at the pen plus the offset of a layout field.
+            const auto add =
+                [&](int tileSlot, int offsetField, int tileKind, int tileRed, int orientation, int style)
             {
-                const Pair size = GetLayoutPair(set, claimedOrientation, 2);
-                const bool quad = meld.kind == kQuad;
-                const int fourthRed = (meld.tiles[3] & kRedBit) ? 1 : 0;
-                const MeldTile fourth{m,
-                                      3,
-                                      pen.x + HandField(t, pos, kMeldQuadOffset),
-                                      pen.y + HandField(t, pos, kMeldQuadOffset + 1),
-                                      size.cx,
-                                      size.cy,
-                                      key,
-                                      fourthRed,
-                                      claimedOrientation,
-                                      2};
-                if (quad && (pos == 0 || pos == 1) && n < 20)
-                    out[static_cast<std::size_t>(n++)] = fourth;
+                const Pair size = GetLayoutPair(set, orientation, 2);
                 if (n < 20)
                     out[static_cast<std::size_t>(n++)] = {m,
-                                                           slot,
-                                                           pen.x + HandField(t, pos, kMeldClaimedOffset),
-                                                           pen.y + HandField(t, pos, kMeldClaimedOffset + 1),
-                                                           size.cx,
-                                                           size.cy,
-                                                           kind,
-                                                           red,
-                                                           claimedOrientation,
-                                                           2};
-                if (quad && (pos == 2 || pos == 3) && n < 20)
-                    out[static_cast<std::size_t>(n++)] = fourth;
+                                                          tileSlot,
+                                                          pen.x + HandField(t, pos, offsetField),
+                                                          pen.y + HandField(t, pos, offsetField + 1),
+                                                          size.cx,
+                                                          size.cy,
+                                                          tileKind,
+                                                          tileRed,
+                                                          orientation,
+                                                          style};
+            };
+            if (slot == claimedSlot)
+            {
+                // A quad's fourth tile lies on its claimed tile: drawn before
+                // it for the bottom and right seats, after it for the others.
+                const bool quad = meld.kind == kQuad;
+                const int fourthRed = (meld.tiles[3] & kRedBit) ? 1 : 0;
+                if (quad && (pos == 0 || pos == 1))
+                    add(3, kMeldQuadOffset, key, fourthRed, claimedOrientation, 2);
+                add(slot, kMeldClaimedOffset, kind, red, claimedOrientation, 2);
+                if (quad && (pos == 2 || pos == 3))
+                    add(3, kMeldQuadOffset, key, fourthRed, claimedOrientation, 2);
                 pen.x += HandField(t, pos, kMeldClaimedAdvance);
                 pen.y += HandField(t, pos, kMeldClaimedAdvance + 1);
             }
             else
             {
-                const Pair size = GetLayoutPair(set, pos, 2);
-                if (n < 20)
-                    out[static_cast<std::size_t>(n++)] = {m,
-                                                           slot,
-                                                           pen.x + HandField(t, pos, kMeldUprightOffset),
-                                                           pen.y + HandField(t, pos, kMeldUprightOffset + 1),
-                                                           size.cx,
-                                                           size.cy,
-                                                           kind,
-                                                           red,
-                                                           pos,
-                                                           meld.open ? 2 : 0};
+                add(slot, kMeldUprightOffset, kind, red, pos, meld.open ? 2 : 0);
                 pen.x += HandField(t, pos, kMeldUprightAdvance);
                 pen.y += HandField(t, pos, kMeldUprightAdvance + 1);
             }

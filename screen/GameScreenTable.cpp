@@ -2,12 +2,11 @@
 // marker, the dice box, the seat drawing and the waits box, with their hit
 // tests.
 
-#include "screen/GameScreen.h"
-
 #include "game/engine/EngineRecords.h"
 #include "game/engine/EngineViews.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
+#include "screen/GameScreen.h"
 #include "screen/SurfacePainter.h"
 
 #include <algorithm>
@@ -26,7 +25,10 @@ constexpr int kDiceBoxH = 128;
 // Black laid over a called-away discard.
 constexpr int kCalledDim = 3;
 
-bool Contains(const EngineRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Contains(const EngineRect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 EngineRect RectOf(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 
@@ -286,7 +288,8 @@ int CGameScreen::WalkWall(int segment, std::array<WallTile, 80>& out) const
 
     std::array<bool, kStacksPerSide> firstDrawn{};
     int n = 0;
-    const auto add = [&](const WallTile& tile) {
+    const auto add = [&](const WallTile& tile)
+    {
         if (n < 80)
             out[static_cast<std::size_t>(n++)] = tile;
     };
@@ -300,9 +303,11 @@ int CGameScreen::WalkWall(int segment, std::array<WallTile, 80>& out) const
         if (StackLaidOpen(slot))
         {
             const WallTile a{first, stack, place.x + firstOpen.x, place.y + firstOpen.y, 2, 1, side, false};
-            const WallTile b{first + 1, stack, place.x + secondOpen.x, place.y + secondOpen.y, 2, 1, side, false};
+            const WallTile b{first + 1, stack, place.x + secondOpen.x, place.y + secondOpen.y, 2, 1,
+                             side,      false};
             const bool firstFirst = side == 0 || side == 1;
-            for (const WallTile& tile : firstFirst ? std::array<WallTile, 2>{a, b} : std::array<WallTile, 2>{b, a})
+            for (const WallTile& tile :
+                 firstFirst ? std::array<WallTile, 2>{a, b} : std::array<WallTile, 2>{b, a})
                 if (IsEntryShown(tile.entry))
                     add(tile);
             firstDrawn[static_cast<std::size_t>(stack)] = true;
@@ -386,7 +391,8 @@ int CGameScreen::WalkStrip(std::array<WallTile, 40>& out) const
     const WallCopy& wall = m_Engine.GetShownCopy().wall;
     const int tail = std::clamp(wall.tail, 17, kWallEntries - 1);
     const int r = std::clamp(wall.rinshanDrawn, 0, 4);
-    const auto shown = [&](int entry) {
+    const auto shown = [&](int entry)
+    {
         for (int back : kStripEmpty[static_cast<std::size_t>(r)])
             if (entry == tail - back)
                 return false;
@@ -398,7 +404,8 @@ int CGameScreen::WalkStrip(std::array<WallTile, 40>& out) const
     const Pen upper{x + WallField(t, 0, kWallUpper), y + WallField(t, 0, kWallUpper + 1)};
     std::array<bool, kStripStacks> firstDrawn{};
     int n = 0;
-    const auto add = [&](const WallTile& tile) {
+    const auto add = [&](const WallTile& tile)
+    {
         if (n < 40)
             out[static_cast<std::size_t>(n++)] = tile;
     };
@@ -427,7 +434,8 @@ int CGameScreen::WalkStrip(std::array<WallTile, 40>& out) const
         if (firstDrawn[static_cast<std::size_t>(v)] || !shown(first))
             continue;
         const int slot = v >= 2 && v <= 6 ? v - 1 : 0;
-        const int state = slot > 0 ? std::clamp(m_Disp.doraState[static_cast<std::size_t>(slot - 1)], 0, 2) : 0;
+        const int state =
+            slot > 0 ? std::clamp(m_Disp.doraState[static_cast<std::size_t>(slot - 1)], 0, 2) : 0;
         add({first, v, upper.x + v * kStripStep, upper.y, state, 1, 0, true});
     }
     return n;
@@ -438,8 +446,8 @@ void CGameScreen::DrawWallStrip(CDibSurface& surface, uint32_t flags, EngineRect
     if ((flags & kWallBits) == 0 || !m_Engine.GetShownCopy().wall.present)
         return;
     const TableLayout& t = Layout();
-    const EngineRect area = RectOf(WallField(t, 0, kWallX), WallField(t, 0, kWallX + 1), WallField(t, 0, kWallX + 2),
-                                   WallField(t, 0, kWallX + 3));
+    const EngineRect area = RectOf(WallField(t, 0, kWallX), WallField(t, 0, kWallX + 1),
+                                   WallField(t, 0, kWallX + 2), WallField(t, 0, kWallX + 3));
     Restore(surface, area, out);
     const WallCopy& wall = m_Engine.GetShownCopy().wall;
     std::array<WallTile, 40> tiles{};
@@ -458,7 +466,8 @@ int CGameScreen::HitTestWall(int segment, int x, int y) const
     const WallCopy& wall = m_Engine.GetShownCopy().wall;
     if (!wall.present || !m_Disp.wall)
         return 0;
-    const auto code = [&](int firstEntry, bool strip) {
+    const auto code = [&](int firstEntry, bool strip)
+    {
         const int slot = DoraSlotOfStack(firstEntry);
         if (slot > 0 && m_Disp.doraState[static_cast<std::size_t>(slot - 1)] == 2)
             return 2 * slot + 1;
@@ -501,8 +510,9 @@ void CGameScreen::DrawReachStick(CDibSurface& surface, int pos, int seat, uint32
         return;
     const TableLayout& t = Layout();
     const int base = kSticks + pos * 5;
-    const EngineRect area = RectOf(t[static_cast<std::size_t>(base)], t[static_cast<std::size_t>(base + 1)],
-                                   t[static_cast<std::size_t>(base + 2)], t[static_cast<std::size_t>(base + 3)]);
+    const EngineRect area =
+        RectOf(t[static_cast<std::size_t>(base)], t[static_cast<std::size_t>(base + 1)],
+               t[static_cast<std::size_t>(base + 2)], t[static_cast<std::size_t>(base + 3)]);
     Restore(surface, area, out);
     if (m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0)
         if (const CDibPicture* parts = m_Graphics.Sheet(CTableGraphics::kSheetParts))
@@ -517,7 +527,8 @@ void CGameScreen::DrawReachStick(CDibSurface& surface, int pos, int seat, uint32
 bool CGameScreen::HitTestReachStick(int pos, int x, int y) const
 {
     const int seat = SeatAt(pos & 3);
-    if (!m_Disp.hands || seat < 0 || m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state == 0)
+    if (!m_Disp.hands || seat < 0 ||
+        m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state == 0)
         return false;
     const TableLayout& t = Layout();
     const int base = kSticks + (pos & 3) * 5;
@@ -534,7 +545,8 @@ EngineRect DealerMarkRect(const TableLayout& t, int pos)
     const int base = kDealerMarks + (pos & 3) * 4;
     const int kind = t[static_cast<std::size_t>(base + 2)];
     const bool sideways = (pos & 1) != 0;
-    const Pair size = kind == 0 ? (sideways ? Pair{32, 40} : Pair{40, 32}) : (sideways ? Pair{24, 32} : Pair{32, 24});
+    const Pair size =
+        kind == 0 ? (sideways ? Pair{32, 40} : Pair{40, 32}) : (sideways ? Pair{24, 32} : Pair{32, 24});
     return RectOf(t[static_cast<std::size_t>(base)], t[static_cast<std::size_t>(base + 1)], size.cx, size.cy);
 }
 } // namespace
@@ -555,8 +567,7 @@ void CGameScreen::DrawFirstDealerMark(CDibSurface& surface, uint32_t flags, Engi
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
     if (const CDibPicture* parts = m_Graphics.Sheet(CTableGraphics::kSheetParts))
-        parts->BltKeyed(surface, area.left, area.top, src.cx * m, src.cy, w,
-                        h, CTableGraphics::kKey);
+        parts->BltKeyed(surface, area.left, area.top, src.cx * m, src.cy, w, h, CTableGraphics::kKey);
     PanelsOver(area, surface, flags);
 }
 
@@ -602,8 +613,8 @@ void CGameScreen::DrawDiceBox(CDibSurface& surface, uint32_t flags, EngineRect& 
         const bool sideways = (o & 1) != 0;
         const int w = sideways ? 17 : 14;
         const int h = sideways ? 21 : 18;
-        parts->BltKeyed(work, die.x + 72 - w / 2, die.y * 72 / 95 + 64 - w / 2, 144 + (sideways ? 20 : 16) * v,
-                        kRowY[static_cast<std::size_t>(o)], w, h, key);
+        parts->BltKeyed(work, die.x + 72 - w / 2, die.y * 72 / 95 + 64 - w / 2,
+                        144 + (sideways ? 20 : 16) * v, kRowY[static_cast<std::size_t>(o)], w, h, key);
     }
     parts->BltKeyed(work, 0, 0, 0, 0, kDiceBoxW, kDiceBoxH, key);
     static constexpr std::array<Pair, 4> kLamps = {{{98, 104}, {119, 21}, {26, 6}, {10, 89}}};
@@ -700,7 +711,8 @@ void CGameScreen::DrawWaitsBox(CDibSurface& surface, int tileSet, uint32_t flags
     {
         const HandCopy& hand = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
         const int entry = hand.order[static_cast<std::size_t>(m_Disp.cursor)];
-        const int kind = entry >= 0 && entry < HandCopy::kTiles ? hand.kind[static_cast<std::size_t>(entry)] : kNoTile;
+        const int kind =
+            entry >= 0 && entry < HandCopy::kTiles ? hand.kind[static_cast<std::size_t>(entry)] : kNoTile;
         for (const RiichiCandidate& candidate : m_Engine.GetTurnView().riichi)
             if (candidate.kind == kind)
             {
@@ -737,7 +749,7 @@ void CGameScreen::DrawWaitsBox(CDibSurface& surface, int tileSet, uint32_t flags
     }
     const int rowX = x + (w - tile.cx * waits) / 2;
     for (int i = 0; i < waits; ++i)
-        DrawPai(tileSet, surface, rowX + i * tile.cx, y + font + 16, tiles[static_cast<std::size_t>(i)], 0, 0, 2, 0,
-                1);
+        DrawPai(tileSet, surface, rowX + i * tile.cx, y + font + 16, tiles[static_cast<std::size_t>(i)], 0, 0,
+                2, 0, 1);
     PanelsOver(area, surface, flags);
 }

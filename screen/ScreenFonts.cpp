@@ -1,8 +1,8 @@
 #include "screen/ScreenFonts.h"
 
-#include "resources/TvResources.h"
-
 #include <cmath>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -49,7 +49,8 @@ bool CScreenFonts::Create(int dpiY)
     {
         const FontSpec& spec = kSpecs[static_cast<std::size_t>(i)];
         QFont font(spec.mincho ? MinchoFamily() : GothicFamily(spec.fixedPitch));
-        font.setStyleHint(spec.mincho ? QFont::Serif : (spec.fixedPitch ? QFont::TypeWriter : QFont::SansSerif));
+        font.setStyleHint(spec.mincho ? QFont::Serif
+                                      : (spec.fixedPitch ? QFont::TypeWriter : QFont::SansSerif));
         int pixels = spec.pixels;
         // Twelve points at the screen's resolution.
         if (i + 1 == kFont8 && dpiY > 0)

@@ -139,8 +139,9 @@ CGameScreen* CScreenHost::GetGameScreen()
             return nullptr;
         }
     }
-    // A new game, or one at another size, gets its table display.
-    if (!m_pScreen->IsDisplayReady() || m_pScreen->GetScreenSize() != m_pEngine->GetScreenSize())
+    // A new game, another size or another background: the table display
+    // is built again.
+    if (!m_pScreen->IsDisplayCurrent())
         m_pScreen->BuildTableDisplay();
     return m_pScreen.get();
 }

@@ -32,16 +32,16 @@ const TableLayout& GetTableLayout(int size);
 // Field numbers of the table layout record.
 inline constexpr int kTableWidth = 0;
 inline constexpr int kDrawTileSet = 2;
-inline constexpr int kDrawBox = 3;       // x, y, width, height
-inline constexpr int kDrawRow = 7;       // offset of the four wind tiles
-inline constexpr int kDrawnWinds = 9;    // per position an offset
+inline constexpr int kDrawBox = 3;    // x, y, width, height
+inline constexpr int kDrawRow = 7;    // offset of the four wind tiles
+inline constexpr int kDrawnWinds = 9; // per position an offset
 inline constexpr int kWallAsStrip = 21;
-inline constexpr int kWallRecords = 22;  // four records of kWallFields
+inline constexpr int kWallRecords = 22; // four records of kWallFields
 inline constexpr int kWallFields = 17;
-inline constexpr int kHandRecords = 90;  // four records of kHandFields
+inline constexpr int kHandRecords = 90; // four records of kHandFields
 inline constexpr int kHandFields = 35;
-inline constexpr int kRivers = 230;      // four places of x, y, tiles per row
-inline constexpr int kSticks = 242;      // four places of x, y, w, h, orientation
+inline constexpr int kRivers = 230; // four places of x, y, tiles per row
+inline constexpr int kSticks = 242; // four places of x, y, w, h, orientation
 inline constexpr int kCentre = 262;
 inline constexpr int kDealerMarks = 264; // four places of x, y, kind, position
 
@@ -57,7 +57,7 @@ inline constexpr int kWallSecondOpen = 15;
 
 // Fields of a hand record.
 inline constexpr int kHandSet = 0;
-inline constexpr int kHandArea = 2;      // x, y, width, height
+inline constexpr int kHandArea = 2; // x, y, width, height
 inline constexpr int kHandRowOffset = 6;
 inline constexpr int kHandModeOrigin = 8; // per mode 0-2 an x, y
 inline constexpr int kHandStep = 14;

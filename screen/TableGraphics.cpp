@@ -97,6 +97,7 @@ void CTableGraphics::DrawPai(int set, CDibSurface& dst, int x, int y, int kind, 
                 small->BltKeyed(dst, x, y, mask.x, mask.y, mask.w, mask.h, kKey);
         }
         else
-            dst.FillRect(x, y, body.rect.w, body.rect.h, 0, kHighlightOpacity[static_cast<std::size_t>(highlight)]);
+            dst.FillRect(x, y, body.rect.w, body.rect.h, 0,
+                         kHighlightOpacity[static_cast<std::size_t>(highlight)]);
     }
 }

@@ -26,8 +26,8 @@ public:
     static constexpr int kSheetDanger = 5;      // danger dots
     static constexpr int kSheetKeys = 13;       // key-guide labels
     // The module's picture of each sheet, in loading order.
-    static constexpr std::array<unsigned, kSheets> kSheetIds = {164, 163, 166, 242, 243, 168, 171,
-                                                                 170, 138, 139, 148, 187, 1000, 1001};
+    static constexpr std::array<unsigned, kSheets> kSheetIds = {164, 163, 166, 242, 243, 168,  171,
+                                                                170, 138, 139, 148, 187, 1000, 1001};
     static constexpr uint32_t kKey = 0x00FF00;
 
     CTableGraphics() = default;

@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -420,5 +421,87 @@ TEST(GameScreen, TheCutInTakesTheAnimationOfItsSizeAndPlays)
     int opacity = 0;
     EXPECT_TRUE(t.screen->StepReachCutIn(true, opacity));
     EXPECT_FALSE(t.screen->IsReachCutInActive());
+}
+} // namespace
+
+namespace
+{
+TEST(GameScreen, TheBackgroundIsTheFeltOrAPicture)
+{
+    TableFixture t(2);
+    const QRgb felt = CSurfacePainter::ToImage(*t.screen->GetBackground()).pixel(10, 10);
+    EXPECT_GT(qGreen(felt), qRed(felt) + 80) << "the green felt";
+
+    const char* data = std::getenv("TILVAR_DATA");
+    ASSERT_NE(data, nullptr);
+    // A name with a path is the user's own file; a JPEG by its extension.
+    t.engine->SetBackground(std::string(data) + "/BG/wood_light.jpg", 0);
+    ASSERT_TRUE(t.screen->BuildTableDisplay());
+    EXPECT_TRUE(t.screen->TakeMissingBackground().empty());
+    EXPECT_NE(CSurfacePainter::ToImage(*t.screen->GetBackground()).pixel(10, 10), felt);
+
+    // A plain name that no background folder holds: the felt, and the name
+    // is reported once.
+    t.engine->SetBackground("no-such-picture.bmp", 0);
+    EXPECT_FALSE(t.screen->IsDisplayCurrent());
+    ASSERT_TRUE(t.screen->BuildTableDisplay());
+    EXPECT_EQ(t.screen->TakeMissingBackground(), "no-such-picture.bmp");
+    EXPECT_TRUE(t.screen->TakeMissingBackground().empty());
+    EXPECT_EQ(CSurfacePainter::ToImage(*t.screen->GetBackground()).pixel(10, 10), felt);
+
+    // Freeing the pictures twice does no harm.
+    t.screen->FreeTableGraphics();
+    t.screen->FreeTableGraphics();
+    EngineRect out;
+    EXPECT_FALSE(t.screen->Redraw(t.surface, CGameScreen::kAll, &out));
+}
+} // namespace
+
+namespace
+{
+TEST(GameScreen, ABreakdownDrawsEachBlockWithItsFu)
+{
+    TableFixture t(0);
+    HandCopy hand;
+    hand.Reset();
+    // 123m 456p 777s 東東東 55m, the red 5m drawn last.
+    const int kinds[] = {0, 1, 2, 12, 13, 14, 24, 24, 24, 27, 27, 27, 4, 4};
+    hand.count = 14;
+    for (int i = 0; i < 14; ++i)
+    {
+        hand.kind[static_cast<std::size_t>(i)] = kinds[i];
+        hand.order[static_cast<std::size_t>(i)] = i;
+    }
+    hand.red[13] = 1;
+    hand.drawn = 13;
+    HandBreakdown blocks;
+    blocks.winBlock = -1;
+    blocks.pairKind = 4;
+    blocks.pairFu = 0;
+    blocks.count = 4;
+    blocks.kind = {0, 12, 24, 27};
+    blocks.form = {1, 1, 2, 2};
+    blocks.fu = {0, 0, 8, 16};
+    CDibPicture picture;
+    ASSERT_TRUE(picture.Create(500, 100, 16));
+    EXPECT_TRUE(t.screen->DrawHandBreakdown(picture, 10, 40, blocks, hand, MeldsCopy{}, true, true, 0));
+    const QImage image = CSurfacePainter::ToImage(picture);
+    // Two tiles of the pair, then blocks of three, 8 pixels after each.
+    const auto inked = [&](int x0, int y0, int w, int h)
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += image.pixel(x, y) != qRgb(0, 0, 0) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inked(10, 40, 48, 38), 48 * 38 / 2);
+    EXPECT_EQ(inked(58, 40, 8, 38), 0) << "the space after the pair";
+    EXPECT_GT(inked(66, 40, 72, 38), 72 * 38 / 2);
+    EXPECT_GT(inked(10 + 48 + 8 + 3 * 80 - 24, 20, 24, 16), 0) << "the last block's fu";
+    const int end = 10 + 48 + 8 + 4 * 80;
+    EXPECT_EQ(inked(end, 0, 500 - end, 100), 0);
+    blocks.pairKind = 34;
+    EXPECT_FALSE(t.screen->DrawHandBreakdown(picture, 10, 40, blocks, hand, MeldsCopy{}, true, true, 0));
 }
 } // namespace

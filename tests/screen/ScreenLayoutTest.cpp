@@ -42,8 +42,9 @@ TEST(ScreenLayout, AWindowLayoutSurvivesItsText)
     const std::optional<WindowLayout> back = ParseWindowLayout(FormatWindowLayout(layout));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, layout);
-    for (const char* bad : {"", "1 2 3", "x", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
-                                              "28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45"})
+    for (const char* bad : {"", "1 2 3", "x",
+                            "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
+                            "28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45"})
         EXPECT_FALSE(ParseWindowLayout(bad).has_value()) << bad;
 }
 
