@@ -2,6 +2,7 @@
 
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
+#include "screen/GameScreen.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/WindowLayouts.h"
@@ -40,7 +41,12 @@ void CScreenHost::SetEngine(CGameEngine* engine)
 {
     m_pEngine = engine;
     m_PanelGame.SetEngine(engine);
+    // The table drawing belongs to one engine: a new one gets its own.
+    m_pScreen.reset();
+    m_fNoScreen = false;
 }
+
+CScreenHost::~CScreenHost() = default;
 
 std::string CScreenHost::GetProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue)
@@ -131,13 +137,22 @@ void CScreenHost::GetTableSize(int& width, int& height)
 void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 {
     CHeadlessHost::Redraw(layerFlags, dirty);
-    const EngineRect drawn = DrawPlainTable();
-    dirty.Unite(drawn);
-    if (m_bDisplayReady && g_pScreenSurface != nullptr)
+    if (CGameScreen* screen = GetGameScreen(); screen != nullptr && g_pScreenSurface != nullptr)
     {
-        if (!drawn.IsEmpty())
-            m_Panels.DrawPanelsOver(drawn, *g_pScreenSurface);
-        m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+        // The table drawers re-layer and compose the panels themselves.
+        screen->SetPanelLayer(m_bDisplayReady ? &m_Panels : nullptr);
+        screen->Redraw(*g_pScreenSurface, layerFlags, &dirty);
+    }
+    else
+    {
+        const EngineRect drawn = DrawPlainTable();
+        dirty.Unite(drawn);
+        if (m_bDisplayReady && g_pScreenSurface != nullptr)
+        {
+            if (!drawn.IsEmpty())
+                m_Panels.DrawPanelsOver(drawn, *g_pScreenSurface);
+            m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+        }
     }
     // A discard ends a turn: the idle chatter counts its turns by them.
     if (layerFlags != 0xFFFFFFFFu && (layerFlags & kRiverLayers) != 0)
@@ -342,6 +357,39 @@ void CScreenHost::ApplyLayout(int slot)
 bool CScreenHost::IsLayoutAvailable(int slot)
 {
     return windowlayout::IsLayoutAvailable(GetAppSettings(), TableSize(), slot);
+}
+
+CGameScreen* CScreenHost::GetGameScreen()
+{
+    if (m_pEngine == nullptr || m_fNoScreen)
+        return nullptr;
+    if (!m_pScreen)
+    {
+        m_pScreen = std::make_unique<CGameScreen>(*m_pEngine);
+        if (!m_pScreen->CreateFonts())
+        {
+            m_pScreen.reset();
+            m_fNoScreen = true;
+            return nullptr;
+        }
+    }
+    // A new game, another size or another background: the table display
+    // is built again.
+    if (!m_pScreen->IsDisplayCurrent())
+        m_pScreen->BuildTableDisplay();
+    return m_pScreen.get();
+}
+
+int CScreenHost::GetNewDiscardPlace(int pos)
+{
+    CGameScreen* screen = GetGameScreen();
+    return screen != nullptr ? screen->GetNewDiscardPlace(pos) : 0;
+}
+
+void CScreenHost::SetDiscardGap(int pos, int gap)
+{
+    if (CGameScreen* screen = GetGameScreen())
+        screen->SetDiscardGap(pos, gap);
 }
 
 EngineRect CScreenHost::DrawPlainTable()

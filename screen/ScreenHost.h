@@ -5,10 +5,12 @@
 #include "screen/PanelPainter.h"
 #include "screen/ScreenPanels.h"
 
+#include <memory>
 #include <string>
 
 class QWidget;
 class CGameEngine;
+class CGameScreen;
 
 namespace platform
 {
@@ -58,6 +60,7 @@ class CScreenHost : public CHeadlessHost
 {
 public:
     explicit CScreenHost(IScreenHostApp& app);
+    ~CScreenHost() override;
 
     void SetEngine(CGameEngine* engine);
     CScreenPanels& GetPanels() { return m_Panels; }
@@ -83,6 +86,11 @@ public:
     void GetTableSize(int& width, int& height) override;
     // Draws the plain table into the back buffer; the rectangle drawn.
     EngineRect DrawPlainTable();
+    // The table drawing of the engine's game, made on first use; null when
+    // there is no engine or the table pictures do not load.
+    CGameScreen* GetGameScreen();
+    int GetNewDiscardPlace(int pos) override;
+    void SetDiscardGap(int pos, int gap) override;
 
     // ---- screen panels
     void ComposePanels(EngineRect& dirty) override;
@@ -160,4 +168,7 @@ private:
     bool m_bSheetsLoaded = false;
     // The positions of the floating windows in the layout record.
     PanelPositions m_Windows{};
+    std::unique_ptr<CGameScreen> m_pScreen;
+    // The table pictures failed to load: the plain table is drawn instead.
+    bool m_fNoScreen = false;
 };

@@ -247,6 +247,13 @@ public:
     int GetAssistantMode() const { return m_nAssistMode; }
     int GetScreenSize() const { return m_nScreenSize; }
     const std::string& GetBackgroundName() const { return m_strBgName; }
+    // 1: the background picture is drawn once, centred; 0: tiled.
+    int GetBackgroundMode() const { return m_nBgMode; }
+    // The face size in percent at the current screen size.
+    int GetFaceScale() const
+    {
+        return m_nStretch[static_cast<std::size_t>(m_nScreenSize >= 0 && m_nScreenSize < 3 ? m_nScreenSize : 0)];
+    }
 
     // ---- game set-up
     bool LoadRuleAndYaku(bool keepRule);

@@ -232,7 +232,14 @@ int CGameSequence::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
 
     CPlayStepMachine& steps = m_E.GetPlaySteps();
     if (steps.IsRunning())
-        return steps.Run(panelsDirty, layerFlags, ended);
+    {
+        const int again = steps.Run(panelsDirty, layerFlags, ended);
+        // The discard step draws the river that its event left unpublished.
+        const uint32_t rivers = layerFlags & (kLayerRiver * 0xFu);
+        if (rivers != 0 && !ended)
+            m_E.PublishTableState(rivers);
+        return again;
+    }
 
     int param = 0;
     const int event = IsGuest() ? PollNet(param, layerFlags) : RunSequence(param, layerFlags);

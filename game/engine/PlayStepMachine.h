@@ -122,6 +122,7 @@ public:
     void StartOverlay(int kind, int param1, int param2);
     void EndOverlay();
     int GetOverlay() const { return m_nOverlay; }
+    int GetOverlayParam1() const { return m_nOverlayParam1; }
     int GetOverlaySubStep() const { return m_nOverlaySub; }
     void SetOverlaySubStep(int sub) { m_nOverlaySub = sub; }
     // Input routing cuts a dice roll, a discard slide or a riichi cut-in

@@ -61,3 +61,4 @@ struct ShotSet
 // The sets of each part of the program.
 std::vector<ShotSet> MenuShots();
 std::vector<ShotSet> PanelShots();
+std::vector<ShotSet> TableShots();

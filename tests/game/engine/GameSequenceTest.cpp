@@ -767,3 +767,22 @@ TEST_F(GameSequence, ARepeatedHandIsPlayedAgainFromItsStart)
     EXPECT_FALSE(engine->IsReplaying());
     engine->EndGame();
 }
+
+TEST_F(GameSequence, TheShownRiversFollowEveryDiscard)
+{
+    AddComputers();
+    m_host.seededWalls = true;
+    auto engine = StartComputers(0);
+    // After each discard step the rivers shown are the table's.
+    int checked = 0;
+    Run(*engine, [&] {
+        if (engine->GetPlaySteps().GetStep() != PSTEP_AFTERSUTE || engine->GetTable() == nullptr)
+            return false;
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(engine->GetShownCopy().seat[static_cast<std::size_t>(s)].river.count,
+                      engine->GetTable()->GetPlayer(s).GetKawa().GetCount())
+                << "seat " << s;
+        return ++checked >= 24;
+    });
+    EXPECT_EQ(checked, 24);
+}

@@ -1,0 +1,129 @@
+// The cost of drawing the table: every layer of a game in progress at
+// 944 x 704, and what one discard redraws (the discarder's hand and river).
+
+#include "game/engine/GameEngine.h"
+#include "game/engine/HeadlessHost.h"
+#include "game/engine/TableCopy.h"
+#include "modules/graphics/GraphicsModule.h"
+#include "picture/DibPicture.h"
+#include "screen/GameScreen.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+// A hand in the middle of a game: every seat with a hand and a meld, twelve
+// discards each with a riichi among them, the wall half drawn.
+struct Table
+{
+    CHeadlessHost host;
+    std::unique_ptr<CGameEngine> engine = std::make_unique<CGameEngine>(host);
+    std::unique_ptr<CGraphicsModule> module;
+    std::unique_ptr<CGameScreen> screen;
+    CDibPicture surface;
+    bool ok = false;
+
+    Table()
+    {
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            engine->SetPlayerAtPos(pos, pos);
+            engine->SetSeatAtPos(pos, pos);
+        }
+        if (CGraphicsModule::Open(TV_GRAPHICS_MODULE, module) != CGraphicsModule::OpenResult::Ok)
+            return;
+        screen = std::make_unique<CGameScreen>(*engine);
+        if (!screen->CreateFonts(*module) || !screen->BuildTableDisplay() ||
+            !surface.Create(screen->GetTableWidth(), screen->GetTableHeight(), 16))
+            return;
+        screen->SetDisplayFromEngine(false);
+        TableDisplay& d = screen->Display();
+        d.hands = d.rivers = d.wall = d.dealerMark = true;
+        d.centreMode = 2;
+        d.breakSide = 2;
+        d.breakOffset = 5;
+        CTableCopy& shown = engine->GetShownCopy();
+        for (int s = 0; s < 4; ++s)
+        {
+            SeatCopy& seat = shown.seat[static_cast<std::size_t>(s)];
+            seat.hand.Reset();
+            seat.hand.count = s == 0 ? 11 : 10;
+            for (int i = 0; i < seat.hand.count; ++i)
+            {
+                seat.hand.kind[static_cast<std::size_t>(i)] = (i * 3 + s) % 34;
+                seat.hand.order[static_cast<std::size_t>(i)] = i;
+            }
+            seat.melds.count = 1;
+            seat.melds.meld[0] = {4 + s, {4 + s, 4 + s, 4 + s, 34}, 2, 1, (s + 3) % 4, 0};
+            seat.river.count = 12;
+            for (int i = 0; i < 12; ++i)
+                seat.river.entry[static_cast<std::size_t>(i)].kind = (i * 5 + s) % 34;
+            seat.river.riichiIndex = s == 1 ? 7 : -1;
+            seat.riichi.state = s == 1 ? 3 : 0;
+        }
+        WallCopy& wall = shown.wall;
+        wall.present = 1;
+        wall.tail = 135;
+        for (int i = 0; i < 136; ++i)
+            wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i / 4 % 34), 0,
+                                                       i < 70 ? uint8_t{1} : uint8_t{0}};
+        ok = true;
+    }
+};
+
+Table& TheTable()
+{
+    static Table table;
+    return table;
+}
+
+void BM_FullFrame(benchmark::State& state)
+{
+    Table& t = TheTable();
+    if (!t.ok)
+    {
+        state.SkipWithError("the graphics module did not load");
+        return;
+    }
+    for (auto _ : state)
+    {
+        EngineRect out;
+        benchmark::DoNotOptimize(t.screen->Redraw(t.surface, CGameScreen::kAll, &out));
+    }
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DiscardRedraw(benchmark::State& state)
+{
+    Table& t = TheTable();
+    if (!t.ok)
+    {
+        state.SkipWithError("the graphics module did not load");
+        return;
+    }
+    // The discarder's hand and river, as the discard step redraws them.
+    const uint32_t flags = 0x1u | 0x10u;
+    for (auto _ : state)
+    {
+        EngineRect out;
+        benchmark::DoNotOptimize(t.screen->Redraw(t.surface, flags, &out));
+    }
+}
+BENCHMARK(BM_DiscardRedraw)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+// The fixed geometry of the game screen for its three table sizes: size 0
+// is 944 x 704, size 1 760 x 540, size 2 640 x 480.
+namespace screenlayout
+{
+inline constexpr int kSizes = 3;
+inline constexpr int kLayoutFields = 281;
+
+struct Pair
+{
+    int cx = 0;
+    int cy = 0;
+    bool operator==(const Pair&) const = default;
+};
+
+// The size of one tile by tile set (0 large, 1 small), display position 0-3
+// and hand display mode (0 face down, 1 standing, 2 lying face up). The side
+// positions show a standing hand edge-on.
+Pair GetLayoutPair(int tileSet, int pos, int mode);
+
+// The table layout record of a size (sizes outside 0-2 read as 0): the table
+// size, the seat drawing, the walls, the four hands with their melds, the
+// rivers, the riichi sticks, the centre picture and the first-dealer marks.
+using TableLayout = std::array<int, kLayoutFields>;
+const TableLayout& GetTableLayout(int size);
+
+// Field numbers of the table layout record.
+inline constexpr int kTableWidth = 0;
+inline constexpr int kDrawTileSet = 2;
+inline constexpr int kDrawBox = 3;    // x, y, width, height
+inline constexpr int kDrawRow = 7;    // offset of the four wind tiles
+inline constexpr int kDrawnWinds = 9; // per position an offset
+inline constexpr int kWallAsStrip = 21;
+inline constexpr int kWallRecords = 22; // four records of kWallFields
+inline constexpr int kWallFields = 17;
+inline constexpr int kHandRecords = 90; // four records of kHandFields
+inline constexpr int kHandFields = 35;
+inline constexpr int kRivers = 230; // four places of x, y, tiles per row
+inline constexpr int kSticks = 242; // four places of x, y, w, h, orientation
+inline constexpr int kCentre = 262;
+inline constexpr int kDealerMarks = 264; // four places of x, y, kind, position
+
+// Fields of a wall record.
+inline constexpr int kWallX = 0;
+inline constexpr int kWallSide = 4;
+inline constexpr int kWallLower = 5;
+inline constexpr int kWallStep = 7;
+inline constexpr int kWallUpper = 9;
+inline constexpr int kWallTurning = 11;
+inline constexpr int kWallFirstOpen = 13;
+inline constexpr int kWallSecondOpen = 15;
+
+// Fields of a hand record.
+inline constexpr int kHandSet = 0;
+inline constexpr int kHandArea = 2; // x, y, width, height
+inline constexpr int kHandRowOffset = 6;
+inline constexpr int kHandModeOrigin = 8; // per mode 0-2 an x, y
+inline constexpr int kHandStep = 14;
+inline constexpr int kHandDrawnGap = 16;
+inline constexpr int kHandRaise = 18;
+inline constexpr int kMeldClaimedOrientation = 20;
+inline constexpr int kMeldFirst = 21;
+inline constexpr int kMeldStep = 23;
+inline constexpr int kMeldUprightOffset = 25;
+inline constexpr int kMeldUprightAdvance = 27;
+inline constexpr int kMeldClaimedOffset = 29;
+inline constexpr int kMeldClaimedAdvance = 31;
+inline constexpr int kMeldQuadOffset = 33;
+
+// A field of a record inside the table layout.
+inline int WallField(const TableLayout& t, int record, int field)
+{
+    return t[static_cast<std::size_t>(kWallRecords + record * kWallFields + field)];
+}
+inline int HandField(const TableLayout& t, int pos, int field)
+{
+    return t[static_cast<std::size_t>(kHandRecords + pos * kHandFields + field)];
+}
+
+// A window layout: 22 pairs (x, y) relative to the main window's client
+// origin. Pairs 0-2 are unused, 3 the tile-name window, 4 the repeat window,
+// 5 the assistant window and 6 its two size values, 7 the score-graph window,
+// 8-21 screen panels 0-13.
+inline constexpr int kWindowPairs = 22;
+inline constexpr int kTileNamePair = 3;
+inline constexpr int kRepeatPair = 4;
+inline constexpr int kAssistantPair = 5;
+inline constexpr int kAssistantSizePair = 6;
+inline constexpr int kScoreGraphPair = 7;
+inline constexpr int kFirstPanelPair = 8;
+inline constexpr int kLayoutPanels = 14;
+using WindowLayout = std::array<Pair, kWindowPairs>;
+
+// The built-in layouts: slot -1 the standard arrangement, -2 the alternative.
+const WindowLayout& GetBuiltInLayout(int size, int slot);
+
+// The stored form of a window layout: its 44 numbers as text; nullopt for a
+// text that does not hold exactly 44 numbers.
+std::string FormatWindowLayout(const WindowLayout& layout);
+std::optional<WindowLayout> ParseWindowLayout(const std::string& text);
+
+// The stored z-order of panels 0-13 as text. A text that does not name each
+// of the 14 panels exactly once gives the identity order.
+using PanelOrder = std::array<int, kLayoutPanels>;
+std::string FormatPanelOrder(const PanelOrder& order);
+PanelOrder ParsePanelOrder(const std::string& text);
+// False when the text is not a complete order (the identity is then used).
+bool IsCompletePanelOrder(const std::string& text);
+
+// Where a name plate goes under its face panel, and the face panel over its
+// plate: face at (x, y) of size faceSize, plate of size plateSize, and the
+// face offsets (dx, dy) kept for the player shown there.
+Pair PlateUnderFace(Pair face, Pair faceSize, Pair plateSize, Pair offset);
+Pair FaceOverPlate(Pair plate, Pair faceSize, Pair plateSize, Pair offset);
+} // namespace screenlayout

@@ -1,0 +1,507 @@
+#include "screen/GameScreen.h"
+
+#include "game/engine/EngineViews.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/HeadlessHost.h"
+#include "game/engine/TableCopy.h"
+#include "modules/graphics/GraphicsModule.h"
+#include "picture/DibPicture.h"
+#include "screen/SurfacePainter.h"
+
+#include <QImage>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A table of four seats, seat s at display position s, drawn offscreen at
+// one of the three sizes; the display state is set by each test.
+class TableFixture
+{
+public:
+    explicit TableFixture(int size)
+    {
+        engine = std::make_unique<CGameEngine>(host);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            engine->SetPlayerAtPos(pos, pos);
+            engine->SetSeatAtPos(pos, pos);
+        }
+        engine->SetScreenSize(size);
+        EXPECT_EQ(CGraphicsModule::Open(TV_GRAPHICS_MODULE, module), CGraphicsModule::OpenResult::Ok);
+        screen = std::make_unique<CGameScreen>(*engine);
+        EXPECT_TRUE(screen->CreateFonts(*module));
+        EXPECT_TRUE(screen->BuildTableDisplay());
+        screen->SetDisplayFromEngine(false);
+        EXPECT_TRUE(surface.Create(screen->GetTableWidth(), screen->GetTableHeight(), 16));
+        TableDisplay& d = screen->Display();
+        d.hands = d.rivers = d.wall = true;
+        d.handMode = {1, 1, 1, 1};
+        Draw(0);
+    }
+
+    CTableCopy& Shown() { return engine->GetShownCopy(); }
+
+    void SetHand(int seat, int count)
+    {
+        HandCopy& hand = Shown().seat[static_cast<std::size_t>(seat)].hand;
+        hand.Reset();
+        hand.count = count;
+        for (int i = 0; i < count; ++i)
+        {
+            hand.kind[static_cast<std::size_t>(i)] = i % 9;
+            hand.order[static_cast<std::size_t>(i)] = i;
+        }
+        hand.drawn = count % 3 == 2 ? count - 1 : -1;
+    }
+
+    void SetRiver(int seat, int count, int riichi)
+    {
+        RiverCopy& river = Shown().seat[static_cast<std::size_t>(seat)].river;
+        river = RiverCopy{};
+        river.count = count;
+        for (int i = 0; i < count; ++i)
+            river.entry[static_cast<std::size_t>(i)].kind = 9 + i % 9;
+        river.riichiIndex = riichi;
+    }
+
+    // A wall as dealt: every entry there, none taken.
+    void SetWall(int replacementDraws)
+    {
+        WallCopy& wall = Shown().wall;
+        wall.present = 1;
+        wall.tail = 135;
+        wall.rinshanDrawn = replacementDraws;
+        for (int i = 0; i < 136; ++i)
+            wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i / 4 % 34), 0, 0};
+    }
+
+    EngineRect Draw(uint32_t flags)
+    {
+        EngineRect out;
+        screen->Redraw(surface, flags, &out);
+        return out;
+    }
+
+    QImage Image() const { return CSurfacePainter::ToImage(surface); }
+
+    // Pixels in a rectangle that are not the felt.
+    int Inked(const EngineRect& r) const
+    {
+        const QImage image = Image();
+        const QRgb felt = image.pixel(2, image.height() - 2);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += image.pixel(x, y) != felt ? 1 : 0;
+        return n;
+    }
+
+    CHeadlessHost host;
+    std::unique_ptr<CGameEngine> engine;
+    std::unique_ptr<CGraphicsModule> module;
+    std::unique_ptr<CGameScreen> screen;
+    CDibPicture surface;
+};
+
+EngineRect Rect(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+TEST(GameScreen, NothingIsDrawnBeforeTheDisplayIsReady)
+{
+    CHeadlessHost host;
+    auto engine = std::make_unique<CGameEngine>(host);
+    CGameScreen screen(*engine);
+    CDibPicture surface;
+    ASSERT_TRUE(surface.Create(64, 64, 16));
+    EngineRect out;
+    EXPECT_FALSE(screen.Redraw(surface, CGameScreen::kAll, &out));
+    EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST(GameScreen, EachLayerFlagRedrawsItsOwnArea)
+{
+    TableFixture t(0);
+    for (int s = 0; s < 4; ++s)
+        t.SetHand(s, 13);
+    t.SetWall(0);
+    const EngineRect full = Rect(0, 0, 944, 704);
+    struct Case
+    {
+        uint32_t flags;
+        EngineRect expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, full, "the background only"},
+        {CGameScreen::kAll, full, "everything"},
+        {0x1, Rect(216, 602, 546, 78), "the hand of the bottom seat with its row offset"},
+        {0x2, Rect(846, 120, 56, 390), "the hand of the right seat"},
+        {0x10, Rect(312, 402, 160, 122), "the river of the bottom seat"},
+        {0x80, Rect(204, 200, 136, 158), "the river of the left seat"},
+        {0x100, Rect(474, 524, 72, 9), "the riichi stick of the bottom seat"},
+        {0x800, Rect(184, 284, 9, 72), "the riichi stick of the left seat"},
+        {0x20000, Rect(108, 60, 832 - 108, 600 - 60), "the four wall segments"},
+        {0x1000, {}, "a name plate is a screen panel"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(t.Draw(c.flags), c.expected);
+    }
+
+    // The dice box only with a negative word and the dice shown.
+    t.screen->Display().centreMode = 2;
+    EXPECT_EQ(t.Draw(0x80000000u), Rect(400, 270, 144, 128));
+    EXPECT_TRUE(t.Draw(0x40000000u).IsEmpty()) << "the marker is off";
+    // The waits box of a candidate without waits: three caption characters
+    // plus 16 wide, centred on the table.
+    t.screen->Display().waitsBox = true;
+    EXPECT_EQ(t.Draw(0x10000000u), Rect((944 - 64) / 2, (704 - 90) / 2, 64, 90));
+}
+
+TEST(GameScreen, TheStripReplacesTheWallAtTheSmallerSizes)
+{
+    TableFixture t(1);
+    t.SetWall(0);
+    EXPECT_EQ(t.Draw(0x40000), Rect(300, 220, 234, 66));
+    // With the wall on the strip lies where the dice box would: no box.
+    t.screen->Display().centreMode = 2;
+    EXPECT_TRUE(t.Draw(0x80000000u).IsEmpty());
+    t.screen->Display().wall = false;
+    EXPECT_EQ(t.Draw(0x80000000u), Rect(308, 206, 144, 128));
+}
+
+// Rivers: where list index i lies, as the centre of its tile.
+struct RiverCase
+{
+    int pos;
+    int count;
+    int riichi;
+    int index;
+    int x, y; // top-left corner of the tile
+    bool sideways;
+    const char* why;
+};
+
+TEST(GameScreen, RiversFillRowsOfSixWithTheRiichiTileTurned)
+{
+    const RiverCase cases[] = {
+        {0, 6, -1, 5, 432, 402, false, "six fill the first row"},
+        {0, 7, -1, 6, 312, 430, false, "the seventh starts the second row"},
+        {0, 24, -1, 23, 432, 486, false, "24 fill four rows"},
+        {0, 6, 2, 2, 360, 406, true, "the riichi tile lies four pixels lower"},
+        {0, 6, 2, 3, 392, 402, false, "the tile after it moves on by 32"},
+        {0, 24, 23, 23, 432, 490, true, "the riichi tile last in a full river"},
+        {1, 6, -1, 0, 600, 446, true, "the right seat's first tile is the bottom one"},
+        {1, 6, -1, 5, 600, 326, true, "its sixth is the top one"},
+        {1, 7, -1, 6, 632, 446, true, "its rows go right"},
+        {1, 6, 0, 0, 608, 442, false, "a riichi tile first in its row"},
+        {1, 6, 0, 1, 600, 418, true, "the next tile above it"},
+        {2, 6, -1, 0, 596, 228, false, "the top seat's first tile is the right one"},
+        {2, 6, -1, 5, 476, 228, false, "its sixth the left one"},
+        {2, 7, -1, 6, 596, 200, false, "its rows stack upwards"},
+        {2, 6, 5, 5, 468, 228, true, "a riichi tile last in its row"},
+        {2, 6, 5, 4, 500, 228, false, "the tile before it"},
+        {3, 7, -1, 6, 268, 200, true, "the left seat's rows go left"},
+        {3, 6, 1, 1, 300, 224, false, "a riichi tile second in its row"},
+        {3, 6, 1, 2, 300, 252, true, "the tile after it moves down by 28"},
+    };
+    TableFixture t(0);
+    for (const RiverCase& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        for (int s = 0; s < 4; ++s)
+            t.SetRiver(s, 0, -1);
+        t.SetRiver(c.pos, c.count, c.riichi);
+        // Sideways tiles of the small set are 32 x 34, upright ones 24 x 38.
+        const int w = c.sideways ? 32 : 24;
+        const int h = c.sideways ? 34 : 38;
+        EXPECT_EQ(t.screen->HitTestKawa(c.pos, c.x + 1, c.y + 1), c.index);
+        // Neighbours cover a tile's thickness: its upper band is its own.
+        EXPECT_EQ(t.screen->HitTestKawa(c.pos, c.x + w - 2, c.y + 3), c.index);
+        t.Draw(16u << c.pos);
+        EXPECT_GT(t.Inked(Rect(c.x, c.y, w, h)), w * h / 2);
+    }
+}
+
+TEST(GameScreen, AnEmptyRiverLeavesTheFelt)
+{
+    TableFixture t(0);
+    t.SetRiver(0, 0, -1);
+    EXPECT_EQ(t.Draw(0x10), Rect(312, 402, 160, 122));
+    EXPECT_EQ(t.Inked(Rect(312, 402, 160, 122)), 0);
+    EXPECT_EQ(t.screen->HitTestKawa(0, 320, 410), -1);
+}
+
+TEST(GameScreen, AHiddenCalledRiichiDiscardLeavesNoTurnedTile)
+{
+    TableFixture t(0);
+    t.SetRiver(0, 6, 2);
+    t.Shown().seat[0].river.entry[2].called = 1;
+    std::array<CGameScreen::KawaEntry, 36> list{};
+    int riichi = 0;
+    EXPECT_EQ(t.screen->GetKawaDisplayList(list, 0, riichi), 6);
+    EXPECT_EQ(riichi, 2);
+    t.screen->Display().hideCalled = true;
+    EXPECT_EQ(t.screen->GetKawaDisplayList(list, 0, riichi), 5);
+    EXPECT_EQ(riichi, -1);
+    EXPECT_EQ(t.screen->HitTestKawa(0, 360 + 1, 402 + 1), 2) << "the next discard takes the place, upright";
+}
+
+TEST(GameScreen, TheSlidingDiscardShowsAtTheEndOfItsRow)
+{
+    TableFixture t(0);
+    t.SetRiver(0, 8, -1);
+    // The eighth discard is second in its row: four empty places follow it.
+    EXPECT_EQ(t.screen->GetNewDiscardPlace(0), 4);
+    t.screen->Display().discardGap[0] = 4;
+    EXPECT_EQ(t.screen->HitTestKawa(0, 312 + 5 * 24 + 2, 432), 7);
+    EXPECT_EQ(t.screen->HitTestKawa(0, 312 + 24 + 2, 442), -1);
+}
+
+TEST(GameScreen, MeldsAndQuadsAreHitWhereTheyAreDrawn)
+{
+    TableFixture t(0);
+    t.SetHand(0, 4);
+    MeldsCopy& melds = t.Shown().seat[0].melds;
+    melds.count = 3;
+    // A pon of 3m from the left, a quad of 5p from the right, a concealed
+    // quad of east.
+    melds.meld[0] = {2, {2, 2, 2, 34}, 2, 1, 3, 0};
+    melds.meld[1] = {13, {13, 13, 13, 13}, 3, 1, 1, 2};
+    melds.meld[2] = {27, {27, 27, 27, 27}, 3, 0, 4, 0};
+    struct Case
+    {
+        int x, y;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {650, 660, 0, "the claimed tile of the first meld lies first, sideways"},
+        {700, 640, 1, "then its upright tiles"},
+        {730, 640, 2, ""},
+        {545, 640, 256, "the second meld one step to the left"},
+        {610, 606, 256 + 3, "the quad's fourth tile above its claimed tile"},
+        {610, 665, 256 + 2, "the claimed tile of the quad comes from the right"},
+        {430, 640, 512, "the concealed quad"},
+        {300, 640, -1, "the hand is no meld"},
+        {650, 610, -1, "above the pon"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(t.screen->HitTestMeld(c.x, c.y, 0), c.expected);
+    }
+    EXPECT_EQ(t.screen->HitTestMeld(650, 660, 1), -1) << "no melds at the right seat";
+
+    // A concealed quad shows its outer tiles face down: the tile back.
+    t.Draw(0x1);
+    const QRgb back = t.Image().pixel(424 + 16, 622 + 20);
+    EXPECT_GT(qBlue(back), qRed(back));
+    const QRgb face = t.Image().pixel(536 + 3, 622 + 3);
+    EXPECT_GT(qRed(face), qBlue(face) - 40) << "an open quad's tile is face up";
+}
+
+TEST(GameScreen, TheStripEmptiesStacksByReplacementDraws)
+{
+    TableFixture t(1);
+    // The strip's stacks lie 24 pixels apart from x 300; their lower row
+    // at y 238.
+    const auto stack = [&](int v) { return t.screen->HitTestWall(0, 300 + 24 * v + 12, 250); };
+    t.SetWall(0);
+    for (int v = 0; v < 7; ++v)
+        EXPECT_NE(stack(v), 0) << v;
+    EXPECT_EQ(stack(7), 0) << "the two rightmost stacks are empty";
+    EXPECT_EQ(stack(8), 0);
+    t.SetWall(4);
+    EXPECT_EQ(stack(0), 0) << "the two leftmost stacks are empty";
+    EXPECT_EQ(stack(1), 0);
+    for (int v = 2; v < 9; ++v)
+        EXPECT_EQ(stack(v), 2) << v;
+    t.Draw(0x20000);
+    EXPECT_EQ(t.Inked(Rect(300, 228, 48, 48)), 0);
+    EXPECT_GT(t.Inked(Rect(348, 228, 24, 48)), 0);
+    // An open first indicator makes its stack (the third) code 3.
+    t.screen->Display().doraState[0] = 2;
+    EXPECT_EQ(stack(2), 3);
+}
+
+TEST(GameScreen, TheDiceGuideCountsRoundTheCorner)
+{
+    TableFixture t(0);
+    t.SetWall(0);
+    // An empty wall: only the guide's number is drawn.
+    for (auto& place : t.Shown().wall.place)
+        place[2] = 1;
+    TableDisplay& d = t.screen->Display();
+    d.guide = true;
+    d.guideSide = 0;
+    d.guideTarget = 18;
+    // Count 17: stack 16 of the guide's side, the bottom wall's leftmost.
+    const EngineRect bottomLeft = Rect(276, 546, 24, 34);
+    // Count 18: stack 0 of the side before, the left wall's lowest.
+    const EngineRect leftBottom = Rect(124, 494, 32, 28);
+    d.guideCount = 17;
+    t.Draw(0x20000);
+    EXPECT_GT(t.Inked(bottomLeft), 10);
+    EXPECT_EQ(t.Inked(leftBottom), 0);
+    d.guideCount = 18;
+    t.Draw(0x20000);
+    EXPECT_EQ(t.Inked(bottomLeft), 0);
+    EXPECT_GT(t.Inked(leftBottom), 10);
+}
+
+TEST(GameScreen, HandTilesLeaveAGapBeforeTheDrawnTile)
+{
+    TableFixture t(0);
+    struct Case
+    {
+        int pos;
+        int count;
+        int index;
+        EngineRect expected;
+    };
+    const Case cases[] = {
+        {0, 13, 12, Rect(216 + 12 * 32, 610, 32, 50)},
+        {0, 14, 12, Rect(216 + 12 * 32, 610, 32, 50)},
+        {0, 14, 13, Rect(216 + 13 * 32 + 16, 610, 32, 50)},
+        {0, 11, 10, Rect(216 + 10 * 32 + 16, 610, 32, 50)},
+        {1, 13, 12, Rect(860, 470 - 12 * 24, 18, 18)},
+        {1, 14, 13, Rect(860, 470 - 13 * 24 - 8, 18, 18)},
+        {2, 14, 13, Rect(654 - 13 * 24 - 8, 1, 24, 38)},
+        {3, 14, 13, Rect(56, 126 + 13 * 24 + 8, 18, 18)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pos) + " " + std::to_string(c.count) + " " + std::to_string(c.index));
+        t.SetHand(c.pos, c.count);
+        EXPECT_EQ(t.screen->GetHandTileRect(c.pos, c.index), c.expected);
+        EXPECT_EQ(t.screen->HitTestHand(c.pos, c.expected.left + 2, c.expected.top + 2), c.index);
+    }
+    EXPECT_TRUE(t.screen->GetHandTileRect(0, 13).IsEmpty()) << "beyond a hand of 13";
+    // The cursor tile of the own turn stands raised by 8.
+    t.SetHand(0, 14);
+    t.screen->Display().inputKind = kSelectTurn;
+    t.screen->Display().inputPos = 0;
+    t.screen->Display().cursor = 3;
+    EXPECT_EQ(t.screen->GetHandTileRect(0, 3), Rect(216 + 3 * 32, 602, 32, 50));
+    EXPECT_EQ(t.screen->GetHandTileRect(0, 4), Rect(216 + 4 * 32, 610, 32, 50));
+}
+
+TEST(GameScreen, TheHighlightDarkensATileByHalf)
+{
+    TableFixture t(0);
+    CDibPicture plain;
+    CDibPicture dark;
+    ASSERT_TRUE(plain.Create(40, 60, 16));
+    ASSERT_TRUE(dark.Create(40, 60, 16));
+    t.screen->DrawPaiSmall(plain, 0, 0, 4, 0, 0, 2, 0, 0);
+    t.screen->DrawPaiSmall(dark, 0, 0, 4, 0, 0, 2, 3, 0);
+    const QRgb a = CSurfacePainter::ToImage(plain).pixel(12, 4);
+    const QRgb b = CSurfacePainter::ToImage(dark).pixel(12, 4);
+    EXPECT_NEAR(qRed(b), qRed(a) / 2, 9);
+    EXPECT_NEAR(qGreen(b), qGreen(a) / 2, 9);
+}
+
+TEST(GameScreen, TheCutInTakesTheAnimationOfItsSizeAndPlays)
+{
+    EXPECT_EQ(CGameScreen::CutInName(0, 0), "リーチ・大・北");
+    EXPECT_EQ(CGameScreen::CutInName(1, 3), "リーチ・中・西");
+    EXPECT_EQ(CGameScreen::CutInName(2, 1), "リーチ・小・東");
+    TableFixture t(2);
+    EXPECT_FALSE(t.screen->StartReachCutIn(0, nullptr));
+    EXPECT_FALSE(t.screen->IsReachCutInActive());
+    CDibPicture panel;
+    ASSERT_TRUE(panel.Create(640, 480, 16));
+    ASSERT_TRUE(t.screen->StartReachCutIn(2, &panel));
+    EXPECT_TRUE(t.screen->IsReachCutInActive());
+    int opacity = 0;
+    EXPECT_TRUE(t.screen->StepReachCutIn(true, opacity));
+    EXPECT_FALSE(t.screen->IsReachCutInActive());
+}
+} // namespace
+
+namespace
+{
+TEST(GameScreen, TheBackgroundIsTheFeltOrAPicture)
+{
+    TableFixture t(2);
+    const QRgb felt = CSurfacePainter::ToImage(*t.screen->GetBackground()).pixel(10, 10);
+    EXPECT_GT(qGreen(felt), qRed(felt) + 80) << "the green felt";
+
+    const char* data = std::getenv("TILVAR_DATA");
+    ASSERT_NE(data, nullptr);
+    // A name with a path is the user's own file; a JPEG by its extension.
+    t.engine->SetBackground(std::string(data) + "/BG/wood_light.jpg", 0);
+    ASSERT_TRUE(t.screen->BuildTableDisplay());
+    EXPECT_TRUE(t.screen->TakeMissingBackground().empty());
+    EXPECT_NE(CSurfacePainter::ToImage(*t.screen->GetBackground()).pixel(10, 10), felt);
+
+    // A plain name that no background folder holds: the felt, and the name
+    // is reported once.
+    t.engine->SetBackground("no-such-picture.bmp", 0);
+    EXPECT_FALSE(t.screen->IsDisplayCurrent());
+    ASSERT_TRUE(t.screen->BuildTableDisplay());
+    EXPECT_EQ(t.screen->TakeMissingBackground(), "no-such-picture.bmp");
+    EXPECT_TRUE(t.screen->TakeMissingBackground().empty());
+    EXPECT_EQ(CSurfacePainter::ToImage(*t.screen->GetBackground()).pixel(10, 10), felt);
+
+    // Freeing the pictures twice does no harm.
+    t.screen->FreeTableGraphics();
+    t.screen->FreeTableGraphics();
+    EngineRect out;
+    EXPECT_FALSE(t.screen->Redraw(t.surface, CGameScreen::kAll, &out));
+}
+} // namespace
+
+namespace
+{
+TEST(GameScreen, ABreakdownDrawsEachBlockWithItsFu)
+{
+    TableFixture t(0);
+    HandCopy hand;
+    hand.Reset();
+    // 123m 456p 777s 東東東 55m, the red 5m drawn last.
+    const int kinds[] = {0, 1, 2, 12, 13, 14, 24, 24, 24, 27, 27, 27, 4, 4};
+    hand.count = 14;
+    for (int i = 0; i < 14; ++i)
+    {
+        hand.kind[static_cast<std::size_t>(i)] = kinds[i];
+        hand.order[static_cast<std::size_t>(i)] = i;
+    }
+    hand.red[13] = 1;
+    hand.drawn = 13;
+    HandBreakdown blocks;
+    blocks.winBlock = -1;
+    blocks.pairKind = 4;
+    blocks.pairFu = 0;
+    blocks.count = 4;
+    blocks.kind = {0, 12, 24, 27};
+    blocks.form = {1, 1, 2, 2};
+    blocks.fu = {0, 0, 8, 16};
+    CDibPicture picture;
+    ASSERT_TRUE(picture.Create(500, 100, 16));
+    EXPECT_TRUE(t.screen->DrawHandBreakdown(picture, 10, 40, blocks, hand, MeldsCopy{}, true, true, 0));
+    const QImage image = CSurfacePainter::ToImage(picture);
+    // Two tiles of the pair, then blocks of three, 8 pixels after each.
+    const auto inked = [&](int x0, int y0, int w, int h)
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += image.pixel(x, y) != qRgb(0, 0, 0) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inked(10, 40, 48, 38), 48 * 38 / 2);
+    EXPECT_EQ(inked(58, 40, 8, 38), 0) << "the space after the pair";
+    EXPECT_GT(inked(66, 40, 72, 38), 72 * 38 / 2);
+    EXPECT_GT(inked(10 + 48 + 8 + 3 * 80 - 24, 20, 24, 16), 0) << "the last block's fu";
+    const int end = 10 + 48 + 8 + 4 * 80;
+    EXPECT_EQ(inked(end, 0, 500 - end, 100), 0);
+    blocks.pairKind = 34;
+    EXPECT_FALSE(t.screen->DrawHandBreakdown(picture, 10, 40, blocks, hand, MeldsCopy{}, true, true, 0));
+}
+} // namespace

@@ -1,0 +1,122 @@
+#include "app/shell/TvDoc.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/TableCopy.h"
+#include "picture/DibPicture.h"
+#include "screen/GameScreen.h"
+#include "screen/MainFrame.h"
+#include "screen/ScreenHost.h"
+#include "screen/SurfacePainter.h"
+#include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
+#include "tools/tvshot/ShotContext.h"
+
+#include <QPainter>
+
+#include <iostream>
+#include <string>
+
+namespace
+{
+constexpr int kMainMenuFreeGame = 7;
+
+bool GameRunning(CShotContext& c)
+{
+    if (c.Doc().IsGameRunning())
+        return true;
+    c.ShowScreen(screenid::kMainMenu);
+    const QRect item = CTvDoc::MainMenuItemRect(kMainMenuFreeGame);
+    c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
+    c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
+    return c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game");
+}
+
+int Discards(const CGameEngine& engine)
+{
+    int discards = 0;
+    for (const SeatCopy& seat : engine.GetShownCopy().seat)
+        discards += seat.river.count;
+    return discards;
+}
+
+// The whole table drawn again at a screen size.
+void RedrawAtSize(CShotContext& c, int size)
+{
+    CGameEngine& engine = c.Doc().GetEngine();
+    engine.SetScreenSize(size);
+    c.Frame().SetDisplayMode(size);
+    EngineRect dirty;
+    c.Doc().GetScreenHost().Redraw(CGameScreen::kAll, dirty);
+}
+
+void Table(CShotContext& c)
+{
+    if (!GameRunning(c))
+        return;
+    const CGameEngine& engine = c.Doc().GetEngine();
+    c.RunUntil([&] { return Discards(engine) >= 20; }, "twenty discards", 50);
+    static const char* const kNames[] = {"944x704", "760x540", "640x480"};
+    for (int size : {0, 1, 2})
+    {
+        // As the game shows it (an all-computer game shows every hand)...
+        RedrawAtSize(c, size);
+        c.SaveBackBuffer(std::string("table-watch-") + kNames[size]);
+        // ... and as a player sees it: the others' hands standing, the wall
+        // closed.
+        CGameScreen* screen = c.Doc().GetScreenHost().GetGameScreen();
+        if (screen == nullptr)
+            continue;
+        screen->TakeDisplayFromEngine();
+        screen->SetDisplayFromEngine(false);
+        TableDisplay& display = screen->Display();
+        display.wallPeek = false;
+        display.handMode = {1, 1, 1, 1};
+        EngineRect dirty;
+        c.Doc().GetScreenHost().Redraw(CGameScreen::kAll, dirty);
+        c.SaveBackBuffer(std::string("table-") + kNames[size]);
+        screen->SetDisplayFromEngine(true);
+    }
+
+    // The riichi cut-in of the user's seat over the large table, half-way
+    // through its frames.
+    RedrawAtSize(c, 0);
+    CGameScreen* screen = c.Doc().GetScreenHost().GetGameScreen();
+    if (screen == nullptr || g_pScreenSurface == nullptr)
+        return;
+    CDibPicture cutIn;
+    if (!cutIn.Create(screen->GetTableWidth(), screen->GetTableHeight(), 16) ||
+        !screen->StartReachCutIn(0, &cutIn))
+    {
+        std::cerr << "tvshot: the riichi cut-in did not start\n";
+        return;
+    }
+    int opacity = 10000;
+    for (int i = 0; i < 8; ++i)
+    {
+        c.Clock().Advance(60);
+        screen->StepReachCutIn(false, opacity);
+    }
+    QImage table = CSurfacePainter::ToImage(*g_pScreenSurface);
+    QImage frame = CSurfacePainter::ToImage(cutIn).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y)
+    {
+        QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0x00FF00)
+                line[x] = 0;
+    }
+    {
+        QPainter p(&table);
+        p.setOpacity(opacity / 10000.0);
+        p.drawImage(0, 0, frame);
+    }
+    screen->StopReachCutIn();
+    c.SavePicture("table-riichi-cutin", table);
+}
+} // namespace
+
+std::vector<ShotSet> TableShots()
+{
+    return {
+        {"table", Table},
+    };
+}
