@@ -1,5 +1,6 @@
 #include "screen/ScreenHost.h"
 
+#include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
@@ -10,6 +11,7 @@
 #include "sound/SoundMgr.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QWidget>
@@ -44,6 +46,120 @@ void CScreenHost::SetEngine(CGameEngine* engine)
     // The table drawing belongs to one engine: a new one gets its own.
     m_pScreen.reset();
     m_fNoScreen = false;
+    m_pInput = engine ? std::make_unique<CGameInput>(*engine, m_Panels, *this) : nullptr;
+    if (engine != nullptr && !m_bDebugLooked)
+    {
+        // Only the program's own folder is looked at, never a search path.
+        m_bDebugLooked = true;
+        m_Debug.Load(QCoreApplication::applicationDirPath().toStdString());
+    }
+}
+
+void CScreenHost::AfterInput(bool redraw)
+{
+    if (!redraw || m_pEngine == nullptr || !m_bDisplayReady)
+        return;
+    EngineRect dirty;
+    const int pos = m_pEngine->GetSelectPos();
+    const int seat = pos >= 0 && pos < 4 ? m_pEngine->GetSeatAtPos(pos) : -1;
+    if (seat >= 0 && seat < 4)
+        Redraw(kLayerHand << seat, dirty);
+    else if (g_pScreenSurface != nullptr)
+        m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+    if (!dirty.IsEmpty())
+        m_App.RepaintHost(dirty);
+}
+
+bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
+{
+    if (!m_pInput)
+        return false;
+    bool redraw = false;
+    const bool taken = m_pInput->OnMouse(kind, x, y, extra, redraw);
+    AfterInput(redraw);
+    return taken;
+}
+
+bool CScreenHost::OnGameKeyDown(unsigned key)
+{
+    if (!m_pInput)
+        return false;
+    bool redraw = false;
+    const bool taken = m_pInput->OnKeyDown(key, redraw);
+    AfterInput(redraw);
+    return taken;
+}
+
+bool CScreenHost::OnGameKeyUp(unsigned key)
+{
+    if (!m_pInput)
+        return false;
+    bool redraw = false;
+    const bool taken = m_pInput->OnKeyUp(key, redraw);
+    AfterInput(redraw);
+    return taken;
+}
+
+void CScreenHost::OnGameCommand(int code)
+{
+    if (m_pInput)
+        m_pInput->OnCommand(code);
+}
+
+bool CScreenHost::IsGameCommandEnabled(int code)
+{
+    return m_pInput != nullptr && m_pInput->IsCommandEnabled(code);
+}
+
+void CScreenHost::DebugOyaEdit(CTaku&, int& dealer)
+{
+    if (m_pEngine == nullptr)
+        return;
+    std::array<std::string, 4> names;
+    for (int pos = 0; pos < 4; ++pos)
+        names[static_cast<std::size_t>(pos)] = m_PanelGame.NameAt(pos);
+    int pos = m_pEngine->SeatToPos(dealer);
+    if (!m_Debug.OyaEdit(names, pos))
+        return;
+    const int seat = m_pEngine->GetSeatAtPos(pos);
+    if (seat >= 0 && seat < 4)
+        dealer = seat;
+}
+
+void CScreenHost::DebugHaipaiEdit(CTaku& table)
+{
+    std::array<std::string, 4> names;
+    if (m_pEngine != nullptr)
+        for (int seat = 0; seat < 4; ++seat)
+        {
+            const int slot = m_pEngine->GetSeatPlayer(seat);
+            if (slot >= 0 && slot < CGameEngine::kSlots)
+                names[static_cast<std::size_t>(seat)] = m_pEngine->GetSlotName(slot);
+        }
+    m_Debug.HaipaiEdit(table.GetYama(), table.GetDealer() & 3, names);
+}
+
+void CScreenHost::DebugDoraEdit(CTaku& table)
+{
+    m_Debug.DoraEdit(table.GetYama());
+}
+
+void CScreenHost::DebugTsumikomi(CTaku& table)
+{
+    m_Debug.Tsumikomi(&table);
+}
+
+void CScreenHost::DebugTsumoEdit(CTaku& table)
+{
+    std::string name;
+    const int seat = table.GetTurnSeat();
+    if (m_pEngine != nullptr && seat >= 0 && seat < 4)
+    {
+        const int slot = m_pEngine->GetSeatPlayer(seat);
+        if (slot >= 0 && slot < CGameEngine::kSlots)
+            name = m_pEngine->GetSlotName(slot);
+    }
+    m_Debug.TsumoEdit(table.GetYama(), name);
 }
 
 CScreenHost::~CScreenHost() = default;
@@ -197,6 +313,8 @@ bool CScreenHost::BuildTableDisplay()
     int w = 0, h = 0;
     GetTableSize(w, h);
     m_Panels.SetTableSize(w, h);
+    if (m_pInput)
+        m_pInput->SetClientSize(w, h);
     if (!m_bSheetsLoaded)
         if (const platform::CResourceModule* module = m_App.GetHostGraphicsModule())
             m_bSheetsLoaded = m_Painter.LoadSheets(*module);

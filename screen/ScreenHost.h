@@ -1,7 +1,9 @@
 #pragma once
 
 #include "game/engine/HeadlessHost.h"
+#include "screen/DebugModule.h"
 #include "screen/EnginePanelGame.h"
+#include "screen/GameInput.h"
 #include "screen/PanelPainter.h"
 #include "screen/ScreenPanels.h"
 
@@ -56,7 +58,7 @@ public:
 // plates, seat information, balloons with the idle chatter, pop-ups, the
 // banner, the picture panels and the round strip) float over it. Every
 // other call is answered as the host without a window answers it.
-class CScreenHost : public CHeadlessHost
+class CScreenHost : public CHeadlessHost, public IInputHitTests
 {
 public:
     explicit CScreenHost(IScreenHostApp& app);
@@ -65,6 +67,9 @@ public:
     void SetEngine(CGameEngine* engine);
     CScreenPanels& GetPanels() { return m_Panels; }
     CPanelPainter& GetPainter() { return m_Painter; }
+    // The optional debug module, loaded from the program's folder with the
+    // first engine; its switches are set by the debug commands.
+    CDebugModule& GetDebugModule() { return m_Debug; }
 
     // ---- application
     CAppSettings& GetAppSettings() override { return m_App.GetHostSettings(); }
@@ -126,6 +131,26 @@ public:
     void ShowClosingLine(int pos, int kind) override;
     void ClearTalking(int pos) override { m_Painter.ClearBalloon(pos); }
 
+    // ---- input of the game screen (true when taken; the screen is updated)
+    bool OnGameMouse(int kind, int x, int y, int extra);
+    bool OnGameKeyDown(unsigned key);
+    bool OnGameKeyUp(unsigned key);
+    void OnGameCommand(int code);
+    bool IsGameCommandEnabled(int code);
+    // The table drawing's hit tests; a test or the game screen sets them
+    // (the plain table has no tiles to hit).
+    void SetHitTests(IInputHitTests* hits) { m_pHits = hits; }
+    int HitTestSekigimeTile(int x, int y) override { return m_pHits ? m_pHits->HitTestSekigimeTile(x, y) : -1; }
+    int HitTestHand(int x, int y, int pos) override { return m_pHits ? m_pHits->HitTestHand(x, y, pos) : -1; }
+
+    // ---- debug module
+    EngineDebugState GetDebugState() override { return m_Debug.GetState(); }
+    void DebugOyaEdit(CTaku& table, int& dealer) override;
+    void DebugHaipaiEdit(CTaku& table) override;
+    void DebugDoraEdit(CTaku& table) override;
+    void DebugTsumikomi(CTaku& table) override;
+    void DebugTsumoEdit(CTaku& table) override;
+
     // ---- window layouts of the current table size
     void SaveLayout(int slot);
     void ApplyLayout(int slot);
@@ -158,12 +183,18 @@ private:
     int TableSize();
     PanelOptions ReadPanelOptions();
     void PlaceBars();
+    // Redraws what an input changed: the active hand and the panels.
+    void AfterInput(bool redraw);
 
     IScreenHostApp& m_App;
     CGameEngine* m_pEngine = nullptr;
     CScreenPanels m_Panels;
     CEnginePanelGame m_PanelGame;
     CPanelPainter m_Painter{m_Panels, m_PanelGame};
+    CDebugModule m_Debug;
+    IInputHitTests* m_pHits = nullptr;
+    std::unique_ptr<CGameInput> m_pInput;
+    bool m_bDebugLooked = false;
     bool m_bDisplayReady = false;
     bool m_bSheetsLoaded = false;
     // The positions of the floating windows in the layout record.

@@ -722,7 +722,7 @@ bool CTvDoc::OnMouseEvent(int event, int x, int y, unsigned, int wheelStep)
                 m_bClicked = 1;
             return true;
         }
-        return false;
+        return m_Host.OnGameMouse(event, x, y, wheelStep);
     }
     return false;
 }
@@ -736,10 +736,15 @@ bool CTvDoc::OnKeyEvent(unsigned key, unsigned, unsigned)
         m_bClicked = 1;
         return true;
     }
+    if (IsGameRunning())
+        return m_Host.OnGameKeyDown(key);
     return false;
 }
 
-bool CTvDoc::OnKeyUpEvent(unsigned, unsigned, unsigned) { return false; }
+bool CTvDoc::OnKeyUpEvent(unsigned key, unsigned, unsigned)
+{
+    return IsGameRunning() && !m_bAttract && m_Host.OnGameKeyUp(key);
+}
 
 void CTvDoc::OnViewTimer(int timerId)
 {

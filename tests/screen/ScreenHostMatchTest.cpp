@@ -8,11 +8,13 @@
 #include "platform/Clock.h"
 #include "rules/YakuData.h"
 #include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "tests/app/TestSupport.h"
 
@@ -50,6 +52,15 @@ public:
     std::unique_ptr<CGraphicsModule> m_pModule;
 };
 
+// Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600),
+// wind tile t at (100 t + 5, 300).
+class CGridHits : public IInputHitTests
+{
+public:
+    int HitTestSekigimeTile(int x, int y) override { return y == 300 && x >= 0 && x < 400 ? x / 100 : -1; }
+    int HitTestHand(int x, int y, int pos) override { return pos == 0 && y == 600 && x >= 0 ? x / 40 : -1; }
+};
+
 class ScreenHostMatch : public ::testing::Test
 {
 protected:
@@ -62,15 +73,31 @@ protected:
     }
     ~ScreenHostMatch() override { g_pScreenSurface = nullptr; }
 
-    void AddChara(const std::string& name, const std::string& title)
+    void AddChara(const std::string& name, const std::string& title, bool user = false)
     {
         CPdatDoc doc;
         doc.LoadDefaultChara();
         doc.SetCharaName(name);
-        doc.SetUserChara(0);
-        ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + title + "." + CPdatDoc::kComputerExt));
+        doc.SetUserChara(user ? 1 : 0);
+        doc.m_ThinkKind = user ? 2 : 0;
+        ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + title + "." +
+                               (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt)));
         ASSERT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
                                          CCharCatalog::kAllTypes));
+    }
+
+    // An east round, speed 0, point sticks shown, every presentation on.
+    void SetUpSettings()
+    {
+        RuleRecord rule = m_app.m_Settings.GetRule();
+        rule.HanchanType = 2;
+        m_app.m_Settings.SetRule(rule);
+        SysGameRecord game = m_app.m_Settings.GetSysGameRecord();
+        game.ShowTenbou = 1;
+        m_app.m_Settings.SetSysGameRecord(game);
+        SystemOptions options = m_app.m_Settings.GetSystemOptions();
+        options.GameSpeed = 0;
+        m_app.m_Settings.SetSystemOptions(options);
     }
 
     testsupport::TempFolder m_root;
@@ -89,16 +116,7 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
     const char* names[] = {"東風", "南風", "西風", "北風"};
     for (int i = 0; i < 4; ++i)
         AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
-    RuleRecord rule = m_app.m_Settings.GetRule();
-    rule.HanchanType = 2;
-    m_app.m_Settings.SetRule(rule);
-    SysGameRecord game = m_app.m_Settings.GetSysGameRecord();
-    game.ShowTenbou = 1;
-    m_app.m_Settings.SetSysGameRecord(game);
-    SystemOptions options = m_app.m_Settings.GetSystemOptions();
-    options.GameSpeed = 0;
-    m_app.m_Settings.SetSystemOptions(options);
-
+    SetUpSettings();
     auto engine = std::make_unique<CGameEngine>(m_host);
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
@@ -134,5 +152,132 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
         EXPECT_TRUE(shown.count(p) != 0 || shown.count(p + 1) != 0 || shown.count(p + 2) != 0 ||
                     shown.count(p + 3) != 0)
             << "panel " << p;
+    m_host.SetEngine(nullptr);
+}
+
+TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
+{
+    const char* names[] = {"あなた", "南風", "西風", "北風"};
+    AddChara(names[0], "SCRNUSR1", true);
+    for (int i = 1; i < 4; ++i)
+        AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
+    SetUpSettings();
+    CGridHits hits;
+    m_host.SetHitTests(&hits);
+    auto engine = std::make_unique<CGameEngine>(m_host);
+    m_host.SetEngine(engine.get());
+    ASSERT_TRUE(engine->CreateRandom());
+    engine->SeedRandom(77);
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0 ? 1 : 0, {}));
+    engine->SetGameType(kGameFree, {}, {}, {});
+    ASSERT_TRUE(engine->StartNewGame(0));
+
+    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0;
+    bool checkedEdges = false;
+    int ended = 0;
+    long frames = 0;
+    while (!ended && frames < 3000000)
+    {
+        int redrawn = 0;
+        const int again = engine->RunFrame(redrawn, ended);
+        ++frames;
+        const int step = engine->GetPlaySteps().GetStep();
+        const int mode = engine->GetSelectMode();
+        if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine->IsCurActionDecided())
+        {
+            // The arrows stop only on free wind tiles.
+            m_host.OnGameKeyDown(vk::kRight);
+            EXPECT_TRUE(engine->IsWindTileFree(engine->GetSelectCursor()));
+            const int tile = engine->GetSelectCursor();
+            m_host.OnGameMouse(mouseev::kLeftDown, 100 * tile + 5, 300, 0);
+            m_host.OnGameMouse(mouseev::kLeftUp, 100 * tile + 5, 300, 0);
+            EXPECT_TRUE(engine->IsCurActionDecided());
+            ++picks;
+        }
+        else if (step == PSTEP_TURN && mode == kSelectTurn && !engine->IsCurActionDecided())
+        {
+            const int seat = engine->GetSeatAtPos(0);
+            const HandCopy& hand = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+            if (!checkedEdges)
+            {
+                // A hand of 11 after a call: the yen key (place 12) and
+                // Backspace (13) lie beyond it.
+                checkedEdges = true;
+                HandCopy& shown = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+                const int count = shown.count;
+                shown.count = 11;
+                m_host.OnGameKeyDown(0xDC);
+                m_host.OnGameKeyDown(vk::kBack);
+                EXPECT_FALSE(engine->IsCurActionDecided());
+                shown.count = count;
+            }
+            std::vector<int> free;
+            for (int place = 0; place < hand.count; ++place)
+                if (!engine->IsDiscardForbidden(seat, place))
+                    free.push_back(place);
+            ASSERT_FALSE(free.empty());
+            const int first = free[0];
+            const int second = free.size() > 1 ? free[1] : -1;
+            if (second >= 0 && clicks == 0)
+            {
+                // Pressed on one tile and released on another: nothing.
+                m_host.OnGameMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
+                m_host.OnGameMouse(mouseev::kLeftUp, 40 * second + 5, 600, 0);
+                EXPECT_FALSE(engine->IsCurActionDecided());
+                // While paused the declarations are off and keys do nothing.
+                m_host.OnGameKeyDown(vk::kPause);
+                EXPECT_TRUE(engine->IsPaused());
+                for (int code = 0; code < 6; ++code)
+                    EXPECT_FALSE(m_host.IsGameCommandEnabled(code));
+                m_host.OnGameKeyDown('1' + static_cast<unsigned>(first));
+                EXPECT_FALSE(engine->IsCurActionDecided());
+                // The Pause key resumes: the pause picture slides out first.
+                m_host.OnGameKeyDown(vk::kPause);
+                for (int i = 0; i < 1000 && engine->IsPaused(); ++i)
+                {
+                    int dummy = 0;
+                    engine->RunFrame(dummy, ended);
+                    m_clock.Advance(20);
+                }
+                EXPECT_FALSE(engine->IsPaused());
+            }
+            if ((clicks + keys) % 2 == 0)
+            {
+                m_host.OnGameMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
+                m_host.OnGameMouse(mouseev::kLeftUp, 40 * first + 5, 600, 0);
+                ++clicks;
+            }
+            else
+            {
+                m_host.OnGameKeyDown(first < 9 ? '1' + static_cast<unsigned>(first) : '0');
+                ++keys;
+            }
+            EXPECT_TRUE(engine->IsCurActionDecided());
+            EXPECT_EQ(engine->GetCurActionValue(), first);
+        }
+        else if (step == PSTEP_NAKI && mode == kSelectClaim)
+        {
+            m_host.OnGameKeyDown(vk::kReturn);
+            ++passes;
+        }
+        else if (!again && engine->GetPlaySteps().IsHolding())
+        {
+            // A result held until the user goes on: a click anywhere.
+            m_host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
+            ++goOns;
+        }
+        if (!again)
+            m_clock.Advance(100);
+    }
+    ASSERT_EQ(ended, 1) << "frames " << frames << " step " << engine->GetPlaySteps().GetStep() << "/"
+                        << engine->GetPlaySteps().GetSubStep() << " mode " << engine->GetSelectMode() << " overlay "
+                        << engine->GetPlaySteps().GetOverlay() << " phase " << engine->GetSeqPhase();
+    EXPECT_EQ(picks, 1);
+    EXPECT_TRUE(checkedEdges);
+    EXPECT_GT(clicks, 0);
+    EXPECT_GT(keys, 0);
+    EXPECT_GT(goOns, 0);
+    m_host.SetHitTests(nullptr);
     m_host.SetEngine(nullptr);
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+class CGameEngine;
+class CScreenPanels;
+
+// What the input routing asks of the table drawing: which tile lies under a
+// point. The game screen answers it; -1 means none.
+class IInputHitTests
+{
+public:
+    virtual ~IInputHitTests() = default;
+    // The still-available face-down wind tile 0-3 under the point.
+    virtual int HitTestSekigimeTile(int x, int y) = 0;
+    // The place of the hand tile of a display position under the point.
+    virtual int HitTestHand(int x, int y, int pos) = 0;
+};
+
+// The game screen's input: mouse events (kinds 0-8 of the view), keys
+// (virtual-key codes) and the declaration commands. Each goes first to the
+// screen panels (dragging movable panels with Ctrl snapping to the table's
+// edges and Shift to an 8-pixel grid), then, unless the game is paused, to
+// the handler of the running play step, which turns it into the local
+// user's decided action; what nobody takes moves the game on.
+class CGameInput
+{
+public:
+    // What is held while the mouse is captured.
+    enum Capture
+    {
+        kCaptureNone = 0,
+        kCapturePanel = 1,
+        kCaptureWindTile = 3,
+        kCaptureDiscard = 6,
+    };
+
+    CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputHitTests& hits);
+
+    // The client area the dropped panels stay in.
+    void SetClientSize(int width, int height);
+
+    // True when the event was taken; redraw is set when the screen changed.
+    bool OnMouse(int kind, int x, int y, int extra, bool& redraw);
+    bool OnKeyDown(unsigned key, bool& redraw);
+    bool OnKeyUp(unsigned key, bool& redraw);
+    void OnCommand(int code);
+    bool IsCommandEnabled(int code) const;
+
+    int GetCapture() const { return m_nCapture; }
+    int GetPressed() const { return m_nPressed; }
+
+    // Declarations: chi, pon, kan, riichi, win, nine-terminals abort.
+    static constexpr int kCommandChi = 0;
+    static constexpr int kCommandPon = 1;
+    static constexpr int kCommandKan = 2;
+    static constexpr int kCommandRiichi = 3;
+    static constexpr int kCommandWin = 4;
+    static constexpr int kCommandAbort = 5;
+    static constexpr int kCommandPause = 15;
+
+private:
+    bool OnPanelMouse(int kind, int x, int y, bool& redraw);
+    bool OnStepMouse(int kind, int x, int y, int extra, bool& redraw);
+    bool OnStepKey(unsigned key, bool& redraw);
+    void MoveDraggedPanel(int x, int y, bool snap);
+    // The active position's seat and whether place may be discarded now.
+    int ActiveSeat() const;
+    bool CanDiscard(int place) const;
+    // The next discardable place (or free wind tile) from the cursor in a
+    // direction; -1 after one round without one.
+    int NextDiscardable(int from, int step) const;
+    int NextFreeWindTile(int from, int step) const;
+    void Discard(int place, bool& redraw);
+    void PickWindTile(int tile, bool& redraw);
+
+    CGameEngine& m_E;
+    CScreenPanels& m_Panels;
+    IInputHitTests& m_Hits;
+    int m_nCapture = kCaptureNone;
+    int m_nPanel = -1;
+    int m_nDragX = 0;
+    int m_nDragY = 0;
+    int m_nPressed = -1;
+    int m_nMouseX = 0;
+    int m_nMouseY = 0;
+    bool m_bShift = false;
+    bool m_bCtrl = false;
+    int m_nClientWidth = 944;
+    int m_nClientHeight = 704;
+};
