@@ -1,0 +1,3 @@
+#include "editors/rules/YakuWizard.h"
+
+bool RunYakuWizard(YakuSlotRecord&, int, std::span<const YakuSlotRecord>, CYakuData&, QWidget*) { return false; }
