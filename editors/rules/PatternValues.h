@@ -80,6 +80,8 @@ struct PatternMentsuValues
     int m_bToitsuRenzoku = 0;
     int m_nToitsuKind = 0;
 
+    bool operator==(const PatternMentsuValues&) const = default;
+
     void Load(const YakuSlotRecord& record);
     void Compose(YakuSlotRecord& record) const;
 };
