@@ -163,7 +163,9 @@ void ComposeWizardRecord(YakuSlotRecord& record, const WizardValues& v, std::spa
                 allYaochu = false;
         }
     }
-    b[kMentsuCount] = Byte(static_cast<int>(v.m_Blocks.size()));
+    // The meld count of a pattern is that of its melds (0-4, as its page
+    // allows): a pair is no meld, or every four-melds hand would ask for five.
+    b[kMentsuCount] = Byte(sequences + triplets);
     b[kShuntsuCount] = Byte(sequences);
     b[kShuntsuDouble] = 0;
     b[kShuntsuKind] = 0;

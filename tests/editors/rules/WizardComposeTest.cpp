@@ -57,7 +57,7 @@ TEST(WizardCompose, RecordFromAnExampleHand)
          "three suits"},
         {{"七対", 0, 2, true, {{kPair, 27}, {kPair, 28}, {kPair, 31}}, {}, 255, 0, 0},
          {{kHan, 0}, {kMangan, 2}, {kAgariForm, 2}, {kToitsuKind, 1}, {kToitsuRenzoku, 0}, {kJihaiOk, 1},
-          {kOneSuit, 0}, {kMentsuCount, 3}},
+          {kOneSuit, 0}, {kMentsuCount, 0}},
          "honour pairs"},
         {{"老頭", 1, 0, false, {{kTriplet, 0}, {kQuad, 8}, {kPair, 17}}, {}, 255, 0, 0},
          {{kKoutsuCount, 2}, {kKantsuCount, 1}, {kToitsuKind, 2}, {kKoutsuRenzoku, 1}, {kKoutsuStep, 8},
