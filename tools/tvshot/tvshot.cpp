@@ -99,6 +99,8 @@ int main(int argc, char** argv)
     std::vector<ShotSet> sets = MenuShots();
     for (ShotSet& set : PanelShots())
         sets.push_back(std::move(set));
+    for (ShotSet& set : EditorShots())
+        sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), set.name) == wanted.end())
