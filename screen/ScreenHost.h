@@ -156,6 +156,11 @@ public:
     void ApplyLayout(int slot);
     bool IsLayoutAvailable(int slot);
 
+    // ---- the rule and yaku editors
+    void RunRuleSettings(CGameEngine& engine, bool readOnly) override;
+    void RunYakuManagement(CYakuData& yaku, bool documentGameRunning) override;
+    int AskStackedYaku(const CYakuTable& table) override;
+
     // ---- sound and music
     EngineSoundSwitches RunSoundSettings() override;
     void PlayEffect(int effect, int pan) override;

@@ -243,6 +243,10 @@ public:
     void RepaintHost(const EngineRect& rect) override;
 
 protected:
+    // The local rule of a local-rule game (screen 16): the automatic choice
+    // of the start switch "LOCAL", else dialog 144. True with the chosen
+    // names in m_strLocalRule.
+    virtual bool ChooseLocalRule();
     // Whether background music plays now (not while the music is off).
     virtual bool IsMusicPlaying();
 

@@ -49,6 +49,8 @@ constexpr int kCmdMusicLast = 32832;
 constexpr int kCmdSpeedFirst = 32805;
 constexpr int kCmdSpeedLast = 32809;
 constexpr int kCmdSound = 32801;
+constexpr int kCmdYaku = 32783;
+constexpr int kCmdRule = 32784;
 
 struct Highlight
 {
@@ -796,6 +798,14 @@ void CTvDoc::OnCommand(int id)
         if (m_pSoundMgr && m_pSoundMgr->IsReady())
             m_pSoundMgr->DoSoundDialog();
         break;
+    case kCmdYaku:
+        if (m_pEngine)
+            m_pEngine->ShowYakuSettings();
+        break;
+    case kCmdRule:
+        if (m_pEngine)
+            m_pEngine->ShowRuleSettings();
+        break;
     case kCmdMusicOff:
         SetMusicMode(0);
         break;
@@ -834,6 +844,12 @@ void CTvDoc::UpdateCommand(int id, bool& enabled, bool& checked)
         return;
     case kCmdSound:
         enabled = m_pSoundMgr && m_pSoundMgr->IsReady();
+        return;
+    case kCmdYaku:
+        enabled = m_pEngine && m_pEngine->CanShowRuleTools();
+        return;
+    case kCmdRule:
+        enabled = m_pEngine != nullptr;
         return;
     case kCmdMusicOff:
         enabled = musicModes;

@@ -350,7 +350,13 @@ bool CTvDoc::RunShownScreen()
         }
         return false;
     case screenid::kLocalRule:
-        // The local-rule choice is not here yet: the screen is cancelled.
+        if (ChooseLocalRule())
+        {
+            m_nNextScreen = screenid::kStartLocalRule;
+            StartFadeOut();
+            return true;
+        }
+        // Cancelled: the start switch is forgotten.
         m_App.SetStartMode(StartSwitches::kNone);
         m_nNextScreen = m_bFreeMenu ? screenid::kMenuBar : screenid::kMainMenu;
         StartFadeOut();

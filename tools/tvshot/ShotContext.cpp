@@ -69,6 +69,12 @@ void CShotContext::SavePicture(const std::string& name, const QImage& image)
     Written(!image.isNull() && image.save(QString::fromStdString(path.string())), path);
 }
 
+void CShotContext::SaveWidget(QWidget& widget, const std::string& name)
+{
+    const std::filesystem::path path = m_folder / (name + ".png");
+    Written(widget.grab().save(QString::fromStdString(path.string())), path);
+}
+
 void CShotContext::SaveWindow(const std::string& name)
 {
     const std::filesystem::path path = m_folder / (name + ".png");

@@ -11,6 +11,7 @@ class CMainFrame;
 class QImage;
 class CTvApp;
 class CTvDoc;
+class QWidget;
 
 // What a set of screenshots works with: the running program (document and
 // window, driven step by step on a clock of its own, without its event loop)
@@ -37,6 +38,8 @@ public:
     void SaveWindow(const std::string& name);
     // Writes a picture made elsewhere as <name>.png.
     void SavePicture(const std::string& name, const QImage& image);
+    // Writes a picture of a widget (a dialog) as <name>.png.
+    void SaveWidget(QWidget& widget, const std::string& name);
 
     int GetFailures() const { return m_nFailures; }
     int GetWritten() const { return m_nWritten; }
@@ -62,3 +65,4 @@ struct ShotSet
 std::vector<ShotSet> MenuShots();
 std::vector<ShotSet> PanelShots();
 std::vector<ShotSet> TableShots();
+std::vector<ShotSet> EditorShots();

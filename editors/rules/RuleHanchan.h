@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/RuleRecord.h"
+#include "app/widgets/PalPropertyPage.h"
+
+class CAppSettings;
+class CBmpButton;
+class CRadioBtn;
+class CTransGroupBox;
+class CTransStatic;
+class QComboBox;
+class QLineEdit;
+
+// The rule page "半荘": game type, starting points, dice, settlement
+// rounding, the penalty sticks and when the game ends.
+class CRuleHanchan : public CPalPropertyPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr unsigned kTemplateId = 202;
+
+    explicit CRuleHanchan(QWidget* parent = nullptr);
+
+    void SetEditable(bool editable) { m_bEditable = editable; }
+    // Where OK writes the page's fields when the page is editable.
+    void SetRuleTarget(CAppSettings* settings) { m_pTarget = settings; }
+    bool IsEditable() const { return m_bEditable; }
+    // The page's values: the fields it edits of this record.
+    const RuleRecord& GetValues() const { return m_Values; }
+    void LoadValues(const RuleRecord& rule);
+    // Copies the page's fields into the record.
+    void StoreFields(RuleRecord& rule) const;
+    // Reads the controls into the values (when the page has been shown).
+    void ReadControls();
+    // The game type the page shows now.
+    int GetHanchanType() const;
+    // Controls from the values, then the enable states.
+    void ShowValues();
+
+    bool OnApply() override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void UpdateControlStates();
+    void OnLeaveNumber(QLineEdit* edit);
+    void ApplyClamps();
+    void MarkChanged() { SetModified(true); }
+
+    bool m_bEditable = false;
+    CAppSettings* m_pTarget = nullptr;
+    RuleRecord m_Values;
+
+    QComboBox* m_pType;
+    QComboBox* m_pHaikyu;
+    CBmpButton* m_pDice1;
+    CRadioBtn* m_pRoundCut;
+    CRadioBtn* m_pRound56;
+    CBmpButton* m_pYakitori;
+    QLineEdit* m_pYakitoriTen;
+    CBmpButton* m_pYakibuta;
+    QLineEdit* m_pYakibutaTen;
+    CBmpButton* m_pAgariYame;
+    CBmpButton* m_pDobon;
+    CBmpButton* m_pEndDrawn;
+    CTransStatic* m_pTopLabel;
+    QLineEdit* m_pTopTen;
+    CTransGroupBox* m_pWestGroup;
+    CBmpButton* m_pNoTop;
+    CBmpButton* m_pMulTop;
+    CBmpButton* m_pLess30000;
+    QList<CTransGroupBox*> m_Groups;
+};
