@@ -477,6 +477,14 @@ bool CScreenHost::IsLayoutAvailable(int slot)
     return windowlayout::IsLayoutAvailable(GetAppSettings(), TableSize(), slot);
 }
 
+int CScreenHost::HitTestHand(int x, int y, int pos)
+{
+    if (m_pHits != nullptr)
+        return m_pHits->HitTestHand(x, y, pos);
+    const CGameScreen* screen = GetGameScreen();
+    return screen != nullptr ? screen->HitTestHand(pos, x, y) : -1;
+}
+
 CGameScreen* CScreenHost::GetGameScreen()
 {
     if (m_pEngine == nullptr || m_fNoScreen)

@@ -141,7 +141,9 @@ public:
     // (the plain table has no tiles to hit).
     void SetHitTests(IInputHitTests* hits) { m_pHits = hits; }
     int HitTestSekigimeTile(int x, int y) override { return m_pHits ? m_pHits->HitTestSekigimeTile(x, y) : -1; }
-    int HitTestHand(int x, int y, int pos) override { return m_pHits ? m_pHits->HitTestHand(x, y, pos) : -1; }
+    // The hand tile under a point: the table drawing answers unless a test
+    // handed its own hit tests.
+    int HitTestHand(int x, int y, int pos) override;
 
     // ---- debug module
     EngineDebugState GetDebugState() override { return m_Debug.GetState(); }
