@@ -1,5 +1,6 @@
 #include "ruletools/ExpertRanking.h"
 
+#include "app/BuiltinCharacters.h"
 #include "app/Profile.h"
 
 #include <cstdio>
@@ -30,10 +31,14 @@ int32_t ReadScore(const std::string& text)
 }
 } // namespace
 
-// These three names are those of built-in expert characters, so that the
-// table of a fresh installation names players the user meets in the parlour.
-const std::array<const char*, CExpertRanking::kPlaces> CExpertRanking::kDefaultNames{"如月 玲", "石動 剛",
-                                                                                     "早乙女 葵"};
+// The table of a fresh installation names players the user meets in the
+// parlour: the strongest experts hold the places.
+std::string CExpertRanking::DefaultName(int place)
+{
+    constexpr int kStrongestExpert = 11;
+    const char* name = GetBuiltinExpertName(kStrongestExpert - place);
+    return name ? name : std::string();
+}
 
 CExpertRanking::CExpertRanking(platform::CSettingsStore& store) : m_Store(store) { Load(); }
 
@@ -44,7 +49,7 @@ void CExpertRanking::Load()
         Place& place = m_Places[static_cast<std::size_t>(n)];
         place = Place{};
         place.name = GetProfileString(m_Store, regkey::kSystem, ValueName("ExpertName", n),
-                                      kDefaultNames[static_cast<std::size_t>(n)]);
+                                      DefaultName(n));
         place.score =
             ReadScore(GetProfileString(m_Store, regkey::kSystem, ValueName("ExpertScore", n),
                                        std::to_string(kDefaultScores[static_cast<std::size_t>(n)])));

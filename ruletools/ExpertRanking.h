@@ -61,8 +61,9 @@ public:
     static std::string FormatDate(const RecordTime& date);
     static bool ParseDate(const std::string& text, RecordTime& date);
 
-    // The places of a table that was never written.
-    static const std::array<const char*, kPlaces> kDefaultNames;
+    // The places of a table that was never written: the names of the three
+    // strongest built-in experts (11, 10 and 9), the best first.
+    static std::string DefaultName(int place);
     static constexpr std::array<int32_t, kPlaces> kDefaultScores{100000, 90000, 80000};
     static constexpr RecordTime kDefaultDate{2001, 7, 1, 0, 0, 0};
 

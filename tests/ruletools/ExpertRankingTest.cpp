@@ -1,5 +1,6 @@
 #include "ruletools/ExpertRanking.h"
 
+#include "app/BuiltinCharacters.h"
 #include "app/Profile.h"
 #include "platform/MemorySettingsStore.h"
 
@@ -42,7 +43,8 @@ TEST(ExpertRanking, AFreshTableHoldsTheDefaults)
     {
         std::string name;
         EXPECT_TRUE(r.GetName(i, name));
-        EXPECT_EQ(name, CExpertRanking::kDefaultNames[static_cast<std::size_t>(i)]);
+        ASSERT_NE(GetBuiltinExpertName(11 - i), nullptr);
+        EXPECT_EQ(name, GetBuiltinExpertName(11 - i)) << "the strongest built-in experts, the best first";
         std::string date;
         EXPECT_TRUE(r.GetDateText(i, date));
         EXPECT_EQ(date, "2001/07/01 00:00:00");

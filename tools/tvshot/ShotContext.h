@@ -66,3 +66,4 @@ std::vector<ShotSet> MenuShots();
 std::vector<ShotSet> PanelShots();
 std::vector<ShotSet> TableShots();
 std::vector<ShotSet> EditorShots();
+std::vector<ShotSet> ToolShots();

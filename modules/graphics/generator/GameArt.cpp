@@ -155,7 +155,26 @@ QImage PaintQuizPage(const CArtContext&, const gfx::Picture& picture)
 
 QImage PaintFuBreakdown(const CArtContext&, const gfx::Picture& picture)
 {
-    return PaperPage(picture, QStringLiteral("符の内訳"));
+    // The quiz writes the wait at (59, 38), the sets' fu sum at (441, 161)
+    // and the row of numbers at y 201; the captions over them are here.
+    QImage image = PaperPage(picture, QStringLiteral("符の内訳"));
+    QPainter p(&image);
+    const QFont font = CArtContext::Gothic(11, true);
+    DrawCentred(p, QRectF(14, 38, 44, 16), QStringLiteral("待ち"), font, kInk);
+    DrawCentred(p, QRectF(412, 161, 28, 16), QStringLiteral("計"), font, kInk);
+    struct Caption
+    {
+        const char* text;
+        int left;
+        int right;
+    };
+    const Caption captions[] = {{"副底", 93, 116},     {"面子", 140, 163}, {"待ち", 192, 215}, {"門前加符", 245, 288},
+                                {"自摸", 300, 323},    {"合計", 339, 362}, {"切上げ", 395, 430}};
+    for (const Caption& c : captions)
+        DrawCentred(p, QRectF(c.left - 8, 182, c.right - c.left + 16, 16), QString::fromUtf8(c.text), font, kInk);
+    p.setPen(QPen(kInk, 1.0));
+    p.drawLine(QPointF(80, 198.5), QPointF(470, 198.5));
+    return image;
 }
 
 QImage PaintAssistant(const CArtContext&, const gfx::Picture& picture)
