@@ -1,10 +1,12 @@
 #include "app/shell/TvDoc.h"
 
 #include "app/AppSettings.h"
+#include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "resources/TvResources.h"
+#include "ruletools/VsHumanRecordDlg.h"
 #include "screen/VirtualKeys.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -51,6 +53,7 @@ constexpr int kCmdSpeedLast = 32809;
 constexpr int kCmdSound = 32801;
 constexpr int kCmdYaku = 32783;
 constexpr int kCmdRule = 32784;
+constexpr int kCmdVsHumanRecords = 32841;
 
 struct Highlight
 {
@@ -806,6 +809,13 @@ void CTvDoc::OnCommand(int id)
         if (m_pEngine)
             m_pEngine->ShowRuleSettings();
         break;
+    case kCmdVsHumanRecords:
+    {
+        CVsHumanRecordDlg dlg(GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()),
+                              GetHostProfileString("Settings", "installdate", ""), m_pFrame);
+        dlg.DoModal();
+        break;
+    }
     case kCmdMusicOff:
         SetMusicMode(0);
         break;
@@ -840,6 +850,7 @@ void CTvDoc::UpdateCommand(int id, bool& enabled, bool& checked)
     case tvres::kIdAppExit:
     case tvres::kIdHelpFinder:
     case tvres::kIdHelp:
+    case kCmdVsHumanRecords:
         enabled = true;
         return;
     case kCmdSound:
