@@ -29,10 +29,15 @@ CVsHumanRecordDlg::CVsHumanRecordDlg(std::filesystem::path recordPath, std::stri
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->setMinimumSize(200, 170);
 
+    // The labels' mnemonics lead to the list (the period is no control).
+    auto* periodLabel = new CTransStatic(QStringLiteral("記録期間(&T)"), this);
+    auto* listLabel = new CTransStatic(QStringLiteral("記録(&R)"), this);
+    periodLabel->setBuddy(m_pList);
+    listLabel->setBuddy(m_pList);
     auto* content = new QVBoxLayout;
-    content->addWidget(new CTransStatic(QStringLiteral("記録期間(&T)"), this));
+    content->addWidget(periodLabel);
     content->addWidget(m_pPeriod);
-    content->addWidget(new CTransStatic(QStringLiteral("記録(&R)"), this));
+    content->addWidget(listLabel);
     content->addWidget(m_pList, 1);
     QPushButton* close = AddButton(IDOK, QStringLiteral("閉じる"));
     QPushButton* merge = AddButton(kMerge, QStringLiteral("記録の結合(&A)"));
