@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -401,6 +402,16 @@ void CScoreQuizDlg::DrawScreen()
     for (QWidget* w : findChildren<QWidget*>())
         w->update();
     update();
+}
+
+void CScoreQuizDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    {
+        OnCheck();
+        return;
+    }
+    CDrawnDialog::keyPressEvent(event);
 }
 
 void CScoreQuizDlg::OnCheck()

@@ -69,6 +69,8 @@ public slots:
 
 protected:
     bool OnInitDialog() override;
+    // Enter checks, as "判定" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Reads the answer boxes; false (after the message) when one that must be

@@ -61,7 +61,7 @@ TEST_F(QuizDialog, ARightAnswerIsPraisedAndCheckThenDealsANewHand)
     Type(CScoreQuizDlg::kPoints1, QStringLiteral("1000"));
     Type(CScoreQuizDlg::kPoints2, QStringLiteral("500"));
     EXPECT_TRUE(Control<QWidget>(CScoreQuizDlg::kPoints2)->isVisible()) << "a non-dealer's self-draw: two amounts";
-    Click(CScoreQuizDlg::kCheck);
+    QTest::keyClick(Control<QLineEdit>(CScoreQuizDlg::kPoints2), Qt::Key_Return); // Enter checks
     ASSERT_EQ(m_Messages.size(), 1u);
     EXPECT_EQ(m_Messages[0], "正解です。");
     EXPECT_FALSE(Control<QWidget>(CScoreQuizDlg::kAnswer)->isEnabled());
