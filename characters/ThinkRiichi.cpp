@@ -1,13 +1,13 @@
 // The riichi judgement of a candidate discard that leaves a closed tenpai hand, and the value of
 // the tenpai an open hand keeps.
 
-#include "characters/SeatCtrl.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "characters/ThinkPlay.h"
 #include "characters/ThinkYaku.h"
 #include "game/Kawa.h"
 #include "game/SeatParams.h"
+#include "rules/SeatCtrl.h"
 #include "rules/Yaku.h"
 #include "rules/YakuTable.h"
 

@@ -1,10 +1,10 @@
 #include "game/Player.h"
 
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "game/CandWait.h"
 #include "game/Taku.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 #include "rules/Yaku.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"

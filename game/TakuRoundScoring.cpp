@@ -1,9 +1,9 @@
 // Scoring of a win, liability, the exhaustive-draw payments and the stick
 // settlement of the table.
 
-#include "characters/SeatCtrl.h"
 #include "game/TakuRound.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrl.h"
 #include "rules/YakuN.h"
 
 namespace

@@ -3,11 +3,11 @@
 #include "app/RuleRecord.h"
 #include "characters/CharaRecords.h"
 #include "characters/PdatDoc.h"
-#include "characters/SeatCtrl.h"
 #include "game/SeatParams.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrl.h"
 #include "rules/YakuTable.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "characters/SeatCtrl.h"
 #include "game/Player.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
 #include "game/engine/CharaParams.h"
 #include "game/engine/EngineTexts.h"
 #include "game/engine/GameEngine.h"
+#include "rules/SeatCtrl.h"
 
 #include <cstdio>
 
