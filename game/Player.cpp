@@ -15,10 +15,6 @@
 namespace
 {
 constexpr int kSuitAll = CSeatCtrl::kAllSuits;
-
-// Liability kinds 0-5 stand for these yakuman.
-constexpr std::array<uint8_t, CPlayer::kMaxLiabilities> kLiabilityYaku = {32, 35, 33, 36, 39, 40};
-
 } // namespace
 
 // ---- the seat as its hand model reads it
