@@ -6,6 +6,7 @@
 #include "rules/SeatCtrlTurn.h"
 #include "rules/SeatCtrlWait.h"
 #include "rules/Yaku.h"
+#include "rules/YakuIds.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"
 
@@ -1150,7 +1151,7 @@ bool CPlayer::HandHasYaku() const
     {
         // Riichi, double riichi and ippatsu come with the declaration, not
         // with the hand; the dora are no yaku.
-        if (id == 5 || id == 6 || id == 7)
+        if (id == kYakuRiichi || id == kYakuDoubleRiichi || id == kYakuIppatsu)
             continue;
         const CYaku* yaku = table.GetYaku(static_cast<uint8_t>(id));
         if (yaku != nullptr && yaku->GetKind() != kYakuKindDora &&

@@ -65,7 +65,7 @@ class CTaku
 {
 public:
     static constexpr int kMaxSeats = 4;
-    static constexpr int kNoSeat = 4;
+    static constexpr int kNoSeat = ::kNoSeat;
     static constexpr int kLiabilityKinds = 6;
     static constexpr int kParentOrderSize = 510;
 

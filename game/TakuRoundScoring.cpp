@@ -10,8 +10,9 @@
 namespace
 {
 // The liability yaku by liability kind 0-5.
-constexpr int kLiabilityYaku[CTaku::kLiabilityKinds] = {
-    kYakuBigThreeDragons, kYakuAllHonours, kYakuBigFourWinds, kYakuAllTerminals, kYakuFourQuads, kYakuAllGreen};
+constexpr int kLiabilityYaku[CTaku::kLiabilityKinds] = {kYakuBigThreeDragons, kYakuAllHonours,
+                                                        kYakuBigFourWinds,    kYakuAllTerminals,
+                                                        kYakuFourQuads,       kYakuAllGreen};
 } // namespace
 
 CTakuPaymentRules CTakuRound::PaymentRules() const
