@@ -3,14 +3,14 @@
 // meld, a score from how the yaku likelihoods change and how far the hand advances, and
 // acceptance at 21 or more; the reasons go to the own situation flags for the assistant.
 
-#include "characters/SeatCtrl.h"
-#include "characters/SeatCtrlTurn.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "characters/ThinkPlay.h"
 #include "characters/ThinkYaku.h"
 #include "game/Kawa.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrl.h"
+#include "rules/SeatCtrlTurn.h"
 #include "rules/Yaku.h"
 #include "rules/YakuN.h"
 #include "rules/YakuTable.h"

@@ -1,11 +1,11 @@
 // The thinking's own-turn and claim decisions as the seat and the table call them: each builds
 // the seat's view of the table for the one decision and runs it.
 
-#include "characters/SeatCtrl.h"
 #include "characters/Think.h"
 #include "characters/ThinkPlayView.h"
 #include "game/Player.h"
 #include "game/Taku.h"
+#include "rules/SeatCtrl.h"
 
 void CThink::DecideTurnAction(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku)
 {

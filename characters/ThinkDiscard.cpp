@@ -4,9 +4,6 @@
 // pass decides riichi, a concealed or added kan and the nine-terminals draw, and leaves the
 // remark that explains the discard.
 
-#include "characters/SeatCtrl.h"
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "characters/ThinkPlay.h"
@@ -17,6 +14,9 @@
 #include "rules/PaiCount.h"
 #include "rules/PaiMask.h"
 #include "rules/RankMask.h"
+#include "rules/SeatCtrl.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 #include "rules/Tehai18.h"
 #include "rules/Yaku.h"
 #include "rules/YakuN.h"
@@ -755,8 +755,8 @@ void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, boo
                 }
                 // On the own turn the table's latest discard is always another seat's.
                 const CPai latest = table.GetLatestDiscard();
-                if (t.IsHonour() && !latest.IsNone() && latest.IsSame(t) && !t.IsWind(seatWind) && table.GetUnseenCount(t.GetKind()) == 3 &&
-                    ctrl.m_Tally.GetCount(t) <= 1)
+                if (t.IsHonour() && !latest.IsNone() && latest.IsSame(t) && !t.IsWind(seatWind) &&
+                    table.GetUnseenCount(t.GetKind()) == 3 && ctrl.m_Tally.GetCount(t) <= 1)
                     AddValue(m_FinalCand, i, -10);
                 if (nextSeat != own && yaku.IsEnabled(kYakuIdHonitsu))
                 {

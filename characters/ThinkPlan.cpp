@@ -1,14 +1,14 @@
 // The direction of a hand: the yaku a seat seems to build, the form the hand is played in and
 // the plan the thinking follows.
 
-#include "characters/SeatCtrl.h"
-#include "characters/SeatCtrlTurn.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "characters/ThinkYaku.h"
 #include "game/Kawa.h"
 #include "game/SeatParams.h"
 #include "rules/PaiCount.h"
+#include "rules/SeatCtrl.h"
+#include "rules/SeatCtrlTurn.h"
 #include "rules/Yaku.h"
 #include "rules/YakuN.h"
 #include "rules/YakuTable.h"

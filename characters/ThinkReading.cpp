@@ -1,12 +1,12 @@
 // The reading of every seat at the table: what it seems to build, how close and how valuable
 // its hand seems, how it plays, and how safe each tile kind is to discard against it.
 
-#include "characters/SeatCtrl.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "characters/ThinkYaku.h"
 #include "game/Kawa.h"
 #include "game/SeatParams.h"
+#include "rules/SeatCtrl.h"
 #include "rules/Yaku.h"
 #include "rules/YakuD.h"
 #include "rules/YakuN.h"

@@ -1,13 +1,13 @@
 // The riichi judgement of a candidate discard that leaves a closed tenpai hand, and the value of
 // the tenpai an open hand keeps.
 
-#include "characters/SeatCtrl.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "characters/ThinkPlay.h"
 #include "characters/ThinkYaku.h"
 #include "game/Kawa.h"
 #include "game/SeatParams.h"
+#include "rules/SeatCtrl.h"
 #include "rules/Yaku.h"
 #include "rules/YakuTable.h"
 
@@ -67,7 +67,8 @@ bool HasEstablishedYakuman(const CYakuLevels& levels, const CYakuTable& table)
     for (int id = 0; id < kYakuSlots; ++id)
     {
         const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
-        if (y != nullptr && y->m_bMangan >= 4 && levels[static_cast<std::size_t>(id)].GetLevel() == 10)
+        if (y != nullptr && y->m_bMangan >= 4 &&
+            levels[static_cast<std::size_t>(id)].GetLevel() == kLevelEstablished)
             return true;
     }
     return false;
@@ -221,7 +222,8 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
             if (y == nullptr)
                 continue;
             const int parent = y->m_bKihonYaku;
-            if (parent != kNoYaku && waiting.GetLevels()[static_cast<std::size_t>(parent)].GetLevel() != 10)
+            if (parent != kNoYaku &&
+                waiting.GetLevels()[static_cast<std::size_t>(parent)].GetLevel() != kLevelEstablished)
                 continue;
             bool given = false;
             for (int i = 0; i < waits.GetCount() && !given; ++i)

@@ -1,11 +1,11 @@
 #include "characters/ThinkTakuView.h"
 
-#include "characters/SeatCtrl.h"
 #include "characters/Think.h"
 #include "characters/ThinkPlayView.h"
 #include "game/Player.h"
 #include "game/Taku.h"
 #include "game/TakuScoring.h"
+#include "rules/SeatCtrl.h"
 #include "rules/SutehaiList.h"
 #include "rules/Yaku.h"
 

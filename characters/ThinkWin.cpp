@@ -1,11 +1,11 @@
 // Taking or letting go a win, the character's goal for the match and its standing at the start
 // of a hand.
 
-#include "characters/SeatCtrl.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "game/SeatParams.h"
 #include "rules/HandPoints.h"
+#include "rules/SeatCtrl.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "characters/SeatCtrlWait.h"
 #include "rules/DahaiCandList.h"
+#include "rules/SeatCtrlWait.h"
 
 #include <cstddef>
 

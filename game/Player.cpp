@@ -1,11 +1,12 @@
 #include "game/Player.h"
 
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "game/CandWait.h"
 #include "game/Taku.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 #include "rules/Yaku.h"
+#include "rules/YakuIds.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"
 
@@ -15,10 +16,6 @@
 namespace
 {
 constexpr int kSuitAll = CSeatCtrl::kAllSuits;
-
-// Liability kinds 0-5 stand for these yakuman.
-constexpr std::array<uint8_t, CPlayer::kMaxLiabilities> kLiabilityYaku = {32, 35, 33, 36, 39, 40};
-
 } // namespace
 
 // ---- the seat as its hand model reads it
@@ -1154,7 +1151,7 @@ bool CPlayer::HandHasYaku() const
     {
         // Riichi, double riichi and ippatsu come with the declaration, not
         // with the hand; the dora are no yaku.
-        if (id == 5 || id == 6 || id == 7)
+        if (id == kYakuRiichi || id == kYakuDoubleRiichi || id == kYakuIppatsu)
             continue;
         const CYaku* yaku = table.GetYaku(static_cast<uint8_t>(id));
         if (yaku != nullptr && yaku->GetKind() != kYakuKindDora &&

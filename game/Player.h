@@ -1,6 +1,5 @@
 #pragma once
 
-#include "characters/SeatCtrlContext.h"
 #include "characters/Think.h"
 #include "game/HandStats.h"
 #include "game/Kawa.h"
@@ -10,6 +9,7 @@
 #include "rules/Pai.h"
 #include "rules/ProbLevel.h"
 #include "rules/RipaiOrder.h"
+#include "rules/SeatCtrlContext.h"
 #include "rules/Tehai.h"
 #include "rules/Tenbou.h"
 #include "rules/Yama.h"

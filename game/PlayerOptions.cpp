@@ -1,9 +1,9 @@
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "game/CandWait.h"
 #include "game/Player.h"
 #include "game/Taku.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 #include "rules/YakuTable.h"
 
 #include <algorithm>

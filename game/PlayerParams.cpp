@@ -1,6 +1,6 @@
-#include "characters/SeatCtrl.h"
 #include "game/Player.h"
 #include "game/Taku.h"
+#include "rules/SeatCtrl.h"
 
 #include <algorithm>
 

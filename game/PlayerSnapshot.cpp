@@ -1,9 +1,9 @@
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "game/CandWait.h"
 #include "game/Player.h"
 #include "game/TakuSnapshot.h"
 #include "platform/ByteIO.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "characters/SeatCtrlContext.h"
 #include "game/Player.h"
 #include "game/TakuEvent.h"
 #include "game/TakuSnapshot.h"
 #include "rules/Pai.h"
 #include "rules/PaiPool.h"
+#include "rules/SeatCtrlContext.h"
 #include "rules/SutehaiList.h"
 #include "rules/Tenbou.h"
 #include "rules/YakuTable.h"
@@ -65,7 +65,7 @@ class CTaku
 {
 public:
     static constexpr int kMaxSeats = 4;
-    static constexpr int kNoSeat = 4;
+    static constexpr int kNoSeat = ::kNoSeat;
     static constexpr int kLiabilityKinds = 6;
     static constexpr int kParentOrderSize = 510;
 

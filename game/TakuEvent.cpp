@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int kNoSeat = 4;
 constexpr int kMaxLimitClass = 6;
 constexpr int kMaxWinnerBits = 0xF;
 

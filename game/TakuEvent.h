@@ -14,6 +14,10 @@ class CByteReader;
 class CByteWriter;
 } // namespace platform
 
+// The seat value that names no seat (no dealer yet, no liable seat, a
+// self-drawn win's missing discarder).
+constexpr int kNoSeat = 4;
+
 // Kinds of hand result.
 constexpr int kTakuEventWin = 0;
 constexpr int kTakuEventPlayers = 1; // exhaustive draw

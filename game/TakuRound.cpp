@@ -1,7 +1,7 @@
 #include "game/TakuRound.h"
 
-#include "characters/SeatCtrl.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrl.h"
 
 #include <algorithm>
 

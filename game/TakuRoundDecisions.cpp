@@ -2,8 +2,8 @@
 // other seats' claims. Every decision is checked against what the table
 // offered, whoever sends it.
 
-#include "characters/SeatCtrl.h"
 #include "game/TakuRound.h"
+#include "rules/SeatCtrl.h"
 
 namespace
 {
@@ -64,9 +64,10 @@ int CTakuRound::FallbackDiscard(int seat) const
 {
     const CPlayer& player = GetPlayer(seat);
     // The tile the seat's reading finds safest, when the table allows it.
-    int value = player.GetController() != nullptr
-                    ? player.GetThink().PickFallbackDiscard(*player.GetController(), player.GetForbiddenDiscards())
-                    : -1;
+    int value =
+        player.GetController() != nullptr
+            ? player.GetThink().PickFallbackDiscard(*player.GetController(), player.GetForbiddenDiscards())
+            : -1;
     if (value >= 0 && IsTurnActionAllowed(kActionDiscard, &value))
         return value;
     const int drawn = DrawnIndex(seat);

@@ -1,16 +1,18 @@
 // Scoring of a win, liability, the exhaustive-draw payments and the stick
 // settlement of the table.
 
-#include "characters/SeatCtrl.h"
 #include "game/TakuRound.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrl.h"
+#include "rules/YakuIds.h"
 #include "rules/YakuN.h"
 
 namespace
 {
 // The liability yaku by liability kind 0-5.
-constexpr int kLiabilityYaku[CTaku::kLiabilityKinds] = {32, 35, 33, 36, 39, 40};
-constexpr int kLevelCertain = 10;
+constexpr int kLiabilityYaku[CTaku::kLiabilityKinds] = {kYakuBigThreeDragons, kYakuAllHonours,
+                                                        kYakuBigFourWinds,    kYakuAllTerminals,
+                                                        kYakuFourQuads,       kYakuAllGreen};
 } // namespace
 
 CTakuPaymentRules CTakuRound::PaymentRules() const
@@ -170,14 +172,14 @@ void CTakuRound::CheckLiability(const CMentsu& meld, int seat)
         const CYakuN* yaku = dynamic_cast<const CYakuN*>(m_YakuTable.GetYaku(id));
         if (!yaku)
             continue;
-        const bool certainWith = yaku->JudgeCalledMelds(with) == kLevelCertain;
+        const bool certainWith = yaku->JudgeCalledMelds(with) == kLevelEstablished;
         bool hit;
-        if (id == 32)
-            hit = count > 2 && certainWith && yaku->JudgeCalledMelds(without) != kLevelCertain;
-        else if (id == 35)
+        if (id == kYakuBigThreeDragons)
+            hit = count > 2 && certainWith && yaku->JudgeCalledMelds(without) != kLevelEstablished;
+        else if (id == kYakuAllHonours)
             hit = count == 4 && certainWith;
         else
-            hit = count == 4 && certainWith && yaku->JudgeCalledMelds(without) != kLevelCertain;
+            hit = count == 4 && certainWith && yaku->JudgeCalledMelds(without) != kLevelEstablished;
         if (hit)
             player.AddLiability(kind, m_nLastDiscardSeat);
     }

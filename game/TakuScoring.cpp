@@ -97,14 +97,14 @@ int CalcWinPayment(const CTakuPaymentRules& rules, int han, int fu, int manganCo
         deposit = ShareOf(rules.m_nDeposit, d, rowIndex);
     const int bonus = rules.m_bYakumanBonus && rawClass >= 4 ? rules.m_nYakumanBonus : 0;
     if (liable < 0 || liable >= seats || liable == winner)
-        liable = 4;
+        liable = kNoSeat;
 
     std::array<int, CTakuEventWin::kSeats> pay{};
     std::array<int, CTakuEventWin::kSeats> payHonba{};
     int winnerHonba = honba;
     if (!byDiscard && seats == 4)
     {
-        if (liable == 4)
+        if (liable == kNoSeat)
         {
             // Each payer pays a third of the honba, so the winner's honba rounds up to a multiple of 300.
             winnerHonba = RoundUpTo(honba, 300);
@@ -132,7 +132,7 @@ int CalcWinPayment(const CTakuPaymentRules& rules, int han, int fu, int manganCo
     }
     else if (payer >= 0 && payer < seats && payer != winner)
     {
-        if (liable == 4)
+        if (liable == kNoSeat)
         {
             pay[payer] = total;
             payHonba[payer] = honba;

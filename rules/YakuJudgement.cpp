@@ -58,29 +58,29 @@ void EvaluateYakuStates(CYakuLevels& levels, const IYakuHandAnalysis& hand, cons
         const CYaku* y = yakuTable.GetYaku(id);
         if (!y || !yakuTable.IsEnabled(id))
         {
-            levels[id].SetLevel(-1);
+            levels[id].SetLevel(kLevelImpossible);
             continue;
         }
-        if (levels[id].GetLevel() == -1)
+        if (levels[id].GetLevel() == kLevelImpossible)
             continue;
-        if (base != kNoYaku && levels[base].GetLevel() == -1)
+        if (base != kNoYaku && levels[base].GetLevel() == kLevelImpossible)
         {
-            levels[id].SetLevel(-1);
+            levels[id].SetLevel(kLevelImpossible);
             continue;
         }
         if (!(incremental && y->GetKind() == kYakuKindPattern && levels[id].GetLevel() <= 4))
             EvaluateYakuLevel(levels, hand, id, seat, table);
-        if (levels[id].GetLevel() == 10 && base != kNoYaku)
+        if (levels[id].GetLevel() == kLevelEstablished && base != kNoYaku)
             levels[base].SetLevel(5);
     }
     for (int id = 0; id < kYakuSlots; ++id)
     {
         const CYaku* y = yakuTable.GetYaku(static_cast<uint8_t>(id));
-        if (!y || levels[static_cast<std::size_t>(id)].GetLevel() != 10)
+        if (!y || levels[static_cast<std::size_t>(id)].GetLevel() != kLevelEstablished)
             continue;
         for (uint8_t other : y->m_HaitaYaku)
         {
-            if (other < kYakuLevelCount && levels[other].GetLevel() == 10)
+            if (other < kYakuLevelCount && levels[other].GetLevel() == kLevelEstablished)
                 levels[other].SetLevel(5);
         }
     }

@@ -1,13 +1,13 @@
 #include "tools/SimMatch.h"
 
 #include "app/RuleRecord.h"
-#include "characters/CharaRecords.h"
+#include "characters/CharaParams.h"
 #include "characters/PdatDoc.h"
-#include "characters/SeatCtrl.h"
 #include "game/SeatParams.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrl.h"
 #include "rules/YakuTable.h"
 
 #include <algorithm>
@@ -40,57 +40,6 @@ public:
 private:
     uint64_t m_State;
 };
-
-// A seat's parameter record from a character's parameter set and reading values: the values as
-// they are, the aim mapped to the goal kinds and the wariness order inverted.
-CSeatParams MakeParams(const PolicyRecord& p, const ReadingRecord& r)
-{
-    CSeatParams s;
-    const auto flag = [](int v) { return static_cast<uint8_t>(v != 0 ? 1 : 0); };
-    const auto byte = [](int v) { return static_cast<int8_t>(v); };
-    static constexpr int kGoal[4] = {0, 2, 1, 3};
-    s.m_nStyle = p[1] >= 0 && p[1] <= 10 ? p[1] : 0;
-    s.m_nGoalKind = p[0] >= 0 && p[0] <= 3 ? kGoal[p[0]] : 0;
-    s.m_nCallLevel = byte(p[2]);
-    s.m_nEarlyBalance = byte(p[3]);
-    s.m_nMiddleBalance = byte(p[4]);
-    s.m_nLateBalance = byte(p[5]);
-    for (int i = 0; i < 3; ++i)
-        s.m_bRead[static_cast<std::size_t>(i)] = flag(r[i]);
-    static constexpr int kReadingOrder[10] = {3, 8, 4, 9, 5, 10, 11, 6, 12, 7};
-    for (int i = 0; i < 10; ++i)
-        s.m_nReading[static_cast<std::size_t>(i)] = byte(r[kReadingOrder[i]]);
-    for (int i = 0; i < 7; ++i)
-        s.m_bFold[static_cast<std::size_t>(i)] = flag(p[37 + i]);
-    s.m_nFoldDraws43 = byte(p[43]);
-    s.m_bFold44 = flag(p[44]);
-    s.m_nFoldDraws44 = byte(p[44]);
-    s.m_bFold45 = flag(p[45]);
-    s.m_nFoldDraws45 = byte(p[45]);
-    s.m_nRiichiLevel = byte(p[13]);
-    for (int i = 0; i < 7; ++i)
-        s.m_bNoRiichi[static_cast<std::size_t>(i)] = flag(p[14 + i]);
-    s.m_nNoRiichiDrawsLeft = byte(p[21]);
-    s.m_nNoRiichiMinPoints = p[22];
-    for (int i = 0; i < 4; ++i)
-        s.m_bRiichi[static_cast<std::size_t>(i)] = flag(p[23 + i]);
-    s.m_nRiichiDrawsLeft = byte(p[27]);
-    for (int i = 0; i < 5; ++i)
-        s.m_bWin[static_cast<std::size_t>(i)] = flag(p[28 + i]);
-    s.m_nWinMinPoints = p[33];
-    s.m_bPassBelowAim = flag(p[34]);
-    s.m_nPassBelowPoints = p[35];
-    s.m_nPassHighGap = p[36];
-    s.m_nCautionLevel = byte(p[6]);
-    for (int i = 0; i < CSeatParams::kCriteria; ++i)
-    {
-        const int at = p[7 + i];
-        if (at >= 0 && at < CSeatParams::kCriteria)
-            s.m_nCriteria[static_cast<std::size_t>(at)] = i;
-    }
-    s.m_bP12 = flag(p[12]);
-    return s;
-}
 
 // What the game set-up does with a rule record.
 void ApplyRules(CTakuGame& t, const RuleRecord& rule, CYakuTable& yaku, int firstDealer)
@@ -161,12 +110,7 @@ void CSimMatch::ApplyCharacters()
         const int points = t.GetSeatWalletConst(s).GetTotal();
         const int set =
             doc.SelectCondition(round, s == t.GetDealer() ? 1 : 0, t.GetRankOfSeat(s), points, top);
-        PolicyRecord policy;
-        if (!doc.GetParamSet(policy, set))
-            doc.GetParamSet(policy, 0);
-        ReadingRecord reading;
-        doc.GetReading(reading);
-        t.GetPlayer(s).SetParams(MakeParams(policy, reading));
+        t.GetPlayer(s).SetParams(MakeSeatParams(doc, set));
     }
 }
 

@@ -1,8 +1,8 @@
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "platform/Random.h"
 #include "rules/PaiNotation.h"
 #include "rules/PaiPool.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 #include "rules/YakuTable.h"
 
 #include <array>

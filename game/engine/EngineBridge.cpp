@@ -1,8 +1,8 @@
-#include "characters/SeatCtrl.h"
 #include "game/Player.h"
 #include "game/TakuGame.h"
 #include "game/TakuSnapshot.h"
 #include "game/engine/GameEngine.h"
+#include "rules/SeatCtrl.h"
 #include "rules/Tehai.h"
 #include "rules/Tenbou.h"
 

@@ -462,10 +462,10 @@ void CGameEngine::ShowAssistantSettings(bool& handled)
     {
         if (!m_fRunning || userSlot < 0)
             m_Host.App().ShowMessage(enginetext::kAssistantNotNow, enginetext::kAssistantNotNowText,
-                               EngineMessageIcon::Error);
+                                     EngineMessageIcon::Error);
         else if (m_nGameType == kGameNetGuest && m_fNetSpectator)
             m_Host.App().ShowMessage(enginetext::kAssistantSpectator, enginetext::kAssistantSpectatorText,
-                               EngineMessageIcon::Error);
+                                     EngineMessageIcon::Error);
         else
         {
             // The network layer opens the selection.
@@ -505,11 +505,14 @@ void CGameEngine::DrawRoundInfo()
 {
     const CTableCopy& shown = *m_pShown;
     const int counter = shown.round.roundIndex;
-    m_Host.Screen().DrawRoundInfo(AdjustByRule(counter / 4), counter % 4, shown.round.honba, shown.reachSticks,
-                         shown.wall.remaining);
+    m_Host.Screen().DrawRoundInfo(AdjustByRule(counter / 4), counter % 4, shown.round.honba,
+                                  shown.reachSticks, shown.wall.remaining);
 }
 
-void CGameEngine::ShowMenuSubPanel(bool show) { m_Host.Screen().ShowMenuSubPanel(show && m_fMenuSubPanel != 0); }
+void CGameEngine::ShowMenuSubPanel(bool show)
+{
+    m_Host.Screen().ShowMenuSubPanel(show && m_fMenuSubPanel != 0);
+}
 
 int CGameEngine::PointsRank(int seat) const
 {

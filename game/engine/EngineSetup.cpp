@@ -79,8 +79,8 @@ bool CGameEngine::LoadRuleAndYaku(bool keepRule)
     if (!loaded)
     {
         m_Host.App().ShowMessage(enginetext::kLocalRuleUnreadable,
-                           enginetext::Format(enginetext::kLocalRuleUnreadableText, {shownName}),
-                           EngineMessageIcon::Error);
+                                 enginetext::Format(enginetext::kLocalRuleUnreadableText, {shownName}),
+                                 EngineMessageIcon::Error);
         return false;
     }
     return true;
@@ -110,9 +110,10 @@ bool CGameEngine::LoadPlayers()
             continue;
         if (!user)
         {
-            m_Host.App().ShowMessage(enginetext::kComputerCharaMissing,
-                               enginetext::Format(enginetext::kComputerCharaMissingText, {m_strSlotName[s]}),
-                               EngineMessageIcon::Error);
+            m_Host.App().ShowMessage(
+                enginetext::kComputerCharaMissing,
+                enginetext::Format(enginetext::kComputerCharaMissingText, {m_strSlotName[s]}),
+                EngineMessageIcon::Error);
             return false;
         }
         if (m_fResume)
@@ -128,8 +129,8 @@ bool CGameEngine::LoadPlayers()
             }
         }
         m_Host.App().ShowMessage(enginetext::kUserCharaMissing,
-                           enginetext::Format(enginetext::kUserCharaMissingText, {m_strSlotName[s]}),
-                           EngineMessageIcon::Error);
+                                 enginetext::Format(enginetext::kUserCharaMissingText, {m_strSlotName[s]}),
+                                 EngineMessageIcon::Error);
         return false;
     }
     if (start < 0)
@@ -155,14 +156,14 @@ bool CGameEngine::LoadAssistant(int slot)
     if (!m_fResume)
     {
         m_Host.App().ShowMessage(enginetext::kCharaMissing,
-                           enginetext::Format(enginetext::kCharaMissingText, {m_strAssistantName[s]}),
-                           EngineMessageIcon::Error);
+                                 enginetext::Format(enginetext::kCharaMissingText, {m_strAssistantName[s]}),
+                                 EngineMessageIcon::Error);
         return false;
     }
     // A resumed game goes on without the assistant.
     m_Host.App().ShowMessage(enginetext::kAssistantMissing,
-                       enginetext::Format(enginetext::kAssistantMissingText, {m_strAssistantName[s]}),
-                       EngineMessageIcon::Warning);
+                             enginetext::Format(enginetext::kAssistantMissingText, {m_strAssistantName[s]}),
+                             EngineMessageIcon::Warning);
     m_fHasAssistant[s] = 0;
     m_strAssistantName[s].clear();
     m_Assistant[s].ResetData();

@@ -1,10 +1,10 @@
-#include "characters/SeatCtrl.h"
+#include "characters/CharaParams.h"
 #include "game/Player.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
-#include "game/engine/CharaParams.h"
 #include "game/engine/EngineTexts.h"
 #include "game/engine/GameEngine.h"
+#include "rules/SeatCtrl.h"
 
 #include <cstdio>
 
@@ -71,13 +71,8 @@ void CGameEngine::ApplyCharaParams(int seat)
     const int set =
         chara->SelectCondition(m_pTakuGame->GetHandCount(), seat == m_pTakuGame->GetDealer() ? 1 : 0,
                                GetRank(seat) + 1, points[static_cast<std::size_t>(seat)], m_nTopPoints);
-    PolicyRecord policy;
-    if (!chara->GetParamSet(policy, set))
-        chara->GetParamSet(policy, 0);
-    ReadingRecord reading;
-    chara->GetReading(reading);
     m_nParamSet[Slot(slot)] = set;
-    player.SetParams(MakeSeatParams(policy, reading));
+    player.SetParams(MakeSeatParams(*chara, set));
     player.SetSortRedOption(1);
 }
 

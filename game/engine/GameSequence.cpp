@@ -316,7 +316,8 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
                 seat.sticks.value = CopyStickRecord(start);
         const CYakuTable& yaku = m_E.GetYakuData().GetTable();
         m_E.m_nYakuSwitches = {yaku.IsOpenRiichiEnabled() ? 1 : 0, yaku.HasDora() ? 1 : 0,
-                               yaku.HasUraDora() ? 1 : 0, yaku.HasKanDora() ? 1 : 0, yaku.HasKanUraDora() ? 1 : 0};
+                               yaku.HasUraDora() ? 1 : 0, yaku.HasKanDora() ? 1 : 0,
+                               yaku.HasKanUraDora() ? 1 : 0};
         if (!m_E.GetResumeFlag())
             m_E.GetScoreHistory().Restart(m_E.GetRule().Haikyu);
         steps.SetPlayStep(PSTEP_OPENING, param, 0);
@@ -352,8 +353,7 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
         // A game resumed after its first dealer was chosen keeps that
         // dealer's position; the seat assignment would put back the east
         // drawer's.
-        const bool keepDealer =
-            m_E.GetResumeFlag() && m_E.GetResumeCode() >= 18;
+        const bool keepDealer = m_E.GetResumeFlag() && m_E.GetResumeCode() >= 18;
         const int dealerPos = m_E.GetFirstDealerCandidate();
         m_E.AssignSeats();
         if (keepDealer)
@@ -381,8 +381,8 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
     case kSeqChichaPrepared:
     {
         const CTakuGame& table = Table();
-        Host().Screen().DrawRoundInfo(m_E.AdjustByRule(table.GetHandCount() / 4), table.GetHandCount() % 4, table.GetHonba(),
-                             table.GetReachStickCount(), table.GetLiveTilesLeft());
+        Host().Screen().DrawRoundInfo(m_E.AdjustByRule(table.GetHandCount() / 4), table.GetHandCount() % 4,
+                                      table.GetHonba(), table.GetReachStickCount(), table.GetLiveTilesLeft());
         Host().Screen().ShowMenuSubPanel(m_E.m_fMenuSubPanel != 0);
         if (type == kGameLevel1)
             Host().Screen().SetDisplayMark(EngineMark::Tutorial, 1);

@@ -18,9 +18,6 @@ class CHeadlessHost : public CHeadlessApp,
 public:
     // The bundle of this host's roles; it points into this object, which
     // must outlive every engine given it.
-    CEngineHost Roles()
-    {
-        return CEngineHost(*this, *this, *this, *this, *this, *this, *this);
-    }
+    CEngineHost Roles() { return CEngineHost(*this, *this, *this, *this, *this, *this, *this); }
     operator CEngineHost() { return Roles(); }
 };

@@ -13,14 +13,14 @@ void CHeadlessApp::SetProfile(const std::string& section, const std::string& key
 }
 
 std::string CHeadlessApp::GetProfileString(const std::string& section, const std::string& key,
-                                            const std::string& defaultValue)
+                                           const std::string& defaultValue)
 {
     const auto it = m_Profile.find({section, key});
     return it == m_Profile.end() ? defaultValue : it->second;
 }
 
 void CHeadlessApp::WriteProfileString(const std::string& section, const std::string& key,
-                                       const std::string& value)
+                                      const std::string& value)
 {
     SetProfile(section, key, value);
 }

@@ -1,7 +1,6 @@
-#include "game/engine/PlayStepMachine.h"
-
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/PlayStepMachine.h"
 #include "platform/Clock.h"
 
 namespace
@@ -36,7 +35,8 @@ bool CPlayStepMachine::LimitPassed(int limitMs)
         return true;
     }
     const uint32_t left = limit - elapsed;
-    const int seconds = left <= static_cast<uint32_t>(kCountdownMs) ? static_cast<int>((left + 999) / 1000) : 0;
+    const int seconds =
+        left <= static_cast<uint32_t>(kCountdownMs) ? static_cast<int>((left + 999) / 1000) : 0;
     if (seconds != m_nCountdown)
     {
         m_nCountdown = seconds;
@@ -208,8 +208,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             }
         }
         const int kind = m_E.GetCurActionKind();
-        if (kind == kDecideKan && m_E.GetSelectMode() == kSelectTurn && kanOptions >= 2 &&
-            !m_E.IsAutoPlay())
+        if (kind == kDecideKan && m_E.GetSelectMode() == kSelectTurn && kanOptions >= 2 && !m_E.IsAutoPlay())
         {
             // Which kan: the user chooses among the options.
             m_E.StartSelection(seat, kSelectKan);
@@ -218,7 +217,8 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             Host().Screen().RefreshCursor();
             return 0;
         }
-        if (kind == kDecideRiichi && m_E.GetYakuData().GetTable().IsEnabled(kYakuOpenRiichi) && !m_E.IsAutoPlay())
+        if (kind == kDecideRiichi && m_E.GetYakuData().GetTable().IsEnabled(kYakuOpenRiichi) &&
+            !m_E.IsAutoPlay())
             m_E.SetCurAction(kDecideRiichi, Host().Dialogs().AskOpenRiichi() ? 1 : 0);
         m_E.m_nSelectMode = kSelectNone;
         Host().Faces().HideAssistantWindow();
@@ -245,7 +245,8 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             {
                 const HandCopy& hand = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
                 const int entry = hand.order[static_cast<std::size_t>(value)];
-                if (entry >= 0 && entry < HandCopy::kTiles && m_E.IsMarkedTile(hand.kind[static_cast<std::size_t>(entry)]))
+                if (entry >= 0 && entry < HandCopy::kTiles &&
+                    m_E.IsMarkedTile(hand.kind[static_cast<std::size_t>(entry)]))
                     Tutorial(33);
             }
         }
@@ -325,7 +326,8 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
             m_E.SetNakiAction(seat, kDecidePass, 0);
         else if (InNetworkGame() && LimitPassed(m_nClaimLimit))
             m_E.SetNakiAction(seat, kDecidePass, 0);
-        else if (m_E.IsReplaying() && m_E.GetReplayLog().IsStepAsked() && m_E.GetReplayLog().AreActionsValid())
+        else if (m_E.IsReplaying() && m_E.GetReplayLog().IsStepAsked() &&
+                 m_E.GetReplayLog().AreActionsValid())
         {
             m_E.GetReplayLog().SetStepAsked(false);
             m_E.SetNakiAction(seat, m_E.GetRecordedKind(), m_E.GetRecordedValue(seat));

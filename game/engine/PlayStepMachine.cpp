@@ -22,7 +22,10 @@ int CPlayStepMachine::ShownReachState(int seat) const
     return m_E.GetShownCopy().seat[static_cast<std::size_t>(seat & 3)].riichi.state;
 }
 
-int CPlayStepMachine::ShownPoints(int seat) const { return m_E.GetShownPoints()[static_cast<std::size_t>(seat & 3)]; }
+int CPlayStepMachine::ShownPoints(int seat) const
+{
+    return m_E.GetShownPoints()[static_cast<std::size_t>(seat & 3)];
+}
 
 int CPlayStepMachine::ShownWallParity() const
 {

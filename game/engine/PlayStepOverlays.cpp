@@ -1,7 +1,6 @@
-#include "game/engine/PlayStepMachine.h"
-
 #include "game/engine/DiceRoll.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/PlayStepMachine.h"
 
 #include <string>
 

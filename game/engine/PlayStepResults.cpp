@@ -1,8 +1,7 @@
-#include "game/engine/PlayStepMachine.h"
-
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/GameSequence.h"
+#include "game/engine/PlayStepMachine.h"
 
 #include <algorithm>
 #include <array>
@@ -43,8 +42,7 @@ constexpr int kHandLaid = 0;
 constexpr int kHandOpen = 2;
 // String table: not enough memory.
 constexpr int kStrNoMemory = 4709;
-const char* const kNoMemoryText =
-    "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
+const char* const kNoMemoryText = "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
 
 int32_t ReadInt(const uint8_t* p)
 {
@@ -345,8 +343,16 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
             for (int r = 0; r < 4; ++r)
                 data.yakuLists[static_cast<std::size_t>(r)] = m_E.GetWinYakuList(r);
             const CTakuGame& table = Table();
-            data.roundState = {table.GetHandCount(), table.GetHonba(), table.GetReachStickCount(), table.GetDealer(),
-                               table.GetHandsPlayed(), m_E.GetShownCopy().windRound, 0, 0, 0, 0};
+            data.roundState = {table.GetHandCount(),
+                               table.GetHonba(),
+                               table.GetReachStickCount(),
+                               table.GetDealer(),
+                               table.GetHandsPlayed(),
+                               m_E.GetShownCopy().windRound,
+                               0,
+                               0,
+                               0,
+                               0};
             if (AllComputer())
                 data.autoCloseMs = 7000;
             else if (m_E.IsAutoPlay())

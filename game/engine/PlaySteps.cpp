@@ -1,8 +1,7 @@
-#include "game/engine/PlayStepMachine.h"
-
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/GameSequence.h"
+#include "game/engine/PlayStepMachine.h"
 
 #include <array>
 #include <string>
@@ -607,7 +606,8 @@ int CPlayStepMachine::StepAdviceFirst()
     case 0:
     {
         const int user = m_E.GetPlayerAtPos(0);
-        if (!m_E.HasAssistant(user) || m_E.IsAutoPlay() || IsSilent() || !Host().Screen().ShowAssistantTutorial())
+        if (!m_E.HasAssistant(user) || m_E.IsAutoPlay() || IsSilent() ||
+            !Host().Screen().ShowAssistantTutorial())
             break;
         m_nSub = 1;
         return 1;

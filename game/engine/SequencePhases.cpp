@@ -1,7 +1,6 @@
-#include "game/engine/GameSequence.h"
-
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/GameSequence.h"
 #include "game/engine/PlayStepMachine.h"
 #include "platform/Clock.h"
 
@@ -148,7 +147,8 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
             if (m_fNetHost != (IsHost() ? 1 : 0))
                 Host().App().ShowMessage(0, "メモリ破壊が起きました(IsNetMaster)", EngineMessageIcon::Error);
             if (m_fNetSetupByHost != (Host().Net().NetIsSetupByHost() ? 1 : 0))
-                Host().App().ShowMessage(0, "メモリ破壊が起きました(NET_IsSetupByHost)", EngineMessageIcon::Error);
+                Host().App().ShowMessage(0, "メモリ破壊が起きました(NET_IsSetupByHost)",
+                                         EngineMessageIcon::Error);
         }
         if (IsHost())
         {
@@ -265,7 +265,8 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
     {
         int kind = 0;
         int value = 0;
-        if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kSekigimeSelect, kind, value) && m_E.IsWindTileFree(kind))
+        if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kSekigimeSelect, kind, value) &&
+            m_E.IsWindTileFree(kind))
         {
             m_E.SetSelectCursor(kind);
         }
@@ -617,7 +618,8 @@ int CGameSequence::HandTurnToTable()
         value = m_E.GetCurActionValue();
         // The shown hand order becomes the table's; a discard's place is
         // checked against the hand.
-        value = kind == kDecideDiscard ? m_E.TakeHandOrder(seat, value) : (m_E.TakeHandOrder(seat, -1), value);
+        value =
+            kind == kDecideDiscard ? m_E.TakeHandOrder(seat, value) : (m_E.TakeHandOrder(seat, -1), value);
     }
     if (table.SetTurnAction(kind, value))
     {
@@ -813,7 +815,8 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         for (int seat = 0; seat < seats; ++seat)
         {
             const int slot = m_E.GetSeatPlayer(seat);
-            if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 && m_E.GetControl(slot) == kControlUser)
+            if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
+                m_E.GetControl(slot) == kControlUser)
             {
                 param = seat;
                 return kSeqUserMayClaim;
@@ -826,7 +829,8 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         for (int seat = 0; seat < seats; ++seat)
         {
             const int slot = m_E.GetSeatPlayer(seat);
-            if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0 || slot < 0 || m_E.GetControl(slot) != kControlComputer)
+            if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0 || slot < 0 ||
+                m_E.GetControl(slot) != kControlComputer)
                 continue;
             const int result = table.SetClaimDecision(seat, kDecideThinking, 0);
             if (result == kClaimRefused)
@@ -847,7 +851,8 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
             for (int seat = 0; seat < seats; ++seat)
             {
                 const int slot = m_E.GetSeatPlayer(seat);
-                if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 && m_E.GetControl(slot) == kControlRemote &&
+                if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
+                    m_E.GetControl(slot) == kControlRemote &&
                     !m_E.GetCurActions().decided[static_cast<std::size_t>(seat)])
                     m_E.SetNakiAction(seat, 0, 0);
             }
@@ -1021,7 +1026,8 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
         if (answer == kRecordSave)
         {
             if (!SaveVsHumanRecord())
-                Host().App().ShowMessage(4778, "対人対戦記録を保存できませんでした。", EngineMessageIcon::Error);
+                Host().App().ShowMessage(4778, "対人対戦記録を保存できませんでした。",
+                                         EngineMessageIcon::Error);
             m_E.SetSeqPhase(63);
         }
         else if (answer == kRecordSkip)

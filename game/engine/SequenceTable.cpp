@@ -1,7 +1,6 @@
-#include "game/engine/GameSequence.h"
-
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/GameSequence.h"
 
 namespace
 {

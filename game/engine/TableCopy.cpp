@@ -1,8 +1,8 @@
 #include "game/engine/TableCopy.h"
 
-#include "characters/SeatCtrl.h"
 #include "game/Player.h"
 #include "game/Taku.h"
+#include "rules/SeatCtrl.h"
 #include "rules/Tenbou.h"
 #include "rules/Yama.h"
 

@@ -1,7 +1,7 @@
 #include "app/RuleRecord.h"
 #include "characters/PdatDoc.h"
-#include "characters/SeatCtrl.h"
 #include "game/TakuGame.h"
+#include "rules/SeatCtrl.h"
 #include "tools/SimMatch.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "rules/HandPoints.h"
 #include "characters/Think.h"
 #include "characters/ThinkContext.h"
 #include "game/Kawa.h"
 #include "game/SeatParams.h"
+#include "rules/HandPoints.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "SeatCtrlTestSupport.h"
+#include "tests/rules/SeatCtrlTestSupport.h"
 
 // A table of four seats as the thinking reads it, set up field by field by the tests. The
 // seats' hand models are built with the seat-controller test support.

@@ -1,9 +1,9 @@
 #include "game/Player.h"
 
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "game/Taku.h"
 #include "rules/Mentsu.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 
 #include <gtest/gtest.h>
 
@@ -620,6 +620,7 @@ TEST(Player, ComputerCallDecisionReportsABarredWait)
     EXPECT_EQ(voice, kNoVoice);
     // A tile that is no wait gives no barred advice.
     const CPai other = Tile("1z");
-    p.DecideCall(&kind, &option, &advice, &barred, &reserved, &four, &voice, 0, &other, 0, 0, 4, t.taku.get());
+    p.DecideCall(&kind, &option, &advice, &barred, &reserved, &four, &voice, 0, &other, 0, 0, 4,
+                 t.taku.get());
     EXPECT_EQ(barred, kNoAdvice);
 }

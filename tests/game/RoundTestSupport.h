@@ -5,10 +5,10 @@
 // or at random, recording every event.
 
 #include "app/RuleRecord.h"
-#include "characters/SeatCtrl.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
 #include "rules/PaiNotation.h"
+#include "rules/SeatCtrl.h"
 #include "rules/YakuTable.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "characters/SeatCtrl.h"
 #include "game/Player.h"
 #include "game/Taku.h"
 #include "platform/Random.h"
 #include "rules/PaiNotation.h"
+#include "rules/SeatCtrl.h"
 #include "rules/YakuTable.h"
 
 #include <cstdint>

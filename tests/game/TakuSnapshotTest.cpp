@@ -1,10 +1,10 @@
 #include "game/TakuSnapshot.h"
 
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "game/Player.h"
 #include "game/Taku.h"
 #include "platform/ByteIO.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 
 #include <algorithm>
 #include <cstring>
@@ -235,8 +235,8 @@ TEST(TakuSnapshot, RewrittenInPlaceItHasTheBytesOfAFreshRecord)
     t->taku->SaveSnapshot(*used);
     const auto end = static_cast<std::ptrdiff_t>(CTakuSnapshot::kTableEnd);
     EXPECT_TRUE(std::equal(fresh->Bytes().begin(), fresh->Bytes().begin() + end, used->Bytes().begin()));
-    EXPECT_TRUE(std::all_of(used->Bytes().begin() + end, used->Bytes().end(),
-                            [](uint8_t b) { return b == 0xab; }))
+    EXPECT_TRUE(
+        std::all_of(used->Bytes().begin() + end, used->Bytes().end(), [](uint8_t b) { return b == 0xab; }))
         << "the match part is the match layer's";
 }
 

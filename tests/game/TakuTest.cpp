@@ -1,8 +1,8 @@
 #include "game/Taku.h"
 
-#include "characters/SeatCtrlTurn.h"
 #include "game/Player.h"
 #include "platform/ByteIO.h"
+#include "rules/SeatCtrlTurn.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "characters/SeatCtrl.h"
 #include "game/Player.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "platform/ByteIO.h"
+#include "rules/SeatCtrl.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -445,7 +445,8 @@ struct ScriptedSeat
             for (int place = 0; place < hand.count; ++place)
             {
                 const int kind = CodeAtPlace(place) & 0x3F;
-                const bool candidate = std::find(candidates.begin(), candidates.end(), kind) != candidates.end();
+                const bool candidate =
+                    std::find(candidates.begin(), candidates.end(), kind) != candidates.end();
                 EXPECT_EQ(engine.IsDiscardForbidden(0, place), !candidate) << "kind " << kind;
                 if (candidate && allowed < 0)
                     allowed = place;

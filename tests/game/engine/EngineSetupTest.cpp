@@ -1,6 +1,6 @@
 #include "app/AppSettings.h"
 #include "app/DataFolders.h"
-#include "game/engine/CharaParams.h"
+#include "characters/CharaParams.h"
 #include "game/engine/GameEngine.h"
 #include "rules/YakuData.h"
 

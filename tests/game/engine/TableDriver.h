@@ -1,9 +1,9 @@
 #pragma once
 
-#include "characters/SeatCtrl.h"
 #include "game/Player.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "rules/SeatCtrl.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/SeatCtrl.h"
+#include "rules/SeatCtrl.h"
 
 // The seat controller of a hand of 13 tiles counting called melds: every seat between its
 // discard and its next draw. It lists the wait tiles and evaluates each as a possible win (han,

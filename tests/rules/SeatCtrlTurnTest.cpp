@@ -1,7 +1,7 @@
-#include "characters/SeatCtrlTurn.h"
+#include "rules/SeatCtrlTurn.h"
 
-#include "characters/TehaiWaits.h"
 #include "rules/AgariJudge.h"
+#include "rules/TehaiWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,8 @@ TEST(SeatCtrlTurn, AWinIsPaidByTheReadingThatPaysMostAsTheProbeReadsIt)
         {"the straight instead of a triplet of nines", "1233334567899m", "9m", true, 8, 40},
         {"the identical-sequence pair instead of a triplet", "2223456677888p", "8p", true, 8, 40},
         {"two identical-sequence pairs pay more than seven pairs", "22334455m66778p", "8p", true, 5, 30},
-        {"three concealed triplets pay more than three equal sequences", "111222333m456p7s", "7s", true, 4, 50},
+        {"three concealed triplets pay more than three equal sequences", "111222333m456p7s", "7s", true, 4,
+         50},
         {"seven pairs", "1199m2288p3377s5z", "5z", true, 2, 25},
     };
     for (const auto& c : cases)

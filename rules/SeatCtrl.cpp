@@ -1,10 +1,10 @@
-#include "characters/SeatCtrl.h"
+#include "rules/SeatCtrl.h"
 
-#include "characters/SeatCtrlWait.h"
-#include "characters/TehaiWaits.h"
 #include "rules/PaiPool.h"
 #include "rules/PartScratch.h"
 #include "rules/RipaiOrder.h"
+#include "rules/SeatCtrlWait.h"
+#include "rules/TehaiWaits.h"
 #include "rules/Yaku.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"

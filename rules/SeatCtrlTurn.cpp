@@ -1,7 +1,7 @@
-#include "characters/SeatCtrlTurn.h"
+#include "rules/SeatCtrlTurn.h"
 
-#include "characters/TehaiWaits.h"
 #include "rules/Mentsu.h"
+#include "rules/TehaiWaits.h"
 #include "rules/Yaku.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"
@@ -225,9 +225,9 @@ class CSeatCtrlTurn::CWinReadingJudge final : public IWinReadingVisitor
 public:
     CWinReadingJudge(CSeatCtrlTurn& trial, const ISeatCtrlSeat& seat, const ISeatCtrlTable& table,
                      const CYakuLevels& base, bool quick)
-        : m_Trial(trial), m_Seat(seat), m_Table(table), m_Base(base), m_bQuick(quick),
-          m_Context{table.GetYakuTable(), table.GetRoundWind(), seat.GetSeatWind(),
-                    trial.m_nTileSource == kSourceDrawn}
+        : m_Trial(trial), m_Seat(seat), m_Table(table), m_Base(base),
+          m_bQuick(quick), m_Context{table.GetYakuTable(), table.GetRoundWind(), seat.GetSeatWind(),
+                                     trial.m_nTileSource == kSourceDrawn}
     {
     }
 
@@ -239,8 +239,8 @@ public:
         m_Trial.EvaluateYakuStates(m_Seat, m_Table, m_bQuick);
         uint8_t ids[kYakuLevelCount];
         const int n = m_Trial.ListEstablished(ids);
-        const WinScore score = ScoreWinReading(m_Trial, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)),
-                                               m_Context, waitKind, form);
+        const WinScore score = ScoreWinReading(
+            m_Trial, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), m_Context, waitKind, form);
         if (!m_Best || IsBetterWin(score, m_Score))
         {
             if (!m_Best)
@@ -265,8 +265,8 @@ private:
     WinScore m_Score;
 };
 
-WinScore CSeatCtrlTurn::JudgeWin(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table, const CYakuLevels& base,
-                                 bool quick)
+WinScore CSeatCtrlTurn::JudgeWin(const ISeatCtrlSeat& seat, const ISeatCtrlTable& table,
+                                 const CYakuLevels& base, bool quick)
 {
     if (m_nShanten != -1 || m_AddedPai.IsNone())
         return {};
@@ -336,8 +336,8 @@ WinFu CSeatCtrlTurn::GetFuDetail(const CYakuTable& yakuTable, int prevailingWind
 {
     uint8_t ids[kYakuLevelCount];
     const int n = ListEstablished(ids);
-    return CalcWinFu(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), yakuTable, prevailingWind,
-                     seatWind, m_nTileSource == kSourceDrawn, m_nWaitShape);
+    return CalcWinFu(*this, std::span<const uint8_t>(ids, static_cast<std::size_t>(n)), yakuTable,
+                     prevailingWind, seatWind, m_nTileSource == kSourceDrawn, m_nWaitShape);
 }
 
 bool CSeatCtrlTurn::CanRiichi(const ISeatCtrlSeat& seat) const

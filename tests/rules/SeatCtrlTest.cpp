@@ -1,7 +1,7 @@
-#include "characters/SeatCtrl.h"
+#include "rules/SeatCtrl.h"
 
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 #include "rules/YakuSet.h"
 
 #include <gtest/gtest.h>

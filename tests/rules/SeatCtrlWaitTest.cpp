@@ -1,6 +1,6 @@
-#include "characters/SeatCtrlWait.h"
+#include "rules/SeatCtrlWait.h"
 
-#include "characters/SeatCtrlTurn.h"
+#include "rules/SeatCtrlTurn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "characters/TehaiWaits.h"
+#include "rules/TehaiWaits.h"
 
 #include "rules/MentsuForm.h"
 #include "rules/TehaiEval.h"

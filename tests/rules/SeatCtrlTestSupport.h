@@ -1,11 +1,11 @@
 #pragma once
 
-#include "characters/SeatCtrlContext.h"
-#include "characters/SeatCtrlTurn.h"
-#include "characters/SeatCtrlWait.h"
 #include "rules/Mentsu.h"
 #include "rules/PaiNotation.h"
 #include "rules/PaiPool.h"
+#include "rules/SeatCtrlContext.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/SeatCtrlWait.h"
 #include "rules/YakuTable.h"
 
 #include <gtest/gtest.h>

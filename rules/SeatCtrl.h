@@ -1,12 +1,12 @@
 #pragma once
 
-#include "characters/SeatCtrlContext.h"
-#include "characters/TehaiWaits.h"
 #include "platform/ByteIO.h"
 #include "rules/Pai.h"
 #include "rules/ProbLevel.h"
+#include "rules/SeatCtrlContext.h"
 #include "rules/TehaiEval.h"
 #include "rules/TehaiInfo.h"
+#include "rules/TehaiWaits.h"
 #include "rules/WinScore.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "characters/SeatCtrl.h"
 #include "rules/PaiExArray.h"
+#include "rules/SeatCtrl.h"
 #include "rules/WinScore.h"
 
 class CMentsu;

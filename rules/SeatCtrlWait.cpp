@@ -1,7 +1,7 @@
-#include "characters/SeatCtrlWait.h"
+#include "rules/SeatCtrlWait.h"
 
-#include "characters/SeatCtrlTurn.h"
-#include "characters/TehaiWaits.h"
+#include "rules/SeatCtrlTurn.h"
+#include "rules/TehaiWaits.h"
 #include "rules/WinScore.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"

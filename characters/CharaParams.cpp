@@ -1,4 +1,6 @@
-#include "game/engine/CharaParams.h"
+#include "characters/CharaParams.h"
+
+#include "characters/PdatDoc.h"
 
 #include <cstddef>
 
@@ -57,4 +59,14 @@ CSeatParams MakeSeatParams(const PolicyRecord& p, const ReadingRecord& r)
     }
     s.m_bP12 = Flag(p[12]);
     return s;
+}
+
+CSeatParams MakeSeatParams(const CPdatDoc& chara, int set)
+{
+    PolicyRecord policy;
+    if (!chara.GetParamSet(policy, set))
+        chara.GetParamSet(policy, 0);
+    ReadingRecord reading;
+    chara.GetReading(reading);
+    return MakeSeatParams(policy, reading);
 }
