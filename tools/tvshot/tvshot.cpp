@@ -96,6 +96,9 @@ int main(int argc, char** argv)
         std::cerr << "tvshot: the program did not start\n";
         return app.ExitInstance(1);
     }
+    // The document loads the dialogs' button glyphs on its first idle steps;
+    // a set that shows dialogs straight away needs them.
+    context.RunUntil([&] { return app.GetButtonGraphic() != nullptr; }, "the start-up");
     std::vector<ShotSet> sets = MenuShots();
     for (ShotSet& set : PanelShots())
         sets.push_back(std::move(set));
