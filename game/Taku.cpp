@@ -319,7 +319,8 @@ void CTaku::SetState(int state)
 {
     m_nState = state;
     m_nSubStep = 0;
-    SaveSnapshot(m_Snapshot);
+    if (m_bSnapshotKept)
+        SaveSnapshot(m_Snapshot);
 }
 
 // ---- dora and claims

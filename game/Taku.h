@@ -121,6 +121,12 @@ public:
     bool LoadSnapshot(const CTakuSnapshot& snapshot);
     const CTakuSnapshot& GetSnapshot() const { return m_Snapshot; }
     CTakuSnapshot& GetSnapshot() { return m_Snapshot; }
+    // Whether every state change rewrites the snapshot (on by default). A
+    // save takes the table as at its last state change, so whatever may save
+    // keeps it on; a table that is never saved (the simulator) turns it off
+    // and leaves the snapshot as it stands.
+    void SetSnapshotKept(bool kept) { m_bSnapshotKept = kept; }
+    bool IsSnapshotKept() const { return m_bSnapshotKept; }
 
     // ---- queries
     int GetSeatOfRank(int rank) const;
@@ -378,5 +384,6 @@ protected:
     int m_nSettleRetry = 0;
 
     CTakuSnapshot m_Snapshot;
+    bool m_bSnapshotKept = true;
     CTakuCtrlView m_CtrlView{*this};
 };

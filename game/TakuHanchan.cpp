@@ -286,7 +286,8 @@ void CTakuHanchan::SetMatchState(int state)
 {
     m_nMatchState = state;
     m_nMatchSubStep = 0;
-    SaveMatchSnapshot();
+    if (IsSnapshotKept())
+        SaveMatchSnapshot();
 }
 
 int CTakuHanchan::GoToMatch(int state, int* stateChanged)

@@ -198,12 +198,9 @@ int CYakuN::ChooseSuit(const CTehaiEval& hand) const
     return best;
 }
 
-int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
-                           const CPai& excluded) const
+void CYakuN::CollectShuntsuStarts(const CTehaiEval& hand, const CPai& excluded, YakuShuntsuStarts& out) const
 {
-    complete = 0;
     const int n = m_Shuntsu.m_bRenzoku ? std::min<int>(m_Shuntsu.m_bCount, 4) : 0;
-    const int step = m_Shuntsu.m_bStep;
     CPaiCounts starts;
     ClearPaiCounts(starts);
     CPaiCount anySuit;
@@ -231,6 +228,37 @@ int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, con
     for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
         collect(hand.m_Naki.GetAt(i), true);
 
+    out = YakuShuntsuStarts();
+    for (int rank = 0; rank < 9; ++rank)
+    {
+        const auto r = static_cast<std::size_t>(rank + 1);
+        for (std::size_t suit = 0; suit < 3; ++suit)
+        {
+            out.starts[suit][r] = static_cast<uint8_t>(starts[suit].GetCopies(rank));
+            out.held[suit][r] = static_cast<uint8_t>(held[suit].GetCopies(rank));
+        }
+        out.anySuit[r] = static_cast<uint8_t>(anySuit.GetCopies(rank));
+    }
+}
+
+int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
+                           const CPai& excluded) const
+{
+    YakuShuntsuStarts prepared;
+    CollectShuntsuStarts(hand, excluded, prepared);
+    return MatchShuntsuAt(prepared, complete, start, suits, excluded);
+}
+
+int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int start,
+                           const std::array<int, 4>& suits, const CPai& excluded) const
+{
+    complete = 0;
+    const int n = m_Shuntsu.m_bRenzoku ? std::min<int>(m_Shuntsu.m_bCount, 4) : 0;
+    const int step = m_Shuntsu.m_bStep;
+    // Copies by rank + 1, so that rank -1 reads as none.
+    const auto copies = [](const std::array<uint8_t, 10>& ranks, int rank)
+    { return rank >= -1 && rank < 9 ? ranks[static_cast<std::size_t>(rank + 1)] : 0; };
+
     int score = 0;
     int usedStarts[3][9] = {};
     int usedAny[9] = {};
@@ -238,33 +266,34 @@ int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, con
     for (int i = 0; i < n; ++i)
     {
         const int number = start + i * step;
-        if (start < 0 || number > 6)
+        if (start < 0 || number < 0 || number > 6)
             continue;
         const int suit = m_Shuntsu.m_nColor == 1 ? suits[0] : suits[static_cast<std::size_t>(i)];
         if (suit < 0 || suit > 2)
             continue;
-        const CPaiCount& suitStarts = starts[static_cast<std::size_t>(suit)];
+        const std::array<uint8_t, 10>& suitStarts = prepared.starts[static_cast<std::size_t>(suit)];
+        const std::array<uint8_t, 10>& suitHeld = prepared.held[static_cast<std::size_t>(suit)];
         const bool isExcluded = TileOf(suit, number).IsSame(excluded);
         switch (m_Shuntsu.m_nColor)
         {
         case 2:
-            if (suitStarts.GetCopies(number) > 0)
+            if (copies(suitStarts, number) > 0)
             {
                 ++complete;
                 score += 3;
             }
-            else if (suitStarts.GetCopies(number - 1) > 0 || suitStarts.GetCopies(number + 1) > 0)
+            else if (copies(suitStarts, number - 1) > 0 || copies(suitStarts, number + 1) > 0)
             {
                 score += 2;
             }
             else if (!isExcluded)
             {
                 for (int k = 0; k < 3; ++k)
-                    score += held[static_cast<std::size_t>(suit)].GetCopies(number + k) > 0 ? 1 : 0;
+                    score += copies(suitHeld, number + k) > 0 ? 1 : 0;
             }
             break;
         case 1:
-            if (suitStarts.GetCopies(number) > usedStarts[suit][number])
+            if (copies(suitStarts, number) > usedStarts[suit][number])
             {
                 ++complete;
                 ++usedStarts[suit][number];
@@ -273,8 +302,7 @@ int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, con
             {
                 for (int k = 0; k < 3; ++k)
                 {
-                    if (held[static_cast<std::size_t>(suit)].GetCopies(number + k) >
-                        usedTiles[suit][number + k])
+                    if (copies(suitHeld, number + k) > usedTiles[suit][number + k])
                     {
                         ++score;
                         ++usedTiles[suit][number + k];
@@ -283,7 +311,7 @@ int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, con
             }
             break;
         default:
-            if (anySuit.GetCopies(number) > usedAny[number])
+            if (copies(prepared.anySuit, number) > usedAny[number])
             {
                 ++complete;
                 ++usedAny[number];
@@ -440,8 +468,10 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
             CPai first;
             int second = 0;
             int direction = 1;
+            YakuShuntsuStarts prepared;
+            CollectShuntsuStarts(trial, excludedStart, prepared);
             auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
-            { return MatchShuntsuAt(trial, completeOut, startRank, suits, excludedStart); };
+            { return MatchShuntsuAt(prepared, completeOut, startRank, suits, excludedStart); };
             const int found = m_Shuntsu.m_nColor == 2 ? FindShuntsuColors(scorer, first, second, direction)
                                                       : FindShuntsuRun(scorer, first, second);
             if (found <= 0)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace
 {
@@ -142,11 +143,12 @@ void CYakuPaiCond::SetUsable(int kind, bool on)
     m_Usable.SetWord(suit, on ? (word | bit) : (word & ~bit));
 }
 
-bool CYakuPaiCond::IsUsable(int kind) const
+int CYakuPaiCond::CountUsableKinds() const
 {
-    if (kind < 0 || kind >= 34)
-        return false;
-    return (m_Usable.GetWord(kind / 9) >> (kind % 9)) & 1u;
+    int n = 0;
+    for (int suit = 0; suit < 3; ++suit)
+        n += std::popcount(m_Usable.GetWord(suit) & kNumberWordAll);
+    return n + std::popcount(m_Usable.GetWord(kSuitJihai) & kHonourWordAll);
 }
 
 void CYakuPaiCond::AddRequired(int kind, int n)
@@ -158,6 +160,8 @@ void CYakuPaiCond::AddRequired(int kind, int n)
 YakuKindCounts CYakuPaiCond::CountRequired(int roundWind, int seatWind) const
 {
     YakuKindCounts counts{};
+    if (!HasRequired())
+        return counts;
     for (int i = 0; i < m_Required.GetCount(); ++i)
     {
         const int kind = m_Required.GetAt(i).GetKind();
@@ -179,6 +183,8 @@ YakuKindCounts CYakuPaiCond::CountRequired(int roundWind, int seatWind) const
 void CYakuPaiCond::MakeRequiredList(CTehai18& list, int roundWind, int seatWind) const
 {
     list.Clear();
+    if (!HasRequired())
+        return;
     const YakuKindCounts counts = CountRequired(roundWind, seatWind);
     for (int kind = 0; kind < 34; ++kind)
     {

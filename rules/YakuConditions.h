@@ -38,7 +38,13 @@ public:
 
     // Sets or clears the bit of a tile kind (0-33) in the usable mask.
     void SetUsable(int kind, bool on);
-    bool IsUsable(int kind) const;
+    // Inline: the estimates ask it for every kind of every hand they judge.
+    bool IsUsable(int kind) const
+    {
+        return kind >= 0 && kind < 34 && ((m_Usable.GetWord(kind / 9) >> (kind % 9)) & 1u) != 0;
+    }
+    // Kinds (0-33) whose bit is set.
+    int CountUsableKinds() const;
     // Appends n copies of a kind's plain code to the required tiles (never past 18 entries).
     void AddRequired(int kind, int n);
 
@@ -47,6 +53,8 @@ public:
     // them. The counts are not capped, so two definitions can be compared however large
     // their wind counts are.
     YakuKindCounts CountRequired(int roundWind, int seatWind) const;
+    // Whether any tile is required for some winds (most yaku require none).
+    bool HasRequired() const { return !m_Required.IsEmpty() || m_bChanfon != 0 || m_bMenfon != 0; }
     // The same as a tile list ordered by kind, plain codes; stops at the list's 18 slots.
     void MakeRequiredList(CTehai18& list, int roundWind, int seatWind) const;
 

@@ -35,6 +35,16 @@ enum : uint8_t
 // number 1) and the suit of each run position; answers the score and sets the second value.
 using YakuPlacementScorer = std::function<int(int startRank, const std::array<int, 4>& suits, int& second)>;
 
+// What a hand offers the consecutive sequence condition, gathered once for a whole placement
+// search: copies per rank + 1 (index 0, rank -1, stays empty) of the matching sequence starts
+// per suit and over all suits, and of the tiles held with the called sequences.
+struct YakuShuntsuStarts
+{
+    std::array<std::array<uint8_t, 10>, 3> starts{};
+    std::array<uint8_t, 10> anySuit{};
+    std::array<std::array<uint8_t, 10>, 3> held{};
+};
+
 // A pattern yaku: a condition on the tiles and melds of the winning hand.
 class CYakuN : public CYaku
 {
@@ -95,6 +105,10 @@ public:
     // to count); `complete` receives the positions already filled by a complete meld.
     int MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
                        const CPai& excluded) const;
+    // The same over what CollectShuntsuStarts gathered from the hand with the same excluded start.
+    void CollectShuntsuStarts(const CTehaiEval& hand, const CPai& excluded, YakuShuntsuStarts& out) const;
+    int MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int start,
+                       const std::array<int, 4>& suits, const CPai& excluded) const;
     int MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
                       const std::array<int, 4>& suits) const;
     // How far the called melds alone go towards the yaku: 10 they complete it, 8, 3, 0 none

@@ -32,14 +32,6 @@ int Lateness(int discards)
     return 6;
 }
 
-int CountUsableKinds(const CYakuPaiCond& p)
-{
-    int n = 0;
-    for (int k = 0; k < kPaiKinds; ++k)
-        n += p.IsUsable(k) ? 1 : 0;
-    return n;
-}
-
 YakuKindCounts TallyList(const CTehai18& list)
 {
     YakuKindCounts t{};
@@ -103,9 +95,11 @@ int PlaceCalled(const CYakuN& y, const CMentsuList& melds, bool sequences)
     int direction = 1;
     if (sequences)
     {
+        YakuShuntsuStarts prepared;
+        y.CollectShuntsuStarts(calledOnly, CPai(), prepared);
         auto scorer = [&](int start, const std::array<int, 4>& suits, int& complete)
         {
-            y.MatchShuntsuAt(calledOnly, complete, start, suits, CPai());
+            y.MatchShuntsuAt(prepared, complete, start, suits, CPai());
             return complete;
         };
         if (c.m_nColor == 2)
@@ -394,7 +388,7 @@ int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat
     }
 
     // 9. Unusable tiles.
-    const int usableKinds = CountUsableKinds(m_PaiCond);
+    const int usableKinds = m_PaiCond.CountUsableKinds();
     if (usableKinds < kPaiKinds)
     {
         int u = 0;
@@ -728,8 +722,10 @@ int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat
                     int score = 0;
                     CPai first;
                     int direction = 1;
+                    YakuShuntsuStarts prepared;
+                    CollectShuntsuStarts(eval, excluded, prepared);
                     auto scorer = [&](int start, const std::array<int, 4>& suits, int& c)
-                    { return MatchShuntsuAt(eval, c, start, suits, excluded); };
+                    { return MatchShuntsuAt(prepared, c, start, suits, excluded); };
                     if (m_Shuntsu.m_nColor == 1)
                     {
                         score = FindShuntsuRun(scorer, first, complete);
@@ -743,7 +739,7 @@ int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat
                         for (int start = 0; start <= 6; ++start)
                         {
                             int c = 0;
-                            const int s = MatchShuntsuAt(eval, c, start, {0, 1, 2, 0}, excluded);
+                            const int s = MatchShuntsuAt(prepared, c, start, {0, 1, 2, 0}, excluded);
                             if (s > score || (s == score && c > complete))
                             {
                                 score = s;
@@ -1116,7 +1112,7 @@ int CYakuN::JudgePercent(const CTehai& tiles, const IYakuSeat& seat, const IYaku
                 }
             }
         }
-        else if (!m_PaiCond.m_bOneSuit && CountUsableKinds(m_PaiCond) < kPaiKinds &&
+        else if (!m_PaiCond.m_bOneSuit && m_PaiCond.CountUsableKinds() < kPaiKinds &&
                  (seat.GetRiichiState() == 2 || discards > 5))
         {
             CTehai first;

@@ -76,6 +76,8 @@ CSimMatch::CSimMatch(long index, uint32_t seed, const RuleRecord& rule,
     m_nFirstDealer = rng.Below(kPlayers);
     m_nRandom = rng.Next();
     m_Yaku->CreateDefaults();
+    // Nothing saves a simulated match, so its table keeps no snapshot.
+    m_Table->SetSnapshotKept(false);
     ApplyRules(*m_Table, rule, *m_Yaku, m_nFirstDealer);
     if (eastOnly)
     {

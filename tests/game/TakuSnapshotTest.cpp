@@ -240,6 +240,24 @@ TEST(TakuSnapshot, RewrittenInPlaceItHasTheBytesOfAFreshRecord)
         << "the match part is the match layer's";
 }
 
+TEST(TakuSnapshot, StateChangesRewriteItOnlyWhileItIsKept)
+{
+    // A table that is never saved (the simulator) turns the snapshot off: a
+    // state change then leaves it as it stands; turned on, the next one writes it.
+    auto t = KnownPosition();
+    const auto before = std::make_unique<CTakuSnapshot>(t->taku->GetSnapshot());
+    t->taku->SetSnapshotKept(false);
+    t->taku->SetTurnSeat(3);
+    t->taku->SetState(4);
+    EXPECT_TRUE(t->taku->GetSnapshot() == *before);
+    t->taku->SetSnapshotKept(true);
+    t->taku->SetState(4);
+    const auto now = std::make_unique<CTakuSnapshot>();
+    t->taku->SaveSnapshot(*now);
+    EXPECT_FALSE(t->taku->GetSnapshot() == *before);
+    EXPECT_TRUE(t->taku->GetSnapshot() == *now);
+}
+
 TEST(TakuSnapshot, RoundTripRestoresTheTable)
 {
     auto t = KnownPosition();
