@@ -3,6 +3,7 @@
 #include "app/widgets/ControlId.h"
 #include "chareditor/CharPPMain.h"
 #include "chareditor/CharPPStatThink.h"
+#include "chareditor/CharPPStats.h"
 #include "chareditor/CharPPThink.h"
 #include "chareditor/CharPropSheet.h"
 #include "chareditor/CharRecordPages.h"
@@ -92,6 +93,7 @@ void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetCon
     CCharPPMain main;
     CCharPPThink think;
     CCharPPStatThink statThink;
+    CCharPPStats stats;
     main.m_pDoc = &doc;
     main.m_pYakuData = context.yakuData;
     main.m_RankOf = context.rankOf;
@@ -112,6 +114,11 @@ void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetCon
             think.m_nIndex = first;
             sheet.AddPage(&think);
         }
+    }
+    if (WantsStatisticsPage(context))
+    {
+        stats.m_pDoc = &doc;
+        sheet.AddPage(&stats);
     }
     sheet.DoModal();
 }

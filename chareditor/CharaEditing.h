@@ -34,8 +34,9 @@ struct CCharaSheetContext
     std::function<int(const std::string& name)> rankOf;
 };
 
-// The property sheet "キャラクターのプロパティ": the main page and, for a computer character, its thinking
-// page (set or situation `first` shown first; the game type names the hands). It edits nothing.
+// The property sheet "キャラクターのプロパティ": the main page, for a computer character its thinking page
+// (set or situation `first` shown first; the game type names the hands), and the statistics page when
+// WantsStatisticsPage. Only the statistics page's clear commands change the record (and save it).
 void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context,
                     QWidget* parent = nullptr);
 // The record sheet "成績": the totals and the wins per yaku.
