@@ -125,6 +125,9 @@ bool CCondEditPolicyPage::UpdateData(bool save)
         m_pWatched->clear();
         for (int item : m_Fields.watched)
             m_pWatched->addItem(QString::fromUtf8(condedit::WatchedName(item)));
+        // All five items show at once: the rows of the program's font can be taller than its line height.
+        if (m_pWatched->count() > 0)
+            m_pWatched->setFixedHeight(5 * m_pWatched->sizeHintForRow(0) + 2 * m_pWatched->frameWidth() + 2);
     }
     return true;
 }

@@ -1,0 +1,160 @@
+// Shots of the character editors: the condition editor's five pages, the
+// reading and thinking dialogs, the thinking summary page, the property and
+// record sheets and the voice dialog. The editors run modally as the program
+// runs them; a watcher pictures each modal window once it shows and closes it.
+
+#include "app/DataFolders.h"
+#include "app/widgets/ControlId.h"
+#include "app/widgets/PalDialog.h"
+#include "app/widgets/PalPropertySheet.h"
+#include "app/widgets/WidgetHost.h"
+#include "chareditor/CharaEditing.h"
+#include "chareditor/ModalWatch.h"
+#include "chareditor/ThinkDlg.h"
+#include "chareditor/VoiceDlg.h"
+#include "characters/PdatDoc.h"
+#include "rules/YakuData.h"
+#include "tools/tvshot/ShotContext.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The painted controls take their glyphs from the button graphic, which the program loads as it starts.
+bool ProgramStarted(CShotContext& shots)
+{
+    return shots.RunUntil([] { return GetWidgetHost().GetButtonGraphic() != nullptr; }, "the button graphic");
+}
+
+// Pictures every page of a sheet (or the one window) under the names given, then closes it with Cancel.
+void PictureAndClose(CShotContext& shots, QWidget* window, const std::vector<std::string>& names)
+{
+    QApplication::processEvents();
+    if (auto* sheet = qobject_cast<CPalPropertySheet*>(window))
+    {
+        for (int i = 0; i < sheet->GetPageCount() && i < static_cast<int>(names.size()); ++i)
+        {
+            sheet->SetActivePage(i);
+            QApplication::processEvents();
+            if (!names[static_cast<std::size_t>(i)].empty())
+                shots.SaveWidget(*sheet, names[static_cast<std::size_t>(i)]);
+        }
+        sheet->PressButton(IDCANCEL);
+        return;
+    }
+    if (!names.empty())
+        shots.SaveWidget(*window, names.front());
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+}
+
+// A computer character of the condition type with two conditions in use and a played record.
+CPdatDoc SampleCharacter()
+{
+    CPdatDoc doc;
+    doc.LoadDefaultChara();
+    doc.SetCharaName("東風");
+    doc.SetUserChara(0);
+    doc.SetAge(24);
+    doc.SetSex(1);
+    doc.SetProfile("東の風を読む打ち手。");
+    doc.SetConditionEnabled(1, 1);
+    doc.SetConditionEnabled(3, 1);
+    CondRecord& three = doc.m_Conditions[2];
+    three.AllLastOnly = 1;
+    three.UseRank = 1;
+    three.Rank = 1;
+    three.UsePoints = 1;
+    three.Points = 30000;
+    doc.m_Counters[counter::kGames] = 12;
+    doc.m_Counters[counter::kFirst] = 4;
+    doc.m_Counters[counter::kFirst + 1] = 3;
+    doc.m_Counters[counter::kFirst + 2] = 3;
+    doc.m_Counters[counter::kFirst + 3] = 2;
+    doc.m_Counters[counter::kScoreSum] = 57;
+    doc.m_Counters[counter::kHands] = 120;
+    doc.m_Counters[counter::kDealerWins] = 9;
+    doc.m_Counters[counter::kOtherWins] = 21;
+    doc.m_RecentScores = {0, 20, -30, 45, 10, 0, 0, 0, 0, 0, 0, 0, 0};
+    doc.m_YakuWins[0] = 9;
+    doc.m_YakuWins[1] = 5;
+    return doc;
+}
+
+void ConditionEditorShots(CShotContext& shots)
+{
+    if (!ProgramStarted(shots))
+        return;
+    CPdatDoc doc = SampleCharacter();
+    WhenModal([&](QWidget* sheet)
+              { PictureAndClose(shots, sheet, {"cond-174-condition", "cond-176-policy", "cond-177-riichi",
+                                               "cond-175-win", "cond-178-fold"}); });
+    EditCondition(doc, 3, 0, false);
+}
+
+void ThinkingShots(CShotContext& shots)
+{
+    if (!ProgramStarted(shots))
+        return;
+    CPdatDoc doc = SampleCharacter();
+    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"reading-189"}); });
+    EditReading(doc, false);
+    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"reading-189-readonly"}); });
+    EditReading(doc, true);
+
+    // A statistics-type character's derived values.
+    CPdatDoc statistics = SampleCharacter();
+    statistics.m_ThinkKind = 1;
+    CThinkDlg think;
+    think.m_pDoc = &statistics;
+    think.m_nHanchanType = 1;
+    think.show();
+    QApplication::processEvents();
+    shots.SaveWidget(think, "think-279");
+    think.close();
+}
+
+void SheetShots(CShotContext& shots)
+{
+    if (!ProgramStarted(shots))
+        return;
+    CPdatDoc doc = SampleCharacter();
+    CYakuData yaku;
+    yaku.SetDefaults();
+    CCharaSheetContext context;
+    context.yakuData = &yaku;
+    context.debugModule = true;
+    context.rankOf = [](const std::string&) { return 2; };
+    // The thinking summary page on condition 3.
+    WhenModal([&](QWidget* sheet)
+              { PictureAndClose(shots, sheet, {"props-168-main", "think-169-summary", "props-277-stats"}); });
+    ShowProperties(doc, 0, 3, context);
+    CPdatDoc statistics = SampleCharacter();
+    statistics.m_ThinkKind = 1;
+    context.debugModule = false;
+    context.heldKeys = [] { return Qt::KeyboardModifiers(); };
+    WhenModal([&](QWidget* sheet) { PictureAndClose(shots, sheet, {"", "props-226-statthink"}); });
+    ShowProperties(statistics, 1, 0, context);
+    WhenModal([&](QWidget* sheet) { PictureAndClose(shots, sheet, {"record-122-main", "record-123-yaku"}); });
+    ShowRecord(doc, &yaku);
+
+    CVoiceDlg voice;
+    voice.m_strVoiceDir = GetDataFolders().GetVoiceDir();
+    voice.m_strDiscVoiceDir = GetDataFolders().GetDiscVoiceDir();
+    voice.m_nAge = doc.GetAge();
+    voice.m_nSex = doc.GetSex();
+    voice.show();
+    QApplication::processEvents();
+    shots.SaveWidget(voice, "voice-218");
+    voice.close();
+}
+} // namespace
+
+std::vector<ShotSet> CharEditorShots()
+{
+    return {{"condedit", ConditionEditorShots}, {"thinking", ThinkingShots}, {"charsheets", SheetShots}};
+}
