@@ -9,6 +9,7 @@
 #include "app/widgets/PalPropertySheet.h"
 #include "app/widgets/WidgetHost.h"
 #include "chareditor/CharaEditing.h"
+#include "chareditor/FaceSelectDlg.h"
 #include "chareditor/ModalWatch.h"
 #include "chareditor/ThinkDlg.h"
 #include "chareditor/VoiceDlg.h"
@@ -85,6 +86,14 @@ CPdatDoc SampleCharacter()
     return doc;
 }
 
+// The first face picture of the user or the computer faces; empty when there is none.
+std::string FirstFace(bool user)
+{
+    std::vector<std::string> faces;
+    CPdatDoc::ListFacePictures(faces, user ? GetDataFolders().GetUFaceDir() : GetDataFolders().GetCFaceDir());
+    return faces.empty() ? std::string() : faces.front();
+}
+
 void ConditionEditorShots(CShotContext& shots)
 {
     if (!ProgramStarted(shots))
@@ -152,9 +161,49 @@ void SheetShots(CShotContext& shots)
     shots.SaveWidget(voice, "voice-218");
     voice.close();
 }
+void ProfileShots(CShotContext& shots)
+{
+    if (!ProgramStarted(shots))
+        return;
+    // A new computer character from the management dialog, its face chosen in the face selection.
+    CPdatDoc computer;
+    computer.ResetData();
+    WhenModal(
+        [&](QWidget* dialog)
+        {
+            PictureAndClose(shots, dialog, {"profile-181-new"});
+        });
+    EditNewProfile(computer, 0, 0, 0);
+    CPdatDoc existing = SampleCharacter();
+    existing.SetFaceName(FirstFace(false));
+    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-181"}); });
+    EditProfile(existing, 0);
+    CPdatDoc user;
+    user.ResetData();
+    user.SetUserChara(1);
+    user.SetCharaName("あなた");
+    user.SetFaceName(FirstFace(true));
+    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-190"}); });
+    EditProfile(user, 0);
+    CPdatDoc wizard;
+    wizard.ResetData();
+    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-211"}); });
+    EditNewProfile(wizard, 0, 0, 1);
+
+    CFaceSelectDlg faces;
+    faces.m_nAge = 24;
+    faces.m_nSex = 1;
+    faces.show();
+    QApplication::processEvents();
+    shots.SaveWidget(faces, "face-200");
+    faces.close();
+}
 } // namespace
 
 std::vector<ShotSet> CharEditorShots()
 {
-    return {{"condedit", ConditionEditorShots}, {"thinking", ThinkingShots}, {"charsheets", SheetShots}};
+    return {{"condedit", ConditionEditorShots},
+            {"thinking", ThinkingShots},
+            {"charsheets", SheetShots},
+            {"profiles", ProfileShots}};
 }
