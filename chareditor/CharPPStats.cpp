@@ -1,8 +1,8 @@
 #include "chareditor/CharPPStats.h"
 
 #include "app/widgets/TransStatic.h"
-#include "chareditor/PageLayout.h"
 #include "characters/PdatDoc.h"
+#include "chareditor/PageLayout.h"
 #include "game/PlayStats.h"
 
 #include <QComboBox>
@@ -17,14 +17,30 @@ using pagelayout::Named;
 namespace
 {
 const char* const kCategories[CPdatDoc::kStatCount] = {
-    "00 東1局～東3局 親",        "01 東1局～東3局 子",        "02 東4局 親",
-    "03 東4局 子",               "04 南1局～南2局 親 トップ", "05 南1局～南2局 親 それ以外",
-    "06 南1局～南2局 子 トップ", "07 南1局～南2局 子 それ以外", "08 南3局 親 トップ",
-    "09 南3局 親 それ以外",      "10 南3局 子 トップ",        "11 南3局 子 それ以外",
-    "12 オーラス 親 トップ",     "13 オーラス 親 2位",        "14 オーラス 親 3位",
-    "15 オーラス 親 ラス",       "16 オーラス 子 トップ",     "17 オーラス 子 2位 僅差",
-    "18 オーラス 子 2位",        "19 オーラス 子 3位 僅差",   "20 オーラス 子 3位",
-    "21 オーラス 子 ラス 僅差",  "22 オーラス 子 ラス",       "23 オーラス 子 それ以外",
+    "00 東1局～東3局 親",
+    "01 東1局～東3局 子",
+    "02 東4局 親",
+    "03 東4局 子",
+    "04 南1局～南2局 親 トップ",
+    "05 南1局～南2局 親 それ以外",
+    "06 南1局～南2局 子 トップ",
+    "07 南1局～南2局 子 それ以外",
+    "08 南3局 親 トップ",
+    "09 南3局 親 それ以外",
+    "10 南3局 子 トップ",
+    "11 南3局 子 それ以外",
+    "12 オーラス 親 トップ",
+    "13 オーラス 親 2位",
+    "14 オーラス 親 3位",
+    "15 オーラス 親 ラス",
+    "16 オーラス 子 トップ",
+    "17 オーラス 子 2位 僅差",
+    "18 オーラス 子 2位",
+    "19 オーラス 子 3位 僅差",
+    "20 オーラス 子 3位",
+    "21 オーラス 子 ラス 僅差",
+    "22 オーラス 子 ラス",
+    "23 オーラス 子 それ以外",
 };
 
 struct Label
@@ -43,7 +59,10 @@ const Label kValues[CCharPPStats::kValueCount] = {
     {"37牌:", 1802},        {"46牌:", 1804},        {"5牌:", 1806},         {"ドラ捨て巡:", 1791},
 };
 
-QString CountRate(long long count, int percent) { return QStringLiteral("%1回(%2%)").arg(count).arg(percent); }
+QString CountRate(long long count, int percent)
+{
+    return QStringLiteral("%1回(%2%)").arg(count).arg(percent);
+}
 
 QString Hundredths(int v) { return QString::asprintf("%2d.%02d", v / 100, v % 100); }
 } // namespace
@@ -97,7 +116,8 @@ QStringList CCharPPStats::TurnLines(const CPlayStats& s)
     return lines;
 }
 
-CCharPPStats::CCharPPStats(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringLiteral("統計情報"), parent)
+CCharPPStats::CCharPPStats(QWidget* parent)
+    : CPalPropertyPage(kTemplateId, QStringLiteral("統計情報"), parent)
 {
     m_pCategory = Named(new QComboBox(this), kCategoryId);
     for (const char* name : kCategories)

@@ -11,7 +11,8 @@
 #include <QPushButton>
 
 CCharProfileDlg::CCharProfileDlg(QWidget* parent)
-    : CProfileDlgBase(kTemplateId, QStringLiteral("キャラクターの設定"), Options{false, false, false, false}, parent)
+    : CProfileDlgBase(kTemplateId, QStringLiteral("キャラクターの設定"), Options{false, false, false, false},
+                      parent)
 {
     QPushButton* back = AddButton(kBackId, QStringLiteral("戻る"));
     connect(back, &QPushButton::clicked, this,
@@ -20,6 +21,7 @@ CCharProfileDlg::CCharProfileDlg(QWidget* parent)
                 m_bBackPressed = true;
                 EndDialog(kBackId);
             });
-    profilelayout::Build(this, profilelayout::Fields{m_pFaceGroup, m_pName, m_pSex, m_pAge, m_pProfile, m_pNoSort},
-                         {m_pOk, m_pCancel, m_pVoice, back, AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
+    profilelayout::Build(
+        this, profilelayout::Fields{m_pFaceGroup, m_pName, m_pSex, m_pAge, m_pProfile, m_pNoSort},
+        {m_pOk, m_pCancel, m_pVoice, back, AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }

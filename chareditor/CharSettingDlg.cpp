@@ -3,11 +3,11 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/TransGroupBox.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/PageLayout.h"
 #include "chareditor/ProfileLayout.h"
 #include "chareditor/ThinkDlg.h"
-#include "characters/PdatDoc.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,10 +18,12 @@
 using pagelayout::Named;
 
 CCharSettingDlg::CCharSettingDlg(QWidget* parent)
-    : CProfileDlgBase(kTemplateId, QStringLiteral("キャラクターの設定"), Options{true, false, true, true}, parent)
+    : CProfileDlgBase(kTemplateId, QStringLiteral("キャラクターの設定"), Options{true, false, true, true},
+                      parent)
 {
     m_pType = Named(new QComboBox(this), kTypeId);
-    m_pType->addItems({QStringLiteral("リアル"), QStringLiteral("アニメ"), QStringLiteral("実写"), QStringLiteral("その他")});
+    m_pType->addItems({QStringLiteral("リアル"), QStringLiteral("アニメ"), QStringLiteral("実写"),
+                       QStringLiteral("その他")});
     connect(m_pType, &QComboBox::currentIndexChanged, this,
             [this](int index)
             {
@@ -85,7 +87,8 @@ CCharSettingDlg::CCharSettingDlg(QWidget* parent)
     profilelayout::Fields fields{m_pFaceGroup, m_pName, m_pSex, m_pAge, m_pProfile, m_pNoSort};
     fields.type = m_pType;
     fields.thinking = thinking;
-    profilelayout::Build(this, fields, {m_pOk, m_pCancel, m_pVoice, AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
+    profilelayout::Build(this, fields,
+                         {m_pOk, m_pCancel, m_pVoice, AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }
 
 bool CCharSettingDlg::OnInitDialog()

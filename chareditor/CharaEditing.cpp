@@ -1,14 +1,15 @@
 #include "chareditor/CharaEditing.h"
 
 #include "app/widgets/ControlId.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharPPMain.h"
-#include "chareditor/CharProfileDlg.h"
-#include "chareditor/CharSettingDlg.h"
 #include "chareditor/CharPPStatThink.h"
 #include "chareditor/CharPPStats.h"
 #include "chareditor/CharPPThink.h"
+#include "chareditor/CharProfileDlg.h"
 #include "chareditor/CharPropSheet.h"
 #include "chareditor/CharRecordPages.h"
+#include "chareditor/CharSettingDlg.h"
 #include "chareditor/CondEditAgariPage.h"
 #include "chareditor/CondEditConditionPage.h"
 #include "chareditor/CondEditOriPage.h"
@@ -17,7 +18,6 @@
 #include "chareditor/CondEditReachPage.h"
 #include "chareditor/UserCharProfileDlg.h"
 #include "chareditor/YomiDlg.h"
-#include "characters/PdatDoc.h"
 
 #include <QGuiApplication>
 
@@ -156,7 +156,8 @@ bool WantsStatisticsPage(const CCharaSheetContext& context)
     return (held & all) == all;
 }
 
-void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context, QWidget* parent)
+void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context,
+                    QWidget* parent)
 {
     CCharPropSheet sheet(QStringLiteral("キャラクターのプロパティ"), parent);
     CCharPPMain main;

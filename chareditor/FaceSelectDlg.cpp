@@ -4,10 +4,10 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/TransStatic.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/EditorMessages.h"
 #include "chareditor/FaceImage.h"
 #include "chareditor/PageLayout.h"
-#include "characters/PdatDoc.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -92,7 +92,8 @@ std::string CFaceListBox::FacePath(const std::string& face) const
 {
     if (!IsPlainName(face))
         return {};
-    const std::string folder = m_bUserFolder ? GetDataFolders().GetUFaceDir() : GetDataFolders().GetCFaceDir();
+    const std::string folder =
+        m_bUserFolder ? GetDataFolders().GetUFaceDir() : GetDataFolders().GetCFaceDir();
     return ResolveFileCase(folder + face + ".BMP");
 }
 
@@ -197,7 +198,8 @@ bool CFaceSelectDlg::Fits(int lowest, int highest, int sex, int age, int charSex
 bool CFaceSelectDlg::FillList(bool all)
 {
     m_pList->m_bUserFolder = m_bUserFolder;
-    const std::string folder = m_bUserFolder ? GetDataFolders().GetUFaceDir() : GetDataFolders().GetCFaceDir();
+    const std::string folder =
+        m_bUserFolder ? GetDataFolders().GetUFaceDir() : GetDataFolders().GetCFaceDir();
     std::vector<std::string> faces;
     if (!CPdatDoc::ListFacePictures(faces, folder))
         return true;
@@ -211,7 +213,8 @@ bool CFaceSelectDlg::FillList(bool all)
         int highest = 0;
         int sex = 0;
         // A face without a readable header is listed only with "すべて表示".
-        if (all || (ReadFaceHeader(lowest, highest, sex, folder, face) && Fits(lowest, highest, sex, m_nAge, m_nSex)))
+        if (all || (ReadFaceHeader(lowest, highest, sex, folder, face) &&
+                    Fits(lowest, highest, sex, m_nAge, m_nSex)))
             m_pList->addItem(QString::fromStdString(face));
     }
     return true;
@@ -230,9 +233,11 @@ bool CFaceSelectDlg::OnInitDialog()
     if (!FillList(all))
     {
         EditorMessageBox(this, kNoFaces,
-                         QStringLiteral("顔ビットマップが見つかりません。\nキャラクタを追加するか、再セットアップを実行してください。"),
+                         QStringLiteral("顔ビットマップが見つかりません。\nキャラクタを追加するか、再セットア"
+                                        "ップを実行してください。"),
                          editormsg::kOk, editormsg::kExclamation);
-        QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
         return true;
     }
     SelectCurrentFace();

@@ -5,14 +5,14 @@
 #include "app/widgets/ControlId.h"
 #include "app/widgets/LabelStatic.h"
 #include "app/widgets/TransGroupBox.h"
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/EditorMessages.h"
 #include "chareditor/FaceImage.h"
 #include "chareditor/FaceSelectDlg.h"
 #include "chareditor/PageLayout.h"
 #include "chareditor/VoiceDlg.h"
-#include "characters/CharCatalog.h"
-#include "characters/PdatDoc.h"
 #include "platform/Cp932.h"
 
 #include <QComboBox>
@@ -85,7 +85,8 @@ CProfileDlgBase::CProfileDlgBase(unsigned templateId, const QString& caption, co
     m_pSex = Named(new QComboBox(this), kSexId);
     m_pSex->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("不明")});
     m_pAge = Named(new QLineEdit(this), kAgeId);
-    m_pAge->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_pAge));
+    m_pAge->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_pAge));
     m_pAge->setMaxLength(3);
     m_pAge->setFixedWidth(48);
     m_pNoSort = Named(new CBmpButton(QStringLiteral("理牌しない(&R)"), this), kNoSortId);

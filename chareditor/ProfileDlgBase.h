@@ -47,9 +47,9 @@ public slots:
 protected:
     struct Options
     {
-        bool shadow = true;      // the dialog has the shadow check
-        bool userFaces = false;  // faces of the user characters (UFACE), else CFACE
-        bool faceNeeded = true;  // OK needs a face as well as a name
+        bool shadow = true;        // the dialog has the shadow check
+        bool userFaces = false;    // faces of the user characters (UFACE), else CFACE
+        bool faceNeeded = true;    // OK needs a face as well as a name
         bool checkExisting = true; // an existing character's new name is checked against the catalogue
     };
     CProfileDlgBase(unsigned templateId, const QString& caption, const Options& options, QWidget* parent);

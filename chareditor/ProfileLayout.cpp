@@ -22,7 +22,8 @@ void profilelayout::Build(QWidget* dialog, const Fields& fields, const std::vect
     grid->addWidget(fields.name, 0, 1, 1, 3);
     grid->addWidget(Named(BuddyLabel(QStringLiteral("性別(&S):"), fields.sex, dialog), 1483), 1, 0);
     grid->addWidget(fields.sex, 1, 1);
-    grid->addWidget(Named(BuddyLabel(QStringLiteral("年齢(&A):"), fields.age, dialog), 1484), 1, 2, Qt::AlignRight);
+    grid->addWidget(Named(BuddyLabel(QStringLiteral("年齢(&A):"), fields.age, dialog), 1484), 1, 2,
+                    Qt::AlignRight);
     grid->addWidget(fields.age, 1, 3, Qt::AlignLeft);
     int row = 2;
     if (fields.type)
@@ -31,7 +32,8 @@ void profilelayout::Build(QWidget* dialog, const Fields& fields, const std::vect
         grid->addWidget(fields.type, row, 1);
         ++row;
     }
-    grid->addWidget(Named(BuddyLabel(QStringLiteral("プロフィール(&P):"), fields.profile, dialog), 1485), row, 0, 1, 4);
+    grid->addWidget(Named(BuddyLabel(QStringLiteral("プロフィール(&P):"), fields.profile, dialog), 1485), row,
+                    0, 1, 4);
     grid->addWidget(fields.profile, row + 1, 0, 1, 4);
     grid->addWidget(fields.noSort, row + 2, 0, 1, 4);
     grid->setColumnStretch(1, 1);

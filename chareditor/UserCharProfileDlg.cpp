@@ -3,16 +3,18 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/TransGroupBox.h"
-#include "chareditor/ProfileLayout.h"
 #include "characters/CharCatalog.h"
+#include "chareditor/ProfileLayout.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 CUserCharProfileDlg::CUserCharProfileDlg(QWidget* parent)
-    : CProfileDlgBase(kTemplateId, QStringLiteral("ﾕｰｻﾞｰｷｬﾗｸﾀｰの設定"), Options{true, true, true, true}, parent)
+    : CProfileDlgBase(kTemplateId, QStringLiteral("ﾕｰｻﾞｰｷｬﾗｸﾀｰの設定"), Options{true, true, true, true},
+                      parent)
 {
-    profilelayout::Build(this, profilelayout::Fields{m_pFaceGroup, m_pName, m_pSex, m_pAge, m_pProfile, m_pNoSort},
+    profilelayout::Build(this,
+                         profilelayout::Fields{m_pFaceGroup, m_pName, m_pSex, m_pAge, m_pProfile, m_pNoSort},
                          {m_pOk, m_pCancel, m_pVoice, AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }
 

@@ -26,6 +26,5 @@ public:
     std::deque<int> m_Answers;
 };
 
-
 // Writes a picture of a window into the gallery of the tests.
 void SaveShot(QWidget* window, const QString& name);

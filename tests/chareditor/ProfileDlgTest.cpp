@@ -2,16 +2,13 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/PalPropertySheet.h"
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharProfileDlg.h"
 #include "chareditor/CharSettingDlg.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/FaceSelectDlg.h"
 #include "chareditor/UserCharProfileDlg.h"
-#include "characters/CharCatalog.h"
-#include "characters/PdatDoc.h"
-#include "tests/app/widgets/WidgetTestUtil.h"
-#include "tests/chareditor/CharEditorTestUtil.h"
-#include "tests/characters/CharTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -22,6 +19,10 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "tests/app/widgets/WidgetTestUtil.h"
+#include "tests/characters/CharTestSupport.h"
+#include "tests/chareditor/CharEditorTestUtil.h"
 
 namespace
 {
@@ -34,9 +35,9 @@ struct FitCase
 TEST(FaceSelect, FitsByAgeAndSex)
 {
     const FitCase cases[] = {
-        {20, 30, 1, 25, 1, true},   {20, 30, 0, 25, 1, false}, {30, 40, 1, 25, 1, false},
-        {20, 30, 0, 25, 2, true},   {30, 40, 2, 25, 2, true},  {30, 40, 0, 25, 2, false},
-        {-1, 30, 0, -1, 1, true},   {0, 30, 1, -1, 1, true},   {0, 30, 0, -1, 1, false},
+        {20, 30, 1, 25, 1, true},  {20, 30, 0, 25, 1, false}, {30, 40, 1, 25, 1, false},
+        {20, 30, 0, 25, 2, true},  {30, 40, 2, 25, 2, true},  {30, 40, 0, 25, 2, false},
+        {-1, 30, 0, -1, 1, true},  {0, 30, 1, -1, 1, true},   {0, 30, 0, -1, 1, false},
         {-5, 99, 2, -1, 2, false},
     };
     for (const FitCase& c : cases)
@@ -243,7 +244,8 @@ TEST_F(ProfileDialogs, FieldsGoIntoTheRecord)
     QTest::mouseClick(FindControl<CBmpButton>(&dialog, CProfileDlgBase::kNoSortId), Qt::LeftButton);
     EXPECT_EQ(doc.IsNoSort(), 1);
     const int before = doc.IsConditionEnabled(2);
-    QTest::mouseClick(FindControl<CBmpButton>(&dialog, CCharSettingDlg::kConditionCheckIds[1]), Qt::LeftButton);
+    QTest::mouseClick(FindControl<CBmpButton>(&dialog, CCharSettingDlg::kConditionCheckIds[1]),
+                      Qt::LeftButton);
     EXPECT_EQ(doc.IsConditionEnabled(2), before ? 0 : 1);
 }
 
@@ -258,10 +260,11 @@ TEST_F(ProfileDialogs, ThinkingGroupByThinkingType)
         dialog.m_pDoc = &doc;
         dialog.show();
         EXPECT_EQ(FindControl<QPushButton>(&dialog, CCharSettingDlg::kPropertyId)->isVisible(), kind == 1);
-        for (int id : {CCharSettingDlg::kBasicId, CCharSettingDlg::kReadingId, CCharSettingDlg::kConditionEditIds[0],
-                       CCharSettingDlg::kConditionEditIds[3]})
+        for (int id : {CCharSettingDlg::kBasicId, CCharSettingDlg::kReadingId,
+                       CCharSettingDlg::kConditionEditIds[0], CCharSettingDlg::kConditionEditIds[3]})
             EXPECT_EQ(FindControl<QWidget>(&dialog, id)->isVisible(), kind == 0) << id;
-        EXPECT_EQ(FindControl<QWidget>(&dialog, CCharSettingDlg::kConditionCheckIds[2])->isVisible(), kind == 0);
+        EXPECT_EQ(FindControl<QWidget>(&dialog, CCharSettingDlg::kConditionCheckIds[2])->isVisible(),
+                  kind == 0);
     }
 }
 
@@ -310,7 +313,8 @@ TEST_F(ProfileDialogs, UserCharacterDialog)
         dialog.m_pDoc = &doc;
         dialog.m_bNameLock = true;
         dialog.show();
-        EXPECT_EQ(FindControl<QLineEdit>(&dialog, CProfileDlgBase::kNameId)->isReadOnly(), *name != 0) << name;
+        EXPECT_EQ(FindControl<QLineEdit>(&dialog, CProfileDlgBase::kNameId)->isReadOnly(), *name != 0)
+            << name;
     }
 }
 

@@ -2,14 +2,13 @@
 #include "app/widgets/PalPropertySheet.h"
 #include "app/widgets/SkinTabCtrl.h"
 #include "app/widgets/TransStatic.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharPPMain.h"
 #include "chareditor/CharPPStats.h"
 #include "chareditor/CharRecordPages.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/StatThinkView.h"
-#include "characters/PdatDoc.h"
 #include "rules/YakuData.h"
-#include "tests/chareditor/CharEditorTestUtil.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "tests/chareditor/CharEditorTestUtil.h"
 
 namespace
 {
@@ -211,7 +212,8 @@ TEST(PropertySheet, StatisticsPageWithTheThreeKeysClearsCategories)
             sheet->PressButton(IDCANCEL);
         });
     ShowProperties(doc, 0, 0, Context(all));
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("情報"), QStringLiteral("思考"), QStringLiteral("統計情報")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("情報"), QStringLiteral("思考"), QStringLiteral("統計情報")}));
     EXPECT_EQ(handsBefore, QStringLiteral("10"));
     EXPECT_EQ(handsAfterOne, QStringLiteral("0"));
     EXPECT_EQ(tenpaiTurn, QStringLiteral("20.00")) << "no hands";

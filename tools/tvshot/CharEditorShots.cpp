@@ -8,16 +8,21 @@
 #include "app/widgets/PalDialog.h"
 #include "app/widgets/PalPropertySheet.h"
 #include "app/widgets/WidgetHost.h"
+#include "characters/PdatDoc.h"
+#include "chareditor/CharListBox.h"
+#include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/FaceSelectDlg.h"
 #include "chareditor/ModalWatch.h"
+#include "chareditor/MoveDlg.h"
+#include "chareditor/OverwriteDlg.h"
 #include "chareditor/ThinkDlg.h"
 #include "chareditor/VoiceDlg.h"
-#include "characters/PdatDoc.h"
 #include "rules/YakuData.h"
 #include "tools/tvshot/ShotContext.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <functional>
 #include <string>
@@ -99,9 +104,13 @@ void ConditionEditorShots(CShotContext& shots)
     if (!ProgramStarted(shots))
         return;
     CPdatDoc doc = SampleCharacter();
-    WhenModal([&](QWidget* sheet)
-              { PictureAndClose(shots, sheet, {"cond-174-condition", "cond-176-policy", "cond-177-riichi",
-                                               "cond-175-win", "cond-178-fold"}); });
+    WhenModal(
+        [&](QWidget* sheet)
+        {
+            PictureAndClose(shots, sheet,
+                            {"cond-174-condition", "cond-176-policy", "cond-177-riichi", "cond-175-win",
+                             "cond-178-fold"});
+        });
     EditCondition(doc, 3, 0, false);
 }
 
@@ -139,8 +148,10 @@ void SheetShots(CShotContext& shots)
     context.debugModule = true;
     context.rankOf = [](const std::string&) { return 2; };
     // The thinking summary page on condition 3.
-    WhenModal([&](QWidget* sheet)
-              { PictureAndClose(shots, sheet, {"props-168-main", "think-169-summary", "props-277-stats"}); });
+    WhenModal(
+        [&](QWidget* sheet) {
+            PictureAndClose(shots, sheet, {"props-168-main", "think-169-summary", "props-277-stats"});
+        });
     ShowProperties(doc, 0, 3, context);
     CPdatDoc statistics = SampleCharacter();
     statistics.m_ThinkKind = 1;
@@ -168,11 +179,7 @@ void ProfileShots(CShotContext& shots)
     // A new computer character from the management dialog, its face chosen in the face selection.
     CPdatDoc computer;
     computer.ResetData();
-    WhenModal(
-        [&](QWidget* dialog)
-        {
-            PictureAndClose(shots, dialog, {"profile-181-new"});
-        });
+    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-181-new"}); });
     EditNewProfile(computer, 0, 0, 0);
     CPdatDoc existing = SampleCharacter();
     existing.SetFaceName(FirstFace(false));
@@ -198,6 +205,41 @@ void ProfileShots(CShotContext& shots)
     shots.SaveWidget(faces, "face-200");
     faces.close();
 }
+void ManagementShots(CShotContext& shots)
+{
+    if (!ProgramStarted(shots))
+        return;
+    CCharManageDlg manage;
+    manage.show();
+    QApplication::processEvents();
+    shots.SaveWidget(manage, "manage-173-user");
+    manage.SetKind(CCharManageDlg::kComputerId);
+    manage.GetList()->selectAll();
+    QApplication::processEvents();
+    shots.SaveWidget(manage, "manage-173-computer");
+    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"delete-180"}); });
+    FindControl<QPushButton>(&manage, CCharManageDlg::kDeleteId)->click();
+    for (const int mode : {CMoveDlg::kTransfer, CMoveDlg::kAdd})
+    {
+        CMoveDlg move(mode);
+        move.m_nInitialKind = 2;
+        move.show();
+        QApplication::processEvents();
+        move.GetList()->selectAll();
+        QApplication::processEvents();
+        shots.SaveWidget(move, mode == CMoveDlg::kAdd ? "move-156-add" : "move-157-transfer");
+        move.close();
+    }
+    COverwriteDlg overwrite;
+    overwrite.m_strMessage = QStringLiteral("このﾌｫﾙﾀﾞにはすでに’SHOT0001.KCC’ﾌｧｲﾙが存在します。");
+    overwrite.m_strExisting = QStringLiteral("/home/user/chars/SHOT0001.KCC");
+    overwrite.m_strNew = QString::fromStdString(GetDataFolders().GetUserDataDir() + "SHOT0001.KCC");
+    overwrite.show();
+    QApplication::processEvents();
+    shots.SaveWidget(overwrite, "overwrite-229");
+    overwrite.close();
+    manage.close();
+}
 } // namespace
 
 std::vector<ShotSet> CharEditorShots()
@@ -205,5 +247,6 @@ std::vector<ShotSet> CharEditorShots()
     return {{"condedit", ConditionEditorShots},
             {"thinking", ThinkingShots},
             {"charsheets", SheetShots},
-            {"profiles", ProfileShots}};
+            {"profiles", ProfileShots},
+            {"charmanage", ManagementShots}};
 }
