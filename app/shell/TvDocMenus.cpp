@@ -2,6 +2,7 @@
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/TvDoc.h"
+#include "chareditor/CharCreateDlg.h"
 #include "chareditor/CharManageDlg.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
@@ -56,6 +57,7 @@ constexpr int kCmdYaku = 32783;
 constexpr int kCmdRule = 32784;
 constexpr int kCmdVsHumanRecords = 32841;
 constexpr int kCmdCharaManage = 32780;
+constexpr int kCmdCharaCreate = 32790;
 
 struct Highlight
 {
@@ -838,6 +840,12 @@ void CTvDoc::OnCommand(int id)
         dlg.DoModal();
         break;
     }
+    case kCmdCharaCreate:
+    {
+        CCharCreateDlg dlg(m_pFrame);
+        dlg.DoModal();
+        break;
+    }
     case kCmdMusicOff:
         SetMusicMode(0);
         break;
@@ -876,6 +884,7 @@ void CTvDoc::UpdateCommand(int id, bool& enabled, bool& checked)
         enabled = true;
         return;
     case kCmdCharaManage:
+    case kCmdCharaCreate:
         enabled = screens;
         return;
     case kCmdSound:
