@@ -7,8 +7,10 @@
 #include "app/widgets/ControlId.h"
 #include "app/widgets/PalDialog.h"
 #include "app/widgets/PalPropertySheet.h"
+#include "app/widgets/RadioBtn.h"
 #include "app/widgets/WidgetHost.h"
 #include "characters/PdatDoc.h"
+#include "chareditor/CharCreateDlg.h"
 #include "chareditor/CharListBox.h"
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
@@ -240,13 +242,39 @@ void ManagementShots(CShotContext& shots)
     overwrite.close();
     manage.close();
 }
+void WizardShots(CShotContext& shots)
+{
+    if (!ProgramStarted(shots))
+        return;
+    // A user character to start from, with the first face of the user faces.
+    CPdatDoc user;
+    user.ResetData();
+    user.SetUserChara(1);
+    user.m_ThinkKind = 2;
+    user.SetCharaName("あなた");
+    user.SetFaceName(FirstFace(true));
+    user.SaveChara();
+    CCharCreateDlg wizard;
+    wizard.show();
+    wizard.GetAnswerButton(1)->SelectInGroup();
+    wizard.OnNext();
+    wizard.GetAnswerButton(2)->SelectInGroup();
+    wizard.OnNext();
+    wizard.GetAnswerButton(3)->SelectInGroup();
+    QApplication::processEvents();
+    shots.SaveWidget(wizard, "wizard-147-page2");
+    wizard.OnBack();
+    wizard.OnBack();
+    wizard.GetAnswerButton(0)->SelectInGroup();
+    wizard.OnNext();
+    QApplication::processEvents();
+    shots.SaveWidget(wizard, "wizard-147-page11");
+    wizard.close();
+}
 } // namespace
 
 std::vector<ShotSet> CharEditorShots()
 {
-    return {{"condedit", ConditionEditorShots},
-            {"thinking", ThinkingShots},
-            {"charsheets", SheetShots},
-            {"profiles", ProfileShots},
-            {"charmanage", ManagementShots}};
+    return {{"condedit", ConditionEditorShots}, {"thinking", ThinkingShots},     {"charsheets", SheetShots},
+            {"profiles", ProfileShots},         {"charmanage", ManagementShots}, {"charwizard", WizardShots}};
 }
