@@ -1,21 +1,91 @@
 #include "chareditor/CharaEditing.h"
 
 #include "app/widgets/ControlId.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharPPMain.h"
 #include "chareditor/CharPPStatThink.h"
+#include "chareditor/CharPPStats.h"
 #include "chareditor/CharPPThink.h"
+#include "chareditor/CharProfileDlg.h"
 #include "chareditor/CharPropSheet.h"
 #include "chareditor/CharRecordPages.h"
+#include "chareditor/CharSettingDlg.h"
 #include "chareditor/CondEditAgariPage.h"
 #include "chareditor/CondEditConditionPage.h"
 #include "chareditor/CondEditOriPage.h"
 #include "chareditor/CondEditPolicyPage.h"
 #include "chareditor/CondEditPropertySheet.h"
 #include "chareditor/CondEditReachPage.h"
+#include "chareditor/UserCharProfileDlg.h"
 #include "chareditor/YomiDlg.h"
-#include "characters/PdatDoc.h"
 
 #include <QGuiApplication>
+
+namespace
+{
+CVoiceSamplePlayer& VoicePlayer()
+{
+    static CVoiceSamplePlayer player;
+    return player;
+}
+} // namespace
+
+void SetVoiceSamplePlayer(CVoiceSamplePlayer player) { VoicePlayer() = std::move(player); }
+
+const CVoiceSamplePlayer& GetVoiceSamplePlayer() { return VoicePlayer(); }
+
+int EditNewProfile(CPdatDoc& doc, int user, int gameType, int wizard, QWidget* parent)
+{
+    doc.SetUserChara(user);
+    int result = IDCANCEL;
+    if (user)
+    {
+        doc.m_ThinkKind = 2;
+        CUserCharProfileDlg dialog(parent);
+        dialog.m_pDoc = &doc;
+        dialog.m_bNewChara = true;
+        result = dialog.DoModal();
+    }
+    else
+    {
+        doc.m_ThinkKind = 0;
+        if (wizard)
+        {
+            CCharProfileDlg dialog(parent);
+            dialog.m_pDoc = &doc;
+            dialog.m_bNewChara = true;
+            result = dialog.DoModal();
+            if (result == CCharProfileDlg::kBackId)
+                return -2;
+        }
+        else
+        {
+            CCharSettingDlg dialog(parent);
+            dialog.m_pDoc = &doc;
+            dialog.m_bNewChara = true;
+            dialog.m_nHanchanType = gameType;
+            result = dialog.DoModal();
+        }
+    }
+    if (result != IDOK)
+        return -1;
+    doc.SetValid(1);
+    return 0;
+}
+
+int EditProfile(CPdatDoc& doc, int gameType, QWidget* parent)
+{
+    if (doc.IsUserChara())
+    {
+        CUserCharProfileDlg dialog(parent);
+        dialog.m_pDoc = &doc;
+        return dialog.DoModal();
+    }
+    CCharSettingDlg dialog(parent);
+    dialog.m_pDoc = &doc;
+    dialog.m_nHanchanType = gameType;
+    return dialog.DoModal();
+}
 
 bool EditCondition(CPdatDoc& doc, int set, int gameType, bool readOnly, QWidget* parent)
 {
@@ -86,12 +156,14 @@ bool WantsStatisticsPage(const CCharaSheetContext& context)
     return (held & all) == all;
 }
 
-void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context, QWidget* parent)
+void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context,
+                    QWidget* parent)
 {
     CCharPropSheet sheet(QStringLiteral("キャラクターのプロパティ"), parent);
     CCharPPMain main;
     CCharPPThink think;
     CCharPPStatThink statThink;
+    CCharPPStats stats;
     main.m_pDoc = &doc;
     main.m_pYakuData = context.yakuData;
     main.m_RankOf = context.rankOf;
@@ -112,6 +184,11 @@ void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetCon
             think.m_nIndex = first;
             sheet.AddPage(&think);
         }
+    }
+    if (WantsStatisticsPage(context))
+    {
+        stats.m_pDoc = &doc;
+        sheet.AddPage(&stats);
     }
     sheet.DoModal();
 }

@@ -10,6 +10,25 @@ class CPdatDoc;
 class CYakuData;
 class QWidget;
 
+// The profile editors of a new character: a user character (user 1, dialog 190; it becomes of the user
+// thinking type) or a computer character (condition type) by the full setting dialog 181, or with wizard
+// set by the wizard's profile step 211. 0 when confirmed (the record is then valid), -2 for "戻る" in the
+// wizard's step, -1 otherwise. The record is changed in place whatever the result; the caller saves it.
+int EditNewProfile(CPdatDoc& doc, int user, int gameType, int wizard, QWidget* parent = nullptr);
+// The profile editor of an existing character by its kind (190 or 181); answers the dialog's result
+// (IDOK when confirmed).
+int EditProfile(CPdatDoc& doc, int gameType, QWidget* parent = nullptr);
+
+// How the voice dialog plays a voice set's sample: whether sound can be played and the player. The
+// program sets it as its sound starts; without it the sample button stays disabled.
+struct CVoiceSamplePlayer
+{
+    std::function<bool()> ready;
+    std::function<void(const std::string& path)> play;
+};
+void SetVoiceSamplePlayer(CVoiceSamplePlayer player);
+const CVoiceSamplePlayer& GetVoiceSamplePlayer();
+
 // The editors a character record opens on its own fields. The records are
 // plain C++; these are the window side of their editing operations.
 
@@ -34,8 +53,9 @@ struct CCharaSheetContext
     std::function<int(const std::string& name)> rankOf;
 };
 
-// The property sheet "キャラクターのプロパティ": the main page and, for a computer character, its thinking
-// page (set or situation `first` shown first; the game type names the hands). It edits nothing.
+// The property sheet "キャラクターのプロパティ": the main page, for a computer character its thinking page
+// (set or situation `first` shown first; the game type names the hands), and the statistics page when
+// WantsStatisticsPage. Only the statistics page's clear commands change the record (and save it).
 void ShowProperties(CPdatDoc& doc, int gameType, int first, const CCharaSheetContext& context,
                     QWidget* parent = nullptr);
 // The record sheet "成績": the totals and the wins per yaku.

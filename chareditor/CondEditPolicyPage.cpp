@@ -28,7 +28,7 @@ struct SliderRow
     const char* high;
 };
 const SliderRow kSliderRows[5] = {
-    {"副露(&F):", "嫌", "好"},       {"序盤(&1):", "役", "聴牌"}, {"中盤(&2):", "役", "聴牌"},
+    {"副露(&F):", "嫌", "好"},   {"序盤(&1):", "役", "聴牌"}, {"中盤(&2):", "役", "聴牌"},
     {"終盤(&3):", "役", "聴牌"}, {"警戒度(&W):", "低", "高"},
 };
 } // namespace
@@ -125,6 +125,9 @@ bool CCondEditPolicyPage::UpdateData(bool save)
         m_pWatched->clear();
         for (int item : m_Fields.watched)
             m_pWatched->addItem(QString::fromUtf8(condedit::WatchedName(item)));
+        // All five items show at once: the rows of the program's font can be taller than its line height.
+        if (m_pWatched->count() > 0)
+            m_pWatched->setFixedHeight(5 * m_pWatched->sizeHintForRow(0) + 2 * m_pWatched->frameWidth() + 2);
     }
     return true;
 }
@@ -138,8 +141,8 @@ bool CCondEditPolicyPage::OnInitDialog()
     UpdateData(false);
     if (m_bReadOnly)
     {
-        for (QWidget* control : std::initializer_list<QWidget*>{m_pWatched, m_pWaryOnly, m_pTarget, m_pYaku, m_pUp,
-                                                                m_pDown})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{m_pWatched, m_pWaryOnly, m_pTarget, m_pYaku, m_pUp, m_pDown})
             control->setEnabled(false);
         for (CPalSliderCtrl* slider : m_pSliders)
             slider->setEnabled(false);

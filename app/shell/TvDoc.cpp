@@ -8,17 +8,18 @@
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
 #include "characters/SerifuDoc.h"
+#include "chareditor/CharaEditing.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPalette.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
-#include "resources/TvResources.h"
 #include "rules/YakuData.h"
 #include "screen/SurfacePainter.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -184,6 +185,13 @@ void CTvDoc::CreateSound()
     CAppSettings& settings = m_App.GetSettings();
     m_pSoundMgr = std::make_unique<sound::CSoundMgr>(m_App.GetSoundHost());
     m_pSoundMgr->Create();
+    // The character editors' voice dialog plays samples through the program's sound.
+    SetVoiceSamplePlayer({[this] { return m_pSoundMgr && m_pSoundMgr->IsReady(); },
+                          [this](const std::string& path)
+                          {
+                              if (m_pSoundMgr)
+                                  m_pSoundMgr->PlayWaveSync(path);
+                          }});
     m_pBgm = std::make_unique<sound::CBgmPlayer>(m_App.GetSoundHost());
     m_pBgm->Open(m_pSoundMgr.get());
     SystemOptions options = settings.GetSystemOptions();
@@ -225,8 +233,8 @@ bool CTvDoc::LoadYakuDataOrDefaults()
     m_pYakuData->SetDefaults();
     while (!m_pYakuData->Save({}, false))
     {
-        if (m_App.MessageBox(kStrYakuUnwritable, tvres::LoadString(kStrYakuUnwritable), DocBox::RetryCancel) !=
-            kAnswerRetry)
+        if (m_App.MessageBox(kStrYakuUnwritable, tvres::LoadString(kStrYakuUnwritable),
+                             DocBox::RetryCancel) != kAnswerRetry)
             break;
     }
     return false;
@@ -370,7 +378,7 @@ int CTvDoc::StepLocalGame()
         }
         ReleaseScreenPictures();
         const platform::CResourceModule* module = m_App.GetGraphicsModule();
-        const unsigned background = type == kGameResearch     ? kPictureResearchBackground
+        const unsigned background = type == kGameResearch          ? kPictureResearchBackground
                                     : m_pEngine->IsLocalRuleGame() ? kPictureLocalBackground
                                                                    : kPictureFreeBackground;
         m_pBackground = std::make_unique<CDibPicture>();
@@ -496,7 +504,8 @@ bool CTvDoc::SetupNewGame()
     for (int i = 0; i < 4; ++i)
     {
         const std::size_t left = computers.size() - static_cast<std::size_t>(i);
-        const std::size_t pick = static_cast<std::size_t>(i) + static_cast<std::size_t>(m_App.Random()) % left;
+        const std::size_t pick =
+            static_cast<std::size_t>(i) + static_cast<std::size_t>(m_App.Random()) % left;
         std::swap(computers[static_cast<std::size_t>(i)], computers[pick]);
     }
     m_Members = MemberSelection{};
@@ -579,6 +588,7 @@ int CTvDoc::StepShutdown(bool immediate)
     m_pEngine->Shutdown();
     m_App.DeleteGdiObjects();
     m_App.FreeButtonGraphic();
+    SetVoiceSamplePlayer({});
     if (m_pBgm)
     {
         m_pBgm->Deactivate();
@@ -630,8 +640,8 @@ bool CTvDoc::CanCloseFrame()
     if (m_nMode == docmode::kShutdown)
         return m_bShutdownDone != 0;
     int offer = 2;
-    const bool expertScreen =
-        m_nMode == docmode::kScreens && (m_nScreen == screenid::kExpertParlour || m_nScreen == screenid::kStartExpert);
+    const bool expertScreen = m_nMode == docmode::kScreens &&
+                              (m_nScreen == screenid::kExpertParlour || m_nScreen == screenid::kStartExpert);
     if (expertScreen || (IsGameRunning() && !m_pEngine->IsDemo()))
         offer = m_pEngine->IsNetworkGame() ? 1 : 0;
     switch (ShowGameExitDialog(offer, 2))
@@ -700,7 +710,8 @@ void CTvDoc::DrawBackground()
         return;
     }
     CDibSurface& s = *g_pScreenSurface;
-    if (!m_pBackground || m_pBackground->GetWidth() < s.GetWidth() || m_pBackground->GetHeight() < s.GetHeight())
+    if (!m_pBackground || m_pBackground->GetWidth() < s.GetWidth() ||
+        m_pBackground->GetHeight() < s.GetHeight())
         s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0), 10000);
     if (m_pBackground)
         m_pBackground->Blt(s, (s.GetWidth() - m_pBackground->GetWidth()) / 2,
@@ -807,15 +818,13 @@ std::string CTvDoc::GetHostProfileString(const std::string& section, const std::
     return value ? *value : defaultValue;
 }
 
-void CTvDoc::WriteHostProfileString(const std::string& section, const std::string& key, const std::string& value)
+void CTvDoc::WriteHostProfileString(const std::string& section, const std::string& key,
+                                    const std::string& value)
 {
     m_App.GetSettingsStore().WriteString(std::string(kSettingsKey) + "\\" + section, key, value);
 }
 
-const platform::CResourceModule* CTvDoc::GetHostGraphicsModule()
-{
-    return m_App.GetGraphicsModule();
-}
+const platform::CResourceModule* CTvDoc::GetHostGraphicsModule() { return m_App.GetGraphicsModule(); }
 
 void CTvDoc::RepaintHost(const EngineRect& rect)
 {

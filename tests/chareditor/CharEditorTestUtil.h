@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chareditor/EditorMessages.h"
+#include "chareditor/ModalWatch.h"
 
 #include <QString>
 
@@ -24,10 +25,6 @@ public:
     std::vector<QString> m_Texts;
     std::deque<int> m_Answers;
 };
-
-// Runs act on the modal window as soon as one is shown; a modal call made next (DoModal, exec) then
-// returns once act has closed it. Acts queue up for nested modal windows.
-void WhenModal(std::function<void(QWidget*)> act);
 
 // Writes a picture of a window into the gallery of the tests.
 void SaveShot(QWidget* window, const QString& name);

@@ -2,13 +2,13 @@
 #include "app/widgets/PalPropertySheet.h"
 #include "app/widgets/SkinTabCtrl.h"
 #include "app/widgets/TransStatic.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharPPMain.h"
+#include "chareditor/CharPPStats.h"
 #include "chareditor/CharRecordPages.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/StatThinkView.h"
-#include "characters/PdatDoc.h"
 #include "rules/YakuData.h"
-#include "tests/chareditor/CharEditorTestUtil.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "tests/chareditor/CharEditorTestUtil.h"
 
 namespace
 {
@@ -179,4 +181,44 @@ TEST(PropertySheet, StatisticsThinkingPageNamesTheNorthSituations)
     ShowProperties(doc, 1, 0, Context());
     ASSERT_EQ(situations.size(), 5);
     EXPECT_EQ(situations[2], QStringLiteral("北３局以降のトップ"));
+}
+
+TEST(PropertySheet, StatisticsPageWithTheThreeKeysClearsCategories)
+{
+    CPdatDoc doc = Character(false, 0);
+    for (int category = 0; category < CPdatDoc::kStatCount; ++category)
+        doc.GetStatRecord(category)->m_wHands = static_cast<uint16_t>(10 + category);
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    QStringList captions;
+    QString handsBefore, handsAfterOne, handsOfSecond, handsAfterAll, tenpaiTurn;
+    WhenModal(
+        [&](QWidget* modal)
+        {
+            captions = Captions(modal);
+            auto* sheet = qobject_cast<CPalPropertySheet*>(modal);
+            sheet->GetTabControl()->setCurrentIndex(2);
+            QWidget* page = sheet->GetPage(2);
+            auto value = [&](int id) { return FindControl<CTransStatic>(page, id)->text(); };
+            handsBefore = value(1748);
+            FindControl<QPushButton>(page, CCharPPStats::kClearOneId)->click();
+            handsAfterOne = value(1748);
+            tenpaiTurn = value(1760);
+            FindControl<QComboBox>(page, CCharPPStats::kCategoryId)->setCurrentIndex(1);
+            handsOfSecond = value(1748);
+            QApplication::processEvents();
+            SaveShot(sheet, QStringLiteral("props-277-stats.png"));
+            FindControl<QPushButton>(page, CCharPPStats::kClearAllId)->click();
+            handsAfterAll = value(1748);
+            sheet->PressButton(IDCANCEL);
+        });
+    ShowProperties(doc, 0, 0, Context(all));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("情報"), QStringLiteral("思考"), QStringLiteral("統計情報")}));
+    EXPECT_EQ(handsBefore, QStringLiteral("10"));
+    EXPECT_EQ(handsAfterOne, QStringLiteral("0"));
+    EXPECT_EQ(tenpaiTurn, QStringLiteral("20.00")) << "no hands";
+    EXPECT_EQ(handsOfSecond, QStringLiteral("11"));
+    EXPECT_EQ(handsAfterAll, QStringLiteral("0"));
+    for (int category = 0; category < CPdatDoc::kStatCount; ++category)
+        EXPECT_EQ(doc.GetStatRecord(category)->m_wHands, 0) << category;
 }

@@ -67,3 +67,4 @@ std::vector<ShotSet> PanelShots();
 std::vector<ShotSet> TableShots();
 std::vector<ShotSet> EditorShots();
 std::vector<ShotSet> ToolShots();
+std::vector<ShotSet> CharEditorShots();

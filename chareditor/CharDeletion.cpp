@@ -1,0 +1,52 @@
+#include "chareditor/CharDeletion.h"
+
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
+
+namespace
+{
+bool UsesComputerFaces(const CCharCatalogEntry& entry) { return entry.Kind == CCharCatalogEntry::kComputer; }
+
+// Whether a character other than `self` names the same face (in the same face folder) or voice set.
+bool SharedByAnother(const CCharCatalog& catalog, int self, bool face)
+{
+    const CCharCatalogEntry* own = catalog.GetEntry(self);
+    for (int i = 0; i < catalog.GetCount(); ++i)
+    {
+        const CCharCatalogEntry* other = catalog.GetEntry(i);
+        if (i == self || !other)
+            continue;
+        if (face ? other->FaceName == own->FaceName && UsesComputerFaces(*other) == UsesComputerFaces(*own)
+                 : other->VoiceName == own->VoiceName)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool PlanCharDeletion(CharDeletionPlan& plan, const CCharCatalog& catalog, const std::string& name,
+                      bool pictures, bool voices, const CharDeletionFolders& folders)
+{
+    plan = {};
+    const int index = catalog.Find(name);
+    const CCharCatalogEntry* entry = catalog.GetEntry(index);
+    if (index < 0 || !entry || !catalog.GetFileName(plan.charaFile, index) || !IsPlainName(entry->FileTitle))
+        return false;
+    plan.charaFile = ResolveFileCase(plan.charaFile);
+    if (pictures && IsPlainName(entry->FaceName) && !SharedByAnother(catalog, index, true))
+    {
+        const std::string& folder = UsesComputerFaces(*entry) ? folders.computerFaces : folders.userFaces;
+        for (const char* extension : {".BMP", ".FGF", ".BAF"})
+            plan.faceFiles.push_back(ResolveFileCase(folder + entry->FaceName + extension));
+    }
+    if (voices && IsPlainName(entry->VoiceName) && !SharedByAnother(catalog, index, false))
+    {
+        std::vector<std::string> names;
+        if (CPdatDoc::ListVoiceFiles(names, folders.voices, entry->VoiceName))
+        {
+            for (const std::string& file : names)
+                plan.voiceFiles.push_back(folders.voices + file);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#include "chareditor/FaceImage.h"
+
+#include "app/widgets/SurfaceImage.h"
+#include "app/widgets/WidgetHost.h"
+#include "picture/DibPicture.h"
+#include "picture/SysColor.h"
+
+#include <QFile>
+
+QImage LoadFaceImage(const QString& path, const QSize& size)
+{
+    if (path.isEmpty() || size.isEmpty())
+        return {};
+    CDibPicture picture;
+    if (!picture.LoadConvert16(QFile::encodeName(path).constData()))
+        return {};
+    CDibPicture display;
+    if (!display.Create(size.width(), size.height(), 16, GetWidgetHost().GetAppPalette()))
+        return {};
+    display.FillRect(0, 0, size.width(), size.height(), display.SysColor(kColorWindow), 10000);
+    CDibBltParam param;
+    param.dwFlags = DBF_KEY | DBF_SCALE;
+    param.crKey = GetWidgetHost().GetTransparentColor(picture);
+    param.nOpacity = 10000;
+    param.nWidth = size.width();
+    param.nHeight = size.height();
+    picture.Blt(display, 0, 0, 0, 0, kFacePictureWidth, kFacePictureHeight, &param);
+    return SurfaceToImage(display);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "chareditor/ProfileDlgBase.h"
+
+// Dialog 190 "ﾕｰｻﾞｰｷｬﾗｸﾀｰの設定": a user character's face (of the user faces), shadow, name, sex,
+// no-sort, age, profile and voice. The first user character cannot be cancelled; with the name lock a
+// record that has a name keeps it.
+class CUserCharProfileDlg : public CProfileDlgBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr unsigned kTemplateId = 190;
+
+    explicit CUserCharProfileDlg(QWidget* parent = nullptr);
+
+    bool m_bNameLock = false;
+
+protected:
+    bool OnInitDialog() override;
+};
