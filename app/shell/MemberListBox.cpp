@@ -206,9 +206,14 @@ void CMemberListBox::mousePressEvent(QMouseEvent* event)
     const int index = ItemFromPoint(nullptr, at.x(), at.y());
     if (index < 0)
         return;
-    ToggleTick(index);
-    if (hasFocus() && index == currentRow())
-        emit SelChange();
+    const bool toggled = ToggleTick(index);
+    if (index == currentRow())
+    {
+        // The current item does not change: the tick alone is news.
+        if (toggled || hasFocus())
+            emit SelChange();
+        setFocus(Qt::MouseFocusReason);
+    }
     else
         CWheelListBox::mousePressEvent(event);
     viewport()->update();
