@@ -10,7 +10,7 @@ namespace gamefile
 namespace
 {
 constexpr std::array<const char*, kResumeKinds> kResumeNames = {"!ResumF", "!ResumL", "!ResumE", "!ResumT",
-                                                               "!ResumC"};
+                                                                "!ResumC"};
 } // namespace
 
 const char* ResumeName(int kind)

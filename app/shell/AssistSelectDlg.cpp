@@ -1,7 +1,7 @@
 #include "app/shell/AssistSelectDlg.h"
 
 #include "app/DataFolders.h"
-#include "app/MemberChoice.h"
+#include "app/shell/MemberChoice.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/DialogLayout.h"
 #include "app/widgets/LabelStatic.h"
@@ -9,7 +9,6 @@
 #include "app/widgets/TransGroupBox.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
-#include "resources/TvResources.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -32,9 +33,10 @@ char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A
 
 bool ListSortsBefore(const std::string& a, const std::string& b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
-    });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y)
+        { return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y)); });
 }
 
 CAssistSelectDlg::CAssistSelectDlg(QWidget* parent) : CPalDialog(kTemplateId, parent)
@@ -72,7 +74,8 @@ CAssistSelectDlg::CAssistSelectDlg(QWidget* parent) : CPalDialog(kTemplateId, pa
     content->addLayout(chooser);
     content->addWidget(group);
     LayOutMessageDialog(this, content,
-                        {AddButton(IDOK, QStringLiteral("OK")), AddButton(IDCANCEL, QStringLiteral("キャンセル")),
+                        {AddButton(IDOK, QStringLiteral("OK")),
+                         AddButton(IDCANCEL, QStringLiteral("キャンセル")),
                          AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 
     connect(m_pCombo, &QComboBox::currentIndexChanged, this, &CAssistSelectDlg::OnSelChange);
@@ -82,8 +85,8 @@ CAssistSelectDlg::CAssistSelectDlg(QWidget* parent) : CPalDialog(kTemplateId, pa
 bool CAssistSelectDlg::OnInitDialog()
 {
     CPalDialog::OnInitDialog();
-    m_pFace->SetLayout(kFacePictureWidth, kFacePictureHeight, kFaceShownWidth, kFaceShownHeight, m_pFace->geometry(),
-                       true);
+    m_pFace->SetLayout(kFacePictureWidth, kFacePictureHeight, kFaceShownWidth, kFaceShownHeight,
+                       m_pFace->geometry(), true);
     for (CRadioBtn* radio : {m_pAlways, m_pSometimes, m_pWhenNeeded})
         radio->SetBitmap(GetBackground());
     CRadioBtn::SetGroupIndex(m_pAlways, m_nMode);
@@ -182,7 +185,8 @@ void CAssistSelectDlg::OnProperty()
     else
     {
         std::string path;
-        ok = GetCharCatalog().GetFilePath(path, m_pCombo->currentText().toStdString()) && doc.OpenChara(path, 0, 0);
+        ok = GetCharCatalog().GetFilePath(path, m_pCombo->currentText().toStdString()) &&
+             doc.OpenChara(path, 0, 0);
     }
     if (ok && m_ShowProperties)
         m_ShowProperties(doc, m_nGameType, this);

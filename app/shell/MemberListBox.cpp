@@ -1,6 +1,6 @@
 #include "app/shell/MemberListBox.h"
 
-#include "app/MemberChoice.h"
+#include "app/shell/MemberChoice.h"
 #include "app/widgets/PaintedButton.h"
 #include "app/widgets/SurfaceImage.h"
 #include "app/widgets/WidgetHost.h"
@@ -31,7 +31,8 @@ constexpr int kColorHighlightText = 14;
 QColor ColorOf(int index)
 {
     const uint32_t c = GetSysColor(index);
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
 }
 } // namespace
 
@@ -51,8 +52,9 @@ public:
         CDibPicture line;
         if (!line.Create(r.width(), r.height(), 16, GetWidgetHost().GetAppPalette()))
         {
-            QMessageBox::warning(m_pList, QString(),
-                                 QStringLiteral("ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。"));
+            QMessageBox::warning(
+                m_pList, QString(),
+                QStringLiteral("ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。"));
             return;
         }
         line.FillRect(0, 0, r.width(), r.height(), line.SysColor(kColorWindow), 10000);
@@ -60,8 +62,9 @@ public:
         {
             const auto& cells = CPaintedButton::kCheckCells;
             const bool ticked = (index.data(kFlagsRole).toInt() & kTickBit) != 0;
-            glyphs->BltKeyed(line, 1, std::max(0, (r.height() - 16) / 2), ticked ? cells.checked : cells.unchecked,
-                             cells.row, 16, 16, GetWidgetHost().GetTransparentColor(*glyphs));
+            glyphs->BltKeyed(line, 1, std::max(0, (r.height() - 16) / 2),
+                             ticked ? cells.checked : cells.unchecked, cells.row, 16, 16,
+                             GetWidgetHost().GetTransparentColor(*glyphs));
         }
         if (const CDibPicture* face = m_pList->GetFace(index.data(Qt::DisplayRole).toString().toStdString()))
         {
@@ -80,7 +83,9 @@ public:
         const bool enabled = (option.state & QStyle::State_Enabled) != 0;
         const QRect back(r.x() + kNameBackX, r.y(), r.width() - kNameBackX, r.height());
         painter->fillRect(back, ColorOf(selected ? kColorHighlight : kColorWindow));
-        painter->setPen(ColorOf(!enabled ? kColorGrayText : selected ? kColorHighlightText : kColorWindowText));
+        painter->setPen(ColorOf(!enabled   ? kColorGrayText
+                                : selected ? kColorHighlightText
+                                           : kColorWindowText));
         painter->setFont(m_pList->font());
         painter->drawText(QRect(r.x() + kNameX, r.y(), r.width() - kNameX, r.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
@@ -97,6 +102,7 @@ CMemberListBox::CMemberListBox(QWidget* parent) : CWheelListBox(parent)
     setItemDelegate(new CDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 CMemberListBox::~CMemberListBox() = default;

@@ -9,7 +9,6 @@
 #include "app/widgets/TransStatic.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
-#include "resources/TvResources.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,6 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -34,7 +35,8 @@ constexpr int kStrNone = 4051;
 QString NoneText() { return tvres::LoadString(kStrNone); }
 } // namespace
 
-CMemberSelectDlg::CMemberSelectDlg(platform::CSettingsStore& store, MemberSelection& selection, QWidget* parent)
+CMemberSelectDlg::CMemberSelectDlg(platform::CSettingsStore& store, MemberSelection& selection,
+                                   QWidget* parent)
     : CPalDialog(kTemplateId, parent), m_Store(store), m_Selection(selection)
 {
     setWindowTitle(QStringLiteral("面子選択"));
@@ -58,7 +60,7 @@ CMemberSelectDlg::CMemberSelectDlg(platform::CSettingsStore& store, MemberSelect
     SetControlId(m_pProfile, kProfileId);
     m_pProfile->setWordWrap(true);
     m_pProfile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pProfile->setFixedSize(240, 96);
+    m_pProfile->setFixedSize(240, 84);
 
     auto* orderGroup = new CTransGroupBox(QStringLiteral("表示順"), this);
     SetControlId(orderGroup, 1560);
@@ -93,6 +95,7 @@ CMemberSelectDlg::CMemberSelectDlg(platform::CSettingsStore& store, MemberSelect
     left->addWidget(listLabel);
     left->addWidget(m_pList);
     left->addLayout(count);
+    left->addStretch();
 
     auto* profile = new QVBoxLayout(profileGroup);
     profile->setContentsMargins(10, 20, 10, 8);
@@ -146,9 +149,9 @@ CMemberSelectDlg::CMemberSelectDlg(platform::CSettingsStore& store, MemberSelect
     connect(m_pCompOnly, &CBmpButton::BnClicked, this, &CMemberSelectDlg::OnCompOnly);
     connect(m_pAssistant, &QComboBox::activated, this, &CMemberSelectDlg::OnAssistantChange);
     // Focus and any touch of a control stop the automatic close.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pList, m_pList->viewport(), m_pOrder, m_pReverse,
-                                                      m_pCompOnly, m_pAssistant, m_pOk, cancel, clear, m_pProperty,
-                                                      help})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pList, m_pList->viewport(), m_pOrder, m_pReverse, m_pCompOnly,
+                                         m_pAssistant, m_pOk, cancel, clear, m_pProperty, help})
         w->installEventFilter(this);
 }
 
@@ -177,7 +180,8 @@ bool CMemberSelectDlg::OnInitDialog()
     if (m_bDemo)
         m_Choice.compOnly = m_bUserNeeded ? 0 : 1;
     if (m_bRandomPick)
-        memberchoice::RandomPick(catalog, m_Choice, m_nMembers, m_Random ? m_Random : [] { return 0; });
+        memberchoice::RandomPick(
+            catalog, m_Choice, m_nMembers, m_Random ? m_Random : [] { return 0; });
     if (m_bDemo)
     {
         m_Choice.order = 0;
@@ -287,7 +291,10 @@ void CMemberSelectDlg::UpdateButtons()
     m_pCompOnly->setEnabled(ticks <= m_nMembers);
 }
 
-void CMemberSelectDlg::UpdateCount() { m_pCount->setText(QString::number(m_pList->GetLimit() - m_pList->GetTickCount())); }
+void CMemberSelectDlg::UpdateCount()
+{
+    m_pCount->setText(QString::number(m_pList->GetLimit() - m_pList->GetTickCount()));
+}
 
 void CMemberSelectDlg::ShowProfile(int index)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MemberChoice.h"
 #include "app/MemberSelection.h"
+#include "app/shell/MemberChoice.h"
 #include "app/widgets/PalDialog.h"
 
 #include <functional>

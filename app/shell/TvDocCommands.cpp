@@ -1,10 +1,8 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/AppSettings.h"
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
 #include "game/engine/GameEngine.h"
-#include "resources/TvResources.h"
 #include "ruletools/VsHumanRecordDlg.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -12,6 +10,8 @@
 #include <QMetaObject>
 
 #include <map>
+
+#include "resources/TvResources.h"
 
 namespace
 {

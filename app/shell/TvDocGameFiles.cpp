@@ -1,11 +1,9 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
 #include "game/engine/GameEngine.h"
 #include "platform/ByteIO.h"
 #include "platform/SafeFile.h"
-#include "resources/TvResources.h"
 
 #include <QFileDialog>
 
@@ -13,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -27,7 +27,10 @@ constexpr int kStrSaveFilter = 4392;
 constexpr int kStrNotAvailable = 0;
 
 // Expert-parlour screens whose state a suspend keeps.
-bool IsParlourScreen(int screen) { return screen == screenid::kExpertParlour || screen == screenid::kStartExpert; }
+bool IsParlourScreen(int screen)
+{
+    return screen == screenid::kExpertParlour || screen == screenid::kStartExpert;
+}
 
 QString WithPath(int id, const std::string& path)
 {
@@ -50,7 +53,8 @@ bool CTvDoc::ProbeSaveTarget(const std::string& path)
         const fs::path folder = target.parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec))
         {
-            if (m_App.MessageBox(kStrCreateFolder, tvres::LoadString(kStrCreateFolder), DocBox::YesNo) != kAnswerYes)
+            if (m_App.MessageBox(kStrCreateFolder, tvres::LoadString(kStrCreateFolder), DocBox::YesNo) !=
+                kAnswerYes)
                 return false;
             fs::create_directories(folder, ec);
             if (!fs::is_directory(folder, ec))
@@ -156,7 +160,8 @@ int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase)
         for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
             if (m_pEngine->GetControl(slot) == kControlComputer)
             {
-                m_Parlour.table = gamefile::RecoverTable(m_Parlour.opponents, m_pEngine->GetCharaName(slot), table);
+                m_Parlour.table =
+                    gamefile::RecoverTable(m_Parlour.opponents, m_pEngine->GetCharaName(slot), table);
                 break;
             }
     }

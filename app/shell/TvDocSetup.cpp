@@ -1,19 +1,19 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/AppSettings.h"
 #include "app/CmdLineOptions.h"
-#include "app/MemberChoice.h"
 #include "app/shell/AssistSelectDlg.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/MemberChoice.h"
 #include "app/shell/MemberSelectDlg.h"
+#include "app/shell/TvDoc.h"
 #include "app/shell/UserCharaSelectDlg.h"
 #include "app/widgets/ControlId.h"
-#include "chareditor/CharaEditing.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "chareditor/CharaEditing.h"
 #include "game/engine/GameEngine.h"
-#include "resources/TvResources.h"
 #include "sound/BgmPlayer.h"
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -181,7 +181,8 @@ bool CTvDoc::CheckUserCharacter()
         const std::string user = m_App.GetSettings().GetCurrentUser();
         if (user.empty())
         {
-            if (m_App.MessageBox(kStrChooseUser, tvres::LoadString(kStrChooseUser), DocBox::YesNoError) != kAnswerYes)
+            if (m_App.MessageBox(kStrChooseUser, tvres::LoadString(kStrChooseUser), DocBox::YesNoError) !=
+                kAnswerYes)
                 return false;
             if (RunUserSelectDialog(false) != IDOK)
                 return false;

@@ -1,8 +1,8 @@
 #include "app/shell/UserCharaSelectDlg.h"
 
 #include "app/AppSettings.h"
-#include "app/MemberChoice.h"
 #include "app/shell/AssistSelectDlg.h"
+#include "app/shell/MemberChoice.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/DialogLayout.h"
 #include "app/widgets/TransStatic.h"

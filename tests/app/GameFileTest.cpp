@@ -2,9 +2,8 @@
 
 #include "app/BuiltinCharacters.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -29,12 +28,12 @@ TEST(GameFile, TheTableScreenHeaderIsFortyNineBytesWithTheParlourBlock)
     EXPECT_EQ(std::memcmp(bytes.data(), "TV5SaveDataV000\0\0", 17), 0);
     const std::vector<uint8_t> kindAndBlock(bytes.begin() + 17, bytes.end());
     const std::vector<uint8_t> expected = {
-        0, 0, 0, 0,                                   // kind 0
-        0x05, 0, 0, 0,                                // games (low byte), three zeros
-        0x50, 0xC3, 0, 0,                             // money 50000
-        11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,         // opponents
-        1, 0, 5, 2,                                   // plays
-        0xF4, 0xFF, 0xFF, 0xFF,                       // rank points -12
+        0,    0,    0,    0,                            // kind 0
+        0x05, 0,    0,    0,                            // games (low byte), three zeros
+        0x50, 0xC3, 0,    0,                            // money 50000
+        11,   10,   9,    8,    7, 6, 5, 4, 3, 2, 1, 0, // opponents
+        1,    0,    5,    2,                            // plays
+        0xF4, 0xFF, 0xFF, 0xFF,                         // rank points -12
     };
     EXPECT_EQ(kindAndBlock, expected);
 }

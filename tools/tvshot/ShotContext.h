@@ -67,3 +67,7 @@ std::vector<ShotSet> PanelShots();
 std::vector<ShotSet> TableShots();
 std::vector<ShotSet> EditorShots();
 std::vector<ShotSet> ToolShots();
+std::vector<ShotSet> SetupShots();
+// Answers the member selection that a new game opens (ticking characters
+// until OK may be pressed), picturing it once.
+void AnswerSetupDialogs(CShotContext& context);

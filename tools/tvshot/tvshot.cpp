@@ -96,6 +96,7 @@ int main(int argc, char** argv)
         std::cerr << "tvshot: the program did not start\n";
         return app.ExitInstance(1);
     }
+    AnswerSetupDialogs(context);
     std::vector<ShotSet> sets = MenuShots();
     for (ShotSet& set : PanelShots())
         sets.push_back(std::move(set));
@@ -104,6 +105,8 @@ int main(int argc, char** argv)
     for (ShotSet& set : EditorShots())
         sets.push_back(std::move(set));
     for (ShotSet& set : ToolShots())
+        sets.push_back(std::move(set));
+    for (ShotSet& set : SetupShots())
         sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {

@@ -2,15 +2,15 @@
 // rules of its menu commands.
 
 #include "app/GameFile.h"
-#include "app/MemberChoice.h"
+#include "app/shell/MemberChoice.h"
 #include "app/shell/MemberSelectDlg.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
 
-#include "tests/app/shell/DocTestSupport.h"
-
 #include <fstream>
+
+#include "tests/app/shell/DocTestSupport.h"
 
 namespace
 {
@@ -266,7 +266,8 @@ TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
         m_doc->OnSuspendExit();
         EXPECT_TRUE(m_doc->IsShutdownDone());
         for (int kind = 0; kind < gamefile::kResumeKinds; ++kind)
-            EXPECT_FALSE(std::filesystem::exists(SystemFile(std::string(gamefile::ResumeName(kind)) + ".TVG")));
+            EXPECT_FALSE(
+                std::filesystem::exists(SystemFile(std::string(gamefile::ResumeName(kind)) + ".TVG")));
         m_doc.reset();
         m_frame.reset();
     }
@@ -280,7 +281,8 @@ TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
         int computers;
         int message; // 0: the game may start
     };
-    const std::vector<Case> cases = {{0, 2, 4729}, {0, 3, 4729}, {0, 4, 0}, {1, 2, 4730}, {1, 3, 0}, {1, 4, 0}};
+    const std::vector<Case> cases = {{0, 2, 4729}, {0, 3, 4729}, {0, 4, 0},
+                                     {1, 2, 4730}, {1, 3, 0},    {1, 4, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.users) + " users, " + std::to_string(c.computers) + " computers");
@@ -396,9 +398,9 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
         bool game;
     };
     const std::vector<Case> cases = {
-        {32771, true, false}, {32787, true, false}, {32840, true, false}, {32838, true, true},
-        {32772, false, true}, {32774, false, true}, {32789, false, true}, {32799, true, true},
-        {32800, true, true},  {32812, false, true}, {32818, false, true}, {32815, false, false},
+        {32771, true, false}, {32787, true, false},  {32840, true, false},  {32838, true, true},
+        {32772, false, true}, {32774, false, true},  {32789, false, true},  {32799, true, true},
+        {32800, true, true},  {32812, false, true},  {32818, false, true},  {32815, false, false},
         {32904, false, true}, {32781, false, false}, {32785, false, false}, {32822, false, false},
         {32841, true, false}, {39873, false, false}, {32804, false, false},
     };

@@ -2,8 +2,8 @@
 // automatic selection (headless), and the member selection dialog driven
 // offscreen.
 
-#include "app/MemberChoice.h"
 #include "app/Profile.h"
+#include "app/shell/MemberChoice.h"
 #include "app/shell/MemberListBox.h"
 #include "app/shell/MemberSelectDlg.h"
 #include "app/widgets/BmpButton.h"
@@ -132,7 +132,8 @@ TEST_F(MemberChoiceTest, TooFewCharactersGiveStoredNamesBackOrFail)
     inputs.userNeeded = true;
     MemberSelection selection;
     selection.count = 7;
-    EXPECT_FALSE(memberchoice::SelectAutomatically(m_store, GetCharCatalog(), inputs, [] { return 0; }, selection));
+    EXPECT_FALSE(memberchoice::SelectAutomatically(
+        m_store, GetCharCatalog(), inputs, [] { return 0; }, selection));
     EXPECT_EQ(selection.count, 7);
 }
 
@@ -143,7 +144,8 @@ TEST_F(MemberChoiceTest, TheAutomaticChoiceFillsTheSelectionAndStoresIt)
     memberchoice::AutoInputs inputs;
     inputs.userNeeded = true;
     MemberSelection selection;
-    ASSERT_TRUE(memberchoice::SelectAutomatically(m_store, GetCharCatalog(), inputs, [] { return 0; }, selection));
+    ASSERT_TRUE(memberchoice::SelectAutomatically(
+        m_store, GetCharCatalog(), inputs, [] { return 0; }, selection));
     // More names than needed: the first three.
     EXPECT_EQ(selection.count, 3);
     EXPECT_EQ(selection.names[0], Name(4));
@@ -157,7 +159,8 @@ TEST_F(MemberChoiceTest, TheAutomaticChoiceFillsTheSelectionAndStoresIt)
     inputs.demonstration = true;
     inputs.userNeeded = false;
     inputs.randomPick = true;
-    ASSERT_TRUE(memberchoice::SelectAutomatically(m_store, GetCharCatalog(), inputs, [] { return 0; }, selection));
+    ASSERT_TRUE(memberchoice::SelectAutomatically(
+        m_store, GetCharCatalog(), inputs, [] { return 0; }, selection));
     EXPECT_EQ(selection.count, 4);
     EXPECT_EQ(selection.userPlays, 0);
     EXPECT_EQ(Value("CharName1"), Name(4));
@@ -184,7 +187,10 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    QString Count(CMemberSelectDlg& dialog) { return FindControl<QLabel>(&dialog, CMemberSelectDlg::kCountId)->text(); }
+    QString Count(CMemberSelectDlg& dialog)
+    {
+        return FindControl<QLabel>(&dialog, CMemberSelectDlg::kCountId)->text();
+    }
     bool OkEnabled(CMemberSelectDlg& dialog) { return FindControl<QPushButton>(&dialog, IDOK)->isEnabled(); }
 
     MemberSelection m_selection;

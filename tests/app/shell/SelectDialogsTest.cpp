@@ -37,7 +37,8 @@ TEST_F(SelectDialogs, TheAssistantIsPreselectedByItsWholeName)
         const char* stored;
         const char* shown;
     };
-    for (const Case& c : {Case{"celia", "Celia"}, Case{"Cel", "(なし)"}, Case{"Gone", "(なし)"}, Case{"", "(なし)"}})
+    for (const Case& c :
+         {Case{"celia", "Celia"}, Case{"Cel", "(なし)"}, Case{"Gone", "(なし)"}, Case{"", "(なし)"}})
     {
         SCOPED_TRACE(c.stored);
         CAssistSelectDlg dialog;

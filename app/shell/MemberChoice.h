@@ -37,10 +37,7 @@ struct StoredChoice
     // The number of computer characters this choice needs.
     int Needed(int members) const { return members + (compOnly ? 1 : 0); }
     // Usable as it stands: nothing was dropped and enough names remain.
-    bool IsUsable(int members) const
-    {
-        return !dropped && static_cast<int>(names.size()) >= Needed(members);
-    }
+    bool IsUsable(int members) const { return !dropped && static_cast<int>(names.size()) >= Needed(members); }
 };
 
 // Reads the stored choice; names (and the assistant) that are not computer

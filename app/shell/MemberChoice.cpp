@@ -1,4 +1,4 @@
-#include "app/MemberChoice.h"
+#include "app/shell/MemberChoice.h"
 
 #include "app/Profile.h"
 #include "characters/CharCatalog.h"
@@ -36,8 +36,8 @@ bool ViewHas(const CCharCatalog& catalog, const std::string& name)
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 StoredChoice LoadStoredChoice(const platform::CSettingsStore& store, CCharCatalog& catalog)
@@ -67,7 +67,8 @@ StoredChoice LoadStoredChoice(const platform::CSettingsStore& store, CCharCatalo
 void SaveChoice(platform::CSettingsStore& store, const StoredChoice& choice)
 {
     for (std::size_t i = 0; i < kNameValues.size(); ++i)
-        WriteProfileString(store, regkey::kSelmen, kNameValues[i], i < choice.names.size() ? choice.names[i] : "");
+        WriteProfileString(store, regkey::kSelmen, kNameValues[i],
+                           i < choice.names.size() ? choice.names[i] : "");
     WriteProfileInt(store, regkey::kSelmen, "CompOnly", choice.compOnly ? 1 : 0);
     WriteProfileInt(store, regkey::kSelmen, "Order", choice.order);
     WriteProfileInt(store, regkey::kSelmen, "Reverse", choice.reverse ? 1 : 0);
@@ -88,8 +89,8 @@ bool RandomPick(CCharCatalog& catalog, StoredChoice& choice, int members, const 
     std::vector<std::string> stored = choice.names;
     const auto freeCount = [&]
     {
-        return static_cast<int>(
-            std::count_if(view.begin(), view.end(), [&](const std::string& n) { return !Contains(stored, n); }));
+        return static_cast<int>(std::count_if(view.begin(), view.end(),
+                                              [&](const std::string& n) { return !Contains(stored, n); }));
     };
     // Too few characters besides the stored ones: give stored ones back, as
     // long as there are any.
@@ -116,10 +117,12 @@ bool RandomPick(CCharCatalog& catalog, StoredChoice& choice, int members, const 
 
 void FillSelection(const StoredChoice& choice, int members, MemberSelection& selection)
 {
-    const int n = std::min({static_cast<int>(choice.names.size()), choice.Needed(members), MemberSelection::kMaxNames});
+    const int n =
+        std::min({static_cast<int>(choice.names.size()), choice.Needed(members), MemberSelection::kMaxNames});
     selection.count = n;
     for (int i = 0; i < MemberSelection::kMaxNames; ++i)
-        selection.names[static_cast<std::size_t>(i)] = i < n ? choice.names[static_cast<std::size_t>(i)] : std::string();
+        selection.names[static_cast<std::size_t>(i)] =
+            i < n ? choice.names[static_cast<std::size_t>(i)] : std::string();
     selection.userPlays = choice.compOnly ? 0 : 1;
     selection.assistantOn = choice.assistant.empty() ? 0 : 1;
     selection.assistantName = choice.assistant;
