@@ -441,14 +441,7 @@ void CMemberSelectDlg::StoreResult()
     choice.reverse = m_pReverse->GetCheck();
     if (m_pAssistant->currentIndex() > 0)
         choice.assistant = m_pAssistant->currentText().toStdString();
-    const int n = std::min(static_cast<int>(choice.names.size()), MemberSelection::kMaxNames);
-    m_Selection.count = n;
-    for (int i = 0; i < MemberSelection::kMaxNames; ++i)
-        m_Selection.names[static_cast<std::size_t>(i)] =
-            i < n ? choice.names[static_cast<std::size_t>(i)] : std::string();
-    m_Selection.userPlays = choice.compOnly ? 0 : 1;
-    m_Selection.assistantOn = choice.assistant.empty() ? 0 : 1;
-    m_Selection.assistantName = choice.assistant;
+    memberchoice::FillSelection(choice, m_nMembers, m_Selection);
     memberchoice::SaveChoice(m_Store, choice);
 }
 
