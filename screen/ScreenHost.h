@@ -49,6 +49,10 @@ public:
     virtual const platform::CResourceModule* GetHostGraphicsModule() { return nullptr; }
     // Repaints a part of the back buffer that changed outside a frame's redraw.
     virtual void RepaintHost(const EngineRect&) {}
+    // Saves the running game to a game file; false when it was not written.
+    virtual bool SaveHostGameFile(const std::string&) { return false; }
+    // The assistant selection; true on OK with the chosen name and mode.
+    virtual bool RunHostAssistantSelect(std::string&, int&, int) { return false; }
 };
 
 // The window's engine host. Its application side (settings, catalogue,
@@ -85,6 +89,11 @@ public:
     void FlashMainWindow(bool invert) override;
     void EnableMainWindow(bool enable) override;
     bool IsDocumentGameRunning() override { return m_App.IsHostGameRunning(); }
+    bool SaveGameFile(const std::string& path) override { return m_App.SaveHostGameFile(path); }
+    bool RunAssistantSelect(std::string& name, int& mode, int hanchanType) override
+    {
+        return m_App.RunHostAssistantSelect(name, mode, hanchanType);
+    }
 
     // ---- the table
     void Redraw(uint32_t layerFlags, EngineRect& dirty) override;

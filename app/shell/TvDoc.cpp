@@ -8,6 +8,8 @@
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
 #include "characters/SerifuDoc.h"
+#include "chareditor/CharCreateDlg.h"
+#include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPalette.h"
@@ -26,10 +28,9 @@ namespace
 constexpr int kStrNoMemory = 4709;
 constexpr int kStrYakuUnreadable = 4706;
 constexpr int kStrYakuUnwritable = 4707;
-constexpr int kStrNoComputers = 4729;
-constexpr int kStrNoUser = 4704;
-constexpr int kStrChooseUser = 4705;
 constexpr int kStrEndSession = 4211;
+constexpr int kCmdCharaManage = 32780;
+constexpr int kCmdCharaWizard = 32790;
 
 // Pictures of the graphics module the document loads itself.
 constexpr unsigned kPictureFreeBackground = 350;
@@ -137,11 +138,19 @@ int CTvDoc::StepStartup()
     }
     else
     {
-        // No resume file exists yet: a FREE start goes straight into a new
-        // free game.
+        // A FREE start goes straight into a free game: the suspended one
+        // when its resume file loads, else a new one.
         m_nMode = docmode::kLocalGame;
         m_pEngine->SetGameType(kGameFree, {}, {}, {});
         m_bLogoSequence = 0;
+        int mode = 0;
+        int phase = 0;
+        if (ResumeFileExists(0) && LoadResumeFile(mode, phase, 0))
+        {
+            m_App.SetStartMode(StartSwitches::kNone);
+            m_nMode = mode;
+            m_nPhase = phase;
+        }
     }
     return 1;
 }
@@ -170,6 +179,20 @@ bool CTvDoc::InitSubsystems()
     if (!m_pEngine->CreateRandom())
         return false;
     CreateSound();
+    // The character editors run from their menu commands.
+    SetCommandHandler(kCmdCharaManage,
+                      [](CTvDoc& doc, int hanchanType)
+                      {
+                          CCharManageDlg dlg(doc.GetFrame());
+                          dlg.m_nHanchanType = hanchanType;
+                          dlg.DoModal();
+                      });
+    SetCommandHandler(kCmdCharaWizard,
+                      [](CTvDoc& doc, int)
+                      {
+                          CCharCreateDlg dlg(doc.GetFrame());
+                          dlg.DoModal();
+                      });
 
     m_pYakuData->SetUserDataDir(GetDataFolders().GetUserDataDir());
     LoadYakuDataOrDefaults();
@@ -260,6 +283,12 @@ int CTvDoc::StepScreens()
             m_bLogoSequence = 0;
             m_bAttract = 0;
             m_nScreen = screenid::kLocalRule;
+            if (ResumeFileExists(1))
+            {
+                m_App.SetStartMode(StartSwitches::kNone);
+                m_nResumeKind = 1;
+                m_nScreen = screenid::kResume;
+            }
         }
         else if (m_App.GetStartMode() == StartSwitches::kTop)
         {
@@ -482,40 +511,6 @@ void CTvDoc::EndLocalGame(int kind, int phase)
     }
 }
 
-bool CTvDoc::SetupNewGame()
-{
-    // Only the automatic choice is here: four computer characters of the
-    // catalogue play and the user watches.
-    m_App.SetStartMode(StartSwitches::kNone);
-    const CCharCatalog& catalog = GetCharCatalog();
-    std::vector<std::string> computers;
-    for (int i = 0; i < catalog.GetCount(); ++i)
-    {
-        std::string name;
-        if (catalog.GetKind(i) == CCharCatalogEntry::kComputer && catalog.GetName(name, i))
-            computers.push_back(name);
-    }
-    if (computers.size() < 4)
-    {
-        m_App.MessageBox(kStrNoComputers, tvres::LoadString(kStrNoComputers), DocBox::Ok);
-        return false;
-    }
-    // Four different characters, drawn with the program's generator.
-    for (int i = 0; i < 4; ++i)
-    {
-        const std::size_t left = computers.size() - static_cast<std::size_t>(i);
-        const std::size_t pick =
-            static_cast<std::size_t>(i) + static_cast<std::size_t>(m_App.Random()) % left;
-        std::swap(computers[static_cast<std::size_t>(i)], computers[pick]);
-    }
-    m_Members = MemberSelection{};
-    m_Members.count = 4;
-    for (int i = 0; i < 4; ++i)
-        m_Members.names[static_cast<std::size_t>(i)] = computers[static_cast<std::size_t>(i)];
-    m_Members.userPlays = 0;
-    return true;
-}
-
 bool CTvDoc::SeatMembers(const MemberSelection& members)
 {
     const int count = std::clamp(members.count, 0, MemberSelection::kMaxNames);
@@ -534,35 +529,6 @@ bool CTvDoc::SeatMembers(const MemberSelection& members)
             return false;
     return true;
 }
-
-bool CTvDoc::CheckUserCharacter()
-{
-    CCharCatalog& catalog = GetCharCatalog();
-    catalog.Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
-    if (catalog.GetUserCount() == 0)
-    {
-        m_App.MessageBox(kStrNoUser, tvres::LoadString(kStrNoUser), DocBox::Ok);
-        return false;
-    }
-    for (;;)
-    {
-        const std::string user = m_App.GetSettings().GetCurrentUser();
-        if (user.empty())
-        {
-            // The user selection dialog is not here yet: the question can
-            // only be declined.
-            m_App.MessageBox(kStrChooseUser, tvres::LoadString(kStrChooseUser), DocBox::YesNoError);
-            return false;
-        }
-        if (catalog.IsUserName(user))
-            return true;
-        m_App.GetSettings().SetCurrentUser({});
-    }
-}
-
-// The user selection and the new-profile editor come with their own
-// dialogs; until then the main menu opens without asking.
-void CTvDoc::EnsureUserCharacter() {}
 
 // ---------------------------------------------------------------------------
 // Shut-down and closing
@@ -589,6 +555,8 @@ int CTvDoc::StepShutdown(bool immediate)
     m_App.DeleteGdiObjects();
     m_App.FreeButtonGraphic();
     SetVoiceSamplePlayer({});
+    SetCommandHandler(kCmdCharaManage, {});
+    SetCommandHandler(kCmdCharaWizard, {});
     if (m_pBgm)
     {
         m_pBgm->Deactivate();
@@ -649,12 +617,13 @@ bool CTvDoc::CanCloseFrame()
     case 0:
         EndByCommand();
         return false;
+    case 1:
+        OnSuspendExit();
+        return false;
     case 2:
         EndAll(0);
         return false;
     default:
-        // Suspending a game comes with the game files; cancel keeps
-        // everything running.
         return false;
     }
 }
@@ -662,9 +631,7 @@ bool CTvDoc::CanCloseFrame()
 int CTvDoc::ShowGameExitDialog(int offer, int defaultChoice)
 {
     CGameExitDlg dlg(m_pFrame);
-    // Suspending a game comes with the game files: until they exist it is
-    // withheld as in a network game.
-    dlg.m_nOffer = offer == CGameExitDlg::kOfferAll ? CGameExitDlg::kOfferNoSuspend : offer;
+    dlg.m_nOffer = offer;
     dlg.m_nChoice = defaultChoice;
     if (dlg.DoModal() != IDOK)
         return -1;
@@ -678,6 +645,8 @@ int CTvDoc::AskGameExit(int offer, int defaultChoice)
     const int choice = ShowGameExitDialog(offer, defaultChoice);
     if (choice == 0)
         EndByCommand();
+    else if (choice == 1)
+        OnSuspendExit();
     else if (choice == 2)
         EndAll(0);
     return choice;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/shell/MemberSelection.h"
+#include "app/GameFile.h"
+#include "app/MemberSelection.h"
 #include "game/engine/EngineHost.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
@@ -17,8 +18,11 @@
 #include <string>
 #include <vector>
 
+class CAssistSelectDlg;
 class CDibPicture;
 class CDibSurface;
+class CMemberSelectDlg;
+class CPdatDoc;
 class CGameEngine;
 class CYakuData;
 class IDocApp;
@@ -152,6 +156,49 @@ public:
     void EnsureUserCharacter();
     void ReloadYakuData();
 
+    // ---- game and resume files (name.TVG in the System folder)
+    // Writes the game file: kind 0 with the parlour block on the screens,
+    // else the running local game; false (after a message where one is
+    // due) when it was not written, the old file then stays.
+    bool SaveGameFile(const std::string& path);
+    // 0 loaded (next mode and phase set), -1 the file cannot be read, -2
+    // not a game file or the engine refused its body.
+    int LoadGameFile(const std::string& path, int& nextMode, int& nextPhase);
+    bool ResumeFileExists(int kind);
+    // 0 when the file name.TVG of the System folder can be read, else -1.
+    int ResumeNameExists(const std::string& name);
+    bool LoadResumeFile(int& nextMode, int& nextPhase, int kind);
+    void DeleteResumeFile(const std::string& name);
+    std::string GameFilePath(const std::string& name) const;
+    ParlourState& GetParlour() { return m_Parlour; }
+    // A resumed expert-parlour table screen whose resume file the parlour
+    // screen deletes when it opens.
+    bool IsParlourResumePending() const { return m_bDeleteParlourResume != 0; }
+    int GetResumeKind() const { return m_nResumeKind; }
+
+    // ---- commands of the game menu
+    void OnSuspendExit();
+    void OnSave();
+    bool OnUpdateSave();
+    void OnResume();
+    bool OnUpdateResume();
+    void OnSaveAs();
+    void OnAbortGame();
+    void BackToMenu();
+
+    // The new-profile editor of the character editors: it edits a new
+    // record (user flag, hanchan type, wizard flag) and answers 0 on OK.
+    // Until one is set, the first user character is kept as it was made.
+    using NewProfileEditor = std::function<int(CPdatDoc& doc, int user, int hanchanType, int wizard,
+                                               QWidget* parent)>;
+    static void SetNewProfileEditor(NewProfileEditor editor);
+    // A command that another part of the program answers (character
+    // management, the wizard, rankings, yakuman records, system and network
+    // settings): with a handler it is enabled by its rule and runs it with
+    // the current hanchan type; an empty handler takes it away.
+    using CommandHandler = std::function<void(CTvDoc& doc, int hanchanType)>;
+    static void SetCommandHandler(int id, CommandHandler handler);
+
     // ---- the screen runner
     bool RunScreen();
     bool DrawScreen(CDibSurface* surface = nullptr);
@@ -241,8 +288,18 @@ public:
     bool RunHostSoundDialog() override;
     const platform::CResourceModule* GetHostGraphicsModule() override;
     void RepaintHost(const EngineRect& rect) override;
+    bool SaveHostGameFile(const std::string& path) override { return SaveGameFile(path); }
+    bool RunHostAssistantSelect(std::string& name, int& mode, int hanchanType) override;
 
 protected:
+    // The modal dialogs of the setup and the commands; tests answer them.
+    virtual int RunMemberSelectDialog(CMemberSelectDlg& dialog);
+    virtual int RunUserSelectDialog(bool mustChoose);
+    virtual int RunAssistSelectDialog(CAssistSelectDlg& dialog);
+    virtual int EditNewProfile(CPdatDoc& doc, int hanchanType);
+    // The file of "ゲームの保存"; empty when cancelled.
+    virtual std::string ChooseSaveAsPath();
+    virtual void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent);
     // The local rule of a local-rule game (screen 16): the automatic choice
     // of the start switch "LOCAL", else dialog 144. True with the chosen
     // names in m_strLocalRule.
@@ -304,6 +361,8 @@ private:
     void SetMusicMode(int mode);
     void SetMusicVariant(int variant);
     void SetGameSpeed(int speed);
+    bool IsCommandEnabled(int id, bool& checked);
+    bool ProbeSaveTarget(const std::string& path);
 
     IDocApp& m_App;
     CMainFrame* m_pFrame = nullptr;
@@ -320,6 +379,8 @@ private:
 
     // Mode runner.
     int m_nResumeKind = 0;
+    ParlourState m_Parlour;
+    int m_bDeleteParlourResume = 0;
     int m_bQuitting = 0;
     int m_nMode = docmode::kStartup;
     int m_nPhase = 0;

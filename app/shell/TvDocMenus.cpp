@@ -2,8 +2,6 @@
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/TvDoc.h"
-#include "chareditor/CharCreateDlg.h"
-#include "chareditor/CharManageDlg.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "ruletools/VsHumanRecordDlg.h"
@@ -56,8 +54,6 @@ constexpr int kCmdSound = 32801;
 constexpr int kCmdYaku = 32783;
 constexpr int kCmdRule = 32784;
 constexpr int kCmdVsHumanRecords = 32841;
-constexpr int kCmdCharaManage = 32780;
-constexpr int kCmdCharaCreate = 32790;
 
 struct Highlight
 {
@@ -758,168 +754,6 @@ bool CTvDoc::OnScreenKey(unsigned key)
 
 // ---------------------------------------------------------------------------
 // Commands of the menus and the menu screens
-
-void CTvDoc::RunMenuCommand(int id) { OnCommand(id); }
-
-void CTvDoc::OnCommand(int id)
-{
-    const bool screens = IsInScreenMode();
-    const auto screenCommand = [this](int item, int next)
-    {
-        if (m_nScreenStep != screenstep::kShown)
-            return;
-        if (m_nScreen == screenid::kMainMenu)
-        {
-            if (item >= 0)
-            {
-                m_nItem = item;
-                m_nScreenEvent = screenev::kSelect;
-            }
-            else
-            {
-                m_nNextScreen = next;
-                StartFadeOut();
-            }
-            return;
-        }
-        m_nNextScreen = next;
-        m_nScreenEvent = screenev::kSelect;
-    };
-    switch (id)
-    {
-    case kCmdFreeGame:
-        if (screens)
-        {
-            m_strLocalRule = {};
-            screenCommand(7, screenid::kStartFree);
-        }
-        break;
-    case kCmdResearch:
-        if (screens)
-            screenCommand(0, screenid::kStartResearch);
-        break;
-    case kCmdLocalRule:
-        if (screens)
-            screenCommand(8, screenid::kLocalRule);
-        break;
-    case kCmdMainMenu:
-        if (screens && m_nScreen != screenid::kMainMenu)
-            screenCommand(-1, screenid::kMainMenu);
-        break;
-    case tvres::kIdAppExit:
-        if (m_pFrame)
-            QMetaObject::invokeMethod(m_pFrame, "close", Qt::QueuedConnection);
-        break;
-    case tvres::kIdHelpFinder:
-    case tvres::kIdHelp:
-        m_App.WinHelp(0, kHelpFinder);
-        break;
-    case kCmdSound:
-        if (m_pSoundMgr && m_pSoundMgr->IsReady())
-            m_pSoundMgr->DoSoundDialog();
-        break;
-    case kCmdYaku:
-        if (m_pEngine)
-            m_pEngine->ShowYakuSettings();
-        break;
-    case kCmdRule:
-        if (m_pEngine)
-            m_pEngine->ShowRuleSettings();
-        break;
-    case kCmdVsHumanRecords:
-    {
-        CVsHumanRecordDlg dlg(GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()),
-                              GetHostProfileString("Settings", "installdate", ""), m_pFrame);
-        dlg.DoModal();
-        break;
-    }
-    case kCmdCharaManage:
-    {
-        CCharManageDlg dlg(m_pFrame);
-        dlg.m_nHanchanType = m_pEngine ? m_pEngine->GetHanchanType() : 0;
-        dlg.DoModal();
-        break;
-    }
-    case kCmdCharaCreate:
-    {
-        CCharCreateDlg dlg(m_pFrame);
-        dlg.DoModal();
-        break;
-    }
-    case kCmdMusicOff:
-        SetMusicMode(0);
-        break;
-    case kCmdMusicOn:
-        SetMusicMode(1);
-        break;
-    default:
-        if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
-            SetMusicVariant(id - kCmdMusicRandom);
-        else if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
-            SetGameSpeed(id - kCmdSpeedFirst);
-        // Commands whose dialogs are not here do nothing.
-        break;
-    }
-    OnViewActivity();
-}
-
-void CTvDoc::UpdateCommand(int id, bool& enabled, bool& checked)
-{
-    const bool screens = IsInScreenMode();
-    const bool musicModes =
-        m_nMode == docmode::kScreens || m_nMode == docmode::kNetGame || m_nMode == docmode::kLocalGame;
-    checked = false;
-    switch (id)
-    {
-    case kCmdFreeGame:
-    case kCmdResearch:
-    case kCmdLocalRule:
-        enabled = screens;
-        return;
-    case kCmdMainMenu:
-    case tvres::kIdAppExit:
-    case tvres::kIdHelpFinder:
-    case tvres::kIdHelp:
-    case kCmdVsHumanRecords:
-        enabled = true;
-        return;
-    case kCmdCharaManage:
-    case kCmdCharaCreate:
-        enabled = screens;
-        return;
-    case kCmdSound:
-        enabled = m_pSoundMgr && m_pSoundMgr->IsReady();
-        return;
-    case kCmdYaku:
-        enabled = m_pEngine && m_pEngine->CanShowRuleTools();
-        return;
-    case kCmdRule:
-        enabled = m_pEngine != nullptr;
-        return;
-    case kCmdMusicOff:
-        enabled = musicModes;
-        checked = !m_pBgm || m_pBgm->GetMode() == 0;
-        return;
-    case kCmdMusicOn:
-        enabled = musicModes && m_pBgm && m_pBgm->IsPlayerUsable();
-        checked = m_pBgm && m_pBgm->GetMode() != 0;
-        return;
-    default:
-        if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
-        {
-            enabled = true;
-            checked = m_pBgm && m_pBgm->GetFixedVariant() == id - kCmdMusicRandom;
-        }
-        else if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
-        {
-            enabled = true;
-            checked = m_nGameSpeed == id - kCmdSpeedFirst;
-        }
-        else
-            enabled = false;
-        return;
-    }
-}
 
 void CTvDoc::SetMusicMode(int mode)
 {

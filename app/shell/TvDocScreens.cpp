@@ -28,6 +28,8 @@ constexpr int kTrackLocalRule = 6;
 constexpr int kFadeFull = 256;
 constexpr uint32_t kOpaque = 10000;
 constexpr int kTimerOneShot = 1;
+// The ending kind that hands the document over to a mode and phase of its own.
+constexpr int kEndHandOverScreens = 7;
 } // namespace
 
 uint32_t CTvDoc::Elapsed() const { return platform::TimeGetTime() - m_dwStepStart; }
@@ -178,9 +180,14 @@ void CTvDoc::GoToScreen(int screen)
     m_nScreenStep = screenstep::kEnter;
 }
 
-void CTvDoc::EnterGameKind(int, int screen)
+void CTvDoc::EnterGameKind(int kind, int screen)
 {
-    // No resume files exist yet: the kind's own screen opens.
+    // A suspended game of the kind is offered first.
+    if (ResumeFileExists(kind))
+    {
+        m_nResumeKind = kind;
+        screen = screenid::kResume;
+    }
     m_nNextScreen = screen;
     StartFadeOut();
 }
@@ -287,7 +294,14 @@ bool CTvDoc::RunGameStartScreen()
         break;
     case screenid::kResume:
     {
-        // No resume file can be loaded yet: the kind's ordinary screen opens.
+        int mode = 0;
+        int phase = 0;
+        if (LoadResumeFile(mode, phase, m_nResumeKind))
+        {
+            EndScreens(kEndHandOverScreens, {}, mode, phase);
+            break;
+        }
+        // The file is gone: the kind's ordinary screen opens.
         static constexpr std::array<int, 5> kScreenOfKind = {screenid::kStartFree, screenid::kLocalRule,
                                                              screenid::kStartResearch,
                                                              screenid::kBeginnerParlour,

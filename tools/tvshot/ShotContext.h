@@ -68,3 +68,7 @@ std::vector<ShotSet> TableShots();
 std::vector<ShotSet> EditorShots();
 std::vector<ShotSet> ToolShots();
 std::vector<ShotSet> CharEditorShots();
+std::vector<ShotSet> SetupShots();
+// Answers the member selection that a new game opens (ticking characters
+// until OK may be pressed), picturing it once.
+void AnswerSetupDialogs(CShotContext& context);

@@ -99,6 +99,7 @@ int main(int argc, char** argv)
     // The document loads the dialogs' button glyphs on its first idle steps;
     // a set that shows dialogs straight away needs them.
     context.RunUntil([&] { return app.GetButtonGraphic() != nullptr; }, "the start-up");
+    AnswerSetupDialogs(context);
     std::vector<ShotSet> sets = MenuShots();
     for (ShotSet& set : PanelShots())
         sets.push_back(std::move(set));
@@ -109,6 +110,8 @@ int main(int argc, char** argv)
     for (ShotSet& set : ToolShots())
         sets.push_back(std::move(set));
     for (ShotSet& set : CharEditorShots())
+        sets.push_back(std::move(set));
+    for (ShotSet& set : SetupShots())
         sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {

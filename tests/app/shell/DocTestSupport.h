@@ -127,11 +127,13 @@ public:
     uint32_t GetTransparentColor(const CDibSurface&) override { return 0x0000FF00u; }
     void WinHelp(uint32_t contextId, unsigned command) override { help.push_back({contextId, command}); }
     int Random() override { return 0; }
-    bool IsShiftHeld() override { return false; }
+    bool IsShiftHeld() override { return shift; }
     sound::ISoundHost& GetSoundHost() override { return soundHost; }
     int MessageBox(int id, const QString& text, DocBox kind) override
     {
         boxes.push_back({id, text, kind});
+        if (auto answer = answers.find(id); answer != answers.end())
+            return answer->second;
         return kind == DocBox::RetryCancel ? kAnswerCancel : kind == DocBox::Ok ? kAnswerOk : kAnswerNo;
     }
 
@@ -143,6 +145,9 @@ public:
 
     platform::CMemorySettingsStore store;
     CAppSettings settings;
+    // Answers of message boxes by string id; the others as above.
+    std::map<int, int> answers;
+    bool shift = false;
     int startMode = StartSwitches::kNone;
     int manual = 0;
     std::string commandLine;

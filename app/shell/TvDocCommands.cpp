@@ -1,0 +1,426 @@
+#include "app/AppSettings.h"
+#include "app/DataFolders.h"
+#include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
+#include "game/engine/GameEngine.h"
+#include "ruletools/VsHumanRecordDlg.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SoundMgr.h"
+
+#include <QMetaObject>
+
+#include <map>
+
+#include "resources/TvResources.h"
+
+namespace
+{
+// The game menu.
+constexpr int kCmdFreeGame = 32771;
+constexpr int kCmdAbort = 32772;
+constexpr int kCmdResume = 32773;
+constexpr int kCmdSave = 32774;
+constexpr int kCmdResearch = 32787;
+constexpr int kCmdSuspend = 32789;
+constexpr int kCmdMainMenu = 32838;
+constexpr int kCmdLocalRule = 32840;
+// Declarations: the engine's commands 0-5.
+constexpr int kCmdChi = 32775;
+constexpr int kCmdWin = 32779;
+constexpr int kCmdNineTerminals = 32839;
+// The character menu.
+constexpr int kCmdCharaManage = 32780;
+constexpr int kCmdRanking = 32781;
+constexpr int kCmdYakumanRecords = 32782;
+constexpr int kCmdCharaWizard = 32790;
+constexpr int kCmdUserSelect = 32799;
+constexpr int kCmdAssistant = 32800;
+constexpr int kCmdVsHumanRecords = 32841;
+// The options menu.
+constexpr int kCmdYaku = 32783;
+constexpr int kCmdRule = 32784;
+constexpr int kCmdSystem = 32785;
+constexpr int kCmdSound = 32801;
+constexpr int kCmdMusicOff = 32802;
+constexpr int kCmdMusicOn = 32803;
+constexpr int kCmdNothing = 32804;
+constexpr int kCmdSpeedFirst = 32805;
+constexpr int kCmdSpeedLast = 32809;
+constexpr int kCmdNetSettings = 32810;
+constexpr int kCmdLayoutSaveFirst = 32812;
+constexpr int kCmdLayoutSaveLast = 32814;
+constexpr int kCmdLayoutRestoreFirst = 32815;
+constexpr int kCmdLayoutRestoreLast = 32817;
+constexpr int kCmdLayoutDefault1 = 32818;
+constexpr int kCmdLayoutDefault2 = 32819;
+constexpr int kCmdMusicRandom = 32827;
+constexpr int kCmdMusicLast = 32832;
+// The pop-up menus of the faces: the engine's commands 6-10.
+constexpr int kCmdPropertyChar1 = 32904;
+constexpr int kCmdPropertyChar4 = 32908;
+// The debug module's menu.
+constexpr int kCmdDebugUnavailable = 39871;
+constexpr int kCmdDebugSaveAs = 39872;
+constexpr int kCmdDebugOpenHands = 39873;
+constexpr int kCmdDebugStacking = 39878;
+constexpr int kCmdDebugSwitch8 = 39880;
+constexpr int kCmdDebugSwitch9 = 101;
+constexpr int kCmdDebugValueFirst = 39881;
+constexpr int kCmdDebugValueLast = 39888;
+
+constexpr int kStrAbort = 4210;
+constexpr int kTrackCharaManage = 14;
+
+// Commands that other parts of the program answer once they exist.
+std::map<int, CTvDoc::CommandHandler>& Handlers()
+{
+    static std::map<int, CTvDoc::CommandHandler> handlers;
+    return handlers;
+}
+
+// The engine command of a declaration or face pop-up item; -1 for others.
+int EngineCommandOf(int id)
+{
+    if (id >= kCmdChi && id <= kCmdWin)
+        return id - kCmdChi;
+    if (id == kCmdNineTerminals)
+        return 5;
+    if (id >= kCmdPropertyChar1 && id <= kCmdPropertyChar4)
+    {
+        // Char1-Char3, then the assistant (32907) before Char4 (32908).
+        static constexpr std::array<int, 5> kCodes = {6, 7, 8, 10, 9};
+        return kCodes[static_cast<std::size_t>(id - kCmdPropertyChar1)];
+    }
+    return -1;
+}
+
+// The debug switch a debug toggle flips.
+int* DebugSwitchOf(EngineDebugState& state, int id)
+{
+    switch (id)
+    {
+    case kCmdDebugOpenHands:
+        return &state.openHands;
+    case kCmdDebugOpenHands + 1:
+        return &state.dealerEdit;
+    case kCmdDebugOpenHands + 2:
+        return &state.dealEdit;
+    case kCmdDebugOpenHands + 3:
+        return &state.doraEdit;
+    case kCmdDebugOpenHands + 4:
+        return &state.drawEdit;
+    case kCmdDebugStacking:
+        return &state.stacking;
+    case kCmdDebugSwitch8:
+        return &state.menuSwitch;
+    case kCmdDebugSwitch9:
+        return &state.autoPlay;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void CTvDoc::SetCommandHandler(int id, CommandHandler handler)
+{
+    if (handler)
+        Handlers()[id] = std::move(handler);
+    else
+        Handlers().erase(id);
+}
+
+void CTvDoc::RunMenuCommand(int id) { OnCommand(id); }
+
+void CTvDoc::OnCommand(int id)
+{
+    bool checked = false;
+    if (!IsCommandEnabled(id, checked))
+    {
+        OnViewActivity();
+        return;
+    }
+    const auto screenCommand = [this](int item, int next)
+    {
+        if (m_nScreenStep != screenstep::kShown)
+            return;
+        if (m_nScreen == screenid::kMainMenu)
+        {
+            if (item >= 0)
+            {
+                m_nItem = item;
+                m_nScreenEvent = screenev::kSelect;
+            }
+            else
+            {
+                m_nNextScreen = next;
+                StartFadeOut();
+            }
+            return;
+        }
+        m_nNextScreen = next;
+        m_nScreenEvent = screenev::kSelect;
+    };
+    if (auto handler = Handlers().find(id); handler != Handlers().end())
+    {
+        if (id == kCmdCharaManage)
+        {
+            // Character management has music of its own.
+            const int track = m_pBgm ? m_pBgm->GetCurrentTrack() : -1;
+            PlayMusic(kTrackCharaManage, false);
+            handler->second(*this, m_pEngine->GetHanchanType());
+            if (track >= 0)
+                PlayMusic(track, false);
+        }
+        else
+            handler->second(*this, m_pEngine->GetHanchanType());
+        OnViewActivity();
+        return;
+    }
+    if (const int engineCommand = EngineCommandOf(id); engineCommand >= 0)
+    {
+        m_Host.OnGameCommand(engineCommand);
+        OnViewActivity();
+        return;
+    }
+    switch (id)
+    {
+    case kCmdFreeGame:
+        m_strLocalRule = {};
+        screenCommand(7, screenid::kStartFree);
+        break;
+    case kCmdResearch:
+        screenCommand(0, screenid::kStartResearch);
+        break;
+    case kCmdLocalRule:
+        screenCommand(8, screenid::kLocalRule);
+        break;
+    case kCmdMainMenu:
+        if (IsInScreenMode())
+            screenCommand(-1, screenid::kMainMenu);
+        break;
+    case kCmdAbort:
+        OnAbortGame();
+        break;
+    case kCmdResume:
+        OnResume();
+        break;
+    case kCmdSave:
+        OnSave();
+        break;
+    case kCmdSuspend:
+        OnSuspendExit();
+        break;
+    case kCmdDebugSaveAs:
+        OnSaveAs();
+        break;
+    case kCmdDebugUnavailable:
+        m_App.MessageBox(0, QStringLiteral("この機能は現在使用できません."), DocBox::Ok);
+        break;
+    case tvres::kIdAppExit:
+        if (m_pFrame)
+            QMetaObject::invokeMethod(m_pFrame, "close", Qt::QueuedConnection);
+        break;
+    case tvres::kIdHelpFinder:
+    case tvres::kIdHelp:
+        m_App.WinHelp(0, 0x0B);
+        break;
+    case kCmdUserSelect:
+        RunUserSelectDialog(false);
+        break;
+    case kCmdAssistant:
+    {
+        bool handled = false;
+        m_pEngine->ShowAssistantSettings(handled);
+        if (handled)
+            UpdateAllViews();
+        break;
+    }
+    case kCmdSound:
+        m_pSoundMgr->DoSoundDialog();
+        break;
+    case kCmdYaku:
+        m_pEngine->ShowYakuSettings();
+        break;
+    case kCmdRule:
+        m_pEngine->ShowRuleSettings();
+        break;
+    case kCmdVsHumanRecords:
+    {
+        CVsHumanRecordDlg dlg(GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()),
+                              GetHostProfileString("Settings", "installdate", ""), m_pFrame);
+        dlg.DoModal();
+        break;
+    }
+    case kCmdMusicOff:
+        SetMusicMode(0);
+        break;
+    case kCmdMusicOn:
+        SetMusicMode(1);
+        break;
+    case kCmdLayoutDefault1:
+    case kCmdLayoutDefault2:
+        m_Host.ApplyLayout(id == kCmdLayoutDefault1 ? -1 : -2);
+        UpdateAllViews();
+        break;
+    default:
+        if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
+            SetMusicVariant(id - kCmdMusicRandom);
+        else if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
+            SetGameSpeed(id - kCmdSpeedFirst);
+        else if (id >= kCmdLayoutSaveFirst && id <= kCmdLayoutSaveLast)
+            m_Host.SaveLayout(id - kCmdLayoutSaveFirst + 1);
+        else if (id >= kCmdLayoutRestoreFirst && id <= kCmdLayoutRestoreLast)
+        {
+            m_Host.ApplyLayout(id - kCmdLayoutRestoreFirst + 1);
+            UpdateAllViews();
+        }
+        else if (id >= kCmdDebugValueFirst && id <= kCmdDebugValueLast)
+        {
+            EngineDebugState state = m_Host.GetDebugModule().GetState();
+            state.startRound = id - kCmdDebugValueFirst;
+            m_Host.GetDebugModule().SetSwitches(state);
+        }
+        else
+        {
+            EngineDebugState state = m_Host.GetDebugModule().GetState();
+            if (int* value = DebugSwitchOf(state, id))
+            {
+                *value = *value ? 0 : 1;
+                m_Host.GetDebugModule().SetSwitches(state);
+                if (id == kCmdDebugOpenHands)
+                {
+                    m_pEngine->RefreshOpenHands();
+                    UpdateAllViews();
+                }
+            }
+        }
+        break;
+    }
+    OnViewActivity();
+}
+
+void CTvDoc::OnAbortGame()
+{
+    if (m_nMode != docmode::kNetLobby &&
+        m_App.MessageBox(kStrAbort, tvres::LoadString(kStrAbort), DocBox::YesNo) != kAnswerYes)
+        return;
+    BackToMenu();
+}
+
+void CTvDoc::BackToMenu()
+{
+    EndByCommand();
+    UpdateAllViews();
+}
+
+bool CTvDoc::IsCommandEnabled(int id, bool& checked)
+{
+    checked = false;
+    const bool screens = IsInScreenMode();
+    const bool running = IsGameRunning();
+    const bool demo = running && m_pEngine->IsDemo();
+    const bool network = m_nMode == docmode::kNetLobby || m_nMode == docmode::kNetGame;
+    const bool musicModes =
+        m_nMode == docmode::kScreens || m_nMode == docmode::kNetGame || m_nMode == docmode::kLocalGame;
+    const bool debug = m_Host.GetDebugModule().IsLoaded();
+    const bool localRuleGame = running && m_pEngine->IsLocalRuleGame();
+    if (Handlers().count(id) != 0)
+    {
+        switch (id)
+        {
+        case kCmdCharaManage:
+        case kCmdCharaWizard:
+        case kCmdVsHumanRecords:
+            return !running && !network;
+        case kCmdNetSettings:
+            return !network;
+        default:
+            return true;
+        }
+    }
+    if (const int engineCommand = EngineCommandOf(id); engineCommand >= 0)
+    {
+        if (engineCommand <= 5)
+            return running && !demo && m_Host.IsGameCommandEnabled(engineCommand);
+        return running;
+    }
+    switch (id)
+    {
+    case kCmdFreeGame:
+    case kCmdResearch:
+    case kCmdLocalRule:
+        return screens;
+    case kCmdMainMenu:
+    case tvres::kIdAppExit:
+    case tvres::kIdHelpFinder:
+    case tvres::kIdHelp:
+    case kCmdUserSelect:
+        return true;
+    case kCmdAbort:
+        return running;
+    case kCmdResume:
+        return OnUpdateResume();
+    case kCmdSave:
+        return OnUpdateSave();
+    case kCmdSuspend:
+        return !network && ((m_nMode == docmode::kScreens && (m_nScreen == screenid::kExpertParlour ||
+                                                              m_nScreen == screenid::kStartExpert)) ||
+                            (running && !demo));
+    case kCmdVsHumanRecords:
+        return !running && !network;
+    case kCmdAssistant:
+        return !localRuleGame;
+    case kCmdSound:
+        return m_pSoundMgr && m_pSoundMgr->IsReady();
+    case kCmdYaku:
+        return m_pEngine->CanShowRuleTools();
+    case kCmdRule:
+        return true;
+    case kCmdMusicOff:
+        checked = !m_pBgm || m_pBgm->GetMode() == 0;
+        return musicModes;
+    case kCmdMusicOn:
+        checked = m_pBgm && m_pBgm->GetMode() != 0;
+        return musicModes && m_pBgm && m_pBgm->IsPlayerUsable();
+    case kCmdLayoutDefault1:
+    case kCmdLayoutDefault2:
+        return running;
+    case kCmdDebugUnavailable:
+    case kCmdDebugSaveAs:
+        return debug && (id != kCmdDebugSaveAs || (m_nMode == docmode::kLocalGame && running));
+    case kCmdNothing:
+        return false;
+    default:
+        break;
+    }
+    if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
+    {
+        checked = m_pBgm && m_pBgm->GetFixedVariant() == id - kCmdMusicRandom;
+        return true;
+    }
+    if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
+    {
+        checked = m_nGameSpeed == id - kCmdSpeedFirst;
+        return true;
+    }
+    if (id >= kCmdLayoutSaveFirst && id <= kCmdLayoutSaveLast)
+        return running;
+    if (id >= kCmdLayoutRestoreFirst && id <= kCmdLayoutRestoreLast)
+        return running && m_Host.IsLayoutAvailable(id - kCmdLayoutRestoreFirst + 1);
+    EngineDebugState state = m_Host.GetDebugModule().GetState();
+    if (id >= kCmdDebugValueFirst && id <= kCmdDebugValueLast)
+    {
+        checked = state.startRound == id - kCmdDebugValueFirst;
+        return debug;
+    }
+    if (const int* value = DebugSwitchOf(state, id))
+    {
+        checked = *value != 0;
+        return debug;
+    }
+    // Rankings, yakuman records, system settings and the network menu are
+    // off until their dialogs are given (SetCommandHandler).
+    return false;
+}
+
+void CTvDoc::UpdateCommand(int id, bool& enabled, bool& checked) { enabled = IsCommandEnabled(id, checked); }

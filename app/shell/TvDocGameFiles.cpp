@@ -1,0 +1,286 @@
+#include "app/DataFolders.h"
+#include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
+#include "game/engine/GameEngine.h"
+#include "platform/ByteIO.h"
+#include "platform/SafeFile.h"
+
+#include <QFileDialog>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "resources/TvResources.h"
+
+namespace
+{
+constexpr int kStrCreateFolder = 4713;
+constexpr int kStrNotGameFile = 4716;
+constexpr int kStrSaveFatal = 4719;
+constexpr int kStrBadFile = 4723;
+constexpr int kStrWriteFailed = 4735;
+constexpr int kStrCannotReplace = 4783;
+constexpr int kStrSaveTitle = 4009;
+constexpr int kStrSaveFilter = 4392;
+constexpr int kStrNotAvailable = 0;
+
+// Expert-parlour screens whose state a suspend keeps.
+bool IsParlourScreen(int screen)
+{
+    return screen == screenid::kExpertParlour || screen == screenid::kStartExpert;
+}
+
+QString WithPath(int id, const std::string& path)
+{
+    return tvres::LoadString(id).replace(QStringLiteral("%s"), QString::fromStdString(path));
+}
+} // namespace
+
+std::string CTvDoc::GameFilePath(const std::string& name) const
+{
+    return GetDataFolders().GetSystemDir() + name + "." + gamefile::kExtension;
+}
+
+bool CTvDoc::ProbeSaveTarget(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    for (;;)
+    {
+        std::error_code ec;
+        const fs::path target(path);
+        const fs::path folder = target.parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec))
+        {
+            if (m_App.MessageBox(kStrCreateFolder, tvres::LoadString(kStrCreateFolder), DocBox::YesNo) !=
+                kAnswerYes)
+                return false;
+            fs::create_directories(folder, ec);
+            if (!fs::is_directory(folder, ec))
+            {
+                m_App.MessageBox(kStrSaveFatal, tvres::LoadString(kStrSaveFatal), DocBox::OkError);
+                return false;
+            }
+            continue;
+        }
+        if (fs::is_directory(target, ec))
+        {
+            m_App.MessageBox(kStrSaveFatal, tvres::LoadString(kStrSaveFatal), DocBox::OkError);
+            return false;
+        }
+        if (!fs::exists(target, ec))
+            return true;
+        // An existing file must be replaceable.
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        if (f != nullptr)
+        {
+            std::fclose(f);
+            return true;
+        }
+        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY)
+        {
+            m_App.MessageBox(kStrSaveFatal, tvres::LoadString(kStrSaveFatal), DocBox::OkError);
+            return false;
+        }
+        if (m_App.MessageBox(kStrCannotReplace, WithPath(kStrCannotReplace, path), DocBox::RetryCancel) !=
+            kAnswerRetry)
+            return false;
+    }
+}
+
+bool CTvDoc::SaveGameFile(const std::string& path)
+{
+    if (!ProbeSaveTarget(path))
+        return false;
+    int kind = gamefile::kKindParlourScreen;
+    if (m_nMode == docmode::kLocalGame)
+        kind = m_pEngine->GetGameType() == kGameLevel3 ? gamefile::kKindParlourGame : gamefile::kKindGame;
+    std::vector<uint8_t> bytes = gamefile::MakeHeader(kind, m_Parlour);
+    if (kind != gamefile::kKindParlourScreen && m_pEngine->IsRunning())
+    {
+        platform::CByteWriter out(bytes);
+        m_pEngine->SaveGame(out);
+        if (!out.Ok())
+            return false;
+    }
+    // The bytes go to a temporary file beside the target, which then takes
+    // the target's place: a failed save leaves the old file as it was.
+    if (!platform::ReplaceFileContents(path, bytes))
+    {
+        m_App.MessageBox(kStrWriteFailed, tvres::LoadString(kStrWriteFailed), DocBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return -1;
+    if (std::filesystem::file_size(path, ec) > gamefile::kMaxFileSize)
+    {
+        m_App.MessageBox(kStrNotGameFile, tvres::LoadString(kStrNotGameFile), DocBox::Ok);
+        return -2;
+    }
+    if (!platform::ReadFileContents(path, gamefile::kMaxFileSize, bytes, &error))
+        return -1;
+    gamefile::Header header;
+    if (gamefile::ReadHeader(bytes, header) != gamefile::HeaderResult::Ok)
+    {
+        m_App.MessageBox(kStrNotGameFile, tvres::LoadString(kStrNotGameFile), DocBox::Ok);
+        return -2;
+    }
+    if (header.kind == gamefile::kKindParlourScreen)
+    {
+        const int table = m_Parlour.table;
+        m_Parlour = header.parlour;
+        m_Parlour.table = table;
+        nextMode = docmode::kScreens;
+        nextPhase = 0;
+        m_bParlourRun = 1;
+        m_bDeleteParlourResume = 1;
+        return 0;
+    }
+    m_pEngine->SetDemo(0);
+    m_bAttract = 0;
+    platform::CByteReader body(std::span<const uint8_t>(bytes).subspan(header.bodyOffset));
+    if (!m_pEngine->LoadGame(body))
+        return -2;
+    nextMode = docmode::kLocalGame;
+    nextPhase = 1;
+    if (header.kind == gamefile::kKindParlourGame)
+    {
+        const int table = m_Parlour.table;
+        m_Parlour = header.parlour;
+        m_Parlour.table = table;
+        for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
+            if (m_pEngine->GetControl(slot) == kControlComputer)
+            {
+                m_Parlour.table =
+                    gamefile::RecoverTable(m_Parlour.opponents, m_pEngine->GetCharaName(slot), table);
+                break;
+            }
+    }
+    ReleaseScreenPictures();
+    ApplyGameDisplay();
+    m_Host.ApplyLayout(0);
+    if (m_pFrame)
+        m_pFrame->LockClientOrigin(true);
+    return 0;
+}
+
+int CTvDoc::ResumeNameExists(const std::string& name)
+{
+    std::ifstream in(GameFilePath(name), std::ios::binary);
+    return in.is_open() ? 0 : -1;
+}
+
+bool CTvDoc::ResumeFileExists(int kind)
+{
+    const char* name = gamefile::ResumeName(kind);
+    return name != nullptr && ResumeNameExists(name) == 0;
+}
+
+bool CTvDoc::LoadResumeFile(int& nextMode, int& nextPhase, int kind)
+{
+    const char* name = gamefile::ResumeName(kind);
+    if (name == nullptr || ResumeNameExists(name) != 0)
+        return false;
+    const std::string path = GameFilePath(name);
+    const int result = LoadGameFile(path, nextMode, nextPhase);
+    if (result == 0)
+        return true;
+    if (result == -1)
+        m_App.MessageBox(kStrBadFile, WithPath(kStrBadFile, path), DocBox::OkError);
+    // A file that cannot be resumed is not offered again.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
+}
+
+void CTvDoc::DeleteResumeFile(const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::remove(GameFilePath(name), ec);
+    if (name == gamefile::ResumeName(4))
+        m_bDeleteParlourResume = 0;
+}
+
+void CTvDoc::OnSuspendExit()
+{
+    if (m_nMode == docmode::kNetLobby || m_nMode == docmode::kNetGame)
+        return;
+    std::string name;
+    if (m_nMode == docmode::kScreens && IsParlourScreen(m_nScreen))
+        name = gamefile::ResumeName(4);
+    else if (IsGameRunning() && !m_pEngine->IsDemo())
+        name = gamefile::ResumeNameOfGame(m_pEngine->GetGameType(), m_pEngine->IsLocalRuleGame());
+    // The resume file is written before anything closes: when it cannot be
+    // written the program keeps running and the game is not lost.
+    if (!name.empty() && !SaveGameFile(GameFilePath(name)))
+        return;
+    m_bQuitting = 1;
+    if (m_pFrame)
+        m_pFrame->HideAllWindows();
+    EndAll(1);
+}
+
+bool CTvDoc::OnUpdateSave()
+{
+    return m_nMode == docmode::kLocalGame && IsGameRunning() && m_pEngine->GetGameType() == kGameFree &&
+           !m_pEngine->IsLocalRuleGame();
+}
+
+void CTvDoc::OnSave()
+{
+    if (OnUpdateSave())
+        SaveGameFile(GameFilePath(gamefile::kManualSlot));
+}
+
+bool CTvDoc::OnUpdateResume()
+{
+    return m_nMode == docmode::kScreens && m_nPhase == 1 && ResumeNameExists(gamefile::kManualSlot) == 0;
+}
+
+void CTvDoc::OnResume()
+{
+    if (!OnUpdateResume())
+        return;
+    int mode = 0;
+    int phase = 0;
+    if (LoadGameFile(GameFilePath(gamefile::kManualSlot), mode, phase) != 0)
+        return;
+    EndScreens(7, {}, mode, phase);
+    UpdateAllViews();
+}
+
+std::string CTvDoc::ChooseSaveAsPath()
+{
+    QString filter = tvres::LoadString(kStrSaveFilter);
+    // "text|pattern||" → "text (pattern)" as Qt lists filters.
+    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (parts.size() >= 2)
+        filter = parts[0];
+    QFileDialog dialog(m_pFrame, tvres::LoadString(kStrSaveTitle),
+                       QString::fromStdString(GetDataFolders().GetWorkDir()), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromLatin1(gamefile::kExtension));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+void CTvDoc::OnSaveAs()
+{
+    if (!(m_nMode == docmode::kLocalGame && IsGameRunning()))
+        return;
+    const std::string path = ChooseSaveAsPath();
+    if (!path.empty())
+        SaveGameFile(path);
+}

@@ -1,0 +1,119 @@
+// Shots of the game setup's dialogs: the member selection (166), the
+// assistant (275) and the user-character selection (199). The member
+// selection that a new game opens is answered here too, so that the sets
+// which start games run on by themselves.
+
+#include "app/shell/AssistSelectDlg.h"
+#include "app/shell/MemberChoice.h"
+#include "app/shell/MemberListBox.h"
+#include "app/shell/MemberSelectDlg.h"
+#include "app/shell/TvApp.h"
+#include "app/shell/TvDoc.h"
+#include "app/shell/UserCharaSelectDlg.h"
+#include "app/widgets/ControlId.h"
+#include "characters/CharCatalog.h"
+#include "platform/MemorySettingsStore.h"
+#include "screen/VirtualKeys.h"
+#include "tools/tvshot/ShotContext.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+template <typename Dialog> void Shoot(CShotContext& c, Dialog& dialog, const std::string& name)
+{
+    dialog.show();
+    QApplication::processEvents();
+    c.SaveWidget(dialog, name);
+    dialog.hide();
+}
+
+// The first computer characters of the catalogue by name.
+std::vector<std::string> Computers(int n)
+{
+    CCharCatalog& catalog = GetCharCatalog();
+    catalog.SelectKind(0, 0, 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < catalog.GetViewCount() && static_cast<int>(names.size()) < n; ++i)
+    {
+        std::string name;
+        if (catalog.GetViewName(name, i))
+            names.push_back(name);
+    }
+    return names;
+}
+
+void Setup(CShotContext& c)
+{
+    // The document's start-up loads the catalogue and the button glyphs;
+    // the main menu makes the first user character.
+    if (!c.Doc().IsGameRunning() && c.Doc().GetScreen() != screenid::kMainMenu &&
+        c.ShowScreen(screenid::kOpening))
+    {
+        c.Doc().OnKeyEvent(vk::kReturn, 1, 0);
+        c.ShowScreen(screenid::kMainMenu);
+    }
+    const std::vector<std::string> names = Computers(4);
+    platform::CMemorySettingsStore store;
+    memberchoice::StoredChoice stored;
+    stored.names.assign(names.begin(), names.begin() + std::min<std::size_t>(3, names.size()));
+    if (names.size() > 3)
+        stored.assistant = names[3];
+    memberchoice::SaveChoice(store, stored);
+    MemberSelection selection;
+    {
+        CMemberSelectDlg dialog(store, selection);
+        Shoot(c, dialog, "dialog166");
+    }
+    {
+        // Nothing stored: nothing ticked and OK waits.
+        platform::CMemorySettingsStore empty;
+        CMemberSelectDlg dialog(empty, selection);
+        Shoot(c, dialog, "dialog166_empty");
+    }
+    {
+        CAssistSelectDlg dialog;
+        dialog.m_strName = names.empty() ? std::string() : names.back();
+        dialog.m_nMode = 1;
+        Shoot(c, dialog, "dialog275");
+    }
+    {
+        CUserCharaSelectDlg dialog(c.Doc().GetHostSettings());
+        dialog.m_bMustChoose = true;
+        Shoot(c, dialog, "dialog199");
+    }
+}
+} // namespace
+
+void AnswerSetupDialogs(CShotContext& c)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [&c]
+                     {
+                         auto* dialog = qobject_cast<CMemberSelectDlg*>(QApplication::activeModalWidget());
+                         if (dialog == nullptr || !dialog->isVisible())
+                             return;
+                         // Ticks the first characters until OK may be pressed.
+                         auto* ok = FindControl<QPushButton>(dialog, IDOK);
+                         CMemberListBox* list = dialog->GetList();
+                         for (int i = 0; i < list->count() && !ok->isEnabled(); ++i)
+                         {
+                             list->ToggleTick(i);
+                             emit list->SelChange();
+                         }
+                         static bool shot = false;
+                         if (!shot)
+                         {
+                             shot = true;
+                             c.SaveWidget(*dialog, "dialog166_newgame");
+                         }
+                         ok->click();
+                     });
+    timer->start();
+}
+
+std::vector<ShotSet> SetupShots() { return {{"setup", Setup}}; }
