@@ -103,11 +103,12 @@ bool ReadTable(const fs::path& path, uint32_t base, std::map<uint32_t, Topic>& t
             continue;
         const std::string where = path.filename().string() + ":" + std::to_string(number);
         const std::vector<std::string> fields = Split(line, '\t');
-        const std::optional<uint32_t> id = fields.empty() ? std::nullopt : ParseId(fields[0]);
+        // 0 for no valid id (Split gives at least one field).
+        const uint32_t id = ParseId(fields[0]).value_or(0);
         const char* fault = nullptr;
         if (fields.size() != 4)
             fault = "needs four tab-separated fields: id, title, text, links";
-        else if (!id)
+        else if (id == 0)
             fault = "the id is not a number from 1 to 65535";
         else if (fields[1].empty() || fields[2].empty())
             fault = "the title or the text is empty";
@@ -115,7 +116,7 @@ bool ReadTable(const fs::path& path, uint32_t base, std::map<uint32_t, Topic>& t
             fault = "every page links to at least one other page";
         else if (NamesTheProgram(line))
             fault = "pages do not name the program";
-        else if (topics.contains(base + *id))
+        else if (topics.contains(base + id))
             fault = "the id appears twice";
         if (fault)
         {
@@ -123,7 +124,7 @@ bool ReadTable(const fs::path& path, uint32_t base, std::map<uint32_t, Topic>& t
             return false;
         }
         Topic t;
-        t.page = base + *id;
+        t.page = base + id;
         t.title = fields[1];
         t.paragraphs = Split(fields[2], '|');
         std::istringstream links(fields[3]);
