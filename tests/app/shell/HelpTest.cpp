@@ -1,6 +1,8 @@
 #include "app/shell/HelpMap.h"
 #include "app/shell/HelpWindow.h"
+#include "app/widgets/ControlId.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -156,6 +158,25 @@ TEST_F(Help, EachMarkerOfTheIndexListsThePagesOfItsIds)
     EXPECT_LT(tool, html.indexOf(QLatin1Char('C')));
     EXPECT_EQ(html.count(QStringLiteral("<li>")), 2) << "each page once, and an empty range lists nothing";
     EXPECT_TRUE(html.contains(QStringLiteral("C<ul>\n</ul>D")));
+}
+
+TEST_F(Help, F1InADialogPressesItsHelpButton)
+{
+    QDialog dialog;
+    auto* help = new QPushButton(QStringLiteral("ヘルプ(&H)"), &dialog);
+    SetControlId(help, ID_HELP);
+    int pressed = 0;
+    QObject::connect(help, &QPushButton::clicked, [&pressed] { ++pressed; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    App().InstallHelpKeys();
+
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(pressed, 1) << "the dialog's help is its own page";
+    help->setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(pressed, 1);
+    ASSERT_NE(App().GetHelpWindow(), nullptr) << "without a help button, the program's help";
 }
 
 TEST_F(Help, HelpPickOpensTheClickedWindowsHelp)
