@@ -24,7 +24,7 @@ set(TV_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
 file(GLOB_RECURSE tv_data_sources CONFIGURE_DEPENDS RELATIVE ${TV_DATA_SOURCE_DIR} ${TV_DATA_SOURCE_DIR}/*)
 # The sources of the built-in content and their generators (data/CMakeLists.txt)
 # are not data: only what the generators make goes into the folder.
-list(FILTER tv_data_sources EXCLUDE REGEX "^(characters|faces|generators|voices)/|^CMakeLists\\.txt$")
+list(FILTER tv_data_sources EXCLUDE REGEX "^(characters|faces|generators|voices)/|^CMakeLists\\.txt$|^help/[^/]*\\.tsv$")
 set(tv_data_copies)
 foreach(rel IN LISTS tv_data_sources)
     add_custom_command(

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -45,8 +47,9 @@ CHelpWindow::CHelpWindow(Kind kind, QWidget* parent)
     layout->addWidget(m_browser);
     if (kind == Kind::Popup)
     {
-        setStyleSheet(QStringLiteral("CHelpWindow { background: #7d705c; } QTextBrowser { background: #fffdf4; "
-                                     "border: none; padding: 6px; }"));
+        setStyleSheet(
+            QStringLiteral("CHelpWindow { background: #7d705c; } QTextBrowser { background: #fffdf4; "
+                           "border: none; padding: 6px; }"));
         resize(360, 200);
     }
     else
@@ -59,7 +62,7 @@ CHelpWindow::CHelpWindow(Kind kind, QWidget* parent)
 QString CHelpWindow::IndexHtml(const QString& folder)
 {
     QString html = ReadPage(folder + QStringLiteral("/index.html"));
-    const QString marker = QStringLiteral("<!-- topics -->");
+    static const QRegularExpression marker(QStringLiteral("<!-- topics((?: [0-9]+(?:-[0-9]+)?)*) -->"));
     if (!html.contains(marker))
         return html;
     // Pages named by their decimal id, in id order.
@@ -75,12 +78,32 @@ QString CHelpWindow::IndexHtml(const QString& folder)
         pages.emplace_back(id, title.isEmpty() ? name : title);
     }
     std::sort(pages.begin(), pages.end());
-    QString list = QStringLiteral("<ul>\n");
-    for (const auto& [id, title] : pages)
-        list += QStringLiteral("<li><a href=\"%1.html\">%2</a></li>\n").arg(id).arg(title.toHtmlEscaped());
-    list += QStringLiteral("</ul>");
-    html.replace(marker, list);
-    return html;
+    // Each marker becomes a list of the pages whose ids it names (ids and
+    // ranges "first-last"), or of every page when it names none.
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = marker.globalMatch(html); it.hasNext();)
+    {
+        const QRegularExpressionMatch m = it.next();
+        std::vector<std::pair<uint32_t, uint32_t>> ranges;
+        for (const QString& token : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        {
+            const QStringList ends = token.split(QLatin1Char('-'));
+            ranges.emplace_back(ends.first().toUInt(), ends.last().toUInt());
+        }
+        QString list = QStringLiteral("<ul>\n");
+        for (const auto& [id, title] : pages)
+            if (ranges.empty() ||
+                std::any_of(ranges.begin(), ranges.end(),
+                            [id](const auto& r) { return id >= r.first && id <= r.second; }))
+                list += QStringLiteral("<li><a href=\"%1.html\">%2</a></li>\n")
+                            .arg(id)
+                            .arg(title.toHtmlEscaped());
+        list += QStringLiteral("</ul>");
+        out += html.mid(from, m.capturedStart() - from) + list;
+        from = m.capturedEnd();
+    }
+    return out + html.mid(from);
 }
 
 bool CHelpWindow::ShowPage(const QString& folder, uint32_t id, bool index)
@@ -101,9 +124,12 @@ bool CHelpWindow::ShowPage(const QString& folder, uint32_t id, bool index)
     }
     if (m_kind == Kind::Popup)
     {
-        // Fit the pop-up to its text, up to a readable width.
-        m_browser->document()->setTextWidth(340);
-        const int h = static_cast<int>(m_browser->document()->size().height()) + 16;
+        // Fit the pop-up to its text, up to a readable width. The text is
+        // measured on a copy: the browser itself lays out at the width of a
+        // viewport that is not sized before the pop-up first shows.
+        const std::unique_ptr<QTextDocument> measure(m_browser->document()->clone());
+        measure->setTextWidth(340);
+        const int h = static_cast<int>(measure->size().height()) + 16;
         resize(360, std::clamp(h, 60, 420));
     }
     return found;

@@ -31,8 +31,10 @@ public:
     const QString& GetShownFile() const { return m_shownFile; }
     QTextBrowser* Browser() const { return m_browser; }
 
-    // The index of a folder: its index.html, where the comment
-    // "<!-- topics -->" becomes a list of the folder's pages by their titles.
+    // The index of a folder: its index.html, where each comment
+    // "<!-- topics -->" becomes a list of the folder's pages by their titles,
+    // in id order; "<!-- topics 300-333 131172 -->" lists only the pages of
+    // those ids and ranges.
     static QString IndexHtml(const QString& folder);
 
 private:

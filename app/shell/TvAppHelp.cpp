@@ -5,14 +5,27 @@
 #include "app/shell/HelpMap.h"
 #include "app/shell/HelpWindow.h"
 #include "app/shell/TvApp.h"
+#include "app/widgets/ControlId.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace
 {
+// The help button of the dialog in front, which F1 presses: a dialog's help
+// is its own page.
+QPushButton* DialogHelpButton()
+{
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    QPushButton* button = window ? FindControl<QPushButton>(window, ID_HELP) : nullptr;
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
 // Key presses for help and, in help-pick mode, the click that picks a window.
 class CHelpEventFilter : public QObject
 {
@@ -34,7 +47,12 @@ protected:
                 if (key->modifiers() & Qt::ShiftModifier)
                     m_app.OnContextHelp();
                 else if (!m_app.IsBusyCursor())
-                    m_app.OnHelp();
+                {
+                    if (QPushButton* help = DialogHelpButton())
+                        help->click();
+                    else
+                        m_app.OnHelp();
+                }
                 return true;
             }
             if (m_app.IsBusyCursor() && key->key() == Qt::Key_Escape)
@@ -110,8 +128,8 @@ void CTvApp::WinHelp(uint32_t id, uint32_t command)
     if (target.ignored)
         return;
     m_helpFilePath = GetHelpDir() + QString::fromStdString(target.file);
-    const QString folder = QFileInfo(GetHelpDir() + QString::fromStdString(help::FolderOf(target.file)))
-                               .absoluteFilePath();
+    const QString folder =
+        QFileInfo(GetHelpDir() + QString::fromStdString(help::FolderOf(target.file))).absoluteFilePath();
     ShowHelp(folder, target.id, target.command);
 }
 

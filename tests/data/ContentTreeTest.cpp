@@ -2,10 +2,16 @@
 // file through the program's own readers.
 
 #include "app/BuiltinCharacters.h"
+#include "app/shell/HelpMap.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "characters/SerifuDoc.h"
 #include "sound/WaveFile.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cstdint>
@@ -292,41 +298,103 @@ TEST(ContentTree, ExpertRatingsRiseWithTheirIndexAboveTheBeginners)
     }
 }
 
+namespace
+{
+// The ids of a help table of data/help: the first field of every row.
+std::vector<uint32_t> TableIds(const std::string& table)
+{
+    std::vector<uint32_t> ids;
+    std::ifstream in(fs::path(TV_SOURCE_DATA_DIR) / "help" / table);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9')
+            ids.push_back(static_cast<uint32_t>(std::stoul(line)));
+    return ids;
+}
+
+// Every command id of the menu resources.
+std::vector<uint32_t> MenuCommandIds()
+{
+    std::vector<uint32_t> ids;
+    const std::function<void(const QJsonArray&)> walk = [&](const QJsonArray& items)
+    {
+        for (const QJsonValue& item : items)
+        {
+            const QJsonObject o = item.toObject();
+            if (const int id = o.value(QStringLiteral("id")).toInt(); id > 0)
+                ids.push_back(static_cast<uint32_t>(id));
+            walk(o.value(QStringLiteral("items")).toArray());
+        }
+    };
+    for (const fs::path& menu : Files(TV_MENU_DIR, "", ".json"))
+    {
+        const std::vector<uint8_t> bytes = ReadAll(menu);
+        const QJsonDocument doc = QJsonDocument::fromJson(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        EXPECT_TRUE(doc.isObject()) << menu;
+        walk(doc.object().value(QStringLiteral("items")).toArray());
+    }
+    return ids;
+}
+} // namespace
+
 TEST(ContentTree, EveryHelpTopicHasItsOwnPageAndItsLinksResolve)
 {
-    const fs::path help = fs::path(TV_SOURCE_DATA_DIR) / "help";
-    struct Topics
+    const fs::path help = kTree / "help";
+    const auto range = [](uint32_t first, uint32_t last, std::vector<uint32_t> more = {})
     {
-        const char* folder;
-        std::vector<int> ids;
-    };
-    const auto range = [](int first, int last, std::vector<int> more = {})
-    {
-        for (int id = first; id <= last; ++id)
+        for (uint32_t id = first; id <= last; ++id)
             more.push_back(id);
         return more;
     };
-    const Topics topics[] = {
-        {"t6gloss", range(100, 243)},
-        // The yaku list and one page a built-in yaku.
-        {"t6yaku", range(500, 555, {2})},
-        {"t6begin", range(600, 605, {3, 0x2008D, 0x2008F, 0x20114})},
-        {"tilvar6", range(300, 333, {0x20064})},
+    const auto plus = [](uint32_t base, std::vector<uint32_t> ids)
+    {
+        for (uint32_t& id : ids)
+            id += base;
+        return ids;
     };
-    for (const Topics& t : topics)
-        for (const int id : t.ids)
+    // Each group of topics as the program asks for them; the help map says
+    // which folder holds each page.
+    const std::vector<uint32_t> groups[] = {
+        range(100, 243),             // glossary
+        range(500, 555, {2}),        // the yaku list and one page a built-in yaku
+        range(600, 605, {3}),        // beginner pages
+        range(300, 333, {0x20064}),  // the screen's parts and the main window
+        {0x2008D, 0x2008F, 0x20114}, // the scoring quiz's dialogs
+        plus(help::kCommandBase, MenuCommandIds()),
+        plus(help::kCommandBase, TableIds("commands.tsv")),
+        plus(help::kDialogBase, TableIds("dialogs.tsv")),
+    };
+    std::set<fs::path> pages;
+    for (const std::vector<uint32_t>& ids : groups)
+    {
+        EXPECT_FALSE(ids.empty());
+        for (const uint32_t id : ids)
         {
-            const fs::path page = help / t.folder / (std::to_string(id) + ".html");
-            SCOPED_TRACE(page.string());
-            const std::vector<uint8_t> bytes = ReadAll(page);
-            const std::string text(bytes.begin(), bytes.end());
-            ASSERT_NE(text.find("<title>"), std::string::npos);
-            EXPECT_EQ(text.find("Tilvar"), std::string::npos) << "pages do not name the program";
-            for (std::size_t at = text.find("href=\""); at != std::string::npos;
-                 at = text.find("href=\"", at + 1))
-            {
-                const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
-                EXPECT_TRUE(fs::exists(page.parent_path() / target)) << target;
-            }
+            const help::Target target = help::Map(id, help::kContext, false);
+            ASSERT_FALSE(target.ignored) << id;
+            const fs::path page = help / help::FolderOf(target.file) / (std::to_string(id) + ".html");
+            EXPECT_TRUE(fs::is_regular_file(page)) << page;
+            pages.insert(page);
         }
+    }
+    // Every page of every folder, hand-written or generated: a title, no
+    // name of the program, and links that lead to pages.
+    for (const auto& e : fs::recursive_directory_iterator(help))
+        if (e.path().extension() == ".html" && e.path().filename() != "index.html")
+            pages.insert(e.path());
+    for (const fs::path& page : pages)
+    {
+        SCOPED_TRACE(page.string());
+        const std::vector<uint8_t> bytes = ReadAll(page);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("<title>"), std::string::npos);
+        EXPECT_EQ(text.find("Tilvar"), std::string::npos) << "pages do not name the program";
+        EXPECT_EQ(text.find("ティルヴァル"), std::string::npos) << "pages do not name the program";
+        for (std::size_t at = text.find("href=\""); at != std::string::npos;
+             at = text.find("href=\"", at + 1))
+        {
+            const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+            EXPECT_TRUE(fs::is_regular_file(page.parent_path() / target)) << target;
+        }
+    }
 }

@@ -1,13 +1,16 @@
 #include "app/shell/HelpMap.h"
 #include "app/shell/HelpWindow.h"
-#include "tests/app/shell/AppFixture.h"
+#include "app/widgets/ControlId.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+
+#include "tests/app/shell/AppFixture.h"
 
 // Fontconfig keeps its caches for the life of the process; they are not
 // leaks of ours.
@@ -69,11 +72,14 @@ protected:
         const QString main = m_dir.path() + QStringLiteral("/tilvar6");
         QDir().mkpath(gloss);
         QDir().mkpath(main);
-        Write(gloss + QStringLiteral("/243.html"), "<html><head><title>Dora</title></head><body>ドラの説明</body></html>");
+        Write(gloss + QStringLiteral("/243.html"),
+              "<html><head><title>Dora</title></head><body>ドラの説明</body></html>");
         Write(gloss + QStringLiteral("/index.html"), "<html><body>用語集<!-- topics --></body></html>");
         Write(main + QStringLiteral("/index.html"), "<html><body>目次<!-- topics --></body></html>");
-        Write(main + QStringLiteral("/131172.html"), "<html><head><title>Main</title></head><body>メイン画面</body></html>");
-        Write(main + QStringLiteral("/300.html"), "<html><head><title>Tool</title></head><body>道具</body></html>");
+        Write(main + QStringLiteral("/131172.html"),
+              "<html><head><title>Main</title></head><body>メイン画面</body></html>");
+        Write(main + QStringLiteral("/300.html"),
+              "<html><head><title>Tool</title></head><body>道具</body></html>");
         App().SetHelpDir(m_dir.path() + QLatin1Char('/'));
     }
     void TearDown() override
@@ -102,6 +108,20 @@ TEST_F(Help, APopupIdOpensItsPageByThePointer)
     EXPECT_EQ(popup->GetKind(), CHelpWindow::Kind::Popup);
     EXPECT_TRUE(popup->GetShownFile().endsWith(QStringLiteral("t6gloss/243.html")));
     EXPECT_TRUE(popup->Browser()->toPlainText().contains(QStringLiteral("ドラの説明")));
+
+    // A paragraph of a few lines: the pop-up takes the height of its text at
+    // its own width, not at the width of a browser not yet shown.
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral("河に捨てた牌は取り戻せません。");
+    Write(m_dir.path() + QStringLiteral("/t6gloss/242.html"),
+          (QStringLiteral("<html><head><title>River</title></head><body><p>") + text +
+           QStringLiteral("</p></body></html>"))
+              .toUtf8()
+              .constData());
+    App().WinHelp(242, help::kContext);
+    ASSERT_NE(App().GetHelpPopup(), nullptr);
+    EXPECT_LT(App().GetHelpPopup()->height(), 300);
     EXPECT_TRUE(App().GetHelpFilePath().endsWith(QStringLiteral("T6GLOSS.HLP")));
 }
 
@@ -121,6 +141,42 @@ TEST_F(Help, AMissingPageShowsTheIndexWithItsTopicsAndQuitClosesTheWindow)
     App().WinHelp(0, help::kQuit);
     QCoreApplication::processEvents();
     EXPECT_TRUE(App().GetHelpWindow() == nullptr || !App().GetHelpWindow()->isVisible());
+}
+
+TEST_F(Help, EachMarkerOfTheIndexListsThePagesOfItsIds)
+{
+    Write(m_dir.path() + QStringLiteral("/tilvar6/index.html"),
+          "<html><body>A<!-- topics 131172 -->B<!-- topics 0-999 -->C<!-- topics 65536-131071 "
+          "-->D</body></html>");
+    const QString html = CHelpWindow::IndexHtml(m_dir.path() + QStringLiteral("/tilvar6"));
+    EXPECT_FALSE(html.contains(QStringLiteral("<!--")));
+    const qsizetype main = html.indexOf(QStringLiteral(">Main<"));
+    const qsizetype tool = html.indexOf(QStringLiteral(">Tool<"));
+    EXPECT_LT(html.indexOf(QLatin1Char('A')), main);
+    EXPECT_LT(main, html.indexOf(QLatin1Char('B')));
+    EXPECT_LT(html.indexOf(QLatin1Char('B')), tool);
+    EXPECT_LT(tool, html.indexOf(QLatin1Char('C')));
+    EXPECT_EQ(html.count(QStringLiteral("<li>")), 2) << "each page once, and an empty range lists nothing";
+    EXPECT_TRUE(html.contains(QStringLiteral("C<ul>\n</ul>D")));
+}
+
+TEST_F(Help, F1InADialogPressesItsHelpButton)
+{
+    QDialog dialog;
+    auto* help = new QPushButton(QStringLiteral("ヘルプ(&H)"), &dialog);
+    SetControlId(help, ID_HELP);
+    int pressed = 0;
+    QObject::connect(help, &QPushButton::clicked, [&pressed] { ++pressed; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    App().InstallHelpKeys();
+
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(pressed, 1) << "the dialog's help is its own page";
+    help->setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(pressed, 1);
+    ASSERT_NE(App().GetHelpWindow(), nullptr) << "without a help button, the program's help";
 }
 
 TEST_F(Help, HelpPickOpensTheClickedWindowsHelp)
