@@ -211,6 +211,13 @@ bool CNetGameUnit::IsSyncAwaited(uint32_t id) const
     return false;
 }
 
+void CNetGameUnit::ClearSyncWaits()
+{
+    for (auto& [who, slot] : m_Replies)
+        if (slot.sync == 1)
+            slot.sync = 0;
+}
+
 std::optional<NetReply> CNetGameUnit::TakeReply(int slot, int code)
 {
     ReplySlot* reply = FindReplySlot(GetMember(slot));

@@ -91,6 +91,8 @@ public:
     void ExpectSync(uint32_t id);
     bool IsReplyAwaited(uint32_t id) const;
     bool IsSyncAwaited(uint32_t id) const;
+    // Stops waiting for every synchronisation still awaited.
+    void ClearSyncWaits();
     // The arrived reply of a slot to the code, taken once.
     std::optional<NetReply> TakeReply(int slot, int code);
     // Drops what the unit waits for from a slot's member (its seat changed
