@@ -1,6 +1,7 @@
 #include "net/NetEngineRole.h"
 
 #include "characters/PdatDoc.h"
+#include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "modules/netlib/CvNet.h"
 #include "net/GamePacket.h"
@@ -195,6 +196,43 @@ bool CNetEngineRole::NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& inf
 }
 
 void CNetEngineRole::NetStoreSlotChara(int) {}
+
+bool CNetEngineRole::HandSeatToComputer(uint32_t id)
+{
+    if (!m_pEngine || !IsMaster() || id == 0)
+        return false;
+    const int slot = m_Unit.SlotOf(id);
+    if (slot >= CNetGameUnit::kSlots || m_pEngine->GetControl(slot) != kControlRemote)
+        return false;
+    CGameEngine& e = *m_pEngine;
+    m_Unit.ForgetSlotWaits(slot);
+    m_Unit.SetMember(slot, id, CNetGameUnit::kComputer);
+    e.SetSeatComputer(slot, kControlComputer);
+    const int seat = e.PlayerToSeat(slot);
+    const CTakuGame* table = e.GetTable();
+    switch (e.GetSeqPhase())
+    {
+    case 9:
+        // The seat-tile pick is asked again, of the computer now.
+        if ((e.GetSekigime().nextPicker & 3) == slot)
+            e.SetSeqPhase(7);
+        break;
+    case 31:
+    case 32:
+        if (table && table->GetTurnSeat() == seat)
+            e.SetSeqPhase(30);
+        break;
+    case 61:
+        // The record question passes on.
+        e.ClearCurAction();
+        e.SetSeqPhase(62);
+        break;
+    default:
+        // A claim still open is decided by the computer in the claim round.
+        break;
+    }
+    return true;
+}
 
 // ---- table synchronisation (master)
 

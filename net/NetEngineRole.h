@@ -61,6 +61,10 @@ public:
     const CNetGameUnit& GetUnit() const { return m_Unit; }
     // The game could not go on (the lobby host's data did not come).
     bool IsAborted() const { return m_bAborted; }
+    // Master: a player who left the game leaves its seat to the computer; a
+    // question the game waits on from that seat goes to the computer. False
+    // when the id holds no seat.
+    bool HandSeatToComputer(uint32_t id);
 
     // ---- IEngineNet
     bool NetSessionExists() override { return true; }

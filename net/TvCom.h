@@ -144,6 +144,9 @@ public:
     static bool GetHostAddress(std::string& out);
     std::string HostInfoPath() const;
 
+    // Appends a line to the network log at a level.
+    void DebugLog(const std::string& line, int level) { Log(level, line); }
+
     // ---- state the document and the tests read
     SessionKind GetSessionKind() const { return m_bSessionKind; }
     uint32_t GetOwnId() const { return m_OwnPInfo.m_PID; }
