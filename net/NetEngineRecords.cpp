@@ -153,7 +153,8 @@ std::optional<ClaimView> UnpackClaimView(std::span<const uint8_t> payload)
     for (int32_t i = 0; i < chi; ++i)
     {
         const std::size_t at = 32 + 12 * static_cast<std::size_t>(i);
-        const std::array<int32_t, 3> entry{Get32(payload, at), Get32(payload, at + 4), Get32(payload, at + 8)};
+        const std::array<int32_t, 3> entry{Get32(payload, at), Get32(payload, at + 4),
+                                           Get32(payload, at + 8)};
         if (!IsClaimTile(entry[0]) || !IsClaimTile(entry[1]) || entry[2] < 0 || entry[2] > 2)
             return std::nullopt;
         view.chi.push_back(entry);

@@ -7,7 +7,6 @@
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
 #include "net/NetEngineRecords.h"
-#include "net/VsHumanResult.h"
 #include "net/YakuChunk.h"
 #include "platform/ByteIO.h"
 
@@ -75,16 +74,25 @@ bool CNetEngineRole::SendPacket(uint32_t to, std::span<const uint8_t> packet)
 
 void CNetEngineRole::Log(int level, const std::string& line) { m_Session.Log(level, line); }
 
-bool CNetEngineRole::IsMaster() const
-{
-    return m_pEngine && m_pEngine->GetGameType() == kGameNetHost;
-}
+bool CNetEngineRole::IsMaster() const { return m_pEngine && m_pEngine->GetGameType() == kGameNetHost; }
 
 void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<const uint8_t> data)
 {
     if (code == CVCMD_GAMEPACKET)
     {
         ++m_nPacketsWaiting;
+        return;
+    }
+    if (code == CVCMD_WATCH_RES || code == CVCMD_WATCHEND)
+    {
+        // Only the master serves spectators; the session names the spectator.
+        if (IsMaster() && from != 0 && m_Unit.SlotOf(from) == CNetGameUnit::kSlots)
+        {
+            if (code == CVCMD_WATCH_RES)
+                m_CatchUp.OnWatchGranted(from);
+            else
+                m_CatchUp.OnWatchEnded(from);
+        }
         return;
     }
     if (code != CVCMD_GAMEPACKET_SENT && code != CVCMD_HOSTPACKET)
@@ -101,6 +109,8 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
 void CNetEngineRole::NetInitUnit()
 {
     m_Sync.Reset();
+    m_CatchUpSync.Reset();
+    m_CatchUp.Reset();
     m_nHostDataEnd = 0;
     m_RetryPacket.clear();
     m_bYakuResultSending = false;
@@ -126,8 +136,8 @@ int CNetEngineRole::NetSetupPlayers(CGameEngine& engine)
     const uint32_t own = m_Session.GetOwnId();
     const uint32_t master = m_Session.GetMasterId();
     const bool isMaster = engine.GetGameType() == kGameNetHost;
-    m_Unit.Init(isMaster ? CNetGameUnit::Role::Master : CNetGameUnit::Role::Guest, m_Session.GetGroupId(), master,
-                own);
+    m_Unit.Init(isMaster ? CNetGameUnit::Role::Master : CNetGameUnit::Role::Guest, m_Session.GetGroupId(),
+                master, own);
     int ownSlot = -1;
     for (int j = 0; j < CGameEngine::kSlots; ++j)
     {
@@ -285,9 +295,15 @@ void CNetEngineRole::NetSendClaimCancel() { m_Unit.SendToAll(NMSG_SELNAKICANCEL,
 
 bool CNetEngineRole::NetCheckClaimCancel() { return m_Unit.CheckReceived(NMSG_SELNAKICANCEL); }
 
-void CNetEngineRole::NetSendReplySekigime(int tile) { m_Unit.SendReplyToServer(NMSG_SEKIGIME_SELECT, tile, 0); }
+void CNetEngineRole::NetSendReplySekigime(int tile)
+{
+    m_Unit.SendReplyToServer(NMSG_SEKIGIME_SELECT, tile, 0);
+}
 
-void CNetEngineRole::NetSendReplyCurAct(int kind, int value) { m_Unit.SendReplyToServer(NMSG_SELCURACT, kind, value); }
+void CNetEngineRole::NetSendReplyCurAct(int kind, int value)
+{
+    m_Unit.SendReplyToServer(NMSG_SELCURACT, kind, value);
+}
 
 void CNetEngineRole::NetSendReplyNakiAct(int kind, int value)
 {
@@ -403,7 +419,8 @@ void CNetEngineRole::OnHostPacket(uint32_t from, std::span<const uint8_t> packet
         {
             if (!DecodeGameMsg(view->code, view->payload))
                 break;
-            m_Unit.OnGamePacket(m_Session.GetMasterId(), BuildNetPacket(kNetCmdGame, view->code, view->payload));
+            m_Unit.OnGamePacket(m_Session.GetMasterId(),
+                                BuildNetPacket(kNetCmdGame, view->code, view->payload));
             ApplyStored(*m_pEngine, view->code);
         }
         break;
@@ -411,14 +428,91 @@ void CNetEngineRole::OnHostPacket(uint32_t from, std::span<const uint8_t> packet
         // Recorded only by the lobby host and only from a group's master.
         if (m_Session.IsHostSession())
             if (auto result = UnpackPersonalResult(view->payload))
-                AddVsHumanRecord(*result, m_Session.VsHumanRecordPath());
+                m_Session.AddVsHumanRecord(*result);
         break;
     default:
         break;
     }
 }
 
-bool CNetEngineRole::NetRunWatcher() { return false; }
+bool CNetEngineRole::NetRunWatcher()
+{
+    if (!m_pEngine || !IsMaster())
+        return false;
+    if (m_CatchUp.GetPhase() != 0)
+    {
+        m_CatchUp.Step();
+        if (m_CatchUp.GetPhase() == 0)
+            m_Unit.SetJoining(0);
+        return true;
+    }
+    // Spectators come and go only between the table's steps.
+    if (m_pEngine->GetPlaySteps().IsRunning() || m_Sync.IsRunning())
+        return false;
+    if (const uint32_t left = m_CatchUp.ServeQueues())
+    {
+        m_Unit.RemoveSpectator(left);
+        return true;
+    }
+    if (m_CatchUp.GetPhase() == 0)
+        return false;
+    m_Unit.SetJoining(m_CatchUp.GetJoining());
+    return true;
+}
+
+// ---- the catch-up of a joining spectator
+
+bool CNetEngineRole::SendTo(uint32_t to, int code)
+{
+    const int param = code == NMSG_CHICHAGIME_FINISH ? m_nFirstDealer : 0;
+    bool ok = true;
+    const std::vector<uint8_t> payload = code == NMSG_DICEPOSITION ? BuildPayload(NMSG_HAIPAIKIME, -1, 0, ok)
+                                                                   : BuildPayload(code, -1, param, ok);
+    if (!ok)
+        return false;
+    return to == 0 ? m_Unit.SendToAll(code, payload) : m_Unit.SendDataSub(to, code, payload);
+}
+
+int CNetEngineRole::SendYakuChunk(int first, uint32_t to)
+{
+    std::vector<uint8_t> payload;
+    const int n = BuildYakuChunk(m_pEngine->GetYakuData(), first, payload);
+    if (n <= 0 || !m_Unit.SendDataSub(to, NMSG_YAKU, payload))
+        return 0;
+    return n;
+}
+
+bool CNetEngineRole::SendFaceChunk(int, bool, uint32_t, bool& complete)
+{
+    complete = true;
+    return true;
+}
+
+int CNetEngineRole::GetProgress() { return m_pEngine->GetSequence().GetKeptNetCode(); }
+
+bool CNetEngineRole::SendTableData(uint32_t to)
+{
+    std::array<int, 4> seatAt{};
+    for (int pos = 0; pos < 4; ++pos)
+        seatAt[static_cast<std::size_t>(pos)] = m_pEngine->GetSeatAtPos(pos);
+    const auto send = [this](uint32_t id, int code, std::span<const uint8_t> payload)
+    { return m_Unit.SendDataSub(id, code, payload); };
+    return m_CatchUpSync.SendTableData(to, m_pEngine->GetIncomingCopy(), seatAt, kNetNoStep, send);
+}
+
+void CNetEngineRole::ShowJoinPopup(bool show)
+{
+    if (show)
+        m_pEngine->GetHost().Faces().ShowSeatPopup(4, 4, 0);
+    else
+        m_pEngine->GetHost().Faces().HideSeatPopup(4);
+}
+
+void CNetEngineRole::ForgetJoining(uint32_t id)
+{
+    if (m_Unit.GetJoining() == id)
+        m_Unit.SetJoining(0);
+}
 
 // ---- rule and yaku from the lobby host
 
@@ -521,7 +615,8 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
     {
         const CGameSequence& seq = e.GetSequence();
         const std::array<NetSlotValue, 2> values{
-            NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(seq.GetWaremeSide() & 3))), seq.GetWaremeCount()},
+            NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(seq.GetWaremeSide() & 3))),
+                         seq.GetWaremeCount()},
             NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(0))), seq.GetWaremeTotal()}};
         return PackSlotValues(values);
     }
@@ -550,7 +645,8 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
         decided.acting = param;
         const int seat = code == NMSG_CUR_ACT_DECIDED ? 0 : (param & 3);
         const CurActions& actions = e.GetCurActions();
-        decided.action = {actions.kind[static_cast<std::size_t>(seat)], actions.value[static_cast<std::size_t>(seat)],
+        decided.action = {actions.kind[static_cast<std::size_t>(seat)],
+                          actions.value[static_cast<std::size_t>(seat)],
                           actions.decided[static_cast<std::size_t>(seat)]};
         return PackDecidedAction(decided);
     }
@@ -638,6 +734,8 @@ bool CNetEngineRole::NetSend(int code, int slot, int param)
     const std::vector<uint8_t> payload = BuildPayload(code, slot, param, ok);
     if (!ok)
         return false;
+    if (code == NMSG_CHICHAGIME_FINISH)
+        m_nFirstDealer = param;
     const NetRoute route = GetNetMsgInfo(code)->route;
     bool sent = false;
     if (route == NetRoute::Slot)
@@ -720,12 +818,13 @@ bool CNetEngineRole::NetSaveVsHumanRecord(const VsHumanRecord& record)
         result.value[i] = record.result[i];
     }
     if (m_Session.IsHostSession())
-        return AddVsHumanRecord(result, m_Session.VsHumanRecordPath());
+        return m_Session.AddVsHumanRecord(result);
     Log(2, "NET_SendHostPersonalResult:sending " + NET_GetMsgName(NMSG_PERSONAL_RESULT) + "\n");
     const std::vector<uint8_t> payload = PackPersonalResult(result);
     if (payload.empty())
         return false;
-    return m_Session.SendPacket(m_Session.GetHostId(), BuildNetPacket(kNetCmdHost, NMSG_PERSONAL_RESULT, payload));
+    return m_Session.SendPacket(m_Session.GetHostId(),
+                                BuildNetPacket(kNetCmdHost, NMSG_PERSONAL_RESULT, payload));
 }
 
 // ---- the guest
@@ -773,7 +872,8 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
         }
         break;
     case NMSG_CHICHAGIME_FINISH:
-        if (const auto* values = std::get_if<std::vector<NetSlotValue>>(&msg->payload); values && !values->empty())
+        if (const auto* values = std::get_if<std::vector<NetSlotValue>>(&msg->payload);
+            values && !values->empty())
             e.SetFirstDealerCandidate(e.PlayerToPos(values->front().slot) & 3);
         break;
     case NMSG_UPDATEADVICE:

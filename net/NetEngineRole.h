@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/engine/EngineHost.h"
+#include "net/GamePayloads.h"
+#include "net/NetCatchUp.h"
 #include "net/NetGameUnit.h"
 #include "net/NetTableSync.h"
 
@@ -36,8 +38,9 @@ public:
     virtual bool SendPacket(uint32_t to, std::span<const uint8_t> packet) = 0;
     // Reads the first waiting packet; false when none waits.
     virtual bool ReceivePacket(std::vector<uint8_t>& packet, uint32_t& from) = 0;
-    // The file that the vs-human results go to (on the lobby host).
-    virtual std::string VsHumanRecordPath() = 0;
+    // Adds a match's results to the vs-human records the lobby host keeps;
+    // false when they could not be saved.
+    virtual bool AddVsHumanRecord(const NetPersonalResult& result) = 0;
     virtual void Log(int level, const std::string& line) = 0;
 };
 
@@ -47,7 +50,7 @@ public:
 // their replies; on a guest it applies the master's messages to the engine
 // and hands the game flow the event each one carries. Every packet is
 // checked by the unit before anything of it is used.
-class CNetEngineRole : public IEngineNet, private INetGameLink
+class CNetEngineRole : public IEngineNet, private INetGameLink, private INetCatchUpHost
 {
 public:
     CNetEngineRole(INetRoleSession& session, CGameEngine*& engine);
@@ -59,6 +62,7 @@ public:
     // unit reports busy and touches nothing.
     void SetSuspended(bool on) { m_bSuspended = on; }
     const CNetGameUnit& GetUnit() const { return m_Unit; }
+    const CNetCatchUp& GetCatchUp() const { return m_CatchUp; }
     // The game could not go on (the lobby host's data did not come).
     bool IsAborted() const { return m_bAborted; }
     // Master: a player who left the game leaves its seat to the computer; a
@@ -116,6 +120,23 @@ private:
     bool SendPacket(uint32_t to, std::span<const uint8_t> packet) override;
     void Log(int level, const std::string& line) override;
 
+    // INetCatchUpHost: a joining spectator is sent the game so far.
+    bool SendTo(uint32_t to, int code) override;
+    int SendYakuChunk(int first, uint32_t to) override;
+    bool SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete) override;
+    int GetProgress() override;
+    void ExpectSync(uint32_t id) override { m_Unit.ExpectSync(id); }
+    bool IsSyncAwaited(uint32_t id) override { return m_Unit.IsSyncAwaited(id); }
+    void StartTableSync(uint32_t mask) override { m_CatchUpSync.Start(0, 0, mask); }
+    bool SendTableData(uint32_t to) override;
+    void RestoreHeld() override {}
+    int AskAgain(uint32_t) override { return 0; }
+    bool SendClaimChoice(uint32_t) override { return true; }
+    bool IsMember(uint32_t id) override { return m_Unit.SlotOf(id) < CNetGameUnit::kSlots; }
+    void ShowJoinPopup(bool show) override;
+    void AddSpectator(uint32_t id) override { m_Unit.AddSpectator(id); }
+    void ForgetJoining(uint32_t id) override;
+
     bool IsMaster() const;
     void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);
     bool ReadGamePacket();
@@ -132,11 +153,15 @@ private:
     CGameEngine*& m_pEngine;
     CNetGameUnit m_Unit;
     CNetTableSync m_Sync;
+    CNetTableSync m_CatchUpSync;
+    CNetCatchUp m_CatchUp{*this};
     std::deque<CEvent> m_Events;
     int m_nPacketsWaiting = 0;
     bool m_bSuspended = false;
     bool m_bAborted = false;
     int m_nHostDataEnd = 0;
+    // The first dealer's seat, for a spectator who joins later.
+    int m_nFirstDealer = 0;
     // A yaku chunk the library refused, sent again before anything else.
     std::vector<uint8_t> m_RetryPacket;
     // The result-yaku exchange: list index, next entry, started.

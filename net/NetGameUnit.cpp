@@ -97,7 +97,7 @@ bool CNetGameUnit::SendReplyToServer(int code, int32_t first, int32_t second, st
     reply.second = second;
     if (code == NMSG_SELCURACT || code == NMSG_SELNAKIACT)
         reply.tiles.assign(tiles.begin(), tiles.begin() + static_cast<std::ptrdiff_t>(
-                                                               std::min(tiles.size(), kNetReplyListMax)));
+                                                              std::min(tiles.size(), kNetReplyListMax)));
     m_link.Log(2, "NET_SendReplyToServer:sending " + NET_GetMsgName(code) + "\n");
     const std::vector<uint8_t> packet = BuildNetPacket(kNetCmdGame, NMSG_REPLY, PackReply(reply));
     return m_link.SendPacket(m_nMaster, packet);

@@ -50,10 +50,10 @@ public:
 
     struct ReplySlot
     {
-        int state = 0;      // 0 none, 1 awaited, 2 arrived
-        int askedCode = 0;  // the code the reply answers
+        int state = 0;     // 0 none, 1 awaited, 2 arrived
+        int askedCode = 0; // the code the reply answers
         NetReply reply;
-        int sync = 0;       // 0 none, 1 awaited, 2 arrived
+        int sync = 0; // 0 none, 1 awaited, 2 arrived
     };
 
     explicit CNetGameUnit(INetGameLink& link) : m_link(link) {}

@@ -3,7 +3,6 @@
 #include "characters/PdatDoc.h"
 #include "net/GamePacket.h"
 #include "net/TvCom.h"
-#include "net/VsHumanResult.h"
 
 #include <algorithm>
 
@@ -58,7 +57,19 @@ bool CTvComRoleSession::GetSeat(int j, uint32_t& id, bool& human)
     return id != 0;
 }
 
-bool CTvComRoleSession::GetPlayerChara(uint32_t id, CPdatDoc& chara) { return m_Com.GetUserData(id, chara); }
+bool CTvComRoleSession::GetPlayerChara(uint32_t id, CPdatDoc& chara)
+{
+    if (m_Com.GetUserData(id, chara))
+        return true;
+    // Without the player's record the game shows the default character
+    // under the player's name.
+    std::string name;
+    if (!m_Com.GetPlayerName(id, name))
+        return false;
+    chara.LoadDefaultChara();
+    chara.SetCharaName(name);
+    return true;
+}
 
 bool CTvComRoleSession::SendPacket(uint32_t to, std::span<const uint8_t> packet)
 {
@@ -140,7 +151,7 @@ std::vector<std::string> CTvComHostServiceLink::GroupNames(uint32_t group)
 
 bool CTvComHostServiceLink::AddVsHumanRecord(const NetPersonalResult& result)
 {
-    return ::AddVsHumanRecord(result, m_RecordPath);
+    return m_Recorder && m_Recorder(result);
 }
 
 void CTvComHostServiceLink::Log(int level, const std::string& line) { m_Com.DebugLog(line, level); }

@@ -15,7 +15,10 @@
 //   tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]
 //   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]
 //              [--choose NAME,NAME] [--play yes] [--save yes|no|pass] [--proxy yes|no]
-//              [--hands N] [--time-limit S]
+//              [--hands N] [--watch NAME] [--time-limit S]
+//
+// With --watch the instance asks to watch the named player's group and
+// follows its match as a spectator to the end.
 
 #include "app/AppSettings.h"
 #include "app/DataFolders.h"
@@ -33,6 +36,7 @@
 #include "net/TvComLinks.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
+#include "ruletools/VsHumanResult.h"
 
 #include <chrono>
 #include <cstdio>
@@ -68,6 +72,8 @@ struct COptions
     bool proxy = true;
     // Hands per wind of a short match (0: the rule's own match).
     int hands = 0;
+    // The player whose group this instance watches.
+    std::string watch;
 };
 
 bool ParseOptions(int argc, char** argv, COptions& o)
@@ -103,6 +109,8 @@ bool ParseOptions(int argc, char** argv, COptions& o)
             o.proxy = value == "yes";
         else if (key == "--hands")
             o.hands = std::atoi(value.c_str());
+        else if (key == "--watch")
+            o.watch = value;
         else if (key == "--choose")
         {
             std::stringstream list(value);
@@ -227,7 +235,7 @@ private:
             return 3;
         }
         m_com->CreateHostInfo();
-        CTvComHostServiceLink link(*m_com, RecordPath());
+        CTvComHostServiceLink link(*m_com, Recorder());
         m_hostYaku.SetDefaults();
         CNetHostService service(link, m_hostYaku);
         CAppSettings appSettings;
@@ -287,6 +295,7 @@ private:
             kMastering,
             kInGroup,
             kBreakingUp,
+            kWatching,
             kDone,
         } step = kEntering;
         int answers = 0;
@@ -306,6 +315,17 @@ private:
             if (code == 0)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (step == kLobby && !m_o.watch.empty())
+                {
+                    uint32_t player = 0;
+                    const uint32_t group = GroupOf(m_o.watch, player);
+                    if (group != 0 && m_com->RequestWatch(group, player))
+                    {
+                        Say(m_o, "asking to watch");
+                        step = kWatching;
+                    }
+                    continue;
+                }
                 if (step == kLobby && !m_o.choose.empty() && OpponentsPresent())
                 {
                     Say(m_o, "asking to be master");
@@ -360,6 +380,13 @@ private:
                     step = kBreakingUp;
                 }
                 break;
+            case CVCMD_WATCH_RES:
+                if (step == kWatching && m_com->IsWatcher() && m_com->GetCurrentGroup() != 0)
+                {
+                    Say(m_o, "watching");
+                    return PlayMatch(false, deadline);
+                }
+                break;
             case CVCMD_BREAKUP:
             case CVCMD_BROKENUP:
             case CVCMD_DELGROUP:
@@ -391,6 +418,13 @@ private:
 
     std::string RecordPath() const { return (std::filesystem::path(m_o.folder) / "TVLREC.DAT").string(); }
 
+    NetResultRecorder Recorder() const
+    {
+        const std::string path = RecordPath();
+        return [path](const NetPersonalResult& result)
+        { return AddVsHumanResults(result.name, result.value, path); };
+    }
+
     std::size_t DataSize() const { return std::min<std::size_t>(m_msg.size, m_buffer.size()); }
 
     // Plays the group's match: the master runs the table, a guest follows
@@ -405,13 +439,12 @@ private:
             Say(m_o, "the data folders cannot be made");
             return 8;
         }
-        CTvComRoleSession session(*m_com, RecordPath());
+        CTvComRoleSession session(*m_com, Recorder());
         CGameEngine* engine = nullptr;
         CNetEngineRole role(session, engine);
         CMatchHost host(m_o);
         host.SetCharCatalog(&m_catalog);
-        auto owned =
-            std::make_unique<CGameEngine>(CEngineHost(host, host, host, host, host, host, role));
+        auto owned = std::make_unique<CGameEngine>(CEngineHost(host, host, host, host, host, host, role));
         engine = owned.get();
         engine->CreateRandom();
         engine->SeedRandom(static_cast<int>(m_com->GetOwnId()));
@@ -424,6 +457,7 @@ private:
         }
         Say(m_o, master ? "playing as master" : "playing");
         int ended = 0;
+        bool firstHand = false;
         while (!ended && engine->IsRunning())
         {
             if (Clock::now() >= deadline)
@@ -448,6 +482,11 @@ private:
             }
             int redrawn = 0;
             engine->RunFrame(redrawn, ended);
+            if (master && !firstHand && engine->GetTable()->GetHandsPlayed() >= 1)
+            {
+                firstHand = true;
+                Say(m_o, "first hand played");
+            }
             if (role.IsAborted())
             {
                 Say(m_o, "the lobby host's data did not come");
@@ -461,8 +500,8 @@ private:
         for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
         {
             const int seat = engine->PlayerToSeat(slot) & 3;
-            line += " " + engine->GetCharaName(slot) + "=" + std::to_string(result.GetFinalResult(seat)) + "/" +
-                    std::to_string(result.GetRank(seat) + 1);
+            line += " " + engine->GetCharaName(slot) + "=" + std::to_string(result.GetFinalResult(seat)) +
+                    "/" + std::to_string(result.GetRank(seat) + 1);
         }
         Say(m_o, line);
         // The group's record sending and the last packets go out before
@@ -474,6 +513,32 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         m_com->Disconnect();
+        return 0;
+    }
+
+    // The game group of the named player (0 when it is in none) and its id.
+    uint32_t GroupOf(const std::string& name, uint32_t& player)
+    {
+        CVNETMSG count{};
+        if (!m_com->GetPlayerCount(count))
+            return 0;
+        for (uint32_t i = 0; i < count.size; ++i)
+        {
+            CVNETMSG at{};
+            at.size = i;
+            std::string found;
+            if (!m_com->GetPlayerIdAt(at) || !m_com->GetPlayerName(at.from, found) || found != name)
+                continue;
+            player = at.from;
+            CVNETMSG group{};
+            group.from = player;
+            CVNETMSG members{};
+            if (!m_com->GetPlayerGroup(group) || group.to == 0)
+                return 0;
+            members.to = group.to;
+            // A game group seats four.
+            return m_com->GetMemberCount(members) && members.size >= 4 ? group.to : 0;
+        }
         return 0;
     }
 
@@ -518,11 +583,12 @@ int main(int argc, char** argv)
     COptions o;
     if (!ParseOptions(argc, argv, o))
     {
-        std::fprintf(stderr,
-                     "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
-                     "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
-                     "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
-                     "                  [--proxy yes|no] [--hands N] [--time-limit S]\n");
+        std::fprintf(
+            stderr,
+            "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
+            "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
+            "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
+            "                  [--proxy yes|no] [--hands N] [--time-limit S]\n");
         return 2;
     }
     std::error_code ec;

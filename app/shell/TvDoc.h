@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/shell/MemberSelection.h"
+#include "app/widgets/ChatSender.h"
 #include "game/engine/EngineHost.h"
+#include "modules/netlib/CvNet.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -20,6 +23,8 @@
 class CDibPicture;
 class CDibSurface;
 class CGameEngine;
+class CLineInputDlg;
+class CTvCom;
 class CYakuData;
 class IDocApp;
 
@@ -242,6 +247,22 @@ public:
     const platform::CResourceModule* GetHostGraphicsModule() override;
     void RepaintHost(const EngineRect& rect) override;
 
+    // ---- network play: the chat bar and the session's commands in a game
+    // The session of network play (null outside it); it must outlive its use.
+    void SetNetSession(CTvCom* com) { m_pCom = com; }
+    CTvCom* GetNetSession() const { return m_pCom; }
+    void CreateChatBar();
+    void CloseChatBar();
+    // Where a new chat bar goes on the screen.
+    void PlaceChatBar(int& x, int& y);
+    void SaveChatBarPos();
+    CLineInputDlg* GetChatBar() const;
+    // A session command while a network game runs; false lets the network
+    // mode handle it.
+    bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg);
+    // Sending to the other players failed.
+    void OnSendFailure();
+
 protected:
     // The local rule of a local-rule game (screen 16): the automatic choice
     // of the start switch "LOCAL", else dialog 144. True with the chosen
@@ -315,6 +336,10 @@ private:
     std::unique_ptr<CDibPicture> m_pBackground;
     QFont m_TextFont;
     MemberSelection m_Members;
+    // Network play.
+    CTvCom* m_pCom = nullptr;
+    QPointer<CLineInputDlg> m_pChatBar;
+    std::unique_ptr<IChatSender> m_pChatSender;
     std::function<void()> m_Wake;
     std::function<void(int)> m_Timer;
 

@@ -2,8 +2,6 @@
 // engines, each with its own network role, joined by an in-memory router
 // that stamps the sender and reports each delivery as the library does.
 
-#include "net/NetEngineRole.h"
-
 #include "app/AppSettings.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
@@ -11,12 +9,12 @@
 #include "modules/netlib/CvNet.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
-
-#include <gtest/gtest.h>
+#include "net/NetEngineRole.h"
 
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,7 +59,7 @@ public:
         m_Inbox.pop_front();
         return true;
     }
-    std::string VsHumanRecordPath() override { return {}; }
+    bool AddVsHumanRecord(const NetPersonalResult&) override { return false; }
     void Log(int, const std::string&) override {}
 
     CRouter& m_Router;
@@ -143,7 +141,8 @@ public:
     {
         m_Session.m_pRole = &m_Role;
         SetCharCatalog(&catalog);
-        m_Engine = std::make_unique<CGameEngine>(CEngineHost(*this, *this, *this, *this, *this, *this, m_Role));
+        m_Engine =
+            std::make_unique<CGameEngine>(CEngineHost(*this, *this, *this, *this, *this, *this, m_Role));
         m_pEngine = m_Engine.get();
         router.machines.push_back(&m_Session);
     }
@@ -206,8 +205,9 @@ protected:
         }
         for (auto& m : machines)
             std::printf("machine %u: phase %d step %d ended %d sync %d reply %d\n", m->m_Session.m_Id,
-                        m->m_pEngine->GetSeqPhase(), m->m_pEngine->GetPlaySteps().GetStep(), m->m_bEnded ? 1 : 0,
-                        m->m_Role.GetUnit().IsSyncAwaited(0) ? 1 : 0, m->m_Role.GetUnit().IsReplyAwaited(0) ? 1 : 0);
+                        m->m_pEngine->GetSeqPhase(), m->m_pEngine->GetPlaySteps().GetStep(),
+                        m->m_bEnded ? 1 : 0, m->m_Role.GetUnit().IsSyncAwaited(0) ? 1 : 0,
+                        m->m_Role.GetUnit().IsReplyAwaited(0) ? 1 : 0);
         return false;
     }
 
@@ -243,5 +243,57 @@ TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
     EXPECT_EQ(names, (std::set<std::string>{"Player1", "Player2", "Player3", "Player4"}));
     (void)total;
     EXPECT_GE(machines[0]->m_pEngine->GetTable()->GetHandsPlayed(), 1);
+}
+TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithThePlayers)
+{
+    auto machines = MakeMachines(5);
+    ASSERT_TRUE(machines[0]->Start(true));
+    for (std::size_t i = 1; i < 4; ++i)
+        ASSERT_TRUE(machines[i]->Start(false));
+    CMachine& spectator = *machines[4];
+    std::vector<std::unique_ptr<CMachine>> players;
+    for (std::size_t i = 0; i < 4; ++i)
+        players.push_back(std::move(machines[i]));
+    // The first hand is played without the spectator.
+    const CTakuGame& table = *players[0]->m_pEngine->GetTable();
+    for (long frame = 0; frame < 3000000 && table.GetHandsPlayed() < 1; ++frame)
+        for (auto& m : players)
+        {
+            int redrawn = 0;
+            int ended = 0;
+            m->m_pEngine->RunFrame(redrawn, ended);
+        }
+    ASSERT_GE(table.GetHandsPlayed(), 1);
+    ASSERT_TRUE(spectator.Start(false));
+    EXPECT_EQ(spectator.m_pEngine->IsNetSpectator(), 1);
+    players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
+    players.push_back(std::move(machines[4]));
+    ASSERT_TRUE(Play(players));
+    EXPECT_EQ(players[4]->m_Role.GetUnit().GetSpectatorPhase(), 2);
+    EXPECT_EQ(players[4]->m_pEngine->GetMatchResult(), players[0]->m_pEngine->GetMatchResult());
+    EXPECT_EQ(players[0]->m_Role.GetUnit().GetSpectators(), std::vector<uint32_t>{5});
+}
+
+TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)
+{
+    auto machines = MakeMachines(4);
+    ASSERT_TRUE(machines[0]->Start(true));
+    for (std::size_t i = 1; i < 4; ++i)
+        ASSERT_TRUE(machines[i]->Start(false));
+    const CTakuGame& table = *machines[0]->m_pEngine->GetTable();
+    for (long frame = 0; frame < 3000000 && table.GetHandsPlayed() < 1; ++frame)
+        for (auto& m : machines)
+        {
+            int redrawn = 0;
+            int ended = 0;
+            m->m_pEngine->RunFrame(redrawn, ended);
+        }
+    m_Router.gone.insert(4);
+    EXPECT_TRUE(machines[0]->m_Role.HandSeatToComputer(4));
+    EXPECT_FALSE(machines[0]->m_Role.HandSeatToComputer(4));
+    EXPECT_FALSE(machines[1]->m_Role.HandSeatToComputer(3));
+    ASSERT_TRUE(Play(machines));
+    EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult());
+    EXPECT_TRUE(m_Router.results.empty());
 }
 } // namespace

@@ -7,6 +7,8 @@
 #   match.sh TVNET killed   a guest is killed mid-match: the computer plays
 #                           on for it, the three left agree and no record is
 #                           added
+#   match.sh TVNET watch    a fifth joins as a spectator after the first hand
+#                           and ends with the same standings
 set -u
 tvnet="$1"
 kind="$2"
@@ -23,7 +25,9 @@ fail() {
 # A free port: the host retries on another one when its port is taken.
 for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 30000))
-    "$tvnet" host --folder "$work/host" --port "$port" --computers 0 --players 4 --time-limit 110 \
+    players=4
+    [ "$kind" = watch ] && players=5
+    "$tvnet" host --folder "$work/host" --port "$port" --computers 0 --players "$players" --time-limit 110 \
         >"$work/host.log" 2>&1 &
     host=$!
     for _ in $(seq 100); do
@@ -64,6 +68,24 @@ full)
     for name in Alice Bob Carol Dave; do
         grep -a -q "$name" "$work/host/TVLREC.DAT" 2>/dev/null || fail "the record file lacks $name"
     done
+    ;;
+watch)
+    for _ in $(seq 1200); do
+        grep -q "first hand played" "$work/Alice.log" && break
+        sleep 0.05
+    done
+    grep -q "first hand played" "$work/Alice.log" || fail "the first hand was not played"
+    join Eve --watch Alice
+    eve=$!
+    for pid in "$alice" "$bob" "$carol" "$dave" "$eve"; do
+        wait "$pid" || status=1
+    done
+    [ "$status" = 0 ] || fail "a player or the spectator failed"
+    grep -q "watching" "$work/Eve.log" || fail "the spectator did not watch"
+    lines=$(grep -h "final:" "$work"/Alice.log "$work"/Bob.log "$work"/Carol.log "$work"/Dave.log "$work"/Eve.log |
+        sed 's/^\[[^]]*\] //' | sort -u)
+    [ "$(grep -c "final:" <<<"$lines")" = 1 ] || fail "the standings differ: $lines"
+    wait "$host" || true
     ;;
 killed)
     for _ in $(seq 400); do

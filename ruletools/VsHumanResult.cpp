@@ -1,8 +1,9 @@
-#include "net/VsHumanResult.h"
+#include "ruletools/VsHumanResult.h"
 
 #include "ruletools/VsHumanRecord.h"
 
-bool AddVsHumanRecord(const NetPersonalResult& result, const std::filesystem::path& recordPath)
+bool AddVsHumanResults(const std::array<std::string, 4>& names, const std::array<int32_t, 4>& values,
+                       const std::filesystem::path& recordPath)
 {
     CVsHumanRecord record(recordPath);
     const int loaded = record.Load();
@@ -10,8 +11,8 @@ bool AddVsHumanRecord(const NetPersonalResult& result, const std::filesystem::pa
         record.Reset();
     else if (loaded != CVsHumanRecord::kOk)
         return false;
-    for (std::size_t i = 0; i < result.name.size(); ++i)
-        if (record.AddEntry({result.name[i], result.value[i]}) != CVsHumanRecord::kOk)
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (record.AddEntry({names[i], values[i]}) != CVsHumanRecord::kOk)
             return false;
     return record.Save() == CVsHumanRecord::kOk;
 }
