@@ -97,7 +97,7 @@ bool CNetGameUnit::SendReplyToServer(int code, int32_t first, int32_t second, st
     reply.second = second;
     if (code == NMSG_SELCURACT || code == NMSG_SELNAKIACT)
         reply.tiles.assign(tiles.begin(), tiles.begin() + static_cast<std::ptrdiff_t>(
-                                                               std::min(tiles.size(), kNetReplyListMax)));
+                                                              std::min(tiles.size(), kNetReplyListMax)));
     m_link.Log(2, "NET_SendReplyToServer:sending " + NET_GetMsgName(code) + "\n");
     const std::vector<uint8_t> packet = BuildNetPacket(kNetCmdGame, NMSG_REPLY, PackReply(reply));
     return m_link.SendPacket(m_nMaster, packet);
@@ -209,6 +209,13 @@ bool CNetGameUnit::IsSyncAwaited(uint32_t id) const
         if ((id == 0 || who == id) && slot.sync == 1)
             return true;
     return false;
+}
+
+void CNetGameUnit::ClearSyncWaits()
+{
+    for (auto& [who, slot] : m_Replies)
+        if (slot.sync == 1)
+            slot.sync = 0;
 }
 
 std::optional<NetReply> CNetGameUnit::TakeReply(int slot, int code)

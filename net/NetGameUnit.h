@@ -50,10 +50,10 @@ public:
 
     struct ReplySlot
     {
-        int state = 0;      // 0 none, 1 awaited, 2 arrived
-        int askedCode = 0;  // the code the reply answers
+        int state = 0;     // 0 none, 1 awaited, 2 arrived
+        int askedCode = 0; // the code the reply answers
         NetReply reply;
-        int sync = 0;       // 0 none, 1 awaited, 2 arrived
+        int sync = 0; // 0 none, 1 awaited, 2 arrived
     };
 
     explicit CNetGameUnit(INetGameLink& link) : m_link(link) {}
@@ -91,6 +91,8 @@ public:
     void ExpectSync(uint32_t id);
     bool IsReplyAwaited(uint32_t id) const;
     bool IsSyncAwaited(uint32_t id) const;
+    // Stops waiting for every synchronisation still awaited.
+    void ClearSyncWaits();
     // The arrived reply of a slot to the code, taken once.
     std::optional<NetReply> TakeReply(int slot, int code);
     // Drops what the unit waits for from a slot's member (its seat changed

@@ -11,16 +11,15 @@
 #include "platform/DataProtector.h"
 #include "platform/SettingsStore.h"
 
-#include <openssl/crypto.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <openssl/crypto.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <thread>
 
 using cmdblock::At;
@@ -93,19 +92,11 @@ std::vector<uint8_t> PackWithoutPassword(const CPdatDoc& chara, bool full)
 }
 } // namespace
 
-CTvCom::CTvCom(CNetEnv env) : m_env(std::move(env))
-{
-}
+CTvCom::CTvCom(CNetEnv env) : m_env(std::move(env)) {}
 
-CTvCom::~CTvCom()
-{
-    CloseSession();
-}
+CTvCom::~CTvCom() { CloseSession(); }
 
-std::time_t CTvCom::Now() const
-{
-    return m_env.now ? m_env.now() : std::time(nullptr);
-}
+std::time_t CTvCom::Now() const { return m_env.now ? m_env.now() : std::time(nullptr); }
 
 void CTvCom::Log(int level, const std::string& line)
 {
@@ -241,7 +232,8 @@ bool CTvCom::Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs)
 
     // The start delay of "/CVNOPDELAY <ms>", for starting several instances on one machine.
     std::string upper = m_env.commandLine;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     const std::size_t delayAt = upper.find("/CVNOPDELAY");
     if (delayAt != std::string::npos)
     {
@@ -280,9 +272,11 @@ void CTvCom::ComputePauseStart()
     std::tm local{};
     localtime_r(&now, &local);
     std::string upper = m_env.commandLine;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     const std::size_t d = upper.find("/D");
-    const bool testHour = d != std::string::npos && upper.size() >= d + 8 && upper.compare(d + 3, 5, "HREST") == 0;
+    const bool testHour =
+        d != std::string::npos && upper.size() >= d + 8 && upper.compare(d + 3, 5, "HREST") == 0;
     if (testHour)
     {
         local.tm_hour += 1;
@@ -486,9 +480,10 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
         found = true;
         if (!chara.IsRemote() && !chara.IsUserChara())
         {
-            if (!m_env.ui || !m_env.ui->MessageBox("ネットワークキャラクター以外のキャラクター名が指定されました。\n"
-                                                   "このキャラクターの情報がクリアされますがよろしいですか？",
-                                                   INetUi::kBoxYesNo))
+            if (!m_env.ui ||
+                !m_env.ui->MessageBox("ネットワークキャラクター以外のキャラクター名が指定されました。\n"
+                                      "このキャラクターの情報がクリアされますがよろしいですか？",
+                                      INetUi::kBoxYesNo))
                 return false;
             auto typed = m_env.ui->NewPassword(userName, password);
             if (!typed)
@@ -729,7 +724,8 @@ uint32_t CTvCom::ConfirmMaster(const CVNETMSG& record, uint32_t answer)
 {
     const uint32_t count = std::min<uint32_t>(At(record, 40), 4);
     std::vector<uint8_t> block(static_cast<const uint8_t*>(record.data),
-                               static_cast<const uint8_t*>(record.data) + std::min<std::size_t>(record.size, 76));
+                               static_cast<const uint8_t*>(record.data) +
+                                   std::min<std::size_t>(record.size, 76));
     block.resize(60 + 4 * count, 0);
     Put32(block, 0, CVCMD_MASTER_SET);
     Put32(block, 44, answer);
@@ -851,8 +847,24 @@ void CTvCom::StartRecvForWatch(uint32_t group)
 
 // ---- players, groups and player data -------------------------------------------
 
+void CTvCom::OpenChatLog()
+{
+    // The log is named after the own player; a name that is no plain file
+    // name keeps no log.
+    const std::string name = platform::ToUtf8(m_OwnPInfo.m_Name);
+    const bool on = ReadSettingInt("Net", "ChatLog", 0) != 0;
+    if (!on || name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+    {
+        m_ChatLog.Close();
+        return;
+    }
+    if (!m_ChatLog.Open((std::filesystem::path(m_env.userDataDir) / (name + ".LOG")).string(), true))
+        Box("チャットログファイルのオープンに失敗しました。");
+}
+
 void CTvCom::ResetGroupState()
 {
+    m_ChatLog.Close();
     for (CNetPlayerInfo& seat : m_CPIArray)
         seat.Clear();
     m_SubPIArray.clear();
@@ -941,7 +953,8 @@ bool CTvCom::RemoveSubPlayer(CVNETMSG& msg, uint32_t id)
     for (std::size_t i = 0; i < m_SubPIArray.size(); ++i)
     {
         char line[128];
-        std::snprintf(line, sizeof line, "\tRemoveSubPIArray :: m_SubPIArray[%d].m_PID = %d, Remove pid = %d \n",
+        std::snprintf(line, sizeof line,
+                      "\tRemoveSubPIArray :: m_SubPIArray[%d].m_PID = %d, Remove pid = %d \n",
                       static_cast<int>(i), static_cast<int>(m_SubPIArray[i].m_PID), static_cast<int>(id));
         Log(1, line);
         if (m_SubPIArray[i].m_PID == id)
@@ -962,9 +975,9 @@ void CTvCom::RemoveSub(uint32_t id)
 
 int CTvCom::CountWatchers() const
 {
-    return static_cast<int>(std::count_if(m_SubPIArray.begin(), m_SubPIArray.end(), [](const CNetPlayerInfo& p) {
-        return p.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher;
-    }));
+    return static_cast<int>(std::count_if(m_SubPIArray.begin(), m_SubPIArray.end(),
+                                          [](const CNetPlayerInfo& p)
+                                          { return p.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher; }));
 }
 
 uint32_t CTvCom::GetWatcherAt(int n) const
@@ -1068,7 +1081,8 @@ bool CTvCom::GetUserData(uint32_t id, CPdatDoc& chara)
     if (!ReadUserData(msg))
     {
         char line[128];
-        std::snprintf(line, sizeof line, "CTvCom::GetUserData プレイヤーID=%08xのユーザーデータがありません。\n", id);
+        std::snprintf(line, sizeof line,
+                      "CTvCom::GetUserData プレイヤーID=%08xのユーザーデータがありません。\n", id);
         Log(1, line);
         return false;
     }
@@ -1129,8 +1143,10 @@ void CTvCom::CopySeatRecords(const uint8_t* records, uint32_t count)
     {
         const uint8_t* rec = records + 13 * i;
         m_CPIArray[i].m_bNoSort = rec[0];
-        m_CPIArray[i].m_FaceName.assign(reinterpret_cast<const char*>(rec + 1), strnlen(reinterpret_cast<const char*>(rec + 1), 6));
-        m_CPIArray[i].m_VoiceName.assign(reinterpret_cast<const char*>(rec + 7), strnlen(reinterpret_cast<const char*>(rec + 7), 6));
+        m_CPIArray[i].m_FaceName.assign(reinterpret_cast<const char*>(rec + 1),
+                                        strnlen(reinterpret_cast<const char*>(rec + 1), 6));
+        m_CPIArray[i].m_VoiceName.assign(reinterpret_cast<const char*>(rec + 7),
+                                         strnlen(reinterpret_cast<const char*>(rec + 7), 6));
     }
 }
 
@@ -1146,7 +1162,8 @@ void CTvCom::DeleteCurrentGroup()
 
 // ---- credentials ---------------------------------------------------------------
 
-std::array<uint8_t, 32> CTvCom::EntryProof(const std::string& password, const uint8_t* challenge, uint32_t clientId)
+std::array<uint8_t, 32> CTvCom::EntryProof(const std::string& password, const uint8_t* challenge,
+                                           uint32_t clientId)
 {
     std::vector<uint8_t> message = {'T', 'i', 'l', 'v', 'a', 'r', 'E', 'n', 't', 'r', 'y'};
     message.insert(message.end(), challenge, challenge + 16);

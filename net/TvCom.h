@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/Com.h"
+#include "net/NetChatLog.h"
 #include "net/NetPlayerInfo.h"
 
 #include <array>
@@ -77,12 +78,14 @@ public:
 
     // ---- opening, hosting and joining
     bool Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs);
-    bool SessCreate(const std::string& userName, const std::string& provider, void* lobby, void* lobbySettings);
+    bool SessCreate(const std::string& userName, const std::string& provider, void* lobby,
+                    void* lobbySettings);
     bool CreateAllCompPlayer();
     bool HostPlayer(const std::string& userName, std::string& charaPath, const std::string& provider,
                     const std::string& password, const std::string& newPassword);
     bool SessJoin(const std::string& userName, const std::string& provider, const std::string& password,
-                  const std::string& newPassword, const std::string& hostName, void* lobby, void* lobbySettings);
+                  const std::string& newPassword, const std::string& hostName, void* lobby,
+                  void* lobbySettings);
     void Disconnect();
     uint32_t ReturnToLobby();
     void CloseSession();
@@ -111,6 +114,8 @@ public:
 
     // ---- players, groups and player data
     void ResetGroupState();
+    // Opens the group's chat log when the Net/ChatLog setting is on.
+    void OpenChatLog();
     bool IsWatcher() const { return m_OwnPInfo.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher; }
     bool IsMaster(uint32_t id) const { return id != 0 && id == m_MasterID; }
     bool IsSeatPlayer(uint32_t id) const { return FindSeat(id) != nullptr; }
@@ -144,6 +149,9 @@ public:
     static bool GetHostAddress(std::string& out);
     std::string HostInfoPath() const;
 
+    // Appends a line to the network log at a level.
+    void DebugLog(const std::string& line, int level) { Log(level, line); }
+
     // ---- state the document and the tests read
     SessionKind GetSessionKind() const { return m_bSessionKind; }
     uint32_t GetOwnId() const { return m_OwnPInfo.m_PID; }
@@ -164,6 +172,9 @@ public:
     bool HostRuleUse() const { return m_fHRuleUse != 0; }
     bool NoCharInfo() const { return m_fNoCharInfo != 0; }
     const std::vector<std::string>& ChatLines() const { return m_ChatLines; }
+    const CNetChatLog& GetChatLog() const { return m_ChatLog; }
+    // The text (CP932) of the chat line the last poll copied, without its name.
+    const std::string& LastChatText() const { return m_LastChatText; }
     std::time_t GetPauseStart() const { return m_PauseStart; }
 
     // The entry proof: HMAC-SHA-256 keyed by the password over the host's
@@ -255,6 +266,8 @@ private:
     CNetPlayerInfo m_AssistInfo;
     std::vector<CNetPlayerInfo> m_MemberArray;
     std::vector<std::string> m_ChatLines;
+    CNetChatLog m_ChatLog;
+    std::string m_LastChatText;
     std::map<uint32_t, CPendingEntry> m_Entries;
     std::string m_OwnCharaPath;
     std::string m_LogPath;

@@ -1,22 +1,20 @@
 // The session's poll: one notification of the library per call, with the
 // session's own part of the work.
 
-#include "net/TvCom.h"
-
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "characters/Scrambler.h"
 #include "net/CommandBlock.h"
 #include "net/NetUi.h"
+#include "net/TvCom.h"
 #include "platform/Cp932.h"
-
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
 #include <thread>
 
 using cmdblock::At;
@@ -73,7 +71,11 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
             const CNetPlayerInfo* sender = FindSeat(msg.from);
             if (sender)
                 name = sender->m_Name;
-            m_ChatLines.push_back(name + ": " + Text(msg, 24, std::min<std::size_t>(msg.size - 24 - 1, 128)));
+            const std::string text = Text(msg, 24, std::min<std::size_t>(msg.size - 24 - 1, 128));
+            m_ChatLines.push_back(name + ": " + text);
+            m_LastChatText = text;
+            if (!m_ChatLog.Append(platform::ToUtf8(name), text))
+                Log(1, "the chat log could not be written; it is off for this group\n");
         }
         return ch;
     }
@@ -84,7 +86,8 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
             if (m_NoticeKind == 3)
             {
                 char text[160];
-                std::snprintf(text, sizeof text, "あと %d 分でホストを停止します。\n接続は強制的に解除されます。", 10);
+                std::snprintf(text, sizeof text,
+                              "あと %d 分でホストを停止します。\n接続は強制的に解除されます。", 10);
                 ShowNotice(text);
             }
         }
@@ -108,8 +111,9 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
         const uint32_t answer = At(msg, 44);
         if (answer == 3)
         {
-            Status(IsMaster(GetOwnId()) || master == GetOwnId() ? "ゲーム開始準備中です。しばらくお待ちください。"
-                                                                  : "マスターに選択されました。ゲーム開始を待ちます。");
+            Status(IsMaster(GetOwnId()) || master == GetOwnId()
+                       ? "ゲーム開始準備中です。しばらくお待ちください。"
+                       : "マスターに選択されました。ゲーム開始を待ちます。");
             m_LastGroupID = m_CurGroupID = At(msg, 52);
             m_MasterID = master;
         }
@@ -132,7 +136,8 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
             ReturnToLobby();
             break;
         case 10:
-            Box("選択したプレイヤーがゲームを拒否しました。\nもう一度、「マスターに設定」を選択してください。");
+            Box("選択したプレイヤーがゲームを拒否しました。\nもう一度、「マスターに設定」を選択してください"
+                "。");
             ReturnToLobby();
             break;
         default:
@@ -217,6 +222,7 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
                 m_MasterID = At(msg, 40);
                 m_GameStartPending = 0;
                 answer = 0;
+                OpenChatLog();
             }
             else
                 answer = 1;
@@ -265,9 +271,10 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
         const uint32_t pid = note->id;
         const uint8_t* data = note->data;
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "pid=%08x,m_bSessState=%d,m_bPlayerType=%d,m_bPlayerTypeSub=%d  m_OwnPInfo.m_PID=%08x\n", pid,
-                      data[0], data[1], data[2], GetOwnId());
+        std::snprintf(
+            line, sizeof line,
+            "pid=%08x,m_bSessState=%d,m_bPlayerType=%d,m_bPlayerTypeSub=%d  m_OwnPInfo.m_PID=%08x\n", pid,
+            data[0], data[1], data[2], GetOwnId());
         Log(1, line);
         const uint8_t type = data[1];
         if (m_bSessionKind == kHost && type != 1 && type != CNetPlayerInfo::kTypeComputer &&
@@ -307,7 +314,8 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
         CNetPlayerInfo fresh;
         fresh.Unpack(std::span<const uint8_t>(note->data, CNetPlayerInfo::kBlockSize));
         fresh.m_PID = note->id;
-        auto take = [&](CNetPlayerInfo& entry) {
+        auto take = [&](CNetPlayerInfo& entry)
+        {
             const std::string password = entry.m_Password;
             const std::string path = entry.m_Path;
             const uint32_t assistant = entry.m_Assistant;
@@ -448,7 +456,8 @@ uint32_t CTvCom::OnEntry(CVNETMSG& msg)
     if (msg.data && msg.size >= 45)
         std::memcpy(challenge, static_cast<const uint8_t*>(msg.data) + 29, sizeof challenge);
     const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
-    auto fail = [&](uint32_t result) {
+    auto fail = [&](uint32_t result)
+    {
         msg.result = result;
         Status(kConnectFailed);
         msg.phase = 1;
@@ -682,7 +691,8 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg)
         }
         else
         {
-            ShowNotice("プレイヤー情報の取得／設定に失敗しました。\nもう一度、他のプレイヤーを選択してください");
+            ShowNotice(
+                "プレイヤー情報の取得／設定に失敗しました。\nもう一度、他のプレイヤーを選択してください");
             ConfirmMaster(msg, 9);
         }
         break;
@@ -697,17 +707,21 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg)
         Status(kLobbyHint);
         break;
     case 6:
-        Box("接続を完了していないプレイヤーがいます。\nプレイヤーの接続完了を待つか、他のプレイヤーを選択してください。");
+        Box("接続を完了していないプレイヤーがいます。\nプレイヤーの接続完了を待つか、他のプレイヤーを選択して"
+            "ください。");
         break;
     case 8:
-        Box("選択したプレイヤーは既に接続解除されています。\nもう一度「マスターに設定」を選択して他のプレイヤーを選択してください。");
+        Box("選択したプレイヤーは既に接続解除されています。\nもう一度「マスターに設定」を選択して他のプレイヤ"
+            "ーを選択してください。");
         break;
     case 9:
-        Box("致命的なエラーが発生しました。\nもう一度「マスターに設定」を選択するか、他のプレイヤーを選択してください。");
+        Box("致命的なエラーが発生しました。\nもう一度「マスターに設定」を選択するか、他のプレイヤーを選択して"
+            "ください。");
         break;
     case 11:
         ReturnToLobby();
-        Box("システムメッセージを規定時間内に受信しませんでした。\nもう一度「マスターに設定」を選択してください。");
+        Box("システムメッセージを規定時間内に受信しませんでした。\nもう一度「マスターに設定」を選択してくださ"
+            "い。");
         Status(kLobbyHint);
         break;
     default:
@@ -779,7 +793,8 @@ uint32_t CTvCom::OnWatchRes(CVNETMSG& msg)
             else if (status == 2)
                 Box("観戦が拒否されました。他のグループを選んでください。");
             else if (status == 4)
-                Box("選択したグループは現在、観戦不可能です。他のグループを選択するか、しばらくたってからもう一度選択してください。");
+                Box("選択したグループは現在、観戦不可能です。他のグループを選択するか、しばらくたってからもう"
+                    "一度選択してください。");
         }
         return 0;
     }
@@ -845,8 +860,9 @@ uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
             return 0;
     }
     char line[128];
-    std::snprintf(line, sizeof line, "CTvCom::CVCMD_AGENT_RES受付 PIDPhantom=%08x, PIDAgent=%08x, dwReason=%d )\n",
-                  At(msg, 28), At(msg, 32), static_cast<int>(At(msg, 24)));
+    std::snprintf(line, sizeof line,
+                  "CTvCom::CVCMD_AGENT_RES受付 PIDPhantom=%08x, PIDAgent=%08x, dwReason=%d )\n", At(msg, 28),
+                  At(msg, 32), static_cast<int>(At(msg, 24)));
     Log(1, line);
     const uint32_t reason = At(msg, 24);
     if (reason == 0 || reason == 3)
@@ -1119,7 +1135,8 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         Log(1, "TvCom::CVPH_ENTRY_WAITでCVCMD_TIMEOUT受付\n");
         return ch;
     case 3:
-        Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除してください。");
+        Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除して"
+            "ください。");
         return 0;
     case 4:
         DeleteCurrentGroup();
@@ -1139,7 +1156,8 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
             if (const CNetPlayerInfo* seat = FindSeat(msg.from))
                 name = platform::ToUtf8(seat->m_Name);
             char text[256];
-            std::snprintf(text, sizeof text, "プレイヤー[%s]からの応答がありません。\nゲームを中止します。", name.c_str());
+            std::snprintf(text, sizeof text, "プレイヤー[%s]からの応答がありません。\nゲームを中止します。",
+                          name.c_str());
             ShowNotice(text);
             CVNETMSG remove;
             InitMsg(remove);
@@ -1154,10 +1172,12 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
             ReturnToLobby();
         return ch;
     case 13:
-        Box("サブプレイヤー選択要求に対して応答がありません。\nもう一度選択要求するか、いったん接続を解除してください。");
+        Box("サブプレイヤー選択要求に対して応答がありません。\nもう一度選択要求するか、いったん接続を解除して"
+            "ください。");
         return 0;
     case 14:
-        Box("観戦要求に対して応答がありません。\nもう一度観戦要求を行うか、または別のグループを選択してください。");
+        Box("観戦要求に対して応答がありません。\nもう一度観戦要求を行うか、または別のグループを選択してくださ"
+            "い。");
         return 0;
     case 15:
         Box("観戦解除が正しく行われませんでした。\nいったん接続を解除してください。");

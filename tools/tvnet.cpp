@@ -1,23 +1,42 @@
 // tvnet: one headless instance of network play. It hosts a lobby (with
 // computer players) or joins one as a player, answers the session's
 // questions from its command line, and runs a small script: a master forms a
-// group with the players it names, waits for the game start, breaks the group
-// up and leaves; the other players wait for their group, go back to the lobby
-// and leave; the host serves until every player that came has left.
+// group with the players it names, waits for the game start, then either
+// breaks the group up or (with --play) plays the match; the other players
+// wait for their group and do the same; the host serves (and records the
+// results masters send) until every player that came has left.
+//
+// A match is played with the user in the engine's automatic play; the
+// record question is answered by --save and a player who drops out leaves
+// its seat to the computer when --proxy is yes. Each player prints the final
+// standings as "final: NAME=POINTS/RANK ..." in player-slot order.
 //
 // usage:
 //   tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]
 //   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]
-//              [--choose NAME,NAME] [--time-limit S]
+//              [--choose NAME,NAME] [--play yes] [--save yes|no|pass] [--proxy yes|no]
+//              [--hands N] [--watch NAME] [--time-limit S]
+//
+// With --watch the instance asks to watch the named player's group and
+// follows its match as a spectator to the end.
 
+#include "app/AppSettings.h"
+#include "app/DataFolders.h"
 #include "app/Profile.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "game/TakuGame.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/HeadlessHost.h"
 #include "net/CommandBlock.h"
+#include "net/NetEngineRole.h"
+#include "net/NetHostService.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
+#include "net/TvComLinks.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
+#include "ruletools/VsHumanResult.h"
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +66,14 @@ struct COptions
     int computers = 3;
     int players = 1;
     int timeLimit = 60;
+    bool play = false;
+    // The record question's answer: 1 save, 2 do not save, 3 pass it on.
+    int save = 3;
+    bool proxy = true;
+    // Hands per wind of a short match (0: the rule's own match).
+    int hands = 0;
+    // The player whose group this instance watches.
+    std::string watch;
 };
 
 bool ParseOptions(int argc, char** argv, COptions& o)
@@ -74,6 +101,16 @@ bool ParseOptions(int argc, char** argv, COptions& o)
             o.players = std::atoi(value.c_str());
         else if (key == "--time-limit")
             o.timeLimit = std::atoi(value.c_str());
+        else if (key == "--play")
+            o.play = value == "yes";
+        else if (key == "--save")
+            o.save = value == "yes" ? 1 : value == "no" ? 2 : 3;
+        else if (key == "--proxy")
+            o.proxy = value == "yes";
+        else if (key == "--hands")
+            o.hands = std::atoi(value.c_str());
+        else if (key == "--watch")
+            o.watch = value;
         else if (key == "--choose")
         {
             std::stringstream list(value);
@@ -115,6 +152,35 @@ bool MakeComputers(const std::string& folder, int count)
     }
     return true;
 }
+
+// The engine's roles for a match without a window: the user in automatic
+// play, the record question answered from the command line, and for a short
+// match one round of East of the given number of hands.
+class CMatchHost : public CHeadlessHost
+{
+public:
+    explicit CMatchHost(const COptions& o) : m_o(o) {}
+
+    EngineDebugState GetDebugState() override
+    {
+        EngineDebugState state;
+        state.loaded = m_o.hands > 0;
+        state.dealerEdit = m_o.hands > 0 ? 1 : 0;
+        return state;
+    }
+    void DebugOyaEdit(CTaku& table, int&) override
+    {
+        // The engine's table is the match's.
+        auto& match = static_cast<CTakuGame&>(table);
+        match.SetMatchType(2);
+        match.SetHandsPerWind(m_o.hands);
+    }
+    bool AskSaveVsRecord() override { return m_o.save == 1; }
+    bool IsMainWindowMinimised() override { return false; }
+
+private:
+    const COptions& m_o;
+};
 
 class CInstance
 {
@@ -169,6 +235,11 @@ private:
             return 3;
         }
         m_com->CreateHostInfo();
+        CTvComHostServiceLink link(*m_com, Recorder());
+        m_hostYaku.SetDefaults();
+        CNetHostService service(link, m_hostYaku);
+        CAppSettings appSettings;
+        service.SetUp(appSettings.GetRule(), {});
         Say(m_o, "listening");
         std::set<uint32_t> came;
         std::set<uint32_t> here;
@@ -177,6 +248,7 @@ private:
             const uint32_t code = Poll();
             if (code == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            service.OnNetEvent(code, m_msg.to, std::span<const uint8_t>(m_buffer.data(), DataSize()));
             if (code == CVCMD_ENTRY_RES)
             {
                 for (const CNetPlayerInfo& m : m_com->Members())
@@ -223,6 +295,7 @@ private:
             kMastering,
             kInGroup,
             kBreakingUp,
+            kWatching,
             kDone,
         } step = kEntering;
         int answers = 0;
@@ -242,6 +315,17 @@ private:
             if (code == 0)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (step == kLobby && !m_o.watch.empty())
+                {
+                    uint32_t player = 0;
+                    const uint32_t group = GroupOf(m_o.watch, player);
+                    if (group != 0 && m_com->RequestWatch(group, player))
+                    {
+                        Say(m_o, "asking to watch");
+                        step = kWatching;
+                    }
+                    continue;
+                }
                 if (step == kLobby && !m_o.choose.empty() && OpponentsPresent())
                 {
                     Say(m_o, "asking to be master");
@@ -278,15 +362,29 @@ private:
                 {
                     Say(m_o, "in a group of " + std::to_string(m_com->GetGamePlayers()));
                     step = kInGroup;
+                    if (m_o.play)
+                        return PlayMatch(false, deadline);
                 }
                 break;
             case CVCMD_GAMESTART_RES:
-                if (step == kMastering && ++answers == static_cast<int>(m_o.choose.size()))
+                if (step == kMastering && ++answers == static_cast<int>(m_o.choose.size()) && m_o.play)
+                {
+                    Say(m_o, "every member is ready; playing");
+                    return PlayMatch(true, deadline);
+                }
+                if (step == kMastering && answers == static_cast<int>(m_o.choose.size()))
                 {
                     Say(m_o, "every member is ready; back to the lobby");
                     uint32_t answer = 0;
                     m_com->RequestBreakup(answer);
                     step = kBreakingUp;
+                }
+                break;
+            case CVCMD_WATCH_RES:
+                if (step == kWatching && m_com->IsWatcher() && m_com->GetCurrentGroup() != 0)
+                {
+                    Say(m_o, "watching");
+                    return PlayMatch(false, deadline);
                 }
                 break;
             case CVCMD_BREAKUP:
@@ -315,6 +413,132 @@ private:
             return 4;
         }
         m_com->Disconnect();
+        return 0;
+    }
+
+    std::string RecordPath() const { return (std::filesystem::path(m_o.folder) / "TVLREC.DAT").string(); }
+
+    NetResultRecorder Recorder() const
+    {
+        const std::string path = RecordPath();
+        return [path](const NetPersonalResult& result)
+        { return AddVsHumanResults(result.name, result.value, path); };
+    }
+
+    std::size_t DataSize() const { return std::min<std::size_t>(m_msg.size, m_buffer.size()); }
+
+    // Plays the group's match: the master runs the table, a guest follows
+    // it. Every notification of the session goes to the engine's network
+    // role; a seated player who drops out leaves its seat to the computer.
+    int PlayMatch(bool master, Clock::time_point deadline)
+    {
+        ::setenv("TILVAR_HOME", (std::filesystem::path(m_o.folder) / "home").c_str(), 1);
+        ::setenv("TILVAR_DATA", (std::filesystem::path(m_o.folder) / "nodisc").c_str(), 1);
+        if (!GetDataFolders().CheckFolders())
+        {
+            Say(m_o, "the data folders cannot be made");
+            return 8;
+        }
+        CTvComRoleSession session(*m_com, Recorder());
+        CGameEngine* engine = nullptr;
+        CNetEngineRole role(session, engine);
+        CMatchHost host(m_o);
+        host.SetCharCatalog(&m_catalog);
+        auto owned = std::make_unique<CGameEngine>(CEngineHost(host, host, host, host, host, host, role));
+        engine = owned.get();
+        engine->CreateRandom();
+        engine->SeedRandom(static_cast<int>(m_com->GetOwnId()));
+        engine->SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        engine->SetProxyPlay(1);
+        if (!engine->StartNewGame(1))
+        {
+            Say(m_o, "the match did not start");
+            return 8;
+        }
+        Say(m_o, master ? "playing as master" : "playing");
+        int ended = 0;
+        bool firstHand = false;
+        while (!ended && engine->IsRunning())
+        {
+            if (Clock::now() >= deadline)
+            {
+                Say(m_o, "time limit reached in the match");
+                return 4;
+            }
+            const uint32_t code = Poll();
+            if (code != 0)
+            {
+                role.OnSessionEvent(code, m_msg.from, std::span<const uint8_t>(m_buffer.data(), DataSize()));
+                if ((code == CVCMD_DELPLAYER || code == CVCMD_DELMEMBER) && m_msg.from != m_com->GetOwnId())
+                {
+                    if (m_msg.from == m_com->GetHostId() || (!master && m_msg.from == m_com->GetMasterId()))
+                    {
+                        Say(m_o, "lost the master or the host");
+                        return 7;
+                    }
+                    if (master && m_o.proxy && role.HandSeatToComputer(m_msg.from))
+                        Say(m_o, "a player left; the computer plays on for its seat");
+                }
+            }
+            int redrawn = 0;
+            engine->RunFrame(redrawn, ended);
+            if (master && !firstHand && engine->GetTable()->GetHandsPlayed() >= 1)
+            {
+                firstHand = true;
+                Say(m_o, "first hand played");
+            }
+            if (role.IsAborted())
+            {
+                Say(m_o, "the lobby host's data did not come");
+                return 9;
+            }
+            if (code == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const MatchResultCopy& result = engine->GetMatchResult();
+        std::string line = "final:";
+        for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
+        {
+            const int seat = engine->PlayerToSeat(slot) & 3;
+            line += " " + engine->GetCharaName(slot) + "=" + std::to_string(result.GetFinalResult(seat)) +
+                    "/" + std::to_string(result.GetRank(seat) + 1);
+        }
+        Say(m_o, line);
+        // The group's record sending and the last packets go out before
+        // the session closes.
+        const auto linger = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < linger)
+        {
+            if (Poll() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_com->Disconnect();
+        return 0;
+    }
+
+    // The game group of the named player (0 when it is in none) and its id.
+    uint32_t GroupOf(const std::string& name, uint32_t& player)
+    {
+        CVNETMSG count{};
+        if (!m_com->GetPlayerCount(count))
+            return 0;
+        for (uint32_t i = 0; i < count.size; ++i)
+        {
+            CVNETMSG at{};
+            at.size = i;
+            std::string found;
+            if (!m_com->GetPlayerIdAt(at) || !m_com->GetPlayerName(at.from, found) || found != name)
+                continue;
+            player = at.from;
+            CVNETMSG group{};
+            group.from = player;
+            CVNETMSG members{};
+            if (!m_com->GetPlayerGroup(group) || group.to == 0)
+                return 0;
+            members.to = group.to;
+            // A game group seats four.
+            return m_com->GetMemberCount(members) && members.size >= 4 ? group.to : 0;
+        }
         return 0;
     }
 
@@ -350,6 +574,7 @@ private:
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(CVNET_RECV_BUFFER_SIZE);
     CVNETMSG m_msg{};
     std::size_t m_boxesSeen = 0;
+    CYakuData m_hostYaku;
 };
 } // namespace
 
@@ -358,10 +583,12 @@ int main(int argc, char** argv)
     COptions o;
     if (!ParseOptions(argc, argv, o))
     {
-        std::fprintf(stderr,
-                     "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
-                     "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
-                     "                  [--choose NAME,NAME] [--time-limit S]\n");
+        std::fprintf(
+            stderr,
+            "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
+            "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
+            "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
+            "                  [--proxy yes|no] [--hands N] [--time-limit S]\n");
         return 2;
     }
     std::error_code ec;

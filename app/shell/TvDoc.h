@@ -2,12 +2,15 @@
 
 #include "app/GameFile.h"
 #include "app/MemberSelection.h"
+#include "app/widgets/ChatSender.h"
 #include "game/engine/EngineHost.h"
+#include "modules/netlib/CvNet.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -24,6 +27,8 @@ class CDibSurface;
 class CMemberSelectDlg;
 class CPdatDoc;
 class CGameEngine;
+class CLineInputDlg;
+class CTvCom;
 class CYakuData;
 class IDocApp;
 
@@ -291,6 +296,22 @@ public:
     bool SaveHostGameFile(const std::string& path) override { return SaveGameFile(path); }
     bool RunHostAssistantSelect(std::string& name, int& mode, int hanchanType) override;
 
+    // ---- network play: the chat bar and the session's commands in a game
+    // The session of network play (null outside it); it must outlive its use.
+    void SetNetSession(CTvCom* com) { m_pCom = com; }
+    CTvCom* GetNetSession() const { return m_pCom; }
+    void CreateChatBar();
+    void CloseChatBar();
+    // Where a new chat bar goes on the screen.
+    void PlaceChatBar(int& x, int& y);
+    void SaveChatBarPos();
+    CLineInputDlg* GetChatBar() const;
+    // A session command while a network game runs; false lets the network
+    // mode handle it.
+    bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg);
+    // Sending to the other players failed.
+    void OnSendFailure();
+
 protected:
     // The modal dialogs of the setup and the commands; tests answer them.
     virtual int RunMemberSelectDialog(CMemberSelectDlg& dialog);
@@ -374,6 +395,10 @@ private:
     std::unique_ptr<CDibPicture> m_pBackground;
     QFont m_TextFont;
     MemberSelection m_Members;
+    // Network play.
+    CTvCom* m_pCom = nullptr;
+    QPointer<CLineInputDlg> m_pChatBar;
+    std::unique_ptr<IChatSender> m_pChatSender;
     std::function<void()> m_Wake;
     std::function<void(int)> m_Timer;
 

@@ -387,6 +387,18 @@ public:
     int GetDrawnTilePlace(int seat) const;
     const TurnView& GetTurnView() const { return m_TurnView; }
     const ClaimView& GetClaimView() const { return m_ClaimView; }
+    // A network guest has no table of its own: the views and results come
+    // with its host's messages.
+    void SetTurnView(const TurnView& view) { m_TurnView = view; }
+    void SetClaimView(const ClaimView& view) { m_ClaimView = view; }
+    void SetWinResult(const resultcopy::WinBytes& result) { m_WinResult = result; }
+    void SetDrawResult(const std::array<uint8_t, resultcopy::kDrawSize>& result) { m_DrawResult = result; }
+    void SetAbortResult(const std::array<uint8_t, resultcopy::kAbortSize>& result) { m_AbortResult = result; }
+    OwnAdvice& GetOwnAdviceRecord(int seat) { return m_OwnAdvice[Slot(seat)]; }
+    PairAdvice& GetPairAdviceRecord(int viewer, int relative)
+    {
+        return m_PairAdvice[Slot(viewer)][static_cast<std::size_t>(relative < 0 || relative > 2 ? 0 : relative)];
+    }
     const ThinkChoice& GetThinkChoice(int seat) const { return m_ThinkChoice[Slot(seat)]; }
     const SeatWaits& GetSeatWaits(int seat) const { return m_Waits[Slot(seat)]; }
     // The classes 0-4 of a seat's reading of each tile kind towards the

@@ -643,7 +643,9 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         steps.SetPlayStep(PSTEP_HANCHANRESULT, param, 0);
         break;
     case kSeqVsRecord:
-        if (m_E.IsAutoPlay())
+        // Whether a network match's results are kept is the person's
+        // question even while the computer plays for them.
+        if (m_E.IsAutoPlay() && !IsNet())
             m_E.SetCurAction(kRecordPass, 0);
         else
             steps.SetPlayStep(PSTEP_VSRECORD, param, 0);

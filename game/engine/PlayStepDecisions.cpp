@@ -96,6 +96,13 @@ int CPlayStepMachine::StepSekigimeSelect(uint32_t& layerFlags)
 
 void CPlayStepMachine::DecideTurnFromThinking(int seat)
 {
+    // A network guest thinks nothing itself: its host's computer decides for
+    // the seat.
+    if (m_E.GetGameType() == kGameNetGuest)
+    {
+        m_E.SetCurAction(kDecideThinking, 0);
+        return;
+    }
     // The thinking's choice: the tile kind, the action kind, the open flag.
     const auto& choice = m_E.GetThinkChoice(seat).value;
     const int tileKind = choice[0];
@@ -283,7 +290,11 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
         m_E.PlaySoundEffect(kSeCall, kNoPosition);
         Host().Screen().UpdateActionBar();
         m_nSub = 1;
-        if (m_E.IsAutoPlay())
+        if (m_E.IsAutoPlay() && m_E.GetGameType() == kGameNetGuest)
+        {
+            m_E.SetNakiAction(seat, kDecideThinking, 0);
+        }
+        else if (m_E.IsAutoPlay())
         {
             const auto& choice = m_E.GetThinkChoice(seat).value;
             m_E.SetNakiAction(seat, choice[1], choice[2]);

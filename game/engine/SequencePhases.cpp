@@ -632,9 +632,11 @@ int CGameSequence::HandTurnToTable()
     // place, so a choice the table keeps refusing cannot hold up the game.
     if (control == kControlUser && (!m_E.IsAutoPlay() || ++m_nAutoRefusals <= kAutoPlayRetries))
         return kSeqTurn;
-    if (control == kControlRemote)
+    // A remote answer the table refuses counts as no answer: the seat's
+    // thinking decides, as when the remote player's time runs out.
+    if (control == kControlRemote && table.SetTurnAction(kDecideThinking, 0))
     {
-        m_E.SetSeqPhase(31);
+        m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
     }
     // A computer seat is not asked again: when not even a discard is taken

@@ -1,0 +1,163 @@
+// The document's part of a network game: the chat bar and the session
+// commands that concern the document.
+
+#include "app/AppSettings.h"
+#include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
+#include "app/widgets/LineInputDlg.h"
+#include "game/engine/GameEngine.h"
+#include "net/NetGameEvents.h"
+#include "net/TvCom.h"
+#include "platform/Cp932.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace
+{
+constexpr const char* kChatBarFailed = "ﾁｬｯﾄﾃﾞｰﾀ入力ｳｨﾝﾄﾞｳの作成に失敗しました。ﾁｬｯﾄﾃﾞｰﾀの送信はできません。";
+constexpr int kStrChatBarFailed = 4711;
+
+// The chat bar's lines go to the group through the session; a sent line
+// shows in the own player's balloon.
+class CDocChatSender : public IChatSender
+{
+public:
+    CDocChatSender(CTvCom& com, CGameEngine& engine) : m_Com(com), m_Engine(engine) {}
+
+    bool SendChatText(const QString& text) override
+    {
+        return m_Com.SendChat(platform::ToCp932(text.toStdString())) != 0;
+    }
+    void ShowOwnChatText(const QString& text) override
+    {
+        if (m_Engine.IsRunning())
+            m_Engine.GetHost().Faces().ShowBalloon(0, text.toStdString(), 0);
+    }
+
+private:
+    CTvCom& m_Com;
+    CGameEngine& m_Engine;
+};
+} // namespace
+
+CLineInputDlg* CTvDoc::GetChatBar() const { return m_pChatBar.data(); }
+
+void CTvDoc::PlaceChatBar(int& x, int& y)
+{
+    const int size = ChatBarSizeIndex(m_App.GetSettings().GetDisplaySettings().Size);
+    int32_t storedX = 0;
+    int32_t storedY = 0;
+    const bool stored = m_App.GetSettings().GetChatPos(size, storedX, storedY);
+    QRect screen(0, 0, 1024, 768);
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screen = primary->geometry();
+    NetScreenRect window{0, 0, screen.width(), screen.height()};
+    if (m_pFrame)
+    {
+        const QRect frame = m_pFrame->frameGeometry();
+        window = NetScreenRect{frame.left(), frame.top(), frame.left() + frame.width(),
+                               frame.top() + frame.height()};
+    }
+    ::PlaceChatBar(stored, storedX, storedY, screen.width(), screen.height(), window, x, y);
+}
+
+void CTvDoc::CreateChatBar()
+{
+    if (!m_pChatBar && m_pCom && m_pEngine)
+    {
+        int x = 0;
+        int y = 0;
+        PlaceChatBar(x, y);
+        m_pChatSender = std::make_unique<CDocChatSender>(*m_pCom, *m_pEngine);
+        m_pChatBar = new CLineInputDlg(m_pFrame, x, y, m_pChatSender.get());
+        m_pChatBar->show();
+    }
+    if (m_pChatBar)
+    {
+        if (m_pFrame)
+            m_pFrame->setFocus();
+        return;
+    }
+    m_App.MessageBox(kStrChatBarFailed, QString::fromUtf8(kChatBarFailed), DocBox::Ok);
+}
+
+void CTvDoc::SaveChatBarPos()
+{
+    if (!m_pChatBar)
+        return;
+    const int size = ChatBarSizeIndex(m_App.GetSettings().GetDisplaySettings().Size);
+    const QPoint at = m_pChatBar->frameGeometry().topLeft();
+    m_App.GetSettings().SetChatPos(size, at.x(), at.y());
+}
+
+void CTvDoc::CloseChatBar()
+{
+    if (!m_pChatBar)
+        return;
+    SaveChatBarPos();
+    delete m_pChatBar.data();
+    m_pChatBar = nullptr;
+    m_pChatSender.reset();
+}
+
+bool CTvDoc::OnNetGameEvent(uint32_t code, const CVNETMSG& msg)
+{
+    if (!m_pCom || !m_pEngine)
+        return false;
+    NetGameEventInput input;
+    input.code = code;
+    if (msg.data)
+        input.data = std::span<const uint8_t>(static_cast<const uint8_t*>(msg.data), msg.size);
+    input.ownIsMaster = m_pCom->IsMaster(m_pCom->GetOwnId());
+    input.senderPlaying = m_pCom->IsHumanSeat(msg.from);
+    input.gameShown = m_pEngine->IsRunning();
+    if (code == CVCMD_CHAT)
+        input.chatText = platform::ToUtf8(m_pCom->LastChatText());
+    const NetGameEventOutcome outcome = DecideNetGameEvent(input);
+    switch (outcome.action)
+    {
+    case NetGameEventAction::NotHandled:
+        return false;
+    case NetGameEventAction::ShowChat:
+    {
+        const int slot = m_pEngine->NetIdToPlayer(static_cast<int>(msg.from));
+        m_pEngine->GetHost().Faces().ShowBalloon(m_pEngine->PlayerToPos(slot), outcome.text, 0);
+        return true;
+    }
+    case NetGameEventAction::ToLobby:
+        CloseChatBar();
+        m_nMode = docmode::kNetLobby;
+        m_nPhase = 2;
+        return true;
+    case NetGameEventAction::ChooseAssist:
+    {
+        std::string name = m_pEngine->GetAssistantName(m_pEngine->GetUserPlayer() & 3);
+        int mode = m_pEngine->GetAssistantMode();
+        if (m_pEngine->GetHost().Dialogs().RunAssistantSelect(name, mode, m_pEngine->GetHanchanType()))
+        {
+            m_pEngine->SetAssistantName(name);
+            m_pEngine->SetAssistantMode(mode);
+        }
+        return true;
+    }
+    case NetGameEventAction::AssistMessage:
+        m_App.MessageBox(0, QString::fromStdString(outcome.text), DocBox::Ok);
+        return true;
+    case NetGameEventAction::Consumed:
+        return true;
+    }
+    return false;
+}
+
+void CTvDoc::OnSendFailure()
+{
+    if (!m_pCom || (m_pCom->GetSessionKind() != CTvCom::kClient && m_pCom->GetCurrentGroup() == 0))
+        return;
+    m_pCom->ReturnToLobby();
+    m_App.MessageBox(0, QString::fromUtf8("他のプレイヤーへの送信に失敗しました。ゲームを中止します。"),
+                     DocBox::Ok);
+    CloseChatBar();
+    m_nMode = docmode::kNetLobby;
+    m_nPhase = 4;
+}

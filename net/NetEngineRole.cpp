@@ -1,0 +1,1082 @@
+#include "net/NetEngineRole.h"
+
+#include "characters/PdatDoc.h"
+#include "game/TakuGame.h"
+#include "game/engine/GameEngine.h"
+#include "modules/netlib/CvNet.h"
+#include "net/GamePacket.h"
+#include "net/GamePayloads.h"
+#include "net/NetEngineRecords.h"
+#include "net/YakuChunk.h"
+#include "platform/ByteIO.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Call kinds of the declaration message.
+constexpr int kCallKan = 2;
+constexpr int kCallReach = 3;
+constexpr int kCallChi = 6;
+constexpr int kCallMinkan = 8;
+// The sequence events a guest's messages carry (the game sequence's).
+constexpr int kEvNothing = 55;
+
+int32_t Get32(std::span<const uint8_t> in, std::size_t off)
+{
+    if (off + 4 > in.size())
+        return 0;
+    uint32_t u = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        u |= static_cast<uint32_t>(in[off + i]) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+bool IsSeat(int v) { return v >= 0 && v < 4; }
+
+// Claim answers a remote player may give: pass, chi, pon, open kan, ron, or
+// the computer deciding for its seat.
+bool IsClaimKind(int kind)
+{
+    return kind == kDecidePass || (kind >= kDecideChi && kind <= kDecideRon) || kind == kDecideThinking;
+}
+
+MatchResultCopy UnpackMatchResult(std::span<const uint8_t> bytes)
+{
+    MatchResultCopy result;
+    for (std::size_t i = 0; i < result.flags.size(); ++i)
+        result.flags[i] = Get32(bytes, 4 * i);
+    for (std::size_t s = 0; s < 4; ++s)
+        for (std::size_t k = 0; k < 7; ++k)
+            result.seat[s][k] = Get32(bytes, 20 + 28 * s + 4 * k);
+    return result;
+}
+
+bool ValidMatchResult(const MatchResultCopy& result)
+{
+    for (std::size_t s = 0; s < 4; ++s)
+        if (result.seat[s][0] < 0 || result.seat[s][0] > 3)
+            return false;
+    return true;
+}
+} // namespace
+
+CNetEngineRole::CNetEngineRole(INetRoleSession& session, CGameEngine*& engine)
+    : m_Session(session), m_pEngine(engine), m_Unit(*this)
+{
+}
+
+bool CNetEngineRole::SendPacket(uint32_t to, std::span<const uint8_t> packet)
+{
+    return m_Session.SendPacket(to, packet);
+}
+
+void CNetEngineRole::Log(int level, const std::string& line) { m_Session.Log(level, line); }
+
+bool CNetEngineRole::IsMaster() const { return m_pEngine && m_pEngine->GetGameType() == kGameNetHost; }
+
+void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<const uint8_t> data)
+{
+    if (code == CVCMD_GAMEPACKET)
+    {
+        ++m_nPacketsWaiting;
+        return;
+    }
+    if (code == CVCMD_WATCH_RES || code == CVCMD_WATCHEND)
+    {
+        // Only the master serves spectators; the session names the spectator.
+        if (IsMaster() && from != 0 && m_Unit.SlotOf(from) == CNetGameUnit::kSlots)
+        {
+            if (code == CVCMD_WATCH_RES)
+                m_CatchUp.OnWatchGranted(from);
+            else
+                m_CatchUp.OnWatchEnded(from);
+        }
+        return;
+    }
+    if (code != CVCMD_GAMEPACKET_SENT && code != CVCMD_HOSTPACKET)
+        return;
+    CEvent event;
+    event.code = code;
+    event.from = from;
+    event.data.assign(data.begin(), data.end());
+    m_Events.push_back(std::move(event));
+}
+
+// ---- lifecycle
+
+void CNetEngineRole::NetInitUnit()
+{
+    m_Sync.Reset();
+    m_CatchUpSync.Reset();
+    m_CatchUp.Reset();
+    m_nHostDataEnd = 0;
+    m_RetryPacket.clear();
+    m_bYakuResultSending = false;
+}
+
+bool CNetEngineRole::NetCreateUnit()
+{
+    NetInitUnit();
+    return true;
+}
+
+bool CNetEngineRole::NetStartUnit()
+{
+    NetInitUnit();
+    m_bAborted = false;
+    return true;
+}
+
+void CNetEngineRole::NetEndUnit() { m_Sync.Reset(); }
+
+int CNetEngineRole::NetSetupPlayers(CGameEngine& engine)
+{
+    const uint32_t own = m_Session.GetOwnId();
+    const uint32_t master = m_Session.GetMasterId();
+    const bool isMaster = engine.GetGameType() == kGameNetHost;
+    m_Unit.Init(isMaster ? CNetGameUnit::Role::Master : CNetGameUnit::Role::Guest, m_Session.GetGroupId(),
+                master, own);
+    int ownSlot = -1;
+    for (int j = 0; j < CGameEngine::kSlots; ++j)
+    {
+        uint32_t id = 0;
+        bool human = false;
+        if (!m_Session.GetSeat(j, id, human) || id == 0)
+            return -1;
+        int control = kControlComputer;
+        int unitControl = CNetGameUnit::kComputer;
+        if (id == own)
+        {
+            control = kControlUser;
+            unitControl = CNetGameUnit::kLocal;
+            ownSlot = j;
+        }
+        else if (human)
+        {
+            control = kControlRemote;
+            unitControl = !isMaster && id == master ? CNetGameUnit::kRemoteMaster : CNetGameUnit::kRemote;
+        }
+        CPdatDoc& chara = engine.GetSlotChara(j);
+        if (!m_Session.GetPlayerChara(id, chara))
+        {
+            chara.LoadDefaultChara();
+            chara.SetCharaName("Player" + std::to_string(j + 1));
+        }
+        engine.SetPlayerSlot(j, chara.GetCharaName(), control == kControlUser ? 1 : 0, {});
+        engine.SetNoAutoSort(j, chara.IsNoSort() ? 1 : 0);
+        engine.SetSeatComputer(j, control);
+        engine.SetNetMemberId(j, static_cast<int>(id));
+        m_Unit.SetMember(j, id, unitControl);
+    }
+    // A machine whose player sits in no slot watches from the master's slot.
+    const bool spectator = ownSlot < 0;
+    engine.SetNetSpectator(spectator ? 1 : 0);
+    if (spectator)
+    {
+        ownSlot = std::min(m_Unit.SlotOf(master), CGameEngine::kSlots - 1);
+        m_Unit.Init(CNetGameUnit::Role::Spectator, m_Session.GetGroupId(), master, own);
+        for (int j = 0; j < CGameEngine::kSlots; ++j)
+        {
+            uint32_t id = 0;
+            bool human = false;
+            m_Session.GetSeat(j, id, human);
+            m_Unit.SetMember(j, id, human ? CNetGameUnit::kRemote : CNetGameUnit::kComputer);
+        }
+    }
+    for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+    {
+        engine.SetPlayerAtPos(pos, (ownSlot + pos) % CGameEngine::kSlots);
+        engine.SetSeatAtPos(pos, -1);
+    }
+    return ownSlot;
+}
+
+int CNetEngineRole::NetGetOwnSlot()
+{
+    const int slot = m_Unit.GetOwnSlot();
+    return slot < CGameEngine::kSlots ? slot : 0;
+}
+
+bool CNetEngineRole::NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& infoType)
+{
+    infoType = 0;
+    return m_Session.GetPlayerChara(static_cast<uint32_t>(memberId), chara);
+}
+
+void CNetEngineRole::NetStoreSlotChara(int) {}
+
+bool CNetEngineRole::HandSeatToComputer(uint32_t id)
+{
+    if (!m_pEngine || !IsMaster() || id == 0)
+        return false;
+    const int slot = m_Unit.SlotOf(id);
+    if (slot >= CNetGameUnit::kSlots || m_pEngine->GetControl(slot) != kControlRemote)
+        return false;
+    CGameEngine& e = *m_pEngine;
+    m_Unit.ForgetSlotWaits(slot);
+    m_Unit.SetMember(slot, id, CNetGameUnit::kComputer);
+    e.SetSeatComputer(slot, kControlComputer);
+    const int seat = e.PlayerToSeat(slot);
+    const CTakuGame* table = e.GetTable();
+    switch (e.GetSeqPhase())
+    {
+    case 9:
+        // The seat-tile pick is asked again, of the computer now.
+        if ((e.GetSekigime().nextPicker & 3) == slot)
+            e.SetSeqPhase(7);
+        break;
+    case 31:
+    case 32:
+        if (table && table->GetTurnSeat() == seat)
+            e.SetSeqPhase(30);
+        break;
+    case 61:
+        // The record question passes on.
+        e.ClearCurAction();
+        e.SetSeqPhase(62);
+        break;
+    default:
+        // A claim still open is decided by the computer in the claim round.
+        break;
+    }
+    return true;
+}
+
+// ---- table synchronisation (master)
+
+void CNetEngineRole::NetHoldTableData(uint32_t layerFlags)
+{
+    if (!m_pEngine)
+        return;
+    m_Sync.SetHold(m_pEngine->GetSequence().IsTableDataHeld());
+    m_Sync.Start(0, 0, layerFlags);
+}
+
+bool CNetEngineRole::NetSendTableData()
+{
+    if (!m_pEngine)
+        return true;
+    m_Sync.SetHold(m_pEngine->GetSequence().IsTableDataHeld());
+    if (!m_Sync.IsRunning())
+        return true;
+    std::array<int, 4> seatAt{};
+    for (int pos = 0; pos < 4; ++pos)
+        seatAt[static_cast<std::size_t>(pos)] = m_pEngine->GetSeatAtPos(pos);
+    const auto send = [this](uint32_t to, int code, std::span<const uint8_t> payload)
+    { return to == 0 ? m_Unit.SendToAll(code, payload) : m_Unit.SendDataSub(to, code, payload); };
+    return m_Sync.SendTableData(0, m_pEngine->GetIncomingCopy(), seatAt, kNetNoStep, send);
+}
+
+// ---- replies
+
+void CNetEngineRole::NetTakeClaimReplies(CGameEngine& engine)
+{
+    for (int seat = 0; seat < 4; ++seat)
+    {
+        if (engine.GetClaimView().option[static_cast<std::size_t>(seat)] == 0)
+            continue;
+        const int slot = engine.GetSeatPlayer(seat);
+        if (slot < 0 || engine.GetControl(slot) != kControlRemote)
+            continue;
+        auto reply = m_Unit.TakeReply(slot, NMSG_SELNAKIACT);
+        if (!reply)
+            continue;
+        // An answer no claim can be counts as a pass; the table checks the rest.
+        if (IsClaimKind(reply->first))
+            engine.SetNakiAction(seat, reply->first, reply->second);
+        else
+            engine.SetNakiAction(seat, kDecidePass, 0);
+    }
+}
+
+void CNetEngineRole::NetSendClaimCancel() { m_Unit.SendToAll(NMSG_SELNAKICANCEL, {}); }
+
+bool CNetEngineRole::NetCheckClaimCancel() { return m_Unit.CheckReceived(NMSG_SELNAKICANCEL); }
+
+void CNetEngineRole::NetSendReplySekigime(int tile)
+{
+    m_Unit.SendReplyToServer(NMSG_SEKIGIME_SELECT, tile, 0);
+}
+
+void CNetEngineRole::NetSendReplyCurAct(int kind, int value)
+{
+    m_Unit.SendReplyToServer(NMSG_SELCURACT, kind, value);
+}
+
+void CNetEngineRole::NetSendReplyNakiAct(int kind, int value)
+{
+    m_Unit.SendReplyToServer(NMSG_SELNAKIACT, kind, value);
+}
+
+void CNetEngineRole::NetSendReplyCheckSave(int answer)
+{
+    m_Unit.SendReplyToServer(NMSG_CHECK_SAVE_PERSONALRESULT, answer, 0);
+}
+
+void CNetEngineRole::NetMarkRepliesPending(int slot)
+{
+    if (slot < 0)
+        m_Unit.ExpectSync(0);
+}
+
+bool CNetEngineRole::NetIsReplyPending(int slot)
+{
+    if (slot < 0)
+        return m_Unit.IsSyncAwaited(0);
+    const uint32_t id = m_Unit.GetMember(slot);
+    return id != 0 && (m_Unit.IsReplyAwaited(id) || m_Unit.IsSyncAwaited(id));
+}
+
+void CNetEngineRole::NetClearReplyMarks() { m_Unit.ClearSyncWaits(); }
+
+bool CNetEngineRole::NetTakeReply(int slot, int code, int& kind, int& value)
+{
+    auto reply = m_Unit.TakeReply(slot, code);
+    if (!reply)
+        return false;
+    kind = reply->first;
+    value = reply->second;
+    return true;
+}
+
+void CNetEngineRole::NetSendSync() { m_Unit.SendSyncToServer(); }
+
+// ---- the per-frame receive
+
+bool CNetEngineRole::ReadGamePacket()
+{
+    std::vector<uint8_t> packet;
+    uint32_t from = 0;
+    --m_nPacketsWaiting;
+    if (!m_Session.ReceivePacket(packet, from))
+        return false;
+    auto view = ParseNetPacket(packet);
+    if (view && view->command == kNetCmdHost)
+    {
+        OnHostPacket(from, packet);
+        return true;
+    }
+    if (!m_Unit.OnGamePacket(from, packet) || IsMaster() || !m_pEngine || !view)
+        return true;
+    ApplyStored(*m_pEngine, view->code);
+    return true;
+}
+
+bool CNetEngineRole::NetIsBusy()
+{
+    if (m_bSuspended)
+        return true;
+    if (!m_RetryPacket.empty())
+    {
+        if (m_Unit.SendToAll(NMSG_YAKU, m_RetryPacket))
+            m_RetryPacket.clear();
+        return true;
+    }
+    if (!m_Events.empty())
+    {
+        CEvent event = std::move(m_Events.front());
+        m_Events.pop_front();
+        if (event.code == CVCMD_GAMEPACKET_SENT)
+        {
+            const uint32_t to = static_cast<uint32_t>(Get32(event.data, 8));
+            if (!m_Unit.AllSent())
+                m_Unit.OnDelivered(to);
+            return true;
+        }
+        if (event.code == CVCMD_HOSTPACKET)
+            ++m_nPacketsWaiting;
+    }
+    if (m_nPacketsWaiting > 0 && m_Unit.AllSent())
+    {
+        ReadGamePacket();
+        return IsMaster();
+    }
+    return false;
+}
+
+void CNetEngineRole::OnHostPacket(uint32_t from, std::span<const uint8_t> packet)
+{
+    auto view = ParseNetPacket(packet);
+    if (!view)
+        return;
+    Log(2, "NET_IsBusy:recieved " + NET_GetMsgName(view->code) + "\n");
+    const bool fromHost = from == m_Session.GetHostId();
+    switch (view->code)
+    {
+    case NMSG_HOST_DATA_END:
+        if (fromHost && view->payload.empty())
+            ++m_nHostDataEnd;
+        break;
+    case NMSG_HOST_TIME_OUT:
+        if (fromHost)
+            m_bAborted = true;
+        break;
+    case NMSG_RULE:
+    case NMSG_YAKU:
+        if (fromHost && m_pEngine)
+        {
+            if (!DecodeGameMsg(view->code, view->payload))
+                break;
+            m_Unit.OnGamePacket(m_Session.GetMasterId(),
+                                BuildNetPacket(kNetCmdGame, view->code, view->payload));
+            ApplyStored(*m_pEngine, view->code);
+        }
+        break;
+    case NMSG_PERSONAL_RESULT:
+        // Recorded only by the lobby host and only from a group's master.
+        if (m_Session.IsHostSession())
+            if (auto result = UnpackPersonalResult(view->payload))
+                m_Session.AddVsHumanRecord(*result);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CNetEngineRole::NetRunWatcher()
+{
+    if (!m_pEngine || !IsMaster())
+        return false;
+    if (m_CatchUp.GetPhase() != 0)
+    {
+        m_CatchUp.Step();
+        if (m_CatchUp.GetPhase() == 0)
+            m_Unit.SetJoining(0);
+        return true;
+    }
+    // Spectators come and go only between the table's steps.
+    if (m_pEngine->GetPlaySteps().IsRunning() || m_Sync.IsRunning())
+        return false;
+    if (const uint32_t left = m_CatchUp.ServeQueues())
+    {
+        m_Unit.RemoveSpectator(left);
+        return true;
+    }
+    if (m_CatchUp.GetPhase() == 0)
+        return false;
+    m_Unit.SetJoining(m_CatchUp.GetJoining());
+    return true;
+}
+
+// ---- the catch-up of a joining spectator
+
+bool CNetEngineRole::SendTo(uint32_t to, int code)
+{
+    const int param = code == NMSG_CHICHAGIME_FINISH ? m_nFirstDealer : 0;
+    bool ok = true;
+    const std::vector<uint8_t> payload = code == NMSG_DICEPOSITION ? BuildPayload(NMSG_HAIPAIKIME, -1, 0, ok)
+                                                                   : BuildPayload(code, -1, param, ok);
+    if (!ok)
+        return false;
+    return to == 0 ? m_Unit.SendToAll(code, payload) : m_Unit.SendDataSub(to, code, payload);
+}
+
+int CNetEngineRole::SendYakuChunk(int first, uint32_t to)
+{
+    std::vector<uint8_t> payload;
+    const int n = BuildYakuChunk(m_pEngine->GetYakuData(), first, payload);
+    if (n <= 0 || !m_Unit.SendDataSub(to, NMSG_YAKU, payload))
+        return 0;
+    return n;
+}
+
+bool CNetEngineRole::SendFaceChunk(int, bool, uint32_t, bool& complete)
+{
+    complete = true;
+    return true;
+}
+
+int CNetEngineRole::GetProgress() { return m_pEngine->GetSequence().GetKeptNetCode(); }
+
+bool CNetEngineRole::SendTableData(uint32_t to)
+{
+    std::array<int, 4> seatAt{};
+    for (int pos = 0; pos < 4; ++pos)
+        seatAt[static_cast<std::size_t>(pos)] = m_pEngine->GetSeatAtPos(pos);
+    const auto send = [this](uint32_t id, int code, std::span<const uint8_t> payload)
+    { return m_Unit.SendDataSub(id, code, payload); };
+    return m_CatchUpSync.SendTableData(to, m_pEngine->GetIncomingCopy(), seatAt, kNetNoStep, send);
+}
+
+void CNetEngineRole::ShowJoinPopup(bool show)
+{
+    if (show)
+        m_pEngine->GetHost().Faces().ShowSeatPopup(4, 4, 0);
+    else
+        m_pEngine->GetHost().Faces().HideSeatPopup(4);
+}
+
+void CNetEngineRole::ForgetJoining(uint32_t id)
+{
+    if (m_Unit.GetJoining() == id)
+        m_Unit.SetJoining(0);
+}
+
+// ---- rule and yaku from the lobby host
+
+bool CNetEngineRole::NetIsSetupByHost() { return !m_Session.IsHostSession() && m_Session.HostRuleUse(); }
+
+void CNetEngineRole::NetSendHostStartRequest()
+{
+    Log(2, "NET_SendHostStartRequest:sending " + NET_GetMsgName(NMSG_HOST_REQ) + "\n");
+    const std::vector<uint8_t> payload = PackHostRequest({m_Session.GetGroupId(), m_Session.GetOwnId()});
+    const std::vector<uint8_t> packet = BuildNetPacket(kNetCmdHost, NMSG_HOST_REQ, payload);
+    m_Session.SendPacket(m_Session.GetHostId(), packet);
+}
+
+bool CNetEngineRole::NetCheckHostDataEnd()
+{
+    if (m_nHostDataEnd <= 0)
+        return false;
+    --m_nHostDataEnd;
+    return true;
+}
+
+int CNetEngineRole::NetSendYaku(int index)
+{
+    if (!m_pEngine)
+        return 0;
+    std::vector<uint8_t> payload;
+    const int n = BuildYakuChunk(m_pEngine->GetYakuData(), index, payload);
+    if (n <= 0)
+        return 0;
+    // A chunk the library refuses is sent again before anything else: a
+    // guest without it would play by other yaku.
+    if (!m_Unit.SendToAll(NMSG_YAKU, payload))
+        m_RetryPacket = payload;
+    return n;
+}
+
+// ---- the game sequence's messages (master)
+
+std::array<int32_t, 4> CNetEngineRole::RoundHeader() const
+{
+    const CTableCopy& copy = m_pEngine->GetIncomingCopy();
+    return {copy.round.roundIndex, copy.round.honba, copy.reachSticks, m_pEngine->GetSeatAtPos(0)};
+}
+
+std::vector<uint8_t> CNetEngineRole::SeatSnapshot(int code, int seat)
+{
+    NetTableMessage m;
+    m.code = code;
+    m.seat = seat & 3;
+    const SeatCopy& s = m_pEngine->GetIncomingCopy().seat[static_cast<std::size_t>(m.seat)];
+    m.hand = s.hand;
+    m.melds = s.melds;
+    m.riverSeat = m.seat;
+    m.river = s.river;
+    m.wall = m_pEngine->GetIncomingCopy().wall;
+    return PackTableMessage(m);
+}
+
+std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param, bool& ok)
+{
+    ok = true;
+    CGameEngine& e = *m_pEngine;
+    std::vector<uint8_t> out;
+    platform::CByteWriter w(out);
+    switch (code)
+    {
+    case NMSG_RULE:
+    {
+        NetRulePayload rule;
+        rule.rule = e.GetRule();
+        rule.name = IsPlainNetName(e.GetLocalRuleName()) ? e.GetLocalRuleName() : std::string();
+        return PackRule(rule);
+    }
+    case NMSG_SEKIGIME:
+    case NMSG_SEKIGIME_MEKURU1:
+    case NMSG_SEKIGIME_MEKURU2:
+    case NMSG_SEKIGIME_MEKURETA:
+    case NMSG_SEKIGIME_FINISH:
+        e.GetSekigime().Write(w);
+        return out;
+    case NMSG_CHICHAGIME:
+    case NMSG_HAIPAIKIME:
+        e.GetDice(0).Write(w);
+        return out;
+    case NMSG_CHICHAGIME2:
+    case NMSG_HAIPAIKIME2:
+        e.GetDice(1).Write(w);
+        return out;
+    case NMSG_CHICHAGIME_FINISH:
+    {
+        const NetSlotValue first{std::max(0, e.GetSeatPlayer(param & 3)), param & 3};
+        return PackSlotValues(std::span<const NetSlotValue>(&first, 1));
+    }
+    case NMSG_KYOKUSTART:
+    {
+        const auto header = RoundHeader();
+        return PackValues(header);
+    }
+    case NMSG_HAIPAIKIME_FINISH:
+    {
+        const CGameSequence& seq = e.GetSequence();
+        const std::array<NetSlotValue, 2> values{
+            NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(seq.GetWaremeSide() & 3))),
+                         seq.GetWaremeCount()},
+            NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(0))), seq.GetWaremeTotal()}};
+        return PackSlotValues(values);
+    }
+    case NMSG_SELCURACT:
+    {
+        NetTurnChoices choices;
+        if (!TurnViewToActions(e.GetTurnView(), choices.actions))
+            choices.actions = SelectableActions{};
+        NetAdviceBlock block;
+        block.header = RoundHeader();
+        const int seat = e.PlayerToSeat(slot);
+        if (IsSeat(seat))
+            block.advice = e.GetOwnAdvice(seat);
+        choices.advice = PackAdviceBlock(block);
+        return PackTurnChoices(choices);
+    }
+    case NMSG_SELNAKIACT:
+    {
+        const auto view = PackClaimView(e.GetClaimView());
+        return {view.begin(), view.end()};
+    }
+    case NMSG_CUR_ACT_DECIDED:
+    case NMSG_NAKI_ACT_DECIDED:
+    {
+        NetDecidedAction decided;
+        decided.acting = param;
+        const int seat = code == NMSG_CUR_ACT_DECIDED ? 0 : (param & 3);
+        const CurActions& actions = e.GetCurActions();
+        decided.action = {actions.kind[static_cast<std::size_t>(seat)],
+                          actions.value[static_cast<std::size_t>(seat)],
+                          actions.decided[static_cast<std::size_t>(seat)]};
+        return PackDecidedAction(decided);
+    }
+    case NMSG_CALLACTION:
+    {
+        const std::array<int32_t, 2> values{param >> 16, param & 0xFFFF};
+        return PackValues(values);
+    }
+    case NMSG_OPENKANDORA:
+    case NMSG_AFTERMENKAN:
+    case NMSG_AFTERMENKANRINSHAN:
+    case NMSG_AFTERNAKI:
+    case NMSG_AFTERNAKIKANRINSHAN:
+    case NMSG_TENBOUBEGIN:
+    {
+        const std::array<int32_t, 1> values{param};
+        return PackValues(values);
+    }
+    case NMSG_HAIPAIPROC:
+    case NMSG_AFTERTSUMO:
+    case NMSG_AFTERSUTE:
+        return SeatSnapshot(code, param & 0xFFFF);
+    case NMSG_AFTERSUTE2:
+    {
+        NetReactions reactions;
+        reactions.seat = param & 3;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int other = reactions.OtherSeat(k);
+            const int relative = CGameEngine::GetRelativeSeat(reactions.seat, other);
+            reactions.records[static_cast<std::size_t>(k)] =
+                PackPairAdvice(e.GetPairAdvice(other, relative < 0 ? 0 : relative));
+        }
+        return PackReactions(reactions);
+    }
+    case NMSG_AFTERREACHCALL:
+    {
+        NetReachCall call;
+        call.acting = param;
+        call.seat = param & 3;
+        const SeatCopy& s = e.GetIncomingCopy().seat[static_cast<std::size_t>(call.seat)];
+        call.riichi = s.riichi;
+        call.sticks = s.sticks;
+        call.reachSticks = e.GetIncomingCopy().reachSticks;
+        return PackReachCall(call);
+    }
+    case NMSG_AGARI:
+        return {e.GetWinResult().begin(), e.GetWinResult().end()};
+    case NMSG_HOANPAI:
+        return {e.GetDrawResult().begin(), e.GetDrawResult().end()};
+    case NMSG_PINCHUI:
+        return {e.GetAbortResult().begin(), e.GetAbortResult().end()};
+    case NMSG_HANCHANRESULT:
+    {
+        const auto bytes = e.GetMatchResult().Pack();
+        return {bytes.begin(), bytes.end()};
+    }
+    case NMSG_ADVICE_DIRECTION:
+    case NMSG_ADVICE_DIRECTION_1ST:
+    {
+        // The parameter is the display position whose seat's advice goes.
+        NetAdviceDirection direction;
+        const int seat = e.GetSeatAtPos(param & 3);
+        direction.seat = IsSeat(seat) ? seat : 0;
+        const OwnAdvice& advice = e.GetOwnAdvice(direction.seat);
+        direction.a = advice.standing;
+        direction.b = advice.plan;
+        for (std::size_t i = 0; i < advice.details.size() && i < kNetAdviceDirectionMax; ++i)
+            direction.list.push_back(static_cast<uint8_t>(advice.details[i]));
+        return PackAdviceDirection(direction);
+    }
+    default:
+        if (GetNetMsgInfo(code) && GetNetMsgInfo(code)->bytes == 0)
+            return {};
+        ok = false;
+        return {};
+    }
+}
+
+bool CNetEngineRole::NetSend(int code, int slot, int param)
+{
+    if (!m_pEngine || !IsNetMsgCode(code))
+        return false;
+    bool ok = true;
+    const std::vector<uint8_t> payload = BuildPayload(code, slot, param, ok);
+    if (!ok)
+        return false;
+    if (code == NMSG_CHICHAGIME_FINISH)
+        m_nFirstDealer = param;
+    const NetRoute route = GetNetMsgInfo(code)->route;
+    bool sent = false;
+    if (route == NetRoute::Slot)
+    {
+        sent = m_Unit.SendToSeat(slot, code, payload);
+        if (sent && IsNetAnsweredCode(code))
+            m_Unit.ExpectReply(m_Unit.GetMember(slot), code);
+    }
+    else
+    {
+        sent = m_Unit.SendToAll(code, payload);
+    }
+    if (sent && code == NMSG_RESULTYAKUINIT)
+    {
+        m_bYakuResultSending = true;
+        m_nYakuList = 0;
+        m_nYakuEntry = 0;
+    }
+    return sent;
+}
+
+bool CNetEngineRole::NetSendAdvice(int code, int seat)
+{
+    if (!m_pEngine || !IsSeat(seat))
+        return false;
+    NetAdviceBlock block;
+    block.header = RoundHeader();
+    block.advice = m_pEngine->GetOwnAdvice(seat);
+    const auto bytes = PackAdviceBlock(block);
+    return m_Unit.SendToSeat(m_pEngine->GetSeatPlayer(seat), code, bytes);
+}
+
+bool CNetEngineRole::NetSendFaceChunk(int) { return true; }
+
+bool CNetEngineRole::SendResultYakuChunk()
+{
+    const CGameEngine& e = *m_pEngine;
+    const bool win = e.GetSequence().GetResultKind() == 0;
+    while (m_nYakuList < 4)
+    {
+        const resultcopy::YakuListBytes& list =
+            win ? e.GetWinYakuList(m_nYakuList) : e.GetDrawYakuList(m_nYakuList);
+        const int count = std::clamp(Get32(list, 0), 0, kNetResultYakuListSize);
+        if ((win && m_nYakuList > 2) || m_nYakuEntry >= count)
+        {
+            ++m_nYakuList;
+            m_nYakuEntry = 0;
+            continue;
+        }
+        NetResultYaku chunk;
+        chunk.list = m_nYakuList;
+        chunk.first = m_nYakuEntry;
+        const int n = std::min(kNetResultYakuPerChunk, count - m_nYakuEntry);
+        for (int i = 0; i < n; ++i)
+            chunk.entries.push_back(Get32(list, 4 + 4 * static_cast<std::size_t>(m_nYakuEntry + i)));
+        if (!m_Unit.SendToAll(NMSG_RESULTYAKU, PackResultYaku(chunk)))
+            return false;
+        m_nYakuEntry += n;
+        return false;
+    }
+    return true;
+}
+
+bool CNetEngineRole::NetIsYakuResultDone()
+{
+    if (!m_pEngine || !m_bYakuResultSending)
+        return true;
+    if (!SendResultYakuChunk())
+        return false;
+    m_bYakuResultSending = false;
+    return true;
+}
+
+bool CNetEngineRole::NetSaveVsHumanRecord(const VsHumanRecord& record)
+{
+    NetPersonalResult result;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        result.name[i] = record.name[i].substr(0, kNetPersonalNameField - 1);
+        result.value[i] = record.result[i];
+    }
+    if (m_Session.IsHostSession())
+        return m_Session.AddVsHumanRecord(result);
+    Log(2, "NET_SendHostPersonalResult:sending " + NET_GetMsgName(NMSG_PERSONAL_RESULT) + "\n");
+    const std::vector<uint8_t> payload = PackPersonalResult(result);
+    if (payload.empty())
+        return false;
+    return m_Session.SendPacket(m_Session.GetHostId(),
+                                BuildNetPacket(kNetCmdHost, NMSG_PERSONAL_RESULT, payload));
+}
+
+// ---- the guest
+
+void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
+{
+    const NetGameMsg* msg = m_Unit.GetLast(code);
+    if (!msg)
+        return;
+    const auto* bytes = std::get_if<std::vector<uint8_t>>(&msg->payload);
+    const int ownSeat = e.PlayerToSeat(m_Unit.GetOwnSlot() < 4 ? m_Unit.GetOwnSlot() : 0);
+    switch (code)
+    {
+    case NMSG_RULE:
+        if (const auto* rule = std::get_if<NetRulePayload>(&msg->payload))
+            e.SetRule(rule->rule);
+        break;
+    case NMSG_YAKU:
+        if (const auto* chunk = std::get_if<NetYakuChunk>(&msg->payload))
+            ApplyYakuChunk(*chunk, e.GetYakuData());
+        break;
+    case NMSG_SEKIGIME:
+    case NMSG_SEKIGIME_MEKURU1:
+    case NMSG_SEKIGIME_MEKURU2:
+    case NMSG_SEKIGIME_MEKURETA:
+    case NMSG_SEKIGIME_FINISH:
+        if (bytes)
+        {
+            platform::CByteReader in(*bytes);
+            SekigimeRecord record;
+            if (record.Read(in) && record.IsValid())
+                e.GetSekigime() = record;
+        }
+        break;
+    case NMSG_CHICHAGIME:
+    case NMSG_CHICHAGIME2:
+    case NMSG_HAIPAIKIME:
+    case NMSG_HAIPAIKIME2:
+        if (bytes)
+        {
+            platform::CByteReader in(*bytes);
+            DiceRecord record;
+            if (record.Read(in) && record.IsValid())
+                e.GetDice(code == NMSG_CHICHAGIME || code == NMSG_HAIPAIKIME ? 0 : 1) = record;
+        }
+        break;
+    case NMSG_CHICHAGIME_FINISH:
+        if (const auto* values = std::get_if<std::vector<NetSlotValue>>(&msg->payload);
+            values && !values->empty())
+            e.SetFirstDealerCandidate(e.PlayerToPos(values->front().slot) & 3);
+        break;
+    case NMSG_UPDATEADVICE:
+    case NMSG_AFTERSUTESORT_UDASSIST:
+    case NMSG_CHANGEASSISTANT:
+        if (bytes && IsSeat(ownSeat))
+            if (auto block = UnpackAdviceBlock(*bytes))
+                e.GetOwnAdviceRecord(ownSeat) = block->advice;
+        break;
+    case NMSG_SELCURACT:
+        if (const auto* choices = std::get_if<NetTurnChoices>(&msg->payload))
+        {
+            if (auto view = ActionsToTurnView(choices->actions); view && view->seat == ownSeat)
+                e.SetTurnView(*view);
+            if (auto block = UnpackAdviceBlock(choices->advice); block && IsSeat(ownSeat))
+                e.GetOwnAdviceRecord(ownSeat) = block->advice;
+        }
+        break;
+    case NMSG_SELNAKIACT:
+        if (bytes)
+            if (auto view = UnpackClaimView(*bytes))
+                e.SetClaimView(*view);
+        break;
+    case NMSG_CUR_ACT_DECIDED:
+    case NMSG_NAKI_ACT_DECIDED:
+        if (const auto* decided = std::get_if<NetDecidedAction>(&msg->payload))
+        {
+            if (code == NMSG_CUR_ACT_DECIDED)
+                e.SetCurAction(decided->action[0], decided->action[1]);
+            else if (IsSeat(decided->Seat()))
+                e.SetNakiAction(decided->Seat(), decided->action[0], decided->action[1]);
+        }
+        break;
+    case NMSG_AFTERSUTE2:
+        if (const auto* reactions = std::get_if<NetReactions>(&msg->payload))
+            for (int k = 0; k < 3; ++k)
+            {
+                const int other = reactions->OtherSeat(k);
+                if (auto advice = UnpackPairAdvice(reactions->records[static_cast<std::size_t>(k)]))
+                    e.GetPairAdviceRecord(other, (reactions->seat - other - 1 + 4) % 4) = *advice;
+            }
+        break;
+    case NMSG_AGARI:
+        if (bytes && bytes->size() == resultcopy::kWinSize)
+        {
+            resultcopy::WinBytes win{};
+            std::copy(bytes->begin(), bytes->end(), win.begin());
+            e.SetWinResult(win);
+        }
+        break;
+    case NMSG_HOANPAI:
+        if (bytes && bytes->size() == resultcopy::kDrawSize)
+        {
+            std::array<uint8_t, resultcopy::kDrawSize> draw{};
+            std::copy(bytes->begin(), bytes->end(), draw.begin());
+            e.SetDrawResult(draw);
+        }
+        break;
+    case NMSG_PINCHUI:
+        if (bytes && bytes->size() == resultcopy::kAbortSize)
+        {
+            std::array<uint8_t, resultcopy::kAbortSize> abort{};
+            std::copy(bytes->begin(), bytes->end(), abort.begin());
+            e.SetAbortResult(abort);
+        }
+        break;
+    case NMSG_HANCHANRESULT:
+        if (bytes && bytes->size() == MatchResultCopy::kSize)
+        {
+            const MatchResultCopy result = UnpackMatchResult(*bytes);
+            if (ValidMatchResult(result))
+                e.SetMatchResult(result);
+        }
+        break;
+    case NMSG_ADVICE_DIRECTION:
+    case NMSG_ADVICE_DIRECTION_1ST:
+        if (const auto* direction = std::get_if<NetAdviceDirection>(&msg->payload))
+        {
+            OwnAdvice& advice = e.GetOwnAdviceRecord(direction->seat);
+            advice.standing = direction->a;
+            advice.plan = direction->b;
+            advice.details.assign(direction->list.begin(), direction->list.end());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int CNetEngineRole::TakeGuestEvent(CGameEngine& e, int& param)
+{
+    struct Entry
+    {
+        int code;
+        int event;
+        bool acting;
+    };
+    // The game flow's order: set-up first, then the hand's messages.
+    static constexpr Entry kOrder[] = {
+        {NMSG_INIT, 0, false},
+        {NMSG_FACEREQ, 1, false},
+        {NMSG_SEKIGIME, 3, false},
+        {NMSG_SEKIGIME_FINISH, 7, false},
+        {NMSG_SEKIGIME_FINISH2, 8, false},
+        {NMSG_HANCHANSTART, 2, false},
+        {NMSG_SEKIGIME_SELECT, 4, false},
+        {NMSG_SEKIGIME_MEKURU1, 5, false},
+        {NMSG_SEKIGIME_MEKURU2, 5, false},
+        {NMSG_SEKIGIME_MEKURETA, 6, false},
+        {NMSG_CHICHAGIME, 9, false},
+        {NMSG_CHICHAGIME2, 10, false},
+        {NMSG_CHICHAGIME_FINISH, 11, false},
+        {NMSG_KYOKUSTART, 12, false},
+        {NMSG_HAIPAIKIME, 13, false},
+        {NMSG_HAIPAIKIME2, 14, false},
+        {NMSG_HAIPAIKIME_FINISH, 15, false},
+        {NMSG_PREVHAIPAI, 16, false},
+        {NMSG_AFTERHAIPAI, 18, false},
+        {NMSG_OPENDORA, 20, false},
+        {NMSG_ADVICE_DIRECTION_1ST, 21, false},
+        {NMSG_SELCURACT, 24, false},
+        {NMSG_CUR_ACT_DECIDED, 25, true},
+        {NMSG_SELNAKIACT, 36, false},
+        {NMSG_NAKI_ACT_DECIDED, 37, true},
+        {NMSG_CALLACTION, -1, false},
+        {NMSG_OPENKANDORA, 34, true},
+        {NMSG_HAIPAIPROC, 17, true},
+        {NMSG_AFTERSORTPAI, 19, false},
+        {NMSG_AFTERTSUMO, 23, true},
+        {NMSG_AFTERSUTE, 26, true},
+        {NMSG_AFTERSUTE2, 27, true},
+        {NMSG_AFTERSUTESORT_UDASSIST, 29, false},
+        {NMSG_AFTERREACHCALL, 31, true},
+        {NMSG_AFTERMENKAN, 33, true},
+        {NMSG_AFTERMENKANRINSHAN, 35, true},
+        {NMSG_AFTERNAKI, 40, true},
+        {NMSG_AFTERNAKIKANRINSHAN, 41, true},
+        {NMSG_TENBOUBEGIN, 46, true},
+        {NMSG_TENBOUEND, 48, false},
+        {NMSG_AGARI, 43, false},
+        {NMSG_HOANPAI, 44, false},
+        {NMSG_PINCHUI, 45, false},
+        {NMSG_KYOKUEND, 49, false},
+        {NMSG_KYOKUEND2, 51, false},
+        {NMSG_HANCHANRESULT, 52, false},
+        {NMSG_CHECK_SAVE_PERSONALRESULT, 53, false},
+        {NMSG_HANCHANEND, 54, false},
+    };
+    const int ownSlot = m_Unit.GetOwnSlot() < 4 ? m_Unit.GetOwnSlot() : 0;
+    for (const Entry& entry : kOrder)
+    {
+        if (!m_Unit.CheckReceived(entry.code))
+            continue;
+        if (entry.acting)
+            param = m_Unit.GetActingValue();
+        switch (entry.code)
+        {
+        case NMSG_SELCURACT:
+            param = e.PlayerToSeat(ownSlot);
+            break;
+        case NMSG_SELNAKIACT:
+            e.ClearCurAction();
+            param = e.PlayerToSeat(ownSlot);
+            break;
+        case NMSG_CALLACTION:
+        {
+            const NetGameMsg* msg = m_Unit.GetLast(NMSG_CALLACTION);
+            const auto* values = msg ? std::get_if<std::vector<int32_t>>(&msg->payload) : nullptr;
+            if (!values || values->size() != 2)
+                return kEvNothing;
+            const int kind = (*values)[0];
+            param = (*values)[1];
+            if (kind == kCallKan)
+                return 32;
+            if (kind == kCallReach)
+                return 30;
+            if (kind >= kCallChi && kind <= kCallMinkan)
+            {
+                param = (kind << 16) | (param & 0xFFFF);
+                return 39;
+            }
+            return kEvNothing;
+        }
+        default:
+            break;
+        }
+        return entry.event;
+    }
+    return kEvNothing;
+}
+
+int CNetEngineRole::NetPollGuest(CGameEngine& engine, int& param, uint32_t& layerFlags)
+{
+    param = 0;
+    const bool joining = engine.IsNetSpectator() && m_Unit.GetSpectatorPhase() < 2;
+    if (m_Unit.IsSyncFinished() && !joining)
+    {
+        const uint32_t mask = m_Unit.TakeReceivedMask();
+        engine.GetIncomingCopy().CopyParts(m_Unit.GetView(), mask);
+        layerFlags |= mask;
+        m_Unit.ClearSyncFinished();
+    }
+    if (m_Unit.CheckReceived(NMSG_SELNAKICANCEL))
+        return kEvNothing;
+    return TakeGuestEvent(engine, param);
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "game/engine/EngineHost.h"
+#include "net/GamePayloads.h"
+#include "net/NetCatchUp.h"
+#include "net/NetGameUnit.h"
+#include "net/NetTableSync.h"
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+class CPdatDoc;
+
+// What the engine's network role needs of the session: ids, the group's
+// four seats and their characters, packets out and in, and the log.
+class INetRoleSession
+{
+public:
+    virtual ~INetRoleSession() = default;
+
+    virtual uint32_t GetOwnId() = 0;
+    virtual uint32_t GetMasterId() = 0;
+    virtual uint32_t GetGroupId() = 0;
+    // The lobby host's id (host-service packets go there).
+    virtual uint32_t GetHostId() = 0;
+    // Whether this machine's session is the lobby host.
+    virtual bool IsHostSession() = 0;
+    // Whether the lobby host serves the rule and yaku (its rule setting).
+    virtual bool HostRuleUse() = 0;
+    // Seat j (0-3) of the group: its player id and whether a person plays it.
+    virtual bool GetSeat(int j, uint32_t& id, bool& human) = 0;
+    // The character a player plays with; false when the session has none.
+    virtual bool GetPlayerChara(uint32_t id, CPdatDoc& chara) = 0;
+    // Hands a whole packet (game or host-service) to the library.
+    virtual bool SendPacket(uint32_t to, std::span<const uint8_t> packet) = 0;
+    // Reads the first waiting packet; false when none waits.
+    virtual bool ReceivePacket(std::vector<uint8_t>& packet, uint32_t& from) = 0;
+    // Adds a match's results to the vs-human records the lobby host keeps;
+    // false when they could not be saved.
+    virtual bool AddVsHumanRecord(const NetPersonalResult& result) = 0;
+    virtual void Log(int level, const std::string& line) = 0;
+};
+
+// The engine's network role: IEngineNet over the Qt-free network unit. On
+// the master it sends the game sequence's messages with their payloads
+// built from the engine, keeps the guests' table copies up to date and takes
+// their replies; on a guest it applies the master's messages to the engine
+// and hands the game flow the event each one carries. Every packet is
+// checked by the unit before anything of it is used.
+class CNetEngineRole : public IEngineNet, private INetGameLink, private INetCatchUpHost
+{
+public:
+    CNetEngineRole(INetRoleSession& session, CGameEngine*& engine);
+
+    // The session's notification of this idle pass (its code, the id it
+    // names and its data); the next NetIsBusy handles it.
+    void OnSessionEvent(uint32_t code, uint32_t from, std::span<const uint8_t> data);
+    // While suspended (a dropped player's seat is being handed over) the
+    // unit reports busy and touches nothing.
+    void SetSuspended(bool on) { m_bSuspended = on; }
+    const CNetGameUnit& GetUnit() const { return m_Unit; }
+    const CNetCatchUp& GetCatchUp() const { return m_CatchUp; }
+    // The game could not go on (the lobby host's data did not come).
+    bool IsAborted() const { return m_bAborted; }
+    // Master: a player who left the game leaves its seat to the computer; a
+    // question the game waits on from that seat goes to the computer. False
+    // when the id holds no seat.
+    bool HandSeatToComputer(uint32_t id);
+
+    // ---- IEngineNet
+    bool NetSessionExists() override { return true; }
+    bool NetSessionClosing() override { return false; }
+    void NetInitUnit() override;
+    bool NetCreateUnit() override;
+    bool NetStartUnit() override;
+    void NetEndUnit() override;
+    int NetSetupPlayers(CGameEngine& engine) override;
+    int NetGetOwnSlot() override;
+    bool NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& infoType) override;
+    void NetStoreSlotChara(int slot) override;
+    void NetHoldTableData(uint32_t layerFlags) override;
+    bool NetSendTableData() override;
+    void NetTakeClaimReplies(CGameEngine& engine) override;
+    void NetSendClaimCancel() override;
+    bool NetCheckClaimCancel() override;
+    void NetSendReplySekigime(int tile) override;
+    void NetSendReplyCurAct(int kind, int value) override;
+    void NetSendReplyNakiAct(int kind, int value) override;
+    void NetSendReplyCheckSave(int answer) override;
+    bool NetIsBusy() override;
+    bool NetRunWatcher() override;
+    bool NetIsSetupByHost() override;
+    void NetSendHostStartRequest() override;
+    bool NetCheckHostDataEnd() override;
+    int NetSendYaku(int index) override;
+    bool NetSend(int code, int slot, int param) override;
+    bool NetSendAdvice(int code, int seat) override;
+    bool NetSendFaceChunk(int pos) override;
+    void NetMarkRepliesPending(int slot) override;
+    bool NetIsReplyPending(int slot) override;
+    void NetClearReplyMarks() override;
+    bool NetTakeReply(int slot, int code, int& kind, int& value) override;
+    bool NetIsYakuResultDone() override;
+    void NetSendSync() override;
+    bool NetSaveVsHumanRecord(const VsHumanRecord& record) override;
+    int NetPollGuest(CGameEngine& engine, int& param, uint32_t& layerFlags) override;
+
+private:
+    struct CEvent
+    {
+        uint32_t code = 0;
+        uint32_t from = 0;
+        std::vector<uint8_t> data;
+    };
+
+    // INetGameLink
+    bool SendPacket(uint32_t to, std::span<const uint8_t> packet) override;
+    void Log(int level, const std::string& line) override;
+
+    // INetCatchUpHost: a joining spectator is sent the game so far.
+    bool SendTo(uint32_t to, int code) override;
+    int SendYakuChunk(int first, uint32_t to) override;
+    bool SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete) override;
+    int GetProgress() override;
+    void ExpectSync(uint32_t id) override { m_Unit.ExpectSync(id); }
+    bool IsSyncAwaited(uint32_t id) override { return m_Unit.IsSyncAwaited(id); }
+    void StartTableSync(uint32_t mask) override { m_CatchUpSync.Start(0, 0, mask); }
+    bool SendTableData(uint32_t to) override;
+    void RestoreHeld() override {}
+    int AskAgain(uint32_t) override { return 0; }
+    bool SendClaimChoice(uint32_t) override { return true; }
+    bool IsMember(uint32_t id) override { return m_Unit.SlotOf(id) < CNetGameUnit::kSlots; }
+    void ShowJoinPopup(bool show) override;
+    void AddSpectator(uint32_t id) override { m_Unit.AddSpectator(id); }
+    void ForgetJoining(uint32_t id) override;
+
+    bool IsMaster() const;
+    void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);
+    bool ReadGamePacket();
+    std::vector<uint8_t> BuildPayload(int code, int slot, int param, bool& ok);
+    std::vector<uint8_t> SeatSnapshot(int code, int seat);
+    std::array<int32_t, 4> RoundHeader() const;
+    bool SendResultYakuChunk();
+    // Guest: takes the first received message of the game flow's order into
+    // the engine; its event, 55 when none.
+    int TakeGuestEvent(CGameEngine& engine, int& param);
+    void ApplyStored(CGameEngine& engine, int code);
+
+    INetRoleSession& m_Session;
+    CGameEngine*& m_pEngine;
+    CNetGameUnit m_Unit;
+    CNetTableSync m_Sync;
+    CNetTableSync m_CatchUpSync;
+    CNetCatchUp m_CatchUp{*this};
+    std::deque<CEvent> m_Events;
+    int m_nPacketsWaiting = 0;
+    bool m_bSuspended = false;
+    bool m_bAborted = false;
+    int m_nHostDataEnd = 0;
+    // The first dealer's seat, for a spectator who joins later.
+    int m_nFirstDealer = 0;
+    // A yaku chunk the library refused, sent again before anything else.
+    std::vector<uint8_t> m_RetryPacket;
+    // The result-yaku exchange: list index, next entry, started.
+    int m_nYakuList = 0;
+    int m_nYakuEntry = 0;
+    bool m_bYakuResultSending = false;
+};

@@ -1,0 +1,299 @@
+// Whole network matches in one process: a master engine and three guest
+// engines, each with its own network role, joined by an in-memory router
+// that stamps the sender and reports each delivery as the library does.
+
+#include "app/AppSettings.h"
+#include "game/TakuGame.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/HeadlessHost.h"
+#include "modules/netlib/CvNet.h"
+#include "net/GamePacket.h"
+#include "net/GamePayloads.h"
+#include "net/NetEngineRole.h"
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/game/engine/EngineTestSupport.h"
+
+namespace
+{
+constexpr uint32_t kGroup = 100;
+constexpr uint32_t kLobbyHost = 99;
+constexpr uint32_t kMaster = 1;
+
+class CRouter;
+
+// One machine's side of the session.
+class CFakeSession : public INetRoleSession
+{
+public:
+    CFakeSession(CRouter& router, uint32_t id) : m_Router(router), m_Id(id) {}
+
+    uint32_t GetOwnId() override { return m_Id; }
+    uint32_t GetMasterId() override { return kMaster; }
+    uint32_t GetGroupId() override { return kGroup; }
+    uint32_t GetHostId() override { return kLobbyHost; }
+    bool IsHostSession() override { return false; }
+    bool HostRuleUse() override { return false; }
+    bool GetSeat(int j, uint32_t& id, bool& human) override;
+    bool GetPlayerChara(uint32_t id, CPdatDoc& chara) override
+    {
+        chara.LoadDefaultChara();
+        chara.SetCharaName("Player" + std::to_string(id));
+        return true;
+    }
+    bool SendPacket(uint32_t to, std::span<const uint8_t> packet) override;
+    bool ReceivePacket(std::vector<uint8_t>& packet, uint32_t& from) override
+    {
+        if (m_Inbox.empty())
+            return false;
+        from = m_Inbox.front().first;
+        packet = std::move(m_Inbox.front().second);
+        m_Inbox.pop_front();
+        return true;
+    }
+    bool AddVsHumanRecord(const NetPersonalResult&) override { return false; }
+    void Log(int, const std::string&) override {}
+
+    CRouter& m_Router;
+    uint32_t m_Id;
+    CNetEngineRole* m_pRole = nullptr;
+    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> m_Inbox;
+};
+
+class CRouter
+{
+public:
+    // Seat j holds member ids[j]; an id of 0 or above 10 is a computer.
+    std::array<uint32_t, 4> seats{1, 2, 3, 4};
+    std::vector<CFakeSession*> machines;
+    std::vector<NetPersonalResult> results;
+    // A machine that is gone receives nothing more.
+    std::set<uint32_t> gone;
+    // Forged packets a test slips in front of the master's.
+    std::function<void(uint32_t to, std::span<const uint8_t>)> onSend;
+
+    void Deliver(uint32_t from, uint32_t to, std::span<const uint8_t> packet)
+    {
+        for (CFakeSession* m : machines)
+        {
+            if (gone.count(m->m_Id) || (to != kGroup && to != m->m_Id))
+                continue;
+            m->m_Inbox.emplace_back(from, std::vector<uint8_t>(packet.begin(), packet.end()));
+            m->m_pRole->OnSessionEvent(CVCMD_GAMEPACKET, from, {});
+        }
+    }
+
+    bool Send(uint32_t from, uint32_t to, std::span<const uint8_t> packet)
+    {
+        if (gone.count(from))
+            return false;
+        if (onSend)
+            onSend(to, packet);
+        if (to == kLobbyHost)
+        {
+            auto view = ParseNetPacket(packet);
+            if (view && view->command == kNetCmdHost && view->code == NMSG_PERSONAL_RESULT)
+                if (auto result = UnpackPersonalResult(view->payload))
+                    results.push_back(*result);
+            return true;
+        }
+        Deliver(from, to, packet);
+        std::array<uint8_t, 28> done{};
+        done[8] = static_cast<uint8_t>(to);
+        for (CFakeSession* m : machines)
+            if (m->m_Id == from)
+                m->m_pRole->OnSessionEvent(CVCMD_GAMEPACKET_SENT, from, done);
+        return true;
+    }
+};
+
+bool CFakeSession::GetSeat(int j, uint32_t& id, bool& human)
+{
+    if (j < 0 || j > 3)
+        return false;
+    id = m_Router.seats[static_cast<std::size_t>(j)];
+    human = id >= 1 && id <= 10;
+    if (!human)
+        id = 50 + static_cast<uint32_t>(j);
+    return true;
+}
+
+bool CFakeSession::SendPacket(uint32_t to, std::span<const uint8_t> packet)
+{
+    return m_Router.Send(m_Id, to, packet);
+}
+
+// A headless machine: its own roles, its network role and its engine, the
+// user in automatic play, a short east round on the master's table.
+class CMachine : public CHeadlessHost
+{
+public:
+    CMachine(CRouter& router, uint32_t id, CCharCatalog& catalog)
+        : m_Session(router, id), m_Role(m_Session, m_pEngine)
+    {
+        m_Session.m_pRole = &m_Role;
+        SetCharCatalog(&catalog);
+        m_Engine =
+            std::make_unique<CGameEngine>(CEngineHost(*this, *this, *this, *this, *this, *this, m_Role));
+        m_pEngine = m_Engine.get();
+        router.machines.push_back(&m_Session);
+    }
+
+    EngineDebugState GetDebugState() override
+    {
+        EngineDebugState state;
+        state.loaded = true;
+        state.dealerEdit = 1;
+        return state;
+    }
+    void DebugOyaEdit(CTaku&, int& dealer) override
+    {
+        dealer = 0;
+        m_pEngine->GetTable()->SetMatchType(2);
+        m_pEngine->GetTable()->SetHandsPerWind(1);
+    }
+    bool AskSaveVsRecord() override { return true; }
+    bool IsMainWindowMinimised() override { return false; }
+
+    bool Start(bool master)
+    {
+        m_pEngine->CreateRandom();
+        m_pEngine->SeedRandom(static_cast<int>(m_Session.m_Id) * 7 + 1);
+        m_pEngine->SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        m_pEngine->SetProxyPlay(1);
+        return m_pEngine->StartNewGame(1);
+    }
+
+    CFakeSession m_Session;
+    CGameEngine* m_pEngine = nullptr;
+    CNetEngineRole m_Role;
+    std::unique_ptr<CGameEngine> m_Engine;
+    bool m_bEnded = false;
+};
+
+class NetEngineMatch : public enginetest::EngineFixture
+{
+protected:
+    // Runs every machine a frame at a time until all have ended or the
+    // frame limit is reached; true when all ended.
+    bool Play(std::vector<std::unique_ptr<CMachine>>& machines, long limit = 3000000)
+    {
+        for (long frame = 0; frame < limit; ++frame)
+        {
+            bool all = true;
+            for (auto& m : machines)
+            {
+                if (m->m_bEnded || m_Router.gone.count(m->m_Session.m_Id))
+                    continue;
+                all = false;
+                int redrawn = 0;
+                int ended = 0;
+                m->m_pEngine->RunFrame(redrawn, ended);
+                if (ended || !m->m_pEngine->IsRunning())
+                    m->m_bEnded = true;
+            }
+            if (all)
+                return true;
+        }
+        for (auto& m : machines)
+            std::printf("machine %u: phase %d step %d ended %d sync %d reply %d\n", m->m_Session.m_Id,
+                        m->m_pEngine->GetSeqPhase(), m->m_pEngine->GetPlaySteps().GetStep(),
+                        m->m_bEnded ? 1 : 0, m->m_Role.GetUnit().IsSyncAwaited(0) ? 1 : 0,
+                        m->m_Role.GetUnit().IsReplyAwaited(0) ? 1 : 0);
+        return false;
+    }
+
+    std::vector<std::unique_ptr<CMachine>> MakeMachines(int count)
+    {
+        std::vector<std::unique_ptr<CMachine>> machines;
+        for (int i = 1; i <= count; ++i)
+            machines.push_back(std::make_unique<CMachine>(m_Router, static_cast<uint32_t>(i), m_catalog));
+        return machines;
+    }
+
+    CRouter m_Router;
+};
+
+TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
+{
+    auto machines = MakeMachines(4);
+    ASSERT_TRUE(machines[0]->Start(true));
+    for (std::size_t i = 1; i < machines.size(); ++i)
+        ASSERT_TRUE(machines[i]->Start(false));
+    ASSERT_TRUE(Play(machines));
+    const MatchResultCopy& result = machines[0]->m_pEngine->GetMatchResult();
+    int total = 0;
+    for (int seat = 0; seat < 4; ++seat)
+        total += result.GetFinalResult(seat);
+    EXPECT_NE(result.GetRank(0) + result.GetRank(1) + result.GetRank(2) + result.GetRank(3), 0);
+    for (std::size_t i = 1; i < machines.size(); ++i)
+        EXPECT_EQ(machines[i]->m_pEngine->GetMatchResult(), result) << "machine " << i + 1;
+    // Four people played: the master's question was answered with save and
+    // the results went to the lobby host.
+    ASSERT_EQ(m_Router.results.size(), 1u);
+    std::set<std::string> names(m_Router.results[0].name.begin(), m_Router.results[0].name.end());
+    EXPECT_EQ(names, (std::set<std::string>{"Player1", "Player2", "Player3", "Player4"}));
+    (void)total;
+    EXPECT_GE(machines[0]->m_pEngine->GetTable()->GetHandsPlayed(), 1);
+}
+TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithThePlayers)
+{
+    auto machines = MakeMachines(5);
+    ASSERT_TRUE(machines[0]->Start(true));
+    for (std::size_t i = 1; i < 4; ++i)
+        ASSERT_TRUE(machines[i]->Start(false));
+    CMachine& spectator = *machines[4];
+    std::vector<std::unique_ptr<CMachine>> players;
+    for (std::size_t i = 0; i < 4; ++i)
+        players.push_back(std::move(machines[i]));
+    // The first hand is played without the spectator.
+    const CTakuGame& table = *players[0]->m_pEngine->GetTable();
+    for (long frame = 0; frame < 3000000 && table.GetHandsPlayed() < 1; ++frame)
+        for (auto& m : players)
+        {
+            int redrawn = 0;
+            int ended = 0;
+            m->m_pEngine->RunFrame(redrawn, ended);
+        }
+    ASSERT_GE(table.GetHandsPlayed(), 1);
+    ASSERT_TRUE(spectator.Start(false));
+    EXPECT_EQ(spectator.m_pEngine->IsNetSpectator(), 1);
+    players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
+    players.push_back(std::move(machines[4]));
+    ASSERT_TRUE(Play(players));
+    EXPECT_EQ(players[4]->m_Role.GetUnit().GetSpectatorPhase(), 2);
+    EXPECT_EQ(players[4]->m_pEngine->GetMatchResult(), players[0]->m_pEngine->GetMatchResult());
+    EXPECT_EQ(players[0]->m_Role.GetUnit().GetSpectators(), std::vector<uint32_t>{5});
+}
+
+TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)
+{
+    auto machines = MakeMachines(4);
+    ASSERT_TRUE(machines[0]->Start(true));
+    for (std::size_t i = 1; i < 4; ++i)
+        ASSERT_TRUE(machines[i]->Start(false));
+    const CTakuGame& table = *machines[0]->m_pEngine->GetTable();
+    for (long frame = 0; frame < 3000000 && table.GetHandsPlayed() < 1; ++frame)
+        for (auto& m : machines)
+        {
+            int redrawn = 0;
+            int ended = 0;
+            m->m_pEngine->RunFrame(redrawn, ended);
+        }
+    m_Router.gone.insert(4);
+    EXPECT_TRUE(machines[0]->m_Role.HandSeatToComputer(4));
+    EXPECT_FALSE(machines[0]->m_Role.HandSeatToComputer(4));
+    EXPECT_FALSE(machines[1]->m_Role.HandSeatToComputer(3));
+    ASSERT_TRUE(Play(machines));
+    EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult());
+    EXPECT_TRUE(m_Router.results.empty());
+}
+} // namespace
