@@ -133,7 +133,8 @@ public:
     bool IsInScreenMode() override { return m_nMode == docmode::kScreens && m_nPhase == 1; }
     bool IsGameRunning() override;
     bool IsShutdownDone() const { return m_bShutdownDone != 0; }
-    void EndScreens(int kind, const std::array<std::string, 3>& names = {}, int nextMode = 0, int nextPhase = 0);
+    void EndScreens(int kind, const std::array<std::string, 3>& names = {}, int nextMode = 0,
+                    int nextPhase = 0);
     void EndLocalGame(int kind, int phase);
     void EndAll(int immediate) override;
     void EndByCommand();
@@ -241,6 +242,8 @@ public:
     bool RunHostSoundDialog() override;
     const platform::CResourceModule* GetHostGraphicsModule() override;
     void RepaintHost(const EngineRect& rect) override;
+    bool AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override;
+    void WriteHostRecordHand(const CGameEngine& engine) override;
 
 protected:
     // The local rule of a local-rule game (screen 16): the automatic choice

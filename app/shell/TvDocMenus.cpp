@@ -1,12 +1,13 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/AppSettings.h"
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
+#include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
-#include "resources/TvResources.h"
+#include "ruletools/RankingDlg.h"
 #include "ruletools/VsHumanRecordDlg.h"
+#include "ruletools/YakumanRecDlg.h"
 #include "screen/VirtualKeys.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -15,6 +16,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -54,6 +57,8 @@ constexpr int kCmdSound = 32801;
 constexpr int kCmdYaku = 32783;
 constexpr int kCmdRule = 32784;
 constexpr int kCmdVsHumanRecords = 32841;
+constexpr int kCmdRanking = 32781;
+constexpr int kCmdYakumanRecords = 32782;
 
 struct Highlight
 {
@@ -61,12 +66,22 @@ struct Highlight
     int y;
 };
 constexpr std::array<Highlight, kItemCount> kMainHighlight = {{
-    {0, 35}, {148, 35}, {296, 35}, {444, 35}, {592, 35}, {0, 140}, {296, 140}, {148, 140}, {592, 140}, {444, 140},
+    {0, 35},
+    {148, 35},
+    {296, 35},
+    {444, 35},
+    {592, 35},
+    {0, 140},
+    {296, 140},
+    {148, 140},
+    {592, 140},
+    {444, 140},
 }};
 constexpr int kPressedY = 70;
 
 const std::array<std::vector<const char*>, kItemCount> kMainDescriptions = {{
-    {"山牌や他家の手牌がオープンした状態で対戦や観戦をするモードです。", "打ち筋を研究する時に便利な機能です。"},
+    {"山牌や他家の手牌がオープンした状態で対戦や観戦をするモードです。",
+     "打ち筋を研究する時に便利な機能です。"},
     {"キャラクターの作成・編集・削除や対戦成績を確認することができます。"},
     {"役・ルールの作成・編集・削除やシステム・サウンドの設定ができます。"},
     {"ヘルプを表示します。"},
@@ -472,8 +487,8 @@ void CTvDoc::DrawPanelItem(CDibSurface& surface, int list, int item, int variant
     if (sheet == nullptr || item < 0 || item >= l.count)
         return;
     const QRect r = l.ItemRect(item);
-    sheet->BltKeyed(surface, r.x(), r.y(), variant * 120, l.sprite[static_cast<std::size_t>(item)] * 28, r.width(),
-                    r.height(), m_App.GetTransparentColor(*sheet));
+    sheet->BltKeyed(surface, r.x(), r.y(), variant * 120, l.sprite[static_cast<std::size_t>(item)] * 28,
+                    r.width(), r.height(), m_App.GetTransparentColor(*sheet));
 }
 
 void CTvDoc::DrawSubMenu(CDibSurface& surface)
@@ -545,7 +560,8 @@ void CTvDoc::ClosePanel()
 bool CTvDoc::SubMenuKey(unsigned key)
 {
     const bool options = m_nScreen == screenid::kOptionsMenu;
-    if (options && key == vk::kRight && m_nPanel == kPanelNone && (m_nItem == kOptBgm || m_nItem == kOptSpeed))
+    if (options && key == vk::kRight && m_nPanel == kPanelNone &&
+        (m_nItem == kOptBgm || m_nItem == kOptSpeed))
     {
         OpenPanel(m_nItem == kOptBgm ? kPanelBgm : kPanelSpeed, m_nItem);
         return true;
@@ -664,7 +680,9 @@ void CTvDoc::SubMenuSelect()
     }
     if (m_nPanel == kPanelBgm)
     {
-        RunMenuCommand(m_nItem == 0 ? kCmdMusicOff : m_nItem == 1 ? kCmdMusicOn : kCmdMusicRandom + m_nItem - 2);
+        RunMenuCommand(m_nItem == 0   ? kCmdMusicOff
+                       : m_nItem == 1 ? kCmdMusicOn
+                                      : kCmdMusicRandom + m_nItem - 2);
         m_nShownMusicMode = m_pBgm ? m_pBgm->GetMode() : 0;
         if (m_nItem >= 2)
             m_nShownVariant = m_nItem - 2;
@@ -816,6 +834,22 @@ void CTvDoc::OnCommand(int id)
         dlg.DoModal();
         break;
     }
+    case kCmdRanking:
+    {
+        CRankingDlg dlg(GetCharCatalog(), m_pFrame);
+        dlg.m_nGameType = m_pEngine ? m_pEngine->GetHanchanType() : 0;
+        dlg.m_SheetContext.yakuData = m_pYakuData.get();
+        dlg.m_SheetContext.debugModule = m_Host.GetDebugModule().IsLoaded();
+        dlg.DoModal();
+        break;
+    }
+    case kCmdYakumanRecords:
+    {
+        CYakumanRecDlg dlg(GetYakumanDocPath(GetDataFolders().GetUserDataDir()), *m_pYakuData,
+                           GetCharCatalog(), m_pFrame);
+        dlg.DoModal();
+        break;
+    }
     case kCmdMusicOff:
         SetMusicMode(0);
         break;
@@ -851,6 +885,8 @@ void CTvDoc::UpdateCommand(int id, bool& enabled, bool& checked)
     case tvres::kIdHelpFinder:
     case tvres::kIdHelp:
     case kCmdVsHumanRecords:
+    case kCmdRanking:
+    case kCmdYakumanRecords:
         enabled = true;
         return;
     case kCmdSound:
@@ -919,7 +955,8 @@ void CTvDoc::SetMusicVariant(int variant)
 {
     if (!m_pBgm || (variant != 0 && m_pBgm->GetFixedVariant() == variant))
         return;
-    if (IsGameRunning() && m_pBgm->IsPlaying() && m_pBgm->GetCurrentTrack() == sound::CBgmPlayer::kVariantTrack)
+    if (IsGameRunning() && m_pBgm->IsPlaying() &&
+        m_pBgm->GetCurrentTrack() == sound::CBgmPlayer::kVariantTrack)
     {
         m_pBgm->Stop(false);
         m_pBgm->SetFixedVariant(variant);
