@@ -76,18 +76,18 @@ protected:
     // The column's texts top to bottom, joined by blanks.
     std::string Column(int column)
     {
-        std::string texts;
+        QStringList texts;
         for (int row = 0; row < List().topLevelItemCount(); ++row)
-            texts += (row ? " " : "") + List().topLevelItem(row)->text(column).toStdString();
-        return texts;
+            texts << List().topLevelItem(row)->text(column);
+        return texts.join(QLatin1Char(' ')).toStdString();
     }
     std::string Names() { return Column(CRankingListCtrl::kNameColumn); }
     std::string Selected()
     {
-        std::string names;
+        QStringList names;
         for (int row : List().GetSelectedRows())
-            names += (names.empty() ? "" : " ") + List().GetName(row).toStdString();
-        return names;
+            names << List().GetName(row);
+        return names.join(QLatin1Char(' ')).toStdString();
     }
     void ClickHeader(int column) { List().header()->sectionClicked(column); }
     void Select(const std::vector<std::string>& names)

@@ -85,17 +85,17 @@ protected:
     CYakumanListCtrl& List() { return *m_pDlg->GetList(); }
     std::string Row(int row)
     {
-        std::string text;
+        QStringList texts;
         for (int column = 0; column < CYakumanListCtrl::kColumns; ++column)
-            text += (column ? "|" : "") + List().topLevelItem(row)->text(column).toStdString();
-        return text;
+            texts << List().topLevelItem(row)->text(column);
+        return texts.join(QLatin1Char('|')).toStdString();
     }
     std::string Yaku()
     {
-        std::string names;
+        QStringList names;
         for (int row = 0; row < List().topLevelItemCount(); ++row)
-            names += (row ? " " : "") + List().topLevelItem(row)->text(0).toStdString();
-        return names;
+            names << List().topLevelItem(row)->text(0);
+        return names.join(QLatin1Char(' ')).toStdString();
     }
     static std::string FileName(const QString& path)
     {
