@@ -18,10 +18,13 @@
 #include "screen/MainFrame.h"
 #include "tools/tvshot/ShotContext.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -98,6 +101,24 @@ bool WriteRecords()
     return GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
 }
 
+// Writes the modal window a call opens as <name>.png and closes it.
+void ShotOfModal(CShotContext& context, const std::string& name, const std::function<void()>& open)
+{
+    std::function<void()> capture = [&]
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+        {
+            QTimer::singleShot(10, capture);
+            return;
+        }
+        context.SaveWidget(*modal, name);
+        modal->close();
+    };
+    QTimer::singleShot(0, capture);
+    open();
+}
+
 std::string NameOf(const char* title)
 {
     CPdatDoc doc;
@@ -117,6 +138,7 @@ void RecordShots(CShotContext& context)
         ranking.GetList()->SortByColumn(6);
         ranking.GetList()->SortByColumn(6);
         context.SaveWidget(ranking, "rankings-winrate");
+        ShotOfModal(context, "rankings-properties", [&] { ranking.OnProperties(); });
         ranking.close();
     }
     {
@@ -139,6 +161,7 @@ void RecordShots(CShotContext& context)
         // A win on a discard: both faces.
         yakuman.GetList()->SelectRow(4);
         context.SaveWidget(yakuman, "yakuman-ron");
+        ShotOfModal(context, "yakuman-yaku", [&] { yakuman.OnProperties(); });
         yakuman.close();
     }
     {
