@@ -53,6 +53,11 @@ public:
     virtual bool SaveHostGameFile(const std::string&) { return false; }
     // The assistant selection; true on OK with the chosen name and mode.
     virtual bool RunHostAssistantSelect(std::string&, int&, int) { return false; }
+    // Appends the engine's yakuman lines to the yakuman history; false when
+    // they could not be written.
+    virtual bool AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>&) { return false; }
+    // Appends the finished hand to the game-record text.
+    virtual void WriteHostRecordHand(const CGameEngine&) {}
 };
 
 // The window's engine host. Its application side (settings, catalogue,
@@ -117,7 +122,10 @@ public:
     void MovePanel(int panel, int x, int y) override { m_Panels.MovePanel(panel, x, y); }
     void BringPanelToTop(int panel) override { m_Panels.BringPanelToTop(panel); }
     bool IsPanelVisible(int panel) override { return m_Panels.IsPanelVisible(panel); }
-    void GetPanelSize(int panel, int& width, int& height) override { m_Panels.GetPanelSize(panel, width, height); }
+    void GetPanelSize(int panel, int& width, int& height) override
+    {
+        m_Panels.GetPanelSize(panel, width, height);
+    }
     void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override;
     void DrawSeatMap() override { m_Painter.DrawSeatMap(); }
     void ShowBanner(int kind) override;
@@ -149,7 +157,10 @@ public:
     // The table drawing's hit tests; a test or the game screen sets them
     // (the plain table has no tiles to hit).
     void SetHitTests(IInputHitTests* hits) { m_pHits = hits; }
-    int HitTestSekigimeTile(int x, int y) override { return m_pHits ? m_pHits->HitTestSekigimeTile(x, y) : -1; }
+    int HitTestSekigimeTile(int x, int y) override
+    {
+        return m_pHits ? m_pHits->HitTestSekigimeTile(x, y) : -1;
+    }
     // The hand tile under a point: the table drawing answers unless a test
     // handed its own hit tests.
     int HitTestHand(int x, int y, int pos) override;
@@ -171,6 +182,13 @@ public:
     void RunRuleSettings(CGameEngine& engine, bool readOnly) override;
     void RunYakuManagement(CYakuData& yaku, bool documentGameRunning) override;
     int AskStackedYaku(const CYakuTable& table) override;
+
+    // ---- records: the application keeps them
+    bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override
+    {
+        return m_App.AppendHostYakumanRecords(entries);
+    }
+    void WriteRecordHand(const CGameEngine& engine) override { m_App.WriteHostRecordHand(engine); }
 
     // ---- sound and music
     EngineSoundSwitches RunSoundSettings() override;

@@ -142,7 +142,8 @@ public:
     bool IsInScreenMode() override { return m_nMode == docmode::kScreens && m_nPhase == 1; }
     bool IsGameRunning() override;
     bool IsShutdownDone() const { return m_bShutdownDone != 0; }
-    void EndScreens(int kind, const std::array<std::string, 3>& names = {}, int nextMode = 0, int nextPhase = 0);
+    void EndScreens(int kind, const std::array<std::string, 3>& names = {}, int nextMode = 0,
+                    int nextPhase = 0);
     void EndLocalGame(int kind, int phase);
     void EndAll(int immediate) override;
     void EndByCommand();
@@ -194,8 +195,8 @@ public:
     // The new-profile editor of the character editors: it edits a new
     // record (user flag, hanchan type, wizard flag) and answers 0 on OK.
     // Until one is set, the first user character is kept as it was made.
-    using NewProfileEditor = std::function<int(CPdatDoc& doc, int user, int hanchanType, int wizard,
-                                               QWidget* parent)>;
+    using NewProfileEditor =
+        std::function<int(CPdatDoc& doc, int user, int hanchanType, int wizard, QWidget* parent)>;
     static void SetNewProfileEditor(NewProfileEditor editor);
     // A command that another part of the program answers (character
     // management, the wizard, rankings, yakuman records, system and network
@@ -295,6 +296,8 @@ public:
     void RepaintHost(const EngineRect& rect) override;
     bool SaveHostGameFile(const std::string& path) override { return SaveGameFile(path); }
     bool RunHostAssistantSelect(std::string& name, int& mode, int hanchanType) override;
+    bool AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override;
+    void WriteHostRecordHand(const CGameEngine& engine) override;
 
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.

@@ -2,8 +2,11 @@
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/TvDoc.h"
+#include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
+#include "ruletools/RankingDlg.h"
 #include "ruletools/VsHumanRecordDlg.h"
+#include "ruletools/YakumanRecDlg.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
@@ -251,6 +254,22 @@ void CTvDoc::OnCommand(int id)
         dlg.DoModal();
         break;
     }
+    case kCmdRanking:
+    {
+        CRankingDlg dlg(GetCharCatalog(), m_pFrame);
+        dlg.m_nGameType = m_pEngine ? m_pEngine->GetHanchanType() : 0;
+        dlg.m_SheetContext.yakuData = m_pYakuData.get();
+        dlg.m_SheetContext.debugModule = m_Host.GetDebugModule().IsLoaded();
+        dlg.DoModal();
+        break;
+    }
+    case kCmdYakumanRecords:
+    {
+        CYakumanRecDlg dlg(GetYakumanDocPath(GetDataFolders().GetUserDataDir()), *m_pYakuData,
+                           GetCharCatalog(), m_pFrame);
+        dlg.DoModal();
+        break;
+    }
     case kCmdMusicOff:
         SetMusicMode(0);
         break;
@@ -367,6 +386,8 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
                                                               m_nScreen == screenid::kStartExpert)) ||
                             (running && !demo));
     case kCmdVsHumanRecords:
+    case kCmdRanking:
+    case kCmdYakumanRecords:
         return !running && !network;
     case kCmdAssistant:
         return !localRuleGame;

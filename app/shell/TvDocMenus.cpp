@@ -54,6 +54,8 @@ constexpr int kCmdSound = 32801;
 constexpr int kCmdYaku = 32783;
 constexpr int kCmdRule = 32784;
 constexpr int kCmdVsHumanRecords = 32841;
+constexpr int kCmdRanking = 32781;
+constexpr int kCmdYakumanRecords = 32782;
 
 struct Highlight
 {

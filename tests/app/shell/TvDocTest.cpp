@@ -3,15 +3,17 @@
 #include "app/widgets/ControlId.h"
 #include "app/widgets/GameExitDlg.h"
 #include "app/widgets/RadioBtn.h"
-
 #include "game/engine/GameEngine.h"
 #include "rules/YakuData.h"
+#include "ruletools/YakumanDoc.h"
 #include "screen/VirtualKeys.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <functional>
 
 #include "tests/app/shell/DocTestSupport.h"
 
@@ -165,9 +167,10 @@ TEST_F(TvDoc, FadesTakeHalfASecondAndIgnoreClicks)
 {
     AddMenuPictures();
     Start();
-    ASSERT_TRUE(RunUntil([&] {
-        return m_doc->GetScreen() == screenid::kMainMenu && m_doc->GetScreenStep() == screenstep::kFadeIn;
-    }));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return m_doc->GetScreen() == screenid::kMainMenu && m_doc->GetScreenStep() == screenstep::kFadeIn;
+        }));
     EXPECT_EQ(m_doc->GetFade(), 0);
     m_clock.Advance(250);
     m_doc->OnIdleStep();
@@ -229,9 +232,9 @@ TEST_F(TvDoc, MainMenuButtonsAreHitInTheirRectangles)
         int x, y, item;
     };
     const Case cases[] = {
-        {11, 60, 0},   {158, 94, 0},  {159, 94, -1}, {11, 95, -1},  {11, 100, 1},  {158, 234, 4},
-        {222, 92, 5},  {369, 126, 5}, {370, 126, -1}, {189, 355, 6}, {259, 276, 7}, {406, 310, 7},
-        {427, 322, 8}, {485, 178, 9}, {632, 212, 9}, {633, 212, -1}, {5, 5, -1},
+        {11, 60, 0},   {158, 94, 0},  {159, 94, -1},  {11, 95, -1},   {11, 100, 1},  {158, 234, 4},
+        {222, 92, 5},  {369, 126, 5}, {370, 126, -1}, {189, 355, 6},  {259, 276, 7}, {406, 310, 7},
+        {427, 322, 8}, {485, 178, 9}, {632, 212, 9},  {633, 212, -1}, {5, 5, -1},
     };
     Start();
     for (const Case& c : cases)
@@ -400,7 +403,8 @@ TEST_F(TvDoc, AMissingPalettePictureStopsTheStart)
 
 TEST_F(TvDoc, AnUnreadableYakuFileIsReplacedByTheDefaults)
 {
-    const std::filesystem::path file = std::filesystem::path(GetDataFolders().GetUserDataDir()) / "TvYaku.kyd";
+    const std::filesystem::path file =
+        std::filesystem::path(GetDataFolders().GetUserDataDir()) / "TvYaku.kyd";
     testsupport::WriteBytes(file, {'n', 'o', 't', ' ', 'y', 'a', 'k', 'u'});
     Start();
     ASSERT_EQ(m_app.boxes.size(), 1u);
@@ -540,4 +544,51 @@ TEST_F(TvDoc, ClosingOnTheScreensOffersOnlyQuittingAndCancelKeepsThemRunning)
     ASSERT_TRUE(quit.seen);
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsShutdownDone(); }));
     EXPECT_TRUE(m_doc->CanCloseFrame());
+}
+
+TEST_F(TvDoc, TheRecordCommandsOpenTheirDialogs)
+{
+    Start();
+    for (int command : {32781, 32782})
+    {
+        SCOPED_TRACE(command);
+        bool enabled = false;
+        bool checked = true;
+        m_doc->UpdateCommand(command, enabled, checked);
+        EXPECT_TRUE(enabled);
+        QString seen;
+        std::function<void()> close = [&]
+        {
+            QWidget* dlg = QApplication::activeModalWidget();
+            if (!dlg)
+            {
+                QTimer::singleShot(10, close);
+                return;
+            }
+            seen = QString::fromUtf8(dlg->metaObject()->className());
+            dlg->close();
+        };
+        QTimer::singleShot(0, close);
+        m_doc->OnCommand(command);
+        EXPECT_EQ(seen.toStdString(), command == 32781 ? "CRankingDlg" : "CYakumanRecDlg");
+    }
+}
+
+TEST_F(TvDoc, TheWindowHostKeepsTheYakumanHistory)
+{
+    Start();
+    YakumanRecordEntry entry;
+    entry.yakuName = "大三元";
+    entry.winnerName = "Alice";
+    entry.date = "2024/03/05";
+    entry.winnerComputer = 1;
+    entry.winnerDealer = 1;
+    EXPECT_TRUE(m_doc->GetScreenHost().AddYakumanRecords({entry}));
+    entry.winnerDealer = 0;
+    EXPECT_TRUE(m_doc->GetScreenHost().AddYakumanRecords({entry}));
+    CYakumanDoc history;
+    ASSERT_TRUE(history.Load(GetYakumanDocPath(GetDataFolders().GetUserDataDir())));
+    ASSERT_EQ(history.GetCount(), 2);
+    EXPECT_EQ(history.GetRecords()[0].notDealer, 0);
+    EXPECT_EQ(history.GetRecords()[1].notDealer, 1);
 }
