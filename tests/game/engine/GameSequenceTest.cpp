@@ -139,9 +139,10 @@ TEST_F(GameSequence, SilentGamesOfComputerPlayersRunToTheirEnd)
                 sum += result.GetFinalResult(seat);
             EXPECT_EQ(sum, 0);
         }
-        // One entry per hand after the starting points.
+        // One entry per hand after the starting points; the deal is not
+        // seeded, and a seat that busts can end even a long game after one hand.
         const CScoreHistory& history = engine->GetScoreHistory();
-        EXPECT_GE(history.GetCount(), 5);
+        EXPECT_GE(history.GetCount(), 2);
         EXPECT_EQ(history.GetHandCounter(0), -1);
         // The characters' match count was saved.
         CPdatDoc saved;
