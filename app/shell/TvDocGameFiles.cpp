@@ -5,6 +5,7 @@
 #include "platform/ByteIO.h"
 #include "platform/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <cerrno>
@@ -227,6 +228,9 @@ void CTvDoc::OnSuspendExit()
     if (m_pFrame)
         m_pFrame->HideAllWindows();
     EndAll(1);
+    // A hidden window that closes is not the last window closing: the
+    // program is told to end.
+    QCoreApplication::quit();
 }
 
 bool CTvDoc::OnUpdateSave()
