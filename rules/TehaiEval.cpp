@@ -4,6 +4,7 @@
 #include "rules/PartScratch.h"
 #include "rules/RankMask.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <type_traits>
@@ -886,38 +887,106 @@ void CTehaiEval::GetWaitShapePai(CTehai& out, int normalShanten, int chiitoiShan
     }
 }
 
-CShantenSet CTehaiEval::FindLeastShanten() const
+namespace
 {
-    CScratch<CShupaiPartCandList> suitCands[3];
-    CShupaiPartCandList* cands[3] = {&*suitCands[0], &*suitCands[1], &*suitCands[2]};
-    for (int s = 0; s < 3; ++s)
+// The distinct readings of a number-suit part, in ascending order.
+void ListReadingsOfPart(CShupaiPart part, std::vector<SuitReading>& out)
+{
+    CScratch<CShupaiPartCandList> cands;
+    part.ExpandPartCandidates(*cands);
+    out.clear();
+    for (int i = 0; i < cands->GetCount(); ++i)
     {
-        CShupaiPart part = m_Shupai[s];
-        part.ExpandPartCandidates(*cands[s]);
+        const CCandSummary c = Summarise(cands->GetAt(i), false);
+        SuitReading r;
+        r.mentsu = static_cast<uint8_t>(c.mentsu);
+        r.koutsu = static_cast<uint8_t>(c.koutsu);
+        r.toitsu = static_cast<uint8_t>(c.toitsu);
+        r.free = static_cast<uint8_t>(c.shapes.free);
+        r.withHead = static_cast<int8_t>(c.shapes.withHead);
+        out.push_back(r);
     }
-    CScratch<CTehaiPartCandList> honours;
-    CTehaiPart honourPart = m_Jihai;
-    honourPart.MakePartCandidates(*honours);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+} // namespace
 
-    CScratch<CSummaries> summaries;
-    Summarise(cands, *summaries);
-    const CCandSummary honour = Summarise(honours->GetAt(0), true);
-    const int calls = m_Naki.GetCount();
-    const int callKoutsu = m_Naki.CountKoutsu(0);
-    const int kinds = CountKindsOverLayer(m_SuitCount, 0);
+void CTehaiEval::ListSuitReadings(const std::array<uint8_t, 9>& counts, std::vector<SuitReading>& out)
+{
+    CShupaiPart part;
+    part.Clear();
+    for (int r = 0; r < 9; ++r)
+        part.m_Pai.Add(r, counts[static_cast<std::size_t>(r)]);
+    ListReadingsOfPart(part, out);
+}
 
-    CShantenSet least;
-    least.kokushi = CTehaiEval::GetKokushiShanten();
-    for (const CCandSummary& a : (*summaries)[0])
+namespace
+{
+// The readings of a number suit: from the build-time table, or read directly when the table
+// does not hold it (more tiles than it tables, or a program without it).
+std::span<const SuitReading> SuitReadingsOf(const std::array<uint8_t, 9>& counts,
+                                            std::vector<SuitReading>& direct)
+{
+    std::span<const SuitReading> found = LookUpSuitReadings(SuitPatternIndex(counts));
+    if (!found.empty())
+        return found;
+    CTehaiEval::ListSuitReadings(counts, direct);
+    return direct;
+}
+
+// The honours' one reading (their sets are only triplets, so the best-first candidate is the
+// reading the search takes). Hands repeat few honour patterns, so each thread remembers the
+// summaries it has worked out, by the seven counts (each 0-4) in base 5.
+CCandSummary HonourSummaryOf(const std::array<uint8_t, 7>& counts)
+{
+    const auto read = [&counts]
     {
-        for (const CCandSummary& b : (*summaries)[1])
+        CTehaiPart part;
+        part.Clear();
+        for (int r = 0; r < 7; ++r)
+            part.m_Pai.Add(r, counts[static_cast<std::size_t>(r)]);
+        CScratch<CTehaiPartCandList> cands;
+        part.MakePartCandidates(*cands);
+        return Summarise(cands->GetAt(0), true);
+    };
+    struct Memo
+    {
+        std::vector<CCandSummary> summary = std::vector<CCandSummary>(78125);
+        std::vector<uint8_t> known = std::vector<uint8_t>(78125, 0);
+    };
+    thread_local Memo memo;
+    std::size_t key = 0;
+    for (const uint8_t c : counts)
+    {
+        if (c > 4)
+            return read();
+        key = key * 5 + c;
+    }
+    if (memo.known[key] == 0)
+    {
+        memo.summary[key] = read();
+        memo.known[key] = 1;
+    }
+    return memo.summary[key];
+}
+
+// The least normal-form and seven-pairs shanten over every combination of the suits' readings.
+void SearchLeastShanten(const std::span<const SuitReading> (&suits)[3], const CCandSummary& honour, int calls,
+                        int callKoutsu, int kinds, CShantenSet& least)
+{
+    for (const SuitReading& a : suits[0])
+    {
+        const CRestShapes sa{a.free, a.withHead};
+        for (const SuitReading& b : suits[1])
         {
-            for (const CCandSummary& c : (*summaries)[2])
+            const CRestShapes sb{b.free, b.withHead};
+            for (const SuitReading& c : suits[2])
             {
+                const CRestShapes sc{c.free, c.withHead};
                 const int mentsu = calls + a.mentsu + b.mentsu + c.mentsu + honour.mentsu;
                 const int koutsu = callKoutsu + a.koutsu + b.koutsu + c.koutsu + honour.koutsu;
                 const int toitsu = a.toitsu + b.toitsu + c.toitsu + honour.toitsu;
-                const CRestShapes* const read[kSuitCount] = {&a.shapes, &b.shapes, &c.shapes, &honour.shapes};
+                const CRestShapes* const read[kSuitCount] = {&sa, &sb, &sc, &honour.shapes};
                 const int normal = ShantenOfReading(mentsu, toitsu, read);
                 if (normal < least.normal)
                     least.normal = normal;
@@ -927,6 +996,91 @@ CShantenSet CTehaiEval::FindLeastShanten() const
             }
         }
     }
+}
+
+// Copies per rank of a part's tile list; false when a value is no rank or a rank is held more
+// than four times (such a part is read as it stands).
+template <std::size_t N> bool CountPartTiles(const CPaiList& tiles, std::array<uint8_t, N>& counts)
+{
+    counts = {};
+    for (int i = 0; i < tiles.GetCount(); ++i)
+    {
+        const int rank = tiles.GetAt(i);
+        if (rank < 0 || rank >= static_cast<int>(N) || counts[static_cast<std::size_t>(rank)] >= 4)
+            return false;
+        ++counts[static_cast<std::size_t>(rank)];
+    }
+    return true;
+}
+} // namespace
+
+CShantenSet CTehaiEval::FindLeastShanten() const
+{
+    thread_local std::vector<SuitReading> direct[3];
+    std::span<const SuitReading> suits[3];
+    for (int s = 0; s < 3; ++s)
+    {
+        std::array<uint8_t, 9> counts{};
+        if (CountPartTiles(m_Shupai[s].m_Pai.GetList(), counts))
+        {
+            suits[s] = SuitReadingsOf(counts, direct[s]);
+        }
+        else
+        {
+            ListReadingsOfPart(m_Shupai[s], direct[s]);
+            suits[s] = direct[s];
+        }
+    }
+    std::array<uint8_t, 7> honourCounts{};
+    CCandSummary honour;
+    if (CountPartTiles(m_Jihai.m_Pai.GetList(), honourCounts))
+    {
+        honour = HonourSummaryOf(honourCounts);
+    }
+    else
+    {
+        CScratch<CTehaiPartCandList> honours;
+        CTehaiPart honourPart = m_Jihai;
+        honourPart.MakePartCandidates(*honours);
+        honour = Summarise(honours->GetAt(0), true);
+    }
+
+    CShantenSet least;
+    least.kokushi = CTehaiEval::GetKokushiShanten();
+    SearchLeastShanten(suits, honour, m_Naki.GetCount(), m_Naki.CountKoutsu(0),
+                       CountKindsOverLayer(m_SuitCount, 0), least);
+    return least;
+}
+
+CShantenSet CTehaiEval::FindLeastShantenOfCounts(std::span<const uint8_t, kPaiKinds> counts)
+{
+    thread_local std::vector<SuitReading> direct[3];
+    std::span<const SuitReading> suits[3];
+    int kinds = 0;
+    int yaochu = 0;
+    bool doubled = false;
+    for (int k = 0; k < kPaiKinds; ++k)
+    {
+        const int c = counts[static_cast<std::size_t>(k)];
+        kinds += c > 0 ? 1 : 0;
+        const bool isYaochu = k >= 27 || k % 9 == 0 || k % 9 == 8;
+        yaochu += isYaochu && c > 0 ? 1 : 0;
+        doubled = doubled || (isYaochu && c > 1);
+    }
+    for (int s = 0; s < 3; ++s)
+    {
+        std::array<uint8_t, 9> suit{};
+        for (int r = 0; r < 9; ++r)
+            suit[static_cast<std::size_t>(r)] = counts[static_cast<std::size_t>(s * 9 + r)];
+        suits[s] = SuitReadingsOf(suit, direct[s]);
+    }
+    std::array<uint8_t, 7> honourCounts{};
+    for (int r = 0; r < 7; ++r)
+        honourCounts[static_cast<std::size_t>(r)] = counts[static_cast<std::size_t>(27 + r)];
+
+    CShantenSet least;
+    least.kokushi = 13 - yaochu - (doubled ? 1 : 0);
+    SearchLeastShanten(suits, HonourSummaryOf(honourCounts), 0, 0, kinds, least);
     return least;
 }
 

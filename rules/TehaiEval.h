@@ -8,11 +8,14 @@
 #include "rules/PaiMask.h"
 #include "rules/PaiTally.h"
 #include "rules/ShupaiPart.h"
+#include "rules/SuitTable.h"
 #include "rules/Tehai.h"
 #include "rules/TehaiPart.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Shanten of a form that cannot be reached (seven pairs or thirteen orphans
 // with a called meld); -1 is a complete hand.
@@ -135,6 +138,11 @@ public:
     // the best-form search weighs, and the thirteen-orphans shanten. The
     // model is left as it is.
     CShantenSet FindLeastShanten() const;
+    // The same for a concealed hand given as copies per tile kind (each 0-4), without a model.
+    static CShantenSet FindLeastShantenOfCounts(std::span<const uint8_t, kPaiKinds> counts);
+    // The distinct readings of a number suit holding `counts` copies of each rank, in ascending
+    // order, by the direct analysis (what the build-time suit table holds).
+    static void ListSuitReadings(const std::array<uint8_t, 9>& counts, std::vector<SuitReading>& out);
     // The kinds that complete the hand in the normal form, as seven pairs or
     // as thirteen orphans. A kind whose four copies are all in the hand and
     // its called melds is never one.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -107,6 +108,61 @@ bool ShantenLine(const std::string& line, std::string& out)
     const CShantenSet shanten = model.FindLeastShanten();
     out = std::to_string(shanten.normal) + " " + std::to_string(shanten.chiitoi) + " " +
           std::to_string(shanten.kokushi);
+    return true;
+}
+
+// The usual line (digits, each group closed by m, p, s or z, nothing else) read straight into
+// copies per kind, without the tile list; false when the line is anything else or breaks a
+// rule, and the full parser then reads it and names the fault.
+bool ParseCountsQuick(const std::string& line, std::array<uint8_t, kPaiKinds>& counts, int& tiles)
+{
+    counts = {};
+    tiles = 0;
+    std::array<int, kSuitJihai> red{};
+    std::size_t groupStart = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
+        const char c = line[i];
+        if (c >= '0' && c <= '9')
+            continue;
+        const int suit = c == 'm' ? 0 : c == 'p' ? 1 : c == 's' ? 2 : c == 'z' ? kSuitJihai : -1;
+        if (suit < 0 || i == groupStart)
+            return false;
+        for (std::size_t d = groupStart; d < i; ++d)
+        {
+            const int n = line[d] - '0';
+            if (suit == kSuitJihai && (n == 0 || n > 7))
+                return false;
+            if (n == 0 && ++red[static_cast<std::size_t>(suit)] > 1)
+                return false;
+            const int kind = suit * 9 + (n == 0 ? 4 : n - 1);
+            if (++counts[static_cast<std::size_t>(kind)] > 4)
+                return false;
+            ++tiles;
+        }
+        groupStart = i + 1;
+    }
+    return groupStart == line.size();
+}
+
+// The shanten verb reads its lines straight into counts; any other line takes the full path.
+bool ShantenLineQuick(const std::string& line, std::string& out)
+{
+    std::array<uint8_t, kPaiKinds> counts;
+    int tiles = 0;
+    if (!ParseCountsQuick(line, counts, tiles) || tiles < 13 || tiles > 14)
+        return ShantenLine(line, out);
+    const CShantenSet shanten = CTehaiEval::FindLeastShantenOfCounts(counts);
+    char text[40];
+    char* p = text;
+    char* const end = text + sizeof text;
+    for (const int v : {shanten.normal, shanten.chiitoi, shanten.kokushi})
+    {
+        if (p != text)
+            *p++ = ' ';
+        p = std::to_chars(p, end, v).ptr;
+    }
+    out.assign(text, p);
     return true;
 }
 
@@ -218,7 +274,8 @@ bool ParseScoreLine(const std::string& line, ScoreInput& in, std::string& error)
         return false;
     if (in.dealer && seatGiven && in.situation.seatWind != 0)
     {
-        error = "dealer: the dealer sits east (seat=1), not seat=" + std::to_string(in.situation.seatWind + 1);
+        error =
+            "dealer: the dealer sits east (seat=1), not seat=" + std::to_string(in.situation.seatWind + 1);
         return false;
     }
     if (in.dealer)
@@ -291,7 +348,7 @@ bool ScoreLine(const std::string& line, std::string& out)
 const Verb kVerbs[] = {
     {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", SortLine},
     {"shanten", "normal, seven-pairs and thirteen-orphans shanten of 13 or 14 tiles (-1 complete)",
-     ShantenLine},
+     ShantenLineQuick},
     {"waits", "the kinds that complete 13 tiles, in the compact notation (e.g. 147m), or -", WaitsLine},
     {"yaku",
      "the yaku of a finished hand: hand=123m... win=5p by=tsumo|ron [melds=chi:123s,pon:555m,kan:5555z,"

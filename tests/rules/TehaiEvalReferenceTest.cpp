@@ -132,6 +132,19 @@ void CheckDeal(const Deal& deal, handref::SuitReadings& readings, Tally& tally)
 
     bool ok = least.normal == normal && least.chiitoi == chiitoi && least.kokushi == kokushi &&
               best.GetShantenLarge() == overall;
+    // A concealed hand given as counts gives the model's answers; so does a model that the
+    // best-form search has worked on.
+    if (calls == 0)
+    {
+        std::array<uint8_t, kPaiKinds> bytes{};
+        for (int k = 0; k < kPaiKinds; ++k)
+            bytes[static_cast<std::size_t>(k)] = static_cast<uint8_t>(counts[static_cast<std::size_t>(k)]);
+        const CShantenSet byCounts = CTehaiEval::FindLeastShantenOfCounts(bytes);
+        ok = ok && byCounts.normal == normal && byCounts.chiitoi == chiitoi && byCounts.kokushi == kokushi;
+    }
+    const CShantenSet afterSearch = best.FindLeastShanten();
+    ok = ok && afterSearch.normal == normal && afterSearch.chiitoi == chiitoi &&
+         afterSearch.kokushi == kokushi;
     std::string waitsText;
     if (static_cast<int>(deal.tiles.size()) + 3 * calls == 13)
     {
