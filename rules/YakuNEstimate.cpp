@@ -2,12 +2,15 @@
 // establishes the yaku in a win), the reading of other seats from a tile set, their calls and
 // their river, and the judgement of called melds alone.
 
+#include "platform/ByteIO.h"
+#include "rules/Mentsu.h"
 #include "rules/MentsuFormList.h"
 #include "rules/MentsuList.h"
 #include "rules/PaiPool.h"
 #include "rules/PaiTally.h"
 #include "rules/PartScratch.h"
 #include "rules/ProbLevel.h"
+#include "rules/Tehai.h"
 #include "rules/TehaiEval.h"
 #include "rules/YakuContext.h"
 #include "rules/YakuJudgement.h"
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -120,6 +125,64 @@ int PlaceCalled(const CYakuN& y, const CMentsuList& melds, bool sequences)
             y.FindKoutsuRun(scorer, first, placed);
     }
     return placed;
+}
+
+// The shanten of the hand's usable tiles with its called melds. The estimates of one decision
+// ask it for the same few hands again and again (every yaku with the same usable tiles, every
+// trial discard that keeps them), so each thread remembers its latest answers by the exact
+// input: the usable tiles' codes in hand order and each called meld's flat record.
+int RestrictedShanten(const CTehaiEval& eval, const CYakuPaiCond& cond)
+{
+    constexpr auto kTiles = static_cast<std::size_t>(CTehai::kCapacity);
+    constexpr std::size_t kKeyBytes = kTiles + 4 * CMentsu::kFlatSize + 2;
+    struct Slot
+    {
+        std::array<uint8_t, kKeyBytes> key{};
+        std::size_t size = 0;
+        int value = 0;
+    };
+    std::array<uint8_t, kKeyBytes> key{};
+    std::size_t size = 0;
+    for (const CPai& tile : eval.m_Tehai.Tiles())
+    {
+        if (cond.IsUsable(tile.GetKind()) && size < kTiles)
+            key[size++] = tile.GetCode();
+    }
+    const CMentsuList& naki = eval.m_Naki;
+    const int melds = std::min(naki.GetCount(), 4);
+    key[size++] = 0xff;
+    key[size++] = static_cast<uint8_t>(melds);
+    for (int i = 0; i < melds; ++i)
+    {
+        platform::CByteWriter w(std::span<uint8_t>(key).subspan(size, CMentsu::kFlatSize));
+        naki.GetAt(i).SaveFlat(w);
+        size += CMentsu::kFlatSize;
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ key[i]) * 1099511628211ull;
+
+    constexpr std::size_t kSlots = 1024;
+    thread_local std::vector<Slot> cache(kSlots);
+    Slot& slot = cache[static_cast<std::size_t>(hash >> 54) % kSlots];
+    if (slot.size == size &&
+        std::equal(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(size), slot.key.begin()))
+        return slot.value;
+
+    CScratch<CTehaiEval> box;
+    CTehaiEval& trial = *box;
+    trial = CTehaiEval();
+    for (const CPai& tile : eval.m_Tehai.Tiles())
+    {
+        if (cond.IsUsable(tile.GetKind()))
+            trial.AddPai(tile);
+    }
+    trial.AddMentsuList(naki);
+    trial.FindBestForm(4, 4);
+    slot.key = key;
+    slot.size = size;
+    slot.value = trial.GetShantenLarge();
+    return slot.value;
 }
 
 // The counts of called and decomposed melds that match the meld conditions.
@@ -786,19 +849,7 @@ int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat
             {
                 int s = shanten;
                 if (usableKinds < kPaiKinds)
-                {
-                    CScratch<CTehaiEval> box;
-                    CTehaiEval& trial = *box;
-                    trial = CTehaiEval();
-                    for (const CPai& tile : eval.m_Tehai.Tiles())
-                    {
-                        if (m_PaiCond.IsUsable(tile.GetKind()))
-                            trial.AddPai(tile);
-                    }
-                    trial.AddMentsuList(naki);
-                    trial.FindBestForm(4, 4);
-                    s = trial.GetShantenLarge();
-                }
+                    s = RestrictedShanten(eval, m_PaiCond);
                 if (s == 1)
                     r -= late;
                 else if (s == 2)
