@@ -146,7 +146,9 @@ void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
         set(160, 160);
     else if (p >= kPanelFace && p < kPanelFace + 4)
     {
-        const CDibPicture* face = m_Face[Pos(p - kPanelFace)].get();
+        const CDibPicture* face = m_Work[Pos(p - kPanelFace)].get();
+        if (face == nullptr)
+            face = m_Face[Pos(p - kPanelFace)].get();
         const int w = face ? std::max(face->GetWidth(), kFaceWidth) : kFaceWidth;
         const int h = face ? std::max(face->GetHeight(), kFaceHeight) : kFaceHeight;
         set(w * scale / 100, h * scale / 100);
@@ -273,6 +275,7 @@ bool CPanelPainter::LoadSeatFace(int pos)
             return false;
         face->FillRect(0, 0, kFaceWidth, kFaceHeight, kBlack, 10000);
     }
+    LoadFaceAnimation(pos);
     const int p = kPanelFace + static_cast<int>(Pos(pos));
     m_Panels.FreePanel(p);
     const bool ok = CreatePanels(p);
@@ -284,6 +287,130 @@ void CPanelPainter::FreeSeatFaces()
 {
     for (auto& face : m_Face)
         face.reset();
+    for (auto& anim : m_Anim)
+        anim.reset();
+    for (auto& work : m_Work)
+        work.reset();
+}
+
+void CPanelPainter::LoadFaceAnimation(int pos)
+{
+    const std::size_t q = Pos(pos);
+    m_Anim[q].reset();
+    m_Work[q].reset();
+    const CDibPicture* still = m_Face[q].get();
+    m_FaceRect[q] = {0, 0, still ? still->GetWidth() : kFaceWidth, still ? still->GetHeight() : kFaceHeight};
+    const std::string path = m_Options.faceAnimation ? m_Game.FaceAnimationPathAt(pos) : std::string();
+    if (path.empty())
+        return;
+    auto anim = std::make_unique<CFaceAnimation>();
+    // A face archive that does not load leaves the still face.
+    if (!anim->Open(path))
+        return;
+    const BafRect bounds = anim->GetArchiveBounds();
+    const int w = std::max({kFaceWidth, bounds.right - bounds.left, still ? still->GetWidth() : 0});
+    const int h = std::max({kFaceHeight, bounds.bottom - bounds.top, still ? still->GetHeight() : 0});
+    auto work = std::make_unique<CDibPicture>();
+    if (!work->Create(w, h, 16))
+        return;
+    work->FillRect(0, 0, w, h, anim->m_crTransparent, 10000);
+    m_Anim[q] = std::move(anim);
+    m_Work[q] = std::move(work);
+}
+
+int CPanelPainter::ChooseVariant(const CFaceAnimation& face, int expression, int variant, int points)
+{
+    const bool win = expression >= faceexpr::kTsumo && expression <= faceexpr::kDealIn;
+    if (variant < 0)
+        variant = win ? 0 : points >= 40000 ? 1 : points < 10000 ? 2 : 0;
+    if (face.HasExpression(expression, variant))
+        return variant;
+    if (win)
+    {
+        // A smaller hand first, then a larger one.
+        for (int v = variant - 1; v >= 0; --v)
+            if (face.HasExpression(expression, v))
+                return v;
+        for (int v = variant + 1; v < faceexpr::kVariants; ++v)
+            if (face.HasExpression(expression, v))
+                return v;
+        return -1;
+    }
+    static constexpr int kOthers[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    for (int v : kOthers[std::clamp(variant, 0, 2)])
+        if (face.HasExpression(expression, v))
+            return v;
+    return -1;
+}
+
+bool CPanelPainter::StartFaceAnimation(int pos, int expression, int variant)
+{
+    const std::size_t q = Pos(pos);
+    CFaceAnimation* anim = m_Anim[q].get();
+    CDibPicture* work = m_Work[q].get();
+    int chosen = -1;
+    if (anim != nullptr && work != nullptr && expression != faceexpr::kNone && anim->HasExpression(expression, -1))
+        chosen = ChooseVariant(*anim, expression, variant, m_Game.PointsAt(pos));
+    if (chosen >= 0 && anim->Start(work, expression, chosen, false, nullptr))
+    {
+        const BafRect bounds = anim->GetArchiveBounds();
+        m_FaceRect[q] = {0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+        const int p = kPanelFace + static_cast<int>(q);
+        m_Panels.Panel(p).keyColour = anim->m_crTransparent;
+        m_Panels.Panel(p).opacity = anim->GetOpacity();
+    }
+    else if (anim != nullptr)
+        anim->Stop();
+    DrawFacePanel(pos);
+    return true;
+}
+
+void CPanelPainter::StopFaceAnimation(int pos)
+{
+    for (int q = 0; q < 4; ++q)
+        if ((pos == q || pos == kAllPositions) && m_Anim[Pos(q)] && m_Anim[Pos(q)]->IsPlaying())
+            m_Anim[Pos(q)]->Stop();
+}
+
+bool CPanelPainter::IsFaceAnimating(int pos) const
+{
+    for (int q = 0; q < 4; ++q)
+        if ((pos == q || pos == kAllPositions) && m_Anim[Pos(q)] && m_Anim[Pos(q)]->IsPlaying())
+            return true;
+    return false;
+}
+
+bool CPanelPainter::StepFaceAnimations()
+{
+    bool changed = false;
+    for (int q = 0; q < 4; ++q)
+    {
+        CFaceAnimation* anim = m_Anim[Pos(q)].get();
+        if (anim == nullptr || anim->GetExpression() == faceexpr::kNone)
+            continue;
+        bool redraw = false;
+        anim->Step(redraw, nullptr);
+        if (!redraw)
+            continue;
+        m_Panels.Panel(kPanelFace + q).opacity = anim->GetOpacity();
+        DrawFacePanel(q);
+        changed = true;
+    }
+    return changed;
+}
+
+void CPanelPainter::SetFaceRepeat(bool on)
+{
+    for (auto& anim : m_Anim)
+        if (anim)
+            anim->SetRepeat(on);
+}
+
+void CPanelPainter::SetFaceBlinkHold(bool on)
+{
+    for (auto& anim : m_Anim)
+        if (anim)
+            anim->SetBlinkHold(on);
 }
 
 const CDibPicture* CPanelPainter::GetFacePicture(int pos) const
@@ -299,7 +426,21 @@ void CPanelPainter::DrawFacePanel(int pos)
     if (pic == nullptr)
         return;
     const CDibPicture* face = m_Face[Pos(pos)].get();
-    if (face == nullptr || !face->IsValid())
+    const CFaceAnimation* anim = m_Anim[Pos(pos)].get();
+    if (anim != nullptr && anim->GetExpression() != faceexpr::kNone && m_Work[Pos(pos)])
+    {
+        // The archive's frame in the work surface, keyed on its transparent colour.
+        const BafRect& r = m_FaceRect[Pos(pos)];
+        pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), anim->m_crTransparent, 10000);
+        CDibBltParam param;
+        param.dwFlags = DBF_SCALE;
+        param.nWidth = pic->GetWidth();
+        param.nHeight = pic->GetHeight();
+        m_Work[Pos(pos)]->Blt(*pic, 0, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, &param);
+        panel.keyEnabled = true;
+        panel.keyColour = anim->m_crTransparent;
+    }
+    else if (face == nullptr || !face->IsValid())
     {
         pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kBlack, 10000);
         panel.keyEnabled = true;
@@ -307,6 +448,8 @@ void CPanelPainter::DrawFacePanel(int pos)
     }
     else
     {
+        panel.keyColour = kPanelKeyColour;
+        panel.opacity = 10000;
         FillKey(p);
         CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(), pic->GetHeight(),
                    false);
@@ -720,7 +863,13 @@ bool CPanelPainter::ChatterSpeak(int pos, int event)
     m_nPendingPos = pos;
     ShowBalloon(pos, line, false);
     m_bLinePending = true;
+    const CFaceAnimation* anim = m_Anim[Pos(pos)].get();
+    m_nSavedExpression = anim != nullptr ? anim->GetExpression() : faceexpr::kBlink;
+    m_nSavedVariant = anim != nullptr ? anim->GetVariant() : 0;
     ShowFacePanel(pos, false);
+    // The face talks for as long as the line is up.
+    SetFaceRepeat(true);
+    StartFaceAnimation(pos, kExpressionSpeak, -1);
     return true;
 }
 
@@ -731,6 +880,9 @@ void CPanelPainter::EndSerifu()
     ClearBalloon(m_nPendingPos);
     HideFacePanel(m_nPendingPos);
     ShowFacePanel(m_nPendingPos, true);
+    SetFaceRepeat(false);
+    StartFaceAnimation(m_nPendingPos, m_nSavedExpression, m_nSavedVariant);
+    m_bLinePending = false;
     SetChatterTimer(false);
 }
 

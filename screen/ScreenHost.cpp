@@ -4,6 +4,7 @@
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
+#include "screen/PinchuiDlg.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/WindowLayouts.h"
@@ -74,6 +75,11 @@ bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
 {
     if (!m_pInput)
         return false;
+    if (MenuMouse(kind, x, y))
+    {
+        ComposeAndRepaint();
+        return true;
+    }
     bool redraw = false;
     const bool taken = m_pInput->OnMouse(kind, x, y, extra, redraw);
     AfterInput(redraw);
@@ -84,6 +90,11 @@ bool CScreenHost::OnGameKeyDown(unsigned key)
 {
     if (!m_pInput)
         return false;
+    if (MenuKey(key))
+    {
+        ComposeAndRepaint();
+        return true;
+    }
     bool redraw = false;
     const bool taken = m_pInput->OnKeyDown(key, redraw);
     AfterInput(redraw);
@@ -233,7 +244,8 @@ void CScreenHost::EnableMainWindow(bool enable)
 
 void CScreenHost::GetTableSize(int& width, int& height)
 {
-    switch (GetAppSettings().GetDisplaySettings().Size)
+    // A running game keeps the size it took from the settings until it is told another.
+    switch (m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size)
     {
     case 1:
         width = 760;
@@ -277,7 +289,8 @@ void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 
 int CScreenHost::TableSize()
 {
-    return std::clamp(GetAppSettings().GetDisplaySettings().Size, 0, CAppSettings::kSizeCount - 1);
+    const int size = m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size;
+    return std::clamp(size, 0, CAppSettings::kSizeCount - 1);
 }
 
 PanelOptions CScreenHost::ReadPanelOptions()
@@ -293,6 +306,7 @@ PanelOptions CScreenHost::ReadPanelOptions()
     if (options.faceScale <= 0 || options.faceScale > 200)
         options.faceScale = 100;
     options.tutorialPage = m_pEngine != nullptr && m_pEngine->GetGameType() == kGameLevel1;
+    options.faceAnimation = m_pEngine != nullptr && !m_pEngine->IsNetworkGame() && game.EvtSetting[1] != 0;
     return options;
 }
 
@@ -323,8 +337,10 @@ bool CScreenHost::BuildTableDisplay()
     m_Painter.SetOptions(options);
     m_Panels.InitPanels();
     m_Panels.ResetPanelLayout(true, true);
+    PrepareBars();
     m_Painter.CreatePanels(kPanelAll);
     m_Painter.ResetFaceFlags();
+    m_Painter.SetFaceBlinkHold(true);
     m_Painter.ClearNamePlateFlags();
     m_Painter.HideAllBalloons();
     m_Painter.ResetChatter();
@@ -334,7 +350,9 @@ bool CScreenHost::BuildTableDisplay()
     m_Painter.DrawPausePicture();
     m_Painter.DrawBlinkPicture();
     m_Painter.DrawBanner();
+    m_Menu.DrawMenuButton(false);
     m_bDisplayReady = true;
+    UpdateActionBar();
     return true;
 }
 
@@ -342,6 +360,7 @@ void CScreenHost::EndTableDisplay()
 {
     if (!m_bDisplayReady)
         return;
+    m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
     SaveLayout(0);
     m_Panels.FreePanel(kPanelAll);
     m_Panels.InitPanels();
@@ -373,6 +392,30 @@ void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
     case EngineDisplayOption::Stretch:
         RebuildFacePanels();
         m_Painter.ShowFacePanel(kAllPositions, true);
+        break;
+    case EngineDisplayOption::ScreenSize:
+    {
+        // Another table size: the bars go to its bottom edge and the panels
+        // take the layout kept for that size.
+        int w = 0, h = 0;
+        GetTableSize(w, h);
+        m_Panels.SetTableSize(w, h);
+        if (m_pInput)
+            m_pInput->SetClientSize(w, h);
+        m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
+        PlaceBars();
+        ApplyLayout(0);
+        break;
+    }
+    case EngineDisplayOption::EventOption:
+        // The face animation switch: the faces are loaded again, moving or still.
+        if (m_Painter.GetOptions().faceAnimation != (m_Painter.GetFaceAnimation(0) != nullptr))
+        {
+            RebuildFacePanels();
+            StartFaceAnimation(kAllPositions, m_Painter.GetOptions().faceAnimation ? faceexpr::kBlink : faceexpr::kNone,
+                               -1);
+            m_Painter.ShowFacePanel(kAllPositions, true);
+        }
         break;
     default:
         break;
@@ -428,6 +471,20 @@ void CScreenHost::RebuildFacePanels()
     m_Painter.DrawSeatMap();
 }
 
+void CScreenHost::StartFaceAnimation(int pos, int expression, int variant)
+{
+    if (!m_bDisplayReady)
+        return;
+    for (int q = 0; q < 4; ++q)
+        if (pos == q || pos == kAllPositions)
+            m_Painter.StartFaceAnimation(q, expression, variant);
+}
+
+bool CScreenHost::StepFaceAnimations()
+{
+    return m_bDisplayReady && m_Painter.StepFaceAnimations();
+}
+
 void CScreenHost::ShowSeatPopup(int pos, int kind, int flags)
 {
     if (kind == kPopupDrawOpen)
@@ -460,6 +517,14 @@ void CScreenHost::ShowClosingLine(int pos, int kind)
         return;
     m_Painter.ShowFacePanel(pos, false);
     m_Painter.ShowBalloon(pos, line, false);
+}
+
+void CScreenHost::RunAbortDialog(int kind, int autoCloseMs)
+{
+    CPinchuiDlg dialog(m_App.GetHostMainWindow());
+    dialog.m_nKind = kind;
+    dialog.m_dwDelay = static_cast<uint32_t>(std::max(autoCloseMs, 0));
+    m_RunModal ? m_RunModal(dialog) : dialog.DoModal();
 }
 
 void CScreenHost::SaveLayout(int slot)

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "game/engine/HeadlessHost.h"
+#include "screen/ActionBar.h"
 #include "screen/DebugModule.h"
 #include "screen/EnginePanelGame.h"
+#include "screen/GameMenu.h"
 #include "screen/GameInput.h"
 #include "screen/PanelPainter.h"
 #include "screen/ScreenPanels.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class QDialog;
 class QWidget;
 class CGameEngine;
 class CGameScreen;
@@ -49,6 +53,8 @@ public:
     virtual const platform::CResourceModule* GetHostGraphicsModule() { return nullptr; }
     // Repaints a part of the back buffer that changed outside a frame's redraw.
     virtual void RepaintHost(const EngineRect&) {}
+    // Opens the program's help at a context id.
+    virtual void OpenHostHelp(uint32_t) {}
 };
 
 // The window's engine host. Its application side (settings, catalogue,
@@ -58,7 +64,7 @@ public:
 // plates, seat information, balloons with the idle chatter, pop-ups, the
 // banner, the picture panels and the round strip) float over it. Every
 // other call is answered as the host without a window answers it.
-class CScreenHost : public CHeadlessHost, public IInputHitTests
+class CScreenHost : public CHeadlessHost, public IInputHitTests, public IGameMenuClient
 {
 public:
     explicit CScreenHost(IScreenHostApp& app);
@@ -67,6 +73,9 @@ public:
     void SetEngine(CGameEngine* engine);
     CScreenPanels& GetPanels() { return m_Panels; }
     CPanelPainter& GetPainter() { return m_Painter; }
+    // The in-game menu and the action bar of the bottom edge.
+    CGameMenu& GetMenu() { return m_Menu; }
+    CActionBar& GetActionBar() { return m_ActionBar; }
     // The optional debug module, loaded from the program's folder with the
     // first engine; its switches are set by the debug commands.
     CDebugModule& GetDebugModule() { return m_Debug; }
@@ -109,6 +118,8 @@ public:
     void BringPanelToTop(int panel) override { m_Panels.BringPanelToTop(panel); }
     bool IsPanelVisible(int panel) override { return m_Panels.IsPanelVisible(panel); }
     void GetPanelSize(int panel, int& width, int& height) override { m_Panels.GetPanelSize(panel, width, height); }
+    bool PanelAction(int kind, int x, int y) override;
+    void UpdateActionBar() override;
     void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override;
     void DrawSeatMap() override { m_Painter.DrawSeatMap(); }
     void ShowBanner(int kind) override;
@@ -116,6 +127,11 @@ public:
     void RebuildFacePanels() override;
     void ShowFacePanel(int pos, int mode) override { m_Painter.ShowFacePanel(pos, mode != 0); }
     void HideFacePanel(int pos) override { m_Painter.HideFacePanel(pos); }
+    void StartFaceAnimation(int pos, int expression, int variant) override;
+    void StopFaceAnimation(int pos) override { m_Painter.StopFaceAnimation(pos); }
+    bool IsFaceAnimating(int pos) override { return m_Painter.IsFaceAnimating(pos); }
+    void SetFaceAnimationMode(int mode) override { m_Painter.SetFaceBlinkHold(mode != 0); }
+    bool StepFaceAnimations() override;
     void ShowNamePlate(int pos, int mode) override { m_Painter.ShowNamePlate(pos, mode != 0); }
     void ClearPlateMarks(int pos) override { m_Painter.HideNamePlate(pos); }
     void UpdateSeatPanels(int pos, int mode) override { m_Painter.UpdateSeatPanels(pos, mode != 0); }
@@ -145,6 +161,15 @@ public:
     // handed its own hit tests.
     int HitTestHand(int x, int y, int pos) override;
 
+    // ---- the in-game menu's questions and actions
+    GameMenuState GetMenuState() override;
+    void RunMenuAction(int action) override;
+    void OpenMenuHelp(int context) override;
+    void PaintMenuNow() override;
+    // The state the action bar's buttons follow.
+    ActionBarState GetActionBarState();
+    void RunActionButton(int id);
+
     // ---- debug module
     EngineDebugState GetDebugState() override { return m_Debug.GetState(); }
     void DebugOyaEdit(CTaku& table, int& dealer) override;
@@ -162,6 +187,12 @@ public:
     void RunRuleSettings(CGameEngine& engine, bool readOnly) override;
     void RunYakuManagement(CYakuData& yaku, bool documentGameRunning) override;
     int AskStackedYaku(const CYakuTable& table) override;
+
+    // ---- the game screen's dialogs
+    void RunAbortDialog(int kind, int autoCloseMs) override;
+    // Who runs the modal dialogs of the game: exec by default; a test that
+    // drives the clock by hand answers them itself.
+    void SetModalRunner(std::function<int(QDialog&)> runner) { m_RunModal = std::move(runner); }
 
     // ---- sound and music
     EngineSoundSwitches RunSoundSettings() override;
@@ -192,6 +223,14 @@ private:
     void PlaceBars();
     // Redraws what an input changed: the active hand and the panels.
     void AfterInput(bool redraw);
+    // The menu's and the action bar's share of the input: true when taken.
+    bool MenuMouse(int kind, int x, int y);
+    bool MenuKey(unsigned key);
+    // Composes the changed panels and repaints them.
+    void ComposeAndRepaint();
+    // The whole table again, after a display option changed.
+    void RedrawAll();
+    void PrepareBars();
 
     IScreenHostApp& m_App;
     CGameEngine* m_pEngine = nullptr;
@@ -199,6 +238,9 @@ private:
     CEnginePanelGame m_PanelGame;
     CPanelPainter m_Painter{m_Panels, m_PanelGame};
     CDebugModule m_Debug;
+    CGameMenu m_Menu{m_Panels, *this};
+    CActionBar m_ActionBar{m_Panels};
+    std::function<int(QDialog&)> m_RunModal;
     IInputHitTests* m_pHits = nullptr;
     std::unique_ptr<CGameInput> m_pInput;
     bool m_bDebugLooked = false;

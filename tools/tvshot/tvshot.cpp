@@ -108,6 +108,8 @@ int main(int argc, char** argv)
         sets.push_back(std::move(set));
     for (ShotSet& set : ToolShots())
         sets.push_back(std::move(set));
+    for (ShotSet& set : InGameShots())
+        sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), set.name) == wanted.end())

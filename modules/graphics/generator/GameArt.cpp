@@ -422,8 +422,8 @@ QImage PaintBar(const CArtContext&, const gfx::Picture& picture)
     PaintSmallButton(p, QRectF(64, 16, 64, 24), QStringLiteral("メニュー"), 1);
     PaintSmallButton(p, QRectF(180, 16, 64, 24), QStringLiteral("メニュー Esc"), 0, 9);
     PaintSmallButton(p, QRectF(244, 16, 64, 24), QStringLiteral("メニュー Esc"), 1, 9);
-    // Menu pieces: separator, check marks, arrows.
-    p.fillRect(QRect(0, 72, 110, 8), QColor(0xfa, 0xf6, 0xea));
+    // Menu pieces: separator, check marks, arrows. The menu is dark with
+    // light captions; the selected row is light with dark ones.
     p.fillRect(QRect(4, 75, 102, 1), QColor(0x9a, 0x90, 0x80));
     p.fillRect(QRect(4, 76, 102, 1), QColor(0xff, 0xff, 0xff));
     for (int sel = 0; sel < 2; ++sel)
@@ -432,7 +432,7 @@ QImage PaintBar(const CArtContext&, const gfx::Picture& picture)
         tick.moveTo(16 * sel + 3, 91);
         tick.lineTo(16 * sel + 7, 95);
         tick.lineTo(16 * sel + 13, 86);
-        p.setPen(QPen(sel ? QColor(0xff, 0xff, 0xff) : kInk, 2.0));
+        p.setPen(QPen(sel ? kInk : QColor(0xff, 0xff, 0xff), 2.0));
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
         QPainterPath arrow;
@@ -441,7 +441,7 @@ QImage PaintBar(const CArtContext&, const gfx::Picture& picture)
         arrow.lineTo(32 + 8 * sel + 2, 96);
         arrow.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.setBrush(sel ? QColor(0xff, 0xff, 0xff) : kInk);
+        p.setBrush(sel ? kInk : QColor(0xff, 0xff, 0xff));
         p.drawPath(arrow);
     }
     // The round strip: winds, round numbers, icons and digits (24 high).
