@@ -4,9 +4,11 @@
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
+#include "screen/PaiNamePanel.h"
 #include "screen/PinchuiDlg.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -75,6 +77,12 @@ bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
 {
     if (!m_pInput)
         return false;
+    if (kind == mouseev::kMove)
+    {
+        m_nMouseX = x;
+        m_nMouseY = y;
+        UpdateTileName();
+    }
     if (MenuMouse(kind, x, y))
     {
         ComposeAndRepaint();
@@ -353,6 +361,7 @@ bool CScreenHost::BuildTableDisplay()
     m_Menu.DrawMenuButton(false);
     m_bDisplayReady = true;
     UpdateActionBar();
+    CreateToolWindows();
     return true;
 }
 
@@ -362,6 +371,10 @@ void CScreenHost::EndTableDisplay()
         return;
     m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
     SaveLayout(0);
+    if (CPaiNamePanel* names = GetPaiNamePanel())
+        names->Show(false);
+    if (CRepeatPanel* repeat = GetRepeatPanel())
+        repeat->Show(false);
     m_Panels.FreePanel(kPanelAll);
     m_Panels.InitPanels();
     m_Painter.FreeSeatFaces();
@@ -535,6 +548,7 @@ void CScreenHost::SaveLayout(int slot)
 void CScreenHost::ApplyLayout(int slot)
 {
     m_Windows = windowlayout::ApplyLayout(GetAppSettings(), TableSize(), slot, m_Panels);
+    PlaceToolWindows();
 }
 
 bool CScreenHost::IsLayoutAvailable(int slot)

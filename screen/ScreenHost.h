@@ -7,6 +7,7 @@
 #include "screen/GameMenu.h"
 #include "screen/GameInput.h"
 #include "screen/PanelPainter.h"
+#include "screen/RepeatPanel.h"
 #include "screen/ScreenPanels.h"
 
 #include <functional>
@@ -17,6 +18,9 @@ class QDialog;
 class QWidget;
 class CGameEngine;
 class CGameScreen;
+class CMainFrame;
+class CPaiNamePanel;
+class CRepeatPanel;
 
 namespace platform
 {
@@ -64,7 +68,10 @@ public:
 // plates, seat information, balloons with the idle chatter, pop-ups, the
 // banner, the picture panels and the round strip) float over it. Every
 // other call is answered as the host without a window answers it.
-class CScreenHost : public CHeadlessHost, public IInputHitTests, public IGameMenuClient
+class CScreenHost : public CHeadlessHost,
+                    public IInputHitTests,
+                    public IGameMenuClient,
+                    public IRepeatEngine
 {
 public:
     explicit CScreenHost(IScreenHostApp& app);
@@ -188,6 +195,24 @@ public:
     void RunYakuManagement(CYakuData& yaku, bool documentGameRunning) override;
     int AskStackedYaku(const CYakuTable& table) override;
 
+    // ---- the tool windows beside the table (made with the table display)
+    void SetRepeatPanel(bool show, int mode, int action, int state) override;
+    void ShowTileName(int kind) override;
+    void UpdateTileName() override;
+    CPaiNamePanel* GetPaiNamePanel();
+    CRepeatPanel* GetRepeatPanel();
+    // The kind of the tile under a point that the player may see (own hand,
+    // rivers); 34 for none.
+    int TileUnderPoint(int x, int y);
+    RepeatAction GetLastAction() override;
+    void RepeatStep() override;
+    void ToggleRepeatOpenHands() override;
+    void RepeatChooseAgain() override;
+    void RepeatChooseEnd() override;
+    void AnswerRepeatAgain() override;
+    void AnswerRepeatEnd() override;
+    void DrawPaiSmall(CDibSurface& surface, int x, int y, int kind, bool red) override;
+
     // ---- the game screen's dialogs
     void RunAbortDialog(int kind, int autoCloseMs) override;
     // Who runs the modal dialogs of the game: exec by default; a test that
@@ -231,6 +256,10 @@ private:
     // The whole table again, after a display option changed.
     void RedrawAll();
     void PrepareBars();
+    CMainFrame* Frame();
+    void CreateToolWindows();
+    void PlaceToolWindows();
+    void AnswerRepeat(int subStep);
 
     IScreenHostApp& m_App;
     CGameEngine* m_pEngine = nullptr;
@@ -241,6 +270,9 @@ private:
     CGameMenu m_Menu{m_Panels, *this};
     CActionBar m_ActionBar{m_Panels};
     std::function<int(QDialog&)> m_RunModal;
+    // The pointer's last place on the table (for the tile-name window).
+    int m_nMouseX = -1;
+    int m_nMouseY = -1;
     IInputHitTests* m_pHits = nullptr;
     std::unique_ptr<CGameInput> m_pInput;
     bool m_bDebugLooked = false;

@@ -216,8 +216,9 @@ QImage PaintTileName(const CArtContext&, const gfx::Picture& picture)
     QImage image = NewPicture(picture);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kFrame, 1.0));
-    p.setBrush(QColor(0xfb, 0xf7, 0xea));
+    // Dark: the tile's name is written in white over a black shadow.
+    p.setPen(QPen(kGold, 1.0));
+    p.setBrush(QColor(0x2a, 0x32, 0x3a));
     p.drawRoundedRect(QRectF(0.5, 0.5, picture.width - 1, picture.height - 1), 5, 5);
     return image;
 }
@@ -232,6 +233,13 @@ QImage PaintRepeat(const CArtContext&, const gfx::Picture& picture)
     p.setBrush(QColor(0xfa, 0xf6, 0xea));
     p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     DrawCentred(p, QRectF(0, 8, 131, 20), QStringLiteral("繰り返し"), CArtContext::Gothic(13, true), kIndigo);
+    // The end of the replay: only the question and its two choices.
+    const QRectF end = ToQ(gfx::RegionOf(picture.id, "panel_end"));
+    p.drawRoundedRect(end.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    DrawCentred(p, QRectF(end.left(), end.top() + 8, 131, 20), QStringLiteral("繰り返し"),
+                CArtContext::Gothic(13, true), kIndigo);
+    DrawCentred(p, QRectF(end.left(), end.top() + 50, 131, 40), QStringLiteral("もう一度見ますか？"),
+                CArtContext::Gothic(12), kInk);
     PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "again")), QStringLiteral("もう一度"), 0, 10);
     PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "again_pressed")), QStringLiteral("もう一度"), 1, 10);
     PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "end")), QStringLiteral("終了"), 0);
