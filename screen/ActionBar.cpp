@@ -18,10 +18,7 @@ constexpr int kRowStep = 72;
 
 CActionBar::CActionBar(CScreenPanels& panels) : m_Panels(panels) {}
 
-void CActionBar::Clear()
-{
-    m_nCount = 0;
-}
+void CActionBar::Clear() { m_nCount = 0; }
 
 void CActionBar::AddButton(int id, bool enabled)
 {

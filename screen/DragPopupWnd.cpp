@@ -84,15 +84,9 @@ void CDragPopupWnd::mousePressEvent(QMouseEvent* event)
         BeginDrag(event->globalPosition().toPoint());
 }
 
-void CDragPopupWnd::mouseMoveEvent(QMouseEvent* event)
-{
-    DragTo(event->globalPosition().toPoint());
-}
+void CDragPopupWnd::mouseMoveEvent(QMouseEvent* event) { DragTo(event->globalPosition().toPoint()); }
 
-void CDragPopupWnd::mouseReleaseEvent(QMouseEvent*)
-{
-    EndDrag();
-}
+void CDragPopupWnd::mouseReleaseEvent(QMouseEvent*) { EndDrag(); }
 
 void CDragPopupWnd::SetKeyMask(const QImage& picture)
 {

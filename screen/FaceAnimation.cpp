@@ -109,7 +109,8 @@ bool CFaceAnimation::HasExpression(int expression, int variant) const
         return false;
     if (variant == -1)
         return CountVariants(expression) > 0;
-    return IsVariant(variant) && m_bPresent[static_cast<std::size_t>(expression)][static_cast<std::size_t>(variant)];
+    return IsVariant(variant) &&
+           m_bPresent[static_cast<std::size_t>(expression)][static_cast<std::size_t>(variant)];
 }
 
 bool CFaceAnimation::Start(CDibSurface* target, int expression, int variant, bool hold, BafRect* out)
@@ -222,7 +223,8 @@ int CFaceAnimation::Step(bool& redraw, BafRect* out)
 
 void CFaceAnimation::DrawFrame(BafRect* out)
 {
-    if (m_nAnimState == kIdle || m_pTarget == nullptr || m_pTarget->GetBitmap() == nullptr || m_pAnimation == nullptr)
+    if (m_nAnimState == kIdle || m_pTarget == nullptr || m_pTarget->GetBitmap() == nullptr ||
+        m_pAnimation == nullptr)
         return;
     CBafFrame* frame = m_pFrame;
     if (m_nState == kBafStateEnded && m_pAnimation->GetFrameCount() > 0)

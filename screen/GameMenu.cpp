@@ -39,15 +39,9 @@ GameMenuItem Item(const char* caption, int action, int helpId = 0)
     return {caption, 0, action, nullptr, helpId};
 }
 
-GameMenuItem Sub(const char* caption, GameMenu& submenu)
-{
-    return {caption, kSubmenu, 0, &submenu, 0};
-}
+GameMenuItem Sub(const char* caption, GameMenu& submenu) { return {caption, kSubmenu, 0, &submenu, 0}; }
 
-GameMenuItem Separator()
-{
-    return {"", kSeparator, 0, nullptr, 0};
-}
+GameMenuItem Separator() { return {"", kSeparator, 0, nullptr, 0}; }
 
 int ItemHeight(const GameMenuItem& item)
 {
@@ -76,15 +70,22 @@ void CGameMenu::BuildMenus()
         m_Bgm.items.push_back({"BGM" + std::to_string(i), 0, kMusicRandom + i, nullptr, 32827 + i});
     m_Speed.items = {Item("最速", 26, 32805), Item("やや速", 27, 32806), Item("普通", 28, 32807),
                      Item("やや遅", 29, 32808), Item("最遅", 30, 32809)};
-    m_Staging.items = {Item("セリフ", kLines, 32853),     Item("局リピート", kRoundRepeat, 32854),
-                       Item("自動理牌", kAutoSort, 32855), Item("サウンド...", kSound, 32801),
-                       Sub("BGM", m_Bgm),                 Sub("スピード", m_Speed)};
+    m_Staging.items = {Item("セリフ", kLines, 32853),
+                       Item("局リピート", kRoundRepeat, 32854),
+                       Item("自動理牌", kAutoSort, 32855),
+                       Item("サウンド...", kSound, 32801),
+                       Sub("BGM", m_Bgm),
+                       Sub("スピード", m_Speed)};
     m_NetStaging.items = {Item("セリフ", kLines, 32853), Item("自動理牌", kAutoSort, 32855),
                           Item("サウンド...", kSound, 32801), Sub("BGM", m_Bgm)};
     m_Face.items = {Item("なし", kFaceNever, 32850), Item("随時", kFaceAsNeeded, 32851),
                     Item("常時", kFaceAlways, 32852)};
-    m_LoadLayout.items = {Item("No.1", 39, 32815), Item("No.2", 40, 32816), Item("No.3", 41, 32817), Separator(),
-                          Item("初期設定1", kLoadDefault1, 32818), Item("初期設定2", kLoadDefault2, 32819)};
+    m_LoadLayout.items = {Item("No.1", 39, 32815),
+                          Item("No.2", 40, 32816),
+                          Item("No.3", 41, 32817),
+                          Separator(),
+                          Item("初期設定1", kLoadDefault1, 32818),
+                          Item("初期設定2", kLoadDefault2, 32819)};
     m_SaveLayout.items = {Item("No.1", 44, 32812), Item("No.2", 45, 32813), Item("No.3", 46, 32814)};
     m_View.items = {Item("タイトルバー", kTitleBar, 32844),
                     Sub("顔", m_Face),
@@ -98,10 +99,11 @@ void CGameMenu::BuildMenus()
     m_StartRound.items.clear();
     for (int i = 0; i < 8; ++i)
         m_StartRound.items.push_back(Item(rounds[i], kStartRoundFirst + i));
-    m_Debug.items = {Item("牌オープン", kDebugOpen), Item("起家", kDebugDealer),     Item("配牌", kDebugDeal),
-                     Item("ドラ", kDebugDora),       Item("ツモ", kDebugDraw),       Item("積み込み", kDebugStacking),
-                     Sub("開始局", m_StartRound),    Item("思考役表示", kDebugThinking), Item("再開...", kDebugResume),
-                     Item("保存...", kDebugSave),    Item("代打ち", kDebugProxy),     Item("雀符", kDebugRecord)};
+    m_Debug.items = {
+        Item("牌オープン", kDebugOpen), Item("起家", kDebugDealer),         Item("配牌", kDebugDeal),
+        Item("ドラ", kDebugDora),       Item("ツモ", kDebugDraw),           Item("積み込み", kDebugStacking),
+        Sub("開始局", m_StartRound),    Item("思考役表示", kDebugThinking), Item("再開...", kDebugResume),
+        Item("保存...", kDebugSave),    Item("代打ち", kDebugProxy),        Item("雀符", kDebugRecord)};
 
     m_LocalRoot.items = {Item("アシスタント...", kAssistant, 32800),
                          Sub("アニメーション", m_Animation),
@@ -416,10 +418,7 @@ int CGameMenu::GetMenuItemTop(const GameMenu& menu, int item)
     return top;
 }
 
-void CGameMenu::ComposeAndPaint()
-{
-    m_Client.PaintMenuNow();
-}
+void CGameMenu::ComposeAndPaint() { m_Client.PaintMenuNow(); }
 
 void CGameMenu::Unroll(int level, bool vertical, bool towardsEnd)
 {
@@ -450,10 +449,10 @@ void CGameMenu::Unroll(int level, bool vertical, bool towardsEnd)
         if (l >= extent)
             break;
         const uint32_t elapsed = platform::TimeGetTime() - start;
-        const int due = static_cast<int>(std::min<uint64_t>(uint64_t{static_cast<uint32_t>(extent)} * elapsed /
-                                                                  kUnrollMs,
-                                                              static_cast<uint64_t>(extent - 1))) +
-                        1;
+        const int due =
+            static_cast<int>(std::min<uint64_t>(uint64_t{static_cast<uint32_t>(extent)} * elapsed / kUnrollMs,
+                                                static_cast<uint64_t>(extent - 1))) +
+            1;
         // A clock that stands still still reveals a row or column a step.
         shown = std::max(shown + 1, due);
     }
@@ -661,7 +660,8 @@ bool CGameMenu::Key(int key)
         return false;
     const int count = static_cast<int>(menu->items.size());
     const int sel = m_nSelected[d];
-    const GameMenuItem* item = sel >= 0 && sel < count ? &menu->items[static_cast<std::size_t>(sel)] : nullptr;
+    const GameMenuItem* item =
+        sel >= 0 && sel < count ? &menu->items[static_cast<std::size_t>(sel)] : nullptr;
     switch (static_cast<unsigned>(key))
     {
     case vk::kReturn:

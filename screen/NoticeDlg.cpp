@@ -29,10 +29,7 @@ CNoticeDlg::CNoticeDlg(QWidget* parent) : QDialog(parent)
 
 CNoticeDlg::~CNoticeDlg() = default;
 
-QString CNoticeDlg::GetShownText() const
-{
-    return m_pText->text();
-}
+QString CNoticeDlg::GetShownText() const { return m_pText->text(); }
 
 void CNoticeDlg::ShowFirst()
 {

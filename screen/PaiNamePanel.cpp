@@ -19,10 +19,7 @@ CPaiNamePanel::CPaiNamePanel(QWidget* owner) : CDragPopupWnd(owner)
     setWindowTitle(QStringLiteral("TvPaiNamePanel"));
 }
 
-CPaiNamePanel::~CPaiNamePanel()
-{
-    Destroy();
-}
+CPaiNamePanel::~CPaiNamePanel() { Destroy(); }
 
 QString CPaiNamePanel::TileName(int kind)
 {

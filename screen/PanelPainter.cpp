@@ -57,7 +57,10 @@ QFont LargeFont() { return Gothic(24); }
 
 QColor ToColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
-QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString Text(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // The UTF-8 characters of a text, one string each.
 std::vector<std::string> Characters(const std::string& text)
@@ -84,8 +87,8 @@ bool CopyRegion(const CDibPicture* sheet, CDibPicture* dst, int dx, int dy, int 
     return sheet->Blt(*dst, dx, dy, sx, sy, w, h);
 }
 
-void CopyScaled(const CDibSurface& src, CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh, int dw,
-                int dh, bool keyed)
+void CopyScaled(const CDibSurface& src, CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh,
+                int dw, int dh, bool keyed)
 {
     CDibBltParam param;
     param.dwFlags = DBF_SCALE | (keyed ? DBF_KEY : 0);
@@ -219,8 +222,9 @@ void CPanelPainter::FillKey(int p)
         pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kPanelKeyColour, 10000);
 }
 
-void CPanelPainter::DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h, int flags,
-                                 const std::string& text, uint32_t front, uint32_t shadow, int dx, int dy)
+void CPanelPainter::DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h,
+                                 int flags, const std::string& text, uint32_t front, uint32_t shadow, int dx,
+                                 int dy)
 {
     CSurfacePainter painter(surface);
     if (!painter.IsActive())
@@ -349,7 +353,8 @@ bool CPanelPainter::StartFaceAnimation(int pos, int expression, int variant)
     CFaceAnimation* anim = m_Anim[q].get();
     CDibPicture* work = m_Work[q].get();
     int chosen = -1;
-    if (anim != nullptr && work != nullptr && expression != faceexpr::kNone && anim->HasExpression(expression, -1))
+    if (anim != nullptr && work != nullptr && expression != faceexpr::kNone &&
+        anim->HasExpression(expression, -1))
         chosen = ChooseVariant(*anim, expression, variant, m_Game.PointsAt(pos));
     if (chosen >= 0 && anim->Start(work, expression, chosen, false, nullptr))
     {
@@ -413,10 +418,7 @@ void CPanelPainter::SetFaceBlinkHold(bool on)
             anim->SetBlinkHold(on);
 }
 
-const CDibPicture* CPanelPainter::GetFacePicture(int pos) const
-{
-    return m_Face[Pos(pos)].get();
-}
+const CDibPicture* CPanelPainter::GetFacePicture(int pos) const { return m_Face[Pos(pos)].get(); }
 
 void CPanelPainter::DrawFacePanel(int pos)
 {
@@ -451,8 +453,8 @@ void CPanelPainter::DrawFacePanel(int pos)
         panel.keyColour = kPanelKeyColour;
         panel.opacity = 10000;
         FillKey(p);
-        CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(), pic->GetHeight(),
-                   false);
+        CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(),
+                   pic->GetHeight(), false);
     }
     if (panel.HasShadow() && panel.shadow != nullptr)
     {
@@ -479,7 +481,8 @@ void CPanelPainter::ShowFacePanel(int pos, bool bySetting)
         const int p = kPanelFace + q;
         if (bySetting)
         {
-            const bool show = m_Options.faceDisplay == 0 || (m_Options.faceDisplay == 1 && m_bFaceForced[Pos(q)]);
+            const bool show =
+                m_Options.faceDisplay == 0 || (m_Options.faceDisplay == 1 && m_bFaceForced[Pos(q)]);
             show ? m_Panels.ShowPanel(p) : m_Panels.HidePanel(p);
             continue;
         }
@@ -501,10 +504,7 @@ void CPanelPainter::HideFacePanel(int pos)
     }
 }
 
-void CPanelPainter::ResetFaceFlags()
-{
-    m_bFaceForced = {};
-}
+void CPanelPainter::ResetFaceFlags() { m_bFaceForced = {}; }
 
 // ---- name plates and seat information
 
@@ -525,8 +525,8 @@ void CPanelPainter::DrawNamePlate(int pos)
             CopyRegion(m_Sheets.parts.get(), pic, 16, 0, 176, 160, 16, 16, true);
     }
     const QFont font = PlateFont();
-    DrawOutlined(*pic, font, 0, h - 16, 128, 16, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos), kWhite,
-                 kBlack, 1, 1);
+    DrawOutlined(*pic, font, 0, h - 16, 128, 16, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos),
+                 kWhite, kBlack, 1, 1);
     if (!m_bSeatsUnassigned)
         DrawOutlined(*pic, font, 0, h - 32, 128, 16, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      Format("%15ld", m_Game.PointsAt(pos)), kWhite, kBlack, 1, 1);
@@ -609,7 +609,8 @@ void CPanelPainter::DrawSeatPanel(int pos)
             int x = 0, y = 0;
             StickPilePosition(i, kBase[kk], x, y);
             const int sx = (i < held ? 0 : 36) + 9 * k;
-            CopyRegion(m_Sheets.sticks.get(), &work, kOrigin[kk].first + x, kOrigin[kk].second + y, sx, 0, 9, 62, true);
+            CopyRegion(m_Sheets.sticks.get(), &work, kOrigin[kk].first + x, kOrigin[kk].second + y, sx, 0, 9,
+                       62, true);
         }
     }
     if (pos >= 0 && pos < 4)
@@ -619,11 +620,12 @@ void CPanelPainter::DrawSeatPanel(int pos)
         {
             painter.Painter().setFont(SmallFont());
             painter.Painter().setPen(Qt::white);
-            painter.Painter().drawText(QRect(0, 131, kSeatInfoWidth, 13), Qt::AlignCenter | Qt::TextSingleLine,
-                                       Text(m_Game.NameAt(pos)));
+            painter.Painter().drawText(QRect(0, 131, kSeatInfoWidth, 13),
+                                       Qt::AlignCenter | Qt::TextSingleLine, Text(m_Game.NameAt(pos)));
         }
     }
-    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, pic->GetWidth(), pic->GetHeight(), false);
+    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, pic->GetWidth(), pic->GetHeight(),
+               false);
     m_Panels.MarkPanelDirty(p);
 }
 
@@ -680,9 +682,9 @@ uint32_t CPanelPainter::BalloonDuration(const std::string& text)
     return static_cast<uint32_t>(platform::Cp932Length(text)) * 100 + 1000;
 }
 
-std::vector<std::string> CPanelPainter::BreakBalloonText(const std::string& text,
-                                                          const std::function<int(const std::string&)>& measure,
-                                                          int maxWidth)
+std::vector<std::string>
+CPanelPainter::BreakBalloonText(const std::string& text,
+                                const std::function<int(const std::string&)>& measure, int maxWidth)
 {
     std::vector<std::string> lines;
     const std::vector<std::string> chars = Characters(text);
@@ -743,7 +745,7 @@ void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
     const int p = kPanelBalloon + pos;
     const EngineRect face = m_Panels.GetPanelRect(kPanelFace + pos, CScreenPanels::kTarget);
     const int x = face.right + kBalloonWidth <= m_Panels.GetTableWidth() ? face.right - 48
-                                                                          : face.left - kBalloonWidth + 48;
+                                                                         : face.left - kBalloonWidth + 48;
     DrawBalloon(pos, text);
     m_Panels.MovePanel(p, x, face.top);
     m_Panels.BringPanelToTop(p);
@@ -784,10 +786,7 @@ bool CPanelPainter::UpdateBalloons()
     return changed;
 }
 
-void CPanelPainter::ClearBalloon(int pos)
-{
-    m_Balloon[Pos(pos)].active = false;
-}
+void CPanelPainter::ClearBalloon(int pos) { m_Balloon[Pos(pos)].active = false; }
 
 void CPanelPainter::HideAllBalloons()
 {
@@ -846,8 +845,9 @@ bool CPanelPainter::ChatterStep()
         const int pos = (start + k) % 4;
         if (!m_Game.IsSeated(pos) || !m_Game.IsComputerAt(pos))
             continue;
-        const int event = m_Game.RiichiStateAt(pos) != 0 ? kEventChatterOwnRiichi
-                                                         : kByRiichiCount[static_cast<std::size_t>(std::min(riichi, 3))];
+        const int event = m_Game.RiichiStateAt(pos) != 0
+                              ? kEventChatterOwnRiichi
+                              : kByRiichiCount[static_cast<std::size_t>(std::min(riichi, 3))];
         if (ChatterSpeak(pos, event))
             return true;
     }
@@ -941,8 +941,8 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
         if (value == 0)
             return;
         const int y = 11 + 15 * r;
-        DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label, kWhite,
-                     kBlack, 1, 1);
+        DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label,
+                     kWhite, kBlack, 1, 1);
         DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      Format("%10ld", value), value < 0 ? kNegative : kWhite, kBlack, 1, 1);
     };
@@ -978,7 +978,8 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
         row(1, "得  点", rows[1]);
         break;
     case 4:
-        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "観戦者接続中", kWhite, kBlack, 1, 1);
+        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "観戦者接続中", kWhite, kBlack, 1,
+                     1);
         break;
     default:
         break;
@@ -1004,10 +1005,7 @@ void CPanelPainter::ShowBanner(bool keepHidden)
         m_Panels.ShowPanel(kPanelBanner);
 }
 
-void CPanelPainter::HideBanner()
-{
-    m_Panels.HidePanel(kPanelBanner);
-}
+void CPanelPainter::HideBanner() { m_Panels.HidePanel(kPanelBanner); }
 
 void CPanelPainter::DrawPausePicture()
 {

@@ -5,11 +5,12 @@
 #include "app/widgets/HeldKeys.h"
 #include "app/widgets/TransStatic.h"
 #include "platform/Clock.h"
-#include "resources/TvResources.h"
 
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "resources/TvResources.h"
 
 namespace
 {

@@ -1,11 +1,12 @@
 #include "screen/RepeatPanel.h"
 
 #include "picture/DibPicture.h"
-#include "resources/TvResources.h"
 #include "screen/SurfacePainter.h"
 
 #include <QMouseEvent>
 #include <QTimer>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -28,16 +29,13 @@ CRepeatPanel::CRepeatPanel(QWidget* owner) : CDragPopupWnd(owner)
     m_Font.setPixelSize(12);
 }
 
-CRepeatPanel::~CRepeatPanel()
-{
-    Destroy();
-}
+CRepeatPanel::~CRepeatPanel() { Destroy(); }
 
 QRect CRepeatPanel::GetButtonRect(int button)
 {
-    static const QRect kRects[4] = {QRect(QPoint(88, 71), QPoint(113, 90)), QRect(QPoint(10, 100), QPoint(25, 115)),
-                                    QRect(QPoint(10, 123), QPoint(63, 144)),
-                                    QRect(QPoint(68, 123), QPoint(121, 144))};
+    static const QRect kRects[4] = {
+        QRect(QPoint(88, 71), QPoint(113, 90)), QRect(QPoint(10, 100), QPoint(25, 115)),
+        QRect(QPoint(10, 123), QPoint(63, 144)), QRect(QPoint(68, 123), QPoint(121, 144))};
     return button >= 0 && button < 4 ? kRects[button] : QRect();
 }
 
@@ -237,8 +235,8 @@ void CRepeatPanel::Repaint()
             break;
         }
     }
-    const QString caption = m_nKind == 0 ? QStringLiteral("なかない")
-                                         : m_strCaption[static_cast<std::size_t>(m_nKind - 1)];
+    const QString caption =
+        m_nKind == 0 ? QStringLiteral("なかない") : m_strCaption[static_cast<std::size_t>(m_nKind - 1)];
     CSurfacePainter surface(*m_pSurface);
     if (!surface.IsActive())
         return;

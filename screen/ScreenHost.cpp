@@ -158,15 +158,9 @@ void CScreenHost::DebugHaipaiEdit(CTaku& table)
     m_Debug.HaipaiEdit(table.GetYama(), table.GetDealer() & 3, names);
 }
 
-void CScreenHost::DebugDoraEdit(CTaku& table)
-{
-    m_Debug.DoraEdit(table.GetYama());
-}
+void CScreenHost::DebugDoraEdit(CTaku& table) { m_Debug.DoraEdit(table.GetYama()); }
 
-void CScreenHost::DebugTsumikomi(CTaku& table)
-{
-    m_Debug.Tsumikomi(&table);
-}
+void CScreenHost::DebugTsumikomi(CTaku& table) { m_Debug.Tsumikomi(&table); }
 
 void CScreenHost::DebugTsumoEdit(CTaku& table)
 {
@@ -198,7 +192,7 @@ void CScreenHost::WriteProfileString(const std::string& section, const std::stri
 EngineLocalTime CScreenHost::GetLocalTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return {now.date().year(),  now.date().month(),  now.date().day(),
+    return {now.date().year(), now.date().month(),  now.date().day(),
             now.time().hour(), now.time().minute(), now.time().second()};
 }
 
@@ -226,8 +220,9 @@ void CScreenHost::ShowMessage(int, const std::string& text, EngineMessageIcon ic
 
 bool CScreenHost::AskYesNo(int, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No, m_App.GetHostMainWindow());
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                    m_App.GetHostMainWindow());
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -297,7 +292,8 @@ void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 
 int CScreenHost::TableSize()
 {
-    const int size = m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size;
+    const int size =
+        m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size;
     return std::clamp(size, 0, CAppSettings::kSizeCount - 1);
 }
 
@@ -425,8 +421,8 @@ void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
         if (m_Painter.GetOptions().faceAnimation != (m_Painter.GetFaceAnimation(0) != nullptr))
         {
             RebuildFacePanels();
-            StartFaceAnimation(kAllPositions, m_Painter.GetOptions().faceAnimation ? faceexpr::kBlink : faceexpr::kNone,
-                               -1);
+            StartFaceAnimation(kAllPositions,
+                               m_Painter.GetOptions().faceAnimation ? faceexpr::kBlink : faceexpr::kNone, -1);
             m_Painter.ShowFacePanel(kAllPositions, true);
         }
         break;
@@ -493,10 +489,7 @@ void CScreenHost::StartFaceAnimation(int pos, int expression, int variant)
             m_Painter.StartFaceAnimation(q, expression, variant);
 }
 
-bool CScreenHost::StepFaceAnimations()
-{
-    return m_bDisplayReady && m_Painter.StepFaceAnimations();
-}
+bool CScreenHost::StepFaceAnimations() { return m_bDisplayReady && m_Painter.StepFaceAnimations(); }
 
 void CScreenHost::ShowSeatPopup(int pos, int kind, int flags)
 {
@@ -618,7 +611,8 @@ EngineRect CScreenHost::DrawPlainTable()
     const QString round = QString::fromUtf8(kWindNames[static_cast<std::size_t>((roundIndex / 4) & 3)]) +
                           QString::number(roundIndex % 4 + 1) + QStringLiteral("局  ") +
                           QString::number(shown.round.honba) + QStringLiteral("本場");
-    const QString wall = QStringLiteral("残り ") + QString::number(shown.wall.remaining) + QStringLiteral(" 枚");
+    const QString wall =
+        QStringLiteral("残り ") + QString::number(shown.wall.remaining) + QStringLiteral(" 枚");
     const QRect centre(w / 2 - 120, h / 2 - 30, 240, 60);
     p.drawRect(centre.adjusted(0, 0, -1, -1));
     p.drawText(centre.adjusted(0, 6, 0, 0), Qt::AlignHCenter | Qt::AlignTop, round);
@@ -626,8 +620,9 @@ EngineRect CScreenHost::DrawPlainTable()
 
     // The seats by display position: 0 at the bottom, then round the table
     // against the clock.
-    const std::array<QRect, 4> plates = {QRect(w / 2 - 150, h - 90, 300, 70), QRect(w - 240, h / 2 - 35, 220, 70),
-                                         QRect(w / 2 - 150, 20, 300, 70), QRect(20, h / 2 - 35, 220, 70)};
+    const std::array<QRect, 4> plates = {QRect(w / 2 - 150, h - 90, 300, 70),
+                                         QRect(w - 240, h / 2 - 35, 220, 70), QRect(w / 2 - 150, 20, 300, 70),
+                                         QRect(20, h / 2 - 35, 220, 70)};
     for (int pos = 0; pos < 4; ++pos)
     {
         const int slot = m_pEngine->GetPlayerAtPos(pos);
@@ -645,8 +640,10 @@ EngineRect CScreenHost::DrawPlainTable()
             const std::size_t s = static_cast<std::size_t>(seat);
             const int wind = shown.round.wind[s];
             if (wind >= 0 && wind < 4)
-                line1 = QString::fromUtf8(kWindNames[static_cast<std::size_t>(wind)]) + QStringLiteral("  ") + line1;
-            line2 = Points(points[s]) + QStringLiteral("   捨て牌 ") + QString::number(shown.seat[s].river.count);
+                line1 = QString::fromUtf8(kWindNames[static_cast<std::size_t>(wind)]) + QStringLiteral("  ") +
+                        line1;
+            line2 =
+                Points(points[s]) + QStringLiteral("   捨て牌 ") + QString::number(shown.seat[s].river.count);
             if (shown.seat[s].riichi.state != 0)
                 line2 += QStringLiteral("  リーチ");
         }

@@ -4,8 +4,8 @@
 #include "screen/ActionBar.h"
 #include "screen/DebugModule.h"
 #include "screen/EnginePanelGame.h"
-#include "screen/GameMenu.h"
 #include "screen/GameInput.h"
+#include "screen/GameMenu.h"
 #include "screen/PanelPainter.h"
 #include "screen/RepeatPanel.h"
 #include "screen/ScreenPanels.h"
@@ -68,10 +68,7 @@ public:
 // plates, seat information, balloons with the idle chatter, pop-ups, the
 // banner, the picture panels and the round strip) float over it. Every
 // other call is answered as the host without a window answers it.
-class CScreenHost : public CHeadlessHost,
-                    public IInputHitTests,
-                    public IGameMenuClient,
-                    public IRepeatEngine
+class CScreenHost : public CHeadlessHost, public IInputHitTests, public IGameMenuClient, public IRepeatEngine
 {
 public:
     explicit CScreenHost(IScreenHostApp& app);
@@ -124,7 +121,10 @@ public:
     void MovePanel(int panel, int x, int y) override { m_Panels.MovePanel(panel, x, y); }
     void BringPanelToTop(int panel) override { m_Panels.BringPanelToTop(panel); }
     bool IsPanelVisible(int panel) override { return m_Panels.IsPanelVisible(panel); }
-    void GetPanelSize(int panel, int& width, int& height) override { m_Panels.GetPanelSize(panel, width, height); }
+    void GetPanelSize(int panel, int& width, int& height) override
+    {
+        m_Panels.GetPanelSize(panel, width, height);
+    }
     bool PanelAction(int kind, int x, int y) override;
     void UpdateActionBar() override;
     void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override;
@@ -163,7 +163,10 @@ public:
     // The table drawing's hit tests; a test or the game screen sets them
     // (the plain table has no tiles to hit).
     void SetHitTests(IInputHitTests* hits) { m_pHits = hits; }
-    int HitTestSekigimeTile(int x, int y) override { return m_pHits ? m_pHits->HitTestSekigimeTile(x, y) : -1; }
+    int HitTestSekigimeTile(int x, int y) override
+    {
+        return m_pHits ? m_pHits->HitTestSekigimeTile(x, y) : -1;
+    }
     // The hand tile under a point: the table drawing answers unless a test
     // handed its own hit tests.
     int HitTestHand(int x, int y, int pos) override;

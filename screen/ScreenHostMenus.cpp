@@ -1,10 +1,9 @@
 // The window's engine host: the in-game menu, its actions and the action bar.
-#include "screen/ScreenHost.h"
-
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/MainFrame.h"
+#include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 #include "sound/BgmPlayer.h"
@@ -61,7 +60,8 @@ void CScreenHost::PaintMenuNow()
     // The unroll runs inside one call: the view is painted now, not later.
     auto* frame = qobject_cast<CMainFrame*>(m_App.GetHostMainWindow());
     if (frame != nullptr && frame->GetView() != nullptr)
-        frame->GetView()->repaint(QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+        frame->GetView()->repaint(
+            QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
     else
         m_App.RepaintHost(dirty);
 }
@@ -126,10 +126,7 @@ GameMenuState CScreenHost::GetMenuState()
     return s;
 }
 
-void CScreenHost::OpenMenuHelp(int context)
-{
-    m_App.OpenHostHelp(static_cast<uint32_t>(context));
-}
+void CScreenHost::OpenMenuHelp(int context) { m_App.OpenHostHelp(static_cast<uint32_t>(context)); }
 
 void CScreenHost::RunMenuAction(int action)
 {
@@ -307,7 +304,8 @@ void CScreenHost::RunMenuAction(int action)
         SystemOptions options = settings.GetSystemOptions();
         options.ShowKyokuStatus = options.ShowKyokuStatus != 0 ? 0 : 1;
         settings.SetSystemOptions(options);
-        options.ShowKyokuStatus != 0 ? m_Panels.ShowPanel(kPanelRoundStrip) : m_Panels.HidePanel(kPanelRoundStrip);
+        options.ShowKyokuStatus != 0 ? m_Panels.ShowPanel(kPanelRoundStrip)
+                                     : m_Panels.HidePanel(kPanelRoundStrip);
         ComposeAndRepaint();
         return;
     }
@@ -406,7 +404,8 @@ bool CScreenHost::MenuMouse(int kind, int x, int y)
         const int p = m_Panels.HitTestPanels(x, y);
         if (p == kPanelMenuButton)
         {
-            open ? m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0) : m_Menu.PanelAction(CGameMenu::kOpen, -1, -1);
+            open ? m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0)
+                 : m_Menu.PanelAction(CGameMenu::kOpen, -1, -1);
             return true;
         }
         if (open)

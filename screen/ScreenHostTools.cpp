@@ -1,13 +1,12 @@
 // The window's engine host: the tool windows beside the table (the
 // tile-name window of the beginner parlour and the hand repeat's window).
-#include "screen/ScreenHost.h"
-
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/PaiNamePanel.h"
 #include "screen/RepeatPanel.h"
+#include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 #include "screen/WindowLayouts.h"
 
@@ -22,21 +21,20 @@ constexpr int kRepeatStepEnd = 4;
 constexpr int kRepeatQuestion = 2;
 } // namespace
 
-CMainFrame* CScreenHost::Frame()
-{
-    return qobject_cast<CMainFrame*>(m_App.GetHostMainWindow());
-}
+CMainFrame* CScreenHost::Frame() { return qobject_cast<CMainFrame*>(m_App.GetHostMainWindow()); }
 
 CPaiNamePanel* CScreenHost::GetPaiNamePanel()
 {
     CMainFrame* frame = Frame();
-    return frame ? qobject_cast<CPaiNamePanel*>(frame->GetToolWindow(CMainFrame::ToolWindow::PaiName)) : nullptr;
+    return frame ? qobject_cast<CPaiNamePanel*>(frame->GetToolWindow(CMainFrame::ToolWindow::PaiName))
+                 : nullptr;
 }
 
 CRepeatPanel* CScreenHost::GetRepeatPanel()
 {
     CMainFrame* frame = Frame();
-    return frame ? qobject_cast<CRepeatPanel*>(frame->GetToolWindow(CMainFrame::ToolWindow::Repeat)) : nullptr;
+    return frame ? qobject_cast<CRepeatPanel*>(frame->GetToolWindow(CMainFrame::ToolWindow::Repeat))
+                 : nullptr;
 }
 
 void CScreenHost::CreateToolWindows()

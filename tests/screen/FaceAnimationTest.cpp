@@ -74,9 +74,15 @@ TEST(FaceExpressionName, NamesRowsVariantsAndTheUnplayedStartVariants)
         int variant;
         const char* name;
     } rows[] = {
-        {0, 0, "半荘スタート０"}, {0, 9, "半荘スタート９"},     {1, 2, "目パチ（沈み）"},
-        {9, 1, "ツモアガリ（満貫）"}, {12, 0, "半荘トップ"}, {12, 1, ""},
-        {1, 3, ""},           {16, 0, ""},              {-1, 0, ""},
+        {0, 0, "半荘スタート０"},
+        {0, 9, "半荘スタート９"},
+        {1, 2, "目パチ（沈み）"},
+        {9, 1, "ツモアガリ（満貫）"},
+        {12, 0, "半荘トップ"},
+        {12, 1, ""},
+        {1, 3, ""},
+        {16, 0, ""},
+        {-1, 0, ""},
     };
     for (const auto& row : rows)
     {
@@ -103,8 +109,8 @@ TEST_F(FaceArchive, AnArchiveWithOnlyTheSinkingBlinkCountsOneVariant)
 TEST_F(FaceArchive, BlinkPausesRunFromThreeToTwelveSecondsByTheClock)
 {
     platform::CManualClock clock;
-    for (const auto& [now, pause] : {std::pair{1000u, 3000u}, {1099u, 3000u}, {5450u, 7000u}, {1900u, 12000u},
-                                     {2999u, 12000u}})
+    for (const auto& [now, pause] :
+         {std::pair{1000u, 3000u}, {1099u, 3000u}, {5450u, 7000u}, {1900u, 12000u}, {2999u, 12000u}})
     {
         clock.Set(now);
         EXPECT_EQ(face.ScheduleBlink(), static_cast<int>(pause / 1000 * 25));

@@ -288,7 +288,8 @@ TEST(GameMenuFlags, ChecksAndGreyingFollowTheSettings)
         {kAssistant, with([](GameMenuState& s) { s.network = true; }), kDisabled, "network game"},
         {kScoreStatus, with([](GameMenuState& s) { s.scoreStatus = true; }), kChecked, "score status on"},
         {kDiceAnimation, with([](GameMenuState& s) { s.animation[0] = true; }), kChecked, "dice animation"},
-        {kRiichiAnimation, with([](GameMenuState& s) { s.animation[2] = true; }), kChecked, "riichi animation"},
+        {kRiichiAnimation, with([](GameMenuState& s) { s.animation[2] = true; }), kChecked,
+         "riichi animation"},
         {kLines, with([](GameMenuState& s) { s.animation[4] = true; }), kChecked, "speech lines"},
         {kFaceAnimation, with([](GameMenuState& s) { s.animation[1] = s.network = true; }),
          kChecked | kDisabled, "face animation in a network game"},
@@ -297,13 +298,25 @@ TEST(GameMenuFlags, ChecksAndGreyingFollowTheSettings)
         {kDebugResume, base, kDisabled, "resume always greyed"},
         {kRoundRepeat, with([](GameMenuState& s) { s.roundRepeat = true; }), kChecked, "repeat on"},
         {kAutoSort, base, kChecked, "automatic sorting"},
-        {kAutoSort, with([](GameMenuState& s) { s.manualSort = true; s.userLocal = false; }), kDisabled,
-         "manual sort, remote user"},
+        {kAutoSort,
+         with(
+             [](GameMenuState& s)
+             {
+                 s.manualSort = true;
+                 s.userLocal = false;
+             }),
+         kDisabled, "manual sort, remote user"},
         {kSound, base, kDisabled, "no sound manager"},
         {kMusicOff, with([](GameMenuState& s) { s.musicAvailable = true; }), kChecked, "music off"},
         {kMusicOn, with([](GameMenuState& s) { s.musicAvailable = s.musicOn = true; }), kChecked, "music on"},
-        {kMusicRandom + 3, with([](GameMenuState& s) { s.musicAvailable = true; s.musicSelection = 3; }), kChecked,
-         "BGM3 chosen"},
+        {kMusicRandom + 3,
+         with(
+             [](GameMenuState& s)
+             {
+                 s.musicAvailable = true;
+                 s.musicSelection = 3;
+             }),
+         kChecked, "BGM3 chosen"},
         {kMusicRandom, base, kDisabled | kChecked, "no music player, random chosen"},
         {kSpeedFirst + 2, base, kChecked, "normal speed"},
         {kSpeedFirst, with([](GameMenuState& s) { s.network = true; }), kDisabled, "speed in a network game"},
@@ -319,9 +332,21 @@ TEST(GameMenuFlags, ChecksAndGreyingFollowTheSettings)
         {kLoadLayout1, base, kDisabled, "layout 1 not saved"},
         {kSaveLayout1, base, kDisabled, "save layout always greyed"},
         {kDebugOpen, with([](GameMenuState& s) { s.debug.openHands = 1; }), 0, "no module: unchecked"},
-        {kDebugOpen, with([](GameMenuState& s) { s.debug.loaded = true; s.debug.openHands = 1; }), kChecked,
-         "module loaded"},
-        {kStartRoundFirst + 5, with([](GameMenuState& s) { s.debug.loaded = true; s.debug.startRound = 5; }),
+        {kDebugOpen,
+         with(
+             [](GameMenuState& s)
+             {
+                 s.debug.loaded = true;
+                 s.debug.openHands = 1;
+             }),
+         kChecked, "module loaded"},
+        {kStartRoundFirst + 5,
+         with(
+             [](GameMenuState& s)
+             {
+                 s.debug.loaded = true;
+                 s.debug.startRound = 5;
+             }),
          kChecked, "start at south 2"},
         {kExit, base, 0, "always enabled"},
     };
@@ -385,12 +410,14 @@ TEST_F(ActionBarTest, TheButtonsFollowTheSituation)
         const char* why;
     } rows[] = {
         {turn, B{{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {9, true}}, "riichi and tsumo"},
-        {claim, B{{0, true}, {1, true}, {2, false}, {3, false}, {4, false}, {9, true}}, "chi and pon offered"},
+        {claim, B{{0, true}, {1, true}, {2, false}, {3, false}, {4, false}, {9, true}},
+         "chi and pon offered"},
         {nine, B{{0, false}, {1, false}, {2, false}, {3, false}, {5, true}, {6, true}, {9, true}},
          "nine terminals, manual sort"},
         {computers, B{}, "only computers"},
         {net, B{{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {8, true}}, "network: proxy play"},
-        {spectator, B{{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {8, false}}, "spectating guest"},
+        {spectator, B{{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {8, false}},
+         "spectating guest"},
         {assistant, B{{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {7, true}, {9, true}},
          "assistant in its window"},
     };

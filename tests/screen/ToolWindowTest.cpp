@@ -1,12 +1,11 @@
-#include "screen/PaiNamePanel.h"
-#include "screen/RepeatPanel.h"
-
 #include "app/widgets/HeldKeys.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "screen/NoticeDlg.h"
+#include "screen/PaiNamePanel.h"
 #include "screen/PinchuiDlg.h"
+#include "screen/RepeatPanel.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -68,7 +67,8 @@ TEST(DragPopupWnd, WindowsMovedOffTheScreenComeBack)
         {QRect(900, 700, 131, 152), QPoint(893, 616)},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(CDragPopupWnd::KeepOnScreen(row.window, area), row.kept) << row.window.x() << "," << row.window.y();
+        EXPECT_EQ(CDragPopupWnd::KeepOnScreen(row.window, area), row.kept)
+            << row.window.x() << "," << row.window.y();
 
     CDragPopupWnd::SetScreenAreaOverride(area);
     CRepeatPanel repeat;
@@ -92,7 +92,10 @@ public:
     void RepeatChooseEnd() override { calls.push_back("end"); }
     void AnswerRepeatAgain() override { calls.push_back("answer again"); }
     void AnswerRepeatEnd() override { calls.push_back("answer end"); }
-    void DrawPaiSmall(CDibSurface&, int x, int, int kind, bool red) override { tiles.push_back({x, kind, red}); }
+    void DrawPaiSmall(CDibSurface&, int x, int, int kind, bool red) override
+    {
+        tiles.push_back({x, kind, red});
+    }
 
     RepeatAction action;
     std::vector<std::string> calls;
@@ -117,7 +120,8 @@ protected:
     void Click(int pressButton, int releaseButton)
     {
         const QPoint press = CRepeatPanel::GetButtonRect(pressButton).center();
-        const QPoint release = releaseButton < 4 ? CRepeatPanel::GetButtonRect(releaseButton).center() : QPoint(60, 10);
+        const QPoint release =
+            releaseButton < 4 ? CRepeatPanel::GetButtonRect(releaseButton).center() : QPoint(60, 10);
         panel.OnPress(press, press);
         panel.OnMove(release, release);
         panel.OnRelease(release);
@@ -240,9 +244,9 @@ TEST(PinchuiDlg, TellsTheKindOfAbortiveDraw)
         int kind;
         QString text;
     } rows[] = {
-        {0, QStringLiteral("九種ヤオ九牌です。")}, {1, QStringLiteral("四風牌連打です。")},
-        {2, QStringLiteral("四人立直です。")},     {3, QStringLiteral("四開槓です。")},
-        {4, QStringLiteral("三家和です。")},       {-1, QString()},
+        {0, QStringLiteral("九種ヤオ九牌です。")},    {1, QStringLiteral("四風牌連打です。")},
+        {2, QStringLiteral("四人立直です。")},        {3, QStringLiteral("四開槓です。")},
+        {4, QStringLiteral("三家和です。")},          {-1, QString()},
         {5, QStringLiteral("invalid pinchui code.")}, {-7, QStringLiteral("invalid pinchui code.")},
     };
     for (const auto& row : rows)

@@ -1,17 +1,17 @@
+#include "app/DataFolders.h"
 #include "app/shell/TvDoc.h"
+#include "app/widgets/HeldKeys.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
-#include "app/widgets/HeldKeys.h"
+#include "picture/DibPicture.h"
+#include "screen/FaceAnimation.h"
 #include "screen/MainFrame.h"
 #include "screen/NoticeDlg.h"
 #include "screen/PaiNamePanel.h"
 #include "screen/PinchuiDlg.h"
 #include "screen/RepeatPanel.h"
-#include "screen/FaceAnimation.h"
-#include "app/DataFolders.h"
-#include "picture/DibPicture.h"
-#include "screen/SurfacePainter.h"
 #include "screen/ScreenHost.h"
+#include "screen/SurfacePainter.h"
 #include "screen/VirtualKeys.h"
 #include "tools/tvshot/ShotContext.h"
 
@@ -139,8 +139,10 @@ void ToolWindows(CShotContext& c)
         ground.FillRect(0, 0, ground.GetWidth(), ground.GetHeight(), 0x00605040, 10000);
         const char* const names[] = {"目パチ（普通）", "ロンアガリ（満貫）", "フリコミ（倍満）"};
         for (int i = 0; i < 3; ++i)
-            if (CBafFrame* frame = face.StartAnimation(names[i], false); frame != nullptr && face.m_pAnimation)
-                face.CBaf::DrawFrame(ground, 5 + 130 * i, 6, 120, 128, *face.m_pAnimation, *frame, nullptr, 0);
+            if (CBafFrame* frame = face.StartAnimation(names[i], false);
+                frame != nullptr && face.m_pAnimation)
+                face.CBaf::DrawFrame(ground, 5 + 130 * i, 6, 120, 128, *face.m_pAnimation, *frame, nullptr,
+                                     0);
         c.SavePicture("ingame-face-archive", CSurfacePainter::ToImage(ground));
     }
     CHeldKeys::Instance()->ReleaseAll();
@@ -157,7 +159,4 @@ void ToolWindows(CShotContext& c)
 }
 } // namespace
 
-std::vector<ShotSet> InGameShots()
-{
-    return {{"ingame", InGame}, {"ingame-tools", ToolWindows}};
-}
+std::vector<ShotSet> InGameShots() { return {{"ingame", InGame}, {"ingame-tools", ToolWindows}}; }

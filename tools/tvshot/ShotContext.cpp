@@ -15,13 +15,17 @@
 
 #include <iostream>
 
-CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder) : m_App(app), m_folder(std::move(folder)) {}
+CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder)
+    : m_App(app), m_folder(std::move(folder))
+{
+}
 
 CTvDoc& CShotContext::Doc() { return *m_App.GetDoc(); }
 
 CMainFrame& CShotContext::Frame() { return *m_App.GetFrame(); }
 
-bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string& what, uint32_t stepMs, int limit)
+bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string& what, uint32_t stepMs,
+                            int limit)
 {
     for (int i = 0; i < limit; ++i)
     {
@@ -40,7 +44,8 @@ bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string
 bool CShotContext::ShowScreen(int screen)
 {
     return RunUntil(
-        [&] {
+        [&]
+        {
             return Doc().GetMode() == docmode::kScreens && Doc().GetScreen() == screen &&
                    Doc().GetScreenStep() == screenstep::kShown;
         },
