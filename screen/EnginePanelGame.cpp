@@ -94,6 +94,15 @@ std::string CEnginePanelGame::FacePathAt(int pos) const
     return path;
 }
 
+std::string CEnginePanelGame::FaceAnimationPathAt(int pos) const
+{
+    const int slot = SlotAt(pos);
+    std::string path;
+    if (slot >= 0)
+        m_pEngine->GetCharaFaceBafPath(slot, path);
+    return path;
+}
+
 bool CEnginePanelGame::FaceShadowAt(int pos) const
 {
     const int slot = SlotAt(pos);

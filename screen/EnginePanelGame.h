@@ -25,6 +25,7 @@ public:
     bool YakitoriAt(int pos) const override;
     std::string FacePathAt(int pos) const override;
     bool FaceShadowAt(int pos) const override;
+    std::string FaceAnimationPathAt(int pos) const override;
     std::string PickLine(int pos, int event) override;
     int Random() override;
     std::array<int, 4> PopupRows(int index, int kind) const override;

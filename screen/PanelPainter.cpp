@@ -57,7 +57,10 @@ QFont LargeFont() { return Gothic(24); }
 
 QColor ToColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
-QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString Text(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // The UTF-8 characters of a text, one string each.
 std::vector<std::string> Characters(const std::string& text)
@@ -84,8 +87,8 @@ bool CopyRegion(const CDibPicture* sheet, CDibPicture* dst, int dx, int dy, int 
     return sheet->Blt(*dst, dx, dy, sx, sy, w, h);
 }
 
-void CopyScaled(const CDibSurface& src, CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh, int dw,
-                int dh, bool keyed)
+void CopyScaled(const CDibSurface& src, CDibSurface& dst, int dx, int dy, int sx, int sy, int sw, int sh,
+                int dw, int dh, bool keyed)
 {
     CDibBltParam param;
     param.dwFlags = DBF_SCALE | (keyed ? DBF_KEY : 0);
@@ -146,7 +149,9 @@ void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
         set(160, 160);
     else if (p >= kPanelFace && p < kPanelFace + 4)
     {
-        const CDibPicture* face = m_Face[Pos(p - kPanelFace)].get();
+        const CDibPicture* face = m_Work[Pos(p - kPanelFace)].get();
+        if (face == nullptr)
+            face = m_Face[Pos(p - kPanelFace)].get();
         const int w = face ? std::max(face->GetWidth(), kFaceWidth) : kFaceWidth;
         const int h = face ? std::max(face->GetHeight(), kFaceHeight) : kFaceHeight;
         set(w * scale / 100, h * scale / 100);
@@ -217,8 +222,9 @@ void CPanelPainter::FillKey(int p)
         pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kPanelKeyColour, 10000);
 }
 
-void CPanelPainter::DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h, int flags,
-                                 const std::string& text, uint32_t front, uint32_t shadow, int dx, int dy)
+void CPanelPainter::DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h,
+                                 int flags, const std::string& text, uint32_t front, uint32_t shadow, int dx,
+                                 int dy)
 {
     CSurfacePainter painter(surface);
     if (!painter.IsActive())
@@ -273,6 +279,7 @@ bool CPanelPainter::LoadSeatFace(int pos)
             return false;
         face->FillRect(0, 0, kFaceWidth, kFaceHeight, kBlack, 10000);
     }
+    LoadFaceAnimation(pos);
     const int p = kPanelFace + static_cast<int>(Pos(pos));
     m_Panels.FreePanel(p);
     const bool ok = CreatePanels(p);
@@ -284,12 +291,134 @@ void CPanelPainter::FreeSeatFaces()
 {
     for (auto& face : m_Face)
         face.reset();
+    for (auto& anim : m_Anim)
+        anim.reset();
+    for (auto& work : m_Work)
+        work.reset();
 }
 
-const CDibPicture* CPanelPainter::GetFacePicture(int pos) const
+void CPanelPainter::LoadFaceAnimation(int pos)
 {
-    return m_Face[Pos(pos)].get();
+    const std::size_t q = Pos(pos);
+    m_Anim[q].reset();
+    m_Work[q].reset();
+    const CDibPicture* still = m_Face[q].get();
+    m_FaceRect[q] = {0, 0, still ? still->GetWidth() : kFaceWidth, still ? still->GetHeight() : kFaceHeight};
+    const std::string path = m_Options.faceAnimation ? m_Game.FaceAnimationPathAt(pos) : std::string();
+    if (path.empty())
+        return;
+    auto anim = std::make_unique<CFaceAnimation>();
+    // A face archive that does not load leaves the still face.
+    if (!anim->Open(path))
+        return;
+    const BafRect bounds = anim->GetArchiveBounds();
+    const int w = std::max({kFaceWidth, bounds.right - bounds.left, still ? still->GetWidth() : 0});
+    const int h = std::max({kFaceHeight, bounds.bottom - bounds.top, still ? still->GetHeight() : 0});
+    auto work = std::make_unique<CDibPicture>();
+    if (!work->Create(w, h, 16))
+        return;
+    work->FillRect(0, 0, w, h, anim->m_crTransparent, 10000);
+    m_Anim[q] = std::move(anim);
+    m_Work[q] = std::move(work);
 }
+
+int CPanelPainter::ChooseVariant(const CFaceAnimation& face, int expression, int variant, int points)
+{
+    const bool win = expression >= faceexpr::kTsumo && expression <= faceexpr::kDealIn;
+    if (variant < 0)
+        variant = win ? 0 : points >= 40000 ? 1 : points < 10000 ? 2 : 0;
+    if (face.HasExpression(expression, variant))
+        return variant;
+    if (win)
+    {
+        // A smaller hand first, then a larger one.
+        for (int v = variant - 1; v >= 0; --v)
+            if (face.HasExpression(expression, v))
+                return v;
+        for (int v = variant + 1; v < faceexpr::kVariants; ++v)
+            if (face.HasExpression(expression, v))
+                return v;
+        return -1;
+    }
+    static constexpr int kOthers[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    for (int v : kOthers[std::clamp(variant, 0, 2)])
+        if (face.HasExpression(expression, v))
+            return v;
+    return -1;
+}
+
+bool CPanelPainter::StartFaceAnimation(int pos, int expression, int variant)
+{
+    const std::size_t q = Pos(pos);
+    CFaceAnimation* anim = m_Anim[q].get();
+    CDibPicture* work = m_Work[q].get();
+    int chosen = -1;
+    if (anim != nullptr && work != nullptr && expression != faceexpr::kNone &&
+        anim->HasExpression(expression, -1))
+        chosen = ChooseVariant(*anim, expression, variant, m_Game.PointsAt(pos));
+    if (chosen >= 0 && anim->Start(work, expression, chosen, false, nullptr))
+    {
+        const BafRect bounds = anim->GetArchiveBounds();
+        m_FaceRect[q] = {0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+        const int p = kPanelFace + static_cast<int>(q);
+        m_Panels.Panel(p).keyColour = anim->m_crTransparent;
+        m_Panels.Panel(p).opacity = anim->GetOpacity();
+    }
+    else if (anim != nullptr)
+        anim->Stop();
+    DrawFacePanel(pos);
+    return true;
+}
+
+void CPanelPainter::StopFaceAnimation(int pos)
+{
+    for (int q = 0; q < 4; ++q)
+        if ((pos == q || pos == kAllPositions) && m_Anim[Pos(q)] && m_Anim[Pos(q)]->IsPlaying())
+            m_Anim[Pos(q)]->Stop();
+}
+
+bool CPanelPainter::IsFaceAnimating(int pos) const
+{
+    for (int q = 0; q < 4; ++q)
+        if ((pos == q || pos == kAllPositions) && m_Anim[Pos(q)] && m_Anim[Pos(q)]->IsPlaying())
+            return true;
+    return false;
+}
+
+bool CPanelPainter::StepFaceAnimations()
+{
+    bool changed = false;
+    for (int q = 0; q < 4; ++q)
+    {
+        CFaceAnimation* anim = m_Anim[Pos(q)].get();
+        if (anim == nullptr || anim->GetExpression() == faceexpr::kNone)
+            continue;
+        bool redraw = false;
+        anim->Step(redraw, nullptr);
+        if (!redraw)
+            continue;
+        m_Panels.Panel(kPanelFace + q).opacity = anim->GetOpacity();
+        DrawFacePanel(q);
+        changed = true;
+    }
+    return changed;
+}
+
+void CPanelPainter::SetFaceRepeat(bool on)
+{
+    for (auto& anim : m_Anim)
+        if (anim)
+            anim->SetRepeat(on);
+}
+
+void CPanelPainter::SetFaceBlinkHold(bool on)
+{
+    for (auto& anim : m_Anim)
+        if (anim)
+            anim->SetBlinkHold(on);
+}
+
+const CDibPicture* CPanelPainter::GetFacePicture(int pos) const { return m_Face[Pos(pos)].get(); }
 
 void CPanelPainter::DrawFacePanel(int pos)
 {
@@ -299,7 +428,21 @@ void CPanelPainter::DrawFacePanel(int pos)
     if (pic == nullptr)
         return;
     const CDibPicture* face = m_Face[Pos(pos)].get();
-    if (face == nullptr || !face->IsValid())
+    const CFaceAnimation* anim = m_Anim[Pos(pos)].get();
+    if (anim != nullptr && anim->GetExpression() != faceexpr::kNone && m_Work[Pos(pos)])
+    {
+        // The archive's frame in the work surface, keyed on its transparent colour.
+        const BafRect& r = m_FaceRect[Pos(pos)];
+        pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), anim->m_crTransparent, 10000);
+        CDibBltParam param;
+        param.dwFlags = DBF_SCALE;
+        param.nWidth = pic->GetWidth();
+        param.nHeight = pic->GetHeight();
+        m_Work[Pos(pos)]->Blt(*pic, 0, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, &param);
+        panel.keyEnabled = true;
+        panel.keyColour = anim->m_crTransparent;
+    }
+    else if (face == nullptr || !face->IsValid())
     {
         pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kBlack, 10000);
         panel.keyEnabled = true;
@@ -307,9 +450,11 @@ void CPanelPainter::DrawFacePanel(int pos)
     }
     else
     {
+        panel.keyColour = kPanelKeyColour;
+        panel.opacity = 10000;
         FillKey(p);
-        CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(), pic->GetHeight(),
-                   false);
+        CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(),
+                   pic->GetHeight(), false);
     }
     if (panel.HasShadow() && panel.shadow != nullptr)
     {
@@ -336,7 +481,8 @@ void CPanelPainter::ShowFacePanel(int pos, bool bySetting)
         const int p = kPanelFace + q;
         if (bySetting)
         {
-            const bool show = m_Options.faceDisplay == 0 || (m_Options.faceDisplay == 1 && m_bFaceForced[Pos(q)]);
+            const bool show =
+                m_Options.faceDisplay == 0 || (m_Options.faceDisplay == 1 && m_bFaceForced[Pos(q)]);
             show ? m_Panels.ShowPanel(p) : m_Panels.HidePanel(p);
             continue;
         }
@@ -358,10 +504,7 @@ void CPanelPainter::HideFacePanel(int pos)
     }
 }
 
-void CPanelPainter::ResetFaceFlags()
-{
-    m_bFaceForced = {};
-}
+void CPanelPainter::ResetFaceFlags() { m_bFaceForced = {}; }
 
 // ---- name plates and seat information
 
@@ -382,8 +525,8 @@ void CPanelPainter::DrawNamePlate(int pos)
             CopyRegion(m_Sheets.parts.get(), pic, 16, 0, 176, 160, 16, 16, true);
     }
     const QFont font = PlateFont();
-    DrawOutlined(*pic, font, 0, h - 16, 128, 16, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos), kWhite,
-                 kBlack, 1, 1);
+    DrawOutlined(*pic, font, 0, h - 16, 128, 16, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos),
+                 kWhite, kBlack, 1, 1);
     if (!m_bSeatsUnassigned)
         DrawOutlined(*pic, font, 0, h - 32, 128, 16, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      Format("%15ld", m_Game.PointsAt(pos)), kWhite, kBlack, 1, 1);
@@ -466,7 +609,8 @@ void CPanelPainter::DrawSeatPanel(int pos)
             int x = 0, y = 0;
             StickPilePosition(i, kBase[kk], x, y);
             const int sx = (i < held ? 0 : 36) + 9 * k;
-            CopyRegion(m_Sheets.sticks.get(), &work, kOrigin[kk].first + x, kOrigin[kk].second + y, sx, 0, 9, 62, true);
+            CopyRegion(m_Sheets.sticks.get(), &work, kOrigin[kk].first + x, kOrigin[kk].second + y, sx, 0, 9,
+                       62, true);
         }
     }
     if (pos >= 0 && pos < 4)
@@ -476,11 +620,12 @@ void CPanelPainter::DrawSeatPanel(int pos)
         {
             painter.Painter().setFont(SmallFont());
             painter.Painter().setPen(Qt::white);
-            painter.Painter().drawText(QRect(0, 131, kSeatInfoWidth, 13), Qt::AlignCenter | Qt::TextSingleLine,
-                                       Text(m_Game.NameAt(pos)));
+            painter.Painter().drawText(QRect(0, 131, kSeatInfoWidth, 13),
+                                       Qt::AlignCenter | Qt::TextSingleLine, Text(m_Game.NameAt(pos)));
         }
     }
-    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, pic->GetWidth(), pic->GetHeight(), false);
+    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, pic->GetWidth(), pic->GetHeight(),
+               false);
     m_Panels.MarkPanelDirty(p);
 }
 
@@ -537,9 +682,9 @@ uint32_t CPanelPainter::BalloonDuration(const std::string& text)
     return static_cast<uint32_t>(platform::Cp932Length(text)) * 100 + 1000;
 }
 
-std::vector<std::string> CPanelPainter::BreakBalloonText(const std::string& text,
-                                                          const std::function<int(const std::string&)>& measure,
-                                                          int maxWidth)
+std::vector<std::string>
+CPanelPainter::BreakBalloonText(const std::string& text,
+                                const std::function<int(const std::string&)>& measure, int maxWidth)
 {
     std::vector<std::string> lines;
     const std::vector<std::string> chars = Characters(text);
@@ -600,7 +745,7 @@ void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
     const int p = kPanelBalloon + pos;
     const EngineRect face = m_Panels.GetPanelRect(kPanelFace + pos, CScreenPanels::kTarget);
     const int x = face.right + kBalloonWidth <= m_Panels.GetTableWidth() ? face.right - 48
-                                                                          : face.left - kBalloonWidth + 48;
+                                                                         : face.left - kBalloonWidth + 48;
     DrawBalloon(pos, text);
     m_Panels.MovePanel(p, x, face.top);
     m_Panels.BringPanelToTop(p);
@@ -641,10 +786,7 @@ bool CPanelPainter::UpdateBalloons()
     return changed;
 }
 
-void CPanelPainter::ClearBalloon(int pos)
-{
-    m_Balloon[Pos(pos)].active = false;
-}
+void CPanelPainter::ClearBalloon(int pos) { m_Balloon[Pos(pos)].active = false; }
 
 void CPanelPainter::HideAllBalloons()
 {
@@ -703,8 +845,9 @@ bool CPanelPainter::ChatterStep()
         const int pos = (start + k) % 4;
         if (!m_Game.IsSeated(pos) || !m_Game.IsComputerAt(pos))
             continue;
-        const int event = m_Game.RiichiStateAt(pos) != 0 ? kEventChatterOwnRiichi
-                                                         : kByRiichiCount[static_cast<std::size_t>(std::min(riichi, 3))];
+        const int event = m_Game.RiichiStateAt(pos) != 0
+                              ? kEventChatterOwnRiichi
+                              : kByRiichiCount[static_cast<std::size_t>(std::min(riichi, 3))];
         if (ChatterSpeak(pos, event))
             return true;
     }
@@ -720,7 +863,13 @@ bool CPanelPainter::ChatterSpeak(int pos, int event)
     m_nPendingPos = pos;
     ShowBalloon(pos, line, false);
     m_bLinePending = true;
+    const CFaceAnimation* anim = m_Anim[Pos(pos)].get();
+    m_nSavedExpression = anim != nullptr ? anim->GetExpression() : faceexpr::kBlink;
+    m_nSavedVariant = anim != nullptr ? anim->GetVariant() : 0;
     ShowFacePanel(pos, false);
+    // The face talks for as long as the line is up.
+    SetFaceRepeat(true);
+    StartFaceAnimation(pos, kExpressionSpeak, -1);
     return true;
 }
 
@@ -731,6 +880,9 @@ void CPanelPainter::EndSerifu()
     ClearBalloon(m_nPendingPos);
     HideFacePanel(m_nPendingPos);
     ShowFacePanel(m_nPendingPos, true);
+    SetFaceRepeat(false);
+    StartFaceAnimation(m_nPendingPos, m_nSavedExpression, m_nSavedVariant);
+    m_bLinePending = false;
     SetChatterTimer(false);
 }
 
@@ -789,8 +941,8 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
         if (value == 0)
             return;
         const int y = 11 + 15 * r;
-        DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label, kWhite,
-                     kBlack, 1, 1);
+        DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label,
+                     kWhite, kBlack, 1, 1);
         DrawOutlined(*pic, font, 19, y, 88, 15, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      Format("%10ld", value), value < 0 ? kNegative : kWhite, kBlack, 1, 1);
     };
@@ -826,7 +978,8 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
         row(1, "得  点", rows[1]);
         break;
     case 4:
-        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "観戦者接続中", kWhite, kBlack, 1, 1);
+        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "観戦者接続中", kWhite, kBlack, 1,
+                     1);
         break;
     default:
         break;
@@ -852,10 +1005,7 @@ void CPanelPainter::ShowBanner(bool keepHidden)
         m_Panels.ShowPanel(kPanelBanner);
 }
 
-void CPanelPainter::HideBanner()
-{
-    m_Panels.HidePanel(kPanelBanner);
-}
+void CPanelPainter::HideBanner() { m_Panels.HidePanel(kPanelBanner); }
 
 void CPanelPainter::DrawPausePicture()
 {

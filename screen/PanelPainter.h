@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/engine/TableCopy.h"
+#include "screen/FaceAnimation.h"
 #include "screen/ScreenPanels.h"
 
 #include <array>
@@ -44,6 +45,9 @@ public:
     virtual std::string FacePathAt(int pos) const = 0;
     // Whether the character's face casts a shadow.
     virtual bool FaceShadowAt(int pos) const = 0;
+    // The path of the character's face archive (its moving faces); empty
+    // when it has none.
+    virtual std::string FaceAnimationPathAt(int) const { return {}; }
     // An idle line of the character at the position for a speech event;
     // empty when it has none.
     virtual std::string PickLine(int pos, int event) = 0;
@@ -71,6 +75,8 @@ struct PanelOptions
     bool seatPanelsEnabled = true;
     // The beginner parlour's tutorial page is open to the panel.
     bool tutorialPage = false;
+    // Faces move (the face animation switch, never in network games).
+    bool faceAnimation = false;
 };
 
 // The pictures the panels are painted from (16-bit copies of the graphics
@@ -131,6 +137,21 @@ public:
     void HideFacePanel(int pos);
     void ResetFaceFlags();
     const CDibPicture* GetFacePicture(int pos) const;
+    // The moving faces: an expression (16 the still face) with its variant,
+    // -1 choosing it by the seat's points; true when the face changed.
+    bool StartFaceAnimation(int pos, int expression, int variant);
+    void StopFaceAnimation(int pos);
+    // Whether the position's face (kAllPositions: any face) is playing.
+    bool IsFaceAnimating(int pos) const;
+    // Advances every face by the clock; true when one changed.
+    bool StepFaceAnimations();
+    void SetFaceRepeat(bool on);
+    void SetFaceBlinkHold(bool on);
+    // The position's face archive; null when it has none.
+    CFaceAnimation* GetFaceAnimation(int pos) const { return m_Anim[Pos(pos)].get(); }
+    // The variant an expression plays for a seat with these points, or -1
+    // when the archive has none of it.
+    static int ChooseVariant(const CFaceAnimation& face, int expression, int variant, int points);
 
     // ---- name plates and seat information
     void DrawNamePlate(int pos);
@@ -196,6 +217,7 @@ private:
     void DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h, int flags,
                       const std::string& text, uint32_t front, uint32_t shadow, int dx, int dy);
     void FillKey(int p);
+    void LoadFaceAnimation(int pos);
 
     CScreenPanels& m_Panels;
     IPanelGame& m_Game;
@@ -206,6 +228,10 @@ private:
     std::array<std::pair<int, int>, 3> m_MenuSize{{{8, 8}, {8, 8}, {8, 8}}};
 
     std::array<std::unique_ptr<CDibPicture>, 4> m_Face;
+    std::array<std::unique_ptr<CFaceAnimation>, 4> m_Anim;
+    // The surface a face archive plays into, and the part that shows.
+    std::array<std::unique_ptr<CDibPicture>, 4> m_Work;
+    std::array<BafRect, 4> m_FaceRect{};
     std::array<bool, 4> m_bFaceForced{};
     std::array<bool, 4> m_bPlateForced{};
     std::array<bool, 4> m_bSeatForced{};
@@ -215,4 +241,7 @@ private:
     int m_nChatterCount = 0;
     bool m_bLinePending = false;
     int m_nPendingPos = 0;
+    // The expression a spoken line interrupted.
+    int m_nSavedExpression = faceexpr::kBlink;
+    int m_nSavedVariant = 0;
 };

@@ -4,8 +4,11 @@
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
+#include "screen/PaiNamePanel.h"
+#include "screen/PinchuiDlg.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -74,6 +77,17 @@ bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
 {
     if (!m_pInput)
         return false;
+    if (kind == mouseev::kMove)
+    {
+        m_nMouseX = x;
+        m_nMouseY = y;
+        UpdateTileName();
+    }
+    if (MenuMouse(kind, x, y))
+    {
+        ComposeAndRepaint();
+        return true;
+    }
     bool redraw = false;
     const bool taken = m_pInput->OnMouse(kind, x, y, extra, redraw);
     AfterInput(redraw);
@@ -84,6 +98,11 @@ bool CScreenHost::OnGameKeyDown(unsigned key)
 {
     if (!m_pInput)
         return false;
+    if (MenuKey(key))
+    {
+        ComposeAndRepaint();
+        return true;
+    }
     bool redraw = false;
     const bool taken = m_pInput->OnKeyDown(key, redraw);
     AfterInput(redraw);
@@ -139,15 +158,9 @@ void CScreenHost::DebugHaipaiEdit(CTaku& table)
     m_Debug.HaipaiEdit(table.GetYama(), table.GetDealer() & 3, names);
 }
 
-void CScreenHost::DebugDoraEdit(CTaku& table)
-{
-    m_Debug.DoraEdit(table.GetYama());
-}
+void CScreenHost::DebugDoraEdit(CTaku& table) { m_Debug.DoraEdit(table.GetYama()); }
 
-void CScreenHost::DebugTsumikomi(CTaku& table)
-{
-    m_Debug.Tsumikomi(&table);
-}
+void CScreenHost::DebugTsumikomi(CTaku& table) { m_Debug.Tsumikomi(&table); }
 
 void CScreenHost::DebugTsumoEdit(CTaku& table)
 {
@@ -179,7 +192,7 @@ void CScreenHost::WriteProfileString(const std::string& section, const std::stri
 EngineLocalTime CScreenHost::GetLocalTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return {now.date().year(),  now.date().month(),  now.date().day(),
+    return {now.date().year(), now.date().month(),  now.date().day(),
             now.time().hour(), now.time().minute(), now.time().second()};
 }
 
@@ -207,8 +220,9 @@ void CScreenHost::ShowMessage(int, const std::string& text, EngineMessageIcon ic
 
 bool CScreenHost::AskYesNo(int, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No, m_App.GetHostMainWindow());
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                    m_App.GetHostMainWindow());
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -233,7 +247,8 @@ void CScreenHost::EnableMainWindow(bool enable)
 
 void CScreenHost::GetTableSize(int& width, int& height)
 {
-    switch (GetAppSettings().GetDisplaySettings().Size)
+    // A running game keeps the size it took from the settings until it is told another.
+    switch (m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size)
     {
     case 1:
         width = 760;
@@ -277,7 +292,9 @@ void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 
 int CScreenHost::TableSize()
 {
-    return std::clamp(GetAppSettings().GetDisplaySettings().Size, 0, CAppSettings::kSizeCount - 1);
+    const int size =
+        m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size;
+    return std::clamp(size, 0, CAppSettings::kSizeCount - 1);
 }
 
 PanelOptions CScreenHost::ReadPanelOptions()
@@ -293,6 +310,7 @@ PanelOptions CScreenHost::ReadPanelOptions()
     if (options.faceScale <= 0 || options.faceScale > 200)
         options.faceScale = 100;
     options.tutorialPage = m_pEngine != nullptr && m_pEngine->GetGameType() == kGameLevel1;
+    options.faceAnimation = m_pEngine != nullptr && !m_pEngine->IsNetworkGame() && game.EvtSetting[1] != 0;
     return options;
 }
 
@@ -323,8 +341,10 @@ bool CScreenHost::BuildTableDisplay()
     m_Painter.SetOptions(options);
     m_Panels.InitPanels();
     m_Panels.ResetPanelLayout(true, true);
+    PrepareBars();
     m_Painter.CreatePanels(kPanelAll);
     m_Painter.ResetFaceFlags();
+    m_Painter.SetFaceBlinkHold(true);
     m_Painter.ClearNamePlateFlags();
     m_Painter.HideAllBalloons();
     m_Painter.ResetChatter();
@@ -334,7 +354,10 @@ bool CScreenHost::BuildTableDisplay()
     m_Painter.DrawPausePicture();
     m_Painter.DrawBlinkPicture();
     m_Painter.DrawBanner();
+    m_Menu.DrawMenuButton(false);
     m_bDisplayReady = true;
+    UpdateActionBar();
+    CreateToolWindows();
     return true;
 }
 
@@ -342,7 +365,12 @@ void CScreenHost::EndTableDisplay()
 {
     if (!m_bDisplayReady)
         return;
+    m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
     SaveLayout(0);
+    if (CPaiNamePanel* names = GetPaiNamePanel())
+        names->Show(false);
+    if (CRepeatPanel* repeat = GetRepeatPanel())
+        repeat->Show(false);
     m_Panels.FreePanel(kPanelAll);
     m_Panels.InitPanels();
     m_Painter.FreeSeatFaces();
@@ -373,6 +401,30 @@ void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
     case EngineDisplayOption::Stretch:
         RebuildFacePanels();
         m_Painter.ShowFacePanel(kAllPositions, true);
+        break;
+    case EngineDisplayOption::ScreenSize:
+    {
+        // Another table size: the bars go to its bottom edge and the panels
+        // take the layout kept for that size.
+        int w = 0, h = 0;
+        GetTableSize(w, h);
+        m_Panels.SetTableSize(w, h);
+        if (m_pInput)
+            m_pInput->SetClientSize(w, h);
+        m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
+        PlaceBars();
+        ApplyLayout(0);
+        break;
+    }
+    case EngineDisplayOption::EventOption:
+        // The face animation switch: the faces are loaded again, moving or still.
+        if (m_Painter.GetOptions().faceAnimation != (m_Painter.GetFaceAnimation(0) != nullptr))
+        {
+            RebuildFacePanels();
+            StartFaceAnimation(kAllPositions,
+                               m_Painter.GetOptions().faceAnimation ? faceexpr::kBlink : faceexpr::kNone, -1);
+            m_Painter.ShowFacePanel(kAllPositions, true);
+        }
         break;
     default:
         break;
@@ -428,6 +480,17 @@ void CScreenHost::RebuildFacePanels()
     m_Painter.DrawSeatMap();
 }
 
+void CScreenHost::StartFaceAnimation(int pos, int expression, int variant)
+{
+    if (!m_bDisplayReady)
+        return;
+    for (int q = 0; q < 4; ++q)
+        if (pos == q || pos == kAllPositions)
+            m_Painter.StartFaceAnimation(q, expression, variant);
+}
+
+bool CScreenHost::StepFaceAnimations() { return m_bDisplayReady && m_Painter.StepFaceAnimations(); }
+
 void CScreenHost::ShowSeatPopup(int pos, int kind, int flags)
 {
     if (kind == kPopupDrawOpen)
@@ -462,6 +525,14 @@ void CScreenHost::ShowClosingLine(int pos, int kind)
     m_Painter.ShowBalloon(pos, line, false);
 }
 
+void CScreenHost::RunAbortDialog(int kind, int autoCloseMs)
+{
+    CPinchuiDlg dialog(m_App.GetHostMainWindow());
+    dialog.m_nKind = kind;
+    dialog.m_dwDelay = static_cast<uint32_t>(std::max(autoCloseMs, 0));
+    m_RunModal ? m_RunModal(dialog) : dialog.DoModal();
+}
+
 void CScreenHost::SaveLayout(int slot)
 {
     windowlayout::SaveLayout(GetAppSettings(), TableSize(), slot, m_Panels, m_Windows);
@@ -470,6 +541,7 @@ void CScreenHost::SaveLayout(int slot)
 void CScreenHost::ApplyLayout(int slot)
 {
     m_Windows = windowlayout::ApplyLayout(GetAppSettings(), TableSize(), slot, m_Panels);
+    PlaceToolWindows();
 }
 
 bool CScreenHost::IsLayoutAvailable(int slot)
@@ -539,7 +611,8 @@ EngineRect CScreenHost::DrawPlainTable()
     const QString round = QString::fromUtf8(kWindNames[static_cast<std::size_t>((roundIndex / 4) & 3)]) +
                           QString::number(roundIndex % 4 + 1) + QStringLiteral("局  ") +
                           QString::number(shown.round.honba) + QStringLiteral("本場");
-    const QString wall = QStringLiteral("残り ") + QString::number(shown.wall.remaining) + QStringLiteral(" 枚");
+    const QString wall =
+        QStringLiteral("残り ") + QString::number(shown.wall.remaining) + QStringLiteral(" 枚");
     const QRect centre(w / 2 - 120, h / 2 - 30, 240, 60);
     p.drawRect(centre.adjusted(0, 0, -1, -1));
     p.drawText(centre.adjusted(0, 6, 0, 0), Qt::AlignHCenter | Qt::AlignTop, round);
@@ -547,8 +620,9 @@ EngineRect CScreenHost::DrawPlainTable()
 
     // The seats by display position: 0 at the bottom, then round the table
     // against the clock.
-    const std::array<QRect, 4> plates = {QRect(w / 2 - 150, h - 90, 300, 70), QRect(w - 240, h / 2 - 35, 220, 70),
-                                         QRect(w / 2 - 150, 20, 300, 70), QRect(20, h / 2 - 35, 220, 70)};
+    const std::array<QRect, 4> plates = {QRect(w / 2 - 150, h - 90, 300, 70),
+                                         QRect(w - 240, h / 2 - 35, 220, 70), QRect(w / 2 - 150, 20, 300, 70),
+                                         QRect(20, h / 2 - 35, 220, 70)};
     for (int pos = 0; pos < 4; ++pos)
     {
         const int slot = m_pEngine->GetPlayerAtPos(pos);
@@ -566,8 +640,10 @@ EngineRect CScreenHost::DrawPlainTable()
             const std::size_t s = static_cast<std::size_t>(seat);
             const int wind = shown.round.wind[s];
             if (wind >= 0 && wind < 4)
-                line1 = QString::fromUtf8(kWindNames[static_cast<std::size_t>(wind)]) + QStringLiteral("  ") + line1;
-            line2 = Points(points[s]) + QStringLiteral("   捨て牌 ") + QString::number(shown.seat[s].river.count);
+                line1 = QString::fromUtf8(kWindNames[static_cast<std::size_t>(wind)]) + QStringLiteral("  ") +
+                        line1;
+            line2 =
+                Points(points[s]) + QStringLiteral("   捨て牌 ") + QString::number(shown.seat[s].river.count);
             if (shown.seat[s].riichi.state != 0)
                 line2 += QStringLiteral("  リーチ");
         }

@@ -1,18 +1,26 @@
 #pragma once
 
 #include "game/engine/HeadlessHost.h"
+#include "screen/ActionBar.h"
 #include "screen/DebugModule.h"
 #include "screen/EnginePanelGame.h"
 #include "screen/GameInput.h"
+#include "screen/GameMenu.h"
 #include "screen/PanelPainter.h"
+#include "screen/RepeatPanel.h"
 #include "screen/ScreenPanels.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class QDialog;
 class QWidget;
 class CGameEngine;
 class CGameScreen;
+class CMainFrame;
+class CPaiNamePanel;
+class CRepeatPanel;
 
 namespace platform
 {
@@ -58,6 +66,8 @@ public:
     virtual bool AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>&) { return false; }
     // Appends the finished hand to the game-record text.
     virtual void WriteHostRecordHand(const CGameEngine&) {}
+    // Opens the program's help at a context id.
+    virtual void OpenHostHelp(uint32_t) {}
 };
 
 // The window's engine host. Its application side (settings, catalogue,
@@ -67,7 +77,7 @@ public:
 // plates, seat information, balloons with the idle chatter, pop-ups, the
 // banner, the picture panels and the round strip) float over it. Every
 // other call is answered as the host without a window answers it.
-class CScreenHost : public CHeadlessHost, public IInputHitTests
+class CScreenHost : public CHeadlessHost, public IInputHitTests, public IGameMenuClient, public IRepeatEngine
 {
 public:
     explicit CScreenHost(IScreenHostApp& app);
@@ -76,6 +86,9 @@ public:
     void SetEngine(CGameEngine* engine);
     CScreenPanels& GetPanels() { return m_Panels; }
     CPanelPainter& GetPainter() { return m_Painter; }
+    // The in-game menu and the action bar of the bottom edge.
+    CGameMenu& GetMenu() { return m_Menu; }
+    CActionBar& GetActionBar() { return m_ActionBar; }
     // The optional debug module, loaded from the program's folder with the
     // first engine; its switches are set by the debug commands.
     CDebugModule& GetDebugModule() { return m_Debug; }
@@ -126,6 +139,8 @@ public:
     {
         m_Panels.GetPanelSize(panel, width, height);
     }
+    bool PanelAction(int kind, int x, int y) override;
+    void UpdateActionBar() override;
     void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override;
     void DrawSeatMap() override { m_Painter.DrawSeatMap(); }
     void ShowBanner(int kind) override;
@@ -133,6 +148,11 @@ public:
     void RebuildFacePanels() override;
     void ShowFacePanel(int pos, int mode) override { m_Painter.ShowFacePanel(pos, mode != 0); }
     void HideFacePanel(int pos) override { m_Painter.HideFacePanel(pos); }
+    void StartFaceAnimation(int pos, int expression, int variant) override;
+    void StopFaceAnimation(int pos) override { m_Painter.StopFaceAnimation(pos); }
+    bool IsFaceAnimating(int pos) override { return m_Painter.IsFaceAnimating(pos); }
+    void SetFaceAnimationMode(int mode) override { m_Painter.SetFaceBlinkHold(mode != 0); }
+    bool StepFaceAnimations() override;
     void ShowNamePlate(int pos, int mode) override { m_Painter.ShowNamePlate(pos, mode != 0); }
     void ClearPlateMarks(int pos) override { m_Painter.HideNamePlate(pos); }
     void UpdateSeatPanels(int pos, int mode) override { m_Painter.UpdateSeatPanels(pos, mode != 0); }
@@ -165,6 +185,15 @@ public:
     // handed its own hit tests.
     int HitTestHand(int x, int y, int pos) override;
 
+    // ---- the in-game menu's questions and actions
+    GameMenuState GetMenuState() override;
+    void RunMenuAction(int action) override;
+    void OpenMenuHelp(int context) override;
+    void PaintMenuNow() override;
+    // The state the action bar's buttons follow.
+    ActionBarState GetActionBarState();
+    void RunActionButton(int id);
+
     // ---- debug module
     EngineDebugState GetDebugState() override { return m_Debug.GetState(); }
     void DebugOyaEdit(CTaku& table, int& dealer) override;
@@ -189,6 +218,29 @@ public:
         return m_App.AppendHostYakumanRecords(entries);
     }
     void WriteRecordHand(const CGameEngine& engine) override { m_App.WriteHostRecordHand(engine); }
+    // ---- the tool windows beside the table (made with the table display)
+    void SetRepeatPanel(bool show, int mode, int action, int state) override;
+    void ShowTileName(int kind) override;
+    void UpdateTileName() override;
+    CPaiNamePanel* GetPaiNamePanel();
+    CRepeatPanel* GetRepeatPanel();
+    // The kind of the tile under a point that the player may see (own hand,
+    // rivers); 34 for none.
+    int TileUnderPoint(int x, int y);
+    RepeatAction GetLastAction() override;
+    void RepeatStep() override;
+    void ToggleRepeatOpenHands() override;
+    void RepeatChooseAgain() override;
+    void RepeatChooseEnd() override;
+    void AnswerRepeatAgain() override;
+    void AnswerRepeatEnd() override;
+    void DrawPaiSmall(CDibSurface& surface, int x, int y, int kind, bool red) override;
+
+    // ---- the game screen's dialogs
+    void RunAbortDialog(int kind, int autoCloseMs) override;
+    // Who runs the modal dialogs of the game: exec by default; a test that
+    // drives the clock by hand answers them itself.
+    void SetModalRunner(std::function<int(QDialog&)> runner) { m_RunModal = std::move(runner); }
 
     // ---- sound and music
     EngineSoundSwitches RunSoundSettings() override;
@@ -219,6 +271,18 @@ private:
     void PlaceBars();
     // Redraws what an input changed: the active hand and the panels.
     void AfterInput(bool redraw);
+    // The menu's and the action bar's share of the input: true when taken.
+    bool MenuMouse(int kind, int x, int y);
+    bool MenuKey(unsigned key);
+    // Composes the changed panels and repaints them.
+    void ComposeAndRepaint();
+    // The whole table again, after a display option changed.
+    void RedrawAll();
+    void PrepareBars();
+    CMainFrame* Frame();
+    void CreateToolWindows();
+    void PlaceToolWindows();
+    void AnswerRepeat(int subStep);
 
     IScreenHostApp& m_App;
     CGameEngine* m_pEngine = nullptr;
@@ -226,6 +290,12 @@ private:
     CEnginePanelGame m_PanelGame;
     CPanelPainter m_Painter{m_Panels, m_PanelGame};
     CDebugModule m_Debug;
+    CGameMenu m_Menu{m_Panels, *this};
+    CActionBar m_ActionBar{m_Panels};
+    std::function<int(QDialog&)> m_RunModal;
+    // The pointer's last place on the table (for the tile-name window).
+    int m_nMouseX = -1;
+    int m_nMouseY = -1;
     IInputHitTests* m_pHits = nullptr;
     std::unique_ptr<CGameInput> m_pInput;
     bool m_bDebugLooked = false;

@@ -268,6 +268,8 @@ bool MakeFace(const FaceJob& job, const fs::path& out, std::vector<QImage>& row)
                 return false;
             frame->m_nGraphic = static_cast<uint8_t>(g);
             frame->m_nDuration = static_cast<uint16_t>(step.ms);
+            // Level 100: the green key colour stays transparent.
+            frame->m_dwFlags |= kBafBackdropFull;
             animation->AddAnimation(std::move(frame));
         }
         // The sheet shows each expression by its most telling frame.

@@ -193,6 +193,7 @@ constexpr Region k336[] = {
     {"step", {108, 152, 26, 20}},
     {"step_pressed", {108, 172, 26, 20}},
     {"step_idle", {108, 192, 26, 20}},
+    {"panel_end", {0, 218, 131, 152}},
 };
 
 // 221: the win dialog's page; below it the winner selector's frames and the
@@ -321,7 +322,7 @@ constexpr Picture kPictures[] = {
     {351, 485, 238, 24, "fu breakdown page", {}},
     {171, 432, 226, 24, "assistant panel and its buttons", k171},
     {188, 56, 36, 24, "tile-name panel", {}},
-    {336, 134, 212, 24, "repeat panel and its buttons", k336},
+    {336, 134, 370, 24, "repeat panel and its buttons", k336},
     // Table sheets (the tile sets are laid out in TileLayout.h).
     {163, 3168, 6 * 58, 24, "large tile faces, one band per design", {}},
     {243, 2464, 516, 24, "small tile faces, bodies, edges, marks and masks", {}},

@@ -68,6 +68,8 @@ protected:
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
         m_host.SetCharCatalog(&m_catalog);
+        // The clock stands while a modal dialog would run: each is answered at once.
+        m_host.SetModalRunner([this](QDialog&) { return ++m_nDialogs, 1; });
         m_screen.Create(944, 704, 16);
         g_pScreenSurface = &m_screen;
     }
@@ -107,6 +109,7 @@ protected:
     CTestHostApp m_app;
     CScreenHost m_host{m_app};
     CDibPicture m_screen;
+    int m_nDialogs = 0;
 };
 } // namespace
 
@@ -135,8 +138,8 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
         int redrawn = 0;
         const int again = engine->RunFrame(redrawn, ended);
         ++frames;
-        if (!again)
-            m_clock.Advance(100);
+        // Time passes between frames too: a playing face ends by the clock.
+        m_clock.Advance(again ? 2 : 100);
         for (int p = 0; p < kPanelCount; ++p)
                 if (m_host.GetPanels().IsPanelVisible(p, CScreenPanels::kCurrent))
                     shown.insert(p);
@@ -267,8 +270,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             m_host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
             ++goOns;
         }
-        if (!again)
-            m_clock.Advance(100);
+        // Time passes between frames too: a playing face ends by the clock.
+        m_clock.Advance(again ? 2 : 100);
     }
     ASSERT_EQ(ended, 1) << "frames " << frames << " step " << engine->GetPlaySteps().GetStep() << "/"
                         << engine->GetPlaySteps().GetSubStep() << " mode " << engine->GetSelectMode() << " overlay "

@@ -2,23 +2,30 @@
 
 #include "app/shell/TvApp.h"
 #include "app/shell/TvDoc.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/MainFrame.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
 
 #include <QImage>
 #include <QPixmap>
 
 #include <iostream>
 
-CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder) : m_App(app), m_folder(std::move(folder)) {}
+CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder)
+    : m_App(app), m_folder(std::move(folder))
+{
+}
 
 CTvDoc& CShotContext::Doc() { return *m_App.GetDoc(); }
 
 CMainFrame& CShotContext::Frame() { return *m_App.GetFrame(); }
 
-bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string& what, uint32_t stepMs, int limit)
+bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string& what, uint32_t stepMs,
+                            int limit)
 {
     for (int i = 0; i < limit; ++i)
     {
@@ -37,7 +44,8 @@ bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string
 bool CShotContext::ShowScreen(int screen)
 {
     return RunUntil(
-        [&] {
+        [&]
+        {
             return Doc().GetMode() == docmode::kScreens && Doc().GetScreen() == screen &&
                    Doc().GetScreenStep() == screenstep::kShown;
         },
@@ -79,4 +87,24 @@ void CShotContext::SaveWindow(const std::string& name)
 {
     const std::filesystem::path path = m_folder / (name + ".png");
     Written(Frame().grab().save(QString::fromStdString(path.string())), path);
+}
+
+bool StartFreeGame(CShotContext& c)
+{
+    constexpr int kMainMenuFreeGame = 7;
+    if (c.Doc().IsGameRunning())
+        return true;
+    c.ShowScreen(screenid::kMainMenu);
+    const QRect item = CTvDoc::MainMenuItemRect(kMainMenuFreeGame);
+    c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
+    c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
+    return c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game");
+}
+
+int CountDiscards(const CGameEngine& engine)
+{
+    int discards = 0;
+    for (const SeatCopy& seat : engine.GetShownCopy().seat)
+        discards += seat.river.count;
+    return discards;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CGameEngine;
 class CMainFrame;
 class QImage;
 class CTvApp;
@@ -54,6 +55,12 @@ private:
     int m_nWritten = 0;
 };
 
+// Starts a free game from the main menu unless one runs; false when none
+// started.
+bool StartFreeGame(CShotContext& c);
+// The discards in the shown rivers of all four seats.
+int CountDiscards(const CGameEngine& engine);
+
 // A named set of shots; the sets run in order on one program.
 struct ShotSet
 {
@@ -72,3 +79,4 @@ std::vector<ShotSet> SetupShots();
 // Answers the member selection that a new game opens (ticking characters
 // until OK may be pressed), picturing it once.
 void AnswerSetupDialogs(CShotContext& context);
+std::vector<ShotSet> InGameShots();

@@ -17,27 +17,6 @@
 
 namespace
 {
-constexpr int kMainMenuFreeGame = 7;
-
-bool GameRunning(CShotContext& c)
-{
-    if (c.Doc().IsGameRunning())
-        return true;
-    c.ShowScreen(screenid::kMainMenu);
-    const QRect item = CTvDoc::MainMenuItemRect(kMainMenuFreeGame);
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
-    return c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game");
-}
-
-int Discards(const CGameEngine& engine)
-{
-    int discards = 0;
-    for (const SeatCopy& seat : engine.GetShownCopy().seat)
-        discards += seat.river.count;
-    return discards;
-}
-
 // The whole table drawn again at a screen size.
 void RedrawAtSize(CShotContext& c, int size)
 {
@@ -50,10 +29,10 @@ void RedrawAtSize(CShotContext& c, int size)
 
 void Table(CShotContext& c)
 {
-    if (!GameRunning(c))
+    if (!StartFreeGame(c))
         return;
     const CGameEngine& engine = c.Doc().GetEngine();
-    c.RunUntil([&] { return Discards(engine) >= 20; }, "twenty discards", 50);
+    c.RunUntil([&] { return CountDiscards(engine) >= 20; }, "twenty discards", 50);
     static const char* const kNames[] = {"944x704", "760x540", "640x480"};
     for (int size : {0, 1, 2})
     {

@@ -7,6 +7,7 @@
 
 #include "app/DataFolders.h"
 #include "app/shell/TvApp.h"
+#include "app/shell/TvDoc.h"
 #include "characters/PdatDoc.h"
 #include "tools/tvshot/ShotContext.h"
 
@@ -100,6 +101,9 @@ int main(int argc, char** argv)
     // a set that shows dialogs straight away needs them.
     context.RunUntil([&] { return app.GetButtonGraphic() != nullptr; }, "the start-up");
     AnswerSetupDialogs(context);
+    // The shots run on a clock of their own that stands while a modal dialog
+    // of the game would wait for it: those dialogs are answered at once.
+    context.Doc().GetScreenHost().SetModalRunner([](QDialog&) { return 1; });
     std::vector<ShotSet> sets = MenuShots();
     for (ShotSet& set : PanelShots())
         sets.push_back(std::move(set));
@@ -112,6 +116,8 @@ int main(int argc, char** argv)
     for (ShotSet& set : CharEditorShots())
         sets.push_back(std::move(set));
     for (ShotSet& set : SetupShots())
+        sets.push_back(std::move(set));
+    for (ShotSet& set : InGameShots())
         sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {

@@ -216,8 +216,9 @@ QImage PaintTileName(const CArtContext&, const gfx::Picture& picture)
     QImage image = NewPicture(picture);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kFrame, 1.0));
-    p.setBrush(QColor(0xfb, 0xf7, 0xea));
+    // Dark: the tile's name is written in white over a black shadow.
+    p.setPen(QPen(kGold, 1.0));
+    p.setBrush(QColor(0x2a, 0x32, 0x3a));
     p.drawRoundedRect(QRectF(0.5, 0.5, picture.width - 1, picture.height - 1), 5, 5);
     return image;
 }
@@ -232,6 +233,13 @@ QImage PaintRepeat(const CArtContext&, const gfx::Picture& picture)
     p.setBrush(QColor(0xfa, 0xf6, 0xea));
     p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     DrawCentred(p, QRectF(0, 8, 131, 20), QStringLiteral("繰り返し"), CArtContext::Gothic(13, true), kIndigo);
+    // The end of the replay: only the question and its two choices.
+    const QRectF end = ToQ(gfx::RegionOf(picture.id, "panel_end"));
+    p.drawRoundedRect(end.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    DrawCentred(p, QRectF(end.left(), end.top() + 8, 131, 20), QStringLiteral("繰り返し"),
+                CArtContext::Gothic(13, true), kIndigo);
+    DrawCentred(p, QRectF(end.left(), end.top() + 50, 131, 40), QStringLiteral("もう一度見ますか？"),
+                CArtContext::Gothic(12), kInk);
     PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "again")), QStringLiteral("もう一度"), 0, 10);
     PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "again_pressed")), QStringLiteral("もう一度"), 1, 10);
     PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "end")), QStringLiteral("終了"), 0);
@@ -422,8 +430,8 @@ QImage PaintBar(const CArtContext&, const gfx::Picture& picture)
     PaintSmallButton(p, QRectF(64, 16, 64, 24), QStringLiteral("メニュー"), 1);
     PaintSmallButton(p, QRectF(180, 16, 64, 24), QStringLiteral("メニュー Esc"), 0, 9);
     PaintSmallButton(p, QRectF(244, 16, 64, 24), QStringLiteral("メニュー Esc"), 1, 9);
-    // Menu pieces: separator, check marks, arrows.
-    p.fillRect(QRect(0, 72, 110, 8), QColor(0xfa, 0xf6, 0xea));
+    // Menu pieces: separator, check marks, arrows. The menu is dark with
+    // light captions; the selected row is light with dark ones.
     p.fillRect(QRect(4, 75, 102, 1), QColor(0x9a, 0x90, 0x80));
     p.fillRect(QRect(4, 76, 102, 1), QColor(0xff, 0xff, 0xff));
     for (int sel = 0; sel < 2; ++sel)
@@ -432,7 +440,7 @@ QImage PaintBar(const CArtContext&, const gfx::Picture& picture)
         tick.moveTo(16 * sel + 3, 91);
         tick.lineTo(16 * sel + 7, 95);
         tick.lineTo(16 * sel + 13, 86);
-        p.setPen(QPen(sel ? QColor(0xff, 0xff, 0xff) : kInk, 2.0));
+        p.setPen(QPen(sel ? kInk : QColor(0xff, 0xff, 0xff), 2.0));
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
         QPainterPath arrow;
@@ -441,7 +449,7 @@ QImage PaintBar(const CArtContext&, const gfx::Picture& picture)
         arrow.lineTo(32 + 8 * sel + 2, 96);
         arrow.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.setBrush(sel ? QColor(0xff, 0xff, 0xff) : kInk);
+        p.setBrush(sel ? kInk : QColor(0xff, 0xff, 0xff));
         p.drawPath(arrow);
     }
     // The round strip: winds, round numbers, icons and digits (24 high).

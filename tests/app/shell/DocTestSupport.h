@@ -217,6 +217,8 @@ protected:
         m_frame->setAttribute(Qt::WA_DontShowOnScreen);
         m_frame->show();
         m_doc = MakeDoc();
+        // The clock stands while a modal dialog of the game would run: each is answered at once.
+        m_doc->GetScreenHost().SetModalRunner([](QDialog&) { return 1; });
         m_doc->SetFrame(m_frame.get());
         m_doc->OnNewDocument();
         m_doc->OnIdleStep();

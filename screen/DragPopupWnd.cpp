@@ -1,0 +1,97 @@
+#include "screen/DragPopupWnd.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+QRect CDragPopupWnd::s_rcOverride;
+
+CDragPopupWnd::CDragPopupWnd(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+CDragPopupWnd::~CDragPopupWnd() = default;
+
+QRect CDragPopupWnd::ScreenArea(const QWidget& window)
+{
+    if (!s_rcOverride.isNull())
+        return s_rcOverride;
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QPoint CDragPopupWnd::KeepOnScreen(const QRect& window, const QRect& area)
+{
+    int x = window.x(), y = window.y();
+    // The right and bottom edges first, so a window larger than the area
+    // keeps its top-left corner on the screen.
+    x = std::min(x, area.right() + 1 - window.width());
+    y = std::min(y, area.bottom() + 1 - window.height());
+    x = std::max(x, area.left());
+    y = std::max(y, area.top());
+    return {x, y};
+}
+
+void CDragPopupWnd::Move(int x, int y)
+{
+    // A hidden window hears of no move: it is kept on the screen here too.
+    move(KeepOnScreen(QRect(QPoint(x, y), size()), ScreenArea(*this)));
+}
+
+void CDragPopupWnd::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_bPlacing)
+        return;
+    const QPoint kept = KeepOnScreen(QRect(pos(), size()), ScreenArea(*this));
+    if (kept != pos())
+    {
+        m_bPlacing = true;
+        move(kept);
+        m_bPlacing = false;
+    }
+}
+
+void CDragPopupWnd::BeginDrag(const QPoint& globalPoint)
+{
+    m_bDragging = true;
+    m_ptGrab = globalPoint - pos();
+    setCursor(Qt::SizeAllCursor);
+}
+
+void CDragPopupWnd::DragTo(const QPoint& globalPoint)
+{
+    if (m_bDragging)
+        Move((globalPoint - m_ptGrab).x(), (globalPoint - m_ptGrab).y());
+}
+
+void CDragPopupWnd::EndDrag()
+{
+    m_bDragging = false;
+    unsetCursor();
+}
+
+void CDragPopupWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        BeginDrag(event->globalPosition().toPoint());
+}
+
+void CDragPopupWnd::mouseMoveEvent(QMouseEvent* event) { DragTo(event->globalPosition().toPoint()); }
+
+void CDragPopupWnd::mouseReleaseEvent(QMouseEvent*) { EndDrag(); }
+
+void CDragPopupWnd::SetKeyMask(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    const QImage mask = picture.createMaskFromColor(qRgb(0, 255, 0), Qt::MaskOutColor);
+    setMask(QBitmap::fromImage(mask));
+}

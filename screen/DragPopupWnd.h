@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+// A small frameless tool window beside the table: it never takes the focus,
+// can be dragged by the mouse anywhere its subclass does not claim, and is
+// always put back wholly on the screen when it moves.
+class CDragPopupWnd : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CDragPopupWnd(QWidget* owner = nullptr);
+    ~CDragPopupWnd() override;
+
+    // Moves the window (size, stacking and activation kept).
+    void Move(int x, int y);
+    // The top-left corner of the window.
+    QPoint GetPos() const { return pos(); }
+    // Where a window of that rectangle goes so that it lies wholly in the area.
+    static QPoint KeepOnScreen(const QRect& window, const QRect& area);
+    // The screen area the window is kept in; a test may set its own.
+    static void SetScreenAreaOverride(const QRect& area) { s_rcOverride = area; }
+    static QRect ScreenArea(const QWidget& window);
+
+    bool IsDragging() const { return m_bDragging; }
+
+protected:
+    // Starts, continues and ends a drag from a point of the client area.
+    void BeginDrag(const QPoint& globalPoint);
+    void DragTo(const QPoint& globalPoint);
+    void EndDrag();
+    // Leaves the key-coloured pixels of the window's picture out of the window.
+    void SetKeyMask(const QImage& picture);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    bool m_bDragging = false;
+    QPoint m_ptGrab;
+    bool m_bPlacing = false;
+    static QRect s_rcOverride;
+};

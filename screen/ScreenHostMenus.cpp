@@ -1,0 +1,460 @@
+// The window's engine host: the in-game menu, its actions and the action bar.
+#include "game/engine/GameEngine.h"
+#include "game/engine/TableCopy.h"
+#include "picture/DibPicture.h"
+#include "screen/MainFrame.h"
+#include "screen/ScreenHost.h"
+#include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SoundMgr.h"
+
+using namespace menuaction;
+using namespace screenpanel;
+
+namespace
+{
+// The document's commands that menu items run.
+constexpr int kDocGameExit = 32772;
+constexpr int kDocAssistant = 32800;
+constexpr int kDocSystem = 32785;
+constexpr int kDocYaku = 32783;
+constexpr int kDocRule = 32784;
+constexpr int kDocHelp = 57667;
+constexpr int kDocSound = 32801;
+constexpr int kDocMusicOff = 32802;
+constexpr int kDocMusicOn = 32803;
+constexpr int kDocMusicRandom = 32827;
+constexpr int kDocSpeedFirst = 32805;
+constexpr int kDocSaveAs = 39872;
+// The engine's animation switches (and the speech lines, switch 4).
+constexpr int kEventLines = 4;
+constexpr int kCommandPause = 15;
+} // namespace
+
+bool CScreenHost::PanelAction(int kind, int x, int y)
+{
+    if (!m_bDisplayReady)
+        return false;
+    return m_Menu.PanelAction(kind, x, y);
+}
+
+void CScreenHost::ComposeAndRepaint()
+{
+    if (!m_bDisplayReady || g_pScreenSurface == nullptr)
+        return;
+    EngineRect dirty;
+    m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+    if (!dirty.IsEmpty())
+        m_App.RepaintHost(dirty);
+}
+
+void CScreenHost::PaintMenuNow()
+{
+    if (!m_bDisplayReady || g_pScreenSurface == nullptr)
+        return;
+    EngineRect dirty;
+    m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);
+    if (dirty.IsEmpty())
+        return;
+    // The unroll runs inside one call: the view is painted now, not later.
+    auto* frame = qobject_cast<CMainFrame*>(m_App.GetHostMainWindow());
+    if (frame != nullptr && frame->GetView() != nullptr)
+        frame->GetView()->repaint(
+            QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+    else
+        m_App.RepaintHost(dirty);
+}
+
+void CScreenHost::RedrawAll()
+{
+    UpdateActionBar();
+    EngineRect dirty;
+    Redraw(0xFFFFFFFFu, dirty);
+    m_App.RepaintHost(dirty);
+}
+
+void CScreenHost::PrepareBars()
+{
+    const PanelSheets& sheets = m_Painter.GetSheets();
+    const bool keyGuide = m_pEngine != nullptr && m_pEngine->GetSysGame().ShowKeyGuide != 0;
+    m_Menu.SetBarSheet(sheets.bar.get());
+    m_Menu.SetKeyGuide(keyGuide);
+    m_Menu.SetNetwork(m_pEngine != nullptr && m_pEngine->IsNetworkGame());
+    m_Menu.SetDebugLoaded(m_Debug.IsLoaded());
+    m_ActionBar.SetBarSheet(sheets.bar.get());
+    m_ActionBar.SetKeyGuide(keyGuide);
+    GameMenu root = m_Menu.GetRootOf(m_pEngine != nullptr && m_pEngine->IsNetworkGame());
+    m_Menu.MeasureMenu(root);
+    m_Painter.SetMenuSize(0, root.width, root.height);
+}
+
+GameMenuState CScreenHost::GetMenuState()
+{
+    GameMenuState s;
+    const CAppSettings& settings = GetAppSettings();
+    const SysGameRecord& game = m_pEngine ? m_pEngine->GetSysGame() : settings.GetSysGameRecord();
+    for (std::size_t i = 0; i < s.animation.size(); ++i)
+        s.animation[i] = game.EvtSetting[i] != 0;
+    s.scoreStatus = settings.GetSysGameRecord().ScoreStatShow != 0;
+    s.roundRepeat = game.OpenRepeat != 0;
+    s.points = game.Score != 0;
+    s.diceGuide = game.ShowDiceGuide != 0;
+    s.keyGuide = game.ShowKeyGuide != 0;
+    s.roundStrip = settings.GetSystemOptions().ShowKyokuStatus != 0;
+    s.faceDisplay = settings.GetDisplaySettings().Face;
+    if (m_pEngine != nullptr)
+    {
+        s.allComputer = m_pEngine->AreAllSeatsComputer();
+        s.network = m_pEngine->IsNetworkGame();
+        const int user = m_pEngine->GetUserPlayer();
+        s.userLocal = user >= 0 && user < CGameEngine::kSlots && m_pEngine->GetControl(user) == 0;
+        s.manualSort = user >= 0 && user < CGameEngine::kSlots && m_pEngine->IsNoAutoSort(user) != 0;
+        s.speed = m_pEngine->GetSpeed();
+    }
+    const sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
+    s.soundReady = mgr != nullptr && mgr->IsReady();
+    const sound::CBgmPlayer* bgm = m_App.GetHostBgmPlayer();
+    s.musicAvailable = bgm != nullptr && bgm->IsPlayerUsable();
+    s.musicOn = bgm != nullptr && bgm->GetMode() != 0;
+    s.musicSelection = bgm != nullptr ? bgm->GetFixedVariant() : 0;
+    if (const auto* frame = qobject_cast<const CMainFrame*>(m_App.GetHostMainWindow()))
+        s.fullScreen = frame->IsFullScreen();
+    for (int i = 0; i < 3; ++i)
+        s.layoutSaved[static_cast<std::size_t>(i)] = IsLayoutAvailable(i + 1);
+    s.debug = m_Debug.GetState();
+    return s;
+}
+
+void CScreenHost::OpenMenuHelp(int context) { m_App.OpenHostHelp(static_cast<uint32_t>(context)); }
+
+void CScreenHost::RunMenuAction(int action)
+{
+    auto* frame = qobject_cast<CMainFrame*>(m_App.GetHostMainWindow());
+    const auto command = [frame](int id)
+    {
+        if (frame != nullptr)
+            frame->RunCommand(id);
+    };
+    CAppSettings& settings = GetAppSettings();
+    switch (action)
+    {
+    case kExit:
+        command(kDocGameExit);
+        return;
+    case kAssistant:
+        if (m_pEngine != nullptr && !m_pEngine->AreAllSeatsComputer() && !m_pEngine->IsNetworkGame())
+            command(kDocAssistant);
+        return;
+    case kScoreStatus:
+    {
+        SysGameRecord record = settings.GetSysGameRecord();
+        record.ScoreStatShow = record.ScoreStatShow != 0 ? 0 : 1;
+        settings.SetSysGameRecord(record);
+        if (record.ScoreStatShow != 0)
+            ShowScoreGraphWindow();
+        else if (frame != nullptr)
+            if (QWidget* graph = frame->GetToolWindow(CMainFrame::ToolWindow::ScoreGraph))
+                graph->hide();
+        if (frame != nullptr)
+            frame->activateWindow();
+        return;
+    }
+    case kSystem:
+        command(kDocSystem);
+        return;
+    case kYaku:
+        command(kDocYaku);
+        return;
+    case kRule:
+        command(kDocRule);
+        return;
+    case kHelp:
+        command(kDocHelp);
+        return;
+    case kSound:
+        command(kDocSound);
+        return;
+    case kMusicOff:
+    case kMusicOn:
+        command(action == kMusicOff ? kDocMusicOff : kDocMusicOn);
+        return;
+    case kDebugSave:
+        command(kDocSaveAs);
+        return;
+    default:
+        break;
+    }
+    if (action >= kMusicRandom && action <= kMusicLast)
+    {
+        command(kDocMusicRandom + action - kMusicRandom);
+        return;
+    }
+    if (action >= kSpeedFirst && action <= kSpeedLast)
+    {
+        command(kDocSpeedFirst + action - kSpeedFirst);
+        return;
+    }
+    if (action >= kLoadLayout1 && action <= kLoadDefault2)
+    {
+        static constexpr int kSlot[] = {1, 2, 3, -1, -2};
+        ApplyLayout(kSlot[action - kLoadLayout1]);
+        ComposeAndRepaint();
+        return;
+    }
+    if (action >= kDebugOpen)
+    {
+        if (!m_Debug.IsLoaded())
+            return;
+        EngineDebugState d = m_Debug.GetState();
+        switch (action)
+        {
+        case kDebugOpen:
+            d.openHands = !d.openHands;
+            break;
+        case kDebugDealer:
+            d.dealerEdit = !d.dealerEdit;
+            break;
+        case kDebugDeal:
+            d.dealEdit = !d.dealEdit;
+            break;
+        case kDebugDora:
+            d.doraEdit = !d.doraEdit;
+            break;
+        case kDebugDraw:
+            d.drawEdit = !d.drawEdit;
+            break;
+        case kDebugStacking:
+            d.stacking = !d.stacking;
+            break;
+        case kDebugThinking:
+            d.menuSwitch = !d.menuSwitch;
+            break;
+        case kDebugProxy:
+            d.autoPlay = !d.autoPlay;
+            break;
+        case kDebugRecord:
+            d.record = !d.record;
+            break;
+        default:
+            if (action >= kStartRoundFirst && action <= kStartRoundLast)
+                d.startRound = action - kStartRoundFirst;
+            break;
+        }
+        m_Debug.SetSwitches(d);
+        if (action == kDebugOpen && m_pEngine != nullptr)
+        {
+            m_pEngine->RefreshOpenHands();
+            RedrawAll();
+        }
+        return;
+    }
+    if (m_pEngine == nullptr)
+        return;
+    CGameEngine& e = *m_pEngine;
+    switch (action)
+    {
+    case kDiceAnimation:
+    case kFaceAnimation:
+    case kRiichiAnimation:
+    case kDiscardAnimation:
+    case kLines:
+    {
+        const int i = action == kLines ? kEventLines : action - kDiceAnimation;
+        e.SetEventOption(i, e.GetEventOption(i) != 0 ? 0 : 1);
+        break;
+    }
+    case kRoundRepeat:
+        e.SetOpenRepeat(e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
+        break;
+    case kAutoSort:
+    {
+        const int user = e.GetUserPlayer();
+        if (user < 0 || user >= CGameEngine::kSlots)
+            return;
+        e.SetNoAutoSort(user, e.IsNoAutoSort(user) != 0 ? 0 : 1);
+        if (e.IsNoAutoSort(user) == 0)
+        {
+            const int seat = e.PlayerToSeat(user);
+            e.SortSeatHand(seat, kSortShown | kSortOn | kSortKeepDrawn);
+        }
+        break;
+    }
+    case kTitleBar:
+        if (frame != nullptr)
+            frame->SetFullScreen(!frame->IsFullScreen());
+        break;
+    case kFaceNever:
+    case kFaceAsNeeded:
+    case kFaceAlways:
+    {
+        CDisplaySettings display = settings.GetDisplaySettings();
+        display.Face = kFaceAlways - action;
+        settings.SetDisplaySettings(display);
+        m_Painter.SetOptions(ReadPanelOptions());
+        m_Painter.ShowFacePanel(kAllPositions, true);
+        ComposeAndRepaint();
+        return;
+    }
+    case kPoints:
+        e.SetScoreDisplay(e.GetSysGame().Score != 0 ? 0 : 1);
+        break;
+    case kRoundStatus:
+    {
+        SystemOptions options = settings.GetSystemOptions();
+        options.ShowKyokuStatus = options.ShowKyokuStatus != 0 ? 0 : 1;
+        settings.SetSystemOptions(options);
+        options.ShowKyokuStatus != 0 ? m_Panels.ShowPanel(kPanelRoundStrip)
+                                     : m_Panels.HidePanel(kPanelRoundStrip);
+        ComposeAndRepaint();
+        return;
+    }
+    case kDiceGuide:
+        e.SetShowDiceGuide(e.GetSysGame().ShowDiceGuide != 0 ? 0 : 1);
+        break;
+    case kKeyGuide:
+    {
+        e.SetShowKeyGuide(e.GetSysGame().ShowKeyGuide != 0 ? 0 : 1);
+        const bool on = e.GetSysGame().ShowKeyGuide != 0;
+        m_Menu.SetKeyGuide(on);
+        m_ActionBar.SetKeyGuide(on);
+        m_Menu.DrawMenuButton(false);
+        break;
+    }
+    default:
+        return;
+    }
+    RedrawAll();
+}
+
+ActionBarState CScreenHost::GetActionBarState()
+{
+    ActionBarState s;
+    if (m_pEngine == nullptr)
+        return s;
+    CGameEngine& e = *m_pEngine;
+    s.allComputer = e.AreAllSeatsComputer();
+    const int user = e.GetUserPlayer();
+    const bool slot = user >= 0 && user < CGameEngine::kSlots;
+    s.userLocal = slot && e.GetControl(user) == 0;
+    for (int i = 0; i < static_cast<int>(s.command.size()); ++i)
+        s.command[static_cast<std::size_t>(i)] = IsGameCommandEnabled(i);
+    s.hasAssistant = slot && e.HasAssistant(user);
+    s.assistantDisplay = e.GetAssistantMode();
+    s.manualSort = slot && e.IsNoAutoSort(user) != 0;
+    s.choosingDiscard = e.GetSelectMode() == kSelectTurn;
+    s.network = e.IsNetworkGame();
+    s.spectator = e.GetGameType() == kGameNetGuest && e.IsNetSpectator() != 0;
+    return s;
+}
+
+void CScreenHost::UpdateActionBar()
+{
+    if (m_bDisplayReady)
+        m_ActionBar.Update(GetActionBarState());
+}
+
+void CScreenHost::RunActionButton(int id)
+{
+    if (m_pEngine == nullptr)
+        return;
+    CGameEngine& e = *m_pEngine;
+    switch (id)
+    {
+    case actionbutton::kSort:
+    {
+        const int user = e.GetUserPlayer();
+        const int seat = user >= 0 && user < CGameEngine::kSlots ? e.PlayerToSeat(user) : -1;
+        if (seat < 0 || seat > 3)
+            return;
+        e.SortSeatHand(seat, kSortShown | kSortOn | kSortKeepDrawn);
+        EngineRect dirty;
+        Redraw(kLayerHand << seat, dirty);
+        m_App.RepaintHost(dirty);
+        return;
+    }
+    case actionbutton::kAssistant:
+        ShowAssistant(2);
+        return;
+    case actionbutton::kProxy:
+        e.SetProxyPlay(e.IsProxyPlay() ? 0 : 1);
+        return;
+    case actionbutton::kPause:
+        OnGameCommand(kCommandPause);
+        break;
+    default:
+        OnGameCommand(id);
+        break;
+    }
+    UpdateActionBar();
+}
+
+bool CScreenHost::MenuMouse(int kind, int x, int y)
+{
+    if (!m_bDisplayReady)
+        return false;
+    const bool open = m_Menu.IsOpen();
+    switch (kind)
+    {
+    case mouseev::kRightDown:
+        open ? m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0) : m_Menu.PanelAction(CGameMenu::kOpen, x, y);
+        return true;
+    case mouseev::kLeftDown:
+    {
+        const int p = m_Panels.HitTestPanels(x, y);
+        if (p == kPanelMenuButton)
+        {
+            open ? m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0)
+                 : m_Menu.PanelAction(CGameMenu::kOpen, -1, -1);
+            return true;
+        }
+        if (open)
+        {
+            // A click away from the menu only closes it.
+            if (p >= kPanelMenu2 && p <= kPanelMenu0)
+                m_Menu.PanelAction(CGameMenu::kClick, x, y);
+            else
+                m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
+            return true;
+        }
+        return p == kPanelActionBar && m_ActionBar.Press(x, y);
+    }
+    case mouseev::kLeftUp:
+    {
+        if (!m_ActionBar.IsPressing())
+            return false;
+        const int id = m_ActionBar.Release(x, y);
+        if (id >= 0)
+            RunActionButton(id);
+        return true;
+    }
+    case mouseev::kCancel:
+        if (m_ActionBar.IsPressing())
+            m_ActionBar.Release(-1, -1);
+        return false;
+    case mouseev::kMove:
+        if (!open)
+            return false;
+        m_Menu.PanelAction(CGameMenu::kMove, x, y);
+        return true;
+    default:
+        return open;
+    }
+}
+
+bool CScreenHost::MenuKey(unsigned key)
+{
+    if (!m_bDisplayReady)
+        return false;
+    if (m_Menu.IsOpen())
+    {
+        m_Menu.PanelAction(CGameMenu::kKey, static_cast<int>(key), 0);
+        return true;
+    }
+    if (key == vk::kEscape)
+    {
+        m_Menu.PanelAction(CGameMenu::kOpen, -1, -1);
+        return true;
+    }
+    return false;
+}

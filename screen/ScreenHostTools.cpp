@@ -1,0 +1,202 @@
+// The window's engine host: the tool windows beside the table (the
+// tile-name window of the beginner parlour and the hand repeat's window).
+#include "game/engine/GameEngine.h"
+#include "game/engine/TableCopy.h"
+#include "screen/GameScreen.h"
+#include "screen/MainFrame.h"
+#include "screen/PaiNamePanel.h"
+#include "screen/RepeatPanel.h"
+#include "screen/ScreenHost.h"
+#include "screen/TvView.h"
+#include "screen/WindowLayouts.h"
+
+namespace
+{
+constexpr int kNoTileKind = 34;
+constexpr int kKindMask = 0x3F;
+// The replay's decision kinds, as the play steps record them.
+constexpr int kActionDiscard = 1;
+constexpr int kRepeatStepAgain = 3;
+constexpr int kRepeatStepEnd = 4;
+constexpr int kRepeatQuestion = 2;
+} // namespace
+
+CMainFrame* CScreenHost::Frame() { return qobject_cast<CMainFrame*>(m_App.GetHostMainWindow()); }
+
+CPaiNamePanel* CScreenHost::GetPaiNamePanel()
+{
+    CMainFrame* frame = Frame();
+    return frame ? qobject_cast<CPaiNamePanel*>(frame->GetToolWindow(CMainFrame::ToolWindow::PaiName))
+                 : nullptr;
+}
+
+CRepeatPanel* CScreenHost::GetRepeatPanel()
+{
+    CMainFrame* frame = Frame();
+    return frame ? qobject_cast<CRepeatPanel*>(frame->GetToolWindow(CMainFrame::ToolWindow::Repeat))
+                 : nullptr;
+}
+
+void CScreenHost::CreateToolWindows()
+{
+    CMainFrame* frame = Frame();
+    const platform::CResourceModule* module = m_App.GetHostGraphicsModule();
+    if (frame == nullptr || module == nullptr)
+        return;
+    // The frame owns both windows once it has them; it keeps a window whose
+    // pictures did not load, hidden.
+    if (GetPaiNamePanel() == nullptr)
+    {
+        auto* names = new CPaiNamePanel(frame);
+        names->Create(*module);
+        frame->SetToolWindow(CMainFrame::ToolWindow::PaiName, names);
+    }
+    if (GetRepeatPanel() == nullptr)
+    {
+        auto* repeat = new CRepeatPanel(frame);
+        repeat->Create(*this, *module);
+        frame->SetToolWindow(CMainFrame::ToolWindow::Repeat, repeat);
+    }
+    PlaceToolWindows();
+}
+
+void CScreenHost::PlaceToolWindows()
+{
+    CMainFrame* frame = Frame();
+    if (frame == nullptr || frame->GetView() == nullptr)
+        return;
+    // The layout keeps the windows' places relative to the table.
+    const auto place = [&](CMainFrame::ToolWindow kind, int pair)
+    {
+        const PanelPos& p = m_Windows[static_cast<std::size_t>(pair)];
+        frame->MoveToolWindow(kind, frame->GetView()->mapToGlobal(QPoint(p.X, p.Y)));
+    };
+    place(CMainFrame::ToolWindow::PaiName, windowlayout::kTileNameWindow);
+    place(CMainFrame::ToolWindow::Repeat, windowlayout::kRepeatWindow);
+}
+
+void CScreenHost::SetRepeatPanel(bool show, int mode, int action, int state)
+{
+    CRepeatPanel* panel = GetRepeatPanel();
+    if (panel == nullptr)
+        return;
+    panel->SetMode(mode);
+    if (!show)
+    {
+        panel->Show(false);
+        return;
+    }
+    panel->Show(true);
+    panel->SetAction(action != 0);
+    if (action == 0)
+        panel->SetState(state != 0 ? state : (m_pEngine != nullptr ? m_pEngine->IsRepeatOpen() : 0));
+}
+
+void CScreenHost::ShowTileName(int kind)
+{
+    CPaiNamePanel* panel = GetPaiNamePanel();
+    if (panel == nullptr)
+        return;
+    const bool beginner = m_pEngine != nullptr && m_pEngine->GetGameType() == kGameLevel1;
+    if (beginner && !panel->isVisible())
+        panel->Show(true);
+    panel->SetTile(kind);
+}
+
+void CScreenHost::UpdateTileName()
+{
+    if (m_pEngine != nullptr && m_pEngine->GetGameType() == kGameLevel1)
+        ShowTileName(TileUnderPoint(m_nMouseX, m_nMouseY));
+}
+
+int CScreenHost::TileUnderPoint(int x, int y)
+{
+    const CGameScreen* screen = GetGameScreen();
+    if (screen == nullptr || m_pEngine == nullptr)
+        return kNoTileKind;
+    // The own hand, then every river: hidden tiles are never named.
+    const int seat = m_pEngine->GetSeatAtPos(0);
+    const int place = screen->HitTestHand(0, x, y);
+    if (seat >= 0 && seat < 4 && place >= 0 && place < HandCopy::kTiles)
+    {
+        const HandCopy& hand = m_pEngine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+        return hand.CodeAt(hand.order[static_cast<std::size_t>(place)]) & kKindMask;
+    }
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const int index = screen->HitTestKawa(pos, x, y);
+        const int s = m_pEngine->GetSeatAtPos(pos);
+        if (index < 0 || s < 0 || s > 3)
+            continue;
+        std::array<CGameScreen::KawaEntry, 36> list;
+        int riichi = -1;
+        const int count = screen->GetKawaDisplayList(list, s, riichi);
+        if (index < count)
+            return list[static_cast<std::size_t>(index)].kind;
+    }
+    return kNoTileKind;
+}
+
+RepeatAction CScreenHost::GetLastAction()
+{
+    RepeatAction a;
+    if (m_pEngine == nullptr)
+        return a;
+    const CReplayLog::Entry* next = m_pEngine->GetReplayLog().GetNext();
+    if (next == nullptr)
+        return a;
+    a.kind = next->kind;
+    a.data = next->value;
+    const TurnView& turn = m_pEngine->GetTurnView();
+    for (const auto& kan : turn.kan)
+        a.kan.push_back(kan[1]);
+    const ClaimView& claim = m_pEngine->GetClaimView();
+    for (const auto& chi : claim.chi)
+        a.chi.push_back({chi[0], chi[1], chi[2]});
+    for (const auto& pon : claim.pon)
+        a.pon.push_back({pon[0], pon[1]});
+    a.claimedTile = claim.tile & kKindMask;
+    a.claimedRed = (claim.tile & 0x40) != 0;
+    // The log keeps a discard as its tile code, the red flag in bit 7.
+    if (a.kind == kActionDiscard)
+        a.data = next->tile1;
+    return a;
+}
+
+void CScreenHost::RepeatStep()
+{
+    if (m_pEngine != nullptr && m_pEngine->IsReplaying())
+        m_pEngine->GetReplayLog().SetStepAsked(true);
+}
+
+void CScreenHost::ToggleRepeatOpenHands()
+{
+    if (m_pEngine == nullptr)
+        return;
+    m_pEngine->SetRepeatOpen(m_pEngine->IsRepeatOpen() ? 0 : 1);
+    m_pEngine->RefreshOpenHands();
+    if (CRepeatPanel* panel = GetRepeatPanel())
+        panel->SetState(m_pEngine->IsRepeatOpen());
+    RedrawAll();
+}
+
+void CScreenHost::AnswerRepeat(int subStep)
+{
+    if (m_pEngine == nullptr)
+        return;
+    CPlayStepMachine& steps = m_pEngine->GetPlaySteps();
+    // Only while the end-of-replay question waits.
+    if (steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == kRepeatQuestion)
+        steps.SetSubStep(subStep);
+}
+
+void CScreenHost::RepeatChooseAgain() { AnswerRepeat(kRepeatStepAgain); }
+void CScreenHost::RepeatChooseEnd() { AnswerRepeat(kRepeatStepEnd); }
+void CScreenHost::AnswerRepeatAgain() { AnswerRepeat(kRepeatStepAgain); }
+void CScreenHost::AnswerRepeatEnd() { AnswerRepeat(kRepeatStepEnd); }
+
+void CScreenHost::DrawPaiSmall(CDibSurface& surface, int x, int y, int kind, bool red)
+{
+    if (const CGameScreen* screen = GetGameScreen())
+        screen->DrawPaiSmall(surface, x, y, kind, red ? 1 : 0, 0, 1, 0, 1);
+}
