@@ -1,5 +1,8 @@
 #include "net/NetChatLog.h"
 
+#include "net/NetTexts.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,15 +12,20 @@ bool CNetChatLog::Open(const std::string& path, bool on)
     m_bOn = false;
     m_Lines.clear();
     m_nTotal = 0;
+    m_nCause = 0;
     if (!on)
         return true;
     m_Path = path;
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
     {
+        errno = 0;
         std::ifstream in(path, std::ios::binary);
         if (!in)
+        {
+            m_nCause = nettext::FileErrorCauseOfErrno(errno ? errno : EACCES);
             return false;
+        }
         std::string line;
         while (std::getline(in, line))
         {
@@ -25,13 +33,20 @@ bool CNetChatLog::Open(const std::string& path, bool on)
             m_Lines.push_back(std::move(line));
         }
         if (in.bad())
+        {
+            m_nCause = nettext::kCauseHardIO;
             return false;
+        }
     }
     else
     {
+        errno = 0;
         std::ofstream create(path, std::ios::binary);
         if (!create)
+        {
+            m_nCause = nettext::FileErrorCauseOfErrno(errno ? errno : EACCES);
             return false;
+        }
     }
     m_bOn = true;
     return true;

@@ -18,6 +18,8 @@ public:
     bool Open(const std::string& path, bool on);
     void Close();
     bool IsOn() const { return m_bOn; }
+    // Why the last open failed (a file error cause of net/NetTexts.h).
+    int LastCause() const { return m_nCause; }
     // Appends a line; false when writing failed (the log is then off).
     bool Append(const std::string& name, const std::string& text);
 
@@ -32,4 +34,5 @@ private:
     std::string m_Path;
     std::deque<std::string> m_Lines;
     std::size_t m_nTotal = 0;
+    int m_nCause = 0;
 };

@@ -20,20 +20,30 @@ public:
         kBoxOk = 0,
         kBoxYesNo = 1,
         kBoxYesNoDefaultNo = 2,
+        kBoxRetryCancel = 3,  // a question: true for Retry
+        kBoxOkCancel = 4,
     };
 
     virtual ~INetUi() = default;
 
-    // true for OK or Yes.
+    // true for OK, Yes or Retry.
     virtual bool MessageBox(const std::string& text, BoxKind kind) = 0;
-    virtual void Notice(const std::string& text) = 0;
+    // Queues a notice in the notice window; false when it cannot be shown.
+    virtual bool Notice(const std::string& text) = 0;
+    // Closes the notice window with whatever it still holds.
+    virtual void CloseNotice() {}
+    // The notice window is open and active.
+    virtual bool IsNoticeActive() const { return false; }
     virtual void StatusText(const std::string& text) = 0;
     // The new-password dialog: a new password for the name, preset with a text.
     virtual std::optional<std::string> NewPassword(const std::string& name, const std::string& preset) = 0;
     // The invalid-password dialog: true when the person wants to enter it again.
     virtual bool InvalidPassword(const std::string& name) = 0;
-    // The registered-password dialog: the password the person enters.
-    virtual std::optional<std::string> RegisteredPassword(const std::string& name) = 0;
+    // The registered-password dialog: the password the person enters. With a
+    // registered password (held on this machine) the dialog itself insists on
+    // it; without one the host judges what was typed.
+    virtual std::optional<std::string> RegisteredPassword(const std::string& name,
+                                                          const std::string& registered) = 0;
     // The user character settings dialog on a character.
     virtual bool EditProfile(CPdatDoc& chara) = 0;
     // The opponent choice of a master request: up to three ids; 3 chosen, 4 cancelled.

@@ -36,7 +36,7 @@ bool CScriptedNetUi::InvalidPassword(const std::string&)
     return answer;
 }
 
-std::optional<std::string> CScriptedNetUi::RegisteredPassword(const std::string&)
+std::optional<std::string> CScriptedNetUi::RegisteredPassword(const std::string&, const std::string&)
 {
     dialogs.push_back("257");
     if (registeredPasswords.empty())

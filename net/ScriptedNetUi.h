@@ -13,11 +13,15 @@ class CScriptedNetUi : public INetUi
 {
 public:
     bool MessageBox(const std::string& text, BoxKind kind) override;
-    void Notice(const std::string& text) override { notices.push_back(text); }
+    bool Notice(const std::string& text) override
+    {
+        notices.push_back(text);
+        return true;
+    }
     void StatusText(const std::string& text) override { statusTexts.push_back(text); }
     std::optional<std::string> NewPassword(const std::string& name, const std::string& preset) override;
     bool InvalidPassword(const std::string& name) override;
-    std::optional<std::string> RegisteredPassword(const std::string& name) override;
+    std::optional<std::string> RegisteredPassword(const std::string& name, const std::string& registered) override;
     bool EditProfile(CPdatDoc& chara) override;
     uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates, std::vector<uint32_t>& chosen) override;
 

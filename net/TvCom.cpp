@@ -98,42 +98,6 @@ CTvCom::~CTvCom() { CloseSession(); }
 
 std::time_t CTvCom::Now() const { return m_env.now ? m_env.now() : std::time(nullptr); }
 
-void CTvCom::Log(int level, const std::string& line)
-{
-    if (m_LogPath.empty() || level > m_LogLevel)
-        return;
-    std::ofstream out(m_LogPath, std::ios::app | std::ios::binary);
-    out << line;
-}
-
-void CTvCom::Box(const std::string& text)
-{
-    // A host without its own player has nobody at the screen: the library
-    // takes the text to its status line and log.
-    if (m_bSessionKind == kHost && GetOwnId() == 0)
-    {
-        CVNETMSG msg;
-        InitMsg(msg);
-        std::string copy = text;
-        msg.data = copy.data();
-        PostMessageBox(msg);
-        return;
-    }
-    if (m_env.ui)
-        m_env.ui->MessageBox(text, INetUi::kBoxOk);
-}
-
-void CTvCom::ShowNotice(const std::string& text)
-{
-    if (m_bSessionKind == kHost && GetOwnId() == 0)
-    {
-        Box(text);
-        return;
-    }
-    if (m_env.ui)
-        m_env.ui->Notice(text);
-}
-
 void CTvCom::Status(const std::string& text)
 {
     CVNETMSG msg;
@@ -199,20 +163,7 @@ void CTvCom::ReadHostFlags()
 
 bool CTvCom::Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs)
 {
-    m_LogPath = m_env.userDataDir.empty() ? std::string() : m_env.userDataDir + "/T6qnet.log";
-    m_LogLevel = 0;
-    if (!m_LogPath.empty())
-    {
-        std::ifstream log(m_LogPath);
-        std::string first;
-        if (log && std::getline(log, first) && first.rfind("LEVEL=", 0) == 0 && first.size() > 6 &&
-            first[6] >= '0' && first[6] <= '3')
-            m_LogLevel = first[6] - '0';
-        else if (!log)
-            m_LogPath.clear();
-        else
-            m_LogLevel = 1;
-    }
+    StartLog();
     PrepareHostFile(m_HostFilePath);
     CVNET_OPEN block{};
     block.receiveSize = kRecvBufferSize;
@@ -508,7 +459,7 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
                 // The registered password is compared here, on the host's own machine.
                 for (;;)
                 {
-                    auto again = m_env.ui->RegisteredPassword(userName);
+                    auto again = m_env.ui->RegisteredPassword(userName, stored);
                     if (!again)
                         return false;
                     if (*again == stored)
@@ -846,21 +797,6 @@ void CTvCom::StartRecvForWatch(uint32_t group)
 }
 
 // ---- players, groups and player data -------------------------------------------
-
-void CTvCom::OpenChatLog()
-{
-    // The log is named after the own player; a name that is no plain file
-    // name keeps no log.
-    const std::string name = platform::ToUtf8(m_OwnPInfo.m_Name);
-    const bool on = ReadSettingInt("Net", "ChatLog", 0) != 0;
-    if (!on || name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
-    {
-        m_ChatLog.Close();
-        return;
-    }
-    if (!m_ChatLog.Open((std::filesystem::path(m_env.userDataDir) / (name + ".LOG")).string(), true))
-        Box("チャットログファイルのオープンに失敗しました。");
-}
 
 void CTvCom::ResetGroupState()
 {

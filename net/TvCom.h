@@ -3,6 +3,7 @@
 #include "net/Com.h"
 #include "net/NetChatLog.h"
 #include "net/NetPlayerInfo.h"
+#include "net/NetUi.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,6 @@
 
 class CCharCatalog;
 class CPdatDoc;
-class INetUi;
 namespace platform
 {
 class CDataProtector;
@@ -114,7 +114,8 @@ public:
 
     // ---- players, groups and player data
     void ResetGroupState();
-    // Opens the group's chat log when the Net/ChatLog setting is on.
+    // Opens the group's chat log, named after the own player, when the
+    // Net/ChatLog setting is on.
     void OpenChatLog();
     bool IsWatcher() const { return m_OwnPInfo.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher; }
     bool IsMaster(uint32_t id) const { return id != 0 && id == m_MasterID; }
@@ -149,8 +150,47 @@ public:
     static bool GetHostAddress(std::string& out);
     std::string HostInfoPath() const;
 
-    // Appends a line to the network log at a level.
+    // ---- what the session says: boxes, notices, texts and logs
+    // A box; true for OK or Yes. On a host without its own player nobody
+    // sits at the screen: an OK box goes to the library, which shows it in
+    // its status line and log.
+    bool MessageBox(const std::string& text, INetUi::BoxKind kind = INetUi::kBoxOk);
+    // A notice in the queued notice window (to the log on a host without its
+    // own player); true when shown.
+    bool ShowNotice(const std::string& text);
+    void CloseNotice();
+    bool IsNoticeActive() const;
+    // The lobby's status line.
+    void SetStatusText(const std::string& text) { Status(text); }
+    // Appends a line to the network log at a level (1 session events, 2
+    // packet traces).
     void DebugLog(const std::string& line, int level) { Log(level, line); }
+    // The context, the code's text and a line end. Success codes (0 and "no
+    // message") are logged and answer true; other codes are shown when show
+    // is set (never the failed start of the network functions) and answer false.
+    bool GetErrorText(const std::string& context, uint32_t code, bool show, std::string* text = nullptr);
+    // Says what a failed player-data exchange means in the current phase and
+    // disconnects or returns to the lobby where it must.
+    void ShowExchangeError(uint32_t code);
+    // The text of a file error cause, as a box or a notice.
+    void ShowFileError(int cause, bool box);
+    // The network log "T6qnet.log" of the user's folder: exists only when the
+    // user made it. Its first line "LEVEL=n" gives the level; a log of 5
+    // bytes or more is moved to a numbered name first. Answers the level
+    // (0 and an empty path without a log).
+    int OpenLog(std::string& path);
+    // Renames the log to the first free "<stem>NN<ext>" (NN from 00 to 99;
+    // 99 is replaced when all are taken).
+    bool RotateLog(const std::string& path, std::string& newPath);
+    // Opens the network log for this session (Open does it).
+    void StartLog() { m_LogLevel = OpenLog(m_LogPath); }
+    // The chat log "<name>.LOG" in the user's folder; true when open or off.
+    bool OpenChatLog(const std::string& name);
+    void CloseChatLog() { m_ChatLog.Close(); }
+    // Appends "<sender's name>>><text>"; false when writing failed.
+    bool AppendChat(uint32_t sender, const std::string& text);
+    int GetLogLevel() const { return m_LogLevel; }
+    const std::string& GetLogPath() const { return m_LogPath; }
 
     // ---- state the document and the tests read
     SessionKind GetSessionKind() const { return m_bSessionKind; }
@@ -194,8 +234,7 @@ private:
 
     std::time_t Now() const;
     void Log(int level, const std::string& line);
-    void Box(const std::string& text);
-    void ShowNotice(const std::string& text);
+    void Box(const std::string& text) { MessageBox(text, INetUi::kBoxOk); }
     void Status(const std::string& text);
     void ShowHostError(uint32_t result);
     std::string ReadSettingText(const char* section, const char* name, const std::string& def) const;
@@ -226,7 +265,6 @@ private:
     uint32_t OnDelMember(CVNETMSG& msg);
     uint32_t OnTimeout(CVNETMSG& msg, uint32_t ch);
     uint32_t EndStep(CVNETMSG& msg, uint32_t p, uint32_t ch);
-    void ExchangeFailure(uint32_t result);
 
     CNetEnv m_env;
     uint32_t m_MaxPlayers = 0;

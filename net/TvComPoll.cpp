@@ -74,7 +74,7 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
             const std::string text = Text(msg, 24, std::min<std::size_t>(msg.size - 24 - 1, 128));
             m_ChatLines.push_back(name + ": " + text);
             m_LastChatText = text;
-            if (!m_ChatLog.Append(platform::ToUtf8(name), text))
+            if (!AppendChat(msg.from, text))
                 Log(1, "the chat log could not be written; it is off for this group\n");
         }
         return ch;
@@ -544,14 +544,14 @@ uint32_t CTvCom::OnEntry(CVNETMSG& msg)
             // The last proof was wrong: say so, then ask again.
             if (!m_env.ui || !m_env.ui->InvalidPassword(ownName))
                 return fail(3);
-            typed = m_env.ui->RegisteredPassword(ownName);
+            typed = m_env.ui->RegisteredPassword(ownName, std::string());
             if (!typed)
                 return fail(3);
             m_Password = m_NewPassword = *typed;
         }
         else if (m_Password.empty())
         {
-            typed = m_env.ui ? m_env.ui->RegisteredPassword(ownName) : std::nullopt;
+            typed = m_env.ui ? m_env.ui->RegisteredPassword(ownName, std::string()) : std::nullopt;
             if (!typed)
                 return fail(3);
             m_Password = m_NewPassword = *typed;
@@ -881,27 +881,11 @@ uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
 
 // ---- character exchange --------------------------------------------------------
 
-void CTvCom::ExchangeFailure(uint32_t result)
-{
-    (void)result;
-    switch (m_ExchangePhase)
-    {
-    case kExEntry:
-        Box("プレイヤー情報の交換に失敗しました。接続を解除します。");
-        break;
-    default:
-        Box("プレイヤー情報の交換に失敗しました。");
-        ReturnToLobby();
-        break;
-    }
-    m_ExchangePhase = kExNone;
-}
-
 uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg)
 {
     if (At(msg, 36) != 1)
     {
-        ExchangeFailure(At(msg, 36));
+        ShowExchangeError(At(msg, 36));
         return CVCMD_RECVUD_RES;
     }
     switch (m_ExchangePhase)
@@ -996,7 +980,7 @@ uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg)
 {
     if (At(msg, 36) != 1)
     {
-        ExchangeFailure(At(msg, 36));
+        ShowExchangeError(At(msg, 36));
         return CVCMD_SENDUD_RES;
     }
     switch (m_ExchangePhase)

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+// The words of the network session: the library's status codes, the
+// failures of a player-data exchange, the causes of file errors and the
+// rules every network password keeps. Texts are UTF-8.
+namespace nettext
+{
+// The text of a library status code; codes not in the table have a text of
+// their own that says so.
+const char* StatusText(uint32_t code);
+
+// What a failed player-data exchange does besides saying so.
+enum class ExchangeAction : uint8_t
+{
+    kNone,       // nothing is said (a phase outside the exchange)
+    kNotice,     // a notice only
+    kLobby,      // back to the lobby, then a notice
+    kDisconnect, // the connection to the host ends, then a box
+};
+
+struct ExchangeError
+{
+    ExchangeAction action = ExchangeAction::kNone;
+    std::string text;
+};
+
+// The failure result (2-7, anything else is unforeseen) of an exchange in a
+// phase (1 entry, 2-5 game, 6 assistant, 7 watching).
+ExchangeError ExchangeErrorOf(uint32_t code, int32_t phase);
+
+// File error causes, numbered as the session's messages know them.
+enum FileCause : int
+{
+    kCauseNone = 0,
+    kCauseGeneric = 1,
+    kCauseNotFound = 2,
+    kCauseBadPath = 3,
+    kCauseTooManyOpen = 4,
+    kCauseAccessDenied = 5,
+    kCauseInvalidHandle = 6,
+    kCauseRemoveCurrentDir = 7,
+    kCauseDirectoryFull = 8,
+    kCauseBadSeek = 9,
+    kCauseHardIO = 10,
+    kCauseSharingViolation = 11,
+    kCauseLockViolation = 12,
+    kCauseDiskFull = 13,
+    kCauseEndOfFile = 14,
+};
+
+// The text of a cause; null for none, a missing file and unknown causes,
+// which say nothing.
+const char* FileErrorText(int cause);
+// The cause of a system error.
+int FileErrorCause(const std::error_code& error);
+int FileErrorCauseOfErrno(int error);
+
+// Every network password has 4 to 16 letters and digits (case counts).
+constexpr std::size_t kPasswordMin = 4;
+constexpr std::size_t kPasswordMax = 16;
+// Why a password breaks the rules (empty, short, a character that is not a
+// letter or digit, in that order); empty when it keeps them. Characters are
+// counted as bytes.
+std::string CheckPassword(const std::string& password);
+// The same without the empty check, for dialogs that test emptiness first.
+std::string CheckPasswordForm(const std::string& password);
+} // namespace nettext
