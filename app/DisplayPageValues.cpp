@@ -53,7 +53,8 @@ PageValues ReadValues(const CDisplaySettings& display, int designCount)
     v.faceSizes = {display.StretchL, display.StretchM, display.StretchS};
     v.multiple = display.PBMul;
     v.random = display.PBRnd;
-    v.colour = {SliderFromComponent(display.WCR), SliderFromComponent(display.WCG), SliderFromComponent(display.WCB)};
+    v.colour = {SliderFromComponent(display.WCR), SliderFromComponent(display.WCG),
+                SliderFromComponent(display.WCB)};
     v.transparency = display.WCT;
     const int stored = static_cast<int>(display.PBList.size());
     const bool inRange =

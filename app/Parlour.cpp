@@ -21,12 +21,13 @@ constexpr std::array<std::array<const char*, 3>, kExperts> kOpponentLines = {{
     {"私の相手が務まるのかしら？", "いい勝負ができそうですわね。", "頑張らせていただきます。"},
     {"どうしてもっていうなら、相手してあげるわ。", "弱いクセに生意気なのよ、アンタ。",
      "やってもいいけど、アンタと打つのは気がのらないわ。"},
-    {"もう少し、手を抜いた方がいいでしょうか？", "頑張らせていただきます。", "いやー、お手柔らかにお願いします。"},
+    {"もう少し、手を抜いた方がいいでしょうか？", "頑張らせていただきます。",
+     "いやー、お手柔らかにお願いします。"},
     {"本当に僕でいいんですね？", "僕とですか？　うれしいなぁ。", "そろそろ本気を出しますよ。"},
     {"私とですか？　私は構いませんけれど、大丈夫ですか？", "あなたとの勝負、楽しみですわ。",
      "たまには勝たせてもらってもいいでしょうか？"},
-    {"お前か。まぁ、いいじゃろ。相手になってやろう。", "わしと対戦するんじゃ。それなりの覚悟はあるんじゃろうな？",
-     "相手に不足はない。わしも本気でいくぞ。"},
+    {"お前か。まぁ、いいじゃろ。相手になってやろう。",
+     "わしと対戦するんじゃ。それなりの覚悟はあるんじゃろうな？", "相手に不足はない。わしも本気でいくぞ。"},
     {"弱い奴とは打ちたくないんだがな。", "俺とやるのか？　いい度胸だ。", "今回は勝たせてもらうぜ。"},
     {"またですか・・・。", "がんばりましょう。", "・・・よろしく。"},
     {"はっはっは。度胸だけはあるようだな。", "そうか、わしとやるか。本気でかかってこい。",
@@ -184,8 +185,8 @@ bool ChooseOpponents(std::span<const std::string> computerNames, ParlourState& s
 
 int OpponentAt(const ParlourState& state, int table, int seat)
 {
-    const int index = std::clamp(table, 0, kTables - 1) * kOpponentsPerTable +
-                      std::clamp(seat, 0, kOpponentsPerTable - 1);
+    const int index =
+        std::clamp(table, 0, kTables - 1) * kOpponentsPerTable + std::clamp(seat, 0, kOpponentsPerTable - 1);
     // The opponents may come from a game file: an index outside the experts
     // counts as the first expert.
     const int32_t opponent = state.opponents[static_cast<std::size_t>(index)];
@@ -220,7 +221,10 @@ int StepPage(int page, int step)
     return ((page + (step < 0 ? -1 : 1)) % kPageCount + kPageCount) % kPageCount;
 }
 
-std::string TableTermsLine(int table) { return IsTable(table) ? kTableLines[static_cast<std::size_t>(table)] : ""; }
+std::string TableTermsLine(int table)
+{
+    return IsTable(table) ? kTableLines[static_cast<std::size_t>(table)] : "";
+}
 
 std::string MoneyLine(int32_t money) { return Format("現在の持ち金は、%8ldG です。", money); }
 

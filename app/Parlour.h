@@ -26,7 +26,8 @@ struct TableTerms
     int32_t fee;   // G paid on joining
     int32_t stake; // G per 1000 points of the final score
 };
-inline constexpr std::array<TableTerms, kTables> kTableTerms = {{{1000, 100}, {3000, 300}, {5000, 500}, {10000, 1000}}};
+inline constexpr std::array<TableTerms, kTables> kTableTerms = {
+    {{1000, 100}, {3000, 300}, {5000, 500}, {10000, 1000}}};
 
 // A table (0-3) can be joined while it was visited fewer than five times in
 // the run and the money pays its fee.

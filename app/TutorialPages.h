@@ -18,19 +18,19 @@ inline constexpr int kLeaveVoice = 47;
 
 enum PageKind
 {
-    kChoices = 0,  // waits for a choice
-    kSpeak = 1,    // speaks, then goes on to the next page
-    kHelp = 2,     // opens the beginner help and waits for "ＯＫ"
-    kQuiz = 3,     // runs the scoring quiz, then goes on
+    kChoices = 0,   // waits for a choice
+    kSpeak = 1,     // speaks, then goes on to the next page
+    kHelp = 2,      // opens the beginner help and waits for "ＯＫ"
+    kQuiz = 3,      // runs the scoring quiz, then goes on
     kStartGame = 4, // starts the game once the phrase has ended
-    kFarewell = 5, // says goodbye and returns to the main menu
+    kFarewell = 5,  // says goodbye and returns to the main menu
 };
 
 enum LineKind
 {
-    kText = 0,    // plain text
-    kGoTo = 1,    // a choice that opens its target page
-    kPlay = 2,    // a choice that starts the beginner game
+    kText = 0, // plain text
+    kGoTo = 1, // a choice that opens its target page
+    kPlay = 2, // a choice that starts the beginner game
 };
 
 struct Line
@@ -43,7 +43,7 @@ struct Line
 struct Page
 {
     int kind;
-    int next; // the page after kinds 1 and 3; -1 none
+    int next;  // the page after kinds 1 and 3; -1 none
     int voice; // 0 none
     int lineCount;
     std::array<Line, kMaxLines> lines;

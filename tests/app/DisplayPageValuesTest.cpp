@@ -103,7 +103,7 @@ TEST(DisplayPageValues, BackgroundNames)
         bool listed, jpeg;
     };
     const Case cases[] = {
-        {"Wall.JPG", true, true}, {"wall.bmp", true, false}, {"Wall.Jpe", true, true},
+        {"Wall.JPG", true, true},   {"wall.bmp", true, false},  {"Wall.Jpe", true, true},
         {"Wall.jpeg", false, true}, {"notes.txt", false, true}, {"dir.bmp/x", false, true},
     };
     for (const Case& c : cases)

@@ -3,13 +3,13 @@
 #include "app/BuiltinCharacters.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 namespace
 {
-ParlourState RunState(int32_t money, std::array<int32_t, 4> plays = {}, int32_t games = 0, int32_t rankPoints = 0)
+ParlourState RunState(int32_t money, std::array<int32_t, 4> plays = {}, int32_t games = 0,
+                      int32_t rankPoints = 0)
 {
     ParlourState s;
     s.money = money;
@@ -67,8 +67,8 @@ TEST(Parlour, GreetingFollowsTheFirstCaseThatHolds)
     };
     using G = parlour::Greeting;
     const Case cases[] = {
-        {20, true, true, true, G::RunOver, 53},   {25, false, false, false, G::RunOver, 53},
-        {19, true, true, true, G::Left, 48},      {3, false, true, true, G::NoTable, 51},
+        {20, true, true, true, G::RunOver, 53},      {25, false, false, false, G::RunOver, 53},
+        {19, true, true, true, G::Left, 48},         {3, false, true, true, G::NoTable, 51},
         {1, false, false, true, G::GamesPlayed, 50}, {0, false, false, true, G::FirstVisit, 49},
         {0, false, false, false, G::Return, 52},
     };
