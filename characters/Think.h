@@ -227,7 +227,8 @@ public:
     bool IsTableTense(const IThinkTable& table) const;
     // Take the win (chosen action 4 or 9) or let it go (0), with the reasons in flags 52-66.
     void DecideWin(const CSeatCtrl& ctrl, const IThinkTable& table, bool tsumo);
-    bool CheckWinGoal(int points, int winner, int payer, int goalKind, bool tsumo, const IThinkTable& table) const;
+    bool CheckWinGoal(int points, int winner, int payer, int goalKind, bool tsumo,
+                      const IThinkTable& table) const;
     int GetGoalRival(int goalKind, const IThinkTable& table) const;
     // Standing 2-24 at the start of a hand from the goal, the rank and the caution level.
     void EvaluateStanding(const IThinkTable& table);
@@ -334,6 +335,20 @@ public:
     std::array<uint8_t, 4> m_byVoice{kNoVoice, kNoVoice, kNoVoice, kNoVoice};
 
 private:
+    // The steps of ChooseDiscard, in order, over what they share.
+    struct DiscardTurn;
+    void BuildShapeList(DiscardTurn& turn);
+    int WeighTenpaiDiscards(DiscardTurn& turn, CPai& riichiTile);
+    void WeighLooseTiles(DiscardTurn& turn);
+    void WeighOwnRiver(DiscardTurn& turn);
+    CPaiScoreList ValueTilesForYaku(DiscardTurn& turn);
+    CPaiScoreList CombineShapeAndYaku(DiscardTurn& turn, CPaiScoreList& yakuList);
+    CPai PickDiscard(DiscardTurn& turn, const CPaiScoreList& combined, int& mode);
+    void FillFinalCandidates(DiscardTurn& turn, const CPaiScoreList& combined, const CTehai& forbidden,
+                             int mode, int tolerance);
+    CPai SafestFinalCandidate(DiscardTurn& turn, const CTehai& forbidden, int mode, CPai chosen);
+    bool SetTargetAfterDiscard(DiscardTurn& turn, bool reanalyse);
+    void ConsiderKanInstead(DiscardTurn& turn);
     // The remark (advice 6-22) on the chosen discard, marking the reasons found in the records.
     int DiscardRemark(const IThinkPlay& play, int mode);
     // Rebuilds a seat's estimate list from its 255 likelihoods; the yaku are valued on `hand`

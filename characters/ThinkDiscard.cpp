@@ -184,18 +184,56 @@ bool MatchesFavourite(int favourite, int id, const CYaku& yaku)
 }
 } // namespace
 
+// What the steps of one discard decision share: the seat's controller, the views, and the lists
+// the steps build one after another.
+struct CThink::DiscardTurn
+{
+    DiscardTurn(CSeatCtrl& c, IThinkPlay& p)
+        : ctrl(c), play(p), table(p.GetView()), yaku(table.GetYakuTable()), settings(table.GetSettings()),
+          own(table.GetOwnSeat()), seats(SeatLimit(table)), riichiState(table.GetRiichiState(own)),
+          seatWind(table.GetSeatWind(own)), roundWind(table.GetRoundWind()), ctrlSeat(table.GetCtrlSeat(own)),
+          ctrlTable(table.GetCtrlTable())
+    {
+    }
+
+    bool IsOpenRiichiWait(const CPai& t) const
+    {
+        return t.GetKind() < kPaiKinds && openRiichiWait[static_cast<std::size_t>(t.GetKind())];
+    }
+    // A tenpai candidate's value; a wait the own river already holds costs 30.
+    int CandidateValue(const CSeatCtrlWait& cand) const
+    {
+        return cand.m_nValueEstimate - (cand.IsRiverFuriten(ctrlSeat) ? 30 : 0);
+    }
+
+    CSeatCtrl& ctrl;
+    IThinkPlay& play;
+    const IThinkTable& table;
+    const CYakuTable& yaku;
+    const ThinkSettings& settings;
+    const int own;
+    const int seats;
+    const int riichiState;
+    const int seatWind;
+    const int roundWind;
+    const ISeatCtrlSeat& ctrlSeat;
+    const ISeatCtrlTable& ctrlTable;
+    // The tile values by shape (steps 8-11) and the blocks of the hand model.
+    CPaiScoreList shape;
+    CMentsuFormList blocks;
+    // The kinds other seats' open riichi waits on.
+    KindFlags openRiichiWait{};
+};
+
 void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, bool reanalyse)
 {
-    const IThinkTable& table = play.GetView();
-    const CYakuTable& yaku = table.GetYakuTable();
-    const ThinkSettings& settings = table.GetSettings();
-    const int own = table.GetOwnSeat();
-    const int seats = SeatLimit(table);
-    const int riichiState = table.GetRiichiState(own);
-    const int seatWind = table.GetSeatWind(own);
-    const int roundWind = table.GetRoundWind();
-    const ISeatCtrlSeat& ctrlSeat = table.GetCtrlSeat(own);
-    const ISeatCtrlTable& ctrlTable = table.GetCtrlTable();
+    DiscardTurn turn(ctrl, play);
+    const IThinkTable& table = turn.table;
+    const int own = turn.own;
+    const int seats = turn.seats;
+    const int riichiState = turn.riichiState;
+    const ISeatCtrlSeat& ctrlSeat = turn.ctrlSeat;
+    const ISeatCtrlTable& ctrlTable = turn.ctrlTable;
 
     // 1-2: outputs and flags.
     m_KanPai.Clear();
@@ -255,12 +293,70 @@ void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, boo
     SelectTargetYaku(ctrl.GetLevels(), ctrl, table);
     SelectHandForm(ctrl, table);
 
-    // 8: the hand model's tile values and blocks.
+    // 8-9: the shape list.
+    BuildShapeList(turn);
+
+    // 10: tenpai.
+    for (int s = 0; s < seats; ++s)
+    {
+        if (s == own || !table.IsOpenRiichi(s) || table.GetRiichiState(s) == 0)
+            continue;
+        if (const CSeatCtrl* c = table.GetController(s))
+            for (int i = 0; i < c->GetWaits().GetCount(); ++i)
+                turn.openRiichiWait[static_cast<std::size_t>(c->GetWaits().GetAt(i).GetKind())] = true;
+    }
+    int riichiScore = 0;
+    CPai riichiTile;
+    if (ctrl.m_nShanten <= 0)
+        riichiScore = WeighTenpaiDiscards(turn, riichiTile);
+    // 11: loose tiles of a hand far from tenpai.
+    else if (m_nHandForm == kHandFormStandard && turn.shape.GetCount() > 1 && turn.blocks.GetCount() < 5)
+        WeighLooseTiles(turn);
+
+    const bool riichiNow = riichiScore > 0 && !riichiTile.IsNone();
+    if (riichiNow)
+    {
+        // 12
+        m_bRiichiChosen = 1;
+        m_nDiscardRemark = 6;
+        m_nChosenAction = kThinkRiichi;
+        m_ResultPai = riichiTile;
+    }
+    else
+    {
+        // 13-16: the own river, the yaku, the balance of the two and the pick.
+        WeighOwnRiver(turn);
+        CPaiScoreList yakuList = ValueTilesForYaku(turn);
+        const CPaiScoreList combined = CombineShapeAndYaku(turn, yakuList);
+        int mode = 0;
+        const CPai chosen = PickDiscard(turn, combined, mode);
+        m_ResultPai = chosen;
+
+        // 17: the remark.
+        m_nDiscardRemark = DiscardRemark(play, mode);
+        m_bRiichiChosen = 0;
+        m_nChosenAction = kThinkDiscard;
+    }
+
+    if (!SetTargetAfterDiscard(turn, reanalyse))
+        return;
+    ConsiderKanInstead(turn);
+}
+
+// 8-9: the tile values of the hand model's shape, with the blocks a standard hand sets aside.
+void CThink::BuildShapeList(DiscardTurn& turn)
+{
+    CSeatCtrl& ctrl = turn.ctrl;
+    const ISeatCtrlTable& ctrlTable = turn.ctrlTable;
+    const IThinkTable& table = turn.table;
+    const int roundWind = turn.roundWind;
+    const int seatWind = turn.seatWind;
+    CPaiScoreList& shape = turn.shape;
+    CMentsuFormList& blocks = turn.blocks;
     std::array<int, kPaiKinds> unseen{};
     for (int k = 0; k < kPaiKinds; ++k)
         unseen[static_cast<std::size_t>(k)] = table.GetUnseenCount(k);
     CPaiScoreList values;
-    CMentsuFormList blocks;
     CPai head;
     if (m_nHandForm != kHandFormKokushi)
     {
@@ -268,7 +364,7 @@ void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, boo
         values.SetFromRest(ctrl);
         values.SortByScore(true);
         ctrl.ListBlocks(blocks, m_nHandForm, 0);
-        head = ChooseHeadByLevels(ctrl, yaku, roundWind, seatWind);
+        head = ChooseHeadByLevels(ctrl, turn.yaku, roundWind, seatWind);
         if (!head.IsNone())
         {
             const int i = blocks.Find(head, kFormToitsu);
@@ -280,7 +376,6 @@ void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, boo
     }
 
     // 9: the shape list.
-    CPaiScoreList shape;
     if (m_nHandForm == kHandFormKokushi)
     {
         for (int i = 0; i < ctrl.GetPaiCount(); ++i)
@@ -355,504 +450,543 @@ void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, boo
                     shape.Append(values.GetAt(i).GetPai(), last);
         }
     }
+}
 
-    // 10: tenpai.
-    KindFlags openRiichiWait{};
-    for (int s = 0; s < seats; ++s)
-    {
-        if (s == own || !table.IsOpenRiichi(s) || table.GetRiichiState(s) == 0)
-            continue;
-        if (const CSeatCtrl* c = table.GetController(s))
-            for (int i = 0; i < c->GetWaits().GetCount(); ++i)
-                openRiichiWait[static_cast<std::size_t>(c->GetWaits().GetAt(i).GetKind())] = true;
-    }
-    const auto isOpenRiichiWait = [&](const CPai& t)
-    { return t.GetKind() < kPaiKinds && openRiichiWait[static_cast<std::size_t>(t.GetKind())]; };
-    const auto candidateValue = [&](const CSeatCtrlWait& cand)
-    { return cand.m_nValueEstimate - (cand.IsRiverFuriten(ctrlSeat) ? 30 : 0); };
-    int riichiScore = 0;
-    CPai riichiTile;
+// 10: a waiting hand values each tenpai discard by its riichi (a concealed hand) or by the tenpai
+// it keeps (an open hand). Answers the best riichi score (0: no riichi) and its tile.
+int CThink::WeighTenpaiDiscards(DiscardTurn& turn, CPai& riichiTile)
+{
+    const CSeatCtrl& ctrl = turn.ctrl;
+    const IThinkPlay& play = turn.play;
+    CPaiScoreList& shape = turn.shape;
     const CTehai& prepared = play.GetTenpaiDiscards();
-    if (ctrl.m_nShanten <= 0)
+    int riichiScore = 0;
+    if (!ctrl.IsOpen() && turn.riichiState != 2)
     {
-        if (!ctrl.IsOpen() && riichiState != 2)
+        int best = -10000;
+        bool bestOk = false;
+        bool bestOpen = false;
+        int bestRemarkSeat = m_nRemarkSeat;
+        CBitSet bestFlags;
+        bestFlags.SetSize(kSituationFlags);
+        const CPai opener = play.GetFirstDiscard();
+        for (int i = 0; i < prepared.GetCount(); ++i)
         {
-            int best = -10000;
-            bool bestOk = false;
-            bool bestOpen = false;
-            int bestRemarkSeat = m_nRemarkSeat;
-            CBitSet bestFlags;
-            bestFlags.SetSize(kSituationFlags);
-            const CPai opener = play.GetFirstDiscard();
-            for (int i = 0; i < prepared.GetCount(); ++i)
+            const CPai tile = prepared.GetAt(i);
+            CSeatCtrlWait* cand = play.GetPreparedCandidate(tile);
+            if (cand == nullptr)
+                continue;
+            if ((play.IsFourWindsPossible() && !opener.IsNone() && opener.IsAnyWind() &&
+                 opener.IsSame(tile)) ||
+                turn.IsOpenRiichiWait(tile))
+                continue;
+            CBitSet flags;
+            flags.SetSize(kSituationFlags);
+            int score = 0;
+            bool open = false;
+            const int remarkBefore = m_nRemarkSeat;
+            const bool ok = RiichiCheck(&score, *cand, play, &open, flags);
+            const int m = MinWatchedSafety(tile);
+            if (m < -99)
+                score += m / 2;
+            AddValueOfKind(shape, tile, -(score + std::max(0, turn.CandidateValue(*cand)) / 10));
+            if (score > best)
             {
-                const CPai tile = prepared.GetAt(i);
-                CSeatCtrlWait* cand = play.GetPreparedCandidate(tile);
-                if (cand == nullptr)
-                    continue;
-                if ((play.IsFourWindsPossible() && !opener.IsNone() && opener.IsAnyWind() &&
-                     opener.IsSame(tile)) ||
-                    isOpenRiichiWait(tile))
-                    continue;
-                CBitSet flags;
-                flags.SetSize(kSituationFlags);
-                int score = 0;
-                bool open = false;
-                const int remarkBefore = m_nRemarkSeat;
-                const bool ok = RiichiCheck(&score, *cand, play, &open, flags);
-                const int m = MinWatchedSafety(tile);
-                if (m < -99)
-                    score += m / 2;
-                AddValueOfKind(shape, tile, -(score + std::max(0, candidateValue(*cand)) / 10));
-                if (score > best)
+                best = score;
+                bestFlags = flags;
+                bestOk = ok;
+                bestRemarkSeat = m_nRemarkSeat;
+                if (ok)
                 {
-                    best = score;
-                    bestFlags = flags;
-                    bestOk = ok;
-                    bestRemarkSeat = m_nRemarkSeat;
-                    if (ok)
-                    {
-                        riichiTile = tile;
-                        bestOpen = open;
-                    }
+                    riichiTile = tile;
+                    bestOpen = open;
                 }
-                else
-                    m_nRemarkSeat = remarkBefore;
-            }
-            m_nRemarkSeat = bestRemarkSeat;
-            const auto firstOf = [&](int first, int last)
-            {
-                for (int f = first; f < last; ++f)
-                    if (bestFlags.TestBit(f))
-                        return f;
-                return -1;
-            };
-            if (bestOk)
-            {
-                if (const int f = firstOf(kSitRiichiFirst, kSitWinFirst); f >= 0)
-                    SetSituation(own, f, true);
-                m_bOpenRiichiChosen = bestOpen ? 1 : 0;
-                m_nRiichiAdvice = GetRiichiAdvice();
-                riichiScore = best;
             }
             else
-            {
-                if (const int f = firstOf(kSitNoRiichiFirst, kSitRiichiFirst); f >= 0)
-                    SetSituation(own, f, true);
-                m_nRiichiAdvice = GetDamaAdvice();
-                riichiScore = 0;
-            }
+                m_nRemarkSeat = remarkBefore;
         }
-        else if (ctrl.IsOpen())
+        m_nRemarkSeat = bestRemarkSeat;
+        const auto firstOf = [&](int first, int last)
         {
-            for (int i = 0; i < prepared.GetCount(); ++i)
-            {
-                const CPai tile = prepared.GetAt(i);
-                const CSeatCtrlWait* cand = play.GetPreparedCandidate(tile);
-                if (cand == nullptr || shape.Find(tile) < 0)
-                    continue;
-                AddValueOfKind(shape, tile,
-                               -std::max(0, OpenTenpaiValue(*cand, play) + candidateValue(*cand)));
-            }
+            for (int f = first; f < last; ++f)
+                if (bestFlags.TestBit(f))
+                    return f;
+            return -1;
+        };
+        if (bestOk)
+        {
+            if (const int f = firstOf(kSitRiichiFirst, kSitWinFirst); f >= 0)
+                SetSituation(turn.own, f, true);
+            m_bOpenRiichiChosen = bestOpen ? 1 : 0;
+            m_nRiichiAdvice = GetRiichiAdvice();
+            riichiScore = best;
+        }
+        else
+        {
+            if (const int f = firstOf(kSitNoRiichiFirst, kSitRiichiFirst); f >= 0)
+                SetSituation(turn.own, f, true);
+            m_nRiichiAdvice = GetDamaAdvice();
+            riichiScore = 0;
         }
     }
-    // 11: loose tiles of a hand far from tenpai.
-    else if (m_nHandForm == kHandFormStandard && shape.GetCount() > 1 && blocks.GetCount() < 5)
+    else if (ctrl.IsOpen())
     {
+        for (int i = 0; i < prepared.GetCount(); ++i)
+        {
+            const CPai tile = prepared.GetAt(i);
+            const CSeatCtrlWait* cand = play.GetPreparedCandidate(tile);
+            if (cand == nullptr || shape.Find(tile) < 0)
+                continue;
+            AddValueOfKind(shape, tile,
+                           -std::max(0, OpenTenpaiValue(*cand, play) + turn.CandidateValue(*cand)));
+        }
+    }
+    return riichiScore;
+}
+
+// 11: loose tiles of a hand far from tenpai that fit neither its runs nor its value mode go first.
+void CThink::WeighLooseTiles(DiscardTurn& turn)
+{
+    const CSeatCtrl& ctrl = turn.ctrl;
+    CPaiScoreList& shape = turn.shape;
+    for (int i = 0; i < shape.GetCount(); ++i)
+    {
+        const CPai t = shape.GetAt(i);
+        if (t.IsNumberTile())
+        {
+            const CShupaiPart& part = ctrl.m_Shupai[t.GetSuit()];
+            const int rank = t.GetNumber();
+            const int cls =
+                ClassifyRankShape(part.m_Rest.GetRankCount().GetLayer(0), rank, part.GetRunStarts());
+            bool fits = false;
+            switch (m_nValueMode)
+            {
+            case kValueModeChanta:
+                fits = rank >= 3 && rank <= 5;
+                break;
+            case kValueModeTriplets:
+            case kValueModeKokushi:
+                fits = true;
+                break;
+            default:
+                fits = rank <= 1 || rank >= 7;
+                break;
+            }
+            if ((cls == 0 && fits) || cls == 10 || cls == 11)
+                AddValue(shape, i, -10);
+        }
+        else if ((ctrl.m_SuitCount[kSuitJihai].GetLayer(0) >> t.GetNumber() & 1u) != 0)
+            AddValue(shape, i, -10);
+    }
+}
+
+// 13: tiles of kinds the own river holds (and, in a standard hand, their neighbours at two) go
+// first.
+void CThink::WeighOwnRiver(DiscardTurn& turn)
+{
+    CPaiScoreList& shape = turn.shape;
+    if (m_nHandForm != kHandFormKokushi)
+    {
+        const CPaiTally& river = turn.table.GetKawa(turn.own).GetTally();
         for (int i = 0; i < shape.GetCount(); ++i)
         {
             const CPai t = shape.GetAt(i);
-            if (t.IsNumberTile())
-            {
-                const CShupaiPart& part = ctrl.m_Shupai[t.GetSuit()];
-                const int rank = t.GetNumber();
-                const int cls =
-                    ClassifyRankShape(part.m_Rest.GetRankCount().GetLayer(0), rank, part.GetRunStarts());
-                bool fits = false;
-                switch (m_nValueMode)
-                {
-                case kValueModeChanta:
-                    fits = rank >= 3 && rank <= 5;
-                    break;
-                case kValueModeTriplets:
-                case kValueModeKokushi:
-                    fits = true;
-                    break;
-                default:
-                    fits = rank <= 1 || rank >= 7;
-                    break;
-                }
-                if ((cls == 0 && fits) || cls == 10 || cls == 11)
-                    AddValue(shape, i, -10);
-            }
-            else if ((ctrl.m_SuitCount[kSuitJihai].GetLayer(0) >> t.GetNumber() & 1u) != 0)
+            if (river.GetCount(t) > 0)
                 AddValue(shape, i, -10);
-        }
-    }
-
-    const bool riichiNow = riichiScore > 0 && !riichiTile.IsNone();
-    if (riichiNow)
-    {
-        // 12
-        m_bRiichiChosen = 1;
-        m_nDiscardRemark = 6;
-        m_nChosenAction = kThinkRiichi;
-        m_ResultPai = riichiTile;
-    }
-    else
-    {
-        // 13: the own river.
-        if (m_nHandForm != kHandFormKokushi)
-        {
-            const CPaiTally& river = ownKawa.GetTally();
-            for (int i = 0; i < shape.GetCount(); ++i)
+            else if (m_nHandForm == kHandFormStandard && t.IsNumberTile())
             {
-                const CPai t = shape.GetAt(i);
-                if (river.GetCount(t) > 0)
-                    AddValue(shape, i, -10);
-                else if (m_nHandForm == kHandFormStandard && t.IsNumberTile())
-                {
-                    const int r = t.GetNumber();
-                    const int base = t.GetSuit() * 9;
-                    if ((r >= 2 && river.GetKindCount(base + r - 2) > 0) ||
-                        (r <= 6 && river.GetKindCount(base + r + 2) > 0))
-                        AddValue(shape, i, -5);
-                }
+                const int r = t.GetNumber();
+                const int base = t.GetSuit() * 9;
+                if ((r >= 2 && river.GetKindCount(base + r - 2) > 0) ||
+                    (r <= 6 && river.GetKindCount(base + r + 2) > 0))
+                    AddValue(shape, i, -5);
             }
         }
+    }
+}
 
-        // 14: the yaku list.
-        CPaiScoreList yakuList;
-        yakuList.SetFromTehai(ctrl.m_Tehai);
-        const CYakuLevelList& estimates = m_Seat[static_cast<std::size_t>(own & 3)].m_Estimates;
-        const int favourite = settings.FavouriteYaku;
-        const int discards = ownKawa.GetCount();
-        const bool open = ctrl.IsOpen();
-        for (int n = 0; n < estimates.GetCount(); ++n)
+// 14: every tile valued by the yaku the seat estimates it can reach.
+CPaiScoreList CThink::ValueTilesForYaku(DiscardTurn& turn)
+{
+    const CSeatCtrl& ctrl = turn.ctrl;
+    const CYakuTable& yaku = turn.yaku;
+    const int roundWind = turn.roundWind;
+    const int seatWind = turn.seatWind;
+    const CMentsuFormList& blocks = turn.blocks;
+    CPaiScoreList yakuList;
+    yakuList.SetFromTehai(ctrl.m_Tehai);
+    const CYakuLevelList& estimates = m_Seat[static_cast<std::size_t>(turn.own & 3)].m_Estimates;
+    const int favourite = turn.settings.FavouriteYaku;
+    const int discards = turn.table.GetKawa(turn.own).GetCount();
+    const bool open = ctrl.IsOpen();
+    for (int n = 0; n < estimates.GetCount(); ++n)
+    {
+        const int id = estimates.GetAt(n).m_bID;
+        const CYaku* y = yaku.GetYaku(static_cast<uint8_t>(id));
+        if (y == nullptr)
+            continue;
+        int p = ctrl.GetLevels()[static_cast<std::size_t>(id)].GetPercent();
+        const bool favoured = MatchesFavourite(favourite, id, *y);
+        if (n >= 4 && p < 50 && !favoured)
         {
-            const int id = estimates.GetAt(n).m_bID;
-            const CYaku* y = yaku.GetYaku(static_cast<uint8_t>(id));
-            if (y == nullptr)
-                continue;
-            int p = ctrl.GetLevels()[static_cast<std::size_t>(id)].GetPercent();
-            const bool favoured = MatchesFavourite(favourite, id, *y);
-            if (n >= 4 && p < 50 && !favoured)
+            if (favourite <= 0)
+                break;
+            continue;
+        }
+        if (p > 74)
+            p += 100;
+        if (y->GetKind() == kYakuKindPattern)
+        {
+            const int han = std::min(y->GetValue(open), 4);
+            int w = (han + 1) * p / (id == kYakuIdPinfu || id == kYakuIdTanyao ? 20 : 30);
+            if (favoured)
+                w *= 2;
+            const int planFlag = PlanFlagOfYaku(id);
+            if (m_dwPlanFlags != 0 && planFlag >= 0 && (m_dwPlanFlags >> planFlag & 1u) != 0 && p > 20)
+                w = std::min(2 * w, w + 10);
+            std::array<std::array<int, kPaiKinds>, 4> layer{};
+            CPaiCounts need{};
+            CPaiMask ruled;
+            ruled.Clear();
+            y->MergeMasks(need, ruled, ctrl, roundWind, seatWind);
+            CTehai18 keep;
+            CTehai18 giveUp;
+            const auto& pattern = static_cast<const CYakuN&>(*y);
+            pattern.CollectTargetPai(keep, giveUp, ctrl, need, ruled, roundWind, seatWind);
+            bool empty = true;
+            for (const CPaiCount& c : need)
+                empty = empty && c.GetLayer(0) == 0;
+            if (empty &&
+                (id == kYakuIdPinfu || id == kYakuIdTanyao || id == kYakuIdIttsu || id == kYakuIdToitoi))
+                pattern.CollectMeldPai(need, blocks);
+            for (int k = 0; k < kPaiKinds; ++k)
             {
-                if (favourite <= 0)
-                    break;
-                continue;
+                const CPai t = CPai::FromKind(k);
+                if (ruled.HasPai(t))
+                    for (auto& row : layer)
+                        row[static_cast<std::size_t>(k)] -= w;
+                const int c = need[static_cast<std::size_t>(t.GetSuit())].GetCopies(t.GetNumber());
+                for (int l = 0; l < c && l < 4; ++l)
+                    layer[static_cast<std::size_t>(l)][static_cast<std::size_t>(k)] += w;
             }
-            if (p > 74)
-                p += 100;
-            if (y->GetKind() == kYakuKindPattern)
+            const auto applyList = [&](const CTehai18& list, int delta)
             {
-                const int han = std::min(y->GetValue(open), 4);
-                int w = (han + 1) * p / (id == kYakuIdPinfu || id == kYakuIdTanyao ? 20 : 30);
-                if (favoured)
-                    w *= 2;
-                const int planFlag = PlanFlagOfYaku(id);
-                if (m_dwPlanFlags != 0 && planFlag >= 0 && (m_dwPlanFlags >> planFlag & 1u) != 0 && p > 20)
-                    w = std::min(2 * w, w + 10);
-                std::array<std::array<int, kPaiKinds>, 4> layer{};
-                CPaiCounts need{};
-                CPaiMask ruled;
-                ruled.Clear();
-                y->MergeMasks(need, ruled, ctrl, roundWind, seatWind);
-                CTehai18 keep;
-                CTehai18 giveUp;
-                const auto& pattern = static_cast<const CYakuN&>(*y);
-                pattern.CollectTargetPai(keep, giveUp, ctrl, need, ruled, roundWind, seatWind);
-                bool empty = true;
-                for (const CPaiCount& c : need)
-                    empty = empty && c.GetLayer(0) == 0;
-                if (empty &&
-                    (id == kYakuIdPinfu || id == kYakuIdTanyao || id == kYakuIdIttsu || id == kYakuIdToitoi))
-                    pattern.CollectMeldPai(need, blocks);
-                for (int k = 0; k < kPaiKinds; ++k)
-                {
-                    const CPai t = CPai::FromKind(k);
-                    if (ruled.HasPai(t))
-                        for (auto& row : layer)
-                            row[static_cast<std::size_t>(k)] -= w;
-                    const int c = need[static_cast<std::size_t>(t.GetSuit())].GetCopies(t.GetNumber());
-                    for (int l = 0; l < c && l < 4; ++l)
-                        layer[static_cast<std::size_t>(l)][static_cast<std::size_t>(k)] += w;
-                }
-                const auto applyList = [&](const CTehai18& list, int delta)
-                {
-                    std::array<int, kPaiKinds> seen{};
-                    for (const CPai& t : list.Tiles())
-                    {
-                        const int k = t.GetKind();
-                        if (k >= kPaiKinds)
-                            continue;
-                        const int copy = seen[static_cast<std::size_t>(k)]++;
-                        if (copy < 4)
-                            layer[static_cast<std::size_t>(copy)][static_cast<std::size_t>(k)] += delta;
-                    }
-                };
-                applyList(giveUp, -w);
-                applyList(keep, w * std::max(1, 4 - discards));
                 std::array<int, kPaiKinds> seen{};
-                for (int i = 0; i < yakuList.GetCount(); ++i)
+                for (const CPai& t : list.Tiles())
                 {
-                    const int k = yakuList.GetAt(i).GetKind();
+                    const int k = t.GetKind();
                     if (k >= kPaiKinds)
                         continue;
-                    const int copy = std::min(seen[static_cast<std::size_t>(k)]++, 3);
-                    AddValue(yakuList, i, layer[static_cast<std::size_t>(copy)][static_cast<std::size_t>(k)]);
+                    const int copy = seen[static_cast<std::size_t>(k)]++;
+                    if (copy < 4)
+                        layer[static_cast<std::size_t>(copy)][static_cast<std::size_t>(k)] += delta;
                 }
-            }
-            else if (id == kYakuIdDora)
+            };
+            applyList(giveUp, -w);
+            applyList(keep, w * std::max(1, 4 - discards));
+            std::array<int, kPaiKinds> seen{};
+            for (int i = 0; i < yakuList.GetCount(); ++i)
             {
-                for (int i = 0; i < yakuList.GetCount(); ++i)
-                {
-                    const CPai t = yakuList.GetAt(i);
-                    if (t.IsFlagged())
-                        AddValue(yakuList, i, 50);
-                    if (yaku.IsDoraPai(t))
-                    {
-                        const int held = ctrl.m_Tally.GetCount(t);
-                        AddValue(yakuList, i, held >= 3 ? 150 : 50 * held);
-                    }
-                    else if (t.IsNumberTile())
-                    {
-                        int nearest = 9;
-                        for (int d = 0; d < yaku.GetDoraCount(); ++d)
-                        {
-                            const CPai dora = yaku.GetDoraPai(d);
-                            if (dora.IsNumberTile() && dora.GetSuit() == t.GetSuit())
-                                nearest = std::min(nearest, std::abs(dora.GetNumber() - t.GetNumber()));
-                        }
-                        if (nearest == 1)
-                            AddValue(yakuList, i, 25);
-                        else if (nearest == 2)
-                            AddValue(yakuList, i, 15);
-                    }
-                }
-            }
-            else if (id == kYakuIdNagashi)
-            {
-                for (int i = 0; i < yakuList.GetCount(); ++i)
-                    if (yakuList.GetAt(i).IsYaochu())
-                        AddValue(yakuList, i, -y->GetHan() * p);
-            }
-        }
-
-        // 15: shape against yaku, by the character's balance.
-        shape.SortByScore(true);
-        yakuList.SortByScore(true);
-        const int e = ctrlSeat.GetYakuVsTenpai();
-        CPaiScoreList combined;
-        for (int i = 0; i < yakuList.GetCount(); ++i)
-        {
-            const CPaiScore& entry = yakuList.GetAt(i);
-            const int j = shape.Find(entry);
-            const int a = j >= 0 ? shape.GetAt(j).GetValue() : 200;
-            combined.Append(entry.GetPai(), Wrap16(a * (e + 10) - entry.GetValue() * (e - 10)));
-        }
-        combined.SortByScore(true);
-        for (int i = 0; i < combined.GetCount(); ++i)
-            combined.SetValueAt(i, combined.GetAt(i).GetValue() / 20);
-
-        // 16: the final pick.
-        BuildSeatMasks(table);
-        BuildWatchList(table);
-        const int mode = play.GetDefenceMode();
-        m_nRemarkSeat = seatWind;
-        int tolerance = 0;
-        if (mode == 2)
-            tolerance = 10000;
-        else if (mode == 0)
-        {
-            tolerance = std::max(0, GetMaxOpponentThreat() / 2 + 2 * settings.CautionLevel);
-            bool ippatsu = false;
-            for (int s = 0; s < seats; ++s)
-                ippatsu = ippatsu || (s != own && table.IsIppatsuChance(s) && yaku.IsEnabled(kYakuIdIppatsu));
-            if (ippatsu)
-                tolerance += 5 * play.GetDefenceLevel();
-        }
-        // A seat that has declared riichi discards only a tile that keeps the hand tenpai.
-        CTehai forbidden = play.GetForbiddenDiscards();
-        if (riichiState == 1)
-            for (int i = 0; i < ctrl.GetPaiCount(); ++i)
-            {
-                const CPai t = ctrl.GetPaiAt(i);
-                if (prepared.Find(t) < 0 && forbidden.Find(t) < 0)
-                    forbidden.Append(t);
-            }
-        const CPai opener = play.GetFirstDiscard();
-        const int dealer = table.GetDealer();
-        const int nextSeat = seats > 0 ? (table.GetTurnSeat() + 1) % seats : 0;
-        for (int pass = 0; pass < 3; ++pass)
-        {
-            m_FinalCand.Clear();
-            KindFlags taken{};
-            for (int i = 0; i < combined.GetCount(); ++i)
-            {
-                const CPaiScore& c = combined.GetAt(i);
-                const int k = c.GetKind();
-                if (k >= kPaiKinds || taken[static_cast<std::size_t>(k)] || forbidden.Find(c) >= 0 ||
-                    isOpenRiichiWait(c) || c.GetValue() > tolerance)
+                const int k = yakuList.GetAt(i).GetKind();
+                if (k >= kPaiKinds)
                     continue;
-                taken[static_cast<std::size_t>(k)] = true;
-                m_FinalCand.Append(c.GetPai(), c.GetValue());
+                const int copy = std::min(seen[static_cast<std::size_t>(k)]++, 3);
+                AddValue(yakuList, i, layer[static_cast<std::size_t>(copy)][static_cast<std::size_t>(k)]);
             }
-            if (m_FinalCand.GetCount() == 0 && combined.GetCount() > 0)
+        }
+        else if (id == kYakuIdDora)
+        {
+            for (int i = 0; i < yakuList.GetCount(); ++i)
             {
-                // Nothing within the tolerance: the lowest tile the seat may discard, one that is
-                // no open-riichi wait when there is such.
-                int pick = -1;
-                for (int i = 0; i < combined.GetCount() && pick < 0; ++i)
-                    if (forbidden.Find(combined.GetAt(i)) < 0 && !isOpenRiichiWait(combined.GetAt(i)))
-                        pick = i;
-                for (int i = 0; i < combined.GetCount() && pick < 0; ++i)
-                    if (forbidden.Find(combined.GetAt(i)) < 0)
-                        pick = i;
-                if (pick < 0)
-                    pick = 0;
-                m_FinalCand.Append(combined.GetAt(pick).GetPai(), combined.GetAt(pick).GetValue());
-            }
-
-            for (int i = 0; i < m_FinalCand.GetCount(); ++i)
-            {
-                const CPai t = m_FinalCand.GetAt(i);
-                if (mode == 1 && m_nPlan != kPlanFastNear && m_nPlan != kPlanFastTenpai)
+                const CPai t = yakuList.GetAt(i);
+                if (t.IsFlagged())
+                    AddValue(yakuList, i, 50);
+                if (yaku.IsDoraPai(t))
                 {
-                    if (dealer != own && dealer >= 0 && dealer < seats &&
-                        table.GetKawa(dealer).GetTally().GetCount(t) > 0)
-                        AddValue(m_FinalCand, i, 2 * settings.CautionLevel);
-                    else if (t.IsAnyWind() && !t.IsWind(roundWind) &&
-                             m_Seat[static_cast<std::size_t>(own & 3)].m_nThreat / 10 < settings.CautionLevel)
-                        AddValue(m_FinalCand, i, 2 * settings.CautionLevel);
-                }
-                if (play.IsFourWindsPossible() && t.IsAnyWind())
-                {
-                    const int g = ctrl.m_nShanten > 4 || ctrl.m_nValueEstimate < 40 ? -100 : 100;
-                    const int l = seatWind == 3 ? 100 * g : g;
                     const int held = ctrl.m_Tally.GetCount(t);
-                    if (seatWind != 0)
+                    AddValue(yakuList, i, held >= 3 ? 150 : 50 * held);
+                }
+                else if (t.IsNumberTile())
+                {
+                    int nearest = 9;
+                    for (int d = 0; d < yaku.GetDoraCount(); ++d)
                     {
-                        if (!opener.IsNone() && opener.IsSame(t) && held == 1)
-                            AddValue(m_FinalCand, i, l);
+                        const CPai dora = yaku.GetDoraPai(d);
+                        if (dora.IsNumberTile() && dora.GetSuit() == t.GetSuit())
+                            nearest = std::min(nearest, std::abs(dora.GetNumber() - t.GetNumber()));
                     }
-                    else if (held <= 1)
+                    if (nearest == 1)
+                        AddValue(yakuList, i, 25);
+                    else if (nearest == 2)
+                        AddValue(yakuList, i, 15);
+                }
+            }
+        }
+        else if (id == kYakuIdNagashi)
+        {
+            for (int i = 0; i < yakuList.GetCount(); ++i)
+                if (yakuList.GetAt(i).IsYaochu())
+                    AddValue(yakuList, i, -y->GetHan() * p);
+        }
+    }
+    return yakuList;
+}
+
+// 15: the shape and yaku values weighed against each other by the character's balance.
+CPaiScoreList CThink::CombineShapeAndYaku(DiscardTurn& turn, CPaiScoreList& yakuList)
+{
+    CPaiScoreList& shape = turn.shape;
+    shape.SortByScore(true);
+    yakuList.SortByScore(true);
+    const int e = turn.ctrlSeat.GetYakuVsTenpai();
+    CPaiScoreList combined;
+    for (int i = 0; i < yakuList.GetCount(); ++i)
+    {
+        const CPaiScore& entry = yakuList.GetAt(i);
+        const int j = shape.Find(entry);
+        const int a = j >= 0 ? shape.GetAt(j).GetValue() : 200;
+        combined.Append(entry.GetPai(), Wrap16(a * (e + 10) - entry.GetValue() * (e - 10)));
+    }
+    combined.SortByScore(true);
+    for (int i = 0; i < combined.GetCount(); ++i)
+        combined.SetValueAt(i, combined.GetAt(i).GetValue() / 20);
+    return combined;
+}
+
+// 16: the discard among the combined values: the tiles within the tolerance the defence mode
+// sets, then, unless the seat pushes, the one safest against the watched seats. `mode` receives
+// the defence mode.
+CPai CThink::PickDiscard(DiscardTurn& turn, const CPaiScoreList& combined, int& mode)
+{
+    const IThinkTable& table = turn.table;
+    const IThinkPlay& play = turn.play;
+    const CSeatCtrl& ctrl = turn.ctrl;
+    const ThinkSettings& settings = turn.settings;
+    const int own = turn.own;
+    BuildSeatMasks(table);
+    BuildWatchList(table);
+    mode = play.GetDefenceMode();
+    m_nRemarkSeat = turn.seatWind;
+    int tolerance = 0;
+    if (mode == 2)
+        tolerance = 10000;
+    else if (mode == 0)
+    {
+        tolerance = std::max(0, GetMaxOpponentThreat() / 2 + 2 * settings.CautionLevel);
+        bool ippatsu = false;
+        for (int s = 0; s < turn.seats; ++s)
+            ippatsu =
+                ippatsu || (s != own && table.IsIppatsuChance(s) && turn.yaku.IsEnabled(kYakuIdIppatsu));
+        if (ippatsu)
+            tolerance += 5 * play.GetDefenceLevel();
+    }
+    // A seat that has declared riichi discards only a tile that keeps the hand tenpai.
+    CTehai forbidden = play.GetForbiddenDiscards();
+    const CTehai& prepared = play.GetTenpaiDiscards();
+    if (turn.riichiState == 1)
+        for (int i = 0; i < ctrl.GetPaiCount(); ++i)
+        {
+            const CPai t = ctrl.GetPaiAt(i);
+            if (prepared.Find(t) < 0 && forbidden.Find(t) < 0)
+                forbidden.Append(t);
+        }
+    FillFinalCandidates(turn, combined, forbidden, mode, tolerance);
+    const CPai chosen = m_FinalCand.GetCount() > 0 ? m_FinalCand.GetAt(0).GetPai() : ctrl.GetPaiAt(0);
+    if (mode != 1 && m_FinalCand.GetCount() > 0)
+        return SafestFinalCandidate(turn, forbidden, mode, chosen);
+    return chosen;
+}
+
+// The final candidates: the combined values within the tolerance (widened to the lowest value up
+// to twice), each adjusted for the dealer's river, four winds, the character's records, a
+// just-discarded honour and the next seat's flush.
+void CThink::FillFinalCandidates(DiscardTurn& turn, const CPaiScoreList& combined, const CTehai& forbidden,
+                                 int mode, int tolerance)
+{
+    const IThinkTable& table = turn.table;
+    const IThinkPlay& play = turn.play;
+    const CSeatCtrl& ctrl = turn.ctrl;
+    const CYakuTable& yaku = turn.yaku;
+    const ThinkSettings& settings = turn.settings;
+    const int own = turn.own;
+    const int seats = turn.seats;
+    const int seatWind = turn.seatWind;
+    const int roundWind = turn.roundWind;
+    const int discards = table.GetKawa(own).GetCount();
+    const CPai opener = play.GetFirstDiscard();
+    const int dealer = table.GetDealer();
+    const int nextSeat = seats > 0 ? (table.GetTurnSeat() + 1) % seats : 0;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        m_FinalCand.Clear();
+        KindFlags taken{};
+        for (int i = 0; i < combined.GetCount(); ++i)
+        {
+            const CPaiScore& c = combined.GetAt(i);
+            const int k = c.GetKind();
+            if (k >= kPaiKinds || taken[static_cast<std::size_t>(k)] || forbidden.Find(c) >= 0 ||
+                turn.IsOpenRiichiWait(c) || c.GetValue() > tolerance)
+                continue;
+            taken[static_cast<std::size_t>(k)] = true;
+            m_FinalCand.Append(c.GetPai(), c.GetValue());
+        }
+        if (m_FinalCand.GetCount() == 0 && combined.GetCount() > 0)
+        {
+            // Nothing within the tolerance: the lowest tile the seat may discard, one that is
+            // no open-riichi wait when there is such.
+            int pick = -1;
+            for (int i = 0; i < combined.GetCount() && pick < 0; ++i)
+                if (forbidden.Find(combined.GetAt(i)) < 0 && !turn.IsOpenRiichiWait(combined.GetAt(i)))
+                    pick = i;
+            for (int i = 0; i < combined.GetCount() && pick < 0; ++i)
+                if (forbidden.Find(combined.GetAt(i)) < 0)
+                    pick = i;
+            if (pick < 0)
+                pick = 0;
+            m_FinalCand.Append(combined.GetAt(pick).GetPai(), combined.GetAt(pick).GetValue());
+        }
+
+        for (int i = 0; i < m_FinalCand.GetCount(); ++i)
+        {
+            const CPai t = m_FinalCand.GetAt(i);
+            if (mode == 1 && m_nPlan != kPlanFastNear && m_nPlan != kPlanFastTenpai)
+            {
+                if (dealer != own && dealer >= 0 && dealer < seats &&
+                    table.GetKawa(dealer).GetTally().GetCount(t) > 0)
+                    AddValue(m_FinalCand, i, 2 * settings.CautionLevel);
+                else if (t.IsAnyWind() && !t.IsWind(roundWind) &&
+                         m_Seat[static_cast<std::size_t>(own & 3)].m_nThreat / 10 < settings.CautionLevel)
+                    AddValue(m_FinalCand, i, 2 * settings.CautionLevel);
+            }
+            if (play.IsFourWindsPossible() && t.IsAnyWind())
+            {
+                const int g = ctrl.m_nShanten > 4 || ctrl.m_nValueEstimate < 40 ? -100 : 100;
+                const int l = seatWind == 3 ? 100 * g : g;
+                const int held = ctrl.m_Tally.GetCount(t);
+                if (seatWind != 0)
+                {
+                    if (!opener.IsNone() && opener.IsSame(t) && held == 1)
                         AddValue(m_FinalCand, i, l);
                 }
-                if (!play.UsesOwnSettings())
+                else if (held <= 1)
+                    AddValue(m_FinalCand, i, l);
+            }
+            if (!play.UsesOwnSettings())
+            {
+                const int cls = t.GetCenterWeight(roundWind, seatWind);
+                if (discards == 0)
+                    AddValue(m_FinalCand, i, -play.GetFirstDiscardRate(cls));
+                if (yaku.IsDoraPai(t))
                 {
-                    const int cls = t.GetCenterWeight(roundWind, seatWind);
-                    if (discards == 0)
-                        AddValue(m_FinalCand, i, -play.GetFirstDiscardRate(cls));
-                    if (yaku.IsDoraPai(t))
-                    {
-                        const int gap = std::abs(discards * 100 - play.GetDoraDiscardStat(cls));
-                        if (gap < 100)
-                            AddValue(m_FinalCand, i, -10);
-                        else if (gap < 200)
-                            AddValue(m_FinalCand, i, -5);
-                    }
-                }
-                // On the own turn the table's latest discard is always another seat's.
-                const CPai latest = table.GetLatestDiscard();
-                if (t.IsHonour() && !latest.IsNone() && latest.IsSame(t) && !t.IsWind(seatWind) &&
-                    table.GetUnseenCount(t.GetKind()) == 3 && ctrl.m_Tally.GetCount(t) <= 1)
-                    AddValue(m_FinalCand, i, -10);
-                if (nextSeat != own && yaku.IsEnabled(kYakuIdHonitsu))
-                {
-                    const CThinkSeat& next = m_Seat[static_cast<std::size_t>(nextSeat & 3)];
-                    const int g = next.m_Levels[kYakuIdHonitsu].GetLevel();
-                    const int safety = next.GetSafety(t.GetKind());
-                    if (g >= 3 && (t.IsHonour() || t.GetSuit() == next.m_nSuspectedSuit) && safety < 1)
-                        AddValue(m_FinalCand, i, 10 * g - safety);
+                    const int gap = std::abs(discards * 100 - play.GetDoraDiscardStat(cls));
+                    if (gap < 100)
+                        AddValue(m_FinalCand, i, -10);
+                    else if (gap < 200)
+                        AddValue(m_FinalCand, i, -5);
                 }
             }
-            m_FinalCand.SortByScore(true);
-            const int lowest = m_FinalCand.GetCount() > 0 ? m_FinalCand.GetAt(0).GetValue() : 0;
-            if (std::max(0, 2 * tolerance) >= lowest || pass == 2)
-                break;
-            tolerance = lowest;
-        }
-
-        CPai chosen = m_FinalCand.GetCount() > 0 ? m_FinalCand.GetAt(0).GetPai() : ctrl.GetPaiAt(0);
-        if (mode != 1 && m_FinalCand.GetCount() > 0)
-        {
-            // The safest entry against all watched seats together.
-            int bestSum = -100000;
-            CPai best;
-            for (int i = 0; i < m_FinalCand.GetCount(); ++i)
+            // On the own turn the table's latest discard is always another seat's.
+            const CPai latest = table.GetLatestDiscard();
+            if (t.IsHonour() && !latest.IsNone() && latest.IsSame(t) && !t.IsWind(seatWind) &&
+                table.GetUnseenCount(t.GetKind()) == 3 && ctrl.m_Tally.GetCount(t) <= 1)
+                AddValue(m_FinalCand, i, -10);
+            if (nextSeat != own && yaku.IsEnabled(kYakuIdHonitsu))
             {
-                const CPaiScore& c = m_FinalCand.GetAt(i);
-                if (c.GetValue() < -10000 || c.GetValue() > 10000 || forbidden.Find(c) >= 0)
-                    continue;
-                const int sum = SumWatchedSafety(c);
-                const int bestValue =
-                    best.IsNone() ? 0 : m_FinalCand.GetAt(m_FinalCand.Find(best)).GetValue();
-                bool replace = false;
-                if (best.IsNone())
-                    replace = true;
-                else if (bestSum > 99)
-                    replace = sum > 99 && c.GetValue() <= bestValue;
-                else
-                    replace = sum > bestSum || (sum == bestSum && c.GetValue() <= bestValue);
-                if (replace)
-                {
-                    bestSum = sum;
-                    best = c.GetPai();
-                }
-            }
-            const int enough = mode == 2 ? 100 : 10;
-            if (!best.IsNone() && bestSum > enough)
-                chosen = best;
-            else
-            {
-                int keptSafety = best.IsNone() || bestSum < -9999 ? -100000 : bestSum;
-                CPai kept = keptSafety > -100000 ? best : CPai();
-                int keptWind = seatWind;
-                bool done = false;
-                for (int w = 0; w < m_nWatchCount && !done; ++w)
-                {
-                    const int s = m_nWatch[static_cast<std::size_t>(w)];
-                    CPai tile;
-                    const int safety = PickSafestForSeat(m_Seat[static_cast<std::size_t>(s & 3)], m_FinalCand,
-                                                         tile, forbidden, 10000, -10000);
-                    if (!tile.IsNone() && safety > enough)
-                    {
-                        chosen = tile;
-                        m_nRemarkSeat = table.GetSeatWind(s);
-                        done = true;
-                    }
-                    else if (!tile.IsNone() && safety > keptSafety)
-                    {
-                        keptSafety = safety;
-                        kept = tile;
-                        keptWind = table.GetSeatWind(s);
-                    }
-                }
-                if (!done)
-                {
-                    chosen = kept.IsNone() ? m_FinalCand.GetAt(0).GetPai() : kept;
-                    m_nRemarkSeat = keptWind;
-                }
+                const CThinkSeat& next = m_Seat[static_cast<std::size_t>(nextSeat & 3)];
+                const int g = next.m_Levels[kYakuIdHonitsu].GetLevel();
+                const int safety = next.GetSafety(t.GetKind());
+                if (g >= 3 && (t.IsHonour() || t.GetSuit() == next.m_nSuspectedSuit) && safety < 1)
+                    AddValue(m_FinalCand, i, 10 * g - safety);
             }
         }
-        m_ResultPai = chosen;
-
-        // 17: the remark.
-        m_nDiscardRemark = DiscardRemark(play, mode);
-        m_bRiichiChosen = 0;
-        m_nChosenAction = kThinkDiscard;
+        m_FinalCand.SortByScore(true);
+        const int lowest = m_FinalCand.GetCount() > 0 ? m_FinalCand.GetAt(0).GetValue() : 0;
+        if (std::max(0, 2 * tolerance) >= lowest || pass == 2)
+            break;
+        tolerance = lowest;
     }
+}
 
-    // 18: the hand left after the discard sets the target yaku and the expected shanten.
-    CSeatCtrlWait* cand = play.GetPreparedCandidate(m_ResultPai);
+// The final candidate safest against the watched seats together, else the safest for one watched
+// seat after another; `chosen` (the lowest value) when none is safe enough.
+CPai CThink::SafestFinalCandidate(DiscardTurn& turn, const CTehai& forbidden, int mode, CPai chosen)
+{
+    const IThinkTable& table = turn.table;
+    const int seatWind = turn.seatWind;
+    // The safest entry against all watched seats together.
+    int bestSum = -100000;
+    CPai best;
+    for (int i = 0; i < m_FinalCand.GetCount(); ++i)
+    {
+        const CPaiScore& c = m_FinalCand.GetAt(i);
+        if (c.GetValue() < -10000 || c.GetValue() > 10000 || forbidden.Find(c) >= 0)
+            continue;
+        const int sum = SumWatchedSafety(c);
+        const int bestValue = best.IsNone() ? 0 : m_FinalCand.GetAt(m_FinalCand.Find(best)).GetValue();
+        bool replace = false;
+        if (best.IsNone())
+            replace = true;
+        else if (bestSum > 99)
+            replace = sum > 99 && c.GetValue() <= bestValue;
+        else
+            replace = sum > bestSum || (sum == bestSum && c.GetValue() <= bestValue);
+        if (replace)
+        {
+            bestSum = sum;
+            best = c.GetPai();
+        }
+    }
+    const int enough = mode == 2 ? 100 : 10;
+    if (!best.IsNone() && bestSum > enough)
+        chosen = best;
+    else
+    {
+        int keptSafety = best.IsNone() || bestSum < -9999 ? -100000 : bestSum;
+        CPai kept = keptSafety > -100000 ? best : CPai();
+        int keptWind = seatWind;
+        bool done = false;
+        for (int w = 0; w < m_nWatchCount && !done; ++w)
+        {
+            const int s = m_nWatch[static_cast<std::size_t>(w)];
+            CPai tile;
+            const int safety = PickSafestForSeat(m_Seat[static_cast<std::size_t>(s & 3)], m_FinalCand, tile,
+                                                 forbidden, 10000, -10000);
+            if (!tile.IsNone() && safety > enough)
+            {
+                chosen = tile;
+                m_nRemarkSeat = table.GetSeatWind(s);
+                done = true;
+            }
+            else if (!tile.IsNone() && safety > keptSafety)
+            {
+                keptSafety = safety;
+                kept = tile;
+                keptWind = table.GetSeatWind(s);
+            }
+        }
+        if (!done)
+        {
+            chosen = kept.IsNone() ? m_FinalCand.GetAt(0).GetPai() : kept;
+            m_nRemarkSeat = keptWind;
+        }
+    }
+    return chosen;
+}
+
+// 18: the hand left after the discard sets the target yaku and the expected shanten; false when
+// the chosen tile is not in the hand.
+bool CThink::SetTargetAfterDiscard(DiscardTurn& turn, bool reanalyse)
+{
+    const CSeatCtrl& ctrl = turn.ctrl;
+    const IThinkTable& table = turn.table;
+    CSeatCtrlWait* cand = turn.play.GetPreparedCandidate(m_ResultPai);
     if (cand == nullptr || reanalyse)
     {
         const int index = ctrl.m_Tehai.Find(m_ResultPai);
         if (index < 0)
-            return;
+            return false;
         CSeatCtrlWait after(ctrl, index);
-        after.Analyze(ctrlSeat, ctrlTable, CSeatCtrl::kAllSuits, true, false);
+        after.Analyze(turn.ctrlSeat, turn.ctrlTable, CSeatCtrl::kAllSuits, true, false);
         SelectTargetYaku(after.GetLevels(), after, table);
         m_nExpectedShanten = after.m_nShanten;
     }
@@ -861,8 +995,14 @@ void CThink::ChooseDiscard(CSeatCtrl& ctrl, IThinkPlay& play, bool clearAll, boo
         SelectTargetYaku(cand->GetLevels(), *cand, table);
         m_nExpectedShanten = cand->m_nShanten;
     }
+    return true;
+}
 
-    // 19: a kan instead of the discard.
+// 19: a concealed or added kan of the chosen tile instead of the discard.
+void CThink::ConsiderKanInstead(DiscardTurn& turn)
+{
+    const CSeatCtrl& ctrl = turn.ctrl;
+    const IThinkPlay& play = turn.play;
     if (ctrl.m_Tally.GetCount(m_ResultPai) >= 4 && KanCheck(ctrl, play))
     {
         m_KanPai.Append(m_ResultPai);

@@ -57,17 +57,9 @@ int CThinkTakuView::GetSeatOfRank(int rank) const { return m_Taku.GetSeatOfRank(
 
 int CThinkTakuView::CalcWinPoints(int han, int fu, int mangan, int winner, int payer, bool tsumo) const
 {
-    // Only the value of the win is asked: liability, honba, deposit and bonus leave it alone.
-    CTakuPaymentRules rules;
-    rules.m_nSeats = m_Taku.GetSeatCount();
-    rules.m_nDealer = m_Taku.GetDealer();
-    rules.m_nWareme = m_Taku.GetWaremeSeat();
-    rules.m_nHonbaUnit = m_Taku.GetTsumiTen();
-    rules.m_nHonba = m_Taku.GetHonba();
-    rules.m_bManganRoundUp = m_Taku.IsManganKiriage();
-    rules.m_bCountedYakuman = m_Taku.GetYakuTable().GetKazoeYakuman() != 0;
-    rules.m_bDoubleYakuman = m_Taku.GetYakuTable().GetDoubleYakuman() != 0;
-    return CalcWinPayment(rules, han, fu, mangan, winner, CTaku::kNoSeat, nullptr,
+    // Only the value of the win is asked (no rows, no liable seat): honba, deposit and bonus
+    // leave it alone.
+    return CalcWinPayment(m_Taku.PaymentRules(), han, fu, mangan, winner, CTaku::kNoSeat, nullptr,
                           tsumo ? CTaku::kNoSeat : payer, !tsumo, 1, 0, nullptr);
 }
 

@@ -10,6 +10,35 @@ namespace
 uint8_t Flag(int32_t v) { return v != 0 ? 1 : 0; }
 } // namespace
 
+CTaku::RuleValues RuleValuesOf(const RuleRecord& r, CTaku::RuleValues v)
+{
+    v.manganKiriage = Flag(r.ManganKiriage);
+    v.notenBappu = Flag(r.NotenBappu);
+    v.notenTotal = 3000;
+    v.tsumiTen = r.TsumiTen;
+    v.atozuke = Flag(r.Atozuke);
+    v.kuikae = Flag(r.Kuikae);
+    v.karaten = Flag(r.Karaten);
+    v.openRiichiShowAll = 1;
+    v.liabilitySplit = 0;
+    // The liability switches from the rule's bits 0, 2, 1, 4, 3, 5.
+    static constexpr int kPaoBits[CTaku::kLiabilityKinds] = {0, 2, 1, 4, 3, 5};
+    for (int k = 0; k < CTaku::kLiabilityKinds; ++k)
+        v.liability[static_cast<std::size_t>(k)] = static_cast<uint8_t>((r.PaoYaku >> kPaoBits[k]) & 1);
+    v.ronRule = r.Ron & 0xFF;
+    v.tsumiAtamaHane = Flag(r.TsumiAtamaHane);
+    v.depositSplit = r.ReachAtamaHane ? 0 : 1;
+    v.freeRiichiDiscard = 0;
+    v.drawLimitDraws = 0;
+    v.drawLimitDrawsAll = 0;
+    v.drawLimitDiscards = 0;
+    v.drawLimitDiscardsAll = 0;
+    v.yakumanShugi = Flag(r.YakumanShugi);
+    v.yakumanShugiTen = r.YakumanShugiTen;
+    v.kanAfterCall = 0;
+    return v;
+}
+
 void ApplyRuleRecord(CTakuGame& t, const RuleRecord& r)
 {
     t.SetSeatCount(4);
@@ -38,30 +67,5 @@ void ApplyRuleRecord(CTakuGame& t, const RuleRecord& r)
     t.m_nYakibutaAmount = r.YakibutaTen;
     t.m_nRounding = r.RoundOff == 1 ? 1 : 0;
 
-    CTaku::RuleValues v = t.GetRuleValues();
-    v.manganKiriage = Flag(r.ManganKiriage);
-    v.notenBappu = Flag(r.NotenBappu);
-    v.notenTotal = 3000;
-    v.tsumiTen = r.TsumiTen;
-    v.atozuke = Flag(r.Atozuke);
-    v.kuikae = Flag(r.Kuikae);
-    v.karaten = Flag(r.Karaten);
-    v.openRiichiShowAll = 1;
-    v.liabilitySplit = 0;
-    // The liability switches from the rule's bits 0, 2, 1, 4, 3, 5.
-    static constexpr int kPaoBits[CTaku::kLiabilityKinds] = {0, 2, 1, 4, 3, 5};
-    for (int k = 0; k < CTaku::kLiabilityKinds; ++k)
-        v.liability[static_cast<std::size_t>(k)] = static_cast<uint8_t>((r.PaoYaku >> kPaoBits[k]) & 1);
-    v.ronRule = r.Ron & 0xFF;
-    v.tsumiAtamaHane = Flag(r.TsumiAtamaHane);
-    v.depositSplit = r.ReachAtamaHane ? 0 : 1;
-    v.freeRiichiDiscard = 0;
-    v.drawLimitDraws = 0;
-    v.drawLimitDrawsAll = 0;
-    v.drawLimitDiscards = 0;
-    v.drawLimitDiscardsAll = 0;
-    v.yakumanShugi = Flag(r.YakumanShugi);
-    v.yakumanShugiTen = r.YakumanShugiTen;
-    v.kanAfterCall = 0;
-    t.SetRuleValues(v);
+    t.SetRuleValues(RuleValuesOf(r, t.GetRuleValues()));
 }

@@ -135,6 +135,34 @@ void CTaku::SetRuleValues(const RuleValues& v)
     m_bKanAfterCall = v.kanAfterCall;
 }
 
+CTakuPaymentRules CTaku::PaymentRulesOf(const RuleValues& v, const CYakuTable& yaku)
+{
+    CTakuPaymentRules r;
+    r.m_nHonbaUnit = v.tsumiTen;
+    r.m_bHonbaToFirst = v.tsumiAtamaHane != 0;
+    r.m_bDepositSplit = v.depositSplit != 0;
+    r.m_bYakumanBonus = v.yakumanShugi != 0;
+    r.m_nYakumanBonus = v.yakumanShugiTen;
+    r.m_nLiabilitySplit = v.liabilitySplit;
+    r.m_bManganRoundUp = v.manganKiriage != 0;
+    r.m_bCountedYakuman = yaku.GetKazoeYakuman() != 0;
+    r.m_bDoubleYakuman = yaku.GetDoubleYakuman() != 0;
+    return r;
+}
+
+CTakuPaymentRules CTaku::PaymentRules() const
+{
+    CTakuPaymentRules r = PaymentRulesOf(GetRuleValues(), m_YakuTable);
+    r.m_nSeats = m_nSeatCount;
+    r.m_nDealer = m_nDealer;
+    r.m_nWareme = m_nWareme;
+    r.m_nHonba = m_nHonba;
+    // All the deposit's value goes to the winners, whatever sticks it is held
+    // in: sticks broken for a riichi stake may leave it a 5000 or 10000 stick.
+    r.m_nDeposit = m_ReachDeposit.GetTotal();
+    return r;
+}
+
 CTaku::RuleValues CTaku::GetRuleValues() const
 {
     RuleValues v;

@@ -2,6 +2,7 @@
 
 #include "game/Player.h"
 #include "game/TakuEvent.h"
+#include "game/TakuScoring.h"
 #include "game/TakuSnapshot.h"
 #include "rules/Pai.h"
 #include "rules/PaiPool.h"
@@ -292,6 +293,13 @@ public:
     };
     void SetRuleValues(const RuleValues& values);
     RuleValues GetRuleValues() const;
+    // The rule part of a win's payment (honba unit and sharing, deposit sharing, yakuman bonus,
+    // liability split, kiriage, counted and double yakuman); the table's seats and counters
+    // keep the defaults of CTakuPaymentRules. Every payment rule is filled here.
+    static CTakuPaymentRules PaymentRulesOf(const RuleValues& values, const CYakuTable& yaku);
+    // The payment rules of a win on this table now: its rules, seats, dealer, wareme seat,
+    // honba and deposit.
+    CTakuPaymentRules PaymentRules() const;
 
 protected:
     bool IsSeatOrNone(int seat) const { return seat >= 0 && seat <= kNoSeat; }

@@ -221,7 +221,6 @@ private:
     void ArmSettlement(const std::array<int, kMaxSeats>& amounts, bool clearPot, int* value,
                        uint32_t* changes);
     int StepSettlementCommon(int* value, uint32_t* changes, bool moreRows);
-    CTakuPaymentRules PaymentRules() const;
 
     int m_nRonClaims = 0; // ron claims made
     uint8_t m_bAccumulated = 0;

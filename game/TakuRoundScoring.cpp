@@ -15,28 +15,6 @@ constexpr int kLiabilityYaku[CTaku::kLiabilityKinds] = {kYakuBigThreeDragons, kY
                                                         kYakuFourQuads,       kYakuAllGreen};
 } // namespace
 
-CTakuPaymentRules CTakuRound::PaymentRules() const
-{
-    CTakuPaymentRules r;
-    r.m_nSeats = m_nSeatCount;
-    r.m_nDealer = m_nDealer;
-    r.m_nWareme = m_nWareme;
-    r.m_nHonbaUnit = m_nTsumiTen;
-    r.m_nHonba = m_nHonba;
-    r.m_bHonbaToFirst = m_bTsumiAtamaHane != 0;
-    r.m_bDepositSplit = m_nDepositSplit != 0;
-    // All the deposit's value goes to the winners, whatever sticks it is held
-    // in: sticks broken for a riichi stake may leave it a 5000 or 10000 stick.
-    r.m_nDeposit = m_ReachDeposit.GetTotal();
-    r.m_bYakumanBonus = m_bYakumanShugi != 0;
-    r.m_nYakumanBonus = m_nYakumanShugiTen;
-    r.m_nLiabilitySplit = m_nLiabilitySplit;
-    r.m_bManganRoundUp = m_bManganKiriage != 0;
-    r.m_bCountedYakuman = m_YakuTable.GetKazoeYakuman() != 0;
-    r.m_bDoubleYakuman = m_YakuTable.GetDoubleYakuman() != 0;
-    return r;
-}
-
 int CTakuRound::CalcPayment(int han, int fu, int manganCount, int winner, CTakuPaymentRows* rows, int payer,
                             bool byDiscard, int winnerCount, int rowIndex, int* limitClass) const
 {

@@ -3,6 +3,7 @@
 #include "rules/PaiList.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace
@@ -61,7 +62,9 @@ uint32_t MirrorRankMask(uint32_t word)
     return out;
 }
 
-uint32_t GetRunCover(uint32_t word)
+namespace
+{
+constexpr uint32_t RunCoverOf(uint32_t word)
 {
     uint32_t cover = 0;
     for (int i = 0; i <= 6; ++i)
@@ -73,20 +76,36 @@ uint32_t GetRunCover(uint32_t word)
     return cover;
 }
 
-uint32_t GetRunWaits(uint32_t word)
+constexpr uint32_t RunWaitsOf(uint32_t word)
 {
     uint32_t waits = 0;
     for (int r = 0; r < 9; ++r)
     {
-        if (Has(word, r))
+        if ((word & RankBit(r)) != 0)
             continue;
-        uint32_t near = 0;
-        SetRankMaskRange(near, r, 2);
-        if (std::popcount(GetRunCover((word & near) | RankBit(r))) > 2)
+        // The ranks within two of r, clamped to 1-9.
+        const uint32_t near = ((0x1fu << (r + 6)) >> 8) & kRankMaskNumbers;
+        if (std::popcount(RunCoverOf((word & near) | RankBit(r))) > 2)
             waits |= RankBit(r);
     }
     return waits;
 }
+
+// The answer depends only on ranks 1-9, so every word of them is worked out at compile time.
+constexpr std::array<uint16_t, 512> MakeRunWaitsTable()
+{
+    std::array<uint16_t, 512> table{};
+    for (uint32_t word = 0; word < 512; ++word)
+        table[word] = static_cast<uint16_t>(RunWaitsOf(word));
+    return table;
+}
+
+constexpr std::array<uint16_t, 512> kRunWaits = MakeRunWaitsTable();
+} // namespace
+
+uint32_t GetRunCover(uint32_t word) { return RunCoverOf(word); }
+
+uint32_t GetRunWaits(uint32_t word) { return kRunWaits[word & kRankMaskNumbers]; }
 
 int FindRunPattern(uint32_t word)
 {

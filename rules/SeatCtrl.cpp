@@ -388,7 +388,11 @@ void CSeatCtrl::AnalyzeBase(const ISeatCtrlSeat& seat, const ISeatCtrlTable& tab
                 trial.BuildMeldForms();
                 trial.m_Levels = savedLevels;
                 trial.m_nWaitShape = pairReading && trial.m_nChiitoiShanten == -1 ? kWaitTanki : savedShape;
-                trial.EvaluateYakuStates(seat, table, evalFlag);
+                // A reading further from a win than the best so far cannot replace it (valuing
+                // it below only ever raises its shanten), so its yaku are not estimated; the
+                // valuing still runs for the wait list it leaves in the working copy.
+                if (trial.m_nShanten <= m_nShanten)
+                    trial.EvaluateYakuStates(seat, table, evalFlag);
                 leastChiitoi = std::min<int>(leastChiitoi, trial.m_nChiitoiShanten);
                 leastForm = std::min<int>(leastForm, trial.m_nFormShanten);
                 trial.SumYakuValue(seat, table);

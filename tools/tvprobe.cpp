@@ -3,6 +3,7 @@
 // per line of standard input, and writes one line per hand.
 
 #include "app/RuleRecord.h"
+#include "game/TableRule.h"
 #include "game/TakuScoring.h"
 #include "rules/AgariJudge.h"
 #include "rules/PaiMask.h"
@@ -312,19 +313,12 @@ bool ScoreLine(const std::string& line, std::string& out)
         return true;
     }
 
-    const RuleRecord rule;
-    CTakuPaymentRules rules;
+    static const CTakuPaymentRules ruleDefaults =
+        CTaku::PaymentRulesOf(RuleValuesOf(RuleRecord(), CTaku::RuleValues()), table);
+    CTakuPaymentRules rules = ruleDefaults;
     rules.m_nDealer = 0;
-    rules.m_nHonbaUnit = rule.TsumiTen;
     rules.m_nHonba = honba;
-    rules.m_bHonbaToFirst = rule.TsumiAtamaHane != 0;
-    rules.m_bDepositSplit = rule.ReachAtamaHane == 0;
     rules.m_nDeposit = 1000 * deposit;
-    rules.m_bYakumanBonus = rule.YakumanShugi != 0;
-    rules.m_nYakumanBonus = rule.YakumanShugiTen;
-    rules.m_bManganRoundUp = rule.ManganKiriage != 0;
-    rules.m_bCountedYakuman = table.GetKazoeYakuman() != 0;
-    rules.m_bDoubleYakuman = table.GetDoubleYakuman() != 0;
     const int winner = dealer ? 0 : 1;
     CTakuPaymentRows rows;
     int limitClass = kLimitClassNone;
