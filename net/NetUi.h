@@ -20,7 +20,7 @@ public:
         kBoxOk = 0,
         kBoxYesNo = 1,
         kBoxYesNoDefaultNo = 2,
-        kBoxRetryCancel = 3,  // a question: true for Retry
+        kBoxRetryCancel = 3, // a question: true for Retry
         kBoxOkCancel = 4,
     };
 
@@ -47,5 +47,6 @@ public:
     // The user character settings dialog on a character.
     virtual bool EditProfile(CPdatDoc& chara) = 0;
     // The opponent choice of a master request: up to three ids; 3 chosen, 4 cancelled.
-    virtual uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates, std::vector<uint32_t>& chosen) = 0;
+    virtual uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,
+                                     std::vector<uint32_t>& chosen) = 0;
 };

@@ -52,7 +52,8 @@ bool CScriptedNetUi::EditProfile(CPdatDoc&)
     return acceptProfile;
 }
 
-uint32_t CScriptedNetUi::ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates, std::vector<uint32_t>& chosen)
+uint32_t CScriptedNetUi::ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,
+                                         std::vector<uint32_t>& chosen)
 {
     dialogs.push_back("choose");
     if (chooseNone)

@@ -21,12 +21,14 @@ public:
     void StatusText(const std::string& text) override { statusTexts.push_back(text); }
     std::optional<std::string> NewPassword(const std::string& name, const std::string& preset) override;
     bool InvalidPassword(const std::string& name) override;
-    std::optional<std::string> RegisteredPassword(const std::string& name, const std::string& registered) override;
+    std::optional<std::string> RegisteredPassword(const std::string& name,
+                                                  const std::string& registered) override;
     bool EditProfile(CPdatDoc& chara) override;
-    uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates, std::vector<uint32_t>& chosen) override;
+    uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,
+                             std::vector<uint32_t>& chosen) override;
 
     // Answers.
-    std::deque<bool> boxAnswers;       // Yes/No boxes; OK boxes need none
+    std::deque<bool> boxAnswers; // Yes/No boxes; OK boxes need none
     std::deque<std::string> newPasswords;
     std::deque<bool> retryAnswers;
     std::deque<std::string> registeredPasswords;

@@ -1117,8 +1117,23 @@ void CTvCom::StoreLastPassword(const std::string& password)
     if (!m_env.settings || !m_env.protector)
         return;
     const bool save = ReadSettingInt("Net", "PassSave", 0) != 0;
-    std::string scrambled = save ? password : std::string();
+    SaveLastPassword(*m_env.settings, *m_env.protector, save ? password : std::string());
+}
+
+std::string CTvCom::LoadLastPassword(const platform::CSettingsStore& store,
+                                     const platform::CDataProtector& protector)
+{
+    std::string text = CAppSettings::LoadLastUserPass(store, protector, std::string());
+    if (!text.empty())
+        UnscrambleString(text);
+    return text;
+}
+
+void CTvCom::SaveLastPassword(platform::CSettingsStore& store, platform::CDataProtector& protector,
+                              const std::string& password)
+{
+    std::string scrambled = password;
     if (!scrambled.empty())
         ScrambleString(scrambled);
-    CAppSettings::SaveLastUserPass(*m_env.settings, *m_env.protector, scrambled);
+    CAppSettings::SaveLastUserPass(store, protector, scrambled);
 }

@@ -4,6 +4,7 @@
 #include "net/NetChatLog.h"
 #include "net/NetPlayerInfo.h"
 #include "net/NetUi.h"
+#include "net/NetWatchList.h"
 
 #include <array>
 #include <cstdint>
@@ -48,7 +49,7 @@ struct CNetEnv
 
 // The network session: the one object through which the program takes part
 // in network play, as host or as client.
-class CTvCom : public CCom
+class CTvCom : public CCom, public INetWatchList
 {
 public:
     enum SessionKind : uint8_t
@@ -133,6 +134,11 @@ public:
     int CountWatchers() const;
     uint32_t GetWatcherAt(int n) const;
     bool GetPlayerName(uint32_t id, std::string& out);
+    bool GetGroupName(uint32_t id, std::string& out);
+    // The game groups open to spectators and their seated players; a group
+    // or player whose information cannot be had is logged and left out.
+    std::vector<Entry> WatchableGroups() override;
+    std::vector<Entry> SeatedPlayers(uint32_t group) override;
     bool GetPlayerInfo(uint32_t id, CNetPlayerInfo& out);
     bool GetUserData(uint32_t id, CPdatDoc& chara);
     bool SetUserData(uint32_t id, const CPdatDoc& chara);
@@ -144,6 +150,11 @@ public:
     static bool RegisterLobbyApp(platform::CSettingsStore& machine, const std::string& programDir,
                                  const std::string& workDir);
     void StoreLastPassword(const std::string& password);
+    // The last password in the clear, kept sealed and scrambled in the settings.
+    static std::string LoadLastPassword(const platform::CSettingsStore& store,
+                                        const platform::CDataProtector& protector);
+    static void SaveLastPassword(platform::CSettingsStore& store, platform::CDataProtector& protector,
+                                 const std::string& password);
     bool PrepareHostFile(std::string& path);
     bool CreateHostInfo();
     bool UpdateHostInfo();

@@ -1,14 +1,14 @@
 // What the session says: boxes, notices, the texts of codes and failures,
 // the network log and the chat log.
-#include "net/TvCom.h"
-
 #include "app/Profile.h"
 #include "net/NetTexts.h"
+#include "net/TvCom.h"
 #include "platform/Cp932.h"
 #include "platform/SettingsStore.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -320,4 +320,84 @@ bool CTvCom::AppendChat(uint32_t sender, const std::string& text)
         GetPlayerName(sender, name);
     // Names and texts travel in CP932; the log is kept in UTF-8.
     return m_ChatLog.Append(platform::ToUtf8(name), platform::ToUtf8(text));
+}
+
+bool CTvCom::GetGroupName(uint32_t id, std::string& out)
+{
+    out.clear();
+    char buffer[CVNET_NAME_BUFFER_SIZE] = {};
+    CVNETMSG msg;
+    InitMsg(msg);
+    msg.from = id;
+    msg.data = buffer;
+    msg.size = sizeof buffer;
+    if (id == 0 || !CCom::GetGroupName(msg))
+        return false;
+    out.assign(buffer, strnlen(buffer, sizeof buffer));
+    return true;
+}
+
+std::vector<INetWatchList::Entry> CTvCom::WatchableGroups()
+{
+    constexpr uint32_t kGameGroups = 4;
+    constexpr std::size_t kGroupInfoSize = 28;
+    constexpr std::size_t kWatchableAt = 3;
+    std::vector<Entry> groups;
+    CVNETMSG count;
+    InitMsg(count);
+    count.phase = kGameGroups;
+    if (!GetGroupCount(count))
+        return groups;
+    for (uint32_t i = 0; i < count.size && i < 4096; ++i)
+    {
+        CVNETMSG at;
+        InitMsg(at);
+        at.phase = kGameGroups;
+        at.size = i;
+        uint8_t info[kGroupInfoSize] = {};
+        CVNETMSG data;
+        InitMsg(data);
+        data.data = info;
+        data.size = sizeof info;
+        const bool found = GetGroupIdAt(at);
+        data.from = at.from;
+        if (!found || !GetGroupData(data))
+        {
+            Log(1, "ｸﾞﾙｰﾌﾟ情報の取得に失敗");
+            continue;
+        }
+        Entry group;
+        group.id = at.from;
+        if (info[kWatchableAt] != 0 && GetGroupName(group.id, group.name))
+            groups.push_back(group);
+    }
+    return groups;
+}
+
+std::vector<INetWatchList::Entry> CTvCom::SeatedPlayers(uint32_t group)
+{
+    std::vector<Entry> players;
+    CVNETMSG count;
+    InitMsg(count);
+    count.to = group;
+    if (group == 0 || !GetMemberCount(count))
+        return players;
+    for (uint32_t i = 0; i < count.size && i < 64; ++i)
+    {
+        CVNETMSG at;
+        InitMsg(at);
+        at.to = group;
+        at.size = i;
+        CNetPlayerInfo info;
+        if (!GetMemberIdAt(at) || !GetPlayerInfo(at.from, info))
+        {
+            Log(1, "ｸﾞﾙｰﾌﾟ情報の取得に失敗");
+            continue;
+        }
+        Entry player;
+        player.id = at.from;
+        if (info.m_bPlayerTypeSub == CNetPlayerInfo::kSubNormal && GetPlayerName(player.id, player.name))
+            players.push_back(player);
+    }
+    return players;
 }

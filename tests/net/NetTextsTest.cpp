@@ -4,15 +4,15 @@
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "platform/MemorySettingsStore.h"
-#include "tests/app/TestSupport.h"
-#include "tests/net/SessionHarness.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#include "tests/app/TestSupport.h"
+#include "tests/net/SessionHarness.h"
 
 namespace
 {
@@ -93,14 +93,12 @@ TEST(NetTexts, ExchangeFailuresByCodeAndPhase)
         ExchangeAction entry, game, assistant, watching;
         const char* gameEnding;
     };
-    const ExchangeAction D = ExchangeAction::kDisconnect, L = ExchangeAction::kLobby, N = ExchangeAction::kNotice;
+    const ExchangeAction D = ExchangeAction::kDisconnect, L = ExchangeAction::kLobby,
+                         N = ExchangeAction::kNotice;
     const std::vector<Row> rows = {
-        {2, D, L, N, N, "ゲームを中止します。"},
-        {3, D, L, N, N, "ゲームを中止します。"},
-        {4, D, D, N, N, "ホストとの接続を解除します。"},
-        {5, D, D, N, N, "ホストとの接続を解除します。"},
-        {6, D, L, N, N, "ゲームを中止します。"},
-        {7, D, L, N, N, "ゲームを中止します。"},
+        {2, D, L, N, N, "ゲームを中止します。"},         {3, D, L, N, N, "ゲームを中止します。"},
+        {4, D, D, N, N, "ホストとの接続を解除します。"}, {5, D, D, N, N, "ホストとの接続を解除します。"},
+        {6, D, L, N, N, "ゲームを中止します。"},         {7, D, L, N, N, "ゲームを中止します。"},
     };
     auto endsWith = [](const std::string& text, const std::string& end)
     { return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0; };
@@ -132,7 +130,8 @@ TEST(NetTexts, ExchangeFailuresByCodeAndPhase)
             }
         }
     }
-    EXPECT_EQ(nettext::ExchangeErrorOf(6, 6).text, "ホストからの応答がありません。アシスタントは使用できません。");
+    EXPECT_EQ(nettext::ExchangeErrorOf(6, 6).text,
+              "ホストからの応答がありません。アシスタントは使用できません。");
     EXPECT_EQ(nettext::ExchangeErrorOf(7, 7).text, nettext::ExchangeErrorOf(7, 6).text);
     for (uint32_t other : {0u, 1u, 8u, 0x88770028u})
         for (int32_t phase : {0, 1, 4, 7})
@@ -151,9 +150,16 @@ TEST(NetTexts, FileErrorCausesAsBoxOrNotice)
         const char* text; // null: nothing is said
     };
     const std::vector<Case> cases = {
-        {0, nullptr},  {1, "未定義エラー"},   {2, nullptr},          {3, "不正パス"},
-        {5, "ファイル アクセス禁止"},         {11, "SHARE.EXE 未ロードまたは共有領域ロック済み"},
-        {13, "ディスク フル"},                {14, "ファイルの終わりに到達"}, {15, nullptr}, {-1, nullptr},
+        {0, nullptr},
+        {1, "未定義エラー"},
+        {2, nullptr},
+        {3, "不正パス"},
+        {5, "ファイル アクセス禁止"},
+        {11, "SHARE.EXE 未ロードまたは共有領域ロック済み"},
+        {13, "ディスク フル"},
+        {14, "ファイルの終わりに到達"},
+        {15, nullptr},
+        {-1, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -179,7 +185,8 @@ TEST(NetTexts, FileErrorCausesAsBoxOrNotice)
               nettext::kCauseNotFound);
     EXPECT_EQ(nettext::FileErrorCause(std::make_error_code(std::errc::permission_denied)),
               nettext::kCauseAccessDenied);
-    EXPECT_EQ(nettext::FileErrorCause(std::make_error_code(std::errc::no_space_on_device)), nettext::kCauseDiskFull);
+    EXPECT_EQ(nettext::FileErrorCause(std::make_error_code(std::errc::no_space_on_device)),
+              nettext::kCauseDiskFull);
 }
 
 TEST(NetTexts, PasswordRulesInOrder)
@@ -216,11 +223,11 @@ TEST(NetTexts, TheNetworkLogIsLevelledAndRotated)
     struct Case
     {
         const char* name;
-        std::string before;   // null content: no log
+        std::string before; // null content: no log
         bool exists;
         int level;
-        std::string head;     // the log's content after opening
-        bool rotated;         // the old log went to number 00
+        std::string head; // the log's content after opening
+        bool rotated;     // the old log went to number 00
     };
     const std::vector<Case> cases = {
         {"missing", "", false, 0, "", false},

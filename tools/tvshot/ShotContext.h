@@ -80,3 +80,4 @@ std::vector<ShotSet> SetupShots();
 // until OK may be pressed), picturing it once.
 void AnswerSetupDialogs(CShotContext& context);
 std::vector<ShotSet> InGameShots();
+std::vector<ShotSet> NetShots();

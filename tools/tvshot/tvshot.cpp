@@ -119,6 +119,8 @@ int main(int argc, char** argv)
         sets.push_back(std::move(set));
     for (ShotSet& set : InGameShots())
         sets.push_back(std::move(set));
+    for (ShotSet& set : NetShots())
+        sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), set.name) == wanted.end())
