@@ -4,6 +4,7 @@
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/DocNetModes.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
@@ -12,6 +13,7 @@
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
 #include "game/engine/GameEngine.h"
+#include "net/ui/NetSettingDlg.h"
 #include "picture/DibPalette.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
@@ -31,6 +33,7 @@ constexpr int kStrYakuUnwritable = 4707;
 constexpr int kStrEndSession = 4211;
 constexpr int kCmdCharaManage = 32780;
 constexpr int kCmdCharaWizard = 32790;
+constexpr int kCmdNetSettings = 32810;
 
 // Pictures of the graphics module the document loads itself.
 constexpr unsigned kPictureFreeBackground = 350;
@@ -191,6 +194,12 @@ bool CTvDoc::InitSubsystems()
                       [](CTvDoc& doc, int)
                       {
                           CCharCreateDlg dlg(doc.GetFrame());
+                          dlg.DoModal();
+                      });
+    SetCommandHandler(kCmdNetSettings,
+                      [](CTvDoc& doc, int)
+                      {
+                          CNetSettingDlg dlg(doc.m_App.GetSettingsStore(), doc.GetFrame());
                           dlg.DoModal();
                       });
 
@@ -362,13 +371,7 @@ void CTvDoc::EndScreens(int kind, const std::array<std::string, 3>& names, int n
 
 // The network modes come with network play; until then a network start
 // goes back to the menu screens.
-int CTvDoc::StepNetMode()
-{
-    m_pEngine->SetGameType(kGameNone, {}, {}, {});
-    m_nMode = docmode::kScreens;
-    m_nPhase = 0;
-    return 1;
-}
+int CTvDoc::StepNetMode() { return NetModes().Step(); }
 
 // ---------------------------------------------------------------------------
 // Local game
@@ -557,6 +560,7 @@ int CTvDoc::StepShutdown(bool immediate)
     SetVoiceSamplePlayer({});
     SetCommandHandler(kCmdCharaManage, {});
     SetCommandHandler(kCmdCharaWizard, {});
+    SetCommandHandler(kCmdNetSettings, {});
     if (m_pBgm)
     {
         m_pBgm->Deactivate();
@@ -807,4 +811,11 @@ bool CTvDoc::RunHostSoundDialog()
         return false;
     m_pSoundMgr->DoSoundDialog();
     return true;
+}
+
+CDocNetModes& CTvDoc::NetModes()
+{
+    if (!m_pNetModes)
+        m_pNetModes = std::make_unique<CDocNetModes>(*this);
+    return *m_pNetModes;
 }

@@ -28,6 +28,7 @@ class CMemberSelectDlg;
 class CPdatDoc;
 class CGameEngine;
 class CLineInputDlg;
+class CDocNetModes;
 class CTvCom;
 class CYakuData;
 class IDocApp;
@@ -338,6 +339,7 @@ private:
     int StepScreens();
     int StepLocalGame();
     int StepNetMode();
+    CDocNetModes& NetModes();
     int StepShutdown(bool immediate);
     void ReleaseSound();
     void CreateSound();
@@ -399,6 +401,8 @@ private:
     QFont m_TextFont;
     MemberSelection m_Members;
     // Network play.
+    friend class CDocNetModes;
+    std::unique_ptr<CDocNetModes> m_pNetModes;
     CTvCom* m_pCom = nullptr;
     QPointer<CLineInputDlg> m_pChatBar;
     std::unique_ptr<IChatSender> m_pChatSender;

@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/DocNetModes.h"
 #include "app/shell/TvDoc.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
@@ -163,6 +164,11 @@ void CTvDoc::OnCommand(int id)
         m_nNextScreen = next;
         m_nScreenEvent = screenev::kSelect;
     };
+    if (NetModes().OnCommand(id))
+    {
+        OnViewActivity();
+        return;
+    }
     if (auto handler = Handlers().find(id); handler != Handlers().end())
     {
         if (id == kCmdCharaManage)
@@ -343,6 +349,8 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
         m_nMode == docmode::kScreens || m_nMode == docmode::kNetGame || m_nMode == docmode::kLocalGame;
     const bool debug = m_Host.GetDebugModule().IsLoaded();
     const bool localRuleGame = running && m_pEngine->IsLocalRuleGame();
+    if (const std::optional<bool> net = NetModes().IsCommandEnabled(id, checked))
+        return *net;
     if (Handlers().count(id) != 0)
     {
         switch (id)

@@ -477,6 +477,9 @@ public:
     IEngineSound& Sound() const { return *m_pSound; }
     IEngineDebug& Debug() const { return *m_pDebug; }
     IEngineNet& Net() const { return *m_pNet; }
+    // The network role of the next games (the window program swaps in the
+    // session's role for network play).
+    void SetNet(IEngineNet& net) { m_pNet = &net; }
 
 private:
     IEngineApp* m_pApp;

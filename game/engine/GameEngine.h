@@ -83,6 +83,8 @@ public:
     CGameEngine& operator=(const CGameEngine&) = delete;
 
     const CEngineHost& GetHost() const { return m_Host; }
+    // Swaps the network role; only between games.
+    void SetNetRole(IEngineNet& net) { m_Host.SetNet(net); }
     // The game sequence and the play-step machine that run the game frame by
     // frame.
     CGameSequence& GetSequence() { return m_Sequence; }
@@ -252,7 +254,8 @@ public:
     // The face size in percent at the current screen size.
     int GetFaceScale() const
     {
-        return m_nStretch[static_cast<std::size_t>(m_nScreenSize >= 0 && m_nScreenSize < 3 ? m_nScreenSize : 0)];
+        return m_nStretch[static_cast<std::size_t>(m_nScreenSize >= 0 && m_nScreenSize < 3 ? m_nScreenSize
+                                                                                           : 0)];
     }
 
     // ---- game set-up
@@ -397,7 +400,8 @@ public:
     OwnAdvice& GetOwnAdviceRecord(int seat) { return m_OwnAdvice[Slot(seat)]; }
     PairAdvice& GetPairAdviceRecord(int viewer, int relative)
     {
-        return m_PairAdvice[Slot(viewer)][static_cast<std::size_t>(relative < 0 || relative > 2 ? 0 : relative)];
+        return m_PairAdvice[Slot(viewer)]
+                           [static_cast<std::size_t>(relative < 0 || relative > 2 ? 0 : relative)];
     }
     const ThinkChoice& GetThinkChoice(int seat) const { return m_ThinkChoice[Slot(seat)]; }
     const SeatWaits& GetSeatWaits(int seat) const { return m_Waits[Slot(seat)]; }

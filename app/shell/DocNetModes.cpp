@@ -1,0 +1,696 @@
+#include "app/shell/DocNetModes.h"
+
+#include "app/DataFolders.h"
+#include "app/Profile.h"
+#include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
+#include "app/widgets/ControlId.h"
+#include "characters/CharCatalog.h"
+#include "chareditor/CharaEditing.h"
+#include "game/engine/GameEngine.h"
+#include "net/CommandBlock.h"
+#include "net/NetEngineRole.h"
+#include "net/NetHostService.h"
+#include "net/TvCom.h"
+#include "net/TvComLinks.h"
+#include "net/ui/NetLoginDlg.h"
+#include "net/ui/QtNetUi.h"
+#include "net/ui/WatchGroupDlg.h"
+#include "platform/Cp932.h"
+#include "platform/DataProtector.h"
+#include "platform/SettingsStore.h"
+#include "ruletools/VsHumanRecord.h"
+#include "ruletools/VsHumanResult.h"
+#include "screen/MainFrame.h"
+
+#include <QString>
+
+namespace
+{
+// The network menu.
+constexpr int kCmdAbort = 32772;
+constexpr int kCmdConnect = 32820;
+constexpr int kCmdDisconnect = 32821;
+constexpr int kCmdHost = 32822;
+constexpr int kCmdEndHost = 32823;
+constexpr int kCmdMaster = 32824;
+constexpr int kCmdWatch = 32825;
+constexpr int kCmdStopWatch = 32826;
+constexpr int kCmdProxy = 32842;
+
+constexpr int kMaxPlayers = 64;
+constexpr int kTrackLobby = 6;
+constexpr unsigned kPictureLobby = 140;
+constexpr int kPauseStopped = 5;
+constexpr int kPauseOver = 6;
+constexpr const char* kNoMemory = "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
+constexpr const char* kLobbyHint = CNetDocCore::kLobbyHint;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+} // namespace
+
+CDocNetModes::CDocNetModes(CTvDoc& doc) : m_Doc(doc), m_Buffer(CTvCom::kRecvBufferSize) {}
+
+CDocNetModes::~CDocNetModes()
+{
+    m_pWatch.reset();
+    if (m_pCom)
+        NetDelete(true);
+}
+
+// ---- INetDocHost ----------------------------------------------------------------
+
+bool CDocNetModes::Ask(const std::string& text)
+{
+    return m_Doc.m_App.MessageBox(0, Q(text), DocBox::YesNo) == kAnswerYes;
+}
+
+void CDocNetModes::ShowThroughSession(const std::string& text, bool box)
+{
+    if (!m_pCom)
+    {
+        ShowPlain(text);
+        return;
+    }
+    if (box)
+        m_pCom->MessageBox(text);
+    else
+        m_pCom->ShowNotice(text);
+}
+
+void CDocNetModes::ShowPlain(const std::string& text) { m_Doc.m_App.MessageBox(0, Q(text), DocBox::Ok); }
+
+void CDocNetModes::SetLobbyHint(const std::string& text)
+{
+    if (m_pCom)
+        m_pCom->SetStatusText(text);
+}
+
+void CDocNetModes::DisconnectSession()
+{
+    if (m_pCom)
+        m_pCom->Disconnect();
+}
+
+void CDocNetModes::NetDelete(bool deleteSession)
+{
+    if (m_pCom)
+        m_pCom->DebugLog("CTvDoc::NetDelete() start\n", 1);
+    m_Doc.CloseChatBar();
+    m_pWatch.reset();
+    m_nWatchStep = 0;
+    if (m_pCom)
+        m_pCom->CloseSession();
+    if (m_pUi)
+        m_pUi->CloseNotice();
+    m_pService.reset();
+    m_pServiceLink.reset();
+    if (!deleteSession)
+        return;
+    if (m_pRoleEngine)
+        EndNetGame();
+    m_Doc.SetNetSession(nullptr);
+    m_pRole.reset();
+    m_pRoleSession.reset();
+    m_pCom.reset();
+}
+
+void CDocNetModes::EndEngineGame()
+{
+    if (m_Doc.m_pEngine->IsRunning())
+        m_Doc.m_pEngine->EndGame();
+}
+
+void CDocNetModes::CloseChatBar() { m_Doc.CloseChatBar(); }
+
+void CDocNetModes::CloseSessionNotice()
+{
+    if (m_pCom)
+        m_pCom->CloseNotice();
+}
+
+void CDocNetModes::EndAll() { m_Doc.EndAll(1); }
+
+void CDocNetModes::EndLocalGame() { m_Doc.EndLocalGame(1, 3); }
+
+void CDocNetModes::ReturnToLobby()
+{
+    if (m_pCom)
+        m_pCom->ReturnToLobby();
+}
+
+bool CDocNetModes::RequestAgent(uint32_t player)
+{
+    if (!m_pCom || !m_pRole)
+        return false;
+    return m_pRole->HandSeatToComputer(player);
+}
+
+bool CDocNetModes::IsOwnPlayerMaster() const { return m_pCom && m_pCom->IsMaster(m_pCom->GetOwnId()); }
+
+uint32_t CDocNetModes::OwnId() const { return m_pCom ? m_pCom->GetOwnId() : 0; }
+
+uint32_t CDocNetModes::HostId() const { return m_pCom ? m_pCom->GetHostId() : 0; }
+
+bool CDocNetModes::HasOwnPlayer() const { return OwnId() != 0; }
+
+std::string CDocNetModes::PlayerName(uint32_t id)
+{
+    std::string name;
+    if (m_pCom)
+        m_pCom->GetPlayerName(id, name);
+    return platform::ToUtf8(name);
+}
+
+// ---- the mode step ----------------------------------------------------------
+
+uint32_t CDocNetModes::PollSession()
+{
+    m_Msg = CVNETMSG{};
+    m_Msg.data = m_Buffer.data();
+    m_Msg.size = static_cast<uint32_t>(m_Buffer.size());
+    m_Msg.phase = 8;
+    m_nLastCommand = m_pCom ? m_pCom->Poll(m_Msg) : 0;
+    return m_nLastCommand;
+}
+
+void CDocNetModes::EnterMode(int mode)
+{
+    m_Doc.m_nMode = mode == CNetDocCore::kModeMenu  ? docmode::kScreens
+                    : mode == CNetDocCore::kModeEnd ? docmode::kShutdown
+                                                    : mode;
+    m_Doc.m_nPhase = 0;
+}
+
+int CDocNetModes::Step()
+{
+    m_Core.mode = m_Doc.m_nMode;
+    m_Core.phase = m_Doc.m_nPhase;
+    m_Core.lobbyLaunched = false;
+    const uint32_t code = m_pCom ? PollSession() : 0;
+    if (code != 0 && m_Core.OnSessionCommand(code, m_Msg))
+        return 1;
+    if (m_Doc.m_nMode == docmode::kShutdown)
+        return 1;
+    if (m_Core.mode == CNetDocCore::kModeLobby)
+        StepLobby(code);
+    else
+        StepGame(code);
+    return 1;
+}
+
+void CDocNetModes::StepLobby(uint32_t code)
+{
+    switch (m_Core.phase)
+    {
+    case 0:
+    {
+        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+        m_Doc.ReleaseScreenPictures();
+        m_Doc.m_pBackground = std::make_unique<CDibPicture>();
+        const platform::CResourceModule* module = m_Doc.m_App.GetGraphicsModule();
+        if (module == nullptr || !m_Doc.m_pBackground->LoadBitmap16(kPictureLobby, *module))
+            m_Doc.m_pBackground.reset();
+        m_Doc.DrawBackground();
+        m_Doc.UpdateAllViews();
+        m_Doc.PlayMusic(kTrackLobby, true);
+        m_Core.gameType = m_Doc.m_pEngine->GetGameType() == kGameNetGuest ? CNetDocCore::kGameGuest
+                                                                          : CNetDocCore::kGameHost;
+        m_Core.watching = false;
+        if (!CreateNetClass())
+        {
+            m_Core.LeaveNetLobby(2);
+            break;
+        }
+        if (m_pCom->GetSessionKind() == CTvCom::kClient)
+            m_Core.phase = 1;
+        else
+            m_Core.phase = m_pCom->GetOwnId() != 0 ? 2 : 7;
+        break;
+    }
+    case 1:
+        if (code != 0)
+            m_Core.OnConnectingCommand(code, m_Msg);
+        break;
+    case 2:
+        if (m_pService)
+            ReceiveHostService();
+        switch (code)
+        {
+        case CVCMD_WATCH_RES:
+        case CVCMD_GAMESTART:
+        case CVCMD_GAMESTART_RES:
+            m_Core.LeaveNetLobby(3, code);
+            break;
+        case CVCMD_RECVUD_RES:
+        case CVCMD_SENDUD_RES:
+            if (cmdblock::At(m_Msg, 36) != 1)
+                m_Core.LeaveNetLobby(4);
+            break;
+        default:
+            break;
+        }
+        break;
+    case 3:
+        if (m_pCom)
+            m_pCom->RequestMaster();
+        m_Core.phase = 2;
+        break;
+    case 5:
+        StepWatchSelect(code);
+        break;
+    case 6:
+        m_Doc.ReleaseScreenPictures();
+        if (m_Core.nextMode == CNetDocCore::kModeMenu || m_Core.nextMode == CNetDocCore::kModeEnd)
+        {
+            m_Doc.StopMusic();
+            if (m_pCom)
+            {
+                m_pCom->Disconnect();
+                NetDelete(true);
+            }
+        }
+        EnterMode(m_Core.nextMode);
+        return;
+    case 7:
+        ReceiveHostService();
+        if (m_pCom && m_pCom->GetPauseState() == kPauseStopped)
+        {
+            m_Doc.StopMusic();
+            m_pCom->Disconnect();
+            NetDelete(false);
+            m_Core.phase = 8;
+        }
+        break;
+    case 8:
+        if (m_pCom && m_pCom->GetPauseState() == kPauseOver)
+        {
+            GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+            m_Core.phase = 0;
+            m_Doc.m_bShortcutLaunch = 1;
+        }
+        break;
+    default:
+        m_Core.phase = 2;
+        break;
+    }
+    m_Doc.m_nPhase = m_Core.phase;
+}
+
+bool CDocNetModes::CreateNetClass()
+{
+    if (!m_pCom)
+    {
+        if (!m_pProtector)
+            m_pProtector = std::make_unique<platform::CDataProtector>(platform::UserKeyFile());
+        QWidget* frame = m_Doc.m_pFrame;
+        const int hanchanType = m_Doc.m_pEngine->GetHanchanType();
+        m_pUi = std::make_unique<CQtNetUi>(
+            frame,
+            [frame](const QString& text)
+            {
+                // The lobby's status line stands in the main window's title.
+                if (frame)
+                    frame->setWindowTitle(text.isEmpty() ? QStringLiteral("Tilvar")
+                                                         : QStringLiteral("Tilvar - ") + text);
+            },
+            [frame, hanchanType](CPdatDoc& chara)
+            { return ::EditProfile(chara, hanchanType, frame) == IDOK; });
+        CNetEnv env;
+        env.ui = m_pUi.get();
+        env.settings = &m_Doc.m_App.GetSettingsStore();
+        env.protector = m_pProtector.get();
+        env.catalog = &GetCharCatalog();
+        env.userDataDir = GetDataFolders().GetUserDataDir(true);
+        env.commandLine = m_Doc.m_App.GetCommandLineText();
+        m_pCom = std::make_unique<CTvCom>(env);
+    }
+    platform::CSettingsStore& store = m_Doc.m_App.GetSettingsStore();
+    const int noCom = GetProfileInt(store, "Net", "NoComTime", 3);
+    const int search = GetProfileInt(store, "Net", "HostSerachTime", 3);
+    if (!m_pCom->Open(kMaxPlayers, static_cast<uint32_t>(noCom) * 60000u,
+                      static_cast<uint32_t>(search) * 1000u))
+    {
+        const int32_t status = m_pCom->GetStatus();
+        ShowPlain(CNetDocCore::OpenFailureText(status));
+        m_pCom->DebugLog("CTvDoc::CreateNetClass() open err=" + std::to_string(status) + "\n", 1);
+        m_pCom.reset();
+        return false;
+    }
+    const bool opened = m_Core.gameType == CNetDocCore::kGameHost ? OpenAsHost() : OpenAsGuest();
+    if (!opened)
+    {
+        NetDelete(true);
+        return false;
+    }
+    m_pCom->DebugLog("CTvDoc::CreateNetClass() succeed\n", 1);
+    const std::string path = GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()).string();
+    m_pRoleSession =
+        std::make_unique<CTvComRoleSession>(*m_pCom, [path](const NetPersonalResult& result)
+                                            { return AddVsHumanResults(result.name, result.value, path); });
+    m_pRoleEngine = nullptr;
+    m_pRole = std::make_unique<CNetEngineRole>(*m_pRoleSession, m_pRoleEngine);
+    m_Doc.SetNetSession(m_pCom.get());
+    return true;
+}
+
+bool CDocNetModes::OpenAsHost()
+{
+    CNetLoginEnv env;
+    env.settings = &m_Doc.m_App.GetSettingsStore();
+    env.protector = m_pProtector.get();
+    env.catalog = &GetCharCatalog();
+    env.shortcut = m_Doc.m_bShortcutLaunch != 0;
+    CNetHostDlg dialog(env, m_Doc.m_pFrame);
+    if (dialog.Run() != IDOK)
+        return false;
+    const std::string user = dialog.m_strUserName.toStdString();
+    const std::string provider = dialog.m_strProtocol.toStdString();
+    if (!m_pCom->SessCreate(user, provider, nullptr, nullptr))
+    {
+        m_pCom->DebugLog("CTvDoc::CreateNetClass() pCom->SessCreate failed\n", 1);
+        return false;
+    }
+    if (!m_pCom->CreateAllCompPlayer())
+    {
+        m_pCom->DebugLog("CTvDoc::CreateNetClass() pCom->CreateAllCompPlayer() failed\n", 1);
+        return false;
+    }
+    if (dialog.m_bHostPlay)
+    {
+        std::string charaPath;
+        while (!m_pCom->HostPlayer(user, charaPath, provider, dialog.m_strRegistered.toStdString(),
+                                   dialog.m_strPassword.toStdString()))
+        {
+            if (m_Doc.m_App.MessageBox(0, QStringLiteral("ﾌﾟﾚｲﾔｰとして参加しますか？"), DocBox::YesNo) !=
+                kAnswerYes)
+                break;
+        }
+    }
+    else
+        m_pCom->DebugLog("CTvDoc::CreateNetClass() not play HostPlayer()\n", 1);
+    m_pCom->CreateHostInfo();
+    if (m_pCom->HostRuleUse() && !m_pService)
+    {
+        const std::string path = GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()).string();
+        m_pServiceLink = std::make_unique<CTvComHostServiceLink>(
+            *m_pCom, [path](const NetPersonalResult& result)
+            { return AddVsHumanResults(result.name, result.value, path); });
+        m_pService = std::make_unique<CNetHostService>(*m_pServiceLink, m_Doc.GetYakuData());
+        m_pService->SetUp(m_Doc.m_App.GetSettings().GetRule(), m_Doc.m_App.GetSettings().GetRuleName());
+    }
+    return true;
+}
+
+bool CDocNetModes::OpenAsGuest()
+{
+    CNetLoginEnv env;
+    env.settings = &m_Doc.m_App.GetSettingsStore();
+    env.protector = m_pProtector.get();
+    env.catalog = &GetCharCatalog();
+    env.shortcut = m_Doc.m_bShortcutLaunch != 0;
+    CNetConnectDlg dialog(env, m_Doc.m_pFrame);
+    if (dialog.Run() != IDOK)
+        return false;
+    if (!m_pCom->SessJoin(dialog.m_strUserName.toStdString(), dialog.m_strProtocol.toStdString(),
+                          dialog.m_strRegistered.toStdString(), dialog.m_strPassword.toStdString(),
+                          dialog.m_strHostName.toStdString(), nullptr, nullptr))
+        return false;
+    return true;
+}
+
+void CDocNetModes::ReceiveHostService()
+{
+    if (!m_pService)
+        return;
+    const std::size_t size = std::min<std::size_t>(m_Msg.size, m_Buffer.size());
+    m_pService->OnNetEvent(m_nLastCommand, m_Msg.to, std::span<const uint8_t>(m_Buffer.data(), size));
+}
+
+void CDocNetModes::StepWatchSelect(uint32_t code)
+{
+    switch (m_nWatchStep)
+    {
+    case 0:
+        m_pWatch = std::make_unique<CWatchGroupDlg>(*m_pCom, m_Doc.m_pFrame);
+        m_nWatchStep = m_pWatch->Create() ? 1 : 3;
+        break;
+    case 1:
+        if (m_pWatch->GetResult() == CWatchGroupDlg::kChosen)
+        {
+            if (m_pWatch->GetGroupId() != 0 && m_pWatch->GetPlayerId() != 0 &&
+                m_pCom->RequestWatch(m_pWatch->GetGroupId(), m_pWatch->GetPlayerId()))
+            {
+                SetLobbyHint("プレイヤー情報を受信中です。しばらくお待ちください。");
+                m_nWatchStep = 2;
+            }
+            else
+            {
+                ShowThroughSession("観戦先の選択が正しく行われませんでした。観戦できません。", true);
+                m_nWatchStep = 3;
+            }
+        }
+        else if (m_pWatch->GetResult() == CWatchGroupDlg::kCancelled)
+            m_nWatchStep = 3;
+        break;
+    case 2:
+        // The session runs the watch request; its answer starts the game.
+        if (code == CVCMD_WATCH_RES)
+        {
+            m_pWatch.reset();
+            m_nWatchStep = 0;
+            m_Core.LeaveNetLobby(3, code);
+            return;
+        }
+        if (code == CVCMD_RECVUD_RES && cmdblock::At(m_Msg, 36) != 1)
+            m_nWatchStep = 3;
+        break;
+    default:
+        m_pWatch.reset();
+        m_nWatchStep = 0;
+        m_Core.phase = 2;
+        break;
+    }
+}
+
+// ---- the network game ------------------------------------------------------------
+
+bool CDocNetModes::StartNetGame()
+{
+    CGameEngine& engine = *m_Doc.m_pEngine;
+    m_pRoleEngine = &engine;
+    engine.SetNetRole(*m_pRole);
+    engine.SetGameType(m_Core.gameType == CNetDocCore::kGameHost ? kGameNetHost : kGameNetGuest, {}, {}, {});
+    engine.SetDemo(0);
+    if (!engine.StartNewGame(0))
+    {
+        EndNetGame();
+        return false;
+    }
+    m_Doc.ReleaseScreenPictures();
+    m_Doc.ApplyGameDisplay();
+    if (m_Doc.m_pFrame)
+        m_Doc.m_pFrame->LockClientOrigin(true);
+    m_Doc.m_Host.DrawPlainTable();
+    m_Doc.UpdateAllViews();
+    return true;
+}
+
+void CDocNetModes::EndNetGame()
+{
+    CGameEngine& engine = *m_Doc.m_pEngine;
+    if (engine.IsRunning())
+        engine.EndGame();
+    // The window's own role serves the next local games.
+    engine.SetNetRole(m_Doc.m_Host);
+    m_pRoleEngine = nullptr;
+}
+
+void CDocNetModes::AbortNetGameStart(bool keepPhase, int phase)
+{
+    m_Doc.m_App.RestoreArrowCursor();
+    if (keepPhase)
+    {
+        m_Core.phase = phase;
+        return;
+    }
+    m_Core.phase = 12;
+}
+
+void CDocNetModes::GameSessionEvent(uint32_t code)
+{
+    if (code == 0)
+        return;
+    if (m_Doc.OnNetGameEvent(code, m_Msg))
+        return;
+    if (m_pRole)
+    {
+        const std::size_t size = std::min<std::size_t>(m_Msg.size, m_Buffer.size());
+        m_pRole->OnSessionEvent(code, m_Msg.from, std::span<const uint8_t>(m_Buffer.data(), size));
+    }
+}
+
+void CDocNetModes::StepGame(uint32_t code)
+{
+    CGameEngine& engine = *m_Doc.m_pEngine;
+    switch (m_Core.phase)
+    {
+    case 0:
+        if (m_Doc.m_pFrame && m_Doc.m_pFrame->isMinimized())
+            return;
+        if (!StartNetGame())
+            AbortNetGameStart(false, 5);
+        else
+            m_Core.phase = 1;
+        break;
+    case 1:
+        if (!m_Core.watching)
+            m_Doc.CreateChatBar();
+        m_Core.phase = 2;
+        break;
+    case 2:
+    case 11:
+    {
+        GameSessionEvent(code);
+        if (m_Doc.m_nMode != docmode::kNetGame)
+            return;
+        int redrawn = 0;
+        int ended = 0;
+        engine.RunFrame(redrawn, ended);
+        if (redrawn)
+        {
+            EngineRect dirty = engine.GetDirtyRect();
+            engine.ClearDirtyRect();
+            m_Doc.UpdateAllViews(&dirty);
+        }
+        if (ended || !engine.IsRunning())
+            m_Core.phase = 3;
+        break;
+    }
+    case 3:
+        m_Doc.CloseChatBar();
+        m_Core.phase = 12;
+        break;
+    case 4:
+        EndNetGame();
+        m_Doc.ResetGameDisplay();
+        m_Core.phase = 5;
+        break;
+    case 5:
+        EndNetGame();
+        if (m_pCom)
+        {
+            m_pCom->Disconnect();
+            NetDelete(true);
+        }
+        EnterMode(m_Core.nextMode);
+        return;
+    case 9:
+        engine.SetProxyPlay(1);
+        m_Core.phase = IsOwnPlayerMaster() ? 2 : 11;
+        break;
+    case 10:
+        GameSessionEvent(code);
+        break;
+    default:
+        // Back to the lobby.
+        EndNetGame();
+        if (m_pCom)
+            m_pCom->ReturnToLobby();
+        m_Doc.ResetGameDisplay();
+        m_Doc.CloseChatBar();
+        m_Doc.m_nMode = docmode::kNetLobby;
+        m_Doc.m_nPhase = 2;
+        m_Doc.PlayMusic(kTrackLobby, false);
+        return;
+    }
+    if (m_Doc.m_nMode == docmode::kNetGame)
+        m_Doc.m_nPhase = m_Core.phase;
+}
+
+// ---- the network menu --------------------------------------------------------------
+
+std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
+{
+    const bool screens = m_Doc.IsInScreenMode();
+    const bool lobby = m_Doc.m_nMode == docmode::kNetLobby && (m_Doc.m_nPhase == 2 || m_Doc.m_nPhase == 7);
+    const bool playing = m_Doc.m_nMode == docmode::kNetGame && m_pCom;
+    switch (id)
+    {
+    case kCmdConnect:
+    case kCmdHost:
+        return screens;
+    case kCmdEndHost:
+        return m_pCom && m_pCom->GetSessionKind() == CTvCom::kHost;
+    case kCmdDisconnect:
+        return m_pCom && m_pCom->GetSessionKind() == CTvCom::kClient;
+    case kCmdMaster:
+    case kCmdWatch:
+        return lobby && m_pCom && m_pCom->GetOwnId() != 0 && m_pCom->GetMasterId() == 0 &&
+               !m_pCom->IsGameStartPending();
+    case kCmdStopWatch:
+        return (playing || lobby) && m_pCom && m_pCom->IsWatcher();
+    case kCmdProxy:
+        checked = m_Doc.m_pEngine->IsProxyPlay();
+        return playing && !(m_pCom->IsWatcher());
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CDocNetModes::OnCommand(int id)
+{
+    const bool network = m_Doc.m_nMode == docmode::kNetLobby || m_Doc.m_nMode == docmode::kNetGame;
+    switch (id)
+    {
+    case kCmdConnect:
+    case kCmdHost:
+        m_Doc.EndScreens(id == kCmdHost ? 5 : 6);
+        return true;
+    case kCmdAbort:
+    case kCmdEndHost:
+    case kCmdDisconnect:
+        if (!network)
+            return false;
+        m_Core.mode = m_Doc.m_nMode;
+        m_Core.phase = m_Doc.m_nPhase;
+        if (m_Doc.m_nMode == docmode::kNetLobby)
+            m_Core.LeaveNetLobby(1);
+        else
+            m_Core.LeaveNetGame(1, 4);
+        m_Doc.m_nPhase = m_Core.phase;
+        m_Doc.UpdateAllViews();
+        return true;
+    case kCmdMaster:
+        if (m_pCom && m_pCom->GetPauseState() >= 2)
+            m_pCom->MessageBox("ホスト停止時間が近づいています。\nゲームを始めることはできません。");
+        else
+            m_Doc.m_nPhase = 3;
+        m_Doc.UpdateAllViews();
+        return true;
+    case kCmdWatch:
+        m_Doc.m_nPhase = 5;
+        m_Doc.UpdateAllViews();
+        return true;
+    case kCmdStopWatch:
+        SetLobbyHint(kLobbyHint);
+        if (m_pCom && m_pCom->EndWatch())
+        {
+            EndNetGame();
+            m_Doc.ResetGameDisplay();
+            m_Doc.PlayMusic(kTrackLobby, false);
+            m_Doc.m_nMode = docmode::kNetLobby;
+            m_Doc.m_nPhase = 2;
+        }
+        else if (m_pCom)
+            m_pCom->MessageBox("観戦中止要求の送信に失敗しました。接続を解除してください。");
+        m_Doc.UpdateAllViews();
+        return true;
+    case kCmdProxy:
+        if (m_Doc.m_pEngine->IsRunning())
+            m_Doc.m_pEngine->SetProxyPlay(m_Doc.m_pEngine->IsProxyPlay() ? 0 : 1);
+        return true;
+    default:
+        return false;
+    }
+}

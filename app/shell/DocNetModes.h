@@ -1,0 +1,98 @@
+#pragma once
+
+#include "modules/netlib/CvNet.h"
+#include "net/NetDocCore.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CGameEngine;
+class CNetEngineRole;
+class CNetHostService;
+class CQtNetUi;
+class CTvCom;
+class CTvComHostServiceLink;
+class CTvComRoleSession;
+class CTvDoc;
+class CWatchGroupDlg;
+namespace platform
+{
+class CDataProtector;
+}
+
+// The document's network modes: the lobby (mode 2) and the network game
+// (mode 3). It opens the session with the connect or host dialog, polls it
+// once per idle pass, reacts to its commands through the Qt-free core, runs
+// the engine with the session's network role, serves the host's data and
+// runs the spectator selection and the network menu commands.
+class CDocNetModes : public INetDocHost
+{
+public:
+    explicit CDocNetModes(CTvDoc& doc);
+    ~CDocNetModes() override;
+
+    // One idle step of the document's network mode; answers 1.
+    int Step();
+    // The network menu commands (and the network branch of "ゲーム終了");
+    // true when the command was taken.
+    bool OnCommand(int id);
+    // Whether a network command is enabled; nullopt for other commands.
+    std::optional<bool> IsCommandEnabled(int id, bool& checked) const;
+
+    CTvCom* GetSession() const { return m_pCom.get(); }
+    const CNetDocCore& GetCore() const { return m_Core; }
+    uint32_t GetLastCommand() const { return m_nLastCommand; }
+
+    // INetDocHost.
+    bool Ask(const std::string& text) override;
+    void ShowThroughSession(const std::string& text, bool box) override;
+    void ShowPlain(const std::string& text) override;
+    void SetLobbyHint(const std::string& text) override;
+    void DisconnectSession() override;
+    void NetDelete(bool deleteSession) override;
+    void EndEngineGame() override;
+    void CloseChatBar() override;
+    void CloseSessionNotice() override;
+    void EndAll() override;
+    void EndLocalGame() override;
+    void ReturnToLobby() override;
+    bool RequestAgent(uint32_t player) override;
+    bool IsOwnPlayerMaster() const override;
+    uint32_t OwnId() const override;
+    uint32_t HostId() const override;
+    bool HasOwnPlayer() const override;
+    std::string PlayerName(uint32_t id) override;
+
+private:
+    uint32_t PollSession();
+    void StepLobby(uint32_t code);
+    void StepGame(uint32_t code);
+    bool CreateNetClass();
+    bool OpenAsHost();
+    bool OpenAsGuest();
+    void StepWatchSelect(uint32_t code);
+    void ReceiveHostService();
+    bool StartNetGame();
+    void EndNetGame();
+    void AbortNetGameStart(bool keepPhase, int phase);
+    void GameSessionEvent(uint32_t code);
+    void EnterMode(int mode);
+
+    CTvDoc& m_Doc;
+    CNetDocCore m_Core{*this};
+    std::unique_ptr<platform::CDataProtector> m_pProtector;
+    std::unique_ptr<CQtNetUi> m_pUi;
+    std::unique_ptr<CTvCom> m_pCom;
+    std::unique_ptr<CTvComRoleSession> m_pRoleSession;
+    std::unique_ptr<CNetEngineRole> m_pRole;
+    CGameEngine* m_pRoleEngine = nullptr;
+    std::unique_ptr<CTvComHostServiceLink> m_pServiceLink;
+    std::unique_ptr<CNetHostService> m_pService;
+    std::unique_ptr<CWatchGroupDlg> m_pWatch;
+    int m_nWatchStep = 0;
+    std::vector<uint8_t> m_Buffer;
+    CVNETMSG m_Msg{};
+    uint32_t m_nLastCommand = 0;
+};
