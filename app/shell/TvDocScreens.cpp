@@ -1,9 +1,12 @@
 #include "app/shell/TvDoc.h"
 
 #include "app/AppSettings.h"
+#include "app/BuiltinCharacters.h"
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
+#include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/ExpertParlour.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
@@ -252,11 +255,11 @@ bool CTvDoc::EnterScreen()
         PlayMusic(kTrackLocalRule, false);
         return true;
     case screenid::kBeginnerParlour:
+        m_pBeginner->Enter();
+        return true;
     case screenid::kExpertParlour:
-        // The parlours are not here yet.
-        m_bTutorialReturn = 0;
-        m_bParlourRun = 0;
-        return leaveAtOnce(screenid::kMainMenu);
+        m_pExpert->Enter();
+        return true;
     default:
         return RunGameStartScreen();
     }
@@ -278,6 +281,17 @@ bool CTvDoc::RunGameStartScreen()
         {
             GoToScreen(screenid::kMainMenu);
             return true;
+        }
+        // The beginner parlour's opponents are its three characters; the
+        // expert parlour chose the table's three already.
+        if (m_nScreen == screenid::kStartBeginner)
+        {
+            m_Members.userPlays = 1;
+            m_Members.assistantOn = 0;
+            m_Members.assistantName.clear();
+            m_Members.count = kBuiltinBeginnerCount;
+            for (int i = 0; i < kBuiltinBeginnerCount; ++i)
+                m_Members.names[static_cast<std::size_t>(i)] = GetBuiltinBeginnerName(i);
         }
         EndScreens(m_nScreen == screenid::kStartBeginner ? 3 : 4);
         break;
@@ -392,6 +406,10 @@ bool CTvDoc::RunShownScreen()
             return true;
         }
         return false;
+    case screenid::kBeginnerParlour:
+        return m_pBeginner->Step();
+    case screenid::kExpertParlour:
+        return m_pExpert->Step();
     default:
         return false;
     }
@@ -429,6 +447,12 @@ void CTvDoc::LeaveScreen()
     case screenid::kLocalRule:
         if (m_nNextScreen != screenid::kStartFree)
             StopMusic();
+        break;
+    case screenid::kBeginnerParlour:
+        m_pBeginner->Leave();
+        break;
+    case screenid::kExpertParlour:
+        m_pExpert->Leave();
         break;
     default:
         break;
@@ -470,6 +494,12 @@ bool CTvDoc::DrawScreen(CDibSurface* surface)
             break;
         case screenid::kOptionsMenu:
             DrawOptionsMenu(s);
+            break;
+        case screenid::kBeginnerParlour:
+            m_pBeginner->Draw(s);
+            break;
+        case screenid::kExpertParlour:
+            m_pExpert->Draw(s);
             break;
         default:
             break;
