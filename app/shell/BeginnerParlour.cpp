@@ -9,11 +9,12 @@
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
-#include "resources/TvResources.h"
 #include "screen/SurfacePainter.h"
 #include "screen/VirtualKeys.h"
 
 #include <QPainter>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -72,8 +73,8 @@ QRect CBeginnerParlour::LineBar(int line) const
     const tutorial::Page* page = tutorial::GetPage(m_nPage);
     if (page == nullptr || line < 0 || line >= page->lineCount)
         return {};
-    return QRect(kBarX, kLineTop + kLineStep * line, ByteWidth(page->lines[static_cast<std::size_t>(line)].text) + 4,
-                 20);
+    return QRect(kBarX, kLineTop + kLineStep * line,
+                 ByteWidth(page->lines[static_cast<std::size_t>(line)].text) + 4, 20);
 }
 
 int CBeginnerParlour::LineAt(int x, int y) const
@@ -363,10 +364,12 @@ void CBeginnerParlour::Draw(CDibSurface& surface)
         return;
     const CParlourHost& host = m_Doc.GetParlourHost();
     if (const CDibPicture* face = host.GetFace(0))
-        face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(), host.GetKey());
+        face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(),
+                       host.GetKey());
     if (m_nSub != kPage)
     {
-        m_Doc.DrawTextBox(surface, {QStringLiteral("お疲れさま。また遊びに来てね。")}, kTextX, 354, kLineStep);
+        m_Doc.DrawTextBox(surface, {QStringLiteral("お疲れさま。また遊びに来てね。")}, kTextX, 354,
+                          kLineStep);
         return;
     }
     const tutorial::Page* page = tutorial::GetPage(m_nPage);

@@ -7,10 +7,8 @@
 #include "app/shell/ParlourHost.h"
 #include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
-#include "picture/DibBltParam.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
-#include "resources/TvResources.h"
 #include "ruletools/ExpertRanking.h"
 #include "screen/SurfacePainter.h"
 #include "screen/VirtualKeys.h"
@@ -20,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -45,7 +45,10 @@ constexpr int kNameW = 130;
 constexpr int kNameH = 18;
 constexpr int kProfileW = 129;
 constexpr int kProfileStep = 18;
-constexpr int kProfileBottom = 292;
+// The side columns run beside the page buttons, the middle one stops above them.
+constexpr int kProfileBottom = 330;
+constexpr int kMiddleProfileBottom = 292;
+constexpr uint32_t kShade = 5000;
 constexpr const char* kSaveFailed = "スコアはセーブできませんでした。";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -545,7 +548,8 @@ void CExpertParlour::DrawHost(CDibSurface& surface)
 {
     const CParlourHost& host = m_Doc.GetParlourHost();
     if (const CDibPicture* face = host.GetFace(0))
-        face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(), host.GetKey());
+        face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(),
+                       host.GetKey());
 }
 
 void CExpertParlour::DrawPage(CDibSurface& surface, int page, bool buttons)
@@ -582,8 +586,8 @@ std::vector<QString> CExpertParlour::PageLines(int page) const
         lines.push_back(Text(parlour::TableTermsLine(table)));
         QString members = QStringLiteral("この卓の面子は");
         for (int seat = 0; seat < parlour::kOpponentsPerTable; ++seat)
-            members += QStringLiteral("、") +
-                       Text(GetBuiltinExpertName(parlour::OpponentAt(state, table, seat)));
+            members +=
+                QStringLiteral("、") + Text(GetBuiltinExpertName(parlour::OpponentAt(state, table, seat)));
         lines.push_back(members + QStringLiteral("です。"));
         lines.push_back(Text(parlour::VisitsLine(state, table)));
     }
@@ -615,35 +619,47 @@ void CExpertParlour::DrawTablePage(CDibSurface& surface, int table)
 {
     const CParlourHost& host = m_Doc.GetParlourHost();
     const ParlourState& state = m_Doc.m_Parlour;
+    const QFontMetrics metrics(m_Doc.GetTextFont());
+    // Each opponent's name and profile, the lines that fit its column.
+    std::array<std::vector<QString>, 3> profiles;
+    std::array<QRect, 3> nameBoxes;
     for (int seat = 0; seat < parlour::kOpponentsPerTable; ++seat)
     {
+        const auto s = static_cast<std::size_t>(seat);
         const int opponent = parlour::OpponentAt(state, table, seat);
-        const QPoint at = kFaceAt[static_cast<std::size_t>(seat)];
+        const QPoint at = kFaceAt[s];
         if (const CDibPicture* face = host.GetFace(opponent + 1))
             face->BltKeyed(surface, at.x(), at.y(), 0, 0, face->GetWidth(), face->GetHeight(), host.GetKey());
+        nameBoxes[s] = QRect(kNameLeft[s], at.y() + 132, kNameW, kNameH);
+        const int bottom = seat == 1 ? kMiddleProfileBottom : kProfileBottom;
+        if (const CPdatDoc* doc = host.GetExpert(opponent))
+            for (const QString& line : WrapByWidth(Text(doc->GetProfile()), metrics, kProfileW))
+            {
+                const int y = nameBoxes[s].top() + 24 + kProfileStep * static_cast<int>(profiles[s].size());
+                if (y + kProfileStep > bottom)
+                    break;
+                profiles[s].push_back(line);
+            }
+        // A shade beneath the text keeps it readable over the table.
+        const int height = 24 + kProfileStep * static_cast<int>(profiles[s].size()) + 2;
+        surface.FillRect(nameBoxes[s].left() - 2, nameBoxes[s].top() - 2, kNameW + 4, height, 0, kShade);
     }
     CSurfacePainter painter(surface);
     if (!painter.IsActive())
         return;
     QPainter& p = painter.Painter();
     p.setFont(m_Doc.GetTextFont());
-    const QFontMetrics metrics(m_Doc.GetTextFont());
     for (int seat = 0; seat < parlour::kOpponentsPerTable; ++seat)
     {
+        const auto s = static_cast<std::size_t>(seat);
         const int opponent = parlour::OpponentAt(state, table, seat);
-        const QRect nameBox(kNameLeft[static_cast<std::size_t>(seat)], kFaceAt[static_cast<std::size_t>(seat)].y() + 132,
-                            kNameW, kNameH);
-        ShadowText(p, nameBox, Qt::AlignCenter | Qt::TextDontClip, Text(GetBuiltinExpertName(opponent)), Qt::white);
-        const CPdatDoc* doc = host.GetExpert(opponent);
-        if (doc == nullptr)
-            continue;
-        int y = nameBox.top() + 24;
-        for (const QString& line : WrapByWidth(Text(doc->GetProfile()), metrics, kProfileW))
+        ShadowText(p, nameBoxes[s], Qt::AlignCenter | Qt::TextDontClip, Text(GetBuiltinExpertName(opponent)),
+                   QColor(255, 255, 0));
+        int y = nameBoxes[s].top() + 24;
+        for (const QString& line : profiles[s])
         {
-            if (y + kProfileStep > kProfileBottom)
-                break;
-            ShadowText(p, QRect(nameBox.left(), y, kProfileW + 8, 16), Qt::AlignLeft | Qt::AlignVCenter, line,
-                       Qt::white);
+            ShadowText(p, QRect(nameBoxes[s].left(), y, kProfileW + 8, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                       line, Qt::white);
             y += kProfileStep;
         }
     }
@@ -668,12 +684,21 @@ void CExpertParlour::DrawOpponent(CDibSurface& surface)
     const int opponent = Opponent(m_nShown);
     if (const CDibPicture* face = host.GetFace(opponent + 1))
     {
-        CDibBltParam param;
-        param.dwFlags = DBF_KEY | DBF_SCALE;
-        param.crKey = host.GetKey();
-        param.nWidth = 240;
-        param.nHeight = 256;
-        face->Blt(surface, 200, 41, 0, 0, face->GetWidth(), face->GetHeight(), &param);
+        // Doubled smoothly: the colour key becomes transparent first, so no
+        // key colour bleeds into the face's edge.
+        QImage image = CSurfacePainter::ToImage(*face).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+        {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qRed(row[x]) < 8 && qGreen(row[x]) > 247 && qBlue(row[x]) < 8)
+                    row[x] = 0;
+        }
+        const QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                  .scaled(240, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        CSurfacePainter painter(surface);
+        if (painter.IsActive())
+            painter.Painter().drawImage(200, 41, scaled);
     }
     const std::vector<QString> lines = {
         Text(GetBuiltinExpertName(opponent)),

@@ -52,8 +52,8 @@ int CParlourHost::Load(bool expert, const platform::CResourceModule* module, uin
             if (!doc->GetFaceName().empty())
             {
                 CDibPicture picture;
-                if (catalog.GetFacePathByName(path, doc->GetCharaName()) && picture.LoadConvert16(path.c_str()) &&
-                    picture.GetWidth() > 0 && picture.GetHeight() > 0)
+                if (catalog.GetFacePathByName(path, doc->GetCharaName()) &&
+                    picture.LoadConvert16(path.c_str()) && picture.GetWidth() > 0 && picture.GetHeight() > 0)
                 {
                     CDibBltParam scale;
                     scale.dwFlags = DBF_SCALE;
@@ -75,7 +75,8 @@ int CParlourHost::Load(bool expert, const platform::CResourceModule* module, uin
     if (!facesMissing && module != nullptr)
     {
         m_pMaster = std::make_unique<CBaf>();
-        bool loaded = m_pMaster->CreateSet(*module, expert ? "EXPERT_MASTER" : "TUTORIAL_MASTER", "BAF", true);
+        bool loaded =
+            m_pMaster->CreateSet(*module, expert ? "EXPERT_MASTER" : "TUTORIAL_MASTER", "BAF", true);
         while (loaded && m_pMaster->m_bLoading)
             loaded = m_pMaster->Create();
         if (!loaded)

@@ -16,7 +16,6 @@
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "picture/JpegLoader.h"
-#include "resources/TvResources.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -29,6 +28,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -52,17 +53,6 @@ bool CanOpen(const std::filesystem::path& path)
         return false;
     std::ifstream in(path, std::ios::binary);
     return in.is_open();
-}
-
-// The dialog filter "text|pattern|...||" in Qt's form "text (pattern);;...".
-QString QtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                   QLatin1Char(')');
-    return out.join(QStringLiteral(";;"));
 }
 
 CRadioBtn* Radio(QWidget* parent, int id, const char* text, bool groupStart)
@@ -193,6 +183,7 @@ CSystemDispPage::CSystemDispPage(SystemSheetContext& context, QWidget* parent)
     designLayout->addWidget(m_pMultiple);
     designLayout->addWidget(m_pDesigns);
     designLayout->addWidget(m_pRandom);
+    designLayout->addStretch();
 
     auto* left = new QVBoxLayout;
     left->addWidget(backgroundGroup);
@@ -270,11 +261,15 @@ bool CSystemDispPage::OnInitDialog()
     for (CPalSliderCtrl* slider : m_Sliders)
         slider->SetThumb(host.GetAppPalette(), host.GetButtonGraphic(), GetBackground());
 
-    m_pDesigns->setFixedSize(180, CTileDesignListBox::kLineHeight * kDesignLines + 2 * m_pDesigns->frameWidth());
+    // Whole lines only, and no sideways scrolling: a line is as wide as the list.
+    m_pDesigns->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pDesigns->setFixedSize(200,
+                             CTileDesignListBox::kLineHeight * kDesignLines + 2 * m_pDesigns->frameWidth());
     m_pDesigns->SetDesigns(std::move(designs));
     m_pDesigns->SetMultiple(m_Values.multiple != 0);
     for (int i = 0; i < m_pDesigns->GetCapacity(); ++i)
-        m_pDesigns->SetFlag(i, std::find(m_Values.designs.begin(), m_Values.designs.end(), i) != m_Values.designs.end());
+        m_pDesigns->SetFlag(i, std::find(m_Values.designs.begin(), m_Values.designs.end(), i) !=
+                                   m_Values.designs.end());
     m_pDesigns->setCurrentRow(0);
 
     ShowValues();
@@ -448,7 +443,7 @@ void CSystemDispPage::OnBrowse()
         start = folders.GetAppDir();
     const QString path = m_Context.chooseFile
                              ? m_Context.chooseFile(this, tvres::LoadString(kStrBrowseTitle), Text(start),
-                                                    QtFilter(tvres::LoadString(kStrBrowseFilter)), false)
+                                                    DialogFilter(tvres::LoadString(kStrBrowseFilter)), false)
                              : QString();
     if (!path.isEmpty())
         TakeBrowsedFile(path);

@@ -7,12 +7,13 @@
 #include "app/widgets/ControlId.h"
 #include "app/widgets/TransGroupBox.h"
 #include "game/engine/GameEngine.h"
-#include "resources/TvResources.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -72,15 +73,6 @@ constexpr int kStrNoCharacters = 4802;
 constexpr int kStrCannotWrite = 4732;
 constexpr int kStrCannotRead = 4733;
 
-// The dialog filter "text|pattern|...||" in Qt's form "text (pattern);;...".
-QString QtFilter(const char* filter)
-{
-    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i];
-    return out.join(QStringLiteral(";;"));
-}
 } // namespace
 
 CSystemGamePage::CSystemGamePage(SystemSheetContext& context, QWidget* parent)
@@ -196,8 +188,11 @@ bool CSystemGamePage::OnInitDialog()
 {
     CPalPropertyPage::OnInitDialog();
     CGameEngine* engine = m_Context.engine;
-    m_bNetwork = engine != nullptr && engine->IsRunning() &&
-                 (engine->GetGameType() == kGameNetHost || engine->GetGameType() == kGameNetGuest);
+    if (m_Context.isNetworkGame)
+        m_bNetwork = m_Context.isNetworkGame();
+    else
+        m_bNetwork = engine != nullptr && engine->IsRunning() &&
+                     (engine->GetGameType() == kGameNetHost || engine->GetGameType() == kGameNetGuest);
     m_Values = m_Context.settings->GetSysGameRecord();
     if (m_bNetwork)
     {
@@ -224,8 +219,8 @@ bool CSystemGamePage::Exchange(bool save)
     }
     for (int i = 0; i < kOptionCount; ++i)
         Value(m_Values, i) = m_Checks[static_cast<std::size_t>(i)]->GetCheck();
-    const bool anyGroup = m_Values.ShowChar[0] || m_Values.ShowChar[1] || m_Values.ShowChar[2] ||
-                          m_Values.ShowChar[3];
+    const bool anyGroup =
+        m_Values.ShowChar[0] || m_Values.ShowChar[1] || m_Values.ShowChar[2] || m_Values.ShowChar[3];
     if (anyGroup)
         return true;
     if (m_Context.message)
@@ -283,9 +278,10 @@ void CSystemGamePage::ApplyGameOptions()
 void CSystemGamePage::OnLoad()
 {
     const QString path =
-        m_Context.chooseFile ? m_Context.chooseFile(this, QString(), QString::fromStdString(GetDataFolders().GetSystemDir()),
-                                                    QtFilter(kFileFilter), false)
-                             : QString();
+        m_Context.chooseFile
+            ? m_Context.chooseFile(this, QString(), QString::fromStdString(GetDataFolders().GetSystemDir()),
+                                   DialogFilter(QString::fromUtf8(kFileFilter)), false)
+            : QString();
     if (path.isEmpty())
         return;
     SysGameRecord loaded;
@@ -326,9 +322,10 @@ void CSystemGamePage::OnSave()
     if (!Exchange(true))
         return;
     const QString path =
-        m_Context.chooseFile ? m_Context.chooseFile(this, QString(), QString::fromStdString(GetDataFolders().GetSystemDir()),
-                                                    QtFilter(kFileFilter), true)
-                             : QString();
+        m_Context.chooseFile
+            ? m_Context.chooseFile(this, QString(), QString::fromStdString(GetDataFolders().GetSystemDir()),
+                                   DialogFilter(QString::fromUtf8(kFileFilter)), true)
+            : QString();
     if (path.isEmpty())
         return;
     QString file = path;

@@ -20,6 +20,8 @@ struct SystemSheetContext
     CGameEngine* engine = nullptr;
     // The document: whether a game runs, the table size of the game's display.
     std::function<bool()> isGameRunning;
+    // Whether the engine runs a network game (unset: the engine's own answer).
+    std::function<bool()> isNetworkGame;
     std::function<void(int)> setTableSize;
     // The main window's full-screen state, and repainting the view.
     std::function<void(bool)> setFullScreen;
@@ -33,6 +35,10 @@ struct SystemSheetContext
                           bool save)>
         chooseFile;
 };
+
+// A file dialog's filter "text (…)|pattern;pattern|...||" in Qt's form
+// "text (pattern pattern);;...".
+QString DialogFilter(const QString& filter);
 
 // The system settings sheet "システムのプロパティ": its display page and
 // its game page.

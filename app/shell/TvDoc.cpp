@@ -20,9 +20,9 @@
 #include "picture/DibPalette.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
-#include "ruletools/ExpertRanking.h"
 #include "platform/SettingsStore.h"
 #include "rules/YakuData.h"
+#include "ruletools/ExpertRanking.h"
 #include "screen/SurfacePainter.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -52,9 +52,10 @@ const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
 } // namespace
 
 CTvDoc::CTvDoc(IDocApp& app)
-    : m_App(app), m_pYakuData(std::make_unique<CYakuData>()), m_pParlourHost(std::make_unique<CParlourHost>()),
-      m_pBeginner(std::make_unique<CBeginnerParlour>(*this)), m_pExpert(std::make_unique<CExpertParlour>(*this)),
-      m_TextFont(ScreenTextFont())
+    : m_App(app), m_pYakuData(std::make_unique<CYakuData>()),
+      m_pParlourHost(std::make_unique<CParlourHost>()),
+      m_pBeginner(std::make_unique<CBeginnerParlour>(*this)),
+      m_pExpert(std::make_unique<CExpertParlour>(*this)), m_TextFont(ScreenTextFont())
 {
     m_bFreeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
     m_nGameSpeed = m_App.GetSettings().GetSystemOptions().GameSpeed;

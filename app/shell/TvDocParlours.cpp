@@ -1,21 +1,21 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/BuiltinCharacters.h"
 #include "app/Parlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/ParlourHost.h"
 #include "app/shell/SystemPropertySheet.h"
+#include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/LeaveParlourDlg.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "game/engine/GameEngine.h"
-#include "resources/TvResources.h"
 #include "ruletools/ExpertRanking.h"
 #include "ruletools/ScoreQuizDlg.h"
 
 #include <string>
 #include <vector>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -30,8 +30,8 @@ int CTvDoc::LoadParlourResources(bool expert)
     bool facesMissing = false;
     CDibPicture probe;
     probe.Create(1, 1, 16);
-    const int result =
-        m_pParlourHost->Load(expert, m_App.GetGraphicsModule(), m_App.GetTransparentColor(probe), facesMissing);
+    const int result = m_pParlourHost->Load(expert, m_App.GetGraphicsModule(),
+                                            m_App.GetTransparentColor(probe), facesMissing);
     if (result == CParlourHost::kReady && facesMissing)
         m_App.MessageBox(kStrFacesMissing, tvres::LoadString(kStrFacesMissing), DocBox::Ok);
     return result;

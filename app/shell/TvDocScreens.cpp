@@ -1,5 +1,3 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/AppSettings.h"
 #include "app/BuiltinCharacters.h"
 #include "app/CmdLineOptions.h"
@@ -7,6 +5,7 @@
 #include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/ExpertParlour.h"
+#include "app/shell/TvDoc.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
@@ -316,10 +315,9 @@ bool CTvDoc::RunGameStartScreen()
             break;
         }
         // The file is gone: the kind's ordinary screen opens.
-        static constexpr std::array<int, 5> kScreenOfKind = {screenid::kStartFree, screenid::kLocalRule,
-                                                             screenid::kStartResearch,
-                                                             screenid::kBeginnerParlour,
-                                                             screenid::kExpertParlour};
+        static constexpr std::array<int, 5> kScreenOfKind = {
+            screenid::kStartFree, screenid::kLocalRule, screenid::kStartResearch, screenid::kBeginnerParlour,
+            screenid::kExpertParlour};
         GoToScreen(kScreenOfKind[static_cast<std::size_t>(std::clamp(m_nResumeKind, 0, 4))]);
         return true;
     }
@@ -505,7 +503,8 @@ bool CTvDoc::DrawScreen(CDibSurface* surface)
             break;
         }
     }
-    if ((m_nScreenStep == screenstep::kFadeIn || m_nScreenStep == screenstep::kFadeOut) && m_nFade < kFadeFull)
+    if ((m_nScreenStep == screenstep::kFadeIn || m_nScreenStep == screenstep::kFadeOut) &&
+        m_nFade < kFadeFull)
         s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0),
                    kOpaque - static_cast<uint32_t>(m_nFade) * kOpaque / kFadeFull);
     return true;
@@ -517,7 +516,8 @@ void CTvDoc::DrawCentred(CDibSurface& surface, int index)
     if (picture == nullptr)
         return;
     picture->Blt(surface, (surface.GetWidth() - picture->GetWidth()) / 2,
-                 (surface.GetHeight() - picture->GetHeight()) / 2, 0, 0, picture->GetWidth(), picture->GetHeight());
+                 (surface.GetHeight() - picture->GetHeight()) / 2, 0, 0, picture->GetWidth(),
+                 picture->GetHeight());
 }
 
 void CTvDoc::DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x, int y, int spacing)

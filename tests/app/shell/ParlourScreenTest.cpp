@@ -58,8 +58,8 @@ protected:
             doc.LoadDefaultChara();
             doc.SetCharaName(kBuiltinCharaNames[static_cast<std::size_t>(i)]);
             doc.SetUserChara(0);
-            ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + "BUILT" + std::to_string(100 + i) + "." +
-                                   CPdatDoc::kComputerExt));
+            ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + "BUILT" + std::to_string(100 + i) +
+                                   "." + CPdatDoc::kComputerExt));
         }
         AddUsers(1);
         m_app.settings.SetCurrentUser("User1");
@@ -71,7 +71,8 @@ protected:
         platform::CSettingsStore& store = m_app.store;
         for (int n = 1; n <= 3; ++n)
         {
-            WriteProfileString(store, regkey::kSystem, "ExpertName" + std::to_string(n), "Old" + std::to_string(n));
+            WriteProfileString(store, regkey::kSystem, "ExpertName" + std::to_string(n),
+                               "Old" + std::to_string(n));
             WriteProfileString(store, regkey::kSystem, "ExpertScore" + std::to_string(n),
                                std::to_string(third + (3 - n) * 100));
         }
@@ -89,7 +90,8 @@ protected:
         return GetDataFolders().GetSystemDir() + gamefile::ResumeName(4) + "." + gamefile::kExtension;
     }
 
-    static ParlourState Run(int32_t money, std::array<int32_t, 4> plays, int32_t games, int32_t rankPoints = 0)
+    static ParlourState Run(int32_t money, std::array<int32_t, 4> plays, int32_t games,
+                            int32_t rankPoints = 0)
     {
         ParlourState s;
         s.money = money;
