@@ -86,6 +86,10 @@ CExpertRanking& CTvDoc::GetExpertRanking()
 
 void CTvDoc::SetTableSize(int size)
 {
+    // The window takes the table's size first, so the engine redraws into
+    // the new back buffer.
+    if (m_pFrame && IsGameRunning())
+        m_pFrame->SetDisplayMode(size);
     if (m_pEngine)
         m_pEngine->SetScreenSize(size);
 }

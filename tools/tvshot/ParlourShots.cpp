@@ -12,8 +12,10 @@
 #include "screen/VirtualKeys.h"
 #include "tools/tvshot/ShotContext.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <functional>
@@ -146,6 +148,51 @@ void SystemSheet(CShotContext& c)
         });
     c.Frame().RunCommand(kCmdSystem);
 }
+// A left click on a dialog's control, as the mouse gives it.
+void ClickControl(QWidget* control)
+{
+    const QPointF at(8, control->height() / 2);
+    const QPointF global = control->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+}
+
+// The sheet over a running game: the small table applied while it is open.
+void SystemSheetInGame(CShotContext& c)
+{
+    if (c.Doc().GetMode() == docmode::kScreens)
+        ToMainMenu(c);
+    if (!StartFreeGame(c))
+        return;
+    Wait(c, 300);
+    WhenModal(
+        [&c](QDialog& dialog)
+        {
+            auto* small = FindControl<QAbstractButton>(&dialog, 1025);
+            if (small == nullptr)
+            {
+                dialog.done(IDCANCEL);
+                return;
+            }
+            c.SaveWindow("system-ingame-large");
+            ClickControl(small);
+            if (auto* sheet = qobject_cast<CPalPropertySheet*>(&dialog))
+                sheet->PressButton(CPalPropertySheet::ID_APPLY_NOW);
+            QApplication::processEvents();
+            c.SaveWindow("system-ingame-small");
+            // Back to the large table.
+            if (auto* large = FindControl<QAbstractButton>(&dialog, 1023))
+                ClickControl(large);
+            if (auto* sheet = qobject_cast<CPalPropertySheet*>(&dialog))
+                sheet->PressButton(1);
+            else
+                dialog.done(IDOK);
+        });
+    c.Frame().RunCommand(kCmdSystem);
+    Wait(c, 20);
+}
 } // namespace
 
 std::vector<ShotSet> ParlourShots()
@@ -156,5 +203,6 @@ std::vector<ShotSet> ParlourShots()
                  Beginner(c);
                  Expert(c);
              }},
-            {"system", SystemSheet}};
+            {"system", SystemSheet},
+            {"system-ingame", SystemSheetInGame}};
 }
