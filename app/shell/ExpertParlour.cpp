@@ -62,8 +62,8 @@ void ShadowText(QPainter& p, const QRect& box, int flags, const QString& text, c
     p.drawText(box, flags, text);
 }
 
-// Breaks a text into lines no wider than width pixels, between characters
-// only (never inside a surrogate pair), and at its own line breaks.
+} // namespace
+
 std::vector<QString> WrapByWidth(const QString& text, const QFontMetrics& metrics, int width)
 {
     std::vector<QString> lines;
@@ -92,7 +92,6 @@ std::vector<QString> WrapByWidth(const QString& text, const QFontMetrics& metric
         lines.push_back(line);
     return lines;
 }
-} // namespace
 
 CExpertParlour::CExpertParlour(CTvDoc& doc) : m_Doc(doc) {}
 

@@ -13,6 +13,11 @@
 class CDibPicture;
 class CDibSurface;
 class CTvDoc;
+class QFontMetrics;
+
+// Breaks a text into lines no wider than width pixels, between characters
+// only (never inside a surrogate pair), and at its own line breaks.
+std::vector<QString> WrapByWidth(const QString& text, const QFontMetrics& metrics, int width);
 
 // Screen 7, the expert parlour "雀荘「トップ」": the host's greeting, the
 // ranking page and the four table pages that slide in, the three opponents

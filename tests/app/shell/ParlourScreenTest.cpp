@@ -338,3 +338,26 @@ TEST_F(Tutorial, TheQuizComesBeforeTheBeginnerGame)
     EXPECT_EQ(m_app.settings.GetSystemOptions().Tutorial, 0);
 }
 } // namespace
+
+TEST(ParlourProfile, LinesWrapByWidthBetweenCharacters)
+{
+    const QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 12);
+    const QFontMetrics metrics(font);
+    // A character outside the basic plane takes two UTF-16 units.
+    const QString text = QStringLiteral(
+        "確率論を専門とする大学教授。\U00020BB7野家で牌効率を極めれば麻雀は解けると信じている。\n二行目");
+    const std::vector<QString> lines = WrapByWidth(text, metrics, 129);
+    ASSERT_GE(lines.size(), 3u);
+    QString joined;
+    for (const QString& line : lines)
+    {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(line.isEmpty());
+        EXPECT_LE(metrics.horizontalAdvance(line), 129);
+        EXPECT_FALSE(line.front().isLowSurrogate());
+        EXPECT_FALSE(line.back().isHighSurrogate());
+        joined += line;
+    }
+    EXPECT_EQ(joined, QString(text).remove(QLatin1Char('\n')));
+    EXPECT_EQ(lines.back(), QStringLiteral("二行目"));
+}
