@@ -68,6 +68,8 @@ public:
     virtual void WriteHostRecordHand(const CGameEngine&) {}
     // Opens the program's help at a context id.
     virtual void OpenHostHelp(uint32_t) {}
+    // The system settings sheet on the engine's values.
+    virtual void RunHostSystemSettings(CGameEngine&) {}
 };
 
 // The window's engine host. Its application side (settings, catalogue,
@@ -209,6 +211,7 @@ public:
 
     // ---- the rule and yaku editors
     void RunRuleSettings(CGameEngine& engine, bool readOnly) override;
+    void RunSystemSettings(CGameEngine& engine) override { m_App.RunHostSystemSettings(engine); }
     void RunYakuManagement(CYakuData& yaku, bool documentGameRunning) override;
     int AskStackedYaku(const CYakuTable& table) override;
 

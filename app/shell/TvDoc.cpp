@@ -3,8 +3,13 @@
 #include "app/AppSettings.h"
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
+#include "app/Parlour.h"
+#include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/DocNetModes.h"
+#include "app/shell/ExpertParlour.h"
+#include "app/shell/ParlourHost.h"
+#include "app/shell/SystemPropertySheet.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
@@ -19,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "rules/YakuData.h"
+#include "ruletools/ExpertRanking.h"
 #include "screen/SurfacePainter.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -34,6 +40,7 @@ constexpr int kStrEndSession = 4211;
 constexpr int kCmdCharaManage = 32780;
 constexpr int kCmdCharaWizard = 32790;
 constexpr int kCmdNetSettings = 32810;
+constexpr int kCmdSystem = 32785;
 
 // Pictures of the graphics module the document loads itself.
 constexpr unsigned kPictureFreeBackground = 350;
@@ -48,7 +55,10 @@ const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
 } // namespace
 
 CTvDoc::CTvDoc(IDocApp& app)
-    : m_App(app), m_pYakuData(std::make_unique<CYakuData>()), m_TextFont(ScreenTextFont())
+    : m_App(app), m_pYakuData(std::make_unique<CYakuData>()),
+      m_pParlourHost(std::make_unique<CParlourHost>()),
+      m_pBeginner(std::make_unique<CBeginnerParlour>(*this)),
+      m_pExpert(std::make_unique<CExpertParlour>(*this)), m_TextFont(ScreenTextFont())
 {
     m_bFreeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
     m_nGameSpeed = m_App.GetSettings().GetSystemOptions().GameSpeed;
@@ -60,6 +70,9 @@ CTvDoc::CTvDoc(IDocApp& app)
 
 CTvDoc::~CTvDoc()
 {
+    m_pExpert.reset();
+    m_pBeginner.reset();
+    m_pParlourHost.reset();
     m_pBackground.reset();
     m_pEngine.reset();
     m_ScreenPictures.clear();
@@ -202,6 +215,9 @@ bool CTvDoc::InitSubsystems()
                           CNetSettingDlg dlg(doc.m_App.GetSettingsStore(), doc.GetFrame());
                           dlg.DoModal();
                       });
+    // The system settings run through the engine, which gives the sheet
+    // itself to its host.
+    SetCommandHandler(kCmdSystem, [](CTvDoc& doc, int) { doc.GetEngine().ShowSystemSettings(); });
 
     m_pYakuData->SetUserDataDir(GetDataFolders().GetUserDataDir());
     LoadYakuDataOrDefaults();
@@ -301,13 +317,30 @@ int CTvDoc::StepScreens()
         }
         else if (m_App.GetStartMode() == StartSwitches::kTop)
         {
-            // The expert parlour and its characters are not here yet: the
-            // start lands on the opening screens as when they are missing.
-            m_App.MessageBox(4752, tvres::LoadString(4752), DocBox::Ok);
-            m_App.SetStartMode(StartSwitches::kNone);
-            m_nScreen = screenid::kLogo;
-            m_bLogoSequence = 1;
-            m_bAttract = 1;
+            const bool present = CheckParlourCharacters(false);
+            const int prepared = present ? StartParlourRun() : 2;
+            if (prepared == 0)
+            {
+                m_bLogoSequence = 0;
+                m_bAttract = 0;
+                m_nScreen = screenid::kExpertParlour;
+                if (ResumeFileExists(4))
+                {
+                    m_App.SetStartMode(StartSwitches::kNone);
+                    m_nResumeKind = 4;
+                    m_nScreen = screenid::kResume;
+                }
+            }
+            else
+            {
+                // The characters are missing: the start lands on the opening screens.
+                const int id = prepared == 1 ? kStrNoMemory : 4752;
+                m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
+                m_App.SetStartMode(StartSwitches::kNone);
+                m_nScreen = screenid::kLogo;
+                m_bLogoSequence = 1;
+                m_bAttract = 1;
+            }
         }
         else if (m_bTutorialReturn)
             m_nScreen = screenid::kBeginnerParlour;
@@ -395,8 +428,30 @@ int CTvDoc::StepLocalGame()
             return 1;
         }
         const int type = m_pEngine->GetGameType();
-        if (type != kGameFree && type != kGameResearch)
+        const bool parlourGame = type == kGameLevel1 || type == kGameLevel3;
+        if (type != kGameFree && type != kGameResearch && !parlourGame)
             return leave();
+        if (parlourGame)
+        {
+            // The parlours' members are chosen: their characters and the user must be there.
+            GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+            m_pEngine->SetDemo(0);
+            if (!CheckUserCharacter())
+                return leave();
+            if (!SeatMembers(m_Members) || !m_pEngine->StartNewGame(0))
+                return leave();
+            if (type == kGameLevel3)
+                parlour::PayTableFee(m_Parlour);
+            ReleaseScreenPictures();
+            ApplyGameDisplay();
+            m_Host.ApplyLayout(0);
+            if (m_pFrame)
+                m_pFrame->LockClientOrigin(true);
+            m_nPhase = 1;
+            m_Host.DrawPlainTable();
+            UpdateAllViews();
+            return 1;
+        }
         const SysGameRecord& sys = m_App.GetSettings().GetSysGameRecord();
         int mask = 0;
         for (int i = 0; i < SysGameRecord::kCharCount; ++i)
@@ -464,6 +519,12 @@ int CTvDoc::StepLocalGame()
             return 1;
         }
         const int result = m_pEngine->GetEndChoice();
+        if (m_pEngine->GetGameType() == kGameLevel3)
+        {
+            SettleParlourGame(result);
+            EndLocalGame(1, 3);
+            return 1;
+        }
         if (result == 1 || result == 2)
         {
             m_nNextMode = docmode::kLocalGame;
@@ -561,6 +622,7 @@ int CTvDoc::StepShutdown(bool immediate)
     SetCommandHandler(kCmdCharaManage, {});
     SetCommandHandler(kCmdCharaWizard, {});
     SetCommandHandler(kCmdNetSettings, {});
+    SetCommandHandler(kCmdSystem, {});
     if (m_pBgm)
     {
         m_pBgm->Deactivate();

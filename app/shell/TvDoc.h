@@ -22,7 +22,11 @@
 #include <vector>
 
 class CAssistSelectDlg;
+class CBeginnerParlour;
 class CDibPicture;
+class CExpertParlour;
+class CExpertRanking;
+class CParlourHost;
 class CDibSurface;
 class CMemberSelectDlg;
 class CPdatDoc;
@@ -183,6 +187,26 @@ public:
     bool IsParlourResumePending() const { return m_bDeleteParlourResume != 0; }
     int GetResumeKind() const { return m_nResumeKind; }
 
+    // ---- the parlours
+    // The faces and the host of a parlour: 0 ready, 1 out of memory, 2 a
+    // built-in character is missing.
+    int LoadParlourResources(bool expert);
+    // Whether the three beginner (or twelve expert) characters and a user
+    // character are there.
+    bool CheckParlourCharacters(bool beginner);
+    // A new expert-parlour run: 0 ready, 2 characters missing.
+    int StartParlourRun();
+    bool ChooseParlourOpponents();
+    CParlourHost& GetParlourHost() { return *m_pParlourHost; }
+    CExpertRanking& GetExpertRanking();
+    CBeginnerParlour& GetBeginnerParlour() { return *m_pBeginner; }
+    CExpertParlour& GetExpertParlour() { return *m_pExpert; }
+    bool IsParlourRun() const { return m_bParlourRun != 0; }
+    bool IsLeftParlour() const { return m_bLeftParlour != 0; }
+    bool IsTutorialReturn() const { return m_bTutorialReturn != 0; }
+    // The table size 0-2 of the running game's display.
+    void SetTableSize(int size);
+
     // ---- commands of the game menu
     void OnSuspendExit();
     void OnSave();
@@ -299,6 +323,8 @@ public:
     bool RunHostAssistantSelect(std::string& name, int& mode, int hanchanType) override;
     bool AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override;
     void WriteHostRecordHand(const CGameEngine& engine) override;
+    // The system settings sheet on the engine's values.
+    void RunHostSystemSettings(CGameEngine& engine) override;
 
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.
@@ -331,10 +357,19 @@ protected:
     virtual bool ChooseLocalRule();
     // Whether background music plays now (not while the music is off).
     virtual bool IsMusicPlaying();
+    // The parlours' dialogs: leaving the expert parlour (IDYES or IDNO) and
+    // the scoring quiz.
+    virtual int RunLeaveParlourDialog();
+    virtual void RunScoreQuiz();
 
 private:
+    friend class CBeginnerParlour;
+    friend class CExpertParlour;
+
     // Mode steps.
     int StepStartup();
+    // The money, games and rank points of a finished expert-parlour game.
+    void SettleParlourGame(int engineResult);
     bool InitSubsystems();
     int StepScreens();
     int StepLocalGame();
@@ -398,6 +433,10 @@ private:
     std::unique_ptr<sound::CSoundMgr> m_pSoundMgr;
     std::unique_ptr<sound::CBgmPlayer> m_pBgm;
     std::unique_ptr<CDibPicture> m_pBackground;
+    std::unique_ptr<CParlourHost> m_pParlourHost;
+    std::unique_ptr<CBeginnerParlour> m_pBeginner;
+    std::unique_ptr<CExpertParlour> m_pExpert;
+    std::unique_ptr<CExpertRanking> m_pRanking;
     QFont m_TextFont;
     MemberSelection m_Members;
     // Network play.

@@ -1,6 +1,8 @@
 #include "app/AppSettings.h"
 #include "app/DataFolders.h"
+#include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/ExpertParlour.h"
 #include "app/shell/TvDoc.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
@@ -29,6 +31,7 @@ constexpr int kTrackMainMenu = 1;
 constexpr int kTrackSubMenu = 4;
 constexpr int kTrackNetMenu = 6;
 constexpr int kStrMissingCharacters = 4752;
+constexpr int kStrNoMemory = 4709;
 
 // Options menu items.
 constexpr int kOptSound = 3;
@@ -384,9 +387,29 @@ void CTvDoc::MainMenuSelect()
             QMetaObject::invokeMethod(m_pFrame, "close", Qt::QueuedConnection);
         break;
     case 5:
+    {
+        if (!CheckParlourCharacters(false))
+        {
+            m_App.MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters), DocBox::Ok);
+            break;
+        }
+        const int prepared = StartParlourRun();
+        if (prepared != 0)
+        {
+            const int id = prepared == 1 ? kStrNoMemory : kStrMissingCharacters;
+            m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
+            break;
+        }
+        EnterGameKind(4, screenid::kExpertParlour);
+        break;
+    }
     case 6:
-        // The parlours and their characters are not here yet.
-        m_App.MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters), DocBox::Ok);
+        if (!CheckParlourCharacters(true))
+        {
+            m_App.MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters), DocBox::Ok);
+            break;
+        }
+        EnterGameKind(3, screenid::kBeginnerParlour);
         break;
     case 7:
         EnterGameKind(0, screenid::kStartFree);
@@ -719,6 +742,10 @@ bool CTvDoc::OnScreenMouse(int event, int x, int y, int wheelStep)
         return false;
     case screenid::kMainMenu:
         return MainMenuMouse(event, x, y, wheelStep);
+    case screenid::kBeginnerParlour:
+        return m_pBeginner->OnMouse(event, x, y, wheelStep);
+    case screenid::kExpertParlour:
+        return m_pExpert->OnMouse(event, x, y, wheelStep);
     case screenid::kCharaMenu:
     case screenid::kOptionsMenu:
     case screenid::kNetMenu:
@@ -745,6 +772,10 @@ bool CTvDoc::OnScreenKey(unsigned key)
         return false;
     case screenid::kMainMenu:
         return MainMenuKey(key);
+    case screenid::kBeginnerParlour:
+        return m_pBeginner->OnKey(key);
+    case screenid::kExpertParlour:
+        return m_pExpert->OnKey(key);
     case screenid::kCharaMenu:
     case screenid::kOptionsMenu:
     case screenid::kNetMenu:

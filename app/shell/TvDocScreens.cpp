@@ -1,9 +1,11 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/AppSettings.h"
+#include "app/BuiltinCharacters.h"
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
+#include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/ExpertParlour.h"
+#include "app/shell/TvDoc.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
@@ -252,11 +254,11 @@ bool CTvDoc::EnterScreen()
         PlayMusic(kTrackLocalRule, false);
         return true;
     case screenid::kBeginnerParlour:
+        m_pBeginner->Enter();
+        return true;
     case screenid::kExpertParlour:
-        // The parlours are not here yet.
-        m_bTutorialReturn = 0;
-        m_bParlourRun = 0;
-        return leaveAtOnce(screenid::kMainMenu);
+        m_pExpert->Enter();
+        return true;
     default:
         return RunGameStartScreen();
     }
@@ -278,6 +280,17 @@ bool CTvDoc::RunGameStartScreen()
         {
             GoToScreen(screenid::kMainMenu);
             return true;
+        }
+        // The beginner parlour's opponents are its three characters; the
+        // expert parlour chose the table's three already.
+        if (m_nScreen == screenid::kStartBeginner)
+        {
+            m_Members.userPlays = 1;
+            m_Members.assistantOn = 0;
+            m_Members.assistantName.clear();
+            m_Members.count = kBuiltinBeginnerCount;
+            for (int i = 0; i < kBuiltinBeginnerCount; ++i)
+                m_Members.names[static_cast<std::size_t>(i)] = GetBuiltinBeginnerName(i);
         }
         EndScreens(m_nScreen == screenid::kStartBeginner ? 3 : 4);
         break;
@@ -302,10 +315,9 @@ bool CTvDoc::RunGameStartScreen()
             break;
         }
         // The file is gone: the kind's ordinary screen opens.
-        static constexpr std::array<int, 5> kScreenOfKind = {screenid::kStartFree, screenid::kLocalRule,
-                                                             screenid::kStartResearch,
-                                                             screenid::kBeginnerParlour,
-                                                             screenid::kExpertParlour};
+        static constexpr std::array<int, 5> kScreenOfKind = {
+            screenid::kStartFree, screenid::kLocalRule, screenid::kStartResearch, screenid::kBeginnerParlour,
+            screenid::kExpertParlour};
         GoToScreen(kScreenOfKind[static_cast<std::size_t>(std::clamp(m_nResumeKind, 0, 4))]);
         return true;
     }
@@ -392,6 +404,10 @@ bool CTvDoc::RunShownScreen()
             return true;
         }
         return false;
+    case screenid::kBeginnerParlour:
+        return m_pBeginner->Step();
+    case screenid::kExpertParlour:
+        return m_pExpert->Step();
     default:
         return false;
     }
@@ -429,6 +445,12 @@ void CTvDoc::LeaveScreen()
     case screenid::kLocalRule:
         if (m_nNextScreen != screenid::kStartFree)
             StopMusic();
+        break;
+    case screenid::kBeginnerParlour:
+        m_pBeginner->Leave();
+        break;
+    case screenid::kExpertParlour:
+        m_pExpert->Leave();
         break;
     default:
         break;
@@ -471,11 +493,18 @@ bool CTvDoc::DrawScreen(CDibSurface* surface)
         case screenid::kOptionsMenu:
             DrawOptionsMenu(s);
             break;
+        case screenid::kBeginnerParlour:
+            m_pBeginner->Draw(s);
+            break;
+        case screenid::kExpertParlour:
+            m_pExpert->Draw(s);
+            break;
         default:
             break;
         }
     }
-    if ((m_nScreenStep == screenstep::kFadeIn || m_nScreenStep == screenstep::kFadeOut) && m_nFade < kFadeFull)
+    if ((m_nScreenStep == screenstep::kFadeIn || m_nScreenStep == screenstep::kFadeOut) &&
+        m_nFade < kFadeFull)
         s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0),
                    kOpaque - static_cast<uint32_t>(m_nFade) * kOpaque / kFadeFull);
     return true;
@@ -487,7 +516,8 @@ void CTvDoc::DrawCentred(CDibSurface& surface, int index)
     if (picture == nullptr)
         return;
     picture->Blt(surface, (surface.GetWidth() - picture->GetWidth()) / 2,
-                 (surface.GetHeight() - picture->GetHeight()) / 2, 0, 0, picture->GetWidth(), picture->GetHeight());
+                 (surface.GetHeight() - picture->GetHeight()) / 2, 0, 0, picture->GetWidth(),
+                 picture->GetHeight());
 }
 
 void CTvDoc::DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x, int y, int spacing)
