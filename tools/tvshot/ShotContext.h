@@ -23,6 +23,8 @@ public:
     CShotContext(CTvApp& app, std::filesystem::path folder);
 
     CTvDoc& Doc();
+    // The modal result dialogs of a game are answered with OK at once.
+    void UseDefaultModalRunner();
     CMainFrame& Frame();
     platform::CManualClock& Clock() { return m_clock; }
 
@@ -80,3 +82,4 @@ std::vector<ShotSet> SetupShots();
 // until OK may be pressed), picturing it once.
 void AnswerSetupDialogs(CShotContext& context);
 std::vector<ShotSet> InGameShots();
+std::vector<ShotSet> ResultShots();
