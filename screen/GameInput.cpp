@@ -119,6 +119,127 @@ void CGameInput::PickWindTile(int tile, bool& redraw)
     redraw = true;
 }
 
+bool CGameInput::IsOptionMode() const
+{
+    const int step = m_E.GetPlaySteps().GetStep();
+    const int mode = m_E.GetSelectMode();
+    return (step == PSTEP_TURN && mode == kSelectKan) ||
+           (step == PSTEP_NAKI && (mode == kSelectChi || mode == kSelectPon));
+}
+
+int CGameInput::OptionCount() const
+{
+    switch (m_E.GetSelectMode())
+    {
+    case kSelectKan:
+        return static_cast<int>(m_E.GetTurnView().kan.size());
+    case kSelectChi:
+        return static_cast<int>(m_E.GetClaimView().chi.size());
+    case kSelectPon:
+        return static_cast<int>(m_E.GetClaimView().pon.size());
+    default:
+        return 0;
+    }
+}
+
+int CGameInput::OptionAt(int place) const
+{
+    const int seat = ActiveSeat();
+    if (seat < 0 || seat > 3 || place < 0 || place >= HandCopy::kTiles)
+        return -1;
+    CGameEngine::HighlightMasks masks{};
+    switch (m_E.GetSelectMode())
+    {
+    case kSelectKan:
+        m_E.GetKanHighlight(seat, masks);
+        break;
+    case kSelectChi:
+        m_E.GetChiHighlight(seat, masks);
+        break;
+    case kSelectPon:
+        m_E.GetPonHighlight(seat, masks);
+        break;
+    default:
+        return -1;
+    }
+    const std::size_t i = static_cast<std::size_t>(place);
+    const uint32_t bits = static_cast<uint32_t>(masks[0][i] | masks[1][i] | masks[2][i]);
+    const int count = OptionCount();
+    for (int option = 0; option < count && option < 32; ++option)
+        if ((bits >> option) & 1U)
+            return option;
+    return -1;
+}
+
+void CGameInput::ChooseOption(int option, bool& redraw)
+{
+    if (option < 0 || option >= OptionCount())
+        return;
+    m_E.SetSelectCursor(option);
+    switch (m_E.GetSelectMode())
+    {
+    case kSelectKan:
+        m_E.DecideCurAction(2, option);
+        break;
+    case kSelectChi:
+        m_E.DecideNakiAction(6, option);
+        break;
+    case kSelectPon:
+        m_E.DecideNakiAction(7, option);
+        break;
+    default:
+        return;
+    }
+    redraw = true;
+}
+
+bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
+{
+    const int option = OptionAt(m_Hits.HitTestHand(x, y, m_E.GetSelectPos()));
+    const int count = OptionCount();
+    switch (kind)
+    {
+    case mouseev::kLeftDown:
+        if (option < 0)
+            return false;
+        m_nCapture = kCaptureOption;
+        m_nPressed = option;
+        m_E.SetSelectCursor(option);
+        redraw = true;
+        return true;
+    case mouseev::kLeftUp:
+        if (m_nCapture != kCaptureOption)
+            return false;
+        m_nCapture = kCaptureNone;
+        if (option == m_nPressed)
+            ChooseOption(option, redraw);
+        m_nPressed = -1;
+        redraw = true;
+        return true;
+    case mouseev::kMove:
+        if (option >= 0 && option != m_E.GetSelectCursor())
+        {
+            m_E.SetSelectCursor(option);
+            redraw = true;
+        }
+        return m_nCapture == kCaptureOption;
+    case mouseev::kWheel:
+        if (count > 0)
+            m_E.SetSelectCursor(((m_E.GetSelectCursor() + (extra > 0 ? -1 : 1)) % count + count) % count);
+        redraw = true;
+        return true;
+    case mouseev::kMiddleDown:
+        ChooseOption(m_E.GetSelectCursor(), redraw);
+        return true;
+    case mouseev::kCancel:
+        m_nCapture = kCaptureNone;
+        m_nPressed = -1;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CGameInput::MoveDraggedPanel(int x, int y, bool snap)
 {
     int px = x - m_nDragX, py = y - m_nDragY;
@@ -202,6 +323,8 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
     const CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int step = steps.GetStep();
     const int mode = m_E.GetSelectMode();
+    if (IsOptionMode())
+        return OnOptionMouse(kind, x, y, extra, redraw);
     if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
     {
         const int tile = m_Hits.HitTestSekigimeTile(x, y);
@@ -344,6 +467,23 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
     CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int step = steps.GetStep();
     const int mode = m_E.GetSelectMode();
+    if (IsOptionMode())
+    {
+        const int count = OptionCount();
+        if ((key == vk::kLeft || key == vk::kRight) && count > 0)
+        {
+            const int step1 = key == vk::kLeft ? -1 : 1;
+            m_E.SetSelectCursor(((m_E.GetSelectCursor() + step1) % count + count) % count);
+            redraw = true;
+            return true;
+        }
+        if (key == vk::kReturn)
+        {
+            ChooseOption(m_E.GetSelectCursor(), redraw);
+            return true;
+        }
+        return false;
+    }
     if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
     {
         if (key == vk::kLeft || key == vk::kRight)

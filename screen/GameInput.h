@@ -33,6 +33,7 @@ public:
         kCapturePanel = 1,
         kCaptureWindTile = 3,
         kCaptureDiscard = 6,
+        kCaptureOption = 9,
     };
 
     CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputHitTests& hits);
@@ -73,6 +74,13 @@ private:
     int NextFreeWindTile(int from, int step) const;
     void Discard(int place, bool& redraw);
     void PickWindTile(int tile, bool& redraw);
+    // The kan, chi or pon options of input kinds 3, 5 and 6: how many, the
+    // option a hand place belongs to (the lowest one; -1 none), the choice.
+    bool IsOptionMode() const;
+    int OptionCount() const;
+    int OptionAt(int place) const;
+    void ChooseOption(int option, bool& redraw);
+    bool OnOptionMouse(int kind, int x, int y, int extra, bool& redraw);
 
     CGameEngine& m_E;
     CScreenPanels& m_Panels;

@@ -2,6 +2,7 @@
 
 #include "game/engine/TableCopy.h"
 #include "screen/GameScreen.h"
+#include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"
 
 #include <algorithm>
@@ -29,6 +30,15 @@ void DrawFu(QPainter& p, const QRect& box, int fu, Qt::Alignment align, bool col
 bool CGameScreen::DrawHandBreakdown(CDibSurface& dst, int x, int y, const HandBreakdown& blocks,
                                     const HandCopy& hand, const MeldsCopy& melds, bool win, bool colour,
                                     int font)
+{
+    return DrawBreakdownTiles(m_Graphics, m_Disp.tileDesign,
+                              m_Fonts.Font(font > 0 ? font : CScreenFonts::kTextFont), dst, x, y, blocks,
+                              hand, melds, win, colour);
+}
+
+bool DrawBreakdownTiles(const CTableGraphics& tiles, int design, const QFont& font, CDibSurface& dst, int x,
+                        int y, const HandBreakdown& blocks, const HandCopy& hand, const MeldsCopy& melds,
+                        bool win, bool colour)
 {
     if (blocks.pairKind < 0 || blocks.pairKind >= kNoTile)
         return false;
@@ -71,7 +81,6 @@ bool CGameScreen::DrawHandBreakdown(CDibSurface& dst, int x, int y, const HandBr
     }
 
     CSurfacePainter painter(dst);
-    QFont text = m_Fonts.Font(font > 0 ? font : CScreenFonts::kTextFont);
     int pen = x;
     for (int g = 0; g <= blockCount; ++g)
     {
@@ -88,12 +97,12 @@ bool CGameScreen::DrawHandBreakdown(CDibSurface& dst, int x, int y, const HandBr
             }
             else
                 red = redOf(kind);
-            DrawPai(1, dst, pen, y, kind, red, 0, group.winning ? 2 : 1, 0, 1);
+            tiles.DrawPai(1, dst, pen, y, kind, red, 0, group.winning ? 2 : 1, 0, 1, design);
             pen += kStep;
         }
         if (painter.IsActive())
         {
-            painter.Painter().setFont(text);
+            painter.Painter().setFont(font);
             DrawFu(painter.Painter(), QRect(pen - kStep, y - 20, kStep, 16), group.fu, Qt::AlignRight, colour,
                    colour ? QPoint(1, 1) : QPoint(1, 0));
         }

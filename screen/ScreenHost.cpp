@@ -1,11 +1,16 @@
 #include "screen/ScreenHost.h"
 
+#include "app/widgets/HeldKeys.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "picture/Baf.h"
 #include "picture/DibPicture.h"
+#include "screen/GameResultDlg.h"
 #include "screen/GameScreen.h"
 #include "screen/PaiNamePanel.h"
 #include "screen/PinchuiDlg.h"
+#include "screen/ResultTable.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
@@ -175,7 +180,12 @@ void CScreenHost::DebugTsumoEdit(CTaku& table)
     m_Debug.TsumoEdit(table.GetYama(), name);
 }
 
-CScreenHost::~CScreenHost() = default;
+CScreenHost::~CScreenHost()
+{
+    // The result dialogs read the host's view of the game.
+    CloseGameResult();
+    DestroyScoreGraphWindow();
+}
 
 std::string CScreenHost::GetProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue)
@@ -247,8 +257,7 @@ void CScreenHost::EnableMainWindow(bool enable)
 
 void CScreenHost::GetTableSize(int& width, int& height)
 {
-    // A running game keeps the size it took from the settings until it is told another.
-    switch (m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size)
+    switch (TableSize())
     {
     case 1:
         width = 760;
@@ -292,6 +301,8 @@ void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 
 int CScreenHost::TableSize()
 {
+    // A running game keeps the size it took from the settings until it is
+    // told another (the screen-size option changes it during the game).
     const int size =
         m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size;
     return std::clamp(size, 0, CAppSettings::kSizeCount - 1);
@@ -358,6 +369,9 @@ bool CScreenHost::BuildTableDisplay()
     m_bDisplayReady = true;
     UpdateActionBar();
     CreateToolWindows();
+    // The timed dialogs of the game tell a key held since before they opened
+    // from a fresh press: the tracker watches the keys from now on.
+    CHeldKeys::Instance();
     return true;
 }
 
@@ -371,6 +385,7 @@ void CScreenHost::EndTableDisplay()
         names->Show(false);
     if (CRepeatPanel* repeat = GetRepeatPanel())
         repeat->Show(false);
+    DestroyScoreGraphWindow();
     m_Panels.FreePanel(kPanelAll);
     m_Panels.InitPanels();
     m_Painter.FreeSeatFaces();
@@ -403,19 +418,8 @@ void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
         m_Painter.ShowFacePanel(kAllPositions, true);
         break;
     case EngineDisplayOption::ScreenSize:
-    {
-        // Another table size: the bars go to its bottom edge and the panels
-        // take the layout kept for that size.
-        int w = 0, h = 0;
-        GetTableSize(w, h);
-        m_Panels.SetTableSize(w, h);
-        if (m_pInput)
-            m_pInput->SetClientSize(w, h);
-        m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
-        PlaceBars();
-        ApplyLayout(0);
+        ResizeTableDisplay();
         break;
-    }
     case EngineDisplayOption::EventOption:
         // The face animation switch: the faces are loaded again, moving or still.
         if (m_Painter.GetOptions().faceAnimation != (m_Painter.GetFaceAnimation(0) != nullptr))
@@ -429,6 +433,31 @@ void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
     default:
         break;
     }
+}
+
+void CScreenHost::ResizeTableDisplay()
+{
+    int w = 0, h = 0;
+    GetTableSize(w, h);
+    if (w == m_Panels.GetTableWidth() && h == m_Panels.GetTableHeight())
+        return;
+    m_Panels.SetTableSize(w, h);
+    if (m_pInput)
+        m_pInput->SetClientSize(w, h);
+    m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
+    // The panels as wide as the table are made again at the new width, the
+    // bars go to its bottom edge and the faces and plates to the places of
+    // this size's layout.
+    for (int p : {kPanelBottomStrip, kPanelReachCutIn})
+    {
+        const bool shown = m_Panels.IsPanelVisible(p);
+        m_Panels.FreePanel(p);
+        m_Painter.CreatePanels(p);
+        if (shown)
+            m_Panels.ShowPanel(p);
+    }
+    PlaceBars();
+    ApplyLayout(0);
 }
 
 bool CScreenHost::StepBalloons()

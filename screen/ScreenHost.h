@@ -10,10 +10,17 @@
 #include "screen/RepeatPanel.h"
 #include "screen/ScreenPanels.h"
 
+#include <QPointer>
+
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+class CFaceAnimation;
+class CGameResultDlg;
+class CResultTable;
+class CScoreGraphDlg;
 class QDialog;
 class QWidget;
 class CGameEngine;
@@ -245,6 +252,26 @@ public:
     // drives the clock by hand answers them itself.
     void SetModalRunner(std::function<int(QDialog&)> runner) { m_RunModal = std::move(runner); }
 
+    // ---- result dialogs and the score graph
+    void RunWinResultDialog(const EngineWinDialogData& data) override;
+    void RunScoreGraphDialog(int autoCloseMs) override;
+    // The score-status window is refreshed after each hand.
+    void ShowScoreGraphWindow() override;
+    // The score-status mark shows or hides the score-status window.
+    void SetDisplayMark(EngineMark mark, int value) override;
+    bool OpenGameResult(const std::array<uint8_t, 132>& result, bool allComputer, int autoCloseMs,
+                        bool autoPlayMark) override;
+    int StepGameResult() override;
+    void CloseGameResult() override;
+    // The score-status option turned off from the window's OK: the option
+    // stored, the window hidden and the main window given the focus.
+    void TurnScoreStatusOff();
+    CScoreGraphDlg* GetScoreGraphWindow() const;
+    CGameResultDlg* GetGameResultDialog() const { return m_pGameResult.get(); }
+    // The game's players, hands and tiles as the result dialogs read them,
+    // taken from the engine now.
+    CResultTable& FillResultTable();
+
     // ---- sound and music
     EngineSoundSwitches RunSoundSettings() override;
     void PlayEffect(int effect, int pan) override;
@@ -272,6 +299,9 @@ private:
     int TableSize();
     PanelOptions ReadPanelOptions();
     void PlaceBars();
+    // A new table size during a game: the table-wide panels, the bars and
+    // the layout follow it.
+    void ResizeTableDisplay();
     // Redraws what an input changed: the active hand and the panels.
     void AfterInput(bool redraw);
     // The menu's and the action bar's share of the input: true when taken.
@@ -309,4 +339,15 @@ private:
     std::unique_ptr<CGameScreen> m_pScreen;
     // The table pictures failed to load: the plain table is drawn instead.
     bool m_fNoScreen = false;
+
+    // The result dialogs' view of the game, the end-of-match dialog with the
+    // face archives it borrows, and the score-status window (the main
+    // frame's tool window, or ours without a frame).
+    void EnsureScoreGraphWindow();
+    void DestroyScoreGraphWindow();
+    std::unique_ptr<CResultTable> m_pResults;
+    std::unique_ptr<CGameResultDlg> m_pGameResult;
+    std::array<std::unique_ptr<CFaceAnimation>, 4> m_ResultFaces;
+    QPointer<CScoreGraphDlg> m_pScoreGraph;
+    std::unique_ptr<CScoreGraphDlg> m_pOwnScoreGraph;
 };

@@ -19,6 +19,7 @@ constexpr int kOptAutomatic = 2;
 constexpr int kOptShowGamePass = 3;
 constexpr int kOptOpenRepeat = 4;
 constexpr int kOptEvtSetting = 5;
+constexpr int kOptScoreStat = 10;
 constexpr int kOptScore = 11;
 constexpr int kOptHideKawaNakare = 12;
 constexpr int kOptShowDiceGuide = 13;
@@ -357,6 +358,8 @@ void CGameEngine::SetWindowColour(int r, int g, int b, int t, int force)
 }
 
 void CGameEngine::SetAutomatic(int flag) { SetSysGameOption(kOptAutomatic, flag); }
+
+void CGameEngine::SetScoreStatShow(int flag) { SetSysGameOption(kOptScoreStat, flag); }
 
 void CGameEngine::SetShowGamePass(int flag) { SetSysGameOption(kOptShowGamePass, flag); }
 

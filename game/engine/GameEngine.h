@@ -241,6 +241,8 @@ public:
     void SetWindowColour(int r, int g, int b, int t, int force);
     void SetAutomatic(int flag);
     void SetShowGamePass(int flag);
+    // The score-status window's option (shown after each hand).
+    void SetScoreStatShow(int flag);
     void SetOpenRepeat(int flag);
     void SetAssistantMode(int mode);
     void SetEventOption(int i, int flag);

@@ -1,22 +1,26 @@
-#include "screen/ScreenHost.h"
-
 #include "app/DataFolders.h"
+#include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "game/engine/GameEngine.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "platform/Clock.h"
 #include "rules/YakuData.h"
+#include "screen/PageDialog.h"
+#include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 
-#include <gtest/gtest.h>
+#include <QAbstractButton>
 
+#include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "tests/app/TestSupport.h"
+#include "tests/app/widgets/WidgetTestHost.h"
 
 using namespace screenpanel;
 
@@ -68,12 +72,34 @@ protected:
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
         m_host.SetCharCatalog(&m_catalog);
-        // The clock stands while a modal dialog would run: each is answered at once.
-        m_host.SetModalRunner([this](QDialog&) { return ++m_nDialogs, 1; });
         m_screen.Create(944, 704, 16);
         g_pScreenSurface = &m_screen;
+        // The dialogs draw with the module's pictures.
+        SetWidgetHost(&m_widgets);
+        // The clock stands while a modal dialog would run: each is counted
+        // and answered at once, the result dialogs by their OK button.
+        m_host.SetModalRunner(
+            [this](QDialog& dialog)
+            {
+                dialog.show();
+                if (auto* pal = dynamic_cast<CPalDialog*>(&dialog))
+                    ++m_dialogs[pal->GetTemplateId()];
+                if (auto* ok = FindControl<QAbstractButton>(&dialog, IDOK);
+                    ok != nullptr && dynamic_cast<CPageDialog*>(&dialog) != nullptr)
+                {
+                    ok->click();
+                    EXPECT_FALSE(dialog.isVisible());
+                }
+                else
+                    dialog.done(IDOK);
+                return dialog.result();
+            });
     }
-    ~ScreenHostMatch() override { g_pScreenSurface = nullptr; }
+    ~ScreenHostMatch() override
+    {
+        g_pScreenSurface = nullptr;
+        SetWidgetHost(nullptr);
+    }
 
     void AddChara(const std::string& name, const std::string& title, bool user = false)
     {
@@ -104,12 +130,13 @@ protected:
 
     testsupport::TempFolder m_root;
     testsupport::ScopedEnv m_homeEnv;
+    CWidgetTestHost m_widgets;
     platform::CManualClock m_clock{1000};
     CCharCatalog m_catalog;
     CTestHostApp m_app;
     CScreenHost m_host{m_app};
     CDibPicture m_screen;
-    int m_nDialogs = 0;
+    std::map<unsigned, int> m_dialogs;
 };
 } // namespace
 
@@ -133,16 +160,29 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
     std::set<int> shown;
     int ended = 0;
     long frames = 0;
+    bool resized = false;
     while (!ended && frames < 3000000)
     {
         int redrawn = 0;
         const int again = engine->RunFrame(redrawn, ended);
         ++frames;
+        if (!resized && engine->IsDisplayReady())
+        {
+            // The middle table size during the game: the bottom strip and
+            // the round strip follow its bottom edge and width.
+            resized = true;
+            engine->SetScreenSize(1);
+            int w = 0, h = 0;
+            m_host.GetPanels().GetPanelSize(kPanelBottomStrip, w, h);
+            EXPECT_EQ(w, 760);
+            EXPECT_EQ(m_host.GetPanels().Panel(kPanelBottomStrip).current.y, 540 - 24);
+            EXPECT_EQ(m_host.GetPanels().Panel(kPanelRoundStrip).current.y, 540 - 24);
+        }
         // Time passes between frames too: a playing face ends by the clock.
         m_clock.Advance(again ? 2 : 100);
         for (int p = 0; p < kPanelCount; ++p)
-                if (m_host.GetPanels().IsPanelVisible(p, CScreenPanels::kCurrent))
-                    shown.insert(p);
+            if (m_host.GetPanels().IsPanelVisible(p, CScreenPanels::kCurrent))
+                shown.insert(p);
     }
     ASSERT_EQ(ended, 1) << "frames " << frames;
     std::string seen;
@@ -150,6 +190,10 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
         seen += std::to_string(p) + " ";
     SCOPED_TRACE("panels shown: " + seen);
     EXPECT_FALSE(engine->IsRunning());
+    EXPECT_TRUE(resized);
+    // Every hand ended with the score graph; some were won.
+    EXPECT_GT(m_dialogs[244], 0);
+    EXPECT_GT(m_dialogs[207], 0);
     for (int p : {kPanelFace, kPanelNamePlate, kPanelSeatInfo, kPanelBalloon, kPanelPopup, kPanelRoundStrip,
                   kPanelMenuButton, kPanelBottomStrip})
         EXPECT_TRUE(shown.count(p) != 0 || shown.count(p + 1) != 0 || shown.count(p + 2) != 0 ||
@@ -176,7 +220,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     engine->SetGameType(kGameFree, {}, {}, {});
     ASSERT_TRUE(engine->StartNewGame(0));
 
-    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0;
+    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0;
     bool checkedEdges = false;
     int ended = 0;
     long frames = 0;
@@ -259,10 +303,29 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             EXPECT_TRUE(engine->IsCurActionDecided());
             EXPECT_EQ(engine->GetCurActionValue(), first);
         }
-        else if (step == PSTEP_NAKI && mode == kSelectClaim)
+        else if (step == PSTEP_NAKI && mode == kSelectClaim &&
+                 !engine->GetCurActions().decided[static_cast<std::size_t>(engine->GetSeatAtPos(0) & 3)])
         {
+            // The first pon offered is taken by its command, every other
+            // claim passed with Enter.
+            if (calls == 0 && m_host.IsGameCommandEnabled(CGameInput::kCommandPon))
+            {
+                m_host.OnGameCommand(CGameInput::kCommandPon);
+                ++calls;
+            }
+            else
+            {
+                m_host.OnGameKeyDown(vk::kReturn);
+                ++passes;
+            }
+        }
+        else if ((mode == kSelectChi || mode == kSelectPon || mode == kSelectKan) &&
+                 !engine->IsCurActionDecided())
+        {
+            // Which of several options: the arrows move, Enter chooses.
+            m_host.OnGameKeyDown(vk::kRight);
             m_host.OnGameKeyDown(vk::kReturn);
-            ++passes;
+            ++options;
         }
         else if (!again && engine->GetPlaySteps().IsHolding())
         {
@@ -281,6 +344,10 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     EXPECT_GT(clicks, 0);
     EXPECT_GT(keys, 0);
     EXPECT_GT(goOns, 0);
+    // The end of the match was shown and ended by "終了".
+    EXPECT_EQ(m_dialogs[208], 1);
+    RecordProperty("calls", calls);
+    RecordProperty("options", options);
     m_host.SetHitTests(nullptr);
     m_host.SetEngine(nullptr);
 }

@@ -2,10 +2,12 @@
 
 #include "app/shell/TvApp.h"
 #include "app/shell/TvDoc.h"
+#include "app/widgets/ControlId.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/MainFrame.h"
+#include "screen/ScreenHost.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
@@ -21,6 +23,13 @@ CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder)
 }
 
 CTvDoc& CShotContext::Doc() { return *m_App.GetDoc(); }
+
+void CShotContext::UseDefaultModalRunner()
+{
+    // The shots run on a clock of their own that stands while a modal dialog
+    // of the game would wait for it: those dialogs are answered at once.
+    m_App.GetDoc()->GetScreenHost().SetModalRunner([](QDialog&) { return IDOK; });
+}
 
 CMainFrame& CShotContext::Frame() { return *m_App.GetFrame(); }
 

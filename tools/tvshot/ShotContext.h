@@ -23,6 +23,8 @@ public:
     CShotContext(CTvApp& app, std::filesystem::path folder);
 
     CTvDoc& Doc();
+    // The modal result dialogs of a game are answered with OK at once.
+    void UseDefaultModalRunner();
     CMainFrame& Frame();
     platform::CManualClock& Clock() { return m_clock; }
 
@@ -82,3 +84,4 @@ void AnswerSetupDialogs(CShotContext& context);
 std::vector<ShotSet> InGameShots();
 std::vector<ShotSet> NetShots();
 std::vector<ShotSet> ParlourShots();
+std::vector<ShotSet> ResultShots();

@@ -101,9 +101,7 @@ int main(int argc, char** argv)
     // a set that shows dialogs straight away needs them.
     context.RunUntil([&] { return app.GetButtonGraphic() != nullptr; }, "the start-up");
     AnswerSetupDialogs(context);
-    // The shots run on a clock of their own that stands while a modal dialog
-    // of the game would wait for it: those dialogs are answered at once.
-    context.Doc().GetScreenHost().SetModalRunner([](QDialog&) { return 1; });
+    context.UseDefaultModalRunner();
     std::vector<ShotSet> sets = MenuShots();
     for (ShotSet& set : PanelShots())
         sets.push_back(std::move(set));
@@ -122,6 +120,8 @@ int main(int argc, char** argv)
     for (ShotSet& set : NetShots())
         sets.push_back(std::move(set));
     for (ShotSet& set : ParlourShots())
+        sets.push_back(std::move(set));
+    for (ShotSet& set : ResultShots())
         sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {

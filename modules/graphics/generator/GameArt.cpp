@@ -122,17 +122,6 @@ QImage PaintWinPage(const CArtContext&, const gfx::Picture& picture)
     return image;
 }
 
-QImage PaintFuTable(const CArtContext&, const gfx::Picture& picture)
-{
-    QImage image = PaperPage(picture, QStringLiteral("符計算"));
-    QPainter p(&image);
-    const char* titles[] = {"副底", "面子", "待ち", "門前加符", "自摸", "合計", "符"};
-    const int xs[] = {40, 104, 168, 232, 300, 360, 414};
-    for (int i = 0; i < 7; ++i)
-        DrawCentred(p, QRectF(xs[i], 170, 60, 20), QString::fromUtf8(titles[i]), CArtContext::Gothic(12, true), kInk);
-    return image;
-}
-
 QImage PaintQuizPage(const CArtContext&, const gfx::Picture& picture)
 {
     QImage image = NewPicture(picture);
@@ -153,11 +142,12 @@ QImage PaintQuizPage(const CArtContext&, const gfx::Picture& picture)
     return image;
 }
 
-QImage PaintFuBreakdown(const CArtContext&, const gfx::Picture& picture)
+// The fu breakdown pages of the quiz (351) and of the win dialog (228): the
+// wait is written at (59, 38), the sets' fu sum at (441, 161) and the row
+// of numbers at y 201; the captions over them are here.
+QImage PaintFuPage(const gfx::Picture& picture, const QString& title)
 {
-    // The quiz writes the wait at (59, 38), the sets' fu sum at (441, 161)
-    // and the row of numbers at y 201; the captions over them are here.
-    QImage image = PaperPage(picture, QStringLiteral("符の内訳"));
+    QImage image = PaperPage(picture, title);
     QPainter p(&image);
     const QFont font = CArtContext::Gothic(11, true);
     DrawCentred(p, QRectF(14, 38, 44, 16), QStringLiteral("待ち"), font, kInk);
@@ -175,6 +165,16 @@ QImage PaintFuBreakdown(const CArtContext&, const gfx::Picture& picture)
     p.setPen(QPen(kInk, 1.0));
     p.drawLine(QPointF(80, 198.5), QPointF(470, 198.5));
     return image;
+}
+
+QImage PaintFuBreakdown(const CArtContext&, const gfx::Picture& picture)
+{
+    return PaintFuPage(picture, QStringLiteral("符の内訳"));
+}
+
+QImage PaintFuTable(const CArtContext&, const gfx::Picture& picture)
+{
+    return PaintFuPage(picture, QStringLiteral("符計算"));
 }
 
 QImage PaintAssistant(const CArtContext&, const gfx::Picture& picture)

@@ -5,6 +5,7 @@
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/TvDoc.h"
+#include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "picture/DibPicture.h"
