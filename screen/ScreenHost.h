@@ -92,6 +92,12 @@ public:
     // The optional debug module, loaded from the program's folder with the
     // first engine; its switches are set by the debug commands.
     CDebugModule& GetDebugModule() { return m_Debug; }
+    // F1 in a game: the open in-game menu takes it and opens its selected
+    // item's help; false when the menu is closed.
+    bool TakeHelpKey();
+    // Shift+F1 in a game: the menu closes so that the help pick can reach
+    // the table and the tool windows.
+    void OnContextHelpKey();
 
     // ---- application
     CAppSettings& GetAppSettings() override { return m_App.GetHostSettings(); }

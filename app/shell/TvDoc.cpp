@@ -4,6 +4,7 @@
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/HelpMap.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
@@ -17,11 +18,14 @@
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "rules/YakuData.h"
+#include "screen/NoticeDlg.h"
 #include "screen/SurfacePainter.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
 #include "resources/TvResources.h"
+
+#include <QApplication>
 
 namespace
 {
@@ -69,8 +73,36 @@ void CTvDoc::SetFrame(CMainFrame* frame)
     {
         frame->SetClient(this);
         frame->GetView()->SetClient(this);
+        if (IsDebugAvailable())
+            frame->AppendDebugMenu(GetDebugMenu());
     }
 }
+
+QByteArray CTvDoc::GetDebugMenu()
+{
+    const std::string& text = m_Host.GetDebugModule().GetMenuText();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool CTvDoc::HandleHelpKey()
+{
+    if (qobject_cast<CNoticeDlg*>(QApplication::activeWindow()) != nullptr)
+        return true;
+    return IsGameRunning() && m_Host.TakeHelpKey();
+}
+
+bool CTvDoc::HandleContextHelp()
+{
+    if (m_nMode != docmode::kLocalGame)
+        return true;
+    if (!IsGameRunning())
+        return false;
+    m_Host.OnContextHelpKey();
+    m_App.SetBusyCursor();
+    return true;
+}
+
+void CTvDoc::OpenHostHelp(uint32_t contextId) { m_App.WinHelp(contextId, help::kContext); }
 
 CTvView* CTvDoc::GetView() const { return m_pFrame ? m_pFrame->GetView() : nullptr; }
 
@@ -193,6 +225,9 @@ bool CTvDoc::InitSubsystems()
                           CCharCreateDlg dlg(doc.GetFrame());
                           dlg.DoModal();
                       });
+    // The first user character is made with the user-character profile.
+    SetNewProfileEditor([](CPdatDoc& doc, int user, int hanchanType, int wizard, QWidget* parent)
+                        { return ::EditNewProfile(doc, user, hanchanType, wizard, parent); });
 
     m_pYakuData->SetUserDataDir(GetDataFolders().GetUserDataDir());
     LoadYakuDataOrDefaults();
@@ -557,6 +592,7 @@ int CTvDoc::StepShutdown(bool immediate)
     SetVoiceSamplePlayer({});
     SetCommandHandler(kCmdCharaManage, {});
     SetCommandHandler(kCmdCharaWizard, {});
+    SetNewProfileEditor({});
     if (m_pBgm)
     {
         m_pBgm->Deactivate();
