@@ -288,6 +288,8 @@ private:
     CMainFrame* Frame();
     void CreateToolWindows();
     void PlaceToolWindows();
+    // Where the tool windows stand now, relative to the table, into the layout's pairs.
+    void ReadToolWindowPlaces();
     void AnswerRepeat(int subStep);
 
     IScreenHostApp& m_App;
