@@ -372,8 +372,8 @@ bool CPanelPainter::StartFaceAnimation(int pos, int expression, int variant)
         if (anim != nullptr)
             anim->Stop();
         // The still face comes to the centre for a riichi, an open hand and a win.
-        if (expression == faceexpr::kRiichi || expression == faceexpr::kOpen || expression == faceexpr::kTsumo ||
-            expression == faceexpr::kRon)
+        if (expression == faceexpr::kRiichi || expression == faceexpr::kOpen ||
+            expression == faceexpr::kTsumo || expression == faceexpr::kRon)
             align = kBafAlignCenterX | kBafAlignCenterY;
     }
     AlignFacePanel(pos, align);

@@ -23,9 +23,9 @@
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
-#include "resources/TvResources.h"
-
 #include <QApplication>
+
+#include "resources/TvResources.h"
 
 namespace
 {

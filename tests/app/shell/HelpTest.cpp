@@ -205,8 +205,10 @@ TEST_F(Help, HelpPickOpensTheClickedWindowsHelp)
 TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
 {
     const QString main = m_dir.path() + QStringLiteral("/tilvar6");
-    Write(main + QStringLiteral("/329.html"), "<html><head><title>Panel</title></head><body>窓</body></html>");
-    Write(main + QStringLiteral("/332.html"), "<html><head><title>Again</title></head><body>もう一度</body></html>");
+    Write(main + QStringLiteral("/329.html"),
+          "<html><head><title>Panel</title></head><body>窓</body></html>");
+    Write(main + QStringLiteral("/332.html"),
+          "<html><head><title>Again</title></head><body>もう一度</body></html>");
     CRepeatPanel repeat;
     repeat.resize(CRepeatPanel::kWidth, CRepeatPanel::kHeight);
     repeat.show();

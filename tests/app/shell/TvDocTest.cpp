@@ -342,8 +342,8 @@ TEST_F(TvDoc, HelpKeysGoToTheInGameMenuAndTheHelpPickOnlyInALocalGame)
     CScreenHost& host = m_doc->GetScreenHost();
     // The closed menu leaves F1 to the main window.
     EXPECT_FALSE(m_doc->HandleHelpKey());
-    ASSERT_TRUE(RunUntil([&] { return host.PanelAction(CGameMenu::kOpen, -1, -1) && host.GetMenu().IsOpen(); },
-                         20, 2000));
+    ASSERT_TRUE(RunUntil(
+        [&] { return host.PanelAction(CGameMenu::kOpen, -1, -1) && host.GetMenu().IsOpen(); }, 20, 2000));
     host.GetMenu().PanelAction(CGameMenu::kKey, static_cast<int>(vk::kDown), 0);
     ASSERT_GE(host.GetMenu().GetSelected(0), 0);
     m_app.help.clear();
