@@ -107,6 +107,20 @@ bool LoadMenuBar(int id, QMenuBar& bar)
     return true;
 }
 
+QMenu* AppendFirstPopup(const QByteArray& text, const QString& title, QMenuBar& bar)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return nullptr;
+    const QJsonArray popups = doc.object().value(QStringLiteral("items")).toArray();
+    if (popups.isEmpty() || !popups.first().toObject().value(QStringLiteral("items")).isArray())
+        return nullptr;
+    QMenu* menu = bar.addMenu(title);
+    FillMenu(*menu, popups.first().toObject().value(QStringLiteral("items")).toArray());
+    return menu;
+}
+
 int CommandOf(const QObject* action)
 {
     return action ? action->property(kCommandProperty).toInt() : 0;

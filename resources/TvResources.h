@@ -5,6 +5,7 @@
 #include <string>
 
 class QMenu;
+class QByteArray;
 class QMenuBar;
 class QObject;
 
@@ -31,6 +32,10 @@ inline constexpr const char kCommandProperty[] = "tvCommand";
 // carrying its command id (kCommandProperty). false when there is no such
 // menu.
 bool LoadMenuBar(int id, QMenuBar& bar);
+// Appends to a menu bar, as a popup named title, the first popup of a menu
+// given as text in the form of the built-in menus; null (bar unchanged)
+// when the text is no such menu.
+QMenu* AppendFirstPopup(const QByteArray& text, const QString& title, QMenuBar& bar);
 // The command id of an action of a loaded menu; 0 for none.
 int CommandOf(const QObject* action);
 } // namespace tvres

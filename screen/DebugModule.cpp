@@ -15,6 +15,10 @@ namespace
 using StringFn = int (*)(int, char*, int);
 constexpr int kIdentityString = 1;
 constexpr int kMaxIdentityBytes = 127;
+// The module's menus: menu id, buffer, buffer size -> the text's length, -1
+// when it has no such menu or the buffer is too small.
+using MenuFn = int (*)(int, char*, int);
+constexpr int kMaxMenuBytes = 65536;
 
 constexpr int kWallSize = 136;
 constexpr int kFirstDraw = 53;
@@ -106,6 +110,13 @@ bool CDebugModule::Load(const std::string& folder)
     m_pTsumoEdit = Bind<TsumoEditFn>(handle, "TVDBG_TsumoEdit");
     m_pTsumikomi = Bind<TsumikomiFn>(handle, "TVDBG_Tsumikomi");
     m_pDispYaku = Bind<DispYakuFn>(handle, "TVDBG_DispYaku");
+    if (const auto menu = Bind<MenuFn>(handle, "TVDBG_Menu"))
+    {
+        std::vector<char> menuText(kMaxMenuBytes + 1, '\0');
+        const int size = menu(kMenuId, menuText.data(), static_cast<int>(menuText.size()));
+        if (size > 0 && size <= kMaxMenuBytes)
+            m_strMenu.assign(menuText.data(), static_cast<std::size_t>(size));
+    }
     return true;
 }
 
@@ -114,6 +125,7 @@ void CDebugModule::Free()
     if (m_pHandle != nullptr)
         ::dlclose(m_pHandle);
     m_pHandle = nullptr;
+    m_strMenu.clear();
     m_pDoraEdit = nullptr;
     m_pHaipaiEdit = nullptr;
     m_pOyaEdit = nullptr;

@@ -34,6 +34,11 @@ public:
     void Free();
     bool IsLoaded() const { return m_pHandle != nullptr; }
 
+    // The module's menu (menu 224): the text of the menu it describes in the
+    // program's menu form, empty when the module is not loaded or has none.
+    static constexpr int kMenuId = 224;
+    const std::string& GetMenuText() const { return m_strMenu; }
+
     // The switches; `loaded` reflects the module.
     EngineDebugState GetState() const;
     void SetSwitches(const EngineDebugState& state);
@@ -66,6 +71,7 @@ private:
     static bool WriteBack(CYama& wall, const int* positions, const int32_t* values, int count);
 
     void* m_pHandle = nullptr;
+    std::string m_strMenu;
     EngineDebugState m_State;
     DoraEditFn m_pDoraEdit = nullptr;
     HaipaiEditFn m_pHaipaiEdit = nullptr;

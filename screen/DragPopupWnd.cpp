@@ -95,3 +95,5 @@ void CDragPopupWnd::SetKeyMask(const QImage& picture)
     const QImage mask = picture.createMaskFromColor(qRgb(0, 255, 0), Qt::MaskOutColor);
     setMask(QBitmap::fromImage(mask));
 }
+
+int CDragPopupWnd::HelpTopicAt(const QPoint&) const { return m_nHelpTopic; }

@@ -27,6 +27,11 @@ public:
 
     bool IsDragging() const { return m_bDragging; }
 
+    // The help topic a help-pick click at a client point opens; -1 opens
+    // nothing (the click only ends the help pick).
+    virtual int HelpTopicAt(const QPoint& point) const;
+    void SetHelpTopic(int topic) { m_nHelpTopic = topic; }
+
 protected:
     // Starts, continues and ends a drag from a point of the client area.
     void BeginDrag(const QPoint& globalPoint);
@@ -41,6 +46,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    int m_nHelpTopic = -1;
     bool m_bDragging = false;
     QPoint m_ptGrab;
     bool m_bPlacing = false;

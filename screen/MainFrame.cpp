@@ -108,6 +108,25 @@ CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
                 [this](const QRect& geometry) { OnDisplayChange(geometry.size()); });
 }
 
+bool CMainFrame::AppendDebugMenu(const QByteArray& menuText)
+{
+    if (m_bDebugMenu)
+        return false;
+    for (QMenuBar* bar : m_pMenus)
+    {
+        if (bar == nullptr)
+            continue;
+        QMenu* menu = tvres::AppendFirstPopup(menuText, QStringLiteral("Debug(&B)"), *bar);
+        if (menu == nullptr)
+            return false;
+        m_bDebugMenu = true;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateActions(menu); });
+        for (QMenu* sub : menu->findChildren<QMenu*>())
+            connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateActions(sub); });
+    }
+    return m_bDebugMenu;
+}
+
 CMainFrame::~CMainFrame()
 {
     for (QPointer<QWidget>& window : m_pToolWindows)
@@ -143,6 +162,8 @@ void CMainFrame::MoveToolWindow(ToolWindow kind, const QPoint& topLeft)
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    if (m_pClient)
+        m_pClient->OnFrameMoved();
     if (m_bMinimized || !m_bLockOrigin)
         return;
     // The tool windows keep their places beside the table.

@@ -49,6 +49,8 @@ public:
     // The screen changed to that size (the system settings' display page
     // follows it while open).
     virtual void OnDisplayChanged(const QSize&) {}
+    // The window moved.
+    virtual void OnFrameMoved() {}
 };
 
 // The main window: holds the view, fixes the window to the size of one of
@@ -137,6 +139,11 @@ public:
     int GetRecentCount() const { return m_nRecentCount; }
     // The menu bar of a set (whether shown or not); null when it did not load.
     QMenuBar* GetMenuBarOf(int set) const;
+    // Appends the debug module's menu (its text in the form of the built-in
+    // menus) as "Debug(&B)" to each of the five menu bars, once; false when
+    // the text is no menu or it was appended before.
+    bool AppendDebugMenu(const QByteArray& menuText);
+    bool HasDebugMenu() const { return m_bDebugMenu; }
     // Runs a command of the menus as a click would.
     void RunCommand(int id);
 
@@ -167,6 +174,7 @@ private:
     QPoint m_ptLastOrigin;
     bool m_bShowsMenu = false;
     bool m_bMinimized = false;
+    bool m_bDebugMenu = false;
     std::array<QPointer<QWidget>, kToolWindowCount> m_pToolWindows;
     // Where each tool window stood when the frame was minimised.
     std::array<QPoint, kToolWindowCount> m_ptToolWindows;

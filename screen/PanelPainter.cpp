@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/ResourceModule.h"
 #include "screen/SurfacePainter.h"
+#include "screen/WindowLayouts.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -356,6 +357,7 @@ bool CPanelPainter::StartFaceAnimation(int pos, int expression, int variant)
     if (anim != nullptr && work != nullptr && expression != faceexpr::kNone &&
         anim->HasExpression(expression, -1))
         chosen = ChooseVariant(*anim, expression, variant, m_Game.PointsAt(pos));
+    uint32_t align = 0;
     if (chosen >= 0 && anim->Start(work, expression, chosen, false, nullptr))
     {
         const BafRect bounds = anim->GetArchiveBounds();
@@ -363,9 +365,18 @@ bool CPanelPainter::StartFaceAnimation(int pos, int expression, int variant)
         const int p = kPanelFace + static_cast<int>(q);
         m_Panels.Panel(p).keyColour = anim->m_crTransparent;
         m_Panels.Panel(p).opacity = anim->GetOpacity();
+        align = anim->GetAnimationFlags(expression, chosen);
     }
-    else if (anim != nullptr)
-        anim->Stop();
+    else
+    {
+        if (anim != nullptr)
+            anim->Stop();
+        // The still face comes to the centre for a riichi, an open hand and a win.
+        if (expression == faceexpr::kRiichi || expression == faceexpr::kOpen ||
+            expression == faceexpr::kTsumo || expression == faceexpr::kRon)
+            align = kBafAlignCenterX | kBafAlignCenterY;
+    }
+    AlignFacePanel(pos, align);
     DrawFacePanel(pos);
     return true;
 }
@@ -411,6 +422,41 @@ void CPanelPainter::SetFaceRepeat(bool on)
             anim->SetRepeat(on);
 }
 
+void CPanelPainter::AlignFacePanel(int pos, uint32_t flags)
+{
+    const std::size_t q = Pos(pos);
+    flags &= kFaceAlignMask;
+    if (flags == m_FaceAlign[q])
+        return;
+    const int p = kPanelFace + static_cast<int>(q);
+    const PanelState& target = m_Panels.Panel(p).target;
+    if (m_FaceAlign[q] == 0)
+        m_FaceHome[q] = {target.x, target.y};
+    int x = m_FaceHome[q].first;
+    int y = m_FaceHome[q].second;
+    if (flags != 0)
+    {
+        const int spareW = m_Panels.GetTableWidth() - target.width;
+        const int spareH = m_Panels.GetTableHeight() - target.height;
+        // Per axis: the centre, the near edge or the far edge; both edges together keep the place.
+        const auto place = [](uint32_t bits, int current, int spare)
+        {
+            if ((bits & 1u) != 0)
+                return spare / 2;
+            if ((bits & 6u) == 2u)
+                return 0;
+            if ((bits & 6u) == 4u)
+                return spare;
+            return current;
+        };
+        x = place(flags >> 24 & 7u, target.x, spareW);
+        y = place(flags >> 28 & 7u, target.y, spareH);
+    }
+    m_FaceAlign[q] = flags;
+    m_Panels.MovePanel(p, x, y);
+    windowlayout::AlignNamePlate(m_Panels, p);
+}
+
 void CPanelPainter::SetFaceBlinkHold(bool on)
 {
     for (auto& anim : m_Anim)
@@ -439,22 +485,37 @@ void CPanelPainter::DrawFacePanel(int pos)
         param.nWidth = pic->GetWidth();
         param.nHeight = pic->GetHeight();
         m_Work[Pos(pos)]->Blt(*pic, 0, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, &param);
-        panel.keyEnabled = true;
         panel.keyColour = anim->m_crTransparent;
-    }
-    else if (face == nullptr || !face->IsValid())
-    {
-        pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kBlack, 10000);
-        panel.keyEnabled = true;
-        panel.keyColour = kPanelKeyColour;
+        panel.keyEnabled = anim->m_bTransparent != 0;
+        panel.visiblePart = {0, 0, pic->GetWidth(), pic->GetHeight()};
+        const int faceW = std::max(1, r.right - r.left), faceH = std::max(1, r.bottom - r.top);
+        if (!panel.keyEnabled)
+        {
+            // Without a colour key only the current frame's rectangle shows.
+            const BafRect f = anim->GetFrameRect();
+            panel.visiblePart = {std::max(0, (f.left - r.left) * pic->GetWidth() / faceW),
+                                 std::max(0, (f.top - r.top) * pic->GetHeight() / faceH),
+                                 std::min(pic->GetWidth(), (f.right - r.left) * pic->GetWidth() / faceW),
+                                 std::min(pic->GetHeight(), (f.bottom - r.top) * pic->GetHeight() / faceH)};
+        }
+        panel.offsetX = panel.visiblePart.left;
+        panel.offsetY = panel.visiblePart.top;
     }
     else
     {
+        panel.visiblePart = {0, 0, pic->GetWidth(), pic->GetHeight()};
+        panel.offsetX = panel.offsetY = 0;
+        panel.keyEnabled = true;
         panel.keyColour = kPanelKeyColour;
-        panel.opacity = 10000;
-        FillKey(p);
-        CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(),
-                   pic->GetHeight(), false);
+        if (face == nullptr || !face->IsValid())
+            pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kBlack, 10000);
+        else
+        {
+            panel.opacity = 10000;
+            FillKey(p);
+            CopyScaled(*face, *pic, 0, 0, 0, 0, face->GetWidth(), face->GetHeight(), pic->GetWidth(),
+                       pic->GetHeight(), false);
+        }
     }
     if (panel.HasShadow() && panel.shadow != nullptr)
     {
@@ -504,7 +565,11 @@ void CPanelPainter::HideFacePanel(int pos)
     }
 }
 
-void CPanelPainter::ResetFaceFlags() { m_bFaceForced = {}; }
+void CPanelPainter::ResetFaceFlags()
+{
+    m_bFaceForced = {};
+    m_FaceAlign = {};
+}
 
 // ---- name plates and seat information
 

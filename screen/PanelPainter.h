@@ -147,6 +147,12 @@ public:
     bool StepFaceAnimations();
     void SetFaceRepeat(bool on);
     void SetFaceBlinkHold(bool on);
+    // Moves a face panel for an expression that asks for a place of its own
+    // in the table area (the centre, or an edge) by the alignment bits of
+    // kFaceAlignMask; without them the panel goes back where it stood.
+    static constexpr uint32_t kFaceAlignMask = 0x77000000;
+    void AlignFacePanel(int pos, uint32_t flags);
+    uint32_t GetFaceAlignment(int pos) const { return m_FaceAlign[Pos(pos)]; }
     // The position's face archive; null when it has none.
     CFaceAnimation* GetFaceAnimation(int pos) const { return m_Anim[Pos(pos)].get(); }
     // The variant an expression plays for a seat with these points, or -1
@@ -232,6 +238,9 @@ private:
     // The surface a face archive plays into, and the part that shows.
     std::array<std::unique_ptr<CDibPicture>, 4> m_Work;
     std::array<BafRect, 4> m_FaceRect{};
+    // The alignment each face panel has now, and where it stood before.
+    std::array<uint32_t, 4> m_FaceAlign{};
+    std::array<std::pair<int, int>, 4> m_FaceHome{};
     std::array<bool, 4> m_bFaceForced{};
     std::array<bool, 4> m_bPlateForced{};
     std::array<bool, 4> m_bSeatForced{};

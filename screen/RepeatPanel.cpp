@@ -378,3 +378,9 @@ void CRepeatPanel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         OnRelease(event->position().toPoint());
 }
+
+int CRepeatPanel::HelpTopicAt(const QPoint& point) const
+{
+    const int button = HitTest(point);
+    return button == kNoButton ? kHelpTopic : kHelpTopic + 1 + button;
+}

@@ -78,6 +78,9 @@ public:
     static QRect GetButtonRect(int button);
     // The first button holding the point, else 4.
     static int HitTest(const QPoint& point);
+    // The help topic of the button under the point: 330-333, 329 elsewhere.
+    static constexpr int kHelpTopic = 329;
+    int HelpTopicAt(const QPoint& point) const override;
 
     bool Create(IRepeatEngine& engine, const platform::CResourceModule& module);
     void Destroy();

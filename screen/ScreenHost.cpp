@@ -564,6 +564,7 @@ void CScreenHost::RunAbortDialog(int kind, int autoCloseMs)
 
 void CScreenHost::SaveLayout(int slot)
 {
+    ReadToolWindowPlaces();
     windowlayout::SaveLayout(GetAppSettings(), TableSize(), slot, m_Panels, m_Windows);
 }
 

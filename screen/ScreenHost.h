@@ -101,6 +101,12 @@ public:
     // The optional debug module, loaded from the program's folder with the
     // first engine; its switches are set by the debug commands.
     CDebugModule& GetDebugModule() { return m_Debug; }
+    // F1 in a game: the open in-game menu takes it and opens its selected
+    // item's help; false when the menu is closed.
+    bool TakeHelpKey();
+    // Shift+F1 in a game: the menu closes so that the help pick can reach
+    // the table and the tool windows.
+    void OnContextHelpKey();
 
     // ---- application
     CAppSettings& GetAppSettings() override { return m_App.GetHostSettings(); }
@@ -315,6 +321,8 @@ private:
     CMainFrame* Frame();
     void CreateToolWindows();
     void PlaceToolWindows();
+    // Where the tool windows stand now, relative to the table, into the layout's pairs.
+    void ReadToolWindowPlaces();
     void AnswerRepeat(int subStep);
 
     IScreenHostApp& m_App;

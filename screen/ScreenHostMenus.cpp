@@ -126,6 +126,20 @@ GameMenuState CScreenHost::GetMenuState()
     return s;
 }
 
+bool CScreenHost::TakeHelpKey()
+{
+    if (!m_Menu.IsOpen())
+        return false;
+    m_Menu.PanelAction(CGameMenu::kKey, static_cast<int>(vk::kF1), 0);
+    return true;
+}
+
+void CScreenHost::OnContextHelpKey()
+{
+    if (m_Menu.IsOpen())
+        m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
+}
+
 void CScreenHost::OpenMenuHelp(int context) { m_App.OpenHostHelp(static_cast<uint32_t>(context)); }
 
 void CScreenHost::RunMenuAction(int action)

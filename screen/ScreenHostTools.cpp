@@ -75,6 +75,22 @@ void CScreenHost::PlaceToolWindows()
     place(CMainFrame::ToolWindow::Repeat, windowlayout::kRepeatWindow);
 }
 
+void CScreenHost::ReadToolWindowPlaces()
+{
+    CMainFrame* frame = Frame();
+    if (frame == nullptr || frame->GetView() == nullptr)
+        return;
+    const auto read = [&](CMainFrame::ToolWindow kind, int pair)
+    {
+        if (frame->GetToolWindow(kind) == nullptr)
+            return;
+        const QPoint p = frame->GetView()->mapFromGlobal(frame->GetToolWindowPos(kind));
+        m_Windows[static_cast<std::size_t>(pair)] = {p.x(), p.y()};
+    };
+    read(CMainFrame::ToolWindow::PaiName, windowlayout::kTileNameWindow);
+    read(CMainFrame::ToolWindow::Repeat, windowlayout::kRepeatWindow);
+}
+
 void CScreenHost::SetRepeatPanel(bool show, int mode, int action, int state)
 {
     CRepeatPanel* panel = GetRepeatPanel();

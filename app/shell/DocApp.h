@@ -68,6 +68,8 @@ public:
     virtual bool CreateButtonGraphic() = 0;
     virtual void FreeButtonGraphic() = 0;
     virtual void RestoreArrowCursor() = 0;
+    // Starts the help pick: the next click on a window opens its help.
+    virtual void SetBusyCursor() {}
 
     // A software timer without a target window (it only expires); its index.
     virtual int AddTimer(uint32_t intervalMs, int mode) = 0;

@@ -6,6 +6,7 @@
 #include "app/shell/HelpWindow.h"
 #include "app/shell/TvApp.h"
 #include "app/widgets/ControlId.h"
+#include "screen/DragPopupWnd.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -67,11 +68,21 @@ protected:
             if (m_app.IsBusyCursor() && watched->isWidgetType())
             {
                 const auto* mouse = static_cast<QMouseEvent*>(event);
-                QWidget* target = QApplication::widgetAt(mouse->globalPosition().toPoint());
+                // The widget the click went to is the one picked.
+                const QPoint at = mouse->globalPosition().toPoint();
+                auto* target = static_cast<QWidget*>(watched);
                 m_app.RestoreArrowCursor();
-                if (mouse->button() == Qt::LeftButton)
-                    m_app.WinHelp(CTvApp::HelpIdOf(target ? target : static_cast<QWidget*>(watched)),
-                                  help::kContext);
+                if (mouse->button() != Qt::LeftButton)
+                    return true;
+                // A tool window beside the table names the topic of the place clicked.
+                if (const auto* tool = qobject_cast<const CDragPopupWnd*>(target->window()))
+                {
+                    const int topic = tool->HelpTopicAt(tool->mapFromGlobal(at));
+                    if (topic >= 0)
+                        m_app.WinHelp(static_cast<uint32_t>(topic), help::kContext);
+                    return true;
+                }
+                m_app.WinHelp(CTvApp::HelpIdOf(target), help::kContext);
                 return true;
             }
             break;

@@ -75,6 +75,8 @@ uint32_t CTvAppState::GetTransparentColor(const CDibSurface& surface) { return m
 
 void CTvAppState::WinHelp(uint32_t contextId, unsigned command) { m_App.WinHelp(contextId, command); }
 
+void CTvAppState::SetBusyCursor() { m_App.SetBusyCursor(); }
+
 int CTvAppState::Random() { return platform::NextRandom(); }
 
 bool CTvAppState::IsShiftHeld() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }
@@ -306,8 +308,8 @@ bool CTvApp::InitInstance()
                          }
                          s.m_pDoc->EndAll(0);
                      });
-    SetHelpFilters([&s] { return s.m_pDoc && s.m_pDoc->FilterHelp(); },
-                   [&s] { return s.m_pDoc && !QApplication::activeModalWidget() && s.m_pDoc->FilterContextHelp(); });
+    SetHelpFilters([&s] { return s.m_pDoc && s.m_pDoc->HandleHelpKey(); },
+                   [&s] { return s.m_pDoc && !QApplication::activeModalWidget() && s.m_pDoc->HandleContextHelp(); });
     InstallHelpKeys();
     setQuitOnLastWindowClosed(true);
     s.m_pDoc->OnNewDocument();

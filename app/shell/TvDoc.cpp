@@ -10,6 +10,7 @@
 #include "app/shell/ExpertParlour.h"
 #include "app/shell/ParlourHost.h"
 #include "app/shell/SystemPropertySheet.h"
+#include "app/shell/HelpMap.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
@@ -25,9 +26,12 @@
 #include "platform/SettingsStore.h"
 #include "rules/YakuData.h"
 #include "ruletools/ExpertRanking.h"
+#include "screen/NoticeDlg.h"
 #include "screen/SurfacePainter.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
+
+#include <QApplication>
 
 #include "resources/TvResources.h"
 
@@ -85,8 +89,36 @@ void CTvDoc::SetFrame(CMainFrame* frame)
     {
         frame->SetClient(this);
         frame->GetView()->SetClient(this);
+        if (IsDebugAvailable())
+            frame->AppendDebugMenu(GetDebugMenu());
     }
 }
+
+QByteArray CTvDoc::GetDebugMenu()
+{
+    const std::string& text = m_Host.GetDebugModule().GetMenuText();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool CTvDoc::HandleHelpKey()
+{
+    if (qobject_cast<CNoticeDlg*>(QApplication::activeWindow()) != nullptr)
+        return true;
+    return IsGameRunning() && m_Host.TakeHelpKey();
+}
+
+bool CTvDoc::HandleContextHelp()
+{
+    if (m_nMode != docmode::kLocalGame)
+        return true;
+    if (!IsGameRunning())
+        return false;
+    m_Host.OnContextHelpKey();
+    m_App.SetBusyCursor();
+    return true;
+}
+
+void CTvDoc::OpenHostHelp(uint32_t contextId) { m_App.WinHelp(contextId, help::kContext); }
 
 CTvView* CTvDoc::GetView() const { return m_pFrame ? m_pFrame->GetView() : nullptr; }
 
@@ -218,6 +250,9 @@ bool CTvDoc::InitSubsystems()
     // The system settings run through the engine, which gives the sheet
     // itself to its host.
     SetCommandHandler(kCmdSystem, [](CTvDoc& doc, int) { doc.GetEngine().ShowSystemSettings(); });
+    // The first user character is made with the user-character profile.
+    SetNewProfileEditor([](CPdatDoc& doc, int user, int hanchanType, int wizard, QWidget* parent)
+                        { return ::EditNewProfile(doc, user, hanchanType, wizard, parent); });
 
     m_pYakuData->SetUserDataDir(GetDataFolders().GetUserDataDir());
     LoadYakuDataOrDefaults();
@@ -623,6 +658,7 @@ int CTvDoc::StepShutdown(bool immediate)
     SetCommandHandler(kCmdCharaWizard, {});
     SetCommandHandler(kCmdNetSettings, {});
     SetCommandHandler(kCmdSystem, {});
+    SetNewProfileEditor({});
     if (m_pBgm)
     {
         m_pBgm->Deactivate();

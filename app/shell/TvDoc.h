@@ -9,6 +9,7 @@
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QPointer>
 #include <QRect>
@@ -153,11 +154,18 @@ public:
     void EndAll(int immediate) override;
     void EndByCommand();
     bool CanCloseFrame() override;
-    // Whether F1 (help) and Shift+F1 (help pick) must not open help now: no
-    // network session or engine takes F1 here; the help pick works only
-    // during a local game.
-    bool FilterHelp() const { return false; }
-    bool FilterContextHelp() { return !IsGameRunning(); }
+    // F1: true when the document took the key, so the main window's help
+    // does not open: the network notice window is in front, or the game's
+    // open in-game menu opens its item's help.
+    bool HandleHelpKey();
+    // Shift+F1 (help pick): true when the document took the key: outside
+    // the local-game mode (no help pick), or in a running game, whose screen
+    // closes its menu and starts the help pick itself.
+    bool HandleContextHelp();
+    // The debug module's menu for the frame: whether the module is loaded,
+    // and its menu text (empty without one).
+    bool IsDebugAvailable() { return m_Host.GetDebugModule().IsLoaded(); }
+    QByteArray GetDebugMenu();
     // The game-exit dialog: the choice 0-2 on OK, -1 on cancel.
     int ShowGameExitDialog(int offer, int defaultChoice);
     int AskGameExit(int offer, int defaultChoice);
@@ -304,6 +312,7 @@ public:
     bool GetModeWindowPos(int mode, QPoint& origin) override;
     void SetModeWindowPos(int mode, const QPoint& origin) override;
     void GetDisplaySettings(int& size, bool& hideMenu) override;
+    void OnFrameMoved() override {}
 
     // ---- IScreenHostApp
     CAppSettings& GetHostSettings() override;
@@ -325,6 +334,7 @@ public:
     void WriteHostRecordHand(const CGameEngine& engine) override;
     // The system settings sheet on the engine's values.
     void RunHostSystemSettings(CGameEngine& engine) override;
+    void OpenHostHelp(uint32_t contextId) override;
 
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.

@@ -102,3 +102,16 @@ QPushButton* CPalDialog::AddButton(int id, const QString& text)
         connect(button, &QPushButton::clicked, this, &CPalDialog::OnHelp);
     return button;
 }
+
+namespace
+{
+CPalDialog::ModalRunner& Runner()
+{
+    static CPalDialog::ModalRunner runner;
+    return runner;
+}
+} // namespace
+
+void CPalDialog::SetModalRunner(ModalRunner runner) { Runner() = std::move(runner); }
+
+int CPalDialog::DoModal() { return Runner() ? Runner()(*this) : exec(); }

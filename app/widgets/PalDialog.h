@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 class CDibPalette;
@@ -32,7 +33,12 @@ public:
     CDibPicture* GetBackground() const { return m_pBackground.get(); }
     unsigned GetTemplateId() const { return m_nTemplateId; }
 
-    int DoModal() { return exec(); }
+    int DoModal();
+    // Who runs DoModal: by default the dialog's own loop; tests that drive
+    // the program from outside answer the dialogs through a runner (an
+    // empty one restores the loop).
+    using ModalRunner = std::function<int(CPalDialog& dialog)>;
+    static void SetModalRunner(ModalRunner runner);
     void EndDialog(int result) { done(result); }
     // Runs the initialisation now when it has not run yet (showing does it too).
     void EnsureInitialised();

@@ -71,3 +71,15 @@ __attribute__((visibility("default"))) int TVDBG_TsumoEdit(void*, int32_t* data,
     return 2;
 }
 }
+
+// Menu 224: one popup with two switches and a separator.
+extern "C" __attribute__((visibility("default"))) int TVDBG_Menu(int id, char* buffer, int size)
+{
+    static const char kMenu[] = R"({"id": 224, "items": [{"text": "Debug", "items": [)"
+                                R"({"id": 39873, "text": "Open hands"}, {"separator": true},)"
+                                R"({"id": 39872, "text": "Save as..."}]}]})";
+    if (id != 224 || buffer == nullptr || size < static_cast<int>(sizeof kMenu))
+        return -1;
+    std::memcpy(buffer, kMenu, sizeof kMenu);
+    return static_cast<int>(sizeof kMenu) - 1;
+}

@@ -1,5 +1,6 @@
 #include "screen/MainFrame.h"
 
+#include "screen/DebugModule.h"
 #include "screen/TvView.h"
 
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -163,6 +165,41 @@ TEST(MainFrame, TheUserSubmenuListsAtMostEightAndTheCurrentUser)
     client.screens = false;
     frame.RefreshUserMenu();
     EXPECT_FALSE(menu->menuAction()->isEnabled());
+}
+
+TEST(MainFrame, TheDebugModulesMenuIsAppendedToEveryMenuBarOnce)
+{
+    ScreenSize screen(QSize(1920, 1080));
+    CDebugModule module;
+    ASSERT_TRUE(module.Load(TV_DEBUG_RIGHT));
+    const QByteArray text = QByteArray::fromStdString(module.GetMenuText());
+    ASSERT_FALSE(text.isEmpty());
+    CMainFrame frame;
+    FakeClient client;
+    frame.SetClient(&client);
+    // Text that is no menu leaves the bars as they were.
+    EXPECT_FALSE(frame.AppendDebugMenu("not a menu"));
+    EXPECT_FALSE(frame.AppendDebugMenu(R"({"items": [{"text": "no items"}]})"));
+    EXPECT_FALSE(frame.HasDebugMenu());
+    ASSERT_TRUE(frame.AppendDebugMenu(text));
+    EXPECT_FALSE(frame.AppendDebugMenu(text));
+    for (int set = 0; set < CMainFrame::kMenuSetCount; ++set)
+    {
+        SCOPED_TRACE(set);
+        const QMenuBar* bar = frame.GetMenuBarOf(set);
+        ASSERT_NE(bar, nullptr);
+        const QList<QAction*> popups = bar->actions();
+        const auto debug = std::count_if(popups.begin(), popups.end(), [](const QAction* a)
+                                         { return a->text() == QStringLiteral("Debug(&B)"); });
+        ASSERT_EQ(debug, 1);
+        QMenu* menu = popups.back()->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(Captions(*menu), (std::vector<std::string>{"Open hands", "-", "Save as..."}));
+        menu->actions().back()->trigger();
+    }
+    EXPECT_EQ(client.commands, std::vector<int>(CMainFrame::kMenuSetCount, 39872));
+    module.Free();
+    EXPECT_TRUE(module.GetMenuText().empty());
 }
 
 TEST(MainFrame, MenuCommandsReachTheClient)

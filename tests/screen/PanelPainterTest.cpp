@@ -250,6 +250,39 @@ TEST_F(PanelPainterTest, FaceDisplaySettingDecidesWhenAFaceShows)
     }
 }
 
+TEST_F(PanelPainterTest, AlignedFacesMoveInTheTableAndComeBack)
+{
+    const int p = kPanelFace + 2;
+    const PanelState home = panels.Panel(p).target;
+    const int right = 944 - home.width, bottom = 704 - home.height;
+    struct Case
+    {
+        uint32_t flags;
+        int x, y;
+    };
+    const Case cases[] = {
+        {0x11000000, right / 2, bottom / 2}, // centre
+        {0x22000000, 0, 0},                  // left and top
+        {0x44000000, right, bottom},         // right and bottom
+        {0x16000000, right, bottom / 2},     // both horizontal edges keep x where it is
+        {0x88000000, home.x, home.y},        // no alignment bit: back home
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        painter.AlignFacePanel(2, c.flags);
+        EXPECT_EQ(panels.Panel(p).target.x, c.x);
+        EXPECT_EQ(panels.Panel(p).target.y, c.y);
+    }
+    // A still face comes to the centre for a riichi and goes back for a blink.
+    painter.StartFaceAnimation(2, 6, -1);
+    EXPECT_EQ(painter.GetFaceAlignment(2), 0x11000000u);
+    EXPECT_EQ(panels.Panel(p).target.x, right / 2);
+    painter.StartFaceAnimation(2, 1, -1);
+    EXPECT_EQ(panels.Panel(p).target.x, home.x);
+    EXPECT_EQ(panels.Panel(p).target.y, home.y);
+}
+
 TEST_F(PanelPainterTest, NegativePopupValuesAreRedOverABlackShadow)
 {
     game.rows = {-8000, 0, 300, 0};

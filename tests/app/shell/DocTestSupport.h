@@ -6,6 +6,7 @@
 #include "app/shell/DocApp.h"
 #include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
+#include "app/widgets/PalDialog.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "picture/DibPicture.h"
@@ -113,6 +114,7 @@ public:
     bool CreateButtonGraphic() override { return true; }
     void FreeButtonGraphic() override {}
     void RestoreArrowCursor() override {}
+    void SetBusyCursor() override { ++helpPicks; }
     int AddTimer(uint32_t intervalMs, int) override
     {
         timers.push_back(intervalMs);
@@ -157,6 +159,7 @@ public:
     bool timerRunning = false;
     std::vector<uint32_t> timers;
     std::vector<std::pair<uint32_t, unsigned>> help;
+    int helpPicks = 0;
     std::vector<Box> boxes;
     NullSoundHost soundHost;
 };
@@ -171,15 +174,30 @@ protected:
           m_dataEnv("TILVAR_DATA", (m_root.Path() / "disc").c_str()), m_clock(100000)
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
+        // The catalogue is the program's one: it starts with this test's empty folder.
+        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
         CMainFrame::SetScreenSizeOverride(QSize(1280, 1024));
         m_app.AddPicture(129, *PalettePicture(), m_root.Path());
+        // The first user character's profile (dialog 190) opens on the main
+        // menu without user characters: it is confirmed as it stands.
+        CPalDialog::SetModalRunner(
+            [this](CPalDialog& dialog)
+            {
+                if (dialog.GetTemplateId() != kUserProfileDialog)
+                    return dialog.exec();
+                ++m_nProfileDialogs;
+                return static_cast<int>(QDialog::Accepted);
+            });
     }
     ~DocFixture() override
     {
         m_doc.reset();
         m_frame.reset();
+        CPalDialog::SetModalRunner({});
         CMainFrame::SetScreenSizeOverride(std::nullopt);
     }
+
+    static constexpr unsigned kUserProfileDialog = 190;
 
     // Computer characters made from the default character.
     void AddComputers(int count)
@@ -260,5 +278,7 @@ protected:
     FakeDocApp m_app;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CTvDoc> m_doc;
+    // How often the first user character's profile was asked for.
+    int m_nProfileDialogs = 0;
 };
 } // namespace doctest

@@ -1,6 +1,7 @@
 #include "app/shell/HelpMap.h"
 #include "app/shell/HelpWindow.h"
 #include "app/widgets/ControlId.h"
+#include "screen/RepeatPanel.h"
 
 #include <QDialog>
 #include <QDir>
@@ -199,4 +200,49 @@ TEST_F(Help, HelpPickOpensTheClickedWindowsHelp)
     QTest::keyClick(&tool, Qt::Key_F1, Qt::ShiftModifier);
     QTest::keyClick(&tool, Qt::Key_Escape);
     EXPECT_FALSE(App().IsBusyCursor());
+}
+
+TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
+{
+    const QString main = m_dir.path() + QStringLiteral("/tilvar6");
+    Write(main + QStringLiteral("/329.html"),
+          "<html><head><title>Panel</title></head><body>窓</body></html>");
+    Write(main + QStringLiteral("/332.html"),
+          "<html><head><title>Again</title></head><body>もう一度</body></html>");
+    CRepeatPanel repeat;
+    repeat.resize(CRepeatPanel::kWidth, CRepeatPanel::kHeight);
+    repeat.show();
+    CDragPopupWnd names;
+    names.setGeometry(300, 300, 56, 36);
+    names.show();
+    App().InstallHelpKeys();
+    struct Case
+    {
+        QWidget* window;
+        QPoint at;
+        const char* page; // null: no help, the click only ends the pick
+    };
+    const Case cases[] = {
+        {&repeat, CRepeatPanel::GetButtonRect(2).center(), "tilvar6/332.html"},
+        {&repeat, QPoint(2, 2), "tilvar6/329.html"},
+        {&names, QPoint(10, 10), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.page ? c.page : "none");
+        if (CHelpWindow* open = App().GetHelpPopup())
+            open->close();
+        QTest::keyClick(c.window, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(App().IsBusyCursor());
+        QTest::mouseClick(c.window, Qt::LeftButton, {}, c.at);
+        EXPECT_FALSE(App().IsBusyCursor());
+        CHelpWindow* popup = App().GetHelpPopup();
+        if (c.page == nullptr)
+            EXPECT_TRUE(popup == nullptr || !popup->isVisible());
+        else
+        {
+            ASSERT_NE(popup, nullptr);
+            EXPECT_TRUE(popup->GetShownFile().endsWith(QString::fromLatin1(c.page)));
+        }
+    }
 }

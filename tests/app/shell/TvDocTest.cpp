@@ -310,6 +310,54 @@ TEST_F(TvDoc, MainMenuHelpKeepsTheMenu)
     EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kShown);
 }
 
+TEST_F(TvDoc, TheMainMenuMakesTheFirstUserCharacterThroughItsProfile)
+{
+    AddMenuPictures();
+    Start();
+    ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
+    EXPECT_EQ(m_nProfileDialogs, 1);
+    ASSERT_EQ(GetCharCatalog().GetUserCount(), 1);
+    EXPECT_EQ(m_app.settings.GetCurrentUser(), "ユーザー");
+    CPdatDoc made;
+    ASSERT_TRUE(made.OpenByName("ユーザー", 0));
+    EXPECT_EQ(made.IsUserChara(), 1);
+}
+
+TEST_F(TvDoc, HelpKeysGoToTheInGameMenuAndTheHelpPickOnlyInALocalGame)
+{
+    AddComputers(4);
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kScreens);
+    // On the screens F1 opens the main window's help; there is no help pick.
+    EXPECT_FALSE(m_doc->HandleHelpKey());
+    EXPECT_TRUE(m_doc->HandleContextHelp());
+    EXPECT_EQ(m_app.helpPicks, 0);
+    m_doc.reset();
+    m_frame.reset();
+
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+    CScreenHost& host = m_doc->GetScreenHost();
+    // The closed menu leaves F1 to the main window.
+    EXPECT_FALSE(m_doc->HandleHelpKey());
+    ASSERT_TRUE(RunUntil(
+        [&] { return host.PanelAction(CGameMenu::kOpen, -1, -1) && host.GetMenu().IsOpen(); }, 20, 2000));
+    host.GetMenu().PanelAction(CGameMenu::kKey, static_cast<int>(vk::kDown), 0);
+    ASSERT_GE(host.GetMenu().GetSelected(0), 0);
+    m_app.help.clear();
+    EXPECT_TRUE(m_doc->HandleHelpKey());
+    ASSERT_EQ(m_app.help.size(), 1u);
+    EXPECT_GT(m_app.help[0].first, 0x10000u);
+    EXPECT_LT(m_app.help[0].first, 0x20000u);
+    EXPECT_EQ(m_app.help[0].second, 1u);
+    // Shift+F1 closes the menu and starts the help pick.
+    EXPECT_TRUE(m_doc->HandleContextHelp());
+    EXPECT_FALSE(host.GetMenu().IsOpen());
+    EXPECT_EQ(m_app.helpPicks, 1);
+}
+
 TEST_F(TvDoc, DisabledOptionsAreSkippedAndDrawnDisabled)
 {
     OpenOptionsMenu();
