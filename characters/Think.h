@@ -336,6 +336,11 @@ public:
     std::array<uint8_t, 4> m_byVoice{kNoVoice, kNoVoice, kNoVoice, kNoVoice};
 
 private:
+    // The steps of SelectPlan; each but the last answers whether it set the plan.
+    bool PlanCompleteHand(const CSeatCtrl& ctrl, const IThinkTable& table);
+    bool PlanNineKinds(const CSeatCtrl& ctrl);
+    bool PlanYakuman(const CSeatCtrl& ctrl, const IThinkTable& table);
+    void PlanTargetYaku(const CSeatCtrl& ctrl, const IThinkTable& table, const CYakuHand& hand);
     // The steps of RiichiCheck that weigh the goal, the river and the open riichi.
     bool WeighRiichiGoal(const IThinkTable& table, const RiichiWaitValues& values, int ref, int& s,
                          int& openScore, CBitSet& flags);
