@@ -29,6 +29,7 @@ class IThinkPlay;
 class IThinkTable;
 class CSeatCtrlWait;
 struct CYakuHand;
+struct RiichiWaitValues;
 
 // The sentinels of the thinking.
 constexpr int kNoAdvice = 186;
@@ -335,6 +336,17 @@ public:
     std::array<uint8_t, 4> m_byVoice{kNoVoice, kNoVoice, kNoVoice, kNoVoice};
 
 private:
+    // The steps of SelectPlan; each but the last answers whether it set the plan.
+    bool PlanCompleteHand(const CSeatCtrl& ctrl, const IThinkTable& table);
+    bool PlanNineKinds(const CSeatCtrl& ctrl);
+    bool PlanYakuman(const CSeatCtrl& ctrl, const IThinkTable& table);
+    void PlanTargetYaku(const CSeatCtrl& ctrl, const IThinkTable& table, const CYakuHand& hand);
+    // The steps of RiichiCheck that weigh the goal, the river and the open riichi.
+    bool WeighRiichiGoal(const IThinkTable& table, const RiichiWaitValues& values, int ref, int& s,
+                         int& openScore, CBitSet& flags);
+    void WeighRiichiRiver(const CSeatCtrl& waiting, const IThinkTable& table, int& s, int& openScore,
+                          CBitSet& flags);
+    bool ChooseOpenRiichi(const IThinkTable& table, int openScore, CBitSet& flags);
     // The steps of ChooseDiscard, in order, over what they share.
     struct DiscardTurn;
     void BuildShapeList(DiscardTurn& turn);

@@ -288,6 +288,115 @@ bool CPlanChoice::TanyaoTest()
         m_nDora = 0;
     return true;
 }
+
+// The plan of the hand's shape: the character's favourite style when the hand suits it, else the
+// first style it suits, else a fast hand or the likely yaku.
+void ChooseShapePlan(CPlanChoice& choice, int favourite, int s, bool tanyaoOpen, int roundWind, int seatWind)
+{
+    bool styled = false;
+    switch (favourite)
+    {
+    case 2:
+        styled = choice.ChantaTest();
+        if (styled)
+            choice.CorrectDoraForChanta();
+        break;
+    case 3:
+        styled = choice.OneSuitTest();
+        if (styled)
+            choice.CorrectDoraForOneSuit();
+        break;
+    case 4:
+        styled = choice.TanyaoTest();
+        break;
+    case 5:
+        styled = choice.PinfuTest();
+        if (styled && !choice.m_DoraPai.IsNone() && choice.m_DoraPai.IsYakuhai(seatWind, roundWind))
+            choice.m_nDora = 0;
+        break;
+    case 6:
+    case 7:
+        styled = choice.ToitoiTest();
+        break;
+    case 9:
+        styled = choice.IttsuTest();
+        break;
+    case 10:
+        styled = choice.Has(kPlanFlagSanshoku);
+        break;
+    default:
+        break;
+    }
+
+    if (styled)
+    {
+        if (choice.m_nPlan == kPlanNone)
+            choice.m_nPlan = kPlanTarget75;
+        if (choice.Has(kPlanFlagTanyao) && tanyaoOpen && s < 4 && choice.m_nDora > 0)
+        {
+            if (choice.m_nDora >= 2)
+                choice.m_nPlan = kPlanTanyaoDora;
+            else if (s == 0)
+                choice.m_nPlan = kPlanFastTenpai;
+            else if (s < 3)
+                choice.m_nPlan = kPlanFastNear;
+        }
+        if (choice.m_nDora <= 0)
+            choice.Unmark(kPlanFlagDora);
+    }
+    else
+    {
+        bool passed = false;
+        if (choice.OneSuitTest())
+        {
+            choice.CorrectDoraForOneSuit();
+            passed = true;
+        }
+        else if (choice.ChantaTest())
+        {
+            choice.CorrectDoraForChanta();
+            passed = true;
+        }
+        choice.IttsuTest();
+        if (!passed)
+            passed = choice.ToitoiTest() || choice.PinfuTest();
+        if (!passed)
+        {
+            const bool doraTile = !choice.m_DoraPai.IsNone() && !choice.m_DoraPai.IsYaochu();
+            if (choice.m_nWinds + choice.m_nTerminals + choice.m_nDragons <= 4 && !choice.m_bYakuhai)
+            {
+                choice.Mark(kPlanFlagTanyao);
+                if (tanyaoOpen && s < 4 && choice.m_nDora > 0 && doraTile)
+                {
+                    if (s > 0 && choice.m_nDora >= 2)
+                        choice.m_nPlan = kPlanTanyaoDora;
+                    else if (s == 0)
+                        choice.m_nPlan = kPlanFastTenpai;
+                    else if (s < 3)
+                        choice.m_nPlan = kPlanFastNear;
+                }
+            }
+            else if (choice.m_bYakuhai && choice.m_nDora > 0 && s < 4)
+            {
+                if (s > 0 && choice.m_nDora >= 2)
+                    choice.m_nPlan = kPlanYakuhaiDora;
+                else if (s == 0)
+                    choice.m_nPlan = kPlanFastTenpai;
+                else if (s < 3)
+                    choice.m_nPlan = kPlanFastNear;
+            }
+            if (choice.m_nPlan == kPlanNone)
+            {
+                if (s == 0)
+                    choice.m_nPlan = kPlanFastTenpai;
+                else if (s == 1 || s == 2)
+                    choice.m_nPlan = kPlanFastNear;
+            }
+        }
+        if (choice.m_nPlan == kPlanNone)
+            choice.m_nPlan = kPlanTarget75;
+    }
+}
 } // namespace
 
 int StyleOfYaku(int id)
@@ -591,7 +700,6 @@ void CThink::SelectPlan(const CSeatCtrl& ctrl, const IThinkTable& table)
 {
     const ThinkSettings& settings = table.GetSettings();
     const CYakuTable& yakuTable = table.GetYakuTable();
-    const CYakuLevelList& estimates = GetSeat(m_nOwnSeat).m_Estimates;
     const CYakuLevels& levels = ctrl.GetLevels();
     const int s = ctrl.m_nShanten;
 
@@ -601,81 +709,12 @@ void CThink::SelectPlan(const CSeatCtrl& ctrl, const IThinkTable& table)
     m_nExpectedShanten = static_cast<int8_t>(s);
     m_dwPlanFlags = 0;
 
-    // A complete hand: its established yaku.
-    if (s < 0 || (yakuTable.IsEnabled(kYakuIdShiisanpuutaa) && ctrl.m_nSpecialShanten < 0))
-    {
-        m_nPlan = kPlanComplete;
-        m_nStanding = 1;
-        if (s < 0)
-        {
-            for (const bool yakumanOnly : {true, false})
-            {
-                for (int i = 0; i < estimates.GetCount(); ++i)
-                {
-                    const CYakuLevelEntry entry = estimates.GetAt(i);
-                    const CYaku* yaku = yakuTable.GetYaku(entry.m_bID);
-                    if (yaku && PercentToLevel(entry.m_nPercent) > 9 &&
-                        (!yakumanOnly || yaku->m_bMangan >= kYakumanMangan))
-                        m_PlanYaku.Set(entry.m_bID, true);
-                }
-                if (m_PlanYaku.GetCount() > 0)
-                    break;
-            }
-        }
-        else
-        {
-            m_PlanYaku.Set(kYakuIdShiisanpuutaa, true);
-            m_nExpectedShanten = -1;
-        }
+    if (PlanCompleteHand(ctrl, table))
         return;
-    }
-
-    // Nine kinds of terminals and honours: the abortive draw, now or after the first draw.
-    if (settings.FavouriteYaku != 1)
-    {
-        const int kinds = CountYaochuKinds(ctrl.m_SuitCount);
-        if (ctrl.IsWaiting())
-        {
-            if (kinds == 9)
-                m_nPlan = kPlanNineKindsUnlessTerminal;
-            else if (kinds == 8)
-                m_nPlan = kPlanNineKindsAfterDraw;
-        }
-        else if (kinds == 9 && ctrl.m_nFormShanten > 3 && ctrl.m_nChiitoiShanten > 3 &&
-                 LevelOf(levels, kYakuIdShiisanpuutaa) < kLevelEstablished)
-        {
-            m_nPlan = kPlanNineKindsAbort;
-        }
-        if (m_nPlan != kPlanNone)
-            return;
-    }
-
-    // Yakuman in sight: the likely ones, each at least as likely as the one before.
-    int bar = 5;
-    for (int i = 0; i < estimates.GetCount(); ++i)
-    {
-        const CYakuLevelEntry entry = estimates.GetAt(i);
-        const CYaku* yaku = yakuTable.GetYaku(entry.m_bID);
-        if (!yaku || yaku->m_bMangan < kYakumanMangan)
-            continue;
-        const int level = PercentToLevel(entry.m_nPercent);
-        if (level < bar)
-            break;
-        m_PlanYaku.Set(entry.m_bID, true);
-        bar = level;
-    }
-    if (m_PlanYaku.GetCount() > 0)
-    {
-        m_nPlan = kPlanYakuman;
-        if (s == 0)
-        {
-            if (IsYakumanByLevels(levels, yakuTable))
-                m_nPlan = kPlanYakumanEstablished;
-            else if (HasYakumanWait(ctrl))
-                m_nPlan = kPlanYakumanOnWait;
-        }
+    if (settings.FavouriteYaku != 1 && PlanNineKinds(ctrl))
         return;
-    }
+    if (PlanYakuman(ctrl, table))
+        return;
 
     if (ctrl.IsWaiting() && s == 0 && table.CheckRiichi(ctrl))
     {
@@ -711,118 +750,111 @@ void CThink::SelectPlan(const CSeatCtrl& ctrl, const IThinkTable& table)
 
     const CYaku* tanyao = yakuTable.GetYaku(kYakuIdTanyao);
     const bool tanyaoOpen = tanyao && yakuTable.IsEnabled(kYakuIdTanyao) && tanyao->IsAllowedOpen();
-
-    // The character's own style first.
-    bool styled = false;
-    switch (settings.FavouriteYaku)
-    {
-    case 2:
-        styled = choice.ChantaTest();
-        if (styled)
-            choice.CorrectDoraForChanta();
-        break;
-    case 3:
-        styled = choice.OneSuitTest();
-        if (styled)
-            choice.CorrectDoraForOneSuit();
-        break;
-    case 4:
-        styled = choice.TanyaoTest();
-        break;
-    case 5:
-        styled = choice.PinfuTest();
-        if (styled && !choice.m_DoraPai.IsNone() && choice.m_DoraPai.IsYakuhai(seatWind, roundWind))
-            choice.m_nDora = 0;
-        break;
-    case 6:
-    case 7:
-        styled = choice.ToitoiTest();
-        break;
-    case 9:
-        styled = choice.IttsuTest();
-        break;
-    case 10:
-        styled = choice.Has(kPlanFlagSanshoku);
-        break;
-    default:
-        break;
-    }
-
-    if (styled)
-    {
-        if (choice.m_nPlan == kPlanNone)
-            choice.m_nPlan = kPlanTarget75;
-        if (choice.Has(kPlanFlagTanyao) && tanyaoOpen && s < 4 && choice.m_nDora > 0)
-        {
-            if (choice.m_nDora >= 2)
-                choice.m_nPlan = kPlanTanyaoDora;
-            else if (s == 0)
-                choice.m_nPlan = kPlanFastTenpai;
-            else if (s < 3)
-                choice.m_nPlan = kPlanFastNear;
-        }
-        if (choice.m_nDora <= 0)
-            choice.Unmark(kPlanFlagDora);
-    }
-    else
-    {
-        bool passed = false;
-        if (choice.OneSuitTest())
-        {
-            choice.CorrectDoraForOneSuit();
-            passed = true;
-        }
-        else if (choice.ChantaTest())
-        {
-            choice.CorrectDoraForChanta();
-            passed = true;
-        }
-        choice.IttsuTest();
-        if (!passed)
-            passed = choice.ToitoiTest() || choice.PinfuTest();
-        if (!passed)
-        {
-            const bool doraTile = !choice.m_DoraPai.IsNone() && !choice.m_DoraPai.IsYaochu();
-            if (choice.m_nWinds + choice.m_nTerminals + choice.m_nDragons <= 4 && !choice.m_bYakuhai)
-            {
-                choice.Mark(kPlanFlagTanyao);
-                if (tanyaoOpen && s < 4 && choice.m_nDora > 0 && doraTile)
-                {
-                    if (s > 0 && choice.m_nDora >= 2)
-                        choice.m_nPlan = kPlanTanyaoDora;
-                    else if (s == 0)
-                        choice.m_nPlan = kPlanFastTenpai;
-                    else if (s < 3)
-                        choice.m_nPlan = kPlanFastNear;
-                }
-            }
-            else if (choice.m_bYakuhai && choice.m_nDora > 0 && s < 4)
-            {
-                if (s > 0 && choice.m_nDora >= 2)
-                    choice.m_nPlan = kPlanYakuhaiDora;
-                else if (s == 0)
-                    choice.m_nPlan = kPlanFastTenpai;
-                else if (s < 3)
-                    choice.m_nPlan = kPlanFastNear;
-            }
-            if (choice.m_nPlan == kPlanNone)
-            {
-                if (s == 0)
-                    choice.m_nPlan = kPlanFastTenpai;
-                else if (s == 1 || s == 2)
-                    choice.m_nPlan = kPlanFastNear;
-            }
-        }
-        if (choice.m_nPlan == kPlanNone)
-            choice.m_nPlan = kPlanTarget75;
-    }
+    ChooseShapePlan(choice, settings.FavouriteYaku, s, tanyaoOpen, roundWind, seatWind);
 
     m_nPlan = choice.m_nPlan;
     m_dwPlanFlags = choice.m_dwFlags;
-    if (m_nPlan != kPlanTarget75)
-        return;
+    if (m_nPlan == kPlanTarget75)
+        PlanTargetYaku(ctrl, table, hand);
+}
 
-    // Target yaku: the likely yaku of the hand, first at 75 %, then at 50 %.
+// A complete hand plans its established yaku (yakuman first); false when the hand is not complete.
+bool CThink::PlanCompleteHand(const CSeatCtrl& ctrl, const IThinkTable& table)
+{
+    const CYakuTable& yakuTable = table.GetYakuTable();
+    const CYakuLevelList& estimates = GetSeat(m_nOwnSeat).m_Estimates;
+    const int s = ctrl.m_nShanten;
+    if (!(s < 0 || (yakuTable.IsEnabled(kYakuIdShiisanpuutaa) && ctrl.m_nSpecialShanten < 0)))
+        return false;
+    m_nPlan = kPlanComplete;
+    m_nStanding = 1;
+    if (s < 0)
+    {
+        for (const bool yakumanOnly : {true, false})
+        {
+            for (int i = 0; i < estimates.GetCount(); ++i)
+            {
+                const CYakuLevelEntry entry = estimates.GetAt(i);
+                const CYaku* yaku = yakuTable.GetYaku(entry.m_bID);
+                if (yaku && PercentToLevel(entry.m_nPercent) > 9 &&
+                    (!yakumanOnly || yaku->m_bMangan >= kYakumanMangan))
+                    m_PlanYaku.Set(entry.m_bID, true);
+            }
+            if (m_PlanYaku.GetCount() > 0)
+                break;
+        }
+    }
+    else
+    {
+        m_PlanYaku.Set(kYakuIdShiisanpuutaa, true);
+        m_nExpectedShanten = -1;
+    }
+    return true;
+}
+
+// Nine kinds of terminals and honours: the abortive draw, now or after the first draw; false when
+// the seat plans none.
+bool CThink::PlanNineKinds(const CSeatCtrl& ctrl)
+{
+    const CYakuLevels& levels = ctrl.GetLevels();
+    const int kinds = CountYaochuKinds(ctrl.m_SuitCount);
+    if (ctrl.IsWaiting())
+    {
+        if (kinds == 9)
+            m_nPlan = kPlanNineKindsUnlessTerminal;
+        else if (kinds == 8)
+            m_nPlan = kPlanNineKindsAfterDraw;
+    }
+    else if (kinds == 9 && ctrl.m_nFormShanten > 3 && ctrl.m_nChiitoiShanten > 3 &&
+             LevelOf(levels, kYakuIdShiisanpuutaa) < kLevelEstablished)
+    {
+        m_nPlan = kPlanNineKindsAbort;
+    }
+    return m_nPlan != kPlanNone;
+}
+
+// Yakuman in sight: the likely ones, each at least as likely as the one before; false when none is.
+bool CThink::PlanYakuman(const CSeatCtrl& ctrl, const IThinkTable& table)
+{
+    const CYakuTable& yakuTable = table.GetYakuTable();
+    const CYakuLevelList& estimates = GetSeat(m_nOwnSeat).m_Estimates;
+    const CYakuLevels& levels = ctrl.GetLevels();
+    const int s = ctrl.m_nShanten;
+    int bar = 5;
+    for (int i = 0; i < estimates.GetCount(); ++i)
+    {
+        const CYakuLevelEntry entry = estimates.GetAt(i);
+        const CYaku* yaku = yakuTable.GetYaku(entry.m_bID);
+        if (!yaku || yaku->m_bMangan < kYakumanMangan)
+            continue;
+        const int level = PercentToLevel(entry.m_nPercent);
+        if (level < bar)
+            break;
+        m_PlanYaku.Set(entry.m_bID, true);
+        bar = level;
+    }
+    if (m_PlanYaku.GetCount() > 0)
+    {
+        m_nPlan = kPlanYakuman;
+        if (s == 0)
+        {
+            if (IsYakumanByLevels(levels, yakuTable))
+                m_nPlan = kPlanYakumanEstablished;
+            else if (HasYakumanWait(ctrl))
+                m_nPlan = kPlanYakumanOnWait;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The likely yaku of the hand, first at 75 %, then at 50 %, until two han beyond the dora are
+// planned; no plan when they are not.
+void CThink::PlanTargetYaku(const CSeatCtrl& ctrl, const IThinkTable& table, const CYakuHand& hand)
+{
+    const CYakuTable& yakuTable = table.GetYakuTable();
+    const CYakuLevelList& estimates = GetSeat(m_nOwnSeat).m_Estimates;
+    const int s = ctrl.m_nShanten;
     const auto value = [&](int id) { return yakuTable.GetYakuValue(static_cast<uint8_t>(id), &hand, false); };
     for (const int bar75 : {75, 50})
     {

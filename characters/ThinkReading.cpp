@@ -84,6 +84,289 @@ public:
 private:
     std::array<int, kPaiKinds> m_nValue{};
 };
+
+// What the danger reading of one seat reads: the table, the seat's record, and the tiles the
+// thinking seat cannot see.
+struct SafetyReading
+{
+    int Level(int id) const { return record.m_Levels[static_cast<std::size_t>(id)].GetLevel(); }
+    // Copies of a kind the thinking seat cannot see: neither at the table nor in its own hand.
+    int Hidden(int kind) const
+    {
+        return table.GetUnseenCount(kind) - (own ? own->m_Tally.GetKindCount(kind) : 0);
+    }
+
+    const IThinkTable& table;
+    const CThinkSeat& record;
+    int seat;
+    bool inRiichi;
+    const CSeatCtrl* own;
+};
+
+// Tiles the seat cannot win on: the latest discard, its furiten kinds, kinds discarded since its
+// last discard.
+void MarkUnwinnableTiles(const SafetyReading& reading, CSafetyTable& safety)
+{
+    const IThinkTable& table = reading.table;
+    const ThinkSettings& settings = reading.table.GetSettings();
+    const int seat = reading.seat;
+    if (settings.HasSwitch(0))
+    {
+        const CPai latest = table.GetLatestDiscard();
+        if (!latest.IsNone())
+            safety.Set(latest.GetKind(), kSafetyLimit);
+    }
+    for (int k = 0; k < kPaiKinds; ++k)
+    {
+        if ((settings.HasSwitch(1) && table.IsFuritenPai(seat, CPai::FromKind(k))) ||
+            (settings.HasSwitch(2) && table.IsDiscardedSinceLastOf(seat, k)))
+            safety.Set(k, kSafetyLimit);
+    }
+}
+
+// The yaku the seat seems to build (flush, all simples, outside hand) and the dora make their
+// tiles more dangerous.
+void ReadYakuDanger(const SafetyReading& reading, CSafetyTable& safety)
+{
+    const IThinkTable& table = reading.table;
+    const CYakuTable& yakuTable = reading.table.GetYakuTable();
+    const CThinkSeat& record = reading.record;
+    const CKawa& kawa = reading.table.GetKawa(reading.seat);
+    const bool inRiichi = reading.inRiichi;
+    const auto level = [&reading](int id) { return reading.Level(id); };
+    if (yakuTable.IsEnabled(kYakuIdHonitsu))
+    {
+        const int l = level(kYakuIdHonitsu);
+        const int f = std::max(0, table.GetFlushReading(l));
+        if (l > 0)
+        {
+            for (int k = 0; k < kPaiKinds; ++k)
+            {
+                const int suit = k / 9;
+                if (suit == kSuitJihai)
+                    safety.Add(k, -f / 2);
+                else if (suit == record.m_nSuspectedSuit)
+                    safety.Add(k, -f);
+                else
+                    safety.Add(k, f / 2);
+            }
+        }
+    }
+    if (yakuTable.IsEnabled(kYakuIdTanyao))
+    {
+        const int l = level(kYakuIdTanyao);
+        const int f = std::max(0, table.GetTanyaoReading(l) + (inRiichi ? table.GetGuessReading(l) : 0));
+        if (l > 0)
+            for (int k = 0; k < kPaiKinds; ++k)
+                safety.Add(k, CPai::FromKind(k).IsYaochu() ? f : -f);
+    }
+    if (yakuTable.IsEnabled(kYakuIdChanta))
+    {
+        const int l = level(kYakuIdChanta);
+        const int f = std::max(0, table.GetChantaReading(l) +
+                                      (kawa.ScoreFirstDiscards() > 3 ? table.GetGuessReading(l) : 0));
+        if (l > 0)
+            for (int k = 0; k < kPaiKinds; ++k)
+                safety.Add(k, CPai::FromKind(k).IsChantaPai() ? -f : f);
+    }
+    if (yakuTable.IsEnabled(kYakuIdDora))
+    {
+        const int h = std::max(0, table.GetDoraReading());
+        for (int i = 0; i < yakuTable.GetDoraCount(); ++i)
+        {
+            const CPai dora = yakuTable.GetDoraPai(i);
+            if (dora.IsNone())
+                continue;
+            safety.Add(dora.GetKind(), -h);
+            if (!dora.IsNumberTile())
+                continue;
+            for (int n = 0; n < 9; ++n)
+            {
+                const int distance = std::abs(n - dora.GetNumber());
+                const int kind = dora.GetSuit() * 9 + n;
+                if (distance == 1)
+                    safety.Add(kind, -2 * h / 3);
+                else if (distance == 2)
+                    safety.Add(kind, -h / 2);
+                else if (distance == 3)
+                    safety.Add(kind, -h / 3);
+            }
+        }
+    }
+}
+
+// Honours: a kind nobody can hold is safe, a kind with one copy left nearly so; the tiles of a
+// yakuman the seat seems to build are dangerous.
+void ReadHonoursAndYakuman(const SafetyReading& reading, CSafetyTable& safety)
+{
+    const IThinkTable& table = reading.table;
+    const ThinkSettings& settings = reading.table.GetSettings();
+    const CYakuTable& yakuTable = reading.table.GetYakuTable();
+    const CThinkSeat& record = reading.record;
+    const int roundWind = reading.table.GetRoundWind();
+    const int seatWind = reading.table.GetSeatWind(reading.seat);
+    const auto level = [&reading](int id) { return reading.Level(id); };
+    const auto hidden = [&reading](int kind) { return reading.Hidden(kind); };
+    for (int k = 27; k < kPaiKinds; ++k)
+    {
+        const int u = hidden(k);
+        if (u <= 0)
+            safety.Set(k, kSafetyLimit);
+        else if (u == 1)
+            safety.Add(k, 5 * settings.ReadKabe);
+    }
+
+    const CYaku* kokushi = yakuTable.GetYaku(kYakuIdKokushi);
+    if (kokushi && yakuTable.IsEnabled(kYakuIdKokushi) && record.m_CandYaku.Has(kYakuIdKokushi))
+    {
+        const int l = level(kYakuIdKokushi);
+        const int f = std::max(0, table.GetYakumanReading(l));
+        if (l > 1)
+        {
+            const std::array<bool, kPaiKinds> kinds = YakuTileKinds(*kokushi, roundWind, seatWind);
+            for (int k = 0; k < kPaiKinds; ++k)
+                if (kinds[static_cast<std::size_t>(k)])
+                    safety.Add(k, -2 * f);
+        }
+        else
+        {
+            for (int k = 27; k < kPaiKinds; ++k)
+            {
+                const int unseen = table.GetUnseenCount(k);
+                const bool valued = CPai::FromKind(k).IsYakuhai(seatWind, roundWind);
+                if (unseen <= 1)
+                    safety.Set(k, kSafetyLimit);
+                else if (unseen == 2)
+                    safety.Add(k, valued ? 50 : 100);
+                else if (unseen == 4 && valued)
+                    safety.Add(k, -f);
+            }
+        }
+    }
+    for (const int id :
+         {kYakuIdTsuuiisou, kYakuIdRyuuiisou, kYakuIdShousuushii, kYakuIdChinroutou, kYakuIdDaisangen})
+    {
+        const CYaku* yaku = yakuTable.GetYaku(static_cast<uint8_t>(id));
+        if (!yaku || !yakuTable.IsEnabled(static_cast<uint8_t>(id)) || !record.m_CandYaku.Has(id) ||
+            level(id) <= 1)
+            continue;
+        const int f = table.GetStrongYakumanReading(level(id));
+        const std::array<bool, kPaiKinds> kinds = YakuTileKinds(*yaku, roundWind, seatWind);
+        for (int k = 0; k < kPaiKinds; ++k)
+            if (kinds[static_cast<std::size_t>(k)])
+                safety.Add(k, -2 * f);
+    }
+}
+
+// Walls: a number tile no sequence wait can hold.
+void ReadWalls(const SafetyReading& reading, CSafetyTable& safety)
+{
+    const IThinkTable& table = reading.table;
+    const auto hidden = [&reading](int kind) { return reading.Hidden(kind); };
+    const int g = table.GetWallReading();
+    for (int k = 0; k < 27; ++k)
+    {
+        const int suit = k / 9;
+        const int r = k % 9;
+        const auto n = [&](int rank) { return rank < 0 || rank > 8 ? 0 : hidden(suit * 9 + rank); };
+        const int a = n(r - 2);
+        const int b = n(r - 1);
+        const int c = n(r + 1);
+        const int d = n(r + 2);
+        if ((a < 1 && c < 1) || (b < 1 && (c < 1 || d < 1)))
+        {
+            const int left = n(r);
+            if (left < 1)
+                safety.Set(k, 100 * g);
+            else if (left == 1)
+                safety.Add(k, 5 * g);
+        }
+    }
+}
+
+// Against a riichi: suji and the tiles near its last discard from the hand.
+void ReadRiichiSuji(const SafetyReading& reading, CSafetyTable& safety)
+{
+    const ThinkSettings& settings = reading.table.GetSettings();
+    const CYakuTable& yakuTable = reading.table.GetYakuTable();
+    const CKawa& kawa = reading.table.GetKawa(reading.seat);
+    const int riichi = reading.table.GetRiichiState(reading.seat);
+    const bool inRiichi = reading.inRiichi;
+    const auto level = [&reading](int id) { return reading.Level(id); };
+    const CYaku* sevenPairs = yakuTable.GetYaku(kYakuIdChiitoitsu);
+    if (inRiichi && sevenPairs && level(kYakuIdChiitoitsu) < 1)
+    {
+        int suji = 5 * settings.ReadSuji;
+        if (CThinkSeat::IsEarlyMiddleThenTerminals(riichi, kawa) && settings.ReadSpecial > 4)
+            suji = -4 * settings.ReadSpecial;
+        for (int k = 0; k < 27; ++k)
+        {
+            const int r = k % 9;
+            bool covered = false;
+            if (r <= 2)
+                covered = safety.Get(k + 3) > 50;
+            else if (r >= 6)
+                covered = safety.Get(k - 3) > 50;
+            else
+                covered = safety.Get(k - 3) > 50 && safety.Get(k + 3) > 50;
+            if (covered)
+                safety.Add(k, suji);
+        }
+
+        const int last = kawa.FindLastHandNumberDiscard();
+        if (last >= 0)
+        {
+            const CKawaHai hai = kawa.GetAt(last);
+            const int rank = hai.GetNumber() + 1;
+            const int base = hai.GetSuit() * 9 + hai.GetNumber();
+            int near = 5 * settings.ReadSoba;
+            if (CThinkSeat::IsEarlyFiveThenHand(riichi, kawa))
+                near += 5 * settings.ReadSpecial;
+            if (rank > 4)
+                safety.Add(base - 4, -near);
+            if (rank > 1)
+                safety.Add(base - 1, -near);
+            if (rank < 7)
+                safety.Add(base + 2, -near);
+            if (rank > 2)
+                safety.Add(base - 2, -near);
+            if (rank < 9)
+                safety.Add(base + 1, -near);
+            if (rank < 6)
+                safety.Add(base + 4, -near);
+        }
+    }
+}
+
+// River patterns of a riichi seat: early inner discards, trap ranks and suji pairs.
+void ReadRiichiRiverPatterns(const SafetyReading& reading, CSafetyTable& safety)
+{
+    const ThinkSettings& settings = reading.table.GetSettings();
+    const CKawa& kawa = reading.table.GetKawa(reading.seat);
+    const bool inRiichi = reading.inRiichi;
+    if (inRiichi && settings.ReadSpecial > 0)
+    {
+        const int a = 5 * settings.ReadSpecial;
+        int early[4] = {};
+        int trap[4] = {};
+        int pair[3] = {};
+        kawa.MarkEarlyInnerDiscards(early);
+        kawa.MarkTrapRanks(trap);
+        kawa.MarkSujiPairRanks(pair);
+        for (int suit = 0; suit < 3; ++suit)
+            for (int r = 0; r < 9; ++r)
+                if (early[suit] >> r & 1)
+                    safety.Add(suit * 9 + r, a);
+        for (int suit = 0; suit < 3; ++suit)
+            for (int r = 0; r < 9; ++r)
+                if (trap[suit] >> r & 1)
+                    safety.Add(suit * 9 + r, -a);
+        for (int suit = 0; suit < 3; ++suit)
+            for (int r = 0; r < 9; ++r)
+                if (pair[suit] >> r & 1)
+                    safety.Add(suit * 9 + r, -a);
+    }
+}
 } // namespace
 
 // ---- the reading record
@@ -459,19 +742,10 @@ void CThink::BuildSafety(int seat, const IThinkTable& table)
     if (!IsSeatIndex(seat, table))
         return;
     CThinkSeat& record = GetSeat(seat);
-    const ThinkSettings& settings = table.GetSettings();
-    const CYakuTable& yakuTable = table.GetYakuTable();
     const CSeatCtrl* ctrl = table.GetController(seat);
-    const CKawa& kawa = table.GetKawa(seat);
     const int riichi = table.GetRiichiState(seat);
     const bool inRiichi = riichi == kRiichiInForce;
-    const int roundWind = table.GetRoundWind();
-    const int seatWind = table.GetSeatWind(seat);
     const CSeatCtrl* own = IsSeatIndex(m_nOwnSeat, table) ? table.GetController(m_nOwnSeat) : nullptr;
-    const auto level = [&record](int id) { return record.m_Levels[static_cast<std::size_t>(id)].GetLevel(); };
-    // Copies of a kind the thinking seat cannot see: neither at the table nor in its own hand.
-    const auto hidden = [&](int kind)
-    { return table.GetUnseenCount(kind) - (own ? own->m_Tally.GetKindCount(kind) : 0); };
     CSafetyTable safety;
 
     if (inRiichi && table.IsOpenRiichi(seat))
@@ -487,221 +761,13 @@ void CThink::BuildSafety(int seat, const IThinkTable& table)
     }
     else
     {
-        // Tiles the seat cannot win on.
-        if (settings.HasSwitch(0))
-        {
-            const CPai latest = table.GetLatestDiscard();
-            if (!latest.IsNone())
-                safety.Set(latest.GetKind(), kSafetyLimit);
-        }
-        for (int k = 0; k < kPaiKinds; ++k)
-        {
-            if ((settings.HasSwitch(1) && table.IsFuritenPai(seat, CPai::FromKind(k))) ||
-                (settings.HasSwitch(2) && table.IsDiscardedSinceLastOf(seat, k)))
-                safety.Set(k, kSafetyLimit);
-        }
-
-        // The yaku the seat seems to build.
-        if (yakuTable.IsEnabled(kYakuIdHonitsu))
-        {
-            const int l = level(kYakuIdHonitsu);
-            const int f = std::max(0, table.GetFlushReading(l));
-            if (l > 0)
-            {
-                for (int k = 0; k < kPaiKinds; ++k)
-                {
-                    const int suit = k / 9;
-                    if (suit == kSuitJihai)
-                        safety.Add(k, -f / 2);
-                    else if (suit == record.m_nSuspectedSuit)
-                        safety.Add(k, -f);
-                    else
-                        safety.Add(k, f / 2);
-                }
-            }
-        }
-        if (yakuTable.IsEnabled(kYakuIdTanyao))
-        {
-            const int l = level(kYakuIdTanyao);
-            const int f = std::max(0, table.GetTanyaoReading(l) + (inRiichi ? table.GetGuessReading(l) : 0));
-            if (l > 0)
-                for (int k = 0; k < kPaiKinds; ++k)
-                    safety.Add(k, CPai::FromKind(k).IsYaochu() ? f : -f);
-        }
-        if (yakuTable.IsEnabled(kYakuIdChanta))
-        {
-            const int l = level(kYakuIdChanta);
-            const int f = std::max(0, table.GetChantaReading(l) +
-                                          (kawa.ScoreFirstDiscards() > 3 ? table.GetGuessReading(l) : 0));
-            if (l > 0)
-                for (int k = 0; k < kPaiKinds; ++k)
-                    safety.Add(k, CPai::FromKind(k).IsChantaPai() ? -f : f);
-        }
-        if (yakuTable.IsEnabled(kYakuIdDora))
-        {
-            const int h = std::max(0, table.GetDoraReading());
-            for (int i = 0; i < yakuTable.GetDoraCount(); ++i)
-            {
-                const CPai dora = yakuTable.GetDoraPai(i);
-                if (dora.IsNone())
-                    continue;
-                safety.Add(dora.GetKind(), -h);
-                if (!dora.IsNumberTile())
-                    continue;
-                for (int n = 0; n < 9; ++n)
-                {
-                    const int distance = std::abs(n - dora.GetNumber());
-                    const int kind = dora.GetSuit() * 9 + n;
-                    if (distance == 1)
-                        safety.Add(kind, -2 * h / 3);
-                    else if (distance == 2)
-                        safety.Add(kind, -h / 2);
-                    else if (distance == 3)
-                        safety.Add(kind, -h / 3);
-                }
-            }
-        }
-
-        // Honours: a kind nobody can hold is safe, a kind with one copy left nearly so.
-        for (int k = 27; k < kPaiKinds; ++k)
-        {
-            const int u = hidden(k);
-            if (u <= 0)
-                safety.Set(k, kSafetyLimit);
-            else if (u == 1)
-                safety.Add(k, 5 * settings.ReadKabe);
-        }
-
-        const CYaku* kokushi = yakuTable.GetYaku(kYakuIdKokushi);
-        if (kokushi && yakuTable.IsEnabled(kYakuIdKokushi) && record.m_CandYaku.Has(kYakuIdKokushi))
-        {
-            const int l = level(kYakuIdKokushi);
-            const int f = std::max(0, table.GetYakumanReading(l));
-            if (l > 1)
-            {
-                const std::array<bool, kPaiKinds> kinds = YakuTileKinds(*kokushi, roundWind, seatWind);
-                for (int k = 0; k < kPaiKinds; ++k)
-                    if (kinds[static_cast<std::size_t>(k)])
-                        safety.Add(k, -2 * f);
-            }
-            else
-            {
-                for (int k = 27; k < kPaiKinds; ++k)
-                {
-                    const int unseen = table.GetUnseenCount(k);
-                    const bool valued = CPai::FromKind(k).IsYakuhai(seatWind, roundWind);
-                    if (unseen <= 1)
-                        safety.Set(k, kSafetyLimit);
-                    else if (unseen == 2)
-                        safety.Add(k, valued ? 50 : 100);
-                    else if (unseen == 4 && valued)
-                        safety.Add(k, -f);
-                }
-            }
-        }
-        for (const int id :
-             {kYakuIdTsuuiisou, kYakuIdRyuuiisou, kYakuIdShousuushii, kYakuIdChinroutou, kYakuIdDaisangen})
-        {
-            const CYaku* yaku = yakuTable.GetYaku(static_cast<uint8_t>(id));
-            if (!yaku || !yakuTable.IsEnabled(static_cast<uint8_t>(id)) || !record.m_CandYaku.Has(id) ||
-                level(id) <= 1)
-                continue;
-            const int f = table.GetStrongYakumanReading(level(id));
-            const std::array<bool, kPaiKinds> kinds = YakuTileKinds(*yaku, roundWind, seatWind);
-            for (int k = 0; k < kPaiKinds; ++k)
-                if (kinds[static_cast<std::size_t>(k)])
-                    safety.Add(k, -2 * f);
-        }
-
-        // Walls: a number tile no sequence wait can hold.
-        const int g = table.GetWallReading();
-        for (int k = 0; k < 27; ++k)
-        {
-            const int suit = k / 9;
-            const int r = k % 9;
-            const auto n = [&](int rank) { return rank < 0 || rank > 8 ? 0 : hidden(suit * 9 + rank); };
-            const int a = n(r - 2);
-            const int b = n(r - 1);
-            const int c = n(r + 1);
-            const int d = n(r + 2);
-            if ((a < 1 && c < 1) || (b < 1 && (c < 1 || d < 1)))
-            {
-                const int left = n(r);
-                if (left < 1)
-                    safety.Set(k, 100 * g);
-                else if (left == 1)
-                    safety.Add(k, 5 * g);
-            }
-        }
-
-        // Against a riichi: suji and the tiles near its last discard from the hand.
-        const CYaku* sevenPairs = yakuTable.GetYaku(kYakuIdChiitoitsu);
-        if (inRiichi && sevenPairs && level(kYakuIdChiitoitsu) < 1)
-        {
-            int suji = 5 * settings.ReadSuji;
-            if (CThinkSeat::IsEarlyMiddleThenTerminals(riichi, kawa) && settings.ReadSpecial > 4)
-                suji = -4 * settings.ReadSpecial;
-            for (int k = 0; k < 27; ++k)
-            {
-                const int r = k % 9;
-                bool covered = false;
-                if (r <= 2)
-                    covered = safety.Get(k + 3) > 50;
-                else if (r >= 6)
-                    covered = safety.Get(k - 3) > 50;
-                else
-                    covered = safety.Get(k - 3) > 50 && safety.Get(k + 3) > 50;
-                if (covered)
-                    safety.Add(k, suji);
-            }
-
-            const int last = kawa.FindLastHandNumberDiscard();
-            if (last >= 0)
-            {
-                const CKawaHai hai = kawa.GetAt(last);
-                const int rank = hai.GetNumber() + 1;
-                const int base = hai.GetSuit() * 9 + hai.GetNumber();
-                int near = 5 * settings.ReadSoba;
-                if (CThinkSeat::IsEarlyFiveThenHand(riichi, kawa))
-                    near += 5 * settings.ReadSpecial;
-                if (rank > 4)
-                    safety.Add(base - 4, -near);
-                if (rank > 1)
-                    safety.Add(base - 1, -near);
-                if (rank < 7)
-                    safety.Add(base + 2, -near);
-                if (rank > 2)
-                    safety.Add(base - 2, -near);
-                if (rank < 9)
-                    safety.Add(base + 1, -near);
-                if (rank < 6)
-                    safety.Add(base + 4, -near);
-            }
-        }
-
-        // River patterns of a riichi seat.
-        if (inRiichi && settings.ReadSpecial > 0)
-        {
-            const int a = 5 * settings.ReadSpecial;
-            int early[4] = {};
-            int trap[4] = {};
-            int pair[3] = {};
-            kawa.MarkEarlyInnerDiscards(early);
-            kawa.MarkTrapRanks(trap);
-            kawa.MarkSujiPairRanks(pair);
-            for (int suit = 0; suit < 3; ++suit)
-                for (int r = 0; r < 9; ++r)
-                    if (early[suit] >> r & 1)
-                        safety.Add(suit * 9 + r, a);
-            for (int suit = 0; suit < 3; ++suit)
-                for (int r = 0; r < 9; ++r)
-                    if (trap[suit] >> r & 1)
-                        safety.Add(suit * 9 + r, -a);
-            for (int suit = 0; suit < 3; ++suit)
-                for (int r = 0; r < 9; ++r)
-                    if (pair[suit] >> r & 1)
-                        safety.Add(suit * 9 + r, -a);
-        }
+        const SafetyReading reading{table, record, seat, inRiichi, own};
+        MarkUnwinnableTiles(reading, safety);
+        ReadYakuDanger(reading, safety);
+        ReadHonoursAndYakuman(reading, safety);
+        ReadWalls(reading, safety);
+        ReadRiichiSuji(reading, safety);
+        ReadRiichiRiverPatterns(reading, safety);
     }
 
     // A seat far from tenpai is less of a danger.

@@ -14,6 +14,17 @@
 #include <algorithm>
 #include <climits>
 
+// The winning tiles with copies still to come, each valued as a ron (j) and a self-draw (k) with
+// riichi, as a self-draw with open riichi (q), and as their blend (v) with riichi and without.
+struct RiichiWaitValues
+{
+    int live = 0;
+    long long riichiSum = 0; // the blends with riichi, by live copies
+    long long damaSum = 0;   // the same without riichi
+    int jMin = INT_MAX, jMax = INT_MIN, kMin = INT_MAX, kMax = INT_MIN, qMin = INT_MAX, qMax = INT_MIN;
+    int vMin = INT_MAX, vMax = INT_MIN;
+};
+
 namespace
 {
 int SeatLimit(const IThinkTable& table) { return std::clamp(table.GetSeatCount(), 0, CThink::kSeats); }
@@ -81,6 +92,71 @@ bool AnyFlag(const CBitSet& flags, std::initializer_list<int> list)
             return true;
     return false;
 }
+
+RiichiWaitValues ValueRiichiWaits(const CSeatCtrl& waiting, const IThinkTable& table, int own, int ref,
+                                  int riichiHan, int openHan)
+{
+    const CTehaiInfoArray& waits = waiting.GetWaits();
+    const auto pts = [&](int han, int fu, int limit, bool tsumo)
+    { return table.CalcWinPoints(han, fu, limit, own, ref, tsumo); };
+    RiichiWaitValues out;
+    for (int i = 0; i < waits.GetCount(); ++i)
+    {
+        const CTehaiInfo& w = waits.GetAt(i);
+        const int l = LiveCopies(waiting, w, table);
+        if (l < 1)
+            continue;
+        out.live += l;
+        const int th = w.GetByte(1), tf = w.GetByte(2), tl = w.GetByte(3);
+        const int rh = w.GetByte(4), rf = w.GetByte(5), rl = w.GetByte(6);
+        const int tp = pts(th, tf, tl, true);
+        const int rp = pts(rh, rf, rl, false);
+        const int dama = tp / 4 + 3 * rp / 4;
+        const int j = pts(rh + riichiHan, rf, rl, false);
+        const int k = pts(th + riichiHan, tf, tl, true);
+        const int q = pts(th + riichiHan + openHan, tf, tl, true);
+        out.jMin = std::min(out.jMin, j);
+        out.jMax = std::max(out.jMax, j);
+        out.kMin = std::min(out.kMin, k);
+        out.kMax = std::max(out.kMax, k);
+        out.qMin = std::min(out.qMin, q);
+        out.qMax = std::max(out.qMax, q);
+        const int v = 3 * j / 4 + k / 4;
+        out.riichiSum += static_cast<long long>(l) * v;
+        out.damaSum += static_cast<long long>(l) * dama;
+        out.vMin = std::min(out.vMin, v);
+        out.vMax = std::max(out.vMax, v);
+    }
+    return out;
+}
+
+// The yaku the hand is still growing into (likely, their base yaku established) that no winning
+// tile gives yet.
+int CountYakuStillGrowing(const CSeatCtrl& waiting, const CYakuTable& yaku)
+{
+    const CTehaiInfoArray& waits = waiting.GetWaits();
+    int growing = 0;
+    for (int id = 8; id < kYakuSlots; ++id)
+    {
+        const int level = waiting.GetLevels()[static_cast<std::size_t>(id)].GetLevel();
+        if (level != 5 && level != 8)
+            continue;
+        const CYaku* y = yaku.GetYaku(static_cast<uint8_t>(id));
+        if (y == nullptr)
+            continue;
+        const int parent = y->m_bKihonYaku;
+        if (parent != kNoYaku &&
+            waiting.GetLevels()[static_cast<std::size_t>(parent)].GetLevel() != kLevelEstablished)
+            continue;
+        bool given = false;
+        for (int i = 0; i < waits.GetCount() && !given; ++i)
+            given = waits.GetAt(i).GetYaku1().Has(static_cast<uint8_t>(id)) ||
+                    waits.GetAt(i).GetYaku2().Has(static_cast<uint8_t>(id));
+        if (!given)
+            ++growing;
+    }
+    return growing;
+}
 } // namespace
 
 bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay& play, bool* openRiichi,
@@ -131,40 +207,10 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
 
     // Every winning tile with copies still to come, valued with and without riichi.
     const int ref = ReferenceSeat(table, play);
-    const auto pts = [&](int han, int fu, int limit, bool tsumo)
-    { return table.CalcWinPoints(han, fu, limit, own, ref, tsumo); };
-    int live = 0;
-    long long riichiSum = 0;
-    long long damaSum = 0;
-    int jMin = INT_MAX, jMax = INT_MIN, kMin = INT_MAX, kMax = INT_MIN, qMin = INT_MAX, qMax = INT_MIN;
-    int vMin = INT_MAX, vMax = INT_MIN;
-    for (int i = 0; i < waits.GetCount(); ++i)
-    {
-        const CTehaiInfo& w = waits.GetAt(i);
-        const int l = LiveCopies(waiting, w, table);
-        if (l < 1)
-            continue;
-        live += l;
-        const int th = w.GetByte(1), tf = w.GetByte(2), tl = w.GetByte(3);
-        const int rh = w.GetByte(4), rf = w.GetByte(5), rl = w.GetByte(6);
-        const int tp = pts(th, tf, tl, true);
-        const int rp = pts(rh, rf, rl, false);
-        const int dama = tp / 4 + 3 * rp / 4;
-        const int j = pts(rh + riichiHan, rf, rl, false);
-        const int k = pts(th + riichiHan, tf, tl, true);
-        const int q = pts(th + riichiHan + openHan, tf, tl, true);
-        jMin = std::min(jMin, j);
-        jMax = std::max(jMax, j);
-        kMin = std::min(kMin, k);
-        kMax = std::max(kMax, k);
-        qMin = std::min(qMin, q);
-        qMax = std::max(qMax, q);
-        const int v = 3 * j / 4 + k / 4;
-        riichiSum += static_cast<long long>(l) * v;
-        damaSum += static_cast<long long>(l) * dama;
-        vMin = std::min(vMin, v);
-        vMax = std::max(vMax, v);
-    }
+    const RiichiWaitValues values = ValueRiichiWaits(waiting, table, own, ref, riichiHan, openHan);
+    const int live = values.live;
+    const int vMin = values.vMin;
+    const int vMax = values.vMax;
     // Every copy of every wait is already visible: nothing to wait for.
     if (live == 0)
         return decline(19);
@@ -201,7 +247,7 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
 
     if (settings.HasSwitch(12) && play.GetDefenceMode() == 2)
         return decline(21);
-    if (settings.HasSwitch(14) && damaSum >= riichiSum)
+    if (settings.HasSwitch(14) && values.damaSum >= values.riichiSum)
         return decline(23);
     if (settings.HasSwitch(18) && IsTableTense(table))
         return decline(24);
@@ -213,81 +259,14 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
     // A yaku the hand is still growing into that no winning tile gives yet.
     if (settings.HasSwitch(13) && !HasEstablishedYakuman(waiting.GetLevels(), yaku))
     {
-        for (int id = 8; id < kYakuSlots; ++id)
-        {
-            const int level = waiting.GetLevels()[static_cast<std::size_t>(id)].GetLevel();
-            if (level != 5 && level != 8)
-                continue;
-            const CYaku* y = yaku.GetYaku(static_cast<uint8_t>(id));
-            if (y == nullptr)
-                continue;
-            const int parent = y->m_bKihonYaku;
-            if (parent != kNoYaku &&
-                waiting.GetLevels()[static_cast<std::size_t>(parent)].GetLevel() != kLevelEstablished)
-                continue;
-            bool given = false;
-            for (int i = 0; i < waits.GetCount() && !given; ++i)
-                given = waits.GetAt(i).GetYaku1().Has(static_cast<uint8_t>(id)) ||
-                        waits.GetAt(i).GetYaku2().Has(static_cast<uint8_t>(id));
-            if (!given)
-            {
-                s -= 4;
-                flags.SetBit(22, true);
-            }
-        }
+        const int growing = CountYakuStillGrowing(waiting, yaku);
+        s -= 4 * growing;
+        if (growing > 0)
+            flags.SetBit(22, true);
     }
 
-    if (settings.HasSwitch(15))
-    {
-        const int goal = settings.goalKind;
-        int payer = table.GetSeatOfRank(4);
-        if (payer == own)
-            payer = table.GetSeatOfRank(3);
-        if (payer < 0)
-            payer = ref;
-        const int rival = GetGoalRival(goal, table);
-        const auto reaches = [&](int p, int from, bool tsumo)
-        { return CheckWinGoal(p, own, from, goal, tsumo, table); };
-        if (reaches(jMin, payer, false))
-        {
-            flags.SetBit(38, true);
-            s += 10;
-        }
-        else if (reaches(kMin, payer, true))
-        {
-            flags.SetBit(39, true);
-            s += 7;
-        }
-        else if (reaches(jMax, payer, false))
-        {
-            flags.SetBit(40, true);
-            s += 5;
-        }
-        else if (reaches(kMax, payer, true))
-        {
-            flags.SetBit(41, true);
-            s += 3;
-        }
-        else if (reaches(jMin, rival, false))
-        {
-            flags.SetBit(42, true);
-            s += 2;
-        }
-        else if (reaches(qMin, payer, true))
-        {
-            flags.SetBit(39, true);
-            s += 5;
-            openScore = 10;
-        }
-        else if (reaches(qMax, payer, true))
-        {
-            flags.SetBit(41, true);
-            s += 3;
-            openScore = 5;
-        }
-        else if (!reaches(jMax, rival, false))
-            return decline(27);
-    }
+    if (settings.HasSwitch(15) && !WeighRiichiGoal(table, values, ref, s, openScore, flags))
+        return decline(27);
 
     if (settings.HasSwitch(16))
         for (int other = 0; other < SeatLimit(table); ++other)
@@ -319,6 +298,119 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
         }
     }
 
+    WeighRiichiRiver(waiting, table, s, openScore, flags);
+
+    if (settings.HasSwitch(23) && waiting.GetLevels()[kYakuIdDoubleRiichi].GetLevel() >= 0)
+    {
+        s += 10;
+        flags.SetBit(49, true);
+    }
+    if (settings.HasSwitch(22) && waits.GetCount() > 2)
+    {
+        s += 10;
+        openScore += 3;
+        flags.SetBit(48, true);
+    }
+    const int perSeat = play.GetLiveTilesLeft() / seats;
+    if (perSeat >= settings.RiichiDrawsLeft)
+    {
+        const int u = perSeat - settings.RiichiDrawsLeft + 10;
+        s += u;
+        openScore += u / 5;
+        flags.SetBit(50, true);
+    }
+
+    // A fourth riichi ends the hand: a weak hand is glad to, a strong one goes on.
+    const bool threeRiichi = play.CountReach() == 3;
+    if (s < 21)
+    {
+        if (threeRiichi && AnyFlag(flags, {19, 20, 21, 24, 26, 27, 28, 29, 33}))
+        {
+            flags.SetBit(35, true);
+            s = 1000;
+            return answer(true);
+        }
+        return answer(false);
+    }
+    if (threeRiichi)
+    {
+        if (AnyFlag(flags, {38, 48, 51}))
+            return decline(17);
+        flags.SetBit(35, true);
+    }
+
+    if (yaku.IsOpenRiichiEnabled())
+        *openRiichi = ChooseOpenRiichi(table, openScore, flags);
+    return answer(true);
+}
+
+// How far the riichi takes the seat towards its goal against the lowest payer and its rival:
+// adds to the score and the open-riichi score; false when no win with riichi reaches the goal
+// and the rival's cannot be kept down either.
+bool CThink::WeighRiichiGoal(const IThinkTable& table, const RiichiWaitValues& values, int ref, int& s,
+                             int& openScore, CBitSet& flags)
+{
+    const ThinkSettings& settings = table.GetSettings();
+    const int own = table.GetOwnSeat();
+    const int goal = settings.goalKind;
+    int payer = table.GetSeatOfRank(4);
+    if (payer == own)
+        payer = table.GetSeatOfRank(3);
+    if (payer < 0)
+        payer = ref;
+    const int rival = GetGoalRival(goal, table);
+    const auto reaches = [&](int p, int from, bool tsumo)
+    { return CheckWinGoal(p, own, from, goal, tsumo, table); };
+    if (reaches(values.jMin, payer, false))
+    {
+        flags.SetBit(38, true);
+        s += 10;
+    }
+    else if (reaches(values.kMin, payer, true))
+    {
+        flags.SetBit(39, true);
+        s += 7;
+    }
+    else if (reaches(values.jMax, payer, false))
+    {
+        flags.SetBit(40, true);
+        s += 5;
+    }
+    else if (reaches(values.kMax, payer, true))
+    {
+        flags.SetBit(41, true);
+        s += 3;
+    }
+    else if (reaches(values.jMin, rival, false))
+    {
+        flags.SetBit(42, true);
+        s += 2;
+    }
+    else if (reaches(values.qMin, payer, true))
+    {
+        flags.SetBit(39, true);
+        s += 5;
+        openScore = 10;
+    }
+    else if (reaches(values.qMax, payer, true))
+    {
+        flags.SetBit(41, true);
+        s += 3;
+        openScore = 5;
+    }
+    else if (!reaches(values.jMax, rival, false))
+        return false;
+    return true;
+}
+
+// The own river: a furiten wait costs 10; otherwise waits safe against a riichi in force, a lone
+// guest-wind wait and suji waits add by their live copies.
+void CThink::WeighRiichiRiver(const CSeatCtrl& waiting, const IThinkTable& table, int& s, int& openScore,
+                              CBitSet& flags)
+{
+    const ThinkSettings& settings = table.GetSettings();
+    const int own = table.GetOwnSeat();
+    const CTehaiInfoArray& waits = waiting.GetWaits();
     const bool furiten = waiting.IsRiverFuriten(table.GetCtrlSeat(own));
     if (furiten)
     {
@@ -368,72 +460,33 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
                 }
             }
     }
+}
 
-    if (settings.HasSwitch(23) && waiting.GetLevels()[kYakuIdDoubleRiichi].GetLevel() >= 0)
+// Open riichi when another seat has called four melds, or when the open-riichi score (three
+// points per seat with three melds) passes 9.
+bool CThink::ChooseOpenRiichi(const IThinkTable& table, int openScore, CBitSet& flags)
+{
+    const int own = table.GetOwnSeat();
+    for (int other = 0; other < SeatLimit(table); ++other)
     {
-        s += 10;
-        flags.SetBit(49, true);
-    }
-    if (settings.HasSwitch(22) && waits.GetCount() > 2)
-    {
-        s += 10;
-        openScore += 3;
-        flags.SetBit(48, true);
-    }
-    const int perSeat = play.GetLiveTilesLeft() / seats;
-    if (perSeat >= settings.RiichiDrawsLeft)
-    {
-        const int u = perSeat - settings.RiichiDrawsLeft + 10;
-        s += u;
-        openScore += u / 5;
-        flags.SetBit(50, true);
-    }
-
-    // A fourth riichi ends the hand: a weak hand is glad to, a strong one goes on.
-    const bool threeRiichi = play.CountReach() == 3;
-    if (s < 21)
-    {
-        if (threeRiichi && AnyFlag(flags, {19, 20, 21, 24, 26, 27, 28, 29, 33}))
+        if (other == own)
+            continue;
+        const CSeatCtrl* c = table.GetController(other);
+        const int melds = c != nullptr ? c->m_Naki.GetCount() : 0;
+        if (melds >= 4)
         {
-            flags.SetBit(35, true);
-            s = 1000;
-            return answer(true);
+            flags.SetBit(44, true);
+            m_nRemarkSeat = table.GetSeatWind(other);
+            return true;
         }
-        return answer(false);
-    }
-    if (threeRiichi)
-    {
-        if (AnyFlag(flags, {38, 48, 51}))
-            return decline(17);
-        flags.SetBit(35, true);
-    }
-
-    if (yaku.IsOpenRiichiEnabled())
-    {
-        for (int other = 0; other < SeatLimit(table); ++other)
+        if (melds == 3)
         {
-            if (other == own)
-                continue;
-            const CSeatCtrl* c = table.GetController(other);
-            const int melds = c != nullptr ? c->m_Naki.GetCount() : 0;
-            if (melds >= 4)
-            {
-                flags.SetBit(44, true);
-                m_nRemarkSeat = table.GetSeatWind(other);
-                *openRiichi = true;
-                break;
-            }
-            if (melds == 3)
-            {
-                flags.SetBit(45, true);
-                m_nRemarkSeat = table.GetSeatWind(other);
-                openScore += 3;
-            }
+            flags.SetBit(45, true);
+            m_nRemarkSeat = table.GetSeatWind(other);
+            openScore += 3;
         }
-        if (openScore > 9)
-            *openRiichi = true;
     }
-    return answer(true);
+    return openScore > 9;
 }
 
 int CThink::OpenTenpaiValue(const CSeatCtrl& waiting, const IThinkPlay& play) const
