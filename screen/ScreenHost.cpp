@@ -83,7 +83,7 @@ bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
         m_nMouseY = y;
         UpdateTileName();
     }
-    if (MenuMouse(kind, x, y))
+    if (MenuMouse(kind, x, y) || PageMouse(kind, x, y))
     {
         ComposeAndRepaint();
         return true;
@@ -98,7 +98,7 @@ bool CScreenHost::OnGameKeyDown(unsigned key)
 {
     if (!m_pInput)
         return false;
-    if (MenuKey(key))
+    if (MenuKey(key) || PageKey(key))
     {
         ComposeAndRepaint();
         return true;
@@ -121,6 +121,12 @@ bool CScreenHost::OnGameKeyUp(unsigned key)
 
 void CScreenHost::OnGameCommand(int code)
 {
+    // The assistant command shows or hides the assistant's window.
+    if (code == kCommandAssistant)
+    {
+        ShowAssistantMode(m_nAssistKind, 1);
+        return;
+    }
     if (m_pInput)
         m_pInput->OnCommand(code);
 }
@@ -371,6 +377,9 @@ void CScreenHost::EndTableDisplay()
         names->Show(false);
     if (CRepeatPanel* repeat = GetRepeatPanel())
         repeat->Show(false);
+    if (CAssistantPanel* assistant = GetAssistantPanel())
+        assistant->Show(false);
+    m_nPageCapture = -1;
     m_Panels.FreePanel(kPanelAll);
     m_Panels.InitPanels();
     m_Painter.FreeSeatFaces();
