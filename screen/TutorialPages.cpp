@@ -74,17 +74,11 @@ void CTutorialPages::DrawBackground(CDibPicture& page) const
 
 void CTutorialPages::DrawCloseButton(CDibPicture& page, bool pressed) const
 {
+    // The sheet's cell that reads "閉じる".
+    constexpr int kCloseCellX = 180;
     if (m_pButtons)
-        m_pButtons->BltKeyed(page, kClose.x(), kClose.y(), 0, pressed ? kClose.height() : 0, kClose.width(),
-                             kClose.height(), kKey);
-    CSurfacePainter surface(page);
-    if (!surface.IsActive())
-        return;
-    QPainter& p = surface.Painter();
-    p.setFont(m_Text);
-    p.setPen(Qt::black);
-    p.drawText(kClose.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine,
-               QStringLiteral("閉じる"));
+        m_pButtons->BltKeyed(page, kClose.x(), kClose.y(), kCloseCellX, pressed ? kClose.height() : 0,
+                             kClose.width(), kClose.height(), kKey);
 }
 
 // ---- tutorial page

@@ -81,3 +81,4 @@ std::vector<ShotSet> SetupShots();
 void AnswerSetupDialogs(CShotContext& context);
 std::vector<ShotSet> InGameShots();
 std::vector<ShotSet> NetShots();
+std::vector<ShotSet> AssistantShots();
