@@ -1470,7 +1470,7 @@ constexpr AdvicePart kTopic17[] = {
     {"したときは、「", kPlain},
     {"リーチ", Link(183)},
     {"」をかけることができます。リーチ", kPlain},
-    {"をかけると1翻つき、和了ったときに", kNewLine | kPlain},
+    {"をかけると1飜つき、和了ったときに", kNewLine | kPlain},
     {"裏ドラ", Link(114)},
     {"も見られます。ただし、リ", kPlain},
     {"ーチ後は手牌を変えられず、自摸した牌が和了り牌でなければそのま", kNewLine | kPlain},
@@ -1498,7 +1498,7 @@ constexpr AdvicePart kTopic19[] = {
     {"」ができま", kPlain},
     {"す。アクションバーの和了りのボタンをクリックしてください。ツモ", kNewLine | kPlain},
     {"で和了ったときは、ほかの3人全員が点数を払います。", kNewLine | kPlain},
-    {"※門前でツモ和了ると、「門前清自摸和」の役が1翻つきます。", kNewLine | kEmphasis | kPlain},
+    {"※門前でツモ和了ると、「門前清自摸和」の役が1飜つきます。", kNewLine | kEmphasis | kPlain},
     {"", 0},
 };
 

@@ -88,7 +88,7 @@ bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
         m_nMouseY = y;
         UpdateTileName();
     }
-    if (MenuMouse(kind, x, y))
+    if (MenuMouse(kind, x, y) || PageMouse(kind, x, y))
     {
         ComposeAndRepaint();
         return true;
@@ -103,7 +103,7 @@ bool CScreenHost::OnGameKeyDown(unsigned key)
 {
     if (!m_pInput)
         return false;
-    if (MenuKey(key))
+    if (MenuKey(key) || PageKey(key))
     {
         ComposeAndRepaint();
         return true;
@@ -126,6 +126,12 @@ bool CScreenHost::OnGameKeyUp(unsigned key)
 
 void CScreenHost::OnGameCommand(int code)
 {
+    // The assistant command shows or hides the assistant's window.
+    if (code == kCommandAssistant)
+    {
+        ShowAssistantMode(m_nAssistKind, 1);
+        return;
+    }
     if (m_pInput)
         m_pInput->OnCommand(code);
 }
@@ -386,6 +392,9 @@ void CScreenHost::EndTableDisplay()
     if (CRepeatPanel* repeat = GetRepeatPanel())
         repeat->Show(false);
     DestroyScoreGraphWindow();
+    if (CAssistantPanel* assistant = GetAssistantPanel())
+        assistant->Show(false);
+    m_nPageCapture = -1;
     m_Panels.FreePanel(kPanelAll);
     m_Panels.InitPanels();
     m_Painter.FreeSeatFaces();

@@ -2,6 +2,7 @@
 
 #include "game/engine/HeadlessHost.h"
 #include "screen/ActionBar.h"
+#include "screen/AssistantPanel.h"
 #include "screen/DebugModule.h"
 #include "screen/EnginePanelGame.h"
 #include "screen/GameInput.h"
@@ -9,6 +10,7 @@
 #include "screen/PanelPainter.h"
 #include "screen/RepeatPanel.h"
 #include "screen/ScreenPanels.h"
+#include "screen/TutorialPages.h"
 
 #include <QPointer>
 
@@ -86,7 +88,14 @@ public:
 // plates, seat information, balloons with the idle chatter, pop-ups, the
 // banner, the picture panels and the round strip) float over it. Every
 // other call is answered as the host without a window answers it.
-class CScreenHost : public CHeadlessHost, public IInputHitTests, public IGameMenuClient, public IRepeatEngine
+// The engine command that shows or hides the assistant's window.
+constexpr int kCommandAssistant = 14;
+
+class CScreenHost : public CHeadlessHost,
+                    public IInputHitTests,
+                    public IGameMenuClient,
+                    public IRepeatEngine,
+                    public IAssistantPanelEngine
 {
 public:
     explicit CScreenHost(IScreenHostApp& app);
@@ -252,6 +261,36 @@ public:
     void AnswerRepeatEnd() override;
     void DrawPaiSmall(CDibSurface& surface, int x, int y, int kind, bool red) override;
 
+    // ---- the assistant panel, the tutorial pages and the advice pages
+    bool ShowTutorial(int page) override;
+    bool IsTutorialOpen() override;
+    void HideTutorial() override;
+    bool ShowAssistantTutorial() override;
+    bool IsAssistantTutorialOpen() override;
+    void HideAssistantTutorial() override;
+    void ShowAdviceNote(int code, int seat, int arg) override;
+    void LoadAssistantFace(int slot) override;
+    // The advice kind of the moment; the decisions (2, 3) show the panel.
+    void ShowAssistant(int kind) override;
+    void HideAssistantWindow() override;
+    void UpdateAssistant(int kind) override;
+    void CloseAssistantAdvice() override;
+    void ShowAdvicePanel(int kind) override;
+    void HideAdvicePanel() override;
+    void SetHandHighlight() override;
+    void ClearHandHighlight() override;
+    void OpenHelpTopic(int topic) override;
+    void RunAssistantMenu(const QPoint& global) override;
+    void GetMessageColour(uint32_t& colour, int& transparency) override;
+    CAssistantPanel* GetAssistantPanel();
+    CTutorialPages& GetPages() { return m_Pages; }
+    // Shows (mode 0, 2) or toggles (mode 1) the assistant by the display
+    // setting and refreshes its advice of a kind.
+    void ShowAssistantMode(int kind, int mode);
+    // The user's thinking summary, as the assistant reads it.
+    advicepage::AssistantSummary ReadAssistantSummary() const;
+    int GetAssistantKind() const { return m_nAssistKind; }
+
     // ---- the game screen's dialogs
     void RunAbortDialog(int kind, int autoCloseMs) override;
     // Who runs the modal dialogs of the game: exec by default; a test that
@@ -314,7 +353,7 @@ private:
     bool MenuMouse(int kind, int x, int y);
     bool MenuKey(unsigned key);
     // Composes the changed panels and repaints them.
-    void ComposeAndRepaint();
+    void ComposeAndRepaint() override;
     // The whole table again, after a display option changed.
     void RedrawAll();
     void PrepareBars();
@@ -324,6 +363,13 @@ private:
     // Where the tool windows stand now, relative to the table, into the layout's pairs.
     void ReadToolWindowPlaces();
     void AnswerRepeat(int subStep);
+    void CreateAssistantPanel();
+    void PlaceAssistantPanel();
+    void UpdateAssistantAdvice(int kind);
+    // The tutorial and advice pages' share of the input: true when taken.
+    bool PageMouse(int kind, int x, int y);
+    bool PageKey(unsigned key);
+    int UserSeat() const;
 
     IScreenHostApp& m_App;
     CGameEngine* m_pEngine = nullptr;
@@ -358,4 +404,11 @@ private:
     std::array<std::unique_ptr<CFaceAnimation>, 4> m_ResultFaces;
     QPointer<CScoreGraphDlg> m_pScoreGraph;
     std::unique_ptr<CScoreGraphDlg> m_pOwnScoreGraph;
+    CTutorialPages m_Pages;
+    bool m_bPagesLoaded = false;
+    // The assistant's advice kind and whether a decision showed it.
+    int m_nAssistKind = 0;
+    bool m_bAssistAutoShown = false;
+    // The page whose close button is held (28 or 29), -1 for none.
+    int m_nPageCapture = -1;
 };

@@ -388,7 +388,7 @@ void CScreenHost::RunActionButton(int id)
         return;
     }
     case actionbutton::kAssistant:
-        ShowAssistant(2);
+        OnGameCommand(kCommandAssistant);
         return;
     case actionbutton::kProxy:
         e.SetProxyPlay(e.IsProxyPlay() ? 0 : 1);

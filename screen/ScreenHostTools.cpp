@@ -57,6 +57,7 @@ void CScreenHost::CreateToolWindows()
         repeat->Create(*this, *module);
         frame->SetToolWindow(CMainFrame::ToolWindow::Repeat, repeat);
     }
+    CreateAssistantPanel();
     PlaceToolWindows();
 }
 
@@ -73,6 +74,7 @@ void CScreenHost::PlaceToolWindows()
     };
     place(CMainFrame::ToolWindow::PaiName, windowlayout::kTileNameWindow);
     place(CMainFrame::ToolWindow::Repeat, windowlayout::kRepeatWindow);
+    PlaceAssistantPanel();
 }
 
 void CScreenHost::ReadToolWindowPlaces()

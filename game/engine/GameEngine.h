@@ -281,6 +281,7 @@ public:
     void KeepDiceRecords();
     void RestoreDiceRecords();
     void SetFirstAdvice(int on) { m_fFirstAdvice = on; }
+    int GetFirstAdvice() const { return m_fFirstAdvice; }
     void SetDiscardSeen(int relative, int on);
     int GetDiscardSeen(int relative) const;
     // Ranks of the seats from their points (0 best; tied seats share the

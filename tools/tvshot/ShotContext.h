@@ -85,3 +85,4 @@ std::vector<ShotSet> InGameShots();
 std::vector<ShotSet> NetShots();
 std::vector<ShotSet> ParlourShots();
 std::vector<ShotSet> ResultShots();
+std::vector<ShotSet> AssistantShots();

@@ -123,6 +123,8 @@ int main(int argc, char** argv)
         sets.push_back(std::move(set));
     for (ShotSet& set : ResultShots())
         sets.push_back(std::move(set));
+    for (ShotSet& set : AssistantShots())
+        sets.push_back(std::move(set));
     for (const ShotSet& set : sets)
     {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), set.name) == wanted.end())

@@ -194,15 +194,16 @@ QImage PaintAssistant(const CArtContext&, const gfx::Picture& picture)
         p.setPen(QPen(QColor(0xc4, 0xb8, 0x9e), 1.0));
         p.drawLine(QPointF(140.5, 6), QPointF(140.5, 154));
         p.drawLine(QPointF(296.5, 6), QPointF(296.5, 154));
-        DrawCentred(p, QRectF(310, 5, 34, 13), QStringLiteral("ねらい"), CArtContext::Gothic(11, true), kIndigo);
+        // The panel writes "ねらい" and every other text itself.
         // The button faces: wide buttons (46 x 22) at x 0, 46, 92 and small
         // ones (26 x 20) at x 138, 164, 190, 216, 242, in normal, pressed and
-        // disabled rows.
+        // disabled rows. The arrows at 138 and 242 fold and unfold the side
+        // sections: each points the way its section goes.
         const char* wide[] = {"手牌", "状況", "候補"};
         for (int i = 0; i < 3; ++i)
             for (int state = 0; state < 3; ++state)
                 PaintSmallButton(p, QRectF(46 * i, 160 + 22 * state, 46, 22), QString::fromUtf8(wide[i]), state);
-        const char* small[] = {"顔", "3", "2", "1", "狙"};
+        const char* small[] = {"▶", "3", "2", "1", "◀"};
         for (int i = 0; i < 5; ++i)
             for (int state = 0; state < 3; ++state)
                 PaintSmallButton(p, QRectF(138 + 26 * i, 160 + 20 * state, 26, 20), QString::fromUtf8(small[i]),
@@ -541,13 +542,20 @@ QImage PaintBanner(const CArtContext&, const gfx::Picture& picture)
 
 QImage PaintAdvicePage(const CArtContext&, const gfx::Picture& picture)
 {
+    // A dark slate page: the pages write white text over a black shadow and
+    // their links in bright green.
     QImage image = NewPicture(picture);
-    PaintPaper(image, image.rect().adjusted(2, 2, -2, -2), QColor(0xf6, 0xf1, 0xe2), picture.id);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kFrame, 2.0));
-    p.setBrush(Qt::NoBrush);
+    QLinearGradient g(0, 0, 0, picture.height);
+    g.setColorAt(0, QColor(0x2c, 0x3a, 0x48));
+    g.setColorAt(1, QColor(0x1a, 0x24, 0x30));
+    p.setPen(QPen(kGold, 2.0));
+    p.setBrush(g);
     p.drawRoundedRect(QRectF(1, 1, picture.width - 2, picture.height - 2), 8, 8);
+    p.setPen(QPen(QColor(0x4a, 0x5a, 0x6a), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(6.5, 6.5, picture.width - 13, picture.height - 13), 5, 5);
     return image;
 }
 
