@@ -234,6 +234,9 @@ public:
     bool HitTestReachStick(int pos, int x, int y) const;
     bool HitTestFirstDealerMark(int x, int y) const;
     bool HitTestDiceBox(int x, int y) const;
+    // The index 0-3 of the face-down wind tile of the seat drawing under a
+    // point that is still free to take; -1 for none.
+    int HitTestSekigimeTile(int x, int y) const;
     // The rectangle of hand tile i of a position (place in the shown order),
     // with the drawn-tile gap and the raise of the input's tiles.
     EngineRect GetHandTileRect(int pos, int i) const;

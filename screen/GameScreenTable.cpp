@@ -699,6 +699,30 @@ void CGameScreen::DrawSeatDrawingBox(CDibSurface& surface, uint32_t flags, Engin
     PanelsOver(area, surface, flags);
 }
 
+int CGameScreen::HitTestSekigimeTile(int x, int y) const
+{
+    // Only while the seat drawing lies on the table (its tiles may be from
+    // an earlier game otherwise).
+    if (m_Engine.GetTableDisplay().field[TableDisplayState::kSekigime] != 1)
+        return -1;
+    const TableLayout& t = Layout();
+    const int set = t[kDrawTileSet] == 1 ? 1 : 0;
+    const SekigimeRecord& draw = m_Engine.GetSekigime();
+    const Pair size = GetLayoutPair(set, 0, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        const int tile = draw.tiles[static_cast<std::size_t>(i)];
+        if (tile < 27 || tile > 30 || draw.turned[static_cast<std::size_t>(i)] != 0)
+            continue;
+        // The places DrawSeatDrawingBox draws the row at.
+        const int left = t[kDrawBox] + t[kDrawRow] + i * size.cx;
+        const int top = t[kDrawBox + 1] + t[kDrawRow + 1];
+        if (Contains(RectOf(left, top, size.cx, size.cy), x, y))
+            return i;
+    }
+    return -1;
+}
+
 void CGameScreen::DrawWaitsBox(CDibSurface& surface, int tileSet, uint32_t flags, EngineRect& out)
 {
     if ((flags & kWaitsBox) == 0)

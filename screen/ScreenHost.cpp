@@ -588,6 +588,14 @@ bool CScreenHost::IsLayoutAvailable(int slot)
     return windowlayout::IsLayoutAvailable(GetAppSettings(), TableSize(), slot);
 }
 
+int CScreenHost::HitTestSekigimeTile(int x, int y)
+{
+    if (m_pHits)
+        return m_pHits->HitTestSekigimeTile(x, y);
+    CGameScreen* screen = GetGameScreen();
+    return screen != nullptr ? screen->HitTestSekigimeTile(x, y) : -1;
+}
+
 int CScreenHost::HitTestHand(int x, int y, int pos)
 {
     if (m_pHits != nullptr)
@@ -603,7 +611,10 @@ CGameScreen* CScreenHost::GetGameScreen()
     if (!m_pScreen)
     {
         m_pScreen = std::make_unique<CGameScreen>(*m_pEngine);
-        if (!m_pScreen->CreateFonts())
+        // The table pictures come from the application's graphics module,
+        // else from the one beside the program.
+        const platform::CResourceModule* module = m_App.GetHostGraphicsModule();
+        if (!(module != nullptr ? m_pScreen->CreateFonts(*module) : m_pScreen->CreateFonts()))
         {
             m_pScreen.reset();
             m_fNoScreen = true;

@@ -198,13 +198,11 @@ public:
     bool OnGameKeyUp(unsigned key);
     void OnGameCommand(int code);
     bool IsGameCommandEnabled(int code);
-    // The table drawing's hit tests; a test or the game screen sets them
-    // (the plain table has no tiles to hit).
+    // Hit tests a test hands in place of the table drawing's.
     void SetHitTests(IInputHitTests* hits) { m_pHits = hits; }
-    int HitTestSekigimeTile(int x, int y) override
-    {
-        return m_pHits ? m_pHits->HitTestSekigimeTile(x, y) : -1;
-    }
+    // The free wind tile of the seat drawing under a point: the table
+    // drawing answers unless a test handed its own hit tests.
+    int HitTestSekigimeTile(int x, int y) override;
     // The hand tile under a point: the table drawing answers unless a test
     // handed its own hit tests.
     int HitTestHand(int x, int y, int pos) override;

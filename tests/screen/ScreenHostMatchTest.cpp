@@ -8,6 +8,7 @@
 #include "rules/YakuData.h"
 #include "screen/PageDialog.h"
 #include "screen/ScreenHost.h"
+#include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 
@@ -38,7 +39,8 @@ public:
         CGraphicsModule::Open(TV_GRAPHICS_MODULE, m_pModule);
     }
     CAppSettings& GetHostSettings() override { return m_Settings; }
-    std::string GetHostProfileString(const std::string&, const std::string&, const std::string& value) override
+    std::string GetHostProfileString(const std::string&, const std::string&,
+                                     const std::string& value) override
     {
         return value;
     }
@@ -56,12 +58,12 @@ public:
     std::unique_ptr<CGraphicsModule> m_pModule;
 };
 
-// Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600),
-// wind tile t at (100 t + 5, 300).
+// Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
+// The wind tiles are clicked where the table drew them.
 class CGridHits : public IInputHitTests
 {
 public:
-    int HitTestSekigimeTile(int x, int y) override { return y == 300 && x >= 0 && x < 400 ? x / 100 : -1; }
+    int HitTestSekigimeTile(int, int) override { return -1; }
     int HitTestHand(int x, int y, int pos) override { return pos == 0 && y == 600 && x >= 0 ? x / 40 : -1; }
 };
 
@@ -237,8 +239,21 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             m_host.OnGameKeyDown(vk::kRight);
             EXPECT_TRUE(engine->IsWindTileFree(engine->GetSelectCursor()));
             const int tile = engine->GetSelectCursor();
-            m_host.OnGameMouse(mouseev::kLeftDown, 100 * tile + 5, 300, 0);
-            m_host.OnGameMouse(mouseev::kLeftUp, 100 * tile + 5, 300, 0);
+            // The table drawing finds the tile where it drew it: the middle
+            // of the cursor's tile hits it, the gap below the row nothing.
+            m_host.SetHitTests(nullptr);
+            EXPECT_EQ(m_host.HitTestSekigimeTile(0, 0), -1);
+            const screenlayout::TableLayout& t = screenlayout::GetTableLayout(engine->GetScreenSize());
+            const screenlayout::Pair size =
+                screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
+            const int x =
+                t[screenlayout::kDrawBox] + t[screenlayout::kDrawRow] + tile * size.cx + size.cx / 2;
+            const int y = t[screenlayout::kDrawBox + 1] + t[screenlayout::kDrawRow + 1] + size.cy / 2;
+            EXPECT_EQ(m_host.HitTestSekigimeTile(x, y), tile);
+            EXPECT_EQ(m_host.HitTestSekigimeTile(x, y + size.cy), -1);
+            m_host.OnGameMouse(mouseev::kLeftDown, x, y, 0);
+            m_host.OnGameMouse(mouseev::kLeftUp, x, y, 0);
+            m_host.SetHitTests(&hits);
             EXPECT_TRUE(engine->IsCurActionDecided());
             ++picks;
         }
@@ -337,8 +352,9 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
         m_clock.Advance(again ? 2 : 100);
     }
     ASSERT_EQ(ended, 1) << "frames " << frames << " step " << engine->GetPlaySteps().GetStep() << "/"
-                        << engine->GetPlaySteps().GetSubStep() << " mode " << engine->GetSelectMode() << " overlay "
-                        << engine->GetPlaySteps().GetOverlay() << " phase " << engine->GetSeqPhase();
+                        << engine->GetPlaySteps().GetSubStep() << " mode " << engine->GetSelectMode()
+                        << " overlay " << engine->GetPlaySteps().GetOverlay() << " phase "
+                        << engine->GetSeqPhase();
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(checkedEdges);
     EXPECT_GT(clicks, 0);

@@ -32,7 +32,16 @@ void Table(CShotContext& c)
     if (!StartFreeGame(c))
         return;
     const CGameEngine& engine = c.Doc().GetEngine();
-    c.RunUntil([&] { return CountDiscards(engine) >= 20; }, "twenty discards", 50);
+    // The user's seat answers every question with Enter: the wind tile under
+    // the cursor, the tile under the cursor discarded, claims passed.
+    c.RunUntil(
+        [&]
+        {
+            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+                c.Doc().GetScreenHost().OnGameKeyDown(vk::kReturn);
+            return CountDiscards(engine) >= 20;
+        },
+        "twenty discards", 50);
     static const char* const kNames[] = {"944x704", "760x540", "640x480"};
     for (int size : {0, 1, 2})
     {

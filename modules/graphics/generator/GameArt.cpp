@@ -537,6 +537,12 @@ QImage PaintBanner(const CArtContext&, const gfx::Picture& picture)
     p.setPen(QPen(QColor(kGold.red(), kGold.green(), kGold.blue(), 140), 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(5, 5, -5, -5), 5, 5);
+    // The banner stands over the table while the seats are drawn.
+    const QColor shadow(0, 0, 0, 170);
+    DrawCentred(p, QRectF(8, 10, picture.width - 16, 34), QStringLiteral("席決め"),
+                CArtContext::Mincho(26, true), QColor(0xfa, 0xec, 0xc0), shadow);
+    DrawCentred(p, QRectF(8, 46, picture.width - 16, 22), QStringLiteral("伏せた風牌を一枚選んでください"),
+                CArtContext::Gothic(14, true), QColor(0xf4, 0xe8, 0xd0), shadow);
     return image;
 }
 
