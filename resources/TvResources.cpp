@@ -121,8 +121,5 @@ QMenu* AppendFirstPopup(const QByteArray& text, const QString& title, QMenuBar& 
     return menu;
 }
 
-int CommandOf(const QObject* action)
-{
-    return action ? action->property(kCommandProperty).toInt() : 0;
-}
+int CommandOf(const QObject* action) { return action ? action->property(kCommandProperty).toInt() : 0; }
 } // namespace tvres

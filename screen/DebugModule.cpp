@@ -75,10 +75,7 @@ std::vector<int> DealPositions()
 }
 } // namespace
 
-CDebugModule::~CDebugModule()
-{
-    Free();
-}
+CDebugModule::~CDebugModule() { Free(); }
 
 bool CDebugModule::Load(const std::string& folder)
 {
@@ -98,7 +95,8 @@ bool CDebugModule::Load(const std::string& folder)
     const auto text = Bind<StringFn>(handle, "TVDBG_String");
     char buffer[kMaxIdentityBytes + 1] = {};
     const int length = text ? text(kIdentityString, buffer, static_cast<int>(sizeof buffer)) : -1;
-    if (length < 0 || length > kMaxIdentityBytes || std::string_view(buffer, static_cast<std::size_t>(length)) != kIdentity)
+    if (length < 0 || length > kMaxIdentityBytes ||
+        std::string_view(buffer, static_cast<std::size_t>(length)) != kIdentity)
     {
         ::dlclose(handle);
         return false;
@@ -141,10 +139,7 @@ EngineDebugState CDebugModule::GetState() const
     return state;
 }
 
-void CDebugModule::SetSwitches(const EngineDebugState& state)
-{
-    m_State = state;
-}
+void CDebugModule::SetSwitches(const EngineDebugState& state) { m_State = state; }
 
 int32_t CDebugModule::ToValue(uint8_t code)
 {
@@ -181,7 +176,8 @@ bool CDebugModule::WriteBack(CYama& wall, const int* positions, const int32_t* v
     for (int i = 0; i < count; ++i)
     {
         const CYamaPai old = wall.GetAt(positions[i]);
-        wall.SetAt(positions[i], CYamaPai(CPai::FromCode(codes[static_cast<std::size_t>(i)]), old.GetState()));
+        wall.SetAt(positions[i],
+                   CYamaPai(CPai::FromCode(codes[static_cast<std::size_t>(i)]), old.GetState()));
     }
     return true;
 }
@@ -195,7 +191,8 @@ bool CDebugModule::DoraEdit(CYama& wall)
     std::vector<int32_t> data(static_cast<std::size_t>(count) + 1);
     data[0] = count;
     for (int i = 0; i < count; ++i)
-        data[static_cast<std::size_t>(i) + 1] = ToValue(wall.GetAt(positions[static_cast<std::size_t>(i)]).GetCode());
+        data[static_cast<std::size_t>(i) + 1] =
+            ToValue(wall.GetAt(positions[static_cast<std::size_t>(i)]).GetCode());
     if (m_pDoraEdit(m_pHandle, data.data()) == 0)
         return false;
     return WriteBack(wall, positions.data(), data.data() + 1, count);
@@ -233,7 +230,8 @@ bool CDebugModule::OyaEdit(const std::array<std::string, 4>& names, int& pos)
     std::array<std::string, 4> cp932;
     for (std::size_t i = 0; i < 4; ++i)
         cp932[i] = platform::ToCp932(names[i]);
-    const int chosen = m_pOyaEdit(m_pHandle, cp932[0].c_str(), cp932[1].c_str(), cp932[2].c_str(), cp932[3].c_str());
+    const int chosen =
+        m_pOyaEdit(m_pHandle, cp932[0].c_str(), cp932[1].c_str(), cp932[2].c_str(), cp932[3].c_str());
     // A dealer outside 0-3 changes nothing.
     if (chosen == kNoChange || chosen < 0 || chosen > 3)
         return false;

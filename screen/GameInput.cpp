@@ -414,7 +414,8 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
             return false;
         }
     }
-    if ((step == PSTEP_SUTEHAI || step == PSTEP_REACH) && steps.GetSubStep() == 1 && kind == mouseev::kLeftDown)
+    if ((step == PSTEP_SUTEHAI || step == PSTEP_REACH) && steps.GetSubStep() == 1 &&
+        kind == mouseev::kLeftDown)
     {
         m_E.GetPlaySteps().SetSkipFlag();
         return true;
@@ -604,7 +605,8 @@ bool CGameInput::IsCommandEnabled(int code) const
     if (step == PSTEP_TURN && mode == kSelectTurn)
     {
         static constexpr int kTurnBit[] = {0, 0, 1, 2, 8, 4};
-        return code >= kCommandKan && code <= kCommandAbort && (m_E.GetTurnView().offered & kTurnBit[code]) != 0;
+        return code >= kCommandKan && code <= kCommandAbort &&
+               (m_E.GetTurnView().offered & kTurnBit[code]) != 0;
     }
     if (step == PSTEP_NAKI && mode == kSelectClaim)
     {

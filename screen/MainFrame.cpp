@@ -1,19 +1,20 @@
 #include "screen/MainFrame.h"
 
-#include "resources/TvResources.h"
 #include "screen/TvView.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QMoveEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -460,7 +461,8 @@ void CMainFrame::RefreshUserMenu()
         m_strRecentUser[static_cast<std::size_t>(i)] = name;
         const bool checked = !current.empty() && name == current;
         checkedAny = checkedAny || checked;
-        add(kFirstUserCommand + i, QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(name)), checked);
+        add(kFirstUserCommand + i, QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(name)),
+            checked);
     }
     menu->addSeparator();
     add(kUserSelectCommand, tvres::LoadString(4052), false);
@@ -533,4 +535,3 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     SaveModeOrigin();
     event->accept();
 }
-

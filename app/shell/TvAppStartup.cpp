@@ -1,7 +1,6 @@
-#include "app/shell/TvApp.h"
-
 #include "app/ContentInstaller.h"
 #include "app/DataFolders.h"
+#include "app/shell/TvApp.h"
 #include "app/shell/TvAppState.h"
 #include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
@@ -12,7 +11,6 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
-#include "resources/TvResources.h"
 #include "screen/MainFrame.h"
 #include "screen/TvView.h"
 #include "sound/SoundMgr.h"
@@ -22,6 +20,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSessionManager>
+
+#include "resources/TvResources.h"
 
 namespace
 {
@@ -36,8 +36,9 @@ uint32_t StartupSeed(int month, int day, int hour, int minute, int second)
 {
     // The day and month factors are those of the program's first editions,
     // not calendar seconds; they are kept so that a date seeds as it did.
-    return static_cast<uint32_t>(second) + static_cast<uint32_t>(minute) * 60u + static_cast<uint32_t>(hour) * 3600u +
-           static_cast<uint32_t>(day) * 216000u + static_cast<uint32_t>(month) * 6480000u;
+    return static_cast<uint32_t>(second) + static_cast<uint32_t>(minute) * 60u +
+           static_cast<uint32_t>(hour) * 3600u + static_cast<uint32_t>(day) * 216000u +
+           static_cast<uint32_t>(month) * 6480000u;
 }
 
 // ---------------------------------------------------------------------------
@@ -71,7 +72,10 @@ void CTvAppState::StopTimer() { m_App.StopTimer(); }
 
 uint32_t CTvAppState::MakeSurfaceColor(uint32_t colour) { return m_App.MakeSurfaceColor(colour); }
 
-uint32_t CTvAppState::GetTransparentColor(const CDibSurface& surface) { return m_App.GetTransparentColor(surface); }
+uint32_t CTvAppState::GetTransparentColor(const CDibSurface& surface)
+{
+    return m_App.GetTransparentColor(surface);
+}
 
 void CTvAppState::WinHelp(uint32_t contextId, unsigned command) { m_App.WinHelp(contextId, command); }
 
@@ -79,7 +83,10 @@ void CTvAppState::SetBusyCursor() { m_App.SetBusyCursor(); }
 
 int CTvAppState::Random() { return platform::NextRandom(); }
 
-bool CTvAppState::IsShiftHeld() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }
+bool CTvAppState::IsShiftHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
 
 int CTvAppState::MessageBox(int, const QString& text, DocBox kind)
 {
@@ -298,8 +305,8 @@ bool CTvApp::InitInstance()
                      {
                          if (!s.m_pDoc || !manager.allowsInteraction())
                              return;
-                         const int answer = s.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession),
-                                                         DocBox::YesNo);
+                         const int answer =
+                             s.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession), DocBox::YesNo);
                          manager.release();
                          if (answer != kAnswerYes)
                          {
@@ -308,16 +315,17 @@ bool CTvApp::InitInstance()
                          }
                          s.m_pDoc->EndAll(0);
                      });
-    SetHelpFilters([&s] { return s.m_pDoc && s.m_pDoc->HandleHelpKey(); },
-                   [&s] { return s.m_pDoc && !QApplication::activeModalWidget() && s.m_pDoc->HandleContextHelp(); });
+    SetHelpFilters(
+        [&s] { return s.m_pDoc && s.m_pDoc->HandleHelpKey(); },
+        [&s] { return s.m_pDoc && !QApplication::activeModalWidget() && s.m_pDoc->HandleContextHelp(); });
     InstallHelpKeys();
     setQuitOnLastWindowClosed(true);
     s.m_pDoc->OnNewDocument();
     s.m_pFrame->show();
 
     const QDateTime now = QDateTime::currentDateTime();
-    platform::SeedRandom(StartupSeed(now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
-                                     now.time().second()));
+    platform::SeedRandom(StartupSeed(now.date().month(), now.date().day(), now.time().hour(),
+                                     now.time().minute(), now.time().second()));
     s.m_pIdle->Wake();
     return true;
 }

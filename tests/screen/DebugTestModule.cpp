@@ -14,62 +14,63 @@ bool Bad() { return std::getenv("TVDBG_TEST_BAD") != nullptr; }
 
 extern "C"
 {
-__attribute__((visibility("default"))) int TVDBG_String(int id, char* buffer, int size)
-{
-    if (id != 1 || buffer == nullptr || size <= 0)
-        return -1;
-    const int length = static_cast<int>(std::strlen(TVDBG_TEST_IDENTITY));
-    if (length >= size)
-        return -1;
-    std::memcpy(buffer, TVDBG_TEST_IDENTITY, static_cast<std::size_t>(length) + 1);
-    return length;
-}
-
-// Swaps the first dora indicator with the first live draw.
-__attribute__((visibility("default"))) int TVDBG_DoraEdit(void*, int32_t* data)
-{
-    if (data[0] != 83)
-        return 0;
-    if (Bad())
+    __attribute__((visibility("default"))) int TVDBG_String(int id, char* buffer, int size)
     {
-        data[1] = 40;
+        if (id != 1 || buffer == nullptr || size <= 0)
+            return -1;
+        const int length = static_cast<int>(std::strlen(TVDBG_TEST_IDENTITY));
+        if (length >= size)
+            return -1;
+        std::memcpy(buffer, TVDBG_TEST_IDENTITY, static_cast<std::size_t>(length) + 1);
+        return length;
+    }
+
+    // Swaps the first dora indicator with the first live draw.
+    __attribute__((visibility("default"))) int TVDBG_DoraEdit(void*, int32_t* data)
+    {
+        if (data[0] != 83)
+            return 0;
+        if (Bad())
+        {
+            data[1] = 40;
+            return 1;
+        }
+        const int32_t t = data[1];
+        data[1] = data[11];
+        data[11] = t;
         return 1;
     }
-    const int32_t t = data[1];
-    data[1] = data[11];
-    data[11] = t;
-    return 1;
-}
 
-// The dealer's call swaps the dealer's first two tiles.
-__attribute__((visibility("default"))) int TVDBG_HaipaiEdit(void*, int32_t* data, const char*)
-{
-    const int32_t count = data[0];
-    if (data[count + 1] != 1)
-        return 0;
-    const int32_t t = data[1];
-    data[1] = data[2];
-    data[2] = t;
-    return 1;
-}
-
-__attribute__((visibility("default"))) int TVDBG_OyaEdit(void*, const char*, const char*, const char*, const char*)
-{
-    return Bad() ? 7 : 2;
-}
-
-// Reverses the coming draws and switches itself off.
-__attribute__((visibility("default"))) int TVDBG_TsumoEdit(void*, int32_t* data, const char*)
-{
-    const int32_t count = data[0];
-    for (int32_t i = 0; i < count / 2; ++i)
+    // The dealer's call swaps the dealer's first two tiles.
+    __attribute__((visibility("default"))) int TVDBG_HaipaiEdit(void*, int32_t* data, const char*)
     {
-        const int32_t t = data[1 + i];
-        data[1 + i] = data[count - i];
-        data[count - i] = t;
+        const int32_t count = data[0];
+        if (data[count + 1] != 1)
+            return 0;
+        const int32_t t = data[1];
+        data[1] = data[2];
+        data[2] = t;
+        return 1;
     }
-    return 2;
-}
+
+    __attribute__((visibility("default"))) int TVDBG_OyaEdit(void*, const char*, const char*, const char*,
+                                                             const char*)
+    {
+        return Bad() ? 7 : 2;
+    }
+
+    // Reverses the coming draws and switches itself off.
+    __attribute__((visibility("default"))) int TVDBG_TsumoEdit(void*, int32_t* data, const char*)
+    {
+        const int32_t count = data[0];
+        for (int32_t i = 0; i < count / 2; ++i)
+        {
+            const int32_t t = data[1 + i];
+            data[1 + i] = data[count - i];
+            data[count - i] = t;
+        }
+        return 2;
+    }
 }
 
 // Menu 224: one popup with two switches and a separator.

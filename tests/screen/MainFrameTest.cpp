@@ -59,8 +59,9 @@ std::vector<std::string> Captions(const QMenu& menu)
 {
     std::vector<std::string> out;
     for (const QAction* a : menu.actions())
-        out.push_back(a->isSeparator() ? "-" : a->text().toStdString() + (a->isChecked() ? " *" : "") +
-                                                   (a->isEnabled() ? "" : " (off)"));
+        out.push_back(a->isSeparator() ? "-"
+                                       : a->text().toStdString() + (a->isChecked() ? " *" : "") +
+                                             (a->isEnabled() ? "" : " (off)"));
     return out;
 }
 
@@ -69,7 +70,8 @@ TEST(MainFrame, TheViewHasTheSizeOfTheDisplayMode)
     ScreenSize screen(QSize(1920, 1080));
     CMainFrame frame;
     EXPECT_EQ(frame.GetView()->size(), QSize(640, 480));
-    const std::pair<int, QSize> cases[] = {{0, {944, 704}}, {1, {760, 540}}, {2, {640, 480}}, {-1, {640, 480}}};
+    const std::pair<int, QSize> cases[] = {
+        {0, {944, 704}}, {1, {760, 540}}, {2, {640, 480}}, {-1, {640, 480}}};
     for (const auto& [mode, size] : cases)
     {
         frame.SetDisplayMode(mode);
@@ -141,8 +143,8 @@ TEST(MainFrame, TheUserSubmenuListsAtMostEightAndTheCurrentUser)
     client.users = {"Ann", "Ben", "Cid"};
     client.current = "Ben";
     frame.RefreshUserMenu();
-    EXPECT_EQ(Captions(*menu), (std::vector<std::string>{"&1 Ann", "&2 Ben *", "&3 Cid", "-",
-                                                         "ﾕｰｻﾞｰｷｬﾗｸﾀｰ(&U)..."}));
+    EXPECT_EQ(Captions(*menu),
+              (std::vector<std::string>{"&1 Ann", "&2 Ben *", "&3 Cid", "-", "ﾕｰｻﾞｰｷｬﾗｸﾀｰ(&U)..."}));
 
     client.users = {"U1", "U2", "U3", "U4", "U5", "U6", "U7", "U8", "U9"};
     client.current = "U9";
@@ -189,8 +191,9 @@ TEST(MainFrame, TheDebugModulesMenuIsAppendedToEveryMenuBarOnce)
         const QMenuBar* bar = frame.GetMenuBarOf(set);
         ASSERT_NE(bar, nullptr);
         const QList<QAction*> popups = bar->actions();
-        const auto debug = std::count_if(popups.begin(), popups.end(), [](const QAction* a)
-                                         { return a->text() == QStringLiteral("Debug(&B)"); });
+        const auto debug =
+            std::count_if(popups.begin(), popups.end(),
+                          [](const QAction* a) { return a->text() == QStringLiteral("Debug(&B)"); });
         ASSERT_EQ(debug, 1);
         QMenu* menu = popups.back()->menu();
         ASSERT_NE(menu, nullptr);
@@ -265,7 +268,8 @@ TEST(MainFrame, ToolWindowsFollowTheLockedFrameAndComeBackAfterMinimising)
     repeat->move(5, 5);
     frame.setWindowState(Qt::WindowNoState);
     EXPECT_FALSE(frame.IsMinimizedFrame());
-    EXPECT_EQ(repeat->pos(), repeatAt + QPoint(20, -10)) << "restored where it stood when the frame was minimised";
+    EXPECT_EQ(repeat->pos(), repeatAt + QPoint(20, -10))
+        << "restored where it stood when the frame was minimised";
 
     frame.HideAllWindows();
     EXPECT_FALSE(repeat->isVisible());

@@ -4,7 +4,6 @@
 #include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -71,10 +70,7 @@ protected:
 };
 
 // Ten pixels per CP932 byte: a double-byte character is 20 wide.
-int ByteWidth(const std::string& s)
-{
-    return static_cast<int>(platform::Cp932Length(s)) * 10;
-}
+int ByteWidth(const std::string& s) { return static_cast<int>(platform::Cp932Length(s)) * 10; }
 } // namespace
 
 TEST_F(PanelPainterTest, BalloonStaysOneSecondAndATenthPerByte)
@@ -124,7 +120,9 @@ TEST_F(PanelPainterTest, BalloonLinesBreakBetweenCharactersAndStopAtThree)
         {"", {}, "no text, no line"},
         {"ありがとう", {"ありがとう"}, "a short text is one line"},
         // 9 double-byte characters are 180 wide; the tenth would make 200.
-        {"あいうえおかきくけこさしすせそ", {"あいうえおかきくけ", "こさしすせそ"}, "full lines of 9 characters"},
+        {"あいうえおかきくけこさしすせそ",
+         {"あいうえおかきくけ", "こさしすせそ"},
+         "full lines of 9 characters"},
         // "a" and 9 double-byte characters are 190 wide: the break never
         // falls inside a character.
         {"aあいうえおかきくけこ", {"aあいうえおかきくけ", "こ"}, "single-byte and double-byte"},
@@ -161,7 +159,7 @@ TEST_F(PanelPainterTest, StickPilesFillLayerByLayer)
         const char* why;
     };
     const Case cases[] = {
-        {0, 4, 0, "the first stick"},         {3, 4, 27, "the first layer side by side"},
+        {0, 4, 0, "the first stick"},          {3, 4, 27, "the first layer side by side"},
         {4, 4, 4, "the second layer 4 right"}, {6, 4, 22, "the second layer's last"},
         {7, 4, 9, "the third layer"},          {9, 4, 13, "the top"},
         {10, 4, 0, "the pile wraps"},          {20, 20, 4, "a base of 20"},
@@ -319,9 +317,10 @@ TEST_F(PanelPainterTest, DefaultSizesFollowTheFaceScale)
     {
         int p, w, h;
     };
-    const Case cases[] = {{kPanelFace, 90, 96},        {kPanelSeatInfo + 2, 141, 108}, {kPanelDeposit, 141, 108},
-                          {kPanelNamePlate, 128, 32},  {kPanelBalloon, 210, 88},       {kPanelBottomStrip, 944, 24},
-                          {kPanelTutorial, 16, 16},    {kPanelDraggedTile, 32, 50},    {40, 40, 40}};
+    const Case cases[] = {
+        {kPanelFace, 90, 96},       {kPanelSeatInfo + 2, 141, 108}, {kPanelDeposit, 141, 108},
+        {kPanelNamePlate, 128, 32}, {kPanelBalloon, 210, 88},       {kPanelBottomStrip, 944, 24},
+        {kPanelTutorial, 16, 16},   {kPanelDraggedTile, 32, 50},    {40, 40, 40}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.p);

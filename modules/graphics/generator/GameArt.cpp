@@ -26,7 +26,8 @@ const QColor kVermilion(0xc8, 0x32, 0x28);
 const QColor kGold(0xd8, 0xb0, 0x5a);
 
 // A paper page with a framed border and an indigo title band.
-void PaintPage(QImage& image, const QRect& area, const QString& title, int bandTop, int bandHeight, uint32_t seed)
+void PaintPage(QImage& image, const QRect& area, const QString& title, int bandTop, int bandHeight,
+               uint32_t seed)
 {
     PaintPaper(image, area, kPaper, seed);
     QPainter p(&image);
@@ -45,8 +46,8 @@ void PaintPage(QImage& image, const QRect& area, const QString& title, int bandT
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(band, 3, 3);
-    DrawCentred(p, band, title, CArtContext::Mincho(std::min(20, bandHeight - 8), true), QColor(0xfa, 0xf4, 0xe4),
-                QColor(0, 0, 0, 160));
+    DrawCentred(p, band, title, CArtContext::Mincho(std::min(20, bandHeight - 8), true),
+                QColor(0xfa, 0xf4, 0xe4), QColor(0, 0, 0, 160));
 }
 
 QImage PaperPage(const gfx::Picture& picture, const QString& title, int bandTop = 8, int bandHeight = 30)
@@ -158,10 +159,12 @@ QImage PaintFuPage(const gfx::Picture& picture, const QString& title)
         int left;
         int right;
     };
-    const Caption captions[] = {{"副底", 93, 116},     {"面子", 140, 163}, {"待ち", 192, 215}, {"門前加符", 245, 288},
-                                {"自摸", 300, 323},    {"合計", 339, 362}, {"切上げ", 395, 430}};
+    const Caption captions[] = {{"副底", 93, 116},      {"面子", 140, 163}, {"待ち", 192, 215},
+                                {"門前加符", 245, 288}, {"自摸", 300, 323}, {"合計", 339, 362},
+                                {"切上げ", 395, 430}};
     for (const Caption& c : captions)
-        DrawCentred(p, QRectF(c.left - 8, 182, c.right - c.left + 16, 16), QString::fromUtf8(c.text), font, kInk);
+        DrawCentred(p, QRectF(c.left - 8, 182, c.right - c.left + 16, 16), QString::fromUtf8(c.text), font,
+                    kInk);
     p.setPen(QPen(kInk, 1.0));
     p.drawLine(QPointF(80, 198.5), QPointF(470, 198.5));
     return image;
@@ -202,12 +205,13 @@ QImage PaintAssistant(const CArtContext&, const gfx::Picture& picture)
         const char* wide[] = {"手牌", "状況", "候補"};
         for (int i = 0; i < 3; ++i)
             for (int state = 0; state < 3; ++state)
-                PaintSmallButton(p, QRectF(46 * i, 160 + 22 * state, 46, 22), QString::fromUtf8(wide[i]), state);
+                PaintSmallButton(p, QRectF(46 * i, 160 + 22 * state, 46, 22), QString::fromUtf8(wide[i]),
+                                 state);
         const char* small[] = {"▶", "3", "2", "1", "◀"};
         for (int i = 0; i < 5; ++i)
             for (int state = 0; state < 3; ++state)
-                PaintSmallButton(p, QRectF(138 + 26 * i, 160 + 20 * state, 26, 20), QString::fromUtf8(small[i]),
-                                 state, 10);
+                PaintSmallButton(p, QRectF(138 + 26 * i, 160 + 20 * state, 26, 20),
+                                 QString::fromUtf8(small[i]), state, 10);
     }
     return image;
 }
@@ -271,7 +275,8 @@ void PaintDie(QPainter& p, const QRectF& r, int value)
     p.setBrush(value == 1 ? kVermilion : QColor(0x20, 0x20, 0x28));
     for (int i = 0; i < 9; ++i)
         if (kPips[value - 1][i])
-            p.drawEllipse(QPointF(r.left() + 2 + cw * (i % 3 + 0.5), r.top() + 2 + ch * (i / 3 + 0.5)), radius, radius);
+            p.drawEllipse(QPointF(r.left() + 2 + cw * (i % 3 + 0.5), r.top() + 2 + ch * (i / 3 + 0.5)),
+                          radius, radius);
     p.restore();
 }
 
@@ -369,7 +374,8 @@ QImage PaintParts(const CArtContext&, const gfx::Picture& picture)
         p.setPen(QPen(QColor(0x30, 0x20, 0x10), 1.0));
         p.setBrush(w == 0 ? kVermilion : QColor(0x2a, 0x2a, 0x34));
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        DrawCentred(p, r, QString::fromUtf8(kWinds[w]), CArtContext::Gothic(11, true), QColor(0xff, 0xf8, 0xe8));
+        DrawCentred(p, r, QString::fromUtf8(kWinds[w]), CArtContext::Gothic(11, true),
+                    QColor(0xff, 0xf8, 0xe8));
     }
     // First-dealer markers, large and small, per round wind and orientation.
     for (int m = 0; m < 4; ++m)
@@ -395,11 +401,13 @@ QImage PaintParts(const CArtContext&, const gfx::Picture& picture)
     p.setBrush(QColor(0x20, 0x24, 0x30));
     p.setPen(QPen(kGold, 1.5));
     p.drawRoundedRect(pause.adjusted(1, 1, -1, -1), 8, 8);
-    DrawCentred(p, pause, QStringLiteral("一時停止"), CArtContext::Gothic(16, true), QColor(0xff, 0xf0, 0xc8));
+    DrawCentred(p, pause, QStringLiteral("一時停止"), CArtContext::Gothic(16, true),
+                QColor(0xff, 0xf0, 0xc8));
     const QRectF blink = ToQ(gfx::RegionOf(id, "blink"));
     p.setBrush(kVermilion);
     p.drawRoundedRect(blink.adjusted(1, 1, -1, -1), 8, 8);
-    DrawCentred(p, blink, QStringLiteral("あなたの番"), CArtContext::Gothic(15, true), QColor(0xff, 0xfa, 0xe8));
+    DrawCentred(p, blink, QStringLiteral("あなたの番"), CArtContext::Gothic(15, true),
+                QColor(0xff, 0xfa, 0xe8));
     return image;
 }
 
@@ -461,18 +469,20 @@ QImage PaintBar(const CArtContext&, const gfx::Picture& picture)
         DrawCentred(p, QRectF(16 * w, 102, 16, 24), QString::fromUtf8(kWinds[w]), strip, light, shadow);
     const char* numbers[] = {"一", "二", "三", "四"};
     for (int n = 0; n < 4; ++n)
-        DrawCentred(p, QRectF(16 * (n + 7), 102, 16, 24), QString::fromUtf8(numbers[n]), strip, light, shadow);
+        DrawCentred(p, QRectF(16 * (n + 7), 102, 16, 24), QString::fromUtf8(numbers[n]), strip, light,
+                    shadow);
     DrawCentred(p, QRectF(0, 126, 16, 24), QStringLiteral("局"), strip, light, shadow);
     PaintStick(p, QRectF(17, 134, 14, 8), 1, kVermilion);
     DrawCentred(p, QRectF(32, 126, 8, 24), QStringLiteral("本"), CArtContext::Gothic(9, true), light, shadow);
     DrawCentred(p, QRectF(40, 126, 8, 24), QStringLiteral("×"), CArtContext::Gothic(9, true), light, shadow);
     DrawCentred(p, QRectF(48, 126, 8, 24), QStringLiteral(":"), CArtContext::Gothic(11, true), light, shadow);
     for (int d = 0; d < 10; ++d)
-        DrawCentred(p, QRectF(56 + 8 * d, 126, 8, 24), QString::number(d), CArtContext::Gothic(12, true), light,
-                    shadow);
+        DrawCentred(p, QRectF(56 + 8 * d, 126, 8, 24), QString::number(d), CArtContext::Gothic(12, true),
+                    light, shadow);
     // Action buttons: ids 0-9, rows disabled, enabled, pressed; the right
     // half carries the key hint.
-    const char* captions[10] = {"チー", "ポン", "カン", "リーチ", "和了", "九種", "理牌", "助言", "代打", "中断"};
+    const char* captions[10] = {"チー", "ポン", "カン", "リーチ", "和了",
+                                "九種", "理牌", "助言", "代打",   "中断"};
     const char* keys[10] = {"Q", "W", "E", "R", "T", "Y", "S", "A", "D", "P"};
     for (int id = 0; id < 10; ++id)
         for (int keyed = 0; keyed < 2; ++keyed)

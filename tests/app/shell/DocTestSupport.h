@@ -36,7 +36,8 @@ inline std::vector<uint8_t> ResourceBytes(const CDibSurface& surface, const std:
     std::filesystem::remove(file);
     EXPECT_EQ(surface.SaveFile(file.c_str(), 1), 0);
     std::vector<uint8_t> bytes = testsupport::ReadBytes(file);
-    bytes.erase(bytes.begin(), bytes.begin() + std::min<std::ptrdiff_t>(14, static_cast<std::ptrdiff_t>(bytes.size())));
+    bytes.erase(bytes.begin(),
+                bytes.begin() + std::min<std::ptrdiff_t>(14, static_cast<std::ptrdiff_t>(bytes.size())));
     return bytes;
 }
 
@@ -54,8 +55,8 @@ inline std::unique_ptr<CDibPicture> PalettePicture()
 {
     std::vector<RgbQuad> colours(256);
     for (int i = 0; i < 256; ++i)
-        colours[static_cast<std::size_t>(i)] = RgbQuad{static_cast<uint8_t>(i), static_cast<uint8_t>(i),
-                                                        static_cast<uint8_t>(i), 0};
+        colours[static_cast<std::size_t>(i)] =
+            RgbQuad{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
     colours[250] = RgbQuad{0, 255, 0, 0};
     auto p = std::make_unique<CDibPicture>();
     EXPECT_TRUE(p->CreateSection(16, 16, 8, 256, colours.data()));
@@ -247,8 +248,7 @@ protected:
 
     // Runs idle steps, advancing the clock by stepMs before each, until the
     // condition holds; false when it did not within the limit.
-    template <typename Pred>
-    bool RunUntil(Pred done, uint32_t stepMs = 20, int limit = 20000)
+    template <typename Pred> bool RunUntil(Pred done, uint32_t stepMs = 20, int limit = 20000)
     {
         for (int i = 0; i < limit; ++i)
         {
@@ -264,7 +264,8 @@ protected:
     bool ShowScreen(int screen)
     {
         return RunUntil(
-            [&] {
+            [&]
+            {
                 return m_doc->GetMode() == docmode::kScreens && m_doc->GetScreen() == screen &&
                        m_doc->GetScreenStep() == screenstep::kShown;
             },
