@@ -3,6 +3,7 @@
 #include "app/shell/TvApp.h"
 #include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
+#include "app/widgets/PalDialog.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
@@ -17,9 +18,23 @@
 
 #include <iostream>
 
+namespace
+{
+constexpr unsigned kUserProfileDialog = 190;
+}
+
 CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder)
     : m_App(app), m_folder(std::move(folder))
 {
+    // Without a user character the main menu asks for one in the profile
+    // dialog; the shots go on without making one.
+    CPalDialog::SetModalRunner(
+        [](CPalDialog& dialog)
+        {
+            if (dialog.GetTemplateId() != kUserProfileDialog)
+                return dialog.exec();
+            return static_cast<int>(QDialog::Accepted);
+        });
 }
 
 CTvDoc& CShotContext::Doc() { return *m_App.GetDoc(); }
