@@ -82,6 +82,26 @@ TEST_F(NetGameUnitTest, SendsSetTheirDestinationsPendingUntilDelivered)
     EXPECT_TRUE(master.AllSent()) << "a refused send sets no flag";
 }
 
+// The library's report on the last packet to a joining spectator can come
+// after its join finished; the unit must not wait for it forever.
+TEST_F(NetGameUnitTest, AJoiningSpectatorsSendClearsEvenAfterItsJoinEnded)
+{
+    master.SetJoining(kWatcher);
+    EXPECT_TRUE(master.SendDataSub(kWatcher, NMSG_WATCHERSTARTFINISH, {}));
+    master.SetJoining(0);
+    master.AddSpectator(kWatcher);
+    EXPECT_FALSE(master.AllSent());
+    master.OnDelivered(kWatcher);
+    EXPECT_TRUE(master.AllSent());
+
+    // A join given up forgets its pending send.
+    master.SetJoining(kWatcher);
+    EXPECT_TRUE(master.SendDataSub(kWatcher, NMSG_RULE, {}));
+    master.ForgetJoiningSend(kWatcher);
+    master.SetJoining(0);
+    EXPECT_TRUE(master.AllSent());
+}
+
 TEST_F(NetGameUnitTest, TheMasterTakesOnlyRepliesItAskedFor)
 {
     master.ExpectReply(kGuestA, NMSG_SELCURACT);
