@@ -14,10 +14,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/characters/CharTestSupport.h"
 #include "tests/chareditor/CharEditorTestUtil.h"
@@ -175,6 +177,26 @@ TEST_F(CopyFolders, FailuresKeepTheDestinationAndLeaveNoTemporaryFile)
     EXPECT_EQ(m_Copier.CopyFileSafe("D.TXT", m_Target, m_Source, true), CCharCopier::kNotReplaced);
     EXPECT_EQ(m_Messages, std::vector<int>{4736});
     EXPECT_TRUE(fs::is_directory(m_Target + "D.TXT/inner"));
+    EXPECT_TRUE(NoTemporaryLeft());
+
+    // The disk runs full after the first blocks: the old file stays as it was.
+    WriteFile(m_Source + "F.TXT", std::string(1000, 'n'));
+    WriteFile(m_Target + "F.TXT", "old");
+    m_Copier.m_nBufferSize = 64;
+    int blocks = 0;
+    m_Copier.m_Write = [&blocks](int fd, const void* data, std::size_t size) -> long
+    {
+        if (++blocks > 2)
+        {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    };
+    m_Messages.clear();
+    EXPECT_EQ(m_Copier.CopyFileSafe("F.TXT", m_Target, m_Source, true), CCharCopier::kDiskFull);
+    EXPECT_EQ(m_Messages, std::vector<int>{4734});
+    EXPECT_EQ(ReadFile(m_Target + "F.TXT"), "old");
     EXPECT_TRUE(NoTemporaryLeft());
 }
 
