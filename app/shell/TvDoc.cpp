@@ -437,8 +437,7 @@ void CTvDoc::EndScreens(int kind, const std::array<std::string, 3>& names, int n
     m_nPhase = 2;
 }
 
-// The network modes come with network play; until then a network start
-// goes back to the menu screens.
+// The network lobby and game modes run in the document's network part.
 int CTvDoc::StepNetMode() { return NetModes().Step(); }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,10 @@ TEST(HelpMap, ContextIdsGoToTheirFilesAndCommands)
         {0x10000 + 32785, help::kContext, false, false, "TILVAR6.HLP", help::kContextPopup, 0x10000 + 32785},
         {0x20000 + 150, help::kContext, false, false, "TILVAR6.HLP", help::kContext, 0x20000 + 150},
         {0x30000, help::kContext, false, true, "", 0, 0},
+        // A quit stays a quit whichever file the id chooses.
+        {1, help::kQuit, false, false, "T6GLOSS.HLP", help::kQuit, 1},
+        {2, help::kQuit, false, false, "T6YAKU.HLP", help::kQuit, 2},
+        {0, help::kQuit, false, false, "TILVAR6.HLP", help::kQuit, 0},
     };
     for (const Case& c : cases)
     {
@@ -109,6 +113,11 @@ TEST_F(Help, APopupIdOpensItsPageByThePointer)
     EXPECT_EQ(popup->GetKind(), CHelpWindow::Kind::Popup);
     EXPECT_TRUE(popup->GetShownFile().endsWith(QStringLiteral("t6gloss/243.html")));
     EXPECT_TRUE(popup->Browser()->toPlainText().contains(QStringLiteral("ドラの説明")));
+    // Quitting with the glossary's own id closes the pop-up.
+    App().WinHelp(1, help::kQuit);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(App().GetHelpPopup() == nullptr || !App().GetHelpPopup()->isVisible());
+    App().WinHelp(243, help::kContext);
 
     // A paragraph of a few lines: the pop-up takes the height of its text at
     // its own width, not at the width of a browser not yet shown.
