@@ -105,8 +105,10 @@ TEST_F(NetGameUnitTest, AJoiningSpectatorsSendClearsEvenAfterItsJoinEnded)
 TEST_F(NetGameUnitTest, TheMasterTakesOnlyRepliesItAskedFor)
 {
     master.ExpectReply(kGuestA, NMSG_SELCURACT);
-    const auto reply = [](int slot, int code) {
-        return Packet(NMSG_REPLY, PackReply({.slot = slot, .code = code, .first = 1, .second = 5, .tiles = {3}}));
+    const auto reply = [](int slot, int code)
+    {
+        return Packet(NMSG_REPLY,
+                      PackReply({.slot = slot, .code = code, .first = 1, .second = 5, .tiles = {3}}));
     };
     EXPECT_FALSE(master.OnGamePacket(kGuestB, reply(2, NMSG_SELCURACT))) << "Bob was not asked";
     EXPECT_FALSE(master.OnGamePacket(kGuestA, reply(1, NMSG_SELNAKIACT))) << "not the code asked";
@@ -169,7 +171,8 @@ TEST_F(NetGameUnitTest, TheGuestAppliesTheMastersTableAndCountsWhatItWaitsFor)
     EXPECT_TRUE(guest.CheckReceived(NMSG_SELNAKICANCEL));
     EXPECT_FALSE(guest.CheckReceived(NMSG_SELNAKICANCEL));
 
-    EXPECT_TRUE(guest.OnGamePacket(kMaster, Packet(NMSG_CUR_ACT_DECIDED, PackDecidedAction({0x10002, {1, 4, 0}}))));
+    EXPECT_TRUE(
+        guest.OnGamePacket(kMaster, Packet(NMSG_CUR_ACT_DECIDED, PackDecidedAction({0x10002, {1, 4, 0}}))));
     EXPECT_EQ(guest.GetActingValue(), 0x10002);
     EXPECT_TRUE(guest.CheckReceived(NMSG_CUR_ACT_DECIDED));
 }
