@@ -92,7 +92,15 @@ std::vector<uint8_t> PackWithoutPassword(const CPdatDoc& chara, bool full)
 }
 } // namespace
 
-CTvCom::CTvCom(CNetEnv env) : m_env(std::move(env)) {}
+CTvCom::CTvCom(CNetEnv env) : m_env(std::move(env))
+{
+    if (m_env.settings && m_env.registrationKeysHeld && m_env.registrationKeysHeld())
+    {
+        std::error_code ec;
+        const std::filesystem::path work = std::filesystem::current_path(ec);
+        RegisterLobbyApp(*m_env.settings, m_env.programDir, ec ? std::string() : work.string());
+    }
+}
 
 CTvCom::~CTvCom() { CloseSession(); }
 
@@ -790,6 +798,84 @@ void CTvCom::StartSendForGroup()
     RequestSendUD(0, m_CurGroupID, 0);
 }
 
+bool CTvCom::ResetGroupWait()
+{
+    if (!IsMaster(GetOwnId()) || m_CurGroupID == 0)
+        return false;
+    if (!RequestSendUD(m_CurGroupID, m_CurGroupID, 0))
+        return false;
+    m_GameStartPending = 1;
+    return true;
+}
+
+uint32_t CTvCom::SetAssistant(CVNETMSG& record, uint32_t assistant, uint32_t value)
+{
+    std::vector<uint8_t> block = Block(CVCMD_ASSIST_SET, 40);
+    Put32(block, 24, 1);
+    Put32(block, 28, value);
+    Put32(block, 32, GetOwnId());
+    Put32(block, 36, assistant);
+    const uint32_t ok = SendBlock(0, block);
+    record.from = GetOwnId();
+    record.to = GetOwnId();
+    return ok;
+}
+
+void CTvCom::SetAssistantInfo(const CNetPlayerInfo& info)
+{
+    ReleaseAssistant();
+    m_AssistInfo = info;
+    m_AssistInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubAssistant;
+    m_AssistInfo.m_Owner = GetOwnId();
+    if (CNetPlayerInfo* seat = FindSeat(GetOwnId()))
+    {
+        if (seat->m_Assistant != 0)
+            RemoveSub(seat->m_Assistant);
+        seat->m_Assistant = info.m_PID;
+    }
+    m_SubPIArray.push_back(m_AssistInfo);
+}
+
+void CTvCom::ReleaseAssistant()
+{
+    const uint32_t assistant = m_AssistInfo.m_PID;
+    if (assistant == 0)
+        return;
+    // A computer that also plays at the table stays in the group.
+    if (m_CurGroupID != 0 && !IsSeatPlayer(assistant))
+    {
+        CVNETMSG remove;
+        InitMsg(remove);
+        remove.from = assistant;
+        remove.to = m_CurGroupID;
+        remove.phase = 3;
+        CCom::RemoveMember(remove);
+    }
+    RemoveSub(assistant);
+    if (CNetPlayerInfo* seat = FindSeat(GetOwnId()); seat && seat->m_Assistant == assistant)
+        seat->m_Assistant = 0;
+    m_AssistInfo.Clear();
+}
+
+uint32_t CTvCom::StartRecvForAssistant(uint32_t assistant)
+{
+    m_ExchangePhase = kExAssistant;
+    const uint32_t ok = RequestRecvUD(0, assistant, 1);
+    if (!ok)
+        m_ExchangePhase = kExNone;
+    return ok;
+}
+
+void CTvCom::SendGroupAttribute(uint32_t group)
+{
+    if (group == 0)
+        return;
+    CVNETMSG msg;
+    InitMsg(msg);
+    msg.from = group;
+    DeleteGroup(msg);
+}
+
 void CTvCom::StartRecvForWatch(uint32_t group)
 {
     m_ExchangePhase = kExWatch;
@@ -1086,15 +1172,7 @@ void CTvCom::CopySeatRecords(const uint8_t* records, uint32_t count)
     }
 }
 
-void CTvCom::DeleteCurrentGroup()
-{
-    if (!m_CurGroupID)
-        return;
-    CVNETMSG msg;
-    InitMsg(msg);
-    msg.from = m_CurGroupID;
-    DeleteGroup(msg);
-}
+void CTvCom::DeleteCurrentGroup() { SendGroupAttribute(m_CurGroupID); }
 
 // ---- credentials ---------------------------------------------------------------
 

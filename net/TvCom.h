@@ -45,6 +45,10 @@ struct CNetEnv
     void* module = nullptr;
     uint32_t port = 0;
     bool loopbackOnly = false;
+    // Whether Shift and Ctrl are both held as the session is made: the
+    // program then registers itself for lobby launches in the settings.
+    std::function<bool()> registrationKeysHeld;
+    std::string programDir;
 };
 
 // The network session: the one object through which the program takes part
@@ -111,6 +115,24 @@ public:
     uint32_t RequestRecvUD(uint32_t to, uint32_t id, uint32_t flag);
     uint32_t RequestSendUD(uint32_t to, uint32_t id, uint32_t flag);
     void StartSendForGroup();
+    // After a game the master tells its group that it waits for the next
+    // one: its data goes to the members again (each member's poll reports
+    // the group ready) and its own session is ready at once.
+    bool ResetGroupWait();
+    // ---- assistants
+    // Answers an assistant choice to the group (27): value 3 chosen, 4
+    // cancelled, 9 failed; assistant 0 for none. Afterwards the record is
+    // addressed from and to the own player.
+    uint32_t SetAssistant(CVNETMSG& record, uint32_t assistant, uint32_t value);
+    // The own seat's assistant: kept as a sub player owned by the own player.
+    void SetAssistantInfo(const CNetPlayerInfo& info);
+    // Lets the current assistant go (removed from the group with reason 3).
+    void ReleaseAssistant();
+    const CNetPlayerInfo& AssistInfo() const { return m_AssistInfo; }
+    // Receives the chosen assistant's character record (exchange phase 6).
+    uint32_t StartRecvForAssistant(uint32_t assistant);
+    // Deletes a group (the master ending its game for everyone).
+    void SendGroupAttribute(uint32_t group);
     void StartRecvForWatch(uint32_t group);
 
     // ---- players, groups and player data
@@ -211,7 +233,11 @@ public:
     uint32_t GetMasterId() const { return m_MasterID; }
     int32_t GetExchangePhase() const { return m_ExchangePhase; }
     int32_t GetPauseState() const { return m_PauseState; }
+    // The host-stop warning level (the kind of the host's last stop notice).
+    int32_t GetHostStopLevel() const { return m_NoticeKind; }
     bool IsGameStartPending() const { return m_GameStartPending != 0; }
+    // A master, watch or assistant request awaits its answer.
+    bool IsBusy() const { return m_RequestPending != 0; }
     void ClearGameStartPending() { m_GameStartPending = 0; }
     bool IsLobbyLaunched() const { return m_bLobby != 0; }
     uint32_t GetMaxPlayers() const { return m_MaxPlayers; }

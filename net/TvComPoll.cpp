@@ -916,6 +916,9 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg)
     case kExMemberFirst:
     case kExMemberSecond:
         return 0;
+    case kExAssistant:
+        m_ExchangePhase = kExNone;
+        return CVCMD_RECVUD_RES;
     default:
         return CVCMD_RECVUD_RES;
     }

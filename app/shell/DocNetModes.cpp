@@ -2,6 +2,7 @@
 
 #include "app/DataFolders.h"
 #include "app/Profile.h"
+#include "app/shell/AssistSelectDlg.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
@@ -23,6 +24,8 @@
 #include "ruletools/VsHumanResult.h"
 #include "screen/MainFrame.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 
 namespace
@@ -37,6 +40,7 @@ constexpr int kCmdMaster = 32824;
 constexpr int kCmdWatch = 32825;
 constexpr int kCmdStopWatch = 32826;
 constexpr int kCmdProxy = 32842;
+constexpr int kCmdAssistant = 32800;
 
 constexpr int kMaxPlayers = 64;
 constexpr int kTrackLobby = 6;
@@ -46,7 +50,61 @@ constexpr int kPauseOver = 6;
 constexpr const char* kNoMemory = "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
 constexpr const char* kLobbyHint = CNetDocCore::kLobbyHint;
 
+constexpr const char* kAssistFailed =
+    "アシスタントの選択中にエラーが発生しました。アシスタントは選択できません。";
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The assistant choice of a network game offers the computer players the
+// session lists.
+class CSessionAssistants : public IAssistSession
+{
+public:
+    explicit CSessionAssistants(CTvCom& com) : m_Com(com)
+    {
+        CVNETMSG msg;
+        CCom::InitMsg(msg);
+        m_Com.GetPlayerCount(msg);
+        const uint32_t count = msg.size;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            CCom::InitMsg(msg);
+            msg.size = i;
+            CNetPlayerInfo info;
+            if (m_Com.GetPlayerIdAt(msg) && m_Com.GetPlayerInfo(msg.from, info) &&
+                info.m_bPlayerType == CNetPlayerInfo::kTypeComputer)
+                m_Ids.push_back(static_cast<int>(msg.from));
+        }
+    }
+
+    int GetPlayerCount() override { return static_cast<int>(m_Ids.size()); }
+    int GetPlayerIdAt(int index) override
+    {
+        return index >= 0 && index < GetPlayerCount() ? m_Ids[static_cast<std::size_t>(index)] : 0;
+    }
+    std::string GetPlayerNameById(int id) override
+    {
+        std::string name;
+        m_Com.GetPlayerName(static_cast<uint32_t>(id), name);
+        return platform::ToUtf8(name);
+    }
+    bool GetPlayerFaceName(int id, std::string& face) override
+    {
+        CNetPlayerInfo info;
+        if (!m_Com.GetPlayerInfo(static_cast<uint32_t>(id), info))
+            return false;
+        face = platform::ToUtf8(info.m_FaceName);
+        return true;
+    }
+    bool GetUserDataDoc(int id, CPdatDoc& doc) override
+    {
+        return m_Com.GetUserData(static_cast<uint32_t>(id), doc);
+    }
+
+private:
+    CTvCom& m_Com;
+    std::vector<int> m_Ids;
+};
 } // namespace
 
 CDocNetModes::CDocNetModes(CTvDoc& doc) : m_Doc(doc), m_Buffer(CTvCom::kRecvBufferSize) {}
@@ -182,11 +240,25 @@ void CDocNetModes::EnterMode(int mode)
     m_Doc.m_nPhase = 0;
 }
 
+void CDocNetModes::SetLobbyLaunch(int kind, const std::string& session, const std::string& player)
+{
+    m_LobbyKind = kind;
+    m_LobbySession = session;
+    m_LobbyPlayer = player;
+}
+
 int CDocNetModes::Step()
 {
     m_Core.mode = m_Doc.m_nMode;
     m_Core.phase = m_Doc.m_nPhase;
-    m_Core.lobbyLaunched = false;
+    m_Core.lobbyLaunched = m_LobbyKind != CNetDocCore::kNotLobbied;
+    // "アシスタント" in a network game asks the library to open the choice;
+    // its answer (26) opens the dialog.
+    if (m_pCom && m_Doc.m_pEngine->GetNetAssistRequest())
+    {
+        m_Doc.m_pEngine->SetNetAssistRequest(0);
+        m_pCom->RequestAssistant();
+    }
     const uint32_t code = m_pCom ? PollSession() : 0;
     if (code != 0 && m_Core.OnSessionCommand(code, m_Msg))
         return 1;
@@ -237,8 +309,13 @@ void CDocNetModes::StepLobby(uint32_t code)
             ReceiveHostService();
         switch (code)
         {
-        case CVCMD_WATCH_RES:
         case CVCMD_GAMESTART:
+            // The master's own start notice comes back with the group send;
+            // the master starts on its members' answer.
+            if (!IsOwnPlayerMaster())
+                m_Core.LeaveNetLobby(3, code);
+            break;
+        case CVCMD_WATCH_RES:
         case CVCMD_GAMESTART_RES:
             m_Core.LeaveNetLobby(3, code);
             break;
@@ -323,6 +400,14 @@ bool CDocNetModes::CreateNetClass()
         env.catalog = &GetCharCatalog();
         env.userDataDir = GetDataFolders().GetUserDataDir(true);
         env.commandLine = m_Doc.m_App.GetCommandLineText();
+        env.registrationKeysHeld = []
+        {
+            const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+            return held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
+        };
+        env.programDir = QCoreApplication::applicationDirPath().toStdString();
+        if (m_EnvAdjuster)
+            m_EnvAdjuster(env);
         m_pCom = std::make_unique<CTvCom>(env);
     }
     platform::CSettingsStore& store = m_Doc.m_App.GetSettingsStore();
@@ -361,12 +446,16 @@ bool CDocNetModes::OpenAsHost()
     env.protector = m_pProtector.get();
     env.catalog = &GetCharCatalog();
     env.shortcut = m_Doc.m_bShortcutLaunch != 0;
+    CNetLobbyLaunch lobby{Q(m_LobbyPlayer), Q(m_LobbySession)};
+    if (m_LobbyKind != CNetDocCore::kNotLobbied)
+        env.lobby = &lobby;
     CNetHostDlg dialog(env, m_Doc.m_pFrame);
     if (dialog.Run() != IDOK)
         return false;
     const std::string user = dialog.m_strUserName.toStdString();
     const std::string provider = dialog.m_strProtocol.toStdString();
-    if (!m_pCom->SessCreate(user, provider, nullptr, nullptr))
+    void* lobbyObject = m_LobbyKind != CNetDocCore::kNotLobbied ? &m_LobbyKind : nullptr;
+    if (!m_pCom->SessCreate(user, provider, lobbyObject, nullptr))
     {
         m_pCom->DebugLog("CTvDoc::CreateNetClass() pCom->SessCreate failed\n", 1);
         return false;
@@ -409,12 +498,16 @@ bool CDocNetModes::OpenAsGuest()
     env.protector = m_pProtector.get();
     env.catalog = &GetCharCatalog();
     env.shortcut = m_Doc.m_bShortcutLaunch != 0;
+    CNetLobbyLaunch lobby{Q(m_LobbyPlayer), Q(m_LobbySession)};
+    if (m_LobbyKind != CNetDocCore::kNotLobbied)
+        env.lobby = &lobby;
     CNetConnectDlg dialog(env, m_Doc.m_pFrame);
     if (dialog.Run() != IDOK)
         return false;
     if (!m_pCom->SessJoin(dialog.m_strUserName.toStdString(), dialog.m_strProtocol.toStdString(),
                           dialog.m_strRegistered.toStdString(), dialog.m_strPassword.toStdString(),
-                          dialog.m_strHostName.toStdString(), nullptr, nullptr))
+                          dialog.m_strHostName.toStdString(),
+                          m_LobbyKind != CNetDocCore::kNotLobbied ? &m_LobbyKind : nullptr, nullptr))
         return false;
     return true;
 }
@@ -514,7 +607,17 @@ void CDocNetModes::AbortNetGameStart(bool keepPhase, int phase)
         m_Core.phase = phase;
         return;
     }
-    m_Core.phase = 12;
+    m_Core.nextMode = CNetDocCore::kModeGame;
+    if (m_Core.watching)
+    {
+        m_Core.phase = 7;
+        return;
+    }
+    // A master tells its group that it waits for the next game; the
+    // members' sessions then report the group ready.
+    if (m_pCom && IsOwnPlayerMaster())
+        m_pCom->ResetGroupWait();
+    m_Core.phase = 6;
 }
 
 void CDocNetModes::GameSessionEvent(uint32_t code)
@@ -530,9 +633,95 @@ void CDocNetModes::GameSessionEvent(uint32_t code)
     }
 }
 
-void CDocNetModes::StepGame(uint32_t code)
+int CDocNetModes::GameResult() const { return m_Core.watching ? 1 : m_Doc.m_pEngine->GetEndChoice(); }
+
+bool CDocNetModes::RunEngineFrame()
 {
     CGameEngine& engine = *m_Doc.m_pEngine;
+    int redrawn = 0;
+    int ended = 0;
+    engine.RunFrame(redrawn, ended);
+    if (redrawn)
+    {
+        EngineRect dirty = engine.GetDirtyRect();
+        engine.ClearDirtyRect();
+        m_Doc.UpdateAllViews(&dirty);
+    }
+    return ended || !engine.IsRunning();
+}
+
+uint32_t CDocNetModes::DecideAfterGame()
+{
+    uint32_t answer = 0;
+    if (!m_pCom)
+        return answer;
+    bool goOn = false;
+    switch (GameResult())
+    {
+    case 1:
+        if (m_pCom->GetHostStopLevel() <= 1)
+            goOn = true;
+        else
+            m_pCom->MessageBox("ホスト停止時間が近づいています。\n次の半荘を始めることはできません。");
+        break;
+    case 2:
+        break;
+    default:
+        goOn = !Ask("現在の面子での半荘を終了します。よろしいですか？");
+        break;
+    }
+    if (goOn)
+    {
+        m_pCom->RequestContinue(answer);
+        EndEngineGame();
+        // The continue request is counted; the group's answer comes later.
+        if (answer == CVCMD_CONTINUE)
+            answer = 0;
+        return answer;
+    }
+    m_pCom->RequestBreakup(answer);
+    EndEngineGame();
+    m_Doc.ResetGameDisplay();
+    return answer;
+}
+
+void CDocNetModes::StepAfterGame(uint32_t code)
+{
+    if (code == CVCMD_BREAKUP || code == CVCMD_BROKENUP)
+    {
+        m_Doc.PlayMusic(kTrackLobby, true);
+        if (m_Core.lobbyLaunched)
+        {
+            EndAll();
+            return;
+        }
+        if (m_Core.watching && m_pCom)
+            m_pCom->ShowNotice("半荘を終了しました。");
+        EndNetGame();
+        m_Doc.ResetGameDisplay();
+        m_Core.watching = false;
+        m_Doc.m_nMode = docmode::kNetLobby;
+        m_Doc.m_nPhase = 2;
+        m_Core.mode = CNetDocCore::kModeLobby;
+        m_Core.phase = 2;
+        return;
+    }
+    if (code == CVCMD_CONTINUE || code == CVCMD_CONTINUED)
+    {
+        if (!StartNetGame())
+        {
+            EndEngineGame();
+            AbortNetGameStart(false, 5);
+            return;
+        }
+        if (m_Core.watching && m_pCom)
+            m_pCom->ShowNotice("次の半荘を開始します。");
+        m_Core.phase = 1;
+    }
+}
+
+void CDocNetModes::StepGame(uint32_t code)
+{
     switch (m_Core.phase)
     {
     case 0:
@@ -550,27 +739,32 @@ void CDocNetModes::StepGame(uint32_t code)
         break;
     case 2:
     case 11:
-    {
         GameSessionEvent(code);
         if (m_Doc.m_nMode != docmode::kNetGame)
             return;
-        int redrawn = 0;
-        int ended = 0;
-        engine.RunFrame(redrawn, ended);
-        if (redrawn)
-        {
-            EngineRect dirty = engine.GetDirtyRect();
-            engine.ClearDirtyRect();
-            m_Doc.UpdateAllViews(&dirty);
-        }
-        if (ended || !engine.IsRunning())
+        if (RunEngineFrame())
             m_Core.phase = 3;
         break;
-    }
     case 3:
+    {
         m_Doc.CloseChatBar();
-        m_Core.phase = 12;
+        if (m_Doc.m_pFrame)
+            m_Doc.m_pFrame->ShowMenuBar(false);
+        const int result = GameResult();
+        if (result == 2)
+        {
+            m_Doc.m_bFollowUp = 1;
+            m_Core.phase = 4;
+            break;
+        }
+        if (result != 1)
+            m_Doc.ResetGameDisplay();
+        if (m_Core.lobbyLaunched)
+            m_Core.phase = 7;
+        else
+            AbortNetGameStart(false, 4);
         break;
+    }
     case 4:
         EndNetGame();
         m_Doc.ResetGameDisplay();
@@ -585,12 +779,49 @@ void CDocNetModes::StepGame(uint32_t code)
         }
         EnterMode(m_Core.nextMode);
         return;
+    case 6:
+        GameSessionEvent(code);
+        if (m_Doc.m_nMode != docmode::kNetGame)
+            return;
+        m_Doc.CloseChatBar();
+        if (code == CVCMD_SENDUD_RES)
+        {
+            m_Doc.m_App.RestoreArrowCursor();
+            if (cmdblock::At(m_Msg, 36) == 1)
+                m_Core.phase = 7;
+            else
+                m_Core.LeaveNetGame(4, 4);
+        }
+        else if (m_pCom && m_pCom->IsGameStartPending())
+        {
+            m_pCom->ClearGameStartPending();
+            m_Core.phase = 7;
+        }
+        break;
+    case 7:
+        GameSessionEvent(code);
+        if (m_Doc.m_nMode != docmode::kNetGame)
+            return;
+        m_Core.phase = 8;
+        StepAfterGame(DecideAfterGame());
+        break;
+    case 8:
+        GameSessionEvent(code);
+        if (m_Doc.m_nMode != docmode::kNetGame)
+            return;
+        StepAfterGame(code);
+        break;
     case 9:
-        engine.SetProxyPlay(1);
+        m_Doc.m_pEngine->SetProxyPlay(1);
+        // The master's role hands the departed seat to the computer at once,
+        // so the master plays on instead of waiting for a proxy member.
         m_Core.phase = IsOwnPlayerMaster() ? 2 : 11;
         break;
     case 10:
         GameSessionEvent(code);
+        break;
+    case 13:
+        StepAssistantChosen(code);
         break;
     default:
         // Back to the lobby.
@@ -599,6 +830,7 @@ void CDocNetModes::StepGame(uint32_t code)
             m_pCom->ReturnToLobby();
         m_Doc.ResetGameDisplay();
         m_Doc.CloseChatBar();
+        m_Core.watching = false;
         m_Doc.m_nMode = docmode::kNetLobby;
         m_Doc.m_nPhase = 2;
         m_Doc.PlayMusic(kTrackLobby, false);
@@ -608,13 +840,125 @@ void CDocNetModes::StepGame(uint32_t code)
         m_Doc.m_nPhase = m_Core.phase;
 }
 
+// ---- the assistant of a network game -------------------------------------------------
+
+void CDocNetModes::ChooseNetAssistant(CVNETMSG& request)
+{
+    if (!m_pCom)
+        return;
+    CGameEngine& engine = *m_Doc.m_pEngine;
+    const int user = engine.GetUserPlayer();
+    const std::string oldName = user >= 0 ? engine.GetAssistantName(user & 3) : std::string();
+    CSessionAssistants candidates(*m_pCom);
+    CAssistSelectDlg dialog(m_Doc.m_pFrame);
+    dialog.m_strName = oldName;
+    dialog.m_nMode = engine.GetAssistantMode();
+    dialog.m_nGameType = engine.GetHanchanType();
+    dialog.m_pSession = &candidates;
+    dialog.m_nPlayerId = static_cast<int>(m_pCom->AssistInfo().m_PID);
+    dialog.m_ShowProperties = [this](CPdatDoc& doc, int gameType, QWidget* parent)
+    { m_Doc.ShowCharaProperties(doc, gameType, parent); };
+    if (m_Doc.RunAssistSelectDialog(dialog) != IDOK)
+    {
+        if (!m_pCom->SetAssistant(request, 0, 4))
+            m_pCom->MessageBox(kAssistFailed);
+        return;
+    }
+    if (dialog.m_strName != oldName && engine.IsRunning())
+        engine.SetAssistantName(dialog.m_strName);
+    engine.SetAssistantMode(dialog.m_nMode);
+    const uint32_t chosen = static_cast<uint32_t>(dialog.m_nPlayerId);
+    if (chosen == 0)
+    {
+        // No assistant: the own choice goes to the game as an answer from
+        // this player.
+        m_pCom->ReleaseAssistant();
+        GiveOwnAssistantNotice(0);
+        return;
+    }
+    CNetPlayerInfo info;
+    if (!m_pCom->GetPlayerInfo(chosen, info))
+    {
+        m_pCom->MessageBox(kAssistFailed);
+        m_pCom->SetAssistant(request, 0, 9);
+        return;
+    }
+    if (!m_pCom->SetAssistant(request, chosen, 3))
+    {
+        m_pCom->MessageBox(kAssistFailed);
+        return;
+    }
+    m_pCom->SetAssistantInfo(info);
+    if (!m_pCom->StartRecvForAssistant(chosen))
+    {
+        m_pCom->MessageBox(kAssistFailed);
+        return;
+    }
+    m_Doc.m_nPhase = m_Core.phase = 13;
+}
+
+void CDocNetModes::GiveOwnAssistantNotice(uint32_t assistant)
+{
+    const uint32_t own = m_pCom->GetOwnId();
+    std::vector<uint8_t> block = cmdblock::Block(CVCMD_ASSIST_SET, 40);
+    cmdblock::Put32(block, 24, 1);
+    cmdblock::Put32(block, 28, 3);
+    cmdblock::Put32(block, 32, own);
+    cmdblock::Put32(block, 36, assistant);
+    std::copy(block.begin(), block.end(), m_Buffer.begin());
+    m_Msg.data = m_Buffer.data();
+    m_Msg.size = static_cast<uint32_t>(block.size());
+    m_Msg.from = own;
+    m_Msg.to = own;
+    m_nLastCommand = CVCMD_ASSIST_SET;
+    GameSessionEvent(CVCMD_ASSIST_SET);
+}
+
+void CDocNetModes::StepAssistantChosen(uint32_t code)
+{
+    if (code != CVCMD_RECVUD_RES)
+    {
+        GameSessionEvent(code);
+        return;
+    }
+    m_Doc.m_App.RestoreArrowCursor();
+    const uint32_t assistant = m_pCom ? m_pCom->AssistInfo().m_PID : 0;
+    if (cmdblock::At(m_Msg, 36) != 1 || !m_pCom)
+    {
+        if (m_pCom)
+        {
+            m_pCom->ReleaseAssistant();
+            m_pCom->MessageBox(kAssistFailed);
+            m_pCom->DebugLog(
+                "\tTvDoc::CVCMD_RECVUD_RES受付 err(アシスタント選択後): NetGameEnd(NEND_MODE_CONNECT)実行\n",
+                1);
+        }
+        m_Core.phase = 2;
+        return;
+    }
+    if (assistant != 0)
+    {
+        // The chosen assistant's record is here: the game learns of it as
+        // the own player's assistant notice.
+        CPdatDoc chara;
+        if (m_pCom->GetUserData(assistant, chara))
+            m_Doc.m_pEngine->SetAssistantName(chara.GetCharaName());
+        GiveOwnAssistantNotice(assistant);
+    }
+    m_Core.phase = RunEngineFrame() ? 3 : 2;
+}
+
 // ---- the network menu --------------------------------------------------------------
 
 std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
 {
     const bool screens = m_Doc.IsInScreenMode();
     const bool lobby = m_Doc.m_nMode == docmode::kNetLobby && (m_Doc.m_nPhase == 2 || m_Doc.m_nPhase == 7);
-    const bool playing = m_Doc.m_nMode == docmode::kNetGame && m_pCom;
+    const bool inGame = m_Doc.m_nMode == docmode::kNetGame && m_pCom;
+    const int phase = m_Doc.m_nPhase;
+    const bool playing = inGame && (phase == 2 || phase == 7 || phase == 8);
+    const bool watching = inGame && phase >= 9 && phase <= 12;
+    const bool lobbyLaunched = m_LobbyKind != CNetDocCore::kNotLobbied;
     switch (id)
     {
     case kCmdConnect:
@@ -626,16 +970,85 @@ std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
         return m_pCom && m_pCom->GetSessionKind() == CTvCom::kClient;
     case kCmdMaster:
     case kCmdWatch:
+        if (id == kCmdWatch && lobbyLaunched)
+            return false;
+        if (id == kCmdMaster && lobbyLaunched && m_pCom && m_pCom->GetSessionKind() != CTvCom::kHost)
+            return false;
         return lobby && m_pCom && m_pCom->GetOwnId() != 0 && m_pCom->GetMasterId() == 0 &&
                !m_pCom->IsGameStartPending();
     case kCmdStopWatch:
-        return (playing || lobby) && m_pCom && m_pCom->IsWatcher();
+        return (playing || watching || lobby) && m_pCom && m_pCom->IsWatcher();
     case kCmdProxy:
         checked = m_Doc.m_pEngine->IsProxyPlay();
-        return playing && !(m_pCom->IsWatcher());
+        return playing && !m_pCom->IsWatcher();
+    case kCmdAbort:
+        if (!m_pCom)
+            return std::nullopt;
+        return (playing || watching || m_Doc.IsGameRunning()) && !m_pCom->IsWatcher() &&
+               m_pCom->IsMaster(m_pCom->GetOwnId());
+    case kCmdAssistant:
+        if (!m_pCom)
+            return std::nullopt;
+        return (playing || lobby) && m_pCom->GetMasterId() != 0 && !m_pCom->IsWatcher() && !m_pCom->IsBusy();
     default:
         return std::nullopt;
     }
+}
+
+bool CDocNetModes::EndByCommand()
+{
+    m_Core.mode = m_Doc.m_nMode;
+    m_Core.phase = m_Doc.m_nPhase;
+    if (m_Doc.m_nMode == docmode::kNetLobby)
+        m_Core.LeaveNetLobby(1);
+    else if (m_Doc.m_nMode == docmode::kNetGame)
+        m_Core.LeaveNetGame(1, 4);
+    else
+        return false;
+    m_Doc.m_nPhase = m_Core.phase;
+    return true;
+}
+
+bool CDocNetModes::BackToMenu()
+{
+    m_Core.mode = m_Doc.m_nMode;
+    m_Core.phase = m_Doc.m_nPhase;
+    if (m_Doc.m_nMode == docmode::kNetLobby)
+        m_Core.LeaveNetLobby(4);
+    else if (m_Doc.m_nMode != docmode::kNetGame)
+        return false;
+    else if (m_pCom && m_pCom->IsWatcher())
+    {
+        StopWatching();
+        return true;
+    }
+    else if (IsOwnPlayerMaster())
+    {
+        // The master ends the game for the whole group.
+        m_pCom->SendGroupAttribute(m_pCom->GetCurrentGroup());
+        m_Core.LeaveNetGame(4, 4);
+    }
+    else
+        return EndByCommand();
+    if (m_Doc.m_nMode == docmode::kNetLobby || m_Doc.m_nMode == docmode::kNetGame)
+        m_Doc.m_nPhase = m_Core.phase;
+    return true;
+}
+
+void CDocNetModes::StopWatching()
+{
+    SetLobbyHint(kLobbyHint);
+    if (m_pCom && m_pCom->EndWatch())
+    {
+        EndNetGame();
+        m_Doc.ResetGameDisplay();
+        m_Doc.PlayMusic(kTrackLobby, false);
+        m_Core.watching = false;
+        m_Doc.m_nMode = docmode::kNetLobby;
+        m_Doc.m_nPhase = 2;
+    }
+    else if (m_pCom)
+        m_pCom->MessageBox("観戦中止要求の送信に失敗しました。接続を解除してください。");
 }
 
 bool CDocNetModes::OnCommand(int id)
@@ -648,21 +1061,24 @@ bool CDocNetModes::OnCommand(int id)
         m_Doc.EndScreens(id == kCmdHost ? 5 : 6);
         return true;
     case kCmdAbort:
+        if (!network)
+            return false;
+        // In a game the question goes through the session, which a host
+        // without its own player answers itself.
+        if (m_Doc.m_nMode == docmode::kNetGame && m_pCom &&
+            !m_pCom->MessageBox("半荘を中止します。よろしいですか？", INetUi::kBoxYesNo))
+            return true;
+        m_Doc.BackToMenu();
+        return true;
     case kCmdEndHost:
     case kCmdDisconnect:
         if (!network)
             return false;
-        m_Core.mode = m_Doc.m_nMode;
-        m_Core.phase = m_Doc.m_nPhase;
-        if (m_Doc.m_nMode == docmode::kNetLobby)
-            m_Core.LeaveNetLobby(1);
-        else
-            m_Core.LeaveNetGame(1, 4);
-        m_Doc.m_nPhase = m_Core.phase;
+        EndByCommand();
         m_Doc.UpdateAllViews();
         return true;
     case kCmdMaster:
-        if (m_pCom && m_pCom->GetPauseState() >= 2)
+        if (m_pCom && m_pCom->GetHostStopLevel() >= 2)
             m_pCom->MessageBox("ホスト停止時間が近づいています。\nゲームを始めることはできません。");
         else
             m_Doc.m_nPhase = 3;
@@ -673,17 +1089,7 @@ bool CDocNetModes::OnCommand(int id)
         m_Doc.UpdateAllViews();
         return true;
     case kCmdStopWatch:
-        SetLobbyHint(kLobbyHint);
-        if (m_pCom && m_pCom->EndWatch())
-        {
-            EndNetGame();
-            m_Doc.ResetGameDisplay();
-            m_Doc.PlayMusic(kTrackLobby, false);
-            m_Doc.m_nMode = docmode::kNetLobby;
-            m_Doc.m_nPhase = 2;
-        }
-        else if (m_pCom)
-            m_pCom->MessageBox("観戦中止要求の送信に失敗しました。接続を解除してください。");
+        StopWatching();
         m_Doc.UpdateAllViews();
         return true;
     case kCmdProxy:

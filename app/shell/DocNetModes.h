@@ -4,8 +4,10 @@
 #include "net/NetDocCore.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CGameEngine;
@@ -13,6 +15,7 @@ class CNetEngineRole;
 class CNetHostService;
 class CQtNetUi;
 class CTvCom;
+struct CNetEnv;
 class CTvComHostServiceLink;
 class CTvComRoleSession;
 class CTvDoc;
@@ -40,6 +43,24 @@ public:
     bool OnCommand(int id);
     // Whether a network command is enabled; nullopt for other commands.
     std::optional<bool> IsCommandEnabled(int id, bool& checked) const;
+
+    // The assistant choice that the session's answer to an assistant
+    // request opens in a network game.
+    void ChooseNetAssistant(CVNETMSG& request);
+    // The network part of ending what runs on the user's request: true
+    // when a network mode took it.
+    bool EndByCommand();
+    // "ゲーム中止" in a network game: the master ends the group's game,
+    // a spectator stops watching; false when no network mode runs.
+    bool BackToMenu();
+
+    // A lobby launch ("/LOBBY create|join SESSION PLAYER"): the dialogs
+    // take these values, and a lost session ends the program.
+    void SetLobbyLaunch(int kind, const std::string& session, const std::string& player);
+    bool IsLobbyLaunched() const { return m_LobbyKind != CNetDocCore::kNotLobbied; }
+    // What the session is opened with besides the program's own settings
+    // (tests bind in-process library cores here).
+    void SetEnvAdjuster(std::function<void(CNetEnv&)> adjust) { m_EnvAdjuster = std::move(adjust); }
 
     CTvCom* GetSession() const { return m_pCom.get(); }
     const CNetDocCore& GetCore() const { return m_Core; }
@@ -78,6 +99,17 @@ private:
     void EndNetGame();
     void AbortNetGameStart(bool keepPhase, int phase);
     void GameSessionEvent(uint32_t code);
+    // The engine's end choice (1 "next game" for a spectator).
+    int GameResult() const;
+    // One engine frame; true when the game ended.
+    bool RunEngineFrame();
+    // After a game: asks the group to go on or breaks it up; answers the
+    // request's answer code (0 while the group's answer is awaited).
+    uint32_t DecideAfterGame();
+    void StepAfterGame(uint32_t code);
+    void StepAssistantChosen(uint32_t code);
+    void GiveOwnAssistantNotice(uint32_t assistant);
+    void StopWatching();
     void EnterMode(int mode);
 
     CTvDoc& m_Doc;
@@ -95,4 +127,8 @@ private:
     std::vector<uint8_t> m_Buffer;
     CVNETMSG m_Msg{};
     uint32_t m_nLastCommand = 0;
+    int m_LobbyKind = CNetDocCore::kNotLobbied;
+    std::string m_LobbySession;
+    std::string m_LobbyPlayer;
+    std::function<void(CNetEnv&)> m_EnvAdjuster;
 };

@@ -19,6 +19,7 @@
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
 #include "game/engine/GameEngine.h"
+#include "net/NetDocCore.h"
 #include "net/ui/NetSettingDlg.h"
 #include "picture/DibPalette.h"
 #include "picture/DibPicture.h"
@@ -169,8 +170,21 @@ int CTvDoc::StepStartup()
         return 1;
     }
     const std::string commandLine = m_App.GetCommandLineText();
-    const int launch = netswitch::GetShortcutLaunch(commandLine);
-    m_bShortcutLaunch = launch != 0 ? 1 : 0;
+    // A lobby launch names the session and the player; otherwise the
+    // shortcut switches may start network play.
+    std::string lobbySession;
+    std::string lobbyPlayer;
+    int launch = CNetDocCore::CheckLobbyLaunch(commandLine, &lobbySession, &lobbyPlayer);
+    if (launch != CNetDocCore::kNotLobbied)
+    {
+        NetModes().SetLobbyLaunch(launch, lobbySession, lobbyPlayer);
+        m_bShortcutLaunch = 0;
+    }
+    else
+    {
+        launch = netswitch::GetShortcutLaunch(commandLine);
+        m_bShortcutLaunch = launch != 0 ? 1 : 0;
+    }
     m_nPhase = 0;
     if (launch == 1 || launch == 2)
     {
@@ -697,6 +711,11 @@ void CTvDoc::EndAll(int immediate)
 
 void CTvDoc::EndByCommand()
 {
+    if (NetModes().EndByCommand())
+    {
+        ReloadYakuData();
+        return;
+    }
     if (m_nMode == docmode::kLocalGame && IsGameRunning())
         EndLocalGame(m_pEngine->GetGameType() == kGameLevel3 ? 2 : 1, 3);
     ReloadYakuData();
@@ -716,7 +735,7 @@ bool CTvDoc::CanCloseFrame()
     switch (ShowGameExitDialog(offer, 2))
     {
     case 0:
-        EndByCommand();
+        BackToMenu();
         return false;
     case 1:
         OnSuspendExit();

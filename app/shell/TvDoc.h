@@ -277,6 +277,8 @@ public:
 
     // ---- what the document owns
     CGameEngine& GetEngine() { return *m_pEngine; }
+    // The network modes (made on first use).
+    CDocNetModes& NetModes();
     CScreenHost& GetScreenHost() { return m_Host; }
     MemberSelection& GetMemberSelection() { return m_Members; }
     CYakuData& GetYakuData() { return *m_pYakuData; }
@@ -384,7 +386,6 @@ private:
     int StepScreens();
     int StepLocalGame();
     int StepNetMode();
-    CDocNetModes& NetModes();
     int StepShutdown(bool immediate);
     void ReleaseSound();
     void CreateSound();

@@ -334,7 +334,8 @@ void CTvDoc::OnAbortGame()
 
 void CTvDoc::BackToMenu()
 {
-    EndByCommand();
+    if (!NetModes().BackToMenu())
+        EndByCommand();
     UpdateAllViews();
 }
 

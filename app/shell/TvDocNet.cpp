@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/DocNetModes.h"
 #include "app/shell/TvDoc.h"
 #include "app/widgets/LineInputDlg.h"
 #include "game/engine/GameEngine.h"
@@ -132,13 +133,8 @@ bool CTvDoc::OnNetGameEvent(uint32_t code, const CVNETMSG& msg)
         return true;
     case NetGameEventAction::ChooseAssist:
     {
-        std::string name = m_pEngine->GetAssistantName(m_pEngine->GetUserPlayer() & 3);
-        int mode = m_pEngine->GetAssistantMode();
-        if (m_pEngine->GetHost().Dialogs().RunAssistantSelect(name, mode, m_pEngine->GetHanchanType()))
-        {
-            m_pEngine->SetAssistantName(name);
-            m_pEngine->SetAssistantMode(mode);
-        }
+        CVNETMSG request = msg;
+        NetModes().ChooseNetAssistant(request);
         return true;
     }
     case NetGameEventAction::AssistMessage:

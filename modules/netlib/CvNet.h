@@ -10,19 +10,20 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
-/* The record of every call. */
-typedef struct CVNETMSG
-{
-    uint32_t from; /* sender, or the player or group a call is about */
-    uint32_t to;   /* receiver: a player or group id, 0 for the library */
-    void* data;    /* command block, parameter block or receive buffer */
-    uint32_t size; /* byte length of data; an index or count for some attributes */
-    uint32_t result;
-    uint32_t phase;
-} CVNETMSG;
+    /* The record of every call. */
+    typedef struct CVNETMSG
+    {
+        uint32_t from; /* sender, or the player or group a call is about */
+        uint32_t to;   /* receiver: a player or group id, 0 for the library */
+        void* data;    /* command block, parameter block or receive buffer */
+        uint32_t size; /* byte length of data; an index or count for some attributes */
+        uint32_t result;
+        uint32_t phase;
+    } CVNETMSG;
 
 /* Every command block starts with its code; bytes 4 to 23 belong to the
  * library, parameters start at 24. */
@@ -105,6 +106,7 @@ typedef struct CVNETMSG
 #define CVCMD_GAMESTART 35u
 #define CVCMD_GAMESTART_RES 36u
 #define CVCMD_CONTINUE 37u
+#define CVCMD_CONTINUED 38u
 #define CVCMD_BREAKUP 39u
 #define CVCMD_BROKENUP 40u
 #define CVCMD_GAMEPACKET 41u
@@ -131,127 +133,128 @@ typedef struct CVNETMSG
 #define CVCMD_RECVERROR 67u
 #define CVCMD_SENDFAILED 68u
 
-/* Open parameter block. */
-typedef struct CVNET_CANDIDATE
-{
-    uint32_t id;
-    uint32_t type;      /* player type: 2 human, 3 computer */
-    char name[24];      /* NUL-terminated */
-} CVNET_CANDIDATE;
+    /* Open parameter block. */
+    typedef struct CVNET_CANDIDATE
+    {
+        uint32_t id;
+        uint32_t type; /* player type: 2 human, 3 computer */
+        char name[24]; /* NUL-terminated */
+    } CVNET_CANDIDATE;
 
-/* The opponent chooser: given the free players, writes up to three chosen
- * ids and returns 3 (chosen) or 4 (cancelled). */
-typedef uint32_t (*CVNET_CHOOSER)(void* context, const CVNET_CANDIDATE* candidates, uint32_t count,
-                                  uint32_t* chosen, uint32_t* chosenCount);
-/* Writes a text value into the program's settings ("CvNet" section). */
-typedef void (*CVNET_SETTINGWRITER)(void* context, const char* section, const char* name, const char* value);
+    /* The opponent chooser: given the free players, writes up to three chosen
+     * ids and returns 3 (chosen) or 4 (cancelled). */
+    typedef uint32_t (*CVNET_CHOOSER)(void* context, const CVNET_CANDIDATE* candidates, uint32_t count,
+                                      uint32_t* chosen, uint32_t* chosenCount);
+    /* Writes a text value into the program's settings ("CvNet" section). */
+    typedef void (*CVNET_SETTINGWRITER)(void* context, const char* section, const char* name,
+                                        const char* value);
 
-typedef struct CVNET_OPEN
-{
-    void* window;
-    uint32_t receiveSize;
-    uint32_t one;
-    const char* company;
-    const char* product;
-    const char* hostFile;
-    const char* logFile;
-    uint32_t logLevel;
-    const char* helpFile;
-    CVNET_CHOOSER chooser;
-    void* chooserContext;
-    CVNET_SETTINGWRITER settingWriter;
-    void* settingContext;
-    uint32_t port;          /* 0: the default port */
-    uint32_t loopbackOnly;  /* host search probes 127.0.0.1 only */
-} CVNET_OPEN;
+    typedef struct CVNET_OPEN
+    {
+        void* window;
+        uint32_t receiveSize;
+        uint32_t one;
+        const char* company;
+        const char* product;
+        const char* hostFile;
+        const char* logFile;
+        uint32_t logLevel;
+        const char* helpFile;
+        CVNET_CHOOSER chooser;
+        void* chooserContext;
+        CVNET_SETTINGWRITER settingWriter;
+        void* settingContext;
+        uint32_t port;         /* 0: the default port */
+        uint32_t loopbackOnly; /* host search probes 127.0.0.1 only */
+    } CVNET_OPEN;
 
-/* Join block (request 7) and own-player block (request 10). */
-typedef struct CVNET_JOIN
-{
-    uint8_t guid[16];
-    const char* name;
-    const char* comment;
-    uint32_t noComTime;
-    uint32_t searchTime;
-    uint32_t hasProvider;
-    const char* provider;
-    const char* password;    /* never sent */
-    const char* newPassword; /* never sent */
-    const char* hostName;    /* join: may end in ":port"; empty: search */
-    const uint8_t* playerData;
-    uint32_t playerDataSize;
-    void* lobby;
-    void* lobbySettings;
-} CVNET_JOIN;
+    /* Join block (request 7) and own-player block (request 10). */
+    typedef struct CVNET_JOIN
+    {
+        uint8_t guid[16];
+        const char* name;
+        const char* comment;
+        uint32_t noComTime;
+        uint32_t searchTime;
+        uint32_t hasProvider;
+        const char* provider;
+        const char* password;    /* never sent */
+        const char* newPassword; /* never sent */
+        const char* hostName;    /* join: may end in ":port"; empty: search */
+        const uint8_t* playerData;
+        uint32_t playerDataSize;
+        void* lobby;
+        void* lobbySettings;
+    } CVNET_JOIN;
 
-/* Host block (request 9). */
-typedef struct CVNET_HOST
-{
-    uint8_t guid[16];
-    const char* sessionName;
-    uint32_t one;
-    uint32_t maxPlayers;
-    uint32_t four;
-    uint32_t noComTime;
-    uint32_t searchTime;
-    uint32_t hasProvider;
-    const char* provider;
-    uint32_t zero;
-    const char* groupName;
-    const char* groupComment;
-    uint8_t* groupInfo; /* 28 bytes; the library writes the host group id at 4 */
-    uint32_t groupInfoSize;
-    void* lobby;
-    void* lobbySettings;
-} CVNET_HOST;
+    /* Host block (request 9). */
+    typedef struct CVNET_HOST
+    {
+        uint8_t guid[16];
+        const char* sessionName;
+        uint32_t one;
+        uint32_t maxPlayers;
+        uint32_t four;
+        uint32_t noComTime;
+        uint32_t searchTime;
+        uint32_t hasProvider;
+        const char* provider;
+        uint32_t zero;
+        const char* groupName;
+        const char* groupComment;
+        uint8_t* groupInfo; /* 28 bytes; the library writes the host group id at 4 */
+        uint32_t groupInfoSize;
+        void* lobby;
+        void* lobbySettings;
+    } CVNET_HOST;
 
-/* Computer-player block (request 11). */
-typedef struct CVNET_COMPPLAYER
-{
-    const char* groupName;
-    const char* groupComment;
-    uint8_t* groupInfo;
-    uint32_t groupInfoSize;
-    const char* name;
-    const char* comment;
-    const uint8_t* playerData;
-    uint32_t playerDataSize;
-} CVNET_COMPPLAYER;
+    /* Computer-player block (request 11). */
+    typedef struct CVNET_COMPPLAYER
+    {
+        const char* groupName;
+        const char* groupComment;
+        uint8_t* groupInfo;
+        uint32_t groupInfoSize;
+        const char* name;
+        const char* comment;
+        const uint8_t* playerData;
+        uint32_t playerDataSize;
+    } CVNET_COMPPLAYER;
 
-/* Master request (command 21). */
-typedef struct CVNET_MASTER
-{
-    uint32_t code;
-    uint8_t header[20];
-    const char* name;
-    const char* comment;
-    uint8_t* groupInfo;
-    uint32_t groupInfoSize;
-    uint32_t four;
-    uint32_t answer; /* written by the library: 0 accepted, 1 another is choosing, 2 game running,
-                        7 already chosen */
-} CVNET_MASTER;
+    /* Master request (command 21). */
+    typedef struct CVNET_MASTER
+    {
+        uint32_t code;
+        uint8_t header[20];
+        const char* name;
+        const char* comment;
+        uint8_t* groupInfo;
+        uint32_t groupInfoSize;
+        uint32_t four;
+        uint32_t answer; /* written by the library: 0 accepted, 1 another is choosing, 2 game running,
+                            7 already chosen */
+    } CVNET_MASTER;
 
-/* Notifications that point at player data (51 and 59). */
-typedef struct CVNET_PLAYERNOTE
-{
-    uint32_t code;
-    uint32_t header;
-    uint32_t id;
-    uint32_t reserved;
-    const uint8_t* playerData; /* points into this block */
-    uint8_t data[CVNET_PLAYER_DATA_SIZE];
-} CVNET_PLAYERNOTE;
+    /* Notifications that point at player data (51 and 59). */
+    typedef struct CVNET_PLAYERNOTE
+    {
+        uint32_t code;
+        uint32_t header;
+        uint32_t id;
+        uint32_t reserved;
+        const uint8_t* playerData; /* points into this block */
+        uint8_t data[CVNET_PLAYER_DATA_SIZE];
+    } CVNET_PLAYERNOTE;
 
-/* The seven exports and the identity text. */
-typedef uint32_t (*CVNET_OpenFn)(void* module, CVNETMSG* msg);
-typedef void (*CVNET_CloseFn)(void* module);
-typedef uint32_t (*CVNET_SendFn)(void* module, CVNETMSG* msg);
-typedef uint32_t (*CVNET_RecvFn)(void* module, CVNETMSG* msg);
-typedef uint32_t (*CVNET_RequestFn)(void* module, uint32_t code, CVNETMSG* msg);
-typedef uint32_t (*CVNET_ProgressFn)(void* module, CVNETMSG* msg);
-typedef uint32_t (*CVNET_AttributeFn)(void* module, uint32_t code, CVNETMSG* msg);
-typedef const char* (*CVNET_StringFn)(uint32_t id);
+    /* The seven exports and the identity text. */
+    typedef uint32_t (*CVNET_OpenFn)(void* module, CVNETMSG* msg);
+    typedef void (*CVNET_CloseFn)(void* module);
+    typedef uint32_t (*CVNET_SendFn)(void* module, CVNETMSG* msg);
+    typedef uint32_t (*CVNET_RecvFn)(void* module, CVNETMSG* msg);
+    typedef uint32_t (*CVNET_RequestFn)(void* module, uint32_t code, CVNETMSG* msg);
+    typedef uint32_t (*CVNET_ProgressFn)(void* module, CVNETMSG* msg);
+    typedef uint32_t (*CVNET_AttributeFn)(void* module, uint32_t code, CVNETMSG* msg);
+    typedef const char* (*CVNET_StringFn)(uint32_t id);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,12 @@
 #include "modules/netlib/NetCore.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,12 +14,6 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 
 namespace netlib
 {
@@ -72,10 +71,7 @@ std::string Text(const char* s, std::size_t limit = kMaxWireName)
 
 // The password bytes of a player data block never leave the process and are
 // not taken from a peer.
-void ClearPassword(uint8_t* data)
-{
-    std::memset(data + kPasswordOffset, 0, kPasswordSize);
-}
+void ClearPassword(uint8_t* data) { std::memset(data + kPasswordOffset, 0, kPasswordSize); }
 
 void SetNonBlocking(int fd)
 {
@@ -134,8 +130,8 @@ bool ReadExact(int fd, uint8_t* out, std::size_t n, std::chrono::steady_clock::t
     std::size_t got = 0;
     while (got < n)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p{fd, POLLIN, 0};
@@ -166,8 +162,8 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t n, std::chrono::steady_cl
         }
         if (w < 0 && errno != EAGAIN && errno != EINTR)
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd p{fd, POLLOUT, 0};
         if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) != 1)
             return false;
@@ -178,10 +174,7 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t n, std::chrono::steady_cl
 
 CNetCore::CNetCore() = default;
 
-CNetCore::~CNetCore()
-{
-    Close();
-}
+CNetCore::~CNetCore() { Close(); }
 
 void CNetCore::Log(int level, const std::string& line)
 {
@@ -259,10 +252,7 @@ std::string CNetCore::LastStatusText() const
     return m_statusText;
 }
 
-void CNetCore::PushNote(CNote note)
-{
-    m_notes.push_back(std::move(note));
-}
+void CNetCore::PushNote(CNote note) { m_notes.push_back(std::move(note)); }
 
 void CNetCore::PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase,
                                uint32_t result)
@@ -368,7 +358,8 @@ void CNetCore::ApplyEvent(const CWireMsg& ev, bool notify)
         }
         m_players.erase(ev.a);
         m_userData.erase(ev.a);
-        m_playerOrder.erase(std::remove(m_playerOrder.begin(), m_playerOrder.end(), ev.a), m_playerOrder.end());
+        m_playerOrder.erase(std::remove(m_playerOrder.begin(), m_playerOrder.end(), ev.a),
+                            m_playerOrder.end());
         note.code = CVCMD_DELPLAYER;
         note.block = Block(CVCMD_DELPLAYER, 28);
         Put32(note.block, 8, ev.a);
@@ -480,6 +471,40 @@ void CNetCore::HostDelMember(uint32_t group, uint32_t player, uint32_t reason)
     ev.b = group;
     ev.c = reason;
     HostEvent(ev);
+    // A member who leaves no longer holds up the group's next game.
+    if (CGroup* g = FindGroup(group))
+    {
+        g->continuing.erase(player);
+        HostCheckContinue(*g);
+    }
+}
+
+void CNetCore::HostContinue(uint32_t from)
+{
+    CGroup* g = GameGroupOf(from);
+    if (!g || std::find(g->members.begin(), g->members.end(), from) == g->members.end())
+        return;
+    g->continuing.insert(from);
+    HostCheckContinue(*g);
+}
+
+void CNetCore::HostCheckContinue(CGroup& g)
+{
+    if (g.continuing.empty())
+        return;
+    // The group goes on once every human member still in it has asked.
+    for (uint32_t m : g.members)
+        if (CPlayer* p = FindPlayer(m); p && p->data[1] == kTypeHuman && !g.continuing.count(m))
+            return;
+    g.continuing.clear();
+    std::set<uint32_t> targets(g.members.begin(), g.members.end());
+    targets.insert(g.spectators.begin(), g.spectators.end());
+    std::vector<uint8_t> note = Block(CVCMD_CONTINUED, 28);
+    Put32(note, 8, g.id);
+    const uint32_t gid = g.id;
+    for (uint32_t t : targets)
+        if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
+            HostDeliverTo(t, m_hostId, gid, note, 0);
 }
 
 void CNetCore::HostDelGroup(uint32_t group)
@@ -635,6 +660,9 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
     case kLibMasterAck:
         HostMasterAck(from);
         return;
+    case CVCMD_CONTINUE:
+        HostContinue(from);
+        return;
     case CVCMD_BREAKUP:
         if (CGroup* g = GameGroupOf(from))
         {
@@ -698,10 +726,12 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
             HostDelMember(gid, from, 0);
             // A group without people left in it goes away.
             g = FindGroup(gid);
-            const bool anyHuman = g && std::any_of(g->members.begin(), g->members.end(), [this](uint32_t m) {
-                                      const CPlayer* p = FindPlayer(m);
-                                      return p && p->data[1] == kTypeHuman;
-                                  });
+            const bool anyHuman = g && std::any_of(g->members.begin(), g->members.end(),
+                                                   [this](uint32_t m)
+                                                   {
+                                                       const CPlayer* p = FindPlayer(m);
+                                                       return p && p->data[1] == kTypeHuman;
+                                                   });
             if (!anyHuman)
                 HostDelGroup(gid);
         }
@@ -721,7 +751,8 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
 void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
 {
     std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, 60 + 4 * kSeats);
-    auto answer = [&](uint32_t a) {
+    auto answer = [&](uint32_t a)
+    {
         Put32(res, 44, a);
         HostDeliverTo(from, m_hostId, from, res, 0);
     };
@@ -1057,14 +1088,13 @@ uint32_t CNetCore::Send(CVNETMSG* msg)
         return 0;
     }
     std::vector<uint8_t> block(bytes, bytes + msg->size);
-    if (code == CVCMD_CONTINUE)
+    // The answer to a continue request is 37 (counted; the group goes on
+    // when every human member has asked), to a break-up 39.
+    if (code == CVCMD_CONTINUE || code == CVCMD_BREAKUP)
     {
-        Put32(block, 0, CVCMD_CONTINUE);
+        Put32(block, 0, code);
         std::memcpy(msg->data, block.data(), 4);
-        return 1;
     }
-    if (code == CVCMD_BREAKUP)
-        std::memcpy(msg->data, block.data(), 4);
     if (code == CVCMD_WATCH)
     {
         const uint32_t self = m_role == Role::Host ? LocalSender(msg->from) : m_ownId;
@@ -1225,7 +1255,7 @@ uint32_t CNetCore::Request(uint32_t code, CVNETMSG* msg)
         m_hostId = m_nextId++;
         m_hostGroup = HostAddGroup(Text(host->groupName), Text(host->groupComment),
                                    host->groupInfo && host->groupInfoSize >= kWireGroupData ? host->groupInfo
-                                                                                             : nullptr);
+                                                                                            : nullptr);
         if (host->groupInfo && host->groupInfoSize >= 8)
             for (int i = 0; i < 4; ++i)
                 host->groupInfo[4 + i] = static_cast<uint8_t>(m_hostGroup >> (8 * i));
@@ -1268,9 +1298,9 @@ uint32_t CNetCore::Request(uint32_t code, CVNETMSG* msg)
         if (!comp->playerData || comp->playerDataSize < kWirePlayerData)
             return 0;
         if (!m_compGroup)
-            m_compGroup = HostAddGroup(Text(comp->groupName), Text(comp->groupComment),
-                                       comp->groupInfo && comp->groupInfoSize >= kWireGroupData ? comp->groupInfo
-                                                                                                 : nullptr);
+            m_compGroup = HostAddGroup(
+                Text(comp->groupName), Text(comp->groupComment),
+                comp->groupInfo && comp->groupInfoSize >= kWireGroupData ? comp->groupInfo : nullptr);
         msg->from = HostAddPlayer(Text(comp->name, 20), Text(comp->comment, 52), comp->playerData, -1, true,
                                   m_compGroup);
         Wake();
@@ -1412,9 +1442,9 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         msg->from = m_playerOrder[msg->size];
         return 1;
     case CVATTR_KINDPLAYERCOUNT:
-        msg->size = static_cast<uint32_t>(std::count_if(m_playerOrder.begin(), m_playerOrder.end(), [&](uint32_t id) {
-            return m_players[id].data[1] == msg->phase;
-        }));
+        msg->size = static_cast<uint32_t>(std::count_if(m_playerOrder.begin(), m_playerOrder.end(),
+                                                        [&](uint32_t id)
+                                                        { return m_players[id].data[1] == msg->phase; }));
         return 1;
     case CVATTR_GROUPCOUNT:
     case CVATTR_GROUPAT:
@@ -1508,7 +1538,8 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
     case CVATTR_REMOVEMEMBER:
     case CVATTR_DELETEGROUP:
     {
-        std::vector<uint8_t> block = Block(code == CVATTR_REMOVEMEMBER ? kLibRemoveMember : kLibDeleteGroup, 36);
+        std::vector<uint8_t> block =
+            Block(code == CVATTR_REMOVEMEMBER ? kLibRemoveMember : kLibDeleteGroup, 36);
         Put32(block, 24, msg->from);
         Put32(block, 28, msg->to);
         Put32(block, 32, msg->phase);

@@ -78,6 +78,7 @@ private:
         std::set<uint32_t> pendingAcks; // chosen players that have not yet confirmed
         Clock::time_point ackSince{};
         bool confirmed = false;
+        std::set<uint32_t> continuing; // members that asked for the next game with this group
     };
     struct CNote
     {
@@ -133,6 +134,8 @@ private:
     void HostAddMember(uint32_t group, uint32_t player);
     void HostDelMember(uint32_t group, uint32_t player, uint32_t reason);
     void HostDelGroup(uint32_t group);
+    void HostContinue(uint32_t from);
+    void HostCheckContinue(CGroup& g);
     void HostDropPlayer(uint32_t player);
     void HostSetPlayerData(uint32_t player, const uint8_t* data);
 

@@ -3,12 +3,12 @@
 #include "app/AppSettings.h"
 #include "app/Profile.h"
 #include "characters/Scrambler.h"
-#include "tests/net/SessionHarness.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
+
+#include "tests/net/SessionHarness.h"
 
 using nettest::CMachine;
 using nettest::PumpUntil;
@@ -49,16 +49,19 @@ protected:
         if (!guest.Join(name, password, newPassword))
             return 0;
         uint32_t end = 0;
-        PumpUntil({host.get(), &guest}, [&] {
-            for (const nettest::CNote& n : guest.seen)
-                if (n.code == CVCMD_RECVUD_RES || n.code == CVCMD_SENDUD_RES || n.code == CVCMD_REJECT ||
-                    (n.code == CVCMD_ENTRY && (n.result != 0 || n.phase == 1)))
-                {
-                    end = n.code;
-                    return true;
-                }
-            return false;
-        });
+        PumpUntil({host.get(), &guest},
+                  [&]
+                  {
+                      for (const nettest::CNote& n : guest.seen)
+                          if (n.code == CVCMD_RECVUD_RES || n.code == CVCMD_SENDUD_RES ||
+                              n.code == CVCMD_REJECT ||
+                              (n.code == CVCMD_ENTRY && (n.result != 0 || n.phase == 1)))
+                          {
+                              end = n.code;
+                              return true;
+                          }
+                      return false;
+                  });
         return end;
     }
 
@@ -157,7 +160,8 @@ TEST_F(TvComSession, AnEntryFromAnotherPlayerIsIgnored)
     msg.data = entry.data();
     msg.size = 56;
     ASSERT_TRUE(bob->com->Send(msg));
-    PumpUntil({host.get(), alice.get(), bob.get()}, [] { return false; }, 300);
+    PumpUntil(
+        {host.get(), alice.get(), bob.get()}, [] { return false; }, 300);
     const std::size_t entries = std::count_if(alice->seen.begin(), alice->seen.end(),
                                               [](const nettest::CNote& n) { return n.code == CVCMD_ENTRY; });
     EXPECT_EQ(entries, 1u) << "only the host's own entry";
@@ -192,8 +196,120 @@ TEST_F(TvComSession, AGroupFormsWithComputersThroughItsPhases)
     uint32_t code = 0;
     ASSERT_TRUE(master.RequestBreakup(code));
     EXPECT_EQ(code, CVCMD_BREAKUP);
-    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), bob.get()},
-                          [&] { return alice->com->GetCurrentGroup() == 0 && bob->com->GetCurrentGroup() == 0; }));
+    ASSERT_TRUE(
+        PumpUntil({host.get(), alice.get(), bob.get()},
+                  [&] { return alice->com->GetCurrentGroup() == 0 && bob->com->GetCurrentGroup() == 0; }));
+}
+
+// A group of Alice (master), Bob and two computers, formed and started.
+class TvComGroup : public TvComSession
+{
+protected:
+    void SetUp() override
+    {
+        TvComSession::SetUp();
+        alice = Guest("alice");
+        ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+        bob = Guest("bob");
+        bob->ui.newPasswords = {"Bob42"};
+        ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+        alice->ui.opponents = {"Bob"};
+        ASSERT_TRUE(alice->com->RequestMaster());
+        ASSERT_TRUE(PumpUntil({host.get(), alice.get(), bob.get()}, [&]
+                              { return alice->Seen(CVCMD_GAMESTART_RES) && bob->Seen(CVCMD_GAMESTART); }));
+        alice->seen.clear();
+        bob->seen.clear();
+    }
+
+    bool Pump(const std::function<bool()>& done, int ms = 8000)
+    {
+        std::vector<CMachine*> machines = {host.get(), alice.get()};
+        if (bob)
+            machines.push_back(bob.get());
+        return PumpUntil(machines, done, ms);
+    }
+
+    std::unique_ptr<CMachine> alice;
+    std::unique_ptr<CMachine> bob;
+};
+
+TEST_F(TvComGroup, AfterAGameTheGroupGoesOnWhenEveryPlayerAsks)
+{
+    // The master waits for the next game: the member's session reports the
+    // group ready, and the master's own is ready at once.
+    ASSERT_TRUE(alice->com->ResetGroupWait());
+    EXPECT_TRUE(alice->com->IsGameStartPending());
+    ASSERT_TRUE(Pump([&] { return bob->com->IsGameStartPending(); }));
+    EXPECT_FALSE(bob->com->ResetGroupWait()) << "only the master resets the wait";
+
+    uint32_t answer = 0;
+    ASSERT_TRUE(alice->com->RequestContinue(answer));
+    EXPECT_EQ(answer, CVCMD_CONTINUE) << "counted, not yet answered";
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(alice->Seen(CVCMD_CONTINUED), nullptr) << "Bob has not asked yet";
+    ASSERT_TRUE(bob->com->RequestContinue(answer));
+    ASSERT_TRUE(Pump([&] { return alice->Seen(CVCMD_CONTINUED) && bob->Seen(CVCMD_CONTINUED); }));
+    EXPECT_EQ(alice->com->GetCurrentGroup(), bob->com->GetCurrentGroup()) << "the group stays";
+    EXPECT_NE(alice->com->GetCurrentGroup(), 0u);
+
+    // The next time one member leaves instead: the other one's request is
+    // then answered all the same.
+    alice->seen.clear();
+    ASSERT_TRUE(alice->com->RequestContinue(answer));
+    Pump([] { return false; }, 200);
+    bob.reset();
+    EXPECT_TRUE(Pump([&] { return alice->Seen(CVCMD_CONTINUED) != nullptr; }));
+}
+
+TEST_F(TvComGroup, TheOwnAssistantIsAnnouncedToTheGroupAndItsRecordFetched)
+{
+    // The third computer character sits at no table.
+    uint32_t computer = 0;
+    CVNETMSG count{};
+    alice->com->GetPlayerCount(count);
+    for (uint32_t i = 0; i < count.size; ++i)
+    {
+        CVNETMSG at{};
+        at.size = i;
+        CNetPlayerInfo info;
+        if (alice->com->GetPlayerIdAt(at) && alice->com->GetPlayerInfo(at.from, info) &&
+            info.m_bPlayerType == CNetPlayerInfo::kTypeComputer && !alice->com->IsSeatPlayer(at.from))
+            computer = at.from;
+    }
+    ASSERT_NE(computer, 0u);
+    ASSERT_TRUE(alice->com->RequestAssistant());
+    EXPECT_TRUE(alice->com->IsBusy());
+    ASSERT_TRUE(Pump([&] { return alice->Seen(CVCMD_ASSIST_RES) != nullptr; }));
+    EXPECT_FALSE(alice->com->IsBusy());
+    EXPECT_EQ(alice->Seen(CVCMD_ASSIST_RES)->block[24], 0) << "a playing member may choose";
+
+    CVNETMSG record{};
+    CNetPlayerInfo info;
+    ASSERT_TRUE(alice->com->GetPlayerInfo(computer, info));
+    ASSERT_TRUE(alice->com->SetAssistant(record, computer, 3));
+    EXPECT_EQ(record.from, alice->com->GetOwnId());
+    alice->com->SetAssistantInfo(info);
+    EXPECT_EQ(alice->com->AssistInfo().m_bPlayerTypeSub, CNetPlayerInfo::kSubAssistant);
+    EXPECT_EQ(alice->com->AssistInfo().m_Owner, alice->com->GetOwnId());
+    const uint32_t aliceId = alice->com->GetOwnId();
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            const CNetPlayerInfo* seat = bob->com->FindSeat(aliceId);
+            return seat && seat->m_Assistant == computer;
+        }));
+
+    ASSERT_TRUE(alice->com->StartRecvForAssistant(computer));
+    EXPECT_EQ(alice->com->GetExchangePhase(), CTvCom::kExAssistant);
+    ASSERT_TRUE(Pump([&] { return alice->Seen(CVCMD_RECVUD_RES) != nullptr; }));
+    EXPECT_EQ(alice->Seen(CVCMD_RECVUD_RES)->At(36), 1u);
+    EXPECT_EQ(alice->com->GetExchangePhase(), CTvCom::kExNone);
+    CPdatDoc chara;
+    EXPECT_TRUE(alice->com->GetUserData(computer, chara));
+
+    alice->com->ReleaseAssistant();
+    EXPECT_EQ(alice->com->AssistInfo().m_PID, 0u);
+    EXPECT_EQ(alice->com->FindSeat(aliceId)->m_Assistant, 0u);
 }
 
 TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
@@ -209,7 +325,8 @@ TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
     EXPECT_FALSE(alice->com->NoCharInfo());
     alice->ui.opponents = {"Bob"};
     ASSERT_TRUE(alice->com->RequestMaster());
-    const bool started = PumpUntil({host.get(), alice.get(), bob.get()}, [&] { return alice->Seen(CVCMD_GAMESTART_RES) != nullptr; });
+    const bool started = PumpUntil({host.get(), alice.get(), bob.get()},
+                                   [&] { return alice->Seen(CVCMD_GAMESTART_RES) != nullptr; });
     ASSERT_TRUE(started);
     EXPECT_TRUE(bob->Seen(CVCMD_SENDUD)) << "the master's character reached the member";
     EXPECT_TRUE(bob->com->IsGameStartPending() || bob->Seen(CVCMD_GAMESTART));
@@ -228,7 +345,8 @@ TEST_F(TvComSession, ASpectatorWatchesAGroup)
     ASSERT_EQ(Enter(*carol, "Carol", ""), CVCMD_SENDUD_RES);
     ASSERT_TRUE(alice->com->RequestMaster());
     // Three computers fill the group: nobody else has to answer the game start.
-    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()},
+                          [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
     const uint32_t group = alice->com->GetCurrentGroup();
     ASSERT_NE(group, 0u);
     ASSERT_TRUE(carol->com->RequestWatch(group, alice->com->GetOwnId()));
@@ -292,8 +410,8 @@ TEST(TvComPause, TheHostStopsOnItsScheduleAndAnnouncesItOnce)
         int32_t state;
     };
     const std::vector<Step> steps = {
-        {start - 16 * 60, 0}, {start - 15 * 60, 2}, {start - 10 * 60, 3}, {start - 10 * 60, 4},
-        {start - 6 * 60, 4},  {start - 5 * 60, 1},  {start, 5},           {start + 89 * 60, 5},
+        {start - 16 * 60, 0}, {start - 15 * 60, 2},  {start - 10 * 60, 3}, {start - 10 * 60, 4},
+        {start - 6 * 60, 4},  {start - 5 * 60, 1},   {start, 5},           {start + 89 * 60, 5},
         {start + 90 * 60, 6}, {start + 200 * 60, 6},
     };
     for (const Step& s : steps)
@@ -303,7 +421,8 @@ TEST(TvComPause, TheHostStopsOnItsScheduleAndAnnouncesItOnce)
         host.PollOnce();
         EXPECT_EQ(host.com->GetPauseState(), s.state);
     }
-    PumpUntil({guest.get()}, [] { return false; }, 300);
+    PumpUntil(
+        {guest.get()}, [] { return false; }, 300);
     const std::size_t notices =
         std::count_if(guest->ui.notices.begin(), guest->ui.notices.end(),
                       [](const std::string& t) { return t.find("ホストを停止します") != std::string::npos; });
@@ -318,7 +437,8 @@ TEST(TvComPause, TheHostStopsOnItsScheduleAndAnnouncesItOnce)
     msg.size = 30;
     guest->com->Send(msg);
     host.seen.clear();
-    PumpUntil({&host}, [] { return false; }, 200);
+    PumpUntil(
+        {&host}, [] { return false; }, 200);
     EXPECT_TRUE(host.seen.empty());
 }
 

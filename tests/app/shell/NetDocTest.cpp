@@ -1,0 +1,241 @@
+// Two window documents in one process play network games against each other
+// over the library's TCP on 127.0.0.1: the host's own player forms a group
+// with the guest's player and two computers, the game starts on both, and
+// after it the group goes on to a second game or breaks up to the lobby.
+
+#include "app/Profile.h"
+#include "app/shell/DocNetModes.h"
+#include "game/engine/GameEngine.h"
+#include "net/ScriptedNetUi.h"
+#include "net/TvCom.h"
+#include "platform/DataProtector.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/shell/DocTestSupport.h"
+#include "tests/net/SessionHarness.h"
+
+namespace
+{
+using doctest::FakeDocApp;
+
+constexpr int kCmdAbort = 32772;
+constexpr int kCmdMaster = 32824;
+constexpr int kCmdWatch = 32825;
+constexpr int kCmdProxy = 32842;
+constexpr const char* kPassword = "abc123";
+
+// One side of the table: its application, window, document, library core
+// and the person answering the session's questions.
+struct CSide
+{
+    FakeDocApp app;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CTvDoc> doc;
+    netlib::CNetCore core;
+    CScriptedNetUi ui;
+
+    CTvCom* Session() { return doc->NetModes().GetSession(); }
+    int Mode() const { return doc->GetMode(); }
+    int Phase() const { return doc->GetPhase(); }
+    bool Enabled(int id)
+    {
+        bool checked = false;
+        return doc->NetModes().IsCommandEnabled(id, checked).value_or(false);
+    }
+};
+
+class NetDoc : public doctest::DocFixture
+{
+protected:
+    void SetUp() override
+    {
+        AddComputers(3);
+        SaveUser("Hana");
+        SaveUser("Gina");
+        m_port = nettest::FreePort();
+        Prepare(m_host, "/SHORTCUT_HOST", "Hana");
+        platform::CSettingsStore& host = m_host.app.store;
+        WriteProfileInt(host, "Net", "HostPlay", 1);
+        WriteProfileString(host, "Net", "HostName", "parlour");
+        WriteProfileInt(host, "Net", "HRUse", 0);
+        WriteProfileInt(host, "Net", "NoNewCharCreate", 0);
+        Prepare(m_guest, "/SHORTCUT_CLIENT", "Gina");
+        WriteProfileString(m_guest.app.store, "CvNet", "LastHost", "127.0.0.1:" + std::to_string(m_port));
+        m_host.ui.opponents = {"Gina"};
+    }
+
+    void TearDown() override
+    {
+        for (CSide* side : {&m_guest, &m_host})
+        {
+            side->doc.reset();
+            side->frame.reset();
+        }
+    }
+
+    static void SaveUser(const std::string& name)
+    {
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName(name);
+        doc.SetUserChara(1);
+        doc.SetRemote(1);
+        doc.SetPassword(kPassword);
+        std::string path;
+        ASSERT_TRUE(CPdatDoc::MakeFileName(path, 1, name, GetDataFolders().GetUserDataDir()));
+        ASSERT_TRUE(doc.SaveAs(path));
+        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+    }
+
+    void Prepare(CSide& side, const std::string& commandLine, const std::string& user)
+    {
+        side.app.commandLine = commandLine;
+        side.app.AddPicture(129, *doctest::PalettePicture(), m_root.Path());
+        platform::CSettingsStore& store = side.app.store;
+        WriteProfileString(store, "Net", "LastUserName", user);
+        WriteProfileInt(store, "Net", "PassSave", 1);
+        platform::CDataProtector protector(platform::UserKeyFile());
+        CTvCom::SaveLastPassword(store, protector, kPassword);
+        side.frame = std::make_unique<CMainFrame>();
+        side.frame->setAttribute(Qt::WA_DontShowOnScreen);
+        side.frame->show();
+        side.doc = std::make_unique<CTvDoc>(side.app);
+        side.doc->GetScreenHost().SetModalRunner([](QDialog&) { return 1; });
+        side.doc->SetFrame(side.frame.get());
+        const uint32_t port = m_port;
+        side.doc->NetModes().SetEnvAdjuster(
+            [&side, port](CNetEnv& env)
+            {
+                env.ui = &side.ui;
+                env.exports = &nettest::CoreExports();
+                env.module = &side.core;
+                env.port = port;
+                env.loopbackOnly = true;
+            });
+        side.doc->OnNewDocument();
+    }
+
+    // Idle steps on both sides (the host first) until done holds.
+    template <typename Pred> bool Run(Pred done, int limit = 20000)
+    {
+        for (int i = 0; i < limit; ++i)
+        {
+            if (done())
+                return true;
+            m_clock.Advance(20);
+            for (CSide* side : {&m_host, &m_guest})
+                if (side->doc)
+                    side->doc->OnIdleStep();
+            if (i % 8 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    static bool InLobby(CSide& side) { return side.Mode() == docmode::kNetLobby && side.Phase() == 2; }
+    static bool Playing(CSide& side)
+    {
+        return side.Mode() == docmode::kNetGame && side.Phase() == 2 && side.doc->GetEngine().IsRunning();
+    }
+
+    // Both in the lobby, the host's player forms the group, both play.
+    void StartGame()
+    {
+        ASSERT_TRUE(Run(
+            [&]
+            {
+                return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                       m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(kCmdMaster);
+            }));
+        EXPECT_TRUE(m_guest.Enabled(kCmdWatch));
+        m_host.doc->OnCommand(kCmdMaster);
+        ASSERT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
+        EXPECT_EQ(m_host.doc->GetEngine().GetGameType(), kGameNetHost);
+        EXPECT_EQ(m_guest.doc->GetEngine().GetGameType(), kGameNetGuest);
+        EXPECT_TRUE(m_host.Enabled(kCmdProxy));
+        EXPECT_TRUE(m_host.Enabled(kCmdAbort)) << "the master may end the group's game";
+        EXPECT_FALSE(m_guest.Enabled(kCmdAbort));
+        // The players let the computer play for them.
+        m_host.doc->OnCommand(kCmdProxy);
+        m_guest.doc->OnCommand(kCmdProxy);
+        EXPECT_TRUE(m_host.doc->GetEngine().IsProxyPlay());
+    }
+
+    // Plays a while, then the game ends on both tables.
+    void EndGameOnBothTables()
+    {
+        Run([] { return false; }, 200);
+        ASSERT_TRUE(Playing(m_host) && Playing(m_guest));
+        m_host.doc->GetEngine().EndGame();
+        m_guest.doc->GetEngine().EndGame();
+    }
+
+    uint32_t m_port = 0;
+    CSide m_host;
+    CSide m_guest;
+};
+
+TEST_F(NetDoc, AfterAGameTheGroupGoesOnToTheNextOrBreaksUpToTheLobby)
+{
+    StartGame();
+    const uint32_t group = m_host.Session()->GetCurrentGroup();
+    ASSERT_NE(group, 0u);
+    EndGameOnBothTables();
+    // The end choice of an ended game is neither "next" nor "end": each
+    // side is asked whether to end the group, and both say no.
+    ASSERT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        const auto asked = std::count_if(side->app.boxes.begin(), side->app.boxes.end(),
+                                         [](const FakeDocApp::Box& box) {
+                                             return box.text.startsWith(QStringLiteral("現在の面子での半荘"));
+                                         });
+        EXPECT_EQ(asked, 1);
+    }
+    EXPECT_EQ(m_host.Session()->GetCurrentGroup(), group) << "the second game is the same group's";
+    EXPECT_EQ(m_guest.Session()->GetCurrentGroup(), group);
+
+    // After the second game the guest ends the group: both are back in the lobby.
+    m_guest.app.answers[0] = kAnswerYes;
+    EndGameOnBothTables();
+    ASSERT_TRUE(Run([&] { return InLobby(m_host) && InLobby(m_guest); }));
+    EXPECT_EQ(m_host.Session()->GetCurrentGroup(), 0u);
+    EXPECT_EQ(m_guest.Session()->GetCurrentGroup(), 0u);
+    EXPECT_FALSE(m_host.doc->GetEngine().IsRunning());
+    EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
+}
+
+TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
+{
+    StartGame();
+    Run([] { return false; }, 100);
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->OnCommand(kCmdAbort);
+    ASSERT_TRUE(Run([&] { return InLobby(m_host) && InLobby(m_guest); }));
+    EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
+    EXPECT_EQ(m_guest.Session()->GetCurrentGroup(), 0u);
+}
+TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
+{
+    // Both programs were started by a lobby: the dialogs take its session
+    // and player names and confirm themselves.
+    m_host.app.commandLine = "/LOBBY create parlour Hana";
+    m_guest.app.commandLine = "/LOBBY join 127.0.0.1:" + std::to_string(m_port) + " Gina";
+    ASSERT_TRUE(
+        Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0; }));
+    EXPECT_TRUE(m_guest.doc->NetModes().IsLobbyLaunched());
+    EXPECT_FALSE(m_guest.Enabled(kCmdWatch)) << "a lobby-launched player does not watch";
+    std::string name;
+    ASSERT_TRUE(m_guest.Session()->GetPlayerName(m_guest.Session()->GetOwnId(), name));
+    EXPECT_EQ(name, "Gina");
+
+    m_host.doc.reset();
+    m_host.frame.reset();
+    ASSERT_TRUE(Run([&] { return m_guest.Mode() == docmode::kShutdown; }, 5000));
+    const bool told = std::any_of(m_guest.app.boxes.begin(), m_guest.app.boxes.end(),
+                                  [](const FakeDocApp::Box& box)
+                                  { return box.text == QStringLiteral("ﾎｽﾄ側から接続が解除されました。"); });
+    EXPECT_TRUE(told) << "a plain box says that the host ended the connection";
+}
+} // namespace
