@@ -1,5 +1,7 @@
 #include "screen/DragPopupWnd.h"
 
+#include "screen/SurfacePainter.h"
+
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QImage>
@@ -94,6 +96,20 @@ void CDragPopupWnd::SetKeyMask(const QImage& picture)
         return;
     const QImage mask = picture.createMaskFromColor(qRgb(0, 255, 0), Qt::MaskOutColor);
     setMask(QBitmap::fromImage(mask));
+}
+
+void CDragPopupWnd::ShowKeyed(bool show, const CDibSurface* picture, int width, int height)
+{
+    if (!show)
+    {
+        hide();
+        resize(0, 0);
+        return;
+    }
+    resize(width, height);
+    if (picture != nullptr)
+        SetKeyMask(CSurfacePainter::ToImage(*picture));
+    this->show();
 }
 
 int CDragPopupWnd::HelpTopicAt(const QPoint&) const { return m_nHelpTopic; }

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+class CDibSurface;
+
 // A small frameless tool window beside the table: it never takes the focus,
 // can be dragged by the mouse anywhere its subclass does not claim, and is
 // always put back wholly on the screen when it moves.
@@ -39,6 +41,9 @@ protected:
     void EndDrag();
     // Leaves the key-coloured pixels of the window's picture out of the window.
     void SetKeyMask(const QImage& picture);
+    // Shows the window at its size without the key colour around its
+    // picture (none: the whole window), or hides it at 0 x 0.
+    void ShowKeyed(bool show, const CDibSurface* picture, int width, int height);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -122,6 +122,7 @@ bool CGameScreen::BuildTableDisplay()
     m_nSize = std::clamp(m_Engine.GetScreenSize(), 0, screenlayout::kSizes - 1);
     m_DiscardGap = {};
     m_Pressed = false;
+    m_OwnHighlight = false;
     m_WaitsBox = false;
     m_fReady = DrawTableBackground();
     return m_fReady;
@@ -266,7 +267,9 @@ void CGameScreen::TakeDisplayFromEngine()
         const int mode = state.field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)];
         d.handMode[static_cast<std::size_t>(pos)] = mode == 2 ? 2 : 1;
     }
-    d.ownHighlight = state.field[TableDisplayState::kHighlight] != 0;
+    d.ownHighlight = state.field[TableDisplayState::kHighlight] != 0 || m_OwnHighlight;
+    const int ownSeat = SeatAt(0);
+    d.danger = ownSeat >= 0 ? m_Engine.GetReadingClasses(ownSeat) : decltype(d.danger){};
     d.wallPeek = state.field[TableDisplayState::kWallOpen] != 0;
     d.ura = state.field[TableDisplayState::kWallMark] != 0;
     for (int k = 0; k < 5; ++k)
@@ -416,10 +419,18 @@ void CGameScreen::DrawTable(CDibSurface& surface, uint32_t flags, EngineRect& ou
         m_pPanels->ComposePanels(*static_cast<CDibPicture*>(&surface), out, false);
 }
 
-void CGameScreen::RedrawSeatPanels(CDibSurface&, uint32_t, EngineRect&)
+void CGameScreen::RedrawSeatPanels(CDibSurface&, uint32_t flags, EngineRect&)
 {
-    // The name plates, the seat information panels and the deposit are
-    // screen panels: the panel set repaints them when it composes.
+    // The name plates, the seat panels and the deposit are screen panels:
+    // painted here, they show when the panels are composed.
+    if (!m_SeatPanelPainter)
+        return;
+    for (int seat = 0; seat < 4; ++seat)
+        if (flags == kAll || ((flags >> (12 + seat)) & 1) != 0)
+            if (const int pos = PosOf(seat); pos >= 0)
+                m_SeatPanelPainter(pos);
+    if (flags == kAll || (flags & kDeposit) != 0)
+        m_SeatPanelPainter(4);
 }
 
 void CGameScreen::DrawPai(int set, CDibSurface& dst, int x, int y, int kind, int red, int orientation,
@@ -444,6 +455,7 @@ bool CGameScreen::SetHandHighlight(CDibSurface& surface, EngineRect& out)
 {
     if (!m_Disp.hands)
         return false;
+    m_OwnHighlight = true;
     m_Disp.ownHighlight = true;
     if (const int seat = SeatAt(0); seat >= 0)
         DrawHandPanel(surface, seat, 1u << seat, out);
@@ -452,8 +464,9 @@ bool CGameScreen::SetHandHighlight(CDibSurface& surface, EngineRect& out)
 
 bool CGameScreen::ClearHandHighlight(CDibSurface& surface, EngineRect& out)
 {
-    if (!m_Disp.ownHighlight)
+    if (!m_Disp.ownHighlight && !m_OwnHighlight)
         return false;
+    m_OwnHighlight = false;
     m_Disp.ownHighlight = false;
     if (const int seat = SeatAt(0); seat >= 0)
         DrawHandPanel(surface, seat, 1u << seat, out);

@@ -6,6 +6,7 @@
 #include "screen/TableGraphics.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,11 @@ struct TableDisplay
     int centreMode = 0;
     // Per display position: 0 face down, 1 standing, 2 lying face up.
     std::array<int, 4> handMode{1, 1, 1, 1};
+    // The own hand shows the danger dots: per tile kind, how dangerous it
+    // is towards the previous, the opposite and the next seat (class 0 safe
+    // to 4 dangerous).
     bool ownHighlight = false;
+    std::array<std::array<uint8_t, 3>, 34> danger{};
     bool wallPeek = false; // the whole wall face up
     bool ura = false;      // open indicators laid open with the tile beneath
     // The five dora-indicator slots: 0 face down, 1 turning, 2 face up.
@@ -131,6 +136,12 @@ public:
 
     // The screen panels drawn over the table; null for none.
     void SetPanelLayer(IScreenPanelLayer* panels) { m_pPanels = panels; }
+    // Paints a position's name plate and seat panel (0-3) or the deposit
+    // (4) when their layer is redrawn; unset, nothing is painted.
+    void SetSeatPanelPainter(std::function<void(int pos)> painter)
+    {
+        m_SeatPanelPainter = std::move(painter);
+    }
 
     // ---- the table display of a game
     // The table size of the engine's screen size, its layout record and the
@@ -158,6 +169,8 @@ public:
     void TakeDisplayFromEngine();
     // Display fields that only the screen's input and the presentation know.
     void SetPressed(bool pressed) { m_Pressed = pressed; }
+    // The assistant's hold on the own-hand highlight (kept across redraws).
+    bool IsHandHighlightHeld() const { return m_OwnHighlight; }
     void SetWaitsBox(bool on) { m_WaitsBox = on; }
     void SetDiscardGap(int pos, int gap);
     // The empty places after a position's newest discard in its row (the
@@ -171,7 +184,9 @@ public:
     void DrawTable(CDibSurface& surface, uint32_t flags, EngineRect& out);
     // The layers; each restores the background under its own area first.
     void DrawHandPanel(CDibSurface& surface, int seat, uint32_t flags, EngineRect& out);
-    bool DrawHandRow(CDibSurface& surface, int pos, int seat, bool highlightOwn);
+    // A hand row; showDanger lays the danger dots of Display().danger over
+    // its tiles. False for an empty hand.
+    bool DrawHandRow(CDibSurface& surface, int pos, int seat, bool showDanger);
     void DrawSeatMelds(CDibSurface& surface, int pos, int seat);
     void DrawMeldList(CDibSurface& surface, int pos, const MeldsCopy& melds, int hiddenIndex,
                       int highlightMode, int highlightPos, int candidate, bool pressed);
@@ -195,6 +210,22 @@ public:
     // the breakdown holds no pair.
     bool DrawHandBreakdown(CDibSurface& dst, int x, int y, const HandBreakdown& blocks, const HandCopy& hand,
                            const MeldsCopy& melds, bool win, bool colour, int font);
+
+    // Hands in the fixed layouts of the result and quiz pictures (the
+    // result dialogs' rows, in the small set):
+    // a seat's hand of the shown copy lying face up, sorted by tile code,
+    // with its melds;
+    void DrawSortedHand(CDibSurface& dst, int seat);
+    // a hand standing in its shown order with its melds, in the first tile
+    // design and without any input marks (false for an empty hand);
+    bool DrawTileRowPlain(CDibSurface& dst, const HandCopy& hand, const MeldsCopy& melds);
+    // winner 0-2 of the engine's copy of the win: its blocks with their fu
+    // and its melds (false for no such winner);
+    bool DrawWinHand(CDibSurface& dst, int winner);
+    // a breakdown in the light colours and the first tile design, with its
+    // melds (false without a pair).
+    bool DrawBreakdownPlain(CDibSurface& dst, const HandCopy& hand, const MeldsCopy& melds,
+                            const HandBreakdown& blocks, bool win, int font);
 
     // The own hand with its highlight (the assistant's and the input's);
     // false while the hands are not shown.
@@ -306,10 +337,12 @@ private:
     bool IsEntryShown(int entry) const;
     bool DrawnTileGap(int count, int place) const;
     int TileSetOfPos(int pos) const;
+    void DrawDangerDots(CDibSurface& surface, int set, int x, int y, int kind) const;
     void DrawCentredNumber(CDibSurface& surface, const EngineRect& box, int number, int style, int colour);
 
     CGameEngine& m_Engine;
     IScreenPanelLayer* m_pPanels = nullptr;
+    std::function<void(int pos)> m_SeatPanelPainter;
     CTableGraphics m_Graphics;
     CScreenFonts m_Fonts;
     std::unique_ptr<CGraphicsModule> m_pModule;
@@ -325,6 +358,7 @@ private:
     bool m_fFromEngine = true;
     TableDisplay m_Disp;
     bool m_Pressed = false;
+    bool m_OwnHighlight = false;
     bool m_WaitsBox = false;
     std::array<int, 4> m_DiscardGap{};
     // The riichi cut-in.

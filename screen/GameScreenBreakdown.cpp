@@ -1,9 +1,11 @@
 // The hand breakdown of the result pictures: a winner's blocks with their fu.
 
+#include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
 #include "screen/GameScreen.h"
 #include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"
+#include "screen/WinSummary.h"
 
 #include <algorithm>
 
@@ -34,6 +36,63 @@ bool CGameScreen::DrawHandBreakdown(CDibSurface& dst, int x, int y, const HandBr
     return DrawBreakdownTiles(m_Graphics, m_Disp.tileDesign,
                               m_Fonts.Font(font > 0 ? font : CScreenFonts::kTextFont), dst, x, y, blocks,
                               hand, melds, win, colour);
+}
+
+namespace
+{
+// A result table on the screen's tiles and fonts holding one seat (seat 0
+// for a hand that belongs to no seat).
+CResultTable ResultTableOf(const CTableGraphics& tiles, int design, const QFont& font, int seat,
+                           const HandCopy& hand, const MeldsCopy& melds)
+{
+    CResultTable table;
+    table.tiles = &tiles;
+    table.tileDesign = design;
+    table.font = font;
+    table.hand[static_cast<std::size_t>(seat)] = hand;
+    table.melds[static_cast<std::size_t>(seat)] = melds;
+    return table;
+}
+} // namespace
+
+void CGameScreen::DrawSortedHand(CDibSurface& dst, int seat)
+{
+    if (seat < 0 || seat >= 4)
+        return;
+    const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)];
+    ResultTableOf(m_Graphics, m_Disp.tileDesign, m_Fonts.Font(CScreenFonts::kTextFont), seat, copy.hand,
+                  copy.melds)
+        .DrawHandRow(dst, seat, true);
+}
+
+bool CGameScreen::DrawTileRowPlain(CDibSurface& dst, const HandCopy& hand, const MeldsCopy& melds)
+{
+    return ResultTableOf(m_Graphics, 0, m_Fonts.Font(CScreenFonts::kTextFont), 0, hand, melds)
+        .DrawHandRow(dst, 0, false);
+}
+
+bool CGameScreen::DrawWinHand(CDibSurface& dst, int winner)
+{
+    WinSummary summary;
+    if (winner < 0 || !summary.Read(m_Engine.GetWinResult()) || winner >= summary.winners)
+        return false;
+    const WinSummary::Row& row = summary.row[static_cast<std::size_t>(winner)];
+    const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(row.winner & 3)];
+    CResultTable table = ResultTableOf(m_Graphics, m_Disp.tileDesign, m_Fonts.Font(CScreenFonts::kTextFont),
+                                       row.winner & 3, copy.hand, copy.melds);
+    table.breakdown[static_cast<std::size_t>(winner)] = row.blocks;
+    table.breakdownSeat[static_cast<std::size_t>(winner)] = row.winner & 3;
+    return table.DrawResultBlocks(dst, winner);
+}
+
+bool CGameScreen::DrawBreakdownPlain(CDibSurface& dst, const HandCopy& hand, const MeldsCopy& melds,
+                                     const HandBreakdown& blocks, bool win, int font)
+{
+    CResultTable table =
+        ResultTableOf(m_Graphics, 0, m_Fonts.Font(font > 0 ? font : CScreenFonts::kTextFont), 0, hand, melds);
+    table.breakdown[0] = blocks;
+    table.breakdownSeat[0] = 0;
+    return table.DrawResultBlocks(dst, 0, win, true);
 }
 
 bool DrawBreakdownTiles(const CTableGraphics& tiles, int design, const QFont& font, CDibSurface& dst, int x,

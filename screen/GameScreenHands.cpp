@@ -16,6 +16,9 @@ constexpr int kKindMask = 0x3F;
 constexpr int kRedBit = 0x40;
 constexpr int kSequence = 1;
 constexpr int kQuad = 3;
+constexpr int kDangerFrameW = 16;
+constexpr int kDangerFrameH = 10;
+constexpr int kDangerDot = 4;
 
 bool Contains(const EngineRect& r, int x, int y)
 {
@@ -145,7 +148,25 @@ void CGameScreen::DrawHandPanel(CDibSurface& surface, int seat, uint32_t flags, 
     PanelsOver(area, surface, flags);
 }
 
-bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool)
+void CGameScreen::DrawDangerDots(CDibSurface& surface, int set, int x, int y, int kind) const
+{
+    const CDibPicture* dots = m_Graphics.Sheet(CTableGraphics::kSheetDanger);
+    if (dots == nullptr || kind < 0 || kind >= 34)
+        return;
+    // A frame of 16 x 10 on the tile's face, with one dot per other seat:
+    // the previous seat's at the left, the opposite one's at the top, the
+    // next seat's at the right. Each value has its own 4-pixel column.
+    const int fx = x + (set == 0 ? 8 : 4);
+    const int fy = y + (set == 0 ? 2 : 0);
+    dots->BltKeyed(surface, fx, fy, 0, 0, kDangerFrameW, kDangerFrameH, CTableGraphics::kKey);
+    static constexpr std::array<std::pair<int, int>, 3> kDot = {{{1, 5}, {6, 1}, {11, 5}}};
+    const auto& values = m_Disp.danger[static_cast<std::size_t>(kind)];
+    for (std::size_t o = 0; o < kDot.size(); ++o)
+        dots->BltKeyed(surface, fx + kDot[o].first, fy + kDot[o].second, kDangerDot * values[o],
+                       kDangerFrameH, kDangerDot, kDangerDot, CTableGraphics::kKey);
+}
+
+bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool showDanger)
 {
     const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)];
     const HandCopy& hand = copy.hand;
@@ -222,6 +243,8 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool)
         const int style = open[static_cast<std::size_t>(place)] ? 2 : mode;
         DrawPai(set, surface, r.left, r.top, tile, hand.red[static_cast<std::size_t>(entry)], pos, style,
                 highlight, 1);
+        if (showDanger)
+            DrawDangerDots(surface, set, r.left, r.top, tile);
         if (m_Disp.keyGuide && pos == 0)
             if (const CDibPicture* keys = m_Graphics.Sheet(CTableGraphics::kSheetKeys))
             {

@@ -79,19 +79,9 @@ void CRepeatPanel::Destroy()
 void CRepeatPanel::Show(bool show)
 {
     if (show)
-    {
         Repaint();
-        resize(kWidth, kHeight);
-        // The key colour around the rounded corners is not part of the window.
-        if (m_pSurface)
-            SetKeyMask(CSurfacePainter::ToImage(*m_pSurface));
-        this->show();
-    }
-    else
-    {
-        hide();
-        resize(0, 0);
-    }
+    // The key colour around the rounded corners is not part of the window.
+    ShowKeyed(show, m_pSurface.get(), kWidth, kHeight);
 }
 
 void CRepeatPanel::SetAction(bool show)

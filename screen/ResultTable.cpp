@@ -18,6 +18,7 @@ constexpr int kSmall = gfx::kTileSetSmall;
 constexpr int kQuad = 3;
 constexpr int kFaceDown = gfx::kTileFaceDown;
 constexpr int kLying = gfx::kTileLying;
+constexpr int kStanding = gfx::kTileStanding;
 // The gap between two melds of the hand row.
 constexpr int kMeldGap = 6;
 // The melds' fu boxes of the breakdown.
@@ -81,27 +82,36 @@ bool CResultTable::IsUserPlayer(int slot) const
 
 bool CResultTable::IsNetworkGame() const { return gameType == kGameNetHost || gameType == kGameNetGuest; }
 
-void CResultTable::DrawResultHand(CDibSurface& dst, int seat) const
+void CResultTable::DrawResultHand(CDibSurface& dst, int seat) const { DrawHandRow(dst, seat, true); }
+
+bool CResultTable::DrawHandRow(CDibSurface& dst, int seat, bool sorted) const
 {
     if (tiles == nullptr || !IsSlot(seat))
-        return;
+        return false;
     const HandCopy& h = hand[static_cast<std::size_t>(seat)];
     const int count = std::clamp(h.count, 0, HandCopy::kTiles);
-    // The tiles by code: kind first, the red copy after the plain ones.
-    std::array<std::pair<int, int>, HandCopy::kTiles> sorted{};
+    // The tiles in the hand's shown order, or by code: kind first, the red
+    // copy after the plain ones.
+    std::array<std::pair<int, int>, HandCopy::kTiles> row{};
     for (int i = 0; i < count; ++i)
-        sorted[static_cast<std::size_t>(i)] = {std::clamp(h.kind[static_cast<std::size_t>(i)], 0, kNoTile),
-                                               h.red[static_cast<std::size_t>(i)] != 0 ? 1 : 0};
-    std::sort(sorted.begin(), sorted.begin() + count);
+    {
+        const int order = h.order[static_cast<std::size_t>(i)];
+        const int entry = sorted || order < 0 || order >= HandCopy::kTiles ? i : order;
+        row[static_cast<std::size_t>(i)] = {std::clamp(h.kind[static_cast<std::size_t>(entry)], 0, kNoTile),
+                                            h.red[static_cast<std::size_t>(entry)] != 0 ? 1 : 0};
+    }
+    if (sorted)
+        std::sort(row.begin(), row.begin() + count);
     const gfx::Rect size = TileSize(0);
     int x = kHandX;
     for (int i = 0; i < count; ++i)
     {
-        const auto& [kind, red] = sorted[static_cast<std::size_t>(i)];
-        tiles->DrawPai(kSmall, dst, x, kHandY, kind, red, 0, kLying, 0, 1, tileDesign);
+        const auto& [kind, red] = row[static_cast<std::size_t>(i)];
+        tiles->DrawPai(kSmall, dst, x, kHandY, kind, red, 0, sorted ? kLying : kStanding, 0, 1, tileDesign);
         x += size.w;
     }
     DrawMelds(dst, melds[static_cast<std::size_t>(seat)], seat, kHandRight, kHandY + size.h);
+    return count > 0;
 }
 
 void CResultTable::DrawMelds(CDibSurface& dst, const MeldsCopy& m, int seat, int right, int bottom) const
@@ -151,17 +161,18 @@ void CResultTable::DrawMelds(CDibSurface& dst, const MeldsCopy& m, int seat, int
     }
 }
 
-void CResultTable::DrawResultBlocks(CDibSurface& dst, int winner) const
+bool CResultTable::DrawResultBlocks(CDibSurface& dst, int winner, bool win, bool colour) const
 {
     if (tiles == nullptr || winner < 0 || winner >= kWinners)
-        return;
+        return false;
     const int seat = breakdownSeat[static_cast<std::size_t>(winner)];
     if (!IsSlot(seat))
-        return;
+        return false;
     const HandBreakdown& blocks = breakdown[static_cast<std::size_t>(winner)];
     const MeldsCopy& m = melds[static_cast<std::size_t>(seat)];
-    DrawBreakdownTiles(*tiles, tileDesign, font, dst, kBlocksX, kBlocksY, blocks,
-                       hand[static_cast<std::size_t>(seat)], m, true, false);
+    if (!DrawBreakdownTiles(*tiles, tileDesign, font, dst, kBlocksX, kBlocksY, blocks,
+                            hand[static_cast<std::size_t>(seat)], m, win, colour))
+        return false;
     // Each meld stands under its fu box, the first one rightmost.
     const gfx::Rect upright = TileSize(0);
     for (int k = 0; k < std::clamp(m.count, 0, 4); ++k)
@@ -172,4 +183,5 @@ void CResultTable::DrawResultBlocks(CDibSurface& dst, int winner) const
         DrawMelds(dst, one, seat, kBlocksX + kFirstMeldBox - k * kMeldBoxStep + kMeldBoxWidth,
                   kBlocksY + upright.h);
     }
+    return true;
 }

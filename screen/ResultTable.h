@@ -84,9 +84,13 @@ public:
     // A seat's hand lying face up, its tiles sorted by code, with its melds
     // to the right, in the win dialog's hand row.
     void DrawResultHand(CDibSurface& dst, int seat) const;
+    // The same row standing in the hand's shown order (sorted: lying face
+    // up and sorted); false for an empty hand.
+    bool DrawHandRow(CDibSurface& dst, int seat, bool sorted) const;
     // A winner row's blocks with their fu and its melds, in the fu
-    // breakdown dialog's layout.
-    void DrawResultBlocks(CDibSurface& dst, int winner) const;
+    // breakdown dialog's layout: win lays the winning block face up, colour
+    // takes the light scheme of the fu figures. False without a pair.
+    bool DrawResultBlocks(CDibSurface& dst, int winner, bool win = true, bool colour = false) const;
 
     // Where the hand row and the breakdown stand in their pages.
     static constexpr int kHandX = 22;

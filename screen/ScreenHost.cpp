@@ -28,6 +28,8 @@
 #include <array>
 #include <filesystem>
 
+#include "resources/TvResources.h"
+
 using namespace screenpanel;
 
 namespace
@@ -43,6 +45,8 @@ constexpr uint32_t kRiverLayers = 0xF0;
 constexpr int kPopupDrawOpen = 1;
 constexpr int kPopupTenpai = 2;
 constexpr int kBarHeight = 24;
+// "The table's background picture was not found."
+constexpr int kStrBackgroundMissing = 4703;
 } // namespace
 
 CScreenHost::CScreenHost(IScreenHostApp& app) : m_App(app) {}
@@ -231,7 +235,7 @@ void CScreenHost::ShowMessage(int, const std::string& text, EngineMessageIcon ic
     }
     QMessageBox box(boxIcon, QApplication::applicationDisplayName(), QString::fromStdString(text),
                     QMessageBox::Ok, m_App.GetHostMainWindow());
-    box.exec();
+    m_RunModal ? m_RunModal(box) : box.exec();
 }
 
 bool CScreenHost::AskYesNo(int, const std::string& text)
@@ -287,6 +291,7 @@ void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
     {
         // The table drawers re-layer and compose the panels themselves.
         screen->SetPanelLayer(m_bDisplayReady ? &m_Panels : nullptr);
+        screen->SetSeatPanelPainter([this](int pos) { RedrawSeatPanel(pos); });
         screen->Redraw(*g_pScreenSurface, layerFlags, &dirty);
     }
     else
@@ -624,7 +629,14 @@ CGameScreen* CScreenHost::GetGameScreen()
     // A new game, another size or another background: the table display
     // is built again.
     if (!m_pScreen->IsDisplayCurrent())
+    {
         m_pScreen->BuildTableDisplay();
+        // A background picture that is not there is reported once; the felt
+        // stays until the background is chosen again.
+        if (!m_pScreen->TakeMissingBackground().empty())
+            ShowMessage(kStrBackgroundMissing, tvres::LoadStdString(kStrBackgroundMissing),
+                        EngineMessageIcon::Warning);
+    }
     return m_pScreen.get();
 }
 

@@ -154,7 +154,8 @@ public:
     void EndTableDisplay() override;
     void DisplayOptionChanged(EngineDisplayOption option) override;
     void SetPanelColours(uint32_t colour, int opacity) override;
-    void ShowPanel(int panel) override { m_Panels.ShowPanel(panel); }
+    // The deposit (26) is drawn and centred on the table as it shows.
+    void ShowPanel(int panel) override;
     void HidePanel(int panel) override { m_Panels.HidePanel(panel); }
     void MovePanel(int panel, int x, int y) override { m_Panels.MovePanel(panel, x, y); }
     void BringPanelToTop(int panel) override { m_Panels.BringPanelToTop(panel); }
@@ -167,6 +168,13 @@ public:
     void UpdateActionBar() override;
     void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override;
     void DrawSeatMap() override { m_Painter.DrawSeatMap(); }
+    // The research mode's panel of the coming wall tiles (13): the seat that
+    // drew last (4: a new hand, the dealer) and the slide of its columns.
+    void DrawRoundStatus(int seat, int slide) override;
+    void DrawWallTilesPanel();
+    // A name plate and seat panel (position 0-3) or the deposit (4) painted
+    // again after its layer changed.
+    void RedrawSeatPanel(int pos);
     void ShowBanner(int kind) override;
     void HideBanner() override { m_Painter.HideBanner(); }
     void RebuildFacePanels() override;
@@ -409,4 +417,8 @@ private:
     bool m_bAssistAutoShown = false;
     // The page whose close button is held (28 or 29), -1 for none.
     int m_nPageCapture = -1;
+    // The wall-tiles panel: the seat whose draw it showed last (-1 none) and
+    // the columns' slide.
+    int m_nWallTilesSeat = -1;
+    int m_nWallTilesX = 0;
 };

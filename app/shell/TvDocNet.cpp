@@ -33,7 +33,7 @@ public:
     void ShowOwnChatText(const QString& text) override
     {
         if (m_Engine.IsRunning())
-            m_Engine.GetHost().Faces().ShowBalloon(0, text.toStdString(), 0);
+            m_Engine.ShowChatText(static_cast<int>(m_Com.GetOwnId()), text.toStdString());
     }
 
 private:
@@ -122,8 +122,7 @@ bool CTvDoc::OnNetGameEvent(uint32_t code, const CVNETMSG& msg)
         return false;
     case NetGameEventAction::ShowChat:
     {
-        const int slot = m_pEngine->NetIdToPlayer(static_cast<int>(msg.from));
-        m_pEngine->GetHost().Faces().ShowBalloon(m_pEngine->PlayerToPos(slot), outcome.text, 0);
+        m_pEngine->ShowChatText(static_cast<int>(msg.from), outcome.text);
         return true;
     }
     case NetGameEventAction::ToLobby:

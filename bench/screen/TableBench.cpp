@@ -1,15 +1,21 @@
-// The cost of drawing the table: every layer of a game in progress at
-// 944 x 704, and what one discard redraws (the discarder's hand and river).
+// The cost of drawing the table: a whole frame of a game in progress at
+// 944 x 704 (every layer, every screen panel shown and composed), and what
+// one discard redraws (the discarder's hand and river, and the panels over
+// them).
 
 #include "game/engine/GameEngine.h"
 #include "game/engine/HeadlessHost.h"
 #include "game/engine/TableCopy.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
+#include "screen/EnginePanelGame.h"
 #include "screen/GameScreen.h"
+#include "screen/PanelPainter.h"
+#include "screen/ScreenPanels.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +30,9 @@ struct Table
     std::unique_ptr<CGameEngine> engine = std::make_unique<CGameEngine>(host);
     std::unique_ptr<CGraphicsModule> module;
     std::unique_ptr<CGameScreen> screen;
+    CScreenPanels panels;
+    CEnginePanelGame panelGame;
+    CPanelPainter painter{panels, panelGame};
     CDibPicture surface;
     bool ok = false;
 
@@ -71,7 +80,52 @@ struct Table
         for (int i = 0; i < 136; ++i)
             wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i / 4 % 34), 0,
                                                        i < 70 ? uint8_t{1} : uint8_t{0}};
+        ShowEveryPanel();
         ok = true;
+    }
+
+    // Every panel painted and shown where a game shows it, the faces
+    // without pictures (the still placeholder).
+    void ShowEveryPanel()
+    {
+        using namespace screenpanel;
+        panelGame.SetEngine(engine.get());
+        panels.SetTableSize(screen->GetTableWidth(), screen->GetTableHeight());
+        if (!painter.LoadSheets(*module))
+            return;
+        painter.SetMenuSize(0, 120, 200);
+        painter.SetMenuSize(1, 120, 160);
+        painter.SetMenuSize(2, 120, 120);
+        painter.CreatePanels(kPanelAll);
+        panels.ResetPanelLayout(true, true);
+        painter.SetSeatsUnassigned(false);
+        painter.DrawSeatMap();
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            painter.DrawFacePanel(pos);
+            painter.DrawNamePlate(pos);
+            painter.DrawSeatPanel(pos);
+            painter.DrawBalloon(pos, "ロンです。よろしくお願いします");
+            painter.DrawSeatPopup(pos, 0);
+        }
+        painter.DrawSeatPanel(kAllPositions);
+        painter.DrawSeatPopup(4, 4);
+        painter.DrawBanner();
+        painter.DrawPausePicture();
+        painter.DrawBlinkPicture();
+        painter.DrawRoundStrip(0, 1, 2, 1, 60);
+        // Spread over the table, each panel at its own place.
+        for (int p = 0; p < kPanelCount; ++p)
+        {
+            int w = 0, h = 0;
+            panels.GetPanelSize(p, w, h);
+            panels.MovePanel(p, (p * 97) % std::max(1, screen->GetTableWidth() - w),
+                             (p * 61) % std::max(1, screen->GetTableHeight() - h));
+            panels.ShowPanel(p);
+        }
+        screen->SetPanelLayer(&panels);
+        EngineRect out;
+        panels.ComposePanels(surface, out, true);
     }
 };
 

@@ -243,6 +243,17 @@ int CGameEngine::NetIdToPlayer(int id) const
     return kSlots - 1;
 }
 
+void CGameEngine::ShowChatText(int memberId, const std::string& text)
+{
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (m_nNetMemberId[Slot(slot)] == memberId)
+        {
+            if (const int pos = PlayerToPos(slot); pos != kNoPosition)
+                m_Host.Faces().ShowBalloon(pos, text, 0);
+            return;
+        }
+}
+
 bool CGameEngine::IsUserPlayer(int slot) const { return IsSlot(slot) && m_fSlotUser[Slot(slot)] != 0; }
 
 int CGameEngine::PlayerToSeat(int slot) const

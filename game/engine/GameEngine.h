@@ -138,6 +138,9 @@ public:
     int IsComputerAtPos(int pos) const;
     int GetSeatPlayer(int seat) const;
     int NetIdToPlayer(int id) const;
+    // A network chat line in the balloon of its member's position; nothing
+    // for a member who holds no player slot (a spectator).
+    void ShowChatText(int memberId, const std::string& text);
     bool IsUserPlayer(int slot) const;
     int PlayerToSeat(int slot) const;
     void SetSeatAtPos(int pos, int seat);

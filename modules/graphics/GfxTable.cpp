@@ -10,26 +10,17 @@ namespace
 {
 constexpr std::string_view kDesigns[] = {"default", "alphabet", "classic", "egypt", "jade", "traditional"};
 
-
 // 142: slider parts, check and radio glyphs (16 x 16), the gauge cells of the
 // condition editor, and digit font 2 below them.
 constexpr Region k142[] = {
-    {"slider_right_focus", {0, 0, 72, 30}},
-    {"slider_right", {72, 0, 72, 30}},
-    {"slider_track_focus", {144, 0, 72, 30}},
-    {"slider_track", {216, 0, 72, 30}},
-    {"slider_thumb", {0, 60, 8, 29}},
-    {"radio_on", {32, 89, 16, 16}},
-    {"radio_off", {48, 89, 16, 16}},
-    {"radio_other", {128, 89, 16, 16}},
-    {"radio_off_disabled", {144, 89, 16, 16}},
-    {"check_on", {16, 105, 16, 16}},
-    {"check_off", {64, 105, 16, 16}},
-    {"check_off_disabled", {80, 105, 16, 16}},
-    {"check_other", {96, 105, 16, 16}},
-    {"gauge_on", {0, 121, 20, 16}},
-    {"gauge_off", {0, 137, 20, 16}},
-    {"digits", {0, 156, 95, 19}},
+    {"slider_right_focus", {0, 0, 72, 30}},    {"slider_right", {72, 0, 72, 30}},
+    {"slider_track_focus", {144, 0, 72, 30}},  {"slider_track", {216, 0, 72, 30}},
+    {"slider_thumb", {0, 60, 8, 29}},          {"radio_on", {32, 89, 16, 16}},
+    {"radio_off", {48, 89, 16, 16}},           {"radio_other", {128, 89, 16, 16}},
+    {"radio_off_disabled", {144, 89, 16, 16}}, {"check_on", {16, 105, 16, 16}},
+    {"check_off", {64, 105, 16, 16}},          {"check_off_disabled", {80, 105, 16, 16}},
+    {"check_other", {96, 105, 16, 16}},        {"gauge_on", {0, 121, 20, 16}},
+    {"gauge_off", {0, 137, 20, 16}},           {"digits", {0, 156, 95, 19}},
     {"digits_row2", {0, 178, 95, 19}},
 };
 
@@ -104,11 +95,14 @@ constexpr Region k151[] = {
 
 // 245: the main menu's highlighted (and, for items 0-4, pressed) buttons.
 constexpr Region k245[] = {
-    {"highlight0", {0, 35, 148, 35}},   {"highlight1", {148, 35, 148, 35}}, {"highlight2", {296, 35, 148, 35}},
-    {"highlight3", {444, 35, 148, 35}}, {"highlight4", {592, 35, 148, 35}}, {"pressed0", {0, 70, 148, 35}},
-    {"pressed1", {148, 70, 148, 35}},   {"pressed2", {296, 70, 148, 35}},   {"pressed3", {444, 70, 148, 35}},
-    {"pressed4", {592, 70, 148, 35}},   {"highlight5", {0, 140, 148, 35}},  {"highlight6", {296, 140, 148, 35}},
-    {"highlight7", {148, 140, 148, 35}}, {"highlight8", {592, 140, 148, 35}}, {"highlight9", {444, 140, 148, 35}},
+    {"highlight0", {0, 35, 148, 35}},    {"highlight1", {148, 35, 148, 35}},
+    {"highlight2", {296, 35, 148, 35}},  {"highlight3", {444, 35, 148, 35}},
+    {"highlight4", {592, 35, 148, 35}},  {"pressed0", {0, 70, 148, 35}},
+    {"pressed1", {148, 70, 148, 35}},    {"pressed2", {296, 70, 148, 35}},
+    {"pressed3", {444, 70, 148, 35}},    {"pressed4", {592, 70, 148, 35}},
+    {"highlight5", {0, 140, 148, 35}},   {"highlight6", {296, 140, 148, 35}},
+    {"highlight7", {148, 140, 148, 35}}, {"highlight8", {592, 140, 148, 35}},
+    {"highlight9", {444, 140, 148, 35}},
 };
 
 // 343, 342, 345: the sub-menu backgrounds with their items in the normal look.
@@ -132,13 +126,13 @@ constexpr Region k345[] = {
 // 6-17 (options and network menus, 160 x 32; 16 and 17 the disabled sound and
 // music items) and the back button of each menu (variant 0-2, 100 x 32).
 constexpr Region k344[] = {
-    {"code0", {0, 0, 192, 32}},     {"code1", {192, 0, 192, 32}},   {"code2", {384, 0, 192, 32}},
-    {"code3", {0, 32, 192, 32}},    {"code4", {192, 32, 192, 32}},  {"code5", {384, 32, 192, 32}},
-    {"code6", {0, 64, 160, 32}},    {"code7", {160, 64, 160, 32}},  {"code8", {320, 64, 160, 32}},
-    {"code9", {480, 64, 160, 32}},  {"code10", {0, 96, 160, 32}},   {"code11", {160, 96, 160, 32}},
-    {"code12", {320, 96, 160, 32}}, {"code14", {0, 128, 160, 32}},  {"code15", {160, 128, 160, 32}},
+    {"code0", {0, 0, 192, 32}},      {"code1", {192, 0, 192, 32}},    {"code2", {384, 0, 192, 32}},
+    {"code3", {0, 32, 192, 32}},     {"code4", {192, 32, 192, 32}},   {"code5", {384, 32, 192, 32}},
+    {"code6", {0, 64, 160, 32}},     {"code7", {160, 64, 160, 32}},   {"code8", {320, 64, 160, 32}},
+    {"code9", {480, 64, 160, 32}},   {"code10", {0, 96, 160, 32}},    {"code11", {160, 96, 160, 32}},
+    {"code12", {320, 96, 160, 32}},  {"code14", {0, 128, 160, 32}},   {"code15", {160, 128, 160, 32}},
     {"code16", {320, 128, 160, 32}}, {"code17", {480, 128, 160, 32}}, {"back0", {0, 160, 100, 32}},
-    {"back1", {100, 160, 100, 32}}, {"back2", {200, 160, 100, 32}},
+    {"back1", {100, 160, 100, 32}},  {"back2", {200, 160, 100, 32}},
 };
 
 // 347 (music) and 346 (speed): panel items of 120 x 28 in four looks by
@@ -166,10 +160,18 @@ constexpr Region k174[] = {
 
 // 192: the character list's column headers; pressed looks 40 rows lower.
 constexpr Region k192[] = {
-    {"rating", {0, 0, 30, 20}},         {"results", {30, 0, 40, 20}},      {"games", {70, 0, 30, 20}},
-    {"sex", {100, 0, 30, 20}},          {"age", {130, 0, 26, 20}},         {"name", {0, 20, 112, 20}},
-    {"filler", {112, 20, 18, 20}},      {"rating_pressed", {0, 40, 30, 20}}, {"results_pressed", {30, 40, 40, 20}},
-    {"games_pressed", {70, 40, 30, 20}}, {"sex_pressed", {100, 40, 30, 20}}, {"age_pressed", {130, 40, 26, 20}},
+    {"rating", {0, 0, 30, 20}},
+    {"results", {30, 0, 40, 20}},
+    {"games", {70, 0, 30, 20}},
+    {"sex", {100, 0, 30, 20}},
+    {"age", {130, 0, 26, 20}},
+    {"name", {0, 20, 112, 20}},
+    {"filler", {112, 20, 18, 20}},
+    {"rating_pressed", {0, 40, 30, 20}},
+    {"results_pressed", {30, 40, 40, 20}},
+    {"games_pressed", {70, 40, 30, 20}},
+    {"sex_pressed", {100, 40, 30, 20}},
+    {"age_pressed", {130, 40, 26, 20}},
     {"name_pressed", {0, 60, 112, 20}},
 };
 
@@ -185,32 +187,29 @@ constexpr Region k171[] = {
 
 // 336: the repeat panel's background and its buttons.
 constexpr Region k336[] = {
-    {"panel", {0, 0, 131, 152}},
-    {"again", {0, 152, 54, 22}},
-    {"again_pressed", {0, 174, 54, 22}},
-    {"end", {54, 152, 54, 22}},
-    {"end_pressed", {54, 174, 54, 22}},
-    {"step", {108, 152, 26, 20}},
-    {"step_pressed", {108, 172, 26, 20}},
-    {"step_idle", {108, 192, 26, 20}},
+    {"panel", {0, 0, 131, 152}},          {"again", {0, 152, 54, 22}},
+    {"again_pressed", {0, 174, 54, 22}},  {"end", {54, 152, 54, 22}},
+    {"end_pressed", {54, 174, 54, 22}},   {"step", {108, 152, 26, 20}},
+    {"step_pressed", {108, 172, 26, 20}}, {"step_idle", {108, 192, 26, 20}},
     {"panel_end", {0, 218, 131, 152}},
 };
 
 // 221: the win dialog's page; below it the winner selector's frames and the
 // payer and winner markers.
 constexpr Region k221[] = {
-    {"page", {0, 0, 455, 400}},
-    {"frame", {0, 400, 68, 99}},
-    {"frame_focus", {68, 400, 68, 99}},
-    {"marker_winner", {140, 400, 48, 20}},
+    {"page", {0, 0, 455, 400}},           {"frame", {0, 400, 68, 99}},
+    {"frame_focus", {68, 400, 68, 99}},   {"marker_winner", {140, 400, 48, 20}},
     {"marker_payer", {140, 424, 48, 20}},
 };
 
 // 178: the scoring quiz's background, correct marks and cover patches.
 constexpr Region k178[] = {
-    {"page", {0, 0, 455, 320}},           {"mark_yaku", {0, 320, 106, 101}},
-    {"mark_round", {108, 320, 32, 32}},   {"cover_han", {160, 320, 28, 21}},
-    {"cover_fu", {188, 320, 21, 21}},     {"cover_limit", {160, 341, 71, 20}},
+    {"page", {0, 0, 455, 320}},
+    {"mark_yaku", {0, 320, 106, 101}},
+    {"mark_round", {108, 320, 32, 32}},
+    {"cover_han", {160, 320, 28, 21}},
+    {"cover_fu", {188, 320, 21, 21}},
+    {"cover_limit", {160, 341, 71, 20}},
     {"cover_points2", {160, 361, 71, 21}},
 };
 
@@ -232,6 +231,11 @@ constexpr Region k138[] = {
     {"stick_5000", {9, 0, 9, 62}},
     {"stick_1000", {18, 0, 9, 62}},
     {"stick_100", {27, 0, 9, 62}},
+    // The same sticks while they are on their way to a wallet.
+    {"arriving_10000", {36, 0, 9, 62}},
+    {"arriving_5000", {45, 0, 9, 62}},
+    {"arriving_1000", {54, 0, 9, 62}},
+    {"arriving_100", {63, 0, 9, 62}},
     {"seat_info", {0, 62, 188, 144}},
 };
 
@@ -239,44 +243,28 @@ constexpr Region k138[] = {
 // sticks, first-dealer markers, wind marks, the seat map and the pictures of
 // the pause and blink panels.
 constexpr Region k164[] = {
-    {"box_frame", {0, 0, 144, 128}},
-    {"box_background", {0, 128, 144, 128}},
-    {"dice_0", {144, 0, 96, 18}},
-    {"dice_1", {144, 20, 120, 21}},
-    {"dice_2", {144, 42, 96, 18}},
-    {"dice_3", {144, 62, 120, 21}},
-    {"dice_shadow", {240, 4, 18, 14}},
-    {"dice_shadow_sideways", {264, 24, 21, 17}},
-    {"lamp", {160, 88, 15, 14}},
-    {"lamp_dealer", {175, 88, 15, 14}},
-    {"riichi_stick", {156, 148, 72, 9}},
-    {"riichi_stick_sideways", {144, 85, 9, 72}},
-    {"yakitori", {176, 160, 16, 16}},
-    {"winds", {144, 192, 64, 16}},
-    {"dealer_large_0", {0, 256, 160, 32}},
-    {"dealer_large_2", {0, 288, 160, 32}},
-    {"dealer_large_1", {0, 320, 128, 40}},
-    {"dealer_large_3", {0, 360, 128, 40}},
-    {"map", {0, 400, 160, 160}},
-    {"pause", {164, 400, 100, 80}},
-    {"blink", {164, 480, 100, 80}},
-    {"dealer_small_0", {0, 560, 128, 24}},
-    {"dealer_small_2", {0, 584, 128, 24}},
-    {"dealer_small_1", {0, 608, 96, 32}},
+    {"box_frame", {0, 0, 144, 128}},       {"box_background", {0, 128, 144, 128}},
+    {"dice_0", {144, 0, 96, 18}},          {"dice_1", {144, 20, 120, 21}},
+    {"dice_2", {144, 42, 96, 18}},         {"dice_3", {144, 62, 120, 21}},
+    {"dice_shadow", {240, 4, 18, 14}},     {"dice_shadow_sideways", {264, 24, 21, 17}},
+    {"lamp", {160, 88, 15, 14}},           {"lamp_dealer", {175, 88, 15, 14}},
+    {"riichi_stick", {156, 148, 72, 9}},   {"riichi_stick_sideways", {144, 85, 9, 72}},
+    {"yakitori", {176, 160, 16, 16}},      {"winds", {144, 192, 64, 16}},
+    {"dealer_large_0", {0, 256, 160, 32}}, {"dealer_large_2", {0, 288, 160, 32}},
+    {"dealer_large_1", {0, 320, 128, 40}}, {"dealer_large_3", {0, 360, 128, 40}},
+    {"map", {0, 400, 160, 160}},           {"pause", {164, 400, 100, 80}},
+    {"blink", {164, 480, 100, 80}},        {"dealer_small_0", {0, 560, 128, 24}},
+    {"dealer_small_2", {0, 584, 128, 24}}, {"dealer_small_1", {0, 608, 96, 32}},
     {"dealer_small_3", {0, 640, 96, 32}},
 };
 
 // 170: the bar: menu button, in-game menu pieces, round-strip pieces and
 // the action-bar buttons (ids 0-9, 36 x 24, without and with key hints).
 constexpr Region k170[] = {
-    {"menu_button", {0, 16, 308, 24}},
-    {"separator", {0, 72, 110, 8}},
-    {"check", {0, 81, 32, 20}},
-    {"arrow", {32, 81, 16, 20}},
-    {"round_winds", {0, 102, 64, 24}},
-    {"round_numbers", {112, 102, 64, 24}},
-    {"strip_pieces", {0, 126, 56, 24}},
-    {"strip_digits", {56, 126, 80, 24}},
+    {"menu_button", {0, 16, 308, 24}},  {"separator", {0, 72, 110, 8}},
+    {"check", {0, 81, 32, 20}},         {"arrow", {32, 81, 16, 20}},
+    {"round_winds", {0, 102, 64, 24}},  {"round_numbers", {112, 102, 64, 24}},
+    {"strip_pieces", {0, 126, 56, 24}}, {"strip_digits", {56, 126, 80, 24}},
     {"actions", {0, 150, 360, 144}},
 };
 
@@ -286,7 +274,7 @@ constexpr Picture kPictures[] = {
     {id::kDigits1, 192, 100, 24, "digit font 1", k149},
     {id::kDialogBackground, 800, 600, 24, "the dialogs' tiled background", {}},
     {id::kDigits0, 720, 336, 24, "push-button faces and digit font 0", k230},
-    {id::kTileDesigns, 792, kDesignBand * static_cast<int>(std::size(kDesigns)), 24,
+    {id::kTileDesigns, 792, kDesignBand* static_cast<int>(std::size(kDesigns)), 24,
      "a standing and a lying tile of each design; the large bodies, edges and marks", k242},
     {id::kTileGrid, 216, 112, 24, "tile faces of the tile grid", k355},
     {id::kTilePicker, 604, 290, 24, "tile faces and strips of the tile picker", k166},
@@ -344,10 +332,26 @@ constexpr Archive kArchives[] = {
 };
 
 constexpr DigitFont kDigitFonts[] = {
-    {id::kDigits0, {0, 10, 18, 28, 36, 48, 58, 67, 78, 88}, {10, 8, 10, 8, 12, 10, 9, 11, 10, 9}, 0, 0, 14, 17},
-    {id::kDigits1, {0, 19, 33, 52, 72, 93, 112, 132, 153, 172}, {19, 14, 19, 20, 21, 19, 20, 19, 19, 19}, 0, 0,
-     27, 30},
-    {id::kButtonGraphic, {0, 10, 18, 27, 36, 44, 54, 62, 72, 81}, {10, 8, 9, 9, 8, 10, 8, 10, 9, 8}, 89, 6, 19,
+    {id::kDigits0,
+     {0, 10, 18, 28, 36, 48, 58, 67, 78, 88},
+     {10, 8, 10, 8, 12, 10, 9, 11, 10, 9},
+     0,
+     0,
+     14,
+     17},
+    {id::kDigits1,
+     {0, 19, 33, 52, 72, 93, 112, 132, 153, 172},
+     {19, 14, 19, 20, 21, 19, 20, 19, 19, 19},
+     0,
+     0,
+     27,
+     30},
+    {id::kButtonGraphic,
+     {0, 10, 18, 27, 36, 44, 54, 62, 72, 81},
+     {10, 8, 9, 9, 8, 10, 8, 10, 9, 8},
+     89,
+     6,
+     19,
      22},
 };
 } // namespace

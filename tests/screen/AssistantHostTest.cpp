@@ -14,41 +14,12 @@
 #include <memory>
 
 #include "tests/app/TestSupport.h"
+#include "tests/screen/TestHostApp.h"
 
 using namespace screenpanel;
 
 namespace
 {
-class CTestHostApp : public IScreenHostApp
-{
-public:
-    CTestHostApp()
-    {
-        m_Yaku.SetDefaults();
-        CGraphicsModule::Open(TV_GRAPHICS_MODULE, m_pModule);
-    }
-    CAppSettings& GetHostSettings() override { return m_Settings; }
-    std::string GetHostProfileString(const std::string&, const std::string&,
-                                     const std::string& value) override
-    {
-        return value;
-    }
-    void WriteHostProfileString(const std::string&, const std::string&, const std::string&) override {}
-    CYakuData& GetHostYakuData() override { return m_Yaku; }
-    QWidget* GetHostMainWindow() override { return nullptr; }
-    bool IsHostGameRunning() override { return true; }
-    sound::CSoundMgr* GetHostSoundMgr() override { return nullptr; }
-    sound::CBgmPlayer* GetHostBgmPlayer() override { return nullptr; }
-    bool RunHostSoundDialog() override { return false; }
-    const platform::CResourceModule* GetHostGraphicsModule() override { return m_pModule.get(); }
-    void OpenHostHelp(uint32_t context) override { m_nHelp = static_cast<int>(context); }
-
-    CAppSettings m_Settings;
-    CYakuData m_Yaku;
-    std::unique_ptr<CGraphicsModule> m_pModule;
-    int m_nHelp = -1;
-};
-
 // A table of the beginner parlour (or a free game) with a user character
 // and three computer characters, its display built.
 class TutorialPage : public ::testing::Test

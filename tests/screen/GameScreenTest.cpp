@@ -6,6 +6,7 @@
 #include "game/engine/TableCopy.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
+#include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"
 
 #include <QImage>
@@ -391,6 +392,46 @@ TEST(GameScreen, HandTilesLeaveAGapBeforeTheDrawnTile)
     EXPECT_EQ(t.screen->GetHandTileRect(0, 4), Rect(216 + 4 * 32, 610, 32, 50));
 }
 
+TEST(GameScreen, TheOwnHighlightShowsTheDangerOfEachTileTowardsEachSeat)
+{
+    // Dots left, top and right: the previous, the opposite and the next
+    // seat; blue safe, yellow middling, red dangerous. The large set's
+    // frame stands 8 right and 2 down on the tile, the small set's 4 right.
+    struct Case
+    {
+        int size;
+        int dx;
+        int dy;
+    };
+    for (const Case& c : {Case{0, 8, 2}, Case{2, 4, 0}})
+    {
+        SCOPED_TRACE(c.size);
+        TableFixture t(c.size);
+        t.SetHand(0, 13);
+        TableDisplay& d = t.screen->Display();
+        d.danger[0] = {0, 4, 2};
+        const EngineRect tile = t.screen->GetHandTileRect(0, 0);
+        const int fx = tile.left + c.dx;
+        const int fy = tile.top + c.dy;
+        const auto pixel = [&](int x, int y) { return t.Image().pixel(fx + x + 1, fy + y + 1); };
+        t.Draw(0x1);
+        const QRgb plain = pixel(6, 1);
+        d.ownHighlight = true;
+        t.Draw(0x1);
+        const QRgb previous = pixel(1, 5);
+        const QRgb opposite = pixel(6, 1);
+        const QRgb next = pixel(11, 5);
+        EXPECT_NE(opposite, plain) << "the dots show only with the highlight";
+        EXPECT_GT(qBlue(previous), qRed(previous) + 100) << "safe towards the previous seat";
+        EXPECT_GT(qRed(opposite), qBlue(opposite) + 100) << "dangerous towards the opposite seat";
+        EXPECT_LT(qGreen(opposite), 100);
+        EXPECT_GT(qGreen(next), 150) << "middling towards the next seat";
+        EXPECT_GT(qRed(next), 150);
+        EXPECT_NE(t.Image().pixel(t.screen->GetHandTileRect(0, 1).left + c.dx + 7, fy + 2), opposite)
+            << "another kind has its own values";
+    }
+}
+
 TEST(GameScreen, TheHighlightDarkensATileByHalf)
 {
     TableFixture t(0);
@@ -503,5 +544,44 @@ TEST(GameScreen, ABreakdownDrawsEachBlockWithItsFu)
     EXPECT_EQ(inked(end, 0, 500 - end, 100), 0);
     blocks.pairKind = 34;
     EXPECT_FALSE(t.screen->DrawHandBreakdown(picture, 10, 40, blocks, hand, MeldsCopy{}, true, true, 0));
+}
+TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
+{
+    TableFixture t(0);
+    CDibPicture page;
+    ASSERT_TRUE(page.Create(460, 240, 16));
+    // The first tile of a row, drawn alone where the row starts, for
+    // comparison.
+    const auto firstTileIs = [&](int kind, int style)
+    {
+        CDibPicture one;
+        EXPECT_TRUE(one.Create(460, 240, 16));
+        t.screen->DrawPaiSmall(one, CResultTable::kHandX, CResultTable::kHandY, kind, 0, 0, style, 0, 1);
+        const QImage a =
+            CSurfacePainter::ToImage(page).copy(CResultTable::kHandX, CResultTable::kHandY, 24, 38);
+        const QImage b =
+            CSurfacePainter::ToImage(one).copy(CResultTable::kHandX, CResultTable::kHandY, 24, 38);
+        return a == b;
+    };
+    HandCopy& hand = t.Shown().seat[1].hand;
+    hand.Reset();
+    hand.count = 3;
+    const int kinds[] = {20, 3, 11};
+    for (int i = 0; i < 3; ++i)
+    {
+        hand.kind[static_cast<std::size_t>(i)] = kinds[i];
+        hand.order[static_cast<std::size_t>(i)] = 2 - i;
+    }
+    t.screen->DrawSortedHand(page, 1);
+    EXPECT_TRUE(firstTileIs(3, 2)) << "sorted by code, lying face up";
+
+    page.FillRect(0, 0, 460, 240, 0, 10000);
+    EXPECT_TRUE(t.screen->DrawTileRowPlain(page, hand, MeldsCopy{}));
+    EXPECT_TRUE(firstTileIs(11, 1)) << "in the shown order, standing";
+    EXPECT_FALSE(t.screen->DrawTileRowPlain(page, HandCopy{}, MeldsCopy{})) << "an empty hand";
+
+    EXPECT_FALSE(t.screen->DrawWinHand(page, 0)) << "no win copied";
+    EXPECT_FALSE(t.screen->DrawBreakdownPlain(page, hand, MeldsCopy{}, HandBreakdown{}, true, 0))
+        << "a breakdown without its pair";
 }
 } // namespace

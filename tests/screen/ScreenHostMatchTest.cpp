@@ -22,42 +22,12 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/screen/TestHostApp.h"
 
 using namespace screenpanel;
 
 namespace
 {
-// The program's side of the window host, without a window: its own
-// settings and yaku, no sound, and the graphics module built beside the
-// program.
-class CTestHostApp : public IScreenHostApp
-{
-public:
-    CTestHostApp()
-    {
-        m_Yaku.SetDefaults();
-        CGraphicsModule::Open(TV_GRAPHICS_MODULE, m_pModule);
-    }
-    CAppSettings& GetHostSettings() override { return m_Settings; }
-    std::string GetHostProfileString(const std::string&, const std::string&,
-                                     const std::string& value) override
-    {
-        return value;
-    }
-    void WriteHostProfileString(const std::string&, const std::string&, const std::string&) override {}
-    CYakuData& GetHostYakuData() override { return m_Yaku; }
-    QWidget* GetHostMainWindow() override { return nullptr; }
-    bool IsHostGameRunning() override { return true; }
-    sound::CSoundMgr* GetHostSoundMgr() override { return nullptr; }
-    sound::CBgmPlayer* GetHostBgmPlayer() override { return nullptr; }
-    bool RunHostSoundDialog() override { return false; }
-    const platform::CResourceModule* GetHostGraphicsModule() override { return m_pModule.get(); }
-
-    CAppSettings m_Settings;
-    CYakuData m_Yaku;
-    std::unique_ptr<CGraphicsModule> m_pModule;
-};
-
 // Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
 // The wind tiles are clicked where the table drew them.
 class CGridHits : public IInputHitTests

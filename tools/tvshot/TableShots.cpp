@@ -100,11 +100,45 @@ void Table(CShotContext& c)
     screen->StopReachCutIn();
     c.SavePicture("table-riichi-cutin", table);
 }
+
+// The panels the table's layers feed, over a game in progress at 760 x 540:
+// the wall tiles to come (the research mode's panel), the deposit during a
+// payment, and the danger dots of the own hand while the highlight is held.
+void TablePanels(CShotContext& c)
+{
+    if (!StartFreeGame(c))
+        return;
+    CGameEngine& engine = c.Doc().GetEngine();
+    CScreenHost& host = c.Doc().GetScreenHost();
+    c.RunUntil(
+        [&]
+        {
+            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+                host.OnGameKeyDown(vk::kReturn);
+            return CountDiscards(engine) >= 12;
+        },
+        "twelve discards", 50);
+    RedrawAtSize(c, 1);
+    engine.GetShownCopy().pot = {3000, 0, 0, 0, 0, 0, 3, 0, 0};
+    host.DrawRoundStatus(4, 0);
+    host.ShowPanel(13);
+    host.ShowPanel(26);
+    host.BringPanelToTop(26);
+    host.SetHandHighlight();
+    EngineRect dirty;
+    host.Redraw(CGameScreen::kAll, dirty);
+    c.SaveBackBuffer("table-panels-760x540");
+    host.ClearHandHighlight();
+    host.HidePanel(13);
+    host.HidePanel(26);
+    RedrawAtSize(c, 0);
+}
 } // namespace
 
 std::vector<ShotSet> TableShots()
 {
     return {
         {"table", Table},
+        {"table-panels", TablePanels},
     };
 }

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
+
 namespace gfxgen
 {
 namespace
@@ -419,13 +421,13 @@ QImage PaintDangerDots(const CArtContext&, const gfx::Picture& picture)
     p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.0));
     p.setBrush(QColor(0xf8, 0xf4, 0xe8));
     p.drawRect(QRectF(frame.x + 0.5, frame.y + 0.5, frame.w - 1, frame.h - 1));
-    // Dot colours run from blue (safe) through green and yellow to red.
+    // The table reads its danger in classes 0 (safe) to 4 (dangerous):
+    // blue, teal, yellow, orange and red; every higher value is red too.
+    static const QColor kClass[] = {QColor(50, 110, 235), QColor(40, 185, 195), QColor(240, 215, 50),
+                                    QColor(245, 140, 30), QColor(225, 35, 35)};
     const Rect dots = gfx::RegionOf(picture.id, "dots");
     for (int v = 0; v < 256; ++v)
-    {
-        const QColor c = QColor::fromHsv(static_cast<int>(220 - 220 * (v / 255.0)), 230, 230);
-        p.fillRect(QRect(dots.x + 4 * v, dots.y, 4, 4), c);
-    }
+        p.fillRect(QRect(dots.x + 4 * v, dots.y, 4, 4), kClass[std::min(v, 4)]);
     return image;
 }
 
@@ -503,10 +505,27 @@ QImage PaintSticks(const CArtContext&, const gfx::Picture& picture)
     QImage image = NewPicture(picture);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    PaintStick(p, ToQ(gfx::RegionOf(picture.id, "stick_10000")), 3, QColor(0x20, 0x20, 0x28));
-    PaintStick(p, ToQ(gfx::RegionOf(picture.id, "stick_5000")), 2, QColor(0x20, 0x60, 0xb0));
-    PaintStick(p, ToQ(gfx::RegionOf(picture.id, "stick_1000")), 1, kVermilion);
-    PaintStick(p, ToQ(gfx::RegionOf(picture.id, "stick_100")), 8, QColor(0x20, 0x20, 0x28));
+    struct Stick
+    {
+        const char* held;
+        const char* arriving;
+        int dots;
+        QColor colour;
+    };
+    const Stick sticks[] = {{"stick_10000", "arriving_10000", 3, QColor(0x20, 0x20, 0x28)},
+                            {"stick_5000", "arriving_5000", 2, QColor(0x20, 0x60, 0xb0)},
+                            {"stick_1000", "arriving_1000", 1, kVermilion},
+                            {"stick_100", "arriving_100", 8, QColor(0x20, 0x20, 0x28)}};
+    for (const Stick& stick : sticks)
+    {
+        PaintStick(p, ToQ(gfx::RegionOf(picture.id, stick.held)), stick.dots, stick.colour);
+        // A stick on its way glows golden.
+        const QRectF arriving = ToQ(gfx::RegionOf(picture.id, stick.arriving));
+        PaintStick(p, arriving, stick.dots, stick.colour);
+        QPainterPath body;
+        body.addRoundedRect(arriving.adjusted(1, 1, -1, -1), 2, 2);
+        p.fillPath(body, QColor(0xff, 0xd0, 0x40, 0x70));
+    }
     const QRectF info = ToQ(gfx::RegionOf(picture.id, "seat_info"));
     QLinearGradient g(info.topLeft(), info.bottomLeft());
     g.setColorAt(0, QColor(0x22, 0x1a, 0x14));

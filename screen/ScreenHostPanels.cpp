@@ -1,0 +1,130 @@
+// The window's engine host: the panels the table's layers repaint (name
+// plates, seat information and the deposit), the deposit shown during a
+// payment, and the research mode's panel of the coming wall tiles.
+#include "game/engine/GameEngine.h"
+#include "game/engine/TableCopy.h"
+#include "picture/DibPicture.h"
+#include "screen/GameScreen.h"
+#include "screen/ScreenHost.h"
+#include "screen/SurfacePainter.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+using namespace screenpanel;
+
+namespace
+{
+constexpr int kWallTilesW = 200;
+constexpr int kWallTilesH = 90;
+constexpr int kWallTilesColumns = 8;
+constexpr int kWallTilesColumnStep = 24;
+constexpr std::array<int, 2> kWallTilesRowY = {20, 48};
+// The tiles kept for the dead wall besides the replacement draws.
+constexpr int kDeadWallTiles = 13;
+constexpr int kWallEntries = 136;
+} // namespace
+
+void CScreenHost::ShowPanel(int panel)
+{
+    if (panel == kPanelDeposit && m_bDisplayReady)
+    {
+        // The sticks lying on the table, drawn afresh and centred on it.
+        m_Painter.DrawSeatPanel(kAllPositions);
+        int w = 0, h = 0;
+        m_Panels.GetPanelSize(panel, w, h);
+        m_Panels.MovePanel(panel, (m_Panels.GetTableWidth() - w) / 2, (m_Panels.GetTableHeight() - h) / 2);
+    }
+    m_Panels.ShowPanel(panel);
+}
+
+void CScreenHost::RedrawSeatPanel(int pos)
+{
+    if (!m_bDisplayReady)
+        return;
+    if (pos >= 0 && pos < 4)
+        m_Painter.DrawNamePlate(pos);
+    m_Painter.DrawSeatPanel(pos >= 0 && pos < 4 ? pos : kAllPositions);
+}
+
+void CScreenHost::DrawRoundStatus(int seat, int slide)
+{
+    if (m_pEngine == nullptr)
+        return;
+    if (seat >= 0 && seat < 4)
+        m_nWallTilesSeat = seat;
+    else
+    {
+        // Before the first draw the dealer holds the last tile taken: the
+        // next one goes to the seat after it. -1 while no seat is east.
+        m_nWallTilesSeat = -1;
+        for (int s = 0; s < 4; ++s)
+            if (m_pEngine->GetShownCopy().round.wind[static_cast<std::size_t>(s)] == 0)
+                m_nWallTilesSeat = s;
+    }
+    m_nWallTilesX = slide;
+    DrawWallTilesPanel();
+}
+
+void CScreenHost::DrawWallTilesPanel()
+{
+    CDibPicture* pic = m_Panels.Picture(kPanelWallTiles);
+    CGameScreen* screen = GetGameScreen();
+    if (pic == nullptr || m_pEngine == nullptr)
+        return;
+    {
+        CSurfacePainter surface(*pic);
+        if (!surface.IsActive())
+            return;
+        QPainter& p = surface.Painter();
+        p.fillRect(0, 0, kWallTilesW, kWallTilesH, QColor(192, 192, 192));
+        // A raised border: light at the top and left, shaded and then dark
+        // at the bottom and right.
+        p.setPen(QColor(255, 255, 255));
+        p.drawPolyline(QPolygon({QPoint(1, 88), QPoint(1, 1), QPoint(198, 1)}));
+        p.setPen(QColor(128, 128, 128));
+        p.drawPolyline(QPolygon({QPoint(198, 2), QPoint(198, 88), QPoint(1, 88)}));
+        p.setPen(QColor(0, 0, 0));
+        p.drawPolyline(QPolygon({QPoint(0, 89), QPoint(199, 89), QPoint(199, 0)}));
+        if (screen != nullptr)
+        {
+            p.setFont(screen->GetFonts().Font(CScreenFonts::kTextFont));
+            p.drawText(QRect(4, 4, 32, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       screen->GetFonts().WallLabel());
+        }
+    }
+    const WallCopy& wall = m_pEngine->GetShownCopy().wall;
+    if (screen != nullptr && wall.present != 0)
+    {
+        // The coming draws in columns of two, as they lie in the wall: a
+        // stack whose upper tile is gone leaves the first cell empty.
+        const int first = wall.tail - wall.rinshanDrawn - wall.remaining - kDeadWallTiles;
+        const int coming = std::max(0, wall.remaining);
+        const bool marked = !m_pEngine->AreAllSeatsComputer() && m_nWallTilesSeat >= 0;
+        int cell = (first & 1) != 0 ? 1 : 0;
+        for (int n = 0; n < coming && cell < kWallTilesColumns * 2; ++n, ++cell)
+        {
+            const int entry = first + n;
+            if (entry < 0 || entry >= kWallEntries)
+                break;
+            const auto& place = wall.place[static_cast<std::size_t>(entry)];
+            const int x = m_nWallTilesX + 4 + kWallTilesColumnStep * (cell / 2);
+            const int y = kWallTilesRowY[static_cast<std::size_t>(cell % 2)];
+            screen->DrawPaiSmall(*pic, x, y, place[0], place[1] != 0 ? 1 : 0, 0, 2, 0, 0);
+            // Each tile goes to the next seat in turn: the user's are marked
+            // by a double line across the column.
+            if (marked && m_pEngine->SeatToPos((m_nWallTilesSeat + 1 + n) % 4) == 0)
+            {
+                CSurfacePainter surface(*pic);
+                if (!surface.IsActive())
+                    continue;
+                const int line = cell % 2 == 0 ? y - 2 : y + 38;
+                const int away = cell % 2 == 0 ? -2 : 2;
+                for (int d : {0, away})
+                    surface.Painter().fillRect(x, line + d, kWallTilesColumnStep, 1, QColor(255, 0, 0));
+            }
+        }
+    }
+    m_Panels.MarkPanelDirty(kPanelWallTiles);
+}

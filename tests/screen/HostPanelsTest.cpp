@@ -1,0 +1,202 @@
+#include "app/DataFolders.h"
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
+#include "game/engine/GameEngine.h"
+#include "game/engine/TableCopy.h"
+#include "picture/DibPicture.h"
+#include "screen/GameScreen.h"
+#include "screen/ScreenHost.h"
+#include "screen/SurfacePainter.h"
+#include "screen/TvView.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/app/TestSupport.h"
+#include "tests/screen/TestHostApp.h"
+
+using namespace screenpanel;
+
+namespace
+{
+// A free game's table with a user at the bottom and three computer
+// characters, seat s at position s, its display built at 944 x 704. Modal
+// boxes are answered at once and their texts kept.
+class HostPanels : public ::testing::Test
+{
+protected:
+    HostPanels() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
+    {
+        EXPECT_TRUE(GetDataFolders().CheckFolders());
+        m_host.SetCharCatalog(&m_catalog);
+        m_screen.Create(944, 704, 16);
+        g_pScreenSurface = &m_screen;
+        m_host.SetModalRunner(
+            [this](QDialog& dialog)
+            {
+                if (auto* box = dynamic_cast<QMessageBox*>(&dialog))
+                    m_messages.push_back(box->text().toStdString());
+                return 0;
+            });
+        const char* names[] = {"ユーザー", "東風", "南風", "西風"};
+        for (int i = 0; i < 4; ++i)
+        {
+            CPdatDoc doc;
+            doc.LoadDefaultChara();
+            doc.SetCharaName(names[i]);
+            doc.SetUserChara(i == 0 ? 1 : 0);
+            EXPECT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + "CHAR000" + std::to_string(i) + "." +
+                                   (i == 0 ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt)));
+        }
+        EXPECT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
+                                         CCharCatalog::kAllTypes));
+        m_engine = std::make_unique<CGameEngine>(m_host);
+        m_host.SetEngine(m_engine.get());
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            EXPECT_TRUE(m_engine->SetPlayerSlot(slot, names[slot], slot == 0 ? 1 : 0, {}));
+            m_engine->SetPlayerAtPos(slot, slot);
+            m_engine->SetSeatAtPos(slot, slot);
+            m_engine->SetSeatComputer(slot, slot == 0 ? kControlUser : kControlComputer);
+        }
+        EXPECT_TRUE(m_host.BuildTableDisplay());
+    }
+    ~HostPanels() override
+    {
+        m_host.SetEngine(nullptr);
+        g_pScreenSurface = nullptr;
+    }
+
+    CTableCopy& Shown() { return m_engine->GetShownCopy(); }
+    QImage PanelImage(int p) { return CSurfacePainter::ToImage(*m_host.GetPanels().Picture(p)).copy(); }
+
+    testsupport::TempFolder m_root;
+    testsupport::ScopedEnv m_homeEnv;
+    CCharCatalog m_catalog;
+    CTestHostApp m_app;
+    CScreenHost m_host{m_app};
+    CDibPicture m_screen;
+    std::unique_ptr<CGameEngine> m_engine;
+    std::vector<std::string> m_messages;
+};
+
+bool IsGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 150; }
+} // namespace
+
+TEST_F(HostPanels, TheDepositShowsCentredAndFollowsItsLayer)
+{
+    CScreenPanels& panels = m_host.GetPanels();
+    Shown().pot = {};
+    m_host.ShowPanel(kPanelDeposit);
+    int w = 0, h = 0;
+    panels.GetPanelSize(kPanelDeposit, w, h);
+    const EngineRect r = panels.GetPanelRect(kPanelDeposit, CScreenPanels::kTarget);
+    EXPECT_EQ(r.left, (944 - w) / 2);
+    EXPECT_EQ(r.top, (704 - h) / 2);
+    const QImage empty = PanelImage(kPanelDeposit);
+
+    // Three 1000-point sticks arrive on the table: the deposit's layer
+    // paints them, a hand's layer does not.
+    Shown().pot[6] = 3;
+    EngineRect dirty;
+    m_host.Redraw(0x1, dirty);
+    EXPECT_EQ(PanelImage(kPanelDeposit), empty);
+    m_host.Redraw(CGameScreen::kDeposit, dirty);
+    EXPECT_NE(PanelImage(kPanelDeposit), empty);
+}
+
+TEST_F(HostPanels, ASeatLayerPaintsItsNamePlate)
+{
+    m_host.GetPainter().SetSeatsUnassigned(false);
+    Shown().round.wind = {0, 1, 2, 3};
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    const QImage before = PanelImage(kPanelNamePlate + 2);
+    Shown().seat[2].sticks.value[0] = 9000;
+    m_host.Redraw(0x1000u << 1, dirty);
+    EXPECT_EQ(PanelImage(kPanelNamePlate + 2), before) << "another seat's layer";
+    m_host.Redraw(0x1000u << 2, dirty);
+    EXPECT_NE(PanelImage(kPanelNamePlate + 2), before) << "the seat's points changed";
+}
+
+TEST_F(HostPanels, TheWallTilesPanelShowsTheComingDrawsAndMarksTheUsers)
+{
+    WallCopy& wall = Shown().wall;
+    wall.present = 1;
+    wall.tail = 135;
+    wall.rinshanDrawn = 0;
+    for (int i = 0; i < 136; ++i)
+        wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i % 34), 0, 0};
+    // Seat 3 is the dealer; the user sits at seat 0, the dealer's next.
+    Shown().round.wind = {1, 2, 3, 0};
+    struct Case
+    {
+        int remaining;
+        bool topEmpty;
+        const char* why;
+    };
+    const Case cases[] = {
+        {70, false, "the next draw is entry 52, the upper tile of its stack"},
+        {69, true, "entry 53 lies under a taken tile: the first cell stays empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        wall.remaining = c.remaining;
+        m_host.DrawRoundStatus(4, 0);
+        const QImage image = PanelImage(kPanelWallTiles);
+        EXPECT_TRUE(IsGrey(image.pixel(100, 10))) << "the panel's ground";
+        EXPECT_EQ(IsGrey(image.pixel(4 + 12, 20 + 10)), c.topEmpty) << "the first column's top cell";
+        EXPECT_FALSE(IsGrey(image.pixel(4 + 12, 48 + 28))) << "a tile in the bottom cell";
+        EXPECT_FALSE(IsGrey(image.pixel(4 + 7 * 24 + 12, 48 + 28))) << "the eighth column";
+    }
+    // With 70 left, the first tile (the dealer's next seat: the user) is
+    // marked above it, the second (seat 1) not.
+    wall.remaining = 70;
+    m_host.DrawRoundStatus(4, 0);
+    QImage image = PanelImage(kPanelWallTiles);
+    EXPECT_EQ(image.pixel(4 + 12, 18), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(4 + 12, 16), qRgb(255, 0, 0));
+    EXPECT_NE(image.pixel(4 + 12, 48 + 38), qRgb(255, 0, 0));
+    // After the user drew, the fourth coming tile is the user's again: the
+    // second column's bottom cell, marked below it.
+    m_host.DrawRoundStatus(0, 0);
+    image = PanelImage(kPanelWallTiles);
+    EXPECT_EQ(image.pixel(4 + 24 + 12, 48 + 38), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(4 + 24 + 12, 48 + 40), qRgb(255, 0, 0));
+    EXPECT_NE(image.pixel(4 + 12, 18), qRgb(255, 0, 0));
+    // Sliding moves the columns to the left.
+    m_host.DrawRoundStatus(0, -8);
+    EXPECT_EQ(PanelImage(kPanelWallTiles).pixel(4 + 24 + 2 - 8, 48 + 38), qRgb(255, 0, 0));
+    EXPECT_NE(PanelImage(kPanelWallTiles).pixel(4 + 24 + 20, 48 + 38), qRgb(255, 0, 0));
+}
+
+TEST_F(HostPanels, AMissingBackgroundIsReportedOncePerTable)
+{
+    m_engine->SetBackground("nowhere-to-be-found.bmp", 0);
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "卓の背景ビットマップが見つかりませんでした。");
+}
+
+TEST_F(HostPanels, AChatLineShowsInItsMembersBalloon)
+{
+    for (int slot = 0; slot < 4; ++slot)
+        m_engine->SetNetMemberId(slot, 100 + slot);
+    m_engine->SetPlayerAtPos(0, 2);
+    m_engine->SetPlayerAtPos(2, 0);
+    m_engine->ShowChatText(102, "よろしく");
+    EXPECT_TRUE(m_host.GetPainter().IsBalloonActive(0)) << "member 102 holds slot 2, shown at the bottom";
+    m_host.GetPainter().HideAllBalloons();
+    m_engine->ShowChatText(555, "見てます");
+    for (int pos = 0; pos < 4; ++pos)
+        EXPECT_FALSE(m_host.GetPainter().IsBalloonActive(pos)) << "a member without a slot " << pos;
+}
