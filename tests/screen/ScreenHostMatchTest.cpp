@@ -179,6 +179,16 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
             EXPECT_EQ(w, 760);
             EXPECT_EQ(m_host.GetPanels().Panel(kPanelBottomStrip).current.y, 540 - 24);
             EXPECT_EQ(m_host.GetPanels().Panel(kPanelRoundStrip).current.y, 540 - 24);
+            // Every panel of the game lies on the smaller table, the faces
+            // at the smaller face size.
+            for (int p : {kPanelFace, kPanelFace + 1, kPanelFace + 2, kPanelFace + 3, kPanelNamePlate,
+                          kPanelNamePlate + 1, kPanelNamePlate + 2, kPanelNamePlate + 3, kPanelActionBar})
+            {
+                const EngineRect r = m_host.GetPanels().GetPanelRect(p);
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 760 && r.bottom <= 540) << "panel " << p;
+            }
+            m_host.GetPanels().GetPanelSize(kPanelFace, w, h);
+            EXPECT_LT(w, 120) << "the medium table's faces are smaller";
         }
         // Time passes between frames too: a playing face ends by the clock.
         m_clock.Advance(again ? 2 : 100);
