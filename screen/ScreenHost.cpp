@@ -132,6 +132,8 @@ void CScreenHost::OnGameCommand(int code)
         ShowAssistantMode(m_nAssistKind, 1);
         return;
     }
+    if (RunDisplayCommand(code))
+        return;
     if (m_pInput)
         m_pInput->OnCommand(code);
 }

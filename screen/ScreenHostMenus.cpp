@@ -411,7 +411,11 @@ bool CScreenHost::MenuMouse(int kind, int x, int y)
     switch (kind)
     {
     case mouseev::kRightDown:
-        open ? m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0) : m_Menu.PanelAction(CGameMenu::kOpen, x, y);
+        // An open menu closes; otherwise the input decides (a face's menu,
+        // a riichi discard's waits, or this menu).
+        if (!open)
+            return false;
+        m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
         return true;
     case mouseev::kLeftDown:
     {

@@ -335,6 +335,7 @@ public:
     // The system settings sheet on the engine's values.
     void RunHostSystemSettings(CGameEngine& engine) override;
     void OpenHostHelp(uint32_t contextId) override;
+    void TrackHostContextMenu(int index, int x, int y) override;
 
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.

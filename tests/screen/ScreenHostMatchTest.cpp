@@ -60,7 +60,7 @@ public:
 
 // Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
 // The wind tiles are clicked where the table drew them.
-class CGridHits : public IInputHitTests
+class CGridHits : public IInputScreen
 {
 public:
     int HitTestSekigimeTile(int, int) override { return -1; }
