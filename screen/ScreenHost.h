@@ -306,9 +306,13 @@ public:
                         bool autoPlayMark) override;
     int StepGameResult() override;
     void CloseGameResult() override;
-    // The score-status option turned off from the window's OK: the option
-    // stored, the window hidden and the main window given the focus.
-    void TurnScoreStatusOff();
+    // The score-status option (the in-game menu's item, the window's OK):
+    // the engine's copy, which it reads after each hand, and the stored
+    // setting take it, the window shows or hides by it and the main window
+    // gets the focus.
+    void SetScoreStatus(bool on);
+    bool IsScoreStatusOn();
+    void TurnScoreStatusOff() { SetScoreStatus(false); }
     CScoreGraphDlg* GetScoreGraphWindow() const;
     CGameResultDlg* GetGameResultDialog() const { return m_pGameResult.get(); }
     // The game's players, hands and tiles as the result dialogs read them,

@@ -164,17 +164,23 @@ void CScreenHost::SetDisplayMark(EngineMark mark, int value)
     m_pScoreGraph->Show(value != 0);
 }
 
-void CScreenHost::TurnScoreStatusOff()
+void CScreenHost::SetScoreStatus(bool on)
 {
+    const int value = on ? 1 : 0;
     if (m_pEngine != nullptr)
-        m_pEngine->SetScoreStatShow(0);
+        m_pEngine->SetScoreStatShow(value);
     SysGameRecord game = GetAppSettings().GetSysGameRecord();
-    game.ScoreStatShow = 0;
+    game.ScoreStatShow = value;
     GetAppSettings().SetSysGameRecord(game);
-    if (m_pScoreGraph != nullptr)
-        m_pScoreGraph->Show(false);
+    SetDisplayMark(EngineMark::ScoreStatMode, value);
     if (QWidget* main = m_App.GetHostMainWindow())
         main->activateWindow();
+}
+
+bool CScreenHost::IsScoreStatusOn()
+{
+    return (m_pEngine != nullptr ? m_pEngine->GetSysGame().ScoreStatShow
+                                 : GetAppSettings().GetSysGameRecord().ScoreStatShow) != 0;
 }
 
 bool CScreenHost::OpenGameResult(const std::array<uint8_t, 132>& result, bool allComputer, int autoCloseMs,

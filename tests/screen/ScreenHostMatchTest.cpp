@@ -6,7 +6,9 @@
 #include "modules/graphics/GraphicsModule.h"
 #include "platform/Clock.h"
 #include "rules/YakuData.h"
+#include "screen/GameMenu.h"
 #include "screen/PageDialog.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
@@ -222,7 +224,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     engine->SetGameType(kGameFree, {}, {}, {});
     ASSERT_TRUE(engine->StartNewGame(0));
 
-    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0;
+    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0, graphEntries = -1;
+    bool graphOff = false;
     bool checkedEdges = false;
     int ended = 0;
     long frames = 0;
@@ -281,6 +284,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             ASSERT_FALSE(free.empty());
             const int first = free[0];
             const int second = free.size() > 1 ? free[1] : -1;
+            if (clicks + keys == 0)
+            {
+                // The in-game menu's score status: the engine shows the
+                // window after each hand instead of the modal graph.
+                m_host.RunMenuAction(menuaction::kScoreStatus);
+                EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 1);
+                EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 1);
+                EXPECT_TRUE(m_host.GetMenuState().scoreStatus);
+                ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
+                EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
+                graphEntries = m_host.GetScoreGraphWindow()->GetInputs().history.GetCount();
+            }
             if (second >= 0 && clicks == 0)
             {
                 // Pressed on one tile and released on another: nothing.
@@ -348,6 +363,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             m_host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
             ++goOns;
         }
+        const CScoreGraphDlg* graph = m_host.GetScoreGraphWindow();
+        if (!graphOff && graphEntries >= 0 && graph != nullptr &&
+            graph->GetInputs().history.GetCount() > graphEntries)
+        {
+            // The hand's end refreshed the window; the menu turns it off.
+            EXPECT_EQ(m_dialogs[244], 0) << "the window, not the modal graph";
+            m_host.RunMenuAction(menuaction::kScoreStatus);
+            EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 0);
+            EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 0);
+            EXPECT_FALSE(graph->isVisible());
+            graphOff = true;
+        }
         // Time passes between frames too: a playing face ends by the clock.
         m_clock.Advance(again ? 2 : 100);
     }
@@ -362,6 +389,10 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     EXPECT_GT(goOns, 0);
     // The end of the match was shown and ended by "終了".
     EXPECT_EQ(m_dialogs[208], 1);
+    // The score-status window was turned off again; the later hands ended
+    // with the modal graph.
+    EXPECT_TRUE(graphOff);
+    EXPECT_GT(m_dialogs[244], 0);
     RecordProperty("calls", calls);
     RecordProperty("options", options);
     m_host.SetHitTests(nullptr);
