@@ -77,6 +77,12 @@ public:
     virtual void WriteHostRecordHand(const CGameEngine&) {}
     // Opens the program's help at a context id.
     virtual void OpenHostHelp(uint32_t) {}
+    // Pops up a sub-menu of the context menus at a screen point; the chosen
+    // command goes to the main window as a menu command.
+    virtual void TrackHostContextMenu(int, const QPoint&) {}
+    // In network play: whether the session exists and exchanges the
+    // players' character data.
+    virtual bool IsHostNetCharaInfoShared() { return false; }
     // The system settings sheet on the engine's values.
     virtual void RunHostSystemSettings(CGameEngine&) {}
 };
@@ -361,8 +367,12 @@ private:
     void PrepareBars();
     CMainFrame* Frame();
     void CreateToolWindows();
+    // Puts the tool windows (a CMainFrame::ToolWindow) where the layout's
+    // pairs have them.
     void PlaceToolWindows();
-    // Where the tool windows stand now, relative to the table, into the layout's pairs.
+    void PlaceToolWindow(int kind, int pair);
+    // Where the tool windows stand now, relative to the table, and the
+    // assistant panel's folded sections into the layout's pairs.
     void ReadToolWindowPlaces();
     void AnswerRepeat(int subStep);
     void CreateAssistantPanel();

@@ -12,6 +12,7 @@
 #include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/WinResultDlg.h"
+#include "screen/WindowLayouts.h"
 
 namespace
 {
@@ -119,7 +120,12 @@ void CScreenHost::EnsureScoreGraphWindow()
     window->SetInputs(GraphInputs(*m_pEngine));
     m_pScoreGraph = window.get();
     if (auto* frame = qobject_cast<CMainFrame*>(main))
+    {
         frame->SetToolWindow(CMainFrame::ToolWindow::ScoreGraph, window.release());
+        // Initialised now, so that its first showing keeps the layout's place.
+        m_pScoreGraph->EnsureInitialised();
+        PlaceToolWindow(static_cast<int>(CMainFrame::ToolWindow::ScoreGraph), windowlayout::kScoreGraphWindow);
+    }
     else
         m_pOwnScoreGraph = std::move(window);
 }

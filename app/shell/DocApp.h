@@ -5,6 +5,7 @@
 
 class CAppSettings;
 class CDibSurface;
+class QPoint;
 class QString;
 class QWidget;
 
@@ -83,6 +84,9 @@ public:
     virtual uint32_t GetTransparentColor(const CDibSurface& surface) = 0;
 
     virtual void WinHelp(uint32_t contextId, unsigned command) = 0;
+    // Pops up a sub-menu of the context menus at a screen point; its
+    // command goes to the main window.
+    virtual void TrackContextMenu(int, const QPoint&) {}
     // The C run-time generator's next value, 0..32767.
     virtual int Random() = 0;
     // Whether Shift is held now.

@@ -120,6 +120,8 @@ bool CTvDoc::HandleContextHelp()
 
 void CTvDoc::OpenHostHelp(uint32_t contextId) { m_App.WinHelp(contextId, help::kContext); }
 
+void CTvDoc::TrackHostContextMenu(int index, const QPoint& global) { m_App.TrackContextMenu(index, global); }
+
 CTvView* CTvDoc::GetView() const { return m_pFrame ? m_pFrame->GetView() : nullptr; }
 
 void CTvDoc::OnNewDocument()

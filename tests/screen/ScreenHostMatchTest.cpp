@@ -1,11 +1,8 @@
 #include "app/DataFolders.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
-#include "characters/PdatDoc.h"
 #include "game/engine/GameEngine.h"
-#include "modules/graphics/GraphicsModule.h"
 #include "platform/Clock.h"
-#include "rules/YakuData.h"
 #include "screen/GameMenu.h"
 #include "screen/PageDialog.h"
 #include "screen/ScoreGraphDlg.h"
@@ -24,42 +21,12 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
 
 namespace
 {
-// The program's side of the window host, without a window: its own
-// settings and yaku, no sound, and the graphics module built beside the
-// program.
-class CTestHostApp : public IScreenHostApp
-{
-public:
-    CTestHostApp()
-    {
-        m_Yaku.SetDefaults();
-        CGraphicsModule::Open(TV_GRAPHICS_MODULE, m_pModule);
-    }
-    CAppSettings& GetHostSettings() override { return m_Settings; }
-    std::string GetHostProfileString(const std::string&, const std::string&,
-                                     const std::string& value) override
-    {
-        return value;
-    }
-    void WriteHostProfileString(const std::string&, const std::string&, const std::string&) override {}
-    CYakuData& GetHostYakuData() override { return m_Yaku; }
-    QWidget* GetHostMainWindow() override { return nullptr; }
-    bool IsHostGameRunning() override { return true; }
-    sound::CSoundMgr* GetHostSoundMgr() override { return nullptr; }
-    sound::CBgmPlayer* GetHostBgmPlayer() override { return nullptr; }
-    bool RunHostSoundDialog() override { return false; }
-    const platform::CResourceModule* GetHostGraphicsModule() override { return m_pModule.get(); }
-
-    CAppSettings m_Settings;
-    CYakuData m_Yaku;
-    std::unique_ptr<CGraphicsModule> m_pModule;
-};
-
 // Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
 // The wind tiles are clicked where the table drew them.
 class CGridHits : public IInputHitTests
@@ -107,15 +74,7 @@ protected:
 
     void AddChara(const std::string& name, const std::string& title, bool user = false)
     {
-        CPdatDoc doc;
-        doc.LoadDefaultChara();
-        doc.SetCharaName(name);
-        doc.SetUserChara(user ? 1 : 0);
-        doc.m_ThinkKind = user ? 2 : 0;
-        ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + title + "." +
-                               (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt)));
-        ASSERT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
-                                         CCharCatalog::kAllTypes));
+        hosttest::AddChara(m_catalog, name, title, user);
     }
 
     // An east round, speed 0, point sticks shown, every presentation on.
@@ -137,7 +96,7 @@ protected:
     CWidgetTestHost m_widgets;
     platform::CManualClock m_clock{1000};
     CCharCatalog m_catalog;
-    CTestHostApp m_app;
+    hosttest::CTestHostApp m_app;
     CScreenHost m_host{m_app};
     CDibPicture m_screen;
     std::map<unsigned, int> m_dialogs;
