@@ -124,7 +124,8 @@ void CScreenHost::EnsureScoreGraphWindow()
         frame->SetToolWindow(CMainFrame::ToolWindow::ScoreGraph, window.release());
         // Initialised now, so that its first showing keeps the layout's place.
         m_pScoreGraph->EnsureInitialised();
-        PlaceToolWindow(static_cast<int>(CMainFrame::ToolWindow::ScoreGraph), windowlayout::kScoreGraphWindow);
+        PlaceToolWindow(static_cast<int>(CMainFrame::ToolWindow::ScoreGraph),
+                        windowlayout::kScoreGraphWindow);
     }
     else
         m_pOwnScoreGraph = std::move(window);

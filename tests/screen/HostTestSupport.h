@@ -44,7 +44,10 @@ public:
     bool RunHostSoundDialog() override { return false; }
     const platform::CResourceModule* GetHostGraphicsModule() override { return m_pModule.get(); }
     void OpenHostHelp(uint32_t context) override { m_nHelp = static_cast<int>(context); }
-    void TrackHostContextMenu(int index, const QPoint& global) override { m_Menus.emplace_back(index, global); }
+    void TrackHostContextMenu(int index, const QPoint& global) override
+    {
+        m_Menus.emplace_back(index, global);
+    }
     bool IsHostNetCharaInfoShared() override { return m_bCharaInfoShared; }
 
     CAppSettings m_Settings;
