@@ -7,6 +7,7 @@
 #include "platform/ByteIO.h"
 #include "rules/YakuIds.h"
 #include "screen/GameResultDlg.h"
+#include "screen/MainFrame.h"
 #include "screen/PageDialog.h"
 #include "screen/ResultTable.h"
 #include "screen/ScoreGraphDlg.h"
@@ -19,6 +20,7 @@
 #include "tools/tvshot/ShotContext.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 
 #include <map>
 #include <string>
@@ -327,6 +329,19 @@ void LiveResults(CShotContext& c)
     }
     c.RunUntil([&] { return seen[207] > 0 && seen[244] > 0; }, "a won hand", 50, 400000);
     c.UseDefaultModalRunner();
+
+    // The score-status window where the layout puts it beside the table.
+    CScreenHost& host = c.Doc().GetScreenHost();
+    host.SetScoreStatus(true);
+    if (CScoreGraphDlg* graph = host.GetScoreGraphWindow())
+    {
+        QImage screen = c.Frame().grab().toImage();
+        QPainter painter(&screen);
+        painter.drawPixmap(graph->pos() - c.Frame().pos(), graph->grab());
+        painter.end();
+        c.SavePicture("result-live-score-status", screen);
+    }
+    host.SetScoreStatus(false);
 }
 } // namespace
 
