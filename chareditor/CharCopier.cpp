@@ -132,7 +132,9 @@ int CCharCopier::CopyFileSafe(const std::string& file, const std::string& destin
         }
         for (ssize_t done = 0; done < got;)
         {
-            const ssize_t put = ::write(temp.fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+            const std::size_t size = static_cast<std::size_t>(got - done);
+            const ssize_t put = m_Write ? static_cast<ssize_t>(m_Write(temp.fd, buffer.data() + done, size))
+                                        : ::write(temp.fd, buffer.data() + done, size);
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0)

@@ -37,6 +37,9 @@ public:
     bool m_bOverwriteAll = false;
     // The copy buffer's size (a test can make it small).
     std::size_t m_nBufferSize = 8192;
+    // Writes a block of the copy as write(2) does; without it write(2) itself (a test can make the
+    // disk run full).
+    std::function<long(int fd, const void* data, std::size_t size)> m_Write;
 
     // Copies folder S + file to folder T + file (folders end with "/"); reportMissing shows 4732 for a
     // missing source.

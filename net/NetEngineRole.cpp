@@ -95,6 +95,10 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
         }
         return;
     }
+    // A packet the library could not deliver is done with as well: no other
+    // report comes for it, and the document ends the game over the failure.
+    if (code == CVCMD_SENDFAILED)
+        code = CVCMD_GAMEPACKET_SENT;
     if (code != CVCMD_GAMEPACKET_SENT && code != CVCMD_HOSTPACKET)
         return;
     CEvent event;
@@ -510,6 +514,7 @@ void CNetEngineRole::ShowJoinPopup(bool show)
 
 void CNetEngineRole::ForgetJoining(uint32_t id)
 {
+    m_Unit.ForgetJoiningSend(id);
     if (m_Unit.GetJoining() == id)
         m_Unit.SetJoining(0);
 }

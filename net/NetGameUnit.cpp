@@ -22,7 +22,8 @@ void CNetGameUnit::Init(Role role, uint32_t group, uint32_t master, uint32_t own
     m_Member = {};
     m_Control = {};
     m_SlotPending = {};
-    m_bGroupPending = m_bJoiningPending = false;
+    m_bGroupPending = false;
+    m_nJoiningPendingTo = 0;
     m_nJoining = 0;
     m_Spectators.clear();
     m_Replies.clear();
@@ -71,7 +72,7 @@ bool CNetGameUnit::SendDataSub(uint32_t to, int code, std::span<const uint8_t> p
     if (to == m_nGroup)
         m_bGroupPending = true;
     else if (to != 0 && to == m_nJoining)
-        m_bJoiningPending = true;
+        m_nJoiningPendingTo = to;
     else if (const int slot = SlotOf(to); slot < kSlots)
         m_SlotPending[static_cast<std::size_t>(slot)] = true;
     return true;
@@ -115,8 +116,8 @@ void CNetGameUnit::OnDelivered(uint32_t to)
         return;
     if (to == m_nGroup)
         m_bGroupPending = false;
-    else if (to != 0 && to == m_nJoining)
-        m_bJoiningPending = false;
+    else if (to != 0 && to == m_nJoiningPendingTo)
+        m_nJoiningPendingTo = 0;
     else if (const int slot = SlotOf(to); slot < kSlots)
         m_SlotPending[static_cast<std::size_t>(slot)] = false;
 }
@@ -135,7 +136,13 @@ bool CNetGameUnit::AllSent()
             return false;
         pending = false;
     }
-    return !m_bJoiningPending;
+    return m_nJoiningPendingTo == 0;
+}
+
+void CNetGameUnit::ForgetJoiningSend(uint32_t id)
+{
+    if (id != 0 && id == m_nJoiningPendingTo)
+        m_nJoiningPendingTo = 0;
 }
 
 // ---- spectators ---------------------------------------------------------------------

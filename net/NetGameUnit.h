@@ -79,6 +79,8 @@ public:
 
     // ---- spectators (master)
     void SetJoining(uint32_t id) { m_nJoining = id; }
+    // The join of the id was given up: nothing more is waited for from it.
+    void ForgetJoiningSend(uint32_t id);
     uint32_t GetJoining() const { return m_nJoining; }
     void AddSpectator(uint32_t id);
     void RemoveSpectator(uint32_t id);
@@ -136,7 +138,9 @@ private:
     std::array<int, kSlots> m_Control{};
     std::array<bool, kSlots> m_SlotPending{};
     bool m_bGroupPending = false;
-    bool m_bJoiningPending = false;
+    // The spectator a send is pending for while it was being joined: the
+    // library's report may come after its join ended, and still clears it.
+    uint32_t m_nJoiningPendingTo = 0;
     uint32_t m_nJoining = 0;
     std::vector<uint32_t> m_Spectators;
     std::map<uint32_t, ReplySlot> m_Replies;

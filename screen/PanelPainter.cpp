@@ -488,15 +488,28 @@ void CPanelPainter::DrawFacePanel(int pos)
         panel.keyColour = anim->m_crTransparent;
         panel.keyEnabled = anim->m_bTransparent != 0;
         panel.visiblePart = {0, 0, pic->GetWidth(), pic->GetHeight()};
+        panel.frame = {};
         const int faceW = std::max(1, r.right - r.left), faceH = std::max(1, r.bottom - r.top);
+        // The current frame's rectangle in panel pixels, clipped to the panel.
+        const BafRect f = anim->GetFrameRect();
+        const EngineRect frameInPanel{
+            std::max(0, (std::max(f.left, r.left) - r.left) * pic->GetWidth() / faceW),
+            std::max(0, (std::max(f.top, r.top) - r.top) * pic->GetHeight() / faceH),
+            std::min(pic->GetWidth(), (std::min(f.right, r.right) - r.left) * pic->GetWidth() / faceW),
+            std::min(pic->GetHeight(), (std::min(f.bottom, r.bottom) - r.top) * pic->GetHeight() / faceH)};
         if (!panel.keyEnabled)
         {
             // Without a colour key only the current frame's rectangle shows.
-            const BafRect f = anim->GetFrameRect();
-            panel.visiblePart = {std::max(0, (f.left - r.left) * pic->GetWidth() / faceW),
-                                 std::max(0, (f.top - r.top) * pic->GetHeight() / faceH),
-                                 std::min(pic->GetWidth(), (f.right - r.left) * pic->GetWidth() / faceW),
-                                 std::min(pic->GetHeight(), (f.bottom - r.top) * pic->GetHeight() / faceH)};
+            panel.visiblePart = frameInPanel;
+        }
+        else if (anim->GetOverlayLevel() < 100)
+        {
+            // The frame's backdrop level tints its rectangle with the
+            // archive's transparent colour behind the keyed picture: level 0
+            // shows the colour solid, 100 leaves it fully transparent.
+            panel.frame = frameInPanel;
+            panel.frameColour = anim->m_crTransparent;
+            panel.frameOpacity = 10000 - 100 * anim->GetOverlayLevel();
         }
         panel.offsetX = panel.visiblePart.left;
         panel.offsetY = panel.visiblePart.top;
@@ -504,6 +517,7 @@ void CPanelPainter::DrawFacePanel(int pos)
     else
     {
         panel.visiblePart = {0, 0, pic->GetWidth(), pic->GetHeight()};
+        panel.frame = {};
         panel.offsetX = panel.offsetY = 0;
         panel.keyEnabled = true;
         panel.keyColour = kPanelKeyColour;

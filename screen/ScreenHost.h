@@ -70,7 +70,7 @@ public:
     virtual bool SaveHostGameFile(const std::string&) { return false; }
     // The character menu (Char1-Char4 for display positions 0-3) at a point
     // of the view; the chosen command runs.
-    virtual void TrackHostContextMenu(int, int, int) {}
+    virtual void TrackHostViewMenu(int, int, int) {}
     // The assistant selection; true on OK with the chosen name and mode.
     virtual bool RunHostAssistantSelect(std::string&, int&, int) { return false; }
     // Appends the engine's yakuman lines to the yakuman history; false when
@@ -80,6 +80,12 @@ public:
     virtual void WriteHostRecordHand(const CGameEngine&) {}
     // Opens the program's help at a context id.
     virtual void OpenHostHelp(uint32_t) {}
+    // Pops up a sub-menu of the context menus at a screen point; the chosen
+    // command goes to the main window as a menu command.
+    virtual void TrackHostContextMenu(int, const QPoint&) {}
+    // In network play: whether the session exists and exchanges the
+    // players' character data.
+    virtual bool IsHostNetCharaInfoShared() { return false; }
     // The system settings sheet on the engine's values.
     virtual void RunHostSystemSettings(CGameEngine&) {}
 };
@@ -321,9 +327,13 @@ public:
                         bool autoPlayMark) override;
     int StepGameResult() override;
     void CloseGameResult() override;
-    // The score-status option turned off from the window's OK: the option
-    // stored, the window hidden and the main window given the focus.
-    void TurnScoreStatusOff();
+    // The score-status option (the in-game menu's item, the window's OK):
+    // the engine's copy, which it reads after each hand, and the stored
+    // setting take it, the window shows or hides by it and the main window
+    // gets the focus.
+    void SetScoreStatus(bool on);
+    bool IsScoreStatusOn();
+    void TurnScoreStatusOff() { SetScoreStatus(false); }
     CScoreGraphDlg* GetScoreGraphWindow() const;
     CGameResultDlg* GetGameResultDialog() const { return m_pGameResult.get(); }
     // The game's players, hands and tiles as the result dialogs read them,
@@ -372,8 +382,12 @@ private:
     void PrepareBars();
     CMainFrame* Frame();
     void CreateToolWindows();
+    // Puts the tool windows (a CMainFrame::ToolWindow) where the layout's
+    // pairs have them.
     void PlaceToolWindows();
-    // Where the tool windows stand now, relative to the table, into the layout's pairs.
+    void PlaceToolWindow(int kind, int pair);
+    // Where the tool windows stand now, relative to the table, and the
+    // assistant panel's folded sections into the layout's pairs.
     void ReadToolWindowPlaces();
     void AnswerRepeat(int subStep);
     void CreateAssistantPanel();

@@ -105,7 +105,7 @@ void CScreenHost::OpenFaceMenu(int pos, int x, int y)
 {
     if (pos < 0 || pos > 3)
         return;
-    m_App.TrackHostContextMenu(pos, x, y);
+    m_App.TrackHostViewMenu(pos, x, y);
 }
 
 void CScreenHost::TogglePopupMenu(int x, int y)

@@ -34,6 +34,10 @@ Target Map(uint32_t id, uint32_t command, bool promptPending)
         t = {false, "TILVAR6.HLP", kContextPopup, id};
     else
         t = {false, "TILVAR6.HLP", command, id};
+    // Closing help closes it whatever file the id would choose: the
+    // glossary's ids must not turn a quit into a pop-up.
+    if (command == kQuit && !t.ignored)
+        t.command = kQuit;
     return t;
 }
 

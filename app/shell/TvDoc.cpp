@@ -120,12 +120,17 @@ bool CTvDoc::HandleContextHelp()
 
 void CTvDoc::OpenHostHelp(uint32_t contextId) { m_App.WinHelp(contextId, help::kContext); }
 
-void CTvDoc::TrackHostContextMenu(int index, int x, int y)
+void CTvDoc::TrackHostViewMenu(int index, int x, int y)
 {
     // Network games offer the menu only while their session stands.
     if (m_pEngine && m_pEngine->IsNetworkGame() && m_pCom == nullptr)
         return;
     m_App.TrackContextMenu(index, x, y, GetView());
+}
+
+void CTvDoc::TrackHostContextMenu(int index, const QPoint& global)
+{
+    m_App.TrackContextMenu(index, global.x(), global.y(), nullptr);
 }
 
 CTvView* CTvDoc::GetView() const { return m_pFrame ? m_pFrame->GetView() : nullptr; }
@@ -445,8 +450,7 @@ void CTvDoc::EndScreens(int kind, const std::array<std::string, 3>& names, int n
     m_nPhase = 2;
 }
 
-// The network modes come with network play; until then a network start
-// goes back to the menu screens.
+// The network lobby and game modes run in the document's network part.
 int CTvDoc::StepNetMode() { return NetModes().Step(); }
 
 // ---------------------------------------------------------------------------

@@ -14,13 +14,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/characters/CharTestSupport.h"
 #include "tests/chareditor/CharEditorTestUtil.h"
+#include "tests/picture/BafTestUtil.h"
 
 namespace
 {
@@ -175,6 +178,26 @@ TEST_F(CopyFolders, FailuresKeepTheDestinationAndLeaveNoTemporaryFile)
     EXPECT_EQ(m_Messages, std::vector<int>{4736});
     EXPECT_TRUE(fs::is_directory(m_Target + "D.TXT/inner"));
     EXPECT_TRUE(NoTemporaryLeft());
+
+    // The disk runs full after the first blocks: the old file stays as it was.
+    WriteFile(m_Source + "F.TXT", std::string(1000, 'n'));
+    WriteFile(m_Target + "F.TXT", "old");
+    m_Copier.m_nBufferSize = 64;
+    int blocks = 0;
+    m_Copier.m_Write = [&blocks](int fd, const void* data, std::size_t size) -> long
+    {
+        if (++blocks > 2)
+        {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    };
+    m_Messages.clear();
+    EXPECT_EQ(m_Copier.CopyFileSafe("F.TXT", m_Target, m_Source, true), CCharCopier::kDiskFull);
+    EXPECT_EQ(m_Messages, std::vector<int>{4734});
+    EXPECT_EQ(ReadFile(m_Target + "F.TXT"), "old");
+    EXPECT_TRUE(NoTemporaryLeft());
 }
 
 TEST_F(CopyFolders, CopiesACharacterWithFacesAndVoices)
@@ -194,6 +217,67 @@ TEST_F(CopyFolders, CopiesACharacterWithFacesAndVoices)
     // A file that is no character stops with a read failure.
     WriteFile(m_Source + "JUNK0001.KCC", "not a character");
     EXPECT_EQ(m_Copier.CopyCharacter("JUNK0001.KCC", m_Source, m_Target), CCharCopier::kReadFailed);
+}
+
+TEST_F(CopyFolders, AnOlderCharacterIsCopiedInTheCurrentForm)
+{
+    // An older-form character: its magic, and its file ends before the
+    // shadow, picture type, thinking kind and statistics.
+    CPdatDoc old;
+    old.ResetData();
+    old.SetCharaName("古参");
+    old.SetFaceName("OLDF");
+    std::vector<uint8_t> image = old.StoreImage();
+    const std::string oldMagic = CPdatDoc::kOldMagic;
+    std::copy(oldMagic.begin(), oldMagic.end(), image.begin() + 1);
+    image.resize(image.size() - 12 - 24 * 608);
+    WriteFile(m_Source + "OLD00001.KCC", std::string(image.begin(), image.end()));
+    // Its face lies in "Face/": an 8-bit picture keyed on the old grey, and a
+    // face archive of the oldest current version.
+    CDibPicture face;
+    ASSERT_TRUE(face.Create(4, 4, 8));
+    const RgbQuad table[2] = {{100, 100, 100, 0}, {3, 250, 13, 0}};
+    face.SetColorTable(0, 2, table);
+    fs::create_directories(m_Source + "Face");
+    ASSERT_EQ(face.SaveFile((m_Source + "Face/OLDF.BMP").c_str(), 1), 0);
+    WriteFile(m_Source + "Face/OLDF.FGF", "20\n30\n1\n");
+    baftest::AnimationSpec blink;
+    blink.name = "blink";
+    blink.frames = {baftest::FrameSpec{}};
+    const std::vector<uint8_t> archive =
+        baftest::CArchiveBuilder('A', "1.01").LzwGraphic(2, 2, 16, {1, 2, 3, 4}).Animation(blink).Build();
+    WriteFile(m_Source + "Face/OLDF.BAF", std::string(archive.begin(), archive.end()));
+
+    EXPECT_EQ(m_Copier.CopyCharacter("OLD00001.KCC", m_Source, m_Target), CCharCopier::kDone);
+    EXPECT_TRUE(m_Messages.empty());
+    CPdatDoc copied;
+    ASSERT_TRUE(copied.OpenChara(m_Target + "OLD00001.KCC", 0, 0)) << "saved in the current form";
+    EXPECT_EQ(copied.IsCurrentVersion(), 1);
+    EXPECT_EQ(copied.GetCharaName(), "古参");
+    // The face goes to the computer characters' face folder with the grey made the key.
+    CDibPicture converted;
+    ASSERT_TRUE(converted.LoadFile((m_Target + "CFACE/OLDF.BMP").c_str()));
+    RgbQuad out[2] = {};
+    converted.GetColorTable(0, 2, out);
+    EXPECT_EQ(out[0].rgbRed, 0);
+    EXPECT_EQ(out[0].rgbGreen, 255);
+    EXPECT_EQ(out[0].rgbBlue, 0);
+    EXPECT_EQ(out[1].rgbGreen, 248);
+    EXPECT_TRUE(fs::exists(m_Target + "CFACE/OLDF.FGF"));
+    // The archive is written again in the current version and still loads.
+    EXPECT_EQ(ReadFile(m_Target + "CFACE/OLDF.BAF").substr(0, 8), "BAFA1.03");
+    CBaf reread;
+    ASSERT_TRUE(baftest::LoadAllFile(reread, m_Target + "CFACE/OLDF.BAF"));
+    EXPECT_NE(reread.FindAnimation("blink"), nullptr);
+
+    // Copying it again: "いいえ" keeps the character and face already there.
+    WriteFile(m_Target + "OLD00001.KCC", "kept");
+    WriteFile(m_Target + "CFACE/OLDF.BMP", "kept face");
+    m_Answers = {CCharCopier::kNo, CCharCopier::kNo};
+    EXPECT_EQ(m_Copier.CopyCharacter("OLD00001.KCC", m_Source, m_Target), CCharCopier::kDone);
+    EXPECT_EQ(ReadFile(m_Target + "OLD00001.KCC"), "kept");
+    EXPECT_EQ(ReadFile(m_Target + "CFACE/OLDF.BMP"), "kept face");
+    EXPECT_TRUE(NoTemporaryLeft());
 }
 
 TEST(OldFacePalette, GreyBecomesTheKeyAndColoursRoundToEights)

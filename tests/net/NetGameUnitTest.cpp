@@ -82,11 +82,33 @@ TEST_F(NetGameUnitTest, SendsSetTheirDestinationsPendingUntilDelivered)
     EXPECT_TRUE(master.AllSent()) << "a refused send sets no flag";
 }
 
+// The library's report on the last packet to a joining spectator can come
+// after its join finished; the unit must not wait for it forever.
+TEST_F(NetGameUnitTest, AJoiningSpectatorsSendClearsEvenAfterItsJoinEnded)
+{
+    master.SetJoining(kWatcher);
+    EXPECT_TRUE(master.SendDataSub(kWatcher, NMSG_WATCHERSTARTFINISH, {}));
+    master.SetJoining(0);
+    master.AddSpectator(kWatcher);
+    EXPECT_FALSE(master.AllSent());
+    master.OnDelivered(kWatcher);
+    EXPECT_TRUE(master.AllSent());
+
+    // A join given up forgets its pending send.
+    master.SetJoining(kWatcher);
+    EXPECT_TRUE(master.SendDataSub(kWatcher, NMSG_RULE, {}));
+    master.ForgetJoiningSend(kWatcher);
+    master.SetJoining(0);
+    EXPECT_TRUE(master.AllSent());
+}
+
 TEST_F(NetGameUnitTest, TheMasterTakesOnlyRepliesItAskedFor)
 {
     master.ExpectReply(kGuestA, NMSG_SELCURACT);
-    const auto reply = [](int slot, int code) {
-        return Packet(NMSG_REPLY, PackReply({.slot = slot, .code = code, .first = 1, .second = 5, .tiles = {3}}));
+    const auto reply = [](int slot, int code)
+    {
+        return Packet(NMSG_REPLY,
+                      PackReply({.slot = slot, .code = code, .first = 1, .second = 5, .tiles = {3}}));
     };
     EXPECT_FALSE(master.OnGamePacket(kGuestB, reply(2, NMSG_SELCURACT))) << "Bob was not asked";
     EXPECT_FALSE(master.OnGamePacket(kGuestA, reply(1, NMSG_SELNAKIACT))) << "not the code asked";
@@ -149,7 +171,8 @@ TEST_F(NetGameUnitTest, TheGuestAppliesTheMastersTableAndCountsWhatItWaitsFor)
     EXPECT_TRUE(guest.CheckReceived(NMSG_SELNAKICANCEL));
     EXPECT_FALSE(guest.CheckReceived(NMSG_SELNAKICANCEL));
 
-    EXPECT_TRUE(guest.OnGamePacket(kMaster, Packet(NMSG_CUR_ACT_DECIDED, PackDecidedAction({0x10002, {1, 4, 0}}))));
+    EXPECT_TRUE(
+        guest.OnGamePacket(kMaster, Packet(NMSG_CUR_ACT_DECIDED, PackDecidedAction({0x10002, {1, 4, 0}}))));
     EXPECT_EQ(guest.GetActingValue(), 0x10002);
     EXPECT_TRUE(guest.CheckReceived(NMSG_CUR_ACT_DECIDED));
 }

@@ -3,10 +3,14 @@
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "tests/picture/BafTestUtil.h"
 
 using namespace screenpanel;
 
@@ -27,6 +31,7 @@ public:
     bool YakitoriAt(int) const override { return false; }
     std::string FacePathAt(int) const override { return {}; }
     bool FaceShadowAt(int) const override { return false; }
+    std::string FaceAnimationPathAt(int) const override { return animationPath; }
     std::string PickLine(int pos, int event) override
     {
         asked.emplace_back(pos, event);
@@ -51,6 +56,7 @@ public:
     std::array<int, 4> rows{};
     uint32_t seed = 1;
     std::vector<std::pair<int, int>> asked;
+    std::string animationPath;
 };
 
 class PanelPainterTest : public ::testing::Test
@@ -329,4 +335,68 @@ TEST_F(PanelPainterTest, DefaultSizesFollowTheFaceScale)
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
     }
+}
+
+TEST_F(PanelPainterTest, AFaceFramesBackdropLevelTintsItsRectangleBehindTheKeyedFace)
+{
+    // A face archive keyed on green: a whole-face frame at backdrop level 100,
+    // a lower-right quarter at 40 and one at 0.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("panel_face_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    baftest::CTestBaf archive;
+    constexpr uint32_t kGreen = 0x0000FF00;
+    archive.SetTransparent(kGreen);
+    archive.AddGraphic(120, 128, 16).FillRect(0, 0, 120, 128, 0x00404040, 10000);
+    archive.AddGraphic(60, 64, 16).FillRect(0, 0, 60, 64, 0x00808080, 10000);
+    const auto add = [&](const char* name, uint8_t graphic, int level, int16_t x, int16_t y)
+    {
+        baftest::FrameSpec f;
+        f.graphic = graphic;
+        f.flags = static_cast<uint32_t>(level) << 16;
+        f.width = graphic == 0 ? 120 : 60;
+        f.height = graphic == 0 ? 128 : 64;
+        f.x = x;
+        f.y = y;
+        baftest::CTestBaf::AddFrame(archive.AddAnimationSet(name), f);
+    };
+    add("チー（普通）", 0, 100, 0, 0);
+    add("ポン（普通）", 1, 40, 60, 64);
+    add("カン（普通）", 1, 0, 60, 64);
+    game.animationPath = (folder / "face.baf").string();
+    ASSERT_TRUE(archive.SaveFile(game.animationPath));
+
+    struct Case
+    {
+        int scale;
+        int expression;
+        EngineRect frame;
+        int opacity;
+    };
+    const Case cases[] = {
+        {100, 2, {}, 0},                     // level 100: no fill
+        {100, 3, {60, 64, 120, 128}, 6000},  // level 40 over the quarter
+        {100, 4, {60, 64, 120, 128}, 10000}, // level 0: solid
+        {50, 3, {30, 32, 60, 64}, 6000},     // scaled with the face
+        {100, faceexpr::kNone, {}, 0},       // the still face has none
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale << "% expression " << c.expression);
+        PanelOptions options;
+        options.faceAnimation = true;
+        options.faceScale = c.scale;
+        painter.SetOptions(options);
+        ASSERT_TRUE(painter.LoadSeatFace(1));
+        painter.StartFaceAnimation(1, c.expression, 0);
+        const CScreenPanel& panel = panels.Panel(kPanelFace + 1);
+        EXPECT_EQ(panel.frame, c.frame);
+        if (!c.frame.IsEmpty())
+        {
+            EXPECT_EQ(panel.frameColour, kGreen);
+            EXPECT_EQ(panel.frameOpacity, c.opacity);
+        }
+    }
+    painter.FreeSeatFaces();
+    fs::remove_all(folder);
 }

@@ -1,12 +1,11 @@
 #include "app/DataFolders.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
-#include "characters/PdatDoc.h"
 #include "game/engine/GameEngine.h"
-#include "modules/graphics/GraphicsModule.h"
 #include "platform/Clock.h"
-#include "rules/YakuData.h"
+#include "screen/GameMenu.h"
 #include "screen/PageDialog.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
@@ -22,42 +21,12 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
 
 namespace
 {
-// The program's side of the window host, without a window: its own
-// settings and yaku, no sound, and the graphics module built beside the
-// program.
-class CTestHostApp : public IScreenHostApp
-{
-public:
-    CTestHostApp()
-    {
-        m_Yaku.SetDefaults();
-        CGraphicsModule::Open(TV_GRAPHICS_MODULE, m_pModule);
-    }
-    CAppSettings& GetHostSettings() override { return m_Settings; }
-    std::string GetHostProfileString(const std::string&, const std::string&,
-                                     const std::string& value) override
-    {
-        return value;
-    }
-    void WriteHostProfileString(const std::string&, const std::string&, const std::string&) override {}
-    CYakuData& GetHostYakuData() override { return m_Yaku; }
-    QWidget* GetHostMainWindow() override { return nullptr; }
-    bool IsHostGameRunning() override { return true; }
-    sound::CSoundMgr* GetHostSoundMgr() override { return nullptr; }
-    sound::CBgmPlayer* GetHostBgmPlayer() override { return nullptr; }
-    bool RunHostSoundDialog() override { return false; }
-    const platform::CResourceModule* GetHostGraphicsModule() override { return m_pModule.get(); }
-
-    CAppSettings m_Settings;
-    CYakuData m_Yaku;
-    std::unique_ptr<CGraphicsModule> m_pModule;
-};
-
 // Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
 // The wind tiles are clicked where the table drew them.
 class CGridHits : public IInputScreen
@@ -105,15 +74,7 @@ protected:
 
     void AddChara(const std::string& name, const std::string& title, bool user = false)
     {
-        CPdatDoc doc;
-        doc.LoadDefaultChara();
-        doc.SetCharaName(name);
-        doc.SetUserChara(user ? 1 : 0);
-        doc.m_ThinkKind = user ? 2 : 0;
-        ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + title + "." +
-                               (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt)));
-        ASSERT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
-                                         CCharCatalog::kAllTypes));
+        hosttest::AddChara(m_catalog, name, title, user);
     }
 
     // An east round, speed 0, point sticks shown, every presentation on.
@@ -135,7 +96,7 @@ protected:
     CWidgetTestHost m_widgets;
     platform::CManualClock m_clock{1000};
     CCharCatalog m_catalog;
-    CTestHostApp m_app;
+    hosttest::CTestHostApp m_app;
     CScreenHost m_host{m_app};
     CDibPicture m_screen;
     std::map<unsigned, int> m_dialogs;
@@ -232,7 +193,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     engine->SetGameType(kGameFree, {}, {}, {});
     ASSERT_TRUE(engine->StartNewGame(0));
 
-    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0;
+    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0, graphEntries = -1;
+    bool graphOff = false;
     bool checkedEdges = false;
     int ended = 0;
     long frames = 0;
@@ -291,6 +253,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             ASSERT_FALSE(free.empty());
             const int first = free[0];
             const int second = free.size() > 1 ? free[1] : -1;
+            if (clicks + keys == 0)
+            {
+                // The in-game menu's score status: the engine shows the
+                // window after each hand instead of the modal graph.
+                m_host.RunMenuAction(menuaction::kScoreStatus);
+                EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 1);
+                EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 1);
+                EXPECT_TRUE(m_host.GetMenuState().scoreStatus);
+                ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
+                EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
+                graphEntries = m_host.GetScoreGraphWindow()->GetInputs().history.GetCount();
+            }
             if (second >= 0 && clicks == 0)
             {
                 // Pressed on one tile and released on another: nothing.
@@ -358,6 +332,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             m_host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
             ++goOns;
         }
+        const CScoreGraphDlg* graph = m_host.GetScoreGraphWindow();
+        if (!graphOff && graphEntries >= 0 && graph != nullptr &&
+            graph->GetInputs().history.GetCount() > graphEntries)
+        {
+            // The hand's end refreshed the window; the menu turns it off.
+            EXPECT_EQ(m_dialogs[244], 0) << "the window, not the modal graph";
+            m_host.RunMenuAction(menuaction::kScoreStatus);
+            EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 0);
+            EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 0);
+            EXPECT_FALSE(graph->isVisible());
+            graphOff = true;
+        }
         // Time passes between frames too: a playing face ends by the clock.
         m_clock.Advance(again ? 2 : 100);
     }
@@ -372,6 +358,10 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     EXPECT_GT(goOns, 0);
     // The end of the match was shown and ended by "終了".
     EXPECT_EQ(m_dialogs[208], 1);
+    // The score-status window was turned off again; the later hands ended
+    // with the modal graph.
+    EXPECT_TRUE(graphOff);
+    EXPECT_GT(m_dialogs[244], 0);
     RecordProperty("calls", calls);
     RecordProperty("options", options);
     m_host.SetHitTests(nullptr);

@@ -8,6 +8,7 @@
 #include "screen/MainFrame.h"
 #include "screen/NoticeDlg.h"
 #include "screen/PaiNamePanel.h"
+#include "screen/PanelPainter.h"
 #include "screen/PinchuiDlg.h"
 #include "screen/RepeatPanel.h"
 #include "screen/ScreenHost.h"
@@ -41,6 +42,16 @@ void InGame(CShotContext& c)
     EngineRect dirty;
     host.Redraw(0xFFFFFFFFu, dirty);
     c.SaveBackBuffer("ingame-faces");
+
+    // A face that its expression sends to the table's centre, and the same
+    // face back at its place.
+    CPanelPainter& painter = host.GetPainter();
+    painter.AlignFacePanel(1, 0x11000000);
+    Compose(c);
+    c.SaveBackBuffer("ingame-face-centred");
+    painter.AlignFacePanel(1, 0);
+    Compose(c);
+    c.SaveBackBuffer("ingame-face-home");
 
     // Escape opens the menu above the menu button; "表示" is the fifth item.
     host.OnGameKeyDown(vk::kEscape);

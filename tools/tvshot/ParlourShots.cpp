@@ -15,7 +15,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <functional>
@@ -148,17 +147,6 @@ void SystemSheet(CShotContext& c)
         });
     c.Frame().RunCommand(kCmdSystem);
 }
-// A left click on a dialog's control, as the mouse gives it.
-void ClickControl(QWidget* control)
-{
-    const QPointF at(8, control->height() / 2);
-    const QPointF global = control->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(control, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(control, &release);
-}
-
 // The sheet over a running game: the small table applied while it is open.
 void SystemSheetInGame(CShotContext& c)
 {

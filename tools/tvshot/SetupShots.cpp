@@ -10,6 +10,7 @@
 #include "app/shell/TvApp.h"
 #include "app/shell/TvDoc.h"
 #include "app/shell/UserCharaSelectDlg.h"
+#include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "platform/MemorySettingsStore.h"
@@ -97,9 +98,14 @@ void AnswerSetupDialogs(CShotContext& c)
                          auto* dialog = qobject_cast<CMemberSelectDlg*>(QApplication::activeModalWidget());
                          if (dialog == nullptr || !dialog->isVisible())
                              return;
-                         // Ticks the first characters until OK may be pressed.
+                         // Four computer characters, so that the game plays on by
+                         // itself; the first characters are ticked until OK may be
+                         // pressed.
                          auto* ok = FindControl<QPushButton>(dialog, IDOK);
                          CMemberListBox* list = dialog->GetList();
+                         auto* compOnly = FindControl<CBmpButton>(dialog, CMemberSelectDlg::kCompOnlyId);
+                         if (compOnly != nullptr && compOnly->isEnabled() && !compOnly->GetCheck())
+                             ClickControl(compOnly);
                          for (int i = 0; i < list->count() && !ok->isEnabled(); ++i)
                          {
                              list->ToggleTick(i);

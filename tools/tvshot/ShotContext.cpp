@@ -13,7 +13,9 @@
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <iostream>
@@ -131,4 +133,14 @@ int CountDiscards(const CGameEngine& engine)
     for (const SeatCopy& seat : engine.GetShownCopy().seat)
         discards += seat.river.count;
     return discards;
+}
+
+void ClickControl(QWidget* control)
+{
+    const QPointF at(8, control->height() / 2);
+    const QPointF global = control->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
 }

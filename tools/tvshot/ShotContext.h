@@ -10,6 +10,7 @@
 class CGameEngine;
 class CMainFrame;
 class QImage;
+class QWidget;
 class CTvApp;
 class CTvDoc;
 class QWidget;
@@ -62,6 +63,9 @@ private:
 bool StartFreeGame(CShotContext& c);
 // The discards in the shown rivers of all four seats.
 int CountDiscards(const CGameEngine& engine);
+
+// A left click on a dialog's control, as the mouse gives it.
+void ClickControl(QWidget* control);
 
 // A named set of shots; the sets run in order on one program.
 struct ShotSet

@@ -4,9 +4,13 @@
 #include "app/GameFile.h"
 #include "app/shell/MemberChoice.h"
 #include "app/shell/MemberSelectDlg.h"
+#include "app/shell/SystemPropertySheet.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <fstream>
 
@@ -402,7 +406,7 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
         {32772, false, true}, {32774, false, true},  {32789, false, true},  {32799, true, true},
         {32800, true, true},  {32812, false, true},  {32818, false, true},  {32815, false, false},
         {32904, false, true}, {32781, true, false},  {32785, true, true},   {32822, true, false},
-        {32841, true, false}, {39873, false, false}, {32804, false, false},
+        {32841, true, false}, {39873, false, false}, {32804, false, false}, {32810, true, true},
     };
     StartOnScreens();
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
@@ -446,6 +450,36 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
     // The save slot is written from the free game.
     m_doc->OnCommand(32774);
     EXPECT_EQ(Read(SystemFile("Resume.TVG"))[17], gamefile::kKindGame);
+}
+
+TEST_F(GameFiles, TheSettingsCommandsOpenTheirDialogs)
+{
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    // The network settings are dialog 249.
+    std::vector<unsigned> dialogs;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            dialogs.push_back(dialog.GetTemplateId());
+            return static_cast<int>(QDialog::Rejected);
+        });
+    m_doc->OnCommand(32810);
+    EXPECT_EQ(dialogs, std::vector<unsigned>{249});
+    // The system settings sheet opens through the engine; the test closes it.
+    bool sheetShown = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           if (auto* sheet =
+                                   qobject_cast<CSystemPropertySheet*>(QApplication::activeModalWidget()))
+                           {
+                               sheetShown = true;
+                               sheet->close();
+                           }
+                       });
+    m_doc->OnCommand(32785);
+    EXPECT_TRUE(sheetShown);
 }
 
 TEST_F(GameFiles, DeclarationsStayOffInADemonstration)

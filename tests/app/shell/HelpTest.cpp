@@ -1,6 +1,7 @@
 #include "app/shell/HelpMap.h"
 #include "app/shell/HelpWindow.h"
 #include "app/widgets/ControlId.h"
+#include "screen/AssistantPanel.h"
 #include "screen/RepeatPanel.h"
 
 #include <QDialog>
@@ -45,6 +46,10 @@ TEST(HelpMap, ContextIdsGoToTheirFilesAndCommands)
         {0x10000 + 32785, help::kContext, false, false, "TILVAR6.HLP", help::kContextPopup, 0x10000 + 32785},
         {0x20000 + 150, help::kContext, false, false, "TILVAR6.HLP", help::kContext, 0x20000 + 150},
         {0x30000, help::kContext, false, true, "", 0, 0},
+        // A quit stays a quit whichever file the id chooses.
+        {1, help::kQuit, false, false, "T6GLOSS.HLP", help::kQuit, 1},
+        {2, help::kQuit, false, false, "T6YAKU.HLP", help::kQuit, 2},
+        {0, help::kQuit, false, false, "TILVAR6.HLP", help::kQuit, 0},
     };
     for (const Case& c : cases)
     {
@@ -109,6 +114,11 @@ TEST_F(Help, APopupIdOpensItsPageByThePointer)
     EXPECT_EQ(popup->GetKind(), CHelpWindow::Kind::Popup);
     EXPECT_TRUE(popup->GetShownFile().endsWith(QStringLiteral("t6gloss/243.html")));
     EXPECT_TRUE(popup->Browser()->toPlainText().contains(QStringLiteral("ドラの説明")));
+    // Quitting with the glossary's own id closes the pop-up.
+    App().WinHelp(1, help::kQuit);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(App().GetHelpPopup() == nullptr || !App().GetHelpPopup()->isVisible());
+    App().WinHelp(243, help::kContext);
 
     // A paragraph of a few lines: the pop-up takes the height of its text at
     // its own width, not at the width of a browser not yet shown.
@@ -209,12 +219,17 @@ TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
           "<html><head><title>Panel</title></head><body>窓</body></html>");
     Write(main + QStringLiteral("/332.html"),
           "<html><head><title>Again</title></head><body>もう一度</body></html>");
+    Write(main + QStringLiteral("/317.html"),
+          "<html><head><title>Assistant</title></head><body>アシスタント</body></html>");
     CRepeatPanel repeat;
     repeat.resize(CRepeatPanel::kWidth, CRepeatPanel::kHeight);
     repeat.show();
     CDragPopupWnd names;
     names.setGeometry(300, 300, 56, 36);
     names.show();
+    CAssistantPanel assistant;
+    assistant.setGeometry(400, 300, CAssistantPanel::kWidth, CAssistantPanel::kHeight);
+    assistant.show();
     App().InstallHelpKeys();
     struct Case
     {
@@ -226,6 +241,7 @@ TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
         {&repeat, CRepeatPanel::GetButtonRect(2).center(), "tilvar6/332.html"},
         {&repeat, QPoint(2, 2), "tilvar6/329.html"},
         {&names, QPoint(10, 10), nullptr},
+        {&assistant, QPoint(200, 100), "tilvar6/317.html"},
     };
     for (const Case& c : cases)
     {

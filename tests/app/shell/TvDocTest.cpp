@@ -405,6 +405,29 @@ TEST_F(TvDoc, ItemListMovesWrapAndSkipDisabledItems)
     EXPECT_FALSE(m_doc->MoveInItemList(CTvDoc::kListChara, item, vk::kReturn));
 }
 
+TEST_F(TvDoc, TheNetworkMenuHandsOverToTheLobbyAsHostOrGuest)
+{
+    AddMenuPictures();
+    for (const int item : {0, 1})
+    {
+        SCOPED_TRACE(item);
+        Start();
+        ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
+        Key(vk::kUp); // from the first button round to the network button
+        Key(vk::kReturn);
+        ASSERT_TRUE(ShowScreen(screenid::kNetMenu));
+        if (item == 1)
+            Key(vk::kDown);
+        Key(vk::kReturn);
+        // The network start leaves the screens for the lobby; the test stops
+        // at the hand-over, before the lobby opens its session.
+        ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kNetLobby; }, 20, 200));
+        EXPECT_EQ(m_doc->GetEngine().GetGameType(), item == 0 ? kGameNetHost : kGameNetGuest);
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
 TEST_F(TvDoc, TheSpeedPanelOpensOnHoverAndClosesOnAnotherItem)
 {
     OpenOptionsMenu();
