@@ -106,6 +106,8 @@ CAssistantPanel::CAssistantPanel(QWidget* owner) : CDragPopupWnd(owner)
 {
     setWindowTitle(QStringLiteral("TvAssistantPanel"));
     setMouseTracking(true);
+    // A help-pick click anywhere on the panel opens the panel's page.
+    SetHelpTopic(kHelpTopic);
     m_pMessageTimer = new QTimer(this);
     m_pMessageTimer->setSingleShot(true);
     connect(m_pMessageTimer, &QTimer::timeout, this, &CAssistantPanel::OnMessageTimer);

@@ -57,6 +57,8 @@ public:
     static constexpr int kWidth = 432;
     static constexpr int kHeight = 160;
     static constexpr unsigned kPictureId = 171;
+    // The help topic of the panel.
+    static constexpr int kHelpTopic = 317;
     static constexpr int kFaceWidth = 134;
     static constexpr int kAimWidth = 132;
     static constexpr int kButtons = 8;

@@ -5,6 +5,8 @@
 #include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
 
+#include <utility>
+
 using namespace screenpanel;
 
 namespace
@@ -14,6 +16,9 @@ namespace
 constexpr unsigned kKeyMinus = 0xBD;
 constexpr unsigned kKeyCaret = 0xDE;
 constexpr unsigned kKeyYen = 0xDC;
+constexpr unsigned kKeyF2 = vk::kF1 + 1;
+constexpr unsigned kKeyF9 = vk::kF1 + 8;
+constexpr unsigned kKeyF12 = vk::kF1 + 11;
 constexpr int kWindTiles = 4;
 
 // The hand place a key chooses; -1 for none.
@@ -46,8 +51,8 @@ bool IsControlPanel(int p)
 }
 } // namespace
 
-CGameInput::CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputHitTests& hits)
-    : m_E(engine), m_Panels(panels), m_Hits(hits)
+CGameInput::CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputScreen& screen)
+    : m_E(engine), m_Panels(panels), m_Hits(screen)
 {
 }
 
@@ -193,6 +198,27 @@ void CGameInput::ChooseOption(int option, bool& redraw)
     redraw = true;
 }
 
+int CGameInput::PressRelease(int kind, int item, bool takes, int capture, bool& redraw)
+{
+    if (kind == mouseev::kLeftDown)
+    {
+        if (!takes)
+            return kNotTaken;
+        m_nCapture = capture;
+        m_nPressed = item;
+        m_E.SetSelectCursor(item);
+        redraw = true;
+        return kTakenOnly;
+    }
+    if (kind != mouseev::kLeftUp || m_nCapture != capture)
+        return kNotTaken;
+    m_nCapture = kCaptureNone;
+    const int pressed = std::exchange(m_nPressed, -1);
+    redraw = true;
+    // Pressed on one item and released on another: nothing is picked.
+    return item == pressed ? item : kTakenOnly;
+}
+
 bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
 {
     const int option = OptionAt(m_Hits.HitTestHand(x, y, m_E.GetSelectPos()));
@@ -200,22 +226,13 @@ bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
     switch (kind)
     {
     case mouseev::kLeftDown:
-        if (option < 0)
-            return false;
-        m_nCapture = kCaptureOption;
-        m_nPressed = option;
-        m_E.SetSelectCursor(option);
-        redraw = true;
-        return true;
     case mouseev::kLeftUp:
-        if (m_nCapture != kCaptureOption)
-            return false;
-        m_nCapture = kCaptureNone;
-        if (option == m_nPressed)
-            ChooseOption(option, redraw);
-        m_nPressed = -1;
-        redraw = true;
-        return true;
+    {
+        const int picked = PressRelease(kind, option, option >= 0, kCaptureOption, redraw);
+        if (picked >= 0)
+            ChooseOption(picked, redraw);
+        return picked != kNotTaken;
+    }
     case mouseev::kMove:
         if (option >= 0 && option != m_E.GetSelectCursor())
         {
@@ -240,6 +257,77 @@ bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
     }
 }
 
+bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
+{
+    const int place = m_Hits.HitTestHand(x, y, m_E.GetSelectPos());
+    const int seat = ActiveSeat();
+    const int riichi =
+        seat >= 0 && seat < 4 ? m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state : 0;
+    switch (kind)
+    {
+    case mouseev::kLeftDown:
+    case mouseev::kLeftUp:
+    {
+        const int picked = PressRelease(kind, place, CanDiscard(place), kCaptureDiscard, redraw);
+        if (picked >= 0)
+            Discard(picked, redraw);
+        return picked != kNotTaken;
+    }
+    case mouseev::kRightDown:
+        // While a riichi is declared but not yet in force, holding the right
+        // button on a tile shows the waits its discard would leave.
+        if ((riichi != 1 && riichi != 2) || !CanDiscard(place) || m_nCapture != kCaptureNone)
+            return false;
+        m_nCapture = kCapturePreview;
+        m_nPressed = place;
+        m_bWaitsShown = true;
+        m_Hits.ShowDiscardWaits(place);
+        return true;
+    case mouseev::kRightUp:
+    case mouseev::kCancel:
+        if (m_nCapture == kCapturePreview && m_bWaitsShown)
+            m_Hits.ShowDiscardWaits(-1);
+        if (m_nCapture == kCapturePreview || kind == mouseev::kCancel)
+        {
+            m_nCapture = kCaptureNone;
+            m_nPressed = -1;
+            m_bWaitsShown = false;
+            return true;
+        }
+        return false;
+    case mouseev::kMove:
+        if (m_nCapture == kCapturePreview)
+        {
+            // Off the held tile the waits go; back on it they come again.
+            if ((place == m_nPressed) != m_bWaitsShown)
+            {
+                m_bWaitsShown = place == m_nPressed;
+                m_Hits.ShowDiscardWaits(m_bWaitsShown ? m_nPressed : -1);
+            }
+            return true;
+        }
+        if (CanDiscard(place) && place != m_E.GetSelectCursor())
+        {
+            m_E.SetSelectCursor(place);
+            redraw = true;
+        }
+        return m_nCapture == kCaptureDiscard;
+    case mouseev::kWheel:
+    {
+        const int next = NextDiscardable(m_E.GetSelectCursor(), extra > 0 ? -1 : 1);
+        if (next >= 0)
+            m_E.SetSelectCursor(next);
+        redraw = true;
+        return true;
+    }
+    case mouseev::kMiddleDown:
+        Discard(m_E.GetSelectCursor(), redraw);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CGameInput::MoveDraggedPanel(int x, int y, bool snap)
 {
     int px = x - m_nDragX, py = y - m_nDragY;
@@ -251,6 +339,15 @@ void CGameInput::MoveDraggedPanel(int x, int y, bool snap)
 
 bool CGameInput::OnPanelMouse(int kind, int x, int y, bool& redraw)
 {
+    if (kind == mouseev::kRightDown && m_nCapture == kCaptureNone)
+    {
+        // A right click on a face opens the menu of its character.
+        const int p = m_Panels.HitTestPanels(x, y);
+        if (p < kPanelFace || p >= kPanelFace + 4)
+            return false;
+        m_Hits.OpenFaceMenu(p - kPanelFace, x, y);
+        return true;
+    }
     if (kind == mouseev::kLeftDown && m_nCapture == kCaptureNone)
     {
         const int p = m_Panels.HitTestPanels(x, y);
@@ -304,18 +401,65 @@ bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
         m_nMouseX = x;
         m_nMouseY = y;
     }
+    if (m_bHelpMode)
+        return OnHelpMouse(kind, x, y);
     if (OnPanelMouse(kind, x, y, redraw))
         return true;
+    const bool menuClick = kind == mouseev::kRightDown && m_nCapture == kCaptureNone;
     if (m_E.IsPaused())
-        return false;
+    {
+        // While paused a right click only opens or closes the menu.
+        if (menuClick)
+            m_Hits.TogglePopupMenu(x, y);
+        return menuClick;
+    }
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    if (steps.GetOverlay() == kOverlayDice && steps.GetOverlaySubStep() == 2 && kind == mouseev::kLeftDown)
+    {
+        // A click cuts the rolling dice short.
+        steps.SetSkipFlag();
+        return true;
+    }
     if (OnStepMouse(kind, x, y, extra, redraw))
         return true;
     if (kind == mouseev::kLeftDown)
     {
-        m_E.GetPlaySteps().Proceed();
+        steps.Proceed();
+        return true;
+    }
+    if (menuClick)
+    {
+        m_Hits.TogglePopupMenu(x, y);
         return true;
     }
     return false;
+}
+
+void CGameInput::EnterHelpMode()
+{
+    m_bHelpMode = true;
+    m_Hits.SetHelpCursor(true);
+}
+
+void CGameInput::LeaveHelpMode()
+{
+    m_bHelpMode = false;
+    m_Hits.SetHelpCursor(false);
+}
+
+bool CGameInput::OnHelpMouse(int kind, int x, int y)
+{
+    if (kind == mouseev::kLeftDown)
+    {
+        // The help of what lies under the click; help mode ends with it.
+        const int topic = m_Hits.HelpTopicAt(x, y);
+        LeaveHelpMode();
+        if (topic > 0)
+            m_Hits.OpenHelpTopic(topic);
+    }
+    else if (kind == mouseev::kCancel)
+        LeaveHelpMode();
+    return true;
 }
 
 bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
@@ -331,21 +475,14 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
         switch (kind)
         {
         case mouseev::kLeftDown:
-            if (tile < 0 || !m_E.IsWindTileFree(tile))
-                return false;
-            m_nCapture = kCaptureWindTile;
-            m_nPressed = tile;
-            m_E.SetSelectCursor(tile);
-            redraw = true;
-            return true;
         case mouseev::kLeftUp:
-            if (m_nCapture != kCaptureWindTile)
-                return false;
-            m_nCapture = kCaptureNone;
-            if (tile == m_nPressed)
-                PickWindTile(tile, redraw);
-            m_nPressed = -1;
-            return true;
+        {
+            const int picked =
+                PressRelease(kind, tile, tile >= 0 && m_E.IsWindTileFree(tile), kCaptureWindTile, redraw);
+            if (picked >= 0)
+                PickWindTile(picked, redraw);
+            return picked != kNotTaken;
+        }
         case mouseev::kWheel:
         {
             const int next = NextFreeWindTile(m_E.GetSelectCursor(), extra > 0 ? -1 : 1);
@@ -366,54 +503,7 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
         }
     }
     if (step == PSTEP_TURN && mode == kSelectTurn)
-    {
-        const int place = m_Hits.HitTestHand(x, y, m_E.GetSelectPos());
-        switch (kind)
-        {
-        case mouseev::kLeftDown:
-            if (!CanDiscard(place))
-                return false;
-            m_nCapture = kCaptureDiscard;
-            m_nPressed = place;
-            m_E.SetSelectCursor(place);
-            redraw = true;
-            return true;
-        case mouseev::kLeftUp:
-            if (m_nCapture != kCaptureDiscard)
-                return false;
-            m_nCapture = kCaptureNone;
-            // Pressed on one tile and released on another: nothing is decided.
-            if (place == m_nPressed)
-                Discard(place, redraw);
-            m_nPressed = -1;
-            redraw = true;
-            return true;
-        case mouseev::kMove:
-            if (CanDiscard(place) && place != m_E.GetSelectCursor())
-            {
-                m_E.SetSelectCursor(place);
-                redraw = true;
-            }
-            return m_nCapture == kCaptureDiscard;
-        case mouseev::kWheel:
-        {
-            const int next = NextDiscardable(m_E.GetSelectCursor(), extra > 0 ? -1 : 1);
-            if (next >= 0)
-                m_E.SetSelectCursor(next);
-            redraw = true;
-            return true;
-        }
-        case mouseev::kMiddleDown:
-            Discard(m_E.GetSelectCursor(), redraw);
-            return true;
-        case mouseev::kCancel:
-            m_nCapture = kCaptureNone;
-            m_nPressed = -1;
-            return true;
-        default:
-            return false;
-        }
-    }
+        return OnTurnMouse(kind, x, y, extra, redraw);
     if ((step == PSTEP_SUTEHAI || step == PSTEP_REACH) && steps.GetSubStep() == 1 &&
         kind == mouseev::kLeftDown)
     {
@@ -445,6 +535,16 @@ bool CGameInput::OnKeyDown(unsigned key, bool& redraw)
     }
     if (m_nCapture != kCaptureNone)
         return true;
+    if (m_bHelpMode)
+    {
+        LeaveHelpMode();
+        return true;
+    }
+    if (key == kKeyF12 && m_E.IsNetworkGame() && m_E.IsNetPlayer())
+    {
+        m_E.SetProxyPlay(m_E.IsProxyPlay() ? 0 : 1);
+        return true;
+    }
     if (key == vk::kPause && m_E.CanPause())
     {
         m_E.IsPaused() ? m_E.Resume() : m_E.Pause();
@@ -453,11 +553,24 @@ bool CGameInput::OnKeyDown(unsigned key, bool& redraw)
     }
     if (m_E.IsPaused())
         return false;
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    if (steps.GetOverlay() == kOverlayDice && steps.GetOverlaySubStep() == 2)
+    {
+        steps.SetSkipFlag();
+        return true;
+    }
+    // The declarations' keys, also when the menu bar that carries them is
+    // hidden (full screen).
+    if (key >= kKeyF2 && key < kKeyF2 + 6)
+    {
+        OnCommand(static_cast<int>(key - kKeyF2));
+        return true;
+    }
     if (OnStepKey(key, redraw))
         return true;
     if (key == vk::kReturn)
     {
-        m_E.GetPlaySteps().Proceed();
+        steps.Proceed();
         return true;
     }
     return false;
@@ -535,6 +648,20 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
             Discard(place, redraw);
             return true;
         }
+        if (key == kKeyF9 && seat >= 0 && seat < 4 && m_E.IsNoAutoSort(m_E.GetSeatPlayer(seat)))
+        {
+            // The hand sorted as the action bar's sort button does.
+            const int riichi = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
+            const int openRiichi = riichi == 2 || riichi == 4 ? kSortOpenRiichi : 0;
+            m_E.SortSeatHand(seat, kSortShown | kSortOn | kSortKeepDrawn | openRiichi);
+            redraw = true;
+            return true;
+        }
+        if (key == vk::kEnd)
+        {
+            m_Hits.HighlightOwnHand(true);
+            return true;
+        }
         return false;
     }
     if ((step == PSTEP_SUTEHAI || step == PSTEP_REACH) && steps.GetSubStep() == 1)
@@ -573,6 +700,11 @@ bool CGameInput::OnKeyUp(unsigned key, bool& redraw)
         }
         return true;
     }
+    if (key == vk::kEnd && !m_E.IsPaused() && m_E.GetPlaySteps().GetStep() == PSTEP_TURN)
+    {
+        m_Hits.HighlightOwnHand(false);
+        return true;
+    }
     return false;
 }
 
@@ -582,6 +714,11 @@ void CGameInput::OnCommand(int code)
     {
         if (m_E.CanPause())
             m_E.IsPaused() ? m_E.Resume() : m_E.Pause();
+        return;
+    }
+    if (code == kCommandHelp)
+    {
+        EnterHelpMode();
         return;
     }
     if (!IsCommandEnabled(code))

@@ -5,16 +5,30 @@
 class CGameEngine;
 class CScreenPanels;
 
-// What the input routing asks of the table drawing: which tile lies under a
-// point. The game screen answers it; -1 means none.
-class IInputHitTests
+// What the input routing asks of the game screen: which tile lies under a
+// point (-1 for none), and the few things it shows or opens itself.
+class IInputScreen
 {
 public:
-    virtual ~IInputHitTests() = default;
+    virtual ~IInputScreen() = default;
     // The still-available face-down wind tile 0-3 under the point.
     virtual int HitTestSekigimeTile(int x, int y) = 0;
     // The place of the hand tile of a display position under the point.
     virtual int HitTestHand(int x, int y, int pos) = 0;
+    // The waits that discarding the own hand tile at a place would leave;
+    // -1 hides them.
+    virtual void ShowDiscardWaits(int) {}
+    // Lights or darkens the own hand's highlight (End held).
+    virtual void HighlightOwnHand(bool) {}
+    // The character menu of the face at a display position, at a point.
+    virtual void OpenFaceMenu(int, int, int) {}
+    // Opens the in-game pop-up menu at a point, or closes it when open.
+    virtual void TogglePopupMenu(int, int) {}
+    // Help mode: the help topic of what lies under a point (0 for none),
+    // opening a topic, and the help cursor.
+    virtual int HelpTopicAt(int, int) { return 0; }
+    virtual void OpenHelpTopic(int) {}
+    virtual void SetHelpCursor(bool) {}
 };
 
 // The game screen's input: mouse events (kinds 0-8 of the view), keys
@@ -33,10 +47,11 @@ public:
         kCapturePanel = 1,
         kCaptureWindTile = 3,
         kCaptureDiscard = 6,
+        kCapturePreview = 7,
         kCaptureOption = 9,
     };
 
-    CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputHitTests& hits);
+    CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputScreen& screen);
 
     // The client area the dropped panels stay in.
     void SetClientSize(int width, int height);
@@ -59,6 +74,11 @@ public:
     static constexpr int kCommandWin = 4;
     static constexpr int kCommandAbort = 5;
     static constexpr int kCommandPause = 15;
+    static constexpr int kCommandHelp = 17;
+
+    // Help mode: the next left click opens the help of what lies under it.
+    void EnterHelpMode();
+    bool IsHelpMode() const { return m_bHelpMode; }
 
 private:
     bool OnPanelMouse(int kind, int x, int y, bool& redraw);
@@ -81,10 +101,19 @@ private:
     int OptionAt(int place) const;
     void ChooseOption(int option, bool& redraw);
     bool OnOptionMouse(int kind, int x, int y, int extra, bool& redraw);
+    bool OnTurnMouse(int kind, int x, int y, int extra, bool& redraw);
+    bool OnHelpMouse(int kind, int x, int y);
+    void LeaveHelpMode();
+    // The press and release of a wind tile, a hand tile or an option: a left
+    // press on an item that takes it captures the mouse, the release on the
+    // same item picks it. The picked item, or kTakenOnly or kNotTaken.
+    static constexpr int kTakenOnly = -1;
+    static constexpr int kNotTaken = -2;
+    int PressRelease(int kind, int item, bool takes, int capture, bool& redraw);
 
     CGameEngine& m_E;
     CScreenPanels& m_Panels;
-    IInputHitTests& m_Hits;
+    IInputScreen& m_Hits;
     int m_nCapture = kCaptureNone;
     int m_nPanel = -1;
     int m_nDragX = 0;
@@ -94,6 +123,9 @@ private:
     int m_nMouseY = 0;
     bool m_bShift = false;
     bool m_bCtrl = false;
+    bool m_bHelpMode = false;
+    // The riichi preview shows the waits of the held tile.
+    bool m_bWaitsShown = false;
     int m_nClientWidth = 944;
     int m_nClientHeight = 704;
 };

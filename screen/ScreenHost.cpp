@@ -136,6 +136,8 @@ void CScreenHost::OnGameCommand(int code)
         ShowAssistantMode(m_nAssistKind, 1);
         return;
     }
+    if (RunDisplayCommand(code))
+        return;
     if (m_pInput)
         m_pInput->OnCommand(code);
 }
@@ -470,8 +472,35 @@ void CScreenHost::ResizeTableDisplay()
         if (shown)
             m_Panels.ShowPanel(p);
     }
+    // Each table size has a face size of its own: the faces, the seat
+    // panels and the deposit are made again at it.
+    m_Painter.SetOptions(ReadPanelOptions());
+    for (int pos = 0; pos < 4; ++pos)
+        if (m_PanelGame.IsSeated(pos))
+            m_Painter.LoadSeatFace(pos);
+    for (int p : {kPanelSeatInfo, kPanelSeatInfo + 1, kPanelSeatInfo + 2, kPanelSeatInfo + 3, kPanelDeposit})
+    {
+        const bool shown = m_Panels.IsPanelVisible(p);
+        m_Panels.FreePanel(p);
+        m_Painter.CreatePanels(p);
+        if (!shown)
+            continue;
+        m_Painter.DrawSeatPanel(p == kPanelDeposit ? kAllPositions : p - kPanelSeatInfo);
+        m_Panels.ShowPanel(p);
+    }
     PlaceBars();
     ApplyLayout(0);
+    m_Painter.ShowFacePanel(kAllPositions, true);
+    if (m_Painter.GetOptions().faceAnimation)
+        StartFaceAnimation(kAllPositions, faceexpr::kBlink, -1);
+    // Nothing of the old table stays on the screen.
+    if (g_pScreenSurface != nullptr && g_pScreenSurface->GetWidth() >= w &&
+        g_pScreenSurface->GetHeight() >= h)
+    {
+        EngineRect dirty;
+        Redraw(CGameScreen::kAll, dirty);
+        m_App.RepaintHost(dirty);
+    }
 }
 
 bool CScreenHost::StepBalloons()
@@ -508,6 +537,7 @@ void CScreenHost::ShowBanner(int)
 {
     m_Painter.DrawBanner();
     m_Painter.ShowBanner(false);
+    windowlayout::PlaceBanner(m_Panels, TableSize());
 }
 
 void CScreenHost::RebuildFacePanels()

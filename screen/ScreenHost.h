@@ -68,6 +68,9 @@ public:
     virtual void RepaintHost(const EngineRect&) {}
     // Saves the running game to a game file; false when it was not written.
     virtual bool SaveHostGameFile(const std::string&) { return false; }
+    // The character menu (Char1-Char4 for display positions 0-3) at a point
+    // of the view; the chosen command runs.
+    virtual void TrackHostViewMenu(int, int, int) {}
     // The assistant selection; true on OK with the chosen name and mode.
     virtual bool RunHostAssistantSelect(std::string&, int&, int) { return false; }
     // Appends the engine's yakuman lines to the yakuman history; false when
@@ -77,6 +80,12 @@ public:
     virtual void WriteHostRecordHand(const CGameEngine&) {}
     // Opens the program's help at a context id.
     virtual void OpenHostHelp(uint32_t) {}
+    // Pops up a sub-menu of the context menus at a screen point; the chosen
+    // command goes to the main window as a menu command.
+    virtual void TrackHostContextMenu(int, const QPoint&) {}
+    // In network play: whether the session exists and exchanges the
+    // players' character data.
+    virtual bool IsHostNetCharaInfoShared() { return false; }
     // The system settings sheet on the engine's values.
     virtual void RunHostSystemSettings(CGameEngine&) {}
 };
@@ -92,7 +101,7 @@ public:
 constexpr int kCommandAssistant = 14;
 
 class CScreenHost : public CHeadlessHost,
-                    public IInputHitTests,
+                    public IInputScreen,
                     public IGameMenuClient,
                     public IRepeatEngine,
                     public IAssistantPanelEngine
@@ -207,13 +216,25 @@ public:
     void OnGameCommand(int code);
     bool IsGameCommandEnabled(int code);
     // Hit tests a test hands in place of the table drawing's.
-    void SetHitTests(IInputHitTests* hits) { m_pHits = hits; }
+    void SetHitTests(IInputScreen* hits) { m_pHits = hits; }
     // The free wind tile of the seat drawing under a point: the table
     // drawing answers unless a test handed its own hit tests.
     int HitTestSekigimeTile(int x, int y) override;
     // The hand tile under a point: the table drawing answers unless a test
     // handed its own hit tests.
     int HitTestHand(int x, int y, int pos) override;
+    // What the input shows and opens: the waits of a riichi discard, the
+    // own hand's highlight, a face's character menu, the pop-up menu, and
+    // help mode's topics and cursor.
+    void ShowDiscardWaits(int place) override;
+    void HighlightOwnHand(bool on) override;
+    void OpenFaceMenu(int pos, int x, int y) override;
+    void TogglePopupMenu(int x, int y) override;
+    int HelpTopicAt(int x, int y) override;
+    void SetHelpCursor(bool on) override;
+    // The display commands 11-23 of the game (full screen, face size, score
+    // display, presentations, the repeat window); false for other codes.
+    bool RunDisplayCommand(int code);
 
     // ---- the in-game menu's questions and actions
     GameMenuState GetMenuState() override;
@@ -314,9 +335,13 @@ public:
                         bool autoPlayMark) override;
     int StepGameResult() override;
     void CloseGameResult() override;
-    // The score-status option turned off from the window's OK: the option
-    // stored, the window hidden and the main window given the focus.
-    void TurnScoreStatusOff();
+    // The score-status option (the in-game menu's item, the window's OK):
+    // the engine's copy, which it reads after each hand, and the stored
+    // setting take it, the window shows or hides by it and the main window
+    // gets the focus.
+    void SetScoreStatus(bool on);
+    bool IsScoreStatusOn();
+    void TurnScoreStatusOff() { SetScoreStatus(false); }
     CScoreGraphDlg* GetScoreGraphWindow() const;
     CGameResultDlg* GetGameResultDialog() const { return m_pGameResult.get(); }
     // The game's players, hands and tiles as the result dialogs read them,
@@ -365,8 +390,12 @@ private:
     void PrepareBars();
     CMainFrame* Frame();
     void CreateToolWindows();
+    // Puts the tool windows (a CMainFrame::ToolWindow) where the layout's
+    // pairs have them.
     void PlaceToolWindows();
-    // Where the tool windows stand now, relative to the table, into the layout's pairs.
+    void PlaceToolWindow(int kind, int pair);
+    // Where the tool windows stand now, relative to the table, and the
+    // assistant panel's folded sections into the layout's pairs.
     void ReadToolWindowPlaces();
     void AnswerRepeat(int subStep);
     void CreateAssistantPanel();
@@ -388,8 +417,9 @@ private:
     std::function<int(QDialog&)> m_RunModal;
     // The pointer's last place on the table (for the tile-name window).
     int m_nMouseX = -1;
+    bool m_bHelpCursor = false;
     int m_nMouseY = -1;
-    IInputHitTests* m_pHits = nullptr;
+    IInputScreen* m_pHits = nullptr;
     std::unique_ptr<CGameInput> m_pInput;
     bool m_bDebugLooked = false;
     bool m_bDisplayReady = false;

@@ -11,9 +11,6 @@
 #include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
 
-#include <QMenu>
-#include <QMenuBar>
-
 #include "resources/TvResources.h"
 
 using namespace screenpanel;
@@ -21,9 +18,8 @@ using namespace screenpanel;
 namespace
 {
 constexpr int kOpponentHeaderIds = 4769;
-constexpr int kAssistantMenuId = 102;
-constexpr int kAssistantMenuIndex = 4;
-constexpr int kPropertyCommand = 32907;
+// The assistant's pop-up of the context menus ("プロパティ").
+constexpr int kAssistantMenu = 4;
 constexpr unsigned kKeyF11 = vk::kF1 + 10;
 // Assistant display settings: 0 always, 1 while a decision shows it, 2 only
 // on demand.
@@ -463,17 +459,11 @@ void CScreenHost::RunAssistantMenu(const QPoint& global)
 {
     if (m_pEngine == nullptr)
         return;
-    // A network game shows the properties only while its session exists.
-    if (m_pEngine->IsNetworkGame() && !NetSessionExists())
+    // A network game shows the assistant's properties only while its
+    // session exists and exchanges the players' character data.
+    if (m_pEngine->IsNetworkGame() && !m_App.IsHostNetCharaInfoShared())
         return;
-    QMenuBar bar;
-    if (!tvres::LoadMenuBar(kAssistantMenuId, bar) || bar.actions().size() <= kAssistantMenuIndex)
-        return;
-    QMenu* menu = bar.actions().at(kAssistantMenuIndex)->menu();
-    QAction* chosen = menu != nullptr ? menu->exec(global) : nullptr;
-    if (chosen != nullptr && tvres::CommandOf(chosen) == kPropertyCommand)
-        if (CMainFrame* frame = Frame())
-            frame->RunCommand(kPropertyCommand);
+    m_App.TrackHostContextMenu(kAssistantMenu, global);
 }
 
 void CScreenHost::GetMessageColour(uint32_t& colour, int& transparency)

@@ -96,7 +96,7 @@ GameMenuState CScreenHost::GetMenuState()
     const SysGameRecord& game = m_pEngine ? m_pEngine->GetSysGame() : settings.GetSysGameRecord();
     for (std::size_t i = 0; i < s.animation.size(); ++i)
         s.animation[i] = game.EvtSetting[i] != 0;
-    s.scoreStatus = settings.GetSysGameRecord().ScoreStatShow != 0;
+    s.scoreStatus = game.ScoreStatShow != 0;
     s.roundRepeat = game.OpenRepeat != 0;
     s.points = game.Score != 0;
     s.diceGuide = game.ShowDiceGuide != 0;
@@ -161,19 +161,8 @@ void CScreenHost::RunMenuAction(int action)
             command(kDocAssistant);
         return;
     case kScoreStatus:
-    {
-        SysGameRecord record = settings.GetSysGameRecord();
-        record.ScoreStatShow = record.ScoreStatShow != 0 ? 0 : 1;
-        settings.SetSysGameRecord(record);
-        if (record.ScoreStatShow != 0)
-            ShowScoreGraphWindow();
-        else if (frame != nullptr)
-            if (QWidget* graph = frame->GetToolWindow(CMainFrame::ToolWindow::ScoreGraph))
-                graph->hide();
-        if (frame != nullptr)
-            frame->activateWindow();
+        SetScoreStatus(!IsScoreStatusOn());
         return;
-    }
     case kSystem:
         command(kDocSystem);
         return;
@@ -411,7 +400,11 @@ bool CScreenHost::MenuMouse(int kind, int x, int y)
     switch (kind)
     {
     case mouseev::kRightDown:
-        open ? m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0) : m_Menu.PanelAction(CGameMenu::kOpen, x, y);
+        // An open menu closes; otherwise the input decides (a face's menu,
+        // a riichi discard's waits, or this menu).
+        if (!open)
+            return false;
+        m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
         return true;
     case mouseev::kLeftDown:
     {

@@ -12,6 +12,7 @@
 #include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/WinResultDlg.h"
+#include "screen/WindowLayouts.h"
 
 namespace
 {
@@ -119,7 +120,13 @@ void CScreenHost::EnsureScoreGraphWindow()
     window->SetInputs(GraphInputs(*m_pEngine));
     m_pScoreGraph = window.get();
     if (auto* frame = qobject_cast<CMainFrame*>(main))
+    {
         frame->SetToolWindow(CMainFrame::ToolWindow::ScoreGraph, window.release());
+        // Initialised now, so that its first showing keeps the layout's place.
+        m_pScoreGraph->EnsureInitialised();
+        PlaceToolWindow(static_cast<int>(CMainFrame::ToolWindow::ScoreGraph),
+                        windowlayout::kScoreGraphWindow);
+    }
     else
         m_pOwnScoreGraph = std::move(window);
 }
@@ -164,17 +171,23 @@ void CScreenHost::SetDisplayMark(EngineMark mark, int value)
     m_pScoreGraph->Show(value != 0);
 }
 
-void CScreenHost::TurnScoreStatusOff()
+void CScreenHost::SetScoreStatus(bool on)
 {
+    const int value = on ? 1 : 0;
     if (m_pEngine != nullptr)
-        m_pEngine->SetScoreStatShow(0);
+        m_pEngine->SetScoreStatShow(value);
     SysGameRecord game = GetAppSettings().GetSysGameRecord();
-    game.ScoreStatShow = 0;
+    game.ScoreStatShow = value;
     GetAppSettings().SetSysGameRecord(game);
-    if (m_pScoreGraph != nullptr)
-        m_pScoreGraph->Show(false);
+    SetDisplayMark(EngineMark::ScoreStatMode, value);
     if (QWidget* main = m_App.GetHostMainWindow())
         main->activateWindow();
+}
+
+bool CScreenHost::IsScoreStatusOn()
+{
+    return (m_pEngine != nullptr ? m_pEngine->GetSysGame().ScoreStatShow
+                                 : GetAppSettings().GetSysGameRecord().ScoreStatShow) != 0;
 }
 
 bool CScreenHost::OpenGameResult(const std::array<uint8_t, 132>& result, bool allComputer, int autoCloseMs,

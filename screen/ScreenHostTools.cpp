@@ -61,19 +61,22 @@ void CScreenHost::CreateToolWindows()
     PlaceToolWindows();
 }
 
-void CScreenHost::PlaceToolWindows()
+void CScreenHost::PlaceToolWindow(int kind, int pair)
 {
     CMainFrame* frame = Frame();
     if (frame == nullptr || frame->GetView() == nullptr)
         return;
     // The layout keeps the windows' places relative to the table.
-    const auto place = [&](CMainFrame::ToolWindow kind, int pair)
-    {
-        const PanelPos& p = m_Windows[static_cast<std::size_t>(pair)];
-        frame->MoveToolWindow(kind, frame->GetView()->mapToGlobal(QPoint(p.X, p.Y)));
-    };
-    place(CMainFrame::ToolWindow::PaiName, windowlayout::kTileNameWindow);
-    place(CMainFrame::ToolWindow::Repeat, windowlayout::kRepeatWindow);
+    const PanelPos& p = m_Windows[static_cast<std::size_t>(pair)];
+    frame->MoveToolWindow(static_cast<CMainFrame::ToolWindow>(kind),
+                          frame->GetView()->mapToGlobal(QPoint(p.X, p.Y)));
+}
+
+void CScreenHost::PlaceToolWindows()
+{
+    PlaceToolWindow(static_cast<int>(CMainFrame::ToolWindow::PaiName), windowlayout::kTileNameWindow);
+    PlaceToolWindow(static_cast<int>(CMainFrame::ToolWindow::Repeat), windowlayout::kRepeatWindow);
+    PlaceToolWindow(static_cast<int>(CMainFrame::ToolWindow::ScoreGraph), windowlayout::kScoreGraphWindow);
     PlaceAssistantPanel();
 }
 
@@ -82,15 +85,29 @@ void CScreenHost::ReadToolWindowPlaces()
     CMainFrame* frame = Frame();
     if (frame == nullptr || frame->GetView() == nullptr)
         return;
+    // A window that does not exist keeps the place it was last given.
+    const auto store = [&](int pair, const QPoint& global)
+    {
+        const QPoint p = frame->GetView()->mapFromGlobal(global);
+        m_Windows[static_cast<std::size_t>(pair)] = {p.x(), p.y()};
+    };
     const auto read = [&](CMainFrame::ToolWindow kind, int pair)
     {
-        if (frame->GetToolWindow(kind) == nullptr)
-            return;
-        const QPoint p = frame->GetView()->mapFromGlobal(frame->GetToolWindowPos(kind));
-        m_Windows[static_cast<std::size_t>(pair)] = {p.x(), p.y()};
+        if (frame->GetToolWindow(kind) != nullptr)
+            store(pair, frame->GetToolWindowPos(kind));
     };
     read(CMainFrame::ToolWindow::PaiName, windowlayout::kTileNameWindow);
     read(CMainFrame::ToolWindow::Repeat, windowlayout::kRepeatWindow);
+    read(CMainFrame::ToolWindow::ScoreGraph, windowlayout::kScoreGraphWindow);
+    if (const CAssistantPanel* assistant = GetAssistantPanel())
+    {
+        QPoint origin;
+        bool faceHidden = false, aimHidden = false;
+        assistant->GetPlacement(origin, faceHidden, aimHidden);
+        store(windowlayout::kAssistantWindow, origin);
+        m_Windows[static_cast<std::size_t>(windowlayout::kAssistantSize)] = {faceHidden ? 1 : 0,
+                                                                             aimHidden ? 1 : 0};
+    }
 }
 
 void CScreenHost::SetRepeatPanel(bool show, int mode, int action, int state)

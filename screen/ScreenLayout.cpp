@@ -1,9 +1,5 @@
 #include "screen/ScreenLayout.h"
 
-#include <set>
-#include <sstream>
-#include <vector>
-
 namespace screenlayout
 {
 namespace
@@ -69,41 +65,33 @@ constexpr std::array<TableLayout, kSizes> kTableLayouts = {{
     }},
 }};
 
-// Sizes 0-2, slots -1 then -2.
+// Sizes 0-2, slots -1 then -2. The faces (panels 1-4) and their plates
+// (5-8) stand where a full table leaves the felt free: at the large table
+// below the side hands and in the two free corners between the rivers, at the
+// smaller ones in the four corners between the rivers. The alternative
+// layout seats the same places round by one.
 const std::array<WindowLayout, kSizes* 2> kWindowLayouts = {{
     {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {812, 368}, {778, 520}, {1, 1},     {0, 0},
-      {780, 0},   {484, 390}, {630, 176}, {344, 124}, {188, 356}, {480, 501}, {626, 289}, {340, 236},
-      {183, 468}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
-    {{{0, 0},   {0, 0},     {0, 0},     {308, 648}, {408, 256}, {434, 450}, {1, 1},     {0, 0},
-      {780, 0}, {820, 536}, {824, 264}, {434, 0},   {0, 264},   {800, 640}, {800, 392}, {536, 0},
-      {0, 392}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
+      {780, 0},   {84, 536},  {812, 536}, {630, 140}, {186, 362}, {80, 648},  {808, 648}, {626, 252},
+      {182, 474}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
+    {{{0, 0},    {0, 0},     {0, 0},     {308, 648}, {408, 256}, {434, 450}, {1, 1},     {0, 0},
+      {780, 0},  {186, 362}, {812, 536}, {630, 140}, {84, 536},  {182, 474}, {808, 648}, {626, 252},
+      {80, 648}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
     {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {628, 204}, {594, 356}, {1, 1},     {0, 0},
-      {600, 0},  {418, 294}, {572, 76},  {248, 52},  {78, 270},  {414, 408}, {568, 188}, {242, 164},
-      {74, 382}, {288, 348}, {480, 200}, {286, 48},  {92, 200},  {0, 0}}},
-    {{{0, 0},   {0, 0},     {0, 0},     {168, 392}, {532, 68}, {388, 278}, {1, 1},     {0, 0},
-      {600, 0}, {4, 370},   {644, 196}, {332, 0},   {4, 192},  {0, 482},   {616, 292}, {424, 44},
-      {0, 288}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {0, 0}}},
+      {600, 0},  {426, 316}, {589, 74},  {256, 78},  {87, 290},  {407, 396}, {570, 154}, {237, 158},
+      {68, 370}, {288, 348}, {480, 200}, {286, 48},  {92, 200},  {0, 0}}},
+    {{{0, 0},     {0, 0},     {0, 0},     {168, 392}, {532, 68}, {388, 278}, {1, 1},     {0, 0},
+      {600, 0},   {87, 290},  {426, 316}, {589, 74},  {256, 78}, {68, 370},  {407, 396}, {570, 154},
+      {237, 158}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {0, 0}}},
     {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
-      {0, 240},  {324, 250}, {464, 72},  {200, 42},  {62, 226}, {320, 364}, {460, 184}, {194, 154},
-      {58, 338}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
+      {0, 240},  {338, 302}, {486, 46},  {224, 40},  {76, 290}, {310, 362}, {458, 106}, {196, 100},
+      {48, 350}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
     {{{0, 0},     {0, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
-      {0, 240},   {6, 312},   {516, 154}, {206, -6},  {4, 144},  {252, 284}, {368, 196}, {248, 108},
-      {112, 196}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
+      {0, 240},   {76, 290},  {338, 302}, {486, 46},  {224, 40}, {48, 350},  {310, 362}, {458, 106},
+      {196, 100}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
 }};
 
 int SizeIndex(int size) { return size >= 0 && size < kSizes ? size : 0; }
-
-std::vector<long long> Numbers(const std::string& text, std::size_t limit)
-{
-    std::vector<long long> values;
-    std::istringstream in(text);
-    long long v = 0;
-    while (values.size() <= limit && in >> v)
-        values.push_back(v);
-    if (!in.eof())
-        values.push_back(0); // a stray word: more than the limit, refused below
-    return values;
-}
 } // namespace
 
 Pair GetLayoutPair(int tileSet, int pos, int mode)
@@ -120,74 +108,6 @@ const TableLayout& GetTableLayout(int size)
 const WindowLayout& GetBuiltInLayout(int size, int slot)
 {
     return kWindowLayouts[static_cast<std::size_t>(SizeIndex(size) * 2 + (slot == -2 ? 1 : 0))];
-}
-
-std::string FormatWindowLayout(const WindowLayout& layout)
-{
-    std::string text;
-    for (const Pair& p : layout)
-    {
-        if (!text.empty())
-            text += ' ';
-        text += std::to_string(p.cx) + ' ' + std::to_string(p.cy);
-    }
-    return text;
-}
-
-std::optional<WindowLayout> ParseWindowLayout(const std::string& text)
-{
-    // The text comes from the settings file, which the user can edit.
-    const std::vector<long long> values = Numbers(text, kWindowPairs * 2);
-    if (values.size() != kWindowPairs * 2)
-        return std::nullopt;
-    WindowLayout layout{};
-    for (std::size_t i = 0; i < layout.size(); ++i)
-    {
-        const long long x = values[i * 2];
-        const long long y = values[i * 2 + 1];
-        // Far beyond any screen: a damaged value.
-        if (x < -100000 || x > 100000 || y < -100000 || y > 100000)
-            return std::nullopt;
-        layout[i] = {static_cast<int>(x), static_cast<int>(y)};
-    }
-    return layout;
-}
-
-std::string FormatPanelOrder(const PanelOrder& order)
-{
-    std::string text;
-    for (int p : order)
-    {
-        if (!text.empty())
-            text += ' ';
-        text += std::to_string(p);
-    }
-    return text;
-}
-
-bool IsCompletePanelOrder(const std::string& text)
-{
-    const std::vector<long long> values = Numbers(text, kLayoutPanels);
-    if (values.size() != kLayoutPanels)
-        return false;
-    std::set<long long> seen;
-    for (long long v : values)
-        if (v < 0 || v >= kLayoutPanels || !seen.insert(v).second)
-            return false;
-    return true;
-}
-
-PanelOrder ParsePanelOrder(const std::string& text)
-{
-    PanelOrder order{};
-    for (int i = 0; i < kLayoutPanels; ++i)
-        order[static_cast<std::size_t>(i)] = i;
-    if (!IsCompletePanelOrder(text))
-        return order;
-    const std::vector<long long> values = Numbers(text, kLayoutPanels);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(values[i]);
-    return order;
 }
 
 Pair PlateUnderFace(Pair face, Pair faceSize, Pair plateSize, Pair offset)

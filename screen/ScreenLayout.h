@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
-#include <string>
 
 // The fixed geometry of the game screen for its three table sizes: size 0
 // is 944 x 704, size 1 760 x 540, size 2 640 x 480.
@@ -87,30 +85,14 @@ inline int HandField(const TableLayout& t, int pos, int field)
 // 5 the assistant window and 6 its two size values, 7 the score-graph window,
 // 8-21 screen panels 0-13.
 inline constexpr int kWindowPairs = 22;
-inline constexpr int kTileNamePair = 3;
-inline constexpr int kRepeatPair = 4;
-inline constexpr int kAssistantPair = 5;
-inline constexpr int kAssistantSizePair = 6;
-inline constexpr int kScoreGraphPair = 7;
 inline constexpr int kFirstPanelPair = 8;
-inline constexpr int kLayoutPanels = 14;
 using WindowLayout = std::array<Pair, kWindowPairs>;
 
-// The built-in layouts: slot -1 the standard arrangement, -2 the alternative.
+// The built-in layouts: slot -1 the standard arrangement, -2 the alternative
+// (sizes outside 0-2 read as 0, slots other than -2 as -1). Both keep the
+// faces and their name plates off the rivers, hands, melds, walls and riichi
+// sticks of a full table.
 const WindowLayout& GetBuiltInLayout(int size, int slot);
-
-// The stored form of a window layout: its 44 numbers as text; nullopt for a
-// text that does not hold exactly 44 numbers.
-std::string FormatWindowLayout(const WindowLayout& layout);
-std::optional<WindowLayout> ParseWindowLayout(const std::string& text);
-
-// The stored z-order of panels 0-13 as text. A text that does not name each
-// of the 14 panels exactly once gives the identity order.
-using PanelOrder = std::array<int, kLayoutPanels>;
-std::string FormatPanelOrder(const PanelOrder& order);
-PanelOrder ParsePanelOrder(const std::string& text);
-// False when the text is not a complete order (the identity is then used).
-bool IsCompletePanelOrder(const std::string& text);
 
 // Where a name plate goes under its face panel, and the face panel over its
 // plate: face at (x, y) of size faceSize, plate of size plateSize, and the

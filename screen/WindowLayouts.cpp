@@ -1,33 +1,26 @@
 #include "screen/WindowLayouts.h"
 
+#include "screen/ScreenLayout.h"
 #include "screen/ScreenPanels.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace screenpanel;
 
 namespace
 {
-// Pairs 3-21 (x, y) of the built-in layouts: size 0-2, then -1 and -2.
-constexpr int kBuiltinPairs = 19;
-constexpr int kBuiltin[3][2][kBuiltinPairs * 2] = {
-    {{308, 648, 812, 368, 778, 520, 1,   1,   0,   0,   780, 0,   484, 390, 630, 176, 344, 124, 188, 356,
-      480, 501, 626, 289, 340, 236, 183, 468, 378, 432, 572, 280, 378, 128, 184, 280, 0,   0},
-     {308, 648, 408, 256, 434, 450, 1,   1,   0,   0,   780, 0,   820, 536, 824, 264, 434, 0,   0,   264,
-      800, 640, 800, 392, 536, 0,   0,   392, 378, 432, 572, 280, 378, 128, 184, 280, 0,   0}},
-    {{168, 392, 628, 204, 594, 356, 1,   1,   0,   0,   600, 0,   418, 294, 572, 76,  248, 52,  78,  270,
-      414, 408, 568, 188, 242, 164, 74,  382, 288, 348, 480, 200, 286, 48,  92,  200, 0,   0},
-     {168, 392, 532, 68,  388, 278, 1,   1,   0,   0,   600, 0,   4,   370, 644, 196, 332, 0,   4,   192,
-      0,   482, 616, 292, 424, 44,  0,   288, 288, 348, 480, 200, 286, 48,  92,  200, 0,   0}},
-    {{188, 384, 508, 84,  474, 238, 1,   1,   0,   0,   0,   240, 324, 250, 464, 72,  200, 42,  62,  226,
-      320, 364, 460, 184, 194, 154, 58,  338, 224, 316, 420, 168, 226, 16,  30,  168, 0,   0},
-     {188, 384, 508, 10,  474, 252, 1,   1,   0,   0,   0,   240, 6,   312, 516, 154, 206, -6,  4,   144,
-      252, 284, 368, 196, 248, 108, 112, 196, 224, 316, 420, 168, 226, 16,  30,  168, 0,   0}},
-};
-
-constexpr int kFaceToPlateGap = 16;
 
 int ClampSize(int size) { return std::clamp(size, 0, CAppSettings::kSizeCount - 1); }
+
+EngineRect RectOf(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+long long Overlap(const EngineRect& a, const EngineRect& b)
+{
+    const long long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
 } // namespace
 
 namespace windowlayout
@@ -35,9 +28,9 @@ namespace windowlayout
 PanelPositions Builtin(int size, int layout)
 {
     PanelPositions record{};
-    const int* values = kBuiltin[ClampSize(size)][layout == -2 ? 1 : 0];
-    for (int i = 0; i < kBuiltinPairs; ++i)
-        record[static_cast<std::size_t>(kTileNameWindow + i)] = {values[2 * i], values[2 * i + 1]};
+    const screenlayout::WindowLayout& builtin = screenlayout::GetBuiltInLayout(ClampSize(size), layout);
+    for (std::size_t i = 0; i < record.size() && i < builtin.size(); ++i)
+        record[i] = {builtin[i].cx, builtin[i].cy};
     return record;
 }
 
@@ -94,11 +87,71 @@ void AlignNamePlate(CScreenPanels& panels, int p)
     panels.GetPanelSize(plate, pw, ph);
     const EngineRect f = panels.GetPanelRect(face);
     const EngineRect n = panels.GetPanelRect(plate);
+    using screenlayout::Pair;
     if (p == face)
-        panels.MovePanel(plate, f.left - (pw - w) / 2, f.top + h - ph + kFaceToPlateGap);
+    {
+        const Pair at = screenlayout::PlateUnderFace({f.left, f.top}, {w, h}, {pw, ph}, {});
+        panels.MovePanel(plate, at.cx, at.cy);
+    }
     else
-        panels.MovePanel(face, n.left + (pw - w) / 2, n.top + ph - h - kFaceToPlateGap);
+    {
+        const Pair at = screenlayout::FaceOverPlate({n.left, n.top}, {w, h}, {pw, ph}, {});
+        panels.MovePanel(face, at.cx, at.cy);
+    }
     panels.BringPanelToTop(face);
     panels.BringPanelToTop(plate);
+}
+
+void PlaceBanner(CScreenPanels& panels, int size)
+{
+    using namespace screenlayout;
+    const TableLayout& t = GetTableLayout(ClampSize(size));
+    const Pair tile = GetLayoutPair(t[kDrawTileSet] == 1 ? 1 : 0, 0, 0);
+    const EngineRect drawing = RectOf(t[kDrawBox], t[kDrawBox + 1], t[kDrawBox + 2], t[kDrawBox + 3]);
+    const EngineRect row =
+        RectOf(drawing.left + t[kDrawRow], drawing.top + t[kDrawRow + 1], 4 * tile.cx, tile.cy);
+    std::vector<EngineRect> shown;
+    for (int p = kPanelFace; p < kPanelNamePlate + 4; ++p)
+        if (panels.IsPanelVisible(p))
+            shown.push_back(panels.GetPanelRect(p));
+    int w = 0, h = 0;
+    panels.GetPanelSize(kPanelBanner, w, h);
+    const int tw = panels.GetTableWidth(), th = panels.GetTableHeight();
+    // The bottom strip's 24 pixels stay free.
+    const int maxX = std::max(0, tw - w), maxY = std::max(0, th - 24 - h);
+    const int homeX = maxX / 2, homeY = std::max(0, (th / 2 - h) / 2);
+    // What the banner covers at (x, y); -1 where it would hide the row.
+    const auto cover = [&](int x, int y) -> long long
+    {
+        const EngineRect r = RectOf(x, y, w, h);
+        if (Overlap(r, row) > 0)
+            return -1;
+        long long covered = Overlap(r, drawing);
+        for (const EngineRect& s : shown)
+            covered += Overlap(r, s);
+        return covered;
+    };
+    long long best = cover(homeX, homeY);
+    int bestX = homeX, bestY = homeY;
+    long long bestDistance = 0;
+    // Where the banner's own place hides nothing it stays.
+    const bool homeFree = best == 0;
+    for (int y = 0; y <= maxY && !homeFree; y += 2)
+        for (int x = 0; x <= maxX; x += 2)
+        {
+            const long long covered = cover(x, y);
+            if (covered < 0)
+                continue;
+            const long long distance = static_cast<long long>(x - homeX) * (x - homeX) +
+                                       static_cast<long long>(y - homeY) * (y - homeY);
+            if (best < 0 || covered < best || (covered == best && distance < bestDistance))
+            {
+                best = covered;
+                bestDistance = distance;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    panels.MovePanel(kPanelBanner, bestX, bestY);
 }
 } // namespace windowlayout

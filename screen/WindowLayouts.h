@@ -33,4 +33,9 @@ PanelPositions ApplyLayout(const CAppSettings& settings, int size, int slot, CSc
 // Keeps a face panel (1-4) and its name plate (5-8) together: the one moved
 // last takes the other along.
 void AlignNamePlate(CScreenPanels& panels, int p);
+// Moves the seat-drawing banner (panel 24) of a table size to where it
+// covers least: never the row of wind tiles to pick from, as little as it can
+// of the shown faces and name plates and of the rest of the seat drawing,
+// and of equal places the one nearest the middle of the table's upper half.
+void PlaceBanner(CScreenPanels& panels, int size);
 } // namespace windowlayout

@@ -83,6 +83,9 @@ public:
     virtual uint32_t GetTransparentColor(const CDibSurface& surface) = 0;
 
     virtual void WinHelp(uint32_t contextId, unsigned command) = 0;
+    // The pop-up menu of the context-menu resource at index, opened at a
+    // point of a window; the chosen command runs.
+    virtual void TrackContextMenu(int, int, int, QWidget*) {}
     // The C run-time generator's next value, 0..32767.
     virtual int Random() = 0;
     // Whether Shift is held now.

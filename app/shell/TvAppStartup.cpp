@@ -79,6 +79,11 @@ uint32_t CTvAppState::GetTransparentColor(const CDibSurface& surface)
 
 void CTvAppState::WinHelp(uint32_t contextId, unsigned command) { m_App.WinHelp(contextId, command); }
 
+void CTvAppState::TrackContextMenu(int index, int x, int y, QWidget* window)
+{
+    m_App.TrackContextMenu(index, x, y, window);
+}
+
 void CTvAppState::SetBusyCursor() { m_App.SetBusyCursor(); }
 
 int CTvAppState::Random() { return platform::NextRandom(); }

@@ -54,6 +54,7 @@ public:
     uint32_t MakeSurfaceColor(uint32_t colour) override;
     uint32_t GetTransparentColor(const CDibSurface& surface) override;
     void WinHelp(uint32_t contextId, unsigned command) override;
+    void TrackContextMenu(int index, int x, int y, QWidget* window) override;
     void SetBusyCursor() override;
     int Random() override;
     bool IsShiftHeld() override;

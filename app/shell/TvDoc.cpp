@@ -121,6 +121,19 @@ bool CTvDoc::HandleContextHelp()
 
 void CTvDoc::OpenHostHelp(uint32_t contextId) { m_App.WinHelp(contextId, help::kContext); }
 
+void CTvDoc::TrackHostViewMenu(int index, int x, int y)
+{
+    // Network games offer the menu only while their session stands.
+    if (m_pEngine && m_pEngine->IsNetworkGame() && m_pCom == nullptr)
+        return;
+    m_App.TrackContextMenu(index, x, y, GetView());
+}
+
+void CTvDoc::TrackHostContextMenu(int index, const QPoint& global)
+{
+    m_App.TrackContextMenu(index, global.x(), global.y(), nullptr);
+}
+
 CTvView* CTvDoc::GetView() const { return m_pFrame ? m_pFrame->GetView() : nullptr; }
 
 void CTvDoc::OnNewDocument()

@@ -337,6 +337,9 @@ public:
     // The system settings sheet on the engine's values.
     void RunHostSystemSettings(CGameEngine& engine) override;
     void OpenHostHelp(uint32_t contextId) override;
+    void TrackHostViewMenu(int index, int x, int y) override;
+    void TrackHostContextMenu(int index, const QPoint& global) override;
+    bool IsHostNetCharaInfoShared() override;
 
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.

@@ -62,6 +62,9 @@ constexpr int kCmdMusicLast = 32832;
 // The pop-up menus of the faces: the engine's commands 6-10.
 constexpr int kCmdPropertyChar1 = 32904;
 constexpr int kCmdPropertyChar4 = 32908;
+// Their engine commands: 6-9 the positions' characters, 10 the assistant.
+constexpr int kEngineCharaFirst = 6;
+constexpr int kEngineAssistant = 10;
 // The debug module's menu.
 constexpr int kCmdDebugUnavailable = 39871;
 constexpr int kCmdDebugSaveAs = 39872;
@@ -187,6 +190,19 @@ void CTvDoc::OnCommand(int id)
     }
     if (const int engineCommand = EngineCommandOf(id); engineCommand >= 0)
     {
+        // The faces' menus: the character of a display position, or the
+        // assistant of the player at the bottom.
+        if (engineCommand >= kEngineCharaFirst && engineCommand <= kEngineAssistant && m_pEngine)
+        {
+            const bool assistant = engineCommand == kEngineAssistant;
+            const int slot = m_pEngine->GetPlayerAtPos(assistant ? 0 : engineCommand - kEngineCharaFirst);
+            if (slot >= 0 && slot < CGameEngine::kSlots)
+                ShowCharaProperties(assistant ? m_pEngine->GetAssistantChara(slot)
+                                              : m_pEngine->GetSlotChara(slot),
+                                    m_pEngine->GetHanchanType(), m_pFrame);
+            OnViewActivity();
+            return;
+        }
         m_Host.OnGameCommand(engineCommand);
         OnViewActivity();
         return;

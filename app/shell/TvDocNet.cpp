@@ -156,3 +156,5 @@ void CTvDoc::OnSendFailure()
     m_nMode = docmode::kNetLobby;
     m_nPhase = 4;
 }
+
+bool CTvDoc::IsHostNetCharaInfoShared() { return m_pCom != nullptr && !m_pCom->NoCharInfo(); }

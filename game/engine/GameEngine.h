@@ -233,6 +233,7 @@ public:
     void SetBackground(const std::string& name, int mode);
     void SetScreenSize(int size);
     void SetFaceSize(int mode);
+    int GetFaceSize() const { return m_nFaceSize; }
     void SetScoreDisplay(int flag);
     void SetShowTenbou(int flag);
     void SetHideKawaNakare(int flag);

@@ -54,7 +54,9 @@ void PackRow(platform::CByteWriter& out, const CTakuEventWin& event, int row, co
         out.U8(Byte(event.GetTsumoFu(row)));
         out.I32(total);
         out.U8(Byte(waitKind));
-        out.U8(Byte(event.GetBestForm(row)));
+        // The block the winning tile completed (-1 the pair): the result
+        // screens lay it face up, after a ron and a self-draw alike.
+        out.U8(Byte(event.GetBlocks(row).GetWinningIndex()));
         out.U8(Byte(event.GetPairPai(row).GetKind()));
         out.U8(Byte(event.GetPairFu(row)));
         out.I32(blocks);

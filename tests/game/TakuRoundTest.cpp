@@ -22,6 +22,18 @@ const std::array<std::string, 4> kQuietHands = {
     "345m456p567s789p4z",
 };
 
+// The block of the win's first row that the winning tile completed starts
+// with that tile kind.
+void ExpectWinningBlock(const CTakuEventWin& win, int firstKind)
+{
+    const CMentsuFormList& blocks = win.GetBlocks(0);
+    const int index = blocks.GetWinningIndex();
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, blocks.GetCount());
+    EXPECT_EQ(blocks.GetAt(index).GetTileKind(), firstKind);
+    EXPECT_EQ(blocks.GetAt(index).GetKind(), kFormShuntsu);
+}
+
 struct Hand
 {
     Table table;
@@ -306,6 +318,8 @@ TEST(RoundRon, RonOnTheRiichiDiscardReturnsTheStickBeforeScoring)
     EXPECT_EQ(30, win->GetFu(0));
     EXPECT_EQ(30800, Total(h.T(), 0));
     EXPECT_EQ(19200, Total(h.T(), 1));
+    // The 1p completed 23p.
+    ExpectWinningBlock(*win, 9);
     EXPECT_EQ(0, h.T().GetReachDeposit().GetTotal());
     EXPECT_EQ(kReachNone, h.T().GetPlayer(1).GetReachState());
     EXPECT_TRUE(h.d.conserved);
@@ -665,6 +679,8 @@ TEST(RoundWin, TheWinRowIsTheProbesReadingWithItsFuRows)
 
     ASSERT_TRUE(win->IsDetailValid(0));
     EXPECT_EQ(kWaitRyanmen, win->GetWaitKind(0));
+    // The drawn 8s completed a 678s (67s waiting on both sides).
+    ExpectWinningBlock(*win, 23);
     const int rows = win->GetBaseFu(0) + win->GetWaitFu(0) + win->GetTsumoFu(0) + win->GetClosedRonFu(0) +
                      win->GetPairFu(0) + win->GetBlocks(0).SumFu(0, 1, false);
     EXPECT_EQ(win->GetFu(0), (rows + 9) / 10 * 10);

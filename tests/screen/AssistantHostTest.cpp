@@ -2,62 +2,59 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "game/engine/GameEngine.h"
-#include "modules/graphics/GraphicsModule.h"
 #include "platform/Clock.h"
-#include "rules/YakuData.h"
+#include "screen/AssistantPanel.h"
+#include "screen/MainFrame.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
+#include "screen/WindowLayouts.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "tests/app/TestSupport.h"
-#include "tests/screen/TestHostApp.h"
+#include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
 
 namespace
 {
-// A table of the beginner parlour (or a free game) with a user character
-// and three computer characters, its display built.
-class TutorialPage : public ::testing::Test
+// A table of the beginner parlour (or another game type) with a user
+// character and three computer characters in the main window, its display
+// built.
+class AssistantHost : public ::testing::Test
 {
 protected:
-    TutorialPage() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
+    AssistantHost() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
+        // Room for every place a test puts a window.
+        CMainFrame::SetScreenSizeOverride(QSize(2000, 1500));
+        CDragPopupWnd::SetScreenAreaOverride(QRect(0, 0, 2000, 1500));
+        // The score-status window draws with the module's pictures.
+        SetWidgetHost(&m_widgets);
+        m_app.m_pMainWindow = &m_frame;
+        m_frame.SetDisplayMode(0);
         m_host.SetCharCatalog(&m_catalog);
-        m_screen.Create(944, 704, 16);
-        g_pScreenSurface = &m_screen;
     }
-    ~TutorialPage() override
+    ~AssistantHost() override
     {
         m_host.SetEngine(nullptr);
-        g_pScreenSurface = nullptr;
-    }
-
-    std::string AddChara(const std::string& name, const std::string& title, bool user)
-    {
-        CPdatDoc doc;
-        doc.LoadDefaultChara();
-        doc.SetCharaName(name);
-        doc.SetUserChara(user ? 1 : 0);
-        const std::string path = GetDataFolders().GetUserDataDir() + title + "." +
-                                 (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt);
-        EXPECT_TRUE(doc.SaveAs(path));
-        EXPECT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
-                                         CCharCatalog::kAllTypes));
-        return path;
+        SetWidgetHost(nullptr);
+        CDragPopupWnd::SetScreenAreaOverride(QRect());
+        CMainFrame::SetScreenSizeOverride(std::nullopt);
     }
 
     void StartTable(int gameType)
     {
-        m_userPath = AddChara("ユーザー", "USER0001", true);
+        m_userPath = hosttest::AddChara(m_catalog, "ユーザー", "USER0001", true);
         const char* names[] = {"東風", "南風", "西風"};
         for (int i = 0; i < 3; ++i)
-            AddChara(names[i], std::string("TUTR000") + std::to_string(i + 1), false);
+            hosttest::AddChara(m_catalog, names[i], std::string("TUTR000") + std::to_string(i + 1));
         m_engine = std::make_unique<CGameEngine>(m_host);
         m_host.SetEngine(m_engine.get());
         ASSERT_TRUE(m_engine->SetPlayerSlot(0, "ユーザー", 1, {}));
@@ -67,7 +64,7 @@ protected:
         ASSERT_TRUE(m_host.BuildTableDisplay());
     }
 
-    // A click of the page at a point of the page.
+    // A click of the tutorial page at a point of the page.
     void Click(int x, int y)
     {
         // The game's frame puts the shown page on the screen first.
@@ -78,26 +75,35 @@ protected:
         m_host.OnGameMouse(mouseev::kLeftUp, r.left + x, r.top + y, 0);
     }
 
+    // A point of the table in screen coordinates.
+    QPoint OnTable(int x, int y) const { return m_frame.GetView()->mapToGlobal(QPoint(x, y)); }
+    QPoint TablePos(CMainFrame::ToolWindow kind) const
+    {
+        return m_frame.GetView()->mapFromGlobal(m_frame.GetToolWindowPos(kind));
+    }
+
     testsupport::TempFolder m_root;
     testsupport::ScopedEnv m_homeEnv;
+    CWidgetTestHost m_widgets;
     platform::CManualClock m_clock{1000};
     CCharCatalog m_catalog;
-    CTestHostApp m_app;
+    hosttest::CTestHostApp m_app;
+    // The window's view holds the back buffer the table is drawn into.
+    CMainFrame m_frame;
     CScreenHost m_host{m_app};
-    CDibPicture m_screen;
     std::unique_ptr<CGameEngine> m_engine;
     std::string m_userPath;
 };
 } // namespace
 
-TEST_F(TutorialPage, OpensOnlyInTheBeginnerParlour)
+TEST_F(AssistantHost, TheTutorialOpensOnlyInTheBeginnerParlour)
 {
     StartTable(kGameFree);
     EXPECT_FALSE(m_host.ShowTutorial(5));
     EXPECT_FALSE(m_host.IsTutorialOpen());
 }
 
-TEST_F(TutorialPage, ClosingWithTheBoxClearedTurnsTheTopicOffForGood)
+TEST_F(AssistantHost, ClosingATutorialWithTheBoxClearedTurnsTheTopicOffForGood)
 {
     StartTable(kGameLevel1);
     ASSERT_NE(m_app.m_pModule, nullptr);
@@ -131,4 +137,88 @@ TEST_F(TutorialPage, ClosingWithTheBoxClearedTurnsTheTopicOffForGood)
     EXPECT_EQ(stored.GetTutorialFlag(5), 0);
     EXPECT_FALSE(m_host.ShowTutorial(5)) << "the topic is off";
     EXPECT_TRUE(m_host.ShowTutorial(6));
+}
+
+TEST_F(AssistantHost, ThePanelsMenuShowsOnlyWhereTheGameSharesCharacterData)
+{
+    StartTable(kGameFree);
+    CAssistantPanel* panel = m_host.GetAssistantPanel();
+    ASSERT_NE(panel, nullptr);
+    const struct
+    {
+        int gameType;
+        bool shared;
+        bool menu;
+    } cases[] = {
+        {kGameFree, false, true},     {kGameNetHost, true, true},    {kGameNetGuest, true, true},
+        {kGameNetHost, false, false}, {kGameNetGuest, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("game type " + std::to_string(c.gameType) + (c.shared ? ", shared" : ""));
+        m_engine->SetGameType(c.gameType, {}, {}, {});
+        m_app.m_bCharaInfoShared = c.shared;
+        m_app.m_Menus.clear();
+        panel->OnRightPress(QPoint(640, 480));
+        if (c.menu)
+        {
+            ASSERT_EQ(m_app.m_Menus.size(), 1u);
+            EXPECT_EQ(m_app.m_Menus[0].first, 4) << "the assistant's pop-up";
+            EXPECT_EQ(m_app.m_Menus[0].second, QPoint(640, 480));
+        }
+        else
+            EXPECT_TRUE(m_app.m_Menus.empty());
+    }
+}
+
+TEST_F(AssistantHost, ALayoutKeepsEveryToolWindowsPlaceAndTheFoldedSections)
+{
+    StartTable(kGameFree);
+    m_host.SetScoreStatus(true);
+    CAssistantPanel* panel = m_host.GetAssistantPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
+    using Tool = CMainFrame::ToolWindow;
+    const QPoint names(12, 34), repeat(700, 50), assistant(300, 420), graph(40, 60);
+    m_frame.MoveToolWindow(Tool::PaiName, OnTable(names.x(), names.y()));
+    m_frame.MoveToolWindow(Tool::Repeat, OnTable(repeat.x(), repeat.y()));
+    m_frame.MoveToolWindow(Tool::ScoreGraph, OnTable(graph.x(), graph.y()));
+    const QPoint at = OnTable(assistant.x(), assistant.y());
+    panel->SetPlacement(at.x(), at.y(), true, false);
+    m_host.SaveLayout(2);
+
+    PanelPositions stored{};
+    ASSERT_TRUE(m_app.m_Settings.GetPanelLayout(0, 2, stored));
+    const auto pair = [&](int i) { return QPoint(stored[i].X, stored[i].Y); };
+    EXPECT_EQ(pair(windowlayout::kTileNameWindow), names);
+    EXPECT_EQ(pair(windowlayout::kRepeatWindow), repeat);
+    EXPECT_EQ(pair(windowlayout::kAssistantWindow), assistant);
+    EXPECT_EQ(pair(windowlayout::kAssistantSize), QPoint(1, 0)) << "the face section folded";
+    EXPECT_EQ(pair(windowlayout::kScoreGraphWindow), graph);
+
+    // Another layout moves them all; the saved one brings them back.
+    m_host.ApplyLayout(-2);
+    EXPECT_NE(TablePos(Tool::Repeat), repeat);
+    EXPECT_NE(TablePos(Tool::ScoreGraph), graph);
+    EXPECT_TRUE(panel->IsFaceHidden() && panel->IsAimHidden()) << "the built-in layouts fold both";
+    m_host.ApplyLayout(2);
+    EXPECT_EQ(TablePos(Tool::PaiName), names);
+    EXPECT_EQ(TablePos(Tool::Repeat), repeat);
+    EXPECT_EQ(TablePos(Tool::ScoreGraph), graph);
+    EXPECT_EQ(TablePos(Tool::Assistant), assistant);
+    EXPECT_TRUE(panel->IsFaceHidden());
+    EXPECT_FALSE(panel->IsAimHidden());
+    EXPECT_EQ(panel->width(), CAssistantPanel::WidthOf(true, false));
+
+    // The game's end keeps the places as layout 0 for the next game, whose
+    // new score-status window opens there.
+    m_host.EndTableDisplay();
+    EXPECT_EQ(m_host.GetScoreGraphWindow(), nullptr);
+    ASSERT_TRUE(m_app.m_Settings.GetPanelLayout(0, 0, stored));
+    EXPECT_EQ(pair(windowlayout::kScoreGraphWindow), graph);
+    ASSERT_TRUE(m_host.BuildTableDisplay());
+    m_host.SetScoreStatus(true);
+    ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
+    EXPECT_EQ(TablePos(Tool::ScoreGraph), graph);
+    EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
 }

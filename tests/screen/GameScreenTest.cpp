@@ -90,9 +90,9 @@ public:
     QImage Image() const { return CSurfacePainter::ToImage(surface); }
 
     // Pixels in a rectangle that are not the felt.
-    int Inked(const EngineRect& r) const
+    int Inked(const EngineRect& r) const { return Inked(Image(), r); }
+    static int Inked(const QImage& image, const EngineRect& r)
     {
-        const QImage image = Image();
         const QRgb felt = image.pixel(2, image.height() - 2);
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
@@ -585,3 +585,76 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
         << "a breakdown without its pair";
 }
 } // namespace
+
+// The built-in window layouts put the faces and their name plates where the
+// table draws nothing, even with every river full, every seat in riichi and
+// either fourteen tiles or four calls (two of them quads) in each hand. The
+// faces are as large as the default face size of each table size makes them.
+// The small table has room for three faces only; the fourth place, above the
+// left river, grazes the edge of the top hand and of a river's second row.
+TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
+{
+    struct Case
+    {
+        int size;
+        int scale; // the default face size in percent
+        int discards;
+        screenlayout::Pair crowded; // the face place with too little room
+    };
+    const Case cases[] = {{0, 100, 24, {-1, -1}}, {1, 75, 24, {-1, -1}}, {2, 60, 12, {224, 40}}};
+    const screenlayout::Pair plateSize{128, 32};
+    for (const Case& c : cases)
+    {
+        TableFixture t(c.size);
+        const int w = t.screen->GetTableWidth(), h = t.screen->GetTableHeight();
+        const screenlayout::Pair faceSize{120 * c.scale / 100, 128 * c.scale / 100};
+        t.screen->Display().centreMode = 2;
+        t.screen->Display().dealerMark = true;
+        t.SetWall(0);
+        for (bool calls : {false, true})
+            for (int dealer = 0; dealer < 4; ++dealer)
+            {
+                for (int s = 0; s < 4; ++s)
+                {
+                    t.SetHand(s, calls ? 2 : 14);
+                    t.SetRiver(s, c.discards, 5);
+                    t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = 1;
+                    MeldsCopy& melds = t.Shown().seat[static_cast<std::size_t>(s)].melds;
+                    melds = MeldsCopy{};
+                    if (!calls)
+                        continue;
+                    melds.count = 4;
+                    melds.meld[0] = {2, {2, 2, 2, 34}, 2, 1, (s + 3) % 4, 0};
+                    melds.meld[1] = {13, {13, 13, 13, 13}, 3, 1, (s + 1) % 4, 2};
+                    melds.meld[2] = {27, {27, 27, 27, 27}, 3, 1, (s + 2) % 4, 1};
+                    melds.meld[3] = {19, {19, 20, 21, 34}, 1, 1, (s + 3) % 4, 0};
+                }
+                t.screen->Display().firstDealerPos = dealer;
+                t.Draw(CGameScreen::kAll);
+                const QImage image = t.Image();
+                for (int slot : {-1, -2})
+                    for (int pos = 0; pos < 4; ++pos)
+                    {
+                        SCOPED_TRACE(testing::Message()
+                                     << "size " << c.size << ", layout " << slot << ", position " << pos
+                                     << (calls ? ", calls" : "") << ", dealer " << dealer);
+                        const screenlayout::Pair face = screenlayout::GetBuiltInLayout(
+                            c.size, slot)[screenlayout::kFirstPanelPair + 1 + pos];
+                        const screenlayout::Pair plate =
+                            screenlayout::PlateUnderFace(face, faceSize, plateSize, {});
+                        for (const EngineRect& r : {Rect(face.cx, face.cy, faceSize.cx, faceSize.cy),
+                                                    Rect(plate.cx, plate.cy, plateSize.cx, plateSize.cy)})
+                        {
+                            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24)
+                                << "on the table above the bottom strip: " << r.left << "," << r.top;
+                            if (face == c.crowded)
+                                EXPECT_LT(TableFixture::Inked(image, r), 80)
+                                    << "at " << r.left << "," << r.top;
+                            else
+                                EXPECT_EQ(TableFixture::Inked(image, r), 0)
+                                    << "at " << r.left << "," << r.top;
+                        }
+                    }
+            }
+    }
+}

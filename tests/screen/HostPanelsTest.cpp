@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/app/TestSupport.h"
-#include "tests/screen/TestHostApp.h"
+#include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
 
@@ -79,7 +79,7 @@ protected:
     testsupport::TempFolder m_root;
     testsupport::ScopedEnv m_homeEnv;
     CCharCatalog m_catalog;
-    CTestHostApp m_app;
+    hosttest::CTestHostApp m_app;
     CScreenHost m_host{m_app};
     CDibPicture m_screen;
     std::unique_ptr<CGameEngine> m_engine;

@@ -1,12 +1,11 @@
 #include "app/DataFolders.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
-#include "characters/PdatDoc.h"
 #include "game/engine/GameEngine.h"
-#include "modules/graphics/GraphicsModule.h"
 #include "platform/Clock.h"
-#include "rules/YakuData.h"
+#include "screen/GameMenu.h"
 #include "screen/PageDialog.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
@@ -22,7 +21,7 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
-#include "tests/screen/TestHostApp.h"
+#include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
 
@@ -30,7 +29,7 @@ namespace
 {
 // Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
 // The wind tiles are clicked where the table drew them.
-class CGridHits : public IInputHitTests
+class CGridHits : public IInputScreen
 {
 public:
     int HitTestSekigimeTile(int, int) override { return -1; }
@@ -75,15 +74,7 @@ protected:
 
     void AddChara(const std::string& name, const std::string& title, bool user = false)
     {
-        CPdatDoc doc;
-        doc.LoadDefaultChara();
-        doc.SetCharaName(name);
-        doc.SetUserChara(user ? 1 : 0);
-        doc.m_ThinkKind = user ? 2 : 0;
-        ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + title + "." +
-                               (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt)));
-        ASSERT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
-                                         CCharCatalog::kAllTypes));
+        hosttest::AddChara(m_catalog, name, title, user);
     }
 
     // An east round, speed 0, point sticks shown, every presentation on.
@@ -105,7 +96,7 @@ protected:
     CWidgetTestHost m_widgets;
     platform::CManualClock m_clock{1000};
     CCharCatalog m_catalog;
-    CTestHostApp m_app;
+    hosttest::CTestHostApp m_app;
     CScreenHost m_host{m_app};
     CDibPicture m_screen;
     std::map<unsigned, int> m_dialogs;
@@ -149,6 +140,16 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
             EXPECT_EQ(w, 760);
             EXPECT_EQ(m_host.GetPanels().Panel(kPanelBottomStrip).current.y, 540 - 24);
             EXPECT_EQ(m_host.GetPanels().Panel(kPanelRoundStrip).current.y, 540 - 24);
+            // Every panel of the game lies on the smaller table, the faces
+            // at the smaller face size.
+            for (int p : {kPanelFace, kPanelFace + 1, kPanelFace + 2, kPanelFace + 3, kPanelNamePlate,
+                          kPanelNamePlate + 1, kPanelNamePlate + 2, kPanelNamePlate + 3, kPanelActionBar})
+            {
+                const EngineRect r = m_host.GetPanels().GetPanelRect(p);
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 760 && r.bottom <= 540) << "panel " << p;
+            }
+            m_host.GetPanels().GetPanelSize(kPanelFace, w, h);
+            EXPECT_LT(w, 120) << "the medium table's faces are smaller";
         }
         // Time passes between frames too: a playing face ends by the clock.
         m_clock.Advance(again ? 2 : 100);
@@ -192,7 +193,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     engine->SetGameType(kGameFree, {}, {}, {});
     ASSERT_TRUE(engine->StartNewGame(0));
 
-    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0;
+    int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0, graphEntries = -1;
+    bool graphOff = false;
     bool checkedEdges = false;
     int ended = 0;
     long frames = 0;
@@ -251,6 +253,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             ASSERT_FALSE(free.empty());
             const int first = free[0];
             const int second = free.size() > 1 ? free[1] : -1;
+            if (clicks + keys == 0)
+            {
+                // The in-game menu's score status: the engine shows the
+                // window after each hand instead of the modal graph.
+                m_host.RunMenuAction(menuaction::kScoreStatus);
+                EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 1);
+                EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 1);
+                EXPECT_TRUE(m_host.GetMenuState().scoreStatus);
+                ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
+                EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
+                graphEntries = m_host.GetScoreGraphWindow()->GetInputs().history.GetCount();
+            }
             if (second >= 0 && clicks == 0)
             {
                 // Pressed on one tile and released on another: nothing.
@@ -318,6 +332,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             m_host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
             ++goOns;
         }
+        const CScoreGraphDlg* graph = m_host.GetScoreGraphWindow();
+        if (!graphOff && graphEntries >= 0 && graph != nullptr &&
+            graph->GetInputs().history.GetCount() > graphEntries)
+        {
+            // The hand's end refreshed the window; the menu turns it off.
+            EXPECT_EQ(m_dialogs[244], 0) << "the window, not the modal graph";
+            m_host.RunMenuAction(menuaction::kScoreStatus);
+            EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 0);
+            EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 0);
+            EXPECT_FALSE(graph->isVisible());
+            graphOff = true;
+        }
         // Time passes between frames too: a playing face ends by the clock.
         m_clock.Advance(again ? 2 : 100);
     }
@@ -332,6 +358,10 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     EXPECT_GT(goOns, 0);
     // The end of the match was shown and ended by "終了".
     EXPECT_EQ(m_dialogs[208], 1);
+    // The score-status window was turned off again; the later hands ended
+    // with the modal graph.
+    EXPECT_TRUE(graphOff);
+    EXPECT_GT(m_dialogs[244], 0);
     RecordProperty("calls", calls);
     RecordProperty("options", options);
     m_host.SetHitTests(nullptr);

@@ -33,34 +33,6 @@ TEST(ScreenLayout, TableRecordsPlaceTheRiversAndWalls)
     EXPECT_EQ(GetTableLayout(2)[kDealerMarks + 2], 1);
 }
 
-TEST(ScreenLayout, AWindowLayoutSurvivesItsText)
-{
-    WindowLayout layout = GetBuiltInLayout(1, -2);
-    EXPECT_EQ(layout[kFirstPanelPair], (Pair{600, 0}));
-    EXPECT_EQ(layout[kFirstPanelPair + 1], (Pair{4, 370}));
-    layout[kFirstPanelPair + 3] = {-6, 1234};
-    const std::optional<WindowLayout> back = ParseWindowLayout(FormatWindowLayout(layout));
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, layout);
-    for (const char* bad : {"", "1 2 3", "x",
-                            "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
-                            "28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45"})
-        EXPECT_FALSE(ParseWindowLayout(bad).has_value()) << bad;
-}
-
-TEST(ScreenLayout, ABadPanelOrderKeepsTheIdentityOrder)
-{
-    const PanelOrder identity = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    const PanelOrder turned = {13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
-    EXPECT_EQ(ParsePanelOrder(FormatPanelOrder(turned)), turned);
-    for (const char* bad : {"", "0 1 2", "0 1 2 3 4 5 6 7 8 9 10 11 12 12", "0 1 2 3 4 5 6 7 8 9 10 11 12 14",
-                            "0 1 2 3 4 5 6 7 8 9 10 11 12 13 0", "0 1 2 3 4 5 6 7 8 9 10 11 12 -1", "a b"})
-    {
-        EXPECT_EQ(ParsePanelOrder(bad), identity) << bad;
-        EXPECT_FALSE(IsCompletePanelOrder(bad)) << bad;
-    }
-}
-
 TEST(ScreenLayout, APlateAndItsFaceFollowEachOther)
 {
     const Pair faceSize{120, 128};

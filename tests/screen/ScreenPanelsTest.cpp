@@ -1,8 +1,10 @@
 #include "screen/ScreenPanels.h"
 
-#include <gtest/gtest.h>
+#include "screen/ScreenLayout.h"
+#include "screen/WindowLayouts.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace screenpanel;
@@ -129,10 +131,10 @@ TEST_F(ScreenPanelsTest, ComposeDrawsDirtyPanelsAndRestoresTheTableExactly)
     EngineRect out;
     panels.ComposePanels(screen, out, false);
     EXPECT_EQ(out, (EngineRect{100, 100, 190, 150}));
-    EXPECT_EQ(screen.GetPixel(140, 110), 0x7C00);             // red face
+    EXPECT_EQ(screen.GetPixel(140, 110), 0x7C00);                 // red face
     EXPECT_EQ(screen.GetPixel(105, 110), table[110 * 400 + 105]); // keyed: the table
     EXPECT_NE(screen.GetPixel(170, 110), table[110 * 400 + 170]); // the shadow 16 right
-    EXPECT_EQ(screen.GetPixel(185, 145), 0x001F);             // the plate beside it
+    EXPECT_EQ(screen.GetPixel(185, 145), 0x001F);                 // the plate beside it
 
     // Nothing dirty: nothing changes and the out rectangle stays.
     EngineRect none{1, 2, 3, 4};
@@ -265,8 +267,13 @@ TEST_F(ScreenPanelsTest, PanelOrderTextRoundTripsAndBadTextKeepsTheIdentity)
     EXPECT_TRUE(panels.ApplyPanelOrderText(text));
     EXPECT_EQ(panels.PanelOrderText(), text);
 
-    const char* bad[] = {"", "1,2,3", "12,3,0,1,2,4,5,6,7,8,9,10,11,11", "12,3,0,1,2,4,5,6,7,8,9,10,11,14",
-                         "12,3,0,1,2,4,5,6,7,8,9,10,11,13,5", "12;3,0,1,2,4,5,6,7,8,9,10,11,13", "-1,3"};
+    const char* bad[] = {"",
+                         "1,2,3",
+                         "12,3,0,1,2,4,5,6,7,8,9,10,11,11",
+                         "12,3,0,1,2,4,5,6,7,8,9,10,11,14",
+                         "12,3,0,1,2,4,5,6,7,8,9,10,11,13,5",
+                         "12;3,0,1,2,4,5,6,7,8,9,10,11,13",
+                         "-1,3"};
     for (const char* t : bad)
     {
         SCOPED_TRACE(t);
@@ -274,5 +281,54 @@ TEST_F(ScreenPanelsTest, PanelOrderTextRoundTripsAndBadTextKeepsTheIdentity)
         EXPECT_FALSE(panels.ApplyPanelOrderText(t));
         for (int j = 0; j < kPanelCount; ++j)
             EXPECT_EQ(panels.GetPanelAt(j, CScreenPanels::kTarget), j);
+    }
+}
+
+// The seat-drawing banner keeps its place above the middle of the table
+// while that hides no face or plate; where it would (the medium table's
+// upper corners hold faces), it moves to where it covers nothing of them nor
+// of the seat drawing, and never onto the row of wind tiles.
+TEST(PlaceBanner, TheBannerLeavesTheFacesAndTheWindTilesInSight)
+{
+    struct Case
+    {
+        int size, w, h;
+        int faceW, faceH;
+    };
+    for (const Case& c : {Case{0, 944, 704, 120, 128}, Case{1, 760, 540, 90, 96}, Case{2, 640, 480, 72, 76}})
+    {
+        SCOPED_TRACE(c.size);
+        CScreenPanels panels;
+        panels.SetTableSize(c.w, c.h);
+        panels.ResetPanelLayout(true, true);
+        const screenlayout::WindowLayout& layout = screenlayout::GetBuiltInLayout(c.size, -1);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const screenlayout::Pair face = layout[screenlayout::kFirstPanelPair + kPanelFace + pos];
+            Place(panels, kPanelFace + pos, face.cx, face.cy, c.faceW, c.faceH, kRed);
+            const screenlayout::Pair plate =
+                screenlayout::PlateUnderFace(face, {c.faceW, c.faceH}, {128, 32}, {});
+            Place(panels, kPanelNamePlate + pos, plate.cx, plate.cy, 128, 32, kBlue);
+            panels.ShowPanel(kPanelFace + pos);
+            panels.ShowPanel(kPanelNamePlate + pos);
+        }
+        Place(panels, kPanelBanner, 0, 0, 297, 82, kRed);
+        windowlayout::PlaceBanner(panels, c.size);
+        const EngineRect banner = panels.GetPanelRect(kPanelBanner);
+        if (c.size == 0)
+        {
+            EXPECT_EQ(banner, (EngineRect{323, 135, 323 + 297, 135 + 82})) << "the usual place hides nothing";
+        }
+        EXPECT_TRUE(banner.left >= 0 && banner.right <= c.w && banner.top >= 0 && banner.bottom <= c.h - 24);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(c.size);
+        const screenlayout::Pair tile = screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet], 0, 0);
+        const EngineRect row{t[3] + t[7], t[4] + t[8], t[3] + t[7] + 4 * tile.cx, t[4] + t[8] + tile.cy};
+        const auto apart = [](const EngineRect& a, const EngineRect& b)
+        { return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top; };
+        EXPECT_TRUE(apart(banner, row)) << "the wind tiles to pick from";
+        if (c.size == 2)
+            continue; // the small table has no room that hides nothing
+        for (int p = kPanelFace; p < kPanelNamePlate + 4; ++p)
+            EXPECT_TRUE(apart(banner, panels.GetPanelRect(p))) << "panel " << p;
     }
 }

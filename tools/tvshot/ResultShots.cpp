@@ -3,10 +3,12 @@
 #include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/PlayStepMachine.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "platform/ByteIO.h"
 #include "rules/YakuIds.h"
 #include "screen/GameResultDlg.h"
+#include "screen/MainFrame.h"
 #include "screen/PageDialog.h"
 #include "screen/ResultTable.h"
 #include "screen/ScoreGraphDlg.h"
@@ -19,6 +21,7 @@
 #include "tools/tvshot/ShotContext.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 
 #include <map>
 #include <string>
@@ -302,8 +305,9 @@ private:
     CYakuData m_yaku;
 };
 
-// A match of four computers on the real program: each result dialog the
-// host runs is written once, as the game showed it.
+// A free game on the real program, the user's decisions answered by Enter:
+// each result dialog the host runs is written once, as the game showed it,
+// then the score-status window.
 void LiveResults(CShotContext& c)
 {
     std::map<unsigned, int> seen;
@@ -317,16 +321,39 @@ void LiveResults(CShotContext& c)
             dialog.done(IDOK);
             return IDOK;
         });
-    if (!c.Doc().IsGameRunning())
-    {
-        c.ShowScreen(screenid::kMainMenu);
-        const QRect item = CTvDoc::MainMenuItemRect(7);
-        c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
-        c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
-        c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game");
-    }
-    c.RunUntil([&] { return seen[207] > 0 && seen[244] > 0; }, "a won hand", 50, 400000);
+    if (!StartFreeGame(c))
+        return;
+    // The user picks a wind tile, discards what comes and lets every claim
+    // pass, and goes on after each hand, until a hand was won.
+    CGameEngine& engine = c.Doc().GetEngine();
+    CScreenHost& host = c.Doc().GetScreenHost();
+    c.RunUntil(
+        [&]
+        {
+            if (seen[207] > 0)
+                return true;
+            const int step = engine.GetPlaySteps().GetStep();
+            if (step == PSTEP_SEKIGIME_SELECT || step == PSTEP_NAKI ||
+                (step == PSTEP_TURN && engine.GetSelectMode() == kSelectTurn))
+                host.OnGameKeyDown(vk::kReturn);
+            else if (engine.GetPlaySteps().IsHolding())
+                host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
+            return false;
+        },
+        "a won hand", 50, 400000);
     c.UseDefaultModalRunner();
+
+    // The score-status window where the layout puts it beside the table.
+    host.SetScoreStatus(true);
+    if (CScoreGraphDlg* graph = host.GetScoreGraphWindow())
+    {
+        QImage screen = c.Frame().grab().toImage();
+        QPainter painter(&screen);
+        painter.drawPixmap(graph->pos() - c.Frame().pos(), graph->grab());
+        painter.end();
+        c.SavePicture("result-live-score-status", screen);
+    }
+    host.SetScoreStatus(false);
 }
 } // namespace
 

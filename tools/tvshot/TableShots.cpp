@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace
@@ -20,11 +21,59 @@ namespace
 // The whole table drawn again at a screen size.
 void RedrawAtSize(CShotContext& c, int size)
 {
-    CGameEngine& engine = c.Doc().GetEngine();
-    engine.SetScreenSize(size);
+    // The window takes the size first, as the game's size option does.
     c.Frame().SetDisplayMode(size);
+    c.Doc().GetEngine().SetScreenSize(size);
     EngineRect dirty;
     c.Doc().GetScreenHost().Redraw(CGameScreen::kAll, dirty);
+}
+
+// The most the table holds: every river at its 24 discards with a riichi
+// tile, and with melds four calls a seat (two of them quads) beside a hand
+// of two tiles. Nothing may cover any of it.
+void FillTable(CTableCopy& copy, bool melds)
+{
+    for (int s = 0; s < 4; ++s)
+    {
+        SeatCopy& seat = copy.seat[static_cast<std::size_t>(s)];
+        seat.river.count = 24;
+        for (int i = 0; i < 24; ++i)
+            seat.river.entry[static_cast<std::size_t>(i)] = {(s * 7 + i * 5) % 34, 0, 0};
+        seat.river.riichiIndex = 5 + s * 4;
+        seat.riichi.state = 3;
+        if (!melds)
+            continue;
+        seat.hand.count = 2;
+        seat.hand.drawn = 1;
+        seat.hand.order = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        seat.melds.count = 4;
+        const int from = (s + 3) % 4;
+        seat.melds.meld[0] = {2, {2, 2, 2, 34}, 2, 1, from, 0};
+        seat.melds.meld[1] = {13, {13, 13, 13, 13}, 3, 1, (s + 2) % 4, 1};
+        seat.melds.meld[2] = {27, {27, 27, 27, 27}, 3, 1, (s + 1) % 4, 2};
+        seat.melds.meld[3] = {19, {19, 20, 21, 34}, 1, 1, from, 0};
+    }
+}
+
+void FullTables(CShotContext& c)
+{
+    CGameEngine& engine = c.Doc().GetEngine();
+    const auto saved = std::make_unique<CTableCopy>(engine.GetShownCopy());
+    static const char* const kNames[] = {"944x704", "760x540", "640x480"};
+    for (int size : {0, 1, 2})
+    {
+        RedrawAtSize(c, size);
+        for (bool melds : {false, true})
+        {
+            engine.GetShownCopy() = *saved;
+            FillTable(engine.GetShownCopy(), melds);
+            EngineRect dirty;
+            c.Doc().GetScreenHost().Redraw(CGameScreen::kAll, dirty);
+            c.SaveBackBuffer(std::string(melds ? "table-melds-" : "table-full-") + kNames[size]);
+        }
+    }
+    engine.GetShownCopy() = *saved;
+    RedrawAtSize(c, 0);
 }
 
 void Table(CShotContext& c)
@@ -32,6 +81,9 @@ void Table(CShotContext& c)
     if (!StartFreeGame(c))
         return;
     const CGameEngine& engine = c.Doc().GetEngine();
+    // The seat drawing with its banner, while the user picks a wind tile.
+    if (c.RunUntil([&] { return engine.GetSelectMode() == kSelectWindTile; }, "the seat drawing", 50))
+        c.SaveBackBuffer("table-seat-drawing");
     // The user's seat answers every question with Enter: the wind tile under
     // the cursor, the tile under the cursor discarded, claims passed.
     c.RunUntil(
@@ -99,6 +151,7 @@ void Table(CShotContext& c)
     }
     screen->StopReachCutIn();
     c.SavePicture("table-riichi-cutin", table);
+    FullTables(c);
 }
 
 // The panels the table's layers feed, over a game in progress at 760 x 540:

@@ -555,14 +555,17 @@ QImage PaintBanner(const CArtContext&, const gfx::Picture& picture)
     QImage image = NewPicture(picture);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(2, 2, picture.width - 4, picture.height - 4);
+    // Square to its edges: the panel's frame fill shows through wherever
+    // the picture leaves the key colour.
+    const QRectF r(1, 1, picture.width - 2, picture.height - 2);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, QColor(0xa8, 0x22, 0x1a));
     g.setColorAt(0.5, QColor(0x86, 0x16, 0x12));
     g.setColorAt(1, QColor(0x5a, 0x0c, 0x0a));
+    p.fillRect(image.rect(), g);
     p.setPen(QPen(kGold, 2.0));
-    p.setBrush(g);
-    p.drawRoundedRect(r, 8, 8);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
     p.setPen(QPen(QColor(kGold.red(), kGold.green(), kGold.blue(), 140), 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(5, 5, -5, -5), 5, 5);

@@ -1,6 +1,7 @@
 #include "app/shell/HelpMap.h"
 #include "app/shell/HelpWindow.h"
 #include "app/widgets/ControlId.h"
+#include "screen/AssistantPanel.h"
 #include "screen/RepeatPanel.h"
 
 #include <QDialog>
@@ -218,12 +219,17 @@ TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
           "<html><head><title>Panel</title></head><body>窓</body></html>");
     Write(main + QStringLiteral("/332.html"),
           "<html><head><title>Again</title></head><body>もう一度</body></html>");
+    Write(main + QStringLiteral("/317.html"),
+          "<html><head><title>Assistant</title></head><body>アシスタント</body></html>");
     CRepeatPanel repeat;
     repeat.resize(CRepeatPanel::kWidth, CRepeatPanel::kHeight);
     repeat.show();
     CDragPopupWnd names;
     names.setGeometry(300, 300, 56, 36);
     names.show();
+    CAssistantPanel assistant;
+    assistant.setGeometry(400, 300, CAssistantPanel::kWidth, CAssistantPanel::kHeight);
+    assistant.show();
     App().InstallHelpKeys();
     struct Case
     {
@@ -235,6 +241,7 @@ TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
         {&repeat, CRepeatPanel::GetButtonRect(2).center(), "tilvar6/332.html"},
         {&repeat, QPoint(2, 2), "tilvar6/329.html"},
         {&names, QPoint(10, 10), nullptr},
+        {&assistant, QPoint(200, 100), "tilvar6/317.html"},
     };
     for (const Case& c : cases)
     {

@@ -36,6 +36,7 @@ CTakuEventWin MakeRon()
     CMentsuFormList blocks;
     blocks.Append(CMentsuForm(CPai(24, false), kFormKoutsu));
     blocks.Append(CMentsuForm(CPai(33, false), kFormKoutsu));
+    blocks.SetWinningIndex(0);
     event.SetBlocks(0, blocks);
     event.AddYaku(0, 20, 0, 1);
     event.AddYaku(0, 53, 0, 2);
@@ -72,6 +73,7 @@ TEST(ResultCopies, AWinRowHoldsItsFuBreakdownAndPayments)
     // the concealed dragon triplet 8.
     EXPECT_EQ(I32At(row, 12), 2 + 2 + 8);
     EXPECT_EQ(row[16], kWaitShanpon);
+    EXPECT_EQ(row[17], 0) << "the block the ron tile completed";
     EXPECT_EQ(row[18], 29);
     EXPECT_EQ(I32At(row, 20), 2);
     EXPECT_EQ(row[24], 24);

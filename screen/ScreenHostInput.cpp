@@ -1,0 +1,170 @@
+#include "game/engine/GameEngine.h"
+#include "screen/GameScreen.h"
+#include "screen/MainFrame.h"
+#include "screen/ScreenHost.h"
+#include "screen/TvView.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <array>
+
+using namespace screenpanel;
+
+namespace
+{
+// Help topics of what lies on the game screen.
+constexpr int kHelpTable = 101;
+constexpr int kHelpHand = 174;
+constexpr int kHelpWall = 175;
+constexpr int kHelpRiver = 176;
+constexpr int kHelpDeadWall = 177;
+constexpr int kHelpDealerMark = 178;
+constexpr int kHelpDoraIndicator = 180;
+constexpr int kHelpFace = 316;
+constexpr int kHelpRiichiStick = 318;
+constexpr int kHelpMeld = 319;
+constexpr int kHelpRiichiTile = 320;
+constexpr int kHelpNamePlate = 321;
+
+// The display commands of the game.
+constexpr int kCommandFullScreen = 11;
+constexpr int kCommandFaceSize = 12;
+constexpr int kCommandScore = 13;
+constexpr int kCommandNothing = 16;
+constexpr int kCommandPresentationFirst = 18;
+constexpr int kCommandPresentationLast = 22;
+constexpr int kCommandRepeatWindow = 23;
+constexpr int kFaceSizes = 3;
+} // namespace
+
+bool CScreenHost::RunDisplayCommand(int code)
+{
+    if (m_pEngine == nullptr)
+        return false;
+    CGameEngine& e = *m_pEngine;
+    switch (code)
+    {
+    case kCommandFullScreen:
+        if (CMainFrame* frame = Frame())
+            frame->SetFullScreen(!frame->IsFullScreen());
+        break;
+    case kCommandFaceSize:
+        e.SetFaceSize((e.GetFaceSize() + 1) % kFaceSizes);
+        break;
+    case kCommandScore:
+        e.SetScoreDisplay(e.GetSysGame().Score != 0 ? 0 : 1);
+        break;
+    case kCommandNothing:
+        break;
+    case kCommandRepeatWindow:
+        e.SetOpenRepeat(e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
+        break;
+    default:
+        if (code < kCommandPresentationFirst || code > kCommandPresentationLast)
+            return false;
+        e.SetEventOption(code - kCommandPresentationFirst,
+                         e.GetEventOption(code - kCommandPresentationFirst) != 0 ? 0 : 1);
+        break;
+    }
+    UpdateActionBar();
+    if (m_bDisplayReady && g_pScreenSurface != nullptr)
+    {
+        EngineRect dirty;
+        Redraw(CGameScreen::kAll, dirty);
+        m_App.RepaintHost(dirty);
+    }
+    return true;
+}
+
+void CScreenHost::ShowDiscardWaits(int place)
+{
+    CGameScreen* screen = GetGameScreen();
+    if (screen == nullptr || m_pEngine == nullptr || g_pScreenSurface == nullptr || !m_bDisplayReady)
+        return;
+    EngineRect dirty;
+    if (place >= 0)
+    {
+        // The box shows the waits of the tile under the cursor.
+        m_pEngine->SetSelectCursor(place);
+        screen->SetWaitsBox(true);
+        Redraw(CGameScreen::kWaitsBox, dirty);
+    }
+    else
+    {
+        // The box lies over whatever the middle of the table holds.
+        screen->SetWaitsBox(false);
+        Redraw(CGameScreen::kAll, dirty);
+    }
+    m_App.RepaintHost(dirty);
+}
+
+void CScreenHost::HighlightOwnHand(bool on) { on ? SetHandHighlight() : ClearHandHighlight(); }
+
+void CScreenHost::OpenFaceMenu(int pos, int x, int y)
+{
+    if (pos < 0 || pos > 3)
+        return;
+    m_App.TrackHostViewMenu(pos, x, y);
+}
+
+void CScreenHost::TogglePopupMenu(int x, int y)
+{
+    if (!m_bDisplayReady)
+        return;
+    m_Menu.IsOpen() ? m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0)
+                    : m_Menu.PanelAction(CGameMenu::kOpen, x, y);
+    ComposeAndRepaint();
+}
+
+int CScreenHost::HelpTopicAt(int x, int y)
+{
+    const int p = m_Panels.HitTestPanels(x, y);
+    if (p >= kPanelFace && p < kPanelFace + 4)
+        return kHelpFace;
+    if (p >= kPanelNamePlate && p < kPanelNamePlate + 4)
+        return kHelpNamePlate;
+    if (p == kPanelWallTiles)
+        return kHelpWall;
+    const CGameScreen* screen = GetGameScreen();
+    if (screen == nullptr || m_pEngine == nullptr)
+        return 0;
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        if (screen->HitTestHand(pos, x, y) >= 0)
+            return kHelpHand;
+        if (screen->HitTestMeld(x, y, pos) >= 0)
+            return kHelpMeld;
+        if (const int index = screen->HitTestKawa(pos, x, y); index >= 0)
+        {
+            std::array<CGameScreen::KawaEntry, 36> list{};
+            int riichi = -1;
+            const int seat = m_pEngine->GetSeatAtPos(pos);
+            if (seat >= 0 && seat < 4)
+                screen->GetKawaDisplayList(list, seat, riichi);
+            return index == riichi ? kHelpRiichiTile : kHelpRiver;
+        }
+        const int seat = m_pEngine->GetSeatAtPos(pos);
+        if (seat >= 0 && seat < 4 &&
+            m_pEngine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0 &&
+            screen->HitTestReachStick(pos, x, y))
+            return kHelpRiichiStick;
+    }
+    for (int segment = 0; segment < 4; ++segment)
+        if (const int part = screen->HitTestWall(segment, x, y); part > 0)
+            return part == 1 ? kHelpWall : part == 2 ? kHelpDeadWall : kHelpDoraIndicator;
+    if (screen->HitTestFirstDealerMark(x, y))
+        return kHelpDealerMark;
+    if (screen->HitTestDiceBox(x, y))
+        return kHelpTable;
+    return 0;
+}
+
+void CScreenHost::SetHelpCursor(bool on)
+{
+    if (on == m_bHelpCursor)
+        return;
+    m_bHelpCursor = on;
+    on ? QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor))
+       : QApplication::restoreOverrideCursor();
+}

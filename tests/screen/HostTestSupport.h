@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/DataFolders.h"
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
+#include "modules/graphics/GraphicsModule.h"
+#include "rules/YakuData.h"
+#include "screen/ScreenHost.h"
+
+#include <QPoint>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hosttest
+{
+// The program's side of the window host: its own settings and yaku, no
+// sound, the graphics module built beside the program, and the main window
+// a test gives it (none by default). Help requests and context menus are
+// recorded instead of shown.
+class CTestHostApp : public IScreenHostApp
+{
+public:
+    CTestHostApp()
+    {
+        m_Yaku.SetDefaults();
+        CGraphicsModule::Open(TV_GRAPHICS_MODULE, m_pModule);
+    }
+    CAppSettings& GetHostSettings() override { return m_Settings; }
+    std::string GetHostProfileString(const std::string&, const std::string&,
+                                     const std::string& value) override
+    {
+        return value;
+    }
+    void WriteHostProfileString(const std::string&, const std::string&, const std::string&) override {}
+    CYakuData& GetHostYakuData() override { return m_Yaku; }
+    QWidget* GetHostMainWindow() override { return m_pMainWindow; }
+    bool IsHostGameRunning() override { return true; }
+    sound::CSoundMgr* GetHostSoundMgr() override { return nullptr; }
+    sound::CBgmPlayer* GetHostBgmPlayer() override { return nullptr; }
+    bool RunHostSoundDialog() override { return false; }
+    const platform::CResourceModule* GetHostGraphicsModule() override { return m_pModule.get(); }
+    void OpenHostHelp(uint32_t context) override { m_nHelp = static_cast<int>(context); }
+    void TrackHostContextMenu(int index, const QPoint& global) override
+    {
+        m_Menus.emplace_back(index, global);
+    }
+    bool IsHostNetCharaInfoShared() override { return m_bCharaInfoShared; }
+
+    CAppSettings m_Settings;
+    CYakuData m_Yaku;
+    std::unique_ptr<CGraphicsModule> m_pModule;
+    QWidget* m_pMainWindow = nullptr;
+    int m_nHelp = -1;
+    std::vector<std::pair<int, QPoint>> m_Menus;
+    bool m_bCharaInfoShared = false;
+};
+
+// Stores a character of that name in the user data folder (a user character
+// with the user's kind of thinking) and reloads the catalogue from there;
+// the file's path.
+inline std::string AddChara(CCharCatalog& catalog, const std::string& name, const std::string& title,
+                            bool user = false)
+{
+    CPdatDoc doc;
+    doc.LoadDefaultChara();
+    doc.SetCharaName(name);
+    doc.SetUserChara(user ? 1 : 0);
+    doc.m_ThinkKind = user ? 2 : 0;
+    const std::string path = GetDataFolders().GetUserDataDir() + title + "." +
+                             (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt);
+    EXPECT_TRUE(doc.SaveAs(path));
+    EXPECT_TRUE(catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
+                                   CCharCatalog::kAllTypes));
+    return path;
+}
+} // namespace hosttest
