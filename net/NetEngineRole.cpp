@@ -211,6 +211,27 @@ bool CNetEngineRole::NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& inf
 
 void CNetEngineRole::NetStoreSlotChara(int) {}
 
+void CNetEngineRole::AskSlotAgain(int slot)
+{
+    CGameEngine& e = *m_pEngine;
+    const int seat = e.PlayerToSeat(slot);
+    const CTakuGame* table = e.GetTable();
+    switch (e.GetSeqPhase())
+    {
+    case 9:
+        if ((e.GetSekigime().nextPicker & 3) == slot)
+            e.SetSeqPhase(7);
+        break;
+    case 31:
+    case 32:
+        if (table && table->GetTurnSeat() == seat)
+            e.SetSeqPhase(30);
+        break;
+    default:
+        break;
+    }
+}
+
 bool CNetEngineRole::HandSeatToComputer(uint32_t id)
 {
     if (!m_pEngine || !IsMaster() || id == 0)
@@ -222,30 +243,148 @@ bool CNetEngineRole::HandSeatToComputer(uint32_t id)
     m_Unit.ForgetSlotWaits(slot);
     m_Unit.SetMember(slot, id, CNetGameUnit::kComputer);
     e.SetSeatComputer(slot, kControlComputer);
+    // The seat-tile pick or the turn is asked again, of the computer now; a
+    // claim still open is decided by the computer in the claim round.
+    AskSlotAgain(slot);
+    if (e.GetSeqPhase() == 61)
+    {
+        // The record question passes on.
+        e.ClearCurAction();
+        e.SetSeqPhase(62);
+    }
+    return true;
+}
+
+bool CNetEngineRole::SetSeatMember(uint32_t oldId, uint32_t newId, bool human)
+{
+    if (!m_pEngine || oldId == 0 || newId == 0)
+        return false;
+    const int slot = m_Unit.SlotOf(oldId);
+    if (slot >= CNetGameUnit::kSlots)
+        return false;
+    CGameEngine& e = *m_pEngine;
+    if (IsMaster())
+    {
+        // A question waited on from the slot is asked again, of the new
+        // member. An open claim is asked again when the new member is caught
+        // up; until then its wait, like the record question's, runs out as
+        // any other.
+        m_Unit.ForgetSlotWaits(slot);
+        AskSlotAgain(slot);
+    }
+    const bool own = newId == m_Session.GetOwnId();
+    int control = CNetGameUnit::kComputer;
+    if (own)
+        control = CNetGameUnit::kLocal;
+    else if (human)
+        control = !IsMaster() && newId == m_Session.GetMasterId() ? CNetGameUnit::kRemoteMaster
+                                                                  : CNetGameUnit::kRemote;
+    m_Unit.SetMember(slot, newId, control);
+    e.SetNetMemberId(slot, static_cast<int>(newId));
+    e.SetSeatComputer(slot, own ? kControlUser : human ? kControlRemote : kControlComputer);
+    return true;
+}
+
+int CNetEngineRole::RefreshMembers()
+{
+    m_bSuspended = false;
+    if (!m_pEngine)
+        return 0;
+    CGameEngine& e = *m_pEngine;
+    const uint32_t own = m_Session.GetOwnId();
+    int taken = 0;
+    for (int j = 0; j < CGameEngine::kSlots; ++j)
+    {
+        uint32_t id = 0;
+        bool human = false;
+        if (!m_Session.GetSeat(j, id, human) || id == 0)
+            continue;
+        CPdatDoc chara;
+        if (!m_Session.GetPlayerChara(id, chara))
+            continue;
+        CPdatDoc& slotChara = e.GetSlotChara(j);
+        if (id == m_Unit.GetMember(j) && chara.GetCharaName() == slotChara.GetCharaName())
+            continue;
+        const uint32_t old = m_Unit.GetMember(j);
+        if (old != 0 && old != id)
+            SetSeatMember(old, id, human);
+        if (id == own && e.IsNetSpectator())
+            TakeOwnSeat(j);
+        slotChara = chara;
+        e.SetNoAutoSort(j, chara.IsNoSort() ? 1 : 0);
+        e.LoadSeatVoices(j);
+        m_Unit.ForgetSlotWaits(j);
+        taken |= 1 << j;
+        // A person on a seat again is brought up to date once, and asked
+        // again what the game waits for from it.
+        if (IsMaster() && human && id != own)
+        {
+            // Whether the session granted its watch before or after the seat
+            // change, it is caught up from the join queue.
+            m_CatchUp.AddRejoin(id);
+            m_CatchUp.OnWatchGranted(id);
+        }
+    }
+    if (taken != 0)
+        e.GetHost().Faces().RebuildFacePanels();
+    return taken;
+}
+
+void CNetEngineRole::TakeOwnSeat(int slot)
+{
+    CGameEngine& e = *m_pEngine;
+    std::array<int, CGameEngine::kSlots> seatOf{};
+    for (int s = 0; s < CGameEngine::kSlots; ++s)
+        seatOf[static_cast<std::size_t>(s)] = e.PlayerToSeat(s);
+    // The unit keeps taking nothing before the master's catch-up starts.
+    e.SetNetSpectator(0);
+    m_Unit.SetMember(slot, m_Session.GetOwnId(), CNetGameUnit::kLocal);
+    e.SetSeatComputer(slot, kControlUser);
+    e.SetPlayerSlot(slot, e.GetSlotChara(slot).GetCharaName(), 1, {});
+    // The own slot is shown at position 0 from now on.
+    for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
+    {
+        const int at = (slot + pos) % CGameEngine::kSlots;
+        e.SetPlayerAtPos(pos, at);
+        e.SetSeatAtPos(pos, seatOf[static_cast<std::size_t>(at)]);
+    }
+}
+
+int CNetEngineRole::AskAgain(uint32_t id)
+{
+    const int slot = m_Unit.SlotOf(id);
+    if (!m_pEngine || slot >= CNetGameUnit::kSlots)
+        return 0;
+    CGameEngine& e = *m_pEngine;
     const int seat = e.PlayerToSeat(slot);
     const CTakuGame* table = e.GetTable();
     switch (e.GetSeqPhase())
     {
     case 9:
-        // The seat-tile pick is asked again, of the computer now.
-        if ((e.GetSekigime().nextPicker & 3) == slot)
-            e.SetSeqPhase(7);
+        if ((e.GetSekigime().nextPicker & 3) == slot && NetSend(NMSG_SEKIGIME_SELECT, slot, 0))
+            return 1;
         break;
-    case 31:
     case 32:
-        if (table && table->GetTurnSeat() == seat)
-            e.SetSeqPhase(30);
+        if (table && table->GetTurnSeat() == seat && NetSend(NMSG_SELCURACT, slot, 0))
+            return 1;
         break;
-    case 61:
-        // The record question passes on.
-        e.ClearCurAction();
-        e.SetSeqPhase(62);
+    case 41:
+        if (IsSeat(seat) && e.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
+            NetSendAdvice(NMSG_UPDATEADVICE, seat))
+            return 2;
         break;
     default:
-        // A claim still open is decided by the computer in the claim round.
         break;
     }
-    return true;
+    return 0;
+}
+
+bool CNetEngineRole::SendClaimChoice(uint32_t id)
+{
+    const int slot = m_Unit.SlotOf(id);
+    if (slot >= CNetGameUnit::kSlots)
+        return true;
+    return NetSend(NMSG_SELNAKIACT, slot, 0);
 }
 
 // ---- table synchronisation (master)

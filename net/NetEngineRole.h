@@ -69,6 +69,17 @@ public:
     // question the game waits on from that seat goes to the computer. False
     // when the id holds no seat.
     bool HandSeatToComputer(uint32_t id);
+    // A substitute takes over the seat of a player who dropped out: on the
+    // master, what the game waits for from that slot is dropped and a
+    // question it waited on is asked again; the slot's member becomes the
+    // new id (a person's seat when human). False when the old id holds no
+    // seat.
+    bool SetSeatMember(uint32_t oldId, uint32_t newId, bool human);
+    // After a seat changed hands: every slot whose member or character
+    // differs from the session's seat is taken again from the session; a
+    // person who took a seat is caught up once (the rejoin list) and gets
+    // its questions again. Ends the suspension. The slots taken, as bits.
+    int RefreshMembers();
 
     // ---- IEngineNet
     bool NetSessionExists() override { return true; }
@@ -130,14 +141,19 @@ private:
     void StartTableSync(uint32_t mask) override { m_CatchUpSync.Start(0, 0, mask); }
     bool SendTableData(uint32_t to) override;
     void RestoreHeld() override {}
-    int AskAgain(uint32_t) override { return 0; }
-    bool SendClaimChoice(uint32_t) override { return true; }
+    int AskAgain(uint32_t id) override;
+    bool SendClaimChoice(uint32_t id) override;
     bool IsMember(uint32_t id) override { return m_Unit.SlotOf(id) < CNetGameUnit::kSlots; }
     void ShowJoinPopup(bool show) override;
     void AddSpectator(uint32_t id) override { m_Unit.AddSpectator(id); }
     void ForgetJoining(uint32_t id) override;
 
     bool IsMaster() const;
+    // Master: sets the game sequence back to the question it waits on from
+    // the slot (seat-tile pick, turn), so that it is asked again.
+    void AskSlotAgain(int slot);
+    // A spectator's own player took the seat of a slot: it plays on there.
+    void TakeOwnSeat(int slot);
     void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);
     bool ReadGamePacket();
     std::vector<uint8_t> BuildPayload(int code, int slot, int param, bool& ok);

@@ -14,6 +14,7 @@
 #include "game/TakuGame.h"
 #include "game/engine/GameSaveBody.h"
 #include "net/GamePacket.h"
+#include "net/NetEngineRecords.h"
 #include "net/GamePayloads.h"
 #include "net/NetFaceBuffer.h"
 #include "net/YakuChunk.h"
@@ -426,7 +427,19 @@ void NetGameSeeds(const fs::path& root)
     choices.actions.listA = {1, 2};
     choices.actions.listB = {{2, {3, 4}}};
     choices.actions.listC = {{true, 7}};
+    NetAdviceBlock advice;
+    advice.header = {1, 2, 0, 3};
+    const auto adviceBytes = PackAdviceBlock(advice);
+    std::copy(adviceBytes.begin(), adviceBytes.end(), choices.advice.begin());
     put("selcur", NMSG_SELCURACT, PackTurnChoices(choices));
+    put("adviceblock", NMSG_UPDATEADVICE, {adviceBytes.begin(), adviceBytes.end()});
+    const auto claim = PackClaimView(ClaimView{});
+    put("claimview", NMSG_SELNAKIACT, {claim.begin(), claim.end()});
+    NetReactions reactions;
+    reactions.seat = 2;
+    for (auto& record : reactions.records)
+        record = PackPairAdvice(PairAdvice{});
+    put("pairadvice", NMSG_AFTERSUTE2, PackReactions(reactions));
     put("reactions", NMSG_AFTERSUTE2, PackReactions({}));
     put("reach", NMSG_AFTERREACHCALL, PackReachCall({}));
     put("resultyaku", NMSG_RESULTYAKU, PackResultYaku({.list = 1, .first = 0, .entries = {1, 2, 3}}));

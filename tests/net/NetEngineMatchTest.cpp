@@ -211,6 +211,31 @@ protected:
         return false;
     }
 
+    // The first machine starts as the master, the next three as guests.
+    static bool StartMatch(std::vector<std::unique_ptr<CMachine>>& machines)
+    {
+        if (!machines[0]->Start(true))
+            return false;
+        for (std::size_t i = 1; i < 4; ++i)
+            if (!machines[i]->Start(false))
+                return false;
+        return true;
+    }
+
+    // Runs the machines until the master's table played its first hand.
+    static bool PlayFirstHand(std::vector<std::unique_ptr<CMachine>>& machines)
+    {
+        const CTakuGame& table = *machines[0]->m_pEngine->GetTable();
+        for (long frame = 0; frame < 3000000 && table.GetHandsPlayed() < 1; ++frame)
+            for (auto& m : machines)
+            {
+                int redrawn = 0;
+                int ended = 0;
+                m->m_pEngine->RunFrame(redrawn, ended);
+            }
+        return table.GetHandsPlayed() >= 1;
+    }
+
     std::vector<std::unique_ptr<CMachine>> MakeMachines(int count)
     {
         std::vector<std::unique_ptr<CMachine>> machines;
@@ -225,9 +250,7 @@ protected:
 TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
 {
     auto machines = MakeMachines(4);
-    ASSERT_TRUE(machines[0]->Start(true));
-    for (std::size_t i = 1; i < machines.size(); ++i)
-        ASSERT_TRUE(machines[i]->Start(false));
+    ASSERT_TRUE(StartMatch(machines));
     ASSERT_TRUE(Play(machines));
     const MatchResultCopy& result = machines[0]->m_pEngine->GetMatchResult();
     int total = 0;
@@ -247,23 +270,13 @@ TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
 TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithThePlayers)
 {
     auto machines = MakeMachines(5);
-    ASSERT_TRUE(machines[0]->Start(true));
-    for (std::size_t i = 1; i < 4; ++i)
-        ASSERT_TRUE(machines[i]->Start(false));
+    ASSERT_TRUE(StartMatch(machines));
     CMachine& spectator = *machines[4];
     std::vector<std::unique_ptr<CMachine>> players;
     for (std::size_t i = 0; i < 4; ++i)
         players.push_back(std::move(machines[i]));
     // The first hand is played without the spectator.
-    const CTakuGame& table = *players[0]->m_pEngine->GetTable();
-    for (long frame = 0; frame < 3000000 && table.GetHandsPlayed() < 1; ++frame)
-        for (auto& m : players)
-        {
-            int redrawn = 0;
-            int ended = 0;
-            m->m_pEngine->RunFrame(redrawn, ended);
-        }
-    ASSERT_GE(table.GetHandsPlayed(), 1);
+    ASSERT_TRUE(PlayFirstHand(players));
     ASSERT_TRUE(spectator.Start(false));
     EXPECT_EQ(spectator.m_pEngine->IsNetSpectator(), 1);
     players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
@@ -277,17 +290,8 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
 TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)
 {
     auto machines = MakeMachines(4);
-    ASSERT_TRUE(machines[0]->Start(true));
-    for (std::size_t i = 1; i < 4; ++i)
-        ASSERT_TRUE(machines[i]->Start(false));
-    const CTakuGame& table = *machines[0]->m_pEngine->GetTable();
-    for (long frame = 0; frame < 3000000 && table.GetHandsPlayed() < 1; ++frame)
-        for (auto& m : machines)
-        {
-            int redrawn = 0;
-            int ended = 0;
-            m->m_pEngine->RunFrame(redrawn, ended);
-        }
+    ASSERT_TRUE(StartMatch(machines));
+    ASSERT_TRUE(PlayFirstHand(machines));
     m_Router.gone.insert(4);
     EXPECT_TRUE(machines[0]->m_Role.HandSeatToComputer(4));
     EXPECT_FALSE(machines[0]->m_Role.HandSeatToComputer(4));
@@ -295,5 +299,41 @@ TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIs
     ASSERT_TRUE(Play(machines));
     EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult());
     EXPECT_TRUE(m_Router.results.empty());
+}
+
+// A player drops out and a substitute who was watching takes the seat: the
+// master hands it the seat and asks it again what it waited for, the
+// substitute is caught up once and plays the match to its end.
+TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
+{
+    auto machines = MakeMachines(4);
+    ASSERT_TRUE(StartMatch(machines));
+    ASSERT_TRUE(PlayFirstHand(machines));
+    m_Router.gone.insert(4);
+    machines.push_back(std::make_unique<CMachine>(m_Router, 6, m_catalog));
+    CMachine& substitute = *machines.back();
+    ASSERT_TRUE(substitute.Start(false));
+    ASSERT_EQ(substitute.m_pEngine->IsNetSpectator(), 1);
+
+    CNetEngineRole& master = machines[0]->m_Role;
+    m_Router.seats[3] = 6;
+    EXPECT_FALSE(master.SetSeatMember(7, 6, true)) << "no member";
+    EXPECT_TRUE(master.SetSeatMember(4, 6, true));
+    EXPECT_EQ(master.RefreshMembers(), 8);
+    EXPECT_EQ(master.GetCatchUp().GetRejoinList(), std::deque<uint32_t>{6});
+    EXPECT_EQ(master.RefreshMembers(), 0) << "nothing changed since";
+    for (std::size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(machines[i]->m_Role.RefreshMembers(), 8);
+    EXPECT_EQ(substitute.m_Role.RefreshMembers(), 8);
+    EXPECT_EQ(substitute.m_pEngine->IsNetSpectator(), 0);
+    EXPECT_EQ(substitute.m_pEngine->GetControl(3), kControlUser);
+
+    ASSERT_TRUE(Play(machines));
+    EXPECT_TRUE(master.GetCatchUp().GetRejoinList().empty());
+    EXPECT_TRUE(master.GetCatchUp().GetJoinQueue().empty());
+    EXPECT_TRUE(master.GetUnit().GetSpectators().empty()) << "a player, not a spectator";
+    for (std::size_t i : {1, 2, 4})
+        EXPECT_EQ(machines[i]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult())
+            << "machine " << i;
 }
 } // namespace
