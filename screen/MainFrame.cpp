@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -92,6 +93,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
     }
     m_pView = new CTvView(this);
     m_pLayout->addWidget(m_pView);
+    m_pStatusLine = new QLabel(this);
+    m_pStatusLine->setObjectName(QStringLiteral("StatusLine"));
+    m_pStatusLine->setContentsMargins(6, 2, 6, 2);
+    m_pStatusLine->setFrameShape(QFrame::StyledPanel);
+    m_pStatusLine->hide();
+    m_pLayout->addWidget(m_pStatusLine);
     m_nDisplayMode = -1;
     if (IsForcedFullScreen())
     {
@@ -350,6 +357,24 @@ void CMainFrame::SetMenuSet(int set)
     if (HasMenuBar())
         ShowMenuBar(true);
 }
+
+void CMainFrame::SetStatusLine(const QString& text)
+{
+    m_pStatusLine->setText(text);
+    ShowStatusLine(m_bShowsStatusLine);
+}
+
+void CMainFrame::ShowStatusLine(bool show)
+{
+    m_bShowsStatusLine = show;
+    const bool visible = show && !m_pStatusLine->text().isEmpty();
+    if (visible == m_pStatusLine->isVisible())
+        return;
+    m_pStatusLine->setVisible(visible);
+    adjustSize();
+}
+
+QString CMainFrame::GetStatusLine() const { return m_pStatusLine->text(); }
 
 QMenuBar* CMainFrame::GetMenuBarOf(int set) const
 {

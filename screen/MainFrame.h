@@ -13,6 +13,7 @@ class CTvView;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QLabel;
 class QVBoxLayout;
 
 // What the main window asks of the document and the application.
@@ -92,6 +93,11 @@ public:
     void SetMenuSet(int set);
     int GetMenuSet() const { return m_nMenuSet; }
     void ShowMenuBar(bool show);
+    // The status line under the view (the network lobby's); shown only
+    // while switched on and holding a text.
+    void SetStatusLine(const QString& text);
+    void ShowStatusLine(bool show);
+    QString GetStatusLine() const;
     // With false removes the menu bar when it shows; any other value does nothing.
     void RemoveMenuBar(bool remove);
     bool HasMenuBar() const;
@@ -164,6 +170,8 @@ private:
     IFrameClient* m_pClient = nullptr;
     QVBoxLayout* m_pLayout = nullptr;
     CTvView* m_pView = nullptr;
+    QLabel* m_pStatusLine = nullptr;
+    bool m_bShowsStatusLine = false;
     int m_nDisplayMode = -1;
     bool m_bFullScreen = false;
     int m_nMenuSet = kNoMenuSet;

@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QString>
 
 namespace
@@ -43,6 +44,7 @@ constexpr int kCmdProxy = 32842;
 constexpr int kCmdAssistant = 32800;
 
 constexpr int kMaxPlayers = 64;
+constexpr int kNetMenuSet = 4;
 constexpr int kTrackLobby = 6;
 constexpr unsigned kPictureLobby = 140;
 constexpr int kPauseStopped = 5;
@@ -161,6 +163,11 @@ void CDocNetModes::NetDelete(bool deleteSession)
         m_pCom->CloseSession();
     if (m_pUi)
         m_pUi->CloseNotice();
+    if (m_Doc.m_pFrame)
+    {
+        m_Doc.m_pFrame->SetStatusLine({});
+        m_Doc.m_pFrame->ShowStatusLine(false);
+    }
     m_pService.reset();
     m_pServiceLink.reset();
     if (!deleteSession)
@@ -232,6 +239,16 @@ uint32_t CDocNetModes::PollSession()
     return m_nLastCommand;
 }
 
+void CDocNetModes::ShowLobbyMenu()
+{
+    // The lobby is run from the network menu of the network menu set.
+    if (!m_Doc.m_pFrame)
+        return;
+    m_Doc.m_pFrame->SetMenuSet(kNetMenuSet);
+    m_Doc.m_pFrame->ShowMenuBar(true);
+    m_Doc.m_pFrame->ShowStatusLine(true);
+}
+
 void CDocNetModes::EnterMode(int mode)
 {
     m_Doc.m_nMode = mode == CNetDocCore::kModeMenu  ? docmode::kScreens
@@ -284,6 +301,7 @@ void CDocNetModes::StepLobby(uint32_t code)
         if (module == nullptr || !m_Doc.m_pBackground->LoadBitmap16(kPictureLobby, *module))
             m_Doc.m_pBackground.reset();
         m_Doc.DrawBackground();
+        ShowLobbyMenu();
         m_Doc.UpdateAllViews();
         m_Doc.PlayMusic(kTrackLobby, true);
         m_Core.gameType = m_Doc.m_pEngine->GetGameType() == kGameNetGuest ? CNetDocCore::kGameGuest
@@ -384,12 +402,10 @@ bool CDocNetModes::CreateNetClass()
         const int hanchanType = m_Doc.m_pEngine->GetHanchanType();
         m_pUi = std::make_unique<CQtNetUi>(
             frame,
-            [frame](const QString& text)
+            [main = QPointer<CMainFrame>(m_Doc.m_pFrame)](const QString& text)
             {
-                // The lobby's status line stands in the main window's title.
-                if (frame)
-                    frame->setWindowTitle(text.isEmpty() ? QStringLiteral("Tilvar")
-                                                         : QStringLiteral("Tilvar - ") + text);
+                if (main)
+                    main->SetStatusLine(text);
             },
             [frame, hanchanType](CPdatDoc& chara)
             { return ::EditProfile(chara, hanchanType, frame) == IDOK; });
@@ -581,6 +597,8 @@ bool CDocNetModes::StartNetGame()
         return false;
     }
     m_Doc.ReleaseScreenPictures();
+    if (m_Doc.m_pFrame)
+        m_Doc.m_pFrame->ShowStatusLine(false);
     m_Doc.ApplyGameDisplay();
     if (m_Doc.m_pFrame)
         m_Doc.m_pFrame->LockClientOrigin(true);
@@ -699,6 +717,7 @@ void CDocNetModes::StepAfterGame(uint32_t code)
             m_pCom->ShowNotice("半荘を終了しました。");
         EndNetGame();
         m_Doc.ResetGameDisplay();
+        ShowLobbyMenu();
         m_Core.watching = false;
         m_Doc.m_nMode = docmode::kNetLobby;
         m_Doc.m_nPhase = 2;
@@ -829,6 +848,7 @@ void CDocNetModes::StepGame(uint32_t code)
         if (m_pCom)
             m_pCom->ReturnToLobby();
         m_Doc.ResetGameDisplay();
+        ShowLobbyMenu();
         m_Doc.CloseChatBar();
         m_Core.watching = false;
         m_Doc.m_nMode = docmode::kNetLobby;
@@ -1042,6 +1062,7 @@ void CDocNetModes::StopWatching()
     {
         EndNetGame();
         m_Doc.ResetGameDisplay();
+        ShowLobbyMenu();
         m_Doc.PlayMusic(kTrackLobby, false);
         m_Core.watching = false;
         m_Doc.m_nMode = docmode::kNetLobby;

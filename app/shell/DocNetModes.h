@@ -111,6 +111,7 @@ private:
     void GiveOwnAssistantNotice(uint32_t assistant);
     void StopWatching();
     void EnterMode(int mode);
+    void ShowLobbyMenu();
 
     CTvDoc& m_Doc;
     CNetDocCore m_Core{*this};

@@ -149,6 +149,8 @@ protected:
                        m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(kCmdMaster);
             }));
         EXPECT_TRUE(m_guest.Enabled(kCmdWatch));
+        // The lobby is run from the network menu.
+        EXPECT_TRUE(m_guest.frame->HasMenuBar());
         m_host.doc->OnCommand(kCmdMaster);
         ASSERT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
         EXPECT_EQ(m_host.doc->GetEngine().GetGameType(), kGameNetHost);
