@@ -53,20 +53,6 @@ void WhenModal(const std::function<void(QDialog&)>& answer)
                        });
 }
 
-// From wherever the screens are (the opening when this set runs first) to
-// the main menu.
-bool ToMainMenu(CShotContext& c)
-{
-    for (int i = 0; i < 6 && c.Doc().GetScreen() != screenid::kMainMenu; ++i)
-    {
-        c.RunUntil([&] { return c.Doc().GetScreenStep() == screenstep::kShown; }, "a shown screen");
-        if (c.Doc().GetScreen() != screenid::kMainMenu)
-            Key(c, vk::kReturn);
-        Wait(c, 60);
-    }
-    return c.ShowScreen(screenid::kMainMenu);
-}
-
 void Beginner(CShotContext& c)
 {
     if (!ToMainMenu(c))

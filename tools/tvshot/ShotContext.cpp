@@ -115,12 +115,28 @@ void CShotContext::SaveWindow(const std::string& name)
     Written(Frame().grab().save(QString::fromStdString(path.string())), path);
 }
 
+bool ToMainMenu(CShotContext& c)
+{
+    for (int i = 0; i < 6 && c.Doc().GetScreen() != screenid::kMainMenu; ++i)
+    {
+        c.RunUntil([&] { return c.Doc().GetScreenStep() == screenstep::kShown; }, "a shown screen");
+        if (c.Doc().GetScreen() != screenid::kMainMenu)
+            c.Doc().OnKeyEvent(vk::kReturn, 1, 0);
+        for (int step = 0; step < 60; ++step)
+        {
+            c.Doc().OnIdleStep();
+            c.Clock().Advance(20);
+        }
+    }
+    return c.ShowScreen(screenid::kMainMenu);
+}
+
 bool StartFreeGame(CShotContext& c)
 {
     constexpr int kMainMenuFreeGame = 7;
     if (c.Doc().IsGameRunning())
         return true;
-    c.ShowScreen(screenid::kMainMenu);
+    ToMainMenu(c);
     const QRect item = CTvDoc::MainMenuItemRect(kMainMenuFreeGame);
     c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
     c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);

@@ -58,6 +58,9 @@ private:
     int m_nWritten = 0;
 };
 
+// From wherever the screens are (the logo or the opening when a set runs
+// first) to the main menu.
+bool ToMainMenu(CShotContext& c);
 // Starts a free game from the main menu unless one runs; false when none
 // started.
 bool StartFreeGame(CShotContext& c);
