@@ -46,11 +46,16 @@ void RescaleToFont(QWidget* window, const QFont& font)
 {
     const Scale s = ScaleBetween(window->font(), font);
 
-    // The window keeps its centre; the divisions truncate toward zero.
+    // The window keeps its centre; the divisions truncate toward zero. A
+    // window that was never placed only takes its new size: placing it would
+    // stop Qt from centring the dialog over its parent when it shows.
     const QRect g = window->geometry();
     const int newW = s.X(g.width());
     const int newH = s.Y(g.height());
-    window->setGeometry(g.x() - (newW - g.width()) / 2, g.y() - (newH - g.height()) / 2, newW, newH);
+    if (window->isWindow() && !window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        window->resize(newW, newH);
+    else
+        window->setGeometry(g.x() - (newW - g.width()) / 2, g.y() - (newH - g.height()) / 2, newW, newH);
     window->setFont(font);
 
     const bool laidOut = window->layout() != nullptr;

@@ -5,16 +5,18 @@
 #include "app/widgets/SelectablePropertySheet.h"
 #include "app/widgets/SkinTabCtrl.h"
 #include "app/widgets/SurfaceImage.h"
-#include "tests/app/widgets/WidgetTestHost.h"
-#include "tests/app/widgets/WidgetTestUtil.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/app/widgets/WidgetTestUtil.h"
 
 namespace
 {
@@ -172,8 +174,8 @@ TEST(PropertySheet, SelectedTabIsTwoPixelsLargerOverItsNeighbours)
     const QRect selected = tabs->ItemRect(1);
     EXPECT_TRUE(GlyphShown(shot, selected.topLeft() - QPoint(2, 2), skin, QPoint(0, 0), QSize(2, 2)));
     EXPECT_TRUE(GlyphShown(shot, tabs->ItemRect(0).topLeft(), skin, QPoint(64, 2), QSize(2, 2)));
-    EXPECT_TRUE(GlyphShown(shot, QPoint(selected.right() + 1, selected.top() - 2), skin, QPoint(62, 0),
-                           QSize(2, 2)));
+    EXPECT_TRUE(
+        GlyphShown(shot, QPoint(selected.right() + 1, selected.top() - 2), skin, QPoint(62, 0), QSize(2, 2)));
 }
 
 TEST(RescaleToFont, ScalesGeometryByTheFontsAndKeepsTheCentre)
@@ -197,10 +199,26 @@ TEST(RescaleToFont, ScalesGeometryByTheFontsAndKeepsTheCentre)
     EXPECT_EQ(window.width(), 300 * nw / ow);
     EXPECT_EQ(window.height(), 200 * nh / oh);
     EXPECT_EQ(window.x(), 100 - (300 * nw / ow - 300) / 2);
-    EXPECT_EQ(edit->geometry(), QRect(10 * nw / ow, 20 * nh / oh, 110 * nw / ow - 10 * nw / ow,
-                                      44 * nh / oh - 20 * nh / oh));
+    EXPECT_EQ(edit->geometry(),
+              QRect(10 * nw / ow, 20 * nh / oh, 110 * nw / ow - 10 * nw / ow, 44 * nh / oh - 20 * nh / oh));
     EXPECT_EQ(edit->font(), larger);
     EXPECT_EQ(combo->property("droppedHeight").toInt(), 180 * nh / oh - 60 * nh / oh);
+
+    // A dialog not yet placed keeps no place of its own: it still opens
+    // centred over its parent.
+    QWidget parent;
+    parent.setGeometry(100, 100, 600, 400);
+    parent.show();
+    QDialog dialog(&parent);
+    dialog.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    dialog.resize(300, 200);
+    RescaleToFont(&dialog, larger);
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(dialog.size(), QSize(300 * nw / ow, 200 * nh / oh));
+    dialog.show();
+    EXPECT_NEAR(dialog.geometry().center().x(), parent.geometry().center().x(), 2);
+    EXPECT_NEAR(dialog.geometry().center().y(), parent.geometry().center().y(), 2);
+    dialog.hide();
 }
 
 namespace
@@ -249,8 +267,8 @@ TEST(PresetSheet, ListsTheDefaultFirstAndSelectsIgnoringCase)
     sheet.AddPage(&page);
     ShowActive(&sheet);
     QComboBox* list = sheet.GetPresetList();
-    EXPECT_EQ(Items(list), (QStringList{QStringLiteral("標準ルール"), QStringLiteral("alpha"), QStringLiteral("Mid"),
-                                        QStringLiteral("Zeta")}));
+    EXPECT_EQ(Items(list), (QStringList{QStringLiteral("標準ルール"), QStringLiteral("alpha"),
+                                        QStringLiteral("Mid"), QStringLiteral("Zeta")}));
     EXPECT_EQ(list->currentText(), QStringLiteral("alpha"));
     EXPECT_EQ(sheet.FindPreset(QStringLiteral("mid")), 3);
     EXPECT_EQ(sheet.FindPreset(QStringLiteral("none")), -1);
@@ -290,7 +308,8 @@ TEST(PresetSheet, WithoutSelectionOrPresetsTheRowIsInert)
         EXPECT_EQ(sheet.GetPresetList()->currentIndex(), -1);
         EXPECT_FALSE(FindControl<QPushButton>(&sheet, CSelectablePropertySheet::kDeleteId)->isEnabled());
         EXPECT_EQ(sheet.GetPresetList()->isEnabled(), enabled);
-        EXPECT_EQ(FindControl<QPushButton>(&sheet, CSelectablePropertySheet::kRegisterId)->isEnabled(), enabled);
+        EXPECT_EQ(FindControl<QPushButton>(&sheet, CSelectablePropertySheet::kRegisterId)->isEnabled(),
+                  enabled);
         EXPECT_EQ(FindControl<QWidget>(&sheet, 0xFFFF)->isEnabled(), enabled);
     }
 }
