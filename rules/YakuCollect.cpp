@@ -241,28 +241,22 @@ void CYakuN::CollectShuntsuStarts(const CTehaiEval& hand, const CPai& excluded, 
     }
 }
 
-int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
-                           const CPai& excluded) const
-{
-    YakuShuntsuStarts prepared;
-    CollectShuntsuStarts(hand, excluded, prepared);
-    return MatchShuntsuAt(prepared, complete, start, suits, excluded);
-}
-
 int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int start,
                            const std::array<int, 4>& suits, const CPai& excluded) const
 {
     complete = 0;
     const int n = m_Shuntsu.m_bRenzoku ? std::min<int>(m_Shuntsu.m_bCount, 4) : 0;
     const int step = m_Shuntsu.m_bStep;
+    const int excludedKind = excluded.GetKind();
     // Copies by rank + 1, so that rank -1 reads as none.
     const auto copies = [](const std::array<uint8_t, 10>& ranks, int rank)
     { return rank >= -1 && rank < 9 ? ranks[static_cast<std::size_t>(rank + 1)] : 0; };
 
     int score = 0;
-    int usedStarts[3][9] = {};
-    int usedAny[9] = {};
-    int usedTiles[3][9] = {};
+    // One suit runs use the starts and tiles of their suit at most as often as held; any-suit
+    // runs the starts over all suits.
+    uint8_t usedStarts[9] = {};
+    uint8_t usedTiles[9] = {};
     for (int i = 0; i < n; ++i)
     {
         const int number = start + i * step;
@@ -273,7 +267,7 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
             continue;
         const std::array<uint8_t, 10>& suitStarts = prepared.starts[static_cast<std::size_t>(suit)];
         const std::array<uint8_t, 10>& suitHeld = prepared.held[static_cast<std::size_t>(suit)];
-        const bool isExcluded = TileOf(suit, number).IsSame(excluded);
+        const bool isExcluded = suit * 9 + number == excludedKind;
         switch (m_Shuntsu.m_nColor)
         {
         case 2:
@@ -293,28 +287,28 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
             }
             break;
         case 1:
-            if (copies(suitStarts, number) > usedStarts[suit][number])
+            if (copies(suitStarts, number) > usedStarts[number])
             {
                 ++complete;
-                ++usedStarts[suit][number];
+                ++usedStarts[number];
             }
             if (!isExcluded)
             {
                 for (int k = 0; k < 3; ++k)
                 {
-                    if (copies(suitHeld, number + k) > usedTiles[suit][number + k])
+                    if (copies(suitHeld, number + k) > usedTiles[number + k])
                     {
                         ++score;
-                        ++usedTiles[suit][number + k];
+                        ++usedTiles[number + k];
                     }
                 }
             }
             break;
         default:
-            if (copies(prepared.anySuit, number) > usedAny[number])
+            if (copies(prepared.anySuit, number) > usedStarts[number])
             {
                 ++complete;
-                ++usedAny[number];
+                ++usedStarts[number];
                 score += 3;
             }
             break;
@@ -323,25 +317,35 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
     return score;
 }
 
-int CYakuN::MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
-                          const std::array<int, 4>& suits) const
+void CYakuN::CollectKoutsuRanks(const CTehaiEval& hand, YakuKoutsuRanks& out) const
 {
-    complete = 0;
-    const int n = m_Koutsu.m_bRenzoku ? std::min<int>(m_Koutsu.m_bCount, 4) : 0;
-    const int step = m_Koutsu.m_bStep;
-    uint32_t ranks[4] = {};
+    out = YakuKoutsuRanks();
+    out.held = &hand.m_SuitCount;
     auto collect = [&](const CMentsuForm& block)
     {
         if (block.GetKind() != kFormKoutsu && block.GetKind() != kFormKantsu)
             return;
         const CPai tile = block.GetPai();
         if (m_PaiCond.IsUsable(tile.GetKind()) && m_Koutsu.AcceptsPai(tile))
-            ranks[tile.GetSuit()] |= 1u << tile.GetNumber();
+            out.complete[static_cast<std::size_t>(tile.GetSuit())] |= 1u << tile.GetNumber();
     };
     for (int i = 0; i < hand.m_Form.GetCount(); ++i)
         collect(hand.m_Form.GetAt(i));
     for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
         collect(hand.m_Naki.GetAt(i));
+    for (int kind = 0; kind < kPaiKinds; ++kind)
+    {
+        if (m_PaiCond.IsUsable(kind) && m_Koutsu.AcceptsPai(CPai(kind, false)))
+            out.accepted[static_cast<std::size_t>(kind / 9)] |= 1u << (kind % 9);
+    }
+}
+
+int CYakuN::MatchKoutsuAt(const YakuKoutsuRanks& prepared, int& complete, int start,
+                          const std::array<int, 4>& suits) const
+{
+    complete = 0;
+    const int n = m_Koutsu.m_bRenzoku ? std::min<int>(m_Koutsu.m_bCount, 4) : 0;
+    const int step = m_Koutsu.m_bStep;
     int score = 0;
     for (int i = 0; i < n; ++i)
     {
@@ -349,15 +353,15 @@ int CYakuN::MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
         const int suit = suits[static_cast<std::size_t>(i)];
         if (start < 0 || number > 8 || suit < 0 || suit > 3)
             continue;
-        const CPai tile = TileOf(suit, number);
-        if ((ranks[suit] >> number) & 1u)
+        const auto s = static_cast<std::size_t>(suit);
+        if ((prepared.complete[s] >> number) & 1u)
         {
             ++complete;
             score += 3;
         }
-        else if (m_PaiCond.IsUsable(tile.GetKind()) && m_Koutsu.AcceptsPai(tile))
+        else if ((prepared.accepted[s] >> number) & 1u)
         {
-            score += std::min(3, GetPaiCount(hand.m_SuitCount, tile));
+            score += std::min(3, (*prepared.held)[s].GetCopies(number));
         }
     }
     return score;
@@ -440,8 +444,10 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
         CPai first;
         int second = 0;
         int direction = 1;
+        YakuKoutsuRanks prepared;
+        CollectKoutsuRanks(trial, prepared);
         auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
-        { return MatchKoutsuAt(trial, completeOut, startRank, suits); };
+        { return MatchKoutsuAt(prepared, completeOut, startRank, suits); };
         const int found = m_Koutsu.m_nColor == 2 ? FindKoutsuColors(scorer, first, second, direction)
                                                  : FindKoutsuRun(scorer, first, second);
         if (found > 0)

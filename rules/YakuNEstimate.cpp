@@ -114,9 +114,11 @@ int PlaceCalled(const CYakuN& y, const CMentsuList& melds, bool sequences)
     }
     else
     {
+        YakuKoutsuRanks prepared;
+        y.CollectKoutsuRanks(calledOnly, prepared);
         auto scorer = [&](int start, const std::array<int, 4>& suits, int& complete)
         {
-            y.MatchKoutsuAt(calledOnly, complete, start, suits);
+            y.MatchKoutsuAt(prepared, complete, start, suits);
             return complete;
         };
         if (c.m_nColor == 2)
@@ -220,6 +222,8 @@ int BestFreeKoutsuPlacement(const CYakuN& y, const CTehaiEval& eval, int& comple
     const int step = y.m_Koutsu.m_bStep;
     int best = 0;
     complete = 0;
+    YakuKoutsuRanks prepared;
+    y.CollectKoutsuRanks(eval, prepared);
     for (int start = 0; start <= 8 - step * (r - 1); ++start)
     {
         std::array<int, 4> suits{};
@@ -241,7 +245,7 @@ int BestFreeKoutsuPlacement(const CYakuN& y, const CTehaiEval& eval, int& comple
             suits[static_cast<std::size_t>(i)] = bestSuit;
         }
         int c = 0;
-        const int score = y.MatchKoutsuAt(eval, c, start, suits);
+        const int score = y.MatchKoutsuAt(prepared, c, start, suits);
         if (score > best || (score == best && c > complete))
         {
             best = score;
@@ -648,8 +652,10 @@ int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat
                 int score = 0;
                 CPai first;
                 int direction = 1;
+                YakuKoutsuRanks prepared;
+                CollectKoutsuRanks(eval, prepared);
                 auto scorer = [&](int start, const std::array<int, 4>& suits, int& c)
-                { return MatchKoutsuAt(eval, c, start, suits); };
+                { return MatchKoutsuAt(prepared, c, start, suits); };
                 if (m_Koutsu.m_nColor == 1)
                     score = FindKoutsuRun(scorer, first, complete);
                 else if (m_Koutsu.m_nColor == 2)
