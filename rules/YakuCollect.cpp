@@ -9,6 +9,7 @@
 #include "rules/YakuN.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -239,6 +240,12 @@ void CYakuN::CollectShuntsuStarts(const CTehaiEval& hand, const CPai& excluded, 
         }
         out.anySuit[r] = static_cast<uint8_t>(anySuit.GetCopies(rank));
     }
+    for (std::size_t suit = 0; suit < 3; ++suit)
+    {
+        out.startBits[suit] = starts[suit].GetLayer(0) & kWordAll;
+        out.heldBits[suit] = held[suit].GetLayer(0) & kWordAll;
+    }
+    out.anySuitBits = anySuit.GetLayer(0) & kWordAll;
 }
 
 int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int start,
@@ -253,8 +260,79 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
     { return rank >= -1 && rank < 9 ? ranks[static_cast<std::size_t>(rank + 1)] : 0; };
 
     int score = 0;
-    // One suit runs use the starts and tiles of their suit at most as often as held; any-suit
-    // runs the starts over all suits.
+    // Runs whose positions are far enough apart never use a start or a tile twice: the rank
+    // bits answer them.
+    const int color = m_Shuntsu.m_nColor;
+    if (color == 2 || (color == 1 && step >= 3) || (color != 1 && step >= 1))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const int number = start + i * step;
+            if (start < 0 || number < 0 || number > 6)
+                continue;
+            const int suit = color == 1 ? suits[0] : suits[static_cast<std::size_t>(i)];
+            if (suit < 0 || suit > 2)
+                continue;
+            const uint32_t starts = prepared.startBits[static_cast<std::size_t>(suit)];
+            const uint32_t window = (prepared.heldBits[static_cast<std::size_t>(suit)] >> number) & 7u;
+            const bool isExcluded = suit * 9 + number == excludedKind;
+            if (color != 1 && color != 2)
+            {
+                if ((prepared.anySuitBits >> number) & 1u)
+                {
+                    ++complete;
+                    score += 3;
+                }
+            }
+            else if ((starts >> number) & 1u)
+            {
+                ++complete;
+                if (color == 2)
+                    score += 3;
+                else if (!isExcluded)
+                    score += std::popcount(window);
+            }
+            else if (color == 2 && (((starts << 1) >> number) & 5u) != 0)
+            {
+                score += 2;
+            }
+            else if (!isExcluded)
+            {
+                score += std::popcount(window);
+            }
+        }
+        return score;
+    }
+    // Step 0 stacks every position on one start: each start and tile counts up to the
+    // number of positions.
+    if (step == 0)
+    {
+        const int suit = color == 1 ? suits[0] : 0;
+        if (n == 0 || start < 0 || start > 6 || (color == 1 && (suit < 0 || suit > 2)))
+            return 0;
+        if (color != 1)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (suits[static_cast<std::size_t>(i)] >= 0 && suits[static_cast<std::size_t>(i)] <= 2 &&
+                    copies(prepared.anySuit, start) > complete)
+                {
+                    ++complete;
+                    score += 3;
+                }
+            }
+            return score;
+        }
+        complete = std::min<int>(copies(prepared.starts[static_cast<std::size_t>(suit)], start), n);
+        if (suit * 9 + start != excludedKind)
+        {
+            for (int k = 0; k < 3; ++k)
+                score += std::min<int>(copies(prepared.held[static_cast<std::size_t>(suit)], start + k), n);
+        }
+        return score;
+    }
+    // Otherwise one-suit runs use the starts and tiles of their suit at most as often as held,
+    // any-suit runs the starts over all suits.
     uint8_t usedStarts[9] = {};
     uint8_t usedTiles[9] = {};
     for (int i = 0; i < n; ++i)

@@ -70,6 +70,10 @@ struct YakuShuntsuStarts
     std::array<std::array<uint8_t, 10>, 3> starts{};
     std::array<uint8_t, 10> anySuit{};
     std::array<std::array<uint8_t, 10>, 3> held{};
+    // The same as rank bits (bit r: rank r held at least once).
+    std::array<uint32_t, 3> startBits{};
+    uint32_t anySuitBits = 0;
+    std::array<uint32_t, 3> heldBits{};
 };
 
 // What a hand offers the consecutive triplet condition, gathered once for a whole placement
