@@ -1,10 +1,10 @@
 // What a yaku wants of a hand and what it rejects: the computer players' hand plan, and the
 // placement scorers of the consecutive meld conditions.
 
+#include "platform/ByteIO.h"
 #include "rules/MentsuFormList.h"
 #include "rules/MentsuList.h"
 #include "rules/PaiTally.h"
-#include "rules/PartScratch.h"
 #include "rules/TehaiEval.h"
 #include "rules/YakuN.h"
 
@@ -445,6 +445,195 @@ int CYakuN::MatchKoutsuAt(const YakuKoutsuRanks& prepared, int& complete, int st
     return score;
 }
 
+namespace
+{
+// The hand model a yaku's plan works on: the kept tiles and the called melds the yaku accepts,
+// read for their best form. The plans of one decision ask for the same model again and again
+// (every yaku that rejects the same tiles), so each thread keeps the last model it built with
+// its exact inputs: the kept tiles' codes in order, each accepted meld's flat record and the
+// triplet count the best form is read with.
+const CTehaiEval& PlanModel(const CYakuN& y, const CTehai& kept, const CMentsuList& naki)
+{
+    constexpr auto kTiles = static_cast<std::size_t>(CTehai::kCapacity);
+    constexpr std::size_t kMelds = 4;
+    constexpr std::size_t kKeyBytes = kTiles + kMelds * CMentsu::kFlatSize + 3;
+    struct Memo
+    {
+        std::array<uint8_t, kKeyBytes> key{};
+        std::size_t size = 0;
+        std::unique_ptr<CTehaiEval> model;
+    };
+    thread_local Memo memo;
+
+    std::array<uint8_t, kKeyBytes> key{};
+    std::size_t size = 0;
+    bool keyed = kept.GetCount() <= static_cast<int>(kTiles);
+    for (int i = 0; keyed && i < kept.GetCount(); ++i)
+        key[size++] = kept.GetAt(i).GetCode();
+    key[size++] = 0xff;
+    key[size++] = y.m_Koutsu.m_bCount;
+    std::size_t melds = 0;
+    for (int i = 0; keyed && i < naki.GetCount(); ++i)
+    {
+        if (!y.AcceptsMentsu(naki.GetAt(i)))
+            continue;
+        if (melds++ == kMelds)
+        {
+            keyed = false;
+            break;
+        }
+        platform::CByteWriter w(std::span<uint8_t>(key).subspan(size, CMentsu::kFlatSize));
+        naki.GetAt(i).SaveFlat(w);
+        size += CMentsu::kFlatSize;
+    }
+    key[size++] = static_cast<uint8_t>(melds);
+    if (keyed && memo.model && memo.size == size &&
+        std::equal(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(size), memo.key.begin()))
+        return *memo.model;
+
+    if (!memo.model)
+        memo.model = std::make_unique<CTehaiEval>();
+    CTehaiEval& model = *memo.model;
+    model = CTehaiEval();
+    for (const CPai& tile : kept.Tiles())
+        model.AddPai(tile);
+    for (int i = 0; i < naki.GetCount(); ++i)
+    {
+        if (y.AcceptsMentsu(naki.GetAt(i)))
+            model.AddMentsu(naki.GetAt(i));
+    }
+    model.FindBestForm(4, y.m_Koutsu.m_bCount);
+    memo.key = key;
+    memo.size = keyed ? size : 0;
+    return model;
+}
+
+// The tiles of a yaku's own list of wanted numbers: 3-7 for the all-simples and the
+// no-points hand, the terminals for the yaku that wants them.
+void WantListedNumbers(const CYakuN& y, const CTehai& kept, CTehai18& wanted)
+{
+    for (const CPai& tile : kept.Tiles())
+    {
+        if (!tile.IsNumberTile())
+            continue;
+        const int number = tile.GetNumber() + 1;
+        if (((y.m_bID == 8 || y.m_bID == 9) && number >= 3 && number <= 7) ||
+            (y.m_bID == 17 && (number == 1 || number == 9)))
+            wanted.Append(tile);
+    }
+}
+
+// The tiles of the best placement of the consecutive triplet condition that are not called.
+void WantTripletRun(const CYakuN& y, const CTehaiEval& hand, const CTehaiEval& model, CTehai18& wanted,
+                    CPaiTally& taken)
+{
+    if (!y.m_Koutsu.m_bRenzoku || y.m_Koutsu.m_bCount <= 0)
+        return;
+    CPai first;
+    int second = 0;
+    int direction = 1;
+    YakuKoutsuRanks prepared;
+    y.CollectKoutsuRanks(model, prepared);
+    auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
+    { return y.MatchKoutsuAt(prepared, completeOut, startRank, suits); };
+    const int found = y.m_Koutsu.m_nColor == 2 ? y.FindKoutsuColors(scorer, first, second, direction)
+                                               : y.FindKoutsuRun(scorer, first, second);
+    if (found <= 0)
+        return;
+    for (int i = 0; i < y.m_Koutsu.m_bCount; ++i)
+    {
+        const int suit = y.m_Koutsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
+        const int number = first.GetNumber() + i * y.m_Koutsu.m_bStep;
+        if (number > 8)
+            break;
+        const CPai tile = TileOf(suit, number);
+        if (hand.FindNakiKoutsu(tile) >= 0)
+            continue;
+        const int held = model.m_Tally.GetCount(tile);
+        while (taken.GetCount(tile) < std::min(held, 3))
+        {
+            wanted.Append(tile);
+            taken.AddPai(tile);
+        }
+    }
+}
+
+// The tiles of the best placements of the consecutive sequence condition (both runs of a
+// doubled one) that are not called.
+void WantSequenceRuns(const CYakuN& y, const CTehaiEval& hand, const CTehaiEval& model, CTehai18& wanted,
+                      CPaiTally& taken)
+{
+    if (!y.m_Shuntsu.m_bRenzoku || y.m_Shuntsu.m_bCount <= 0)
+        return;
+    CPai excludedStart;
+    for (int run = 0; run < (y.m_Shuntsu.m_bDouble ? 2 : 1); ++run)
+    {
+        CPai first;
+        int second = 0;
+        int direction = 1;
+        YakuShuntsuStarts prepared;
+        y.CollectShuntsuStarts(model, excludedStart, prepared);
+        auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
+        { return y.MatchShuntsuAt(prepared, completeOut, startRank, suits, excludedStart); };
+        const int found = y.m_Shuntsu.m_nColor == 2 ? y.FindShuntsuColors(scorer, first, second, direction)
+                                                    : y.FindShuntsuRun(scorer, first, second);
+        if (found <= 0)
+            break;
+        for (int i = 0; i < y.m_Shuntsu.m_bCount; ++i)
+        {
+            const int suit =
+                y.m_Shuntsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
+            const int number = first.GetNumber() + i * y.m_Shuntsu.m_bStep;
+            if (number > 6)
+                break;
+            if (hand.FindNakiShuntsu(TileOf(suit, number)) >= 0)
+                continue;
+            for (int k = 0; k < 3; ++k)
+            {
+                const CPai tile = TileOf(suit, number + k);
+                if (model.m_Tally.GetCount(tile) > taken.GetCount(tile))
+                {
+                    wanted.Append(tile);
+                    taken.AddPai(tile);
+                }
+            }
+        }
+        excludedStart = first;
+    }
+}
+
+// The head the pair limit rejects; without a head, the loose tiles that could not become one.
+void RejectHead(const CYakuN& y, const CTehaiEval& model, CTehai18& rejected, int roundWind, int seatWind)
+{
+    const CPai head = model.ChooseHeadPai();
+    if (!head.IsNone())
+    {
+        if (!y.m_Toitsu.AcceptsPair(head, roundWind, seatWind))
+        {
+            rejected.Append(head.GetPai());
+            rejected.Append(head.GetPai());
+        }
+        return;
+    }
+    const int limit = y.m_Toitsu.m_bLimit;
+    for (int suit = 0; suit < kSuitCount; ++suit)
+    {
+        const CTehaiPart& part = model.GetPart(suit);
+        for (int i = 0; i < part.m_lstUki.GetCount(); ++i)
+        {
+            const CPai tile = TileOf(suit, part.m_lstUki.GetAt(i));
+            const bool number = tile.IsNumberTile();
+            const bool reject =
+                (limit == kPairLimitHonours && number) ||
+                (limit == kPairLimitYaochu && number && !tile.IsYaochu()) ||
+                (limit == kPairLimitNoValueTile && !number && tile.IsYakuhai(roundWind, seatWind));
+            if (reject)
+                rejected.Append(tile);
+        }
+    }
+}
+} // namespace
+
 void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehaiEval& hand,
                               CPaiCounts& wantedCounts, const CPaiMask& excluded, int roundWind,
                               int seatWind) const
@@ -465,9 +654,6 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
             }
         }
     }
-    CScratch<CTehaiEval> trialBox;
-    CTehaiEval& trial = *trialBox;
-    trial = CTehaiEval();
     CTehai kept;
     for (const CPai& tile : hand.m_Tehai.Tiles())
     {
@@ -477,26 +663,12 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
         CPaiCount& count = wantedCounts[static_cast<std::size_t>(tile.GetSuit())];
         if (count.GetCopies(tile.GetNumber()) > 0)
             count.RemoveRank(tile.GetNumber());
-        trial.AddPai(tile);
-    }
-    for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
-    {
-        if (AcceptsMentsu(hand.m_Naki.GetAt(i)))
-            trial.AddMentsu(hand.m_Naki.GetAt(i));
     }
 
     switch (m_bAgariForm)
     {
     case kAgariFormAny:
-        for (const CPai& tile : kept.Tiles())
-        {
-            if (!tile.IsNumberTile())
-                continue;
-            const int number = tile.GetNumber() + 1;
-            if (((m_bID == 8 || m_bID == 9) && number >= 3 && number <= 7) ||
-                (m_bID == 17 && (number == 1 || number == 9)))
-                wanted.Append(tile);
-        }
+        WantListedNumbers(*this, kept, wanted);
         return;
     case kAgariFormSevenPairs:
         m_Toitsu.CollectPairPai(wanted, rejected, hand, roundWind, seatWind);
@@ -506,105 +678,9 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
     }
     if (m_bMentsuCount == 0)
         return;
-    trial.FindBestForm(4, m_Koutsu.m_bCount);
+    const CTehaiEval& model = PlanModel(*this, kept, hand.m_Naki);
     CPaiTally taken;
-    auto wantTile = [&](const CPai& tile, int limit)
-    {
-        const int held = trial.m_Tally.GetCount(tile);
-        while (taken.GetCount(tile) < std::min(held, limit))
-        {
-            wanted.Append(tile);
-            taken.AddPai(tile);
-        }
-    };
-    if (m_Koutsu.m_bRenzoku && m_Koutsu.m_bCount > 0)
-    {
-        CPai first;
-        int second = 0;
-        int direction = 1;
-        YakuKoutsuRanks prepared;
-        CollectKoutsuRanks(trial, prepared);
-        auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
-        { return MatchKoutsuAt(prepared, completeOut, startRank, suits); };
-        const int found = m_Koutsu.m_nColor == 2 ? FindKoutsuColors(scorer, first, second, direction)
-                                                 : FindKoutsuRun(scorer, first, second);
-        if (found > 0)
-        {
-            for (int i = 0; i < m_Koutsu.m_bCount; ++i)
-            {
-                const int suit =
-                    m_Koutsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
-                const int number = first.GetNumber() + i * m_Koutsu.m_bStep;
-                if (number > 8)
-                    break;
-                const CPai tile = TileOf(suit, number);
-                if (hand.FindNakiKoutsu(tile) >= 0)
-                    continue;
-                wantTile(tile, 3);
-            }
-        }
-    }
-    if (m_Shuntsu.m_bRenzoku && m_Shuntsu.m_bCount > 0)
-    {
-        CPai excludedStart;
-        for (int run = 0; run < (m_Shuntsu.m_bDouble ? 2 : 1); ++run)
-        {
-            CPai first;
-            int second = 0;
-            int direction = 1;
-            YakuShuntsuStarts prepared;
-            CollectShuntsuStarts(trial, excludedStart, prepared);
-            auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
-            { return MatchShuntsuAt(prepared, completeOut, startRank, suits, excludedStart); };
-            const int found = m_Shuntsu.m_nColor == 2 ? FindShuntsuColors(scorer, first, second, direction)
-                                                      : FindShuntsuRun(scorer, first, second);
-            if (found <= 0)
-                break;
-            for (int i = 0; i < m_Shuntsu.m_bCount; ++i)
-            {
-                const int suit =
-                    m_Shuntsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
-                const int number = first.GetNumber() + i * m_Shuntsu.m_bStep;
-                if (number > 6)
-                    break;
-                const CPai startTile = TileOf(suit, number);
-                if (hand.FindNakiShuntsu(startTile) >= 0)
-                    continue;
-                for (int k = 0; k < 3; ++k)
-                {
-                    const CPai tile = TileOf(suit, number + k);
-                    if (trial.m_Tally.GetCount(tile) > taken.GetCount(tile))
-                    {
-                        wanted.Append(tile);
-                        taken.AddPai(tile);
-                    }
-                }
-            }
-            excludedStart = first;
-        }
-    }
-    const CPai head = trial.ChooseHeadPai();
-    if (head.IsNone())
-    {
-        for (int suit = 0; suit < kSuitCount; ++suit)
-        {
-            const CTehaiPart& part = trial.GetPart(suit);
-            for (int i = 0; i < part.m_lstUki.GetCount(); ++i)
-            {
-                const CPai tile = TileOf(suit, part.m_lstUki.GetAt(i));
-                const bool number = tile.IsNumberTile();
-                const bool reject = (m_Toitsu.m_bLimit == kPairLimitHonours && number) ||
-                                    (m_Toitsu.m_bLimit == kPairLimitYaochu && number && !tile.IsYaochu()) ||
-                                    (m_Toitsu.m_bLimit == kPairLimitNoValueTile && !number &&
-                                     tile.IsYakuhai(roundWind, seatWind));
-                if (reject)
-                    rejected.Append(tile);
-            }
-        }
-    }
-    else if (!m_Toitsu.AcceptsPair(head, roundWind, seatWind))
-    {
-        rejected.Append(head.GetPai());
-        rejected.Append(head.GetPai());
-    }
+    WantTripletRun(*this, hand, model, wanted, taken);
+    WantSequenceRuns(*this, hand, model, wanted, taken);
+    RejectHead(*this, model, rejected, roundWind, seatWind);
 }
