@@ -189,18 +189,45 @@ struct MeldCounts
     int allSeq = 0;         // every called and decomposed sequence
 
     MeldCounts() = default;
+    // One pass over the called melds and one over the decomposition's blocks (called quads
+    // count as triplets, decomposition quads do not).
     MeldCounts(const CYakuN& y, const CTehaiEval& eval)
     {
         const int seqType = y.m_Shuntsu.m_nPaiType;
         const int tripType = y.m_Koutsu.m_nPaiType;
-        calledSeq = eval.m_Naki.CountShuntsu(seqType);
-        calledTrip = eval.m_Naki.CountKoutsu(tripType);
-        calledQuad = eval.m_Naki.CountKantsu(tripType);
-        calledConcQuad = eval.m_Naki.CountAnkan(tripType);
-        blockSeq = eval.m_Form.CountShuntsu(seqType);
-        blockTrip = eval.m_Form.CountKoutsu(tripType);
-        allTrip = eval.m_Naki.CountKoutsu(0) + eval.m_Form.CountKoutsu(0);
-        allSeq = eval.m_Naki.CountShuntsu(0) + eval.m_Form.CountShuntsu(0);
+        for (int i = 0; i < eval.m_Naki.GetCount(); ++i)
+        {
+            const CMentsu& m = eval.m_Naki.GetAt(i);
+            const int kind = m.GetKind();
+            if (kind == kFormShuntsu)
+            {
+                ++allSeq;
+                calledSeq += m.MatchRunCond(seqType) ? 1 : 0;
+            }
+            else if (kind == kFormKoutsu || kind == kFormKantsu)
+            {
+                ++allTrip;
+                if (!m.MatchTileCond(tripType))
+                    continue;
+                ++calledTrip;
+                calledQuad += kind == kFormKantsu ? 1 : 0;
+                calledConcQuad += kind == kFormKantsu && m.GetOpen() != 1 ? 1 : 0;
+            }
+        }
+        for (int i = 0; i < eval.m_Form.GetCount(); ++i)
+        {
+            const CMentsuForm& f = eval.m_Form.GetAt(i);
+            if (f.GetKind() == kFormShuntsu)
+            {
+                ++allSeq;
+                blockSeq += f.MatchRunCond(seqType) ? 1 : 0;
+            }
+            else if (f.GetKind() == kFormKoutsu)
+            {
+                ++allTrip;
+                blockTrip += f.MatchTileCond(tripType) ? 1 : 0;
+            }
+        }
     }
 };
 
@@ -258,6 +285,11 @@ int CountRequiredTiles(const CYakuPaiCond& cond, int roundWind, int seatWind, Ya
         return 0;
     req = cond.CountRequired(roundWind, seatWind);
     int total = 0;
+    for (const int n : req)
+        total += n;
+    if (total <= CTehai18::kCapacity)
+        return total;
+    total = 0;
     for (int& n : req)
     {
         n = std::clamp(n, 0, CTehai18::kCapacity - total);
@@ -357,8 +389,8 @@ void CountRequiredTriplets(PatternEstimate& e)
     int p2 = 0;
     for (int k = 0; k < kPaiKinds; ++k)
     {
-        const int n =
-            CPai(k, false).MatchTileCond(y.m_Koutsu.m_nPaiType) ? e.req[static_cast<std::size_t>(k)] : 0;
+        const int want = e.req[static_cast<std::size_t>(k)];
+        const int n = want > 0 && CPai(k, false).MatchTileCond(y.m_Koutsu.m_nPaiType) ? want : 0;
         e.p3 += n >= 3 ? 1 : 0;
         p2 += n >= 2 ? 1 : 0;
     }
