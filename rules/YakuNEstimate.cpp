@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -867,28 +868,68 @@ void JudgeLooseSequences(PatternEstimate& e, const CPaiCounts& starts, const CPa
 
 // The best placement of one run of a consecutive sequence condition. Answers kGoOn or the
 // final estimate; `firstStart` and `firstScore` carry the first run's placement to the second.
-int JudgeSequencePlacement(PatternEstimate& e, int run, CPai& firstStart, int& firstScore)
+// The best placement of a consecutive sequence condition over what CollectShuntsuStarts gathered
+// with the excluded start: the one-suit and three-suit searches, and for any other colour each
+// start with the positions in suits 0, 1, 2. The estimates of one decision place the same
+// conditions over the same starts again and again (every reading of a hand, every trial
+// discard, every yaku with the same condition), so each thread remembers its latest answers by
+// their exact input: the condition's run fields, the excluded start and the gathered copies.
+struct SequencePlacement
 {
-    const CYakuN& y = e.y;
-    const int sc = y.m_Shuntsu.m_bCount;
-    if (sc + e.called > 4 && sc + e.called - PlaceCalled(y, e.naki, true) > 4)
-        return kImpossible;
-    const CPai excluded = run == 1 ? firstStart : CPai();
-    int complete = 0;
     int score = 0;
+    int complete = 0;
     CPai first;
+};
+
+SequencePlacement PlaceSequences(const CYakuN& y, const YakuShuntsuStarts& prepared, const CPai& excluded)
+{
+    const CYakuShuntsuCond& cond = y.m_Shuntsu;
+    constexpr std::size_t kKeyBytes = 8 + 3 * 10 + 10 + 3 * 10;
+    std::array<uint8_t, kKeyBytes> key{};
+    key[0] = cond.m_bRenzoku ? 1 : 0;
+    key[1] = cond.m_bCount;
+    key[2] = cond.m_bStep;
+    key[3] = excluded.GetCode();
+    std::memcpy(key.data() + 4, &cond.m_nColor, 4);
+    std::size_t at = 8;
+    for (const auto& ranks : prepared.starts)
+    {
+        std::memcpy(key.data() + at, ranks.data(), ranks.size());
+        at += ranks.size();
+    }
+    std::memcpy(key.data() + at, prepared.anySuit.data(), prepared.anySuit.size());
+    at += prepared.anySuit.size();
+    for (const auto& ranks : prepared.held)
+    {
+        std::memcpy(key.data() + at, ranks.data(), ranks.size());
+        at += ranks.size();
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t b : key)
+        hash = (hash ^ b) * 1099511628211ull;
+    struct Slot
+    {
+        std::array<uint8_t, kKeyBytes> key{};
+        bool used = false;
+        SequencePlacement value;
+    };
+    constexpr std::size_t kSlots = 512;
+    thread_local std::vector<Slot> cache(kSlots);
+    Slot& slot = cache[static_cast<std::size_t>(hash >> 55) % kSlots];
+    if (slot.used && slot.key == key)
+        return slot.value;
+
+    SequencePlacement best;
     int direction = 1;
-    YakuShuntsuStarts prepared;
-    y.CollectShuntsuStarts(e.eval, excluded, prepared);
     auto scorer = [&](int start, const std::array<int, 4>& suits, int& c)
     { return y.MatchShuntsuAt(prepared, c, start, suits, excluded); };
-    if (y.m_Shuntsu.m_nColor == 1)
+    if (cond.m_nColor == 1)
     {
-        score = y.FindShuntsuRun(scorer, first, complete);
+        best.score = y.FindShuntsuRun(scorer, best.first, best.complete);
     }
-    else if (y.m_Shuntsu.m_nColor == 2)
+    else if (cond.m_nColor == 2)
     {
-        score = y.FindShuntsuColors(scorer, first, complete, direction);
+        best.score = y.FindShuntsuColors(scorer, best.first, best.complete, direction);
     }
     else
     {
@@ -896,14 +937,33 @@ int JudgeSequencePlacement(PatternEstimate& e, int run, CPai& firstStart, int& f
         {
             int c = 0;
             const int s = y.MatchShuntsuAt(prepared, c, start, {0, 1, 2, 0}, excluded);
-            if (s > score || (s == score && c > complete))
+            if (s > best.score || (s == best.score && c > best.complete))
             {
-                score = s;
-                complete = c;
-                first = CPai(0, start, false);
+                best.score = s;
+                best.complete = c;
+                best.first = CPai(0, start, false);
             }
         }
     }
+    slot.key = key;
+    slot.used = true;
+    slot.value = best;
+    return best;
+}
+
+int JudgeSequencePlacement(PatternEstimate& e, int run, CPai& firstStart, int& firstScore)
+{
+    const CYakuN& y = e.y;
+    const int sc = y.m_Shuntsu.m_bCount;
+    if (sc + e.called > 4 && sc + e.called - PlaceCalled(y, e.naki, true) > 4)
+        return kImpossible;
+    const CPai excluded = run == 1 ? firstStart : CPai();
+    YakuShuntsuStarts prepared;
+    y.CollectShuntsuStarts(e.eval, excluded, prepared);
+    const SequencePlacement placed = PlaceSequences(y, prepared, excluded);
+    const int score = placed.score;
+    const int complete = placed.complete;
+    const CPai first = placed.first;
     int a = 3 * sc - score;
     if (a == 0 && complete < sc)
         a = 1;
