@@ -1,23 +1,5 @@
 #include "rules/Pai.h"
 
-void CPai::Set(int suit, int number, bool flagged)
-{
-    if (suit == 4)
-        m_code = kNoPaiKind;
-    else
-        m_code = static_cast<uint8_t>(suit * 9 + number);
-    if (flagged)
-        m_code |= kPaiRedFlag;
-}
-
-int CPai::SetCode(int code, bool flagged)
-{
-    m_code = static_cast<uint8_t>(code);
-    if (flagged)
-        m_code |= kPaiRedFlag;
-    return m_code;
-}
-
 bool CPai::IsYaochu() const
 {
     if (IsHonour())

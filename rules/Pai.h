@@ -68,9 +68,20 @@ public:
 
     // code = suit * 9 + number (number index 0-8, not validated); suit 4 gives
     // the no-tile code whatever the number.
-    void Set(int suit, int number, bool flagged);
+    void Set(int suit, int number, bool flagged)
+    {
+        m_code = suit == 4 ? static_cast<uint8_t>(kNoPaiKind) : static_cast<uint8_t>(suit * 9 + number);
+        if (flagged)
+            m_code |= kPaiRedFlag;
+    }
     // Stores the code and adds the red flag when asked; answers the stored code.
-    int SetCode(int code, bool flagged);
+    int SetCode(int code, bool flagged)
+    {
+        m_code = static_cast<uint8_t>(code);
+        if (flagged)
+            m_code |= kPaiRedFlag;
+        return m_code;
+    }
 
     uint8_t GetCode() const { return m_code; }
     int GetKind() const { return m_code & kPaiKindMask; }

@@ -16,20 +16,6 @@ void CPaiCount::Clear()
         w = 0;
 }
 
-uint32_t CPaiCount::AddRank(int rank, int n)
-{
-    const uint32_t bit = RankBit(rank);
-    for (int k = 0; k < kLayers && n > 0; ++k)
-    {
-        if ((m_Layer[k] & bit) == 0)
-        {
-            m_Layer[k] |= bit;
-            --n;
-        }
-    }
-    return bit;
-}
-
 void CPaiCount::RemoveRank(int rank, int n)
 {
     const uint32_t bit = RankBit(rank);
@@ -41,15 +27,6 @@ void CPaiCount::RemoveRank(int rank, int n)
             --n;
         }
     }
-}
-
-int CPaiCount::GetCopies(int rank) const
-{
-    const uint32_t bit = RankBit(rank);
-    int k = 0;
-    while (bit != 0 && k < kLayers && (m_Layer[k] & bit) != 0)
-        ++k;
-    return k;
 }
 
 int CPaiCount::CountInLayer(uint32_t mask, int layer) const { return std::popcount(GetLayer(layer) & mask); }
@@ -147,19 +124,6 @@ bool LoadPaiCounts(platform::CByteReader& r, CPaiCounts& counts)
             return false;
     counts = loaded;
     return true;
-}
-
-int GetPaiCount(const CPaiCounts& counts, const CPai& tile)
-{
-    const int suit = tile.GetSuit();
-    return suit < kSuitCount ? counts[static_cast<std::size_t>(suit)].GetCopies(tile.GetNumber()) : 0;
-}
-
-void AddPaiToPaiCounts(CPaiCounts& counts, const CPai& tile)
-{
-    const int suit = tile.GetSuit();
-    if (suit < kSuitCount)
-        counts[static_cast<std::size_t>(suit)].AddRank(tile.GetNumber(), 1);
 }
 
 void AddTehaiToPaiCounts(CPaiCounts& counts, const CTehai& tehai)

@@ -32,11 +32,30 @@ public:
 
     // Adds n copies from layer 0 up, passing over layers that already hold
     // the rank; never more than four copies. Answers the rank's bit.
-    uint32_t AddRank(int rank, int n = 1);
+    uint32_t AddRank(int rank, int n = 1)
+    {
+        const uint32_t bit = BitOf(rank);
+        for (int k = 0; k < kLayers && n > 0; ++k)
+        {
+            if ((m_Layer[k] & bit) == 0)
+            {
+                m_Layer[k] |= bit;
+                --n;
+            }
+        }
+        return bit;
+    }
     // Removes n copies from layer 3 down.
     void RemoveRank(int rank, int n = 1);
     // The layers from layer 0 up that hold the rank (0-4).
-    int GetCopies(int rank) const;
+    int GetCopies(int rank) const
+    {
+        const uint32_t bit = BitOf(rank);
+        int k = 0;
+        while (bit != 0 && k < kLayers && (m_Layer[k] & bit) != 0)
+            ++k;
+        return k;
+    }
     // Set bits of (layer and mask).
     int CountInLayer(uint32_t mask, int layer) const;
     // Every layer and the mask.
@@ -53,6 +72,8 @@ public:
     bool LoadFlat(platform::CByteReader& r);
 
 private:
+    static constexpr uint32_t BitOf(int rank) { return rank >= 0 && rank < 32 ? 1u << rank : 0u; }
+
     uint32_t m_Layer[kLayers] = {};
 };
 
@@ -64,8 +85,17 @@ void ClearPaiCounts(CPaiCounts& counts);
 void SavePaiCounts(platform::CByteWriter& w, const CPaiCounts& counts);
 bool LoadPaiCounts(platform::CByteReader& r, CPaiCounts& counts);
 // Copies of the tile's kind held.
-int GetPaiCount(const CPaiCounts& counts, const CPai& tile);
-void AddPaiToPaiCounts(CPaiCounts& counts, const CPai& tile);
+inline int GetPaiCount(const CPaiCounts& counts, const CPai& tile)
+{
+    const int suit = tile.GetSuit();
+    return suit < kSuitCount ? counts[static_cast<std::size_t>(suit)].GetCopies(tile.GetNumber()) : 0;
+}
+inline void AddPaiToPaiCounts(CPaiCounts& counts, const CPai& tile)
+{
+    const int suit = tile.GetSuit();
+    if (suit < kSuitCount)
+        counts[static_cast<std::size_t>(suit)].AddRank(tile.GetNumber(), 1);
+}
 void AddTehaiToPaiCounts(CPaiCounts& counts, const CTehai& tehai);
 void AddTehai18ToPaiCounts(CPaiCounts& counts, const CTehai18& tiles);
 // Only the tiles whose bit is set in the mask.

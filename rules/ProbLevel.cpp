@@ -2,44 +2,6 @@
 
 #include "rules/YakuTable.h"
 
-int LevelToPercent(int level)
-{
-    switch (level)
-    {
-    case 0:
-        return 10;
-    case 1:
-        return 30;
-    case 3:
-        return 50;
-    case 5:
-        return 75;
-    case 8:
-        return 90;
-    case 10:
-        return 100;
-    default:
-        return 0;
-    }
-}
-
-int PercentToLevel(int percent)
-{
-    if (percent <= 0)
-        return -1;
-    if (percent < 30)
-        return 0;
-    if (percent < 50)
-        return 1;
-    if (percent < 75)
-        return 3;
-    if (percent < 90)
-        return 5;
-    if (percent < 100)
-        return 8;
-    return 10;
-}
-
 void InitYakuLevels(CYakuLevels& levels, const CYakuTable& table)
 {
     for (int id = 0; id < kYakuLevelCount; ++id)

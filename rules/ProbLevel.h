@@ -13,10 +13,44 @@ constexpr int kLevelEstablished = 10;
 
 // The percentage a level is stored as: 0 -> 10, 1 -> 30, 3 -> 50, 5 -> 75, 8 -> 90,
 // 10 -> 100; anything else (-1 included) -> 0.
-int LevelToPercent(int level);
+constexpr int LevelToPercent(int level)
+{
+    switch (level)
+    {
+    case 0:
+        return 10;
+    case 1:
+        return 30;
+    case 3:
+        return 50;
+    case 5:
+        return 75;
+    case 8:
+        return 90;
+    case 10:
+        return 100;
+    default:
+        return 0;
+    }
+}
 // The level a percentage reads as: up to 0 -> -1, below 30 -> 0, below 50 -> 1, below 75 -> 3,
 // below 90 -> 5, below 100 -> 8, else 10.
-int PercentToLevel(int percent);
+constexpr int PercentToLevel(int percent)
+{
+    if (percent <= 0)
+        return -1;
+    if (percent < 30)
+        return 0;
+    if (percent < 50)
+        return 1;
+    if (percent < 75)
+        return 3;
+    if (percent < 90)
+        return 5;
+    if (percent < 100)
+        return 8;
+    return 10;
+}
 
 // One likelihood as a percentage byte. It is always written as a percentage (a level through
 // its percentage) and read back as the level of its band, so a raw estimate of 95 reads as 8.

@@ -154,7 +154,12 @@ public:
                             int seatWind) const;
 
     // Whether the dealer condition allows a seat of that wind.
-    bool IsSeatAllowed(int seatWind) const;
+    bool IsSeatAllowed(int seatWind) const
+    {
+        return m_bOyaCond == kOyaCondDealerOnly      ? seatWind == 0
+               : m_bOyaCond == kOyaCondNonDealerOnly ? seatWind != 0
+                                                     : true;
+    }
 
     // The value by which conflicting yaku are weighed: han plus two per mangan count; 0 for a
     // yaku that has no value with called melds when open is set.

@@ -114,19 +114,6 @@ int WinningWaitBit(const YakuAgariHand& h)
 // ---------------------------------------------------------------------------------------------
 // Base answers
 
-bool CYaku::IsSeatAllowed(int seatWind) const
-{
-    switch (m_bOyaCond)
-    {
-    case kOyaCondDealerOnly:
-        return seatWind == 0;
-    case kOyaCondNonDealerOnly:
-        return seatWind != 0;
-    default:
-        return true;
-    }
-}
-
 bool CYaku::CheckCondition1(const YakuAgariHand& hand) const { return IsSeatAllowed(hand.m_nSeatWind); }
 
 bool CYaku::CheckCondition2(const YakuAgariHand&) const { return false; }

@@ -1,14 +1,15 @@
 // What a yaku wants of a hand and what it rejects: the computer players' hand plan, and the
 // placement scorers of the consecutive meld conditions.
 
+#include "platform/ByteIO.h"
 #include "rules/MentsuFormList.h"
 #include "rules/MentsuList.h"
 #include "rules/PaiTally.h"
-#include "rules/PartScratch.h"
 #include "rules/TehaiEval.h"
 #include "rules/YakuN.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -239,14 +240,12 @@ void CYakuN::CollectShuntsuStarts(const CTehaiEval& hand, const CPai& excluded, 
         }
         out.anySuit[r] = static_cast<uint8_t>(anySuit.GetCopies(rank));
     }
-}
-
-int CYakuN::MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
-                           const CPai& excluded) const
-{
-    YakuShuntsuStarts prepared;
-    CollectShuntsuStarts(hand, excluded, prepared);
-    return MatchShuntsuAt(prepared, complete, start, suits, excluded);
+    for (std::size_t suit = 0; suit < 3; ++suit)
+    {
+        out.startBits[suit] = starts[suit].GetLayer(0) & kWordAll;
+        out.heldBits[suit] = held[suit].GetLayer(0) & kWordAll;
+    }
+    out.anySuitBits = anySuit.GetLayer(0) & kWordAll;
 }
 
 int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int start,
@@ -255,14 +254,87 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
     complete = 0;
     const int n = m_Shuntsu.m_bRenzoku ? std::min<int>(m_Shuntsu.m_bCount, 4) : 0;
     const int step = m_Shuntsu.m_bStep;
+    const int excludedKind = excluded.GetKind();
     // Copies by rank + 1, so that rank -1 reads as none.
     const auto copies = [](const std::array<uint8_t, 10>& ranks, int rank)
     { return rank >= -1 && rank < 9 ? ranks[static_cast<std::size_t>(rank + 1)] : 0; };
 
     int score = 0;
-    int usedStarts[3][9] = {};
-    int usedAny[9] = {};
-    int usedTiles[3][9] = {};
+    // Runs whose positions are far enough apart never use a start or a tile twice: the rank
+    // bits answer them.
+    const int color = m_Shuntsu.m_nColor;
+    if (color == 2 || (color == 1 && step >= 3) || (color != 1 && step >= 1))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const int number = start + i * step;
+            if (start < 0 || number < 0 || number > 6)
+                continue;
+            const int suit = color == 1 ? suits[0] : suits[static_cast<std::size_t>(i)];
+            if (suit < 0 || suit > 2)
+                continue;
+            const uint32_t starts = prepared.startBits[static_cast<std::size_t>(suit)];
+            const uint32_t window = (prepared.heldBits[static_cast<std::size_t>(suit)] >> number) & 7u;
+            const bool isExcluded = suit * 9 + number == excludedKind;
+            if (color != 1 && color != 2)
+            {
+                if ((prepared.anySuitBits >> number) & 1u)
+                {
+                    ++complete;
+                    score += 3;
+                }
+            }
+            else if ((starts >> number) & 1u)
+            {
+                ++complete;
+                if (color == 2)
+                    score += 3;
+                else if (!isExcluded)
+                    score += std::popcount(window);
+            }
+            else if (color == 2 && (((starts << 1) >> number) & 5u) != 0)
+            {
+                score += 2;
+            }
+            else if (!isExcluded)
+            {
+                score += std::popcount(window);
+            }
+        }
+        return score;
+    }
+    // Step 0 stacks every position on one start: each start and tile counts up to the
+    // number of positions.
+    if (step == 0)
+    {
+        const int suit = color == 1 ? suits[0] : 0;
+        if (n == 0 || start < 0 || start > 6 || (color == 1 && (suit < 0 || suit > 2)))
+            return 0;
+        if (color != 1)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (suits[static_cast<std::size_t>(i)] >= 0 && suits[static_cast<std::size_t>(i)] <= 2 &&
+                    copies(prepared.anySuit, start) > complete)
+                {
+                    ++complete;
+                    score += 3;
+                }
+            }
+            return score;
+        }
+        complete = std::min<int>(copies(prepared.starts[static_cast<std::size_t>(suit)], start), n);
+        if (suit * 9 + start != excludedKind)
+        {
+            for (int k = 0; k < 3; ++k)
+                score += std::min<int>(copies(prepared.held[static_cast<std::size_t>(suit)], start + k), n);
+        }
+        return score;
+    }
+    // Otherwise one-suit runs use the starts and tiles of their suit at most as often as held,
+    // any-suit runs the starts over all suits.
+    uint8_t usedStarts[9] = {};
+    uint8_t usedTiles[9] = {};
     for (int i = 0; i < n; ++i)
     {
         const int number = start + i * step;
@@ -273,7 +345,7 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
             continue;
         const std::array<uint8_t, 10>& suitStarts = prepared.starts[static_cast<std::size_t>(suit)];
         const std::array<uint8_t, 10>& suitHeld = prepared.held[static_cast<std::size_t>(suit)];
-        const bool isExcluded = TileOf(suit, number).IsSame(excluded);
+        const bool isExcluded = suit * 9 + number == excludedKind;
         switch (m_Shuntsu.m_nColor)
         {
         case 2:
@@ -293,28 +365,28 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
             }
             break;
         case 1:
-            if (copies(suitStarts, number) > usedStarts[suit][number])
+            if (copies(suitStarts, number) > usedStarts[number])
             {
                 ++complete;
-                ++usedStarts[suit][number];
+                ++usedStarts[number];
             }
             if (!isExcluded)
             {
                 for (int k = 0; k < 3; ++k)
                 {
-                    if (copies(suitHeld, number + k) > usedTiles[suit][number + k])
+                    if (copies(suitHeld, number + k) > usedTiles[number + k])
                     {
                         ++score;
-                        ++usedTiles[suit][number + k];
+                        ++usedTiles[number + k];
                     }
                 }
             }
             break;
         default:
-            if (copies(prepared.anySuit, number) > usedAny[number])
+            if (copies(prepared.anySuit, number) > usedStarts[number])
             {
                 ++complete;
-                ++usedAny[number];
+                ++usedStarts[number];
                 score += 3;
             }
             break;
@@ -323,25 +395,35 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
     return score;
 }
 
-int CYakuN::MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
-                          const std::array<int, 4>& suits) const
+void CYakuN::CollectKoutsuRanks(const CTehaiEval& hand, YakuKoutsuRanks& out) const
 {
-    complete = 0;
-    const int n = m_Koutsu.m_bRenzoku ? std::min<int>(m_Koutsu.m_bCount, 4) : 0;
-    const int step = m_Koutsu.m_bStep;
-    uint32_t ranks[4] = {};
+    out = YakuKoutsuRanks();
+    out.held = &hand.m_SuitCount;
     auto collect = [&](const CMentsuForm& block)
     {
         if (block.GetKind() != kFormKoutsu && block.GetKind() != kFormKantsu)
             return;
         const CPai tile = block.GetPai();
         if (m_PaiCond.IsUsable(tile.GetKind()) && m_Koutsu.AcceptsPai(tile))
-            ranks[tile.GetSuit()] |= 1u << tile.GetNumber();
+            out.complete[static_cast<std::size_t>(tile.GetSuit())] |= 1u << tile.GetNumber();
     };
     for (int i = 0; i < hand.m_Form.GetCount(); ++i)
         collect(hand.m_Form.GetAt(i));
     for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
         collect(hand.m_Naki.GetAt(i));
+    for (int kind = 0; kind < kPaiKinds; ++kind)
+    {
+        if (m_PaiCond.IsUsable(kind) && m_Koutsu.AcceptsPai(CPai(kind, false)))
+            out.accepted[static_cast<std::size_t>(kind / 9)] |= 1u << (kind % 9);
+    }
+}
+
+int CYakuN::MatchKoutsuAt(const YakuKoutsuRanks& prepared, int& complete, int start,
+                          const std::array<int, 4>& suits) const
+{
+    complete = 0;
+    const int n = m_Koutsu.m_bRenzoku ? std::min<int>(m_Koutsu.m_bCount, 4) : 0;
+    const int step = m_Koutsu.m_bStep;
     int score = 0;
     for (int i = 0; i < n; ++i)
     {
@@ -349,19 +431,208 @@ int CYakuN::MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
         const int suit = suits[static_cast<std::size_t>(i)];
         if (start < 0 || number > 8 || suit < 0 || suit > 3)
             continue;
-        const CPai tile = TileOf(suit, number);
-        if ((ranks[suit] >> number) & 1u)
+        const auto s = static_cast<std::size_t>(suit);
+        if ((prepared.complete[s] >> number) & 1u)
         {
             ++complete;
             score += 3;
         }
-        else if (m_PaiCond.IsUsable(tile.GetKind()) && m_Koutsu.AcceptsPai(tile))
+        else if ((prepared.accepted[s] >> number) & 1u)
         {
-            score += std::min(3, GetPaiCount(hand.m_SuitCount, tile));
+            score += std::min(3, (*prepared.held)[s].GetCopies(number));
         }
     }
     return score;
 }
+
+namespace
+{
+// The hand model a yaku's plan works on: the kept tiles and the called melds the yaku accepts,
+// read for their best form. The plans of one decision ask for the same model again and again
+// (every yaku that rejects the same tiles), so each thread keeps the last model it built with
+// its exact inputs: the kept tiles' codes in order, each accepted meld's flat record and the
+// triplet count the best form is read with.
+const CTehaiEval& PlanModel(const CYakuN& y, const CTehai& kept, const CMentsuList& naki)
+{
+    constexpr auto kTiles = static_cast<std::size_t>(CTehai::kCapacity);
+    constexpr std::size_t kMelds = 4;
+    constexpr std::size_t kKeyBytes = kTiles + kMelds * CMentsu::kFlatSize + 3;
+    struct Memo
+    {
+        std::array<uint8_t, kKeyBytes> key{};
+        std::size_t size = 0;
+        std::unique_ptr<CTehaiEval> model;
+    };
+    thread_local Memo memo;
+
+    std::array<uint8_t, kKeyBytes> key{};
+    std::size_t size = 0;
+    bool keyed = kept.GetCount() <= static_cast<int>(kTiles);
+    for (int i = 0; keyed && i < kept.GetCount(); ++i)
+        key[size++] = kept.GetAt(i).GetCode();
+    key[size++] = 0xff;
+    key[size++] = y.m_Koutsu.m_bCount;
+    std::size_t melds = 0;
+    for (int i = 0; keyed && i < naki.GetCount(); ++i)
+    {
+        if (!y.AcceptsMentsu(naki.GetAt(i)))
+            continue;
+        if (melds++ == kMelds)
+        {
+            keyed = false;
+            break;
+        }
+        platform::CByteWriter w(std::span<uint8_t>(key).subspan(size, CMentsu::kFlatSize));
+        naki.GetAt(i).SaveFlat(w);
+        size += CMentsu::kFlatSize;
+    }
+    key[size++] = static_cast<uint8_t>(melds);
+    if (keyed && memo.model && memo.size == size &&
+        std::equal(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(size), memo.key.begin()))
+        return *memo.model;
+
+    if (!memo.model)
+        memo.model = std::make_unique<CTehaiEval>();
+    CTehaiEval& model = *memo.model;
+    model = CTehaiEval();
+    for (const CPai& tile : kept.Tiles())
+        model.AddPai(tile);
+    for (int i = 0; i < naki.GetCount(); ++i)
+    {
+        if (y.AcceptsMentsu(naki.GetAt(i)))
+            model.AddMentsu(naki.GetAt(i));
+    }
+    model.FindBestForm(4, y.m_Koutsu.m_bCount);
+    memo.key = key;
+    memo.size = keyed ? size : 0;
+    return model;
+}
+
+// The tiles of a yaku's own list of wanted numbers: 3-7 for the all-simples and the
+// no-points hand, the terminals for the yaku that wants them.
+void WantListedNumbers(const CYakuN& y, const CTehai& kept, CTehai18& wanted)
+{
+    for (const CPai& tile : kept.Tiles())
+    {
+        if (!tile.IsNumberTile())
+            continue;
+        const int number = tile.GetNumber() + 1;
+        if (((y.m_bID == 8 || y.m_bID == 9) && number >= 3 && number <= 7) ||
+            (y.m_bID == 17 && (number == 1 || number == 9)))
+            wanted.Append(tile);
+    }
+}
+
+// The tiles of the best placement of the consecutive triplet condition that are not called.
+void WantTripletRun(const CYakuN& y, const CTehaiEval& hand, const CTehaiEval& model, CTehai18& wanted,
+                    CPaiTally& taken)
+{
+    if (!y.m_Koutsu.m_bRenzoku || y.m_Koutsu.m_bCount <= 0)
+        return;
+    CPai first;
+    int second = 0;
+    int direction = 1;
+    YakuKoutsuRanks prepared;
+    y.CollectKoutsuRanks(model, prepared);
+    auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
+    { return y.MatchKoutsuAt(prepared, completeOut, startRank, suits); };
+    const int found = y.m_Koutsu.m_nColor == 2 ? y.FindKoutsuColors(scorer, first, second, direction)
+                                               : y.FindKoutsuRun(scorer, first, second);
+    if (found <= 0)
+        return;
+    for (int i = 0; i < y.m_Koutsu.m_bCount; ++i)
+    {
+        const int suit = y.m_Koutsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
+        const int number = first.GetNumber() + i * y.m_Koutsu.m_bStep;
+        if (number > 8)
+            break;
+        const CPai tile = TileOf(suit, number);
+        if (hand.FindNakiKoutsu(tile) >= 0)
+            continue;
+        const int held = model.m_Tally.GetCount(tile);
+        while (taken.GetCount(tile) < std::min(held, 3))
+        {
+            wanted.Append(tile);
+            taken.AddPai(tile);
+        }
+    }
+}
+
+// The tiles of the best placements of the consecutive sequence condition (both runs of a
+// doubled one) that are not called.
+void WantSequenceRuns(const CYakuN& y, const CTehaiEval& hand, const CTehaiEval& model, CTehai18& wanted,
+                      CPaiTally& taken)
+{
+    if (!y.m_Shuntsu.m_bRenzoku || y.m_Shuntsu.m_bCount <= 0)
+        return;
+    CPai excludedStart;
+    for (int run = 0; run < (y.m_Shuntsu.m_bDouble ? 2 : 1); ++run)
+    {
+        CPai first;
+        int second = 0;
+        int direction = 1;
+        YakuShuntsuStarts prepared;
+        y.CollectShuntsuStarts(model, excludedStart, prepared);
+        auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
+        { return y.MatchShuntsuAt(prepared, completeOut, startRank, suits, excludedStart); };
+        const int found = y.m_Shuntsu.m_nColor == 2 ? y.FindShuntsuColors(scorer, first, second, direction)
+                                                    : y.FindShuntsuRun(scorer, first, second);
+        if (found <= 0)
+            break;
+        for (int i = 0; i < y.m_Shuntsu.m_bCount; ++i)
+        {
+            const int suit =
+                y.m_Shuntsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
+            const int number = first.GetNumber() + i * y.m_Shuntsu.m_bStep;
+            if (number > 6)
+                break;
+            if (hand.FindNakiShuntsu(TileOf(suit, number)) >= 0)
+                continue;
+            for (int k = 0; k < 3; ++k)
+            {
+                const CPai tile = TileOf(suit, number + k);
+                if (model.m_Tally.GetCount(tile) > taken.GetCount(tile))
+                {
+                    wanted.Append(tile);
+                    taken.AddPai(tile);
+                }
+            }
+        }
+        excludedStart = first;
+    }
+}
+
+// The head the pair limit rejects; without a head, the loose tiles that could not become one.
+void RejectHead(const CYakuN& y, const CTehaiEval& model, CTehai18& rejected, int roundWind, int seatWind)
+{
+    const CPai head = model.ChooseHeadPai();
+    if (!head.IsNone())
+    {
+        if (!y.m_Toitsu.AcceptsPair(head, roundWind, seatWind))
+        {
+            rejected.Append(head.GetPai());
+            rejected.Append(head.GetPai());
+        }
+        return;
+    }
+    const int limit = y.m_Toitsu.m_bLimit;
+    for (int suit = 0; suit < kSuitCount; ++suit)
+    {
+        const CTehaiPart& part = model.GetPart(suit);
+        for (int i = 0; i < part.m_lstUki.GetCount(); ++i)
+        {
+            const CPai tile = TileOf(suit, part.m_lstUki.GetAt(i));
+            const bool number = tile.IsNumberTile();
+            const bool reject =
+                (limit == kPairLimitHonours && number) ||
+                (limit == kPairLimitYaochu && number && !tile.IsYaochu()) ||
+                (limit == kPairLimitNoValueTile && !number && tile.IsYakuhai(roundWind, seatWind));
+            if (reject)
+                rejected.Append(tile);
+        }
+    }
+}
+} // namespace
 
 void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehaiEval& hand,
                               CPaiCounts& wantedCounts, const CPaiMask& excluded, int roundWind,
@@ -383,9 +654,6 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
             }
         }
     }
-    CScratch<CTehaiEval> trialBox;
-    CTehaiEval& trial = *trialBox;
-    trial = CTehaiEval();
     CTehai kept;
     for (const CPai& tile : hand.m_Tehai.Tiles())
     {
@@ -395,26 +663,12 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
         CPaiCount& count = wantedCounts[static_cast<std::size_t>(tile.GetSuit())];
         if (count.GetCopies(tile.GetNumber()) > 0)
             count.RemoveRank(tile.GetNumber());
-        trial.AddPai(tile);
-    }
-    for (int i = 0; i < hand.m_Naki.GetCount(); ++i)
-    {
-        if (AcceptsMentsu(hand.m_Naki.GetAt(i)))
-            trial.AddMentsu(hand.m_Naki.GetAt(i));
     }
 
     switch (m_bAgariForm)
     {
     case kAgariFormAny:
-        for (const CPai& tile : kept.Tiles())
-        {
-            if (!tile.IsNumberTile())
-                continue;
-            const int number = tile.GetNumber() + 1;
-            if (((m_bID == 8 || m_bID == 9) && number >= 3 && number <= 7) ||
-                (m_bID == 17 && (number == 1 || number == 9)))
-                wanted.Append(tile);
-        }
+        WantListedNumbers(*this, kept, wanted);
         return;
     case kAgariFormSevenPairs:
         m_Toitsu.CollectPairPai(wanted, rejected, hand, roundWind, seatWind);
@@ -424,103 +678,9 @@ void CYakuN::CollectTargetPai(CTehai18& wanted, CTehai18& rejected, const CTehai
     }
     if (m_bMentsuCount == 0)
         return;
-    trial.FindBestForm(4, m_Koutsu.m_bCount);
+    const CTehaiEval& model = PlanModel(*this, kept, hand.m_Naki);
     CPaiTally taken;
-    auto wantTile = [&](const CPai& tile, int limit)
-    {
-        const int held = trial.m_Tally.GetCount(tile);
-        while (taken.GetCount(tile) < std::min(held, limit))
-        {
-            wanted.Append(tile);
-            taken.AddPai(tile);
-        }
-    };
-    if (m_Koutsu.m_bRenzoku && m_Koutsu.m_bCount > 0)
-    {
-        CPai first;
-        int second = 0;
-        int direction = 1;
-        auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
-        { return MatchKoutsuAt(trial, completeOut, startRank, suits); };
-        const int found = m_Koutsu.m_nColor == 2 ? FindKoutsuColors(scorer, first, second, direction)
-                                                 : FindKoutsuRun(scorer, first, second);
-        if (found > 0)
-        {
-            for (int i = 0; i < m_Koutsu.m_bCount; ++i)
-            {
-                const int suit =
-                    m_Koutsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
-                const int number = first.GetNumber() + i * m_Koutsu.m_bStep;
-                if (number > 8)
-                    break;
-                const CPai tile = TileOf(suit, number);
-                if (hand.FindNakiKoutsu(tile) >= 0)
-                    continue;
-                wantTile(tile, 3);
-            }
-        }
-    }
-    if (m_Shuntsu.m_bRenzoku && m_Shuntsu.m_bCount > 0)
-    {
-        CPai excludedStart;
-        for (int run = 0; run < (m_Shuntsu.m_bDouble ? 2 : 1); ++run)
-        {
-            CPai first;
-            int second = 0;
-            int direction = 1;
-            YakuShuntsuStarts prepared;
-            CollectShuntsuStarts(trial, excludedStart, prepared);
-            auto scorer = [&](int startRank, const std::array<int, 4>& suits, int& completeOut)
-            { return MatchShuntsuAt(prepared, completeOut, startRank, suits, excludedStart); };
-            const int found = m_Shuntsu.m_nColor == 2 ? FindShuntsuColors(scorer, first, second, direction)
-                                                      : FindShuntsuRun(scorer, first, second);
-            if (found <= 0)
-                break;
-            for (int i = 0; i < m_Shuntsu.m_bCount; ++i)
-            {
-                const int suit =
-                    m_Shuntsu.m_nColor == 2 ? (first.GetSuit() + i * direction) % 3 : first.GetSuit();
-                const int number = first.GetNumber() + i * m_Shuntsu.m_bStep;
-                if (number > 6)
-                    break;
-                const CPai startTile = TileOf(suit, number);
-                if (hand.FindNakiShuntsu(startTile) >= 0)
-                    continue;
-                for (int k = 0; k < 3; ++k)
-                {
-                    const CPai tile = TileOf(suit, number + k);
-                    if (trial.m_Tally.GetCount(tile) > taken.GetCount(tile))
-                    {
-                        wanted.Append(tile);
-                        taken.AddPai(tile);
-                    }
-                }
-            }
-            excludedStart = first;
-        }
-    }
-    const CPai head = trial.ChooseHeadPai();
-    if (head.IsNone())
-    {
-        for (int suit = 0; suit < kSuitCount; ++suit)
-        {
-            const CTehaiPart& part = trial.GetPart(suit);
-            for (int i = 0; i < part.m_lstUki.GetCount(); ++i)
-            {
-                const CPai tile = TileOf(suit, part.m_lstUki.GetAt(i));
-                const bool number = tile.IsNumberTile();
-                const bool reject = (m_Toitsu.m_bLimit == kPairLimitHonours && number) ||
-                                    (m_Toitsu.m_bLimit == kPairLimitYaochu && number && !tile.IsYaochu()) ||
-                                    (m_Toitsu.m_bLimit == kPairLimitNoValueTile && !number &&
-                                     tile.IsYakuhai(roundWind, seatWind));
-                if (reject)
-                    rejected.Append(tile);
-            }
-        }
-    }
-    else if (!m_Toitsu.AcceptsPair(head, roundWind, seatWind))
-    {
-        rejected.Append(head.GetPai());
-        rejected.Append(head.GetPai());
-    }
+    WantTripletRun(*this, hand, model, wanted, taken);
+    WantSequenceRuns(*this, hand, model, wanted, taken);
+    RejectHead(*this, model, rejected, roundWind, seatWind);
 }

@@ -92,30 +92,6 @@ bool ConsecutiveRunFits(const std::array<uint32_t, 4>& words, bool oneSuitOnly, 
     return true;
 }
 
-// Whether a tile kind passes a tile-type restriction of the triplet condition.
-bool KindMatchesTileCond(int kind, int cond)
-{
-    const bool honour = kind >= 27;
-    const int number = kind % 9;
-    const bool terminal = !honour && (number == 0 || number == 8);
-    switch (cond)
-    {
-    case 0:
-        return true;
-    case 1:
-        return !honour;
-    case 2:
-        return honour;
-    case 3:
-        return !honour && !terminal;
-    case 4:
-        return terminal;
-    case 5:
-        return terminal || honour;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -443,12 +419,6 @@ void CYakuKoutsuCond::Reset()
     m_nPaiType = 0;
     m_bKantsu = 0;
     m_bAnmentsu = 0;
-}
-
-bool CYakuKoutsuCond::AcceptsPai(const CPai& tile) const
-{
-    const int kind = tile.GetKind();
-    return kind < 34 && KindMatchesTileCond(kind, m_nPaiType);
 }
 
 bool CYakuKoutsuCond::IsCompatible(const CYakuKoutsuCond& other) const

@@ -132,13 +132,42 @@ public:
     bool m_bDouble = false;
 };
 
+// Whether a tile kind passes a tile-type restriction of the triplet condition.
+constexpr bool KindMatchesTileCond(int kind, int cond)
+{
+    const bool honour = kind >= 27;
+    const int number = kind % 9;
+    const bool terminal = !honour && (number == 0 || number == 8);
+    switch (cond)
+    {
+    case 0:
+        return true;
+    case 1:
+        return !honour;
+    case 2:
+        return honour;
+    case 3:
+        return !honour && !terminal;
+    case 4:
+        return terminal;
+    case 5:
+        return terminal || honour;
+    default:
+        return false;
+    }
+}
+
 class CYakuKoutsuCond : public CYakuMentsuCond
 {
 public:
     void Reset();
 
     // Whether a triplet or quad of this tile satisfies the tile-type restriction.
-    bool AcceptsPai(const CPai& tile) const;
+    bool AcceptsPai(const CPai& tile) const
+    {
+        const int kind = tile.GetKind();
+        return kind < 34 && KindMatchesTileCond(kind, m_nPaiType);
+    }
     // Whether the triplets and quads among the melds satisfy the condition.
     bool Matches(const CMentsuList& melds) const;
     bool IsCompatible(const CYakuKoutsuCond& other) const;

@@ -5,7 +5,8 @@
 #include "rules/YakuConditions.h"
 
 #include <array>
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 class CMentsuForm;
 class CMentsuFormList;
@@ -33,7 +34,33 @@ enum : uint8_t
 
 // Rates one placement of a run of melds for the placement searches: the start rank (0 =
 // number 1) and the suit of each run position; answers the score and sets the second value.
-using YakuPlacementScorer = std::function<int(int startRank, const std::array<int, 4>& suits, int& second)>;
+// It refers to the callable it was made from without owning it (the searches only call it while
+// they run), so that a search pays neither an allocation nor a type-erased copy.
+class YakuPlacementScorer
+{
+public:
+    template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, YakuPlacementScorer> &&
+             std::is_invocable_r_v<int, F&, int, const std::array<int, 4>&, int&>)
+        YakuPlacementScorer(F&& scorer) // NOLINT(google-explicit-constructor): called with lambdas
+        : m_Object(const_cast<void*>(static_cast<const void*>(std::addressof(scorer)))),
+          m_Call(
+              [](void* object, int startRank, const std::array<int, 4>& suits, int& second) {
+                  return static_cast<int>(
+                      (*static_cast<std::remove_reference_t<F>*>(object))(startRank, suits, second));
+              })
+    {
+    }
+
+    int operator()(int startRank, const std::array<int, 4>& suits, int& second) const
+    {
+        return m_Call(m_Object, startRank, suits, second);
+    }
+
+private:
+    void* m_Object;
+    int (*m_Call)(void*, int, const std::array<int, 4>&, int&);
+};
 
 // What a hand offers the consecutive sequence condition, gathered once for a whole placement
 // search: copies per rank + 1 (index 0, rank -1, stays empty) of the matching sequence starts
@@ -43,6 +70,20 @@ struct YakuShuntsuStarts
     std::array<std::array<uint8_t, 10>, 3> starts{};
     std::array<uint8_t, 10> anySuit{};
     std::array<std::array<uint8_t, 10>, 3> held{};
+    // The same as rank bits (bit r: rank r held at least once).
+    std::array<uint32_t, 3> startBits{};
+    uint32_t anySuitBits = 0;
+    std::array<uint32_t, 3> heldBits{};
+};
+
+// What a hand offers the consecutive triplet condition, gathered once for a whole placement
+// search: per suit (honours included) the ranks of the matching triplets and quads, formed or
+// called, and the ranks a triplet of the condition may use; and the hand's copies per suit.
+struct YakuKoutsuRanks
+{
+    std::array<uint32_t, 4> complete{};
+    std::array<uint32_t, 4> accepted{};
+    const CPaiCounts* held = nullptr;
 };
 
 // A pattern yaku: a condition on the tiles and melds of the winning hand.
@@ -100,16 +141,16 @@ public:
     // else the suit of most concealed tiles; 4 when the yaku is not one-suit.
     int ChooseSuit(const CTehaiEval& hand) const;
 
-    // Placement scorers of the consecutive meld conditions over a hand: the score of putting
-    // the run at the start rank with the suit of each position (excluded: a sequence start not
-    // to count); `complete` receives the positions already filled by a complete meld.
-    int MatchShuntsuAt(const CTehaiEval& hand, int& complete, int start, const std::array<int, 4>& suits,
-                       const CPai& excluded) const;
-    // The same over what CollectShuntsuStarts gathered from the hand with the same excluded start.
+    // Placement scorers of the consecutive meld conditions over what CollectShuntsuStarts (with
+    // the same excluded sequence start, one not to count) or CollectKoutsuRanks gathered from a
+    // hand: the score of putting the run at the start rank with the suit of each position;
+    // `complete` receives the positions already filled by a complete meld.
     void CollectShuntsuStarts(const CTehaiEval& hand, const CPai& excluded, YakuShuntsuStarts& out) const;
     int MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int start,
                        const std::array<int, 4>& suits, const CPai& excluded) const;
-    int MatchKoutsuAt(const CTehaiEval& hand, int& complete, int start,
+    // The hand must outlive the gathered ranks (they refer to its copies).
+    void CollectKoutsuRanks(const CTehaiEval& hand, YakuKoutsuRanks& out) const;
+    int MatchKoutsuAt(const YakuKoutsuRanks& prepared, int& complete, int start,
                       const std::array<int, 4>& suits) const;
     // How far the called melds alone go towards the yaku: 10 they complete it, 8, 3, 0 none
     // called, -1 the calls rule it out.

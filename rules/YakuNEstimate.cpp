@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -35,17 +36,6 @@ int Lateness(int discards)
     if (discards <= 11)
         return discards / 2;
     return 6;
-}
-
-YakuKindCounts TallyList(const CTehai18& list)
-{
-    YakuKindCounts t{};
-    for (const CPai& tile : list.Tiles())
-    {
-        if (tile.GetKind() < kPaiKinds)
-            ++t[static_cast<std::size_t>(tile.GetKind())];
-    }
-    return t;
 }
 
 // The longest run of called triplet (or sequence) numbers step apart within one suit, used to
@@ -114,9 +104,11 @@ int PlaceCalled(const CYakuN& y, const CMentsuList& melds, bool sequences)
     }
     else
     {
+        YakuKoutsuRanks prepared;
+        y.CollectKoutsuRanks(calledOnly, prepared);
         auto scorer = [&](int start, const std::array<int, 4>& suits, int& complete)
         {
-            y.MatchKoutsuAt(calledOnly, complete, start, suits);
+            y.MatchKoutsuAt(prepared, complete, start, suits);
             return complete;
         };
         if (c.m_nColor == 2)
@@ -197,18 +189,46 @@ struct MeldCounts
     int allTrip = 0;        // every called and decomposed triplet
     int allSeq = 0;         // every called and decomposed sequence
 
+    MeldCounts() = default;
+    // One pass over the called melds and one over the decomposition's blocks (called quads
+    // count as triplets, decomposition quads do not).
     MeldCounts(const CYakuN& y, const CTehaiEval& eval)
     {
         const int seqType = y.m_Shuntsu.m_nPaiType;
         const int tripType = y.m_Koutsu.m_nPaiType;
-        calledSeq = eval.m_Naki.CountShuntsu(seqType);
-        calledTrip = eval.m_Naki.CountKoutsu(tripType);
-        calledQuad = eval.m_Naki.CountKantsu(tripType);
-        calledConcQuad = eval.m_Naki.CountAnkan(tripType);
-        blockSeq = eval.m_Form.CountShuntsu(seqType);
-        blockTrip = eval.m_Form.CountKoutsu(tripType);
-        allTrip = eval.m_Naki.CountKoutsu(0) + eval.m_Form.CountKoutsu(0);
-        allSeq = eval.m_Naki.CountShuntsu(0) + eval.m_Form.CountShuntsu(0);
+        for (int i = 0; i < eval.m_Naki.GetCount(); ++i)
+        {
+            const CMentsu& m = eval.m_Naki.GetAt(i);
+            const int kind = m.GetKind();
+            if (kind == kFormShuntsu)
+            {
+                ++allSeq;
+                calledSeq += m.MatchRunCond(seqType) ? 1 : 0;
+            }
+            else if (kind == kFormKoutsu || kind == kFormKantsu)
+            {
+                ++allTrip;
+                if (!m.MatchTileCond(tripType))
+                    continue;
+                ++calledTrip;
+                calledQuad += kind == kFormKantsu ? 1 : 0;
+                calledConcQuad += kind == kFormKantsu && m.GetOpen() != 1 ? 1 : 0;
+            }
+        }
+        for (int i = 0; i < eval.m_Form.GetCount(); ++i)
+        {
+            const CMentsuForm& f = eval.m_Form.GetAt(i);
+            if (f.GetKind() == kFormShuntsu)
+            {
+                ++allSeq;
+                blockSeq += f.MatchRunCond(seqType) ? 1 : 0;
+            }
+            else if (f.GetKind() == kFormKoutsu)
+            {
+                ++allTrip;
+                blockTrip += f.MatchTileCond(tripType) ? 1 : 0;
+            }
+        }
     }
 };
 
@@ -220,6 +240,8 @@ int BestFreeKoutsuPlacement(const CYakuN& y, const CTehaiEval& eval, int& comple
     const int step = y.m_Koutsu.m_bStep;
     int best = 0;
     complete = 0;
+    YakuKoutsuRanks prepared;
+    y.CollectKoutsuRanks(eval, prepared);
     for (int start = 0; start <= 8 - step * (r - 1); ++start)
     {
         std::array<int, 4> suits{};
@@ -241,7 +263,7 @@ int BestFreeKoutsuPlacement(const CYakuN& y, const CTehaiEval& eval, int& comple
             suits[static_cast<std::size_t>(i)] = bestSuit;
         }
         int c = 0;
-        const int score = y.MatchKoutsuAt(eval, c, start, suits);
+        const int score = y.MatchKoutsuAt(prepared, c, start, suits);
         if (score > best || (score == best && c > complete))
         {
             best = score;
@@ -250,748 +272,971 @@ int BestFreeKoutsuPlacement(const CYakuN& y, const CTehaiEval& eval, int& comple
     }
     return best;
 }
+
+// What a step of the estimate answers when the estimate goes on to the next step; every final
+// answer is 0 or more.
+constexpr int kGoOn = -1;
+
+// The copies of each kind the yaku requires for the winds, as the required-tile list holds them
+// (at most a list's capacity, in kind order); answers their total. Most yaku require nothing:
+// their counts stay as the caller cleared them.
+int CountRequiredTiles(const CYakuPaiCond& cond, int roundWind, int seatWind, YakuKindCounts& req)
+{
+    if (!cond.HasRequired())
+        return 0;
+    req = cond.CountRequired(roundWind, seatWind);
+    int total = 0;
+    for (const int n : req)
+        total += n;
+    if (total <= CTehai18::kCapacity)
+        return total;
+    total = 0;
+    for (int& n : req)
+    {
+        n = std::clamp(n, 0, CTehai18::kCapacity - total);
+        total += n;
+    }
+    return total;
+}
+
+// One estimate of a pattern yaku for a hand: its inputs, what the early steps derive from them
+// for the later ones, and the running percentage.
+struct PatternEstimate
+{
+    PatternEstimate(const CYakuN& yaku, const IYakuHandAnalysis& h, const IYakuSeat& s,
+                    const IYakuTableState& t)
+        : y(yaku), hand(h), eval(h.GetEval()), seat(s), table(t), unseen(t.GetUnseenPool()),
+          naki(eval.m_Naki), roundWind(t.GetRoundWind()), seatWind(s.GetSeatWind()), shanten(h.GetShanten()),
+          formShanten(h.GetFormShanten()), called(naki.GetCount())
+    {
+    }
+
+    int Held(int k) const { return eval.m_Tally.GetKindCount(k); }
+    int CalledOf(int k) const { return eval.m_TallyNaki.GetKindCount(k); }
+
+    const CYakuN& y;
+    const IYakuHandAnalysis& hand;
+    const CTehaiEval& eval;
+    const IYakuSeat& seat;
+    const IYakuTableState& table;
+    const CPaiPool& unseen;
+    const CMentsuList& naki;
+    const int roundWind;
+    const int seatWind;
+    const int shanten;
+    const int formShanten;
+    const int called;
+
+    int late = 0;
+    int form = kAgariFormAny;
+    int melds = 0;
+    int target = 4; // the one-suit yaku's suit, 4 for any other
+    YakuKindCounts req{};
+    int reqCount = 0;
+    int p3 = 0; // kinds the required tiles fill with a triplet
+    int d = 0;  // triplets the required tiles ask for
+    int usableKinds = kPaiKinds;
+    int requiredSeq = 0;
+    MeldCounts mc;
+    int r = 100;
+    bool shortEstimate = false;
+};
+
+// Lateness, the winning form, the meld count, the target suit and the calls that rule the yaku
+// out.
+int PrepareForm(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    e.late = Lateness(e.seat.GetKawaCount());
+    e.form = y.m_bAgariForm;
+    if (e.form == kAgariFormAny)
+        e.form = e.formShanten > e.hand.GetChiitoiShanten() && y.m_bMentsuCount == 0 ? kAgariFormSevenPairs
+                                                                                     : kAgariFormFourMelds;
+    e.melds = y.m_bMentsuCount;
+    if (y.m_PaiCond.m_bOneSuit)
+    {
+        if (e.naki.CountSuits() > 1)
+            return kImpossible;
+        if (!y.m_PaiCond.m_bJihaiOK)
+        {
+            for (int i = 0; i < e.called; ++i)
+            {
+                if (e.naki.GetAt(i).GetPai().IsHonour())
+                    return kImpossible;
+            }
+        }
+        e.target = y.ChooseSuit(e.eval);
+        if (e.form == kAgariFormFourMelds)
+            e.melds = 4;
+    }
+    else
+    {
+        for (int i = 0; i < e.called; ++i)
+        {
+            if (!y.m_PaiCond.IsUsableMentsu(e.naki.GetAt(i)))
+                return kImpossible;
+        }
+    }
+    return kGoOn;
+}
+
+// The triplets the required tiles ask for.
+void CountRequiredTriplets(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    e.reqCount = CountRequiredTiles(y.m_PaiCond, e.roundWind, e.seatWind, e.req);
+    if (y.m_Koutsu.m_bCount == 0 || e.reqCount == 0)
+        return;
+    int p2 = 0;
+    for (int k = 0; k < kPaiKinds; ++k)
+    {
+        const int want = e.req[static_cast<std::size_t>(k)];
+        const int n = want > 0 && CPai(k, false).MatchTileCond(y.m_Koutsu.m_nPaiType) ? want : 0;
+        e.p3 += n >= 3 ? 1 : 0;
+        p2 += n >= 2 ? 1 : 0;
+    }
+    e.d = p2 - (e.p3 < p2 ? 1 : 0);
+}
+
+// The required tiles still missing, and how many unseen copies are left of them.
+int JudgeMissingRequired(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    if (e.reqCount == 0)
+        return kGoOn;
+    int miss = 0;
+    int surplus = 0;
+    for (int k = 0; k < kPaiKinds; ++k)
+    {
+        const int want = e.req[static_cast<std::size_t>(k)];
+        if (want == 0)
+            continue;
+        int need = 0;
+        int avail = 0;
+        if (y.m_PaiCond.m_bIgnoreColor && k < 27)
+        {
+            const int number = k % 9;
+            int have = 0;
+            for (int suit = 0; suit < 3; ++suit)
+                have += e.Held(suit * 9 + number) + e.CalledOf(suit * 9 + number);
+            need = std::max(0, want - have);
+            avail = e.unseen.CountNumberInSuits(number);
+        }
+        else
+        {
+            need = want - e.CalledOf(k) - e.Held(k);
+            avail = e.unseen.GetKindCount(k) - e.Held(k);
+        }
+        if (need > avail)
+            return kImpossible;
+        if (need > 0)
+        {
+            if (avail == need)
+                e.r -= 10;
+            else if (avail == need + 1)
+                e.r -= 2;
+            miss += need;
+        }
+        else if (need < 0)
+        {
+            ++surplus;
+        }
+    }
+    int q = e.reqCount;
+    if (e.form == kAgariFormFourMelds)
+    {
+        q += e.d - e.p3;
+        miss += (e.d - e.p3) - std::min(e.d - e.p3, surplus);
+    }
+    if (miss > 0)
+    {
+        if (miss == q)
+            return kRemote;
+        if (q - miss == 1)
+        {
+            e.r -= std::max(miss * (miss + 1) / 2 * 5, 40);
+            if (q == 3 && e.r > 30)
+                e.r = 30;
+        }
+        else
+        {
+            const int div = q - miss < 7 ? 2 : (miss > 2 ? 5 : 4);
+            e.r -= std::max(miss * (miss + 2) / div * 5, 5);
+        }
+    }
+    return e.r < 25 ? kRemote : kGoOn;
+}
+
+// The wait shape and the number of winning tiles.
+int JudgeWait(PatternEstimate& e)
+{
+    const CYakuWaitCond& wait = e.y.m_Wait;
+    if (!wait.AllowsEveryWait() && !e.hand.IsWaiting())
+    {
+        // Read as seven pairs, the winning tile always completes its own pair.
+        const bool allowed =
+            wait.AllowsWait(e.form == kAgariFormSevenPairs ? kWaitTanki : e.hand.GetWaitKind());
+        if (e.shanten == -1 && !allowed)
+            e.r -= 5;
+        else if (e.shanten == 0 && !allowed)
+            e.r -= 20;
+    }
+    if (e.form != kAgariFormSevenPairs && wait.m_bWaitCount != 0)
+    {
+        const int w = wait.m_bWaitCount;
+        if (e.shanten == -1 && e.hand.GetWaitCount() < w)
+            e.r -= 5;
+        else if (e.shanten == 0 && e.hand.GetWaitCount() < w)
+            e.r -= 20;
+        else if (e.shanten > 0 && w > 2)
+            return kRemote;
+    }
+    return kGoOn;
+}
+
+// Tiles and blocks outside the one-suit yaku's suit.
+void JudgeOneSuit(PatternEstimate& e)
+{
+    const CYakuPaiCond& cond = e.y.m_PaiCond;
+    if (e.target >= 3)
+        return;
+    int x = 0;
+    for (const CPai& tile : e.eval.m_Tehai.Tiles())
+    {
+        if (tile.GetSuit() != e.target && !(cond.m_bJihaiOK && tile.IsHonour()))
+            ++x;
+    }
+    e.r += (x * (x + 4) / -5) * e.late * 5;
+    int y = 0;
+    for (int suit = 0; suit < 3; ++suit)
+    {
+        if (suit == e.target)
+            continue;
+        const CShupaiPart& part = e.eval.m_Shupai[suit];
+        y += 3 * (part.m_lstKoutsu.GetCount() + part.m_lstShuntsu.GetCount()) + part.m_lstToitsu.GetCount() +
+             part.m_lstRyanmen.GetCount() + part.m_lstKanchan.GetCount();
+    }
+    if (!cond.m_bJihaiOK)
+        y += 3 * e.eval.m_Jihai.m_lstKoutsu.GetCount() + e.eval.m_Jihai.m_lstToitsu.GetCount();
+    e.r -= y * (y + 1) * 5 / 2;
+}
+
+// Tiles of kinds the yaku cannot use, melds beyond what its two meld conditions ask for, and
+// the number sum.
+int JudgeTilesAndMelds(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    const CYakuPaiCond& cond = y.m_PaiCond;
+    e.usableKinds = cond.CountUsableKinds();
+    if (e.usableKinds < kPaiKinds)
+    {
+        int u = 0;
+        for (int k = 0; k < kPaiKinds; ++k)
+        {
+            if (!cond.IsUsable(k) && e.Held(k) > 0)
+                u += e.Held(k) + e.CalledOf(k);
+        }
+        if (e.reqCount > 9)
+            e.r -= u;
+        else
+            e.r -= (u + 1) * (u + 1) / 4 * 5;
+    }
+
+    e.mc = MeldCounts(y, e.eval);
+    const MeldCounts& mc = e.mc;
+    const int kc = y.m_Koutsu.m_bCount;
+    e.requiredSeq = y.m_Shuntsu.m_bCount * (y.m_Shuntsu.m_bDouble ? 2 : 1);
+    const int freeMelds = e.melds - e.requiredSeq - kc;
+    if (freeMelds > 0)
+    {
+        if (mc.calledTrip + mc.blockTrip - kc < freeMelds)
+            e.r -= 10 * std::min(mc.allTrip - mc.calledTrip - mc.blockTrip, freeMelds);
+        if (mc.calledSeq + mc.blockSeq - e.requiredSeq < freeMelds)
+            e.r -= 10 * std::min(mc.allSeq - mc.calledSeq - mc.blockSeq, freeMelds);
+    }
+    if (e.r < 25)
+        return kRemote;
+
+    if (y.m_bNumberSum > 0)
+    {
+        int sum = 0;
+        for (int k = 0; k < 27; ++k)
+        {
+            if (cond.IsUsable(k))
+                sum += (e.Held(k) + e.CalledOf(k)) * (k % 9 + 1);
+        }
+        if (sum < y.m_bNumberSum)
+            e.r -= ((y.m_bNumberSum - sum) / 5 + 1) * 5;
+    }
+    return kGoOn;
+}
+
+// The quads the triplet condition asks for: those called or held, those a called triplet or a
+// concealed triplet can still become, and the pairs that could.
+int JudgeQuads(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    const int k4 = y.m_Koutsu.m_bKantsu;
+    if (k4 <= 0)
+        return kGoOn;
+    int addable = 0;
+    int have4 = 0;
+    int lost = 0;
+    for (int i = 0; i < e.called; ++i)
+    {
+        const CMentsu& m = e.naki.GetAt(i);
+        if (m.GetKind() == kFormKantsu)
+            continue;
+        const int k = m.GetTileKind();
+        if (m.GetKind() == kFormKoutsu && y.m_Koutsu.AcceptsPai(m.GetPai()) && e.unseen.GetKindCount(k) > 0)
+        {
+            if (e.Held(k) == 0)
+                ++addable;
+            else
+                ++have4;
+        }
+        else if (m.GetKind() == kFormKoutsu || m.GetKind() == kFormShuntsu)
+        {
+            ++lost;
+        }
+    }
+    const int tableKans = e.table.CountKan();
+    const int q4 = e.mc.calledQuad;
+    if (k4 + lost > 4 || (tableKans - q4 > 0 && tableKans + k4 - q4 > 3))
+        return kImpossible;
+    int pairReady = 0;
+    for (int k = 0; k < kPaiKinds; ++k)
+    {
+        if (!y.m_Koutsu.AcceptsPai(CPai(k, false)))
+            continue;
+        const int h = e.Held(k);
+        const int u = e.unseen.GetKindCount(k);
+        if (h == 2 && u >= 3)
+            ++pairReady;
+        else if (h == 3 && u == 4)
+            ++addable;
+        else if (h == 4)
+            ++have4;
+    }
+    if (have4 + q4 + 2 < k4 || have4 + addable + q4 + 1 < k4)
+        return kRemote;
+    const int b = k4 - have4 - q4;
+    if (b == 1)
+    {
+        if (addable >= 1)
+            e.r -= 10;
+        else if (pairReady >= 1)
+            e.r -= 20;
+        else
+            return kRemote;
+    }
+    else if (b == 2)
+    {
+        if (addable >= 2)
+            e.r -= 20;
+        else if (addable >= 1 && pairReady >= 1)
+            e.r -= 40;
+        else
+            return kRemote;
+    }
+    else if (b >= 3)
+    {
+        return kRemote;
+    }
+    else if (have4 > 0)
+    {
+        e.r -= have4;
+    }
+    return kGoOn;
+}
+
+// The concealed triplets the triplet condition asks for.
+void JudgeConcealedTriplets(PatternEstimate& e, int pairs, int ron)
+{
+    const int a = e.y.m_Koutsu.m_bAnmentsu;
+    if (a <= 0)
+        return;
+    const int ex = a + ron - e.mc.calledConcQuad - e.mc.blockTrip;
+    if (ex <= 0)
+        return;
+    if (pairs < ex)
+        e.r += (pairs - ex) * 20 - ex * (ex + 1) * 5 / 2;
+    else
+        e.r -= ex * (ex + 1) * 5 / 2;
+    if (ex >= pairs)
+        e.shortEstimate = true;
+}
+
+// The triplets that the required tiles or the triplet condition still lack.
+void JudgeTripletShortfall(PatternEstimate& e, int pairs)
+{
+    const CYakuN& y = e.y;
+    const int kc = y.m_Koutsu.m_bCount;
+    auto inRequired = [&e](const CPai& tile)
+    { return tile.GetKind() < kPaiKinds && e.req[static_cast<std::size_t>(tile.GetKind())] > 0; };
+    int notSeqMatching = 0;
+    int notSeqRequired = 0;
+    auto countSet = [&](const CMentsuForm& m)
+    {
+        if (m.GetKind() == kFormShuntsu || !m.IsComplete())
+            return;
+        if (m.GetPai().MatchTileCond(y.m_Koutsu.m_nPaiType) && !inRequired(m.GetPai()))
+            ++notSeqMatching;
+        if (inRequired(m.GetPai()))
+            ++notSeqRequired;
+    };
+    for (int i = 0; i < e.called; ++i)
+        countSet(e.naki.GetAt(i));
+    for (int i = 0; i < e.eval.m_Form.GetCount(); ++i)
+        countSet(e.eval.m_Form.GetAt(i));
+    int g = 0;
+    if (e.d < kc)
+        g = e.d > 0 ? kc - e.d - notSeqMatching : kc - e.mc.calledTrip - e.mc.blockTrip;
+    else
+        g = e.d - notSeqRequired;
+    if (g == 1)
+    {
+        e.r -= e.d == 3 ? 3 : e.d == 4 ? 5 : 10;
+    }
+    else if (g > 1)
+    {
+        e.r -= g * (g + 1) / 2 * 5;
+        g = g < pairs ? 0 : g - pairs;
+        if (g < 1 || e.shanten > 0)
+            e.r -= g * (g + 1) / 2 * 10;
+        else
+            e.r -= (e.late + (g + 1) * (g + 1)) / 2 * 10;
+        if (g > 0)
+            e.shortEstimate = true;
+    }
+}
+
+// The best placement of a consecutive triplet condition; without one, the three-suit
+// condition's required tiles.
+int JudgeTripletPlacement(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    const int kc = y.m_Koutsu.m_bCount;
+    if (e.r >= 25 && y.m_Koutsu.m_bRenzoku && kc != 0)
+    {
+        if (kc + e.called > 4 && kc + e.called - PlaceCalled(y, e.naki, false) > 4)
+            return kImpossible;
+        int complete = 0;
+        int score = 0;
+        CPai first;
+        int direction = 1;
+        YakuKoutsuRanks prepared;
+        y.CollectKoutsuRanks(e.eval, prepared);
+        auto scorer = [&](int start, const std::array<int, 4>& suits, int& c)
+        { return y.MatchKoutsuAt(prepared, c, start, suits); };
+        if (y.m_Koutsu.m_nColor == 1)
+            score = y.FindKoutsuRun(scorer, first, complete);
+        else if (y.m_Koutsu.m_nColor == 2)
+            score = y.FindKoutsuColors(scorer, first, complete, direction);
+        else
+            score = BestFreeKoutsuPlacement(y, e.eval, complete);
+        const int z = 3 * kc;
+        if (score == z && complete < kc)
+            --score;
+        if (score < z)
+        {
+            int c = z - score;
+            if (c > 1 && e.formShanten < 2)
+                c *= 2;
+            e.r -= c * (c + 1) / 2 * 5;
+        }
+        if (score <= kc && e.r > 10)
+            return kRemote;
+        if (2 * score < z + 2 && e.r > 40)
+            e.r = 40;
+    }
+    else if (y.m_Koutsu.m_nColor == 2)
+    {
+        bool three = false;
+        int suitsWithTwo = 0;
+        for (int suit = 0; suit < 3; ++suit)
+        {
+            bool two = false;
+            for (int n = 0; n < 9; ++n)
+            {
+                three = three || e.req[static_cast<std::size_t>(suit * 9 + n)] >= 3;
+                two = two || e.req[static_cast<std::size_t>(suit * 9 + n)] >= 2;
+            }
+            suitsWithTwo += two ? 1 : 0;
+        }
+        if (!three)
+            e.r -= suitsWithTwo == 3 ? 5 : 10;
+    }
+    return kGoOn;
+}
+
+// Triplets and quads of a four-meld yaku.
+int JudgeTriplets(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    const int kc = y.m_Koutsu.m_bCount;
+    const int ron = e.formShanten == -1 && !e.hand.IsWaiting() && e.hand.GetTileSource() == 2 &&
+                            e.hand.GetWaitKind() == kWaitShanpon
+                        ? 1
+                        : 0;
+    if (kc + e.called - e.mc.calledTrip > 4)
+        return kImpossible;
+    if (const int verdict = JudgeQuads(e); verdict != kGoOn)
+        return verdict;
+    if (y.m_Shuntsu.m_bCount + e.called - e.mc.calledSeq > 4 ||
+        e.called + e.melds - e.mc.calledTrip - e.mc.calledSeq > 4)
+        return kImpossible;
+    if (e.r < 25)
+        return kRemote;
+    if (kc == 0)
+        return kGoOn;
+    const int pairs = e.eval.CountToitsu(y.m_Koutsu.m_nPaiType);
+    if (y.m_Koutsu.m_bAnmentsu > 0 && y.m_Koutsu.m_bAnmentsu + e.called - e.mc.calledConcQuad > 4)
+        return kImpossible;
+    JudgeConcealedTriplets(e, pairs, ron);
+    JudgeTripletShortfall(e, pairs);
+    if (const int verdict = JudgeTripletPlacement(e); verdict != kGoOn)
+        return verdict;
+    return e.r < 25 ? kRemote : kGoOn;
+}
+
+// The sequence starts a run of the sequence condition still lacks (the first run placed is left
+// out for the second of a doubled run).
+void CollectSequenceStarts(const PatternEstimate& e, const CPaiMask& startMask, int run,
+                           const CPai& firstStart, CPaiCounts& starts)
+{
+    ClearPaiCounts(starts);
+    for (int i = 0; i < e.called; ++i)
+    {
+        if (e.naki.GetAt(i).GetKind() == kFormShuntsu)
+            AddPaiToPaiCounts(starts, e.naki.GetAt(i).GetPai());
+    }
+    for (int i = 0; i < e.eval.m_Form.GetCount(); ++i)
+    {
+        if (e.eval.m_Form.GetAt(i).GetKind() == kFormShuntsu)
+            AddPaiToPaiCounts(starts, e.eval.m_Form.GetAt(i).GetPai());
+    }
+    if (run == 1)
+    {
+        for (int i = 0; i < e.y.m_Shuntsu.m_bCount; ++i)
+        {
+            const int n = firstStart.GetNumber() + i * e.y.m_Shuntsu.m_bStep;
+            if (n < 9)
+                starts[static_cast<std::size_t>(firstStart.GetSuit())].RemoveRank(n);
+        }
+    }
+    RestrictPaiCounts(starts, startMask);
+}
+
+// Sequences of a sequence condition that need no consecutive placement: one per suit for the
+// three-suit condition, all in one suit for the one-suit condition.
+void JudgeLooseSequences(PatternEstimate& e, const CPaiCounts& starts, const CPaiCounts& rest)
+{
+    const CYakuN& y = e.y;
+    const int sc = y.m_Shuntsu.m_bCount;
+    if (y.m_Shuntsu.m_nColor == 2)
+    {
+        for (int suit = 0; suit < 3; ++suit)
+        {
+            if (starts[static_cast<std::size_t>(suit)].GetLayer(0) == 0)
+                e.r -= rest[static_cast<std::size_t>(suit)].GetLayer(0) != 0 ? 5 : 10;
+        }
+    }
+    else if (y.m_Shuntsu.m_nColor == 1)
+    {
+        int suit = e.target;
+        if (suit > 2)
+        {
+            suit = 0;
+            for (int s = 1; s < 3; ++s)
+            {
+                if (CountPaiCountsTiles({starts[static_cast<std::size_t>(s)], {}, {}, {}}) >
+                    CountPaiCountsTiles({starts[static_cast<std::size_t>(suit)], {}, {}, {}}))
+                    suit = s;
+            }
+        }
+        int have = 0;
+        for (int n = 0; n < 9; ++n)
+            have += starts[static_cast<std::size_t>(suit)].GetCopies(n);
+        const int missing = sc - have;
+        if (missing > 1)
+            e.r -= 10 * missing;
+        else if (missing == 1)
+            e.r -= CountRankBits(rest[static_cast<std::size_t>(suit)].GetLayer(0)) < 2 ? 10 : 5;
+    }
+}
+
+// The best placement of one run of a consecutive sequence condition. Answers kGoOn or the
+// final estimate; `firstStart` and `firstScore` carry the first run's placement to the second.
+// The best placement of a consecutive sequence condition over what CollectShuntsuStarts gathered
+// with the excluded start: the one-suit and three-suit searches, and for any other colour each
+// start with the positions in suits 0, 1, 2. The estimates of one decision place the same
+// conditions over the same starts again and again (every reading of a hand, every trial
+// discard, every yaku with the same condition), so each thread remembers its latest answers by
+// their exact input: the condition's run fields, the excluded start and the gathered copies.
+struct SequencePlacement
+{
+    int score = 0;
+    int complete = 0;
+    CPai first;
+};
+
+SequencePlacement PlaceSequences(const CYakuN& y, const YakuShuntsuStarts& prepared, const CPai& excluded)
+{
+    const CYakuShuntsuCond& cond = y.m_Shuntsu;
+    constexpr std::size_t kKeyBytes = 8 + 3 * 10 + 10 + 3 * 10;
+    std::array<uint8_t, kKeyBytes> key{};
+    key[0] = cond.m_bRenzoku ? 1 : 0;
+    key[1] = cond.m_bCount;
+    key[2] = cond.m_bStep;
+    key[3] = excluded.GetCode();
+    std::memcpy(key.data() + 4, &cond.m_nColor, 4);
+    std::size_t at = 8;
+    for (const auto& ranks : prepared.starts)
+    {
+        std::memcpy(key.data() + at, ranks.data(), ranks.size());
+        at += ranks.size();
+    }
+    std::memcpy(key.data() + at, prepared.anySuit.data(), prepared.anySuit.size());
+    at += prepared.anySuit.size();
+    for (const auto& ranks : prepared.held)
+    {
+        std::memcpy(key.data() + at, ranks.data(), ranks.size());
+        at += ranks.size();
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t b : key)
+        hash = (hash ^ b) * 1099511628211ull;
+    struct Slot
+    {
+        std::array<uint8_t, kKeyBytes> key{};
+        bool used = false;
+        SequencePlacement value;
+    };
+    constexpr std::size_t kSlots = 512;
+    thread_local std::vector<Slot> cache(kSlots);
+    Slot& slot = cache[static_cast<std::size_t>(hash >> 55) % kSlots];
+    if (slot.used && slot.key == key)
+        return slot.value;
+
+    SequencePlacement best;
+    int direction = 1;
+    auto scorer = [&](int start, const std::array<int, 4>& suits, int& c)
+    { return y.MatchShuntsuAt(prepared, c, start, suits, excluded); };
+    if (cond.m_nColor == 1)
+    {
+        best.score = y.FindShuntsuRun(scorer, best.first, best.complete);
+    }
+    else if (cond.m_nColor == 2)
+    {
+        best.score = y.FindShuntsuColors(scorer, best.first, best.complete, direction);
+    }
+    else
+    {
+        for (int start = 0; start <= 6; ++start)
+        {
+            int c = 0;
+            const int s = y.MatchShuntsuAt(prepared, c, start, {0, 1, 2, 0}, excluded);
+            if (s > best.score || (s == best.score && c > best.complete))
+            {
+                best.score = s;
+                best.complete = c;
+                best.first = CPai(0, start, false);
+            }
+        }
+    }
+    slot.key = key;
+    slot.used = true;
+    slot.value = best;
+    return best;
+}
+
+int JudgeSequencePlacement(PatternEstimate& e, int run, CPai& firstStart, int& firstScore)
+{
+    const CYakuN& y = e.y;
+    const int sc = y.m_Shuntsu.m_bCount;
+    if (sc + e.called > 4 && sc + e.called - PlaceCalled(y, e.naki, true) > 4)
+        return kImpossible;
+    const CPai excluded = run == 1 ? firstStart : CPai();
+    YakuShuntsuStarts prepared;
+    y.CollectShuntsuStarts(e.eval, excluded, prepared);
+    const SequencePlacement placed = PlaceSequences(y, prepared, excluded);
+    const int score = placed.score;
+    const int complete = placed.complete;
+    const CPai first = placed.first;
+    int a = 3 * sc - score;
+    if (a == 0 && complete < sc)
+        a = 1;
+    if (a > 0 && e.formShanten < 2 && e.late > 3)
+        a = a > 2 ? 2 * a : (a == 2 ? 3 : a);
+    e.r -= a * (a + 1) / 2 * 5;
+    if (score <= sc && e.r > 10)
+        return kRemote;
+    if (2 * score < 3 * sc + 2 && e.r > 40)
+        e.r = 40;
+    else if (6 * sc >= 3 * score && e.r > 60)
+        e.r = 60;
+    if (run == 0)
+    {
+        // A doubled run needs the first one perfect, and the second one elsewhere.
+        if (y.m_Shuntsu.m_bDouble && e.r != 100)
+            return kRemote;
+        firstStart = first;
+        firstScore = score;
+    }
+    else if (score == firstScore && score == 3 * sc && first.IsSame(firstStart))
+    {
+        return kRemote;
+    }
+    return kGoOn;
+}
+
+// The sequences of the sequence condition, run by run.
+int JudgeSequences(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    const int sc = y.m_Shuntsu.m_bCount;
+    if (e.r < 25 || sc == 0)
+        return kGoOn;
+    CPaiMask startMask;
+    startMask.SetAll();
+    startMask.And(y.m_PaiCond.m_Usable);
+    startMask.ApplyRunCond(y.m_Shuntsu.m_nPaiType);
+    CPaiCounts rest;
+    ClearPaiCounts(rest);
+    for (const CPai& tile : e.eval.m_Rest.Tiles())
+    {
+        if (y.m_PaiCond.IsUsable(tile.GetKind()))
+            AddPaiToPaiCounts(rest, tile);
+    }
+    RestrictPaiCounts(rest, startMask);
+    CPai firstStart;
+    int firstScore = -1;
+    const int runs = y.m_Shuntsu.m_bDouble ? 2 : 1;
+    for (int run = 0; run < runs; ++run)
+    {
+        CPaiCounts starts;
+        CollectSequenceStarts(e, startMask, run, firstStart, starts);
+        const int u = sc - e.mc.calledSeq - CountPaiCountsTiles(starts);
+        if (u > 0)
+        {
+            e.r += u == 1 ? -2 : -(u + 1) * u / 2 * (e.late + 1);
+            const int u2 = std::max(0, u - SumRunWaitLimits(rest));
+            e.r -= u2 * (u2 + 1) / 2 * 10;
+        }
+        if (e.r < 25)
+            return kRemote;
+        if (!y.m_Shuntsu.m_bRenzoku)
+            JudgeLooseSequences(e, starts, rest);
+        else if (const int verdict = JudgeSequencePlacement(e, run, firstStart, firstScore); verdict != kGoOn)
+            return verdict;
+    }
+    return e.r < 25 ? kRemote : kGoOn;
+}
+
+// The melds the conditions leave free: how far the hand (with only usable tiles when some are
+// not) is from a win.
+void JudgeFreeMelds(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    if (e.melds <= 0 && e.target >= 3 && e.usableKinds >= kPaiKinds)
+        return;
+    const int free = (e.melds > 0 || e.formShanten != e.shanten ? e.melds : 4) - e.requiredSeq;
+    if (free - y.m_Koutsu.m_bCount > 0)
+    {
+        int s = e.shanten;
+        if (e.usableKinds < kPaiKinds)
+            s = RestrictedShanten(e.eval, y.m_PaiCond);
+        if (s == 1)
+            e.r -= e.late;
+        else if (s == 2)
+            e.r -= 3 * e.late;
+        else if (s < -1 || s > 2)
+            e.r -= s * e.late * 5;
+    }
+    if (e.hand.GetChiitoiShanten() < std::min(e.formShanten, 1))
+        e.r -= 5;
+}
+
+// The pairs a seven-pairs yaku may use, and the consecutive pairs it asks for.
+void JudgeSevenPairs(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    CPaiMask allowed = y.m_PaiCond.m_Usable;
+    allowed.SetWord(kSuitJihai, allowed.GetWord(kSuitJihai) & 127);
+    switch (y.m_Toitsu.m_bLimit)
+    {
+    case kPairLimitHonours:
+        for (int suit = 0; suit < 3; ++suit)
+            allowed.SetWord(suit, 0);
+        break;
+    case kPairLimitYaochu:
+        for (int suit = 0; suit < 3; ++suit)
+            allowed.SetWord(suit, allowed.GetWord(suit) & 257);
+        break;
+    case kPairLimitNoValueTile:
+        allowed.SetWord(kSuitJihai, allowed.GetWord(kSuitJihai) &
+                                        ~((1u << (e.roundWind & 3)) | (1u << (e.seatWind & 3))));
+        break;
+    default:
+        break;
+    }
+    if (e.target < 3)
+    {
+        for (int suit = 0; suit < 3; ++suit)
+        {
+            if (suit != e.target)
+                allowed.SetWord(suit, 0);
+        }
+        if (!y.m_PaiCond.m_bJihaiOK)
+            allowed.SetWord(kSuitJihai, 0);
+    }
+    CPaiCounts counts = e.eval.m_SuitCount;
+    RestrictPaiCounts(counts, allowed);
+    const int p = CountKindsOverLayer(counts, 1);
+    e.r -= (9 - p) * (7 - p) / 3 * 10;
+    const int chiitoi = e.hand.GetChiitoiShanten();
+    // Seven consecutive pairs always read as four melds too; that costs them nothing.
+    if (((chiitoi >= 0 && chiitoi >= e.formShanten) || e.eval.m_nMentsu > 0) &&
+        !(y.m_Toitsu.m_bRenzoku && chiitoi < 0))
+        e.r -= 5;
+    if (y.m_Toitsu.m_bRenzoku)
+    {
+        uint32_t pairs = 0;
+        for (int suit = 0; suit < 3; ++suit)
+        {
+            if (e.target < 3 && suit != e.target)
+                continue;
+            pairs |= e.eval.m_SuitCount[static_cast<std::size_t>(suit)].GetLayer(1);
+        }
+        int b = 0;
+        for (int start = 0; start <= 2; ++start)
+            b = std::max(b, CountRankBits(pairs & (0x7Fu << start)));
+        e.r += b * 10 - 70;
+    }
+}
+
+// The head of a four-meld hand, and its melds against those the yaku asks for.
+void JudgeHeadAndBlocks(PatternEstimate& e)
+{
+    const CYakuN& y = e.y;
+    const MeldCounts& mc = e.mc;
+    if (e.shortEstimate)
+    {
+        e.r -= 5;
+    }
+    else if (!e.eval.m_Rest.IsEmpty())
+    {
+        const CPai head = e.eval.ChooseHeadPai();
+        if (!y.m_Toitsu.AcceptsPair(head, e.roundWind, e.seatWind))
+            e.r -= 5;
+    }
+    if (e.melds - y.m_Shuntsu.m_bCount - y.m_Koutsu.m_bCount > 0)
+    {
+        // More matching melds than the yaku needs is no shortfall.
+        const int dm = std::max(0, e.melds - (mc.calledTrip + mc.calledSeq + mc.blockSeq + mc.blockTrip));
+        e.r -= (dm + 1) * dm / 2 * e.late;
+    }
+    else if (e.r <= 99 && e.melds == 0 && e.eval.m_Form.GetCount() > 0)
+    {
+        // Blocks of the wrong type.
+        for (int i = 0; i < e.eval.m_Form.GetCount(); ++i)
+        {
+            const CMentsuForm& block = e.eval.m_Form.GetAt(i);
+            if (block.GetKind() == kFormKoutsu && !block.GetPai().MatchTileCond(y.m_Koutsu.m_nPaiType))
+                e.r -= 20;
+            else if (block.GetKind() == kFormShuntsu && !block.GetPai().MatchRunCond(y.m_Shuntsu.m_nPaiType))
+                e.r -= 10;
+        }
+    }
+}
+
+// Whether the character's style favours the yaku.
+bool IsFavoured(const CYakuN& y, int style)
+{
+    switch (style)
+    {
+    case 1:
+        return y.m_bMangan >= 4;
+    case 2:
+        return y.m_bID == 17 || y.m_bID == 18;
+    case 3:
+        return y.m_PaiCond.m_bOneSuit;
+    case 4:
+        return y.m_bID == 9;
+    case 5:
+        return y.m_bID == 8;
+    case 6:
+        return y.m_bID == 19;
+    case 7:
+        return y.m_bID == 28;
+    case 8:
+        return y.m_bID == 25;
+    case 9:
+        return y.m_bID == 16;
+    case 10:
+        return y.m_bID == 15 || y.m_bID == 24;
+    default:
+        return false;
+    }
+}
+
+// The steps of the estimate from the required tiles on; answers the final estimate before the
+// character's favour.
+int RunEstimateSteps(PatternEstimate& e)
+{
+    CountRequiredTriplets(e);
+    if (const int verdict = JudgeMissingRequired(e); verdict != kGoOn)
+        return verdict;
+    if (const int verdict = JudgeWait(e); verdict != kGoOn)
+        return verdict;
+    JudgeOneSuit(e);
+    if (const int verdict = JudgeTilesAndMelds(e); verdict != kGoOn)
+        return verdict;
+    // The special form skips the meld stages.
+    if (e.form == kAgariFormFourMelds)
+    {
+        if (const int verdict = JudgeTriplets(e); verdict != kGoOn)
+            return verdict;
+        if (const int verdict = JudgeSequences(e); verdict != kGoOn)
+            return verdict;
+        JudgeFreeMelds(e);
+    }
+    if (e.form == kAgariFormSevenPairs && e.y.m_bAgariForm == kAgariFormSevenPairs)
+        JudgeSevenPairs(e);
+    else if (e.form == kAgariFormFourMelds)
+        JudgeHeadAndBlocks(e);
+    return kGoOn;
+}
 } // namespace
 
 int CYakuN::EstimatePercent(const IYakuHandAnalysis& hand, const IYakuSeat& seat,
                             const IYakuTableState& table, int) const
 {
-    const CTehaiEval& eval = hand.GetEval();
-    const int roundWind = table.GetRoundWind();
-    const int seatWind = seat.GetSeatWind();
-    // 1. The dealer condition.
-    if (!IsSeatAllowed(seatWind))
+    if (!IsSeatAllowed(seat.GetSeatWind()))
         return kImpossible;
     const bool open = hand.IsOpen();
-    const int shanten = hand.GetShanten();
-    // 2. The self-drawn win is judged apart.
+    // The self-drawn win is judged apart.
     if (m_bID == 0)
     {
         if (open)
             return kImpossible;
+        const int shanten = hand.GetShanten();
         if (hand.IsWaiting())
             return shanten == 0 ? 90 : kRemote;
         return shanten == -1 && hand.GetTileSource() == 1 ? 100 : kRemote;
     }
-    // 3.
     if (open && !IsAllowedOpen())
         return kImpossible;
 
-    int r = 100;
-    // 4. Lateness, form, meld count, target suit.
-    const int late = Lateness(seat.GetKawaCount());
-    int form = m_bAgariForm;
-    if (form == kAgariFormAny)
-        form = hand.GetFormShanten() > hand.GetChiitoiShanten() && m_bMentsuCount == 0 ? kAgariFormSevenPairs
-                                                                                       : kAgariFormFourMelds;
-    int melds = m_bMentsuCount;
-    const int sc = m_Shuntsu.m_bCount;
-    const int kc = m_Koutsu.m_bCount;
-    int target = 4;
-    const CMentsuList& naki = eval.m_Naki;
-    const int called = naki.GetCount();
-    if (m_PaiCond.m_bOneSuit)
-    {
-        if (naki.CountSuits() > 1)
-            return kImpossible;
-        if (!m_PaiCond.m_bJihaiOK)
-        {
-            for (int i = 0; i < called; ++i)
-            {
-                if (naki.GetAt(i).GetPai().IsHonour())
-                    return kImpossible;
-            }
-        }
-        target = ChooseSuit(eval);
-        if (form == kAgariFormFourMelds)
-            melds = 4;
-    }
-    else
-    {
-        for (int i = 0; i < called; ++i)
-        {
-            if (!m_PaiCond.IsUsableMentsu(naki.GetAt(i)))
-                return kImpossible;
-        }
-    }
-
-    // 5. Triplets the required tiles ask for.
-    CTehai18 required;
-    m_PaiCond.MakeRequiredList(required, roundWind, seatWind);
-    const YakuKindCounts req = TallyList(required);
-    int p3 = 0;
-    int d = 0;
-    if (kc != 0 && !required.IsEmpty())
-    {
-        int p2 = 0;
-        for (int k = 0; k < kPaiKinds; ++k)
-        {
-            int n = 0;
-            for (const CPai& tile : required.Tiles())
-                n += tile.GetKind() == k && tile.MatchTileCond(m_Koutsu.m_nPaiType) ? 1 : 0;
-            p3 += n >= 3 ? 1 : 0;
-            p2 += n >= 2 ? 1 : 0;
-        }
-        d = p2 - (p3 < p2 ? 1 : 0);
-    }
-
-    // 6. Required tiles still missing.
-    const CPaiPool& unseen = table.GetUnseenPool();
-    auto held = [&eval](int k) { return eval.m_Tally.GetKindCount(k); };
-    auto calledOf = [&eval](int k) { return eval.m_TallyNaki.GetKindCount(k); };
-    if (!required.IsEmpty())
-    {
-        int miss = 0;
-        int surplus = 0;
-        for (int k = 0; k < kPaiKinds; ++k)
-        {
-            const int want = req[static_cast<std::size_t>(k)];
-            if (want == 0)
-                continue;
-            int need = 0;
-            int avail = 0;
-            if (m_PaiCond.m_bIgnoreColor && k < 27)
-            {
-                const int number = k % 9;
-                int have = 0;
-                for (int suit = 0; suit < 3; ++suit)
-                    have += held(suit * 9 + number) + calledOf(suit * 9 + number);
-                need = std::max(0, want - have);
-                avail = unseen.CountNumberInSuits(number);
-            }
-            else
-            {
-                need = want - calledOf(k) - held(k);
-                avail = unseen.GetKindCount(k) - held(k);
-            }
-            if (need > avail)
-                return kImpossible;
-            if (need > 0)
-            {
-                if (avail == need)
-                    r -= 10;
-                else if (avail == need + 1)
-                    r -= 2;
-                miss += need;
-            }
-            else if (need < 0)
-            {
-                ++surplus;
-            }
-        }
-        int q = required.GetCount();
-        if (form == kAgariFormFourMelds)
-        {
-            q += d - p3;
-            miss += (d - p3) - std::min(d - p3, surplus);
-        }
-        if (miss > 0)
-        {
-            if (miss == q)
-                return kRemote;
-            if (q - miss == 1)
-            {
-                r -= std::max(miss * (miss + 1) / 2 * 5, 40);
-                if (q == 3 && r > 30)
-                    r = 30;
-            }
-            else
-            {
-                const int div = q - miss < 7 ? 2 : (miss > 2 ? 5 : 4);
-                r -= std::max(miss * (miss + 2) / div * 5, 5);
-            }
-        }
-        if (r < 25)
-            return kRemote;
-    }
-
-    // 7. Wait shape.
-    if (!m_Wait.AllowsEveryWait() && !hand.IsWaiting())
-    {
-        // Read as seven pairs, the winning tile always completes its own pair.
-        const bool allowed =
-            m_Wait.AllowsWait(form == kAgariFormSevenPairs ? kWaitTanki : hand.GetWaitKind());
-        if (shanten == -1 && !allowed)
-            r -= 5;
-        else if (shanten == 0 && !allowed)
-            r -= 20;
-    }
-    if (form != kAgariFormSevenPairs && m_Wait.m_bWaitCount != 0)
-    {
-        const int w = m_Wait.m_bWaitCount;
-        if (shanten == -1 && hand.GetWaitCount() < w)
-            r -= 5;
-        else if (shanten == 0 && hand.GetWaitCount() < w)
-            r -= 20;
-        else if (shanten > 0 && w > 2)
-            return kRemote;
-    }
-
-    // 8. One suit.
-    if (target < 3)
-    {
-        int x = 0;
-        for (const CPai& tile : eval.m_Tehai.Tiles())
-        {
-            if (tile.GetSuit() != target && !(m_PaiCond.m_bJihaiOK && tile.IsHonour()))
-                ++x;
-        }
-        r += (x * (x + 4) / -5) * late * 5;
-        int y = 0;
-        for (int suit = 0; suit < 3; ++suit)
-        {
-            if (suit == target)
-                continue;
-            const CShupaiPart& part = eval.m_Shupai[suit];
-            y += 3 * (part.m_lstKoutsu.GetCount() + part.m_lstShuntsu.GetCount()) +
-                 part.m_lstToitsu.GetCount() + part.m_lstRyanmen.GetCount() + part.m_lstKanchan.GetCount();
-        }
-        if (!m_PaiCond.m_bJihaiOK)
-            y += 3 * eval.m_Jihai.m_lstKoutsu.GetCount() + eval.m_Jihai.m_lstToitsu.GetCount();
-        r -= y * (y + 1) * 5 / 2;
-    }
-
-    // 9. Unusable tiles.
-    const int usableKinds = m_PaiCond.CountUsableKinds();
-    if (usableKinds < kPaiKinds)
-    {
-        int u = 0;
-        for (int k = 0; k < kPaiKinds; ++k)
-        {
-            if (!m_PaiCond.IsUsable(k) && held(k) > 0)
-                u += held(k) + calledOf(k);
-        }
-        if (required.GetCount() > 9)
-            r -= u;
-        else
-            r -= (u + 1) * (u + 1) / 4 * 5;
-    }
-
-    // 10. Melds beyond the two conditions.
-    const MeldCounts mc(*this, eval);
-    const int requiredSeq = sc * (m_Shuntsu.m_bDouble ? 2 : 1);
-    const int freeMelds = melds - requiredSeq - kc;
-    if (freeMelds > 0)
-    {
-        if (mc.calledTrip + mc.blockTrip - kc < freeMelds)
-            r -= 10 * std::min(mc.allTrip - mc.calledTrip - mc.blockTrip, freeMelds);
-        if (mc.calledSeq + mc.blockSeq - requiredSeq < freeMelds)
-            r -= 10 * std::min(mc.allSeq - mc.calledSeq - mc.blockSeq, freeMelds);
-    }
-    // 11.
-    if (r < 25)
-        return kRemote;
-
-    // 12. Number sum.
-    if (m_bNumberSum > 0)
-    {
-        int sum = 0;
-        for (int k = 0; k < 27; ++k)
-        {
-            if (m_PaiCond.IsUsable(k))
-                sum += (held(k) + calledOf(k)) * (k % 9 + 1);
-        }
-        if (sum < m_bNumberSum)
-            r -= ((m_bNumberSum - sum) / 5 + 1) * 5;
-    }
-
-    bool shortEstimate = false;
-    const int formShanten = hand.GetFormShanten();
-    // 13. The special form skips the meld stages.
-    if (form == kAgariFormFourMelds)
-    {
-        // 14. Triplets and quads.
-        const int ron = formShanten == -1 && !hand.IsWaiting() && hand.GetTileSource() == 2 &&
-                                hand.GetWaitKind() == kWaitShanpon
-                            ? 1
-                            : 0;
-        if (kc + called - mc.calledTrip > 4)
-            return kImpossible;
-        const int k4 = m_Koutsu.m_bKantsu;
-        if (k4 > 0)
-        {
-            int addable = 0;
-            int have4 = 0;
-            int lost = 0;
-            for (int i = 0; i < called; ++i)
-            {
-                const CMentsu& m = naki.GetAt(i);
-                if (m.GetKind() == kFormKantsu)
-                    continue;
-                const int k = m.GetTileKind();
-                if (m.GetKind() == kFormKoutsu && m_Koutsu.AcceptsPai(m.GetPai()) &&
-                    unseen.GetKindCount(k) > 0)
-                {
-                    if (held(k) == 0)
-                        ++addable;
-                    else
-                        ++have4;
-                }
-                else if (m.GetKind() == kFormKoutsu || m.GetKind() == kFormShuntsu)
-                {
-                    ++lost;
-                }
-            }
-            const int tableKans = table.CountKan();
-            if (k4 + lost > 4 || (tableKans - mc.calledQuad > 0 && tableKans + k4 - mc.calledQuad > 3))
-                return kImpossible;
-            int pairReady = 0;
-            for (int k = 0; k < kPaiKinds; ++k)
-            {
-                if (!m_Koutsu.AcceptsPai(CPai(k, false)))
-                    continue;
-                const int h = held(k);
-                const int u = unseen.GetKindCount(k);
-                if (h == 2 && u >= 3)
-                    ++pairReady;
-                else if (h == 3 && u == 4)
-                    ++addable;
-                else if (h == 4)
-                    ++have4;
-            }
-            const int q4 = mc.calledQuad;
-            if (have4 + q4 + 2 < k4 || have4 + addable + q4 + 1 < k4)
-                return kRemote;
-            const int b = k4 - have4 - q4;
-            if (b == 1)
-            {
-                if (addable >= 1)
-                    r -= 10;
-                else if (pairReady >= 1)
-                    r -= 20;
-                else
-                    return kRemote;
-            }
-            else if (b == 2)
-            {
-                if (addable >= 2)
-                    r -= 20;
-                else if (addable >= 1 && pairReady >= 1)
-                    r -= 40;
-                else
-                    return kRemote;
-            }
-            else if (b >= 3)
-            {
-                return kRemote;
-            }
-            else if (have4 > 0)
-            {
-                r -= have4;
-            }
-        }
-        if (sc + called - mc.calledSeq > 4 || called + melds - mc.calledTrip - mc.calledSeq > 4)
-            return kImpossible;
-        if (r < 25)
-            return kRemote;
-        if (kc != 0)
-        {
-            const int pairs = eval.CountToitsu(m_Koutsu.m_nPaiType);
-            const int a = m_Koutsu.m_bAnmentsu;
-            if (a > 0)
-            {
-                if (a + called - mc.calledConcQuad > 4)
-                    return kImpossible;
-                const int e = a + ron - mc.calledConcQuad - mc.blockTrip;
-                if (e > 0)
-                {
-                    if (pairs < e)
-                        r += (pairs - e) * 20 - e * (e + 1) * 5 / 2;
-                    else
-                        r -= e * (e + 1) * 5 / 2;
-                    if (e >= pairs)
-                        shortEstimate = true;
-                }
-            }
-            // Triplets by required tiles.
-            auto inRequired = [&req](const CPai& tile)
-            { return tile.GetKind() < kPaiKinds && req[static_cast<std::size_t>(tile.GetKind())] > 0; };
-            int notSeqMatching = 0;
-            int notSeqRequired = 0;
-            auto countSet = [&](const CMentsuForm& m)
-            {
-                if (m.GetKind() == kFormShuntsu || !m.IsComplete())
-                    return;
-                if (m.GetPai().MatchTileCond(m_Koutsu.m_nPaiType) && !inRequired(m.GetPai()))
-                    ++notSeqMatching;
-                if (inRequired(m.GetPai()))
-                    ++notSeqRequired;
-            };
-            for (int i = 0; i < called; ++i)
-                countSet(naki.GetAt(i));
-            for (int i = 0; i < eval.m_Form.GetCount(); ++i)
-                countSet(eval.m_Form.GetAt(i));
-            int g = 0;
-            if (d < kc)
-                g = d > 0 ? kc - d - notSeqMatching : kc - mc.calledTrip - mc.blockTrip;
-            else
-                g = d - notSeqRequired;
-            if (g == 1)
-            {
-                r -= d == 3 ? 3 : d == 4 ? 5 : 10;
-            }
-            else if (g > 1)
-            {
-                r -= g * (g + 1) / 2 * 5;
-                g = g < pairs ? 0 : g - pairs;
-                if (g < 1 || shanten > 0)
-                    r -= g * (g + 1) / 2 * 10;
-                else
-                    r -= (late + (g + 1) * (g + 1)) / 2 * 10;
-                if (g > 0)
-                    shortEstimate = true;
-            }
-            if (r >= 25 && m_Koutsu.m_bRenzoku && kc != 0)
-            {
-                if (kc + called > 4 && kc + called - PlaceCalled(*this, naki, false) > 4)
-                    return kImpossible;
-                int complete = 0;
-                int score = 0;
-                CPai first;
-                int direction = 1;
-                auto scorer = [&](int start, const std::array<int, 4>& suits, int& c)
-                { return MatchKoutsuAt(eval, c, start, suits); };
-                if (m_Koutsu.m_nColor == 1)
-                    score = FindKoutsuRun(scorer, first, complete);
-                else if (m_Koutsu.m_nColor == 2)
-                    score = FindKoutsuColors(scorer, first, complete, direction);
-                else
-                    score = BestFreeKoutsuPlacement(*this, eval, complete);
-                const int z = 3 * kc;
-                if (score == z && complete < kc)
-                    --score;
-                if (score < z)
-                {
-                    int c = z - score;
-                    if (c > 1 && formShanten < 2)
-                        c *= 2;
-                    r -= c * (c + 1) / 2 * 5;
-                }
-                if (score <= kc && r > 10)
-                    return kRemote;
-                if (2 * score < z + 2 && r > 40)
-                    r = 40;
-            }
-            else if (m_Koutsu.m_nColor == 2)
-            {
-                bool three = false;
-                int suitsWithTwo = 0;
-                for (int suit = 0; suit < 3; ++suit)
-                {
-                    bool two = false;
-                    for (int n = 0; n < 9; ++n)
-                    {
-                        three = three || req[static_cast<std::size_t>(suit * 9 + n)] >= 3;
-                        two = two || req[static_cast<std::size_t>(suit * 9 + n)] >= 2;
-                    }
-                    suitsWithTwo += two ? 1 : 0;
-                }
-                if (!three)
-                    r -= suitsWithTwo == 3 ? 5 : 10;
-            }
-            if (r < 25)
-                return kRemote;
-        }
-
-        // 15. Sequences.
-        if (r >= 25 && sc != 0)
-        {
-            CPaiMask startMask;
-            startMask.SetAll();
-            startMask.And(m_PaiCond.m_Usable);
-            startMask.ApplyRunCond(m_Shuntsu.m_nPaiType);
-            CPaiCounts rest;
-            ClearPaiCounts(rest);
-            for (const CPai& tile : eval.m_Rest.Tiles())
-            {
-                if (m_PaiCond.IsUsable(tile.GetKind()))
-                    AddPaiToPaiCounts(rest, tile);
-            }
-            RestrictPaiCounts(rest, startMask);
-            CPai firstStart;
-            int firstScore = -1;
-            const int runs = m_Shuntsu.m_bDouble ? 2 : 1;
-            for (int run = 0; run < runs; ++run)
-            {
-                CPaiCounts starts;
-                ClearPaiCounts(starts);
-                for (int i = 0; i < called; ++i)
-                {
-                    if (naki.GetAt(i).GetKind() == kFormShuntsu)
-                        AddPaiToPaiCounts(starts, naki.GetAt(i).GetPai());
-                }
-                for (int i = 0; i < eval.m_Form.GetCount(); ++i)
-                {
-                    if (eval.m_Form.GetAt(i).GetKind() == kFormShuntsu)
-                        AddPaiToPaiCounts(starts, eval.m_Form.GetAt(i).GetPai());
-                }
-                if (run == 1)
-                {
-                    for (int i = 0; i < sc; ++i)
-                    {
-                        const int n = firstStart.GetNumber() + i * m_Shuntsu.m_bStep;
-                        if (n < 9)
-                            starts[static_cast<std::size_t>(firstStart.GetSuit())].RemoveRank(n);
-                    }
-                }
-                RestrictPaiCounts(starts, startMask);
-                const int u = sc - mc.calledSeq - CountPaiCountsTiles(starts);
-                if (u > 0)
-                {
-                    r += u == 1 ? -2 : -(u + 1) * u / 2 * (late + 1);
-                    const int u2 = std::max(0, u - SumRunWaitLimits(rest));
-                    r -= u2 * (u2 + 1) / 2 * 10;
-                }
-                if (r < 25)
-                    return kRemote;
-                if (!m_Shuntsu.m_bRenzoku)
-                {
-                    if (m_Shuntsu.m_nColor == 2)
-                    {
-                        for (int suit = 0; suit < 3; ++suit)
-                        {
-                            if (starts[static_cast<std::size_t>(suit)].GetLayer(0) == 0)
-                                r -= rest[static_cast<std::size_t>(suit)].GetLayer(0) != 0 ? 5 : 10;
-                        }
-                    }
-                    else if (m_Shuntsu.m_nColor == 1)
-                    {
-                        int suit = target;
-                        if (suit > 2)
-                        {
-                            suit = 0;
-                            for (int s = 1; s < 3; ++s)
-                            {
-                                if (CountPaiCountsTiles({starts[static_cast<std::size_t>(s)], {}, {}, {}}) >
-                                    CountPaiCountsTiles({starts[static_cast<std::size_t>(suit)], {}, {}, {}}))
-                                    suit = s;
-                            }
-                        }
-                        int have = 0;
-                        for (int n = 0; n < 9; ++n)
-                            have += starts[static_cast<std::size_t>(suit)].GetCopies(n);
-                        const int missing = sc - have;
-                        if (missing > 1)
-                            r -= 10 * missing;
-                        else if (missing == 1)
-                            r -= CountRankBits(rest[static_cast<std::size_t>(suit)].GetLayer(0)) < 2 ? 10 : 5;
-                    }
-                }
-                else
-                {
-                    if (sc + called > 4 && sc + called - PlaceCalled(*this, naki, true) > 4)
-                        return kImpossible;
-                    const CPai excluded = run == 1 ? firstStart : CPai();
-                    int complete = 0;
-                    int score = 0;
-                    CPai first;
-                    int direction = 1;
-                    YakuShuntsuStarts prepared;
-                    CollectShuntsuStarts(eval, excluded, prepared);
-                    auto scorer = [&](int start, const std::array<int, 4>& suits, int& c)
-                    { return MatchShuntsuAt(prepared, c, start, suits, excluded); };
-                    if (m_Shuntsu.m_nColor == 1)
-                    {
-                        score = FindShuntsuRun(scorer, first, complete);
-                    }
-                    else if (m_Shuntsu.m_nColor == 2)
-                    {
-                        score = FindShuntsuColors(scorer, first, complete, direction);
-                    }
-                    else
-                    {
-                        for (int start = 0; start <= 6; ++start)
-                        {
-                            int c = 0;
-                            const int s = MatchShuntsuAt(prepared, c, start, {0, 1, 2, 0}, excluded);
-                            if (s > score || (s == score && c > complete))
-                            {
-                                score = s;
-                                complete = c;
-                                first = CPai(0, start, false);
-                            }
-                        }
-                    }
-                    int a = 3 * sc - score;
-                    if (a == 0 && complete < sc)
-                        a = 1;
-                    if (a > 0 && formShanten < 2 && late > 3)
-                        a = a > 2 ? 2 * a : (a == 2 ? 3 : a);
-                    r -= a * (a + 1) / 2 * 5;
-                    if (score <= sc && r > 10)
-                        return kRemote;
-                    if (2 * score < 3 * sc + 2 && r > 40)
-                        r = 40;
-                    else if (6 * sc >= 3 * score && r > 60)
-                        r = 60;
-                    if (run == 0)
-                    {
-                        // A doubled run needs the first one perfect, and the second one elsewhere.
-                        if (m_Shuntsu.m_bDouble && r != 100)
-                            return kRemote;
-                        firstStart = first;
-                        firstScore = score;
-                    }
-                    else if (score == firstScore && score == 3 * sc && first.IsSame(firstStart))
-                    {
-                        return kRemote;
-                    }
-                }
-            }
-            if (r < 25)
-                return kRemote;
-        }
-
-        // 16. Free melds.
-        if (melds > 0 || target < 3 || usableKinds < kPaiKinds)
-        {
-            const int free = (melds > 0 || formShanten != shanten ? melds : 4) - requiredSeq;
-            if (free - kc > 0)
-            {
-                int s = shanten;
-                if (usableKinds < kPaiKinds)
-                    s = RestrictedShanten(eval, m_PaiCond);
-                if (s == 1)
-                    r -= late;
-                else if (s == 2)
-                    r -= 3 * late;
-                else if (s < -1 || s > 2)
-                    r -= s * late * 5;
-            }
-            if (hand.GetChiitoiShanten() < std::min(formShanten, 1))
-                r -= 5;
-        }
-    }
-
-    // 17. Seven pairs and pairs.
-    if (form == kAgariFormSevenPairs && m_bAgariForm == kAgariFormSevenPairs)
-    {
-        CPaiMask allowed = m_PaiCond.m_Usable;
-        allowed.SetWord(kSuitJihai, allowed.GetWord(kSuitJihai) & 127);
-        switch (m_Toitsu.m_bLimit)
-        {
-        case kPairLimitHonours:
-            for (int suit = 0; suit < 3; ++suit)
-                allowed.SetWord(suit, 0);
-            break;
-        case kPairLimitYaochu:
-            for (int suit = 0; suit < 3; ++suit)
-                allowed.SetWord(suit, allowed.GetWord(suit) & 257);
-            break;
-        case kPairLimitNoValueTile:
-            allowed.SetWord(kSuitJihai, allowed.GetWord(kSuitJihai) &
-                                            ~((1u << (roundWind & 3)) | (1u << (seatWind & 3))));
-            break;
-        default:
-            break;
-        }
-        if (target < 3)
-        {
-            for (int suit = 0; suit < 3; ++suit)
-            {
-                if (suit != target)
-                    allowed.SetWord(suit, 0);
-            }
-            if (!m_PaiCond.m_bJihaiOK)
-                allowed.SetWord(kSuitJihai, 0);
-        }
-        CPaiCounts counts = eval.m_SuitCount;
-        RestrictPaiCounts(counts, allowed);
-        const int p = CountKindsOverLayer(counts, 1);
-        r -= (9 - p) * (7 - p) / 3 * 10;
-        const int chiitoi = hand.GetChiitoiShanten();
-        // Seven consecutive pairs always read as four melds too; that costs them nothing.
-        if (((chiitoi >= 0 && chiitoi >= formShanten) || eval.m_nMentsu > 0) &&
-            !(m_Toitsu.m_bRenzoku && chiitoi < 0))
-            r -= 5;
-        if (m_Toitsu.m_bRenzoku)
-        {
-            uint32_t pairs = 0;
-            for (int suit = 0; suit < 3; ++suit)
-            {
-                if (target < 3 && suit != target)
-                    continue;
-                pairs |= eval.m_SuitCount[static_cast<std::size_t>(suit)].GetLayer(1);
-            }
-            int b = 0;
-            for (int start = 0; start <= 2; ++start)
-                b = std::max(b, CountRankBits(pairs & (0x7Fu << start)));
-            r += b * 10 - 70;
-        }
-    }
-    else if (form == kAgariFormFourMelds)
-    {
-        if (shortEstimate)
-        {
-            r -= 5;
-        }
-        else if (!eval.m_Rest.IsEmpty())
-        {
-            const CPai head = eval.ChooseHeadPai();
-            if (!m_Toitsu.AcceptsPair(head, roundWind, seatWind))
-                r -= 5;
-        }
-        if (melds - sc - kc > 0)
-        {
-            // More matching melds than the yaku needs is no shortfall.
-            const int dm = std::max(0, melds - (mc.calledTrip + mc.calledSeq + mc.blockSeq + mc.blockTrip));
-            r -= (dm + 1) * dm / 2 * late;
-        }
-        else if (r <= 99 && melds == 0 && eval.m_Form.GetCount() > 0)
-        {
-            // 18. Blocks of the wrong type.
-            for (int i = 0; i < eval.m_Form.GetCount(); ++i)
-            {
-                const CMentsuForm& block = eval.m_Form.GetAt(i);
-                if (block.GetKind() == kFormKoutsu && !block.GetPai().MatchTileCond(m_Koutsu.m_nPaiType))
-                    r -= 20;
-                else if (block.GetKind() == kFormShuntsu &&
-                         !block.GetPai().MatchRunCond(m_Shuntsu.m_nPaiType))
-                    r -= 10;
-            }
-        }
-    }
-
-    // 19. The character's favoured yaku.
-    bool favoured = false;
-    switch (seat.GetStyle())
-    {
-    case 1:
-        favoured = m_bMangan >= 4;
-        break;
-    case 2:
-        favoured = m_bID == 17 || m_bID == 18;
-        break;
-    case 3:
-        favoured = m_PaiCond.m_bOneSuit;
-        break;
-    case 4:
-        favoured = m_bID == 9;
-        break;
-    case 5:
-        favoured = m_bID == 8;
-        break;
-    case 6:
-        favoured = m_bID == 19;
-        break;
-    case 7:
-        favoured = m_bID == 28;
-        break;
-    case 8:
-        favoured = m_bID == 25;
-        break;
-    case 9:
-        favoured = m_bID == 16;
-        break;
-    case 10:
-        favoured = m_bID == 15 || m_bID == 24;
-        break;
-    default:
-        break;
-    }
-    if (favoured && r < 62)
-        r = r >= 45 ? 70 : std::min(r + 10, 50);
-    // 20.
-    return std::max(r, 10);
+    PatternEstimate e(*this, hand, seat, table);
+    if (const int verdict = PrepareForm(e); verdict != kGoOn)
+        return verdict;
+    if (const int verdict = RunEstimateSteps(e); verdict != kGoOn)
+        return verdict;
+    if (IsFavoured(*this, seat.GetStyle()) && e.r < 62)
+        e.r = e.r >= 45 ? 70 : std::min(e.r + 10, 50);
+    return std::max(e.r, 10);
 }
 
 int CYakuN::EstimateLevel(const IYakuHandAnalysis& hand, const IYakuSeat& seat, const IYakuTableState& table,
@@ -1019,6 +1264,185 @@ int CYakuN::EstimateLevelBySeat(const CTehai& tiles, const IYakuSeat& seat,
     return 0;
 }
 
+namespace
+{
+// What the called melds of another seat say: 0 they rule the yaku out, else kGoOn with the
+// estimate they give in `r` and the suit of a one-suit yaku (4 still open) in `suit`.
+int JudgeOthersCalls(const CYakuN& y, const CMentsuList& naki, int& r, int& suit)
+{
+    const int c = naki.GetCount();
+    if (c <= 0)
+        return kGoOn;
+    if (!y.IsAllowedOpen())
+        return 0;
+    if (y.m_PaiCond.m_bOneSuit)
+    {
+        if (naki.CountSuits() > 1)
+            return 0;
+        if (naki.CountSuits() == 1)
+        {
+            for (int i = 0; i < c; ++i)
+            {
+                const CPai tile = naki.GetAt(i).GetPai();
+                if (tile.IsHonour() && !y.m_PaiCond.m_bJihaiOK)
+                    return 0;
+                if (!tile.IsHonour() && suit == 4)
+                    suit = tile.GetSuit();
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < c; ++i)
+        {
+            if (!y.m_PaiCond.IsUsableMentsu(naki.GetAt(i)))
+                return 0;
+        }
+    }
+    static constexpr int kByMelds[5] = {0, 5, 20, 60, 80};
+    r = kByMelds[std::min<int>(std::min<int>(c, y.m_bMentsuCount), 4)];
+    return kGoOn;
+}
+
+// How far the seen tiles and the calls go towards the required tiles: kGoOn (the estimate in
+// `r`, unchanged when nothing is required) or the final estimate.
+int JudgeOthersRequired(const CYakuN& y, const CTehai& tiles, const CMentsuList& naki, const IYakuSeat& seat,
+                        const IYakuTableState& table, int& r)
+{
+    YakuKindCounts req{};
+    const int n = CountRequiredTiles(y.m_PaiCond, table.GetRoundWind(), seat.GetSeatWind(), req);
+    if (n == 0)
+        return kGoOn;
+    const int c = naki.GetCount();
+    CPaiTally given;
+    given.AddTehai(tiles);
+    CPaiTally calledTiles;
+    for (int i = 0; i < c; ++i)
+        calledTiles.AddMentsu(naki.GetAt(i));
+    const CPaiPool& unseen = table.GetUnseenPool();
+    int e = 0;
+    int covered = 0;
+    for (int k = 0; k < kPaiKinds; ++k)
+    {
+        const int want = req[static_cast<std::size_t>(k)];
+        const int g = given.GetKindCount(k);
+        const int ck = calledTiles.GetKindCount(k);
+        if (want > ck)
+        {
+            if (k >= 27 && g >= 6 - want)
+                return 0;
+            const int x = unseen.GetKindCount(k) - g - (want - ck);
+            if (x == 0)
+                e += g;
+            if (x < 0 || x > 4)
+                return 0;
+        }
+        else
+        {
+            covered += want;
+        }
+    }
+    if (e > 1 || n - covered > 14 - 3 * c)
+        return 0;
+    if (covered >= n)
+        r = 100;
+    else if (n - covered == 1)
+        r = 95;
+    else if (n - covered == 2)
+    {
+        if (covered > 1)
+            r = 90;
+    }
+    else
+        return 10;
+    return kGoOn;
+}
+
+// What the river says: a one-suit yaku's suit hardly discarded early, or hardly any usable tile
+// among the first discards of a yaku that cannot use every kind.
+void JudgeOthersRiver(const CYakuN& y, const IYakuSeat& seat, int value, int& r, int& suit)
+{
+    const int discards = seat.GetKawaCount();
+    if (discards <= 3)
+        return;
+    const CYakuPaiCond& cond = y.m_PaiCond;
+    const bool earlyRiichi =
+        seat.GetRiichiState() == 2 && seat.GetRiichiPosition() >= 0 && seat.GetRiichiPosition() < 8;
+    if (cond.m_bOneSuit && !earlyRiichi)
+    {
+        CPaiTally all;
+        int firstSix = 0;
+        int sixHonours = 0;
+        int laterSix = 0;
+        for (int i = 0; i < discards; ++i)
+            all.AddPai(seat.GetKawaPai(i));
+        if (suit == 4)
+            suit = ChooseFewestSuit(all);
+        for (int i = 0; i < discards && i < 12; ++i)
+        {
+            const CPai tile = seat.GetKawaPai(i);
+            if (i < 6)
+            {
+                firstSix += tile.GetSuit() == suit ? 1 : 0;
+                sixHonours += tile.IsHonour() ? 1 : 0;
+            }
+            else
+            {
+                laterSix += tile.GetSuit() == suit ? 1 : 0;
+            }
+        }
+        const int e = firstSix + (cond.m_bJihaiOK ? sixHonours / 2 : 0);
+        if (e >= 2)
+            return;
+        if (e == 0)
+            r += value < 4 ? 30 : 7;
+        else
+            r += value < 4 ? 25 : 10;
+        if (discards > 5)
+        {
+            if (laterSix == 0)
+                r += std::min(discards, 12) * 5 - 30;
+            else if (laterSix == 1)
+                r += 5;
+            else
+                r -= 5 * laterSix;
+        }
+    }
+    else if (!cond.m_bOneSuit && cond.CountUsableKinds() < kPaiKinds &&
+             (seat.GetRiichiState() == 2 || discards > 5))
+    {
+        CTehai first;
+        for (int i = 0; i < discards && i < 6; ++i)
+            first.Append(seat.GetKawaPai(i));
+        const int q = first.GetCount() - cond.CountUnusable(first);
+        if (q <= 1)
+            r += value < 4 ? 50 : 5;
+    }
+}
+
+// Whether the melds the conditions ask for still fit beside the called ones.
+bool CalledMeldsLeaveRoom(const CYakuN& y, const CMentsuList& naki)
+{
+    const int c = naki.GetCount();
+    if (y.m_bAgariForm == kAgariFormSpecial || c <= 0)
+        return true;
+    const int tripType = y.m_Koutsu.m_nPaiType;
+    const int calledSeq = naki.CountShuntsu(y.m_Shuntsu.m_nPaiType);
+    const int calledTrip = naki.CountKoutsu(tripType);
+    if (c + y.m_Shuntsu.m_bCount - calledSeq > 4 || c + y.m_Koutsu.m_bCount - calledTrip > 4 ||
+        c + y.m_Koutsu.m_bAnmentsu - naki.CountAnkan(tripType) > 4 ||
+        c + y.m_Koutsu.m_bKantsu - calledTrip > 4)
+        return false;
+    if (y.m_Koutsu.m_bRenzoku && y.m_Koutsu.m_bCount > 0 && 4 - c < y.m_Koutsu.m_bCount &&
+        4 - c < y.m_Koutsu.m_bCount - PlaceCalled(y, naki, false))
+        return false;
+    if (y.m_Shuntsu.m_bRenzoku && y.m_Shuntsu.m_bCount > 0 && 4 - c < y.m_Shuntsu.m_bCount &&
+        4 - c < y.m_Shuntsu.m_bCount - PlaceCalled(y, naki, true))
+        return false;
+    return true;
+}
+} // namespace
+
 int CYakuN::JudgePercent(const CTehai& tiles, const IYakuSeat& seat, const IYakuTableState& table,
                          int* suitOut) const
 {
@@ -1027,171 +1451,18 @@ int CYakuN::JudgePercent(const CTehai& tiles, const IYakuSeat& seat, const IYaku
     if (!IsSeatAllowed(seat.GetSeatWind()))
         return 0;
     const IYakuHandAnalysis* own = seat.GetController();
-    CMentsuList none(0);
+    static const CMentsuList none(0);
     const CMentsuList& naki = own ? own->GetEval().m_Naki : none;
     const bool open = own ? own->IsOpen() : false;
-    const int c = naki.GetCount();
-    if (c > 0)
-    {
-        if (!IsAllowedOpen())
-            return 0;
-        if (m_PaiCond.m_bOneSuit)
-        {
-            if (naki.CountSuits() > 1)
-                return 0;
-            if (naki.CountSuits() == 1)
-            {
-                for (int i = 0; i < c; ++i)
-                {
-                    const CPai tile = naki.GetAt(i).GetPai();
-                    if (tile.IsHonour() && !m_PaiCond.m_bJihaiOK)
-                        return 0;
-                    if (!tile.IsHonour() && s == 4)
-                        s = tile.GetSuit();
-                }
-            }
-        }
-        else
-        {
-            for (int i = 0; i < c; ++i)
-            {
-                if (!m_PaiCond.IsUsableMentsu(naki.GetAt(i)))
-                    return 0;
-            }
-        }
-        static constexpr int kByMelds[5] = {0, 5, 20, 60, 80};
-        r = kByMelds[std::min<int>(std::min<int>(c, m_bMentsuCount), 4)];
-    }
-
-    // Required tiles.
-    CTehai18 required;
-    m_PaiCond.MakeRequiredList(required, table.GetRoundWind(), seat.GetSeatWind());
-    if (!required.IsEmpty())
-    {
-        const YakuKindCounts req = TallyList(required);
-        CPaiTally given;
-        given.AddTehai(tiles);
-        CPaiTally calledTiles;
-        for (int i = 0; i < c; ++i)
-            calledTiles.AddMentsu(naki.GetAt(i));
-        const CPaiPool& unseen = table.GetUnseenPool();
-        int e = 0;
-        int covered = 0;
-        for (int k = 0; k < kPaiKinds; ++k)
-        {
-            const int want = req[static_cast<std::size_t>(k)];
-            const int g = given.GetKindCount(k);
-            const int ck = calledTiles.GetKindCount(k);
-            if (want > ck)
-            {
-                if (k >= 27 && g >= 6 - want)
-                    return 0;
-                const int x = unseen.GetKindCount(k) - g - (want - ck);
-                if (x == 0)
-                    e += g;
-                if (x < 0 || x > 4)
-                    return 0;
-            }
-            else
-            {
-                covered += want;
-            }
-        }
-        if (e > 1)
-            return 0;
-        const int n = required.GetCount();
-        if (n - covered > 14 - 3 * c)
-            return 0;
-        if (covered >= n)
-            r = 100;
-        else if (n - covered == 1)
-            r = 95;
-        else if (n - covered == 2)
-        {
-            if (covered > 1)
-                r = 90;
-        }
-        else
-            return 10;
-    }
-
-    // The river.
+    if (const int verdict = JudgeOthersCalls(*this, naki, r, s); verdict != kGoOn)
+        return verdict;
+    if (const int verdict = JudgeOthersRequired(*this, tiles, naki, seat, table, r); verdict != kGoOn)
+        return verdict;
     const int discards = seat.GetKawaCount();
     const int value = GetValue(open);
-    if (discards > 3)
-    {
-        CPaiTally all;
-        int firstSix = 0;
-        int sixHonours = 0;
-        int laterSix = 0;
-        const bool earlyRiichi =
-            seat.GetRiichiState() == 2 && seat.GetRiichiPosition() >= 0 && seat.GetRiichiPosition() < 8;
-        if (m_PaiCond.m_bOneSuit && !earlyRiichi)
-        {
-            for (int i = 0; i < discards; ++i)
-                all.AddPai(seat.GetKawaPai(i));
-            if (s == 4)
-                s = ChooseFewestSuit(all);
-            for (int i = 0; i < discards && i < 12; ++i)
-            {
-                const CPai tile = seat.GetKawaPai(i);
-                if (i < 6)
-                {
-                    firstSix += tile.GetSuit() == s ? 1 : 0;
-                    sixHonours += tile.IsHonour() ? 1 : 0;
-                }
-                else
-                {
-                    laterSix += tile.GetSuit() == s ? 1 : 0;
-                }
-            }
-            const int e = firstSix + (m_PaiCond.m_bJihaiOK ? sixHonours / 2 : 0);
-            if (e < 2)
-            {
-                if (e == 0)
-                    r += value < 4 ? 30 : 7;
-                else
-                    r += value < 4 ? 25 : 10;
-                if (discards > 5)
-                {
-                    if (laterSix == 0)
-                        r += std::min(discards, 12) * 5 - 30;
-                    else if (laterSix == 1)
-                        r += 5;
-                    else
-                        r -= 5 * laterSix;
-                }
-            }
-        }
-        else if (!m_PaiCond.m_bOneSuit && m_PaiCond.CountUsableKinds() < kPaiKinds &&
-                 (seat.GetRiichiState() == 2 || discards > 5))
-        {
-            CTehai first;
-            for (int i = 0; i < discards && i < 6; ++i)
-                first.Append(seat.GetKawaPai(i));
-            const int q = first.GetCount() - m_PaiCond.CountUnusable(first);
-            if (q <= 1)
-                r += value < 4 ? 50 : 5;
-        }
-    }
-
-    // Melds.
-    if (m_bAgariForm != kAgariFormSpecial && c > 0)
-    {
-        const int tripType = m_Koutsu.m_nPaiType;
-        const int calledSeq = naki.CountShuntsu(m_Shuntsu.m_nPaiType);
-        const int calledTrip = naki.CountKoutsu(tripType);
-        if (c + m_Shuntsu.m_bCount - calledSeq > 4 || c + m_Koutsu.m_bCount - calledTrip > 4 ||
-            c + m_Koutsu.m_bAnmentsu - naki.CountAnkan(tripType) > 4 ||
-            c + m_Koutsu.m_bKantsu - calledTrip > 4)
-            return 0;
-        if (m_Koutsu.m_bRenzoku && m_Koutsu.m_bCount > 0 && 4 - c < m_Koutsu.m_bCount &&
-            4 - c < m_Koutsu.m_bCount - PlaceCalled(*this, naki, false))
-            return 0;
-        if (m_Shuntsu.m_bRenzoku && m_Shuntsu.m_bCount > 0 && 4 - c < m_Shuntsu.m_bCount &&
-            4 - c < m_Shuntsu.m_bCount - PlaceCalled(*this, naki, true))
-            return 0;
-    }
+    JudgeOthersRiver(*this, seat, value, r, s);
+    if (!CalledMeldsLeaveRoom(*this, naki))
+        return 0;
 
     if (r >= 10 && r <= 80 && value > 3)
         r -= 5 * std::min(std::max(8 - discards, 0), 4);
