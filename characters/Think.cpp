@@ -149,6 +149,10 @@ bool CThinkSeat::LoadFlat(platform::CByteReader& in)
 
 CThink::CThink() = default;
 
+std::unique_ptr<ISeatThink> CThink::Clone() const { return std::make_unique<CThink>(*this); }
+
+std::unique_ptr<ISeatThink> MakeSeatThink() { return std::make_unique<CThink>(); }
+
 void CThink::Reset()
 {
     m_nPlan = 0;

@@ -2,6 +2,7 @@
 
 #include "characters/BitSet.h"
 #include "characters/YakuLevelList.h"
+#include "game/SeatThink.h"
 #include "rules/Pai.h"
 #include "rules/PaiScoreList.h"
 #include "rules/ProbLevel.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform
@@ -31,28 +33,8 @@ class CSeatCtrlWait;
 struct CYakuHand;
 struct RiichiWaitValues;
 
-// The sentinels of the thinking.
-constexpr int kNoAdvice = 186;
-constexpr int kNoRemarkSeat = 7;
-constexpr int kUnknownShanten = 13;
+// The size of a seat's situation flags.
 constexpr int kSituationFlags = 115;
-// No voice line goes with a decision.
-constexpr int kNoVoice = 56;
-
-// Chosen actions.
-enum : int
-{
-    kThinkNone = 0,
-    kThinkDiscard = 1,
-    kThinkKan = 2,
-    kThinkRiichi = 3,
-    kThinkTsumo = 4,
-    kThinkAbort = 5,
-    kThinkChi = 6,
-    kThinkPon = 7,
-    kThinkMinkan = 8,
-    kThinkRon = 9,
-};
 
 // Ranges of the situation flags: each decision clears its range in the own
 // seat's record and sets the reasons it found.
@@ -134,7 +116,7 @@ public:
 // riichi, kan, win, calls), its plan, and its reading of every seat. It also
 // runs for a person's seat, whose assistant reads its advice codes. The
 // choices themselves are made by the decision entry points below.
-class CThink
+class CThink final : public ISeatThink
 {
 public:
     static constexpr std::size_t kFlatSize = 23600;
@@ -145,15 +127,16 @@ public:
 
     // A new hand: plan, standing and choices cleared, the advice fields and
     // sentinels set, every seat reading reset, the watch list emptied.
-    void Reset();
+    void Reset() override;
     // Every seat reading takes the yaku the table enables.
-    void InitYakuEstimates(const CYakuTable& table);
+    void InitYakuEstimates(const CYakuTable& table) override;
 
-    void SaveState(platform::CByteWriter& out) const;
+    std::unique_ptr<ISeatThink> Clone() const override;
+    void SaveState(platform::CByteWriter& out) const override;
     // Reads a 23,600-byte record from a game file. Every count, index, seat,
     // tile code and flag is checked before anything is kept; a bad record
     // leaves the thinking as it was.
-    bool LoadState(platform::CByteReader& in);
+    bool LoadState(platform::CByteReader& in) override;
 
     void ClearAllSituations();
     // Sets or clears the flags first <= i < last of a seat's record.
@@ -161,39 +144,39 @@ public:
     void MarkAllSeats(int flag, bool value);
     // Sets one situation flag of a seat's record (the failure code of a win
     // test, for example).
-    void SetSituation(int seat, int flag, bool value);
+    void SetSituation(int seat, int flag, bool value) override;
     bool TestSituation(int seat, int flag) const;
 
     CThinkSeat& GetSeat(int seat) { return m_Seat[static_cast<std::size_t>(seat & 3)]; }
     const CThinkSeat& GetSeat(int seat) const { return m_Seat[static_cast<std::size_t>(seat & 3)]; }
     int GetOwnSeat() const { return m_nOwnSeat; }
-    void SetOwnSeat(int seat) { m_nOwnSeat = static_cast<int8_t>(seat); }
+    void SetOwnSeat(int seat) override { m_nOwnSeat = static_cast<int8_t>(seat); }
 
     // ---- decisions
-    void EvaluateStanding(CTaku* taku);
-    void SelectTargetYaku(const CYakuLevels& levels, CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku);
+    void EvaluateStanding(CTaku* taku) override;
+    void SelectTargetYaku(const CYakuLevels& levels, CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku) override;
     void SelectPlan(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku);
-    void DecideTurnAction(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku);
-    void ChooseDiscard(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool declinedWin, int arg);
-    void DecideWin(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool tsumo);
-    void DecideClaim(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, const CPai* tile, bool laterStep);
-    void ReadDiscard(int seat, const CPai& tile, CPlayer* player, CTaku* taku);
+    void DecideTurnAction(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku) override;
+    void ChooseDiscard(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool declinedWin, int arg) override;
+    void DecideWin(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, bool tsumo) override;
+    void DecideClaim(CSeatCtrl* ctrl, CPlayer* seat, CTaku* taku, const CPai* tile, bool laterStep) override;
+    void ReadDiscard(int seat, const CPai& tile, CPlayer* player, CTaku* taku) override;
 
     // ---- queries
-    int GetWeightedSafety(const CPai& tile) const;
+    int GetWeightedSafety(const CPai& tile) const override;
     int GetWeightedDanger(const CPai& tile) const { return GetWeightedSafety(tile); }
-    int GetMaxOpponentThreat() const;
+    int GetMaxOpponentThreat() const override;
     // Two or more seats in riichi, or another seat's threat above 48.
-    bool IsTableTense(const CTaku* taku) const;
+    bool IsTableTense(const CTaku* taku) const override;
     // Whether a win of `points` by `winner` (paid by `payer` on a ron, by all on a self-draw)
     // would leave the winner where the goal kind asks (1 top, 2 30,000 or more, 3 second or
     // better; any other kind: TRUE).
     bool CheckWinGoal(int points, int winner, int payer, int goalKind, bool tsumo, const CTaku* taku) const;
     // The same for a ron paid by `payer`, measured by the own character's goal.
-    bool CheckWinGoal(int points, int winner, int payer, const CTaku* taku) const;
+    bool CheckWinGoal(int points, int winner, int payer, const CTaku* taku) const override;
     // The seat the goal is measured against.
     int GetGoalRival(int goalKind, const CTaku* taku) const;
-    int GetRiichiRestraint() const;
+    int GetRiichiRestraint() const override;
 
     // ---- plan, reading and win on the thinking's view of the table (the forms above build
     // the view from the seat and the table and call these)
@@ -254,48 +237,60 @@ public:
     bool KanCheck(const CSeatCtrl& ctrl, const IThinkPlay& play);
     // The discard the table takes when it refuses the seat's own choice: the allowed tile safest
     // against the watched seats (then against all), the drawn tile on a tie; -1 when none.
-    int PickFallbackDiscard(const CSeatCtrl& ctrl, const CTehai& forbidden) const;
+    int PickFallbackDiscard(const CSeatCtrl& ctrl, const CTehai& forbidden) const override;
 
     // ---- what the seat reads of a decision
-    int GetChosenAction() const { return m_nChosenAction; }
-    const CPai& GetResultPai() const { return m_ResultPai; }
-    bool IsWinChosen() const { return m_nChosenAction == kThinkTsumo || m_nChosenAction == kThinkRon; }
+    int GetChosenAction() const override { return m_nChosenAction; }
+    const CPai& GetResultPai() const override { return m_ResultPai; }
+    bool IsWinChosen() const override
+    {
+        return m_nChosenAction == kThinkTsumo || m_nChosenAction == kThinkRon;
+    }
     bool IsRiichiChosen() const { return m_bRiichiChosen != 0; }
-    bool IsOpenRiichiChosen() const { return m_bOpenRiichiChosen != 0; }
-    bool IsChiChosen() const { return m_bChiChosen != 0; }
-    const CPai& GetChiPai() const { return m_ChiPai; }
-    bool IsPonChosen() const { return m_bPonChosen != 0; }
-    bool IsMinkanChosen() const { return m_bMinkanChosen != 0; }
-    const CTehai& GetKanTiles() const { return m_KanPai; }
-    int GetRemarkSeat() const { return m_nRemarkSeat; }
-    int GetDiscardRemark() const { return m_nDiscardRemark; }
-    int GetRiichiRemark() const { return m_nRiichiAdvice; }
-    int GetWinPoints() const { return m_nWinPoints; }
-    int GetHighSidePoints() const { return m_nHighSidePoints; }
+    bool IsOpenRiichiChosen() const override { return m_bOpenRiichiChosen != 0; }
+    bool IsChiChosen() const override { return m_bChiChosen != 0; }
+    const CPai& GetChiPai() const override { return m_ChiPai; }
+    bool IsPonChosen() const override { return m_bPonChosen != 0; }
+    bool IsMinkanChosen() const override { return m_bMinkanChosen != 0; }
+    const CTehai& GetKanTiles() const override { return m_KanPai; }
+    int GetRemarkSeat() const override { return m_nRemarkSeat; }
+    int GetDiscardRemark() const override { return m_nDiscardRemark; }
+    int GetRiichiRemark() const override { return m_nRiichiAdvice; }
+    int GetWinPoints() const override { return m_nWinPoints; }
+    int GetHighSidePoints() const override { return m_nHighSidePoints; }
     // The voice line that goes with a decision of the kind (kThinkKan,
     // kThinkPon, kThinkChi, kThinkRiichi); kNoVoice for none.
-    int GetVoice(int kind) const;
+    int GetVoice(int kind) const override;
 
     // ---- advice codes (kNoAdvice when there is nothing to say)
-    int GetWinAdvice() const;
-    int GetNoWinAdvice() const;
-    int GetKanAdvice() const;
-    int GetNoKanAdvice() const;
-    int GetRiichiAdvice() const;
-    int GetDamaAdvice() const;
-    int GetPonAdvice() const;
-    int GetNoPonAdvice() const;
-    int GetChiAdvice() const;
-    int GetNoChiAdvice() const;
-    int GetEmptyAdvice() const { return kNoAdvice; }
-    int GetStandingAdvice() const;
-    int GetActionAdvice(int kind, const CPai* tile);
-    int GetCallAdvice(int kind, const CPai* tile, const CPai* second);
+    int GetWinAdvice() const override;
+    int GetNoWinAdvice() const override;
+    int GetKanAdvice() const override;
+    int GetNoKanAdvice() const override;
+    int GetRiichiAdvice() const override;
+    int GetDamaAdvice() const override;
+    int GetPonAdvice() const override;
+    int GetNoPonAdvice() const override;
+    int GetChiAdvice() const override;
+    int GetNoChiAdvice() const override;
+    int GetEmptyAdvice() const override { return kNoAdvice; }
+    int GetStandingAdvice() const override;
+    int GetActionAdvice(int kind, const CPai* tile) override;
+    int GetCallAdvice(int kind, const CPai* tile, const CPai* second) override;
     // The plan advice with its detail codes.
-    int GetPlanAdvice(std::vector<int>& details, int* list) const;
-    // The advice of the moment: the seat it is about and that seat's reading.
-    int GetAdvice(int* seat, const CThinkSeat** record, const CTaku* taku) const;
-    int GetDiscardAdvice(int seat, const CTaku* taku) const;
+    int GetPlanAdvice(std::vector<int>& details, int* list) const override;
+    // The advice of the moment: the seat it is about and whether that seat has a reading.
+    int GetAdvice(int* seat, bool* aboutReading, const CTaku* taku) const override;
+    int GetDiscardAdvice(int seat, const CTaku* taku) const override;
+
+    // ---- one seat's reading as the seat and the assistant read it
+    int GetSeatDanger(int seat, int kind) const override { return GetSeat(seat).GetDanger(kind); }
+    int GetSeatThreat(int seat) const override { return GetSeat(seat).m_nThreat; }
+    int GetSuspectedSuit(int seat) const override { return GetSeat(seat).m_nSuspectedSuit; }
+    void GetSeatReading(int* attitude, int* tenpai, std::vector<int>* likely, std::vector<int>* suspected,
+                        int* value, int* discards, int* state, int seat, const CTaku* taku) const override;
+    int GetEstimateCount(int seat) const override { return GetSeat(seat).m_Estimates.GetCount(); }
+    bool GetEstimate(int seat, int i, int* id, int* level) const override;
 
     CPai m_ResultPai;
     uint8_t m_bChiChosen = 0;
@@ -368,3 +363,6 @@ private:
     void BuildEstimateList(int seat, const CYakuLevels& levels, const CYakuHand* hand, bool claimedComplete,
                            const IThinkTable& table);
 };
+
+// The computer players' thinking, as a table's seats take it.
+std::unique_ptr<ISeatThink> MakeSeatThink();

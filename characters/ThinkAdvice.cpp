@@ -182,18 +182,17 @@ int CThink::GetCallAdvice(int kind, const CPai* /*tile*/, const CPai* /*second*/
     return m_nActionAdvice;
 }
 
-int CThink::GetAdvice(int* seat, const CThinkSeat** record, const CTaku* taku) const
+int CThink::GetAdvice(int* seat, bool* aboutReading, const CTaku* taku) const
 {
     if (seat != nullptr)
         *seat = m_nRemarkSeat;
-    if (record != nullptr)
+    if (aboutReading != nullptr)
     {
-        *record = nullptr;
+        *aboutReading = false;
         if (taku != nullptr && m_nRemarkSeat < kNoRemarkSeat)
         {
             const int s = taku->GetSeatOfWind(m_nRemarkSeat);
-            if (s >= 0 && s < kSeats)
-                *record = &GetSeat(s);
+            *aboutReading = s >= 0 && s < kSeats;
         }
     }
     return m_nActionAdvice;
@@ -328,4 +327,41 @@ int CThinkSeat::GetValueAdvice(const CYakuTable& table) const
     if (count < 3 && han + m_nMeldDora < 4)
         return 184;
     return 185;
+}
+
+// ---- one seat's reading as the seat and the assistant read it
+
+void CThink::GetSeatReading(int* attitude, int* tenpai, std::vector<int>* likely, std::vector<int>* suspected,
+                            int* value, int* discards, int* state, int seat, const CTaku* taku) const
+{
+    if (seat < 0 || seat >= kSeats || taku == nullptr)
+        return;
+    const auto put = [](int* out, int v)
+    {
+        if (out != nullptr)
+            *out = v;
+    };
+    const CThinkSeat& r = GetSeat(seat);
+    put(attitude, r.GetAttitudeAdvice());
+    put(tenpai, r.GetTenpaiAdvice());
+    if (likely != nullptr)
+        r.GetLikelyYaku(*likely);
+    if (suspected != nullptr)
+        r.GetSuspectedYaku(*suspected, taku->GetYakuTable());
+    put(value, r.GetValueAdvice(taku->GetYakuTable()));
+    put(discards, GetDiscardAdvice(seat, taku));
+    put(state, r.m_nSuspectedSuit);
+}
+
+bool CThink::GetEstimate(int seat, int i, int* id, int* level) const
+{
+    const CYakuLevelList& list = GetSeat(seat).m_Estimates;
+    if (i < 0 || i >= list.GetCount())
+        return false;
+    const CYakuLevelEntry e = list.GetAt(i);
+    if (id != nullptr)
+        *id = e.m_bID;
+    if (level != nullptr)
+        *level = PercentToLevel(e.m_nPercent);
+    return true;
 }

@@ -109,7 +109,9 @@ bool CThinkTakuView::CheckRiichi(const CSeatCtrl& waiting) const
     flags.SetSize(kSituationFlags);
     int score = 0;
     bool open = false;
-    return m_pMutableOwn->GetThink().RiichiCheck(&score, waiting, play, &open, flags);
+    // The judgement is the computer players' own: a seat with another thinking has none.
+    auto* think = dynamic_cast<CThink*>(&m_pMutableOwn->GetThink());
+    return think != nullptr && think->RiichiCheck(&score, waiting, play, &open, flags);
 }
 
 // ---- the thinking's entry points as the seat and the table call them

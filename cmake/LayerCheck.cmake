@@ -36,13 +36,9 @@ set(layers
     ruletools:6
 )
 
-# Includes known to break the layers, each until the change that removes it:
-# the seat still holds the computer player's thinking by its class (the
-# thinking reads the table, so the seat should reach it through an interface
-# of its own folder).
-set(known
-    "game/Player.h>characters/Think.h"
-)
+# Includes known to break the layers, each as "file>included" until the
+# change that removes it (none at present).
+set(known "")
 
 set(folders "")
 foreach(entry IN LISTS layers)

@@ -163,10 +163,10 @@ bool CPlayer::StartHand(bool dealer, int seat, CTaku* taku, bool top, int gapToT
     m_CallTiles.Clear();
     m_Plan.Reset();
 
-    m_Think.Reset();
-    m_Think.SetOwnSeat(seat);
-    m_Think.InitYakuEstimates(taku->GetYakuTable());
-    m_Think.EvaluateStanding(taku);
+    m_pThink->Reset();
+    m_pThink->SetOwnSeat(seat);
+    m_pThink->InitYakuEstimates(taku->GetYakuTable());
+    m_pThink->EvaluateStanding(taku);
 
     m_bLimitYaku = 0;
     m_nWinYakuCount = 0;
@@ -238,19 +238,19 @@ void CPlayer::PrepareFirstTurn(CTaku* taku)
     if (const CSeatCtrlTurn* turn = GetTurnCtrl())
         m_HandStats.OnDraw(*this, turn->GetAddedPai());
     UpdateCandidates(taku);
-    m_Think.SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
-    m_Think.DecideTurnAction(m_pCtrl.get(), this, taku);
+    m_pThink->SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
+    m_pThink->DecideTurnAction(m_pCtrl.get(), this, taku);
     RunTurnThinking(taku, false, 0);
-    const int chosen = m_Think.GetChosenAction();
+    const int chosen = m_pThink->GetChosenAction();
     if (chosen != kThinkTsumo && chosen != kThinkAbort)
     {
         // The plan shown is the one of the hand left after the chosen discard.
-        const int index = m_pCtrl->m_Tehai.Find(m_Think.GetResultPai());
+        const int index = m_pCtrl->m_Tehai.Find(m_pThink->GetResultPai());
         if (index >= 0)
         {
             CSeatCtrlWait after(*m_pCtrl, index);
             after.Analyze(m_CtrlView, taku->CtrlView(), kSuitAll, true, false);
-            m_Think.DecideTurnAction(&after, this, taku);
+            m_pThink->DecideTurnAction(&after, this, taku);
         }
     }
     m_bFirstTurnDone = 1;
@@ -262,8 +262,8 @@ void CPlayer::PrepareOtherFirstTurn(CTaku* taku)
         return;
     Evaluate(taku);
     m_HandStats.Begin(*this);
-    m_Think.SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
-    m_Think.DecideTurnAction(m_pCtrl.get(), this, taku);
+    m_pThink->SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
+    m_pThink->DecideTurnAction(m_pCtrl.get(), this, taku);
 }
 
 bool CPlayer::Draw(const CPai& tile, CTaku* /*taku*/, bool rinshan)
@@ -347,7 +347,7 @@ bool CPlayer::AfterDiscard(CTaku* taku)
     }
     if (m_nReach == kReachDeclared)
         ApplyRiichiLevels(m_pCtrl->m_Levels, taku->GetYakuTable(), true);
-    m_Think.SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
+    m_pThink->SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
     m_pCand->Clear();
     m_bCandReady = 0;
     if (m_bRonBarred == 0 && IsKawaFuriten(*m_pCtrl))
@@ -1138,9 +1138,9 @@ int CPlayer::GetUnseenCount(const CPai& tile) const
     return m_pTaku != nullptr ? m_pTaku->GetUnseenCount(tile) : 0;
 }
 
-int CPlayer::GetWeightedDanger(const CPai& tile) const { return m_Think.GetWeightedSafety(tile); }
+int CPlayer::GetWeightedDanger(const CPai& tile) const { return m_pThink->GetWeightedSafety(tile); }
 
-int CPlayer::GetRiichiRestraint() const { return m_Think.GetRiichiRestraint(); }
+int CPlayer::GetRiichiRestraint() const { return m_pThink->GetRiichiRestraint(); }
 
 bool CPlayer::HandHasYaku() const
 {

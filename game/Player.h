@@ -1,10 +1,10 @@
 #pragma once
 
-#include "characters/Think.h"
 #include "game/HandStats.h"
 #include "game/Kawa.h"
 #include "game/PlayStats.h"
 #include "game/SeatParams.h"
+#include "game/SeatThink.h"
 #include "game/TsumikomiPlan.h"
 #include "rules/Pai.h"
 #include "rules/ProbLevel.h"
@@ -286,7 +286,7 @@ public:
                         int* value, int* discards, int* state, int seat, CTaku* taku);
     int GetActionAdvice(int kind, const CPai* tile);
     int GetCallAdvice(int kind, const CPai* tile, const CPai* second);
-    int GetAdvice(int* out, const CThinkSeat** record, CTaku* taku);
+    int GetAdvice(int* out, bool* aboutReading, CTaku* taku);
     int GetOwnEstimateCount() const;
     bool GetOwnEstimate(int* id, int* level, int i) const;
 
@@ -371,8 +371,10 @@ public:
     CTaku* GetTaku() const { return m_pTaku; }
     CSeatCtrl* GetController() { return m_pCtrl.get(); }
     const CSeatCtrl* GetController() const { return m_pCtrl.get(); }
-    CThink& GetThink() { return m_Think; }
-    const CThink& GetThink() const { return m_Think; }
+    // The seat's thinking; a seat made by a table always has one.
+    ISeatThink& GetThink() { return *m_pThink; }
+    const ISeatThink& GetThink() const { return *m_pThink; }
+    void SetThink(std::unique_ptr<ISeatThink> think) { m_pThink = std::move(think); }
     CTsumikomiPlan& GetStackPlan() { return m_Plan; }
     const CTsumikomiPlan& GetStackPlan() const { return m_Plan; }
     bool IsFirstTurnEvaluated() const { return m_bFirstTurnDone != 0; }
@@ -458,7 +460,7 @@ private:
     uint8_t m_nLiabilityCount = 0;
     std::array<uint8_t, kMaxLiabilities> m_bLiabilitySeat{};
     std::array<int, kMaxLiabilities> m_nLiabilityKind{};
-    CThink m_Think;
+    std::unique_ptr<ISeatThink> m_pThink;
     CSeatParams m_Params;
     int m_nCallMode = 0;
     uint8_t m_bFirstTurnDone = 0;

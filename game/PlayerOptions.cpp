@@ -170,7 +170,7 @@ void CPlayer::DecideTurnAction(int* kind, int* open, CPai* tile, int* advice, in
     {
         const int seat = taku->GetSeatOfWind(*target);
         if (seat >= 0)
-            state = m_Think.GetSeat(seat).m_nSuspectedSuit;
+            state = m_pThink->GetSuspectedSuit(seat);
     }
     Set(targetState, state);
     Set(kind, kActionDiscard);
@@ -182,33 +182,33 @@ void CPlayer::DecideTurnAction(int* kind, int* open, CPai* tile, int* advice, in
     if ((options & kOptionWin) != 0)
     {
         if (m_nReach == kReachInForce)
-            m_Think.SelectTargetYaku(NormalizedLevels(m_pCtrl->m_Levels), m_pCtrl.get(), this, taku);
-        if (m_Think.IsWinChosen())
+            m_pThink->SelectTargetYaku(NormalizedLevels(m_pCtrl->m_Levels), m_pCtrl.get(), this, taku);
+        if (m_pThink->IsWinChosen())
         {
             Set(kind, kActionTsumo);
             if (tile != nullptr)
-                *tile = m_Think.GetResultPai();
-            Set(advice, m_Think.GetWinAdvice());
+                *tile = m_pThink->GetResultPai();
+            Set(advice, m_pThink->GetWinAdvice());
             return;
         }
-        pending = m_Think.GetNoWinAdvice();
+        pending = m_pThink->GetNoWinAdvice();
     }
     else if (m_pCtrl->m_nShanten == -1)
-        Set(noAdvice, m_Think.GetNoWinAdvice());
+        Set(noAdvice, m_pThink->GetNoWinAdvice());
 
     int c = kNoAdvice;
-    const int chosen = m_Think.GetChosenAction();
+    const int chosen = m_pThink->GetChosenAction();
     if ((options & kOptionKan) != 0)
     {
-        c = chosen == kThinkKan ? AdviceOr(m_Think.GetKanAdvice(), kAdviceKan)
-                                : AdviceOr(m_Think.GetNoKanAdvice(), kAdviceNoKan);
-        if (chosen == kThinkKan && !m_Think.GetKanTiles().IsEmpty())
+        c = chosen == kThinkKan ? AdviceOr(m_pThink->GetKanAdvice(), kAdviceKan)
+                                : AdviceOr(m_pThink->GetNoKanAdvice(), kAdviceNoKan);
+        if (chosen == kThinkKan && !m_pThink->GetKanTiles().IsEmpty())
         {
             Set(kind, kActionKan);
             if (tile != nullptr)
-                *tile = m_Think.GetKanTiles().GetAt(0);
+                *tile = m_pThink->GetKanTiles().GetAt(0);
             Set(advice, c);
-            Set(voice, m_Think.GetVoice(kThinkKan));
+            Set(voice, m_pThink->GetVoice(kThinkKan));
             return;
         }
         if (pending == kNoAdvice)
@@ -217,17 +217,17 @@ void CPlayer::DecideTurnAction(int* kind, int* open, CPai* tile, int* advice, in
     if ((options & kOptionPonOrRiichi) != 0)
     {
         if (chosen == kThinkRiichi)
-            c = AdviceOr(m_Think.GetRiichiAdvice(), kAdviceRiichi);
+            c = AdviceOr(m_pThink->GetRiichiAdvice(), kAdviceRiichi);
         else if (c == kNoAdvice)
-            c = AdviceOr(m_Think.GetDamaAdvice(), kAdviceDama);
+            c = AdviceOr(m_pThink->GetDamaAdvice(), kAdviceDama);
         if (chosen == kThinkRiichi)
         {
             Set(kind, kActionRiichi);
             if (tile != nullptr)
-                *tile = m_Think.GetResultPai();
+                *tile = m_pThink->GetResultPai();
             Set(advice, c);
-            Set(open, m_Think.IsOpenRiichiChosen() ? 1 : 0);
-            m_nKeptTarget = m_Think.GetRemarkSeat();
+            Set(open, m_pThink->IsOpenRiichiChosen() ? 1 : 0);
+            m_nKeptTarget = m_pThink->GetRemarkSeat();
             Set(target, m_nKeptTarget);
             return;
         }
@@ -237,23 +237,24 @@ void CPlayer::DecideTurnAction(int* kind, int* open, CPai* tile, int* advice, in
     if ((options & kOptionChiOrAbort) != 0 && chosen == kThinkAbort)
     {
         Set(kind, kActionAbort);
-        Set(advice, m_Think.GetEmptyAdvice());
+        Set(advice, m_pThink->GetEmptyAdvice());
         return;
     }
     Set(kind, kActionDiscard);
     if (tile != nullptr)
-        *tile = m_Think.GetResultPai();
+        *tile = m_pThink->GetResultPai();
     if (pending != kNoAdvice)
         Set(advice, pending);
     else if (m_nReach != kReachNone)
     {
-        Set(advice, AdviceOr(AdviceOr(m_Think.GetRiichiAdvice(), m_Think.GetRiichiRemark()), kAdviceRiichi));
+        Set(advice,
+            AdviceOr(AdviceOr(m_pThink->GetRiichiAdvice(), m_pThink->GetRiichiRemark()), kAdviceRiichi));
         Set(target, m_nKeptTarget);
     }
     else
     {
-        Set(advice, m_Think.GetDiscardRemark());
-        Set(target, m_Think.GetRemarkSeat());
+        Set(advice, m_pThink->GetDiscardRemark());
+        Set(target, m_pThink->GetRemarkSeat());
     }
 }
 
@@ -280,57 +281,57 @@ void CPlayer::DecideCall(int* kind, int* option, int* advice, int* barredAdvice,
     const auto evaluateAfter = [&](std::unique_ptr<CSeatCtrl> after)
     {
         after->Analyze(m_CtrlView, taku->CtrlView(), kSuitAll, true, false);
-        m_Think.SelectTargetYaku(NormalizedLevels(after->m_Levels), after.get(), this, taku);
+        m_pThink->SelectTargetYaku(NormalizedLevels(after->m_Levels), after.get(), this, taku);
     };
 
     if ((options & kOptionWin) != 0)
     {
-        if (m_Think.IsWinChosen())
+        if (m_pThink->IsWinChosen())
         {
             evaluateAfter(std::make_unique<CSeatCtrlTurn>(*m_pCtrl, *tile, true, false));
-            Set(advice, m_Think.GetWinAdvice());
+            Set(advice, m_pThink->GetWinAdvice());
             Set(kind, kActionRon);
             return;
         }
-        a = m_Think.GetNoWinAdvice();
+        a = m_pThink->GetNoWinAdvice();
     }
     else if (isWait && m_bRonBarred == 0)
-        Set(barredAdvice, m_Think.GetNoWinAdvice());
+        Set(barredAdvice, m_pThink->GetNoWinAdvice());
 
     if ((options & kOptionKan) != 0)
     {
-        if (m_Think.IsMinkanChosen())
+        if (m_pThink->IsMinkanChosen())
         {
             evaluateAfter(std::make_unique<CSeatCtrlTurn>(*m_pCtrl, MakeMinkanMeld(*tile, relation)));
-            Set(advice, AdviceOr(m_Think.GetKanAdvice(), kAdviceKan));
+            Set(advice, AdviceOr(m_pThink->GetKanAdvice(), kAdviceKan));
             Set(kind, kActionMinkan);
-            Set(voice, m_Think.GetVoice(kThinkKan));
+            Set(voice, m_pThink->GetVoice(kThinkKan));
             return;
         }
         if (a == kNoAdvice)
-            a = AdviceOr(m_Think.GetNoKanAdvice(), kAdviceNoKan);
+            a = AdviceOr(m_pThink->GetNoKanAdvice(), kAdviceNoKan);
     }
     if ((options & kOptionPonOrRiichi) != 0)
     {
-        if (m_Think.IsPonChosen() && m_nPonOption > 0)
+        if (m_pThink->IsPonChosen() && m_nPonOption > 0)
         {
             // With two ways the last one is taken.
             const int way = m_nPonOption == 1 ? 0 : m_nPonOption - 1;
             evaluateAfter(std::make_unique<CSeatCtrlTurn>(*m_pCtrl, MakePonMeld(way, *tile, relation)));
-            Set(advice, AdviceOr(m_Think.GetPonAdvice(), kAdvicePon));
+            Set(advice, AdviceOr(m_pThink->GetPonAdvice(), kAdvicePon));
             Set(kind, kActionPon);
             Set(option, way);
-            Set(voice, m_Think.GetVoice(kThinkPon));
+            Set(voice, m_pThink->GetVoice(kThinkPon));
             return;
         }
         if (a == kNoAdvice)
-            a = AdviceOr(m_Think.GetNoPonAdvice(), kAdviceNoPon);
+            a = AdviceOr(m_pThink->GetNoPonAdvice(), kAdviceNoPon);
     }
     if ((options & kOptionChiOrAbort) != 0)
     {
-        if (m_Think.IsChiChosen())
+        if (m_pThink->IsChiChosen())
         {
-            const int shape = tile->GetKind() - m_Think.GetChiPai().GetKind();
+            const int shape = tile->GetKind() - m_pThink->GetChiPai().GetKind();
             int chosen = -1;
             for (int i = 0; i < m_nChiCount; ++i)
                 if (GetChiShape(i) == shape)
@@ -339,15 +340,15 @@ void CPlayer::DecideCall(int* kind, int* option, int* advice, int* barredAdvice,
             {
                 evaluateAfter(
                     std::make_unique<CSeatCtrlTurn>(*m_pCtrl, MakeChiMeld(chosen, *tile, relation)));
-                Set(advice, AdviceOr(m_Think.GetChiAdvice(), kAdviceChi));
+                Set(advice, AdviceOr(m_pThink->GetChiAdvice(), kAdviceChi));
                 Set(kind, kActionChi);
                 Set(option, chosen);
-                Set(voice, m_Think.GetVoice(kThinkChi));
+                Set(voice, m_pThink->GetVoice(kThinkChi));
                 return;
             }
         }
         if (a == kNoAdvice)
-            a = AdviceOr(m_Think.GetNoChiAdvice(), kAdviceNoChi);
+            a = AdviceOr(m_pThink->GetNoChiAdvice(), kAdviceNoChi);
     }
     Set(advice, a);
     Set(kind, kActionNone);
@@ -360,8 +361,8 @@ void CPlayer::RunTurnThinking(CTaku* taku, bool decided, int arg)
     if (!m_pCtrl)
         return;
     // The plan of the hand in hand steers the turn routine.
-    m_Think.SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
-    m_Think.DecideTurnAction(m_pCtrl.get(), this, taku);
+    m_pThink->SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
+    m_pThink->DecideTurnAction(m_pCtrl.get(), this, taku);
     const bool complete =
         m_pCtrl->m_nShanten == -1 ||
         (m_pCtrl->m_nSpecialShanten != CSeatCtrl::kShantenOutOfReach && m_pCtrl->m_nSpecialShanten < 0);
@@ -371,20 +372,20 @@ void CPlayer::RunTurnThinking(CTaku* taku, bool decided, int arg)
         int whyNot = 0;
         if (!m_pCtrl->CanTsumo(taku->GetMinHan(), taku->CtrlView(), &whyNot))
         {
-            m_Think.ChooseDiscard(m_pCtrl.get(), this, taku, false, arg);
+            m_pThink->ChooseDiscard(m_pCtrl.get(), this, taku, false, arg);
             if (whyNot > 0)
-                m_Think.SetSituation(m_nSeatIndex, whyNot, true);
+                m_pThink->SetSituation(m_nSeatIndex, whyNot, true);
             return;
         }
-        m_Think.SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
-        m_Think.DecideWin(m_pCtrl.get(), this, taku, true);
+        m_pThink->SelectTargetYaku(m_pCtrl->m_Levels, m_pCtrl.get(), this, taku);
+        m_pThink->DecideWin(m_pCtrl.get(), this, taku, true);
         // A win taken ends the turn's thinking; a win let go still needs the
         // discard that replaces it.
-        if (m_Think.IsWinChosen() && m_nReach != kReachDeclared)
+        if (m_pThink->IsWinChosen() && m_nReach != kReachDeclared)
             return;
-        declined = !m_Think.IsWinChosen();
+        declined = !m_pThink->IsWinChosen();
     }
-    m_Think.ChooseDiscard(m_pCtrl.get(), this, taku, declined, arg);
+    m_pThink->ChooseDiscard(m_pCtrl.get(), this, taku, declined, arg);
 }
 
 bool CPlayer::ThinkAboutDiscard(CTaku* taku, const CPai* tile)
@@ -404,10 +405,10 @@ bool CPlayer::ThinkAboutDiscard(CTaku* taku, const CPai* tile)
             {
                 CSeatCtrlTurn trial(*m_pCtrl, *tile, true, false);
                 trial.Analyze(m_CtrlView, taku->CtrlView(), kSuitAll, true, false);
-                m_Think.SelectTargetYaku(trial.m_Levels, &trial, this, taku);
-                m_Think.DecideWin(&trial, this, taku, false);
-                if (!m_Think.IsWinChosen())
-                    m_Think.DecideClaim(m_pCtrl.get(), this, taku, tile, false);
+                m_pThink->SelectTargetYaku(trial.m_Levels, &trial, this, taku);
+                m_pThink->DecideWin(&trial, this, taku, false);
+                if (!m_pThink->IsWinChosen())
+                    m_pThink->DecideClaim(m_pCtrl.get(), this, taku, tile, false);
                 return true;
             }
             if (result == 2)
@@ -416,9 +417,9 @@ bool CPlayer::ThinkAboutDiscard(CTaku* taku, const CPai* tile)
     }
     UpdateCallMode(taku);
     m_pCtrl->EvaluateYakuStates(m_CtrlView, taku->CtrlView(), false);
-    m_Think.DecideClaim(m_pCtrl.get(), this, taku, tile, false);
+    m_pThink->DecideClaim(m_pCtrl.get(), this, taku, tile, false);
     if (found && whyNot > 0)
-        m_Think.SetSituation(m_nSeatIndex, whyNot, true);
+        m_pThink->SetSituation(m_nSeatIndex, whyNot, true);
     return true;
 }
 
@@ -433,7 +434,7 @@ bool CPlayer::ThinkAboutKanTile(CTaku* taku)
     if (!m_pCtrl || taku->GetKanTile().IsNone())
         return false;
     const CPai tile = taku->GetKanTile();
-    m_Think.DecideClaim(m_pCtrl.get(), this, taku, &tile, true);
+    m_pThink->DecideClaim(m_pCtrl.get(), this, taku, &tile, true);
     return true;
 }
 
@@ -446,7 +447,7 @@ bool CPlayer::ThinkAboutLastDiscard(CTaku* taku)
         const CPai tile = taku->GetLastDiscard();
         if (tile.IsNone())
             return false;
-        m_Think.DecideClaim(m_pCtrl.get(), this, taku, &tile, true);
+        m_pThink->DecideClaim(m_pCtrl.get(), this, taku, &tile, true);
         return true;
     }
     RunTurnThinking(taku, false, 0);
@@ -460,24 +461,24 @@ void CPlayer::ReselectTargetYaku(CTaku* taku)
     CYakuLevels levels = m_pCtrl->m_Levels;
     if (m_nReach == kReachInForce)
         ApplyRiichiLevels(levels, taku->GetYakuTable(), false);
-    m_Think.SelectTargetYaku(levels, m_pCtrl.get(), this, taku);
+    m_pThink->SelectTargetYaku(levels, m_pCtrl.get(), this, taku);
 }
 
 void CPlayer::ReadDiscard(int seat, const CPai& tile, CTaku* taku)
 {
-    m_Think.ReadDiscard(seat, tile, this, taku);
+    m_pThink->ReadDiscard(seat, tile, this, taku);
 }
 
 int CPlayer::GetSeatDanger(int kind, int seat) const
 {
-    return seat >= 0 && seat < CThink::kSeats ? m_Think.GetSeat(seat).GetDanger(kind) : 0;
+    return seat >= 0 && seat < CTaku::kMaxSeats ? m_pThink->GetSeatDanger(seat, kind) : 0;
 }
 
 int CPlayer::GetPlanAdvice(int* standing, int* plan, std::vector<int>* details, int* list)
 {
-    Set(standing, m_Think.GetStandingAdvice());
+    Set(standing, m_pThink->GetStandingAdvice());
     std::vector<int> scratch;
-    const int a = m_Think.GetPlanAdvice(details != nullptr ? *details : scratch, list);
+    const int a = m_pThink->GetPlanAdvice(details != nullptr ? *details : scratch, list);
     Set(plan, a);
     return a;
 }
@@ -486,43 +487,26 @@ void CPlayer::GetSeatReading(int* attitude, int* tenpai, std::vector<int>* likel
                              std::vector<int>* suspected, int* value, int* discards, int* state, int seat,
                              CTaku* taku)
 {
-    if (seat < 0 || seat >= CThink::kSeats)
-        return;
-    const CThinkSeat& r = m_Think.GetSeat(seat);
-    Set(attitude, r.GetAttitudeAdvice());
-    Set(tenpai, r.GetTenpaiAdvice());
-    if (likely != nullptr)
-        r.GetLikelyYaku(*likely);
-    if (suspected != nullptr)
-        r.GetSuspectedYaku(*suspected, taku->GetYakuTable());
-    Set(value, r.GetValueAdvice(taku->GetYakuTable()));
-    Set(discards, m_Think.GetDiscardAdvice(seat, taku));
-    Set(state, r.m_nSuspectedSuit);
+    m_pThink->GetSeatReading(attitude, tenpai, likely, suspected, value, discards, state, seat, taku);
 }
 
-int CPlayer::GetActionAdvice(int kind, const CPai* tile) { return m_Think.GetActionAdvice(kind, tile); }
+int CPlayer::GetActionAdvice(int kind, const CPai* tile) { return m_pThink->GetActionAdvice(kind, tile); }
 
 int CPlayer::GetCallAdvice(int kind, const CPai* tile, const CPai* second)
 {
-    return m_Think.GetCallAdvice(kind, tile, second);
+    return m_pThink->GetCallAdvice(kind, tile, second);
 }
 
-int CPlayer::GetAdvice(int* out, const CThinkSeat** record, CTaku* taku)
+int CPlayer::GetAdvice(int* out, bool* aboutReading, CTaku* taku)
 {
-    return m_Think.GetAdvice(out, record, taku);
+    return m_pThink->GetAdvice(out, aboutReading, taku);
 }
 
-int CPlayer::GetOwnEstimateCount() const { return m_Think.GetSeat(m_nSeatIndex).m_Estimates.GetCount(); }
+int CPlayer::GetOwnEstimateCount() const { return m_pThink->GetEstimateCount(m_nSeatIndex); }
 
 bool CPlayer::GetOwnEstimate(int* id, int* level, int i) const
 {
-    const CYakuLevelList& list = m_Think.GetSeat(m_nSeatIndex).m_Estimates;
-    if (i < 0 || i >= list.GetCount())
-        return false;
-    const CYakuLevelEntry e = list.GetAt(i);
-    Set(id, e.m_bID);
-    Set(level, PercentToLevel(e.m_nPercent));
-    return true;
+    return m_pThink->GetEstimate(m_nSeatIndex, i, id, level);
 }
 
 // ---- call mode
@@ -530,7 +514,7 @@ bool CPlayer::GetOwnEstimate(int* id, int* level, int i) const
 void CPlayer::UpdateCallMode(CTaku* taku)
 {
     m_nCallMode = 0;
-    if (!taku->IsAnyReach() && m_Think.GetMaxOpponentThreat() < 20 && taku->GetStage() <= 1)
+    if (!taku->IsAnyReach() && m_pThink->GetMaxOpponentThreat() < 20 && taku->GetStage() <= 1)
     {
         m_nCallMode = 1;
         return;
@@ -544,7 +528,7 @@ void CPlayer::UpdateCallMode(CTaku* taku)
         const bool dealerRiichi = taku->IsSeat(dealer) && dealer != m_nSeatIndex &&
                                   taku->GetPlayer(dealer).GetReachState() == kReachInForce;
         if (ShouldFoldForDraws(x, y) || (dealerRiichi && GetFoldSwitch8()) ||
-            (m_Think.IsTableTense(taku) && GetFoldSwitch7()) || IsFarBehindGoal(taku))
+            (m_pThink->IsTableTense(taku) && GetFoldSwitch7()) || IsFarBehindGoal(taku))
         {
             m_nCallMode = 2;
             return;
@@ -563,7 +547,7 @@ void CPlayer::UpdateCallMode(CTaku* taku)
             if (s == m_nSeatIndex)
                 continue;
             const CPlayer& other = taku->GetPlayer(s);
-            const int threat = m_Think.GetSeat(s).m_nThreat;
+            const int threat = m_pThink->GetSeatThreat(s);
             bool counts = false;
             switch (criterion)
             {

@@ -262,15 +262,15 @@ int CPlayer::GetReadingLevel() const { return UseOwnSettings() ? m_Params.m_nRea
 
 int CPlayer::GetPassedWinReason(bool ownTurn, int discarder) const
 {
-    const int v = m_Think.GetWinPoints();
-    const int w = m_Think.GetHighSidePoints();
+    const int v = m_pThink->GetWinPoints();
+    const int w = m_pThink->GetHighSidePoints();
     if (w >= 2 * v)
         return 2;
     if (m_pTaku != nullptr)
     {
         const int top = m_pTaku->GetSeatOfRank(1);
         const int payer = ownTurn ? m_nSeatIndex : discarder;
-        if (top != m_nSeatIndex && !m_Think.CheckWinGoal(v, m_nSeatIndex, payer, m_pTaku))
+        if (top != m_nSeatIndex && !m_pThink->CheckWinGoal(v, m_nSeatIndex, payer, m_pTaku))
             return 0;
     }
     return v < 4000 ? 1 : 3;
@@ -290,7 +290,7 @@ int CPlayer::GetFoldReason() const
     if (taku.IsSeat(dealer) && dealer != m_nSeatIndex &&
         taku.GetPlayer(dealer).GetReachState() == kReachInForce)
         return 3;
-    if (m_Think.IsTableTense(&taku))
+    if (m_pThink->IsTableTense(&taku))
         return 2;
     const int top = taku.GetSeatOfRank(1);
     if (top == m_nSeatIndex)

@@ -41,7 +41,7 @@ struct CPlayerLoad
     uint8_t liabilityCount = 0;
     std::array<uint8_t, CPlayer::kMaxLiabilities> liabilitySeat{};
     std::array<int, CPlayer::kMaxLiabilities> liabilityKind{};
-    std::unique_ptr<CThink> think = std::make_unique<CThink>();
+    std::unique_ptr<ISeatThink> think;
     int callMode = 0;
     uint8_t firstTurn = 0;
     CPai lastDiscard;
@@ -98,7 +98,9 @@ void CPlayer::SaveSnapshot(std::span<uint8_t> out) const
         w.I32(static_cast<int8_t>(s));
     for (const int k : m_nLiabilityKind)
         w.I32(k);
-    m_Think.SaveState(w);
+    if (m_pThink)
+        m_pThink->SaveState(w);
+    w.Seek(kOffCallMode);
     w.I32(m_nCallMode);
     w.U8(m_bFirstTurnDone);
     w.U8(m_LastDiscard.GetCode());
@@ -184,8 +186,9 @@ CPlayerLoadPtr CPlayer::ParseSnapshot(std::span<const uint8_t> in) const
         ok = ok && (i >= liabilities || InRange(k, 0, kMaxLiabilities - 1));
         p->liabilityKind[static_cast<std::size_t>(i)] = k;
     }
-    *p->think = m_Think;
-    ok = p->think->LoadState(r) && ok;
+    // The record is read into a copy of the thinking, so that a bad one leaves the seat's as it was.
+    p->think = m_pThink ? m_pThink->Clone() : nullptr;
+    ok = p->think != nullptr && p->think->LoadState(r) && ok;
     r.Seek(kOffCallMode);
     p->callMode = r.I32();
     p->firstTurn = r.U8();
@@ -256,7 +259,7 @@ void CPlayer::CommitSnapshot(CPlayerLoad& p)
     m_nLiabilityCount = p.liabilityCount;
     m_bLiabilitySeat = p.liabilitySeat;
     m_nLiabilityKind = p.liabilityKind;
-    m_Think = *p.think;
+    m_pThink = std::move(p.think);
     m_nCallMode = p.callMode;
     m_bFirstTurnDone = p.firstTurn;
     m_LastDiscard = p.lastDiscard;

@@ -55,11 +55,12 @@ bool CTakuCtrlView::IsManganKiriage() const { return m_Taku.IsManganKiriage(); }
 
 // ---- construction and set-up
 
-CTaku::CTaku()
+CTaku::CTaku(const SeatThinkMaker& makeThink)
 {
     for (int s = 0; s < kMaxSeats; ++s)
     {
         m_Player[static_cast<std::size_t>(s)].Attach(this, s);
+        m_Player[static_cast<std::size_t>(s)].SetThink(makeThink());
         m_Player[static_cast<std::size_t>(s)].Reset();
     }
     m_Sutehai.Reset();
@@ -949,11 +950,11 @@ void CTaku::GetOwnEstimate(int seat, int* id, int* level, int i) const
         GetPlayer(seat).GetOwnEstimate(id, level, i);
 }
 
-int CTaku::GetAdvice(int seat, int* out, const CThinkSeat** record)
+int CTaku::GetAdvice(int seat, int* out, bool* aboutReading)
 {
     if (!IsSeat(seat))
         return kNoAdvice;
-    return GetPlayer(seat).GetAdvice(out, record, this);
+    return GetPlayer(seat).GetAdvice(out, aboutReading, this);
 }
 
 int CTaku::GetTurnAdvice(int* kind, int* open, int* tileKind, int* advice, int* noAdvice, int* target,

@@ -70,7 +70,8 @@ public:
     static constexpr int kLiabilityKinds = 6;
     static constexpr int kParentOrderSize = 510;
 
-    CTaku();
+    // Every seat takes its thinking from the maker, which must answer one.
+    explicit CTaku(const SeatThinkMaker& makeThink);
     virtual ~CTaku();
     CTaku(const CTaku&) = delete;
     CTaku& operator=(const CTaku&) = delete;
@@ -173,7 +174,7 @@ public:
     const CTehai& GetTenpaiDiscards(int seat) const;
     int GetOwnEstimateCount(int seat) const;
     void GetOwnEstimate(int seat, int* id, int* level, int i) const;
-    int GetAdvice(int seat, int* out, const CThinkSeat** record);
+    int GetAdvice(int seat, int* out, bool* aboutReading);
     // The computer's turn advice for the turn seat with the kept options; the
     // chosen tile's kind is returned in tileKind.
     int GetTurnAdvice(int* kind, int* open, int* tileKind, int* advice, int* noAdvice, int* target,

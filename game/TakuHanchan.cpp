@@ -53,7 +53,7 @@ bool ReadCopy(platform::CByteReader& r, CTakuHanchan::CHandCopy& c)
 }
 } // namespace
 
-CTakuHanchan::CTakuHanchan() = default;
+CTakuHanchan::CTakuHanchan(const SeatThinkMaker& makeThink) : CTakuRound(makeThink) {}
 
 CTakuHanchan::~CTakuHanchan() { StopMatch(); }
 

@@ -38,7 +38,7 @@ public:
         std::array<uint8_t, kMaxSeats> m_bYakitori{};
     };
 
-    CTakuHanchan();
+    explicit CTakuHanchan(const SeatThinkMaker& makeThink);
     ~CTakuHanchan() override;
 
     CTenbou& GetSeatWallet(int seat) override;

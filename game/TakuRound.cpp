@@ -17,7 +17,7 @@ constexpr int kModeAfterCall = 3;
 constexpr int kModeAfterOpenKan = 4;
 } // namespace
 
-CTakuRound::CTakuRound() = default;
+CTakuRound::CTakuRound(const SeatThinkMaker& makeThink) : CTaku(makeThink) {}
 
 CTakuRound::~CTakuRound() = default;
 

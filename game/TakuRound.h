@@ -111,7 +111,7 @@ constexpr int kClaimRefused = 2;
 class CTakuRound : public CTaku
 {
 public:
-    CTakuRound();
+    explicit CTakuRound(const SeatThinkMaker& makeThink);
     ~CTakuRound() override;
 
     // ---- the round state machine

@@ -3,6 +3,7 @@
 #include "app/RuleRecord.h"
 #include "characters/CharaParams.h"
 #include "characters/PdatDoc.h"
+#include "characters/Think.h"
 #include "game/SeatParams.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
@@ -66,7 +67,8 @@ int TablePoints(const CTakuGame& t)
 
 CSimMatch::CSimMatch(long index, uint32_t seed, const RuleRecord& rule,
                      const std::array<const CPdatDoc*, kSimPlayers>& chara, bool eastOnly)
-    : m_Chara(chara), m_Yaku(std::make_unique<CYakuTable>()), m_Table(std::make_unique<CTakuGame>()),
+    : m_Chara(chara), m_Yaku(std::make_unique<CYakuTable>()),
+      m_Table(std::make_unique<CTakuGame>(MakeSeatThink)),
       m_nRandom((static_cast<uint64_t>(seed) << 32) ^ static_cast<uint64_t>(index) * 0x2545f4914f6cdd1dull)
 {
     CSimRandom rng(m_nRandom);

@@ -1,3 +1,4 @@
+#include "characters/Think.h"
 #include "game/Player.h"
 #include "game/TakuGame.h"
 #include "game/TakuSnapshot.h"
@@ -238,7 +239,7 @@ bool CGameEngine::IsTableSnapshotValid(const std::vector<uint8_t>& bytes) const
     // nothing of the running engine.
     auto snapshot = std::make_unique<CTakuSnapshot>();
     std::memcpy(snapshot->Bytes().data(), bytes.data(), bytes.size());
-    auto scratch = std::make_unique<CTakuGame>();
+    auto scratch = std::make_unique<CTakuGame>(MakeSeatThink);
     return scratch->LoadSnapshot(*snapshot);
 }
 
@@ -590,9 +591,9 @@ void CGameEngine::RefreshAdviceNote(int seat)
     if (!m_pTakuGame || !IsSeatIndex(seat))
         return;
     AdviceNote& note = m_AdviceNote[Slot(seat)];
-    const CThinkSeat* record = nullptr;
-    note.code = m_pTakuGame->GetAdvice(seat, &note.seat, &record);
-    note.arg = record != nullptr ? 1 : 0;
+    bool aboutReading = false;
+    note.code = m_pTakuGame->GetAdvice(seat, &note.seat, &aboutReading);
+    note.arg = aboutReading ? 1 : 0;
 }
 
 const PairAdvice& CGameEngine::GetPairAdvice(int viewer, int relative) const

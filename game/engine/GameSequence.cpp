@@ -1,5 +1,6 @@
 #include "game/engine/GameSequence.h"
 
+#include "characters/Think.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/PlayStepMachine.h"
@@ -45,7 +46,7 @@ bool CGameEngine::EnsureTable()
         return true;
     try
     {
-        m_pTakuGame = std::make_unique<CTakuGame>();
+        m_pTakuGame = std::make_unique<CTakuGame>(MakeSeatThink);
     }
     catch (const std::bad_alloc&)
     {

@@ -1,5 +1,6 @@
 #include "app/RuleRecord.h"
 #include "characters/PdatDoc.h"
+#include "characters/Think.h"
 #include "game/TakuGame.h"
 #include "rules/SeatCtrl.h"
 #include "tools/SimMatch.h"
@@ -38,7 +39,7 @@ TEST(ComputerFallback, RefusedChoiceBecomesTheSafestLegalDiscard)
             for (int i = 0; i < ctrl.GetPaiCount() && tampered < 0; ++i)
                 if (p.GetTenpaiDiscards().Find(ctrl.GetPaiAt(i)) < 0)
                 {
-                    CThink& think = p.GetThink();
+                    CThink& think = dynamic_cast<CThink&>(p.GetThink());
                     think.m_nChosenAction = kThinkRiichi;
                     think.m_bRiichiChosen = 1;
                     think.m_ResultPai = ctrl.GetPaiAt(i);

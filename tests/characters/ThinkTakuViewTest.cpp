@@ -21,7 +21,7 @@ CPai Tile(std::string_view text) { return ParsePaiNotation(text).tiles.at(0); }
 // character.
 struct CTakuFixture
 {
-    CTakuFixture() : yaku(std::make_unique<CYakuTable>()), taku(std::make_unique<CTaku>())
+    CTakuFixture() : yaku(std::make_unique<CYakuTable>()), taku(std::make_unique<CTaku>(MakeSeatThink))
     {
         platform::SeedRandom(7);
         yaku->CreateDefaults();
@@ -55,15 +55,17 @@ TEST(ThinkTakuView, StandingOfTheFirstHandAndOfALateHand)
 {
     CTakuFixture f;
     f.StartHand(0);
-    EXPECT_EQ(f.Seat(0).GetThink().m_nStanding, 22) << "the first hand: careful, whatever the goal";
+    EXPECT_EQ(dynamic_cast<const CThink&>(f.Seat(0).GetThink()).m_nStanding, 22)
+        << "the first hand: careful, whatever the goal";
 
     f.SetTotals({40000, 30000, 20000, 10000});
     f.StartHand(5);
-    EXPECT_EQ(f.Seat(0).GetThink().m_nStanding, 2) << "on top and careful";
+    EXPECT_EQ(dynamic_cast<const CThink&>(f.Seat(0).GetThink()).m_nStanding, 2) << "on top and careful";
 
     f.SetTotals({10000, 30000, 20000, 40000});
     f.StartHand(5);
-    EXPECT_EQ(f.Seat(0).GetThink().m_nStanding, 6) << "behind the top and careful";
+    EXPECT_EQ(dynamic_cast<const CThink&>(f.Seat(0).GetThink()).m_nStanding, 6)
+        << "behind the top and careful";
 }
 
 TEST(ThinkTakuView, ReadsTheTableAndItsSeats)
@@ -87,7 +89,7 @@ TEST(ThinkTakuView, ReadsTheTableAndItsSeats)
     EXPECT_FALSE(view.CheckRiichi(*f.Seat(0).GetController())) << "a query view does not decide";
 
     // The seat's own goal (the top), a ron paid by the leader.
-    const CThink& think = f.Seat(0).GetThink();
+    const auto& think = dynamic_cast<const CThink&>(f.Seat(0).GetThink());
     EXPECT_FALSE(think.CheckWinGoal(2900, 0, 1, f.taku.get()));
     EXPECT_TRUE(think.CheckWinGoal(8000, 0, 1, f.taku.get()));
     EXPECT_EQ(think.GetGoalRival(kGoalTop, f.taku.get()), 1);

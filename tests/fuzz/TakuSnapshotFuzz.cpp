@@ -1,3 +1,4 @@
+#include "characters/Think.h"
 #include "game/Taku.h"
 #include "game/TakuSnapshot.h"
 #include "platform/Random.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::copy_n(data, std::min(size, CTakuSnapshot::kSize), snapshot->Bytes().begin());
 
     platform::SeedRandom(12345);
-    auto taku = std::make_unique<CTaku>();
+    auto taku = std::make_unique<CTaku>(MakeSeatThink);
     taku->SetYakuTable(*yaku);
     for (int s = 0; s < 4; ++s)
         taku->GetSeatWallet(s).InitForTotal(25000);

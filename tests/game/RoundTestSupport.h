@@ -5,6 +5,7 @@
 // or at random, recording every event.
 
 #include "app/RuleRecord.h"
+#include "characters/Think.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
 #include "rules/PaiNotation.h"
@@ -39,7 +40,7 @@ inline CPai Tile(const std::string& notation)
 struct Table
 {
     CYakuTable yaku;
-    std::unique_ptr<CTakuGame> taku = std::make_unique<CTakuGame>();
+    std::unique_ptr<CTakuGame> taku = std::make_unique<CTakuGame>(MakeSeatThink);
 
     explicit Table(const RuleRecord& rule = RuleRecord{}, int firstDealer = 0) { Apply(rule, firstDealer); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characters/Think.h"
 #include "game/Player.h"
 #include "game/Taku.h"
 #include "platform/Random.h"
@@ -32,7 +33,7 @@ inline CPai Tile(std::string_view text) { return Tiles(text).at(0); }
 // from the wall, so that every hand is known.
 struct Table
 {
-    Table() : yaku(std::make_unique<CYakuTable>()), taku(std::make_unique<CTaku>())
+    Table() : yaku(std::make_unique<CYakuTable>()), taku(std::make_unique<CTaku>(MakeSeatThink))
     {
         platform::SeedRandom(12345);
         yaku->CreateDefaults();

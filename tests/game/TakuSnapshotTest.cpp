@@ -136,6 +136,7 @@ TEST(PlayerSnapshot, RoundTripOfEverySeat)
     }
     // A seat without a hand model keeps none.
     CPlayer empty;
+    empty.SetThink(MakeSeatThink());
     const std::vector<uint8_t> none = SeatBytes(empty);
     EXPECT_EQ(none[0], CPlayer::kControllerNone);
     ASSERT_TRUE(other.Seat(0).LoadSnapshot(std::span<const uint8_t>(none)));

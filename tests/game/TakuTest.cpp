@@ -1,5 +1,6 @@
 #include "game/Taku.h"
 
+#include "characters/Think.h"
 #include "game/Player.h"
 #include "platform/ByteIO.h"
 #include "rules/SeatCtrlTurn.h"
@@ -171,7 +172,7 @@ TEST(Taku, YakuTableIsSharedAndEnabledAsTheGameSetSays)
     CYakuTable set;
     set.CreateDefaults();
     set.EnableYaku(9, false);
-    CTaku taku;
+    CTaku taku(MakeSeatThink);
     ASSERT_TRUE(taku.SetYakuTable(set));
     EXPECT_TRUE(taku.GetYakuTable().IsShared(5));
     EXPECT_EQ(taku.GetYakuTable().GetYaku(5), set.GetYaku(5));
