@@ -336,12 +336,17 @@ private:
     bool PlanNineKinds(const CSeatCtrl& ctrl);
     bool PlanYakuman(const CSeatCtrl& ctrl, const IThinkTable& table);
     void PlanTargetYaku(const CSeatCtrl& ctrl, const IThinkTable& table, const CYakuHand& hand);
-    // The steps of RiichiCheck that weigh the goal, the river and the open riichi.
+    // The steps of RiichiCheck that weigh the goal, the wait shape, the river and the chances,
+    // and that choose the open riichi.
     bool WeighRiichiGoal(const IThinkTable& table, const RiichiWaitValues& values, int ref, int& s,
                          int& openScore, CBitSet& flags);
     void WeighRiichiRiver(const CSeatCtrl& waiting, const IThinkTable& table, int& s, int& openScore,
                           CBitSet& flags);
     bool ChooseOpenRiichi(const IThinkTable& table, int openScore, CBitSet& flags);
+    void WeighRiichiWaitShape(const CSeatCtrl& waiting, const CYakuTable& yaku, int live, int& s,
+                              int& openScore, CBitSet& flags);
+    void WeighRiichiChances(const CSeatCtrl& waiting, const IThinkPlay& play, int& s, int& openScore,
+                            CBitSet& flags);
     // The steps of ChooseDiscard, in order, over what they share.
     struct DiscardTurn;
     void BuildShapeList(DiscardTurn& turn);
@@ -358,6 +363,11 @@ private:
     void ConsiderKanInstead(DiscardTurn& turn);
     // The remark (advice 6-22) on the chosen discard, marking the reasons found in the records.
     int DiscardRemark(const IThinkPlay& play, int mode);
+    // The reasons for the remark that hold against every seat, and against one seat, marked
+    // in the records; the remark code (7-20) a record's flags give.
+    void MarkRemarkReasonsForAll(const IThinkTable& table, const CPai& tile);
+    void MarkRemarkReasonsAgainst(int seat, const IThinkTable& table, const CPai& tile);
+    int RemarkOf(int seat) const;
     // Rebuilds a seat's estimate list from its 255 likelihoods; the yaku are valued on `hand`
     // (as a ron from a seat not in riichi with claimedComplete).
     void BuildEstimateList(int seat, const CYakuLevels& levels, const CYakuHand* hand, bool claimedComplete,

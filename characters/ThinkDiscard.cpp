@@ -1026,10 +1026,135 @@ void CThink::ConsiderKanInstead(DiscardTurn& turn)
     }
 }
 
+void CThink::MarkRemarkReasonsForAll(const IThinkTable& table, const CPai& tile)
+{
+    const ThinkSettings& settings = table.GetSettings();
+    const int own = table.GetOwnSeat();
+    const int kind = tile.GetKind();
+    const CPai latest = table.GetLatestDiscard();
+    if (settings.HasSwitch(0) && !latest.IsNone() && latest.IsSame(tile))
+    {
+        MarkAllSeats(0, true);
+        return;
+    }
+    const int unseen = table.GetUnseenCount(kind);
+    if (unseen == 1)
+    {
+        MarkAllSeats(tile.IsHonour() ? 2 : 4, true);
+        if (tile.IsHonour())
+            return;
+    }
+    else if (unseen == 2 && tile.IsHonour())
+        MarkAllSeats(3, true);
+    if (tile.IsNumberTile() && settings.ReadKabe > 0)
+    {
+        const CSeatCtrl* ctrl = table.GetController(own);
+        const auto n = [&](int r)
+        {
+            if (r < 0 || r > 8)
+                return 0;
+            const int k = tile.GetSuit() * 9 + r;
+            const int held = ctrl != nullptr ? ctrl->m_Tally.GetKindCount(k) : 0;
+            return table.GetUnseenCount(k) - held;
+        };
+        const int r = tile.GetNumber();
+        const int a = n(r - 2), b = n(r - 1), c = n(r + 1), d = n(r + 2);
+        if ((a < 1 && c < 1) || (b < 1 && (c < 1 || d < 1)))
+        {
+            const int elsewhere = n(r);
+            if (elsewhere < 1)
+                MarkAllSeats(1, true);
+            else if (elsewhere == 1)
+                MarkAllSeats(3, true);
+        }
+    }
+}
+
+void CThink::MarkRemarkReasonsAgainst(int s, const IThinkTable& table, const CPai& tile)
+{
+    const ThinkSettings& settings = table.GetSettings();
+    const CYakuTable& yaku = table.GetYakuTable();
+    const int kind = tile.GetKind();
+    const auto mark = [&](int flag) { SetSituation(s, flag, true); };
+    if (settings.HasSwitch(1) && table.IsFuritenPai(s, tile))
+    {
+        mark(5);
+        return;
+    }
+    if (settings.HasSwitch(2) && table.IsDiscardedSinceLastOf(s, kind))
+    {
+        mark(6);
+        return;
+    }
+    const CThinkSeat& r = m_Seat[static_cast<std::size_t>(s & 3)];
+    const auto estimated = [&](int id)
+    {
+        for (int i = 0; i < r.m_Estimates.GetCount(); ++i)
+            if (r.m_Estimates.GetAt(i).m_bID == id)
+                return true;
+        return false;
+    };
+    if (settings.ReadFlush > 0 && yaku.IsEnabled(kYakuIdHonitsu) && estimated(kYakuIdHonitsu))
+    {
+        m_Seat[static_cast<std::size_t>(s & 3)].m_nSuspectedSuit = table.GetFlushSuitGuess(s);
+        if (tile.IsNumberTile() && tile.GetSuit() != m_Seat[static_cast<std::size_t>(s & 3)].m_nSuspectedSuit)
+            mark(9);
+    }
+    if (settings.ReadTanyao > 0 && yaku.IsEnabled(kYakuIdTanyao) && estimated(kYakuIdTanyao) &&
+        tile.IsYaochu())
+        mark(8);
+    if (settings.ReadChanta > 0 && yaku.IsEnabled(kYakuIdChanta) && estimated(kYakuIdChanta) &&
+        tile.IsNumberTile() && tile.GetNumber() >= 3 && tile.GetNumber() <= 5)
+        mark(10);
+    if (settings.ReadYakuman > 0 && yaku.IsEnabled(kYakuIdKokushi))
+    {
+        if (!estimated(kYakuIdKokushi))
+        {
+            const int unseen = table.GetUnseenCount(kind);
+            if (unseen == 1)
+                mark(tile.IsHonour() ? 2 : 4);
+            else if (unseen == 2 && tile.IsHonour())
+                mark(3);
+        }
+        else if (tile.IsYaochu())
+            mark(11);
+    }
+    const bool inRiichi = table.GetRiichiState(s) == 2;
+    if (inRiichi && tile.IsNumberTile() && settings.ReadSuji > 0 && !estimated(kYakuIdChiitoitsu))
+    {
+        const int rank = tile.GetNumber();
+        const int suit = tile.GetSuit();
+        const auto furitenRank = [&](int k) { return table.IsFuritenPai(s, CPai(suit, k, false)); };
+        const bool suji = rank <= 2   ? furitenRank(rank + 3)
+                          : rank >= 6 ? furitenRank(rank - 3)
+                                      : furitenRank(rank - 3) && furitenRank(rank + 3);
+        if (suji)
+            mark(7);
+    }
+    if (inRiichi && settings.ReadSpecial > 0)
+    {
+        const CKawa& kawa = table.GetKawa(s);
+        if (kawa.EarlyInnerCovers(tile))
+            mark(12);
+        if (kawa.IsTrapTile(tile))
+            mark(14);
+        if (kawa.IsSujiPairTile(tile))
+            mark(15);
+    }
+}
+
+// Flags 0-11 of a record give the remarks 7-18, 12 and 13 give 20; none gives 19.
+int CThink::RemarkOf(int seat) const
+{
+    for (int f = 0; f <= 13; ++f)
+        if (TestSituation(seat, f))
+            return f <= 11 ? 7 + f : 20;
+    return 19;
+}
+
 int CThink::DiscardRemark(const IThinkPlay& play, int mode)
 {
     const IThinkTable& table = play.GetView();
-    const ThinkSettings& settings = table.GetSettings();
     const int own = table.GetOwnSeat();
     const int seats = SeatLimit(table);
     const int ownWind = table.GetSeatWind(own);
@@ -1037,131 +1162,6 @@ int CThink::DiscardRemark(const IThinkPlay& play, int mode)
     const int kind = tile.GetKind();
     if (kind >= kPaiKinds)
         return kNoAdvice;
-    const CYakuTable& yaku = table.GetYakuTable();
-
-    // Remark from a record's flags: flags 0-11 give 7-18, 12 and 13 give 20; none gives 19.
-    const auto remarkOf = [&](int seat)
-    {
-        for (int f = 0; f <= 13; ++f)
-            if (TestSituation(seat, f))
-                return f <= 11 ? 7 + f : 20;
-        return 19;
-    };
-    const auto markAll = [&](int flag) { MarkAllSeats(flag, true); };
-
-    // Reasons that hold against every seat.
-    const auto markAllSeatReasons = [&]()
-    {
-        const CPai latest = table.GetLatestDiscard();
-        if (settings.HasSwitch(0) && !latest.IsNone() && latest.IsSame(tile))
-        {
-            markAll(0);
-            return;
-        }
-        const int unseen = table.GetUnseenCount(kind);
-        if (unseen == 1)
-        {
-            markAll(tile.IsHonour() ? 2 : 4);
-            if (tile.IsHonour())
-                return;
-        }
-        else if (unseen == 2 && tile.IsHonour())
-            markAll(3);
-        if (tile.IsNumberTile() && settings.ReadKabe > 0)
-        {
-            const CSeatCtrl* ctrl = table.GetController(own);
-            const auto n = [&](int r)
-            {
-                if (r < 0 || r > 8)
-                    return 0;
-                const int k = tile.GetSuit() * 9 + r;
-                const int held = ctrl != nullptr ? ctrl->m_Tally.GetKindCount(k) : 0;
-                return table.GetUnseenCount(k) - held;
-            };
-            const int r = tile.GetNumber();
-            const int a = n(r - 2), b = n(r - 1), c = n(r + 1), d = n(r + 2);
-            if ((a < 1 && c < 1) || (b < 1 && (c < 1 || d < 1)))
-            {
-                const int elsewhere = n(r);
-                if (elsewhere < 1)
-                    markAll(1);
-                else if (elsewhere == 1)
-                    markAll(3);
-            }
-        }
-    };
-
-    // Reasons that hold against one seat.
-    const auto markSeatReasons = [&](int s)
-    {
-        const auto mark = [&](int flag) { SetSituation(s, flag, true); };
-        if (settings.HasSwitch(1) && table.IsFuritenPai(s, tile))
-        {
-            mark(5);
-            return;
-        }
-        if (settings.HasSwitch(2) && table.IsDiscardedSinceLastOf(s, kind))
-        {
-            mark(6);
-            return;
-        }
-        const CThinkSeat& r = m_Seat[static_cast<std::size_t>(s & 3)];
-        const auto estimated = [&](int id)
-        {
-            for (int i = 0; i < r.m_Estimates.GetCount(); ++i)
-                if (r.m_Estimates.GetAt(i).m_bID == id)
-                    return true;
-            return false;
-        };
-        if (settings.ReadFlush > 0 && yaku.IsEnabled(kYakuIdHonitsu) && estimated(kYakuIdHonitsu))
-        {
-            m_Seat[static_cast<std::size_t>(s & 3)].m_nSuspectedSuit = table.GetFlushSuitGuess(s);
-            if (tile.IsNumberTile() &&
-                tile.GetSuit() != m_Seat[static_cast<std::size_t>(s & 3)].m_nSuspectedSuit)
-                mark(9);
-        }
-        if (settings.ReadTanyao > 0 && yaku.IsEnabled(kYakuIdTanyao) && estimated(kYakuIdTanyao) &&
-            tile.IsYaochu())
-            mark(8);
-        if (settings.ReadChanta > 0 && yaku.IsEnabled(kYakuIdChanta) && estimated(kYakuIdChanta) &&
-            tile.IsNumberTile() && tile.GetNumber() >= 3 && tile.GetNumber() <= 5)
-            mark(10);
-        if (settings.ReadYakuman > 0 && yaku.IsEnabled(kYakuIdKokushi))
-        {
-            if (!estimated(kYakuIdKokushi))
-            {
-                const int unseen = table.GetUnseenCount(kind);
-                if (unseen == 1)
-                    mark(tile.IsHonour() ? 2 : 4);
-                else if (unseen == 2 && tile.IsHonour())
-                    mark(3);
-            }
-            else if (tile.IsYaochu())
-                mark(11);
-        }
-        const bool inRiichi = table.GetRiichiState(s) == 2;
-        if (inRiichi && tile.IsNumberTile() && settings.ReadSuji > 0 && !estimated(kYakuIdChiitoitsu))
-        {
-            const int rank = tile.GetNumber();
-            const int suit = tile.GetSuit();
-            const auto furitenRank = [&](int k) { return table.IsFuritenPai(s, CPai(suit, k, false)); };
-            const bool suji = rank <= 2   ? furitenRank(rank + 3)
-                              : rank >= 6 ? furitenRank(rank - 3)
-                                          : furitenRank(rank - 3) && furitenRank(rank + 3);
-            if (suji)
-                mark(7);
-        }
-        if (inRiichi && settings.ReadSpecial > 0)
-        {
-            const CKawa& kawa = table.GetKawa(s);
-            if (kawa.EarlyInnerCovers(tile))
-                mark(12);
-            if (kawa.IsTrapTile(tile))
-                mark(14);
-            if (kawa.IsSujiPairTile(tile))
-                mark(15);
-        }
-    };
 
     if (m_nRemarkSeat == ownWind)
     {
@@ -1175,14 +1175,14 @@ int CThink::DiscardRemark(const IThinkPlay& play, int mode)
             }
             return mode == 1 ? 6 : 19;
         }
-        markAllSeatReasons();
-        int remark = remarkOf(own);
+        MarkRemarkReasonsForAll(table, tile);
+        int remark = RemarkOf(own);
         if (remark == 19)
             for (int w = 0; w < m_nWatchCount; ++w)
             {
                 const int s = m_nWatch[static_cast<std::size_t>(w)];
-                markSeatReasons(s);
-                const int r = remarkOf(s);
+                MarkRemarkReasonsAgainst(s, table, tile);
+                const int r = RemarkOf(s);
                 if (r != 19)
                 {
                     m_nRemarkSeat = table.GetSeatWind(s);
@@ -1195,8 +1195,8 @@ int CThink::DiscardRemark(const IThinkPlay& play, int mode)
     for (int s = 0; s < seats; ++s)
         if (table.GetSeatWind(s) == m_nRemarkSeat)
             seat = s;
-    markSeatReasons(seat);
-    return remarkOf(seat);
+    MarkRemarkReasonsAgainst(seat, table, tile);
+    return RemarkOf(seat);
 }
 
 int CThink::PickFallbackDiscard(const CSeatCtrl& ctrl, const CTehai& forbidden) const

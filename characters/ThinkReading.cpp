@@ -367,6 +367,125 @@ void ReadRiichiRiverPatterns(const SafetyReading& reading, CSafetyTable& safety)
                     safety.Add(suit * 9 + r, -a);
     }
 }
+
+// Whether the tile is safe (or risky) against another seat that threatens: a safe discard says
+// the discarder folds, a risky one that it pushes.
+void JudgeDiscardAgainstThreats(const CThink& think, int seat, const CPai& tile, const IThinkTable& table,
+                                bool anyDeclared, bool& safe, bool& risky)
+{
+    safe = false;
+    risky = false;
+    for (int i = 0; i < SeatLimit(table); ++i)
+    {
+        if (i == seat)
+            continue;
+        const CThinkSeat& other = think.GetSeat(i);
+        const int m = other.m_nThreat;
+        if (table.GetRiichiState(i) != kRiichiInForce && !anyDeclared && m < 40)
+            continue;
+        const int o = other.GetSafety(tile.GetKind());
+        if (o >= 100)
+            safe = true;
+        else if (o <= -100)
+            risky = true;
+    }
+}
+
+// The shanten estimate after a discard that was not safe: does the tile fit what the seat seems
+// to build? A discard against its own yaku says the hand is further along.
+int NarrowEstimateByFit(const CThinkSeat& record, int seat, const CPai& tile, const IThinkTable& table,
+                        bool risky, int estimate)
+{
+    // Does the tile fit what the seat seems to build? A discard against its own yaku
+    // says the hand is further along.
+    int fit = 0;
+    for (int i = 0; i < record.m_Estimates.GetCount(); ++i)
+    {
+        const CYakuLevelEntry entry = record.m_Estimates.GetAt(i);
+        const int p = entry.m_nPercent;
+        if (entry.m_bID == kYakuIdTanyao && tile.IsYaochu())
+            fit -= p;
+        else if (entry.m_bID == kYakuIdChanta && tile.IsChantaPai())
+            fit -= p;
+        else if (entry.m_bID == kYakuIdHonitsu)
+            fit += tile.IsHonour() ? p / 2 : (tile.GetSuit() == record.m_nSuspectedSuit ? p : -p);
+    }
+    const CKawa& kawa = table.GetKawa(seat);
+    const int discards = kawa.GetCount();
+    const bool tsumogiri = discards > 0 && kawa.GetAt(discards - 1).IsTsumogiri();
+    int floor = 0;
+    int step = 0;
+    if (fit < 0)
+    {
+        if (!tsumogiri)
+        {
+            if (discards < 6)
+            {
+                floor = 4;
+                step = 1;
+            }
+            else if (discards <= 8)
+            {
+                floor = risky ? 1 : 3;
+                step = 1;
+            }
+            else
+            {
+                floor = risky ? 1 : 2;
+                step = 2;
+            }
+        }
+    }
+    else if (fit <= 10)
+    {
+        if (discards >= 10)
+        {
+            floor = 2;
+            step = 2;
+        }
+    }
+    else if (discards < 6)
+    {
+        floor = 4;
+        step = 1;
+    }
+    else if (discards <= 8)
+    {
+        floor = fit >= 50 ? 2 : (fit < 30 ? 3 : 2);
+        step = fit >= 50 ? 2 : 1;
+    }
+    else if (risky)
+    {
+        floor = fit >= 50 ? 1 : 5;
+        step = fit >= 50 ? 2 : 1;
+    }
+    else
+    {
+        floor = 2;
+        step = 1;
+    }
+    if (step > 0 && estimate > floor)
+        estimate = std::max(estimate - step, floor);
+    return estimate;
+}
+
+// What the table shows of the seat: its open melds, the dora among them and the suit it seems to
+// gather; the shanten estimate cannot be below what the melds allow.
+void ReadShownMelds(CThinkSeat& record, int seat, const IThinkTable& table)
+{
+    const CSeatCtrl* ctrl = table.GetController(seat);
+    const int melds = ctrl ? ctrl->m_Naki.GetCount() : 0;
+    record.m_bOpen = ctrl && ctrl->IsOpen() ? 1 : 0;
+    record.m_nMeldCount = static_cast<int8_t>(melds);
+    record.m_nSuspectedSuit = table.GetFlushSuitGuess(seat);
+    record.m_nMeldDora = 0;
+    const CYakuTable& yakuTable = table.GetYakuTable();
+    const CYaku* dora = yakuTable.GetYaku(kYakuIdDora);
+    if (melds > 0 && dora && dora->GetKind() == kYakuKindDora)
+        record.m_nMeldDora = static_cast<int8_t>(
+            std::min(127, static_cast<const CYakuD*>(dora)->CountMentsuListDora(ctrl->m_Naki)));
+    record.m_nShantenEstimate = static_cast<int8_t>(std::min<int>(record.m_nShantenEstimate, 4 - melds));
+}
 } // namespace
 
 // ---- the reading record
@@ -480,39 +599,9 @@ void CThink::ReadDiscard(int seat, const CPai& tile, const IThinkTable& table)
     }
     else
     {
-        // How the tile looks against every seat that threatens: a safe tile says the seat
-        // folds, a dangerous one that it pushes.
-        int attitude = record.m_nAttitude;
         bool safe = false;
         bool risky = false;
-        for (int i = 0; i < SeatLimit(table); ++i)
-        {
-            if (i == seat)
-                continue;
-            const CThinkSeat& other = GetSeat(i);
-            const int m = other.m_nThreat;
-            if (table.GetRiichiState(i) != kRiichiInForce && !anyDeclared && m < 40)
-                continue;
-            const int o = other.GetSafety(tile.GetKind());
-            if (o >= 100)
-            {
-                attitude -= m;
-                safe = true;
-            }
-            else if (o <= -100)
-            {
-                attitude += m;
-                risky = true;
-            }
-            else if (o >= 10)
-            {
-                attitude -= m / 2;
-            }
-            else if (o <= -10)
-            {
-                attitude += m / 2;
-            }
-        }
+        JudgeDiscardAgainstThreats(*this, seat, tile, table, anyDeclared, safe, risky);
 
         int estimate = record.m_nShantenEstimate;
         record.m_byReads = static_cast<uint8_t>(std::min(255, record.m_byReads + 1));
@@ -526,79 +615,9 @@ void CThink::ReadDiscard(int seat, const CPai& tile, const IThinkTable& table)
         }
 
         if (!safe)
-        {
-            // Does the tile fit what the seat seems to build? A discard against its own yaku
-            // says the hand is further along.
-            int fit = 0;
-            for (int i = 0; i < record.m_Estimates.GetCount(); ++i)
-            {
-                const CYakuLevelEntry entry = record.m_Estimates.GetAt(i);
-                const int p = entry.m_nPercent;
-                if (entry.m_bID == kYakuIdTanyao && tile.IsYaochu())
-                    fit -= p;
-                else if (entry.m_bID == kYakuIdChanta && tile.IsChantaPai())
-                    fit -= p;
-                else if (entry.m_bID == kYakuIdHonitsu)
-                    fit += tile.IsHonour() ? p / 2 : (tile.GetSuit() == record.m_nSuspectedSuit ? p : -p);
-            }
-            const CKawa& kawa = table.GetKawa(seat);
-            const int discards = kawa.GetCount();
-            const bool tsumogiri = discards > 0 && kawa.GetAt(discards - 1).IsTsumogiri();
-            int floor = 0;
-            int step = 0;
-            if (fit < 0)
-            {
-                if (!tsumogiri)
-                {
-                    if (discards < 6)
-                    {
-                        floor = 4;
-                        step = 1;
-                    }
-                    else if (discards <= 8)
-                    {
-                        floor = risky ? 1 : 3;
-                        step = 1;
-                    }
-                    else
-                    {
-                        floor = risky ? 1 : 2;
-                        step = 2;
-                    }
-                }
-            }
-            else if (fit <= 10)
-            {
-                if (discards >= 10)
-                {
-                    floor = 2;
-                    step = 2;
-                }
-            }
-            else if (discards < 6)
-            {
-                floor = 4;
-                step = 1;
-            }
-            else if (discards <= 8)
-            {
-                floor = fit >= 50 ? 2 : (fit < 30 ? 3 : 2);
-                step = fit >= 50 ? 2 : 1;
-            }
-            else if (risky)
-            {
-                floor = fit >= 50 ? 1 : 5;
-                step = fit >= 50 ? 2 : 1;
-            }
-            else
-            {
-                floor = 2;
-                step = 1;
-            }
-            if (step > 0 && estimate > floor)
-                estimate = std::max(estimate - step, floor);
-        }
+            estimate = NarrowEstimateByFit(record, seat, tile, table, risky, estimate);
 
+        int attitude = 0;
         if (record.GetSafeReadRatio() > 50)
         {
             attitude = 0;
@@ -616,20 +635,7 @@ void CThink::ReadDiscard(int seat, const CPai& tile, const IThinkTable& table)
         record.m_nShantenEstimate = static_cast<int8_t>(estimate);
     }
 
-    // What the table shows of the seat.
-    const CSeatCtrl* ctrl = table.GetController(seat);
-    const int melds = ctrl ? ctrl->m_Naki.GetCount() : 0;
-    record.m_bOpen = ctrl && ctrl->IsOpen() ? 1 : 0;
-    record.m_nMeldCount = static_cast<int8_t>(melds);
-    record.m_nSuspectedSuit = table.GetFlushSuitGuess(seat);
-    record.m_nMeldDora = 0;
-    const CYakuTable& yakuTable = table.GetYakuTable();
-    const CYaku* dora = yakuTable.GetYaku(kYakuIdDora);
-    if (melds > 0 && dora && dora->GetKind() == kYakuKindDora)
-        record.m_nMeldDora = static_cast<int8_t>(
-            std::min(127, static_cast<const CYakuD*>(dora)->CountMentsuListDora(ctrl->m_Naki)));
-    record.m_nShantenEstimate = static_cast<int8_t>(std::min<int>(record.m_nShantenEstimate, 4 - melds));
-
+    ReadShownMelds(record, seat, table);
     ReadAll(table);
 }
 

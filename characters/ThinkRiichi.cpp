@@ -274,51 +274,9 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
                 return decline(28);
 
     if (settings.HasSwitch(17))
-    {
-        if (live < 3)
-        {
-            flags.SetBit(29, true);
-            s += 8 * live - 24;
-            openScore += 3 * live - 9;
-        }
-        for (int i = 0; i < waits.GetCount(); ++i)
-        {
-            const CTehaiInfo& w = waits.GetAt(i);
-            const int dora = DoraCount(yaku, w);
-            if (dora > 0)
-            {
-                flags.SetBit(30, true);
-                s -= 3 * dora;
-            }
-            if (w.IsNumberTile() && w.GetNumber() >= 2 && w.GetNumber() <= 6)
-            {
-                flags.SetBit(31, true);
-                s -= 5;
-            }
-        }
-    }
-
+        WeighRiichiWaitShape(waiting, yaku, live, s, openScore, flags);
     WeighRiichiRiver(waiting, table, s, openScore, flags);
-
-    if (settings.HasSwitch(23) && waiting.GetLevels()[kYakuIdDoubleRiichi].GetLevel() >= 0)
-    {
-        s += 10;
-        flags.SetBit(49, true);
-    }
-    if (settings.HasSwitch(22) && waits.GetCount() > 2)
-    {
-        s += 10;
-        openScore += 3;
-        flags.SetBit(48, true);
-    }
-    const int perSeat = play.GetLiveTilesLeft() / seats;
-    if (perSeat >= settings.RiichiDrawsLeft)
-    {
-        const int u = perSeat - settings.RiichiDrawsLeft + 10;
-        s += u;
-        openScore += u / 5;
-        flags.SetBit(50, true);
-    }
+    WeighRiichiChances(waiting, play, s, openScore, flags);
 
     // A fourth riichi ends the hand: a weak hand is glad to, a strong one goes on.
     const bool threeRiichi = play.CountReach() == 3;
@@ -342,6 +300,63 @@ bool CThink::RiichiCheck(int* score, const CSeatCtrl& waiting, const IThinkPlay&
     if (yaku.IsOpenRiichiEnabled())
         *openRiichi = ChooseOpenRiichi(table, openScore, flags);
     return answer(true);
+}
+
+// Few live winning tiles, dora among the waits and waits in the middle of a suit weigh against
+// the riichi.
+void CThink::WeighRiichiWaitShape(const CSeatCtrl& waiting, const CYakuTable& yaku, int live, int& s,
+                                  int& openScore, CBitSet& flags)
+{
+    const CTehaiInfoArray& waits = waiting.GetWaits();
+    if (live < 3)
+    {
+        flags.SetBit(29, true);
+        s += 8 * live - 24;
+        openScore += 3 * live - 9;
+    }
+    for (int i = 0; i < waits.GetCount(); ++i)
+    {
+        const CTehaiInfo& w = waits.GetAt(i);
+        const int dora = DoraCount(yaku, w);
+        if (dora > 0)
+        {
+            flags.SetBit(30, true);
+            s -= 3 * dora;
+        }
+        if (w.IsNumberTile() && w.GetNumber() >= 2 && w.GetNumber() <= 6)
+        {
+            flags.SetBit(31, true);
+            s -= 5;
+        }
+    }
+}
+
+// A double riichi, more than two waits and draws enough left weigh for the riichi.
+void CThink::WeighRiichiChances(const CSeatCtrl& waiting, const IThinkPlay& play, int& s, int& openScore,
+                                CBitSet& flags)
+{
+    const IThinkTable& table = play.GetView();
+    const ThinkSettings& settings = table.GetSettings();
+    const int seats = std::max(1, table.GetSeatCount());
+    if (settings.HasSwitch(23) && waiting.GetLevels()[kYakuIdDoubleRiichi].GetLevel() >= 0)
+    {
+        s += 10;
+        flags.SetBit(49, true);
+    }
+    if (settings.HasSwitch(22) && waiting.GetWaits().GetCount() > 2)
+    {
+        s += 10;
+        openScore += 3;
+        flags.SetBit(48, true);
+    }
+    const int perSeat = play.GetLiveTilesLeft() / seats;
+    if (perSeat >= settings.RiichiDrawsLeft)
+    {
+        const int u = perSeat - settings.RiichiDrawsLeft + 10;
+        s += u;
+        openScore += u / 5;
+        flags.SetBit(50, true);
+    }
 }
 
 // How far the riichi takes the seat towards its goal against the lowest payer and its rival:

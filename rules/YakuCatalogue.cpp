@@ -1,11 +1,16 @@
 // The 56 built-in yaku. Each SetBuiltin starts from the empty definition of its kind and sets
-// only what differs from it; ids of another kind are left untouched.
+// only what differs from it; ids of another kind are left untouched. The pattern yaku are a
+// table of their values.
 
 #include "rules/Yaku.h"
 #include "rules/YakuD.h"
 #include "rules/YakuK.h"
 #include "rules/YakuL.h"
 #include "rules/YakuN.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace
 {
@@ -27,11 +32,11 @@ constexpr int kRed = 33;
 // Rank masks of the usable sets. An honour mask of 511 is how the catalogue writes "every
 // honour"; it covers the seven.
 constexpr uint32_t kRanksAll = 511;
-constexpr uint32_t kRanksSimples = 254;       // 2-8
-constexpr uint32_t kRanksChanta = 455;        // 1-3 and 7-9
-constexpr uint32_t kRanksTerminals = 257;     // 1 and 9
-constexpr uint32_t kRanksGreenBamboo = 174;   // 2, 3, 4, 6, 8
-constexpr uint32_t kHonoursWinds = 15;        // east, south, west, north
+constexpr uint32_t kRanksSimples = 254;     // 2-8
+constexpr uint32_t kRanksChanta = 455;      // 1-3 and 7-9
+constexpr uint32_t kRanksTerminals = 257;   // 1 and 9
+constexpr uint32_t kRanksGreenBamboo = 174; // 2, 3, 4, 6, 8
+constexpr uint32_t kHonoursWinds = 15;      // east, south, west, north
 constexpr uint32_t kHonoursGreenDragon = 32;
 
 // Usable tiles set one by one: one rank mask per number suit and the honour mask.
@@ -44,45 +49,395 @@ void SetUsableSet(CYakuPaiCond& cond, uint32_t man, uint32_t pin, uint32_t sou, 
     cond.m_Usable.SetWord(3, honours);
 }
 
-void SetRun(CYakuMentsuCond& cond, int count, int step, int color)
+// The usable tiles of a pattern yaku when it lists them one by one.
+struct UsableTiles
 {
-    cond.m_bCount = static_cast<uint8_t>(count);
-    cond.m_bRenzoku = true;
-    cond.m_bStep = static_cast<uint8_t>(step);
-    cond.m_nColor = color;
+    bool individual = false;
+    uint32_t man = 0;
+    uint32_t pin = 0;
+    uint32_t sou = 0;
+    uint32_t honours = 0;
+};
+
+constexpr UsableTiles Usable(uint32_t man, uint32_t pin, uint32_t sou, uint32_t honours)
+{
+    return UsableTiles{true, man, pin, sou, honours};
 }
 
-// Four melds and a pair with a number of melds the pattern needs.
-void SetFourMelds(CYakuN& y, int melds)
+// Copies of one tile kind a pattern yaku requires; a count of 0 ends the list.
+struct RequiredTiles
 {
-    y.m_bAgariForm = kAgariFormFourMelds;
-    y.m_bMentsuCount = static_cast<uint8_t>(melds);
+    int kind = 0;
+    int copies = 0;
+};
+
+using RequiredList = std::array<RequiredTiles, 13>;
+
+// A run of melds: `count` of them, `step` numbers apart (0: one number), of one suit (color 1)
+// or of the three suits (color 2).
+struct MeldRun
+{
+    uint8_t count = 0;
+    bool run = false;
+    uint8_t step = 0;
+    int color = 0;
+};
+
+constexpr MeldRun Melds(int count) { return MeldRun{static_cast<uint8_t>(count), false, 0, 0}; }
+
+constexpr MeldRun Run(int count, int step, int color)
+{
+    return MeldRun{static_cast<uint8_t>(count), true, static_cast<uint8_t>(step), color};
 }
+
+// One built-in pattern yaku: every value its definition holds apart from the empty one. The
+// fields left out keep the empty definition's value, except that every wait is allowed.
+struct PatternYaku
+{
+    uint8_t id = kNoYaku;
+    const char* name = "";
+    uint8_t han = 0;
+    uint8_t mangan = 0;
+    uint8_t fu = 0;
+    uint8_t base = kNoYaku;
+    uint8_t exclusive = kNoYaku;
+    uint8_t nakiCond = kNakiCondNone;
+    bool tsumoOnly = false;
+    bool noTsumoFu = false;
+    bool ankanChankan = false;
+    uint8_t form = kAgariFormAny;
+    uint8_t meldCount = 0;
+    UsableTiles usable{};
+    RequiredList required{};
+    bool oneSuit = false;
+    bool honoursToo = false;
+    uint8_t seatWindCopies = 0;
+    uint8_t roundWindCopies = 0;
+    MeldRun shuntsu{};
+    int shuntsuTiles = 0;
+    bool shuntsuTwice = false;
+    MeldRun koutsu{};
+    int koutsuTiles = 0;
+    uint8_t kantsu = 0;
+    uint8_t anmentsu = 0;
+    int pairLimit = kPairLimitNone;
+    bool pairRun = false;
+    int waits = kWaitMaskAll;
+    uint8_t waitCount = 0;
+};
 
 // The thirteen orphans: the 1s and 9s and every honour, one of each.
-void SetKokushi(CYakuN& y)
-{
-    y.m_bAnkanChankan = true;
-    y.AddHaitaYaku(52);
-    y.m_bNakiCond = kNakiCondClosedOnly;
-    y.m_bAgariForm = kAgariFormSpecial;
-    SetUsableSet(y.m_PaiCond, kRanksTerminals, kRanksTerminals, kRanksTerminals, kRanksAll);
-    for (int kind : {k1m, k1p, k1s, k9m, k9p, k9s, kEast, kSouth, kWest, kNorth, kWhite, kGreen, kRed})
-        y.m_PaiCond.AddRequired(kind, 1);
-    y.m_Wait.AllowAllWaits();
-}
+constexpr RequiredList kKokushiTiles = {{{k1m, 1},
+                                         {k1p, 1},
+                                         {k1s, 1},
+                                         {k9m, 1},
+                                         {k9p, 1},
+                                         {k9s, 1},
+                                         {kEast, 1},
+                                         {kSouth, 1},
+                                         {kWest, 1},
+                                         {kNorth, 1},
+                                         {kWhite, 1},
+                                         {kGreen, 1},
+                                         {kRed, 1}}};
+constexpr UsableTiles kKokushiUsable = Usable(kRanksTerminals, kRanksTerminals, kRanksTerminals, kRanksAll);
 
-// The nine gates: 1-1-1-2-3-4-5-6-7-8-9-9-9 of characters, closed, one suit.
-void SetChuuren(CYakuN& y)
+// The nine gates: 1-1-1-2-3-4-5-6-7-8-9-9-9 of characters.
+constexpr RequiredList kChuurenTiles = {{{k1m, 3},
+                                         {k1m + 1, 1},
+                                         {k1m + 2, 1},
+                                         {k1m + 3, 1},
+                                         {k1m + 4, 1},
+                                         {k1m + 5, 1},
+                                         {k1m + 6, 1},
+                                         {k1m + 7, 1},
+                                         {k9m, 3}}};
+
+constexpr RequiredList kFourWinds = {{{kEast, 3}, {kSouth, 3}, {kWest, 3}, {kNorth, 3}}};
+constexpr RequiredList kThreeWindsAndPair = {{{kEast, 2}, {kSouth, 2}, {kWest, 2}, {kNorth, 2}}};
+
+constexpr PatternYaku kPatternYaku[] = {
+    {.id = 0, .name = "自摸和", .han = 1, .nakiCond = kNakiCondClosedOnly, .tsumoOnly = true},
+    {.id = 8,
+     .name = "平和",
+     .han = 1,
+     .nakiCond = kNakiCondClosedOnly,
+     .noTsumoFu = true,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .usable = Usable(kRanksAll, kRanksAll, kRanksAll, kHonoursWinds),
+     .shuntsu = Melds(4),
+     .pairLimit = kPairLimitNoValueTile,
+     .waits = kWaitMaskTwoSided,
+     .waitCount = 2},
+    {.id = 9,
+     .name = "断ヤオ",
+     .han = 1,
+     .usable = Usable(kRanksSimples, kRanksSimples, kRanksSimples, 0),
+     .shuntsuTiles = 2,
+     .koutsuTiles = 3},
+    {.id = 10, .name = "白", .han = 1, .form = kAgariFormFourMelds, .required = {{{kWhite, 3}}}},
+    {.id = 11, .name = "發", .han = 1, .form = kAgariFormFourMelds, .required = {{{kGreen, 3}}}},
+    {.id = 12, .name = "中", .han = 1, .form = kAgariFormFourMelds, .required = {{{kRed, 3}}}},
+    {.id = 13, .name = "門風牌", .han = 1, .form = kAgariFormFourMelds, .seatWindCopies = 3},
+    {.id = 14, .name = "荘風牌", .han = 1, .form = kAgariFormFourMelds, .roundWindCopies = 3},
+    {.id = 15,
+     .name = "三色同順",
+     .han = 2,
+     .nakiCond = kNakiCondKuisagari,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .shuntsu = Run(3, 0, 2)},
+    {.id = 16,
+     .name = "一気通貫",
+     .han = 2,
+     .nakiCond = kNakiCondKuisagari,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .shuntsu = Run(3, 3, 1)},
+    {.id = 17,
+     .name = "全帯ヤオ",
+     .han = 2,
+     .nakiCond = kNakiCondKuisagari,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .usable = Usable(kRanksChanta, kRanksChanta, kRanksChanta, kRanksAll),
+     .shuntsu = Melds(1),
+     .shuntsuTiles = 1,
+     .koutsuTiles = 5,
+     .pairLimit = kPairLimitYaochu},
+    {.id = 18,
+     .name = "純全帯ヤオ",
+     .han = 3,
+     .base = 17,
+     .nakiCond = kNakiCondKuisagari,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .usable = Usable(kRanksChanta, kRanksChanta, kRanksChanta, 0),
+     .shuntsu = Melds(1),
+     .shuntsuTiles = 1,
+     .koutsuTiles = 4,
+     .pairLimit = kPairLimitYaochu},
+    {.id = 19, .name = "対々和", .han = 2, .form = kAgariFormFourMelds, .meldCount = 4, .koutsu = Melds(4)},
+    {.id = 20,
+     .name = "三暗刻",
+     .han = 2,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .koutsu = Melds(3),
+     .anmentsu = 3},
+    {.id = 21,
+     .name = "三槓子",
+     .han = 2,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .koutsu = Melds(3),
+     .kantsu = 3},
+    {.id = 22,
+     .name = "混一色",
+     .han = 3,
+     .nakiCond = kNakiCondKuisagari,
+     .oneSuit = true,
+     .honoursToo = true},
+    {.id = 23,
+     .name = "混老頭",
+     .han = 2,
+     .usable = Usable(kRanksTerminals, kRanksTerminals, kRanksTerminals, kRanksAll),
+     .koutsuTiles = 5,
+     .pairLimit = kPairLimitYaochu},
+    {.id = 24,
+     .name = "三色同刻",
+     .han = 2,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .koutsu = Run(3, 0, 2)},
+    {.id = 25,
+     .name = "一盃口",
+     .han = 1,
+     .nakiCond = kNakiCondClosedOnly,
+     .form = kAgariFormFourMelds,
+     .meldCount = 2,
+     .shuntsu = Run(2, 0, 1)},
+    {.id = 26,
+     .name = "二盃口",
+     .han = 3,
+     .base = 25,
+     .nakiCond = kNakiCondClosedOnly,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .shuntsu = Run(2, 0, 1),
+     .shuntsuTwice = true},
+    {.id = 27,
+     .name = "小三元",
+     .han = 2,
+     .form = kAgariFormFourMelds,
+     .meldCount = 2,
+     .required = {{{kWhite, 2}, {kGreen, 2}, {kRed, 2}}},
+     .koutsu = Melds(2),
+     .koutsuTiles = 2},
+    {.id = 28,
+     .name = "七対子",
+     .han = 2,
+     .fu = 25,
+     .nakiCond = kNakiCondClosedOnly,
+     .form = kAgariFormSevenPairs,
+     .waits = kWaitMaskSingle,
+     .waitCount = 1},
+    {.id = 29, .name = "清一色", .han = 6, .base = 22, .nakiCond = kNakiCondKuisagari, .oneSuit = true},
+    {.id = 30,
+     .name = "一色三順",
+     .han = 2,
+     .exclusive = 25,
+     .nakiCond = kNakiCondKuisagari,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .shuntsu = Run(3, 0, 1)},
+    {.id = 31,
+     .name = "一色四順",
+     .han = 3,
+     .base = 30,
+     .exclusive = 25,
+     .nakiCond = kNakiCondKuisagari,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .shuntsu = Run(4, 0, 1)},
+    {.id = 32,
+     .name = "大三元",
+     .mangan = 4,
+     .base = 27,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .required = {{{kWhite, 3}, {kGreen, 3}, {kRed, 3}}},
+     .koutsu = Melds(3),
+     .koutsuTiles = 2},
+    {.id = 33,
+     .name = "大四喜",
+     .mangan = 8,
+     .base = 34,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .required = kFourWinds,
+     .koutsu = Melds(4),
+     .koutsuTiles = 2},
+    {.id = 34,
+     .name = "小四喜",
+     .mangan = 4,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .required = kThreeWindsAndPair,
+     .koutsu = Melds(3),
+     .koutsuTiles = 2},
+    {.id = 35, .name = "字一色", .mangan = 4, .usable = Usable(0, 0, 0, kRanksAll)},
+    {.id = 36,
+     .name = "清老頭",
+     .mangan = 4,
+     .base = 23,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .usable = Usable(kRanksTerminals, kRanksTerminals, kRanksTerminals, 0),
+     .koutsu = Melds(4),
+     .koutsuTiles = 4},
+    {.id = 37,
+     .name = "四暗刻",
+     .mangan = 4,
+     .base = 20,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .koutsu = Melds(4),
+     .anmentsu = 4},
+    {.id = 38,
+     .name = "四暗刻単騎",
+     .mangan = 8,
+     .base = 37,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .koutsu = Melds(4),
+     .anmentsu = 4,
+     .waits = kWaitMaskSingle},
+    {.id = 39,
+     .name = "四槓子",
+     .mangan = 4,
+     .base = 21,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .koutsu = Melds(4),
+     .kantsu = 4,
+     .waits = kWaitMaskSingle},
+    {.id = 40,
+     .name = "緑一色",
+     .mangan = 4,
+     .base = 22,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .usable = Usable(0, 0, kRanksGreenBamboo, kHonoursGreenDragon)},
+    {.id = 41,
+     .name = "国士無双",
+     .mangan = 4,
+     .exclusive = 52,
+     .nakiCond = kNakiCondClosedOnly,
+     .ankanChankan = true,
+     .form = kAgariFormSpecial,
+     .usable = kKokushiUsable,
+     .required = kKokushiTiles},
+    {.id = 42,
+     .name = "国士無双13面待ち",
+     .mangan = 8,
+     .base = 41,
+     .exclusive = 52,
+     .nakiCond = kNakiCondClosedOnly,
+     .ankanChankan = true,
+     .form = kAgariFormSpecial,
+     .usable = kKokushiUsable,
+     .required = kKokushiTiles,
+     .waitCount = 13},
+    {.id = 43,
+     .name = "九連宝燈",
+     .mangan = 4,
+     .base = 29,
+     .nakiCond = kNakiCondClosedOnly,
+     .form = kAgariFormFourMelds,
+     .required = kChuurenTiles,
+     .oneSuit = true},
+    {.id = 44,
+     .name = "純正九連宝燈",
+     .mangan = 8,
+     .base = 43,
+     .nakiCond = kNakiCondClosedOnly,
+     .form = kAgariFormFourMelds,
+     .required = kChuurenTiles,
+     .oneSuit = true,
+     .waitCount = 9},
+    {.id = 48,
+     .name = "三連刻",
+     .han = 2,
+     .form = kAgariFormFourMelds,
+     .meldCount = 3,
+     .koutsu = Run(3, 1, 1)},
+    {.id = 49,
+     .name = "四連刻",
+     .mangan = 4,
+     .base = 48,
+     .form = kAgariFormFourMelds,
+     .meldCount = 4,
+     .koutsu = Run(4, 1, 1)},
+    {.id = 50,
+     .name = "大車輪",
+     .mangan = 4,
+     .base = 28,
+     .nakiCond = kNakiCondClosedOnly,
+     .form = kAgariFormSevenPairs,
+     .usable = Usable(0, kRanksAll, 0, 0),
+     .pairRun = true,
+     .waits = kWaitMaskSingle,
+     .waitCount = 1},
+};
+
+void ApplyMeldRun(CYakuMentsuCond& cond, const MeldRun& run)
 {
-    y.m_bNakiCond = kNakiCondClosedOnly;
-    y.m_bAgariForm = kAgariFormFourMelds;
-    y.m_PaiCond.m_bOneSuit = true;
-    y.m_PaiCond.AddRequired(k1m, 3);
-    for (int kind = k1m + 1; kind < k9m; ++kind)
-        y.m_PaiCond.AddRequired(kind, 1);
-    y.m_PaiCond.AddRequired(k9m, 3);
-    y.m_Wait.AllowAllWaits();
+    cond.m_bCount = run.count;
+    cond.m_bRenzoku = run.run;
+    cond.m_bStep = run.step;
+    cond.m_nColor = run.color;
 }
 } // namespace
 
@@ -107,316 +462,47 @@ void CYakuN::SetBuiltin(uint8_t id)
     m_bID = id;
     // Every built-in pattern yaku but the pair-shape ones accepts any wait.
     m_Wait.AllowAllWaits();
-
-    switch (id)
+    const auto* entry = std::find_if(std::begin(kPatternYaku), std::end(kPatternYaku),
+                                     [id](const PatternYaku& y) { return y.id == id; });
+    if (entry == std::end(kPatternYaku))
+        return;
+    const PatternYaku& y = *entry;
+    m_strName = y.name;
+    m_bHan = y.han;
+    m_bMangan = y.mangan;
+    m_bFu = y.fu;
+    m_bKihonYaku = y.base;
+    if (y.exclusive != kNoYaku)
+        AddHaitaYaku(y.exclusive);
+    m_bNakiCond = y.nakiCond;
+    m_bTsumoOnly = y.tsumoOnly;
+    m_bNoTsumoFu = y.noTsumoFu;
+    m_bAnkanChankan = y.ankanChankan;
+    m_bAgariForm = y.form;
+    m_bMentsuCount = y.meldCount;
+    if (y.usable.individual)
+        SetUsableSet(m_PaiCond, y.usable.man, y.usable.pin, y.usable.sou, y.usable.honours);
+    for (const RequiredTiles& r : y.required)
     {
-    case 0:
-        m_strName = "自摸和";
-        m_bHan = 1;
-        m_bTsumoOnly = true;
-        m_bNakiCond = kNakiCondClosedOnly;
-        break;
-    case 8:
-        m_strName = "平和";
-        m_bHan = 1;
-        m_bNoTsumoFu = true;
-        m_bNakiCond = kNakiCondClosedOnly;
-        SetFourMelds(*this, 4);
-        SetUsableSet(m_PaiCond, kRanksAll, kRanksAll, kRanksAll, kHonoursWinds);
-        m_Shuntsu.m_bCount = 4;
-        m_Toitsu.m_bLimit = kPairLimitNoValueTile;
-        m_Wait.m_nWaitMask = kWaitMaskTwoSided;
-        m_Wait.m_bWaitCount = 2;
-        break;
-    case 9:
-        m_strName = "断ヤオ";
-        m_bHan = 1;
-        SetUsableSet(m_PaiCond, kRanksSimples, kRanksSimples, kRanksSimples, 0);
-        m_Shuntsu.m_nPaiType = 2;
-        m_Koutsu.m_nPaiType = 3;
-        break;
-    case 10:
-    case 11:
-    case 12:
-    {
-        static const char* const kNames[] = {"白", "發", "中"};
-        m_strName = kNames[id - 10];
-        m_bHan = 1;
-        m_bAgariForm = kAgariFormFourMelds;
-        m_PaiCond.AddRequired(kWhite + (id - 10), 3);
-        break;
+        if (r.copies == 0)
+            break;
+        m_PaiCond.AddRequired(r.kind, r.copies);
     }
-    case 13:
-        m_strName = "門風牌";
-        m_bHan = 1;
-        m_bAgariForm = kAgariFormFourMelds;
-        m_PaiCond.m_bMenfon = 3;
-        break;
-    case 14:
-        m_strName = "荘風牌";
-        m_bHan = 1;
-        m_bAgariForm = kAgariFormFourMelds;
-        m_PaiCond.m_bChanfon = 3;
-        break;
-    case 15:
-        m_strName = "三色同順";
-        m_bHan = 2;
-        m_bNakiCond = kNakiCondKuisagari;
-        SetFourMelds(*this, 3);
-        SetRun(m_Shuntsu, 3, 0, 2);
-        break;
-    case 16:
-        m_strName = "一気通貫";
-        m_bHan = 2;
-        m_bNakiCond = kNakiCondKuisagari;
-        SetFourMelds(*this, 3);
-        SetRun(m_Shuntsu, 3, 3, 1);
-        break;
-    case 17:
-        m_strName = "全帯ヤオ";
-        m_bHan = 2;
-        m_bNakiCond = kNakiCondKuisagari;
-        SetFourMelds(*this, 4);
-        SetUsableSet(m_PaiCond, kRanksChanta, kRanksChanta, kRanksChanta, kRanksAll);
-        m_Shuntsu.m_bCount = 1;
-        m_Shuntsu.m_nPaiType = 1;
-        m_Koutsu.m_nPaiType = 5;
-        m_Toitsu.m_bLimit = kPairLimitYaochu;
-        break;
-    case 18:
-        m_strName = "純全帯ヤオ";
-        m_bHan = 3;
-        m_bKihonYaku = 17;
-        m_bNakiCond = kNakiCondKuisagari;
-        SetFourMelds(*this, 4);
-        SetUsableSet(m_PaiCond, kRanksChanta, kRanksChanta, kRanksChanta, 0);
-        m_Shuntsu.m_bCount = 1;
-        m_Shuntsu.m_nPaiType = 1;
-        m_Koutsu.m_nPaiType = 4;
-        m_Toitsu.m_bLimit = kPairLimitYaochu;
-        break;
-    case 19:
-        m_strName = "対々和";
-        m_bHan = 2;
-        SetFourMelds(*this, 4);
-        m_Koutsu.m_bCount = 4;
-        break;
-    case 20:
-        m_strName = "三暗刻";
-        m_bHan = 2;
-        SetFourMelds(*this, 3);
-        m_Koutsu.m_bCount = 3;
-        m_Koutsu.m_bAnmentsu = 3;
-        break;
-    case 21:
-        m_strName = "三槓子";
-        m_bHan = 2;
-        SetFourMelds(*this, 3);
-        m_Koutsu.m_bCount = 3;
-        m_Koutsu.m_bKantsu = 3;
-        break;
-    case 22:
-        m_strName = "混一色";
-        m_bHan = 3;
-        m_bNakiCond = kNakiCondKuisagari;
-        m_PaiCond.m_bOneSuit = true;
-        m_PaiCond.m_bJihaiOK = true;
-        break;
-    case 23:
-        m_strName = "混老頭";
-        m_bHan = 2;
-        SetUsableSet(m_PaiCond, kRanksTerminals, kRanksTerminals, kRanksTerminals, kRanksAll);
-        m_Koutsu.m_nPaiType = 5;
-        m_Toitsu.m_bLimit = kPairLimitYaochu;
-        break;
-    case 24:
-        m_strName = "三色同刻";
-        m_bHan = 2;
-        SetFourMelds(*this, 3);
-        SetRun(m_Koutsu, 3, 0, 2);
-        break;
-    case 25:
-        m_strName = "一盃口";
-        m_bHan = 1;
-        m_bNakiCond = kNakiCondClosedOnly;
-        SetFourMelds(*this, 2);
-        SetRun(m_Shuntsu, 2, 0, 1);
-        break;
-    case 26:
-        m_strName = "二盃口";
-        m_bHan = 3;
-        m_bKihonYaku = 25;
-        m_bNakiCond = kNakiCondClosedOnly;
-        SetFourMelds(*this, 4);
-        SetRun(m_Shuntsu, 2, 0, 1);
-        m_Shuntsu.m_bDouble = true;
-        break;
-    case 27:
-        m_strName = "小三元";
-        m_bHan = 2;
-        SetFourMelds(*this, 2);
-        m_PaiCond.AddRequired(kWhite, 2);
-        m_PaiCond.AddRequired(kGreen, 2);
-        m_PaiCond.AddRequired(kRed, 2);
-        m_Koutsu.m_bCount = 2;
-        m_Koutsu.m_nPaiType = 2;
-        break;
-    case 28:
-        m_strName = "七対子";
-        m_bHan = 2;
-        m_bFu = 25;
-        m_bNakiCond = kNakiCondClosedOnly;
-        m_bAgariForm = kAgariFormSevenPairs;
-        m_Wait.m_nWaitMask = kWaitMaskSingle;
-        m_Wait.m_bWaitCount = 1;
-        break;
-    case 29:
-        m_strName = "清一色";
-        m_bHan = 6;
-        m_bKihonYaku = 22;
-        m_bNakiCond = kNakiCondKuisagari;
-        m_PaiCond.m_bOneSuit = true;
-        break;
-    case 30:
-        m_strName = "一色三順";
-        m_bHan = 2;
-        AddHaitaYaku(25);
-        m_bNakiCond = kNakiCondKuisagari;
-        SetFourMelds(*this, 3);
-        SetRun(m_Shuntsu, 3, 0, 1);
-        break;
-    case 31:
-        m_strName = "一色四順";
-        m_bHan = 3;
-        m_bKihonYaku = 30;
-        AddHaitaYaku(25);
-        m_bNakiCond = kNakiCondKuisagari;
-        SetFourMelds(*this, 4);
-        SetRun(m_Shuntsu, 4, 0, 1);
-        break;
-    case 32:
-        m_strName = "大三元";
-        m_bMangan = 4;
-        m_bKihonYaku = 27;
-        SetFourMelds(*this, 3);
-        m_PaiCond.AddRequired(kWhite, 3);
-        m_PaiCond.AddRequired(kGreen, 3);
-        m_PaiCond.AddRequired(kRed, 3);
-        m_Koutsu.m_bCount = 3;
-        m_Koutsu.m_nPaiType = 2;
-        break;
-    case 33:
-        m_strName = "大四喜";
-        m_bMangan = 8;
-        m_bKihonYaku = 34;
-        SetFourMelds(*this, 4);
-        for (int kind : {kEast, kSouth, kWest, kNorth})
-            m_PaiCond.AddRequired(kind, 3);
-        m_Koutsu.m_bCount = 4;
-        m_Koutsu.m_nPaiType = 2;
-        break;
-    case 34:
-        m_strName = "小四喜";
-        m_bMangan = 4;
-        SetFourMelds(*this, 3);
-        for (int kind : {kEast, kSouth, kWest, kNorth})
-            m_PaiCond.AddRequired(kind, 2);
-        m_Koutsu.m_bCount = 3;
-        m_Koutsu.m_nPaiType = 2;
-        break;
-    case 35:
-        m_strName = "字一色";
-        m_bMangan = 4;
-        SetUsableSet(m_PaiCond, 0, 0, 0, kRanksAll);
-        break;
-    case 36:
-        m_strName = "清老頭";
-        m_bMangan = 4;
-        m_bKihonYaku = 23;
-        SetFourMelds(*this, 4);
-        SetUsableSet(m_PaiCond, kRanksTerminals, kRanksTerminals, kRanksTerminals, 0);
-        m_Koutsu.m_bCount = 4;
-        m_Koutsu.m_nPaiType = 4;
-        break;
-    case 37:
-    case 38:
-        m_strName = id == 37 ? "四暗刻" : "四暗刻単騎";
-        m_bMangan = id == 37 ? 4 : 8;
-        m_bKihonYaku = id == 37 ? 20 : 37;
-        SetFourMelds(*this, 4);
-        m_Koutsu.m_bCount = 4;
-        m_Koutsu.m_bAnmentsu = 4;
-        if (id == 38)
-            m_Wait.m_nWaitMask = kWaitMaskSingle;
-        break;
-    case 39:
-        m_strName = "四槓子";
-        m_bMangan = 4;
-        m_bKihonYaku = 21;
-        SetFourMelds(*this, 4);
-        m_Koutsu.m_bCount = 4;
-        m_Koutsu.m_bKantsu = 4;
-        m_Wait.m_nWaitMask = kWaitMaskSingle;
-        break;
-    case 40:
-        m_strName = "緑一色";
-        m_bMangan = 4;
-        m_bKihonYaku = 22;
-        SetFourMelds(*this, 4);
-        SetUsableSet(m_PaiCond, 0, 0, kRanksGreenBamboo, kHonoursGreenDragon);
-        break;
-    case 41:
-        m_strName = "国士無双";
-        m_bMangan = 4;
-        SetKokushi(*this);
-        break;
-    case 42:
-        m_strName = "国士無双13面待ち";
-        m_bMangan = 8;
-        m_bKihonYaku = 41;
-        SetKokushi(*this);
-        m_Wait.m_bWaitCount = 13;
-        break;
-    case 43:
-        m_strName = "九連宝燈";
-        m_bMangan = 4;
-        m_bKihonYaku = 29;
-        SetChuuren(*this);
-        break;
-    case 44:
-        m_strName = "純正九連宝燈";
-        m_bMangan = 8;
-        m_bKihonYaku = 43;
-        SetChuuren(*this);
-        m_Wait.m_bWaitCount = 9;
-        break;
-    case 48:
-        m_strName = "三連刻";
-        m_bHan = 2;
-        SetFourMelds(*this, 3);
-        SetRun(m_Koutsu, 3, 1, 1);
-        break;
-    case 49:
-        m_strName = "四連刻";
-        m_bMangan = 4;
-        m_bKihonYaku = 48;
-        SetFourMelds(*this, 4);
-        SetRun(m_Koutsu, 4, 1, 1);
-        break;
-    case 50:
-        m_strName = "大車輪";
-        m_bMangan = 4;
-        m_bKihonYaku = 28;
-        m_bNakiCond = kNakiCondClosedOnly;
-        m_bAgariForm = kAgariFormSevenPairs;
-        SetUsableSet(m_PaiCond, 0, kRanksAll, 0, 0);
-        m_Toitsu.m_bRenzoku = true;
-        m_Wait.m_nWaitMask = kWaitMaskSingle;
-        m_Wait.m_bWaitCount = 1;
-        break;
-    default:
-        break;
-    }
+    m_PaiCond.m_bOneSuit = y.oneSuit;
+    m_PaiCond.m_bJihaiOK = y.honoursToo;
+    m_PaiCond.m_bMenfon = y.seatWindCopies;
+    m_PaiCond.m_bChanfon = y.roundWindCopies;
+    ApplyMeldRun(m_Shuntsu, y.shuntsu);
+    m_Shuntsu.m_nPaiType = y.shuntsuTiles;
+    m_Shuntsu.m_bDouble = y.shuntsuTwice;
+    ApplyMeldRun(m_Koutsu, y.koutsu);
+    m_Koutsu.m_nPaiType = y.koutsuTiles;
+    m_Koutsu.m_bKantsu = y.kantsu;
+    m_Koutsu.m_bAnmentsu = y.anmentsu;
+    m_Toitsu.m_bLimit = y.pairLimit;
+    m_Toitsu.m_bRenzoku = y.pairRun;
+    m_Wait.m_nWaitMask = y.waits;
+    m_Wait.m_bWaitCount = y.waitCount;
 }
 
 void CYakuL::SetBuiltin(uint8_t id)

@@ -28,6 +28,23 @@ constexpr int kPanelSticks = 26;
 constexpr int kPanelDemo = 30;
 // The vs-human record question passed on to the next member.
 constexpr int kRecordPass = 3;
+
+// The hand events that only start a play step with their parameter.
+struct EventStep
+{
+    int event;
+    int step;
+};
+constexpr EventStep kEventSteps[] = {
+    {kSeqWaremeRoll1, PSTEP_HAIPAIKIME},   {kSeqWaremeRoll2, PSTEP_HAIPAIKIME2},
+    {kSeqFirstDora, PSTEP_OPENDORA},       {kSeqTurn, PSTEP_TURN},
+    {kSeqReachDeclared, PSTEP_REACH_CALL}, {kSeqKanDeclared, PSTEP_KAN_CALL},
+    {kSeqKanDora, PSTEP_OPENKANDORA},      {kSeqUserMayClaim, PSTEP_NAKI},
+    {kSeqCallMade, PSTEP_NAKI_CALL},       {kSeqWin, PSTEP_AGARI},
+    {kSeqExhaustiveDraw, PSTEP_HOANPAI},   {kSeqAbortiveDraw, PSTEP_PINCHUI},
+    {kSeqHandEnded, PSTEP_KYOKUEND},       {kSeqRepeatChoice, PSTEP_REPEAT},
+    {kSeqMatchEnded, PSTEP_HANCHANRESULT},
+};
 } // namespace
 
 // ---- the engine's part of the lifecycle
@@ -427,7 +444,7 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
     }
 }
 
-void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags)
+bool CGameSequence::PresentDealEvent(int event, int param, uint32_t& layerFlags)
 {
     CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int type = m_E.GetGameType();
@@ -441,18 +458,12 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         m_E.ResetTableState();
         Host().Faces().HideSeatPanels();
         steps.SetPlayStep(PSTEP_KYOKUSTART, param, 0);
-        break;
-    case kSeqWaremeRoll1:
-        steps.SetPlayStep(PSTEP_HAIPAIKIME, param, 0);
-        break;
-    case kSeqWaremeRoll2:
-        steps.SetPlayStep(PSTEP_HAIPAIKIME2, param, 0);
-        break;
+        return true;
     case kSeqWaremeSet:
         layerFlags |= kLayerAll | kLayerCentre;
         if (!m_E.m_fRoundStatus)
             layerFlags |= kLayerDice;
-        break;
+        return true;
     case kSeqDealBegins:
     {
         Host().Screen().SetDisplayMark(EngineMark::HandStart, 1);
@@ -468,13 +479,13 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         layerFlags |= kLayerWall;
         m_E.PlaySoundEffect(kSeWareme, kNoPosition);
         steps.SetPlayStep(PSTEP_WAREME, param, 0);
-        break;
+        return true;
     }
     case kSeqDealStep:
         m_E.PlaySoundEffect(kSeDeal, kNoPosition);
         if (type == kGameLevel1)
             Host().Screen().UpdateTileName();
-        break;
+        return true;
     case kSeqDealDone:
         Host().Faces().HideFacePanel(kNoPosition);
         if (m_E.GetSysGame().Score == 0)
@@ -482,43 +493,49 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         Host().Faces().UpdateSeatPanels(kNoPosition, 1);
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_AFTERHAIPAI, param, 0);
-        break;
+        return true;
     case kSeqSorted:
         m_E.PlaySoundEffect(kSeSorted, kNoPosition);
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_SPEEDWAIT, param, 0);
-        break;
-    case kSeqFirstDora:
-        steps.SetPlayStep(PSTEP_OPENDORA, param, 0);
-        break;
+        return true;
     case kSeqFirstAdvice:
         m_E.SetFirstAdvice(1);
         if (local)
             steps.SetPlayStep(PSTEP_ADVICE_FIRST, param, 0);
-        break;
+        return true;
     case kSeqDrawEdited:
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_SPEEDWAIT2, param, 0);
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CGameSequence::PresentPlayEvent(int event, int param, uint32_t& layerFlags)
+{
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    const int type = m_E.GetGameType();
+    const bool local = !IsNet();
+    switch (event)
+    {
     case kSeqDraw:
         m_E.PlaySoundEffect(kSeDraw, param & 0xFFFF);
         if (local)
             steps.SetPlayStep(PSTEP_AFTERTSUMO, param, 0);
-        break;
-    case kSeqTurn:
-        steps.SetPlayStep(PSTEP_TURN, param, 0);
-        break;
+        return true;
     case kSeqTurnNote:
     case kSeqCallNote:
         ShowAdviceNote(param & 0xFFFF);
-        break;
+        return true;
     case kSeqDiscard:
     {
         const int seat = param & 3;
         steps.SetPlayStep(PSTEP_SUTEHAI, seat, 0);
         // The step redraws the river itself.
         layerFlags &= ~(kLayerRiver << seat);
-        break;
+        return true;
     }
     case kSeqDiscardSeen:
     {
@@ -526,80 +543,66 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         const int viewer = m_E.GetSeatAtPos(0);
         if (viewer >= 0 && discarder != viewer)
             m_E.SetDiscardSeen(CGameEngine::GetRelativeSeat(discarder, viewer), 1);
-        break;
+        return true;
     }
     case kSeqAfterDiscard:
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_AFTERSUTE, param, 0);
-        break;
+        return true;
     case kSeqUserDiscardNext:
         Host().Faces().UpdateAssistant(kAdviceCurrentKind);
-        break;
-    case kSeqReachDeclared:
-        steps.SetPlayStep(PSTEP_REACH_CALL, param, 0);
-        break;
+        return true;
     case kSeqReachAccepted:
     {
         const int seat = (param & 0x7FFFFFFF) & 3;
         steps.SetPlayStep(PSTEP_REACH, param, 0);
         layerFlags &= ~(kLayerRiichi << seat);
-        break;
+        return true;
     }
-    case kSeqKanDeclared:
-        steps.SetPlayStep(PSTEP_KAN_CALL, param, 0);
-        break;
     case kSeqAfterHandKan:
         m_E.PlaySoundEffect(kSeCall, kNoPosition);
         if (type == kGameLevel1)
             steps.SetPlayStep(PSTEP_TUTOR_ANKAN, param, 0);
-        break;
-    case kSeqKanDora:
-        steps.SetPlayStep(PSTEP_OPENKANDORA, param, 0);
-        break;
+        return true;
     case kSeqKanReplacement:
         m_E.PlaySoundEffect(kSeDraw, kNoPosition);
         if (type == kGameLevel1)
             steps.SetPlayStep(PSTEP_TUTOR_RINSHAN, param, 0);
-        break;
-    case kSeqUserMayClaim:
-        steps.SetPlayStep(PSTEP_NAKI, param, 0);
-        break;
+        return true;
     case kSeqCallComing:
     {
         const int slot = m_E.GetSeatPlayer(param & 0xFF);
         if (slot >= 0 && m_E.GetControl(slot) == kControlUser)
             Host().Faces().UpdateAssistant(kAdviceCurrentKind);
-        break;
+        return true;
     }
-    case kSeqCallMade:
-        steps.SetPlayStep(PSTEP_NAKI_CALL, param, 0);
-        break;
     case kSeqAfterCall:
         m_E.PlaySoundEffect(kSeCall, kNoPosition);
         if (type == kGameLevel1)
             steps.SetPlayStep(PSTEP_TUTOR_NAKI, param & 0xFF, (param >> 16) & 0xFFFF);
-        break;
+        return true;
     case kSeqOpenKanReplacement:
         m_E.PlaySoundEffect(kSeDraw, kNoPosition);
         if (type == kGameLevel1)
             steps.SetPlayStep(PSTEP_TUTOR_RINSHAN2, param, 0);
-        break;
+        return true;
     case kSeqRonWinners:
     {
         const int user = m_E.GetSeatAtPos(0);
         if (user >= 0 && (param & (1 << user)) != 0)
             ShowAdviceNote(user);
-        break;
+        return true;
     }
-    case kSeqWin:
-        steps.SetPlayStep(PSTEP_AGARI, param, 0);
-        break;
-    case kSeqExhaustiveDraw:
-        steps.SetPlayStep(PSTEP_HOANPAI, param, 0);
-        break;
-    case kSeqAbortiveDraw:
-        steps.SetPlayStep(PSTEP_PINCHUI, param, 0);
-        break;
+    default:
+        return false;
+    }
+}
+
+bool CGameSequence::PresentEndEvent(int event, int param, int& panelsDirty)
+{
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    switch (event)
+    {
     case kSeqPaymentBegins:
         if (m_E.GetSysGame().Score == 0)
         {
@@ -614,11 +617,11 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         panelsDirty = 1;
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_TENBOUBEGIN, param, 0);
-        break;
+        return true;
     case kSeqPayment:
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_TENBOU, param, 0);
-        break;
+        return true;
     case kSeqPaymentEnds:
         Host().Screen().HidePanel(kPanelSticks);
         if (m_E.GetSysGame().Score == 0)
@@ -629,20 +632,11 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
         panelsDirty = 1;
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_TENBOUEND, param, 0);
-        break;
-    case kSeqHandEnded:
-        steps.SetPlayStep(PSTEP_KYOKUEND, param, 0);
-        break;
-    case kSeqRepeatChoice:
-        steps.SetPlayStep(PSTEP_REPEAT, param, 0);
-        break;
+        return true;
     case kSeqNextHand:
         if (m_E.UpdateBgm())
             m_E.StopBgm();
-        break;
-    case kSeqMatchEnded:
-        steps.SetPlayStep(PSTEP_HANCHANRESULT, param, 0);
-        break;
+        return true;
     case kSeqVsRecord:
         // Whether a network match's results are kept is the person's
         // question even while the computer plays for them.
@@ -650,12 +644,26 @@ void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uin
             m_E.SetCurAction(kRecordPass, 0);
         else
             steps.SetPlayStep(PSTEP_VSRECORD, param, 0);
-        break;
+        return true;
     case kSeqGameEnds:
         Send(nmsg::kHanchanEnd);
         steps.SetPlayStep(PSTEP_HANCHANEND, param, 0);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void CGameSequence::PresentHandEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags)
+{
+    for (const EventStep& entry : kEventSteps)
+    {
+        if (entry.event == event)
+        {
+            m_E.GetPlaySteps().SetPlayStep(entry.step, param, 0);
+            return;
+        }
+    }
+    if (!PresentDealEvent(event, param, layerFlags) && !PresentPlayEvent(event, param, layerFlags))
+        PresentEndEvent(event, param, panelsDirty);
 }

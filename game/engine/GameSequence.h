@@ -234,11 +234,20 @@ private:
 
     // ---- the main loop (SequenceTable.cpp)
     int TableEvent(int event, int tparam, int& param, uint32_t& layerFlags);
+    // The table's events of the deal, of the turns and of the results.
+    int TableDealEvent(int event, int tparam);
+    int TableTurnEvent(int event, int tparam);
+    int TableResultEvent(int event, int tparam);
     void ReplayCheck();
 
     // ---- presentation (GameSequence.cpp)
     void PresentSetupEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags);
     void PresentHandEvent(int event, int param, int& panelsDirty, uint32_t& layerFlags);
+    // The hand events by phase (the deal, the turns and calls, the payments
+    // and the end); each answers whether the event was one of its own.
+    bool PresentDealEvent(int event, int param, uint32_t& layerFlags);
+    bool PresentPlayEvent(int event, int param, uint32_t& layerFlags);
+    bool PresentEndEvent(int event, int param, int& panelsDirty);
     void ShowAdviceNote(int seat);
     void RunDemoBlink(int& panelsDirty);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 class CGameEngine;
@@ -238,6 +239,14 @@ private:
 
     // ---- the results (PlayStepResults.cpp)
     int StepAgari(int& panelsDirty, uint32_t& layerFlags);
+    // The steps of a win: a winner's face, line, voice and open hand; the
+    // line of the seat that speaks for the losers; the result dialog.
+    void ShowWinner(int winner, int paymentSum, bool ron, uint32_t& layerFlags);
+    void SpeakForLosers(int speaker, int level);
+    void RunWinDialog();
+    // The second half of a win, from the result dialog to the payments and
+    // the closing line (winnerSeats: the seat of each winner in turn).
+    int StepWinResult(bool ron, int winners, const std::array<int, 3>& winnerSeats, int& panelsDirty);
     int StepHoanpai(uint32_t& layerFlags);
     int StepPinchui(uint32_t& layerFlags);
     int StepHanchanResult();

@@ -89,6 +89,42 @@ struct WinView
         return false;
     }
     bool AnyLiable() const { return IsLiable(0) || IsLiable(1) || IsLiable(2) || IsLiable(3); }
+    // The seats that pay and are not winners: the discarder and the liable
+    // seats of a ron; on a self-draw the liable seats, or every other seat
+    // when none is liable.
+    std::array<bool, 4> Losers() const
+    {
+        std::array<bool, 4> out{};
+        for (int seat = 0; seat < 4; ++seat)
+        {
+            bool loses = false;
+            if (byDiscard)
+                loses = seat == payer || IsLiable(seat);
+            else
+                loses = AnyLiable() ? IsLiable(seat) : true;
+            out[static_cast<std::size_t>(seat)] = loses && !IsWinner(seat);
+        }
+        return out;
+    }
+    // Whether the user's seat pays: the music of the win is then a loss.
+    bool UserPays(int user) const
+    {
+        if (user < 0 || IsWinner(user))
+            return false;
+        if (byDiscard)
+            return payer == user || IsLiable(user);
+        return !AnyLiable() || IsLiable(user);
+    }
+    bool AnyYakuman() const
+    {
+        for (int i = 0; i < winners; ++i)
+        {
+            const int limit = row[static_cast<std::size_t>(i)].limitClass;
+            if (limit == kLimitYakuman || limit == kLimitCountedYakuman)
+                return true;
+        }
+        return false;
+    }
 
     bool byDiscard;
     int winners;
@@ -134,14 +170,84 @@ struct AbortView
 
 // ---- the win
 
+void CPlayStepMachine::ShowWinner(int winner, int paymentSum, bool ron, uint32_t& layerFlags)
+{
+    const int pos = m_E.SeatToPos(winner);
+    const int slot = m_E.GetSeatPlayer(winner);
+    const int level = CGameEngine::PointsClass(paymentSum);
+    Host().Faces().ShowFacePanel(pos, 0);
+    Host().Screen().BringPanelToTop(1 + pos);
+    Host().Faces().StartFaceAnimation(pos, ron ? kFaceRon : kFaceTsumo, level);
+    const int event = ron ? kSerifuRon : kSerifuTsumo;
+    std::string line;
+    m_E.PickSerifu(line, slot, event, level);
+    Host().Faces().ShowBalloon(pos, line, 0);
+    m_nVoiceVariant = m_E.PlayVoice(slot, event, -1);
+    if (m_nVoiceVariant >= 0)
+        StartVoiceWait(slot, event, m_nVoiceVariant);
+    else
+        StartWait(kNoVoiceMs);
+    m_E.SetHandOpenMode(pos, kHandOpen);
+    layerFlags |= kLayerHand << winner;
+    m_E.PlaySoundEffect(kSeShowHand, winner);
+    if (!m_fRiichiWinnerDone && ShownReachState(winner) != 0)
+    {
+        m_fRiichiWinnerDone = 1;
+        m_E.SetWallMark(1);
+        layerFlags |= kLayerWall;
+        if (m_E.GetGameType() == kGameLevel1)
+            Host().Screen().UpdateTileName();
+    }
+}
+
+void CPlayStepMachine::SpeakForLosers(int speaker, int level)
+{
+    const int slot = m_E.GetSeatPlayer(speaker);
+    std::string line;
+    m_E.PickSerifu(line, slot, kSerifuLoser, level);
+    Host().Faces().ShowBalloon(m_E.SeatToPos(speaker), line, 0);
+    const int variant = m_E.PlayVoice(slot, kSerifuLoser, -1);
+    if (variant >= 0)
+        StartVoiceWait(slot, kSerifuLoser, variant);
+    else
+        StartWait(kNoVoiceMs);
+}
+
+void CPlayStepMachine::RunWinDialog()
+{
+    EngineWinDialogData data;
+    data.result = m_E.GetWinResult();
+    for (int r = 0; r < 4; ++r)
+        data.yakuLists[static_cast<std::size_t>(r)] = m_E.GetWinYakuList(r);
+    const CTakuGame& table = Table();
+    data.roundState = {table.GetHandCount(),
+                       table.GetHonba(),
+                       table.GetReachStickCount(),
+                       table.GetDealer(),
+                       table.GetHandsPlayed(),
+                       m_E.GetShownCopy().windRound,
+                       0,
+                       0,
+                       0,
+                       0};
+    // Unattended and network games close the result by themselves.
+    if (AllComputer())
+        data.autoCloseMs = 7000;
+    else if (m_E.IsAutoPlay())
+        data.autoCloseMs = 5000;
+    else if (!InNetworkGame())
+        data.autoCloseMs = 0;
+    else
+        data.autoCloseMs = m_E.IsNetSpectator() ? 5000 : 15000;
+    Host().Dialogs().RunWinResultDialog(data);
+}
+
 int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
 {
     const WinView win(m_E.GetWinResult());
     const int winners = win.winners;
     const bool ron = win.byDiscard;
     const int user = m_E.GetSeatAtPos(0);
-    const auto isLiable = [&](int seat) { return win.IsLiable(seat); };
-    const auto anyLiable = [&] { return win.AnyLiable(); };
     switch (m_nSub)
     {
     case 0:
@@ -153,64 +259,22 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         m_nSub = IsSilent() ? 16 : 1;
         return 1;
     case 1:
-    {
-        bool userPays = false;
-        if (!AllComputer() && user >= 0 && !win.IsWinner(user))
-        {
-            if (ron)
-                userPays = win.payer == user || isLiable(user);
-            else
-                userPays = !anyLiable() || isLiable(user);
-        }
-        m_E.PlayBgm(userPays ? kBgmLoss : kBgmWin);
+        m_E.PlayBgm(!AllComputer() && win.UserPays(user) ? kBgmLoss : kBgmWin);
         m_nCounter = 0;
         m_nSub = 2;
         return 1;
-    }
     case 2:
     {
         // One winner after another: face, line, voice, open hand.
         const auto& row = win.row[static_cast<std::size_t>(m_nCounter)];
-        const int winner = row.winner & 3;
-        const int pos = m_E.SeatToPos(winner);
-        const int slot = m_E.GetSeatPlayer(winner);
-        const int level = CGameEngine::PointsClass(row.paymentSum);
-        Host().Faces().ShowFacePanel(pos, 0);
-        Host().Screen().BringPanelToTop(1 + pos);
-        Host().Faces().StartFaceAnimation(pos, ron ? kFaceRon : kFaceTsumo, level);
-        const int event = ron ? kSerifuRon : kSerifuTsumo;
-        std::string line;
-        m_E.PickSerifu(line, slot, event, level);
-        Host().Faces().ShowBalloon(pos, line, 0);
-        m_nVoiceVariant = m_E.PlayVoice(slot, event, -1);
-        if (m_nVoiceVariant >= 0)
-            StartVoiceWait(slot, event, m_nVoiceVariant);
-        else
-            StartWait(kNoVoiceMs);
-        m_E.SetHandOpenMode(pos, kHandOpen);
-        layerFlags |= kLayerHand << winner;
-        m_E.PlaySoundEffect(kSeShowHand, winner);
-        if (!m_fRiichiWinnerDone && ShownReachState(winner) != 0)
-        {
-            m_fRiichiWinnerDone = 1;
-            m_E.SetWallMark(1);
-            layerFlags |= kLayerWall;
-            if (m_E.GetGameType() == kGameLevel1)
-                Host().Screen().UpdateTileName();
-        }
+        ShowWinner(row.winner & 3, row.paymentSum, ron, layerFlags);
         if (m_nCounter == 0)
         {
             // The losers' faces show with the first winner.
+            const std::array<bool, 4> losers = win.Losers();
             for (int seat = 0; seat < 4; ++seat)
-            {
-                bool show = false;
-                if (ron)
-                    show = seat == win.payer || isLiable(seat);
-                else
-                    show = anyLiable() ? isLiable(seat) : !win.IsWinner(seat);
-                if (show && !win.IsWinner(seat))
+                if (losers[static_cast<std::size_t>(seat)])
                     Host().Faces().ShowFacePanel(m_E.SeatToPos(seat), 0);
-            }
         }
         panelsDirty = 1;
         m_nSub = 3;
@@ -240,36 +304,21 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         for (int i = 0; i < winners; ++i)
             total += win.row[static_cast<std::size_t>(i)].paymentSum;
         const int level = CGameEngine::PointsClass(total);
+        // The discarder of a ron speaks for the losers, else the first liable seat.
+        const std::array<bool, 4> losers = win.Losers();
         int speaker = -1;
         for (int seat = 0; seat < 4; ++seat)
         {
-            if (win.IsWinner(seat))
-                continue;
-            bool loses = false;
-            if (ron)
-                loses = seat == win.payer || isLiable(seat);
-            else
-                loses = anyLiable() ? isLiable(seat) : true;
-            if (!loses)
+            if (!losers[static_cast<std::size_t>(seat)])
                 continue;
             Host().Faces().StartFaceAnimation(m_E.SeatToPos(seat), kFaceLoser, level);
             if (ron && seat == win.payer)
                 speaker = seat;
-            else if (!ron && anyLiable() && speaker < 0)
+            else if (!ron && win.AnyLiable() && speaker < 0)
                 speaker = seat;
         }
         if (speaker >= 0)
-        {
-            const int slot = m_E.GetSeatPlayer(speaker);
-            std::string line;
-            m_E.PickSerifu(line, slot, kSerifuLoser, level);
-            Host().Faces().ShowBalloon(m_E.SeatToPos(speaker), line, 0);
-            const int variant = m_E.PlayVoice(slot, kSerifuLoser, -1);
-            if (variant >= 0)
-                StartVoiceWait(slot, kSerifuLoser, variant);
-            else
-                StartWait(kNoVoiceMs);
-        }
+            SpeakForLosers(speaker, level);
         panelsDirty = 1;
         m_nSub = 6;
         return 1;
@@ -302,27 +351,34 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         return 1;
     }
     case 9:
-    {
         if (m_E.UpdateBgm())
             return 1;
-        for (int i = 0; i < winners; ++i)
-        {
-            const int limit = win.row[static_cast<std::size_t>(i)].limitClass;
-            if (limit == kLimitYakuman || limit == kLimitCountedYakuman)
-            {
-                m_E.PlayBgm(kBgmYakuman);
-                break;
-            }
-        }
+        if (win.AnyYakuman())
+            m_E.PlayBgm(kBgmYakuman);
         m_nSub = 10;
         return 1;
-    }
     case 10:
         if (m_E.UpdateBgm())
             return 1;
         m_E.PlayBgm(kBgmAfterWin);
         m_nSub = 11;
         return 1;
+    default:
+    {
+        // The result dialog, the payments and the closing line.
+        std::array<int, 3> seats{};
+        for (std::size_t r = 0; r < seats.size(); ++r)
+            seats[r] = win.row[r].winner;
+        return StepWinResult(ron, winners, seats, panelsDirty);
+    }
+    }
+}
+
+int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int, 3>& winnerSeats,
+                                    int& panelsDirty)
+{
+    switch (m_nSub)
+    {
     case 11:
         Host().Faces().HideAllBalloons();
         StampFlash();
@@ -338,30 +394,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         }
         else
         {
-            EngineWinDialogData data;
-            data.result = m_E.GetWinResult();
-            for (int r = 0; r < 4; ++r)
-                data.yakuLists[static_cast<std::size_t>(r)] = m_E.GetWinYakuList(r);
-            const CTakuGame& table = Table();
-            data.roundState = {table.GetHandCount(),
-                               table.GetHonba(),
-                               table.GetReachStickCount(),
-                               table.GetDealer(),
-                               table.GetHandsPlayed(),
-                               m_E.GetShownCopy().windRound,
-                               0,
-                               0,
-                               0,
-                               0};
-            if (AllComputer())
-                data.autoCloseMs = 7000;
-            else if (m_E.IsAutoPlay())
-                data.autoCloseMs = 5000;
-            else if (!InNetworkGame())
-                data.autoCloseMs = 0;
-            else
-                data.autoCloseMs = m_E.IsNetSpectator() ? 5000 : 15000;
-            Host().Dialogs().RunWinResultDialog(data);
+            RunWinDialog();
         }
         m_nSub = 13;
         return 1;
@@ -391,7 +424,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
     default:
     {
         const int pick = ron ? m_E.Random() % (winners > 0 ? winners : 1) : 0;
-        const int winner = win.row[static_cast<std::size_t>(pick)].winner & 3;
+        const int winner = winnerSeats[static_cast<std::size_t>(pick)];
         if (!IsSilent())
             Host().Faces().ShowClosingLine(m_E.SeatToPos(winner), ron ? kClosingRon : kClosingTsumo);
         FinishStep(true);

@@ -11,13 +11,15 @@ constexpr int kNetCodeDiscard = 34;
 // Call kinds of the declaration message.
 constexpr int kCallKan = 2;
 constexpr int kCallReach = 3;
+// The last table event of the deal and of the turns.
+constexpr int kLastDealEvent = 12;
+constexpr int kLastTurnEvent = 35;
 } // namespace
 
-int CGameSequence::TableEvent(int event, int tparam, int& param, uint32_t& layerFlags)
+// The start of a hand: the wall break, the deal, the sorting and the first dora.
+int CGameSequence::TableDealEvent(int event, int tparam)
 {
     CTakuGame& table = Table();
-    const int seat = tparam & 0xFFFF;
-    param = tparam;
     switch (event)
     {
     case 2:
@@ -80,6 +82,18 @@ int CGameSequence::TableEvent(int event, int tparam, int& param, uint32_t& layer
         m_fHoldTableData = 1;
         return kSeqDrawEdited;
     }
+    default:
+        return kSeqNothing;
+    }
+}
+
+// The turns: draws, discards, riichi, kans, calls and the ron claims.
+int CGameSequence::TableTurnEvent(int event, int tparam)
+{
+    CTakuGame& table = Table();
+    const int seat = tparam & 0xFFFF;
+    switch (event)
+    {
     case 13:
         LogAction(seat, CReplayLog::kDrawKind, 0);
         m_E.RefreshOwnAdvice(seat);
@@ -184,6 +198,17 @@ int CGameSequence::TableEvent(int event, int tparam, int& param, uint32_t& layer
             if ((tparam & (1 << s)) != 0)
                 m_E.RefreshAdviceNote(s);
         return kSeqRonWinners;
+    default:
+        return kSeqNothing;
+    }
+}
+
+// The end of a hand: its result, the records, the payments and the end of the match.
+int CGameSequence::TableResultEvent(int event, int tparam)
+{
+    CTakuGame& table = Table();
+    switch (event)
+    {
     case 36:
         m_E.CopyWinResult();
         m_E.KeepWinTileFlags();
@@ -233,9 +258,20 @@ int CGameSequence::TableEvent(int event, int tparam, int& param, uint32_t& layer
         Send(nmsg::kTenbouEnd);
         return kSeqPaymentEnds;
     default:
-        (void)layerFlags;
         return kSeqNothing;
     }
+}
+
+int CGameSequence::TableEvent(int event, int tparam, int& param, uint32_t& layerFlags)
+{
+    (void)layerFlags;
+    param = tparam;
+    // The table numbers its events in the order of a hand.
+    if (event <= kLastDealEvent)
+        return TableDealEvent(event, tparam);
+    if (event <= kLastTurnEvent)
+        return TableTurnEvent(event, tparam);
+    return TableResultEvent(event, tparam);
 }
 
 void CGameSequence::ReplayCheck()
