@@ -201,9 +201,13 @@ TEST_F(NetDoc, AfterAGameTheGroupGoesOnToTheNextOrBreaksUpToTheLobby)
     // After the second game the guest ends the group: both are back in the lobby.
     m_guest.app.answers[0] = kAnswerYes;
     EndGameOnBothTables();
-    ASSERT_TRUE(Run([&] { return InLobby(m_host) && InLobby(m_guest); }));
-    EXPECT_EQ(m_host.Session()->GetCurrentGroup(), 0u);
-    EXPECT_EQ(m_guest.Session()->GetCurrentGroup(), 0u);
+    // The lobby screen may come before the group's end reaches the session.
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_host.Session()->GetCurrentGroup() == 0u &&
+                   m_guest.Session()->GetCurrentGroup() == 0u;
+        }));
     EXPECT_FALSE(m_host.doc->GetEngine().IsRunning());
     EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
 }
@@ -214,9 +218,9 @@ TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
     Run([] { return false; }, 100);
     m_host.ui.boxAnswers = {true};
     m_host.doc->OnCommand(kCmdAbort);
-    ASSERT_TRUE(Run([&] { return InLobby(m_host) && InLobby(m_guest); }));
+    ASSERT_TRUE(Run(
+        [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
-    EXPECT_EQ(m_guest.Session()->GetCurrentGroup(), 0u);
 }
 TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
 {
