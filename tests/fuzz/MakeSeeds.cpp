@@ -14,8 +14,8 @@
 #include "game/TakuGame.h"
 #include "game/engine/GameSaveBody.h"
 #include "net/GamePacket.h"
-#include "net/NetEngineRecords.h"
 #include "net/GamePayloads.h"
+#include "net/NetEngineRecords.h"
 #include "net/NetFaceBuffer.h"
 #include "net/YakuChunk.h"
 #include "picture/Baf.h"
@@ -272,7 +272,8 @@ void GameSeeds(const fs::path& root)
             std::fprintf(stderr, "a saved game body does not read back: %s\n", error.c_str());
             std::exit(1);
         }
-        const std::string name = "section" + std::to_string(read.section) + "-" + std::to_string(n++) + ".bin";
+        const std::string name =
+            "section" + std::to_string(read.section) + "-" + std::to_string(n++) + ".bin";
         Write(root / "body" / name, body);
         if (!read.snapshot.empty())
             Write(root / "snapshot" / name, read.snapshot);
@@ -317,9 +318,9 @@ void GameSeeds(const fs::path& root)
     yakuman.Add({"四暗刻", "ふぁず", "Other", "2024/03/06", 0, 1, 1});
     Write(root / "yakuman" / "two.ymd", yakuman.StoreImage());
     // One record with its yaku name in the UTF-16 string form.
-    const std::vector<uint8_t> wide{1, 0, 0, 0, 0xFF, 0xFE, 0xFF, 2, 0x27, 0x59, 0x09, 0x4E, 1, 'F', 0,
-                                    0, 0, 0, 0, 10, '2', '0', '2', '4', '/', '0', '1', '/', '0', '1',
-                                    1, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> wide{1,   0,   0,   0,   0xFF, 0xFE, 0xFF, 2,   0x27, 0x59, 0x09, 0x4E, 1,
+                                    'F', 0,   0,   0,   0,    0,    10,   '2', '0',  '2',  '4',  '/',  '0',
+                                    '1', '/', '0', '1', 1,    0,    0,    0,   0,    0,    0,    0};
     Write(root / "yakuman" / "wide.ymd", wide);
 
     RuleRecord rule;
@@ -364,8 +365,9 @@ void NetSeeds(const fs::path& root)
 {
     fs::create_directories(root / "net");
     // A ping, a command block with a 4-byte body and a welcome.
-    Write(root / "net" / "plain.bin", {1, 1, 0, 7, 17, 0, 5, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0,
-                                       0, 41, 0, 0, 0, 13, 0, 2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+    Write(root / "net" / "plain.bin",
+          {1, 1, 0, 7, 17, 0, 5, 1, 0,  0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+           4, 0, 0, 0, 41, 0, 0, 0, 13, 0, 2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
     Write(root / "net" / "raw.bin", {0, 0xFF, 0xFF, 0, 0, 1, 2, 3});
 }
 
@@ -374,11 +376,12 @@ void NetGameSeeds(const fs::path& root)
 {
     const fs::path dir = root / "netgame";
     fs::create_directories(dir);
-    auto put = [&](const std::string& name, int code, const std::vector<uint8_t>& payload) {
-        Write(dir / (name + ".bin"), BuildNetPacket(code == NMSG_HOST_REQ || code == NMSG_PERSONAL_RESULT
-                                                        ? kNetCmdHost
-                                                        : kNetCmdGame,
-                                                    code, payload));
+    auto put = [&](const std::string& name, int code, const std::vector<uint8_t>& payload)
+    {
+        Write(
+            dir / (name + ".bin"),
+            BuildNetPacket(code == NMSG_HOST_REQ || code == NMSG_PERSONAL_RESULT ? kNetCmdHost : kNetCmdGame,
+                           code, payload));
     };
     NetTableMessage table;
     table.seat = 1;
@@ -445,7 +448,8 @@ void NetGameSeeds(const fs::path& root)
     put("resultyaku", NMSG_RESULTYAKU, PackResultYaku({.list = 1, .first = 0, .entries = {1, 2, 3}}));
     put("advice", NMSG_ADVICE_DIRECTION, PackAdviceDirection({.seat = 1, .a = 1, .b = 2, .list = {1, 2}}));
     put("personal", NMSG_PERSONAL_RESULT, PackPersonalResult({{"A", "B", "C", "D"}, {1, 2, 3, 4}}));
-    put("reply", NMSG_REPLY, PackReply({.slot = 1, .code = NMSG_SELCURACT, .first = 1, .second = 2, .tiles = {5}}));
+    put("reply", NMSG_REPLY,
+        PackReply({.slot = 1, .code = NMSG_SELCURACT, .first = 1, .second = 2, .tiles = {5}}));
     put("agari", NMSG_AGARI, std::vector<uint8_t>(380, 0));
     put("sync", NMSG_SYNC, {});
 }

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!msg)
         return 0;
     std::visit(
-        [](const auto& record) {
+        [](const auto& record)
+        {
             using T = std::decay_t<decltype(record)>;
             if constexpr (std::is_same_v<T, NetYakuChunk>)
             {
