@@ -258,7 +258,8 @@ std::vector<uint8_t> OldYakuFile(bool first)
 
 void GameSeeds(const fs::path& root)
 {
-    for (const char* kind : {"body", "snapshot", "yaku", "chara", "serifu", "rule", "sysgame", "settings"})
+    for (const char* kind :
+         {"body", "snapshot", "yaku", "chara", "serifu", "rule", "sysgame", "settings", "yakuman"})
         fs::create_directories(root / kind);
 
     int n = 0;
