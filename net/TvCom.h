@@ -286,20 +286,50 @@ private:
     uint32_t SendBlock(uint32_t to, std::vector<uint8_t>& block, uint32_t from = 0);
     void DeleteCurrentGroup();
 
-    // Poll handlers.
-    uint32_t OnEntry(CVNETMSG& msg);
-    uint32_t OnEntryRes(CVNETMSG& msg);
+    // Poll handlers: each takes a notification of the library and answers
+    // the code the caller sees (0 when the session keeps it to itself).
+    using PollHandler = uint32_t (CTvCom::*)(CVNETMSG& msg, uint32_t ch);
+    struct PollRoute
+    {
+        uint32_t code;
+        PollHandler handler;
+    };
+    static const PollRoute kPollRoutes[];
+    uint32_t OnChat(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnHostStop(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnReject(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnEntry(CVNETMSG& msg, uint32_t ch);
+    uint32_t FailEntry(CVNETMSG& msg, uint32_t result);
+    uint32_t TakeEntryAccepted(CVNETMSG& msg);
+    uint32_t AnswerEntryChallenge(CVNETMSG& msg);
+    bool ChooseEntryPasswords(uint8_t attempt, bool registered, bool lobby, uint32_t& status,
+                              std::string& proofPassword, std::string& sendPassword);
+    uint32_t OnEntryRes(CVNETMSG& msg, uint32_t ch);
     void CheckNewPlayer(uint32_t id, const uint8_t* data);
     void SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt);
-    uint32_t OnMasterRes(CVNETMSG& msg);
-    uint32_t OnWatch(CVNETMSG& msg);
-    uint32_t OnWatchRes(CVNETMSG& msg);
+    uint32_t OnMasterRes(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnMasterSet(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnMasterAns(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnAssistRes(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnAssistSet(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnWatch(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnWatchRes(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnWatchEnd(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnWatchEndRes(CVNETMSG& msg, uint32_t ch);
     uint32_t OnAgent(CVNETMSG& msg, uint32_t ch);
-    uint32_t OnRecvUDRes(CVNETMSG& msg);
-    uint32_t OnSendUD(CVNETMSG& msg);
-    uint32_t OnSendUDRes(CVNETMSG& msg);
-    uint32_t OnDelPlayer(CVNETMSG& msg);
-    uint32_t OnDelMember(CVNETMSG& msg);
+    uint32_t OnGameStart(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnGameStartRes(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnBreakup(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnRecvUD(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnRecvUDRes(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnSendUD(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnSendUDRes(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnAddPlayer(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnDelPlayer(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnSessionChange(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnDelGroup(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnDelMember(CVNETMSG& msg, uint32_t ch);
+    uint32_t OnSetPlayerData(CVNETMSG& msg, uint32_t ch);
     uint32_t OnTimeout(CVNETMSG& msg, uint32_t ch);
     uint32_t EndStep(CVNETMSG& msg, uint32_t p, uint32_t ch);
 

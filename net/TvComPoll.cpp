@@ -46,6 +46,45 @@ void PutMsg32(CVNETMSG& msg, std::size_t off, uint32_t v)
 
 } // namespace
 
+// Each notification the session acts on, by its code; the others pass to
+// the caller as they came.
+const CTvCom::PollRoute CTvCom::kPollRoutes[] = {
+    {CVCMD_CHAT, &CTvCom::OnChat},
+    {CVCMD_HOSTSTOP, &CTvCom::OnHostStop},
+    {CVCMD_REJECT, &CTvCom::OnReject},
+    {CVCMD_ENTRY, &CTvCom::OnEntry},
+    {CVCMD_ENTRY_RES, &CTvCom::OnEntryRes},
+    {CVCMD_MASTER_RES, &CTvCom::OnMasterRes},
+    {CVCMD_MASTER_SET, &CTvCom::OnMasterSet},
+    {CVCMD_MASTER_ANS, &CTvCom::OnMasterAns},
+    {CVCMD_ASSIST_RES, &CTvCom::OnAssistRes},
+    {CVCMD_ASSIST_SET, &CTvCom::OnAssistSet},
+    {CVCMD_WATCH, &CTvCom::OnWatch},
+    {CVCMD_WATCH_RES, &CTvCom::OnWatchRes},
+    {CVCMD_WATCHEND, &CTvCom::OnWatchEnd},
+    {CVCMD_WATCHEND_RES, &CTvCom::OnWatchEndRes},
+    {CVCMD_AGENT, &CTvCom::OnAgent},
+    {CVCMD_AGENT_RES, &CTvCom::OnAgent},
+    {CVCMD_GAMESTART, &CTvCom::OnGameStart},
+    {CVCMD_GAMESTART_RES, &CTvCom::OnGameStartRes},
+    {CVCMD_BREAKUP, &CTvCom::OnBreakup},
+    {CVCMD_BROKENUP, &CTvCom::OnBreakup},
+    {CVCMD_RECVUD, &CTvCom::OnRecvUD},
+    {CVCMD_RECVUD_RES, &CTvCom::OnRecvUDRes},
+    {CVCMD_SENDUD, &CTvCom::OnSendUD},
+    {CVCMD_SENDUD_RES, &CTvCom::OnSendUDRes},
+    {CVCMD_ADDPLAYER, &CTvCom::OnAddPlayer},
+    {CVCMD_DELPLAYER, &CTvCom::OnDelPlayer},
+    {CVCMD_ADDGROUP, &CTvCom::OnSessionChange},
+    {CVCMD_ADDMEMBER, &CTvCom::OnSessionChange},
+    {CVCMD_DELGROUP, &CTvCom::OnDelGroup},
+    {CVCMD_DELMEMBER, &CTvCom::OnDelMember},
+    {CVCMD_SETPLAYERDATA, &CTvCom::OnSetPlayerData},
+    {CVCMD_TIMEOUT, &CTvCom::OnTimeout},
+    {CVCMD_TIMEOUT2, &CTvCom::OnTimeout},
+    {CVCMD_TIMEOUT3, &CTvCom::OnTimeout},
+};
+
 uint32_t CTvCom::Poll(CVNETMSG& msg)
 {
     if (m_bSessionKind == kHost && GetOwnId() == 0 && m_fHostPause)
@@ -57,303 +96,307 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
             return 0;
     }
     const uint32_t ch = Progress(msg);
-    switch (ch)
+    if (ch == 0)
+        return 0;
+    for (const PollRoute& route : kPollRoutes)
+        if (route.code == ch)
+            return (this->*route.handler)(msg, ch);
+    return ch;
+}
+
+uint32_t CTvCom::OnChat(CVNETMSG& msg, uint32_t ch)
+{
+    const CNetPlayerInfo* seat = FindSeat(msg.to);
+    if (seat && seat->m_bPlayerType == CNetPlayerInfo::kTypeHuman && msg.size > 24)
+    {
+        // The text ends inside the record: its last byte becomes the terminator.
+        std::string name;
+        const CNetPlayerInfo* sender = FindSeat(msg.from);
+        if (sender)
+            name = sender->m_Name;
+        const std::string text = Text(msg, 24, std::min<std::size_t>(msg.size - 24 - 1, 128));
+        m_ChatLines.push_back(name + ": " + text);
+        m_LastChatText = text;
+        if (!AppendChat(msg.from, text))
+            Log(1, "the chat log could not be written; it is off for this group\n");
+    }
+    return ch;
+}
+
+uint32_t CTvCom::OnHostStop(CVNETMSG& msg, uint32_t ch)
+{
+    if (m_fHostPause && msg.from == m_HostID)
+    {
+        m_NoticeKind = static_cast<int32_t>(At(msg, 24));
+        if (m_NoticeKind == 3)
+        {
+            char text[160];
+            std::snprintf(text, sizeof text, "あと %d 分でホストを停止します。\n接続は強制的に解除されます。",
+                          10);
+            ShowNotice(text);
+        }
+    }
+    return ch;
+}
+
+uint32_t CTvCom::OnReject(CVNETMSG& msg, uint32_t ch)
+{
+    // Verdicts count only from the host or from the group's master.
+    if (m_HostID != 0 && msg.from != m_HostID && !IsMaster(msg.from))
+        return 0;
+    return ch;
+}
+
+uint32_t CTvCom::OnMasterSet(CVNETMSG& msg, uint32_t ch)
+{
+    const uint32_t master = At(msg, 56);
+    if (msg.from != master)
+        return 0;
+    const uint32_t answer = At(msg, 44);
+    if (answer == 3)
+    {
+        Status(IsMaster(GetOwnId()) || master == GetOwnId()
+                   ? "ゲーム開始準備中です。しばらくお待ちください。"
+                   : "マスターに選択されました。ゲーム開始を待ちます。");
+        m_LastGroupID = m_CurGroupID = At(msg, 52);
+        m_MasterID = master;
+    }
+    else if (answer == 4 || answer == 10)
+        Status(kLobbyHint);
+    return ch;
+}
+
+uint32_t CTvCom::OnMasterAns(CVNETMSG& msg, uint32_t ch)
+{
+    if (!IsMaster(GetOwnId()))
+        return ch;
+    switch (At(msg, 24))
+    {
+    case 3:
+        m_ExchangePhase = kExMasterRecv;
+        Status("プレイヤー情報を取得中です。しばらくお待ちください。");
+        RequestRecvUD(0, m_CurGroupID, 0);
+        break;
+    case 6:
+        Box("接続を完了していないプレイヤーが選択されています。\nもう一度プレイヤーを選択してください。");
+        ReturnToLobby();
+        break;
+    case 10:
+        Box("選択したプレイヤーがゲームを拒否しました。\nもう一度、「マスターに設定」を選択してください"
+            "。");
+        ReturnToLobby();
+        break;
+    default:
+        break;
+    }
+    return ch;
+}
+
+uint32_t CTvCom::OnAssistRes(CVNETMSG&, uint32_t ch)
+{
+    m_RequestPending = 0;
+    return ch;
+}
+
+uint32_t CTvCom::OnAssistSet(CVNETMSG& msg, uint32_t)
+{
+    if (At(msg, 28) == 3)
+    {
+        CNetPlayerInfo* seat = FindSeat(At(msg, 32));
+        const uint32_t assistant = At(msg, 36);
+        if (seat)
+        {
+            if (seat->m_Assistant)
+                RemoveSub(seat->m_Assistant);
+            seat->m_Assistant = assistant;
+            CNetPlayerInfo info;
+            if (assistant && GetPlayerInfo(assistant, info))
+            {
+                info.m_bPlayerTypeSub = CNetPlayerInfo::kSubAssistant;
+                info.m_Owner = seat->m_PID;
+                m_SubPIArray.push_back(info);
+            }
+        }
+    }
+    return 0;
+}
+
+uint32_t CTvCom::OnWatchEnd(CVNETMSG& msg, uint32_t ch)
+{
+    CVNETMSG scratch = msg;
+    RemoveSubPlayer(scratch, msg.from);
+    std::vector<uint8_t> res = Block(CVCMD_WATCHEND_RES, 56);
+    Put32(res, 24, At(msg, 24));
+    Put32(res, 28, At(msg, 28));
+    Put32(res, 32, At(msg, 32));
+    Put32(res, 36, static_cast<uint32_t>(m_nGamePlayers));
+    Put32(res, 40, static_cast<uint32_t>(m_nCompPlayers));
+    Put32(res, 44, msg.from);
+    Put32(res, 48, m_MasterID);
+    SendBlock(msg.from, res);
+    return ch;
+}
+
+uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
+{
+    const uint32_t spectator = At(msg, 44);
+    RemoveSub(spectator);
+    if (spectator == GetOwnId())
+    {
+        m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
+        m_OwnPInfo.m_Owner = 0;
+        if (At(msg, 24) != 0)
+        {
+            Box("致命的なエラーが発生しました。接続を解除します。");
+            Disconnect();
+        }
+    }
+    return ch;
+}
+
+uint32_t CTvCom::OnGameStart(CVNETMSG& msg, uint32_t ch)
+{
+    if (!IsMaster(msg.from) && msg.from != At(msg, 40))
+        return 0;
+    uint32_t answer = 2;
+    if (At(msg, 28) == 4 && msg.size >= 112)
+    {
+        uint32_t ids[4];
+        for (int i = 0; i < 4; ++i)
+            ids[i] = At(msg, 44 + 4 * static_cast<std::size_t>(i));
+        if (ReadGamePlayers(ids, 4))
+        {
+            CopySeatRecords(static_cast<const uint8_t*>(msg.data) + 60, 4);
+            m_LastGroupID = m_CurGroupID = At(msg, 36);
+            m_MasterID = At(msg, 40);
+            m_GameStartPending = 0;
+            answer = 0;
+            OpenChatLog();
+        }
+        else
+            answer = 1;
+    }
+    if (msg.from != GetOwnId())
+        SendGameStartRes(answer);
+    return ch;
+}
+
+uint32_t CTvCom::OnGameStartRes(CVNETMSG& msg, uint32_t ch)
+{
+    if (!IsMaster(GetOwnId()))
+        return ch;
+    switch (At(msg, 24))
     {
     case 0:
-        return 0;
-    case CVCMD_CHAT:
-    {
-        const CNetPlayerInfo* seat = FindSeat(msg.to);
-        if (seat && seat->m_bPlayerType == CNetPlayerInfo::kTypeHuman && msg.size > 24)
-        {
-            // The text ends inside the record: its last byte becomes the terminator.
-            std::string name;
-            const CNetPlayerInfo* sender = FindSeat(msg.from);
-            if (sender)
-                name = sender->m_Name;
-            const std::string text = Text(msg, 24, std::min<std::size_t>(msg.size - 24 - 1, 128));
-            m_ChatLines.push_back(name + ": " + text);
-            m_LastChatText = text;
-            if (!AppendChat(msg.from, text))
-                Log(1, "the chat log could not be written; it is off for this group\n");
-        }
-        return ch;
-    }
-    case CVCMD_HOSTSTOP:
-        if (m_fHostPause && msg.from == m_HostID)
-        {
-            m_NoticeKind = static_cast<int32_t>(At(msg, 24));
-            if (m_NoticeKind == 3)
-            {
-                char text[160];
-                std::snprintf(text, sizeof text,
-                              "あと %d 分でホストを停止します。\n接続は強制的に解除されます。", 10);
-                ShowNotice(text);
-            }
-        }
-        return ch;
-    case CVCMD_REJECT:
-        // Verdicts count only from the host or from the group's master.
-        if (m_HostID != 0 && msg.from != m_HostID && !IsMaster(msg.from))
-            return 0;
-        return ch;
-    case CVCMD_ENTRY:
-        return OnEntry(msg);
-    case CVCMD_ENTRY_RES:
-        return OnEntryRes(msg);
-    case CVCMD_MASTER_RES:
-        return OnMasterRes(msg);
-    case CVCMD_MASTER_SET:
-    {
-        const uint32_t master = At(msg, 56);
-        if (msg.from != master)
-            return 0;
-        const uint32_t answer = At(msg, 44);
-        if (answer == 3)
-        {
-            Status(IsMaster(GetOwnId()) || master == GetOwnId()
-                       ? "ゲーム開始準備中です。しばらくお待ちください。"
-                       : "マスターに選択されました。ゲーム開始を待ちます。");
-            m_LastGroupID = m_CurGroupID = At(msg, 52);
-            m_MasterID = master;
-        }
-        else if (answer == 4 || answer == 10)
-            Status(kLobbyHint);
-        return ch;
-    }
-    case CVCMD_MASTER_ANS:
-        if (!IsMaster(GetOwnId()))
-            return ch;
-        switch (At(msg, 24))
-        {
-        case 3:
-            m_ExchangePhase = kExMasterRecv;
-            Status("プレイヤー情報を取得中です。しばらくお待ちください。");
-            RequestRecvUD(0, m_CurGroupID, 0);
-            break;
-        case 6:
-            Box("接続を完了していないプレイヤーが選択されています。\nもう一度プレイヤーを選択してください。");
-            ReturnToLobby();
-            break;
-        case 10:
-            Box("選択したプレイヤーがゲームを拒否しました。\nもう一度、「マスターに設定」を選択してください"
-                "。");
-            ReturnToLobby();
-            break;
-        default:
-            break;
-        }
-        return ch;
-    case CVCMD_ASSIST_RES:
-        m_RequestPending = 0;
-        return ch;
-    case CVCMD_ASSIST_SET:
-        if (At(msg, 28) == 3)
-        {
-            CNetPlayerInfo* seat = FindSeat(At(msg, 32));
-            const uint32_t assistant = At(msg, 36);
-            if (seat)
-            {
-                if (seat->m_Assistant)
-                    RemoveSub(seat->m_Assistant);
-                seat->m_Assistant = assistant;
-                CNetPlayerInfo info;
-                if (assistant && GetPlayerInfo(assistant, info))
-                {
-                    info.m_bPlayerTypeSub = CNetPlayerInfo::kSubAssistant;
-                    info.m_Owner = seat->m_PID;
-                    m_SubPIArray.push_back(info);
-                }
-            }
-        }
-        return 0;
-    case CVCMD_WATCH:
-        return OnWatch(msg);
-    case CVCMD_WATCH_RES:
-        return OnWatchRes(msg);
-    case CVCMD_WATCHEND:
-    {
-        CVNETMSG scratch = msg;
-        RemoveSubPlayer(scratch, msg.from);
-        std::vector<uint8_t> res = Block(CVCMD_WATCHEND_RES, 56);
-        Put32(res, 24, At(msg, 24));
-        Put32(res, 28, At(msg, 28));
-        Put32(res, 32, At(msg, 32));
-        Put32(res, 36, static_cast<uint32_t>(m_nGamePlayers));
-        Put32(res, 40, static_cast<uint32_t>(m_nCompPlayers));
-        Put32(res, 44, msg.from);
-        Put32(res, 48, m_MasterID);
-        SendBlock(msg.from, res);
-        return ch;
-    }
-    case CVCMD_WATCHEND_RES:
-    {
-        const uint32_t spectator = At(msg, 44);
-        RemoveSub(spectator);
-        if (spectator == GetOwnId())
-        {
-            m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
-            m_OwnPInfo.m_Owner = 0;
-            if (At(msg, 24) != 0)
-            {
-                Box("致命的なエラーが発生しました。接続を解除します。");
-                Disconnect();
-            }
-        }
-        return ch;
-    }
-    case CVCMD_AGENT:
-    case CVCMD_AGENT_RES:
-        return OnAgent(msg, ch);
-    case CVCMD_GAMESTART:
-    {
-        if (!IsMaster(msg.from) && msg.from != At(msg, 40))
-            return 0;
-        uint32_t answer = 2;
-        if (At(msg, 28) == 4 && msg.size >= 112)
-        {
-            uint32_t ids[4];
-            for (int i = 0; i < 4; ++i)
-                ids[i] = At(msg, 44 + 4 * static_cast<std::size_t>(i));
-            if (ReadGamePlayers(ids, 4))
-            {
-                CopySeatRecords(static_cast<const uint8_t*>(msg.data) + 60, 4);
-                m_LastGroupID = m_CurGroupID = At(msg, 36);
-                m_MasterID = At(msg, 40);
-                m_GameStartPending = 0;
-                answer = 0;
-                OpenChatLog();
-            }
-            else
-                answer = 1;
-        }
-        if (msg.from != GetOwnId())
-            SendGameStartRes(answer);
-        return ch;
-    }
-    case CVCMD_GAMESTART_RES:
-        if (!IsMaster(GetOwnId()))
-            return ch;
-        switch (At(msg, 24))
-        {
-        case 0:
-            m_GameStartPending = 0;
-            break;
-        case 1:
-            ReturnToLobby();
-            Box("他のプレイヤーがプレイヤー情報の取得に失敗しました。ゲームを開始できません。");
-            break;
-        default:
-            ReturnToLobby();
-            Box("他のプレイヤーで致命的なエラーが発生しました。ゲームを開始できません。");
-            break;
-        }
-        return ch;
-    case CVCMD_BREAKUP:
-    case CVCMD_BROKENUP:
-        ResetGroupState();
-        Status(kLobbyHint);
-        return ch;
-    case CVCMD_RECVUD:
-        return 0;
-    case CVCMD_RECVUD_RES:
-        return OnRecvUDRes(msg);
-    case CVCMD_SENDUD:
-        return OnSendUD(msg);
-    case CVCMD_SENDUD_RES:
-        return OnSendUDRes(msg);
-    case CVCMD_ADDPLAYER:
-    {
-        UpdateHostInfo();
-        if (msg.size < sizeof(CVNET_PLAYERNOTE))
-            return ch;
-        const auto* note = static_cast<const CVNET_PLAYERNOTE*>(msg.data);
-        const uint32_t pid = note->id;
-        const uint8_t* data = note->data;
-        char line[160];
-        std::snprintf(
-            line, sizeof line,
-            "pid=%08x,m_bSessState=%d,m_bPlayerType=%d,m_bPlayerTypeSub=%d  m_OwnPInfo.m_PID=%08x\n", pid,
-            data[0], data[1], data[2], GetOwnId());
-        Log(1, line);
-        const uint8_t type = data[1];
-        if (m_bSessionKind == kHost && type != 1 && type != CNetPlayerInfo::kTypeComputer &&
-            type != CNetPlayerInfo::kTypeProxy && pid != GetOwnId() && msg.to != GetOwnId())
-            CheckNewPlayer(pid, data);
-        return ch;
-    }
-    case CVCMD_DELPLAYER:
-        return OnDelPlayer(msg);
-    case CVCMD_ADDGROUP:
-    case CVCMD_ADDMEMBER:
-        UpdateHostInfo();
-        return ch;
-    case CVCMD_DELGROUP:
-        UpdateHostInfo();
-        if (msg.to == m_HostID && m_bSessionKind == kHost && GetOwnId() == 0)
-            return 0;
-        {
-            const uint32_t group = At(msg, 8);
-            if (group != 0 && (group == m_CurGroupID || (m_CurGroupID == 0 && group == m_LastGroupID)))
-            {
-                Status("グループが解放されました。「マスターに設定」を選択して対戦相手を選択するか、"
-                       "もしくはグループに選択されるのを待ちます。");
-                ResetGroupState();
-                return ch;
-            }
-        }
-        return 0;
-    case CVCMD_DELMEMBER:
-        UpdateHostInfo();
-        return OnDelMember(msg);
-    case CVCMD_SETPLAYERDATA:
-    {
-        if (msg.size < sizeof(CVNET_PLAYERNOTE))
-            return ch;
-        const auto* note = static_cast<const CVNET_PLAYERNOTE*>(msg.data);
-        CNetPlayerInfo fresh;
-        fresh.Unpack(std::span<const uint8_t>(note->data, CNetPlayerInfo::kBlockSize));
-        fresh.m_PID = note->id;
-        auto take = [&](CNetPlayerInfo& entry)
-        {
-            const std::string password = entry.m_Password;
-            const std::string path = entry.m_Path;
-            const uint32_t assistant = entry.m_Assistant;
-            entry = fresh;
-            entry.m_Password = password;
-            entry.m_Path = path;
-            entry.m_Assistant = assistant;
-        };
-        if (m_bSessionKind == kHost)
-        {
-            const int index = FindMember(note->id);
-            if (index >= 0)
-            {
-                CNetPlayerInfo& member = m_MemberArray[static_cast<std::size_t>(index)];
-                const bool sub = member.m_bPlayerTypeSub == CNetPlayerInfo::kSubAssistant ||
-                                 member.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher ||
-                                 fresh.m_bPlayerTypeSub == CNetPlayerInfo::kSubAssistant ||
-                                 fresh.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher;
-                const bool player = member.m_bPlayerType == CNetPlayerInfo::kTypeHuman ||
-                                    member.m_bPlayerType == CNetPlayerInfo::kTypeComputer;
-                if (!sub && player)
-                    take(member);
-            }
-        }
-        if (CNetPlayerInfo* seat = FindSeat(note->id))
-            take(*seat);
-        for (CNetPlayerInfo& sub : m_SubPIArray)
-            if (sub.m_PID == note->id)
-                take(sub);
-        return ch;
-    }
-    case CVCMD_TIMEOUT:
-    case CVCMD_TIMEOUT2:
-    case CVCMD_TIMEOUT3:
-        return OnTimeout(msg, ch);
+        m_GameStartPending = 0;
+        break;
+    case 1:
+        ReturnToLobby();
+        Box("他のプレイヤーがプレイヤー情報の取得に失敗しました。ゲームを開始できません。");
+        break;
     default:
+        ReturnToLobby();
+        Box("他のプレイヤーで致命的なエラーが発生しました。ゲームを開始できません。");
+        break;
+    }
+    return ch;
+}
+
+uint32_t CTvCom::OnBreakup(CVNETMSG&, uint32_t ch)
+{
+    ResetGroupState();
+    Status(kLobbyHint);
+    return ch;
+}
+
+uint32_t CTvCom::OnRecvUD(CVNETMSG&, uint32_t)
+{
+    // The library answers a record request itself; nothing is left to report.
+    return 0;
+}
+
+uint32_t CTvCom::OnAddPlayer(CVNETMSG& msg, uint32_t ch)
+{
+    UpdateHostInfo();
+    if (msg.size < sizeof(CVNET_PLAYERNOTE))
+        return ch;
+    const auto* note = static_cast<const CVNET_PLAYERNOTE*>(msg.data);
+    const uint32_t pid = note->id;
+    const uint8_t* data = note->data;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "pid=%08x,m_bSessState=%d,m_bPlayerType=%d,m_bPlayerTypeSub=%d  m_OwnPInfo.m_PID=%08x\n",
+                  pid, data[0], data[1], data[2], GetOwnId());
+    Log(1, line);
+    const uint8_t type = data[1];
+    if (m_bSessionKind == kHost && type != 1 && type != CNetPlayerInfo::kTypeComputer &&
+        type != CNetPlayerInfo::kTypeProxy && pid != GetOwnId() && msg.to != GetOwnId())
+        CheckNewPlayer(pid, data);
+    return ch;
+}
+
+uint32_t CTvCom::OnSessionChange(CVNETMSG&, uint32_t ch)
+{
+    UpdateHostInfo();
+    return ch;
+}
+
+uint32_t CTvCom::OnDelGroup(CVNETMSG& msg, uint32_t ch)
+{
+    UpdateHostInfo();
+    if (msg.to == m_HostID && m_bSessionKind == kHost && GetOwnId() == 0)
+        return 0;
+    const uint32_t group = At(msg, 8);
+    if (group != 0 && (group == m_CurGroupID || (m_CurGroupID == 0 && group == m_LastGroupID)))
+    {
+        Status("グループが解放されました。「マスターに設定」を選択して対戦相手を選択するか、"
+               "もしくはグループに選択されるのを待ちます。");
+        ResetGroupState();
         return ch;
     }
+    return 0;
+}
+
+uint32_t CTvCom::OnSetPlayerData(CVNETMSG& msg, uint32_t ch)
+{
+    if (msg.size < sizeof(CVNET_PLAYERNOTE))
+        return ch;
+    const auto* note = static_cast<const CVNET_PLAYERNOTE*>(msg.data);
+    CNetPlayerInfo fresh;
+    fresh.Unpack(std::span<const uint8_t>(note->data, CNetPlayerInfo::kBlockSize));
+    fresh.m_PID = note->id;
+    auto take = [&](CNetPlayerInfo& entry)
+    {
+        const std::string password = entry.m_Password;
+        const std::string path = entry.m_Path;
+        const uint32_t assistant = entry.m_Assistant;
+        entry = fresh;
+        entry.m_Password = password;
+        entry.m_Path = path;
+        entry.m_Assistant = assistant;
+    };
+    if (m_bSessionKind == kHost)
+    {
+        const int index = FindMember(note->id);
+        if (index >= 0)
+        {
+            CNetPlayerInfo& member = m_MemberArray[static_cast<std::size_t>(index)];
+            const bool sub = member.m_bPlayerTypeSub == CNetPlayerInfo::kSubAssistant ||
+                             member.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher ||
+                             fresh.m_bPlayerTypeSub == CNetPlayerInfo::kSubAssistant ||
+                             fresh.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher;
+            const bool player = member.m_bPlayerType == CNetPlayerInfo::kTypeHuman ||
+                                member.m_bPlayerType == CNetPlayerInfo::kTypeComputer;
+            if (!sub && player)
+                take(member);
+        }
+    }
+    if (CNetPlayerInfo* seat = FindSeat(note->id))
+        take(*seat);
+    for (CNetPlayerInfo& sub : m_SubPIArray)
+        if (sub.m_PID == note->id)
+            take(sub);
+    return ch;
 }
 
 // ---- the entry handshake -----------------------------------------------------
@@ -431,7 +474,7 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     Log(1, info.m_Name + line);
 }
 
-uint32_t CTvCom::OnEntry(CVNETMSG& msg)
+uint32_t CTvCom::OnEntry(CVNETMSG& msg, uint32_t)
 {
     if (msg.result == 1 || msg.result == 2)
         return CVCMD_ENTRY;
@@ -450,119 +493,87 @@ uint32_t CTvCom::OnEntry(CVNETMSG& msg)
         msg.result = 5;
         return CVCMD_ENTRY;
     }
+    if (Byte(msg, 45) == kEntryAccepted)
+        return TakeEntryAccepted(msg);
+    return AnswerEntryChallenge(msg);
+}
+
+uint32_t CTvCom::FailEntry(CVNETMSG& msg, uint32_t result)
+{
+    msg.result = result;
+    Status(kConnectFailed);
+    msg.phase = 1;
+    return CVCMD_ENTRY;
+}
+
+uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
+{
+    // The host took the password: on with the character.
+    const bool registered = Byte(msg, 28) != 0;
+    const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
+    const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
+    if (!lobby)
+        StoreLastPassword(m_Password);
+    CPdatDoc chara;
+    int kind = -1;
+    std::string path;
+    if (!lobby && !m_Password.empty() && OpenCharacterByName(ownName, chara, path, kind))
+    {
+        chara.SetPassword(m_Password);
+        if (!chara.SaveAs(path))
+            Box("ﾌｧｲﾙの読み込みに失敗しました。");
+        m_OwnCharaPath = path;
+    }
+    if (registered)
+    {
+        m_ExchangePhase = kExEntry;
+        RequestRecvUD(m_HostID, GetOwnId(), 1);
+        Status(kConnecting);
+    }
+    else
+    {
+        CPdatDoc own;
+        if (m_env.currentUser)
+            own = *m_env.currentUser;
+        own.SetCharaName(ownName);
+        own.SetUserChara(1);
+        if (!m_env.ui || !m_env.ui->EditProfile(own))
+            return FailEntry(msg, 3);
+        own.SetCharaName(ownName);
+        own.SetPassword(m_Password);
+        own.SetRemote(1);
+        if (!SetUserData(GetOwnId(), own))
+            return FailEntry(msg, CVERR_FATAL);
+        m_ExchangePhase = kExEntry;
+        if (!RequestSendUD(m_HostID, GetOwnId(), 1))
+            return FailEntry(msg, CVERR_FATAL);
+        Status(kConnecting);
+    }
+    m_fHRuleUse = Byte(msg, 50);
+    m_fNoNewCC = Byte(msg, 51);
+    m_fNoCharInfo = Byte(msg, 52);
+    m_bDummy1 = m_bDummy2 = 255;
+    CVNETMSG flag;
+    InitMsg(flag);
+    SetSessionFlag(flag);
+    msg.phase = lobby ? 2 : 0;
+    return CVCMD_ENTRY;
+}
+
+uint32_t CTvCom::AnswerEntryChallenge(CVNETMSG& msg)
+{
+    // The host asks for the password: prove it without sending it.
     const uint8_t attempt = Byte(msg, 45);
     const bool registered = Byte(msg, 28) != 0;
     uint8_t challenge[16] = {};
     if (msg.data && msg.size >= 45)
         std::memcpy(challenge, static_cast<const uint8_t*>(msg.data) + 29, sizeof challenge);
-    const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
-    auto fail = [&](uint32_t result)
-    {
-        msg.result = result;
-        Status(kConnectFailed);
-        msg.phase = 1;
-        return static_cast<uint32_t>(CVCMD_ENTRY);
-    };
-
-    if (attempt == kEntryAccepted)
-    {
-        // The host took the password: on with the character.
-        const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
-        if (!lobby)
-            StoreLastPassword(m_Password);
-        CPdatDoc chara;
-        int kind = -1;
-        std::string path;
-        if (!lobby && !m_Password.empty() && OpenCharacterByName(ownName, chara, path, kind))
-        {
-            chara.SetPassword(m_Password);
-            if (!chara.SaveAs(path))
-                Box("ﾌｧｲﾙの読み込みに失敗しました。");
-            m_OwnCharaPath = path;
-        }
-        if (registered)
-        {
-            m_ExchangePhase = kExEntry;
-            RequestRecvUD(m_HostID, GetOwnId(), 1);
-            Status(kConnecting);
-        }
-        else
-        {
-            CPdatDoc own;
-            if (m_env.currentUser)
-                own = *m_env.currentUser;
-            own.SetCharaName(ownName);
-            own.SetUserChara(1);
-            if (!m_env.ui || !m_env.ui->EditProfile(own))
-                return fail(3);
-            own.SetCharaName(ownName);
-            own.SetPassword(m_Password);
-            own.SetRemote(1);
-            if (!SetUserData(GetOwnId(), own))
-                return fail(CVERR_FATAL);
-            m_ExchangePhase = kExEntry;
-            if (!RequestSendUD(m_HostID, GetOwnId(), 1))
-                return fail(CVERR_FATAL);
-            Status(kConnecting);
-        }
-        m_fHRuleUse = Byte(msg, 50);
-        m_fNoNewCC = Byte(msg, 51);
-        m_fNoCharInfo = Byte(msg, 52);
-        m_bDummy1 = m_bDummy2 = 255;
-        CVNETMSG flag;
-        InitMsg(flag);
-        SetSessionFlag(flag);
-        msg.phase = lobby ? 2 : 0;
-        return CVCMD_ENTRY;
-    }
-
-    // The host asks for the password: prove it without sending it.
+    const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
     uint32_t status = 1;
     std::string proofPassword;
     std::string sendPassword; // a new or changed password, inside the sealed channel only
-    const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
-    if (lobby)
-    {
-        proofPassword = m_Password;
-        sendPassword = m_NewPassword != m_Password ? m_NewPassword : std::string();
-        status = 2;
-    }
-    else if (!registered)
-    {
-        auto typed = m_env.ui ? m_env.ui->NewPassword(ownName, m_Password) : std::nullopt;
-        if (!typed)
-            return fail(3);
-        m_Password = m_NewPassword = *typed;
-        sendPassword = *typed;
-        status = 0;
-    }
-    else
-    {
-        std::optional<std::string> typed;
-        if (attempt > 0)
-        {
-            // The last proof was wrong: say so, then ask again.
-            if (!m_env.ui || !m_env.ui->InvalidPassword(ownName))
-                return fail(3);
-            typed = m_env.ui->RegisteredPassword(ownName, std::string());
-            if (!typed)
-                return fail(3);
-            m_Password = m_NewPassword = *typed;
-        }
-        else if (m_Password.empty())
-        {
-            typed = m_env.ui ? m_env.ui->RegisteredPassword(ownName, std::string()) : std::nullopt;
-            if (!typed)
-                return fail(3);
-            m_Password = m_NewPassword = *typed;
-        }
-        proofPassword = m_Password;
-        if (m_NewPassword != m_Password)
-        {
-            sendPassword = m_NewPassword;
-        }
-        status = 0;
-    }
+    if (!ChooseEntryPasswords(attempt, registered, lobby, status, proofPassword, sendPassword))
+        return FailEntry(msg, 3);
     std::vector<uint8_t> res = Block(CVCMD_ENTRY_RES, kEntryResSize);
     Put32(res, 24, status);
     std::string field = sendPassword.substr(0, kEntryPasswordField - 1);
@@ -576,7 +587,7 @@ uint32_t CTvCom::OnEntry(CVNETMSG& msg)
         std::memcpy(res.data() + 48, proof.data(), proof.size());
     }
     if (!SendBlock(0, res))
-        return fail(CVERR_FATAL);
+        return FailEntry(msg, CVERR_FATAL);
     // A changed password is the one from now on once the host takes it.
     if (!sendPassword.empty())
         m_Password = sendPassword;
@@ -584,7 +595,56 @@ uint32_t CTvCom::OnEntry(CVNETMSG& msg)
     return 0;
 }
 
-uint32_t CTvCom::OnEntryRes(CVNETMSG& msg)
+bool CTvCom::ChooseEntryPasswords(uint8_t attempt, bool registered, bool lobby, uint32_t& status,
+                                  std::string& proofPassword, std::string& sendPassword)
+{
+    const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
+    if (lobby)
+    {
+        proofPassword = m_Password;
+        sendPassword = m_NewPassword != m_Password ? m_NewPassword : std::string();
+        status = 2;
+        return true;
+    }
+    if (!registered)
+    {
+        // A character the host does not know yet: the person picks its first password.
+        auto typed = m_env.ui ? m_env.ui->NewPassword(ownName, m_Password) : std::nullopt;
+        if (!typed)
+            return false;
+        m_Password = m_NewPassword = *typed;
+        sendPassword = *typed;
+        status = 0;
+        return true;
+    }
+    std::optional<std::string> typed;
+    if (attempt > 0)
+    {
+        // The last proof was wrong: say so, then ask again.
+        if (!m_env.ui || !m_env.ui->InvalidPassword(ownName))
+            return false;
+        typed = m_env.ui->RegisteredPassword(ownName, std::string());
+        if (!typed)
+            return false;
+        m_Password = m_NewPassword = *typed;
+    }
+    else if (m_Password.empty())
+    {
+        typed = m_env.ui ? m_env.ui->RegisteredPassword(ownName, std::string()) : std::nullopt;
+        if (!typed)
+            return false;
+        m_Password = m_NewPassword = *typed;
+    }
+    proofPassword = m_Password;
+    if (m_NewPassword != m_Password)
+    {
+        sendPassword = m_NewPassword;
+    }
+    status = 0;
+    return true;
+}
+
+uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
 {
     if (m_bSessionKind != kHost)
         return 0;
@@ -664,7 +724,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg)
 
 // ---- groups --------------------------------------------------------------------
 
-uint32_t CTvCom::OnMasterRes(CVNETMSG& msg)
+uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
 {
     m_RequestPending = 0;
     const uint32_t answer = At(msg, 44);
@@ -741,7 +801,7 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg)
     return CVCMD_MASTER_RES;
 }
 
-uint32_t CTvCom::OnWatch(CVNETMSG& msg)
+uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
 {
     uint32_t status = 6;
     const uint32_t player = At(msg, 32);
@@ -774,7 +834,7 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg)
     return CVCMD_WATCH;
 }
 
-uint32_t CTvCom::OnWatchRes(CVNETMSG& msg)
+uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t)
 {
     m_RequestPending = 0;
     const uint32_t status = At(msg, 24);
@@ -881,7 +941,7 @@ uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
 
 // ---- character exchange --------------------------------------------------------
 
-uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg)
+uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
 {
     if (At(msg, 36) != 1)
     {
@@ -924,7 +984,7 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg)
     }
 }
 
-uint32_t CTvCom::OnSendUD(CVNETMSG& msg)
+uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
 {
     if (msg.phase == 0)
     {
@@ -979,7 +1039,7 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg)
     return 0;
 }
 
-uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg)
+uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg, uint32_t)
 {
     if (At(msg, 36) != 1)
     {
@@ -1030,7 +1090,7 @@ uint32_t CTvCom::EndStep(CVNETMSG& msg, uint32_t p, uint32_t ch)
     return ch;
 }
 
-uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg)
+uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg, uint32_t)
 {
     UpdateHostInfo();
     const uint32_t p = At(msg, 8);
@@ -1070,8 +1130,9 @@ uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg)
     return CVCMD_DELPLAYER;
 }
 
-uint32_t CTvCom::OnDelMember(CVNETMSG& msg)
+uint32_t CTvCom::OnDelMember(CVNETMSG& msg, uint32_t)
 {
+    UpdateHostInfo();
     if (msg.to != GetOwnId())
         return 0;
     const uint32_t p = At(msg, 8);

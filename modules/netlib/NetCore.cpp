@@ -170,6 +170,139 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t n, std::chrono::steady_cl
     }
     return true;
 }
+
+// Answers a count of ids, or the id at the index the caller put in size.
+uint32_t CountOrPick(bool count, const std::vector<uint32_t>& ids, CVNETMSG* msg)
+{
+    if (count)
+    {
+        msg->size = static_cast<uint32_t>(ids.size());
+        return 1;
+    }
+    if (msg->size >= ids.size())
+        return 0;
+    msg->from = ids[msg->size];
+    return 1;
+}
+
+// Sends the probe on the local network (or to the loopback address) and
+// takes the first host that answers with its port before the search ends.
+bool ProbeForHost(uint16_t port, bool loopbackOnly, uint32_t searchMs, sockaddr_storage& target,
+                  socklen_t& targetLen)
+{
+    const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(udp, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_BROADCAST);
+    sendto(udp, kProbe, sizeof kProbe - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(searchMs);
+    bool found = false;
+    while (!found && std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd p{udp, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 1))) != 1)
+            break;
+        uint8_t buf[64];
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        const ssize_t n = recvfrom(udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        const std::size_t answerLen = sizeof kProbeAnswer - 1;
+        if (n == static_cast<ssize_t>(answerLen + 2) && std::memcmp(buf, kProbeAnswer, answerLen) == 0)
+        {
+            from.sin_port = htons(static_cast<uint16_t>(buf[answerLen] | buf[answerLen + 1] << 8));
+            std::memcpy(&target, &from, sizeof from);
+            targetLen = sizeof from;
+            found = true;
+        }
+    }
+    close(udp);
+    return found;
+}
+
+// Looks up "name" or "name:port".
+bool ResolveHost(const std::string& hostText, uint16_t defaultPort, sockaddr_storage& target,
+                 socklen_t& targetLen)
+{
+    std::string host;
+    uint16_t port = 0;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (!SplitHost(hostText, host, port, defaultPort) ||
+        getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+        return false;
+    std::memcpy(&target, res->ai_addr, res->ai_addrlen);
+    targetLen = res->ai_addrlen;
+    freeaddrinfo(res);
+    return true;
+}
+
+// The client's half of the key agreement on a fresh connection.
+std::optional<CSessionKeys> AgreeClientKeys(int fd, std::chrono::steady_clock::time_point deadline)
+{
+    auto key = std::make_unique<CKeyPair>();
+    const auto hello = key->Hello();
+    std::array<uint8_t, kHelloSize> peerHello{};
+    std::optional<std::array<uint8_t, kKeySize>> peer;
+    std::optional<std::array<uint8_t, kKeySize>> secret;
+    std::optional<CSessionKeys> keys;
+    if (key->Ok() && WriteAll(fd, hello.data(), hello.size(), deadline) &&
+        ReadExact(fd, peerHello.data(), peerHello.size(), deadline))
+        peer = ParseHello(peerHello);
+    if (peer)
+        secret = key->Agree(*peer);
+    if (secret)
+        keys = DeriveKeys(*secret, key->PublicKey(), *peer);
+    return keys;
+}
+
+// Reads the host's answer to a join: everything before the welcome is the
+// session as it stands (kept in snapshot). No welcome when the host refused
+// (its verdict in refusal), the connection failed or the time ran out.
+std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
+                                    std::chrono::steady_clock::time_point deadline,
+                                    std::vector<CWireMsg>& snapshot, uint32_t& refusal)
+{
+    std::vector<uint8_t> plain;
+    while (true)
+    {
+        CFrameReader::Result r = reader.Next(plain);
+        if (r == CFrameReader::Result::NeedMore)
+        {
+            uint8_t buf[4096];
+            pollfd p{fd, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            ssize_t n = 0;
+            if (left.count() > 0 && poll(&p, 1, static_cast<int>(left.count())) == 1)
+                n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return std::nullopt;
+            reader.Append(std::span<const uint8_t>(buf, static_cast<std::size_t>(n)));
+            continue;
+        }
+        if (r != CFrameReader::Result::Frame)
+            return std::nullopt;
+        std::optional<CWireMsg> m = DecodeWire(plain);
+        if (!m)
+            return std::nullopt;
+        if (m->type == WireType::Welcome)
+            return m;
+        if (m->type == WireType::Refuse)
+        {
+            refusal = m->a ? m->a : CVERR_FATAL;
+            return std::nullopt;
+        }
+        if (m->type == WireType::Event)
+            snapshot.push_back(*m);
+    }
+}
 } // namespace
 
 CNetCore::CNetCore() = default;
@@ -1202,151 +1335,177 @@ uint32_t CNetCore::Request(uint32_t code, CVNETMSG* msg)
     switch (code)
     {
     case CVREQ_CREATE:
-    {
-        if (m_role != Role::None)
-        {
-            msg->result = CVERR_INITTWICE;
-            return 0;
-        }
-        auto* host = static_cast<CVNET_HOST*>(msg->data);
-        if (!host || msg->size < sizeof(CVNET_HOST))
-        {
-            msg->result = CVERR_FATAL;
-            return 0;
-        }
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        const int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(m_requestedPort));
-        addr.sin_addr.s_addr = htonl(m_loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
-        if (fd < 0 || udp < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(fd, 16) != 0)
-        {
-            if (fd >= 0)
-                close(fd);
-            if (udp >= 0)
-                close(udp);
-            msg->result = CVERR_NOCONNECTION;
-            return 0;
-        }
-        socklen_t len = sizeof addr;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        // The probe answer shares the TCP port's number; no answers when it is taken.
-        if (bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        {
-            close(udp);
-            m_udpFd = -1;
-        }
-        else
-        {
-            m_udpFd = udp;
-            SetNonBlocking(udp);
-        }
-        SetNonBlocking(fd);
-        m_listenFd = fd;
-        m_role = Role::Host;
-        m_noComMs = std::max<uint32_t>(host->noComTime, 200);
-        m_searchMs = host->searchTime;
-        m_maxPlayers = std::min<uint32_t>(std::max<uint32_t>(host->maxPlayers, 1), 65535);
-        m_hostId = m_nextId++;
-        m_hostGroup = HostAddGroup(Text(host->groupName), Text(host->groupComment),
-                                   host->groupInfo && host->groupInfoSize >= kWireGroupData ? host->groupInfo
-                                                                                            : nullptr);
-        if (host->groupInfo && host->groupInfoSize >= 8)
-            for (int i = 0; i < 4; ++i)
-                host->groupInfo[4 + i] = static_cast<uint8_t>(m_hostGroup >> (8 * i));
-        msg->from = m_hostId;
-        if (!m_hostFile.empty())
-        {
-            std::ofstream out(m_hostFile, std::ios::trunc);
-            out << "port=" << m_port.load() << "\n";
-        }
-        WriteSetting("CvNet", "SPNum", "1");
-        WriteSetting("CvNet", "SP1", "TCP/IP");
-        lock.unlock();
-        StartThread();
-        return 1;
-    }
+        return CreateHost(lock, msg);
     case CVREQ_OWNPLAYER:
     case CVREQ_COMPPLAYER:
-    {
-        if (m_role != Role::Host || !msg->data)
-        {
-            msg->result = CVERR_NOTINIT;
-            return 0;
-        }
-        if (m_players.size() >= m_maxPlayers)
-        {
-            msg->result = CVERR_FATAL;
-            return 0;
-        }
-        if (code == CVREQ_OWNPLAYER)
-        {
-            auto* own = static_cast<CVNET_JOIN*>(msg->data);
-            if (!own->playerData || own->playerDataSize < kWirePlayerData)
-                return 0;
-            m_ownId = HostAddPlayer(Text(own->name, 20), Text(own->comment, 52), own->playerData, -1, true,
-                                    m_hostGroup);
-            msg->from = m_ownId;
-            return 1;
-        }
-        auto* comp = static_cast<CVNET_COMPPLAYER*>(msg->data);
-        if (!comp->playerData || comp->playerDataSize < kWirePlayerData)
-            return 0;
-        if (!m_compGroup)
-            m_compGroup = HostAddGroup(
-                Text(comp->groupName), Text(comp->groupComment),
-                comp->groupInfo && comp->groupInfoSize >= kWireGroupData ? comp->groupInfo : nullptr);
-        msg->from = HostAddPlayer(Text(comp->name, 20), Text(comp->comment, 52), comp->playerData, -1, true,
-                                  m_compGroup);
-        Wake();
-        return 1;
-    }
+        return AddLocalPlayer(code, msg);
     case CVREQ_LEAVE:
-    {
-        CWireMsg bye;
-        bye.type = WireType::Bye;
-        bye.a = m_role == Role::Host ? CVCMD_HOSTENDED : 0;
-        for (CConn& c : m_conns)
-            if (c.live)
-                SendWire(c, bye);
-        for (CConn& c : m_conns)
-            if (c.fd >= 0)
-                WriteAll(c.fd, c.out.data(), c.out.size(), Clock::now() + std::chrono::milliseconds(200));
-        lock.unlock();
-        StopThread();
-        lock.lock();
-        DropSession();
-        CNote note;
-        note.code = CVCMD_DISCONNECTED;
-        note.block = Block(CVCMD_DISCONNECTED, 24);
-        m_notes.clear();
-        PushNote(std::move(note));
-        return 1;
-    }
+        return LeaveSession(lock);
     case CVREQ_LEAVEGROUP:
-    {
-        std::vector<uint8_t> block = Block(kLibLeaveGroup, 24);
-        if (m_role == Role::Host)
-            HostLibraryCommand(LocalSender(msg->from), 0, block, 0);
-        else if (!m_conns.empty())
-        {
-            CWireMsg w;
-            w.type = WireType::Command;
-            w.data = block;
-            SendWire(m_conns[0], w);
-            Wake();
-        }
-        return 1;
-    }
+        return LeaveGroup(msg);
     default:
         msg->result = CVERR_FATAL;
         return 0;
     }
+}
+
+bool CNetCore::OpenListeners()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(m_requestedPort));
+    addr.sin_addr.s_addr = htonl(m_loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+    if (fd < 0 || udp < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(fd, 16) != 0)
+    {
+        if (fd >= 0)
+            close(fd);
+        if (udp >= 0)
+            close(udp);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    // The probe answer shares the TCP port's number; no answers when it is taken.
+    if (bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+    {
+        close(udp);
+        m_udpFd = -1;
+    }
+    else
+    {
+        m_udpFd = udp;
+        SetNonBlocking(udp);
+    }
+    SetNonBlocking(fd);
+    m_listenFd = fd;
+    return true;
+}
+
+uint32_t CNetCore::CreateHost(std::unique_lock<std::mutex>& lock, CVNETMSG* msg)
+{
+    if (m_role != Role::None)
+    {
+        msg->result = CVERR_INITTWICE;
+        return 0;
+    }
+    auto* host = static_cast<CVNET_HOST*>(msg->data);
+    if (!host || msg->size < sizeof(CVNET_HOST))
+    {
+        msg->result = CVERR_FATAL;
+        return 0;
+    }
+    if (!OpenListeners())
+    {
+        msg->result = CVERR_NOCONNECTION;
+        return 0;
+    }
+    m_role = Role::Host;
+    m_noComMs = std::max<uint32_t>(host->noComTime, 200);
+    m_searchMs = host->searchTime;
+    m_maxPlayers = std::min<uint32_t>(std::max<uint32_t>(host->maxPlayers, 1), 65535);
+    m_hostId = m_nextId++;
+    m_hostGroup =
+        HostAddGroup(Text(host->groupName), Text(host->groupComment),
+                     host->groupInfo && host->groupInfoSize >= kWireGroupData ? host->groupInfo : nullptr);
+    if (host->groupInfo && host->groupInfoSize >= 8)
+        for (int i = 0; i < 4; ++i)
+            host->groupInfo[4 + i] = static_cast<uint8_t>(m_hostGroup >> (8 * i));
+    msg->from = m_hostId;
+    if (!m_hostFile.empty())
+    {
+        std::ofstream out(m_hostFile, std::ios::trunc);
+        out << "port=" << m_port.load() << "\n";
+    }
+    WriteSetting("CvNet", "SPNum", "1");
+    WriteSetting("CvNet", "SP1", "TCP/IP");
+    lock.unlock();
+    StartThread();
+    return 1;
+}
+
+uint32_t CNetCore::AddLocalPlayer(uint32_t code, CVNETMSG* msg)
+{
+    if (m_role != Role::Host || !msg->data)
+    {
+        msg->result = CVERR_NOTINIT;
+        return 0;
+    }
+    if (m_players.size() >= m_maxPlayers)
+    {
+        msg->result = CVERR_FATAL;
+        return 0;
+    }
+    if (code == CVREQ_OWNPLAYER)
+    {
+        auto* own = static_cast<CVNET_JOIN*>(msg->data);
+        if (!own->playerData || own->playerDataSize < kWirePlayerData)
+            return 0;
+        m_ownId = HostAddPlayer(Text(own->name, 20), Text(own->comment, 52), own->playerData, -1, true,
+                                m_hostGroup);
+        msg->from = m_ownId;
+        return 1;
+    }
+    auto* comp = static_cast<CVNET_COMPPLAYER*>(msg->data);
+    if (!comp->playerData || comp->playerDataSize < kWirePlayerData)
+        return 0;
+    if (!m_compGroup)
+        m_compGroup = HostAddGroup(Text(comp->groupName), Text(comp->groupComment),
+                                   comp->groupInfo && comp->groupInfoSize >= kWireGroupData ? comp->groupInfo
+                                                                                            : nullptr);
+    msg->from =
+        HostAddPlayer(Text(comp->name, 20), Text(comp->comment, 52), comp->playerData, -1, true, m_compGroup);
+    Wake();
+    return 1;
+}
+
+uint32_t CNetCore::LeaveSession(std::unique_lock<std::mutex>& lock)
+{
+    CWireMsg bye;
+    bye.type = WireType::Bye;
+    bye.a = m_role == Role::Host ? CVCMD_HOSTENDED : 0;
+    for (CConn& c : m_conns)
+        if (c.live)
+            SendWire(c, bye);
+    for (CConn& c : m_conns)
+        if (c.fd >= 0)
+            WriteAll(c.fd, c.out.data(), c.out.size(), Clock::now() + std::chrono::milliseconds(200));
+    lock.unlock();
+    StopThread();
+    lock.lock();
+    DropSession();
+    CNote note;
+    note.code = CVCMD_DISCONNECTED;
+    note.block = Block(CVCMD_DISCONNECTED, 24);
+    m_notes.clear();
+    PushNote(std::move(note));
+    return 1;
+}
+
+uint32_t CNetCore::LeaveGroup(CVNETMSG* msg)
+{
+    std::vector<uint8_t> block = Block(kLibLeaveGroup, 24);
+    if (m_role == Role::Host)
+        HostLibraryCommand(LocalSender(msg->from), 0, block, 0);
+    else if (SendLibraryCommand(block))
+        Wake();
+    return 1;
+}
+
+bool CNetCore::SendLibraryCommand(const std::vector<uint8_t>& block)
+{
+    if (m_conns.empty())
+        return false;
+    CWireMsg w;
+    w.type = WireType::Command;
+    w.data = block;
+    SendWire(m_conns[0], w);
+    return true;
 }
 
 uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
@@ -1361,35 +1520,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
     {
     case CVATTR_PLAYERNAME:
     case CVATTR_GROUPNAME:
-    {
-        std::string name;
-        if (code == CVATTR_PLAYERNAME)
-        {
-            const CPlayer* p = FindPlayer(msg->from);
-            if (!p)
-            {
-                msg->result = CVERR_FATAL;
-                return 0;
-            }
-            name = p->name;
-        }
-        else
-        {
-            const CGroup* g = FindGroup(msg->from);
-            if (!g)
-            {
-                msg->result = CVERR_FATAL;
-                return 0;
-            }
-            name = g->name;
-        }
-        if (!out || msg->size == 0)
-            return 0;
-        const std::size_t n = std::min<std::size_t>(name.size(), msg->size - 1);
-        std::memcpy(out, name.data(), n);
-        out[n] = 0;
-        return 1;
-    }
+        return ReadName(code, msg, out);
     case CVATTR_PLAYERDATA:
     {
         const CPlayer* p = FindPlayer(msg->from);
@@ -1402,29 +1533,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         return 1;
     }
     case CVATTR_SETPLAYERDATA:
-    {
-        if (!out || msg->size < kWirePlayerData || !m_players.count(msg->from))
-            return 0;
-        if (m_role == Role::Host)
-        {
-            if (!IsLocalPlayer(msg->from) && msg->from != m_ownId)
-                return 0;
-            HostSetPlayerData(msg->from, out);
-        }
-        else
-        {
-            if (msg->from != m_ownId || m_conns.empty())
-                return 0;
-            CWireMsg w;
-            w.type = WireType::Command;
-            w.data = Block(kLibSetPlayerData, 24);
-            w.data.insert(w.data.end(), out, out + kWirePlayerData);
-            ClearPassword(w.data.data() + 24);
-            SendWire(m_conns[0], w);
-        }
-        Wake();
-        return 1;
-    }
+        return SetPlayerData(msg, out);
     case CVATTR_GROUPDATA:
     {
         const CGroup* g = FindGroup(msg->from);
@@ -1434,13 +1543,8 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         return 1;
     }
     case CVATTR_PLAYERCOUNT:
-        msg->size = static_cast<uint32_t>(m_playerOrder.size());
-        return 1;
     case CVATTR_PLAYERAT:
-        if (msg->size >= m_playerOrder.size())
-            return 0;
-        msg->from = m_playerOrder[msg->size];
-        return 1;
+        return CountOrPick(code == CVATTR_PLAYERCOUNT, m_playerOrder, msg);
     case CVATTR_KINDPLAYERCOUNT:
         msg->size = static_cast<uint32_t>(std::count_if(m_playerOrder.begin(), m_playerOrder.end(),
                                                         [&](uint32_t id)
@@ -1453,15 +1557,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         for (uint32_t id : m_groupOrder)
             if (m_groups[id].data[1] == msg->phase)
                 kind.push_back(id);
-        if (code == CVATTR_GROUPCOUNT)
-        {
-            msg->size = static_cast<uint32_t>(kind.size());
-            return 1;
-        }
-        if (msg->size >= kind.size())
-            return 0;
-        msg->from = kind[msg->size];
-        return 1;
+        return CountOrPick(code == CVATTR_GROUPCOUNT, kind, msg);
     }
     case CVATTR_MEMBERCOUNT:
     case CVATTR_MEMBERAT:
@@ -1473,41 +1569,12 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         for (uint32_t m : g->members)
             if (msg->phase == 0 || m_players[m].data[1] == msg->phase)
                 members.push_back(m);
-        if (code == CVATTR_MEMBERCOUNT)
-        {
-            msg->size = static_cast<uint32_t>(members.size());
-            return 1;
-        }
-        if (msg->size >= members.size())
-            return 0;
-        msg->from = members[msg->size];
-        return 1;
+        return CountOrPick(code == CVATTR_MEMBERCOUNT, members, msg);
     }
     case CVATTR_READUSERDATA:
-    {
-        auto it = m_userData.find(msg->from);
-        if (it == m_userData.end() || !out || msg->size < it->second.size())
-        {
-            msg->result = CVERR_FATAL;
-            return 0;
-        }
-        std::memcpy(out, it->second.data(), it->second.size());
-        msg->size = static_cast<uint32_t>(it->second.size());
-        return 1;
-    }
+        return ReadUserData(msg, out);
     case CVATTR_WRITEUSERDATA:
-        if (!out || msg->size == 0 || msg->size > kMaxWireRecord)
-            return 0;
-        // A client keeps only its own record; the host those of its own players
-        // and of the clients whose entry its session accepted.
-        if (m_role == Role::Client && msg->from != m_ownId)
-            return 0;
-        if (m_role == Role::Host && !m_players.count(msg->from))
-            return 0;
-        m_userData[msg->from].assign(out, out + msg->size);
-        if (m_role == Role::Host)
-            HostServePendingRecv(Clock::now());
-        return 1;
+        return WriteUserData(msg, out);
     case CVATTR_PLAYERGROUP:
     {
         if (const CGroup* g = GameGroupOf(msg->from))
@@ -1537,27 +1604,109 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
     }
     case CVATTR_REMOVEMEMBER:
     case CVATTR_DELETEGROUP:
-    {
-        std::vector<uint8_t> block =
-            Block(code == CVATTR_REMOVEMEMBER ? kLibRemoveMember : kLibDeleteGroup, 36);
-        Put32(block, 24, msg->from);
-        Put32(block, 28, msg->to);
-        Put32(block, 32, msg->phase);
-        if (m_role == Role::Host)
-            HostLibraryCommand(m_ownId ? m_ownId : m_hostId, 0, block, 0);
-        else if (!m_conns.empty())
-        {
-            CWireMsg w;
-            w.type = WireType::Command;
-            w.data = block;
-            SendWire(m_conns[0], w);
-        }
-        Wake();
-        return 1;
-    }
+        return SendGroupCommand(code, msg);
     default:
         return 0;
     }
+}
+
+uint32_t CNetCore::ReadName(uint32_t code, CVNETMSG* msg, uint8_t* out)
+{
+    std::string name;
+    if (code == CVATTR_PLAYERNAME)
+    {
+        const CPlayer* p = FindPlayer(msg->from);
+        if (!p)
+        {
+            msg->result = CVERR_FATAL;
+            return 0;
+        }
+        name = p->name;
+    }
+    else
+    {
+        const CGroup* g = FindGroup(msg->from);
+        if (!g)
+        {
+            msg->result = CVERR_FATAL;
+            return 0;
+        }
+        name = g->name;
+    }
+    if (!out || msg->size == 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(name.size(), msg->size - 1);
+    std::memcpy(out, name.data(), n);
+    out[n] = 0;
+    return 1;
+}
+
+uint32_t CNetCore::SetPlayerData(CVNETMSG* msg, const uint8_t* data)
+{
+    if (!data || msg->size < kWirePlayerData || !m_players.count(msg->from))
+        return 0;
+    if (m_role == Role::Host)
+    {
+        if (!IsLocalPlayer(msg->from) && msg->from != m_ownId)
+            return 0;
+        HostSetPlayerData(msg->from, data);
+    }
+    else
+    {
+        if (msg->from != m_ownId || m_conns.empty())
+            return 0;
+        CWireMsg w;
+        w.type = WireType::Command;
+        w.data = Block(kLibSetPlayerData, 24);
+        w.data.insert(w.data.end(), data, data + kWirePlayerData);
+        ClearPassword(w.data.data() + 24);
+        SendWire(m_conns[0], w);
+    }
+    Wake();
+    return 1;
+}
+
+uint32_t CNetCore::ReadUserData(CVNETMSG* msg, uint8_t* out)
+{
+    auto it = m_userData.find(msg->from);
+    if (it == m_userData.end() || !out || msg->size < it->second.size())
+    {
+        msg->result = CVERR_FATAL;
+        return 0;
+    }
+    std::memcpy(out, it->second.data(), it->second.size());
+    msg->size = static_cast<uint32_t>(it->second.size());
+    return 1;
+}
+
+uint32_t CNetCore::WriteUserData(CVNETMSG* msg, const uint8_t* data)
+{
+    if (!data || msg->size == 0 || msg->size > kMaxWireRecord)
+        return 0;
+    // A client keeps only its own record; the host those of its own players
+    // and of the clients whose entry its session accepted.
+    if (m_role == Role::Client && msg->from != m_ownId)
+        return 0;
+    if (m_role == Role::Host && !m_players.count(msg->from))
+        return 0;
+    m_userData[msg->from].assign(data, data + msg->size);
+    if (m_role == Role::Host)
+        HostServePendingRecv(Clock::now());
+    return 1;
+}
+
+uint32_t CNetCore::SendGroupCommand(uint32_t code, CVNETMSG* msg)
+{
+    std::vector<uint8_t> block = Block(code == CVATTR_REMOVEMEMBER ? kLibRemoveMember : kLibDeleteGroup, 36);
+    Put32(block, 24, msg->from);
+    Put32(block, 28, msg->to);
+    Put32(block, 32, msg->phase);
+    if (m_role == Role::Host)
+        HostLibraryCommand(m_ownId ? m_ownId : m_hostId, 0, block, 0);
+    else
+        SendLibraryCommand(block);
+    Wake();
+    return 1;
 }
 
 // ---- the client ------------------------------------------------------------------
@@ -1585,63 +1734,13 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     const std::string hostText = Text(join.hostName, 255);
     sockaddr_storage target{};
     socklen_t targetLen = 0;
-    if (hostText.empty())
+    const bool found = hostText.empty() ? ProbeForHost(defaultPort, loopbackOnly, searchMs, target, targetLen)
+                                        : ResolveHost(hostText, defaultPort, target, targetLen);
+    if (!found)
     {
-        const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        const int one = 1;
-        setsockopt(udp, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(defaultPort);
-        to.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_BROADCAST);
-        sendto(udp, kProbe, sizeof kProbe - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(searchMs);
-        bool found = false;
-        while (!found && Clock::now() < deadline)
-        {
-            pollfd p{udp, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 1))) != 1)
-                break;
-            uint8_t buf[64];
-            sockaddr_in from{};
-            socklen_t fromLen = sizeof from;
-            const ssize_t n = recvfrom(udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
-            const std::size_t answerLen = sizeof kProbeAnswer - 1;
-            if (n == static_cast<ssize_t>(answerLen + 2) && std::memcmp(buf, kProbeAnswer, answerLen) == 0)
-            {
-                from.sin_port = htons(static_cast<uint16_t>(buf[answerLen] | buf[answerLen + 1] << 8));
-                std::memcpy(&target, &from, sizeof from);
-                targetLen = sizeof from;
-                found = true;
-            }
-        }
-        close(udp);
-        if (!found)
-        {
-            msg->result = CVERR_NOTREACHED;
-            return 0;
-        }
+        msg->result = CVERR_NOTREACHED;
+        return 0;
     }
-    else
-    {
-        std::string host;
-        uint16_t port = 0;
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* res = nullptr;
-        if (!SplitHost(hostText, host, port, defaultPort) ||
-            getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
-        {
-            msg->result = CVERR_NOTREACHED;
-            return 0;
-        }
-        std::memcpy(&target, res->ai_addr, res->ai_addrlen);
-        targetLen = res->ai_addrlen;
-        freeaddrinfo(res);
-    }
-
     const int fd = ConnectTo(reinterpret_cast<sockaddr*>(&target), targetLen, static_cast<int>(searchMs));
     if (fd < 0)
     {
@@ -1650,19 +1749,7 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     }
     // Key agreement, then the join itself, both before the thread takes over.
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max<uint32_t>(searchMs, 3000));
-    auto key = std::make_unique<CKeyPair>();
-    const auto hello = key->Hello();
-    std::array<uint8_t, kHelloSize> peerHello{};
-    std::optional<std::array<uint8_t, kKeySize>> peer;
-    std::optional<std::array<uint8_t, kKeySize>> secret;
-    std::optional<CSessionKeys> keys;
-    if (key->Ok() && WriteAll(fd, hello.data(), hello.size(), deadline) &&
-        ReadExact(fd, peerHello.data(), peerHello.size(), deadline))
-        peer = ParseHello(peerHello);
-    if (peer)
-        secret = key->Agree(*peer);
-    if (secret)
-        keys = DeriveKeys(*secret, key->PublicKey(), *peer);
+    const std::optional<CSessionKeys> keys = AgreeClientKeys(fd, deadline);
     if (!keys)
     {
         close(fd);
@@ -1688,46 +1775,13 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
         msg->result = CVERR_NOCONNECTION;
         return 0;
     }
-    // Everything before the welcome is the session as it stands.
     std::vector<CWireMsg> snapshot;
-    std::optional<CWireMsg> welcome;
-    std::vector<uint8_t> plain;
-    while (!welcome)
-    {
-        CFrameReader::Result r = conn.reader->Next(plain);
-        if (r == CFrameReader::Result::NeedMore)
-        {
-            uint8_t buf[4096];
-            pollfd p{fd, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            ssize_t n = 0;
-            if (left.count() > 0 && poll(&p, 1, static_cast<int>(left.count())) == 1)
-                n = recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            conn.reader->Append(std::span<const uint8_t>(buf, static_cast<std::size_t>(n)));
-            continue;
-        }
-        if (r != CFrameReader::Result::Frame)
-            break;
-        std::optional<CWireMsg> m = DecodeWire(plain);
-        if (!m)
-            break;
-        if (m->type == WireType::Welcome)
-            welcome = m;
-        else if (m->type == WireType::Refuse)
-        {
-            close(fd);
-            msg->result = m->a ? m->a : CVERR_FATAL;
-            return 0;
-        }
-        else if (m->type == WireType::Event)
-            snapshot.push_back(*m);
-    }
+    uint32_t refusal = 0;
+    const std::optional<CWireMsg> welcome = ReadWelcome(fd, *conn.reader, deadline, snapshot, refusal);
     if (!welcome)
     {
         close(fd);
-        msg->result = CVERR_NOCONNECTION;
+        msg->result = refusal ? refusal : CVERR_NOCONNECTION;
         return 0;
     }
     lock.lock();

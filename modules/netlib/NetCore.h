@@ -154,6 +154,20 @@ private:
     void HostAgent(uint32_t from, const std::vector<uint8_t>& block);
     void HostCheckTimeouts(Clock::time_point now);
 
+    // The requests and attributes of the exports, one step each.
+    bool OpenListeners();
+    uint32_t CreateHost(std::unique_lock<std::mutex>& lock, CVNETMSG* msg);
+    uint32_t AddLocalPlayer(uint32_t code, CVNETMSG* msg);
+    uint32_t LeaveSession(std::unique_lock<std::mutex>& lock);
+    uint32_t LeaveGroup(CVNETMSG* msg);
+    // A client's command to the host's library; false without a connection.
+    bool SendLibraryCommand(const std::vector<uint8_t>& block);
+    uint32_t ReadName(uint32_t code, CVNETMSG* msg, uint8_t* out);
+    uint32_t SetPlayerData(CVNETMSG* msg, const uint8_t* data);
+    uint32_t ReadUserData(CVNETMSG* msg, uint8_t* out);
+    uint32_t WriteUserData(CVNETMSG* msg, const uint8_t* data);
+    uint32_t SendGroupCommand(uint32_t code, CVNETMSG* msg);
+
     // Client side.
     uint32_t Join(CVNETMSG* msg);
     uint32_t ClientSend(CVNETMSG* msg);
