@@ -47,7 +47,7 @@ TEST(SuitTable, IndexRanksEveryPatternInOrderAndRefusesTheRest)
         {{0, 0, 0, 0, 0, 0, 0, 0, 5}, false, "a fifth copy of the last rank"},
         {{0, 0, 0, 0, 0, 0, 0, 0, 200}, false, "a count far out of range"},
         {{4, 4, 4, 3, 0, 0, 0, 0, 0}, false, "fifteen tiles"},
-        {{4, 4, 2, 0, 0, 0, 0, 0, 4}, false, "fifteen tiles on both sides of the split"},
+        {{4, 4, 3, 0, 0, 0, 0, 0, 4}, false, "fifteen tiles on both sides of the split"},
         {{0, 0, 0, 0, 0, 2, 4, 4, 4}, true, "fourteen tiles at the top"},
     };
     for (const auto& row : rows)
