@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -227,6 +228,18 @@ template <typename Part> CCandSummary Summarise(const Part& part, bool honours)
     c.toitsu = part.m_lstToitsu.GetCount();
     c.shapes = ReadRest(part, honours);
     return c;
+}
+
+// A candidate's summary as a reading of its part.
+SuitReading ReadingOf(const CCandSummary& c)
+{
+    SuitReading r;
+    r.mentsu = static_cast<uint8_t>(c.mentsu);
+    r.koutsu = static_cast<uint8_t>(c.koutsu);
+    r.toitsu = static_cast<uint8_t>(c.toitsu);
+    r.free = static_cast<uint8_t>(c.shapes.free);
+    r.withHead = static_cast<int8_t>(c.shapes.withHead);
+    return r;
 }
 
 // The summaries of the three suits' candidates, in candidate order.
@@ -896,16 +909,7 @@ void ListReadingsOfPart(CShupaiPart part, std::vector<SuitReading>& out)
     part.ExpandPartCandidates(*cands);
     out.clear();
     for (int i = 0; i < cands->GetCount(); ++i)
-    {
-        const CCandSummary c = Summarise(cands->GetAt(i), false);
-        SuitReading r;
-        r.mentsu = static_cast<uint8_t>(c.mentsu);
-        r.koutsu = static_cast<uint8_t>(c.koutsu);
-        r.toitsu = static_cast<uint8_t>(c.toitsu);
-        r.free = static_cast<uint8_t>(c.shapes.free);
-        r.withHead = static_cast<int8_t>(c.shapes.withHead);
-        out.push_back(r);
-    }
+        out.push_back(ReadingOf(Summarise(cands->GetAt(i), false)));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -920,82 +924,102 @@ void CTehaiEval::ListSuitReadings(const std::array<uint8_t, 9>& counts, std::vec
     ListReadingsOfPart(part, out);
 }
 
+SuitReading CTehaiEval::ReadHonours(const std::array<uint8_t, 7>& counts)
+{
+    CTehaiPart part;
+    part.Clear();
+    for (int r = 0; r < 7; ++r)
+        part.m_Pai.Add(r, counts[static_cast<std::size_t>(r)]);
+    CScratch<CTehaiPartCandList> cands;
+    part.MakePartCandidates(*cands);
+    return ReadingOf(Summarise(cands->GetAt(0), true));
+}
+
 namespace
 {
-// The readings of a number suit: from the build-time table, or read directly when the table
-// does not hold it (more tiles than it tables, or a program without it).
-std::span<const SuitReading> SuitReadingsOf(const std::array<uint8_t, 9>& counts,
-                                            std::vector<SuitReading>& direct)
+// The summary of a number suit: from the build-time table, or worked out from its readings into
+// `spare` when the table does not hold it (more tiles than it tables, or a program without it).
+const SuitSummary& SuitSummaryOf(const std::array<uint8_t, 9>& counts, SuitSummary& spare)
 {
-    std::span<const SuitReading> found = LookUpSuitReadings(SuitPatternIndex(counts));
-    if (!found.empty())
-        return found;
+    if (const SuitSummary* found = LookUpSuitSummary(SuitPatternIndex(counts)))
+        return *found;
+    thread_local std::vector<SuitReading> direct;
     CTehaiEval::ListSuitReadings(counts, direct);
-    return direct;
+    spare = SummariseSuitReadings(direct);
+    return spare;
 }
 
 // The honours' one reading (their sets are only triplets, so the best-first candidate is the
-// reading the search takes). Hands repeat few honour patterns, so each thread remembers the
-// summaries it has worked out, by the seven counts (each 0-4) in base 5.
-CCandSummary HonourSummaryOf(const std::array<uint8_t, 7>& counts)
+// reading the search takes) as a summary, likewise.
+const SuitSummary& HonourSummaryOf(const std::array<uint8_t, 7>& counts, SuitSummary& spare)
 {
-    const auto read = [&counts]
-    {
-        CTehaiPart part;
-        part.Clear();
-        for (int r = 0; r < 7; ++r)
-            part.m_Pai.Add(r, counts[static_cast<std::size_t>(r)]);
-        CScratch<CTehaiPartCandList> cands;
-        part.MakePartCandidates(*cands);
-        return Summarise(cands->GetAt(0), true);
-    };
-    struct Memo
-    {
-        std::vector<CCandSummary> summary = std::vector<CCandSummary>(78125);
-        std::vector<uint8_t> known = std::vector<uint8_t>(78125, 0);
-    };
-    thread_local Memo memo;
-    std::size_t key = 0;
-    for (const uint8_t c : counts)
-    {
-        if (c > 4)
-            return read();
-        key = key * 5 + c;
-    }
-    if (memo.known[key] == 0)
-    {
-        memo.summary[key] = read();
-        memo.known[key] = 1;
-    }
-    return memo.summary[key];
+    if (const SuitSummary* found = LookUpHonourSummary(HonourPatternIndex(counts)))
+        return *found;
+    const SuitReading reading = CTehaiEval::ReadHonours(counts);
+    spare = SummariseSuitReadings({&reading, 1});
+    return spare;
 }
 
-// The least normal-form and seven-pairs shanten over every combination of the suits' readings.
-void SearchLeastShanten(const std::span<const SuitReading> (&suits)[3], const CCandSummary& honour, int calls,
-                        int callKoutsu, int kinds, CShantenSet& least)
+// The least normal-form and seven-pairs shanten over every combination of the parts' readings.
+// For a given number of sets in each part, the best combination takes the most free shapes of
+// each part, and with a head, the part whose head gains most over its free shapes (see
+// ShantenOfReading); a complete hand needs four sets and exactly one pair.
+void SearchLeastShanten(const SuitSummary* const (&suits)[3], const SuitSummary& honour, int calls, int kinds,
+                        CShantenSet& least)
 {
-    for (const SuitReading& a : suits[0])
+    constexpr int kNoHead = -100;
+    const auto gain = [](const SuitSummary& part, int m)
+    { return part.withHead[m] < 0 ? kNoHead : part.withHead[m] - part.free[m]; };
+    const auto pairBits = [](const SuitSummary& part, int m)
+    { return (part.noPair >> m & 1u) | (part.onePair >> m & 1u) << 1; };
+    // Exactly one pair of two parts' bits (bit 0 none, bit 1 one).
+    const auto joinPairs = [](unsigned x, unsigned y)
+    { return (x & y & 1u) | ((x & y >> 1) | (x >> 1 & y)) << 1; };
+    const SuitSummary& a = *suits[0];
+    const SuitSummary& b = *suits[1];
+    const SuitSummary& c = *suits[2];
+    int normal = least.normal;
+    if ((honour.moreSets | a.moreSets | b.moreSets | c.moreSets) != 0)
+        normal = std::min(normal, 0);
+    for (unsigned hs = honour.sets; hs != 0; hs &= hs - 1)
     {
-        const CRestShapes sa{a.free, a.withHead};
-        for (const SuitReading& b : suits[1])
+        const int h = std::countr_zero(hs);
+        for (unsigned as = a.sets; as != 0; as &= as - 1)
         {
-            const CRestShapes sb{b.free, b.withHead};
-            for (const SuitReading& c : suits[2])
+            const int i = std::countr_zero(as);
+            const int freeHA = honour.free[h] + a.free[i];
+            const int gainHA = std::max(gain(honour, h), gain(a, i));
+            for (unsigned bs = b.sets; bs != 0; bs &= bs - 1)
             {
-                const CRestShapes sc{c.free, c.withHead};
-                const int mentsu = calls + a.mentsu + b.mentsu + c.mentsu + honour.mentsu;
-                const int koutsu = callKoutsu + a.koutsu + b.koutsu + c.koutsu + honour.koutsu;
-                const int toitsu = a.toitsu + b.toitsu + c.toitsu + honour.toitsu;
-                const CRestShapes* const read[kSuitCount] = {&sa, &sb, &sc, &honour.shapes};
-                const int normal = ShantenOfReading(mentsu, toitsu, read);
-                if (normal < least.normal)
-                    least.normal = normal;
-                const int chiitoi = ChiitoiOfReading(calls, toitsu, koutsu, kinds);
-                if (chiitoi < least.chiitoi)
-                    least.chiitoi = chiitoi;
+                const int j = std::countr_zero(bs);
+                const int freeHAB = freeHA + b.free[j];
+                const int gainHAB = std::max(gainHA, gain(b, j));
+                for (unsigned cs = c.sets; cs != 0; cs &= cs - 1)
+                {
+                    const int k = std::countr_zero(cs);
+                    const int mentsu = calls + h + i + j + k;
+                    if (mentsu >= 4)
+                    {
+                        const unsigned pairs = joinPairs(joinPairs(pairBits(honour, h), pairBits(a, i)),
+                                                         joinPairs(pairBits(b, j), pairBits(c, k)));
+                        normal = std::min(normal, mentsu == 4 && (pairs & 2u) != 0 ? kShantenComplete : 0);
+                        continue;
+                    }
+                    const int free = freeHAB + c.free[k];
+                    const int missing = 4 - mentsu;
+                    int saved = std::min(free, missing);
+                    const int withHead = free + std::max(gainHAB, gain(c, k));
+                    if (withHead >= 0)
+                        saved = std::max(saved, std::min(withHead, missing) + 1);
+                    normal = std::min(normal, 2 * missing - saved);
+                }
             }
         }
     }
+    least.normal = normal;
+    const int pairsAndTriplets =
+        honour.pairsAndTriplets + a.pairsAndTriplets + b.pairsAndTriplets + c.pairsAndTriplets;
+    least.chiitoi = std::min(least.chiitoi, ChiitoiOfReading(calls, pairsAndTriplets, 0, kinds));
 }
 
 // Copies per rank of a part's tile list; false when a value is no rank or a rank is held more
@@ -1016,71 +1040,79 @@ template <std::size_t N> bool CountPartTiles(const CPaiList& tiles, std::array<u
 
 CShantenSet CTehaiEval::FindLeastShanten() const
 {
-    thread_local std::vector<SuitReading> direct[3];
-    std::span<const SuitReading> suits[3];
+    thread_local std::vector<SuitReading> direct;
+    SuitSummary spare[kSuitCount];
+    const SuitSummary* suits[3];
     for (int s = 0; s < 3; ++s)
     {
         std::array<uint8_t, 9> counts{};
         if (CountPartTiles(m_Shupai[s].m_Pai.GetList(), counts))
         {
-            suits[s] = SuitReadingsOf(counts, direct[s]);
+            suits[s] = &SuitSummaryOf(counts, spare[s]);
         }
         else
         {
-            ListReadingsOfPart(m_Shupai[s], direct[s]);
-            suits[s] = direct[s];
+            ListReadingsOfPart(m_Shupai[s], direct);
+            spare[s] = SummariseSuitReadings(direct);
+            suits[s] = &spare[s];
         }
     }
     std::array<uint8_t, 7> honourCounts{};
-    CCandSummary honour;
+    const SuitSummary* honour = &spare[kSuitJihai];
     if (CountPartTiles(m_Jihai.m_Pai.GetList(), honourCounts))
     {
-        honour = HonourSummaryOf(honourCounts);
+        honour = &HonourSummaryOf(honourCounts, spare[kSuitJihai]);
     }
     else
     {
         CScratch<CTehaiPartCandList> honours;
         CTehaiPart honourPart = m_Jihai;
         honourPart.MakePartCandidates(*honours);
-        honour = Summarise(honours->GetAt(0), true);
+        const SuitReading reading = ReadingOf(Summarise(honours->GetAt(0), true));
+        spare[kSuitJihai] = SummariseSuitReadings({&reading, 1});
     }
 
     CShantenSet least;
     least.kokushi = CTehaiEval::GetKokushiShanten();
-    SearchLeastShanten(suits, honour, m_Naki.GetCount(), m_Naki.CountKoutsu(0),
-                       CountKindsOverLayer(m_SuitCount, 0), least);
+    SearchLeastShanten(suits, *honour, m_Naki.GetCount(), CountKindsOverLayer(m_SuitCount, 0), least);
     return least;
 }
 
 CShantenSet CTehaiEval::FindLeastShantenOfCounts(std::span<const uint8_t, kPaiKinds> counts)
 {
-    thread_local std::vector<SuitReading> direct[3];
-    std::span<const SuitReading> suits[3];
-    int kinds = 0;
-    int yaochu = 0;
-    bool doubled = false;
-    for (int k = 0; k < kPaiKinds; ++k)
-    {
-        const int c = counts[static_cast<std::size_t>(k)];
-        kinds += c > 0 ? 1 : 0;
-        const bool isYaochu = k >= 27 || k % 9 == 0 || k % 9 == 8;
-        yaochu += isYaochu && c > 0 ? 1 : 0;
-        doubled = doubled || (isYaochu && c > 1);
-    }
+    SuitSummary spare[kSuitCount];
+    const SuitSummary* suits[3];
+    std::array<uint8_t, 9> suit;
     for (int s = 0; s < 3; ++s)
     {
-        std::array<uint8_t, 9> suit{};
-        for (int r = 0; r < 9; ++r)
-            suit[static_cast<std::size_t>(r)] = counts[static_cast<std::size_t>(s * 9 + r)];
-        suits[s] = SuitReadingsOf(suit, direct[s]);
+        std::copy_n(counts.begin() + 9 * s, 9, suit.begin());
+        suits[s] = &SuitSummaryOf(suit, spare[s]);
     }
-    std::array<uint8_t, 7> honourCounts{};
-    for (int r = 0; r < 7; ++r)
-        honourCounts[static_cast<std::size_t>(r)] = counts[static_cast<std::size_t>(27 + r)];
+    std::array<uint8_t, 7> honours;
+    std::copy_n(counts.begin() + 27, 7, honours.begin());
+    // The kinds held, eight counts at a time: a byte's top bit is set when it is not zero.
+    std::array<uint8_t, 40> padded{};
+    std::copy(counts.begin(), counts.end(), padded.begin());
+    int kinds = 0;
+    for (std::size_t k = 0; k < padded.size(); k += 8)
+    {
+        uint64_t x = 0;
+        std::memcpy(&x, padded.data() + k, 8);
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        kinds += std::popcount((((x & kLow7) + kLow7) | x) & ~kLow7);
+    }
+    int yaochu = 0;
+    bool doubled = false;
+    for (const int k : {0, 8, 9, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33})
+    {
+        const uint8_t c = counts[static_cast<std::size_t>(k)];
+        yaochu += c > 0 ? 1 : 0;
+        doubled = doubled || c > 1;
+    }
 
     CShantenSet least;
     least.kokushi = 13 - yaochu - (doubled ? 1 : 0);
-    SearchLeastShanten(suits, HonourSummaryOf(honourCounts), 0, 0, kinds, least);
+    SearchLeastShanten(suits, HonourSummaryOf(honours, spare[kSuitJihai]), 0, kinds, least);
     return least;
 }
 

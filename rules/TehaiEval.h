@@ -143,6 +143,8 @@ public:
     // The distinct readings of a number suit holding `counts` copies of each rank, in ascending
     // order, by the direct analysis (what the build-time suit table holds).
     static void ListSuitReadings(const std::array<uint8_t, 9>& counts, std::vector<SuitReading>& out);
+    // The one reading of the honours holding `counts` copies of each kind, by the direct analysis.
+    static SuitReading ReadHonours(const std::array<uint8_t, 7>& counts);
     // The kinds that complete the hand in the normal form, as seven pairs or
     // as thirteen orphans. A kind whose four copies are all in the hand and
     // its called melds is never one.

@@ -28,7 +28,7 @@ namespace
 {
 // Answers the output line for one input line; false marks the line invalid
 // (out is then the error message, naming the field where there is one).
-using LineHandler = bool (*)(const std::string& line, std::string& out);
+using LineHandler = bool (*)(std::string_view line, std::string& out);
 
 struct Verb
 {
@@ -52,7 +52,7 @@ std::string RedFiveError(const std::vector<CPai>& tiles)
 }
 
 // Parses a line of tiles in the compact notation; false with the message.
-bool ParseLineTiles(const std::string& line, std::vector<CPai>& tiles, std::string& out)
+bool ParseLineTiles(std::string_view line, std::vector<CPai>& tiles, std::string& out)
 {
     PaiNotationResult parsed = ParsePaiNotation(line);
     if (!parsed.ok)
@@ -70,7 +70,7 @@ bool ParseLineTiles(const std::string& line, std::vector<CPai>& tiles, std::stri
     return out.empty();
 }
 
-bool SortLine(const std::string& line, std::string& out)
+bool SortLine(std::string_view line, std::string& out)
 {
     std::vector<CPai> tiles;
     if (!ParseLineTiles(line, tiles, out))
@@ -83,7 +83,7 @@ bool SortLine(const std::string& line, std::string& out)
 
 // Parses a line of concealed tiles whose count is one of the two allowed;
 // otherwise writes the error message.
-bool ParseConcealed(const std::string& line, int minTiles, int maxTiles, CTehaiEval& model, std::string& out)
+bool ParseConcealed(std::string_view line, int minTiles, int maxTiles, CTehaiEval& model, std::string& out)
 {
     std::vector<CPai> tiles;
     if (!ParseLineTiles(line, tiles, out))
@@ -101,7 +101,7 @@ bool ParseConcealed(const std::string& line, int minTiles, int maxTiles, CTehaiE
     return true;
 }
 
-bool ShantenLine(const std::string& line, std::string& out)
+bool ShantenLine(std::string_view line, std::string& out)
 {
     CTehaiEval model;
     if (!ParseConcealed(line, 13, 14, model, out))
@@ -112,42 +112,83 @@ bool ShantenLine(const std::string& line, std::string& out)
     return true;
 }
 
+// What a character means in a group of each suit (rows m, p, s, z) and after the last letter
+// (row 4): a digit its tile kind, or kRed with the kind of a red five; a suit letter kLetter with
+// its suit; kNoKind anything that names no tile there.
+constexpr uint8_t kRed = 0x40;
+constexpr uint8_t kLetter = 0x80;
+constexpr uint8_t kNoKind = 0xFF;
+constexpr int kAfterLastLetter = 4;
+using CharCodes = std::array<std::array<uint8_t, 256>, 5>;
+constexpr CharCodes kCharCodes = []
+{
+    CharCodes codes{};
+    for (int row = 0; row <= kAfterLastLetter; ++row)
+    {
+        std::array<uint8_t, 256>& r = codes[static_cast<std::size_t>(row)];
+        r.fill(kNoKind);
+        for (int n = 0; n <= 9 && row < kAfterLastLetter; ++n)
+        {
+            uint8_t code = static_cast<uint8_t>(row * 9 + n - 1);
+            if (row == kSuitJihai && (n == 0 || n > 7))
+                code = kNoKind;
+            else if (n == 0)
+                code = static_cast<uint8_t>(kRed | (row * 9 + 4));
+            r['0' + n] = code;
+        }
+        r['m'] = kLetter | 0;
+        r['p'] = kLetter | 1;
+        r['s'] = kLetter | 2;
+        r['z'] = kLetter | kSuitJihai;
+    }
+    return codes;
+}();
+
 // The usual line (digits, each group closed by m, p, s or z, nothing else) read straight into
 // copies per kind, without the tile list; false when the line is anything else or breaks a
-// rule, and the full parser then reads it and names the fault.
-bool ParseCountsQuick(const std::string& line, std::array<uint8_t, kPaiKinds>& counts, int& tiles)
+// rule, and the full parser then reads it and names the fault. It is read from its end, where
+// each group's letter comes before its digits.
+bool ParseCountsQuick(std::string_view line, std::array<uint8_t, kPaiKinds>& counts, int& tiles)
 {
     counts = {};
-    tiles = 0;
-    std::array<int, kSuitJihai> red{};
-    std::size_t groupStart = 0;
-    for (std::size_t i = 0; i < line.size(); ++i)
+    tiles = static_cast<int>(line.size());
+    uint64_t redFives = 0; // by kind
+    const std::array<uint8_t, 256>* row = &kCharCodes[kAfterLastLetter];
+    std::size_t letterAt = line.size(); // the last letter read
+    for (std::size_t i = line.size(); i-- > 0;)
     {
-        const char c = line[i];
-        if (c >= '0' && c <= '9')
-            continue;
-        const int suit = c == 'm' ? 0 : c == 'p' ? 1 : c == 's' ? 2 : c == 'z' ? kSuitJihai : -1;
-        if (suit < 0 || i == groupStart)
-            return false;
-        for (std::size_t d = groupStart; d < i; ++d)
+        unsigned code = (*row)[static_cast<unsigned char>(line[i])];
+        if (code < kRed)
         {
-            const int n = line[d] - '0';
-            if (suit == kSuitJihai && (n == 0 || n > 7))
+            if (++counts[code] > 4)
                 return false;
-            if (n == 0 && ++red[static_cast<std::size_t>(suit)] > 1)
-                return false;
-            const int kind = suit * 9 + (n == 0 ? 4 : n - 1);
-            if (++counts[static_cast<std::size_t>(kind)] > 4)
-                return false;
-            ++tiles;
+            continue;
         }
-        groupStart = i + 1;
+        if (code == kNoKind)
+            return false;
+        if ((code & kLetter) != 0)
+        {
+            // The group after this letter must have a digit.
+            if (row != &kCharCodes[kAfterLastLetter] && i + 1 == letterAt)
+                return false;
+            row = &kCharCodes[code & 3u];
+            letterAt = i;
+            --tiles;
+            continue;
+        }
+        // A red five: one a suit.
+        code &= ~unsigned{kRed};
+        if ((redFives >> code & 1u) != 0)
+            return false;
+        redFives |= uint64_t{1} << code;
+        if (++counts[code] > 4)
+            return false;
     }
-    return groupStart == line.size();
+    return row != &kCharCodes[kAfterLastLetter] && letterAt > 0;
 }
 
 // The shanten verb reads its lines straight into counts; any other line takes the full path.
-bool ShantenLineQuick(const std::string& line, std::string& out)
+bool ShantenLineQuick(std::string_view line, std::string& out)
 {
     std::array<uint8_t, kPaiKinds> counts;
     int tiles = 0;
@@ -161,13 +202,23 @@ bool ShantenLineQuick(const std::string& line, std::string& out)
     {
         if (p != text)
             *p++ = ' ';
-        p = std::to_chars(p, end, v).ptr;
+        // Shanten numbers run from -1 to 13: one or two characters.
+        if (v >= -9 && v <= 9)
+        {
+            if (v < 0)
+                *p++ = '-';
+            *p++ = static_cast<char>('0' + (v < 0 ? -v : v));
+        }
+        else
+        {
+            p = std::to_chars(p, end, v).ptr;
+        }
     }
     out.assign(text, p);
     return true;
 }
 
-bool WaitsLine(const std::string& line, std::string& out)
+bool WaitsLine(std::string_view line, std::string& out)
 {
     CTehaiEval model;
     if (!ParseConcealed(line, 13, 13, model, out))
@@ -184,11 +235,11 @@ bool WaitsLine(const std::string& line, std::string& out)
 
 // One finished hand as key=value tokens and flags: its yaku as play establishes them, with
 // the built-in yaku.
-bool YakuLine(const std::string& line, std::string& out)
+bool YakuLine(std::string_view line, std::string& out)
 {
     AgariSituation situation;
     std::string error;
-    if (!ParseAgariLine(line, situation, &error))
+    if (!ParseAgariLine(std::string(line), situation, &error))
     {
         out = error;
         return false;
@@ -234,13 +285,13 @@ struct ScoreInput
     bool dealer = false;
 };
 
-bool ParseScoreLine(const std::string& line, ScoreInput& in, std::string& error)
+bool ParseScoreLine(std::string_view line, ScoreInput& in, std::string& error)
 {
     bool seatGiven = false;
     bool honbaGiven = false;
     bool depositGiven = false;
     std::string rest;
-    std::istringstream tokens(line);
+    std::istringstream tokens{std::string(line)};
     std::string token;
     while (tokens >> token)
     {
@@ -288,7 +339,7 @@ bool ParseScoreLine(const std::string& line, ScoreInput& in, std::string& error)
 }
 
 // The points of a finished hand under the default rules (see ParseScoreLine).
-bool ScoreLine(const std::string& line, std::string& out)
+bool ScoreLine(std::string_view line, std::string& out)
 {
     ScoreInput in;
     if (!ParseScoreLine(line, in, out))
@@ -396,10 +447,13 @@ class CLineInput
 public:
     static constexpr std::size_t kMaxLine = 4096;
 
-    bool Next(std::string& line)
+    // The next line, valid until the next call: inside the block where it lies whole there,
+    // else gathered from the blocks it spans.
+    bool Next(std::string_view& line)
     {
-        line.clear();
+        m_long.clear();
         m_tooLong = false;
+        bool gathered = false;
         for (;;)
         {
             const char* begin = m_block.data() + m_pos;
@@ -408,21 +462,29 @@ public:
                 static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
             if (newline != nullptr)
             {
-                Take(line, begin, newline);
                 m_pos += static_cast<std::size_t>(newline - begin) + 1;
+                if (!gathered && static_cast<std::size_t>(newline - begin) <= kMaxLine)
+                {
+                    line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
+                    break;
+                }
+                Take(begin, newline);
+                line = m_long;
                 break;
             }
-            Take(line, begin, end);
+            Take(begin, end);
+            gathered = true;
             m_pos = m_end = 0;
             if (m_done || !Fill())
             {
-                if (line.empty())
+                if (m_long.empty())
                     return false;
+                line = m_long;
                 break;
             }
         }
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         return true;
     }
     // The last line was longer than kMaxLine bytes.
@@ -431,12 +493,12 @@ public:
     int Error() const { return m_error; }
 
 private:
-    void Take(std::string& line, const char* begin, const char* end)
+    void Take(const char* begin, const char* end)
     {
-        const std::size_t room = kMaxLine - line.size();
+        const std::size_t room = kMaxLine - m_long.size();
         const auto size = static_cast<std::size_t>(end - begin);
         m_tooLong = m_tooLong || size > room;
-        line.append(begin, std::min(size, room));
+        m_long.append(begin, std::min(size, room));
     }
 
     bool Fill()
@@ -459,6 +521,7 @@ private:
     }
 
     std::array<char, 1 << 16> m_block{};
+    std::string m_long;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_done = false;
@@ -509,7 +572,7 @@ int RunVerb(const Verb& verb)
     CBlockOutput out;
     bool allValid = true;
     long lineNumber = 0;
-    std::string line;
+    std::string_view line;
     std::string result;
     while (out.Error() == 0 && in.Next(line))
     {

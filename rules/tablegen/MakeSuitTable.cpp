@@ -1,6 +1,7 @@
 // Writes the suit table: every count vector of a number suit with at most kSuitTableTiles
-// tiles, read in all its ways by the direct analysis, as C++ source. Distinct reading sets are
-// stored once. The data are written as string literals, which compile far faster than
+// tiles, read in all its ways by the direct analysis, and every count vector of the honours,
+// summarised for the least-shanten search, as C++ source. Distinct summaries are stored once;
+// the long lists that name them are written as string literals, which compile far faster than
 // initialiser lists of this length. Usage: tv_make_suit_table OUTPUT.cpp
 
 #include "rules/SuitTable.h"
@@ -47,6 +48,9 @@ void AppendBytes(std::string& out, const char* name, const std::vector<uint8_t>&
     out.append(bytes.empty() ? " \"\";\n" : "\";\n");
 }
 
+// The summary number that names none.
+constexpr uint16_t kNoSummary = 0xFFFF;
+
 void AppendLittleEndian(std::vector<uint8_t>& out, uint32_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -91,15 +95,21 @@ int main(int argc, char** argv)
     }
 
     // The analysis of each pattern is independent: the patterns are shared out among threads.
-    std::vector<std::vector<SuitReading>> readings(patterns.size());
+    std::vector<SuitSummary> summaries(patterns.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&]
     {
         constexpr std::size_t kChunk = 1024;
+        std::vector<SuitReading> readings;
         for (std::size_t begin = next.fetch_add(kChunk); begin < patterns.size();
              begin = next.fetch_add(kChunk))
+        {
             for (std::size_t i = begin; i < std::min(begin + kChunk, patterns.size()); ++i)
-                CTehaiEval::ListSuitReadings(patterns[i], readings[i]);
+            {
+                CTehaiEval::ListSuitReadings(patterns[i], readings);
+                summaries[i] = SummariseSuitReadings(readings);
+            }
+        }
     };
     std::vector<std::thread> workers;
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -109,81 +119,94 @@ int main(int argc, char** argv)
     for (std::thread& worker : workers)
         worker.join();
 
-    std::map<std::vector<SuitReading>, uint32_t> setIndex;
-    std::vector<uint8_t> patternSet;
-    std::vector<uint8_t> setStart;
-    std::vector<uint8_t> readingBytes;
-    uint32_t total = 0;
-    patternSet.reserve(2 * patterns.size());
-    for (const std::vector<SuitReading>& set : readings)
+    // Distinct summaries are stored once; patterns and honour patterns name theirs.
+    std::map<std::vector<int>, uint16_t> summaryIndex;
+    std::string summaryText;
+    bool full = false;
+    const auto idOf = [&](const SuitSummary& summary) -> uint16_t
     {
-        const auto [it, added] = setIndex.emplace(set, static_cast<uint32_t>(setIndex.size()));
+        std::vector<int> key;
+        for (int m = 0; m < SuitSummary::kSets; ++m)
+            key.push_back(summary.free[m]);
+        for (int m = 0; m < SuitSummary::kSets; ++m)
+            key.push_back(summary.withHead[m]);
+        for (const int v : {int{summary.noPair}, int{summary.onePair}, int{summary.pairsAndTriplets},
+                            int{summary.moreSets}, int{summary.sets}})
+            key.push_back(v);
+        const auto [it, added] = summaryIndex.emplace(key, static_cast<uint16_t>(summaryIndex.size()));
         if (added)
         {
-            AppendLittleEndian(setStart, total, 4);
-            for (const SuitReading& r : set)
+            full = full || summaryIndex.size() >= kNoSummary;
+            summaryText.append("    {{");
+            for (std::size_t i = 0; i < key.size(); ++i)
             {
-                // The head count is stored one up, so that -1 (no pair) fits a byte.
-                for (const int v : {int{r.mentsu}, int{r.koutsu}, int{r.toitsu}, int{r.free}, r.withHead + 1})
-                    readingBytes.push_back(static_cast<uint8_t>(v));
-                ++total;
+                summaryText.append(std::to_string(key[i]));
+                summaryText.append(i == 4 ? "}, {" : i == 9 ? "}, " : i + 1 < key.size() ? ", " : "},\n");
             }
         }
-        AppendLittleEndian(patternSet, it->second, 2);
-    }
-    AppendLittleEndian(setStart, total, 4);
-    if (setIndex.size() > 65535)
+        return it->second;
+    };
+    std::vector<uint8_t> patternSummary;
+    patternSummary.reserve(2 * patterns.size());
+    for (const SuitSummary& summary : summaries)
+        AppendLittleEndian(patternSummary, idOf(summary), 2);
+
+    // The honours' patterns, each count 0-4 in base 5; those of more than kSuitTableTiles
+    // tiles name no summary.
+    std::vector<uint8_t> honourSummary;
+    honourSummary.reserve(2 * kHonourPatternCount);
+    for (int key = 0; key < kHonourPatternCount; ++key)
     {
-        std::fprintf(stderr, "tv_make_suit_table: %zu reading sets do not fit 16 bits\n", setIndex.size());
+        std::array<uint8_t, 7> counts{};
+        int tiles = 0;
+        for (int r = 6, k = key; r >= 0; --r, k /= 5)
+        {
+            counts[static_cast<std::size_t>(r)] = static_cast<uint8_t>(k % 5);
+            tiles += k % 5;
+        }
+        if (HonourPatternIndex(counts) != (tiles > kSuitTableTiles ? -1 : key))
+        {
+            std::fprintf(stderr, "tv_make_suit_table: the honour index disagrees with the enumeration\n");
+            return 1;
+        }
+        uint16_t id = kNoSummary;
+        if (tiles <= kSuitTableTiles)
+        {
+            const SuitReading reading = CTehaiEval::ReadHonours(counts);
+            id = idOf(SummariseSuitReadings({&reading, 1}));
+        }
+        AppendLittleEndian(honourSummary, id, 2);
+    }
+    if (full)
+    {
+        std::fprintf(stderr, "tv_make_suit_table: %zu summaries do not fit 16 bits\n", summaryIndex.size());
         return 1;
     }
 
     std::string out;
-    out.reserve(16u << 20);
+    out.reserve(8u << 20);
     out.append("// Written by tv_make_suit_table at build time; do not edit.\n"
                "#include \"rules/SuitTable.h\"\n\nnamespace\n{\n");
-    out.append("constexpr int kSetCount = ");
-    out.append(std::to_string(setIndex.size()));
-    out.append(";\n// Per pattern: its set, 16 bits little-endian.\n");
-    AppendBytes(out, "kPatternSet", patternSet);
-    out.append("// Per set and one more: its first reading, 32 bits little-endian.\n");
-    AppendBytes(out, "kSetStart", setStart);
-    out.append("// Per reading: mentsu, koutsu, toitsu, free, withHead + 1.\n");
-    AppendBytes(out, "kReadingBytes", readingBytes);
-    out.append("constexpr int kReadingCount = ");
-    out.append(std::to_string(total));
-    out.append(";\n\n"
-               "uint32_t Read(const char* p, int bytes)\n{\n"
-               "    uint32_t v = 0;\n"
-               "    for (int i = bytes - 1; i >= 0; --i)\n"
-               "        v = (v << 8) | static_cast<uint8_t>(p[i]);\n"
-               "    return v;\n}\n\n"
-               "struct Readings\n{\n"
-               "    SuitReading all[kReadingCount];\n"
-               "    Readings()\n    {\n"
-               "        for (int i = 0; i < kReadingCount; ++i)\n        {\n"
-               "            const char* p = kReadingBytes + 5 * i;\n"
-               "            all[i] = {static_cast<uint8_t>(p[0]), static_cast<uint8_t>(p[1]), "
-               "static_cast<uint8_t>(p[2]),\n"
-               "                      static_cast<uint8_t>(p[3]), "
-               "static_cast<int8_t>(static_cast<uint8_t>(p[4]) - 1)};\n"
-               "        }\n    }\n};\n"
-               "} // namespace\n\n"
-               "std::span<const SuitReading> LookUpSuitReadings(int patternIndex)\n{\n"
-               "    static const Readings readings;\n"
-               "    if (patternIndex < 0 || patternIndex >= kSuitPatternCount)\n        return {};\n"
-               "    const uint32_t set = Read(kPatternSet + 2 * patternIndex, 2);\n"
-               "    if (set >= static_cast<uint32_t>(kSetCount))\n        return {};\n"
-               "    const uint32_t first = Read(kSetStart + 4 * set, 4);\n"
-               "    const uint32_t end = Read(kSetStart + 4 * (set + 1), 4);\n"
-               "    return std::span<const SuitReading>(readings.all + first, readings.all + end);\n"
-               "}\n");
+    out.append("constexpr int kSummaryCount = ");
+    out.append(std::to_string(summaryIndex.size()));
+    out.append(";\n// free[5], withHead[5], noPair, onePair, pairsAndTriplets, moreSets, sets\n"
+               "const SuitSummary kSummaries[kSummaryCount] = {\n");
+    out.append(summaryText);
+    out.append("};\n// Per pattern: its summary, 16 bits little-endian.\n");
+    AppendBytes(out, "kPatternSummary", patternSummary);
+    out.append("// Per honour pattern: its summary, 16 bits little-endian; ");
+    out.append(std::to_string(kNoSummary));
+    out.append(" none.\n");
+    AppendBytes(out, "kHonourSummary", honourSummary);
+    out.append("} // namespace\n\n"
+               "const SuitTableData kSuitTableData = {kSummaries, kSummaryCount, kPatternSummary, "
+               "kHonourSummary};\n");
     if (!Write(argv[1], out))
     {
         std::fprintf(stderr, "tv_make_suit_table: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("tv_make_suit_table: %d patterns, %zu reading sets, %u readings\n", kSuitPatternCount,
-                setIndex.size(), total);
+    std::printf("tv_make_suit_table: %d patterns, %d honour patterns, %zu summaries\n", kSuitPatternCount,
+                kHonourPatternCount, summaryIndex.size());
     return 0;
 }

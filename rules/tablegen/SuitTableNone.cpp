@@ -1,4 +1,4 @@
 #include "rules/SuitTable.h"
 
 // The generator reads every suit with the direct analysis: it has no table yet.
-std::span<const SuitReading> LookUpSuitReadings(int) { return {}; }
+const SuitTableData kSuitTableData = {nullptr, 0, nullptr, nullptr};
