@@ -299,8 +299,17 @@ int CDocNetModes::Step()
     return 1;
 }
 
+void CDocNetModes::KeepGamePacket(uint32_t code)
+{
+    // The first packets of a game can come before this side's game runs:
+    // they wait in the library, and the role reads them once it does.
+    if (code == CVCMD_GAMEPACKET && m_pRole)
+        m_pRole->OnSessionEvent(code, m_Msg.from, {});
+}
+
 void CDocNetModes::StepLobby(uint32_t code)
 {
+    KeepGamePacket(code);
     switch (m_Core.phase)
     {
     case 0:
@@ -800,6 +809,7 @@ void CDocNetModes::StepGame(uint32_t code)
     switch (m_Core.phase)
     {
     case 0:
+        KeepGamePacket(code);
         if (m_Doc.m_pFrame && m_Doc.m_pFrame->isMinimized())
             return;
         if (!StartNetGame())
@@ -808,6 +818,7 @@ void CDocNetModes::StepGame(uint32_t code)
             m_Core.phase = 1;
         break;
     case 1:
+        KeepGamePacket(code);
         if (!m_Core.watching)
             m_Doc.CreateChatBar();
         m_Core.phase = 2;

@@ -91,6 +91,9 @@ public:
 
 private:
     uint32_t PollSession();
+    // A game packet's notice before the game runs goes to the role all the
+    // same.
+    void KeepGamePacket(uint32_t code);
     void StepLobby(uint32_t code);
     void StepGame(uint32_t code);
     bool CreateNetClass();

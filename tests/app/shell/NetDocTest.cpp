@@ -15,6 +15,7 @@
 #include <QComboBox>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 #include "tests/app/shell/DocTestSupport.h"
@@ -29,6 +30,7 @@ constexpr int kCmdMaster = 32824;
 constexpr int kCmdWatch = 32825;
 constexpr int kCmdProxy = 32842;
 constexpr int kCmdAssistant = 32800;
+constexpr int kCmdSpeedFastest = 32805;
 constexpr const char* kPassword = "abc123";
 constexpr const char* kHanaFace = "U07";
 
@@ -231,6 +233,70 @@ TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
 }
+// A whole match of a short rule at the fastest speed, every seat played by
+// the computer, to its natural end on both tables: the result dialogs close,
+// both sides wait for the group (phase 6) and decide (7, 8); the host ends
+// the group and both are back in the lobby.
+TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupReturnsToTheLobby)
+{
+    RuleRecord rule = m_host.app.settings.GetRule();
+    // East only, from 1,000 points: the first player below zero ends it.
+    rule.HanchanType = 2;
+    rule.Haikyu = 1000;
+    rule.Dobon = 1;
+    rule.Less30000 = 0;
+    rule.EndDrawn = 0;
+    m_host.app.settings.SetRule(rule);
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->OnCommand(kCmdSpeedFastest);
+    StartGame();
+    std::map<CSide*, std::set<int>> phases;
+    const auto trace = [&]
+    {
+        for (CSide* side : {&m_host, &m_guest})
+            if (side->Mode() == docmode::kNetGame)
+                phases[side].insert(side->Phase());
+    };
+    // The host ends the group when asked after the match; the guest would
+    // go on.
+    m_host.app.answers[0] = kAnswerYes;
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            trace();
+            return !Playing(m_host);
+        },
+        200000))
+        << "hands " << m_host.doc->GetEngine().GetTable()->GetHandsPlayed();
+    const MatchResultCopy& result = m_host.doc->GetEngine().GetMatchResult();
+    EXPECT_EQ(result.GetRank(0) + result.GetRank(1) + result.GetRank(2) + result.GetRank(3), 6)
+        << "the match ended with its standings";
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            trace();
+            return InLobby(m_host) && InLobby(m_guest) && m_host.Session()->GetCurrentGroup() == 0u &&
+                   m_guest.Session()->GetCurrentGroup() == 0u;
+        },
+        40000))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase();
+    // The host's break-up is answered at once; the guest asked to go on and
+    // waits for the group's answer.
+    EXPECT_EQ(phases[&m_host], (std::set<int>{2, 3, 6, 7}));
+    EXPECT_EQ(phases[&m_guest], (std::set<int>{2, 3, 6, 7, 8}));
+    EXPECT_EQ(m_guest.doc->GetEngine().GetMatchResult(), result) << "both tables end with the same result";
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        const auto asked = std::count_if(side->app.boxes.begin(), side->app.boxes.end(),
+                                         [](const FakeDocApp::Box& box) {
+                                             return box.text.startsWith(QStringLiteral("現在の面子での半荘"));
+                                         });
+        EXPECT_EQ(asked, 1) << "each side decides once whether the group goes on";
+    }
+    EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
+}
+
 // "アシスタント" in a network game: the library opens the choice, the
 // dialog offers the session's computer players, and the chosen one becomes
 // the master's assistant on its table and in both sessions.
