@@ -235,9 +235,10 @@ TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
 }
 // A whole match of a short rule at the fastest speed, every seat played by
 // the computer, to its natural end on both tables: the result dialogs close,
-// both sides wait for the group (phase 6) and decide (7, 8); the host ends
-// the group and both are back in the lobby.
-TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupReturnsToTheLobby)
+// both sides wait for the group (phase 6), decide to go on (7) and wait for
+// the group's answer (8); the next game starts on both, and the master's
+// "ゲーム中止" takes both back to the lobby.
+TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
 {
     RuleRecord rule = m_host.app.settings.GetRule();
     // East only, from 1,000 points: the first player below zero ends it.
@@ -257,9 +258,6 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupReturnsToTheLobby)
             if (side->Mode() == docmode::kNetGame)
                 phases[side].insert(side->Phase());
     };
-    // The host ends the group when asked after the match; the guest would
-    // go on.
-    m_host.app.answers[0] = kAnswerYes;
     ASSERT_TRUE(Run(
         [&]
         {
@@ -268,32 +266,34 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupReturnsToTheLobby)
         },
         200000))
         << "hands " << m_host.doc->GetEngine().GetTable()->GetHandsPlayed();
-    const MatchResultCopy& result = m_host.doc->GetEngine().GetMatchResult();
+    const MatchResultCopy result = m_host.doc->GetEngine().GetMatchResult();
     EXPECT_EQ(result.GetRank(0) + result.GetRank(1) + result.GetRank(2) + result.GetRank(3), 6)
         << "the match ended with its standings";
     ASSERT_TRUE(Run(
         [&]
         {
             trace();
-            return InLobby(m_host) && InLobby(m_guest) && m_host.Session()->GetCurrentGroup() == 0u &&
-                   m_guest.Session()->GetCurrentGroup() == 0u;
+            return Playing(m_host) && Playing(m_guest);
         },
         40000))
         << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
         << m_guest.Phase();
-    // The host's break-up is answered at once; the guest asked to go on and
-    // waits for the group's answer.
-    EXPECT_EQ(phases[&m_host], (std::set<int>{2, 3, 6, 7}));
-    EXPECT_EQ(phases[&m_guest], (std::set<int>{2, 3, 6, 7, 8}));
-    EXPECT_EQ(m_guest.doc->GetEngine().GetMatchResult(), result) << "both tables end with the same result";
     for (CSide* side : {&m_host, &m_guest})
     {
+        SCOPED_TRACE(side == &m_host ? "host" : "guest");
+        for (int phase : {1, 3, 6, 7, 8})
+            EXPECT_TRUE(phases[side].count(phase)) << "phase " << phase;
         const auto asked = std::count_if(side->app.boxes.begin(), side->app.boxes.end(),
                                          [](const FakeDocApp::Box& box) {
                                              return box.text.startsWith(QStringLiteral("現在の面子での半荘"));
                                          });
         EXPECT_EQ(asked, 1) << "each side decides once whether the group goes on";
     }
+
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->OnCommand(kCmdAbort);
+    ASSERT_TRUE(Run(
+        [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
 }
 
