@@ -193,6 +193,10 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
         }
         else if (reason == 8 && (IsNetGamePlaying() || IsNetGameWatching()))
         {
+            // The library reports a player's leaving the group and the
+            // session: its seat is dealt with once.
+            if (msg.from == departedPlayer)
+                return false;
             departedPlayer = msg.from;
             const std::string name = m_host.PlayerName(msg.from);
             char text[320];

@@ -11,6 +11,7 @@
 #include "platform/ByteIO.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -211,13 +212,30 @@ bool CNetEngineRole::NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& inf
 
 void CNetEngineRole::NetStoreSlotChara(int) {}
 
-void CNetEngineRole::AskSlotAgain(int slot)
+void CNetEngineRole::AskSlotAgain(int slot, bool human)
 {
     CGameEngine& e = *m_pEngine;
     const int seat = e.PlayerToSeat(slot);
     const CTakuGame* table = e.GetTable();
     switch (e.GetSeqPhase())
     {
+    case 41:
+        // An open claim of the slot's seat: the claim round decides it for
+        // a computer; a person is offered it again once it is caught up.
+        break;
+    case 61:
+        if (e.GetSequence().GetWaitSlot() != slot)
+            break;
+        if (human)
+            // The record question goes to the new member.
+            e.SetSeqPhase(60);
+        else
+        {
+            // A computer does not answer it: the question passes on.
+            e.ClearCurAction();
+            e.SetSeqPhase(62);
+        }
+        break;
     case 9:
         if ((e.GetSekigime().nextPicker & 3) == slot)
             e.SetSeqPhase(7);
@@ -245,13 +263,7 @@ bool CNetEngineRole::HandSeatToComputer(uint32_t id)
     e.SetSeatComputer(slot, kControlComputer);
     // The seat-tile pick or the turn is asked again, of the computer now; a
     // claim still open is decided by the computer in the claim round.
-    AskSlotAgain(slot);
-    if (e.GetSeqPhase() == 61)
-    {
-        // The record question passes on.
-        e.ClearCurAction();
-        e.SetSeqPhase(62);
-    }
+    AskSlotAgain(slot, false);
     return true;
 }
 
@@ -270,7 +282,7 @@ bool CNetEngineRole::SetSeatMember(uint32_t oldId, uint32_t newId, bool human)
         // up; until then its wait, like the record question's, runs out as
         // any other.
         m_Unit.ForgetSlotWaits(slot);
-        AskSlotAgain(slot);
+        AskSlotAgain(slot, human);
     }
     const bool own = newId == m_Session.GetOwnId();
     int control = CNetGameUnit::kComputer;
@@ -291,43 +303,80 @@ int CNetEngineRole::RefreshMembers()
     if (!m_pEngine)
         return 0;
     CGameEngine& e = *m_pEngine;
-    const uint32_t own = m_Session.GetOwnId();
-    int taken = 0;
-    for (int j = 0; j < CGameEngine::kSlots; ++j)
+    struct CEntry
     {
         uint32_t id = 0;
         bool human = false;
-        if (!m_Session.GetSeat(j, id, human) || id == 0)
-            continue;
         CPdatDoc chara;
-        if (!m_Session.GetPlayerChara(id, chara))
+    };
+    // The session's seats are matched with the slots by member id: a slot
+    // that still holds the entry's member and character is kept; every
+    // other entry takes the lowest slot that matched none.
+    std::array<bool, CGameEngine::kSlots> filled{};
+    std::vector<CEntry> kept;
+    for (int j = 0; j < CGameEngine::kSlots; ++j)
+    {
+        CEntry entry;
+        if (!m_Session.GetSeat(j, entry.id, entry.human) || entry.id == 0 ||
+            !m_Session.GetPlayerChara(entry.id, entry.chara))
             continue;
-        CPdatDoc& slotChara = e.GetSlotChara(j);
-        if (id == m_Unit.GetMember(j) && chara.GetCharaName() == slotChara.GetCharaName())
-            continue;
-        const uint32_t old = m_Unit.GetMember(j);
-        if (old != 0 && old != id)
-            SetSeatMember(old, id, human);
-        if (id == own && e.IsNetSpectator())
-            TakeOwnSeat(j);
-        slotChara = chara;
-        e.SetNoAutoSort(j, chara.IsNoSort() ? 1 : 0);
-        e.LoadSeatVoices(j);
-        m_Unit.ForgetSlotWaits(j);
-        taken |= 1 << j;
-        // A person on a seat again is brought up to date once, and asked
-        // again what the game waits for from it.
-        if (IsMaster() && human && id != own)
+        const int slot = m_Unit.SlotOf(entry.id);
+        // A computer that plays on for a departed player keeps the seat's
+        // character: the library's proxy has none of its own to show.
+        if (slot < CGameEngine::kSlots && !filled[static_cast<std::size_t>(slot)] &&
+            (!entry.human || entry.chara.GetCharaName() == e.GetSlotChara(slot).GetCharaName()))
         {
-            // Whether the session granted its watch before or after the seat
-            // change, it is caught up from the join queue.
-            m_CatchUp.AddRejoin(id);
-            m_CatchUp.OnWatchGranted(id);
+            filled[static_cast<std::size_t>(slot)] = true;
+            continue;
         }
+        kept.push_back(std::move(entry));
+    }
+    int taken = 0;
+    for (CEntry& entry : kept)
+    {
+        int j = 0;
+        while (j < CGameEngine::kSlots && filled[static_cast<std::size_t>(j)])
+            ++j;
+        if (j == CGameEngine::kSlots)
+            break;
+        filled[static_cast<std::size_t>(j)] = true;
+        TakeSlot(j, entry.id, entry.human, entry.chara);
+        taken |= 1 << j;
     }
     if (taken != 0)
         e.GetHost().Faces().RebuildFacePanels();
     return taken;
+}
+
+int CNetEngineRole::TakeSubstitute(uint32_t departed, uint32_t substitute, bool human)
+{
+    m_bSuspended = true;
+    SetSeatMember(departed, substitute, human);
+    return RefreshMembers();
+}
+
+void CNetEngineRole::TakeSlot(int j, uint32_t id, bool human, const CPdatDoc& chara)
+{
+    CGameEngine& e = *m_pEngine;
+    const uint32_t own = m_Session.GetOwnId();
+    const uint32_t old = m_Unit.GetMember(j);
+    if (old != 0 && old != id)
+        SetSeatMember(old, id, human);
+    if (id == own && e.IsNetSpectator())
+        TakeOwnSeat(j);
+    e.GetSlotChara(j) = chara;
+    e.SetNoAutoSort(j, chara.IsNoSort() ? 1 : 0);
+    e.LoadSeatVoices(j);
+    m_Unit.ForgetSlotWaits(j);
+    // A person on a seat again is brought up to date once, and asked again
+    // what the game waits for from it.
+    if (IsMaster() && human && id != own)
+    {
+        // Whether the session granted its watch before or after the seat
+        // change, it is caught up from the join queue.
+        m_CatchUp.AddRejoin(id);
+        m_CatchUp.OnWatchGranted(id);
+    }
 }
 
 void CNetEngineRole::TakeOwnSeat(int slot)
@@ -372,6 +421,11 @@ int CNetEngineRole::AskAgain(uint32_t id)
         if (IsSeat(seat) && e.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
             NetSendAdvice(NMSG_UPDATEADVICE, seat))
             return 2;
+        break;
+    case 61:
+        // The record question is put to the returning member again.
+        if (e.GetSequence().GetWaitSlot() == slot)
+            e.SetSeqPhase(60);
         break;
     default:
         break;

@@ -80,6 +80,10 @@ public:
     // person who took a seat is caught up once (the rejoin list) and gets
     // its questions again. Ends the suspension. The slots taken, as bits.
     int RefreshMembers();
+    // A substitute took the seat of a departed player (the session's seat
+    // already names it): the unit pauses, the seat changes hands and the
+    // members are taken again. The slots taken, as bits.
+    int TakeSubstitute(uint32_t departed, uint32_t substitute, bool human);
 
     // ---- IEngineNet
     bool NetSessionExists() override { return true; }
@@ -150,8 +154,12 @@ private:
 
     bool IsMaster() const;
     // Master: sets the game sequence back to the question it waits on from
-    // the slot (seat-tile pick, turn), so that it is asked again.
-    void AskSlotAgain(int slot);
+    // the slot (seat-tile pick, turn, the record question), so that it is
+    // asked again of the slot's new member; a record question a computer
+    // would get passes on.
+    void AskSlotAgain(int slot, bool human);
+    // Slot j goes to the session's member id with its character.
+    void TakeSlot(int j, uint32_t id, bool human, const CPdatDoc& chara);
     // A spectator's own player took the seat of a slot: it plays on there.
     void TakeOwnSeat(int slot);
     void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);

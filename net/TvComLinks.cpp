@@ -73,11 +73,11 @@ bool CTvComRoleSession::GetPlayerChara(uint32_t id, CPdatDoc& chara)
 
 bool CTvComRoleSession::SendPacket(uint32_t to, std::span<const uint8_t> packet)
 {
-    // A host-service packet names its sender; a game packet leaves that to
-    // the library's stamp.
-    auto view = ParseNetPacket(packet);
-    const uint32_t from = view && view->command == kNetCmdHost ? m_Com.GetOwnId() : 0;
-    return SendThrough(m_Com, from, to, packet);
+    // Every packet names the own player as its sender: a client's library
+    // stamps that id anyway, and the lobby host's library sends for the
+    // player named (a host-playing master's packets would otherwise come
+    // from the host itself, and its members would drop them).
+    return SendThrough(m_Com, m_Com.GetOwnId(), to, packet);
 }
 
 bool CTvComRoleSession::ReceivePacket(std::vector<uint8_t>& packet, uint32_t& from)

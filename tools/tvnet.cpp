@@ -280,6 +280,27 @@ private:
         return 4;
     }
 
+    // What a joined player is doing.
+    enum class Step
+    {
+        Entering,
+        Lobby,
+        Mastering,
+        InGroup,
+        BreakingUp,
+        Watching,
+        Done,
+    };
+    // What the player does after a notification: go on, play the match (as
+    // master or guest, or watching), or stop with an exit code.
+    enum class Next
+    {
+        GoOn,
+        PlayAsMaster,
+        PlayAsGuest,
+        Stop,
+    };
+
     int Join(Clock::time_point deadline)
     {
         const std::string host = m_o.host + ":" + std::to_string(m_o.port);
@@ -288,132 +309,162 @@ private:
             Say(m_o, "joining failed");
             return 3;
         }
-        enum Step
-        {
-            kEntering,
-            kLobby,
-            kMastering,
-            kInGroup,
-            kBreakingUp,
-            kWatching,
-            kDone,
-        } step = kEntering;
-        int answers = 0;
-        while (Clock::now() < deadline && step != kDone)
+        m_step = Step::Entering;
+        m_answers = 0;
+        while (Clock::now() < deadline && m_step != Step::Done)
         {
             const uint32_t code = Poll();
-            // A request that came to nothing (a message box says why: an
-            // opponent still entering, say) is tried again a little later.
-            if (step == kMastering && m_ui.boxes.size() > m_boxesSeen)
-            {
-                m_boxesSeen = m_ui.boxes.size();
-                Say(m_o, "master request failed: " + m_ui.boxes.back());
-                answers = 0;
-                step = kLobby;
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            }
+            RetryFailedMasterRequest();
+            Next next = Next::GoOn;
             if (code == 0)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                if (step == kLobby && !m_o.watch.empty())
-                {
-                    uint32_t player = 0;
-                    const uint32_t group = GroupOf(m_o.watch, player);
-                    if (group != 0 && m_com->RequestWatch(group, player))
-                    {
-                        Say(m_o, "asking to watch");
-                        step = kWatching;
-                    }
-                    continue;
-                }
-                if (step == kLobby && !m_o.choose.empty() && OpponentsPresent())
-                {
-                    Say(m_o, "asking to be master");
-                    if (!m_com->RequestMaster())
-                        return 5;
-                    step = kMastering;
-                }
-                continue;
+                next = ActInLobby();
             }
-            switch (code)
+            else
+                next = OnLobbyCommand(code);
+            switch (next)
             {
-            case CVCMD_REJECT:
-                Say(m_o, "refused, verdict " + std::to_string(At(24)));
-                return 6;
-            case CVCMD_ENTRY:
-                if (m_msg.result != 0 || m_msg.phase == 1)
-                {
-                    Say(m_o, "entry failed");
-                    return 6;
-                }
+            case Next::GoOn:
                 break;
-            case CVCMD_RECVUD_RES:
-            case CVCMD_SENDUD_RES:
-                if (step == kEntering)
-                {
-                    if (At(36) != 1)
-                        return 6;
-                    Say(m_o, "in the lobby");
-                    step = kLobby;
-                }
-                break;
-            case CVCMD_GAMESTART:
-                if (step != kMastering)
-                {
-                    Say(m_o, "in a group of " + std::to_string(m_com->GetGamePlayers()));
-                    step = kInGroup;
-                    if (m_o.play)
-                        return PlayMatch(false, deadline);
-                }
-                break;
-            case CVCMD_GAMESTART_RES:
-                if (step == kMastering && ++answers == static_cast<int>(m_o.choose.size()) && m_o.play)
-                {
-                    Say(m_o, "every member is ready; playing");
-                    return PlayMatch(true, deadline);
-                }
-                if (step == kMastering && answers == static_cast<int>(m_o.choose.size()))
-                {
-                    Say(m_o, "every member is ready; back to the lobby");
-                    uint32_t answer = 0;
-                    m_com->RequestBreakup(answer);
-                    step = kBreakingUp;
-                }
-                break;
-            case CVCMD_WATCH_RES:
-                if (step == kWatching && m_com->IsWatcher() && m_com->GetCurrentGroup() != 0)
-                {
-                    Say(m_o, "watching");
-                    return PlayMatch(false, deadline);
-                }
-                break;
-            case CVCMD_BREAKUP:
-            case CVCMD_BROKENUP:
-            case CVCMD_DELGROUP:
-                if (step == kInGroup || step == kBreakingUp)
-                {
-                    Say(m_o, "group ended; leaving");
-                    step = kDone;
-                }
-                break;
-            case CVCMD_DELPLAYER:
-                if (m_msg.from == m_com->GetHostId())
-                {
-                    Say(m_o, "lost the host");
-                    return 7;
-                }
-                break;
-            default:
-                break;
+            case Next::PlayAsMaster:
+                return PlayMatch(true, deadline);
+            case Next::PlayAsGuest:
+                return PlayMatch(false, deadline);
+            case Next::Stop:
+                return m_exitCode;
             }
         }
-        if (step != kDone)
+        if (m_step != Step::Done)
         {
             Say(m_o, "time limit reached");
             return 4;
         }
         m_com->Disconnect();
         return 0;
+    }
+
+    Next StopWith(int code)
+    {
+        m_exitCode = code;
+        return Next::Stop;
+    }
+
+    // A request that came to nothing (a message box says why: an opponent
+    // still entering, say) is tried again a little later.
+    void RetryFailedMasterRequest()
+    {
+        if (m_step != Step::Mastering || m_ui.boxes.size() <= m_boxesSeen)
+            return;
+        m_boxesSeen = m_ui.boxes.size();
+        Say(m_o, "master request failed: " + m_ui.boxes.back());
+        m_answers = 0;
+        m_step = Step::Lobby;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    // In the lobby with nothing to handle: ask to watch, or to be master
+    // once the opponents are there.
+    Next ActInLobby()
+    {
+        if (m_step != Step::Lobby)
+            return Next::GoOn;
+        if (!m_o.watch.empty())
+        {
+            uint32_t player = 0;
+            const uint32_t group = GroupOf(m_o.watch, player);
+            if (group != 0 && m_com->RequestWatch(group, player))
+            {
+                Say(m_o, "asking to watch");
+                m_step = Step::Watching;
+            }
+            return Next::GoOn;
+        }
+        if (!m_o.choose.empty() && OpponentsPresent())
+        {
+            Say(m_o, "asking to be master");
+            if (!m_com->RequestMaster())
+                return StopWith(5);
+            m_step = Step::Mastering;
+        }
+        return Next::GoOn;
+    }
+
+    Next OnLobbyCommand(uint32_t code)
+    {
+        switch (code)
+        {
+        case CVCMD_REJECT:
+            Say(m_o, "refused, verdict " + std::to_string(At(24)));
+            return StopWith(6);
+        case CVCMD_ENTRY:
+            if (m_msg.result != 0 || m_msg.phase == 1)
+            {
+                Say(m_o, "entry failed");
+                return StopWith(6);
+            }
+            return Next::GoOn;
+        case CVCMD_RECVUD_RES:
+        case CVCMD_SENDUD_RES:
+            if (m_step != Step::Entering)
+                return Next::GoOn;
+            if (At(36) != 1)
+                return StopWith(6);
+            Say(m_o, "in the lobby");
+            m_step = Step::Lobby;
+            return Next::GoOn;
+        case CVCMD_GAMESTART:
+            if (m_step == Step::Mastering)
+                return Next::GoOn;
+            Say(m_o, "in a group of " + std::to_string(m_com->GetGamePlayers()));
+            m_step = Step::InGroup;
+            return m_o.play ? Next::PlayAsGuest : Next::GoOn;
+        case CVCMD_GAMESTART_RES:
+            return OnMemberReady();
+        case CVCMD_WATCH_RES:
+            if (m_step == Step::Watching && m_com->IsWatcher() && m_com->GetCurrentGroup() != 0)
+            {
+                Say(m_o, "watching");
+                return Next::PlayAsGuest;
+            }
+            return Next::GoOn;
+        case CVCMD_BREAKUP:
+        case CVCMD_BROKENUP:
+        case CVCMD_DELGROUP:
+            if (m_step == Step::InGroup || m_step == Step::BreakingUp)
+            {
+                Say(m_o, "group ended; leaving");
+                m_step = Step::Done;
+            }
+            return Next::GoOn;
+        case CVCMD_DELPLAYER:
+            if (m_msg.from == m_com->GetHostId())
+            {
+                Say(m_o, "lost the host");
+                return StopWith(7);
+            }
+            return Next::GoOn;
+        default:
+            return Next::GoOn;
+        }
+    }
+
+    // A member the master chose is ready: when all are, the master plays
+    // the match or breaks the group up again.
+    Next OnMemberReady()
+    {
+        if (m_step != Step::Mastering || ++m_answers != static_cast<int>(m_o.choose.size()))
+            return Next::GoOn;
+        if (m_o.play)
+        {
+            Say(m_o, "every member is ready; playing");
+            return Next::PlayAsMaster;
+        }
+        Say(m_o, "every member is ready; back to the lobby");
+        uint32_t answer = 0;
+        m_com->RequestBreakup(answer);
+        m_step = Step::BreakingUp;
+        return Next::GoOn;
     }
 
     std::string RecordPath() const { return (std::filesystem::path(m_o.folder) / "TVLREC.DAT").string(); }
@@ -446,19 +497,43 @@ private:
         host.SetCharCatalog(&m_catalog);
         auto owned = std::make_unique<CGameEngine>(CEngineHost(host, host, host, host, host, host, role));
         engine = owned.get();
-        engine->CreateRandom();
-        engine->SeedRandom(static_cast<int>(m_com->GetOwnId()));
-        engine->SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
-        engine->SetProxyPlay(1);
-        if (!engine->StartNewGame(1))
+        if (!StartMatch(*engine, master))
         {
             Say(m_o, "the match did not start");
             return 8;
         }
         Say(m_o, master ? "playing as master" : "playing");
+        if (const int failed = RunMatch(*engine, role, master, deadline))
+            return failed;
+        PrintStandings(*engine);
+        // The group's record sending and the last packets go out before
+        // the session closes.
+        const auto linger = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < linger)
+        {
+            if (Poll() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_com->Disconnect();
+        return 0;
+    }
+
+    bool StartMatch(CGameEngine& engine, bool master)
+    {
+        engine.CreateRandom();
+        engine.SeedRandom(static_cast<int>(m_com->GetOwnId()));
+        engine.SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        engine.SetProxyPlay(1);
+        return engine.StartNewGame(1);
+    }
+
+    // Runs the engine to the match's end; 0, or the exit code of a match
+    // that could not end.
+    int RunMatch(CGameEngine& engine, CNetEngineRole& role, bool master, Clock::time_point deadline)
+    {
         int ended = 0;
         bool firstHand = false;
-        while (!ended && engine->IsRunning())
+        while (!ended && engine.IsRunning())
         {
             if (Clock::now() >= deadline)
             {
@@ -466,23 +541,11 @@ private:
                 return 4;
             }
             const uint32_t code = Poll();
-            if (code != 0)
-            {
-                role.OnSessionEvent(code, m_msg.from, std::span<const uint8_t>(m_buffer.data(), DataSize()));
-                if ((code == CVCMD_DELPLAYER || code == CVCMD_DELMEMBER) && m_msg.from != m_com->GetOwnId())
-                {
-                    if (m_msg.from == m_com->GetHostId() || (!master && m_msg.from == m_com->GetMasterId()))
-                    {
-                        Say(m_o, "lost the master or the host");
-                        return 7;
-                    }
-                    if (master && m_o.proxy && role.HandSeatToComputer(m_msg.from))
-                        Say(m_o, "a player left; the computer plays on for its seat");
-                }
-            }
+            if (code != 0 && !OnMatchCommand(code, role, master))
+                return 7;
             int redrawn = 0;
-            engine->RunFrame(redrawn, ended);
-            if (master && !firstHand && engine->GetTable()->GetHandsPlayed() >= 1)
+            engine.RunFrame(redrawn, ended);
+            if (master && !firstHand && engine.GetTable()->GetHandsPlayed() >= 1)
             {
                 firstHand = true;
                 Say(m_o, "first hand played");
@@ -495,25 +558,64 @@ private:
             if (code == 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        const MatchResultCopy& result = engine->GetMatchResult();
+        return 0;
+    }
+
+    // A notification during the match; false when the master or the host
+    // is lost.
+    bool OnMatchCommand(uint32_t code, CNetEngineRole& role, bool master)
+    {
+        role.OnSessionEvent(code, m_msg.from, std::span<const uint8_t>(m_buffer.data(), DataSize()));
+        if (code == CVCMD_AGENT || code == CVCMD_AGENT_RES)
+        {
+            TakeSubstitute(role);
+            return true;
+        }
+        if ((code != CVCMD_DELPLAYER && code != CVCMD_DELMEMBER) || m_msg.from == m_com->GetOwnId())
+            return true;
+        if (m_msg.from == m_com->GetHostId() || (!master && m_msg.from == m_com->GetMasterId()))
+        {
+            Say(m_o, "lost the master or the host");
+            return false;
+        }
+        // The computer plays on for the seat at once; the library seats a
+        // proxy player there and tells every member.
+        if (master && m_o.proxy && role.HandSeatToComputer(m_msg.from))
+        {
+            Say(m_o, "a player left; the computer plays on for its seat");
+            m_com->RequestAgent(m_msg.from, 0);
+        }
+        return true;
+    }
+
+    // The library seated a substitute (status 0 or 3; the poll has put it
+    // into the session's seat): the engine takes it too.
+    void TakeSubstitute(CNetEngineRole& role)
+    {
+        const uint32_t status = At(24);
+        if (status != 0 && status != 3)
+            return;
+        const uint32_t departed = At(28);
+        const uint32_t substitute = At(32);
+        CNetPlayerInfo info;
+        const bool human =
+            m_com->GetPlayerInfo(substitute, info) && info.m_bPlayerType == CNetPlayerInfo::kTypeHuman;
+        role.TakeSubstitute(departed, substitute, human);
+        Say(m_o, "seat of " + std::to_string(departed) + " taken by " + std::to_string(substitute));
+    }
+
+    // "final: NAME=POINTS/RANK ..." in player-slot order.
+    void PrintStandings(CGameEngine& engine)
+    {
+        const MatchResultCopy& result = engine.GetMatchResult();
         std::string line = "final:";
         for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
         {
-            const int seat = engine->PlayerToSeat(slot) & 3;
-            line += " " + engine->GetCharaName(slot) + "=" + std::to_string(result.GetFinalResult(seat)) +
+            const int seat = engine.PlayerToSeat(slot) & 3;
+            line += " " + engine.GetCharaName(slot) + "=" + std::to_string(result.GetFinalResult(seat)) +
                     "/" + std::to_string(result.GetRank(seat) + 1);
         }
         Say(m_o, line);
-        // The group's record sending and the last packets go out before
-        // the session closes.
-        const auto linger = Clock::now() + std::chrono::milliseconds(500);
-        while (Clock::now() < linger)
-        {
-            if (Poll() == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        m_com->Disconnect();
-        return 0;
     }
 
     // The game group of the named player (0 when it is in none) and its id.
@@ -574,6 +676,9 @@ private:
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(CVNET_RECV_BUFFER_SIZE);
     CVNETMSG m_msg{};
     std::size_t m_boxesSeen = 0;
+    Step m_step = Step::Entering;
+    int m_answers = 0;
+    int m_exitCode = 0;
     CYakuData m_hostYaku;
 };
 } // namespace

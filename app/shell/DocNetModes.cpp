@@ -7,6 +7,7 @@
 #include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharaEditing.h"
 #include "game/engine/GameEngine.h"
 #include "net/CommandBlock.h"
@@ -208,7 +209,13 @@ bool CDocNetModes::RequestAgent(uint32_t player)
 {
     if (!m_pCom || !m_pRole)
         return false;
-    return m_pRole->HandSeatToComputer(player);
+    // The computer plays on for the seat at once; the library then seats a
+    // proxy player there, and its answer tells every member.
+    if (!m_pRole->HandSeatToComputer(player))
+        return false;
+    if (!m_pCom->RequestAgent(player, 0))
+        m_pCom->DebugLog("CTvDoc: the proxy request for " + std::to_string(player) + " was not sent\n", 1);
+    return true;
 }
 
 bool CDocNetModes::IsOwnPlayerMaster() const { return m_pCom && m_pCom->IsMaster(m_pCom->GetOwnId()); }
@@ -221,9 +228,13 @@ bool CDocNetModes::HasOwnPlayer() const { return OwnId() != 0; }
 
 std::string CDocNetModes::PlayerName(uint32_t id)
 {
+    if (!m_pCom)
+        return {};
+    // A player who left the session is named by the seat it held.
+    if (const CNetPlayerInfo* seat = m_pCom->FindSeat(id))
+        return platform::ToUtf8(seat->m_Name);
     std::string name;
-    if (m_pCom)
-        m_pCom->GetPlayerName(id, name);
+    m_pCom->GetPlayerName(id, name);
     return platform::ToUtf8(name);
 }
 
@@ -288,8 +299,17 @@ int CDocNetModes::Step()
     return 1;
 }
 
+void CDocNetModes::KeepGamePacket(uint32_t code)
+{
+    // The first packets of a game can come before this side's game runs:
+    // they wait in the library, and the role reads them once it does.
+    if (code == CVCMD_GAMEPACKET && m_pRole)
+        m_pRole->OnSessionEvent(code, m_Msg.from, {});
+}
+
 void CDocNetModes::StepLobby(uint32_t code)
 {
+    KeepGamePacket(code);
     switch (m_Core.phase)
     {
     case 0:
@@ -422,6 +442,7 @@ bool CDocNetModes::CreateNetClass()
             return held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::ControlModifier);
         };
         env.programDir = QCoreApplication::applicationDirPath().toStdString();
+        env.currentUser = LoadCurrentUser();
         if (m_EnvAdjuster)
             m_EnvAdjuster(env);
         m_pCom = std::make_unique<CTvCom>(env);
@@ -455,17 +476,34 @@ bool CDocNetModes::CreateNetClass()
     return true;
 }
 
-bool CDocNetModes::OpenAsHost()
+const CPdatDoc* CDocNetModes::LoadCurrentUser()
+{
+    const std::string name = m_Doc.m_App.GetSettings().GetCurrentUser();
+    std::string path;
+    auto chara = std::make_unique<CPdatDoc>();
+    if (name.empty() || !GetCharCatalog().GetFilePath(path, name) || !chara->OpenChara(path, 0, 0))
+        return nullptr;
+    // The session keeps a pointer to it for its lifetime.
+    m_pCurrentUser = std::move(chara);
+    return m_pCurrentUser.get();
+}
+
+CNetLoginEnv CDocNetModes::LoginEnv(CNetLobbyLaunch& lobby)
 {
     CNetLoginEnv env;
     env.settings = &m_Doc.m_App.GetSettingsStore();
     env.protector = m_pProtector.get();
     env.catalog = &GetCharCatalog();
     env.shortcut = m_Doc.m_bShortcutLaunch != 0;
-    CNetLobbyLaunch lobby{Q(m_LobbyPlayer), Q(m_LobbySession)};
     if (m_LobbyKind != CNetDocCore::kNotLobbied)
         env.lobby = &lobby;
-    CNetHostDlg dialog(env, m_Doc.m_pFrame);
+    return env;
+}
+
+bool CDocNetModes::OpenAsHost()
+{
+    CNetLobbyLaunch lobby{Q(m_LobbyPlayer), Q(m_LobbySession)};
+    CNetHostDlg dialog(LoginEnv(lobby), m_Doc.m_pFrame);
     if (dialog.Run() != IDOK)
         return false;
     const std::string user = dialog.m_strUserName.toStdString();
@@ -509,15 +547,8 @@ bool CDocNetModes::OpenAsHost()
 
 bool CDocNetModes::OpenAsGuest()
 {
-    CNetLoginEnv env;
-    env.settings = &m_Doc.m_App.GetSettingsStore();
-    env.protector = m_pProtector.get();
-    env.catalog = &GetCharCatalog();
-    env.shortcut = m_Doc.m_bShortcutLaunch != 0;
     CNetLobbyLaunch lobby{Q(m_LobbyPlayer), Q(m_LobbySession)};
-    if (m_LobbyKind != CNetDocCore::kNotLobbied)
-        env.lobby = &lobby;
-    CNetConnectDlg dialog(env, m_Doc.m_pFrame);
+    CNetConnectDlg dialog(LoginEnv(lobby), m_Doc.m_pFrame);
     if (dialog.Run() != IDOK)
         return false;
     if (!m_pCom->SessJoin(dialog.m_strUserName.toStdString(), dialog.m_strProtocol.toStdString(),
@@ -642,6 +673,11 @@ void CDocNetModes::GameSessionEvent(uint32_t code)
 {
     if (code == 0)
         return;
+    if (code == CVCMD_AGENT || code == CVCMD_AGENT_RES)
+    {
+        OnSubstitute(code);
+        return;
+    }
     if (m_Doc.OnNetGameEvent(code, m_Msg))
         return;
     if (m_pRole)
@@ -649,6 +685,35 @@ void CDocNetModes::GameSessionEvent(uint32_t code)
         const std::size_t size = std::min<std::size_t>(m_Msg.size, m_Buffer.size());
         m_pRole->OnSessionEvent(code, m_Msg.from, std::span<const uint8_t>(m_Buffer.data(), size));
     }
+}
+
+void CDocNetModes::OnSubstitute(uint32_t code)
+{
+    // The poll has already put the new member into the session's seat (or
+    // written status 1 when it found no such seat).
+    const uint32_t status = cmdblock::At(m_Msg, 24);
+    const uint32_t departed = cmdblock::At(m_Msg, 28);
+    const uint32_t substitute = cmdblock::At(m_Msg, 32);
+    if (status == 1 || status == 2)
+    {
+        m_pCom->MessageBox("代理プレイヤーの準備中にエラーが発生しました。半荘を中止します。");
+        SetLobbyHint(kLobbyHint);
+        m_Core.LeaveNetGame(4, 4);
+        return;
+    }
+    if ((status != 0 && status != 3) || !m_pRole || !m_pRoleEngine)
+        return;
+    CNetPlayerInfo info;
+    const bool human =
+        m_pCom->GetPlayerInfo(substitute, info) && info.m_bPlayerType == CNetPlayerInfo::kTypeHuman;
+    m_pRole->TakeSubstitute(departed, substitute, human);
+    m_Doc.UpdateAllViews();
+    m_pCom->DebugLog("CTvDoc: seat of " + std::to_string(departed) + " taken by " +
+                         std::to_string(substitute) + " (" + std::to_string(code) + ")\n",
+                     1);
+    // A player waiting for the master's decision plays on.
+    if (status == 0 && m_Core.phase >= 9 && m_Core.phase <= 11)
+        m_Core.phase = 2;
 }
 
 int CDocNetModes::GameResult() const { return m_Core.watching ? 1 : m_Doc.m_pEngine->GetEndChoice(); }
@@ -744,6 +809,7 @@ void CDocNetModes::StepGame(uint32_t code)
     switch (m_Core.phase)
     {
     case 0:
+        KeepGamePacket(code);
         if (m_Doc.m_pFrame && m_Doc.m_pFrame->isMinimized())
             return;
         if (!StartNetGame())
@@ -752,6 +818,7 @@ void CDocNetModes::StepGame(uint32_t code)
             m_Core.phase = 1;
         break;
     case 1:
+        KeepGamePacket(code);
         if (!m_Core.watching)
             m_Doc.CreateChatBar();
         m_Core.phase = 2;
@@ -831,10 +898,14 @@ void CDocNetModes::StepGame(uint32_t code)
         StepAfterGame(code);
         break;
     case 9:
+        GameSessionEvent(code);
+        if (m_Doc.m_nMode != docmode::kNetGame)
+            return;
         m_Doc.m_pEngine->SetProxyPlay(1);
         // The master's role hands the departed seat to the computer at once,
         // so the master plays on instead of waiting for a proxy member.
-        m_Core.phase = IsOwnPlayerMaster() ? 2 : 11;
+        if (m_Core.phase == 9)
+            m_Core.phase = IsOwnPlayerMaster() ? 2 : 11;
         break;
     case 10:
         GameSessionEvent(code);

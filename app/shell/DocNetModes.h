@@ -13,9 +13,12 @@
 class CGameEngine;
 class CNetEngineRole;
 class CNetHostService;
+class CPdatDoc;
 class CQtNetUi;
 class CTvCom;
 struct CNetEnv;
+struct CNetLobbyLaunch;
+struct CNetLoginEnv;
 class CTvComHostServiceLink;
 class CTvComRoleSession;
 class CTvDoc;
@@ -88,9 +91,19 @@ public:
 
 private:
     uint32_t PollSession();
+    // A game packet's notice before the game runs goes to the role all the
+    // same.
+    void KeepGamePacket(uint32_t code);
     void StepLobby(uint32_t code);
     void StepGame(uint32_t code);
     bool CreateNetClass();
+    // What the connect and host dialogs work with (a lobby launch's names
+    // through lobby).
+    CNetLoginEnv LoginEnv(CNetLobbyLaunch& lobby);
+    // The current user character, which the session plays with when
+    // lobby-launched and builds a new player's character from; null when
+    // there is none.
+    const CPdatDoc* LoadCurrentUser();
     bool OpenAsHost();
     bool OpenAsGuest();
     void StepWatchSelect(uint32_t code);
@@ -99,6 +112,10 @@ private:
     void EndNetGame();
     void AbortNetGameStart(bool keepPhase, int phase);
     void GameSessionEvent(uint32_t code);
+    // The library's answer to a seat handed to a substitute (a computer
+    // proxy, or a person taking it again): every machine seats the new
+    // member; a failed hand-over ends the game.
+    void OnSubstitute(uint32_t code);
     // The engine's end choice (1 "next game" for a spectator).
     int GameResult() const;
     // One engine frame; true when the game ended.
@@ -117,6 +134,7 @@ private:
     CNetDocCore m_Core{*this};
     std::unique_ptr<platform::CDataProtector> m_pProtector;
     std::unique_ptr<CQtNetUi> m_pUi;
+    std::unique_ptr<CPdatDoc> m_pCurrentUser;
     std::unique_ptr<CTvCom> m_pCom;
     std::unique_ptr<CTvComRoleSession> m_pRoleSession;
     std::unique_ptr<CNetEngineRole> m_pRole;

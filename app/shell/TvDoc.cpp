@@ -75,6 +75,9 @@ CTvDoc::CTvDoc(IDocApp& app)
 
 CTvDoc::~CTvDoc()
 {
+    // A session still open is closed first: that closes the chat bar and
+    // ends the engine's network game, which both still exist here.
+    m_pNetModes.reset();
     m_pExpert.reset();
     m_pBeginner.reset();
     m_pParlourHost.reset();

@@ -178,6 +178,8 @@ public:
     void SetRepeatChoice(int choice) { m_nRepeatChoice = choice; }
     bool IsTableDataHeld() const { return m_fHoldTableData != 0; }
     int GetKeptNetCode() const { return m_nKeptNetCode; }
+    // The player slot whose network reply the sequence waits for (-1 none).
+    int GetWaitSlot() const { return m_nWaitSlot; }
     void StampDemoBlink();
     // How often a computer seat's turn action was refused and the seat had
     // to discard in its place.

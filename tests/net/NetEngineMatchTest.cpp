@@ -322,6 +322,10 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
     EXPECT_EQ(master.RefreshMembers(), 8);
     EXPECT_EQ(master.GetCatchUp().GetRejoinList(), std::deque<uint32_t>{6});
     EXPECT_EQ(master.RefreshMembers(), 0) << "nothing changed since";
+    // The members are found by id, in whatever order the session lists them.
+    std::swap(m_Router.seats[0], m_Router.seats[1]);
+    EXPECT_EQ(master.RefreshMembers(), 0) << "the same members in another order";
+    std::swap(m_Router.seats[0], m_Router.seats[1]);
     for (std::size_t i = 1; i < 3; ++i)
         EXPECT_EQ(machines[i]->m_Role.RefreshMembers(), 8);
     EXPECT_EQ(substitute.m_Role.RefreshMembers(), 8);

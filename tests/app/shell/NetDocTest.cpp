@@ -4,13 +4,19 @@
 // after it the group goes on to a second game or breaks up to the lobby.
 
 #include "app/Profile.h"
+#include "app/shell/AssistSelectDlg.h"
 #include "app/shell/DocNetModes.h"
+#include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "platform/DataProtector.h"
 
+#include <QComboBox>
+
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 #include "tests/app/shell/DocTestSupport.h"
 #include "tests/net/SessionHarness.h"
@@ -23,7 +29,10 @@ constexpr int kCmdAbort = 32772;
 constexpr int kCmdMaster = 32824;
 constexpr int kCmdWatch = 32825;
 constexpr int kCmdProxy = 32842;
+constexpr int kCmdAssistant = 32800;
+constexpr int kCmdSpeedFastest = 32805;
 constexpr const char* kPassword = "abc123";
+constexpr const char* kHanaFace = "U07";
 
 // One side of the table: its application, window, document, library core
 // and the person answering the session's questions.
@@ -51,7 +60,7 @@ protected:
     void SetUp() override
     {
         AddComputers(3);
-        SaveUser("Hana");
+        SaveUser("Hana", kHanaFace);
         SaveUser("Gina");
         m_port = nettest::FreePort();
         Prepare(m_host, "/SHORTCUT_HOST", "Hana");
@@ -74,11 +83,13 @@ protected:
         }
     }
 
-    static void SaveUser(const std::string& name)
+    static void SaveUser(const std::string& name, const std::string& face = {})
     {
         CPdatDoc doc;
         doc.LoadDefaultChara();
         doc.SetCharaName(name);
+        if (!face.empty())
+            doc.SetFaceName(face);
         doc.SetUserChara(1);
         doc.SetRemote(1);
         doc.SetPassword(kPassword);
@@ -222,12 +233,182 @@ TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
 }
+// A whole match of a short rule at the fastest speed, every seat played by
+// the computer, to its natural end on both tables: the result dialogs close,
+// both sides wait for the group (phase 6), decide to go on (7) and wait for
+// the group's answer (8); the next game starts on both, and the master's
+// "ゲーム中止" takes both back to the lobby.
+TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
+{
+    RuleRecord rule = m_host.app.settings.GetRule();
+    // East only, from 1,000 points: the first player below zero ends it.
+    rule.HanchanType = 2;
+    rule.Haikyu = 1000;
+    rule.Dobon = 1;
+    rule.Less30000 = 0;
+    rule.EndDrawn = 0;
+    m_host.app.settings.SetRule(rule);
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->OnCommand(kCmdSpeedFastest);
+    StartGame();
+    std::map<CSide*, std::set<int>> phases;
+    const auto trace = [&]
+    {
+        for (CSide* side : {&m_host, &m_guest})
+            if (side->Mode() == docmode::kNetGame)
+                phases[side].insert(side->Phase());
+    };
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            trace();
+            return !Playing(m_host);
+        },
+        200000))
+        << "hands " << m_host.doc->GetEngine().GetTable()->GetHandsPlayed();
+    const MatchResultCopy result = m_host.doc->GetEngine().GetMatchResult();
+    EXPECT_EQ(result.GetRank(0) + result.GetRank(1) + result.GetRank(2) + result.GetRank(3), 6)
+        << "the match ended with its standings";
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            trace();
+            return Playing(m_host) && Playing(m_guest);
+        },
+        40000))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase();
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        SCOPED_TRACE(side == &m_host ? "host" : "guest");
+        for (int phase : {1, 3, 6, 7, 8})
+            EXPECT_TRUE(phases[side].count(phase)) << "phase " << phase;
+        const auto asked = std::count_if(side->app.boxes.begin(), side->app.boxes.end(),
+                                         [](const FakeDocApp::Box& box) {
+                                             return box.text.startsWith(QStringLiteral("現在の面子での半荘"));
+                                         });
+        EXPECT_EQ(asked, 1) << "each side decides once whether the group goes on";
+    }
+
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->OnCommand(kCmdAbort);
+    ASSERT_TRUE(Run(
+        [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
+    EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
+}
+
+// "アシスタント" in a network game: the library opens the choice, the
+// dialog offers the session's computer players, and the chosen one becomes
+// the master's assistant on its table and in both sessions.
+TEST_F(NetDoc, TheAssistantIsChosenAmongTheSessionsComputerPlayers)
+{
+    StartGame();
+    Run([] { return false; }, 50);
+    std::set<std::string> seated;
+    for (const CNetPlayerInfo& info : m_host.Session()->Seats())
+        seated.insert(info.m_Name);
+    std::vector<std::string> offered;
+    std::string chosen;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            if (dialog.GetTemplateId() != CAssistSelectDlg::kTemplateId)
+                return static_cast<int>(QDialog::Accepted);
+            dialog.EnsureInitialised();
+            QComboBox* combo = static_cast<CAssistSelectDlg&>(dialog).GetCombo();
+            for (int i = 0; i < combo->count(); ++i)
+                offered.push_back(combo->itemText(i).toStdString());
+            // One who does not play at this table.
+            for (int i = 1; i < combo->count() && chosen.empty(); ++i)
+                if (!seated.count(combo->itemText(i).toStdString()))
+                {
+                    combo->setCurrentIndex(i);
+                    chosen = combo->itemText(i).toStdString();
+                }
+            dialog.accept();
+            return dialog.result();
+        });
+    ASSERT_TRUE(m_host.Enabled(kCmdAssistant));
+    m_host.doc->OnCommand(kCmdAssistant);
+    CGameEngine& engine = m_host.doc->GetEngine();
+    const int user = engine.GetUserPlayer() & 3;
+    ASSERT_TRUE(Run([&] { return !chosen.empty() && engine.GetAssistantName(user) == chosen; }, 5000));
+    EXPECT_EQ(offered, (std::vector<std::string>{"(なし)", "Alba", "Bruno", "Celia"}))
+        << "the session's computer players, not its people";
+    ASSERT_TRUE(Run([&] { return Playing(m_host); }));
+
+    // Both sessions know the master's assistant.
+    std::string name;
+    ASSERT_TRUE(m_host.Session()->GetPlayerName(m_host.Session()->AssistInfo().m_PID, name));
+    EXPECT_EQ(name, chosen);
+    const uint32_t assistant = m_host.Session()->AssistInfo().m_PID;
+    const uint32_t master = m_host.Session()->GetOwnId();
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            const auto& subs = m_guest.Session()->SubPlayers();
+            return std::any_of(subs.begin(), subs.end(),
+                               [&](const CNetPlayerInfo& sub)
+                               { return sub.m_PID == assistant && sub.m_Owner == master; });
+        },
+        2000));
+    EXPECT_TRUE(Playing(m_guest));
+}
+
+// The guest's program goes away mid-game: the master is asked, lets the
+// computer play on, and the library's proxy player takes the seat on the
+// master's table with the departed player's character.
+TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
+{
+    StartGame();
+    Run([] { return false; }, 100);
+    CGameEngine& engine = m_host.doc->GetEngine();
+    const uint32_t departed = m_guest.Session()->GetOwnId();
+    int slot = 0;
+    while (slot < CGameEngine::kSlots && engine.GetNetMemberId(slot) != static_cast<int>(departed))
+        ++slot;
+    ASSERT_LT(slot, CGameEngine::kSlots);
+    const std::string name = engine.GetCharaName(slot);
+    m_host.app.answers[0] = kAnswerYes;
+    m_guest.doc.reset();
+    m_guest.frame.reset();
+
+    const auto seat = [&]() -> const CNetPlayerInfo*
+    {
+        for (const CNetPlayerInfo& info : m_host.Session()->Seats())
+            if (static_cast<int>(info.m_PID) == engine.GetNetMemberId(slot))
+                return &info;
+        return nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return engine.GetNetMemberId(slot) != static_cast<int>(departed); }, 5000));
+    const auto asked =
+        std::count_if(m_host.app.boxes.begin(), m_host.app.boxes.end(),
+                      [](const FakeDocApp::Box& box)
+                      {
+                          return box.text.startsWith(QStringLiteral(
+                              "プレイヤー[Gina]の接続が解除されました。コンピューターの代打ち"));
+                      });
+    EXPECT_EQ(asked, 1) << "the master decides once whether the computer plays on";
+    ASSERT_NE(seat(), nullptr) << "the proxy holds the session's seat";
+    EXPECT_EQ(seat()->m_bPlayerType, CNetPlayerInfo::kTypeProxy);
+    EXPECT_EQ(engine.GetControl(slot), kControlComputer);
+    EXPECT_EQ(engine.GetCharaName(slot), name) << "the seat keeps the departed player's character";
+
+    // The game goes on for the master.
+    const int handsBefore = engine.GetTable()->GetHandsPlayed();
+    ASSERT_TRUE(Run([&] { return !Playing(m_host) || engine.GetTable()->GetHandsPlayed() > handsBefore; }));
+    EXPECT_TRUE(Playing(m_host));
+}
+
 TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
 {
     // Both programs were started by a lobby: the dialogs take its session
     // and player names and confirm themselves.
     m_host.app.commandLine = "/LOBBY create parlour Hana";
     m_guest.app.commandLine = "/LOBBY join 127.0.0.1:" + std::to_string(m_port) + " Gina";
+    // The host plays with its current user character: the session takes it
+    // as it is instead of asking for a profile.
+    m_host.app.settings.SetCurrentUser("Hana");
     ASSERT_TRUE(
         Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0; }));
     EXPECT_TRUE(m_guest.doc->NetModes().IsLobbyLaunched());
@@ -235,6 +416,11 @@ TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
     std::string name;
     ASSERT_TRUE(m_guest.Session()->GetPlayerName(m_guest.Session()->GetOwnId(), name));
     EXPECT_EQ(name, "Gina");
+    EXPECT_EQ(std::count(m_host.ui.dialogs.begin(), m_host.ui.dialogs.end(), "190"), 0)
+        << "no profile dialog for the current user character";
+    CPdatDoc own;
+    ASSERT_TRUE(m_host.Session()->GetUserData(m_host.Session()->GetOwnId(), own));
+    EXPECT_EQ(own.GetFaceName(), kHanaFace) << "the stored character, not a new one";
 
     m_host.doc.reset();
     m_host.frame.reset();
