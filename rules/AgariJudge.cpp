@@ -129,7 +129,8 @@ public:
         for (int id = 0; id < kYakuSlots && id < kYakuLevelCount; ++id)
             if (levels[static_cast<std::size_t>(id)].GetLevel() == kLevelEstablished)
                 ids[n++] = static_cast<uint8_t>(id);
-        const WinScore score = ScoreWinReading(reading, std::span<const uint8_t>(ids, n), m_Context, waitKind, form);
+        const WinScore score =
+            ScoreWinReading(reading, std::span<const uint8_t>(ids, n), m_Context, waitKind, form);
         if (m_Best.finished && !IsBetterWin(score, m_Best.score))
             return;
 
@@ -211,8 +212,7 @@ AgariJudgement CAgariJudge::Judge(const AgariSituation& s)
     before.FindBestForm(4, 4);
     const int waitCount = CountAgariPai(before);
 
-    YakuParentOrder order;
-    BuildParentOrder(order, m_Table);
+    const YakuParentOrder& order = m_Order;
     const CAgariTable table(s, m_Table);
 
     // What happened before the win, at the riichi declaration and on the turn before: the
@@ -480,9 +480,9 @@ bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* e
         const std::string key = hasValue ? token.substr(0, eq) : token;
         const std::string value = hasValue ? token.substr(eq + 1) : std::string();
         const std::string field = hasValue ? key + "=" : key;
-        static const char* const kFields[] = {"hand=",   "melds=",  "win=",    "by=",     "seat=",
-                                              "round=",  "dora=",   "ura=",    "riichi",  "double",
-                                              "ippatsu", "last",    "rinshan", "chankan", "first"};
+        static const char* const kFields[] = {"hand=",   "melds=", "win=",    "by=",     "seat=",
+                                              "round=",  "dora=",  "ura=",    "riichi",  "double",
+                                              "ippatsu", "last",   "rinshan", "chankan", "first"};
         const bool known = std::find(std::begin(kFields), std::end(kFields), field) != std::end(kFields);
         if (known && std::find(seen.begin(), seen.end(), field) != seen.end())
         {
@@ -497,7 +497,8 @@ bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* e
             return false;
         }
     }
-    auto given = [&seen](const char* field) { return std::find(seen.begin(), seen.end(), field) != seen.end(); };
+    auto given = [&seen](const char* field)
+    { return std::find(seen.begin(), seen.end(), field) != seen.end(); };
     if (!given("hand=") || !given("win=") || !given("by="))
     {
         *error = "hand=, win= and by= are needed";

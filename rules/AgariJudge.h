@@ -148,15 +148,18 @@ private:
 // Establishes the yaku of a finished hand the way play does: every reading of the hand (each
 // decomposition with each wait the winning tile completes) is judged by the yaku estimators (a
 // yaku counts when its estimate reaches 100) and the reading that pays most is kept. The dora
-// tiles of the situation are set on the table for the judgement.
+// tiles of the situation are set on the table for the judgement. The yaku's order (each after
+// its base yaku) is read from the table once: its yaku must stay as they are while the judge
+// is used.
 class CAgariJudge
 {
 public:
-    explicit CAgariJudge(CYakuTable& table) : m_Table(table) {}
+    explicit CAgariJudge(CYakuTable& table) : m_Table(table) { BuildParentOrder(m_Order, table); }
     AgariJudgement Judge(const AgariSituation& situation);
 
 private:
     CYakuTable& m_Table;
+    YakuParentOrder m_Order;
 };
 
 // Reads a line of key=value tokens and flags (hand=, melds=, win=, by=, seat=, round=, dora=,

@@ -24,7 +24,8 @@ struct SuitReading
     auto operator<=>(const SuitReading&) const = default;
 };
 
-// What the least-shanten search needs of all the readings of a suit. A hand's normal-form
+// What the least-shanten search needs of all the readings of a suit, and the winning-kinds search
+// of its best reading. A hand's normal-form
 // shanten depends on a combination of readings only through its sum of sets, its pairs (only
 // whether exactly one, for a complete hand), the sum of the free shapes, and that sum with one
 // part's free shapes replaced by its shapes with a head; the seven-pairs shanten only through
@@ -46,11 +47,17 @@ struct SuitSummary
     uint8_t moreSets;
     // Bit n: a reading has n sets (free[n] is not -1).
     uint8_t sets;
+    // For the winning kinds: the state of the suit's best-first reading (sets only, sets and one
+    // pair, or neither) and the ranks whose tile would make the suit sets only / sets and one
+    // pair.
+    uint8_t waitState;
+    uint16_t toSets;
+    uint16_t toSetsAndPair;
 
     bool operator==(const SuitSummary&) const = default;
 };
 
-// The summary of a suit's readings (at least one).
+// The summary of a suit's readings (at least one); the winning-kinds fields are left 0.
 SuitSummary SummariseSuitReadings(std::span<const SuitReading> readings);
 
 constexpr int kSuitTableTiles = 14;

@@ -257,6 +257,23 @@ void Summarise(CShupaiPartCandList* const (&cands)[3], CSummaries& out)
 }
 // The terminals of a number suit: ranks 0 and 8.
 constexpr uint32_t kYaochuRanks = 0x101;
+
+// Thirteen orphans of concealed tiles: one step for each terminal and honour kind missing, one
+// more when none is held twice.
+int KokushiShantenOf(const CPaiCounts& counts)
+{
+    int x = 13;
+    bool doubled = false;
+    for (int s = 0; s < kSuitCount; ++s)
+    {
+        const CPaiCount& count = counts[static_cast<std::size_t>(s)];
+        const uint32_t ranks = s < 3 ? kYaochuRanks : kRankMaskHonours;
+        x -= std::popcount(count.GetLayer(0) & ranks);
+        if (count.GetLayer(1) & ranks)
+            doubled = true;
+    }
+    return doubled ? x - 1 : x;
+}
 } // namespace
 
 CTehaiEval::CTehaiEval() : m_Form(4), m_Naki(4)
@@ -568,17 +585,7 @@ int CTehaiEval::GetKokushiShanten() const
 {
     if (m_Naki.GetCount() > 0)
         return kShantenImpossible;
-    int x = 13;
-    bool doubled = false;
-    for (int s = 0; s < kSuitCount; ++s)
-    {
-        const CPaiCount& count = m_SuitCount[static_cast<std::size_t>(s)];
-        const uint32_t ranks = s < 3 ? kYaochuRanks : kRankMaskHonours;
-        x -= std::popcount(count.GetLayer(0) & ranks);
-        if (count.GetLayer(1) & ranks)
-            doubled = true;
-    }
-    return doubled ? x - 1 : x;
+    return KokushiShantenOf(m_SuitCount);
 }
 
 int CTehaiEval::GetShantenLarge() const
@@ -902,62 +909,81 @@ void CTehaiEval::GetWaitShapePai(CTehai& out, int normalShanten, int chiitoiShan
 
 namespace
 {
-// The distinct readings of a number-suit part, in ascending order.
-void ListReadingsOfPart(CShupaiPart part, std::vector<SuitReading>& out)
+// The summary of a number-suit part by the direct analysis: its readings, and the state of its
+// best-first reading and the ranks that complete it.
+SuitSummary SummariseSuitPart(CShupaiPart part)
 {
     CScratch<CShupaiPartCandList> cands;
     part.ExpandPartCandidates(*cands);
-    out.clear();
+    thread_local std::vector<SuitReading> readings;
+    readings.clear();
     for (int i = 0; i < cands->GetCount(); ++i)
-        out.push_back(ReadingOf(Summarise(cands->GetAt(i), false)));
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+        readings.push_back(ReadingOf(Summarise(cands->GetAt(i), false)));
+    SuitSummary s = SummariseSuitReadings(readings);
+    s.waitState = static_cast<uint8_t>(cands->GetAt(0).m_nState);
+    s.toSets = static_cast<uint16_t>(part.m_dwMachiMentsu & kRankMaskNumbers);
+    s.toSetsAndPair = static_cast<uint16_t>(part.m_dwMachiToitsu & kRankMaskNumbers);
+    return s;
+}
+
+// The same for the honours: their one reading (their sets are only triplets, so the best-first
+// candidate is the reading the search takes).
+SuitSummary SummariseHonourPart(CTehaiPart part)
+{
+    CScratch<CTehaiPartCandList> cands;
+    part.MakePartCandidates(*cands);
+    const SuitReading reading = ReadingOf(Summarise(cands->GetAt(0), true));
+    SuitSummary s = SummariseSuitReadings({&reading, 1});
+    s.waitState = static_cast<uint8_t>(cands->GetAt(0).m_nState);
+    s.toSets = static_cast<uint16_t>(part.m_dwMachiMentsu & kRankMaskHonours);
+    s.toSetsAndPair = static_cast<uint16_t>(part.m_dwMachiToitsu & kRankMaskHonours);
+    return s;
 }
 } // namespace
 
-void CTehaiEval::ListSuitReadings(const std::array<uint8_t, 9>& counts, std::vector<SuitReading>& out)
+SuitSummary CTehaiEval::SummariseSuit(const std::array<uint8_t, 9>& counts)
 {
     CShupaiPart part;
     part.Clear();
     for (int r = 0; r < 9; ++r)
         part.m_Pai.Add(r, counts[static_cast<std::size_t>(r)]);
-    ListReadingsOfPart(part, out);
+    return SummariseSuitPart(part);
 }
 
-SuitReading CTehaiEval::ReadHonours(const std::array<uint8_t, 7>& counts)
+SuitSummary CTehaiEval::SummariseHonours(const std::array<uint8_t, 7>& counts)
 {
     CTehaiPart part;
     part.Clear();
     for (int r = 0; r < 7; ++r)
         part.m_Pai.Add(r, counts[static_cast<std::size_t>(r)]);
-    CScratch<CTehaiPartCandList> cands;
-    part.MakePartCandidates(*cands);
-    return ReadingOf(Summarise(cands->GetAt(0), true));
+    return SummariseHonourPart(part);
 }
 
 namespace
 {
-// The summary of a number suit: from the build-time table, or worked out from its readings into
+// The summary of a number suit or the honours: from the build-time table, or worked out into
 // `spare` when the table does not hold it (more tiles than it tables, or a program without it).
-const SuitSummary& SuitSummaryOf(const std::array<uint8_t, 9>& counts, SuitSummary& spare)
+// The look-up is inlined into the searches' loops; the direct analysis is not.
+template <typename Counts>
+[[gnu::noinline]] const SuitSummary& SummariseDirectly(const Counts& counts, SuitSummary& spare)
 {
-    if (const SuitSummary* found = LookUpSuitSummary(SuitPatternIndex(counts)))
-        return *found;
-    thread_local std::vector<SuitReading> direct;
-    CTehaiEval::ListSuitReadings(counts, direct);
-    spare = SummariseSuitReadings(direct);
+    if constexpr (std::tuple_size_v<Counts> == 9)
+        spare = CTehaiEval::SummariseSuit(counts);
+    else
+        spare = CTehaiEval::SummariseHonours(counts);
     return spare;
 }
 
-// The honours' one reading (their sets are only triplets, so the best-first candidate is the
-// reading the search takes) as a summary, likewise.
-const SuitSummary& HonourSummaryOf(const std::array<uint8_t, 7>& counts, SuitSummary& spare)
+inline const SuitSummary& SuitSummaryOf(const std::array<uint8_t, 9>& counts, SuitSummary& spare)
 {
-    if (const SuitSummary* found = LookUpHonourSummary(HonourPatternIndex(counts)))
-        return *found;
-    const SuitReading reading = CTehaiEval::ReadHonours(counts);
-    spare = SummariseSuitReadings({&reading, 1});
-    return spare;
+    const SuitSummary* found = LookUpSuitSummary(SuitPatternIndex(counts));
+    return found != nullptr ? *found : SummariseDirectly(counts, spare);
+}
+
+inline const SuitSummary& HonourSummaryOf(const std::array<uint8_t, 7>& counts, SuitSummary& spare)
+{
+    const SuitSummary* found = LookUpHonourSummary(HonourPatternIndex(counts));
+    return found != nullptr ? *found : SummariseDirectly(counts, spare);
 }
 
 // The least normal-form and seven-pairs shanten over every combination of the parts' readings.
@@ -1040,56 +1066,68 @@ template <std::size_t N> bool CountPartTiles(const CPaiList& tiles, std::array<u
 
 CShantenSet CTehaiEval::FindLeastShanten() const
 {
-    thread_local std::vector<SuitReading> direct;
     SuitSummary spare[kSuitCount];
-    const SuitSummary* suits[3];
+    const SuitSummary* parts[kSuitCount];
+    SummariseParts(spare, parts);
+    CShantenSet least;
+    least.kokushi = CTehaiEval::GetKokushiShanten();
+    SearchLeastShanten({parts[0], parts[1], parts[2]}, *parts[kSuitJihai], m_Naki.GetCount(),
+                       CountKindsOverLayer(m_SuitCount, 0), least);
+    return least;
+}
+
+void CTehaiEval::SummariseParts(SuitSummary (&spare)[kSuitCount],
+                                const SuitSummary* (&parts)[kSuitCount]) const
+{
     for (int s = 0; s < 3; ++s)
     {
         std::array<uint8_t, 9> counts{};
         if (CountPartTiles(m_Shupai[s].m_Pai.GetList(), counts))
         {
-            suits[s] = &SuitSummaryOf(counts, spare[s]);
+            parts[s] = &SuitSummaryOf(counts, spare[s]);
         }
         else
         {
-            ListReadingsOfPart(m_Shupai[s], direct);
-            spare[s] = SummariseSuitReadings(direct);
-            suits[s] = &spare[s];
+            spare[s] = SummariseSuitPart(m_Shupai[s]);
+            parts[s] = &spare[s];
         }
     }
-    std::array<uint8_t, 7> honourCounts{};
-    const SuitSummary* honour = &spare[kSuitJihai];
-    if (CountPartTiles(m_Jihai.m_Pai.GetList(), honourCounts))
+    std::array<uint8_t, 7> honours{};
+    if (CountPartTiles(m_Jihai.m_Pai.GetList(), honours))
     {
-        honour = &HonourSummaryOf(honourCounts, spare[kSuitJihai]);
+        parts[kSuitJihai] = &HonourSummaryOf(honours, spare[kSuitJihai]);
     }
     else
     {
-        CScratch<CTehaiPartCandList> honours;
-        CTehaiPart honourPart = m_Jihai;
-        honourPart.MakePartCandidates(*honours);
-        const SuitReading reading = ReadingOf(Summarise(honours->GetAt(0), true));
-        spare[kSuitJihai] = SummariseSuitReadings({&reading, 1});
+        spare[kSuitJihai] = SummariseHonourPart(m_Jihai);
+        parts[kSuitJihai] = &spare[kSuitJihai];
     }
-
-    CShantenSet least;
-    least.kokushi = CTehaiEval::GetKokushiShanten();
-    SearchLeastShanten(suits, *honour, m_Naki.GetCount(), CountKindsOverLayer(m_SuitCount, 0), least);
-    return least;
 }
 
-CShantenSet CTehaiEval::FindLeastShantenOfCounts(std::span<const uint8_t, kPaiKinds> counts)
+namespace
 {
-    SuitSummary spare[kSuitCount];
-    const SuitSummary* suits[3];
+// The summaries of the three suits and the honours of a concealed hand given as copies per kind.
+[[gnu::always_inline]] inline void SummariseCounts(std::span<const uint8_t, kPaiKinds> counts,
+                                                   SuitSummary (&spare)[kSuitCount],
+                                                   const SuitSummary* (&parts)[kSuitCount])
+{
     std::array<uint8_t, 9> suit;
     for (int s = 0; s < 3; ++s)
     {
         std::copy_n(counts.begin() + 9 * s, 9, suit.begin());
-        suits[s] = &SuitSummaryOf(suit, spare[s]);
+        parts[s] = &SuitSummaryOf(suit, spare[s]);
     }
     std::array<uint8_t, 7> honours;
     std::copy_n(counts.begin() + 27, 7, honours.begin());
+    parts[kSuitJihai] = &HonourSummaryOf(honours, spare[kSuitJihai]);
+}
+} // namespace
+
+CShantenSet CTehaiEval::FindLeastShantenOfCounts(std::span<const uint8_t, kPaiKinds> counts)
+{
+    SuitSummary spare[kSuitCount];
+    const SuitSummary* parts[kSuitCount];
+    SummariseCounts(counts, spare, parts);
     // The kinds held, eight counts at a time: a byte's top bit is set when it is not zero.
     std::array<uint8_t, 40> padded{};
     std::copy(counts.begin(), counts.end(), padded.begin());
@@ -1112,37 +1150,23 @@ CShantenSet CTehaiEval::FindLeastShantenOfCounts(std::span<const uint8_t, kPaiKi
 
     CShantenSet least;
     least.kokushi = 13 - yaochu - (doubled ? 1 : 0);
-    SearchLeastShanten(suits, HonourSummaryOf(honours, spare[kSuitJihai]), 0, kinds, least);
+    SearchLeastShanten({parts[0], parts[1], parts[2]}, *parts[kSuitJihai], 0, kinds, least);
     return least;
 }
 
-void CTehaiEval::FindWinningKinds(CPaiMask& out) const
+namespace
+{
+// The kinds that complete a hand of `tiles` concealed tiles and `calls` called melds whose parts
+// are summarised in `parts`, with layered counts of the concealed tiles and the copies of each
+// kind in the hand and its melds.
+void WinningKindsOf(const SuitSummary* const (&parts)[kSuitCount], int calls, int tiles,
+                    const CPaiCounts& suitCounts, const std::array<uint8_t, kPaiKinds>& copies, CPaiMask& out)
 {
     out.Clear();
     // Every part is read in all its ways: its state says whether it can be
     // sets only (0) or sets and one pair (1), and its masks which ranks would
     // make it so. The normal form is complete when, with the new tile, one
     // part is sets and a pair and all others sets only.
-    int state[kSuitCount];
-    uint32_t toSets[kSuitCount];
-    uint32_t toSetsAndPair[kSuitCount];
-    {
-        CScratch<CShupaiPartCandList> cands;
-        for (int s = 0; s < 3; ++s)
-        {
-            CShupaiPart part = m_Shupai[s];
-            part.ExpandPartCandidates(*cands);
-            state[s] = cands->GetAt(0).m_nState;
-            toSets[s] = part.m_dwMachiMentsu;
-            toSetsAndPair[s] = part.m_dwMachiToitsu;
-        }
-        CScratch<CTehaiPartCandList> honours;
-        CTehaiPart part = m_Jihai;
-        part.MakePartCandidates(*honours);
-        state[kSuitJihai] = honours->GetAt(0).m_nState;
-        toSets[kSuitJihai] = part.m_dwMachiMentsu;
-        toSetsAndPair[kSuitJihai] = part.m_dwMachiToitsu;
-    }
     for (int suit = 0; suit < kSuitCount; ++suit)
     {
         int pairs = 0;
@@ -1151,41 +1175,40 @@ void CTehaiEval::FindWinningKinds(CPaiMask& out) const
         {
             if (s == suit)
                 continue;
-            if (state[s] == kPartSetsAndPair)
+            if (parts[s]->waitState == kPartSetsAndPair)
                 ++pairs;
-            else if (state[s] != kPartSetsOnly)
+            else if (parts[s]->waitState != kPartSetsOnly)
                 othersReady = false;
         }
         if (!othersReady || pairs > 1)
             continue;
-        const uint32_t ranks = (pairs == 1 ? toSets[suit] : toSetsAndPair[suit]) &
-                               (suit < 3 ? kRankMaskNumbers : kRankMaskHonours);
+        const uint32_t ranks = pairs == 1 ? parts[suit]->toSets : parts[suit]->toSetsAndPair;
         out.SetWord(suit, out.GetWord(suit) | ranks);
     }
 
     // Seven pairs and thirteen orphans, tried tile by tile.
-    if (m_Naki.GetCount() == 0 && m_Tehai.GetCount() == 13)
+    if (calls == 0 && tiles == 13)
     {
-        if (CTehaiEval::GetKokushiShanten() == 0)
+        if (KokushiShantenOf(suitCounts) == 0)
         {
             for (int kind = 0; kind < kPaiKinds; ++kind)
             {
                 const CPai tile(kind, false);
                 const int rank = tile.GetNumber();
-                const uint32_t held = m_SuitCount[static_cast<std::size_t>(tile.GetSuit())].GetLayer(0);
+                const uint32_t held = suitCounts[static_cast<std::size_t>(tile.GetSuit())].GetLayer(0);
                 const bool yaochu = tile.IsYaochu();
                 // Complete when the kind is the one missing, or when all
                 // thirteen are held and none twice.
-                if (yaochu && (!(held & RankBit(rank)) || CountYaochuKinds(m_SuitCount) == 13))
+                if (yaochu && (!(held & RankBit(rank)) || CountYaochuKinds(suitCounts) == 13))
                     out.SetPai(tile);
             }
         }
-        if (CountKindsOverLayer(m_SuitCount, 1) == 6 && CountKindsOverLayer(m_SuitCount, 0) == 7)
+        if (CountKindsOverLayer(suitCounts, 1) == 6 && CountKindsOverLayer(suitCounts, 0) == 7)
         {
             // Six pairs and a lone tile of a seventh kind: the lone tile.
             for (int s = 0; s < kSuitCount; ++s)
             {
-                const CPaiCount& c = m_SuitCount[static_cast<std::size_t>(s)];
+                const CPaiCount& c = suitCounts[static_cast<std::size_t>(s)];
                 const uint32_t lone = c.GetLayer(0) & ~c.GetLayer(1);
                 out.SetWord(s, out.GetWord(s) | lone);
             }
@@ -1196,11 +1219,50 @@ void CTehaiEval::FindWinningKinds(CPaiMask& out) const
     // hand or its called melds completes nothing.
     for (int kind = 0; kind < kPaiKinds; ++kind)
     {
-        if (m_Tally.GetKindCount(kind) + m_TallyNaki.GetKindCount(kind) < 4)
+        if (copies[static_cast<std::size_t>(kind)] < 4)
             continue;
         const CPai tile(kind, false);
         out.SetWord(tile.GetSuit(), out.GetWord(tile.GetSuit()) & ~RankBit(tile.GetNumber()));
     }
+}
+} // namespace
+
+void CTehaiEval::FindWinningKinds(CPaiMask& out) const
+{
+    SuitSummary spare[kSuitCount];
+    const SuitSummary* parts[kSuitCount];
+    SummariseParts(spare, parts);
+    std::array<uint8_t, kPaiKinds> copies{};
+    for (int kind = 0; kind < kPaiKinds; ++kind)
+        copies[static_cast<std::size_t>(kind)] =
+            static_cast<uint8_t>(std::min(255, m_Tally.GetKindCount(kind) + m_TallyNaki.GetKindCount(kind)));
+    WinningKindsOf(parts, m_Naki.GetCount(), m_Tehai.GetCount(), m_SuitCount, copies, out);
+}
+
+void CTehaiEval::FindWinningKindsOfCounts(std::span<const uint8_t, kPaiKinds> counts, CPaiMask& out)
+{
+    SuitSummary spare[kSuitCount];
+    const SuitSummary* parts[kSuitCount];
+    SummariseCounts(counts, spare, parts);
+    // The layered counts: layer n holds the ranks held more than n times.
+    CPaiCounts suitCounts;
+    int tiles = 0;
+    std::array<uint8_t, kPaiKinds> copies;
+    std::copy(counts.begin(), counts.end(), copies.begin());
+    for (int s = 0; s < kSuitCount; ++s)
+    {
+        uint32_t layers[CPaiCount::kLayers] = {};
+        for (int r = 0; r < (s < 3 ? 9 : 7); ++r)
+        {
+            const int c = counts[static_cast<std::size_t>(s * 9 + r)];
+            tiles += c;
+            for (int n = 0; n < CPaiCount::kLayers; ++n)
+                layers[n] |= c > n ? 1u << r : 0u;
+        }
+        for (int n = 0; n < CPaiCount::kLayers; ++n)
+            suitCounts[static_cast<std::size_t>(s)].SetLayer(n, layers[n]);
+    }
+    WinningKindsOf(parts, 0, tiles, suitCounts, copies, out);
 }
 
 void CTehaiEval::SaveFlat(platform::CByteWriter& w) const

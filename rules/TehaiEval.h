@@ -140,15 +140,16 @@ public:
     CShantenSet FindLeastShanten() const;
     // The same for a concealed hand given as copies per tile kind (each 0-4), without a model.
     static CShantenSet FindLeastShantenOfCounts(std::span<const uint8_t, kPaiKinds> counts);
-    // The distinct readings of a number suit holding `counts` copies of each rank, in ascending
-    // order, by the direct analysis (what the build-time suit table holds).
-    static void ListSuitReadings(const std::array<uint8_t, 9>& counts, std::vector<SuitReading>& out);
-    // The one reading of the honours holding `counts` copies of each kind, by the direct analysis.
-    static SuitReading ReadHonours(const std::array<uint8_t, 7>& counts);
+    // The summary of a number suit holding `counts` copies of each rank, and of the honours, by
+    // the direct analysis (what the build-time suit table holds).
+    static SuitSummary SummariseSuit(const std::array<uint8_t, 9>& counts);
+    static SuitSummary SummariseHonours(const std::array<uint8_t, 7>& counts);
     // The kinds that complete the hand in the normal form, as seven pairs or
     // as thirteen orphans. A kind whose four copies are all in the hand and
     // its called melds is never one.
     void FindWinningKinds(CPaiMask& out) const;
+    // The same for a concealed hand given as copies per tile kind (each 0-4), without a model.
+    static void FindWinningKindsOfCounts(std::span<const uint8_t, kPaiKinds> counts, CPaiMask& out);
 
     // The part of a suit (0-2 number suits, 3 the honours).
     CTehaiPart& GetPart(int suit) { return suit < 3 ? static_cast<CTehaiPart&>(m_Shupai[suit]) : m_Jihai; }
@@ -178,4 +179,7 @@ public:
 
 private:
     void AddFormPai(const CMentsuForm& form, bool add);
+    // The summaries of the three suit parts and the honour part: from the build-time table, or
+    // worked out into `spare`.
+    void SummariseParts(SuitSummary (&spare)[kSuitCount], const SuitSummary* (&parts)[kSuitCount]) const;
 };

@@ -218,6 +218,24 @@ bool ShantenLineQuick(std::string_view line, std::string& out)
     return true;
 }
 
+// The winning kinds in the compact notation (each suit's ranks, then its letter), or "-".
+void FormatWaits(const CPaiMask& waits, std::string& out)
+{
+    out.clear();
+    for (int suit = 0; suit <= kSuitJihai; ++suit)
+    {
+        const uint32_t ranks = waits.GetWord(suit) & (suit < kSuitJihai ? 0x1FFu : 0x7Fu);
+        if (ranks == 0)
+            continue;
+        for (int r = 0; r < 9; ++r)
+            if ((ranks >> r & 1u) != 0)
+                out.push_back(static_cast<char>('1' + r));
+        out.push_back("mpsz"[suit]);
+    }
+    if (out.empty())
+        out.push_back('-');
+}
+
 bool WaitsLine(std::string_view line, std::string& out)
 {
     CTehaiEval model;
@@ -225,12 +243,39 @@ bool WaitsLine(std::string_view line, std::string& out)
         return false;
     CPaiMask waits;
     model.FindWinningKinds(waits);
-    std::vector<CPai> kinds;
-    for (int kind = 0; kind < kPaiKinds; ++kind)
-        if (waits.HasPai(CPai(kind, false)))
-            kinds.emplace_back(kind, false);
-    out = kinds.empty() ? "-" : FormatPaiNotation(kinds);
+    FormatWaits(waits, out);
     return true;
+}
+
+// The waits verb reads its lines straight into counts; any other line takes the full path.
+bool WaitsLineQuick(std::string_view line, std::string& out)
+{
+    std::array<uint8_t, kPaiKinds> counts;
+    int tiles = 0;
+    if (!ParseCountsQuick(line, counts, tiles) || tiles != 13)
+        return WaitsLine(line, out);
+    CPaiMask waits;
+    CTehaiEval::FindWinningKindsOfCounts(counts, waits);
+    FormatWaits(waits, out);
+    return true;
+}
+
+// The built-in yaku, and one judge of finished hands with them for all lines.
+CYakuTable& DefaultYakuTable()
+{
+    static CYakuTable table = []
+    {
+        CYakuTable t;
+        t.CreateDefaults();
+        return t;
+    }();
+    return table;
+}
+
+CAgariJudge& DefaultJudge()
+{
+    static CAgariJudge judge(DefaultYakuTable());
+    return judge;
 }
 
 // One finished hand as key=value tokens and flags: its yaku as play establishes them, with
@@ -244,14 +289,7 @@ bool YakuLine(std::string_view line, std::string& out)
         out = error;
         return false;
     }
-    static CYakuTable table = []
-    {
-        CYakuTable t;
-        t.CreateDefaults();
-        return t;
-    }();
-    CAgariJudge judge(table);
-    out = FormatAgariJudgement(judge.Judge(situation));
+    out = FormatAgariJudgement(DefaultJudge().Judge(situation));
     return true;
 }
 
@@ -349,14 +387,8 @@ bool ScoreLine(std::string_view line, std::string& out)
     const int honba = in.honba;
     const int deposit = in.deposit;
 
-    static CYakuTable table = []
-    {
-        CYakuTable t;
-        t.CreateDefaults();
-        return t;
-    }();
-    CAgariJudge judge(table);
-    const AgariJudgement j = judge.Judge(situation);
+    const CYakuTable& table = DefaultYakuTable();
+    const AgariJudgement j = DefaultJudge().Judge(situation);
     std::string yaku = FormatAgariJudgement(j);
     if (yaku == "none")
     {
@@ -394,7 +426,7 @@ const Verb kVerbs[] = {
     {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", SortLine},
     {"shanten", "normal, seven-pairs and thirteen-orphans shanten of 13 or 14 tiles (-1 complete)",
      ShantenLineQuick},
-    {"waits", "the kinds that complete 13 tiles, in the compact notation (e.g. 147m), or -", WaitsLine},
+    {"waits", "the kinds that complete 13 tiles, in the compact notation (e.g. 147m), or -", WaitsLineQuick},
     {"yaku",
      "the yaku of a finished hand: hand=123m... win=5p by=tsumo|ron [melds=chi:123s,pon:555m,kan:5555z,"
      "ankan:1111p,kakan:7777p] [seat=1-4] [round=1-4] [dora=.. ura=..] [riichi double ippatsu last rinshan "

@@ -100,16 +100,10 @@ int main(int argc, char** argv)
     const auto work = [&]
     {
         constexpr std::size_t kChunk = 1024;
-        std::vector<SuitReading> readings;
         for (std::size_t begin = next.fetch_add(kChunk); begin < patterns.size();
              begin = next.fetch_add(kChunk))
-        {
             for (std::size_t i = begin; i < std::min(begin + kChunk, patterns.size()); ++i)
-            {
-                CTehaiEval::ListSuitReadings(patterns[i], readings);
-                summaries[i] = SummariseSuitReadings(readings);
-            }
-        }
+                summaries[i] = CTehaiEval::SummariseSuit(patterns[i]);
     };
     std::vector<std::thread> workers;
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -130,8 +124,9 @@ int main(int argc, char** argv)
             key.push_back(summary.free[m]);
         for (int m = 0; m < SuitSummary::kSets; ++m)
             key.push_back(summary.withHead[m]);
-        for (const int v : {int{summary.noPair}, int{summary.onePair}, int{summary.pairsAndTriplets},
-                            int{summary.moreSets}, int{summary.sets}})
+        for (const int v :
+             {int{summary.noPair}, int{summary.onePair}, int{summary.pairsAndTriplets}, int{summary.moreSets},
+              int{summary.sets}, int{summary.waitState}, int{summary.toSets}, int{summary.toSetsAndPair}})
             key.push_back(v);
         const auto [it, added] = summaryIndex.emplace(key, static_cast<uint16_t>(summaryIndex.size()));
         if (added)
@@ -172,8 +167,7 @@ int main(int argc, char** argv)
         uint16_t id = kNoSummary;
         if (tiles <= kSuitTableTiles)
         {
-            const SuitReading reading = CTehaiEval::ReadHonours(counts);
-            id = idOf(SummariseSuitReadings({&reading, 1}));
+            id = idOf(CTehaiEval::SummariseHonours(counts));
         }
         AppendLittleEndian(honourSummary, id, 2);
     }
@@ -189,8 +183,10 @@ int main(int argc, char** argv)
                "#include \"rules/SuitTable.h\"\n\nnamespace\n{\n");
     out.append("constexpr int kSummaryCount = ");
     out.append(std::to_string(summaryIndex.size()));
-    out.append(";\n// free[5], withHead[5], noPair, onePair, pairsAndTriplets, moreSets, sets\n"
-               "const SuitSummary kSummaries[kSummaryCount] = {\n");
+    out.append(
+        ";\n// free[5], withHead[5], noPair, onePair, pairsAndTriplets, moreSets, sets, waitState, toSets,\n"
+        "// toSetsAndPair\n"
+        "const SuitSummary kSummaries[kSummaryCount] = {\n");
     out.append(summaryText);
     out.append("};\n// Per pattern: its summary, 16 bits little-endian.\n");
     AppendBytes(out, "kPatternSummary", patternSummary);

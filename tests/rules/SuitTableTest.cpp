@@ -84,14 +84,11 @@ TEST(SuitTable, LookupGivesTheSummaryOfTheDirectAnalysis)
     // The table is written from the direct analysis; a spread of patterns (every 23rd, the
     // densest included) checks that it is read back as written.
     const auto patterns = AllPatterns();
-    std::vector<SuitReading> direct;
     for (std::size_t i = 0; i < patterns.size(); i += i + 23 < patterns.size() ? 23 : 1)
     {
-        CTehaiEval::ListSuitReadings(patterns[i], direct);
-        ASSERT_FALSE(direct.empty()) << "pattern " << i;
         const SuitSummary* looked = LookUpSuitSummary(static_cast<int>(i));
         ASSERT_NE(looked, nullptr) << "pattern " << i;
-        ASSERT_EQ(*looked, SummariseSuitReadings(direct)) << "pattern " << i;
+        ASSERT_EQ(*looked, CTehaiEval::SummariseSuit(patterns[i])) << "pattern " << i;
     }
     for (int key = 0; key < kHonourPatternCount; key += 7)
     {
@@ -108,9 +105,8 @@ TEST(SuitTable, LookupGivesTheSummaryOfTheDirectAnalysis)
             ASSERT_EQ(looked, nullptr) << "honours " << key;
             continue;
         }
-        const SuitReading reading = CTehaiEval::ReadHonours(counts);
         ASSERT_NE(looked, nullptr) << "honours " << key;
-        ASSERT_EQ(*looked, SummariseSuitReadings({&reading, 1})) << "honours " << key;
+        ASSERT_EQ(*looked, CTehaiEval::SummariseHonours(counts)) << "honours " << key;
     }
 }
 
