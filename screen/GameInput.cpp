@@ -5,6 +5,7 @@
 #include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace screenpanel;
@@ -219,9 +220,47 @@ int CGameInput::PressRelease(int kind, int item, bool takes, int capture, bool& 
     return item == pressed ? item : kTakenOnly;
 }
 
+int CGameInput::ChiOptionAt(int place)
+{
+    const int seat = ActiveSeat();
+    if (seat < 0 || seat > 3 || place < 0 || place >= HandCopy::kTiles)
+        return -1;
+    CGameEngine::HighlightMasks masks{};
+    m_E.GetChiHighlight(seat, masks);
+    const std::size_t i = static_cast<std::size_t>(place);
+    const uint32_t any = static_cast<uint32_t>(masks[0][i]);
+    const int count = std::min(OptionCount(), 32);
+    const int cursor = m_E.GetSelectCursor();
+    const auto holds = [&](uint32_t bits, int option)
+    { return option >= 0 && option < count && ((bits >> option) & 1U) != 0; };
+    const auto lowest = [&](uint32_t bits)
+    {
+        for (int option = 0; option < count; ++option)
+            if (holds(bits, option))
+                return option;
+        return -1;
+    };
+    int option = -1;
+    // Coming to another tile steps to a neighbouring candidate of the
+    // cursor's, so that a tile shared by several candidates can reach each.
+    if (place != m_nLastChiPlace)
+        for (const int near : {cursor - 1, cursor + 1})
+            if (option < 0 && holds(any, near))
+                option = near;
+    if (option < 0 && holds(any, cursor))
+        option = cursor;
+    if (option < 0)
+        option = lowest(static_cast<uint32_t>(masks[1][i]));
+    if (option < 0)
+        option = lowest(static_cast<uint32_t>(masks[2][i]));
+    m_nLastChiPlace = place;
+    return option;
+}
+
 bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
 {
-    const int option = OptionAt(m_Hits.HitTestHand(x, y, m_E.GetSelectPos()));
+    const int place = m_Hits.HitTestHand(x, y, m_E.GetSelectPos());
+    const int option = m_E.GetSelectMode() == kSelectChi ? ChiOptionAt(place) : OptionAt(place);
     const int count = OptionCount();
     switch (kind)
     {
@@ -393,9 +432,21 @@ bool CGameInput::OnPanelMouse(int kind, int x, int y, bool& redraw)
     }
 }
 
+void CGameInput::SettleCapture()
+{
+    // The arrangement ended without the tile's drop (the hand ended under
+    // it): the tile goes back and the mouse is free again.
+    if (m_nCapture == kCaptureMoveTile && !IsArranging())
+    {
+        m_nCapture = kCaptureNone;
+        m_Hits.HideLiftedTile();
+    }
+}
+
 bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
 {
     redraw = false;
+    SettleCapture();
     if (kind != mouseev::kCancel)
     {
         m_nMouseX = x;
@@ -405,6 +456,9 @@ bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
         return OnHelpMouse(kind, x, y);
     if (OnPanelMouse(kind, x, y, redraw))
         return true;
+    // A held face-up view lets go also while the game is paused.
+    if (m_nCapture == kCaptureWall || m_nCapture == kCaptureHands)
+        return OnOpenHoldMouse(kind, x, y);
     const bool menuClick = kind == mouseev::kRightDown && m_nCapture == kCaptureNone;
     if (m_E.IsPaused())
     {
@@ -420,11 +474,23 @@ bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
         steps.SetSkipFlag();
         return true;
     }
-    if (OnStepMouse(kind, x, y, extra, redraw))
+    if (IsArranging() ? OnArrangeMouse(kind, x, y) : OnStepMouse(kind, x, y, extra, redraw))
         return true;
+    return OnFallbackMouse(kind, x, y);
+}
+
+bool CGameInput::OnFallbackMouse(int kind, int x, int y)
+{
+    const bool menuClick = kind == mouseev::kRightDown && m_nCapture == kCaptureNone;
+    if (menuClick && m_E.GetGameType() == kGameResearch && m_Hits.IsOnWall(x, y))
+    {
+        // The research game lets the user look into the wall.
+        HoldWallOpen(true);
+        return true;
+    }
     if (kind == mouseev::kLeftDown)
     {
-        steps.Proceed();
+        m_E.GetPlaySteps().Proceed();
         return true;
     }
     if (menuClick)
@@ -433,6 +499,161 @@ bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
         return true;
     }
     return false;
+}
+
+void CGameInput::ShowWallOpen(bool open)
+{
+    m_bWallShown = open;
+    m_E.SetWallOpen(open ? 1 : m_nSavedWallOpen);
+    m_Hits.RedrawLayers(kLayerWall);
+}
+
+void CGameInput::HoldWallOpen(bool followPointer)
+{
+    m_nCapture = kCaptureWall;
+    m_nSavedWallOpen = m_E.GetTableDisplay().field[TableDisplayState::kWallOpen];
+    m_bWallFollowsPointer = followPointer;
+    ShowWallOpen(true);
+}
+
+void CGameInput::HoldHandsOpen()
+{
+    m_nCapture = kCaptureHands;
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const std::size_t i = static_cast<std::size_t>(pos);
+        m_SavedHandModes[i] = m_E.GetTableDisplay().field[TableDisplayState::kHandMode + i];
+        m_E.SetHandOpenMode(pos, 2);
+    }
+    m_Hits.RedrawLayers(0xFU * kLayerHand);
+}
+
+void CGameInput::EndOpenHold()
+{
+    if (m_nCapture == kCaptureWall)
+        ShowWallOpen(false);
+    else if (m_nCapture == kCaptureHands)
+    {
+        for (int pos = 0; pos < 4; ++pos)
+            m_E.SetHandOpenMode(pos, m_SavedHandModes[static_cast<std::size_t>(pos)]);
+        m_Hits.RedrawLayers(0xFU * kLayerHand);
+    }
+    m_nCapture = kCaptureNone;
+}
+
+bool CGameInput::OnOpenHoldMouse(int kind, int x, int y)
+{
+    switch (kind)
+    {
+    case mouseev::kMove:
+        if (m_nCapture == kCaptureWall && m_bWallFollowsPointer && m_Hits.IsOnWall(x, y) != m_bWallShown)
+            ShowWallOpen(!m_bWallShown);
+        return true;
+    case mouseev::kRightUp:
+    case mouseev::kCancel:
+        EndOpenHold();
+        return true;
+    default:
+        // Other buttons wait until the right one lets go.
+        return true;
+    }
+}
+
+bool CGameInput::IsArranging() const { return m_E.GetPlaySteps().GetOverlay() == kOverlayArrange; }
+
+int CGameInput::ArrangeGapAt(int x, int y) const
+{
+    // The place under the point, else under a point half a tile above,
+    // below, left or right of it: the gap follows the pointer also over the
+    // spaces between the tiles.
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(kPanelDraggedTile, w, h);
+    const std::array<std::pair<int, int>, 5> probes = {
+        {{x, y}, {x, y - h / 2}, {x, y + h / 2}, {x - w / 2, y}, {x + w / 2, y}}};
+    for (const auto& [px, py] : probes)
+        if (const int place = m_Hits.HitTestHand(px, py, 0); place >= 0)
+            return place;
+    return -1;
+}
+
+void CGameInput::DropLiftedTile(bool atGap)
+{
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    const int from = steps.GetOverlayParam1();
+    const int to = steps.GetOverlayParam2();
+    const int seat = m_E.GetSeatAtPos(0);
+    if (atGap && seat >= 0 && seat < 4)
+    {
+        HandCopy& hand = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+        const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
+        if (from >= 0 && from < count && to >= 0 && to < count && from != to)
+        {
+            // The tile takes the gap's place; the tiles between close up.
+            auto first = hand.order.begin();
+            if (from < to)
+                std::rotate(first + from, first + from + 1, first + to + 1);
+            else
+                std::rotate(first + to, first + from, first + from + 1);
+            // A character that keeps its hand unsorted keeps the new order
+            // in the table's hand too.
+            if (m_E.IsNoAutoSort(m_E.GetPlayerAtPos(0)))
+                m_E.TakeHandOrder(seat, -1);
+        }
+    }
+    steps.SetOverlayParams(-1, -1);
+    m_nCapture = kCaptureNone;
+    m_Hits.HideLiftedTile();
+    if (seat >= 0 && seat < 4)
+        m_Hits.RedrawLayers(kLayerHand << seat);
+}
+
+bool CGameInput::OnArrangeMouse(int kind, int x, int y)
+{
+    CPlayStepMachine& steps = m_E.GetPlaySteps();
+    const int seat = m_E.GetSeatAtPos(0);
+    if (seat < 0 || seat > 3)
+        return false;
+    if (m_nCapture == kCaptureNone)
+    {
+        if (kind != mouseev::kLeftDown)
+            return false;
+        const int place = m_Hits.HitTestHand(x, y, 0);
+        if (place < 0)
+            return false;
+        // The tile leaves the hand and follows the pointer; its place stays
+        // open until the pointer finds another.
+        m_nCapture = kCaptureMoveTile;
+        steps.SetOverlayParams(place, place);
+        m_Hits.ShowLiftedTile(place, x, y);
+        m_Hits.RedrawLayers(kLayerHand << seat);
+        return true;
+    }
+    if (m_nCapture != kCaptureMoveTile)
+        return false;
+    switch (kind)
+    {
+    case mouseev::kMove:
+    {
+        m_Hits.MoveLiftedTile(x, y);
+        // Off the hand the gap goes back to the tile's own place.
+        const int at = ArrangeGapAt(x, y);
+        const int gap = at >= 0 ? at : steps.GetOverlayParam1();
+        if (gap != steps.GetOverlayParam2())
+        {
+            steps.SetOverlayParams(steps.GetOverlayParam1(), gap);
+            m_Hits.RedrawLayers(kLayerHand << seat);
+        }
+        return true;
+    }
+    case mouseev::kLeftUp:
+        DropLiftedTile(true);
+        return true;
+    case mouseev::kCancel:
+        DropLiftedTile(false);
+        return true;
+    default:
+        return true;
+    }
 }
 
 void CGameInput::EnterHelpMode()
@@ -516,12 +737,30 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
         redraw = true;
         return true;
     }
+    if ((step == PSTEP_AGARI || step == PSTEP_HOANPAI || step == PSTEP_PINCHUI) &&
+        kind == mouseev::kRightDown && m_nCapture == kCaptureNone)
+    {
+        // At a hand's end the right button held on the wall or on a hand
+        // shows the wall or every hand face up.
+        if (m_Hits.IsOnWall(x, y))
+        {
+            HoldWallOpen(false);
+            return true;
+        }
+        for (int pos = 0; pos < 4; ++pos)
+            if (m_Hits.HitTestHand(x, y, pos) >= 0)
+            {
+                HoldHandsOpen();
+                return true;
+            }
+    }
     return false;
 }
 
 bool CGameInput::OnKeyDown(unsigned key, bool& redraw)
 {
     redraw = false;
+    SettleCapture();
     if (key == vk::kShift || key == vk::kControl)
     {
         (key == vk::kShift ? m_bShift : m_bCtrl) = true;
@@ -566,7 +805,8 @@ bool CGameInput::OnKeyDown(unsigned key, bool& redraw)
         OnCommand(static_cast<int>(key - kKeyF2));
         return true;
     }
-    if (OnStepKey(key, redraw))
+    // While the hand is rearranged the keys choose nothing.
+    if (!IsArranging() && OnStepKey(key, redraw))
         return true;
     if (key == vk::kReturn)
     {
@@ -621,6 +861,16 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
             steps.SetSubStep(2);
         return true;
     }
+    // Shift held in the own turn or before a claim lets the user rearrange
+    // the hand until it is let go.
+    if (key == vk::kShift &&
+        ((step == PSTEP_TURN && mode == kSelectTurn) || (step == PSTEP_NAKI && mode == kSelectClaim)))
+    {
+        steps.StartOverlay(kOverlayArrange, -1, -1);
+        return true;
+    }
+    if (step == PSTEP_TURN && m_E.IsReplaying() && m_Hits.ReplayKey(key))
+        return true;
     if (step == PSTEP_TURN && mode == kSelectTurn)
     {
         const int seat = ActiveSeat();
@@ -690,7 +940,13 @@ bool CGameInput::OnKeyUp(unsigned key, bool& redraw)
     {
         (key == vk::kShift ? m_bShift : m_bCtrl) = false;
         if (key == vk::kShift)
+        {
             m_E.GetPlaySteps().SetShiftHeld(false);
+            // A tile still lifted goes back to its place; the arrangement
+            // ends with its next frame.
+            if (m_nCapture == kCaptureMoveTile)
+                DropLiftedTile(false);
+        }
         // Releasing a snapping key puts the dragged panel back under the
         // pointer, unsnapped.
         if (m_nCapture == kCapturePanel)

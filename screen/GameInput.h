@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 class CGameEngine;
@@ -29,6 +30,19 @@ public:
     virtual int HelpTopicAt(int, int) { return 0; }
     virtual void OpenHelpTopic(int) {}
     virtual void SetHelpCursor(bool) {}
+    // Whether a point lies on the wall.
+    virtual bool IsOnWall(int, int) { return false; }
+    // Draws table layers again (the engine's layer flags) and shows them.
+    virtual void RedrawLayers(uint32_t) {}
+    // The tile lifted out of the own hand while it is rearranged: shown
+    // centred on a point (the tile at a place of the shown order), moved
+    // with the pointer, and hidden when it is dropped.
+    virtual void ShowLiftedTile(int, int, int) {}
+    virtual void MoveLiftedTile(int, int) {}
+    virtual void HideLiftedTile() {}
+    // A key of the user's turn in a replay: Space takes one step, O shows
+    // or hides every hand; false for other keys.
+    virtual bool ReplayKey(unsigned) { return false; }
 };
 
 // The game screen's input: mouse events (kinds 0-8 of the view), keys
@@ -49,6 +63,9 @@ public:
         kCaptureDiscard = 6,
         kCapturePreview = 7,
         kCaptureOption = 9,
+        kCaptureWall = 11,
+        kCaptureHands = 12,
+        kCaptureMoveTile = 13,
     };
 
     CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputScreen& screen);
@@ -103,6 +120,29 @@ private:
     bool OnOptionMouse(int kind, int x, int y, int extra, bool& redraw);
     bool OnTurnMouse(int kind, int x, int y, int extra, bool& redraw);
     bool OnHelpMouse(int kind, int x, int y);
+    // What nobody else took: the research game's wall, a click that moves
+    // the game on, the menu.
+    bool OnFallbackMouse(int kind, int x, int y);
+    // Holding the right button shows the wall (kCaptureWall) or every hand
+    // (kCaptureHands) face up until it is released; in research games the
+    // wall goes back while the pointer is off it.
+    void HoldWallOpen(bool followPointer);
+    void ShowWallOpen(bool open);
+    void HoldHandsOpen();
+    bool OnOpenHoldMouse(int kind, int x, int y);
+    void EndOpenHold();
+    // Rearranging the own hand while Shift is held: a tile is lifted, the
+    // others open a gap where it would go, and it drops there.
+    bool IsArranging() const;
+    bool OnArrangeMouse(int kind, int x, int y);
+    int ArrangeGapAt(int x, int y) const;
+    void DropLiftedTile(bool atGap);
+    // Frees a tile still held when the arrangement ended under it.
+    void SettleCapture();
+    // The chi candidate of a hand place: next to the cursor's when the
+    // pointer comes to another tile, else the cursor's own, else the
+    // lowest the place belongs to; -1 for none.
+    int ChiOptionAt(int place);
     void LeaveHelpMode();
     // The press and release of a wind tile, a hand tile or an option: a left
     // press on an item that takes it captures the mouse, the release on the
@@ -126,6 +166,13 @@ private:
     bool m_bHelpMode = false;
     // The riichi preview shows the waits of the held tile.
     bool m_bWaitsShown = false;
+    // The wall and hand modes to restore when the right button lets go.
+    int m_nSavedWallOpen = 0;
+    std::array<int, 4> m_SavedHandModes{};
+    bool m_bWallFollowsPointer = false;
+    bool m_bWallShown = false;
+    // The hand place last under the pointer while a chi is chosen.
+    int m_nLastChiPlace = -1;
     int m_nClientWidth = 944;
     int m_nClientHeight = 704;
 };

@@ -298,6 +298,15 @@ void CGameScreen::TakeDisplayFromEngine()
     d.inputPos = m_Engine.GetSelectPos();
     d.cursor = m_Engine.GetSelectCursor();
     d.pressed = m_Pressed;
+    d.liftedPlace = -1;
+    d.gapPlace = -1;
+    if (steps.GetOverlay() == kOverlayArrange)
+    {
+        // No tile is raised or darkened while the hand is rearranged.
+        d.inputPos = 4;
+        d.liftedPlace = steps.GetOverlayParam1();
+        d.gapPlace = steps.GetOverlayParam2();
+    }
     d.waitsBox = m_WaitsBox;
     d.keyGuide = m_Engine.GetSysGame().ShowKeyGuide != 0;
     d.hideCalled = m_Engine.GetSysGame().HideKawaNakare != 0;

@@ -73,6 +73,10 @@ struct TableDisplay
     int inputPos = 4;
     int cursor = -1;
     bool pressed = false;
+    // While the own hand is rearranged: the place of the lifted tile in the
+    // shown order and the place of the gap the others open for it (-1 none).
+    int liftedPlace = -1;
+    int gapPlace = -1;
     bool keyGuide = false;
     bool hideCalled = false;
     bool doraRule = true;
@@ -273,6 +277,9 @@ public:
     EngineRect GetHandTileRect(int pos, int i) const;
     // The place of the hand tile under a point, -1 none.
     int HitTestHand(int pos, int x, int y) const;
+    // The tile code (kind, 0x40 red) a position's hand shows face up at a
+    // place of its row; -1 where it shows no face.
+    int ShownHandTile(int pos, int place) const;
     // The area the hand layer of a position restores.
     EngineRect GetHandArea(int pos) const;
 
@@ -336,6 +343,12 @@ private:
     bool StackLaidOpen(int slot) const;
     bool IsEntryShown(int entry) const;
     bool DrawnTileGap(int count, int place) const;
+    // The place in the shown order of the tile drawn at a place of a
+    // position's row: the own row, while a tile is lifted out of it, closes
+    // up behind that tile and opens the gap (-1) where it would go.
+    int ArrangedPlace(int pos, int count, int place) const;
+    // Which places of a seat's row lie open as its open riichi shows them.
+    std::array<bool, 14> OpenRiichiPlaces(int seat) const;
     int TileSetOfPos(int pos) const;
     void DrawDangerDots(CDibSurface& surface, int set, int x, int y, int kind) const;
     void DrawCentredNumber(CDibSurface& surface, const EngineRect& box, int number, int style, int colour);

@@ -166,6 +166,64 @@ void CGameScreen::DrawDangerDots(CDibSurface& surface, int set, int x, int y, in
                        kDangerFrameH, kDangerDot, kDangerDot, CTableGraphics::kKey);
 }
 
+int CGameScreen::ArrangedPlace(int pos, int count, int place) const
+{
+    const int lifted = m_Disp.liftedPlace;
+    if (pos != 0 || lifted < 0 || lifted >= count)
+        return place;
+    const int gap = m_Disp.gapPlace >= 0 && m_Disp.gapPlace < count ? m_Disp.gapPlace : lifted;
+    if (place == gap)
+        return -1;
+    // The row without the lifted tile, opened at the gap.
+    const int k = place < gap ? place : place - 1;
+    return k < lifted ? k : k + 1;
+}
+
+std::array<bool, HandCopy::kTiles> CGameScreen::OpenRiichiPlaces(int seat) const
+{
+    // An open riichi shows the tiles of its open record lying face up, each
+    // matched from the end of the row (before the drawn tile).
+    std::array<bool, HandCopy::kTiles> open{};
+    const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat & 3)];
+    const HandCopy& hand = copy.hand;
+    const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
+    if (copy.riichi.state != 2 && copy.riichi.state != 4)
+        return open;
+    const int last = hand.drawn >= 0 ? count - 1 : count;
+    for (int r = 0; r < std::clamp(copy.riichi.count, 0, 14); ++r)
+        for (int place = last - 1; place >= 0; --place)
+        {
+            const int entry = hand.order[static_cast<std::size_t>(place)];
+            if (!open[static_cast<std::size_t>(place)] && entry >= 0 && entry < HandCopy::kTiles &&
+                hand.kind[static_cast<std::size_t>(entry)] == copy.riichi.tiles[static_cast<std::size_t>(r)])
+            {
+                open[static_cast<std::size_t>(place)] = true;
+                break;
+            }
+        }
+    return open;
+}
+
+int CGameScreen::ShownHandTile(int pos, int place) const
+{
+    const int seat = SeatAt(pos & 3);
+    if (seat < 0 || place < 0 || place >= HandCopy::kTiles)
+        return -1;
+    const HandCopy& hand = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+    const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
+    const int from = ArrangedPlace(pos & 3, count, place);
+    if (from < 0 || from >= count)
+        return -1;
+    const int entry = hand.order[static_cast<std::size_t>(from)];
+    if (entry < 0 || entry >= HandCopy::kTiles || hand.kind[static_cast<std::size_t>(entry)] >= 34 ||
+        hand.kind[static_cast<std::size_t>(entry)] < 0)
+        return -1;
+    // The own hand shows its faces; another only when it lies open.
+    const bool faceUp = (pos & 3) == 0 || m_Disp.handMode[static_cast<std::size_t>(pos & 3)] == 2 ||
+                        OpenRiichiPlaces(seat)[static_cast<std::size_t>(from)];
+    return faceUp ? hand.CodeAt(entry) : -1;
+}
+
 bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool showDanger)
 {
     const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)];
@@ -179,25 +237,7 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool show
     const bool locked = riichi == 3 || riichi == 4;
     const bool active = m_Disp.inputPos == pos;
     const int kind = active ? m_Disp.inputKind : kSelectNone;
-
-    // An open riichi shows the tiles of its open record lying face up.
-    std::array<bool, HandCopy::kTiles> open{};
-    if (riichi == 2 || riichi == 4)
-    {
-        const int last = hand.drawn >= 0 ? count - 1 : count;
-        for (int r = 0; r < std::clamp(copy.riichi.count, 0, 14); ++r)
-            for (int place = last - 1; place >= 0; --place)
-            {
-                const int entry = hand.order[static_cast<std::size_t>(place)];
-                if (!open[static_cast<std::size_t>(place)] && entry >= 0 && entry < HandCopy::kTiles &&
-                    hand.kind[static_cast<std::size_t>(entry)] ==
-                        copy.riichi.tiles[static_cast<std::size_t>(r)])
-                {
-                    open[static_cast<std::size_t>(place)] = true;
-                    break;
-                }
-            }
-    }
+    const std::array<bool, HandCopy::kTiles> open = OpenRiichiPlaces(seat);
     CGameEngine::HighlightMasks masks{};
     if (kind == kSelectKan)
         m_Engine.GetKanHighlight(seat, masks);
@@ -211,7 +251,10 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool show
     for (int n = 0; n < count; ++n)
     {
         const int place = backwards ? count - 1 - n : n;
-        const int entry = hand.order[static_cast<std::size_t>(place)];
+        const int from = ArrangedPlace(pos, count, place);
+        if (from < 0)
+            continue;
+        const int entry = hand.order[static_cast<std::size_t>(from)];
         if (entry < 0 || entry >= HandCopy::kTiles)
             continue;
         const int tile = hand.kind[static_cast<std::size_t>(entry)];
@@ -240,7 +283,7 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool show
         else
             selectable = false;
         const EngineRect r = GetHandTileRect(pos, place);
-        const int style = open[static_cast<std::size_t>(place)] ? 2 : mode;
+        const int style = open[static_cast<std::size_t>(from)] ? 2 : mode;
         DrawPai(set, surface, r.left, r.top, tile, hand.red[static_cast<std::size_t>(entry)], pos, style,
                 highlight, 1);
         if (showDanger)

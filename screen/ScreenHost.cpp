@@ -86,13 +86,17 @@ bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
 {
     if (!m_pInput)
         return false;
+    // Help mode takes every event first: the click names what lies under
+    // it, the menu and the pages included.
+    const bool help = m_pInput->IsHelpMode();
     if (kind == mouseev::kMove)
     {
         m_nMouseX = x;
         m_nMouseY = y;
-        UpdateTileName();
+        if (!help)
+            UpdateTileName();
     }
-    if (MenuMouse(kind, x, y) || PageMouse(kind, x, y))
+    if (!help && (MenuMouse(kind, x, y) || PageMouse(kind, x, y)))
     {
         ComposeAndRepaint();
         return true;

@@ -232,6 +232,14 @@ public:
     void TogglePopupMenu(int x, int y) override;
     int HelpTopicAt(int x, int y) override;
     void SetHelpCursor(bool on) override;
+    // The wall's hit test, the table's layers drawn again and shown, and
+    // the tile lifted out of the own hand in its panel (25).
+    bool IsOnWall(int x, int y) override;
+    void RedrawLayers(uint32_t flags) override;
+    void ShowLiftedTile(int place, int x, int y) override;
+    void MoveLiftedTile(int x, int y) override;
+    void HideLiftedTile() override;
+    bool ReplayKey(unsigned key) override;
     // The display commands 11-23 of the game (full screen, face size, score
     // display, presentations, the repeat window); false for other codes.
     bool RunDisplayCommand(int code);

@@ -1,8 +1,11 @@
 #include "game/engine/GameEngine.h"
+#include "game/engine/TableCopy.h"
+#include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -167,4 +170,81 @@ void CScreenHost::SetHelpCursor(bool on)
     m_bHelpCursor = on;
     on ? QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor))
        : QApplication::restoreOverrideCursor();
+}
+
+bool CScreenHost::IsOnWall(int x, int y)
+{
+    const CGameScreen* screen = GetGameScreen();
+    if (screen == nullptr)
+        return false;
+    for (int segment = 0; segment < 4; ++segment)
+        if (screen->HitTestWall(segment, x, y) > 0)
+            return true;
+    return false;
+}
+
+void CScreenHost::RedrawLayers(uint32_t flags)
+{
+    if (m_pEngine == nullptr || !m_bDisplayReady || g_pScreenSurface == nullptr)
+        return;
+    EngineRect dirty;
+    Redraw(flags, dirty);
+    if (!dirty.IsEmpty())
+        m_App.RepaintHost(dirty);
+}
+
+void CScreenHost::ShowLiftedTile(int place, int x, int y)
+{
+    CGameScreen* screen = GetGameScreen();
+    CDibPicture* pic = m_Panels.Picture(kPanelDraggedTile);
+    if (screen == nullptr || pic == nullptr || m_pEngine == nullptr)
+        return;
+    const int code = screen->ShownHandTile(0, place);
+    if (code < 0)
+        return;
+    // The tile standing as the own hand shows it, on the panels' key colour.
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(kPanelDraggedTile, w, h);
+    pic->FillRect(0, 0, w, h, kPanelKeyColour, 10000);
+    const int kind = code & 0x3F;
+    const int red = (code & 0x40) != 0 ? 1 : 0;
+    if (w >= 32)
+        screen->DrawPaiLarge(*pic, 0, 0, kind, red, 0, 1, 0, 1);
+    else
+        screen->DrawPaiSmall(*pic, 0, 0, kind, red, 0, 1, 0, 1);
+    m_Panels.MarkPanelDirty(kPanelDraggedTile);
+    MoveLiftedTile(x, y);
+    m_Panels.BringPanelToTop(kPanelDraggedTile);
+    m_Panels.ShowPanel(kPanelDraggedTile);
+    ComposeAndRepaint();
+}
+
+void CScreenHost::MoveLiftedTile(int x, int y)
+{
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(kPanelDraggedTile, w, h);
+    m_Panels.MovePanel(kPanelDraggedTile, x - w / 2, y - h / 2);
+    ComposeAndRepaint();
+}
+
+void CScreenHost::HideLiftedTile()
+{
+    m_Panels.HidePanel(kPanelDraggedTile);
+    ComposeAndRepaint();
+}
+
+bool CScreenHost::ReplayKey(unsigned key)
+{
+    // The keys of the repeat window's step button and open-hands box.
+    if (key == vk::kSpace)
+    {
+        RepeatStep();
+        return true;
+    }
+    if (key == 'O')
+    {
+        ToggleRepeatOpenHands();
+        return true;
+    }
+    return false;
 }

@@ -10,6 +10,8 @@
 #include "screen/TvView.h"
 #include "screen/WindowLayouts.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kNoTileKind = 34;
@@ -149,13 +151,23 @@ int CScreenHost::TileUnderPoint(int x, int y)
     const CGameScreen* screen = GetGameScreen();
     if (screen == nullptr || m_pEngine == nullptr)
         return kNoTileKind;
-    // The own hand, then every river: hidden tiles are never named.
-    const int seat = m_pEngine->GetSeatAtPos(0);
-    const int place = screen->HitTestHand(0, x, y);
-    if (seat >= 0 && seat < 4 && place >= 0 && place < HandCopy::kTiles)
+    // The hands (of the others only the tiles lying open), an open dora
+    // indicator of the wall, then every river: hidden tiles are never named.
+    for (int pos = 0; pos < 4; ++pos)
+        if (const int place = screen->HitTestHand(pos, x, y); place >= 0)
+        {
+            const int code = screen->ShownHandTile(pos, place);
+            if (code >= 0)
+                return code & kKindMask;
+        }
+    const WallCopy& wall = m_pEngine->GetShownCopy().wall;
+    for (int segment = 0; segment < 4; ++segment)
     {
-        const HandCopy& hand = m_pEngine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
-        return hand.CodeAt(hand.order[static_cast<std::size_t>(place)]) & kKindMask;
+        // Codes 3, 5, ... 11 are the open indicators of dora slots 1-5.
+        const int code = screen->HitTestWall(segment, x, y);
+        const int entry = wall.tail - 3 - (code - 1);
+        if (code >= 3 && code % 2 == 1 && entry >= 0 && entry < static_cast<int>(wall.place.size()))
+            return std::min<int>(wall.place[static_cast<std::size_t>(entry)][0], kNoTileKind);
     }
     for (int pos = 0; pos < 4; ++pos)
     {

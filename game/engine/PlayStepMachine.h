@@ -124,6 +124,14 @@ public:
     void EndOverlay();
     int GetOverlay() const { return m_nOverlay; }
     int GetOverlayParam1() const { return m_nOverlayParam1; }
+    int GetOverlayParam2() const { return m_nOverlayParam2; }
+    // Input routing keeps the hand arrangement's lifted tile (its place in
+    // the shown hand) and the gap it would drop into here; -1 for none.
+    void SetOverlayParams(int param1, int param2)
+    {
+        m_nOverlayParam1 = param1;
+        m_nOverlayParam2 = param2;
+    }
     int GetOverlaySubStep() const { return m_nOverlaySub; }
     void SetOverlaySubStep(int sub) { m_nOverlaySub = sub; }
     // Input routing cuts a dice roll, a discard slide or a riichi cut-in

@@ -99,11 +99,22 @@ namespace
 class CRecordingScreen : public IInputScreen
 {
 public:
-    // Hand place i of the bottom position lies at x 100 + 10 i, y 200-209.
+    // Hand place i of the bottom position lies at x 100 + 10 i, y 200-209,
+    // of the top position at y 20-29; the wall lies at x 300-349.
     int HitTestSekigimeTile(int, int) override { return -1; }
     int HitTestHand(int x, int y, int pos) override
     {
-        return pos == 0 && y >= 200 && y < 210 && x >= 100 && x < 240 ? (x - 100) / 10 : -1;
+        const int top = pos == 0 ? 200 : pos == 2 ? 20 : -100;
+        return y >= top && y < top + 10 && x >= 100 && x < 240 ? (x - 100) / 10 : -1;
+    }
+    bool IsOnWall(int x, int) override { return x >= 300 && x < 350; }
+    void RedrawLayers(uint32_t flags) override { calls.push_back("layers " + std::to_string(flags)); }
+    void ShowLiftedTile(int place, int, int) override { calls.push_back("lift " + std::to_string(place)); }
+    void HideLiftedTile() override { calls.push_back("drop"); }
+    bool ReplayKey(unsigned key) override
+    {
+        calls.push_back("replay " + std::string(1, static_cast<char>(key)));
+        return key == ' ';
     }
     void ShowDiscardWaits(int place) override { calls.push_back("waits " + std::to_string(place)); }
     void HighlightOwnHand(bool on) override { calls.push_back(on ? "light" : "dark"); }
@@ -213,4 +224,182 @@ TEST_F(TurnInputTest, EndLightsTheHandWhileHeldAndHelpModeTakesOneClick)
     // Out of help mode the same click and key discard.
     EXPECT_TRUE(input.OnKeyDown('4', redraw));
     EXPECT_TRUE(engine->IsCurActionDecided());
+}
+
+TEST_F(TurnInputTest, InAReplayTheTurnsKeysGoToTheReplayFirst)
+{
+    using Calls = std::vector<std::string>;
+    input.OnKeyDown(vk::kSpace, redraw);
+    EXPECT_EQ(screen.Take(), Calls{}) << "outside a replay";
+    engine->SetReplay(true);
+    EXPECT_TRUE(input.OnKeyDown(vk::kSpace, redraw));
+    EXPECT_TRUE(input.OnKeyDown('4', redraw));
+    EXPECT_EQ(screen.Take(), (Calls{"replay  ", "replay 4"}));
+    EXPECT_TRUE(engine->IsCurActionDecided()) << "a key the replay does not take keeps its meaning";
+}
+
+namespace
+{
+// The shown order of the bottom hand's first places.
+std::vector<int> Order(const CGameEngine& engine, int places)
+{
+    const HandCopy& hand = engine.GetShownCopy().seat[0].hand;
+    return {hand.order.begin(), hand.order.begin() + places};
+}
+} // namespace
+
+TEST_F(TurnInputTest, ShiftHeldLetsTheUserMoveATileToAnotherPlaceOfTheHand)
+{
+    using Calls = std::vector<std::string>;
+    ASSERT_TRUE(panels.CreatePanel(kPanelDraggedTile, 10, 10));
+    CPlayStepMachine& steps = engine->GetPlaySteps();
+    struct Case
+    {
+        const char* what;
+        int releaseX, releaseY;
+        bool shiftFirst;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"dropped on place 6", 165, 205, false, {0, 1, 2, 4, 5, 6, 3, 7}},
+        {"dropped on place 0", 101, 205, false, {3, 0, 1, 2, 4, 5, 6, 7}},
+        {"half a tile below place 6", 165, 213, false, {0, 1, 2, 4, 5, 6, 3, 7}},
+        {"released off the hand", 165, 260, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"Shift let go first", 165, 205, true, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        engine->GetShownCopy().seat[0].hand.Reset();
+        engine->GetShownCopy().seat[0].hand.count = 14;
+        EXPECT_TRUE(input.OnKeyDown(vk::kShift, redraw));
+        ASSERT_EQ(steps.GetOverlay(), kOverlayArrange);
+        // Lift the tile at place 3: its place stays open.
+        EXPECT_TRUE(input.OnMouse(mouseev::kLeftDown, 135, 205, 0, redraw));
+        EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureMoveTile);
+        EXPECT_EQ(steps.GetOverlayParam1(), 3);
+        EXPECT_EQ(steps.GetOverlayParam2(), 3);
+        input.OnMouse(mouseev::kMove, c.releaseX, c.releaseY, 0, redraw);
+        if (c.shiftFirst)
+            input.OnKeyUp(vk::kShift, redraw);
+        input.OnMouse(mouseev::kLeftUp, c.releaseX, c.releaseY, 0, redraw);
+        EXPECT_EQ(Order(*engine, 8), c.order);
+        EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
+        EXPECT_EQ(steps.GetOverlayParam1(), -1);
+        const Calls calls = screen.Take();
+        ASSERT_GE(calls.size(), 3U);
+        EXPECT_EQ(calls.front(), "lift 3");
+        EXPECT_EQ(calls[calls.size() - 2], "drop");
+        if (!c.shiftFirst)
+            input.OnKeyUp(vk::kShift, redraw);
+        EXPECT_FALSE(engine->IsCurActionDecided()) << "rearranging discards nothing";
+        steps.EndOverlay();
+    }
+}
+
+TEST_F(TurnInputTest, WhileTheHandIsRearrangedKeysChooseNothing)
+{
+    input.OnKeyDown(vk::kShift, redraw);
+    EXPECT_EQ(engine->GetPlaySteps().GetOverlay(), kOverlayArrange);
+    input.OnKeyDown('4', redraw);
+    input.OnKeyDown(vk::kReturn, redraw);
+    EXPECT_FALSE(engine->IsCurActionDecided());
+    EXPECT_FALSE(input.IsCommandEnabled(CGameInput::kCommandRiichi));
+    engine->GetPlaySteps().EndOverlay();
+
+    // Shift during a panel drag only snaps the panel.
+    input.OnKeyUp(vk::kShift, redraw);
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
+    ASSERT_EQ(input.GetCapture(), CGameInput::kCapturePanel);
+    input.OnKeyDown(vk::kShift, redraw);
+    EXPECT_EQ(engine->GetPlaySteps().GetOverlay(), kOverlayNone);
+}
+
+TEST_F(TurnInputTest, TheRightButtonHeldShowsTheWallOrEveryHandFaceUp)
+{
+    using Calls = std::vector<std::string>;
+    const std::string wallLayers = "layers " + std::to_string(kLayerWall);
+    const std::string handLayers = "layers " + std::to_string(0xFU * kLayerHand);
+    engine->SetHandOpenMode(1, 2);
+    const auto wallOpen = [&] { return engine->GetTableDisplay().field[TableDisplayState::kWallOpen]; };
+    const auto handMode = [&](int pos)
+    { return engine->GetTableDisplay().field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)]; };
+
+    for (const int step : {PSTEP_AGARI, PSTEP_HOANPAI, PSTEP_PINCHUI})
+    {
+        SCOPED_TRACE(step);
+        engine->GetPlaySteps().SetPlayStep(step, 0, 0);
+        // The wall: open while held, wherever the pointer goes.
+        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 310, 100, 0, redraw));
+        EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureWall);
+        EXPECT_EQ(wallOpen(), 1);
+        input.OnMouse(mouseev::kMove, 10, 100, 0, redraw);
+        EXPECT_EQ(wallOpen(), 1);
+        input.OnMouse(mouseev::kRightUp, 10, 100, 0, redraw);
+        EXPECT_EQ(wallOpen(), 0);
+        EXPECT_EQ(screen.Take(), (Calls{wallLayers, wallLayers}));
+
+        // Any hand: all four face up, then each back to its own mode.
+        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 120, 25, 0, redraw));
+        EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureHands);
+        for (int pos = 0; pos < 4; ++pos)
+            EXPECT_EQ(handMode(pos), 2) << pos;
+        input.OnMouse(mouseev::kCancel, 0, 0, 0, redraw);
+        EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
+        EXPECT_EQ(handMode(0), 1);
+        EXPECT_EQ(handMode(1), 2);
+        EXPECT_EQ(screen.Take(), (Calls{handLayers, handLayers}));
+
+        // Elsewhere the right button opens the menu.
+        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 120, 120, 0, redraw));
+        EXPECT_EQ(screen.Take(), (Calls{"menu"}));
+    }
+
+    // In the user's turn of a free game the wall is not looked into; in a
+    // research game it is, open only while the pointer stays on it.
+    engine->GetPlaySteps().SetPlayStep(PSTEP_TURN, 0, 0);
+    input.OnMouse(mouseev::kRightDown, 310, 100, 0, redraw);
+    EXPECT_EQ(screen.Take(), (Calls{"menu"}));
+    engine->SetGameType(kGameResearch, "", "", "");
+    input.OnMouse(mouseev::kRightDown, 310, 100, 0, redraw);
+    EXPECT_EQ(wallOpen(), 1);
+    input.OnMouse(mouseev::kMove, 10, 100, 0, redraw);
+    EXPECT_EQ(wallOpen(), 0);
+    input.OnMouse(mouseev::kMove, 320, 100, 0, redraw);
+    EXPECT_EQ(wallOpen(), 1);
+    input.OnMouse(mouseev::kRightUp, 320, 100, 0, redraw);
+    EXPECT_EQ(wallOpen(), 0);
+    EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
+}
+
+TEST_F(TurnInputTest, APointerComingToATileOfSeveralChisStepsToTheCursorsNeighbour)
+{
+    // Chi of a 4 with 2-3, 3-5 or 5-6: the hand's first 2, 3, 5 and 6 (places
+    // 1, 2, 4, 5) belong to the options {0}, {0, 1}, {1, 2} and {2}.
+    engine->GetPlaySteps().SetPlayStep(PSTEP_NAKI, 0, 0);
+    engine->StartSelection(0, kSelectChi);
+    ClaimView claim;
+    claim.tile = 3;
+    claim.chi = {{1, 2, 0}, {2, 4, 1}, {4, 5, 2}};
+    engine->SetClaimView(claim);
+    engine->SetSelectCursor(0);
+    struct Step
+    {
+        int place;
+        int cursor;
+    };
+    // Onto place 2 the cursor steps from 0 to its neighbour 1 and stays
+    // there; onto place 4 on to 2; place 5 holds only 2; place 1 only 0; a
+    // tile of no option leaves the cursor.
+    const Step steps[] = {{2, 1}, {2, 1}, {4, 2}, {5, 2}, {2, 1}, {1, 0}, {7, 0}};
+    for (const Step& s : steps)
+    {
+        input.OnMouse(mouseev::kMove, 100 + 10 * s.place + 5, 205, 0, redraw);
+        EXPECT_EQ(engine->GetSelectCursor(), s.cursor) << "place " << s.place;
+    }
+    // A click on place 4 (pointer already there): the cursor's neighbour 1.
+    input.OnMouse(mouseev::kLeftDown, 145, 205, 0, redraw);
+    input.OnMouse(mouseev::kLeftUp, 145, 205, 0, redraw);
+    EXPECT_EQ(engine->GetCurActions().kind[0], kDecideChi);
+    EXPECT_EQ(engine->GetCurActions().value[0], 1);
 }

@@ -8,6 +8,7 @@
 #include "screen/ScreenHost.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
 
 #include <QDialog>
 #include <QImage>
@@ -199,4 +200,154 @@ TEST_F(HostPanels, AChatLineShowsInItsMembersBalloon)
     m_engine->ShowChatText(555, "見てます");
     for (int pos = 0; pos < 4; ++pos)
         EXPECT_FALSE(m_host.GetPainter().IsBalloonActive(pos)) << "a member without a slot " << pos;
+}
+
+namespace
+{
+QRect ToQRect(const EngineRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+QPoint Centre(const EngineRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Thirteen tiles of different kinds in each seat's hand.
+void DealHands(CTableCopy& shown)
+{
+    for (SeatCopy& seat : shown.seat)
+    {
+        seat.hand.Reset();
+        seat.hand.count = 13;
+        for (int i = 0; i < 13; ++i)
+            seat.hand.kind[static_cast<std::size_t>(i)] = i < 9 ? i : 18 + i;
+    }
+    shown.round.wind = {0, 1, 2, 3};
+}
+} // namespace
+
+TEST_F(HostPanels, ShiftAndTheMouseMoveATileOfTheUsersHand)
+{
+    DealHands(Shown());
+    m_engine->GetPlaySteps().SetPlayStep(PSTEP_TURN, 0, 0);
+    m_engine->StartSelection(0, kSelectTurn);
+    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kShift));
+    ASSERT_EQ(m_engine->GetPlaySteps().GetOverlay(), kOverlayArrange);
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    CGameScreen* screen = m_host.GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto tileAt = [&](int place)
+    { return CSurfacePainter::ToImage(m_screen).copy(ToQRect(screen->GetHandTileRect(0, place))); };
+    std::vector<QImage> before;
+    for (int place = 0; place < 13; ++place)
+        before.push_back(tileAt(place));
+
+    // Lifted, the tile hangs in its panel under the pointer, looking as it
+    // did in the hand.
+    const QPoint from = Centre(screen->GetHandTileRect(0, 3));
+    EXPECT_TRUE(m_host.OnGameMouse(mouseev::kLeftDown, from.x(), from.y(), 0));
+    CScreenPanels& panels = m_host.GetPanels();
+    EXPECT_TRUE(panels.IsPanelVisible(kPanelDraggedTile));
+    EXPECT_EQ(tileAt(3), before[3]);
+    // Over place 8 the tiles after 3 close up and 8 is left open for it.
+    const QPoint to = Centre(screen->GetHandTileRect(0, 8));
+    m_host.OnGameMouse(mouseev::kMove, to.x(), to.y(), 0);
+    EXPECT_EQ(tileAt(3), before[4]);
+    EXPECT_EQ(tileAt(7), before[8]);
+    EXPECT_EQ(tileAt(8), before[3]) << "the lifted tile over the gap";
+    EXPECT_EQ(tileAt(9), before[9]);
+    // Dropped, it lies there in the hand.
+    m_host.OnGameMouse(mouseev::kLeftUp, to.x(), to.y(), 0);
+    EXPECT_FALSE(panels.IsPanelVisible(kPanelDraggedTile));
+    const HandCopy& hand = Shown().seat[0].hand;
+    EXPECT_EQ(std::vector<int>(hand.order.begin(), hand.order.begin() + 10),
+              (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 3, 9}));
+    EXPECT_EQ(tileAt(8), before[3]);
+    EXPECT_EQ(tileAt(3), before[4]);
+    m_host.OnGameKeyUp(vk::kShift);
+    EXPECT_FALSE(m_engine->IsCurActionDecided());
+}
+
+TEST_F(HostPanels, TheRightButtonHeldAtAHandsEndShowsTheWallAndEveryHandFaceUp)
+{
+    DealHands(Shown());
+    WallCopy& wall = Shown().wall;
+    wall.present = 1;
+    wall.tail = 135;
+    wall.remaining = 70;
+    for (int i = 0; i < 136; ++i)
+        wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i % 34), 0,
+                                                   static_cast<uint8_t>(i < 52)};
+    m_engine->GetPlaySteps().SetPlayStep(PSTEP_AGARI, 0, 0);
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    CGameScreen* screen = m_host.GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto table = [&] { return CSurfacePainter::ToImage(m_screen).copy(); };
+    const QImage before = table();
+
+    // A stack of the live wall.
+    QPoint onWall(-1, -1);
+    for (int segment = 0; segment < 4 && onWall.x() < 0; ++segment)
+    {
+        const EngineRect r = screen->GetWallRect(segment);
+        for (int y = r.top; y < r.bottom && onWall.x() < 0; y += 2)
+            for (int x = r.left; x < r.right && onWall.x() < 0; x += 2)
+                if (screen->HitTestWall(segment, x, y) == 1)
+                    onWall = {x, y};
+    }
+    ASSERT_GE(onWall.x(), 0);
+    const QPoint onHand = Centre(screen->GetHandTileRect(2, 6));
+    for (const QPoint at : {onWall, onHand})
+    {
+        EXPECT_TRUE(m_host.OnGameMouse(mouseev::kRightDown, at.x(), at.y(), 0));
+        const QImage held = table();
+        EXPECT_NE(held, before);
+        m_host.OnGameMouse(mouseev::kMove, at.x() + 300, at.y() + 200, 0);
+        EXPECT_EQ(table(), held) << "shown until the button lets go";
+        m_host.OnGameMouse(mouseev::kRightUp, at.x() + 300, at.y() + 200, 0);
+        EXPECT_EQ(table(), before) << "the table exactly as it was";
+    }
+}
+
+TEST_F(HostPanels, TheTileNameIsOfTheFaceShownUnderThePointer)
+{
+    DealHands(Shown());
+    WallCopy& wall = Shown().wall;
+    wall.present = 1;
+    wall.tail = 135;
+    wall.remaining = 70;
+    wall.doraOpen[0] = 1;
+    for (int i = 0; i < 136; ++i)
+        wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i % 34), 0,
+                                                   static_cast<uint8_t>(i < 52)};
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    CGameScreen* screen = m_host.GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    // The wall stack of the first dora indicator, entry 130, lies open.
+    QPoint indicator(-1, -1), closedStack(-1, -1);
+    for (int segment = 0; segment < 4; ++segment)
+    {
+        const EngineRect r = screen->GetWallRect(segment);
+        for (int y = r.top; y < r.bottom; y += 2)
+            for (int x = r.left; x < r.right; x += 2)
+            {
+                const int code = screen->HitTestWall(segment, x, y);
+                if (code == 3 && indicator.x() < 0)
+                    indicator = {x, y};
+                if (code == 1 && closedStack.x() < 0)
+                    closedStack = {x, y};
+            }
+    }
+    ASSERT_GE(indicator.x(), 0);
+    ASSERT_GE(closedStack.x(), 0);
+    const QPoint ownTile = Centre(screen->GetHandTileRect(0, 4));
+    const QPoint topTile = Centre(screen->GetHandTileRect(2, 10));
+    EXPECT_EQ(m_host.TileUnderPoint(ownTile.x(), ownTile.y()), 4);
+    EXPECT_EQ(m_host.TileUnderPoint(topTile.x(), topTile.y()), 34) << "a hand standing shows no faces";
+    EXPECT_EQ(m_host.TileUnderPoint(indicator.x(), indicator.y()), 130 % 34);
+    EXPECT_EQ(m_host.TileUnderPoint(closedStack.x(), closedStack.y()), 34);
+    // Laid open, the top hand's tiles are named.
+    m_engine->SetHandOpenMode(2, 2);
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    const QPoint openTile = Centre(screen->GetHandTileRect(2, 10));
+    EXPECT_EQ(m_host.TileUnderPoint(openTile.x(), openTile.y()), 18 + 10);
 }

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -186,6 +187,102 @@ void TablePanels(CShotContext& c)
     host.HidePanel(26);
     RedrawAtSize(c, 0);
 }
+
+QPoint Centre(const EngineRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The user's hand rearranged while Shift is held: a tile lifted out and
+// carried over the gap it opens, then dropped there. Then the right button
+// held at a hand's end: on the wall it shows the wall face up, on a hand
+// every hand.
+void TableInput(CShotContext& c)
+{
+    if (!StartFreeGame(c))
+        return;
+    CGameEngine& engine = c.Doc().GetEngine();
+    CScreenHost& host = c.Doc().GetScreenHost();
+    engine.SetScreenSize(0);
+    c.Frame().SetDisplayMode(0);
+    // The shots' game seats four computers: the bottom seat's player is
+    // handed to the user.
+    engine.SetSeatComputer(engine.GetPlayerAtPos(0), kControlUser);
+    const auto userTurn = [&]
+    { return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.GetSelectMode() == kSelectTurn; };
+    c.RunUntil(
+        [&]
+        {
+            const int step = engine.GetPlaySteps().GetStep();
+            if (userTurn() && CountDiscards(engine) >= 8)
+                return true;
+            if (step == PSTEP_SEKIGIME_SELECT || userTurn() || step == PSTEP_NAKI)
+                host.OnGameKeyDown(vk::kReturn);
+            return false;
+        },
+        "the user's turn", 50);
+    CGameScreen* screen = host.GetGameScreen();
+    if (screen == nullptr || !userTurn())
+        return;
+    CPlayStepMachine& steps = engine.GetPlaySteps();
+    host.OnGameKeyDown(vk::kShift);
+    c.RunUntil([&] { return steps.GetOverlaySubStep() == 1; }, "the arrangement", 50);
+    // At the smaller sizes the tile is only lifted and carried, then let go
+    // off the hand, so that it goes back.
+    static const char* const kNames[] = {"944x704", "760x540", "640x480"};
+    for (int size : {1, 2})
+    {
+        RedrawAtSize(c, size);
+        const QPoint lift = Centre(screen->GetHandTileRect(0, 2));
+        const EngineRect gap = screen->GetHandTileRect(0, 9);
+        c.Doc().OnMouseEvent(mouseev::kLeftDown, lift.x(), lift.y(), mk::kLButton, 0);
+        c.Doc().OnMouseEvent(mouseev::kMove, (gap.left + gap.right) / 2, gap.top - 6, mk::kLButton, 0);
+        c.SaveBackBuffer(std::string("table-arrange-") + kNames[size]);
+        c.Doc().OnMouseEvent(mouseev::kMove, lift.x(), 10, mk::kLButton, 0);
+        c.Doc().OnMouseEvent(mouseev::kLeftUp, lift.x(), 10, 0, 0);
+    }
+    RedrawAtSize(c, 0);
+    const QPoint from = Centre(screen->GetHandTileRect(0, 2));
+    const EngineRect to = screen->GetHandTileRect(0, 9);
+    const QPoint over((to.left + to.right) / 2, to.top - 6);
+    c.Doc().OnMouseEvent(mouseev::kLeftDown, from.x(), from.y(), mk::kLButton, 0);
+    c.Doc().OnMouseEvent(mouseev::kMove, over.x(), over.y(), mk::kLButton, 0);
+    c.SaveBackBuffer("table-arrange-944x704");
+    c.Doc().OnMouseEvent(mouseev::kLeftUp, over.x(), over.y(), 0, 0);
+    c.SaveBackBuffer("table-arranged-944x704");
+    host.OnGameKeyUp(vk::kShift);
+    c.RunUntil([&] { return steps.GetOverlay() == kOverlayNone; }, "the arrangement's end", 50);
+
+    // The hand's end stands in for a moment: no frame runs until the user's
+    // turn is back.
+    const int step = steps.GetStep(), param1 = steps.GetParam1(), param2 = steps.GetParam2();
+    const int sub = steps.GetSubStep();
+    steps.SetPlayStep(PSTEP_AGARI, 0, 0);
+    // As a player sees the table: the others' hands standing, the wall closed.
+    for (int pos = 0; pos < 4; ++pos)
+        engine.SetHandOpenMode(pos, 1);
+    engine.SetWallOpen(0);
+    EngineRect dirty;
+    host.Redraw(CGameScreen::kAll, dirty);
+    // A stack of the live wall (the top side's first).
+    QPoint onWall(-1, -1);
+    for (int segment : {2, 1, 0, 3})
+    {
+        const EngineRect r = screen->GetWallRect(segment);
+        for (int y = r.top; y < r.bottom && onWall.x() < 0; y += 2)
+            for (int x = r.left; x < r.right && onWall.x() < 0; x += 2)
+                if (screen->HitTestWall(segment, x, y) == 1)
+                    onWall = {x + 2, y + 2};
+    }
+    const QPoint onHand = Centre(screen->GetHandTileRect(2, 5));
+    const std::pair<QPoint, const char*> holds[] = {{onWall, "table-wall-open-944x704"},
+                                                    {onHand, "table-hands-open-944x704"}};
+    for (const auto& [at, name] : holds)
+    {
+        c.Doc().OnMouseEvent(mouseev::kRightDown, at.x(), at.y(), mk::kRButton, 0);
+        c.SaveBackBuffer(name);
+        c.Doc().OnMouseEvent(mouseev::kRightUp, at.x(), at.y(), 0, 0);
+    }
+    steps.SetPlayStep(step, param1, param2);
+    steps.SetSubStep(sub);
+}
 } // namespace
 
 std::vector<ShotSet> TableShots()
@@ -193,5 +290,6 @@ std::vector<ShotSet> TableShots()
     return {
         {"table", Table},
         {"table-panels", TablePanels},
+        {"table-input", TableInput},
     };
 }
