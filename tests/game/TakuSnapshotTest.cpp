@@ -276,13 +276,15 @@ TEST(TakuSnapshot, AfterALoadTheNextStateChangeClearsWhatTheLoadedRecordHeld)
     // load must clear them too.
     auto t = KnownPosition();
     CTakuSnapshot loaded = t->taku->GetSnapshot();
-    const std::size_t cand = CTakuSnapshot::kSeats + 36340;
-    ASSERT_LT(loaded.Bytes()[cand], CSeatCandList::kCapacity);
+    // Seat 3 waits out of turn on both tables: its candidate list is empty.
+    const std::size_t cand = CTakuSnapshot::kSeats + 3 * CTakuSnapshot::kSeatSize + 36340;
+    ASSERT_EQ(loaded.Bytes()[cand], 0);
     const std::size_t lastSlot = cand + 4 + (CSeatCandList::kCapacity - 1) * CSeatCandList::kSlotSize;
     std::fill_n(loaded.Bytes().begin() + static_cast<std::ptrdiff_t>(lastSlot), 64, uint8_t{0x5a});
 
     Table other;
     other.taku->SetState(2); // its rewrites now know that slot as empty
+    ASSERT_EQ(other.taku->GetSnapshot().Bytes()[cand], 0);
     ASSERT_TRUE(other.taku->LoadSnapshot(loaded));
     other.taku->SetState(other.taku->GetRoundState());
     const auto fresh = std::make_unique<CTakuSnapshot>();
