@@ -10,25 +10,6 @@ void CBitSet::SetSize(int n)
     m_nLength = static_cast<int16_t>(length);
 }
 
-void CBitSet::SetBit(int i, bool on)
-{
-    if (i < 0 || i >= m_nLength)
-        return;
-    uint32_t& word = m_Words[static_cast<std::size_t>(i / 32)];
-    const uint32_t mask = 1u << (i % 32);
-    if (((word & mask) != 0) == on)
-        return;
-    word ^= mask;
-    m_nCount += on ? 1 : -1;
-}
-
-bool CBitSet::TestBit(int i) const
-{
-    if (i < 0 || i >= m_nLength)
-        return false;
-    return (m_Words[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1u) != 0;
-}
-
 void CBitSet::ClearAll()
 {
     std::fill(m_Words.begin(), m_Words.end(), 0u);

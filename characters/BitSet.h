@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +19,24 @@ public:
 
     // Sets or clears bit i (0 <= i < length); a bit already in the requested
     // state changes nothing, so the count stays exact. Out of range: nothing.
-    void SetBit(int i, bool on);
+    void SetBit(int i, bool on)
+    {
+        if (i < 0 || i >= m_nLength)
+            return;
+        uint32_t& word = m_Words[static_cast<std::size_t>(i / 32)];
+        const uint32_t mask = 1u << (i % 32);
+        if (((word & mask) != 0) == on)
+            return;
+        word ^= mask;
+        m_nCount += on ? 1 : -1;
+    }
     // False for a negative or out-of-range i.
-    bool TestBit(int i) const;
+    bool TestBit(int i) const
+    {
+        if (i < 0 || i >= m_nLength)
+            return false;
+        return (m_Words[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1u) != 0;
+    }
     void ClearAll();
 
     bool operator==(const CBitSet& other) const = default;

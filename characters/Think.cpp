@@ -77,11 +77,11 @@ void CThinkSeat::SaveFlat(platform::CByteWriter& out) const
     m_CandPatternYaku.SaveFlat(out);
     std::array<int32_t, kYakuLevelCount> levels{};
     ExpandYakuLevels(m_Levels, levels);
-    for (const int32_t v : levels)
-        out.I32(v);
+    out.I32s(levels);
+    std::array<uint8_t, kSituationFlags + 1> flags{};
     for (int i = 0; i < kSituationFlags; ++i)
-        out.U8(m_Situation.TestBit(i) ? 1 : 0);
-    out.Zeros(1);
+        flags[static_cast<std::size_t>(i)] = m_Situation.TestBit(i) ? 1 : 0;
+    out.Bytes(flags.data(), flags.size());
 }
 
 bool CThinkSeat::LoadFlat(platform::CByteReader& in)

@@ -487,20 +487,25 @@ void CThink::BuildEstimateList(int seat, const CYakuLevels& levels, const CYakuH
     { return yakuTable.GetYakuValue(static_cast<uint8_t>(id), hand, claimedComplete); };
 
     // The working set: every yaku at level 1 or above; the best of them (the dora aside) and
-    // the largest mangan count among the established ones.
+    // the largest mangan count among the established ones. Few yaku are in it, so the later
+    // steps go through its members (kept in id order) rather than every slot.
     std::array<bool, kYakuSlots> inSet{};
+    std::array<uint8_t, kYakuSlots> members;
+    std::size_t count = 0;
     int best = kNoYaku;
     int bestPercent = 10;
     int topMangan = 0;
-    std::array<uint8_t, kYakuSlots> identity{};
+    std::array<uint8_t, kYakuSlots> identity;
     for (const uint8_t id : EvaluationOrder(table, identity))
     {
-        if (id >= kYakuSlots || inSet[id] || !yakuTable.GetYaku(id))
+        // Most yaku are below level 1: that test comes first.
+        if (id >= kYakuSlots)
             continue;
         const int p = percent(id);
-        if (PercentToLevel(p) < 1)
+        if (PercentToLevel(p) < 1 || inSet[id] || !yakuTable.GetYaku(id))
             continue;
         inSet[id] = true;
+        members[count++] = id;
         if (id == kYakuIdDora)
             continue;
         if (p > bestPercent || (p == bestPercent && best != kNoYaku && value(id) > value(best)))
@@ -511,54 +516,59 @@ void CThink::BuildEstimateList(int seat, const CYakuLevels& levels, const CYakuH
         if (p == 100)
             topMangan = std::max(topMangan, mangan(id));
     }
+    const auto listed = std::span<uint8_t>(members).first(count);
+    std::sort(listed.begin(), listed.end());
+    // Keeps the members that pass, in order, and takes the others out of the set.
+    const auto keepIf = [&](auto&& passes)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const uint8_t id = members[i];
+            if (passes(id))
+                members[kept++] = id;
+            else
+                inSet[id] = false;
+        }
+        count = kept;
+    };
 
     // Unlikely yaku that cannot be counted with the best one leave.
     const int threshold =
         bestPercent < 76 ? std::min(bestPercent - 20, 50) : (table.GetStage() == kLateStage ? 75 : 50);
-    for (int id = 0; id < kYakuSlots; ++id)
-        if (inSet[static_cast<std::size_t>(id)] && percent(id) < threshold &&
-            !yakuTable.GetCombine(static_cast<uint8_t>(id), static_cast<uint8_t>(best)))
-            inSet[static_cast<std::size_t>(id)] = false;
+    keepIf([&](uint8_t id)
+           { return percent(id) >= threshold || yakuTable.GetCombine(id, static_cast<uint8_t>(best)); });
 
     // An established yaku stands for its base yaku.
-    std::array<bool, kYakuSlots> keep;
-    keep.fill(true);
-    for (int id = 0; id < kYakuSlots; ++id)
+    std::array<bool, kYakuSlots> standsIn{};
+    for (std::size_t i = 0; i < count; ++i)
     {
-        if (!inSet[static_cast<std::size_t>(id)] || percent(id) != 100)
+        const uint8_t id = members[i];
+        if (percent(id) != 100)
             continue;
-        const uint8_t parent = yakuTable.GetYaku(static_cast<uint8_t>(id))->m_bKihonYaku;
+        const uint8_t parent = yakuTable.GetYaku(id)->m_bKihonYaku;
         if (parent < kYakuSlots && inSet[parent])
-            keep[parent] = false;
+            standsIn[parent] = true;
     }
-    for (int id = 0; id < kYakuSlots; ++id)
-        inSet[static_cast<std::size_t>(id)] =
-            inSet[static_cast<std::size_t>(id)] && keep[static_cast<std::size_t>(id)];
+    keepIf([&](uint8_t id) { return !standsIn[id]; });
 
     // A riichi hand is fixed: pattern yaku that none of its waits can give are gone.
     if (table.GetRiichiState(seat) != 0)
-    {
-        for (int id = 0; id < kYakuSlots; ++id)
-        {
-            if (inSet[static_cast<std::size_t>(id)] &&
-                yakuTable.GetYaku(static_cast<uint8_t>(id))->GetKind() == kYakuKindPattern &&
-                table.IsYakuOutOfReach(seat, id))
-                inSet[static_cast<std::size_t>(id)] = false;
-        }
-    }
+        keepIf(
+            [&](uint8_t id) {
+                return yakuTable.GetYaku(id)->GetKind() != kYakuKindPattern ||
+                       !table.IsYakuOutOfReach(seat, id);
+            });
 
     // Beside an established limit hand, smaller yaku do not matter.
     if (topMangan > 0)
     {
         const int floor = std::min(topMangan, kYakumanMangan);
-        for (int id = 0; id < kYakuSlots; ++id)
-            if (inSet[static_cast<std::size_t>(id)] && mangan(id) < floor)
-                inSet[static_cast<std::size_t>(id)] = false;
+        keepIf([&](uint8_t id) { return mangan(id) >= floor; });
     }
 
-    for (int id = 0; id < kYakuSlots; ++id)
-        if (inSet[static_cast<std::size_t>(id)])
-            record.m_Estimates.Add(id, percent(id));
+    for (std::size_t i = 0; i < count; ++i)
+        record.m_Estimates.Add(members[i], percent(members[i]));
     record.m_Estimates.Sort(yakuTable);
 }
 

@@ -4,6 +4,7 @@
 #include "rules/Yaku.h"
 #include "rules/YakuTable.h"
 
+#include <array>
 #include <utility>
 
 namespace
@@ -55,12 +56,24 @@ void CYakuLevelList::Sort(const CYakuTable& table)
 void CYakuLevelList::SaveFlat(platform::CByteWriter& out) const
 {
     out.I32(m_nCount);
+    // The entries are encoded into one block and written at once: the seat
+    // readings hold sixteen of these lists, rewritten at every state change.
+    std::array<uint8_t, kEntryFlatSize * kCapacity> block;
+    uint8_t* p = block.data();
     for (const CYakuLevelEntry& e : m_Entry)
     {
-        out.U8(e.m_bID);
-        out.Zeros(3);
-        out.I32(e.m_nPercent);
+        const auto percent = static_cast<uint32_t>(static_cast<int32_t>(e.m_nPercent));
+        p[0] = e.m_bID;
+        p[1] = 0;
+        p[2] = 0;
+        p[3] = 0;
+        p[4] = static_cast<uint8_t>(percent);
+        p[5] = static_cast<uint8_t>(percent >> 8);
+        p[6] = static_cast<uint8_t>(percent >> 16);
+        p[7] = static_cast<uint8_t>(percent >> 24);
+        p += kEntryFlatSize;
     }
+    out.Bytes(block.data(), block.size());
 }
 
 bool CYakuLevelList::LoadFlat(platform::CByteReader& in)

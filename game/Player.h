@@ -24,6 +24,7 @@ namespace platform
 {
 class CByteReader;
 class CByteWriter;
+class CRewriteMap;
 } // namespace platform
 
 class CCandWait;
@@ -384,6 +385,10 @@ public:
     bool LoadSnapshot(const CPlayerSnapshot& in);
     // The 198,576-byte record written into a buffer of that size.
     void SaveSnapshot(std::span<uint8_t> out) const;
+    // The same record written over the one that the buffer holds from the
+    // last save through the same map: the bytes come out as above, but only
+    // what the record writes, and stale bytes where it skips, are touched.
+    void SaveSnapshot(std::span<uint8_t> out, platform::CRewriteMap& map) const;
     // Reads a record from a game file: every count, index, seat number, tile
     // code and state is checked, and a record that fails any check leaves the
     // seat as it was.
@@ -415,6 +420,7 @@ public:
     bool IsIsolatedPai(const CPai& tile) const override;
 
 private:
+    void WriteSnapshot(platform::CByteWriter& w) const;
     // Makes a controller the seat's own; a null one (a failed allocation)
     // leaves the seat without a controller and answers false.
     bool Install(std::unique_ptr<CSeatCtrl> ctrl);

@@ -2,6 +2,7 @@
 #include "game/Player.h"
 #include "game/TakuSnapshot.h"
 #include "platform/ByteIO.h"
+#include "platform/ByteRewrite.h"
 #include "rules/SeatCtrlTurn.h"
 #include "rules/SeatCtrlWait.h"
 
@@ -74,6 +75,20 @@ void CPlayer::SaveSnapshot(std::span<uint8_t> out) const
         return;
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kSnapshotSize), uint8_t{0});
     platform::CByteWriter w(out.first(kSnapshotSize));
+    WriteSnapshot(w);
+}
+
+void CPlayer::SaveSnapshot(std::span<uint8_t> out, platform::CRewriteMap& map) const
+{
+    if (out.size() < kSnapshotSize)
+        return;
+    platform::CByteRewrite rewrite(out.first(kSnapshotSize), map);
+    WriteSnapshot(rewrite.Writer());
+    rewrite.Finish();
+}
+
+void CPlayer::WriteSnapshot(platform::CByteWriter& w) const
+{
     const CSeatCtrlTurn* turn = GetTurnCtrl();
     const CSeatCtrlWait* wait = GetWaitCtrl();
     w.I32(turn != nullptr ? kControllerTurn : wait != nullptr ? kControllerWait : kControllerNone);

@@ -1,6 +1,7 @@
 #include "game/Taku.h"
 
 #include "platform/ByteIO.h"
+#include "platform/ByteRewrite.h"
 #include "platform/Random.h"
 #include "rules/MentsuList.h"
 #include "rules/StackHandModel.h"
@@ -17,6 +18,17 @@ namespace
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 bool IsClaimKind(int32_t kind) { return kind == 0 || (kind >= kActionChi && kind <= kActionRon); }
+
+// The table's event record of one kind, read from its place in the snapshot.
+template <typename TEvent>
+bool ReadEvent(platform::CByteReader& r, std::size_t offset, std::unique_ptr<CTakuEvent>& event)
+{
+    auto e = std::make_unique<TEvent>();
+    r.Seek(offset);
+    const bool ok = e->LoadFlat(r);
+    event = std::move(e);
+    return ok;
+}
 } // namespace
 
 // ---- the table as the hand models read it
@@ -349,7 +361,7 @@ void CTaku::SetState(int state)
     m_nState = state;
     m_nSubStep = 0;
     if (m_bSnapshotKept)
-        SaveSnapshot(m_Snapshot);
+        KeepSnapshot();
 }
 
 // ---- dora and claims
@@ -412,13 +424,43 @@ void CTaku::SaveSnapshot(CTakuSnapshot& snapshot) const
 {
     std::span<uint8_t> bytes = snapshot.Bytes();
     // Unused bytes carry nothing; they are written as zero so that equal
-    // tables give equal snapshots. The seats' parts are zeroed by the seats
-    // themselves, so the table zeroes only the parts around them (the
-    // snapshot is rewritten at every state change).
+    // tables give equal snapshots. The seats zero their own parts.
     static_assert(CPlayer::kSnapshotSize == CTakuSnapshot::kSeatSize, "a seat zeroes its whole part");
     std::memset(bytes.data(), 0, CTakuSnapshot::kSeats);
     std::memset(bytes.data() + CTakuSnapshot::kWall, 0, CTakuSnapshot::kTableEnd - CTakuSnapshot::kWall);
-    platform::CByteWriter w(bytes.first(CTakuSnapshot::kTableEnd));
+    platform::CByteWriter head(snapshot.Part(0, CTakuSnapshot::kSeats));
+    WriteSnapshotHead(head);
+    for (int s = 0; s < kMaxSeats; ++s)
+        m_Player[static_cast<std::size_t>(s)].SaveSnapshot(snapshot.Seat(s));
+    platform::CByteWriter tail(
+        snapshot.Part(CTakuSnapshot::kWall, CTakuSnapshot::kTableEnd - CTakuSnapshot::kWall));
+    WriteSnapshotTail(tail);
+}
+
+void CTaku::SaveSnapshot(CTakuSnapshot& snapshot, CTakuSnapshotMaps& maps) const
+{
+    platform::CByteRewrite head(snapshot.Part(0, CTakuSnapshot::kSeats), maps.head);
+    WriteSnapshotHead(head.Writer());
+    head.Finish();
+    for (int s = 0; s < kMaxSeats; ++s)
+        m_Player[static_cast<std::size_t>(s)].SaveSnapshot(snapshot.Seat(s),
+                                                           maps.seat[static_cast<std::size_t>(s)]);
+    platform::CByteRewrite tail(
+        snapshot.Part(CTakuSnapshot::kWall, CTakuSnapshot::kTableEnd - CTakuSnapshot::kWall), maps.tail);
+    WriteSnapshotTail(tail.Writer());
+    tail.Finish();
+}
+
+void CTaku::ReplaceSnapshot(const CTakuSnapshot& snapshot)
+{
+    if (&snapshot == &m_Snapshot)
+        return;
+    m_Snapshot = snapshot;
+    m_SnapshotMaps.Forget();
+}
+
+void CTaku::WriteSnapshotHead(platform::CByteWriter& w) const
+{
     w.I32(m_nMinHan);
     m_YakuTable.SaveMatrix(w);
     w.Seek(CTakuSnapshot::kCounters);
@@ -428,32 +470,34 @@ void CTaku::SaveSnapshot(CTakuSnapshot& snapshot) const
     m_ReachDeposit.SaveFlat(w);
     for (const int v : {m_nHonba, m_nDealerWins, m_nState, m_nSubStep, m_nWinnerRow, m_nTurnSeat})
         w.I32(v);
-    for (int s = 0; s < kMaxSeats; ++s)
-        m_Player[static_cast<std::size_t>(s)].SaveSnapshot(snapshot.Seat(s));
-    w.Seek(CTakuSnapshot::kWall);
+}
+
+void CTaku::WriteSnapshotTail(platform::CByteWriter& w) const
+{
+    const auto seek = [&w](std::size_t offset) { w.Seek(offset - CTakuSnapshot::kWall); };
     m_Yama.SaveFlat(w);
-    w.Seek(CTakuSnapshot::kDiscardLog);
+    seek(CTakuSnapshot::kDiscardLog);
     m_Sutehai.SaveFlat(w);
-    w.Seek(CTakuSnapshot::kPool);
+    seek(CTakuSnapshot::kPool);
     m_Pool.SaveFlat(w);
     const int kind = m_pEvent ? m_pEvent->GetKind() : kSnapshotEventNone;
     w.I32(kind);
     if (kind == kTakuEventWin)
     {
-        w.Seek(CTakuSnapshot::kWinEvent);
+        seek(CTakuSnapshot::kWinEvent);
         static_cast<const CTakuEventWin&>(*m_pEvent).SaveFlat(w);
     }
     else if (kind == kTakuEventPlayers)
     {
-        w.Seek(CTakuSnapshot::kDrawEvent);
+        seek(CTakuSnapshot::kDrawEvent);
         static_cast<const CTakuEventPlayers&>(*m_pEvent).SaveFlat(w);
     }
     else if (kind == kTakuEventPair)
     {
-        w.Seek(CTakuSnapshot::kAbortEvent);
+        seek(CTakuSnapshot::kAbortEvent);
         static_cast<const CTakuEventPair&>(*m_pEvent).SaveFlat(w);
     }
-    w.Seek(CTakuSnapshot::kTail);
+    seek(CTakuSnapshot::kTail);
     w.U8(m_LastDiscard.GetCode());
     w.Zeros(3);
     w.I32(m_nLastDiscardSeat);
@@ -487,203 +531,236 @@ void CTaku::SaveSnapshot(CTakuSnapshot& snapshot) const
         w.I32(v);
 }
 
-bool CTaku::LoadSnapshot(const CTakuSnapshot& snapshot)
+// A table snapshot read and checked, waiting to be taken over.
+struct CTakuLoad
 {
-    // Everything is read into temporaries and checked; the table changes only
-    // when the whole snapshot is sound.
-    const std::span<const uint8_t> bytes = snapshot.Bytes();
-    platform::CByteReader r(bytes.first(CTakuSnapshot::kTableEnd));
-    bool ok = true;
-    const int32_t minHan = r.I32();
-    ok = ok && InRange(minHan, 1, 13);
+    int32_t minHan = 0;
+    std::array<int32_t, 7> counters{};
+    CTenbou deposit;
+    std::array<int32_t, 6> round{};
+    std::array<CPlayerLoadPtr, CTaku::kMaxSeats> seats;
+    std::unique_ptr<CYama> wall = std::make_unique<CYama>();
+    CSutehaiList log;
+    CPaiPool pool;
+    std::unique_ptr<CTakuEvent> event;
+    uint8_t lastCode = 0;
+    int32_t lastSeat = 0;
+    uint8_t kanCode = 0;
+    int32_t kanSeat = 0;
+    std::array<uint8_t, CTaku::kMaxSeats> mayClaim{};
+    uint8_t callMade = 0;
+    int32_t context = 0;
+    uint8_t answerSet = 0;
+    int32_t answer = 0;
+    uint8_t actionSet = 0;
+    std::array<int32_t, 5> action{};
+    std::array<int32_t, CTaku::kMaxSeats> claimOptions{};
+    std::array<uint8_t, CTaku::kMaxSeats> claimDecided{};
+    std::array<int32_t, CTaku::kMaxSeats> claimedKind{};
+    std::array<int32_t, CTaku::kMaxSeats> claimValue{};
+    int32_t abortKind = 0;
+    int32_t abortValue = 0;
+    std::array<int32_t, 5> call{};
+};
+
+bool CTaku::ReadSnapshotHead(platform::CByteReader& r, CTakuLoad& load) const
+{
+    load.minHan = r.I32();
+    bool ok = InRange(load.minHan, 1, 13);
     {
         auto scratch = std::make_unique<CYakuTable>();
         ok = scratch->LoadMatrix(r) && ok;
     }
     r.Seek(CTakuSnapshot::kCounters);
-    std::array<int32_t, 7> counters{};
-    for (int32_t& v : counters)
+    for (int32_t& v : load.counters)
         v = r.I32();
+    const std::array<int32_t, 7>& counters = load.counters;
     ok = ok && counters[0] >= 0 && IsSeatOrNone(counters[1]) && IsSeatOrNone(counters[2]) &&
          InRange(counters[3], 0, kMaxSeats - 1) && IsSeatOrNone(counters[4]) && InRange(counters[5], 0, 3) &&
          counters[6] >= 0;
-    CTenbou deposit;
-    ok = deposit.LoadFlat(r) && ok;
-    std::array<int32_t, 6> round{};
-    for (int32_t& v : round)
+    ok = load.deposit.LoadFlat(r) && ok;
+    for (int32_t& v : load.round)
         v = r.I32();
-    ok = ok && round[0] >= 0 && round[1] >= 0 && InRange(round[2], 0, kRoundStateLast) &&
-         InRange(round[3], 0, 255) && InRange(round[4], 0, CTakuEventWin::kRows) && IsSeatOrNone(round[5]);
+    const std::array<int32_t, 6>& round = load.round;
+    return ok && round[0] >= 0 && round[1] >= 0 && InRange(round[2], 0, kRoundStateLast) &&
+           InRange(round[3], 0, 255) && InRange(round[4], 0, CTakuEventWin::kRows) && IsSeatOrNone(round[5]);
+}
 
-    std::array<CPlayerLoadPtr, kMaxSeats> seats;
-    for (int s = 0; s < kMaxSeats; ++s)
-    {
-        seats[static_cast<std::size_t>(s)] =
-            m_Player[static_cast<std::size_t>(s)].ParseSnapshot(snapshot.Seat(s));
-        ok = ok && seats[static_cast<std::size_t>(s)] != nullptr;
-    }
-
-    auto wall = std::make_unique<CYama>();
+bool CTaku::ReadSnapshotWallAndEvent(platform::CByteReader& r, CTakuLoad& load) const
+{
     r.Seek(CTakuSnapshot::kWall);
-    ok = wall->LoadFlat(r) && ok;
-    CSutehaiList log;
+    bool ok = load.wall->LoadFlat(r);
     r.Seek(CTakuSnapshot::kDiscardLog);
-    ok = log.LoadFlat(r) && ok;
-    CPaiPool pool;
+    ok = load.log.LoadFlat(r) && ok;
     r.Seek(CTakuSnapshot::kPool);
-    ok = pool.LoadFlat(r) && ok;
+    ok = load.pool.LoadFlat(r) && ok;
     for (int k = 0; k < kPaiKinds; ++k)
-        ok = ok && InRange(pool.GetKindCount(k), -CYama::kSize, 4);
+        ok = ok && InRange(load.pool.GetKindCount(k), -CYama::kSize, 4);
     const int32_t eventKind = r.I32();
-    std::unique_ptr<CTakuEvent> event;
     if (eventKind == kTakuEventWin)
-    {
-        auto e = std::make_unique<CTakuEventWin>();
-        r.Seek(CTakuSnapshot::kWinEvent);
-        ok = e->LoadFlat(r) && ok;
-        event = std::move(e);
-    }
+        ok = ReadEvent<CTakuEventWin>(r, CTakuSnapshot::kWinEvent, load.event) && ok;
     else if (eventKind == kTakuEventPlayers)
-    {
-        auto e = std::make_unique<CTakuEventPlayers>();
-        r.Seek(CTakuSnapshot::kDrawEvent);
-        ok = e->LoadFlat(r) && ok;
-        event = std::move(e);
-    }
+        ok = ReadEvent<CTakuEventPlayers>(r, CTakuSnapshot::kDrawEvent, load.event) && ok;
     else if (eventKind == kTakuEventPair)
-    {
-        auto e = std::make_unique<CTakuEventPair>();
-        r.Seek(CTakuSnapshot::kAbortEvent);
-        ok = e->LoadFlat(r) && ok;
-        event = std::move(e);
-    }
+        ok = ReadEvent<CTakuEventPair>(r, CTakuSnapshot::kAbortEvent, load.event) && ok;
     else
         ok = ok && eventKind == kSnapshotEventNone;
+    return ok;
+}
 
+bool CTaku::ReadSnapshotTurn(platform::CByteReader& r, CTakuLoad& load) const
+{
     r.Seek(CTakuSnapshot::kTail);
-    const uint8_t lastCode = r.U8();
+    load.lastCode = r.U8();
     r.Skip(3);
-    const int32_t lastSeat = r.I32();
-    const uint8_t kanCode = r.U8();
+    load.lastSeat = r.I32();
+    load.kanCode = r.U8();
     r.Skip(3);
-    const int32_t kanSeat = r.I32();
-    ok = ok && IsValidPaiCode(lastCode) && IsSeatOrNone(lastSeat) && IsValidPaiCode(kanCode) &&
-         IsSeatOrNone(kanSeat);
-    std::array<uint8_t, kMaxSeats> mayClaim{};
-    for (uint8_t& b : mayClaim)
+    load.kanSeat = r.I32();
+    bool ok = IsValidPaiCode(load.lastCode) && IsSeatOrNone(load.lastSeat) && IsValidPaiCode(load.kanCode) &&
+              IsSeatOrNone(load.kanSeat);
+    for (uint8_t& b : load.mayClaim)
     {
         b = r.U8();
         ok = ok && b <= 1;
     }
-    const uint8_t callMade = r.U8();
+    load.callMade = r.U8();
     r.Skip(3);
-    const int32_t context = r.I32();
-    const uint8_t answerSet = r.U8();
+    load.context = r.I32();
+    load.answerSet = r.U8();
     r.Skip(3);
-    const int32_t answer = r.I32();
-    const uint8_t actionSet = r.U8();
+    load.answer = r.I32();
+    load.actionSet = r.U8();
     r.Skip(3);
-    std::array<int32_t, 5> action{};
-    for (int32_t& v : action)
+    for (int32_t& v : load.action)
         v = r.I32();
-    ok = ok && callMade <= 1 && InRange(context, kTurnAfterDraw, kTurnAfterCall) && answerSet <= 1 &&
-         actionSet <= 1 && InRange(action[0], 0, 15) && InRange(action[1], 0, 11) &&
-         InRange(action[2], 0, 13) && InRange(action[3], 0, 11) && InRange(action[4], 0, kNoPaiKind);
-    std::array<int32_t, kMaxSeats> claimOptions{};
-    std::array<uint8_t, kMaxSeats> claimDecided{};
-    std::array<int32_t, kMaxSeats> claimedKind{};
-    std::array<int32_t, kMaxSeats> claimValue{};
-    for (int32_t& v : claimOptions)
+    const std::array<int32_t, 5>& action = load.action;
+    ok = ok && load.callMade <= 1 && InRange(load.context, kTurnAfterDraw, kTurnAfterCall) &&
+         load.answerSet <= 1 && load.actionSet <= 1 && InRange(action[0], 0, 15) &&
+         InRange(action[1], 0, 11) && InRange(action[2], 0, 13) && InRange(action[3], 0, 11) &&
+         InRange(action[4], 0, kNoPaiKind);
+    return ReadSnapshotClaims(r, load) && ok;
+}
+
+bool CTaku::ReadSnapshotClaims(platform::CByteReader& r, CTakuLoad& load) const
+{
+    bool ok = true;
+    for (int32_t& v : load.claimOptions)
     {
         v = r.I32();
         ok = ok && InRange(v, 0, 15);
     }
-    for (uint8_t& b : claimDecided)
+    for (uint8_t& b : load.claimDecided)
     {
         b = r.U8();
         ok = ok && b <= 1;
     }
-    for (int32_t& v : claimedKind)
+    for (int32_t& v : load.claimedKind)
     {
         v = r.I32();
         ok = ok && IsClaimKind(v);
     }
-    for (int32_t& v : claimValue)
+    for (int32_t& v : load.claimValue)
     {
         v = r.I32();
         ok = ok && InRange(v, 0, CPlayer::kMaxChiOptions - 1);
     }
-    const int32_t abortKind = r.I32();
-    const int32_t abortValue = r.I32();
-    ok = ok && InRange(abortKind, kAbortNineTerminals, kAbortTripleRon) && abortValue >= 0;
-    if (abortKind == kAbortNineTerminals)
-        ok = ok && InRange(abortValue, 0, kMaxSeats - 1);
-    else if (abortKind == kAbortTripleRon)
-        ok = ok && InRange(abortValue >> 16, 0, kMaxSeats - 1) && InRange(abortValue & 0xffff, 0, 15);
-    std::array<int32_t, 5> call{};
-    for (int32_t& v : call)
+    load.abortKind = r.I32();
+    load.abortValue = r.I32();
+    ok = ok && InRange(load.abortKind, kAbortNineTerminals, kAbortTripleRon) && load.abortValue >= 0;
+    if (load.abortKind == kAbortNineTerminals)
+        ok = ok && InRange(load.abortValue, 0, kMaxSeats - 1);
+    else if (load.abortKind == kAbortTripleRon)
+        ok = ok && InRange(load.abortValue >> 16, 0, kMaxSeats - 1) &&
+             InRange(load.abortValue & 0xffff, 0, 15);
+    for (int32_t& v : load.call)
         v = r.I32();
-    ok = ok && InRange(call[0], 0, 4 * kMaxSeats) && IsSeatOrNone(call[1]) && IsClaimKind(call[2]) &&
-         InRange(call[3], 0, CPlayer::kMaxChiOptions - 1) && InRange(call[4], 0, 1);
+    const std::array<int32_t, 5>& call = load.call;
+    return ok && InRange(call[0], 0, 4 * kMaxSeats) && IsSeatOrNone(call[1]) && IsClaimKind(call[2]) &&
+           InRange(call[3], 0, CPlayer::kMaxChiOptions - 1) && InRange(call[4], 0, 1);
+}
+
+bool CTaku::LoadSnapshot(const CTakuSnapshot& snapshot)
+{
+    // Everything is read into temporaries and checked; the table changes only
+    // when the whole snapshot is sound.
+    platform::CByteReader r(snapshot.Bytes().first(CTakuSnapshot::kTableEnd));
+    CTakuLoad load;
+    bool ok = ReadSnapshotHead(r, load);
+    for (int s = 0; s < kMaxSeats; ++s)
+    {
+        load.seats[static_cast<std::size_t>(s)] =
+            m_Player[static_cast<std::size_t>(s)].ParseSnapshot(snapshot.Seat(s));
+        ok = ok && load.seats[static_cast<std::size_t>(s)] != nullptr;
+    }
+    ok = ReadSnapshotWallAndEvent(r, load) && ok;
+    ok = ReadSnapshotTurn(r, load) && ok;
     if (!ok || !r.Ok())
         return false;
+    ReplaceSnapshot(snapshot);
+    CommitLoad(load);
+    AskOptionsAgain();
+    return true;
+}
 
-    // Commit.
-    if (&snapshot != &m_Snapshot)
-        m_Snapshot = snapshot;
-    m_nMinHan = minHan;
+void CTaku::CommitLoad(CTakuLoad& load)
+{
+    m_nMinHan = load.minHan;
     RebuildYakuOrder();
     {
-        platform::CByteReader matrix(bytes.subspan(CTakuSnapshot::kYakuMatrix, CYakuTable::kFlatSize));
+        platform::CByteReader matrix(m_Snapshot.Part(CTakuSnapshot::kYakuMatrix, CYakuTable::kFlatSize));
         m_YakuTable.LoadMatrix(matrix);
     }
-    m_nHandCount = counters[0];
-    m_nDealer = counters[1];
-    m_nStartSeat = counters[2];
-    m_nSeatSkipMode = counters[3];
-    m_nWareme = counters[4];
-    m_nRoundWind = counters[5];
-    m_nHandsPlayed = counters[6];
-    m_ReachDeposit = deposit;
-    m_nHonba = round[0];
-    m_nDealerWins = round[1];
-    m_nState = round[2];
-    m_nSubStep = round[3];
-    m_nWinnerRow = round[4];
-    m_nTurnSeat = round[5];
+    m_nHandCount = load.counters[0];
+    m_nDealer = load.counters[1];
+    m_nStartSeat = load.counters[2];
+    m_nSeatSkipMode = load.counters[3];
+    m_nWareme = load.counters[4];
+    m_nRoundWind = load.counters[5];
+    m_nHandsPlayed = load.counters[6];
+    m_ReachDeposit = load.deposit;
+    m_nHonba = load.round[0];
+    m_nDealerWins = load.round[1];
+    m_nState = load.round[2];
+    m_nSubStep = load.round[3];
+    m_nWinnerRow = load.round[4];
+    m_nTurnSeat = load.round[5];
     for (int s = 0; s < kMaxSeats; ++s)
-        m_Player[static_cast<std::size_t>(s)].CommitSnapshot(*seats[static_cast<std::size_t>(s)]);
-    m_Yama = *wall;
-    m_Sutehai = std::move(log);
-    m_Pool = pool;
-    m_pEvent = std::move(event);
-    m_LastDiscard = CPai::FromCode(lastCode);
-    m_nLastDiscardSeat = lastSeat;
-    m_KanTile = CPai::FromCode(kanCode);
-    m_nKanTileSeat = kanSeat;
-    m_bMayClaim = mayClaim;
-    m_bCallMade = callMade;
-    m_nTurnContext = context;
-    m_bEngineAnswer = answerSet;
-    m_nEngineAnswer = answer;
-    m_bTurnActionSet = actionSet;
-    m_nTurnOptions = action[0];
-    m_nTurnActionKind = action[1];
-    m_nTurnActionValue = action[2];
-    m_nAcceptedKind = action[3];
-    m_nRiichiDiscardKind = action[4];
-    m_nClaimOptions = claimOptions;
-    m_bClaimDecided = claimDecided;
-    m_nClaimedKind = claimedKind;
-    m_nClaimValue = claimValue;
-    m_nAbortKind = abortKind;
-    m_nAbortValue = abortValue;
-    m_nDealCounter = call[0];
-    m_nCaller = call[1];
-    m_nCallKind = call[2];
-    m_nCallValue = call[3];
-    m_nWinByDiscard = call[4];
+        m_Player[static_cast<std::size_t>(s)].CommitSnapshot(*load.seats[static_cast<std::size_t>(s)]);
+    m_Yama = *load.wall;
+    m_Sutehai = std::move(load.log);
+    m_Pool = load.pool;
+    m_pEvent = std::move(load.event);
+    m_LastDiscard = CPai::FromCode(load.lastCode);
+    m_nLastDiscardSeat = load.lastSeat;
+    m_KanTile = CPai::FromCode(load.kanCode);
+    m_nKanTileSeat = load.kanSeat;
+    m_bMayClaim = load.mayClaim;
+    m_bCallMade = load.callMade;
+    m_nTurnContext = load.context;
+    m_bEngineAnswer = load.answerSet;
+    m_nEngineAnswer = load.answer;
+    m_bTurnActionSet = load.actionSet;
+    m_nTurnOptions = load.action[0];
+    m_nTurnActionKind = load.action[1];
+    m_nTurnActionValue = load.action[2];
+    m_nAcceptedKind = load.action[3];
+    m_nRiichiDiscardKind = load.action[4];
+    m_nClaimOptions = load.claimOptions;
+    m_bClaimDecided = load.claimDecided;
+    m_nClaimedKind = load.claimedKind;
+    m_nClaimValue = load.claimValue;
+    m_nAbortKind = load.abortKind;
+    m_nAbortValue = load.abortValue;
+    m_nDealCounter = load.call[0];
+    m_nCaller = load.call[1];
+    m_nCallKind = load.call[2];
+    m_nCallValue = load.call[3];
+    m_nWinByDiscard = load.call[4];
+}
 
+void CTaku::AskOptionsAgain()
+{
     // The seats' option lists are not in the snapshot: the steps that wait
     // on them ask again.
     if (m_nState >= 3 && m_nState <= 12)
@@ -695,7 +772,6 @@ bool CTaku::LoadSnapshot(const CTakuSnapshot& snapshot)
         for (int s = 0; s < m_nSeatCount; ++s)
             if (s != m_nTurnSeat)
                 GetClaimOptions(s, m_nTurnSeat);
-    return true;
 }
 
 // ---- queries

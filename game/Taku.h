@@ -17,6 +17,7 @@
 #include <memory>
 
 class CTaku;
+struct CTakuLoad;
 
 // The table as its seats' hand models read it.
 class CTakuCtrlView final : public ISeatCtrlTable
@@ -117,12 +118,15 @@ public:
 
     // ---- snapshot
     void SaveSnapshot(CTakuSnapshot& snapshot) const;
+    // The same table part written over a snapshot that this table wrote
+    // before through the same maps: equal bytes, but the parts that the
+    // record skips are cleared only where the last rewrite left something.
+    void SaveSnapshot(CTakuSnapshot& snapshot, CTakuSnapshotMaps& maps) const;
     // Restores the table from a snapshot. The snapshot comes from a game
     // file: every count, index, seat number and tile code is checked first,
     // and a snapshot that fails any check leaves the table as it was.
     bool LoadSnapshot(const CTakuSnapshot& snapshot);
     const CTakuSnapshot& GetSnapshot() const { return m_Snapshot; }
-    CTakuSnapshot& GetSnapshot() { return m_Snapshot; }
     // Whether every state change rewrites the snapshot (on by default). A
     // save takes the table as at its last state change, so whatever may save
     // keeps it on; a table that is never saved (the simulator) turns it off
@@ -304,6 +308,23 @@ public:
 
 protected:
     bool IsSeatOrNone(int seat) const { return seat >= 0 && seat <= kNoSeat; }
+    // Rewrites the kept snapshot in place from the table as it stands.
+    void KeepSnapshot() { SaveSnapshot(m_Snapshot, m_SnapshotMaps); }
+    // Takes a loaded snapshot as the kept one.
+    void ReplaceSnapshot(const CTakuSnapshot& snapshot);
+    // The table's own fields before the seats (written from offset 0) and
+    // after them (written from CTakuSnapshot::kWall).
+    void WriteSnapshotHead(platform::CByteWriter& w) const;
+    void WriteSnapshotTail(platform::CByteWriter& w) const;
+    // The steps of loading: the parts read and checked into a load record,
+    // then taken over, then the option lists that a snapshot does not hold
+    // asked for again.
+    bool ReadSnapshotHead(platform::CByteReader& r, CTakuLoad& load) const;
+    bool ReadSnapshotWallAndEvent(platform::CByteReader& r, CTakuLoad& load) const;
+    bool ReadSnapshotTurn(platform::CByteReader& r, CTakuLoad& load) const;
+    bool ReadSnapshotClaims(platform::CByteReader& r, CTakuLoad& load) const;
+    void CommitLoad(CTakuLoad& load);
+    void AskOptionsAgain();
 
     // Rule values.
     int m_nSeatCount = 4;
@@ -393,6 +414,8 @@ protected:
     int m_nSettleRetry = 0;
 
     CTakuSnapshot m_Snapshot;
+    // What the state changes' rewrites of m_Snapshot wrote.
+    CTakuSnapshotMaps m_SnapshotMaps;
     bool m_bSnapshotKept = true;
     CTakuCtrlView m_CtrlView{*this};
 };

@@ -762,7 +762,7 @@ void CTakuHanchan::ComputeFinalResult()
 void CTakuHanchan::SaveMatchSnapshot()
 {
     if (m_nMatchState >= kMatchStartHand && m_nMatchState <= kMatchAfterHand)
-        SaveSnapshot(m_Snapshot);
+        KeepSnapshot();
     platform::CByteWriter w(m_Snapshot.Part(CTakuSnapshot::kMatch, CTakuSnapshot::kMatchSize));
     w.I32(m_nMatchState);
     w.I32(m_nMatchSubStep);
@@ -840,7 +840,7 @@ bool CTakuHanchan::LoadSnapshot(const CTakuSnapshot& snapshot)
     // In a hand the table itself is restored too; it checks its own part.
     if (state >= kMatchStartHand && state <= kMatchAfterHand && !CTaku::LoadSnapshot(snapshot))
         return false;
-    m_Snapshot = snapshot;
+    ReplaceSnapshot(snapshot);
     m_nMatchState = state;
     m_nMatchSubStep = sub;
     m_nDealerCounter = dealerCounter;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ByteRewrite.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -74,4 +77,23 @@ public:
 
 private:
     std::vector<uint8_t> m_Data;
+};
+
+// What the table's last in-place rewrite of a snapshot wrote, for each part
+// it writes on its own: the head before the seats, the four seats and the
+// tail after them. The maps belong to one snapshot buffer; when the buffer is
+// replaced they must be forgotten.
+struct CTakuSnapshotMaps
+{
+    platform::CRewriteMap head;
+    std::array<platform::CRewriteMap, 4> seat;
+    platform::CRewriteMap tail;
+
+    void Forget()
+    {
+        head.Forget();
+        for (platform::CRewriteMap& m : seat)
+            m.Forget();
+        tail.Forget();
+    }
 };

@@ -1,5 +1,7 @@
 #include "platform/ByteIO.h"
 
+#include "platform/ByteRewrite.h"
+
 #include <bit>
 #include <cstring>
 
@@ -49,15 +51,9 @@ uint64_t CByteReader::U64()
     return m_ok ? (hi << 32) | lo : 0;
 }
 
-float CByteReader::F32()
-{
-    return std::bit_cast<float>(U32());
-}
+float CByteReader::F32() { return std::bit_cast<float>(U32()); }
 
-double CByteReader::F64()
-{
-    return std::bit_cast<double>(U64());
-}
+double CByteReader::F64() { return std::bit_cast<double>(U64()); }
 
 bool CByteReader::Bytes(void* dst, std::size_t n)
 {
@@ -153,15 +149,9 @@ void CByteWriter::U64(uint64_t v)
     U32(static_cast<uint32_t>(v >> 32));
 }
 
-void CByteWriter::F32(float v)
-{
-    U32(std::bit_cast<uint32_t>(v));
-}
+void CByteWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
 
-void CByteWriter::F64(double v)
-{
-    U64(std::bit_cast<uint64_t>(v));
-}
+void CByteWriter::F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
 
 void CByteWriter::FixedString(const std::string& s, std::size_t n)
 {
@@ -170,7 +160,7 @@ void CByteWriter::FixedString(const std::string& s, std::size_t n)
     Zeros(n - used);
 }
 
-void CByteWriter::Zeros(std::size_t n)
+void CByteWriter::ZerosSlow(std::size_t n)
 {
     if (n == 0 || !Reserve(n))
         return;
@@ -183,6 +173,8 @@ void CByteWriter::Skip(std::size_t n)
 {
     if (!Reserve(n))
         return;
+    if (m_pRewrite)
+        m_pRewrite->Gap(m_pos, m_pos + n);
     m_pos += n;
 }
 
@@ -200,6 +192,8 @@ void CByteWriter::Seek(std::size_t pos)
         m_ok = false;
         return;
     }
+    if (m_pRewrite)
+        m_pRewrite->Gap(m_pos, pos);
     m_pos = pos;
 }
 } // namespace platform

@@ -13,6 +13,8 @@
 
 namespace platform
 {
+class CByteRewrite;
+
 // Reads from a byte buffer. A read past the end reads nothing, answers zero
 // and marks the reader failed; the failure sticks, so a loader can read a
 // whole record and test Ok() once before it trusts any of it.
@@ -83,11 +85,34 @@ public:
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
     void U32(uint32_t v)
     {
-        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 24)};
+        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
         Put(b, 4);
     }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    // A run of 32-bit fields, encoded in one pass (large flat records hold
+    // hundreds of them in a row).
+    void I32s(std::span<const int32_t> values)
+    {
+        const std::size_t n = values.size() * 4;
+        if (!m_vec && m_ok && n <= m_fixed.size() - m_pos)
+        {
+            uint8_t* p = m_fixed.data() + m_pos;
+            for (const int32_t v : values)
+            {
+                const auto u = static_cast<uint32_t>(v);
+                p[0] = static_cast<uint8_t>(u);
+                p[1] = static_cast<uint8_t>(u >> 8);
+                p[2] = static_cast<uint8_t>(u >> 16);
+                p[3] = static_cast<uint8_t>(u >> 24);
+                p += 4;
+            }
+            m_pos += n;
+            return;
+        }
+        for (const int32_t v : values)
+            I32(v);
+    }
     void U64(uint64_t v);
     void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
     void F32(float v);
@@ -95,13 +120,25 @@ public:
     void Bytes(const void* src, std::size_t n) { Put(src, n); }
     // A fixed-size text field: the bytes of s cut to n, the rest zero-filled.
     void FixedString(const std::string& s, std::size_t n);
-    void Zeros(std::size_t n);
+    void Zeros(std::size_t n)
+    {
+        if (!m_vec && m_ok && n <= m_fixed.size() - m_pos)
+        {
+            std::memset(m_fixed.data() + m_pos, 0, n);
+            m_pos += n;
+            return;
+        }
+        ZerosSlow(n);
+    }
     // Moves on by n bytes without writing (a growing vector is zero-extended).
     void Skip(std::size_t n);
     void Seek(std::size_t pos);
 
 private:
+    friend class CByteRewrite;
+
     bool Reserve(std::size_t n);
+    void ZerosSlow(std::size_t n);
     // Writing into a fixed buffer with room left is the hot path (the table's
     // snapshot is hundreds of thousands of small fields), so it is inline;
     // m_pos never passes the end of a fixed buffer.
@@ -122,5 +159,7 @@ private:
     std::span<uint8_t> m_fixed;
     std::size_t m_pos = 0;
     bool m_ok = true;
+    // Set while the writer rewrites a buffer in place: told of every skip.
+    CByteRewrite* m_pRewrite = nullptr;
 };
 } // namespace platform

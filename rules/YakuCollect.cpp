@@ -457,11 +457,19 @@ const CTehaiEval& PlanModel(const CYakuN& y, const CTehai& kept, const CMentsuLi
     constexpr auto kTiles = static_cast<std::size_t>(CTehai::kCapacity);
     constexpr std::size_t kMelds = 4;
     constexpr std::size_t kKeyBytes = kTiles + kMelds * CMentsu::kFlatSize + 3;
-    struct Memo
+    struct Entry
     {
         std::array<uint8_t, kKeyBytes> key{};
         std::size_t size = 0;
         std::unique_ptr<CTehaiEval> model;
+    };
+    // A few models, replaced in turn: a turn decision values the same hand for several yaku,
+    // and the seat analyses its hand twice per turn.
+    constexpr std::size_t kEntries = 8;
+    struct Memo
+    {
+        std::array<Entry, kEntries> entries;
+        std::size_t next = 0;
     };
     thread_local Memo memo;
 
@@ -487,13 +495,21 @@ const CTehaiEval& PlanModel(const CYakuN& y, const CTehai& kept, const CMentsuLi
         size += CMentsu::kFlatSize;
     }
     key[size++] = static_cast<uint8_t>(melds);
-    if (keyed && memo.model && memo.size == size &&
-        std::equal(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(size), memo.key.begin()))
-        return *memo.model;
+    if (keyed)
+    {
+        for (const Entry& entry : memo.entries)
+        {
+            if (entry.model && entry.size == size &&
+                std::equal(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(size), entry.key.begin()))
+                return *entry.model;
+        }
+    }
 
-    if (!memo.model)
-        memo.model = std::make_unique<CTehaiEval>();
-    CTehaiEval& model = *memo.model;
+    Entry& slot = memo.entries[memo.next];
+    memo.next = (memo.next + 1) % kEntries;
+    if (!slot.model)
+        slot.model = std::make_unique<CTehaiEval>();
+    CTehaiEval& model = *slot.model;
     model = CTehaiEval();
     for (const CPai& tile : kept.Tiles())
         model.AddPai(tile);
@@ -503,8 +519,8 @@ const CTehaiEval& PlanModel(const CYakuN& y, const CTehai& kept, const CMentsuLi
             model.AddMentsu(naki.GetAt(i));
     }
     model.FindBestForm(4, y.m_Koutsu.m_bCount);
-    memo.key = key;
-    memo.size = keyed ? size : 0;
+    slot.key = key;
+    slot.size = keyed ? size : 0;
     return model;
 }
 

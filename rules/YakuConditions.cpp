@@ -133,26 +133,35 @@ void CYakuPaiCond::AddRequired(int kind, int n)
         m_Required.Append(CPai(kind, false));
 }
 
-YakuKindCounts CYakuPaiCond::CountRequired(int roundWind, int seatWind) const
+YakuKindCounts CYakuPaiCond::CountRequired(int roundWind, int seatWind, uint64_t* kinds) const
 {
     YakuKindCounts counts{};
-    if (!HasRequired())
-        return counts;
-    for (int i = 0; i < m_Required.GetCount(); ++i)
+    uint64_t bits = 0;
+    if (HasRequired())
     {
-        const int kind = m_Required.GetAt(i).GetKind();
-        if (kind < 34)
-            ++counts[static_cast<std::size_t>(kind)];
+        for (int i = 0; i < m_Required.GetCount(); ++i)
+        {
+            const int kind = m_Required.GetAt(i).GetKind();
+            if (kind < 34)
+            {
+                ++counts[static_cast<std::size_t>(kind)];
+                bits |= uint64_t{1} << kind;
+            }
+        }
+        const auto roundKind = static_cast<std::size_t>(kEastKind + (roundWind & 3));
+        const auto seatKind = static_cast<std::size_t>(kEastKind + (seatWind & 3));
+        const int c = counts[roundKind];
+        counts[roundKind] += std::max(0, m_bChanfon - c);
+        // On a double wind one set of copies serves both counts.
+        if (roundKind == seatKind)
+            counts[seatKind] += std::max(0, m_bMenfon - std::max(c, static_cast<int>(m_bChanfon)));
+        else
+            counts[seatKind] += std::max(0, m_bMenfon - counts[seatKind]);
+        bits |= (counts[roundKind] > 0 ? uint64_t{1} << roundKind : 0) |
+                (counts[seatKind] > 0 ? uint64_t{1} << seatKind : 0);
     }
-    const auto roundKind = static_cast<std::size_t>(kEastKind + (roundWind & 3));
-    const auto seatKind = static_cast<std::size_t>(kEastKind + (seatWind & 3));
-    const int c = counts[roundKind];
-    counts[roundKind] += std::max(0, m_bChanfon - c);
-    // On a double wind one set of copies serves both counts.
-    if (roundKind == seatKind)
-        counts[seatKind] += std::max(0, m_bMenfon - std::max(c, static_cast<int>(m_bChanfon)));
-    else
-        counts[seatKind] += std::max(0, m_bMenfon - counts[seatKind]);
+    if (kinds)
+        *kinds = bits;
     return counts;
 }
 

@@ -51,8 +51,8 @@ public:
     // The required tiles for a round wind and a seat wind (0 east - 3 north): the listed tiles
     // plus the copies of the round-wind and seat-wind tiles the wind counts ask for beyond
     // them. The counts are not capped, so two definitions can be compared however large
-    // their wind counts are.
-    YakuKindCounts CountRequired(int roundWind, int seatWind) const;
+    // their wind counts are. With kinds, also a bit (1 << kind) per kind that has a count.
+    YakuKindCounts CountRequired(int roundWind, int seatWind, uint64_t* kinds = nullptr) const;
     // Whether any tile is required for some winds (most yaku require none).
     bool HasRequired() const { return !m_Required.IsEmpty() || m_bChanfon != 0 || m_bMenfon != 0; }
     // The same as a tile list ordered by kind, plain codes; stops at the list's 18 slots.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -119,6 +120,24 @@ int PlaceCalled(const CYakuN& y, const CMentsuList& melds, bool sequences)
     return placed;
 }
 
+// A hash of a memo key, read eight bytes at a time; its top bits choose the memo's slot.
+uint64_t HashKey(std::span<const uint8_t> key)
+{
+    constexpr uint64_t kMix = 0x9e3779b97f4a7c15ull;
+    uint64_t hash = 14695981039346656037ull;
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, key.data() + i, 8);
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    }
+    for (; i < key.size(); ++i)
+        hash = (hash ^ key[i]) * 1099511628211ull;
+    return hash * kMix;
+}
+
 // The shanten of the hand's usable tiles with its called melds. The estimates of one decision
 // ask it for the same few hands again and again (every yaku with the same usable tiles, every
 // trial discard that keeps them), so each thread remembers its latest answers by the exact
@@ -150,9 +169,7 @@ int RestrictedShanten(const CTehaiEval& eval, const CYakuPaiCond& cond)
         naki.GetAt(i).SaveFlat(w);
         size += CMentsu::kFlatSize;
     }
-    uint64_t hash = 14695981039346656037ull;
-    for (std::size_t i = 0; i < size; ++i)
-        hash = (hash ^ key[i]) * 1099511628211ull;
+    const uint64_t hash = HashKey(std::span<const uint8_t>(key).first(size));
 
     constexpr std::size_t kSlots = 1024;
     thread_local std::vector<Slot> cache(kSlots);
@@ -279,24 +296,36 @@ constexpr int kGoOn = -1;
 
 // The copies of each kind the yaku requires for the winds, as the required-tile list holds them
 // (at most a list's capacity, in kind order); answers their total. Most yaku require nothing:
-// their counts stay as the caller cleared them.
-int CountRequiredTiles(const CYakuPaiCond& cond, int roundWind, int seatWind, YakuKindCounts& req)
+// their counts stay as the caller cleared them. `kinds` gets a bit per kind that has a count (or
+// had one before the cap), so that the steps that judge the required tiles visit those kinds only.
+int CountRequiredTiles(const CYakuPaiCond& cond, int roundWind, int seatWind, YakuKindCounts& req,
+                       uint64_t& kinds)
 {
+    kinds = 0;
     if (!cond.HasRequired())
         return 0;
-    req = cond.CountRequired(roundWind, seatWind);
+    req = cond.CountRequired(roundWind, seatWind, &kinds);
     int total = 0;
     for (const int n : req)
         total += n;
-    if (total <= CTehai18::kCapacity)
-        return total;
-    total = 0;
-    for (int& n : req)
+    if (total > CTehai18::kCapacity)
     {
-        n = std::clamp(n, 0, CTehai18::kCapacity - total);
-        total += n;
+        total = 0;
+        for (int& n : req)
+        {
+            n = std::clamp(n, 0, CTehai18::kCapacity - total);
+            total += n;
+        }
     }
     return total;
+}
+
+// The next kind of a set of kind bits, taken out of the set.
+int TakeKind(uint64_t& kinds)
+{
+    const int k = std::countr_zero(kinds);
+    kinds &= kinds - 1;
+    return k;
 }
 
 // One estimate of a pattern yaku for a hand: its inputs, what the early steps derive from them
@@ -332,6 +361,7 @@ struct PatternEstimate
     int melds = 0;
     int target = 4; // the one-suit yaku's suit, 4 for any other
     YakuKindCounts req{};
+    uint64_t reqKinds = 0; // the kinds with a count in req
     int reqCount = 0;
     int p3 = 0; // kinds the required tiles fill with a triplet
     int d = 0;  // triplets the required tiles ask for
@@ -384,12 +414,13 @@ int PrepareForm(PatternEstimate& e)
 void CountRequiredTriplets(PatternEstimate& e)
 {
     const CYakuN& y = e.y;
-    e.reqCount = CountRequiredTiles(y.m_PaiCond, e.roundWind, e.seatWind, e.req);
+    e.reqCount = CountRequiredTiles(y.m_PaiCond, e.roundWind, e.seatWind, e.req, e.reqKinds);
     if (y.m_Koutsu.m_bCount == 0 || e.reqCount == 0)
         return;
     int p2 = 0;
-    for (int k = 0; k < kPaiKinds; ++k)
+    for (uint64_t kinds = e.reqKinds; kinds != 0;)
     {
+        const int k = TakeKind(kinds);
         const int want = e.req[static_cast<std::size_t>(k)];
         const int n = want > 0 && CPai(k, false).MatchTileCond(y.m_Koutsu.m_nPaiType) ? want : 0;
         e.p3 += n >= 3 ? 1 : 0;
@@ -406,8 +437,9 @@ int JudgeMissingRequired(PatternEstimate& e)
         return kGoOn;
     int miss = 0;
     int surplus = 0;
-    for (int k = 0; k < kPaiKinds; ++k)
+    for (uint64_t kinds = e.reqKinds; kinds != 0;)
     {
+        const int k = TakeKind(kinds);
         const int want = e.req[static_cast<std::size_t>(k)];
         if (want == 0)
             continue;
@@ -904,9 +936,7 @@ SequencePlacement PlaceSequences(const CYakuN& y, const YakuShuntsuStarts& prepa
         std::memcpy(key.data() + at, ranks.data(), ranks.size());
         at += ranks.size();
     }
-    uint64_t hash = 14695981039346656037ull;
-    for (const uint8_t b : key)
-        hash = (hash ^ b) * 1099511628211ull;
+    const uint64_t hash = HashKey(key);
     struct Slot
     {
         std::array<uint8_t, kKeyBytes> key{};
@@ -1127,8 +1157,12 @@ void JudgeHeadAndBlocks(PatternEstimate& e)
     }
     else if (!e.eval.m_Rest.IsEmpty())
     {
-        const CPai head = e.eval.ChooseHeadPai();
-        if (!y.m_Toitsu.AcceptsPair(head, e.roundWind, e.seatWind))
+        // Without a pair limit any head passes, and there is one exactly when the hand holds a
+        // pair: the choice among the pairs is not needed.
+        const bool accepted = y.m_Toitsu.m_bLimit == kPairLimitNone
+                                  ? e.eval.CountToitsu(0) > 0
+                                  : y.m_Toitsu.AcceptsPair(e.eval.ChooseHeadPai(), e.roundWind, e.seatWind);
+        if (!accepted)
             e.r -= 5;
     }
     if (e.melds - y.m_Shuntsu.m_bCount - y.m_Koutsu.m_bCount > 0)
@@ -1310,7 +1344,8 @@ int JudgeOthersRequired(const CYakuN& y, const CTehai& tiles, const CMentsuList&
                         const IYakuTableState& table, int& r)
 {
     YakuKindCounts req{};
-    const int n = CountRequiredTiles(y.m_PaiCond, table.GetRoundWind(), seat.GetSeatWind(), req);
+    uint64_t reqKinds = 0;
+    const int n = CountRequiredTiles(y.m_PaiCond, table.GetRoundWind(), seat.GetSeatWind(), req, reqKinds);
     if (n == 0)
         return kGoOn;
     const int c = naki.GetCount();
@@ -1322,8 +1357,10 @@ int JudgeOthersRequired(const CYakuN& y, const CTehai& tiles, const CMentsuList&
     const CPaiPool& unseen = table.GetUnseenPool();
     int e = 0;
     int covered = 0;
-    for (int k = 0; k < kPaiKinds; ++k)
+    // A kind that is not required is covered by nothing and changes nothing.
+    for (uint64_t kinds = reqKinds; kinds != 0;)
     {
+        const int k = TakeKind(kinds);
         const int want = req[static_cast<std::size_t>(k)];
         const int g = given.GetKindCount(k);
         const int ck = calledTiles.GetKindCount(k);

@@ -93,41 +93,39 @@ CTehaiEval& Analyse(CScratch<CTehaiEval>& box, const CTehai& tiles, int targetKo
 
 int KindOf(int suit, int number) { return suit * 9 + number; }
 
-// Step 5: four melds and a pair.
-bool GenerateFourMelds(Gen& g, int roundWind, int seatWind, bool fill, bool& suitChosen)
+// Whether the hand holds all four copies of an honour: such a hand cannot be read as four
+// melds and a pair.
+bool HoldsFourOfAnHonour(const CTehai& hand)
 {
-    const CYakuN& y = g.y;
+    CPaiTally tally;
+    tally.AddTehai(hand);
+    for (int k = 27; k < kPaiKinds; ++k)
     {
-        CPaiTally tally;
-        tally.AddTehai(g.hand);
-        for (int k = 27; k < kPaiKinds; ++k)
-        {
-            if (tally.GetKindCount(k) >= 4)
-                return g.Fail(kSampleReasonRequired);
-        }
+        if (tally.GetKindCount(k) >= 4)
+            return true;
     }
-    CScratch<CTehaiEval> box;
-    if (g.hand.GetCount() == kMaxHand)
+    return false;
+}
+
+// A one-suit yaku whose suit is not chosen yet: one suit at random, the honours only where
+// the yaku takes them.
+void ChooseOneSuit(Gen& g, bool& suitChosen)
+{
+    const int suit = RandomInt(3);
+    for (int s = 0; s < 3; ++s)
     {
-        const CTehaiEval& e = Analyse(box, g.hand);
-        if (e.GetShanten() != kShantenComplete || e.m_nMentsu < 4)
-            return g.Fail(kSampleReasonNotFinished);
-        return true;
+        if (s != suit)
+            g.usable.SetWord(s, 0);
     }
-    // 1. One suit, not yet chosen.
-    if (y.m_PaiCond.m_bOneSuit && !suitChosen)
-    {
-        const int suit = RandomInt(3);
-        for (int s = 0; s < 3; ++s)
-        {
-            if (s != suit)
-                g.usable.SetWord(s, 0);
-        }
-        if (!y.m_PaiCond.m_bJihaiOK)
-            g.usable.SetWord(kSuitJihai, 0);
-        suitChosen = true;
-    }
-    // 2. The fixed tiles' unfinished shapes are completed first.
+    if (!g.y.m_PaiCond.m_bJihaiOK)
+        g.usable.SetWord(kSuitJihai, 0);
+    suitChosen = true;
+}
+
+// The fixed tiles' unfinished shapes are completed first: a wait of a partial meld, a triplet
+// out of one of two pairs, or a pair for a lone tile, one tile per round.
+bool CompleteFixedShapes(Gen& g, CScratch<CTehaiEval>& box)
+{
     for (int round = 0; round < kMaxHand && !g.hand.IsEmpty(); ++round)
     {
         const CTehaiEval& e = Analyse(box, g.hand);
@@ -180,220 +178,255 @@ bool GenerateFourMelds(Gen& g, int roundWind, int seatWind, bool fill, bool& sui
         if (!placed)
             return g.Fail(kSampleReasonNoUsable);
     }
+    return true;
+}
 
-    const CTehaiEval& fixed = Analyse(box, g.hand);
-    int presentSeq = 0;
-    int presentTrip = 0;
-    int presentOther = 0;
+// The sets the completed fixed tiles already form: sequences and triplets that the yaku's
+// conditions accept, and the others; and whether they hold a pair.
+struct PresentSets
+{
+    int seq = 0;
+    int trip = 0;
+    int other = 0;
+    bool pair = false;
+
+    int Total() const { return seq + trip + other; }
+};
+
+PresentSets CountPresentSets(const CYakuN& y, const CTehaiEval& fixed)
+{
+    PresentSets present;
     for (int i = 0; i < fixed.m_Form.GetCount(); ++i)
     {
         const CMentsuForm& b = fixed.m_Form.GetAt(i);
         if (b.GetKind() == kFormShuntsu && y.m_Shuntsu.AcceptsStart(b.GetPai()))
-            ++presentSeq;
+            ++present.seq;
         else if (b.GetKind() == kFormKoutsu && y.m_Koutsu.AcceptsPai(b.GetPai()))
-            ++presentTrip;
+            ++present.trip;
         else
-            ++presentOther;
+            ++present.other;
     }
-    bool hasPair = fixed.ChooseHeadPai().GetKind() < kPaiKinds;
+    present.pair = fixed.ChooseHeadPai().GetKind() < kPaiKinds;
+    return present;
+}
 
-    // 3. The pair.
-    if (!hasPair)
+// A pair that the yaku's pair condition accepts, of a kind with two tiles left (no pair when
+// none is found in the retries).
+void PlacePair(Gen& g, int roundWind, int seatWind)
+{
+    bool hasPair = false;
+    for (int t = 0; t < kRetries && !hasPair; ++t)
     {
-        for (int t = 0; t < kRetries && !hasPair; ++t)
+        const int kind = RandomInt(kPaiKinds);
+        if (g.Usable(kind) && g.y.m_Toitsu.AcceptsPair(CPai(kind, false), roundWind, seatWind) &&
+            g.Left(kind) >= 2 && g.Room(2))
         {
-            const int kind = RandomInt(kPaiKinds);
-            if (g.Usable(kind) && y.m_Toitsu.AcceptsPair(CPai(kind, false), roundWind, seatWind) &&
-                g.Left(kind) >= 2 && g.Room(2))
-            {
-                g.Place(kind);
-                g.Place(kind);
-                hasPair = true;
-            }
+            g.Place(kind);
+            g.Place(kind);
+            hasPair = true;
         }
     }
+}
 
-    const int sets = presentSeq + presentTrip + presentOther;
-    // 4. Sequences.
-    const CYakuShuntsuCond& sc = y.m_Shuntsu;
-    int seqNeeded = 0;
+// How many sequences and triplets the conditions still ask for beside the present sets; false
+// when they cannot fit in four sets.
+bool CountMissingSets(Gen& g, const PresentSets& present, int& seqNeeded, int& tripNeeded)
+{
+    const CYakuShuntsuCond& sc = g.y.m_Shuntsu;
+    seqNeeded = 0;
     if (sc.m_bCount > 0)
     {
         const int wanted = sc.m_bCount * (sc.m_bDouble ? 2 : 1);
-        if (presentSeq > 0 && sc.m_bDouble)
+        if (present.seq > 0 && sc.m_bDouble)
             return g.Fail(kSampleReasonTooComplex);
-        seqNeeded = std::max(0, wanted - presentSeq);
+        seqNeeded = std::max(0, wanted - present.seq);
     }
-    const CYakuKoutsuCond& kc = y.m_Koutsu;
-    const int tripNeeded = std::max(0, kc.m_bCount - presentTrip);
-    if (seqNeeded + tripNeeded + sets > 4)
+    tripNeeded = std::max(0, g.y.m_Koutsu.m_bCount - present.trip);
+    if (seqNeeded + tripNeeded + present.Total() > 4)
         return g.Fail(kSampleReasonTooManyRequired);
-    if (seqNeeded > 0)
+    return true;
+}
+
+// The sequences the conditions ask for: runs of the condition's length, step and suit pattern
+// where the sequences must run on, else single ones.
+bool PlaceSequences(Gen& g, int seqNeeded)
+{
+    const CYakuShuntsuCond& sc = g.y.m_Shuntsu;
+    const int runLen = sc.m_bRenzoku ? sc.m_bCount : 1;
+    const int runs = sc.m_bRenzoku ? seqNeeded / std::max(1, runLen) : seqNeeded;
+    const int span = sc.m_bRenzoku ? sc.m_bStep * (runLen - 1) : 0;
+    if (span > 6)
+        return g.Fail(kSampleReasonNoTile);
+    CPaiMask firstStarts;
+    for (int run = 0; run < std::max(runs, 1) && seqNeeded > 0; ++run)
     {
-        const int runLen = sc.m_bRenzoku ? sc.m_bCount : 1;
-        const int runs = sc.m_bRenzoku ? seqNeeded / std::max(1, runLen) : seqNeeded;
-        const int span = sc.m_bRenzoku ? sc.m_bStep * (runLen - 1) : 0;
-        if (span > 6)
+        bool done = false;
+        for (int attempt = 0; attempt < kRetries && !done; ++attempt)
+        {
+            std::array<int, 4> suit{};
+            const int start = sc.m_bRenzoku ? RandomInt(7 - span) : 0;
+            const int first = RandomInt(3);
+            const int suitStep = 1 + RandomInt(2);
+            std::array<int, 4> starts{};
+            const int n = sc.m_bRenzoku ? runLen : 1;
+            for (int i = 0; i < n; ++i)
+            {
+                if (sc.m_bRenzoku)
+                {
+                    suit[static_cast<std::size_t>(i)] = sc.m_nColor == 1   ? first
+                                                        : sc.m_nColor == 2 ? (first + i * suitStep) % 3
+                                                                           : RandomInt(3);
+                    starts[static_cast<std::size_t>(i)] = start + i * sc.m_bStep;
+                }
+                else
+                {
+                    suit[static_cast<std::size_t>(i)] = RandomInt(3);
+                    starts[static_cast<std::size_t>(i)] = RandomInt(7);
+                }
+            }
+            std::array<int, kPaiKinds> use{};
+            bool ok = g.Room(3 * n);
+            for (int i = 0; i < n && ok; ++i)
+            {
+                const int k0 = KindOf(suit[static_cast<std::size_t>(i)], starts[static_cast<std::size_t>(i)]);
+                ok = sc.AcceptsStart(CPai(k0, false)) && !firstStarts.HasPai(CPai(k0, false));
+                for (int j = 0; j < 3 && ok; ++j)
+                {
+                    const int k = k0 + j;
+                    ++use[static_cast<std::size_t>(k)];
+                    ok = g.Usable(k) && g.Left(k) >= use[static_cast<std::size_t>(k)];
+                }
+            }
+            if (!ok)
+                continue;
+            for (int i = 0; i < n; ++i)
+            {
+                const int k0 = KindOf(suit[static_cast<std::size_t>(i)], starts[static_cast<std::size_t>(i)]);
+                for (int j = 0; j < 3; ++j)
+                    g.Place(k0 + j);
+                if (sc.m_bDouble)
+                    firstStarts.SetPai(CPai(k0, false));
+            }
+            seqNeeded -= n;
+            done = true;
+        }
+        if (!done)
             return g.Fail(kSampleReasonNoTile);
-        CPaiMask firstStarts;
-        for (int run = 0; run < std::max(runs, 1) && seqNeeded > 0; ++run)
-        {
-            bool done = false;
-            for (int attempt = 0; attempt < kRetries && !done; ++attempt)
-            {
-                std::array<int, 4> suit{};
-                const int start = sc.m_bRenzoku ? RandomInt(7 - span) : 0;
-                const int first = RandomInt(3);
-                const int suitStep = 1 + RandomInt(2);
-                std::array<int, 4> starts{};
-                const int n = sc.m_bRenzoku ? runLen : 1;
-                for (int i = 0; i < n; ++i)
-                {
-                    if (sc.m_bRenzoku)
-                    {
-                        suit[static_cast<std::size_t>(i)] = sc.m_nColor == 1   ? first
-                                                            : sc.m_nColor == 2 ? (first + i * suitStep) % 3
-                                                                               : RandomInt(3);
-                        starts[static_cast<std::size_t>(i)] = start + i * sc.m_bStep;
-                    }
-                    else
-                    {
-                        suit[static_cast<std::size_t>(i)] = RandomInt(3);
-                        starts[static_cast<std::size_t>(i)] = RandomInt(7);
-                    }
-                }
-                std::array<int, kPaiKinds> use{};
-                bool ok = g.Room(3 * n);
-                for (int i = 0; i < n && ok; ++i)
-                {
-                    const int k0 =
-                        KindOf(suit[static_cast<std::size_t>(i)], starts[static_cast<std::size_t>(i)]);
-                    ok = sc.AcceptsStart(CPai(k0, false)) && !firstStarts.HasPai(CPai(k0, false));
-                    for (int j = 0; j < 3 && ok; ++j)
-                    {
-                        const int k = k0 + j;
-                        ++use[static_cast<std::size_t>(k)];
-                        ok = g.Usable(k) && g.Left(k) >= use[static_cast<std::size_t>(k)];
-                    }
-                }
-                if (!ok)
-                    continue;
-                for (int i = 0; i < n; ++i)
-                {
-                    const int k0 =
-                        KindOf(suit[static_cast<std::size_t>(i)], starts[static_cast<std::size_t>(i)]);
-                    for (int j = 0; j < 3; ++j)
-                        g.Place(k0 + j);
-                    if (sc.m_bDouble)
-                        firstStarts.SetPai(CPai(k0, false));
-                }
-                seqNeeded -= n;
-                done = true;
-            }
-            if (!done)
-                return g.Fail(kSampleReasonNoTile);
-        }
     }
+    return true;
+}
 
-    // 5. Triplets.
-    int tripPlaced = 0;
-    if (tripNeeded > 0)
+// The triplets the conditions ask for (quads with one tile set aside where quads are asked
+// for): runs where the triplets must run on, else single ones; counts them in tripPlaced.
+bool PlaceTriplets(Gen& g, int tripNeeded, int presentTrip, int& tripPlaced)
+{
+    const CYakuKoutsuCond& kc = g.y.m_Koutsu;
+    const int runLen = kc.m_bRenzoku ? kc.m_bCount : 1;
+    const int copies = kc.m_bKantsu > 0 ? 4 : 3;
+    int left = tripNeeded;
+    while (left > 0)
     {
-        const int runLen = kc.m_bRenzoku ? kc.m_bCount : 1;
-        const int copies = kc.m_bKantsu > 0 ? 4 : 3;
-        int left = tripNeeded;
-        while (left > 0)
+        const int n = kc.m_bRenzoku && presentTrip == 0 ? runLen : 1;
+        bool done = false;
+        for (int attempt = 0; attempt < kRetries && !done; ++attempt)
         {
-            const int n = kc.m_bRenzoku && presentTrip == 0 ? runLen : 1;
-            bool done = false;
-            for (int attempt = 0; attempt < kRetries && !done; ++attempt)
+            const int span = kc.m_bRenzoku ? kc.m_bStep * (runLen - 1) : 0;
+            if (span > 8)
+                break;
+            const int start = RandomInt(9 - span);
+            const int first = RandomInt(kc.m_bRenzoku ? 3 : 4);
+            const int suitStep = 1 + RandomInt(2);
+            std::array<int, 4> kinds{};
+            bool ok = g.Room(3 * n);
+            for (int i = 0; i < n && ok; ++i)
             {
-                const int span = kc.m_bRenzoku ? kc.m_bStep * (runLen - 1) : 0;
-                if (span > 8)
-                    break;
-                const int start = RandomInt(9 - span);
-                const int first = RandomInt(kc.m_bRenzoku ? 3 : 4);
-                const int suitStep = 1 + RandomInt(2);
-                std::array<int, 4> kinds{};
-                bool ok = g.Room(3 * n);
-                for (int i = 0; i < n && ok; ++i)
+                int kind = 0;
+                if (kc.m_bRenzoku)
                 {
-                    int kind = 0;
-                    if (kc.m_bRenzoku)
-                    {
-                        const int suit = kc.m_nColor == 1   ? first
-                                         : kc.m_nColor == 2 ? (first + i * suitStep) % 3
-                                                            : RandomInt(3);
-                        kind = KindOf(suit, start + i * kc.m_bStep);
-                    }
-                    else
-                    {
-                        kind = RandomInt(kPaiKinds);
-                    }
-                    kinds[static_cast<std::size_t>(i)] = kind;
-                    for (int j = 0; j < i; ++j)
-                        ok = ok && kinds[static_cast<std::size_t>(j)] != kind;
-                    ok = ok && g.Usable(kind) && kc.AcceptsPai(CPai(kind, false)) && g.Left(kind) >= copies;
+                    const int suit = kc.m_nColor == 1   ? first
+                                     : kc.m_nColor == 2 ? (first + i * suitStep) % 3
+                                                        : RandomInt(3);
+                    kind = KindOf(suit, start + i * kc.m_bStep);
                 }
-                if (!ok)
-                    continue;
-                for (int i = 0; i < n; ++i)
+                else
                 {
-                    const int kind = kinds[static_cast<std::size_t>(i)];
-                    for (int j = 0; j < 3; ++j)
-                        g.Place(kind);
-                    if (copies == 4 && tripPlaced < kc.m_bKantsu)
-                    {
-                        g.pool.SetKindCount(kind, g.pool.GetKindCount(kind) - 1);
-                        g.setAside.Append(CPai(kind, false));
-                    }
-                    ++tripPlaced;
+                    kind = RandomInt(kPaiKinds);
                 }
-                left -= n;
-                done = true;
+                kinds[static_cast<std::size_t>(i)] = kind;
+                for (int j = 0; j < i; ++j)
+                    ok = ok && kinds[static_cast<std::size_t>(j)] != kind;
+                ok = ok && g.Usable(kind) && kc.AcceptsPai(CPai(kind, false)) && g.Left(kind) >= copies;
             }
-            if (!done)
-                return g.Fail(kSampleReasonNoTile);
-        }
-    }
-
-    // 6 and 7. Free melds, and with the fill flag the rest up to four sets.
-    auto placeSet = [&](bool triplet) -> bool
-    {
-        const int setsLeft = std::max(1, 4 - (presentSeq + presentTrip + presentOther) - 0);
-        for (int t = 0; t < kRetries; ++t)
-        {
-            if (triplet)
+            if (!ok)
+                continue;
+            for (int i = 0; i < n; ++i)
             {
-                const int kind = RandomInt(kPaiKinds);
-                if (!g.Usable(kind) || !kc.AcceptsPai(CPai(kind, false)) || g.Left(kind) < 3 || !g.Room(3))
-                    continue;
-                if (g.sumLeft > 0 && (kind >= 27 || 3 * (kind % 9) + 6 < g.sumLeft / setsLeft))
-                    continue;
+                const int kind = kinds[static_cast<std::size_t>(i)];
                 for (int j = 0; j < 3; ++j)
                     g.Place(kind);
-                return true;
+                if (copies == 4 && tripPlaced < kc.m_bKantsu)
+                {
+                    g.pool.SetKindCount(kind, g.pool.GetKindCount(kind) - 1);
+                    g.setAside.Append(CPai(kind, false));
+                }
+                ++tripPlaced;
             }
-            const int suit = RandomInt(3);
-            const int start = RandomInt(7);
-            const int k0 = KindOf(suit, start);
-            if (!sc.AcceptsStart(CPai(k0, false)) || !g.Room(3))
+            left -= n;
+            done = true;
+        }
+        if (!done)
+            return g.Fail(kSampleReasonNoTile);
+    }
+    return true;
+}
+
+// One free set: a triplet or a sequence that the conditions accept, kept near the number sum
+// still to reach when there is one.
+bool PlaceFreeSet(Gen& g, bool triplet, int presentSets)
+{
+    const CYakuShuntsuCond& sc = g.y.m_Shuntsu;
+    const CYakuKoutsuCond& kc = g.y.m_Koutsu;
+    const int setsLeft = std::max(1, 4 - presentSets);
+    for (int t = 0; t < kRetries; ++t)
+    {
+        if (triplet)
+        {
+            const int kind = RandomInt(kPaiKinds);
+            if (!g.Usable(kind) || !kc.AcceptsPai(CPai(kind, false)) || g.Left(kind) < 3 || !g.Room(3))
                 continue;
-            bool ok = true;
-            for (int j = 0; j < 3 && ok; ++j)
-                ok = g.Usable(k0 + j) && g.Left(k0 + j) >= 1;
-            if (!ok || (g.sumLeft > 0 && 3 * start + 6 < g.sumLeft / setsLeft))
+            if (g.sumLeft > 0 && (kind >= 27 || 3 * (kind % 9) + 6 < g.sumLeft / setsLeft))
                 continue;
             for (int j = 0; j < 3; ++j)
-                g.Place(k0 + j);
+                g.Place(kind);
             return true;
         }
-        return false;
-    };
+        const int suit = RandomInt(3);
+        const int start = RandomInt(7);
+        const int k0 = KindOf(suit, start);
+        if (!sc.AcceptsStart(CPai(k0, false)) || !g.Room(3))
+            continue;
+        bool ok = true;
+        for (int j = 0; j < 3 && ok; ++j)
+            ok = g.Usable(k0 + j) && g.Left(k0 + j) >= 1;
+        if (!ok || (g.sumLeft > 0 && 3 * start + 6 < g.sumLeft / setsLeft))
+            continue;
+        for (int j = 0; j < 3; ++j)
+            g.Place(k0 + j);
+        return true;
+    }
+    return false;
+}
+
+// The free melds the yaku counts beyond its sequences and triplets, and with the fill flag the
+// rest up to four sets.
+bool PlaceFreeMelds(Gen& g, CScratch<CTehaiEval>& box, int presentSets, bool fill)
+{
+    const CYakuShuntsuCond& sc = g.y.m_Shuntsu;
+    const CYakuKoutsuCond& kc = g.y.m_Koutsu;
     const CTehaiEval& now = Analyse(box, g.hand);
     int haveSets = now.m_nMentsu;
     int freeMelds =
-        y.m_bMentsuCount - now.m_Form.CountShuntsu(sc.m_nPaiType) - now.m_Form.CountKoutsu(kc.m_nPaiType);
+        g.y.m_bMentsuCount - now.m_Form.CountShuntsu(sc.m_nPaiType) - now.m_Form.CountKoutsu(kc.m_nPaiType);
     if (haveSets + std::max(0, freeMelds) > 4)
         return g.Fail(kSampleReasonTooManyRequired);
     int tripLack = std::max(0, kc.m_bCount - now.m_Form.CountKoutsu(kc.m_nPaiType));
@@ -405,7 +438,7 @@ bool GenerateFourMelds(Gen& g, int roundWind, int seatWind, bool fill, bool& sui
             triplet = true;
         else if (seqLack > 0 && tripLack == 0)
             triplet = false;
-        if (!placeSet(triplet) && !placeSet(!triplet))
+        if (!PlaceFreeSet(g, triplet, presentSets) && !PlaceFreeSet(g, !triplet, presentSets))
             return g.Fail(kSampleReasonNoTile);
         ++haveSets;
     }
@@ -420,12 +453,46 @@ bool GenerateFourMelds(Gen& g, int roundWind, int seatWind, bool fill, bool& sui
                 triplet = false;
             else if (wantsSeq && !wantsTrip)
                 triplet = true;
-            if (!placeSet(triplet) && !placeSet(!triplet))
+            if (!PlaceFreeSet(g, triplet, presentSets) && !PlaceFreeSet(g, !triplet, presentSets))
                 return g.Fail(kSampleReasonNoTile);
             ++haveSets;
         }
     }
-    g.triplets = tripPlaced + presentTrip;
+    return true;
+}
+
+// Step 5: four melds and a pair.
+bool GenerateFourMelds(Gen& g, int roundWind, int seatWind, bool fill, bool& suitChosen)
+{
+    if (HoldsFourOfAnHonour(g.hand))
+        return g.Fail(kSampleReasonRequired);
+    CScratch<CTehaiEval> box;
+    if (g.hand.GetCount() == kMaxHand)
+    {
+        const CTehaiEval& e = Analyse(box, g.hand);
+        if (e.GetShanten() != kShantenComplete || e.m_nMentsu < 4)
+            return g.Fail(kSampleReasonNotFinished);
+        return true;
+    }
+    if (g.y.m_PaiCond.m_bOneSuit && !suitChosen)
+        ChooseOneSuit(g, suitChosen);
+    if (!CompleteFixedShapes(g, box))
+        return false;
+    const PresentSets present = CountPresentSets(g.y, Analyse(box, g.hand));
+    if (!present.pair)
+        PlacePair(g, roundWind, seatWind);
+    int seqNeeded = 0;
+    int tripNeeded = 0;
+    if (!CountMissingSets(g, present, seqNeeded, tripNeeded))
+        return false;
+    if (seqNeeded > 0 && !PlaceSequences(g, seqNeeded))
+        return false;
+    int tripPlaced = 0;
+    if (tripNeeded > 0 && !PlaceTriplets(g, tripNeeded, present.trip, tripPlaced))
+        return false;
+    if (!PlaceFreeMelds(g, box, present.Total(), fill))
+        return false;
+    g.triplets = tripPlaced + present.trip;
     return true;
 }
 

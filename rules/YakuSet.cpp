@@ -3,6 +3,7 @@
 #include "rules/YakuTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -80,11 +81,19 @@ void CYakuSet::SetFromTable(const CYakuTable& table, bool patternOnly)
 
 void CYakuSet::DropOrphans(const CYakuTable& table)
 {
-    const CYakuSet before = *this;
+    // The bases are read from the set as it was: a base that leaves in this pass does not take
+    // the yaku built on it along.
+    uint8_t before[kIds];
+    std::memcpy(before, m_bFlag, sizeof before);
     for (int id = 0; id < kIds; ++id)
     {
+        if (before[id] == 0)
+            continue;
         const CYaku* y = table.GetYaku(static_cast<uint8_t>(id));
-        if (before.Has(id) && y && y->m_bKihonYaku != kNoYaku && !before.Has(y->m_bKihonYaku))
+        if (!y)
+            continue;
+        const uint8_t base = y->m_bKihonYaku;
+        if (base != kNoYaku && (base >= kIds || before[base] == 0))
             Set(id, false);
     }
 }

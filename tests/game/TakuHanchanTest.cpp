@@ -499,6 +499,40 @@ TEST(MatchSnapshot, TheMatchResumesFromItsSnapshot)
     }
 }
 
+TEST(MatchSnapshot, RewrittenInPlaceThroughPlayedHandsItEqualsAFreshSave)
+{
+    // The table rewrites its kept snapshot in place at every state change,
+    // clearing only what the last rewrite wrote where the record now skips.
+    // Through played hands (candidate lists, melds, riichi, wins and draws
+    // come and go) each rewrite must have the bytes of a save into a zeroed
+    // record.
+    RuleRecord rule;
+    rule.renchan = 0;
+    Table table(rule, 1);
+    Driver d(*table);
+    d.random = true;
+    d.thinkingShare = 90;
+    d.rng.seed(5);
+    table->StartMatch(nullptr);
+    const auto kept = std::make_unique<CTakuSnapshot>();
+    std::fill(kept->Bytes().begin(), kept->Bytes().end(), uint8_t{0xcd}); // unknown to the first rewrite
+    CTakuSnapshotMaps maps;
+    const auto fresh = std::make_unique<CTakuSnapshot>();
+    const auto tableEnd = static_cast<std::ptrdiff_t>(CTakuSnapshot::kTableEnd);
+    int hands = 0;
+    for (int i = 0; i < 20000 && hands <= 3 && !d.Saw(kEvMatchOver); ++i)
+    {
+        if (d.Step() == kEvHandStarts)
+            table->GetYama().BuildFromSeed(31 + static_cast<uint32_t>(hands++), nullptr);
+        table->SaveSnapshot(*kept, maps);
+        table->SaveSnapshot(*fresh);
+        ASSERT_TRUE(
+            std::equal(fresh->Bytes().begin(), fresh->Bytes().begin() + tableEnd, kept->Bytes().begin()))
+            << "step " << i;
+    }
+    EXPECT_GT(hands, 3);
+}
+
 TEST(MatchSnapshot, ACorruptMatchPartIsRefusedAndChangesNothing)
 {
     struct Case

@@ -1,5 +1,6 @@
 #include "game/TakuSnapshot.h"
 
+#include "game/CandWait.h"
 #include "game/Player.h"
 #include "game/Taku.h"
 #include "platform/ByteIO.h"
@@ -257,6 +258,39 @@ TEST(TakuSnapshot, StateChangesRewriteItOnlyWhileItIsKept)
     t->taku->SaveSnapshot(*now);
     EXPECT_FALSE(t->taku->GetSnapshot() == *before);
     EXPECT_TRUE(t->taku->GetSnapshot() == *now);
+}
+
+bool SameTablePart(const CTakuSnapshot& a, const CTakuSnapshot& b)
+{
+    return std::equal(a.Bytes().begin(),
+                      a.Bytes().begin() + static_cast<std::ptrdiff_t>(CTakuSnapshot::kTableEnd),
+                      b.Bytes().begin());
+}
+
+TEST(TakuSnapshot, AfterALoadTheNextStateChangeClearsWhatTheLoadedRecordHeld)
+{
+    // A state change rewrites the kept snapshot in place and clears only what
+    // its own last rewrite left where the record now skips. A loaded record
+    // may hold bytes where the table's records never wrote (here an unused
+    // candidate slot, which the loader does not read): the rewrite after the
+    // load must clear them too.
+    auto t = KnownPosition();
+    CTakuSnapshot loaded = t->taku->GetSnapshot();
+    // Seat 3 waits out of turn on both tables: its candidate list is empty.
+    const std::size_t cand = CTakuSnapshot::kSeats + 3 * CTakuSnapshot::kSeatSize + 36340;
+    ASSERT_EQ(loaded.Bytes()[cand], 0);
+    const std::size_t lastSlot = cand + 4 + (CSeatCandList::kCapacity - 1) * CSeatCandList::kSlotSize;
+    std::fill_n(loaded.Bytes().begin() + static_cast<std::ptrdiff_t>(lastSlot), 64, uint8_t{0x5a});
+
+    Table other;
+    other.taku->SetState(2); // its rewrites now know that slot as empty
+    ASSERT_EQ(other.taku->GetSnapshot().Bytes()[cand], 0);
+    ASSERT_TRUE(other.taku->LoadSnapshot(loaded));
+    other.taku->SetState(other.taku->GetRoundState());
+    const auto fresh = std::make_unique<CTakuSnapshot>();
+    other.taku->SaveSnapshot(*fresh);
+    EXPECT_TRUE(SameTablePart(other.taku->GetSnapshot(), *fresh));
+    EXPECT_EQ(other.taku->GetSnapshot().Bytes()[lastSlot], 0);
 }
 
 TEST(TakuSnapshot, RoundTripRestoresTheTable)
