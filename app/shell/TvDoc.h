@@ -440,6 +440,8 @@ private:
     void RunRangeCommand(int id);
     // A menu screen command: the main menu's item, else the screen to go to.
     void ScreenCommand(int item, int next);
+    // Takes the pending screen event when it is `event`: true once per event.
+    bool TakeScreenEvent(int event);
     void SetMusicMode(int mode);
     void SetMusicVariant(int variant);
     void SetGameSpeed(int speed);
