@@ -76,14 +76,6 @@ int CYakuPropPage::CheckNumber(QSpinBox* spin, int min, int max)
     return nearer;
 }
 
-void CYakuPropPage::GiveBackground()
-{
-    for (CBmpButton* check : findChildren<CBmpButton*>())
-        check->SetBitmap(GetBackground());
-    for (CRadioBtn* radio : findChildren<CRadioBtn*>())
-        radio->SetBitmap(GetBackground());
-}
-
 void CYakuPropPage::DisableAll()
 {
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
