@@ -136,198 +136,211 @@ struct ScaleWalk
     }
 };
 
-// Runs the pixel loop of one depth pair and mode. Every mode is a loop of its
-// own, chosen here once per blit. The conversions follow the blit and the
-// scaler exactly, including where the two differ (the scaler always cuts to
-// 5 bits and blends 32-bit pixels per channel on the 10000 scale).
-template <typename S, typename D, typename Walk>
-void RunPair(const BltContext& c, bool keyed, bool blend, bool scaled, const Walk& walk)
+// Runs a pixel operation over the walk; a keyed blit leaves the destination
+// under key pixels as it was.
+template <typename S, typename D, typename Walk, typename Op>
+void RunOp(const Walk& walk, bool keyed, uint32_t key, Op op)
 {
-    const uint32_t key = c.key;
-    auto go = [&](auto op)
+    if (!keyed)
     {
-        if (!keyed)
-        {
-            walk.template Run<S, D>(op);
-        }
-        else if constexpr (std::is_same_v<D, uint8_t>)
-        {
-            // Matching into 8 bits goes through a cache, so key pixels must
-            // not be converted at all.
-            walk.template Run<S, D>(
-                [op, key](S s, D& d)
-                {
-                    if (s != key)
-                        op(s, d);
-                });
-        }
-        else
-        {
-            walk.template Run<S, D>(
-                [op, key](S s, D& d)
-                {
-                    D n = d;
-                    op(s, n);
-                    d = (s != key) ? n : d;
-                });
-        }
-    };
-
-    if constexpr (std::is_same_v<D, uint8_t>)
-    {
-        if (!blend)
-        {
-            if constexpr (std::is_same_v<S, uint8_t>)
-            {
-                // Indices are not remapped between tables; no matching, so the
-                // keyed form may select instead of branching.
-                if (keyed)
-                    walk.template Run<S, D>([key](S s, D& d) { d = (s != key) ? s : d; });
-                else
-                    go([](S s, D& d) { d = s; });
-            }
-            else
-                go([&c](S s, D& d) { d = Nearest(c, ToRgb(c, s)); });
-        }
-        else
-        {
-            go([&c](S s, D& d) { d = Nearest(c, c.mix.MixRgb(ToRgb(c, s), c.dstLut[d])); });
-        }
+        walk.template Run<S, D>(op);
     }
-    else if constexpr (std::is_same_v<D, uint32_t>)
+    else if constexpr (std::is_same_v<D, uint8_t>)
     {
-        if (!blend)
-        {
-            go([&c](S s, D& d) { d = ToRgb(c, s); });
-        }
-        else if constexpr (std::is_same_v<S, uint32_t>)
-        {
-            const uint32_t k = c.k;
-            const uint32_t ik = 256 - k;
-            if (scaled)
+        // Matching into 8 bits goes through a cache, so key pixels must
+        // not be converted at all.
+        walk.template Run<S, D>(
+            [op, key](S s, D& d)
             {
-                go([&c](S s, D& d) { d = c.mix.MixRgb(s, d); });
-            }
-            else if (!keyed)
+                if (s != key)
+                    op(s, d);
+            });
+    }
+    else
+    {
+        walk.template Run<S, D>(
+            [op, key](S s, D& d)
             {
-                // Red and blue blend together in one multiplication: each
-                // product stays below 65536, so the fields never carry.
-                go(
-                    [k, ik](S s, D& d)
-                    {
-                        const uint32_t rb = (((s & 0xFF00FF) * k + (d & 0xFF00FF) * ik) >> 8) & 0xFF00FF;
-                        const uint32_t g = (((s & 0xFF00) * k + (d & 0xFF00) * ik) >> 8) & 0xFF00;
-                        d = rb | g;
-                    });
-            }
+                D n = d;
+                op(s, n);
+                d = (s != key) ? n : d;
+            });
+    }
+}
+
+// The pixel loops into an 8-bit destination: copies without matching between
+// two 8-bit tables, else the nearest colour of the destination's table.
+template <typename S, typename Walk>
+void RunTo8(const BltContext& c, bool keyed, bool blend, const Walk& walk)
+{
+    using D = uint8_t;
+    const uint32_t key = c.key;
+    const auto go = [&](auto op) { RunOp<S, D>(walk, keyed, key, op); };
+    if (!blend)
+    {
+        if constexpr (std::is_same_v<S, uint8_t>)
+        {
+            // Indices are not remapped between tables; no matching, so the
+            // keyed form may select instead of branching.
+            if (keyed)
+                walk.template Run<S, D>([key](S s, D& d) { d = (s != key) ? s : d; });
             else
-            {
-                // The keyed blend weighs source and destination apart, and its
-                // green sum takes in the blue byte below it.
-                go(
-                    [k, ik](S s, D& d)
-                    {
-                        const uint32_t rb =
-                            (((s & 0xFF00FF) * k >> 8) & 0xFF00FF) + (((d & 0xFF00FF) * ik >> 8) & 0xFF00FF);
-                        const uint32_t g = ((((s & 0xFFFF) * k) >> 16) + (((d & 0xFFFF) * ik) >> 16)) << 8;
-                        d = rb | g;
-                    });
-            }
+                go([](S s, D& d) { d = s; });
+        }
+        else
+            go([&c](S s, D& d) { d = Nearest(c, ToRgb(c, s)); });
+    }
+    else
+    {
+        go([&c](S s, D& d) { d = Nearest(c, c.mix.MixRgb(ToRgb(c, s), c.dstLut[d])); });
+    }
+}
+
+// The pixel loops into a 32-bit destination.
+template <typename S, typename Walk>
+void RunTo32(const BltContext& c, bool keyed, bool blend, bool scaled, const Walk& walk)
+{
+    using D = uint32_t;
+    const auto go = [&](auto op) { RunOp<S, D>(walk, keyed, c.key, op); };
+    if (!blend)
+    {
+        go([&c](S s, D& d) { d = ToRgb(c, s); });
+    }
+    else if constexpr (std::is_same_v<S, uint32_t>)
+    {
+        const uint32_t k = c.k;
+        const uint32_t ik = 256 - k;
+        if (scaled)
+        {
+            go([&c](S s, D& d) { d = c.mix.MixRgb(s, d); });
+        }
+        else if (!keyed)
+        {
+            // Red and blue blend together in one multiplication: each
+            // product stays below 65536, so the fields never carry.
+            go(
+                [k, ik](S s, D& d)
+                {
+                    const uint32_t rb = (((s & 0xFF00FF) * k + (d & 0xFF00FF) * ik) >> 8) & 0xFF00FF;
+                    const uint32_t g = (((s & 0xFF00) * k + (d & 0xFF00) * ik) >> 8) & 0xFF00;
+                    d = rb | g;
+                });
         }
         else
         {
-            go([&c](S s, D& d) { d = c.mix.MixRgb(ToRgb(c, s), d); });
+            // The keyed blend weighs source and destination apart, and its
+            // green sum takes in the blue byte below it.
+            go(
+                [k, ik](S s, D& d)
+                {
+                    const uint32_t rb =
+                        (((s & 0xFF00FF) * k >> 8) & 0xFF00FF) + (((d & 0xFF00FF) * ik >> 8) & 0xFF00FF);
+                    const uint32_t g = ((((s & 0xFFFF) * k) >> 16) + (((d & 0xFFFF) * ik) >> 16)) << 8;
+                    d = rb | g;
+                });
         }
     }
     else
     {
-        const Blend m = c.mix;
-        if constexpr (std::is_same_v<S, uint16_t>)
-        {
-            if (!blend)
-            {
-                go([](S s, D& d) { d = s; });
-            }
-            else if (scaled || !keyed)
-            {
-                go([m](S s, D& d)
-                   { d = Pack555(m.Mix(R5(s), R5(d)), m.Mix(G5(s), G5(d)), m.Mix(B5(s), B5(d))); });
-            }
-            else
-            {
-                go(
-                    [m](S s, D& d)
-                    {
-                        d = Pack555(Cut5(m.Mix(Widen5(R5(s)), Widen5(R5(d)))),
-                                    Cut5(m.Mix(Widen5(G5(s)), Widen5(G5(d)))),
-                                    Cut5(m.Mix(Widen5(B5(s)), Widen5(B5(d)))));
-                    });
-            }
-        }
-        else if (!blend)
-        {
-            if (!scaled && !keyed)
-                go(
-                    [&c](S s, D& d)
-                    {
-                        const uint32_t p = ToRgb(c, s);
-                        d = Pack555(Fit5(R8(p)), Fit5(G8(p)), Fit5(B8(p)));
-                    });
-            else
-                go(
-                    [&c](S s, D& d)
-                    {
-                        const uint32_t p = ToRgb(c, s);
-                        d = Pack555(Cut5(R8(p)), Cut5(G8(p)), Cut5(B8(p)));
-                    });
-        }
-        else if (!scaled)
-        {
-            go(
-                [&c, m](S s, D& d)
-                {
-                    const uint32_t p = ToRgb(c, s);
-                    d = Pack555(Cut5(m.Mix(R8(p), Widen5(R5(d)))), Cut5(m.Mix(G8(p), Widen5(G5(d)))),
-                                Cut5(m.Mix(B8(p), Widen5(B5(d)))));
-                });
-        }
-        else if (keyed || sizeof(S) == 4)
-        {
-            go(
-                [&c, m](S s, D& d)
-                {
-                    const uint32_t p = ToRgb(c, s);
-                    d = Pack555(m.Mix(Cut5(R8(p)), R5(d)), m.Mix(Cut5(G8(p)), G5(d)),
-                                m.Mix(Cut5(B8(p)), B5(d)));
-                });
-        }
-        else
-        {
-            // The scaled 8 -> 16 blend widens the destination by a plain shift.
-            go(
-                [&c, m](S s, D& d)
-                {
-                    const uint32_t p = ToRgb(c, s);
-                    d = Pack555(Cut5(m.Mix(R8(p), R5(d) << 3)), Cut5(m.Mix(G8(p), G5(d) << 3)),
-                                Cut5(m.Mix(B8(p), B5(d) << 3)));
-                });
-        }
+        go([&c](S s, D& d) { d = c.mix.MixRgb(ToRgb(c, s), d); });
     }
 }
 
+// The pixel loops into a 16-bit (5-5-5) destination.
+template <typename S, typename Walk>
+void RunTo16(const BltContext& c, bool keyed, bool blend, bool scaled, const Walk& walk)
+{
+    using D = uint16_t;
+    const auto go = [&](auto op) { RunOp<S, D>(walk, keyed, c.key, op); };
+    const Blend m = c.mix;
+    if constexpr (std::is_same_v<S, uint16_t>)
+    {
+        if (!blend)
+        {
+            go([](S s, D& d) { d = s; });
+        }
+        else if (scaled || !keyed)
+        {
+            go([m](S s, D& d)
+               { d = Pack555(m.Mix(R5(s), R5(d)), m.Mix(G5(s), G5(d)), m.Mix(B5(s), B5(d))); });
+        }
+        else
+        {
+            go(
+                [m](S s, D& d)
+                {
+                    d = Pack555(Cut5(m.Mix(Widen5(R5(s)), Widen5(R5(d)))),
+                                Cut5(m.Mix(Widen5(G5(s)), Widen5(G5(d)))),
+                                Cut5(m.Mix(Widen5(B5(s)), Widen5(B5(d)))));
+                });
+        }
+    }
+    else if (!blend)
+    {
+        if (!scaled && !keyed)
+            go(
+                [&c](S s, D& d)
+                {
+                    const uint32_t p = ToRgb(c, s);
+                    d = Pack555(Fit5(R8(p)), Fit5(G8(p)), Fit5(B8(p)));
+                });
+        else
+            go(
+                [&c](S s, D& d)
+                {
+                    const uint32_t p = ToRgb(c, s);
+                    d = Pack555(Cut5(R8(p)), Cut5(G8(p)), Cut5(B8(p)));
+                });
+    }
+    else if (!scaled)
+    {
+        go(
+            [&c, m](S s, D& d)
+            {
+                const uint32_t p = ToRgb(c, s);
+                d = Pack555(Cut5(m.Mix(R8(p), Widen5(R5(d)))), Cut5(m.Mix(G8(p), Widen5(G5(d)))),
+                            Cut5(m.Mix(B8(p), Widen5(B5(d)))));
+            });
+    }
+    else if (keyed || sizeof(S) == 4)
+    {
+        go(
+            [&c, m](S s, D& d)
+            {
+                const uint32_t p = ToRgb(c, s);
+                d = Pack555(m.Mix(Cut5(R8(p)), R5(d)), m.Mix(Cut5(G8(p)), G5(d)), m.Mix(Cut5(B8(p)), B5(d)));
+            });
+    }
+    else
+    {
+        // The scaled 8 -> 16 blend widens the destination by a plain shift.
+        go(
+            [&c, m](S s, D& d)
+            {
+                const uint32_t p = ToRgb(c, s);
+                d = Pack555(Cut5(m.Mix(R8(p), R5(d) << 3)), Cut5(m.Mix(G8(p), G5(d) << 3)),
+                            Cut5(m.Mix(B8(p), B5(d) << 3)));
+            });
+    }
+}
+
+// Runs the pixel loop of one depth pair and mode. Every mode is a loop of its
+// own, chosen here once per blit. The conversions follow the blit and the
+// scaler exactly, including where the two differ (the scaler always cuts to
+// 5 bits and blends 32-bit pixels per channel on the 10000 scale).
 template <typename S, typename Walk>
 void RunForSource(int dstBits, const BltContext& c, bool keyed, bool blend, bool scaled, const Walk& walk)
 {
     switch (dstBits)
     {
     case 8:
-        RunPair<S, uint8_t>(c, keyed, blend, scaled, walk);
+        RunTo8<S>(c, keyed, blend, walk);
         break;
     case 16:
-        RunPair<S, uint16_t>(c, keyed, blend, scaled, walk);
+        RunTo16<S>(c, keyed, blend, scaled, walk);
         break;
     case 32:
-        RunPair<S, uint32_t>(c, keyed, blend, scaled, walk);
+        RunTo32<S>(c, keyed, blend, scaled, walk);
         break;
     default:
         break;

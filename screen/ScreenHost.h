@@ -395,6 +395,11 @@ private:
     void ComposeAndRepaint() override;
     // The whole table again, after a display option changed.
     void RedrawAll();
+    // The in-game menu's actions: the document's commands (true when the
+    // action was one), the debug module's switches and the display options.
+    bool RunCommandMenuAction(int action);
+    void RunDebugMenuAction(int action);
+    void RunDisplayMenuAction(int action);
     void PrepareBars();
     CMainFrame* Frame();
     void CreateToolWindows();

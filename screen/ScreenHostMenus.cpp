@@ -144,60 +144,8 @@ void CScreenHost::OpenMenuHelp(int context) { m_App.OpenHostHelp(static_cast<uin
 
 void CScreenHost::RunMenuAction(int action)
 {
-    auto* frame = qobject_cast<CMainFrame*>(m_App.GetHostMainWindow());
-    const auto command = [frame](int id)
-    {
-        if (frame != nullptr)
-            frame->RunCommand(id);
-    };
-    CAppSettings& settings = GetAppSettings();
-    switch (action)
-    {
-    case kExit:
-        command(kDocGameExit);
+    if (RunCommandMenuAction(action))
         return;
-    case kAssistant:
-        if (m_pEngine != nullptr && !m_pEngine->AreAllSeatsComputer() && !m_pEngine->IsNetworkGame())
-            command(kDocAssistant);
-        return;
-    case kScoreStatus:
-        SetScoreStatus(!IsScoreStatusOn());
-        return;
-    case kSystem:
-        command(kDocSystem);
-        return;
-    case kYaku:
-        command(kDocYaku);
-        return;
-    case kRule:
-        command(kDocRule);
-        return;
-    case kHelp:
-        command(kDocHelp);
-        return;
-    case kSound:
-        command(kDocSound);
-        return;
-    case kMusicOff:
-    case kMusicOn:
-        command(action == kMusicOff ? kDocMusicOff : kDocMusicOn);
-        return;
-    case kDebugSave:
-        command(kDocSaveAs);
-        return;
-    default:
-        break;
-    }
-    if (action >= kMusicRandom && action <= kMusicLast)
-    {
-        command(kDocMusicRandom + action - kMusicRandom);
-        return;
-    }
-    if (action >= kSpeedFirst && action <= kSpeedLast)
-    {
-        command(kDocSpeedFirst + action - kSpeedFirst);
-        return;
-    }
     if (action >= kLoadLayout1 && action <= kLoadDefault2)
     {
         static constexpr int kSlot[] = {1, 2, 3, -1, -2};
@@ -207,54 +155,123 @@ void CScreenHost::RunMenuAction(int action)
     }
     if (action >= kDebugOpen)
     {
-        if (!m_Debug.IsLoaded())
-            return;
-        EngineDebugState d = m_Debug.GetState();
-        switch (action)
-        {
-        case kDebugOpen:
-            d.openHands = !d.openHands;
-            break;
-        case kDebugDealer:
-            d.dealerEdit = !d.dealerEdit;
-            break;
-        case kDebugDeal:
-            d.dealEdit = !d.dealEdit;
-            break;
-        case kDebugDora:
-            d.doraEdit = !d.doraEdit;
-            break;
-        case kDebugDraw:
-            d.drawEdit = !d.drawEdit;
-            break;
-        case kDebugStacking:
-            d.stacking = !d.stacking;
-            break;
-        case kDebugThinking:
-            d.menuSwitch = !d.menuSwitch;
-            break;
-        case kDebugProxy:
-            d.autoPlay = !d.autoPlay;
-            break;
-        case kDebugRecord:
-            d.record = !d.record;
-            break;
-        default:
-            if (action >= kStartRoundFirst && action <= kStartRoundLast)
-                d.startRound = action - kStartRoundFirst;
-            break;
-        }
-        m_Debug.SetSwitches(d);
-        if (action == kDebugOpen && m_pEngine != nullptr)
-        {
-            m_pEngine->RefreshOpenHands();
-            RedrawAll();
-        }
+        RunDebugMenuAction(action);
         return;
     }
+    RunDisplayMenuAction(action);
+}
+
+bool CScreenHost::RunCommandMenuAction(int action)
+{
+    auto* frame = qobject_cast<CMainFrame*>(m_App.GetHostMainWindow());
+    const auto command = [frame](int id)
+    {
+        if (frame != nullptr)
+            frame->RunCommand(id);
+    };
+    switch (action)
+    {
+    case kExit:
+        command(kDocGameExit);
+        return true;
+    case kAssistant:
+        if (m_pEngine != nullptr && !m_pEngine->AreAllSeatsComputer() && !m_pEngine->IsNetworkGame())
+            command(kDocAssistant);
+        return true;
+    case kScoreStatus:
+        SetScoreStatus(!IsScoreStatusOn());
+        return true;
+    case kSystem:
+        command(kDocSystem);
+        return true;
+    case kYaku:
+        command(kDocYaku);
+        return true;
+    case kRule:
+        command(kDocRule);
+        return true;
+    case kHelp:
+        command(kDocHelp);
+        return true;
+    case kSound:
+        command(kDocSound);
+        return true;
+    case kMusicOff:
+    case kMusicOn:
+        command(action == kMusicOff ? kDocMusicOff : kDocMusicOn);
+        return true;
+    case kDebugSave:
+        command(kDocSaveAs);
+        return true;
+    default:
+        break;
+    }
+    if (action >= kMusicRandom && action <= kMusicLast)
+    {
+        command(kDocMusicRandom + action - kMusicRandom);
+        return true;
+    }
+    if (action >= kSpeedFirst && action <= kSpeedLast)
+    {
+        command(kDocSpeedFirst + action - kSpeedFirst);
+        return true;
+    }
+    return false;
+}
+
+void CScreenHost::RunDebugMenuAction(int action)
+{
+    if (!m_Debug.IsLoaded())
+        return;
+    EngineDebugState d = m_Debug.GetState();
+    switch (action)
+    {
+    case kDebugOpen:
+        d.openHands = !d.openHands;
+        break;
+    case kDebugDealer:
+        d.dealerEdit = !d.dealerEdit;
+        break;
+    case kDebugDeal:
+        d.dealEdit = !d.dealEdit;
+        break;
+    case kDebugDora:
+        d.doraEdit = !d.doraEdit;
+        break;
+    case kDebugDraw:
+        d.drawEdit = !d.drawEdit;
+        break;
+    case kDebugStacking:
+        d.stacking = !d.stacking;
+        break;
+    case kDebugThinking:
+        d.menuSwitch = !d.menuSwitch;
+        break;
+    case kDebugProxy:
+        d.autoPlay = !d.autoPlay;
+        break;
+    case kDebugRecord:
+        d.record = !d.record;
+        break;
+    default:
+        if (action >= kStartRoundFirst && action <= kStartRoundLast)
+            d.startRound = action - kStartRoundFirst;
+        break;
+    }
+    m_Debug.SetSwitches(d);
+    if (action == kDebugOpen && m_pEngine != nullptr)
+    {
+        m_pEngine->RefreshOpenHands();
+        RedrawAll();
+    }
+}
+
+void CScreenHost::RunDisplayMenuAction(int action)
+{
     if (m_pEngine == nullptr)
         return;
     CGameEngine& e = *m_pEngine;
+    CAppSettings& settings = GetAppSettings();
     switch (action)
     {
     case kDiceAnimation:
@@ -284,7 +301,7 @@ void CScreenHost::RunMenuAction(int action)
         break;
     }
     case kTitleBar:
-        if (frame != nullptr)
+        if (auto* frame = qobject_cast<CMainFrame*>(m_App.GetHostMainWindow()))
             frame->SetFullScreen(!frame->IsFullScreen());
         break;
     case kFaceNever:

@@ -117,9 +117,8 @@ bool CBeginnerParlour::Step()
     CParlourHost& host = d.GetParlourHost();
     bool redraw = host.StepSpeech();
     const uint32_t now = platform::TimeGetTime();
-    if (d.m_nScreenEvent == screenev::kBack)
+    if (d.TakeScreenEvent(screenev::kBack))
     {
-        d.m_nScreenEvent = screenev::kNone;
         if (m_nSub <= kPage)
         {
             m_nSub = kFarewell;
@@ -143,9 +142,8 @@ bool CBeginnerParlour::Step()
         break;
     case kPage:
     {
-        if (d.m_nScreenEvent == screenev::kSelect)
+        if (d.TakeScreenEvent(screenev::kSelect))
         {
-            d.m_nScreenEvent = screenev::kNone;
             OnChoice();
             return true;
         }

@@ -179,9 +179,8 @@ bool CExpertParlour::Step()
     CParlourHost& host = d.GetParlourHost();
     bool redraw = host.StepSpeech();
     bool busy = false;
-    if (d.m_nScreenEvent == screenev::kBack)
+    if (d.TakeScreenEvent(screenev::kBack))
     {
-        d.m_nScreenEvent = screenev::kNone;
         OnBack();
         return true;
     }
@@ -204,9 +203,8 @@ bool CExpertParlour::Step()
     case kGreeting:
         if (!host.IsVoiceDone() && !host.IsSpeaking())
             host.StartSpeech(2);
-        if (d.m_nScreenEvent == screenev::kSelect)
+        if (d.TakeScreenEvent(screenev::kSelect))
         {
-            d.m_nScreenEvent = screenev::kNone;
             OnSelect();
             return true;
         }
@@ -224,17 +222,10 @@ bool CExpertParlour::Step()
             StartSlide(step);
             return true;
         }
-        if (d.m_nScreenEvent == screenev::kSelect)
-        {
-            d.m_nScreenEvent = screenev::kNone;
-            OnSelect();
-            return true;
-        }
-        break;
+        [[fallthrough]];
     case kOpponents:
-        if (d.m_nScreenEvent == screenev::kSelect)
+        if (d.TakeScreenEvent(screenev::kSelect))
         {
-            d.m_nScreenEvent = screenev::kNone;
             OnSelect();
             return true;
         }

@@ -433,6 +433,15 @@ private:
     void ClosePanel();
     void SetItem(int item);
     void RunMenuCommand(int id);
+    // The steps of OnCommand; each answers true when the command was its own.
+    bool RunHandlerCommand(int id);
+    bool RunEngineCommand(int id);
+    bool RunTableCommand(int id);
+    void RunRangeCommand(int id);
+    // A menu screen command: the main menu's item, else the screen to go to.
+    void ScreenCommand(int item, int next);
+    // Takes the pending screen event when it is `event`: true once per event.
+    bool TakeScreenEvent(int event);
     void SetMusicMode(int mode);
     void SetMusicVariant(int variant);
     void SetGameSpeed(int speed);

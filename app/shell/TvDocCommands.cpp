@@ -146,198 +146,208 @@ void CTvDoc::OnCommand(int id)
         OnViewActivity();
         return;
     }
-    const auto screenCommand = [this](int item, int next)
-    {
-        if (m_nScreenStep != screenstep::kShown)
-            return;
-        if (m_nScreen == screenid::kMainMenu)
-        {
-            if (item >= 0)
-            {
-                m_nItem = item;
-                m_nScreenEvent = screenev::kSelect;
-            }
-            else
-            {
-                m_nNextScreen = next;
-                StartFadeOut();
-            }
-            return;
-        }
-        m_nNextScreen = next;
-        m_nScreenEvent = screenev::kSelect;
-    };
-    if (NetModes().OnCommand(id))
-    {
-        OnViewActivity();
-        return;
-    }
-    if (auto handler = Handlers().find(id); handler != Handlers().end())
-    {
-        if (id == kCmdCharaManage)
-        {
-            // Character management has music of its own.
-            const int track = m_pBgm ? m_pBgm->GetCurrentTrack() : -1;
-            PlayMusic(kTrackCharaManage, false);
-            handler->second(*this, m_pEngine->GetHanchanType());
-            if (track >= 0)
-                PlayMusic(track, false);
-        }
-        else
-            handler->second(*this, m_pEngine->GetHanchanType());
-        OnViewActivity();
-        return;
-    }
-    if (const int engineCommand = EngineCommandOf(id); engineCommand >= 0)
-    {
-        // The faces' menus: the character of a display position, or the
-        // assistant of the player at the bottom.
-        if (engineCommand >= kEngineCharaFirst && engineCommand <= kEngineAssistant && m_pEngine)
-        {
-            const bool assistant = engineCommand == kEngineAssistant;
-            const int slot = m_pEngine->GetPlayerAtPos(assistant ? 0 : engineCommand - kEngineCharaFirst);
-            if (slot >= 0 && slot < CGameEngine::kSlots)
-                ShowCharaProperties(assistant ? m_pEngine->GetAssistantChara(slot)
-                                              : m_pEngine->GetSlotChara(slot),
-                                    m_pEngine->GetHanchanType(), m_pFrame);
-            OnViewActivity();
-            return;
-        }
-        m_Host.OnGameCommand(engineCommand);
-        OnViewActivity();
-        return;
-    }
-    switch (id)
-    {
-    case kCmdFreeGame:
-        m_strLocalRule = {};
-        screenCommand(7, screenid::kStartFree);
-        break;
-    case kCmdResearch:
-        screenCommand(0, screenid::kStartResearch);
-        break;
-    case kCmdLocalRule:
-        screenCommand(8, screenid::kLocalRule);
-        break;
-    case kCmdMainMenu:
-        if (IsInScreenMode())
-            screenCommand(-1, screenid::kMainMenu);
-        break;
-    case kCmdAbort:
-        OnAbortGame();
-        break;
-    case kCmdResume:
-        OnResume();
-        break;
-    case kCmdSave:
-        OnSave();
-        break;
-    case kCmdSuspend:
-        OnSuspendExit();
-        break;
-    case kCmdDebugSaveAs:
-        OnSaveAs();
-        break;
-    case kCmdDebugUnavailable:
-        m_App.MessageBox(0, QStringLiteral("この機能は現在使用できません."), DocBox::Ok);
-        break;
-    case tvres::kIdAppExit:
-        if (m_pFrame)
-            QMetaObject::invokeMethod(m_pFrame, "close", Qt::QueuedConnection);
-        break;
-    case tvres::kIdHelpFinder:
-    case tvres::kIdHelp:
-        m_App.WinHelp(0, 0x0B);
-        break;
-    case kCmdUserSelect:
-        RunUserSelectDialog(false);
-        break;
-    case kCmdAssistant:
-    {
-        bool handled = false;
-        m_pEngine->ShowAssistantSettings(handled);
-        if (handled)
-            UpdateAllViews();
-        break;
-    }
-    case kCmdSound:
-        m_pSoundMgr->DoSoundDialog();
-        break;
-    case kCmdYaku:
-        m_pEngine->ShowYakuSettings();
-        break;
-    case kCmdRule:
-        m_pEngine->ShowRuleSettings();
-        break;
-    case kCmdVsHumanRecords:
-    {
-        CVsHumanRecordDlg dlg(GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()),
-                              GetHostProfileString("Settings", "installdate", ""), m_pFrame);
-        dlg.DoModal();
-        break;
-    }
-    case kCmdRanking:
-    {
-        CRankingDlg dlg(GetCharCatalog(), m_pFrame);
-        dlg.m_nGameType = m_pEngine ? m_pEngine->GetHanchanType() : 0;
-        dlg.m_SheetContext.yakuData = m_pYakuData.get();
-        dlg.m_SheetContext.debugModule = m_Host.GetDebugModule().IsLoaded();
-        dlg.DoModal();
-        break;
-    }
-    case kCmdYakumanRecords:
-    {
-        CYakumanRecDlg dlg(GetYakumanDocPath(GetDataFolders().GetUserDataDir()), *m_pYakuData,
-                           GetCharCatalog(), m_pFrame);
-        dlg.DoModal();
-        break;
-    }
-    case kCmdMusicOff:
-        SetMusicMode(0);
-        break;
-    case kCmdMusicOn:
-        SetMusicMode(1);
-        break;
-    case kCmdLayoutDefault1:
-    case kCmdLayoutDefault2:
-        m_Host.ApplyLayout(id == kCmdLayoutDefault1 ? -1 : -2);
-        UpdateAllViews();
-        break;
-    default:
-        if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
-            SetMusicVariant(id - kCmdMusicRandom);
-        else if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
-            SetGameSpeed(id - kCmdSpeedFirst);
-        else if (id >= kCmdLayoutSaveFirst && id <= kCmdLayoutSaveLast)
-            m_Host.SaveLayout(id - kCmdLayoutSaveFirst + 1);
-        else if (id >= kCmdLayoutRestoreFirst && id <= kCmdLayoutRestoreLast)
-        {
-            m_Host.ApplyLayout(id - kCmdLayoutRestoreFirst + 1);
-            UpdateAllViews();
-        }
-        else if (id >= kCmdDebugValueFirst && id <= kCmdDebugValueLast)
-        {
-            EngineDebugState state = m_Host.GetDebugModule().GetState();
-            state.startRound = id - kCmdDebugValueFirst;
-            m_Host.GetDebugModule().SetSwitches(state);
-        }
-        else
-        {
-            EngineDebugState state = m_Host.GetDebugModule().GetState();
-            if (int* value = DebugSwitchOf(state, id))
-            {
-                *value = *value ? 0 : 1;
-                m_Host.GetDebugModule().SetSwitches(state);
-                if (id == kCmdDebugOpenHands)
-                {
-                    m_pEngine->RefreshOpenHands();
-                    UpdateAllViews();
-                }
-            }
-        }
-        break;
-    }
+    // The network modes come first, then the commands answered elsewhere,
+    // the engine's, the document's own and last the ranges of numbered items.
+    if (!NetModes().OnCommand(id) && !RunHandlerCommand(id) && !RunEngineCommand(id) && !RunTableCommand(id))
+        RunRangeCommand(id);
     OnViewActivity();
+}
+
+void CTvDoc::ScreenCommand(int item, int next)
+{
+    if (m_nScreenStep != screenstep::kShown)
+        return;
+    if (m_nScreen == screenid::kMainMenu)
+    {
+        if (item >= 0)
+        {
+            m_nItem = item;
+            m_nScreenEvent = screenev::kSelect;
+        }
+        else
+        {
+            m_nNextScreen = next;
+            StartFadeOut();
+        }
+        return;
+    }
+    m_nNextScreen = next;
+    m_nScreenEvent = screenev::kSelect;
+}
+
+bool CTvDoc::RunHandlerCommand(int id)
+{
+    auto handler = Handlers().find(id);
+    if (handler == Handlers().end())
+        return false;
+    if (id == kCmdCharaManage)
+    {
+        // Character management has music of its own.
+        const int track = m_pBgm ? m_pBgm->GetCurrentTrack() : -1;
+        PlayMusic(kTrackCharaManage, false);
+        handler->second(*this, m_pEngine->GetHanchanType());
+        if (track >= 0)
+            PlayMusic(track, false);
+    }
+    else
+        handler->second(*this, m_pEngine->GetHanchanType());
+    return true;
+}
+
+bool CTvDoc::RunEngineCommand(int id)
+{
+    const int engineCommand = EngineCommandOf(id);
+    if (engineCommand < 0)
+        return false;
+    // The faces' menus: the character of a display position, or the
+    // assistant of the player at the bottom.
+    if (engineCommand >= kEngineCharaFirst && engineCommand <= kEngineAssistant && m_pEngine)
+    {
+        const bool assistant = engineCommand == kEngineAssistant;
+        const int slot = m_pEngine->GetPlayerAtPos(assistant ? 0 : engineCommand - kEngineCharaFirst);
+        if (slot >= 0 && slot < CGameEngine::kSlots)
+            ShowCharaProperties(assistant ? m_pEngine->GetAssistantChara(slot)
+                                          : m_pEngine->GetSlotChara(slot),
+                                m_pEngine->GetHanchanType(), m_pFrame);
+        return true;
+    }
+    m_Host.OnGameCommand(engineCommand);
+    return true;
+}
+
+bool CTvDoc::RunTableCommand(int id)
+{
+    // The menu items of one id each and what they run.
+    using Run = void (*)(CTvDoc & doc, int id);
+    struct Command
+    {
+        int id;
+        Run run;
+    };
+    static constexpr Command kCommands[] = {
+        {kCmdFreeGame,
+         [](CTvDoc& doc, int)
+         {
+             doc.m_strLocalRule = {};
+             doc.ScreenCommand(7, screenid::kStartFree);
+         }},
+        {kCmdResearch, [](CTvDoc& doc, int) { doc.ScreenCommand(0, screenid::kStartResearch); }},
+        {kCmdLocalRule, [](CTvDoc& doc, int) { doc.ScreenCommand(8, screenid::kLocalRule); }},
+        {kCmdMainMenu,
+         [](CTvDoc& doc, int)
+         {
+             if (doc.IsInScreenMode())
+                 doc.ScreenCommand(-1, screenid::kMainMenu);
+         }},
+        {kCmdAbort, [](CTvDoc& doc, int) { doc.OnAbortGame(); }},
+        {kCmdResume, [](CTvDoc& doc, int) { doc.OnResume(); }},
+        {kCmdSave, [](CTvDoc& doc, int) { doc.OnSave(); }},
+        {kCmdSuspend, [](CTvDoc& doc, int) { doc.OnSuspendExit(); }},
+        {kCmdDebugSaveAs, [](CTvDoc& doc, int) { doc.OnSaveAs(); }},
+        {kCmdDebugUnavailable, [](CTvDoc& doc, int)
+         { doc.m_App.MessageBox(0, QStringLiteral("この機能は現在使用できません."), DocBox::Ok); }},
+        {tvres::kIdAppExit,
+         [](CTvDoc& doc, int)
+         {
+             if (doc.m_pFrame)
+                 QMetaObject::invokeMethod(doc.m_pFrame, "close", Qt::QueuedConnection);
+         }},
+        {tvres::kIdHelpFinder, [](CTvDoc& doc, int) { doc.m_App.WinHelp(0, 0x0B); }},
+        {tvres::kIdHelp, [](CTvDoc& doc, int) { doc.m_App.WinHelp(0, 0x0B); }},
+        {kCmdUserSelect, [](CTvDoc& doc, int) { doc.RunUserSelectDialog(false); }},
+        {kCmdAssistant,
+         [](CTvDoc& doc, int)
+         {
+             bool handled = false;
+             doc.m_pEngine->ShowAssistantSettings(handled);
+             if (handled)
+                 doc.UpdateAllViews();
+         }},
+        {kCmdSound, [](CTvDoc& doc, int) { doc.m_pSoundMgr->DoSoundDialog(); }},
+        {kCmdYaku, [](CTvDoc& doc, int) { doc.m_pEngine->ShowYakuSettings(); }},
+        {kCmdRule, [](CTvDoc& doc, int) { doc.m_pEngine->ShowRuleSettings(); }},
+        {kCmdVsHumanRecords,
+         [](CTvDoc& doc, int)
+         {
+             CVsHumanRecordDlg dlg(GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()),
+                                   doc.GetHostProfileString("Settings", "installdate", ""), doc.m_pFrame);
+             dlg.DoModal();
+         }},
+        {kCmdRanking,
+         [](CTvDoc& doc, int)
+         {
+             CRankingDlg dlg(GetCharCatalog(), doc.m_pFrame);
+             dlg.m_nGameType = doc.m_pEngine ? doc.m_pEngine->GetHanchanType() : 0;
+             dlg.m_SheetContext.yakuData = doc.m_pYakuData.get();
+             dlg.m_SheetContext.debugModule = doc.m_Host.GetDebugModule().IsLoaded();
+             dlg.DoModal();
+         }},
+        {kCmdYakumanRecords,
+         [](CTvDoc& doc, int)
+         {
+             CYakumanRecDlg dlg(GetYakumanDocPath(GetDataFolders().GetUserDataDir()), *doc.m_pYakuData,
+                                GetCharCatalog(), doc.m_pFrame);
+             dlg.DoModal();
+         }},
+        {kCmdMusicOff, [](CTvDoc& doc, int) { doc.SetMusicMode(0); }},
+        {kCmdMusicOn, [](CTvDoc& doc, int) { doc.SetMusicMode(1); }},
+        {kCmdLayoutDefault1,
+         [](CTvDoc& doc, int)
+         {
+             doc.m_Host.ApplyLayout(-1);
+             doc.UpdateAllViews();
+         }},
+        {kCmdLayoutDefault2,
+         [](CTvDoc& doc, int)
+         {
+             doc.m_Host.ApplyLayout(-2);
+             doc.UpdateAllViews();
+         }},
+    };
+    for (const Command& command : kCommands)
+    {
+        if (command.id == id)
+        {
+            command.run(*this, id);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CTvDoc::RunRangeCommand(int id)
+{
+    if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
+        SetMusicVariant(id - kCmdMusicRandom);
+    else if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
+        SetGameSpeed(id - kCmdSpeedFirst);
+    else if (id >= kCmdLayoutSaveFirst && id <= kCmdLayoutSaveLast)
+        m_Host.SaveLayout(id - kCmdLayoutSaveFirst + 1);
+    else if (id >= kCmdLayoutRestoreFirst && id <= kCmdLayoutRestoreLast)
+    {
+        m_Host.ApplyLayout(id - kCmdLayoutRestoreFirst + 1);
+        UpdateAllViews();
+    }
+    else if (id >= kCmdDebugValueFirst && id <= kCmdDebugValueLast)
+    {
+        EngineDebugState state = m_Host.GetDebugModule().GetState();
+        state.startRound = id - kCmdDebugValueFirst;
+        m_Host.GetDebugModule().SetSwitches(state);
+    }
+    else
+    {
+        EngineDebugState state = m_Host.GetDebugModule().GetState();
+        if (int* value = DebugSwitchOf(state, id))
+        {
+            *value = *value ? 0 : 1;
+            m_Host.GetDebugModule().SetSwitches(state);
+            if (id == kCmdDebugOpenHands)
+            {
+                m_pEngine->RefreshOpenHands();
+                UpdateAllViews();
+            }
+        }
+    }
 }
 
 void CTvDoc::OnAbortGame()

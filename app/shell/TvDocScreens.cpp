@@ -194,6 +194,14 @@ void CTvDoc::EnterGameKind(int kind, int screen)
     StartFadeOut();
 }
 
+bool CTvDoc::TakeScreenEvent(int event)
+{
+    if (m_nScreenEvent != event)
+        return false;
+    m_nScreenEvent = screenev::kNone;
+    return true;
+}
+
 bool CTvDoc::EnterScreen()
 {
     m_nScreenEvent = screenev::kNone;
@@ -388,9 +396,8 @@ bool CTvDoc::RunShownScreen()
         StartFadeOut();
         return true;
     case screenid::kMainMenu:
-        if (m_nScreenEvent == screenev::kSelect)
+        if (TakeScreenEvent(screenev::kSelect))
         {
-            m_nScreenEvent = screenev::kNone;
             MainMenuSelect();
             return true;
         }

@@ -1,7 +1,9 @@
 #include "app/widgets/PalPropertyPage.h"
 
+#include "app/widgets/BmpButton.h"
 #include "app/widgets/PalDialog.h"
 #include "app/widgets/PalPropertySheet.h"
+#include "app/widgets/RadioBtn.h"
 #include "app/widgets/WidgetHost.h"
 #include "picture/DibPicture.h"
 
@@ -60,4 +62,12 @@ void CPalPropertyPage::paintEvent(QPaintEvent*) { PaintTiledBackground(this, m_b
 void CPalPropertyPage::PaintUnderlay(CDibSurface& dst, const QRect& area) const
 {
     TiledUnderlay(m_pBackground.get(), dst, area);
+}
+
+void CPalPropertyPage::GiveBackground()
+{
+    for (CBmpButton* check : findChildren<CBmpButton*>())
+        check->SetBitmap(GetBackground());
+    for (CRadioBtn* radio : findChildren<CRadioBtn*>())
+        radio->SetBitmap(GetBackground());
 }

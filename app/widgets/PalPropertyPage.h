@@ -62,6 +62,8 @@ public:
 protected:
     virtual bool OnInitDialog();
     void paintEvent(QPaintEvent* event) override;
+    // Every painted check and radio of the page takes its background.
+    void GiveBackground();
 
     unsigned m_nBackgroundId = 190;
 

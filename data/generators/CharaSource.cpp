@@ -262,47 +262,7 @@ private:
             why = "outside a section";
             return false;
         case Part::Profile:
-            if (key == "FileTitle")
-            {
-                if (!IsPlainName(value) || value.find('.') != std::string::npos)
-                {
-                    why = "not a plain file title";
-                    return false;
-                }
-                return Name(value, CPdatDoc::kFileTitleMax, d.m_FileTitle, why);
-            }
-            if (key == "CharaName")
-                return Name(value, CPdatDoc::kCharaNameMax, d.m_CharaName, why);
-            if (key == "FaceName" || key == "VoiceName")
-            {
-                if (!IsPlainName(value))
-                {
-                    why = "not a plain name";
-                    return false;
-                }
-                return key == "FaceName" ? Name(value, CPdatDoc::kFaceNameMax, d.m_FaceName, why)
-                                         : Name(value, CPdatDoc::kVoiceNameMax, d.m_VoiceName, why);
-            }
-            if (key == "Profile")
-            {
-                d.m_Profile = value;
-                return true;
-            }
-            if (key == "Sex")
-                return Number(value, 0, 2, d.m_Sex, why);
-            if (key == "Age")
-                return Number(value, -1, 150, d.m_Age, why);
-            if (key == "Rating")
-                return Number(value, 0, 100000, d.m_Rating, why);
-            if (key == "PictureType")
-                return Number(value, 0, CPdatDoc::kPictureTypes - 1, d.m_PictureType, why);
-            if (key == "ThinkKind")
-                return Number(value, 0, 1, d.m_ThinkKind, why);
-            if (key == "NoSort")
-                return Number(value, 0, 1, d.m_NoSort, why);
-            if (key == "Shadow")
-                return Number(value, 0, 1, d.m_Shadow, why);
-            break;
+            return ProfileValue(key, value, why);
         case Part::Reading:
         {
             const int i = ReadingRecord::FindField(key);
@@ -311,24 +271,7 @@ private:
             break;
         }
         case Part::Set:
-        {
-            PolicyRecord& p = d.m_Policies[static_cast<std::size_t>(m_index)];
-            if (key == "From")
-            {
-                int32_t from = 0;
-                if (!Number(value, 0, CPdatDoc::kParamSetCount - 1, from, why))
-                    return false;
-                p = d.m_Policies[static_cast<std::size_t>(from)];
-                return true;
-            }
-            const int i = PolicyRecord::FindField(key);
-            if (i >= 0)
-            {
-                const auto [lo, hi] = PolicyRange(i);
-                return Number(value, lo, hi, p[i], why);
-            }
-            break;
-        }
+            return PolicyValue(key, value, why);
         case Part::Condition:
         {
             const int i = CondRecord::FindField(key);
@@ -340,34 +283,110 @@ private:
             break;
         }
         case Part::Voice:
-            if (key == "Variant")
-            {
-                m_out.VoiceVariant = value;
-                return IsPlainName(value);
-            }
-            if (key == "Pitch")
-            {
-                int32_t v = 0;
-                const bool ok = Number(value, 0, 99, v, why);
-                m_out.VoicePitch = v;
-                return ok;
-            }
-            if (key == "Speed")
-            {
-                int32_t v = 0;
-                const bool ok = Number(value, 80, 400, v, why);
-                m_out.VoiceSpeed = v;
-                return ok;
-            }
-            if (key == "Sample")
-                return Voiced(value, m_out.SampleText, m_out.SampleReading, why);
-            break;
+            return VoiceValue(key, value, why);
         case Part::Face:
             m_out.Face[key] = value;
             return true;
         case Part::Lines:
             return Line(key, value, why);
         }
+        why = "unknown key";
+        return false;
+    }
+
+    bool ProfileValue(const std::string& key, const std::string& value, std::string& why)
+    {
+        CPdatDoc& d = m_out.Doc;
+        if (key == "FileTitle")
+        {
+            if (!IsPlainName(value) || value.find('.') != std::string::npos)
+            {
+                why = "not a plain file title";
+                return false;
+            }
+            return Name(value, CPdatDoc::kFileTitleMax, d.m_FileTitle, why);
+        }
+        if (key == "CharaName")
+            return Name(value, CPdatDoc::kCharaNameMax, d.m_CharaName, why);
+        if (key == "FaceName" || key == "VoiceName")
+        {
+            if (!IsPlainName(value))
+            {
+                why = "not a plain name";
+                return false;
+            }
+            return key == "FaceName" ? Name(value, CPdatDoc::kFaceNameMax, d.m_FaceName, why)
+                                     : Name(value, CPdatDoc::kVoiceNameMax, d.m_VoiceName, why);
+        }
+        if (key == "Profile")
+        {
+            d.m_Profile = value;
+            return true;
+        }
+        if (key == "Sex")
+            return Number(value, 0, 2, d.m_Sex, why);
+        if (key == "Age")
+            return Number(value, -1, 150, d.m_Age, why);
+        if (key == "Rating")
+            return Number(value, 0, 100000, d.m_Rating, why);
+        if (key == "PictureType")
+            return Number(value, 0, CPdatDoc::kPictureTypes - 1, d.m_PictureType, why);
+        if (key == "ThinkKind")
+            return Number(value, 0, 1, d.m_ThinkKind, why);
+        if (key == "NoSort")
+            return Number(value, 0, 1, d.m_NoSort, why);
+        if (key == "Shadow")
+            return Number(value, 0, 1, d.m_Shadow, why);
+        why = "unknown key";
+        return false;
+    }
+
+    // A key of a policy set; "From" copies a set before it is changed.
+    bool PolicyValue(const std::string& key, const std::string& value, std::string& why)
+    {
+        CPdatDoc& d = m_out.Doc;
+        PolicyRecord& p = d.m_Policies[static_cast<std::size_t>(m_index)];
+        if (key == "From")
+        {
+            int32_t from = 0;
+            if (!Number(value, 0, CPdatDoc::kParamSetCount - 1, from, why))
+                return false;
+            p = d.m_Policies[static_cast<std::size_t>(from)];
+            return true;
+        }
+        const int i = PolicyRecord::FindField(key);
+        if (i >= 0)
+        {
+            const auto [lo, hi] = PolicyRange(i);
+            return Number(value, lo, hi, p[i], why);
+        }
+        why = "unknown key";
+        return false;
+    }
+
+    bool VoiceValue(const std::string& key, const std::string& value, std::string& why)
+    {
+        if (key == "Variant")
+        {
+            m_out.VoiceVariant = value;
+            return IsPlainName(value);
+        }
+        if (key == "Pitch")
+        {
+            int32_t v = 0;
+            const bool ok = Number(value, 0, 99, v, why);
+            m_out.VoicePitch = v;
+            return ok;
+        }
+        if (key == "Speed")
+        {
+            int32_t v = 0;
+            const bool ok = Number(value, 80, 400, v, why);
+            m_out.VoiceSpeed = v;
+            return ok;
+        }
+        if (key == "Sample")
+            return Voiced(value, m_out.SampleText, m_out.SampleReading, why);
         why = "unknown key";
         return false;
     }

@@ -155,10 +155,7 @@ void CRuleHanchan::StoreFields(RuleRecord& rule) const
 bool CRuleHanchan::OnInitDialog()
 {
     CPalPropertyPage::OnInitDialog();
-    for (CBmpButton* check : findChildren<CBmpButton*>())
-        check->SetBitmap(GetBackground());
-    for (CRadioBtn* radio : findChildren<CRadioBtn*>())
-        radio->SetBitmap(GetBackground());
+    GiveBackground();
     ShowValues();
     return true;
 }

@@ -169,10 +169,7 @@ void CRuleKyoku::StoreFields(RuleRecord& rule) const
 bool CRuleKyoku::OnInitDialog()
 {
     CPalPropertyPage::OnInitDialog();
-    for (CBmpButton* check : findChildren<CBmpButton*>())
-        check->SetBitmap(GetBackground());
-    for (CRadioBtn* radio : findChildren<CRadioBtn*>())
-        radio->SetBitmap(GetBackground());
+    GiveBackground();
     m_pGeneral->ResetContent();
     for (int i = 0; i < kGeneralRules; ++i)
     {

@@ -693,24 +693,40 @@ void CYakuPropNPai::OnChooseRequired()
 
 CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent) : CYakuPropPage(kTemplateId, QStringLiteral("面子"), parent)
 {
-    using namespace pagectl;
     m_pMentsu = MakeNumber(1285);
+    CTransGroupBox* shuntsu = MakeShuntsuGroup();
+    CTransGroupBox* koutsu = MakeKoutsuGroup();
+    CTransGroupBox* toitsu = MakeToitsuGroup();
+    LayOutGroups(shuntsu, koutsu, toitsu);
+    ConnectControls();
+}
 
+CTransGroupBox* CYakuPropNMentsu::MakeColourGroup(QWidget* parent, int firstId,
+                                                  const char* const (&labels)[3],
+                                                  std::array<CRadioBtn*, 3>& radios)
+{
+    using namespace pagectl;
+    auto* group = new CTransGroupBox(QStringLiteral("牌色制限"), parent);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(10, 18, 10, 6);
+    for (int i = 0; i < 3; ++i)
+    {
+        radios[static_cast<std::size_t>(i)] = Radio(group, firstId + i, QString::fromUtf8(labels[i]), i == 0);
+        layout->addWidget(radios[static_cast<std::size_t>(i)]);
+    }
+    return group;
+}
+
+CTransGroupBox* CYakuPropNMentsu::MakeShuntsuGroup()
+{
+    using namespace pagectl;
     auto* shuntsu = new CTransGroupBox(QStringLiteral("順子"), this);
     m_pShuntsu = MakeNumber(1260);
     m_pShuntsu->setParent(shuntsu);
     m_pDouble = Check(shuntsu, 1262, QStringLiteral("X 2(&W)"));
     m_pShuntsuKind = Combo(shuntsu, 1263, {"なし", "チャンタ", "タンヤオ"});
-    auto* shuntsuColour = new CTransGroupBox(QStringLiteral("牌色制限"), shuntsu);
     const char* const sColours[3] = {"なし(&E)", "1(&O)", "3(&T)"};
-    auto* sColourLayout = new QHBoxLayout(shuntsuColour);
-    sColourLayout->setContentsMargins(10, 18, 10, 6);
-    for (int i = 0; i < 3; ++i)
-    {
-        m_ShuntsuColour[static_cast<std::size_t>(i)] =
-            Radio(shuntsuColour, 1264 + i, QString::fromUtf8(sColours[i]), i == 0);
-        sColourLayout->addWidget(m_ShuntsuColour[static_cast<std::size_t>(i)]);
-    }
+    CTransGroupBox* shuntsuColour = MakeColourGroup(shuntsu, 1264, sColours, m_ShuntsuColour);
     m_pShuntsuRenzoku = Check(shuntsu, 1267, QStringLiteral("連続(&C)"));
     m_pShuntsuStep = MakeNumber(1268);
     m_pShuntsuStep->setParent(shuntsu);
@@ -722,7 +738,12 @@ CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent) : CYakuPropPage(kTemplateId,
     sGrid->addWidget(m_pShuntsuRenzoku, 3, 0);
     AddRow(sGrid, 3, Label(shuntsu, 0, QStringLiteral("加算値(&D):")), m_pShuntsuStep, 1);
     GroupLayout(shuntsu)->addLayout(sGrid);
+    return shuntsu;
+}
 
+CTransGroupBox* CYakuPropNMentsu::MakeKoutsuGroup()
+{
+    using namespace pagectl;
     auto* koutsu = new CTransGroupBox(QStringLiteral("刻子"), this);
     m_pKoutsu = MakeNumber(1272);
     m_pKoutsu->setParent(koutsu);
@@ -731,16 +752,8 @@ CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent) : CYakuPropPage(kTemplateId,
     m_pAnkou = MakeNumber(1276);
     m_pAnkou->setParent(koutsu);
     m_pKoutsuKind = Combo(koutsu, 1278, {"なし", "数牌", "字牌", "中張牌", "老頭牌", "ﾔｵ九牌"});
-    auto* koutsuColour = new CTransGroupBox(QStringLiteral("牌色制限"), koutsu);
     const char* const kColours[3] = {"なし(&B)", "1(&J)", "3(&H)"};
-    auto* kColourLayout = new QHBoxLayout(koutsuColour);
-    kColourLayout->setContentsMargins(10, 18, 10, 6);
-    for (int i = 0; i < 3; ++i)
-    {
-        m_KoutsuColour[static_cast<std::size_t>(i)] =
-            Radio(koutsuColour, 1279 + i, QString::fromUtf8(kColours[i]), i == 0);
-        kColourLayout->addWidget(m_KoutsuColour[static_cast<std::size_t>(i)]);
-    }
+    CTransGroupBox* koutsuColour = MakeColourGroup(koutsu, 1279, kColours, m_KoutsuColour);
     m_pKoutsuRenzoku = Check(koutsu, 1282, QStringLiteral("連続(&U)"));
     m_pKoutsuStep = MakeNumber(1283);
     m_pKoutsuStep->setParent(koutsu);
@@ -753,7 +766,12 @@ CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent) : CYakuPropPage(kTemplateId,
     kGrid->addWidget(m_pKoutsuRenzoku, 5, 0);
     AddRow(kGrid, 5, Label(koutsu, 0, QStringLiteral("加算値(&R):")), m_pKoutsuStep, 1);
     GroupLayout(koutsu)->addLayout(kGrid);
+    return koutsu;
+}
 
+CTransGroupBox* CYakuPropNMentsu::MakeToitsuGroup()
+{
+    using namespace pagectl;
     auto* toitsu = new CTransGroupBox(QStringLiteral("対子"), this);
     m_pToitsuRenzoku = Check(toitsu, 1270, QStringLiteral("連続(&I)"));
     m_pToitsuKind = Combo(toitsu, 1271, {"なし", "字牌のみ", "ヤオ九牌", "役牌不可"});
@@ -765,9 +783,13 @@ CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent) : CYakuPropPage(kTemplateId,
     tRow->addWidget(m_pToitsuKind);
     tRow->addStretch();
     GroupLayout(toitsu)->addLayout(tRow);
+    return toitsu;
+}
 
+void CYakuPropNMentsu::LayOutGroups(QWidget* shuntsu, QWidget* koutsu, QWidget* toitsu)
+{
     auto* top = new QHBoxLayout;
-    auto* mentsuLabel = Label(this, 0, QStringLiteral("必要面子数(&M):"));
+    auto* mentsuLabel = pagectl::Label(this, 0, QStringLiteral("必要面子数(&M):"));
     mentsuLabel->setBuddy(m_pMentsu);
     top->addWidget(mentsuLabel);
     top->addWidget(m_pMentsu);
@@ -785,7 +807,10 @@ CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent) : CYakuPropPage(kTemplateId,
     layout->addLayout(top);
     layout->addLayout(columns);
     layout->addStretch();
+}
 
+void CYakuPropNMentsu::ConnectControls()
+{
     using meldrules::Field;
     const std::pair<QSpinBox*, Field> counts[] = {
         {m_pMentsu, Field::MentsuCount}, {m_pShuntsu, Field::ShuntsuCount}, {m_pShuntsuStep, Field::ShuntsuStep},

@@ -8,6 +8,7 @@
 class CBmpButton;
 class CPaiSelectStatic;
 class CRadioBtn;
+class CTransGroupBox;
 class CTransStatic;
 class QComboBox;
 class QListWidget;
@@ -147,6 +148,15 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    // The page's groups of controls, their layout and their signals.
+    CTransGroupBox* MakeShuntsuGroup();
+    CTransGroupBox* MakeKoutsuGroup();
+    CTransGroupBox* MakeToitsuGroup();
+    // A group "牌色制限" of three radios with ids from firstId on.
+    static CTransGroupBox* MakeColourGroup(QWidget* parent, int firstId, const char* const (&labels)[3],
+                                           std::array<CRadioBtn*, 3>& radios);
+    void LayOutGroups(QWidget* shuntsu, QWidget* koutsu, QWidget* toitsu);
+    void ConnectControls();
     void ShowValues();
     void UpdateControlStates();
     void OnCount(int field, QSpinBox* spin);

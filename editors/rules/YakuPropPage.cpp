@@ -1,8 +1,6 @@
 #include "editors/rules/YakuPropPage.h"
 
-#include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
 #include "editors/rules/EditorPrompts.h"
 #include "editors/rules/YakuRecordFields.h"
 #include "platform/Cp932.h"
@@ -74,14 +72,6 @@ int CYakuPropPage::CheckNumber(QSpinBox* spin, int min, int max)
     }
     editorprompt::ShowRangeError(this, min, max);
     return nearer;
-}
-
-void CYakuPropPage::GiveBackground()
-{
-    for (CBmpButton* check : findChildren<CBmpButton*>())
-        check->SetBitmap(GetBackground());
-    for (CRadioBtn* radio : findChildren<CRadioBtn*>())
-        radio->SetBitmap(GetBackground());
 }
 
 void CYakuPropPage::DisableAll()

@@ -40,8 +40,6 @@ protected:
     // An entered number outside [min, max] brings up the range message and
     // takes the nearer bound; the result.
     int CheckNumber(QSpinBox* spin, int min, int max);
-    // Every painted check and radio of the page takes its background.
-    void GiveBackground();
     void DisableAll();
 
     bool m_bEditable = false;

@@ -48,6 +48,24 @@ protected:
 public:
     bool m_bChanged = false;
 };
+
+// Runs the sheet on the single page of a yaku that is not a pattern: true
+// when the user changed the record and chose OK, which then holds the page's
+// values.
+template <typename Page>
+bool RunOnePage(CYakuPropSheet& sheet, Page& page, bool editable, std::span<const YakuSlotRecord> rows,
+                int slot, YakuSlotRecord& record)
+{
+    page.SetContext(editable, rows, slot);
+    page.LoadRecord(record);
+    sheet.AddPage(&page);
+    if (!editable)
+        sheet.ShowCloseButtonOnly();
+    if (editorprompt::RunModal(sheet) != IDOK || !sheet.m_bChanged)
+        return false;
+    page.StoreRecord(record);
+    return true;
+}
 } // namespace
 
 bool EditYakuRecord(YakuSlotRecord& record, int slot, bool editable, std::span<const YakuSlotRecord> rows,
@@ -83,38 +101,20 @@ bool EditYakuRecord(YakuSlotRecord& record, int slot, bool editable, std::span<c
     else if (type == kYakuSlotNagashi)
     {
         CYakuPropKBase page;
-        page.SetContext(editable, rows, slot);
-        page.LoadRecord(copy);
-        sheet.AddPage(&page);
-        if (!editable)
-            sheet.ShowCloseButtonOnly();
-        if (editorprompt::RunModal(sheet) != IDOK || !sheet.m_bChanged)
+        if (!RunOnePage(sheet, page, editable, rows, slot, copy))
             return false;
-        page.StoreRecord(copy);
     }
     else if (type == kYakuSlotDora)
     {
         CYakuPropDBase page;
-        page.SetContext(editable, rows, slot);
-        page.LoadRecord(copy);
-        sheet.AddPage(&page);
-        if (!editable)
-            sheet.ShowCloseButtonOnly();
-        if (editorprompt::RunModal(sheet) != IDOK || !sheet.m_bChanged)
+        if (!RunOnePage(sheet, page, editable, rows, slot, copy))
             return false;
-        page.StoreRecord(copy);
     }
     else
     {
         CYakuPropLBase page(yakurec::Id(copy) == yakurec::kRonValueYakuId);
-        page.SetContext(editable, rows, slot);
-        page.LoadRecord(copy);
-        sheet.AddPage(&page);
-        if (!editable)
-            sheet.ShowCloseButtonOnly();
-        if (editorprompt::RunModal(sheet) != IDOK || !sheet.m_bChanged)
+        if (!RunOnePage(sheet, page, editable, rows, slot, copy))
             return false;
-        page.StoreRecord(copy);
     }
     record = copy;
     return true;
