@@ -23,6 +23,8 @@ constexpr int kCallChi = 6;
 constexpr int kCallMinkan = 8;
 // The sequence events a guest's messages carry (the game sequence's).
 constexpr int kEvNothing = 55;
+// An assistant notice's value when the player chose one (or none).
+constexpr int kAssistChosen = 3;
 
 int32_t Get32(std::span<const uint8_t> in, std::size_t off)
 {
@@ -96,6 +98,18 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
         }
         return;
     }
+    if (code == CVCMD_ASSIST_SET)
+    {
+        // A player chose an assistant (3); only for its own seat.
+        const int slot = m_Unit.SlotOf(from);
+        if (Get32(data, 28) == kAssistChosen && static_cast<uint32_t>(Get32(data, 32)) == from &&
+            slot < CNetGameUnit::kSlots)
+        {
+            m_bAssistChanged[static_cast<std::size_t>(slot)] = true;
+            m_nAssistNumber[static_cast<std::size_t>(slot)] = Get32(data, 36);
+        }
+        return;
+    }
     // A packet the library could not deliver is done with as well: no other
     // report comes for it, and the document ends the game over the failure.
     if (code == CVCMD_SENDFAILED)
@@ -119,6 +133,14 @@ void CNetEngineRole::NetInitUnit()
     m_nHostDataEnd = 0;
     m_RetryPacket.clear();
     m_bYakuResultSending = false;
+    m_bFacePrepared.fill(false);
+    m_bFaceArriving.fill(false);
+    for (auto& face : m_ReceivedFace)
+        face.clear();
+    m_nFaceSending = -1;
+    m_nHeldEvent = -1;
+    m_bAssistChanged.fill(false);
+    m_nAssistNumber.fill(0);
 }
 
 bool CNetEngineRole::NetCreateUnit()
@@ -544,9 +566,12 @@ bool CNetEngineRole::ReadGamePacket()
         OnHostPacket(from, packet);
         return true;
     }
-    if (!m_Unit.OnGamePacket(from, packet) || IsMaster() || !m_pEngine || !view)
+    if (!m_Unit.OnGamePacket(from, packet) || !m_pEngine || !view)
         return true;
-    ApplyStored(*m_pEngine, view->code);
+    if (view->code == NMSG_FACEDATA)
+        TakeFaceChunk(from);
+    else if (!IsMaster())
+        ApplyStored(*m_pEngine, view->code);
     return true;
 }
 
@@ -578,6 +603,38 @@ bool CNetEngineRole::NetIsBusy()
     {
         ReadGamePacket();
         return IsMaster();
+    }
+    return m_Unit.AllSent() && ChangeNextAssistant();
+}
+
+bool CNetEngineRole::ChangeNextAssistant()
+{
+    if (!m_pEngine)
+        return false;
+    CGameEngine& e = *m_pEngine;
+    const int own = m_Unit.GetOwnSlot();
+    for (int slot = 0; slot < CNetGameUnit::kSlots; ++slot)
+    {
+        const std::size_t s = static_cast<std::size_t>(slot);
+        if (!m_bAssistChanged[s])
+            continue;
+        // A guest keeps only its own player's assistant; the master the
+        // assistants of all, whose advice it makes.
+        if (!IsMaster() && slot != own)
+        {
+            m_bAssistChanged[s] = false;
+            continue;
+        }
+        e.LoadSlotAssistant(slot, m_nAssistNumber[s]);
+        if (IsMaster())
+            e.RefreshSeat(slot);
+        if (slot == own)
+            e.ChangeAssistant(slot);
+        else if (e.GetControl(slot) == kControlRemote &&
+                 !NetSendAdvice(NMSG_CHANGEASSISTANT, e.PlayerToSeat(slot)))
+            return true;
+        m_bAssistChanged[s] = false;
+        return true;
     }
     return false;
 }
@@ -668,10 +725,9 @@ int CNetEngineRole::SendYakuChunk(int first, uint32_t to)
     return n;
 }
 
-bool CNetEngineRole::SendFaceChunk(int, bool, uint32_t, bool& complete)
+bool CNetEngineRole::SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete)
 {
-    complete = true;
-    return true;
+    return SendFace(slot, restart, to, complete);
 }
 
 int CNetEngineRole::GetProgress() { return m_pEngine->GetSequence().GetKeptNetCode(); }
@@ -761,6 +817,21 @@ std::vector<uint8_t> CNetEngineRole::SeatSnapshot(int code, int seat)
 std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param, bool& ok)
 {
     ok = true;
+    std::optional<std::vector<uint8_t>> payload = BuildSetupPayload(code, param);
+    if (!payload)
+        payload = BuildTurnPayload(code, slot, param);
+    if (!payload)
+        payload = BuildResultPayload(code, param);
+    if (payload)
+        return std::move(*payload);
+    if (GetNetMsgInfo(code) && GetNetMsgInfo(code)->bytes == 0)
+        return {};
+    ok = false;
+    return {};
+}
+
+std::optional<std::vector<uint8_t>> CNetEngineRole::BuildSetupPayload(int code, int param)
+{
     CGameEngine& e = *m_pEngine;
     std::vector<uint8_t> out;
     platform::CByteWriter w(out);
@@ -807,6 +878,16 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
             NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(0))), seq.GetWaremeTotal()}};
         return PackSlotValues(values);
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> CNetEngineRole::BuildTurnPayload(int code, int slot, int param)
+{
+    CGameEngine& e = *m_pEngine;
+    switch (code)
+    {
     case NMSG_SELCURACT:
     {
         NetTurnChoices choices;
@@ -823,7 +904,7 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
     case NMSG_SELNAKIACT:
     {
         const auto view = PackClaimView(e.GetClaimView());
-        return {view.begin(), view.end()};
+        return std::vector<uint8_t>(view.begin(), view.end());
     }
     case NMSG_CUR_ACT_DECIDED:
     case NMSG_NAKI_ACT_DECIDED:
@@ -880,16 +961,26 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
         call.reachSticks = e.GetIncomingCopy().reachSticks;
         return PackReachCall(call);
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> CNetEngineRole::BuildResultPayload(int code, int param)
+{
+    CGameEngine& e = *m_pEngine;
+    switch (code)
+    {
     case NMSG_AGARI:
-        return {e.GetWinResult().begin(), e.GetWinResult().end()};
+        return std::vector<uint8_t>(e.GetWinResult().begin(), e.GetWinResult().end());
     case NMSG_HOANPAI:
-        return {e.GetDrawResult().begin(), e.GetDrawResult().end()};
+        return std::vector<uint8_t>(e.GetDrawResult().begin(), e.GetDrawResult().end());
     case NMSG_PINCHUI:
-        return {e.GetAbortResult().begin(), e.GetAbortResult().end()};
+        return std::vector<uint8_t>(e.GetAbortResult().begin(), e.GetAbortResult().end());
     case NMSG_HANCHANRESULT:
     {
         const auto bytes = e.GetMatchResult().Pack();
-        return {bytes.begin(), bytes.end()};
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
     case NMSG_ADVICE_DIRECTION:
     case NMSG_ADVICE_DIRECTION_1ST:
@@ -906,10 +997,7 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
         return PackAdviceDirection(direction);
     }
     default:
-        if (GetNetMsgInfo(code) && GetNetMsgInfo(code)->bytes == 0)
-            return {};
-        ok = false;
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -955,7 +1043,87 @@ bool CNetEngineRole::NetSendAdvice(int code, int seat)
     return m_Unit.SendToSeat(m_pEngine->GetSeatPlayer(seat), code, bytes);
 }
 
-bool CNetEngineRole::NetSendFaceChunk(int) { return true; }
+bool CNetEngineRole::NetSendFaceChunk(int pos)
+{
+    if (!m_pEngine)
+        return true;
+    const int slot = m_pEngine->GetPlayerAtPos(pos);
+    // A guest sends its own player's face; the computers' come from the
+    // master, a spectator sends none.
+    if (slot < 0 || slot >= CNetGameUnit::kSlots || (!IsMaster() && slot != m_Unit.GetOwnSlot()))
+        return true;
+    const bool restart = m_nFaceSending != slot;
+    m_nFaceSending = slot;
+    bool complete = false;
+    if (!SendFace(slot, restart, 0, complete) || !complete)
+        return false;
+    m_nFaceSending = -1;
+    return true;
+}
+
+bool CNetEngineRole::SendFace(int slot, bool restart, uint32_t to, bool& complete)
+{
+    complete = false;
+    const std::size_t s = static_cast<std::size_t>(slot & 3);
+    if (restart)
+    {
+        std::vector<uint8_t> picture = m_ReceivedFace[s];
+        m_bFacePrepared[s] = !picture.empty() || m_Session.GetFacePicture(slot & 3, picture);
+        if (m_bFacePrepared[s])
+            m_FaceOut[s].Prepare(picture);
+    }
+    if (!m_bFacePrepared[s])
+    {
+        complete = true;
+        return true;
+    }
+    const NetFaceChunk chunk = m_FaceOut[s].NextChunk(slot & 3, complete);
+    const std::vector<uint8_t> payload = PackFaceChunk(chunk);
+    const bool sent =
+        to == 0 ? m_Unit.SendToAll(NMSG_FACEDATA, payload) : m_Unit.SendDataSub(to, NMSG_FACEDATA, payload);
+    if (!sent)
+    {
+        // A face with a hole would not decode: the chunk goes again.
+        m_FaceOut[s].Rewind(chunk);
+        complete = false;
+        return false;
+    }
+    if (complete)
+        m_bFacePrepared[s] = false;
+    return true;
+}
+
+void CNetEngineRole::TakeFaceChunk(uint32_t from)
+{
+    const NetGameMsg* msg = m_Unit.GetLast(NMSG_FACEDATA);
+    const auto* chunk = msg ? std::get_if<NetFaceChunk>(&msg->payload) : nullptr;
+    if (!chunk)
+        return;
+    const bool byMaster = from == m_Session.GetMasterId() && !IsMaster();
+    if ((!byMaster && chunk->slot != m_Unit.SlotOf(from)) || chunk->slot == m_Unit.GetOwnSlot())
+    {
+        Log(2, "NET_IsBusy:a face chunk for another player's slot was dropped\n");
+        return;
+    }
+    const std::size_t s = static_cast<std::size_t>(chunk->slot);
+    if (!chunk->bytes.empty())
+    {
+        m_FaceIn[s].Receive(*chunk);
+        m_bFaceArriving[s] = true;
+        return;
+    }
+    if (!m_bFaceArriving[s])
+        return;
+    m_bFaceArriving[s] = false;
+    auto picture = m_FaceIn[s].Decode();
+    if (!picture)
+    {
+        Log(2, "NET_IsBusy:a face that does not decode was dropped\n");
+        return;
+    }
+    m_ReceivedFace[s] = *picture;
+    m_Session.ShowFacePicture(chunk->slot, *picture);
+}
 
 bool CNetEngineRole::SendResultYakuChunk()
 {
@@ -1068,7 +1236,12 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     case NMSG_CHANGEASSISTANT:
         if (bytes && IsSeat(ownSeat))
             if (auto block = UnpackAdviceBlock(*bytes))
+            {
                 e.GetOwnAdviceRecord(ownSeat) = block->advice;
+                // The master's advice with the new assistant: it shows now.
+                if (code == NMSG_CHANGEASSISTANT && m_Unit.GetOwnSlot() < CNetGameUnit::kSlots)
+                    e.ChangeAssistant(m_Unit.GetOwnSlot());
+            }
         break;
     case NMSG_SELCURACT:
         if (const auto* choices = std::get_if<NetTurnChoices>(&msg->payload))
@@ -1219,6 +1392,11 @@ int CNetEngineRole::TakeGuestEvent(const NetGuestView& view, int& param)
             param = m_Unit.GetActingValue();
         switch (entry.code)
         {
+        case NMSG_HANCHANSTART:
+            // Every table has shown its players by now: this player's face
+            // goes out before the greeting.
+            m_nHeldEvent = entry.event;
+            return kSeqFaceData;
         case NMSG_SELCURACT:
         case NMSG_SELNAKIACT:
             param = ownSeat;
@@ -1261,6 +1439,12 @@ int CNetEngineRole::NetPollGuest(const NetGuestView& view, CTableCopy& incoming,
         incoming.CopyParts(m_Unit.GetView(), mask);
         layerFlags |= mask;
         m_Unit.ClearSyncFinished();
+    }
+    if (m_nHeldEvent >= 0)
+    {
+        const int event = m_nHeldEvent;
+        m_nHeldEvent = -1;
+        return event;
     }
     if (m_Unit.CheckReceived(NMSG_SELNAKICANCEL))
         return kEvNothing;

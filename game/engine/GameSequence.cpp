@@ -83,6 +83,7 @@ bool CGameEngine::CreateSequence()
         m_strSlotName[Slot(slot)].clear();
         m_strAssistantName[Slot(slot)].clear();
         m_fHasAssistant[Slot(slot)] = 0;
+        m_nAssistantNumber[Slot(slot)] = 0;
         m_nPosPlayer[Slot(slot)] = kNoPosition;
         m_nPosSeat[Slot(slot)] = -1;
     }
@@ -193,6 +194,7 @@ void CGameSequence::Start()
     m_fDemoShown = 0;
     m_nResultKind = 0;
     m_nYakuSendIndex = 0;
+    m_fFacesSent = 0;
     m_fFuritenNote = 0;
     m_nMemberIndex = 0;
     m_nComputerFallbacks = 0;
