@@ -135,11 +135,10 @@ bool CNetEngineRole::NetStartUnit()
 
 void CNetEngineRole::NetEndUnit() { m_Sync.Reset(); }
 
-int CNetEngineRole::NetSetupPlayers(CGameEngine& engine)
+int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& charas, NetSeating& seating)
 {
     const uint32_t own = m_Session.GetOwnId();
     const uint32_t master = m_Session.GetMasterId();
-    const bool isMaster = engine.GetGameType() == kGameNetHost;
     m_Unit.Init(isMaster ? CNetGameUnit::Role::Master : CNetGameUnit::Role::Guest, m_Session.GetGroupId(),
                 master, own);
     int ownSlot = -1;
@@ -162,21 +161,19 @@ int CNetEngineRole::NetSetupPlayers(CGameEngine& engine)
             control = kControlRemote;
             unitControl = !isMaster && id == master ? CNetGameUnit::kRemoteMaster : CNetGameUnit::kRemote;
         }
-        CPdatDoc& chara = engine.GetSlotChara(j);
+        CPdatDoc& chara = charas[static_cast<std::size_t>(j)];
         if (!m_Session.GetPlayerChara(id, chara))
         {
             chara.LoadDefaultChara();
             chara.SetCharaName("Player" + std::to_string(j + 1));
         }
-        engine.SetPlayerSlot(j, chara.GetCharaName(), control == kControlUser ? 1 : 0, {});
-        engine.SetNoAutoSort(j, chara.IsNoSort() ? 1 : 0);
-        engine.SetSeatComputer(j, control);
-        engine.SetNetMemberId(j, static_cast<int>(id));
+        seating.control[static_cast<std::size_t>(j)] = control;
+        seating.memberId[static_cast<std::size_t>(j)] = static_cast<int>(id);
         m_Unit.SetMember(j, id, unitControl);
     }
     // A machine whose player sits in no slot watches from the master's slot.
     const bool spectator = ownSlot < 0;
-    engine.SetNetSpectator(spectator ? 1 : 0);
+    seating.spectator = spectator;
     if (spectator)
     {
         ownSlot = std::min(m_Unit.SlotOf(master), CGameEngine::kSlots - 1);
@@ -188,11 +185,6 @@ int CNetEngineRole::NetSetupPlayers(CGameEngine& engine)
             m_Session.GetSeat(j, id, human);
             m_Unit.SetMember(j, id, human ? CNetGameUnit::kRemote : CNetGameUnit::kComputer);
         }
-    }
-    for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
-    {
-        engine.SetPlayerAtPos(pos, (ownSlot + pos) % CGameEngine::kSlots);
-        engine.SetSeatAtPos(pos, -1);
     }
     return ownSlot;
 }
@@ -414,23 +406,20 @@ bool CNetEngineRole::NetSendTableData()
 
 // ---- replies
 
-void CNetEngineRole::NetTakeClaimReplies(CGameEngine& engine)
+void CNetEngineRole::NetTakeClaimReplies(NetClaimReplies& replies)
 {
-    for (int seat = 0; seat < 4; ++seat)
+    for (std::size_t seat = 0; seat < 4; ++seat)
     {
-        if (engine.GetClaimView().option[static_cast<std::size_t>(seat)] == 0)
-            continue;
-        const int slot = engine.GetSeatPlayer(seat);
-        if (slot < 0 || engine.GetControl(slot) != kControlRemote)
+        const int slot = replies.slot[seat];
+        if (slot < 0)
             continue;
         auto reply = m_Unit.TakeReply(slot, NMSG_SELNAKIACT);
         if (!reply)
             continue;
         // An answer no claim can be counts as a pass; the table checks the rest.
-        if (IsClaimKind(reply->first))
-            engine.SetNakiAction(seat, reply->first, reply->second);
-        else
-            engine.SetNakiAction(seat, kDecidePass, 0);
+        replies.answered[seat] = true;
+        replies.kind[seat] = IsClaimKind(reply->first) ? reply->first : kDecidePass;
+        replies.value[seat] = IsClaimKind(reply->first) ? reply->second : 0;
     }
 }
 
@@ -1107,7 +1096,7 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     }
 }
 
-int CNetEngineRole::TakeGuestEvent(CGameEngine& e, int& param)
+int CNetEngineRole::TakeGuestEvent(const NetGuestView& view, int& param)
 {
     struct Entry
     {
@@ -1167,6 +1156,7 @@ int CNetEngineRole::TakeGuestEvent(CGameEngine& e, int& param)
         {NMSG_HANCHANEND, 54, false},
     };
     const int ownSlot = m_Unit.GetOwnSlot() < 4 ? m_Unit.GetOwnSlot() : 0;
+    const int ownSeat = view.seatOfSlot[static_cast<std::size_t>(ownSlot)];
     for (const Entry& entry : kOrder)
     {
         if (!m_Unit.CheckReceived(entry.code))
@@ -1176,11 +1166,8 @@ int CNetEngineRole::TakeGuestEvent(CGameEngine& e, int& param)
         switch (entry.code)
         {
         case NMSG_SELCURACT:
-            param = e.PlayerToSeat(ownSlot);
-            break;
         case NMSG_SELNAKIACT:
-            e.ClearCurAction();
-            param = e.PlayerToSeat(ownSlot);
+            param = ownSeat;
             break;
         case NMSG_CALLACTION:
         {
@@ -1209,18 +1196,19 @@ int CNetEngineRole::TakeGuestEvent(CGameEngine& e, int& param)
     return kEvNothing;
 }
 
-int CNetEngineRole::NetPollGuest(CGameEngine& engine, int& param, uint32_t& layerFlags)
+int CNetEngineRole::NetPollGuest(const NetGuestView& view, CTableCopy& incoming, int& param,
+                                 uint32_t& layerFlags)
 {
     param = 0;
-    const bool joining = engine.IsNetSpectator() && m_Unit.GetSpectatorPhase() < 2;
+    const bool joining = view.spectator && m_Unit.GetSpectatorPhase() < 2;
     if (m_Unit.IsSyncFinished() && !joining)
     {
         const uint32_t mask = m_Unit.TakeReceivedMask();
-        engine.GetIncomingCopy().CopyParts(m_Unit.GetView(), mask);
+        incoming.CopyParts(m_Unit.GetView(), mask);
         layerFlags |= mask;
         m_Unit.ClearSyncFinished();
     }
     if (m_Unit.CheckReceived(NMSG_SELNAKICANCEL))
         return kEvNothing;
-    return TakeGuestEvent(engine, param);
+    return TakeGuestEvent(view, param);
 }

@@ -88,13 +88,13 @@ public:
     bool NetCreateUnit() override;
     bool NetStartUnit() override;
     void NetEndUnit() override;
-    int NetSetupPlayers(CGameEngine& engine) override;
+    int NetSetupPlayers(bool master, std::array<CPdatDoc, 4>& charas, NetSeating& seating) override;
     int NetGetOwnSlot() override;
     bool NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& infoType) override;
     void NetStoreSlotChara(int slot) override;
     void NetHoldTableData(uint32_t layerFlags) override;
     bool NetSendTableData() override;
-    void NetTakeClaimReplies(CGameEngine& engine) override;
+    void NetTakeClaimReplies(NetClaimReplies& replies) override;
     void NetSendClaimCancel() override;
     bool NetCheckClaimCancel() override;
     void NetSendReplySekigime(int tile) override;
@@ -117,7 +117,8 @@ public:
     bool NetIsYakuResultDone() override;
     void NetSendSync() override;
     bool NetSaveVsHumanRecord(const VsHumanRecord& record) override;
-    int NetPollGuest(CGameEngine& engine, int& param, uint32_t& layerFlags) override;
+    int NetPollGuest(const NetGuestView& view, CTableCopy& incoming, int& param,
+                     uint32_t& layerFlags) override;
 
 private:
     struct CEvent
@@ -162,7 +163,7 @@ private:
     bool SendResultYakuChunk();
     // Guest: takes the first received message of the game flow's order into
     // the engine; its event, 55 when none.
-    int TakeGuestEvent(CGameEngine& engine, int& param);
+    int TakeGuestEvent(const NetGuestView& view, int& param);
     void ApplyStored(CGameEngine& engine, int code);
 
     INetRoleSession& m_Session;

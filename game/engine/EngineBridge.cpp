@@ -301,12 +301,29 @@ void CGameEngine::DecideVsRecord(int answer)
         SetCurAction(answer, 0);
 }
 
+void CGameEngine::TakeRemoteClaimReplies()
+{
+    NetClaimReplies replies;
+    for (int seat = 0; seat < kSeats; ++seat)
+    {
+        if (m_ClaimView.option[Slot(seat)] == 0)
+            continue;
+        const int slot = GetSeatPlayer(seat);
+        if (slot >= 0 && GetControl(slot) == kControlRemote)
+            replies.slot[Slot(seat)] = slot;
+    }
+    m_Host.Net().NetTakeClaimReplies(replies);
+    for (int seat = 0; seat < kSeats; ++seat)
+        if (replies.answered[Slot(seat)])
+            SetNakiAction(seat, replies.kind[Slot(seat)], replies.value[Slot(seat)]);
+}
+
 bool CGameEngine::ApplyClaimDecisions()
 {
     if (!m_pTakuGame)
         return true;
     if (m_nGameType == kGameNetHost)
-        m_Host.Net().NetTakeClaimReplies(*this);
+        TakeRemoteClaimReplies();
     bool pending = false;
     for (int seat = 0; seat < kSeats; ++seat)
     {

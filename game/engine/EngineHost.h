@@ -9,6 +9,7 @@ class CAppSettings;
 class CCharCatalog;
 class CGameEngine;
 class CPdatDoc;
+class CTableCopy;
 class CTaku;
 class CYakuData;
 class CYakuTable;
@@ -380,6 +381,38 @@ public:
 
 // The network unit: the session, the table data and replies, and the game
 // sequence's messages. Only network games call these.
+// A network game's player slots as the session seats its members: the
+// network role fills it, the engine takes it.
+struct NetSeating
+{
+    // Each slot's member id and who plays it (kControlUser for this
+    // machine's own player, kControlRemote or kControlComputer).
+    std::array<int, 4> memberId{};
+    std::array<int, 4> control{};
+    // This machine's player sits in no slot: it only watches.
+    bool spectator = false;
+};
+
+// The claims of seats played from other machines and the answers to them.
+// The engine gives, for each seat (0-3) with an open claim, the player slot
+// whose member answers it (-1: none); the network role marks the seats it
+// took an answer for, with the decision.
+struct NetClaimReplies
+{
+    std::array<int, 4> slot{-1, -1, -1, -1};
+    std::array<bool, 4> answered{};
+    std::array<int, 4> kind{};
+    std::array<int, 4> value{};
+};
+
+// What a guest's poll reads of the engine: whether this machine only
+// watches, and the seat each player slot plays.
+struct NetGuestView
+{
+    bool spectator = false;
+    std::array<int, 4> seatOfSlot{};
+};
+
 class IEngineNet
 {
 public:
@@ -391,9 +424,10 @@ public:
     virtual bool NetCreateUnit() = 0;
     virtual bool NetStartUnit() = 0;
     virtual void NetEndUnit() = 0;
-    // Takes the session's members into the player slots; the starting slot,
-    // -1 on failure.
-    virtual int NetSetupPlayers(CGameEngine& engine) = 0;
+    // Takes the session's members into the player slots: their characters
+    // into charas, who plays each slot into seating. Answers the slot the
+    // table is seen from, -1 on failure.
+    virtual int NetSetupPlayers(bool master, std::array<CPdatDoc, 4>& charas, NetSeating& seating) = 0;
     virtual int NetGetOwnSlot() = 0;
     // The member's character record and its player-info type (7: the member
     // plays with the default character).
@@ -403,8 +437,8 @@ public:
     virtual void NetHoldTableData(uint32_t layerFlags) = 0;
     // Host: sends the next part; true once everything was sent.
     virtual bool NetSendTableData() = 0;
-    // Host: takes the remote players' claim replies into the engine.
-    virtual void NetTakeClaimReplies(CGameEngine& engine) = 0;
+    // Host: takes the remote players' answers to their open claims.
+    virtual void NetTakeClaimReplies(NetClaimReplies& replies) = 0;
     virtual void NetSendClaimCancel() = 0;
     // Guest: whether the host cancelled the claims (the message is taken).
     virtual bool NetCheckClaimCancel() = 0;
@@ -452,8 +486,10 @@ public:
     // otherwise sent to the host service; false when it could not be saved.
     virtual bool NetSaveVsHumanRecord(const VsHumanRecord& record) = 0;
     // Guest: the sequence event of the next received message (55 when none),
-    // its parameter and the layer flags it brought.
-    virtual int NetPollGuest(CGameEngine& engine, int& param, uint32_t& layerFlags) = 0;
+    // its parameter and the layer flags it brought. The table parts that
+    // arrived go into the engine's incoming table copy.
+    virtual int NetPollGuest(const NetGuestView& view, CTableCopy& incoming, int& param,
+                             uint32_t& layerFlags) = 0;
 };
 
 // The roles of the program around a game, bundled: what the engine holds.

@@ -93,10 +93,34 @@ bool CGameEngine::OpenSlotChara(int slot)
     return m_SlotChara[Slot(slot)].OpenByName(m_strSlotName[Slot(slot)], 0, &m_Host.App().GetCharCatalog());
 }
 
+bool CGameEngine::SeatNetPlayers()
+{
+    NetSeating seating;
+    const int viewSlot = m_Host.Net().NetSetupPlayers(m_nGameType == kGameNetHost, m_SlotChara, seating);
+    if (viewSlot < 0)
+        return false;
+    for (int slot = 0; slot < kSlots; ++slot)
+    {
+        const std::size_t s = Slot(slot);
+        SetPlayerSlot(slot, m_SlotChara[s].GetCharaName(), seating.control[s] == kControlUser ? 1 : 0, {});
+        SetNoAutoSort(slot, m_SlotChara[s].IsNoSort() ? 1 : 0);
+        SetSeatComputer(slot, seating.control[s]);
+        SetNetMemberId(slot, seating.memberId[s]);
+    }
+    SetNetSpectator(seating.spectator ? 1 : 0);
+    // The table is seen from the view slot's side.
+    for (int pos = 0; pos < kSlots; ++pos)
+    {
+        SetPlayerAtPos(pos, (viewSlot + pos) % kSlots);
+        SetSeatAtPos(pos, -1);
+    }
+    return true;
+}
+
 bool CGameEngine::LoadPlayers()
 {
     if (IsNetworkGame())
-        return m_Host.Net().NetSetupPlayers(*this) >= 0;
+        return SeatNetPlayers();
 
     int start = -1;
     for (int slot = 0; slot < kSlots; ++slot)

@@ -519,6 +519,10 @@ private:
     bool IsTableSnapshotValid(const std::vector<uint8_t>& snapshot) const;
     void ApplySaveBody(CGameSaveBody& body);
     bool OpenSlotChara(int slot);
+    // A network game's players: the session's seating taken into the slots.
+    bool SeatNetPlayers();
+    // Host: the answers of remote players to their open claims, taken as decisions.
+    void TakeRemoteClaimReplies();
 
     // The game sequence's part of the lifecycle.
     void InitSequence();

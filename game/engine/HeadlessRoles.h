@@ -258,13 +258,13 @@ public:
     bool NetCreateUnit() override { return true; }
     bool NetStartUnit() override { return true; }
     void NetEndUnit() override {}
-    int NetSetupPlayers(CGameEngine&) override { return -1; }
+    int NetSetupPlayers(bool, std::array<CPdatDoc, 4>&, NetSeating&) override { return -1; }
     int NetGetOwnSlot() override { return 0; }
     bool NetGetCharaOfMember(int, CPdatDoc&, int&) override { return false; }
     void NetStoreSlotChara(int) override {}
     void NetHoldTableData(uint32_t) override {}
     bool NetSendTableData() override { return true; }
-    void NetTakeClaimReplies(CGameEngine&) override {}
+    void NetTakeClaimReplies(NetClaimReplies&) override {}
     void NetSendClaimCancel() override {}
     bool NetCheckClaimCancel() override { return false; }
     void NetSendReplySekigime(int) override {}
@@ -287,5 +287,5 @@ public:
     bool NetIsYakuResultDone() override { return true; }
     void NetSendSync() override {}
     bool NetSaveVsHumanRecord(const VsHumanRecord&) override { return true; }
-    int NetPollGuest(CGameEngine&, int&, uint32_t&) override { return 55; }
+    int NetPollGuest(const NetGuestView&, CTableCopy&, int&, uint32_t&) override { return 55; }
 };

@@ -1058,7 +1058,15 @@ int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
     // A guest's table is the host's: the network unit applies each message
     // to the display copy and hands over the event it carries.
     param = 0;
-    return Host().Net().NetPollGuest(m_E, param, layerFlags);
+    NetGuestView view;
+    view.spectator = m_E.IsNetSpectator() != 0;
+    for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
+        view.seatOfSlot[static_cast<std::size_t>(slot)] = m_E.PlayerToSeat(slot);
+    const int event = Host().Net().NetPollGuest(view, m_E.GetIncomingCopy(), param, layerFlags);
+    // The host's claim question starts with no decision taken.
+    if (event == kSeqUserMayClaim)
+        m_E.ClearCurAction();
+    return event;
 }
 
 bool CGameSequence::HasComputerPlayer() const

@@ -409,19 +409,20 @@ TEST_F(GameSequence, ASavedGameResumesAndEndsAsTheUninterruptedOneDoes)
 namespace
 {
 // A network game hosted here: the local user in slot 0, three computer
-// players, seated in slot order.
-int SeatNetworkPlayers(CGameEngine& engine, const CCharCatalog& catalog)
+// players, seated in slot order and seen from slot 0.
+int SeatNetworkPlayers(const std::array<std::string, 4>& names, const CCharCatalog& catalog,
+                       std::array<CPdatDoc, 4>& charas, NetSeating& seating)
 {
-    for (int slot = 0; slot < 4; ++slot)
+    for (std::size_t slot = 0; slot < 4; ++slot)
     {
-        engine.SetSeatComputer(slot, slot == 0 ? kControlUser : kControlComputer);
-        if (!engine.GetSlotChara(slot).OpenByName(engine.GetSlotName(slot), 0, &catalog))
+        seating.control[slot] = slot == 0 ? kControlUser : kControlComputer;
+        if (!charas[slot].OpenByName(names[slot], 0, &catalog))
             return -1;
-        engine.SetPlayerAtPos(slot, slot);
-        engine.SetSeatAtPos(slot, -1);
     }
     return 0;
 }
+
+const std::array<std::string, 4> kNetPlayers = {"Alice", "Bob", "Carol", "Dave"};
 
 int Frame(CGameEngine& engine, int& ended)
 {
@@ -436,7 +437,8 @@ TEST_F(GameSequence, TheUsersDecisionsRunOutInNetworkGamesWithACountdown)
     AddChara("Bob", false, "BOB00001");
     AddChara("Carol", false, "CAROL001");
     AddChara("Dave", false, "DAVE0001");
-    m_host.setupPlayers = [this](CGameEngine& e) { return SeatNetworkPlayers(e, m_catalog); };
+    m_host.setupPlayers = [this](std::array<CPdatDoc, 4>& charas, NetSeating& seating)
+    { return SeatNetworkPlayers(kNetPlayers, m_catalog, charas, seating); };
     auto engine = MakeEngine({"Alice", "Bob", "Carol", "Dave"}, 0, kGameNetHost);
     ASSERT_TRUE(engine->StartNewGame(1));
     CPlayStepMachine& steps = engine->GetPlaySteps();
@@ -611,11 +613,11 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     AddChara("Alice", true, "ALICE001");
     AddComputers();
     // Slot 1 plays from another machine and never answers.
-    m_host.setupPlayers = [this](CGameEngine& e)
+    m_host.setupPlayers = [this](std::array<CPdatDoc, 4>& charas, NetSeating& seating)
     {
-        const int r = SeatNetworkPlayers(e, m_catalog);
-        e.SetSeatComputer(0, kControlComputer);
-        e.SetSeatComputer(1, kControlRemote);
+        const int r = SeatNetworkPlayers(kNetPlayers, m_catalog, charas, seating);
+        seating.control[0] = kControlComputer;
+        seating.control[1] = kControlRemote;
         return r;
     };
     auto engine = MakeEngine({"Alice", "Bob", "Carol", "Dave"}, -1, kGameNetHost);

@@ -38,7 +38,7 @@ public:
     // Runs at the first dealer's choice, with the table and the dealer.
     std::function<void(CTaku&, int&)> onDealer;
     // Seats the players of a network game (the network unit's part).
-    std::function<int(CGameEngine&)> setupPlayers;
+    std::function<int(std::array<CPdatDoc, 4>&, NetSeating&)> setupPlayers;
     // The game messages sent, by code.
     std::vector<int> sent;
     // Guests that never answer.
@@ -97,7 +97,10 @@ public:
         return true;
     }
     int GetBgmTrack() override { return bgm.empty() ? -1 : bgm.back(); }
-    int NetSetupPlayers(CGameEngine& engine) override { return setupPlayers ? setupPlayers(engine) : -1; }
+    int NetSetupPlayers(bool, std::array<CPdatDoc, 4>& charas, NetSeating& seating) override
+    {
+        return setupPlayers ? setupPlayers(charas, seating) : -1;
+    }
     bool NetSend(int code, int, int) override
     {
         sent.push_back(code);
