@@ -432,6 +432,41 @@ bool CGameInput::OnPanelMouse(int kind, int x, int y, bool& redraw)
     }
 }
 
+int CGameInput::CursorAt(int x, int y) const
+{
+    if (m_nCapture == kCapturePanel)
+        return kCursorDrag;
+    if (IsArranging())
+        return kCursorMoveTile;
+    if (m_bHelpMode || m_E.IsPaused())
+        return kCursorIdle;
+    if (m_nCapture == kCaptureDiscard || m_nCapture == kCaptureWindTile || m_nCapture == kCaptureOption)
+        return kCursorPlay;
+    // Over what a click would decide.
+    const int step = m_E.GetPlaySteps().GetStep();
+    const int mode = m_E.GetSelectMode();
+    if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
+    {
+        const int tile = m_Hits.HitTestSekigimeTile(x, y);
+        return tile >= 0 && m_E.IsWindTileFree(tile) ? kCursorPlay : kCursorIdle;
+    }
+    const int place = m_Hits.HitTestHand(x, y, m_E.GetSelectPos());
+    if (IsOptionMode())
+        return OptionAt(place) >= 0 ? kCursorPlay : kCursorIdle;
+    if (step == PSTEP_TURN && mode == kSelectTurn)
+        return CanDiscard(place) ? kCursorPlay : kCursorIdle;
+    return kCursorIdle;
+}
+
+void CGameInput::RefreshCursor(bool force)
+{
+    const int cursor = CursorAt(m_nMouseX, m_nMouseY);
+    if (cursor == m_nCursor && !force)
+        return;
+    m_nCursor = cursor;
+    m_Hits.SetGameCursor(cursor);
+}
+
 void CGameInput::SettleCapture()
 {
     // The arrangement ended without the tile's drop (the hand ended under
@@ -444,6 +479,15 @@ void CGameInput::SettleCapture()
 }
 
 bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
+{
+    const bool taken = RouteMouse(kind, x, y, extra, redraw);
+    RefreshCursor();
+    // A move that set a cursor of its own counts as taken: the view shows
+    // the arrow only after moves nobody took.
+    return taken || (kind == mouseev::kMove && m_nCursor != kCursorIdle);
+}
+
+bool CGameInput::RouteMouse(int kind, int x, int y, int extra, bool& redraw)
 {
     redraw = false;
     SettleCapture();
@@ -867,6 +911,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
         ((step == PSTEP_TURN && mode == kSelectTurn) || (step == PSTEP_NAKI && mode == kSelectClaim)))
     {
         steps.StartOverlay(kOverlayArrange, -1, -1);
+        RefreshCursor();
         return true;
     }
     if (step == PSTEP_TURN && m_E.IsReplaying() && m_Hits.ReplayKey(key))

@@ -43,6 +43,8 @@ public:
     // A key of the user's turn in a replay: Space takes one step, O shows
     // or hides every hand; false for other keys.
     virtual bool ReplayKey(unsigned) { return false; }
+    // The pointer's look over the table: one of CGameInput's cursors.
+    virtual void SetGameCursor(int) {}
 };
 
 // The game screen's input: mouse events (kinds 0-8 of the view), keys
@@ -68,6 +70,16 @@ public:
         kCaptureMoveTile = 13,
     };
 
+    // The pointer's looks: the arrow, over something a click decides, while
+    // a panel is dragged, while the hand is rearranged.
+    enum Cursor
+    {
+        kCursorIdle = 0,
+        kCursorPlay = 1,
+        kCursorDrag = 2,
+        kCursorMoveTile = 3,
+    };
+
     CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputScreen& screen);
 
     // The client area the dropped panels stay in.
@@ -81,6 +93,10 @@ public:
     bool IsCommandEnabled(int code) const;
 
     int GetCapture() const { return m_nCapture; }
+    // The cursor for the pointer's last place, given to the screen when it
+    // changed (or always with force).
+    int CursorAt(int x, int y) const;
+    void RefreshCursor(bool force = false);
     int GetPressed() const { return m_nPressed; }
 
     // Declarations: chi, pon, kan, riichi, win, nine-terminals abort.
@@ -98,6 +114,7 @@ public:
     bool IsHelpMode() const { return m_bHelpMode; }
 
 private:
+    bool RouteMouse(int kind, int x, int y, int extra, bool& redraw);
     bool OnPanelMouse(int kind, int x, int y, bool& redraw);
     bool OnStepMouse(int kind, int x, int y, int extra, bool& redraw);
     bool OnStepKey(unsigned key, bool& redraw);
@@ -173,6 +190,7 @@ private:
     bool m_bWallShown = false;
     // The hand place last under the pointer while a chi is chosen.
     int m_nLastChiPlace = -1;
+    int m_nCursor = kCursorIdle;
     int m_nClientWidth = 944;
     int m_nClientHeight = 704;
 };

@@ -53,6 +53,9 @@ CScreenHost::CScreenHost(IScreenHostApp& app) : m_App(app) {}
 
 void CScreenHost::SetEngine(CGameEngine* engine)
 {
+    // The game's cursors end with its input.
+    if (m_pInput)
+        SetGameCursor(CGameInput::kCursorIdle);
     m_pEngine = engine;
     m_PanelGame.SetEngine(engine);
     // The table drawing belongs to one engine: a new one gets its own.

@@ -23,6 +23,7 @@ class CFaceAnimation;
 class CGameResultDlg;
 class CResultTable;
 class CScoreGraphDlg;
+class QCursor;
 class QDialog;
 class QWidget;
 class CGameEngine;
@@ -64,6 +65,8 @@ public:
     virtual bool RunHostSoundDialog() = 0;
     // The graphics module the table's pictures come from; null without one.
     virtual const platform::CResourceModule* GetHostGraphicsModule() { return nullptr; }
+    // Entry of the program's cursor table; null when there is none.
+    virtual const QCursor* GetHostCursor(int) { return nullptr; }
     // Repaints a part of the back buffer that changed outside a frame's redraw.
     virtual void RepaintHost(const EngineRect&) {}
     // Saves the running game to a game file; false when it was not written.
@@ -240,6 +243,10 @@ public:
     void MoveLiftedTile(int x, int y) override;
     void HideLiftedTile() override;
     bool ReplayKey(unsigned key) override;
+    // The view's cursor: the program's drag and move-tile cursors, the hand
+    // over what a click decides, else the arrow.
+    void SetGameCursor(int kind) override;
+    void RefreshCursor() override;
     // The display commands 11-23 of the game (full screen, face size, score
     // display, presentations, the repeat window); false for other codes.
     bool RunDisplayCommand(int code);

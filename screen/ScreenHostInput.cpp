@@ -248,3 +248,39 @@ bool CScreenHost::ReplayKey(unsigned key)
     }
     return false;
 }
+
+void CScreenHost::SetGameCursor(int kind)
+{
+    CMainFrame* frame = Frame();
+    QWidget* view = frame != nullptr ? frame->GetView() : nullptr;
+    if (view == nullptr)
+        return;
+    // Entries 0 and 1 of the program's cursor table: dragging and moving a tile.
+    const auto program = [&](int entry, Qt::CursorShape fallback)
+    {
+        const QCursor* cursor = m_App.GetHostCursor(entry);
+        view->setCursor(cursor != nullptr ? *cursor : QCursor(fallback));
+    };
+    switch (kind)
+    {
+    case CGameInput::kCursorPlay:
+        view->setCursor(Qt::PointingHandCursor);
+        break;
+    case CGameInput::kCursorDrag:
+        program(0, Qt::SizeAllCursor);
+        break;
+    case CGameInput::kCursorMoveTile:
+        program(1, Qt::ClosedHandCursor);
+        break;
+    default:
+        view->setCursor(Qt::ArrowCursor);
+        break;
+    }
+}
+
+void CScreenHost::RefreshCursor()
+{
+    // Shown again even when unchanged: the view may have set the arrow.
+    if (m_pInput)
+        m_pInput->RefreshCursor(true);
+}

@@ -5,6 +5,7 @@
 
 class CAppSettings;
 class CDibSurface;
+class QCursor;
 class QString;
 class QWidget;
 
@@ -64,6 +65,8 @@ public:
     virtual bool CreateDigitFonts() = 0;
     virtual void FreeDigitFonts() = 0;
     virtual bool LoadCursors() = 0;
+    // Entry of the program's cursor table; null when it is not loaded.
+    virtual const QCursor* GetProgramCursor(int) { return nullptr; }
     virtual void DeleteGdiObjects() = 0;
     virtual bool CreateButtonGraphic() = 0;
     virtual void FreeButtonGraphic() = 0;

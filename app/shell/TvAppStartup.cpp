@@ -55,6 +55,8 @@ CTvAppState::~CTvAppState()
 }
 
 const platform::CResourceModule* CTvAppState::GetGraphicsModule() { return m_App.GetGraphicsModule(); }
+
+const QCursor* CTvAppState::GetProgramCursor(int entry) { return m_App.GetCursor(entry); }
 bool CTvAppState::CreateAppPalette() { return m_App.CreateAppPalette(); }
 bool CTvAppState::CreateDigitFonts() { return m_App.CreateDigitFonts(); }
 void CTvAppState::FreeDigitFonts() { m_App.FreeDigitFonts(); }

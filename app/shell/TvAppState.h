@@ -40,6 +40,7 @@ public:
     int GetManualFlag() override { return m_Switches.Manual; }
     std::string GetCommandLineText() override { return m_strCommandLine; }
     const platform::CResourceModule* GetGraphicsModule() override;
+    const QCursor* GetProgramCursor(int entry) override;
     bool CreateAppPalette() override;
     bool CreateDigitFonts() override;
     void FreeDigitFonts() override;

@@ -931,6 +931,8 @@ void CTvDoc::WriteHostProfileString(const std::string& section, const std::strin
 
 const platform::CResourceModule* CTvDoc::GetHostGraphicsModule() { return m_App.GetGraphicsModule(); }
 
+const QCursor* CTvDoc::GetHostCursor(int entry) { return m_App.GetProgramCursor(entry); }
+
 void CTvDoc::RepaintHost(const EngineRect& rect)
 {
     EngineRect dirty = rect;

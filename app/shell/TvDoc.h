@@ -329,6 +329,7 @@ public:
     sound::CBgmPlayer* GetHostBgmPlayer() override { return m_pBgm.get(); }
     bool RunHostSoundDialog() override;
     const platform::CResourceModule* GetHostGraphicsModule() override;
+    const QCursor* GetHostCursor(int entry) override;
     void RepaintHost(const EngineRect& rect) override;
     bool SaveHostGameFile(const std::string& path) override { return SaveGameFile(path); }
     bool RunHostAssistantSelect(std::string& name, int& mode, int hanchanType) override;

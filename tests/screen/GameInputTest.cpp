@@ -111,6 +111,7 @@ public:
     void RedrawLayers(uint32_t flags) override { calls.push_back("layers " + std::to_string(flags)); }
     void ShowLiftedTile(int place, int, int) override { calls.push_back("lift " + std::to_string(place)); }
     void HideLiftedTile() override { calls.push_back("drop"); }
+    void SetGameCursor(int kind) override { cursor = kind; }
     bool ReplayKey(unsigned key) override
     {
         calls.push_back("replay " + std::string(1, static_cast<char>(key)));
@@ -126,6 +127,7 @@ public:
 
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
+    int cursor = CGameInput::kCursorIdle;
 };
 
 // The user's turn at the bottom position with fourteen tiles in hand and a
@@ -402,4 +404,25 @@ TEST_F(TurnInputTest, APointerComingToATileOfSeveralChisStepsToTheCursorsNeighbo
     input.OnMouse(mouseev::kLeftUp, 145, 205, 0, redraw);
     EXPECT_EQ(engine->GetCurActions().kind[0], kDecideChi);
     EXPECT_EQ(engine->GetCurActions().value[0], 1);
+}
+
+TEST_F(TurnInputTest, TheCursorShowsWhatAClickWouldDo)
+{
+    // Over a tile that may go the hand, over one that may not the arrow.
+    engine->GetShownCopy().seat[0].riichi.state = 3;
+    EXPECT_TRUE(input.OnMouse(mouseev::kMove, 235, 205, 0, redraw));
+    EXPECT_EQ(screen.cursor, CGameInput::kCursorPlay) << "the drawn tile";
+    EXPECT_FALSE(input.OnMouse(mouseev::kMove, 135, 205, 0, redraw));
+    EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle) << "locked by the riichi";
+    // Dragging a panel, and rearranging the hand.
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
+    EXPECT_EQ(screen.cursor, CGameInput::kCursorDrag);
+    input.OnMouse(mouseev::kLeftUp, 10, 10, 0, redraw);
+    EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle);
+    input.OnKeyDown(vk::kShift, redraw);
+    EXPECT_EQ(screen.cursor, CGameInput::kCursorMoveTile);
+    input.OnKeyUp(vk::kShift, redraw);
+    engine->GetPlaySteps().EndOverlay();
+    input.RefreshCursor();
+    EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle);
 }
