@@ -2,14 +2,9 @@
 
 #include "game/engine/GameEngine.h"
 #include "rules/Yaku.h"
+#include "screen/WinSummary.h"
 
 using namespace screenpanel;
-
-namespace
-{
-// The stick kinds of a point-stick record, largest first.
-constexpr std::array<int, 4> kStickValue = {10000, 5000, 1000, 100};
-} // namespace
 
 int CEnginePanelGame::SlotAt(int pos) const
 {
@@ -27,10 +22,7 @@ int CEnginePanelGame::SeatAt(int pos) const
     return seat >= 0 && seat < 4 ? seat : -1;
 }
 
-bool CEnginePanelGame::IsSeated(int pos) const
-{
-    return SlotAt(pos) >= 0;
-}
+bool CEnginePanelGame::IsSeated(int pos) const { return SlotAt(pos) >= 0; }
 
 std::string CEnginePanelGame::NameAt(int pos) const
 {
@@ -118,10 +110,7 @@ std::string CEnginePanelGame::PickLine(int pos, int event)
     return line;
 }
 
-int CEnginePanelGame::Random()
-{
-    return m_pEngine == nullptr ? 0 : m_pEngine->Random();
-}
+int CEnginePanelGame::Random() { return m_pEngine == nullptr ? 0 : m_pEngine->Random(); }
 
 std::array<int, 4> CEnginePanelGame::PopupRows(int index, int kind) const
 {
@@ -132,14 +121,41 @@ std::array<int, 4> CEnginePanelGame::PopupRows(int index, int kind) const
         rows[1] = -1;
         return rows;
     }
-    if (kind != 0 && kind != 3)
+    const int seat = SeatAt(index);
+    if (seat < 0 || (kind != 0 && kind != 3))
         return rows;
-    // The points that move are the sticks about to arrive or leave.
-    const SticksCopy sticks = SticksAt(index);
-    int change = 0;
-    for (std::size_t k = 0; k < 4; ++k)
-        change += sticks.value[2 + 2 * k] * kStickValue[k];
-    rows[0] = change;
+    if (kind == 3)
+    {
+        // The exhaustive draw's copy: per seat tenpai, total, noten and
+        // nagashi payment after the dealer.
+        const auto& draw = m_pEngine->GetDrawResult();
+        const auto at = [&draw](std::size_t offset)
+        {
+            return static_cast<int32_t>(static_cast<uint32_t>(draw[offset]) |
+                                        (static_cast<uint32_t>(draw[offset + 1]) << 8) |
+                                        (static_cast<uint32_t>(draw[offset + 2]) << 16) |
+                                        (static_cast<uint32_t>(draw[offset + 3]) << 24));
+        };
+        const std::size_t base = 4 + 16 * static_cast<std::size_t>(seat);
+        rows[0] = at(base + 8);
+        rows[1] = at(base + 12);
+        return rows;
+    }
+    // A win: what the seat won or paid over every winner's row; the riichi
+    // sticks only from the rows the seat won itself.
+    WinSummary win;
+    if (!win.Read(m_pEngine->GetWinResult()))
+        return rows;
+    for (int r = 0; r < win.winners; ++r)
+    {
+        const WinSummary::Row& row = win.row[static_cast<std::size_t>(r)];
+        const WinSummary::SeatPay& pay = row.pay[static_cast<std::size_t>(seat)];
+        rows[0] += pay.points;
+        if (row.winner == seat)
+            rows[1] += pay.sticks;
+        rows[2] += pay.honba;
+        rows[3] += pay.gift;
+    }
     return rows;
 }
 

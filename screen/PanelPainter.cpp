@@ -821,14 +821,27 @@ void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
     b.stay = stay;
     b.shown = false;
     b.duration = BalloonDuration(text);
-    const int p = kPanelBalloon + pos;
-    const EngineRect face = m_Panels.GetPanelRect(kPanelFace + pos, CScreenPanels::kTarget);
+    DrawBalloon(pos, text);
+    PlaceBalloon(pos);
+    m_Panels.HidePanel(kPanelBalloon + pos);
+}
+
+void CPanelPainter::PlaceBalloon(int pos)
+{
+    const int p = kPanelBalloon + static_cast<int>(Pos(pos));
+    const EngineRect face =
+        m_Panels.GetPanelRect(kPanelFace + static_cast<int>(Pos(pos)), CScreenPanels::kTarget);
     const int x = face.right + kBalloonWidth <= m_Panels.GetTableWidth() ? face.right - 48
                                                                          : face.left - kBalloonWidth + 48;
-    DrawBalloon(pos, text);
     m_Panels.MovePanel(p, x, face.top);
     m_Panels.BringPanelToTop(p);
-    m_Panels.HidePanel(p);
+}
+
+void CPanelPainter::PlaceActiveBalloons()
+{
+    for (int pos = 0; pos < 4; ++pos)
+        if (m_Balloon[Pos(pos)].active)
+            PlaceBalloon(pos);
 }
 
 bool CPanelPainter::UpdateBalloons()
@@ -844,6 +857,7 @@ bool CPanelPainter::UpdateBalloons()
             b.start = now;
             b.shown = true;
             m_Panels.ShowPanel(p);
+            m_Panels.BringPanelToTop(p);
             changed = true;
         }
         if (b.active && !b.stay && now - b.start >= b.duration)

@@ -174,6 +174,11 @@ public:
     // ---- balloons and chatter
     void ShowBalloon(int pos, const std::string& text, bool stay);
     void DrawBalloon(int pos, const std::string& text);
+    // Puts the balloon of a position beside its face, where the face is to
+    // be shown, and in front of every face and plate.
+    void PlaceBalloon(int pos);
+    // Moves the balloons being shown to their faces (after the faces moved).
+    void PlaceActiveBalloons();
     bool UpdateBalloons();
     void ClearBalloon(int pos);
     void HideAllBalloons();

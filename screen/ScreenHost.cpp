@@ -500,6 +500,7 @@ void CScreenHost::ResizeTableDisplay()
     m_Painter.ShowFacePanel(kAllPositions, true);
     if (m_Painter.GetOptions().faceAnimation)
         StartFaceAnimation(kAllPositions, faceexpr::kBlink, -1);
+    m_Painter.PlaceActiveBalloons();
     // Nothing of the old table stays on the screen.
     if (g_pScreenSurface != nullptr && g_pScreenSurface->GetWidth() >= w &&
         g_pScreenSurface->GetHeight() >= h)
@@ -545,6 +546,14 @@ void CScreenHost::ShowBanner(int)
     m_Painter.DrawBanner();
     m_Painter.ShowBanner(false);
     windowlayout::PlaceBanner(m_Panels, TableSize());
+}
+
+void CScreenHost::BringPanelToTop(int panel)
+{
+    if (panel >= kPanelFace && panel < kPanelFace + 4)
+        windowlayout::BringFaceForward(m_Panels, panel);
+    else
+        m_Panels.BringPanelToTop(panel);
 }
 
 void CScreenHost::RebuildFacePanels()
@@ -622,6 +631,7 @@ void CScreenHost::SaveLayout(int slot)
 void CScreenHost::ApplyLayout(int slot)
 {
     m_Windows = windowlayout::ApplyLayout(GetAppSettings(), TableSize(), slot, m_Panels);
+    m_Painter.PlaceActiveBalloons();
     PlaceToolWindows();
 }
 

@@ -170,7 +170,7 @@ public:
     void ShowPanel(int panel) override;
     void HidePanel(int panel) override { m_Panels.HidePanel(panel); }
     void MovePanel(int panel, int x, int y) override { m_Panels.MovePanel(panel, x, y); }
-    void BringPanelToTop(int panel) override { m_Panels.BringPanelToTop(panel); }
+    void BringPanelToTop(int panel) override;
     bool IsPanelVisible(int panel) override { return m_Panels.IsPanelVisible(panel); }
     void GetPanelSize(int panel, int& width, int& height) override
     {

@@ -98,8 +98,21 @@ void AlignNamePlate(CScreenPanels& panels, int p)
         const Pair at = screenlayout::FaceOverPlate({n.left, n.top}, {w, h}, {pw, ph}, {});
         panels.MovePanel(face, at.cx, at.cy);
     }
+    BringFaceForward(panels, face);
+}
+
+void BringFaceForward(CScreenPanels& panels, int face)
+{
+    if (face < kPanelFace || face >= kPanelFace + 4)
+        return;
+    // The plate lies over the face's lower edge, where its points stand.
     panels.BringPanelToTop(face);
-    panels.BringPanelToTop(plate);
+    panels.BringPanelToTop(face + kPanelNamePlate - kPanelFace);
+    // A speech balloon stays readable: it opens over a neighbouring face or
+    // plate and must not go under them when they come forward.
+    for (int balloon = kPanelBalloon; balloon < kPanelBalloon + 4; ++balloon)
+        if (panels.IsPanelVisible(balloon, CScreenPanels::kTarget))
+            panels.BringPanelToTop(balloon);
 }
 
 void PlaceBanner(CScreenPanels& panels, int size)

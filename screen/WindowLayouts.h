@@ -33,6 +33,9 @@ PanelPositions ApplyLayout(const CAppSettings& settings, int size, int slot, CSc
 // Keeps a face panel (1-4) and its name plate (5-8) together: the one moved
 // last takes the other along.
 void AlignNamePlate(CScreenPanels& panels, int p);
+// Brings a face panel forward with its name plate; the balloons being shown
+// stay in front of both.
+void BringFaceForward(CScreenPanels& panels, int face);
 // Moves the seat-drawing banner (panel 24) of a table size to where it
 // covers least: never the row of wind tiles to pick from, as little as it can
 // of the shown faces and name plates and of the rest of the seat drawing,

@@ -174,6 +174,10 @@ void CGameEngine::PublishTableState(uint32_t flags)
         m_pShown->windRound = AdjustByRule(m_pShown->round.roundIndex / 4);
     if (flags & kLayerDeposit)
         m_pShown->reachSticks = m_pIncoming->reachSticks;
+    // The round strip follows the hand, its riichi sticks, honba and the
+    // tiles left in the wall; before the first deal there is nothing to show.
+    if ((flags & (kLayerRound | kLayerDeposit | kLayerWall)) != 0 && m_pShown->wall.present)
+        DrawRoundInfo();
 }
 
 void CGameEngine::ResetTableState()

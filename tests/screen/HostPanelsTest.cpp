@@ -1,7 +1,9 @@
 #include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "game/TakuEvent.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/ResultCopies.h"
 #include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
@@ -110,6 +112,44 @@ TEST_F(HostPanels, TheDepositShowsCentredAndFollowsItsLayer)
     EXPECT_EQ(PanelImage(kPanelDeposit), empty);
     m_host.Redraw(CGameScreen::kDeposit, dirty);
     EXPECT_NE(PanelImage(kPanelDeposit), empty);
+}
+
+// The pop-ups after a hand: a win's points come from the result copy (two
+// winners of one discard), the draw's payments from the draw copy; a seat
+// the result does not touch keeps an empty pop-up.
+TEST_F(HostPanels, ThePaymentPopupsShowTheResultsShares)
+{
+    CTakuEventWin win;
+    win.Init(true, 2, false);
+    win.SetPayer(3);
+    win.SetWinnerSeat(0, 0);
+    win.SetWinnerSeat(1, 1);
+    win.SetPayment(0, 0, {3900, 300, 1000, 0});
+    win.SetPayment(0, 3, {-3900, -300, 0, 0});
+    win.SetPayment(1, 1, {8000, 300, 0, 0});
+    win.SetPayment(1, 3, {-8000, -300, 0, 0});
+    m_engine->SetWinResult(resultcopy::PackWin(win, {}));
+    std::array<uint8_t, resultcopy::kDrawSize> draw{};
+    draw[4 + 16 * 2 + 8] = 0xB8; // seat 2 receives 3000 (0x0BB8) as tenpai payment
+    draw[4 + 16 * 2 + 9] = 0x0B;
+    m_engine->SetDrawResult(draw);
+
+    m_host.GetPainter().DrawSeatPopup(2, 0);
+    const QImage empty = PanelImage(kPanelPopup + 2);
+    struct Case
+    {
+        int kind;
+        int pos;
+        bool shows;
+    };
+    const Case cases[] = {{0, 0, true}, {0, 1, true},  {0, 3, true}, {0, 2, false},
+                          {3, 2, true}, {3, 0, false}, {3, 3, false}};
+    for (const Case& c : cases)
+    {
+        m_host.GetPainter().DrawSeatPopup(c.pos, c.kind);
+        EXPECT_EQ(PanelImage(kPanelPopup + c.pos) != empty, c.shows)
+            << "kind " << c.kind << ", position " << c.pos;
+    }
 }
 
 TEST_F(HostPanels, ASeatLayerPaintsItsNamePlate)

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "screen/WindowLayouts.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -155,6 +156,74 @@ TEST_F(PanelPainterTest, BalloonOpensBesideTheFaceAndToTheLeftAtTheRightEdge)
     panels.MovePanel(kPanelFace + 1, 944 - fw, 300);
     painter.ShowBalloon(1, "はい", false);
     EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, 944 - fw - 210 + 48);
+}
+
+// A balloon opens over the neighbouring faces and plates: when one of them
+// comes forward (its face changed or speaks, or a layout put every panel back
+// in index order) the balloon stays in front, and it follows its face when the faces
+// move to a new table size's places.
+TEST_F(PanelPainterTest, ABalloonStaysInFrontOfFacesAndPlatesAndFollowsItsFace)
+{
+    struct Case
+    {
+        const char* what;
+        bool shownYet; // the next update showed the balloon before the change
+        void (*change)(CScreenPanels&);
+    };
+    const Case cases[] = {
+        {"the next face comes forward", true,
+         [](CScreenPanels& p) { windowlayout::AlignNamePlate(p, kPanelFace + 3); }},
+        {"the next face comes forward before the balloon shows", false,
+         [](CScreenPanels& p) { windowlayout::AlignNamePlate(p, kPanelFace + 3); }},
+        {"the next face comes forward for its speech", true,
+         [](CScreenPanels& p) { windowlayout::BringFaceForward(p, kPanelFace + 3); }},
+        {"the plates are put back in index order", true,
+         [](CScreenPanels& p)
+         {
+             p.ApplyPanelOrderText({});
+             p.ResetPanelLayout(false, false);
+             for (int face = kPanelFace; face < kPanelFace + 4; ++face)
+                 windowlayout::AlignNamePlate(p, face);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        panels.ResetPanelLayout(true, true);
+        painter.HideAllBalloons();
+        panels.MovePanel(kPanelFace + 2, 224, 40);
+        panels.MovePanel(kPanelFace + 3, 400, 60);
+        for (int face = kPanelFace; face < kPanelFace + 4; ++face)
+        {
+            panels.ShowPanel(face);
+            windowlayout::AlignNamePlate(panels, face);
+            panels.ShowPanel(face + 4);
+        }
+        painter.ShowBalloon(2, "よろしく", false);
+        if (c.shownYet)
+            painter.UpdateBalloons();
+        c.change(panels);
+        painter.UpdateBalloons();
+        ASSERT_TRUE(panels.IsPanelVisible(kPanelBalloon + 2));
+        const int balloon = panels.FindPanelOrder(kPanelBalloon + 2, CScreenPanels::kTarget);
+        for (int p = kPanelFace; p < kPanelNamePlate + 4; ++p)
+            EXPECT_LT(balloon, panels.FindPanelOrder(p, CScreenPanels::kTarget)) << "panel " << p;
+        // A plate stays over its face's lower edge, where its points stand.
+        EXPECT_LT(panels.FindPanelOrder(kPanelNamePlate + 3, CScreenPanels::kTarget),
+                  panels.FindPanelOrder(kPanelFace + 3, CScreenPanels::kTarget));
+    }
+
+    // The faces move to other places: the balloon being shown goes along,
+    // an ended one stays where it was.
+    int fw = 0, fh = 0;
+    panels.GetPanelSize(kPanelFace + 2, fw, fh);
+    const EngineRect ended = panels.GetPanelRect(kPanelBalloon + 1);
+    panels.MovePanel(kPanelFace + 2, 100, 30);
+    panels.MovePanel(kPanelFace + 1, 500, 300);
+    painter.PlaceActiveBalloons();
+    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 2).left, 100 + fw - 48);
+    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 2).top, 30);
+    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, ended.left);
 }
 
 TEST_F(PanelPainterTest, StickPilesFillLayerByLayer)

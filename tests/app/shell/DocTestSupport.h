@@ -101,7 +101,7 @@ public:
     void SetStartMode(int mode) override { startMode = mode; }
     int GetManualFlag() override { return manual; }
     std::string GetCommandLineText() override { return commandLine; }
-    const platform::CResourceModule* GetGraphicsModule() override { return &module; }
+    const platform::CResourceModule* GetGraphicsModule() override { return graphics ? graphics : &module; }
     bool CreateAppPalette() override
     {
         CDibPicture picture;
@@ -156,6 +156,8 @@ public:
     int manual = 0;
     std::string commandLine;
     platform::CMemoryResourceModule module;
+    // The program's graphics module, for tests that draw the game screen.
+    const platform::CResourceModule* graphics = nullptr;
     bool hasPalette = false;
     bool timerRunning = false;
     std::vector<uint32_t> timers;
