@@ -1,9 +1,6 @@
 #include "ruletools/RecordText.h"
 
-#include "game/engine/GameEngine.h"
-#include "platform/ByteIO.h"
 #include "platform/Cp932.h"
-#include "rules/Yaku.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +13,6 @@ constexpr const char* kRoundWindNames[] = {"東", "南", "西", "北", "白", "�
 constexpr const char* kHandNumberNames[] = {"一", "二", "三", "四"};
 constexpr const char* kSeatWindNames[] = {"東", "南", "西", "北"};
 constexpr const char* kAbortNames[] = {"九種ヤオ九牌", "四風牌連打", "四人立直", "四開槓", "三家和"};
-constexpr const char* kUndefinedYaku = "(未定義)";
 constexpr int kActionsPerLine = 7;
 constexpr uint8_t kRedBit = 0x80;
 
@@ -195,28 +191,6 @@ void AppendDraw(std::string& out, const RecordHand& hand)
     }
 }
 
-std::string YakuName(const CYakuData& data, int id)
-{
-    const CYaku* yaku = data.GetYaku(id);
-    return yaku ? yaku->m_strName : kUndefinedYaku;
-}
-
-// A yaku list of the result copies: a count, then entries of id, flag and a
-// 16-bit value. The count is bounded by the entries the block can hold.
-std::vector<std::string> YakuNames(const CYakuData& data, const resultcopy::YakuListBytes& bytes)
-{
-    platform::CByteReader in(bytes.data(), bytes.size());
-    const int32_t count = in.I32();
-    const int kMax = static_cast<int>((bytes.size() - 4) / 4);
-    std::vector<std::string> names;
-    for (int i = 0; i < std::clamp(count, 0, kMax); ++i)
-    {
-        const uint8_t id = in.U8();
-        in.Skip(3);
-        names.push_back(YakuName(data, id));
-    }
-    return names;
-}
 } // namespace
 
 void PaiToRecordText(std::string& out, uint8_t tile)
@@ -281,78 +255,6 @@ std::string FormatRecordHand(const RecordHand& hand)
     return out;
 }
 
-RecordHand MakeRecordHand(const CGameEngine& engine)
-{
-    RecordHand hand;
-    const CTableCopy& shown = engine.GetShownCopy();
-    const int round = std::max(shown.round.roundIndex, 0);
-    hand.roundWind = engine.AdjustByRule(round / 4);
-    hand.handNumber = round % 4;
-    for (int s = 0; s < RecordHand::kSeats; ++s)
-    {
-        if (shown.round.wind[static_cast<std::size_t>(s)] == 0)
-            hand.dealer = s;
-        hand.names[static_cast<std::size_t>(s)] = engine.GetCharaName(engine.GetSeatPlayer(s));
-    }
-
-    const CReplayLog& log = engine.GetReplayLog();
-    const CReplayLog::RecordedHand& start = log.GetRecordedHand();
-    hand.honba = start.honba;
-    hand.reachSticks = start.reachSticks;
-    hand.points = start.points;
-    hand.tiles = start.tiles;
-    const int actions = std::clamp(log.GetCount(), 0, CReplayLog::kMaxEntries);
-    for (int i = 0; i < actions; ++i)
-    {
-        const CReplayLog::Entry& e = log.GetAt(i);
-        hand.actions.push_back({e.seat, e.kind, e.value, e.tile1, e.tile2});
-    }
-
-    const CYakuData& yakuData = engine.GetYakuData();
-    hand.result = engine.GetSequence().GetResultKind();
-    if (hand.result == RecordHand::kWin)
-    {
-        const CTakuEventWin& win = engine.GetWinEvent();
-        hand.winType = win.IsByDiscard() ? 1 : 0;
-        hand.discarder = win.GetPayer() & 3;
-        const int winners = std::clamp(win.GetWinnerCount(), 0, CTakuEventWin::kRows);
-        for (int row = 0; row < winners; ++row)
-        {
-            RecordHand::Winner w;
-            w.seat = win.GetWinnerSeat(row) & 3;
-            w.limitClass = win.GetLimitClass(row);
-            w.han = win.GetHan(row);
-            w.fu = win.GetFu(row);
-            w.points = win.GetPaymentSum(row, w.seat);
-            const int yakuCount = std::clamp(win.GetYakuCount(row), 0, CTakuEventYakuList::kMaxYaku);
-            for (int y = 0; y < yakuCount; ++y)
-                w.yaku.push_back(YakuName(yakuData, win.GetYaku(row, y).m_nId));
-            hand.winners.push_back(std::move(w));
-        }
-    }
-    else if (hand.result == RecordHand::kExhaustiveDraw)
-    {
-        // The draw copy: the dealer, then per seat the tenpai flag and three
-        // payments.
-        const auto& draw = engine.GetDrawResult();
-        platform::CByteReader in(draw.data(), draw.size());
-        in.I32();
-        for (int s = 0; s < RecordHand::kSeats; ++s)
-        {
-            hand.tenpai[static_cast<std::size_t>(s)] = in.I32() != 0;
-            in.Skip(12);
-            hand.drawYaku[static_cast<std::size_t>(s)] = YakuNames(yakuData, engine.GetDrawYakuList(s));
-        }
-    }
-    else if (hand.result == RecordHand::kAbortiveDraw)
-    {
-        const auto& abort = engine.GetAbortResult();
-        platform::CByteReader in(abort.data(), abort.size());
-        hand.abortReason = in.I32();
-    }
-    return hand;
-}
-
 std::filesystem::path GetRecordTextPath(const std::string& userDataDir)
 {
     return std::filesystem::path(userDataDir) / "Ridud.txt";
@@ -369,7 +271,7 @@ bool AppendRecordText(const std::filesystem::path& path, const std::string& utf8
     return written && closed;
 }
 
-bool WriteRecordHand(const CGameEngine& engine, const std::filesystem::path& path)
+bool WriteRecordHand(const RecordHand& hand, const std::filesystem::path& path)
 {
-    return AppendRecordText(path, FormatRecordHand(MakeRecordHand(engine)));
+    return AppendRecordText(path, FormatRecordHand(hand));
 }

@@ -80,7 +80,7 @@ public:
     // they could not be written.
     virtual bool AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>&) { return false; }
     // Appends the finished hand to the game-record text.
-    virtual void WriteHostRecordHand(const CGameEngine&) {}
+    virtual void WriteHostRecordHand(const RecordHand&) {}
     // Opens the program's help at a context id.
     virtual void OpenHostHelp(uint32_t) {}
     // Pops up a sub-menu of the context menus at a screen point; the chosen
@@ -89,8 +89,9 @@ public:
     // In network play: whether the session exists and exchanges the
     // players' character data.
     virtual bool IsHostNetCharaInfoShared() { return false; }
-    // The system settings sheet on the engine's values.
-    virtual void RunHostSystemSettings(CGameEngine&) {}
+    // The system settings sheet; what it changes in the game goes through
+    // the sink.
+    virtual void RunHostSystemSettings(IEngineSettingsSink&) {}
 };
 
 // The window's engine host. Its application side (settings, catalogue,
@@ -274,8 +275,8 @@ public:
     bool IsLayoutAvailable(int slot);
 
     // ---- the rule and yaku editors
-    void RunRuleSettings(CGameEngine& engine, bool readOnly) override;
-    void RunSystemSettings(CGameEngine& engine) override { m_App.RunHostSystemSettings(engine); }
+    void RunRuleSettings(const RuleRecord& rule, const std::string& ruleSetName, bool readOnly) override;
+    void RunSystemSettings(IEngineSettingsSink& game) override { m_App.RunHostSystemSettings(game); }
     void RunYakuManagement(CYakuData& yaku, bool documentGameRunning) override;
     int AskStackedYaku(const CYakuTable& table) override;
 
@@ -284,7 +285,7 @@ public:
     {
         return m_App.AppendHostYakumanRecords(entries);
     }
-    void WriteRecordHand(const CGameEngine& engine) override { m_App.WriteHostRecordHand(engine); }
+    void WriteRecordHand(const RecordHand& hand) override { m_App.WriteHostRecordHand(hand); }
     // ---- the tool windows beside the table (made with the table display)
     void SetRepeatPanel(bool show, int mode, int action, int state) override;
     void ShowTileName(int kind) override;

@@ -9,14 +9,14 @@
 
 #include <string>
 
-void CScreenHost::RunRuleSettings(CGameEngine& engine, bool readOnly)
+void CScreenHost::RunRuleSettings(const RuleRecord& rule, const std::string& ruleSetName, bool readOnly)
 {
     CRulePropertySheet::Context context;
     context.m_pSettings = &m_App.GetHostSettings();
     context.m_SystemDir = GetDataFolders().GetSystemDir();
     context.m_bGameRunning = readOnly;
-    context.m_RunningRule = engine.GetRule();
-    context.m_strRunningName = engine.GetRuleSetName();
+    context.m_RunningRule = rule;
+    context.m_strRunningName = ruleSetName;
     CRulePropertySheet::Run(context, m_App.GetHostMainWindow());
 }
 

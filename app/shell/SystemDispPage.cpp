@@ -13,7 +13,7 @@
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
 #include "app/widgets/WidgetHost.h"
-#include "game/engine/GameEngine.h"
+#include "game/engine/EngineSettingsSink.h"
 #include "picture/DibPicture.h"
 #include "picture/JpegLoader.h"
 
@@ -521,14 +521,8 @@ int CSystemDispPage::ApplySettings()
     const CDisplaySettings written =
         displaypage::WriteValues(m_Context.settings->GetDisplaySettings(), m_Values, m_OpenedColour);
     m_Context.settings->SetDisplaySettings(written);
-    if (CGameEngine* engine = m_Context.engine)
-    {
-        engine->SetBackground(written.BGBmp, written.BGPos);
-        engine->SetFaceSize(written.Face);
-        engine->SetTileDesignList(written.PBMul, written.PBList, written.PBRnd);
-        engine->SetStretch(written.StretchL, written.StretchM, written.StretchS, 0);
-        engine->SetWindowColour(written.WCR, written.WCG, written.WCB, written.WCT, 0);
-    }
+    if (m_Context.game != nullptr)
+        m_Context.game->ApplyDisplaySettings(written);
     if (m_Context.setTableSize)
         m_Context.setTableSize(written.Size);
     if (m_Context.isGameRunning && m_Context.isGameRunning() && m_Context.setFullScreen)

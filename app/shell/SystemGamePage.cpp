@@ -6,7 +6,7 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/TransGroupBox.h"
-#include "game/engine/GameEngine.h"
+#include "game/engine/EngineSettingsSink.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -187,12 +187,10 @@ int32_t& CSystemGamePage::Value(SysGameRecord& record, int option) const
 bool CSystemGamePage::OnInitDialog()
 {
     CPalPropertyPage::OnInitDialog();
-    CGameEngine* engine = m_Context.engine;
     if (m_Context.isNetworkGame)
         m_bNetwork = m_Context.isNetworkGame();
     else
-        m_bNetwork = engine != nullptr && engine->IsRunning() &&
-                     (engine->GetGameType() == kGameNetHost || engine->GetGameType() == kGameNetGuest);
+        m_bNetwork = m_Context.game != nullptr && m_Context.game->IsNetworkGameRunning();
     m_Values = m_Context.settings->GetSysGameRecord();
     if (m_bNetwork)
     {
@@ -257,20 +255,8 @@ void CSystemGamePage::ApplyGameOptions()
 {
     const SysGameRecord record = BuildRecord();
     m_Context.settings->SetSysGameRecord(record);
-    if (CGameEngine* engine = m_Context.engine)
-    {
-        engine->SetAutomatic(record.Automatic);
-        engine->SetScoreDisplay(record.Score);
-        engine->SetShowTenbou(record.ShowTenbou);
-        engine->SetShowGamePass(record.ShowGamePass);
-        engine->SetOpenRepeat(record.OpenRepeat);
-        engine->SetHideKawaNakare(record.HideKawaNakare);
-        engine->SetShowDiceGuide(record.ShowDiceGuide);
-        engine->SetShowKeyGuide(record.ShowKeyGuide);
-        engine->SetOpenNotShowYama(record.OpenNotShowYama);
-        for (int event : {0, 2, 3, 4, 1})
-            engine->SetEventOption(event, record.EvtSetting[static_cast<std::size_t>(event)]);
-    }
+    if (m_Context.game != nullptr)
+        m_Context.game->ApplySystemGameOptions(record);
     if (m_Context.updateViews)
         m_Context.updateViews();
 }

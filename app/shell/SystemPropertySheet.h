@@ -8,7 +8,7 @@
 #include <functional>
 
 class CAppSettings;
-class CGameEngine;
+class IEngineSettingsSink;
 
 // What the system settings pages read, write and call: the application's
 // settings, the game engine whose setters take the new values at once, and
@@ -17,10 +17,11 @@ class CGameEngine;
 struct SystemSheetContext
 {
     CAppSettings* settings = nullptr;
-    CGameEngine* engine = nullptr;
+    // The running game's side of the sheet; none outside a game.
+    IEngineSettingsSink* game = nullptr;
     // The document: whether a game runs, the table size of the game's display.
     std::function<bool()> isGameRunning;
-    // Whether the engine runs a network game (unset: the engine's own answer).
+    // Whether a network game runs (unset: the game's own answer).
     std::function<bool()> isNetworkGame;
     std::function<void(int)> setTableSize;
     // The main window's full-screen state, and repainting the view.

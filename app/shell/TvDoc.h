@@ -335,9 +335,9 @@ public:
     bool SaveHostGameFile(const std::string& path) override { return SaveGameFile(path); }
     bool RunHostAssistantSelect(std::string& name, int& mode, int hanchanType) override;
     bool AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override;
-    void WriteHostRecordHand(const CGameEngine& engine) override;
+    void WriteHostRecordHand(const RecordHand& hand) override;
     // The system settings sheet on the engine's values.
-    void RunHostSystemSettings(CGameEngine& engine) override;
+    void RunHostSystemSettings(IEngineSettingsSink& game) override;
     void OpenHostHelp(uint32_t contextId) override;
     void TrackHostViewMenu(int index, int x, int y) override;
     void TrackHostContextMenu(int index, const QPoint& global) override;

@@ -119,11 +119,11 @@ void CTvDoc::SettleParlourGame(int engineResult)
     m_bLeftParlour = left ? 1 : 0;
 }
 
-void CTvDoc::RunHostSystemSettings(CGameEngine& engine)
+void CTvDoc::RunHostSystemSettings(IEngineSettingsSink& game)
 {
     SystemSheetContext context;
     context.settings = &m_App.GetSettings();
-    context.engine = &engine;
+    context.game = &game;
     context.isGameRunning = [this] { return IsGameRunning(); };
     context.setTableSize = [this](int size) { SetTableSize(size); };
     context.setFullScreen = [this](bool on)

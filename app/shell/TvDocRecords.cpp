@@ -10,8 +10,8 @@ bool CTvDoc::AppendHostYakumanRecords(const std::vector<YakumanRecordEntry>& ent
     return AppendYakumanRecords(GetYakumanDocPath(GetDataFolders().GetUserDataDir()), entries);
 }
 
-void CTvDoc::WriteHostRecordHand(const CGameEngine& engine)
+void CTvDoc::WriteHostRecordHand(const RecordHand& hand)
 {
     // What cannot be written stays unwritten; the game goes on.
-    WriteRecordHand(engine, GetRecordTextPath(GetDataFolders().GetUserDataDir()));
+    WriteRecordHand(hand, GetRecordTextPath(GetDataFolders().GetUserDataDir()));
 }

@@ -13,6 +13,9 @@ class CTableCopy;
 class CTaku;
 class CYakuData;
 class CYakuTable;
+class IEngineSettingsSink;
+struct RecordHand;
+struct RuleRecord;
 
 // A rectangle of the view in client pixels; right and bottom are exclusive.
 struct EngineRect
@@ -301,11 +304,14 @@ public:
     virtual ~IEngineDialogs() = default;
 
     // ---- dialogs
-    virtual void RunSystemSettings(CGameEngine& engine) = 0;
+    // The system settings sheet; what it changes in a running game goes
+    // through the sink.
+    virtual void RunSystemSettings(IEngineSettingsSink& game) = 0;
     // The sound settings dialog; the switches afterwards.
     virtual EngineSoundSwitches RunSoundSettings() = 0;
     virtual void RunYakuManagement(CYakuData& yaku, bool readOnly) = 0;
-    virtual void RunRuleSettings(CGameEngine& engine, bool readOnly) = 0;
+    // The rule editor beside the rule set the game plays by.
+    virtual void RunRuleSettings(const RuleRecord& rule, const std::string& ruleSetName, bool readOnly) = 0;
     // The assistant selection; true on OK with the chosen name and mode.
     virtual bool RunAssistantSelect(std::string& name, int& mode, int hanchanType) = 0;
     // True for an open riichi.
@@ -332,7 +338,7 @@ public:
     // written.
     virtual bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries) = 0;
     // Appends the finished hand to the game-record text.
-    virtual void WriteRecordHand(const CGameEngine& engine) = 0;
+    virtual void WriteRecordHand(const RecordHand& hand) = 0;
 };
 
 // The sound manager and the music. Seat numbers are table seats; pan -1 is

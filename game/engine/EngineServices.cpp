@@ -404,6 +404,32 @@ void CGameEngine::SetAssistantName(const std::string& name)
 
 void CGameEngine::ShowSystemSettings() { m_Host.Dialogs().RunSystemSettings(*this); }
 
+bool CGameEngine::IsNetworkGameRunning() const { return IsRunning() && IsNetworkGame(); }
+
+void CGameEngine::ApplySystemGameOptions(const SysGameRecord& record)
+{
+    SetAutomatic(record.Automatic);
+    SetScoreDisplay(record.Score);
+    SetShowTenbou(record.ShowTenbou);
+    SetShowGamePass(record.ShowGamePass);
+    SetOpenRepeat(record.OpenRepeat);
+    SetHideKawaNakare(record.HideKawaNakare);
+    SetShowDiceGuide(record.ShowDiceGuide);
+    SetShowKeyGuide(record.ShowKeyGuide);
+    SetOpenNotShowYama(record.OpenNotShowYama);
+    for (int event : {0, 2, 3, 4, 1})
+        SetEventOption(event, record.EvtSetting[static_cast<std::size_t>(event)]);
+}
+
+void CGameEngine::ApplyDisplaySettings(const CDisplaySettings& display)
+{
+    SetBackground(display.BGBmp, display.BGPos);
+    SetFaceSize(display.Face);
+    SetTileDesignList(display.PBMul, display.PBList, display.PBRnd);
+    SetStretch(display.StretchL, display.StretchM, display.StretchS, 0);
+    SetWindowColour(display.WCR, display.WCG, display.WCB, display.WCT, 0);
+}
+
 void CGameEngine::ShowSoundSettings()
 {
     const EngineSoundSwitches before = m_Host.Sound().GetSoundSwitches();
@@ -455,7 +481,10 @@ void CGameEngine::ShowYakuSettings()
     m_Host.Dialogs().RunYakuManagement(m_Host.App().GetAppYakuData(), m_Host.App().IsDocumentGameRunning());
 }
 
-void CGameEngine::ShowRuleSettings() { m_Host.Dialogs().RunRuleSettings(*this, m_fRunning != 0); }
+void CGameEngine::ShowRuleSettings()
+{
+    m_Host.Dialogs().RunRuleSettings(m_Rule, m_strRuleName, m_fRunning != 0);
+}
 
 void CGameEngine::ShowAssistantSettings(bool& handled)
 {

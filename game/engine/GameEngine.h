@@ -5,6 +5,7 @@
 #include "characters/PdatDoc.h"
 #include "game/engine/EngineHost.h"
 #include "game/engine/EngineRecords.h"
+#include "game/engine/EngineSettingsSink.h"
 #include "game/engine/EngineViews.h"
 #include "game/engine/GameSequence.h"
 #include "game/engine/PlayStepMachine.h"
@@ -72,7 +73,7 @@ struct MatchResultCopy
 //
 // The engine holds large records (eight character records, the game's yaku):
 // create it on the heap.
-class CGameEngine
+class CGameEngine : public IEngineSettingsSink
 {
 public:
     static constexpr int kSlots = 4;
@@ -215,6 +216,9 @@ public:
     bool CanShowRuleTools() const;
     // The settings dialogs of the game menu.
     void ShowSystemSettings();
+    bool IsNetworkGameRunning() const override;
+    void ApplySystemGameOptions(const SysGameRecord& record) override;
+    void ApplyDisplaySettings(const CDisplaySettings& display) override;
     void ShowSoundSettings();
     void ShowYakuSettings();
     void ShowRuleSettings();

@@ -184,10 +184,10 @@ class CHeadlessDialogs : public IEngineDialogs
 public:
     const std::vector<YakumanRecordEntry>& GetYakumanRecords() const { return m_Yakuman; }
 
-    void RunSystemSettings(CGameEngine&) override {}
+    void RunSystemSettings(IEngineSettingsSink&) override {}
     EngineSoundSwitches RunSoundSettings() override { return {}; }
     void RunYakuManagement(CYakuData&, bool) override {}
-    void RunRuleSettings(CGameEngine&, bool) override {}
+    void RunRuleSettings(const RuleRecord&, const std::string&, bool) override {}
     bool RunAssistantSelect(std::string&, int&, int) override { return false; }
     bool AskOpenRiichi() override { return false; }
     bool AskLeaveParlour() override { return true; }
@@ -201,7 +201,7 @@ public:
     int StepGameResult() override { return 2; }
     void CloseGameResult() override {}
     bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override;
-    void WriteRecordHand(const CGameEngine&) override {}
+    void WriteRecordHand(const RecordHand&) override {}
 
 private:
     std::vector<YakumanRecordEntry> m_Yakuman;

@@ -1,6 +1,7 @@
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/GameSequence.h"
+#include "game/engine/RecordHand.h"
 
 namespace
 {
@@ -227,7 +228,7 @@ int CGameSequence::TableResultEvent(int event, int tparam)
     {
         const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded && debug.record && !m_E.IsReplaying())
-            Host().Dialogs().WriteRecordHand(m_E);
+            Host().Dialogs().WriteRecordHand(MakeRecordHand(m_E));
         const int type = m_E.GetGameType();
         if (type != kGameResearch && type != kGameLevel1 && !m_E.IsDemo())
         {

@@ -41,10 +41,10 @@ TEST_F(RecordTextGame, AnEastNorthGameWritesEveryHand)
     m_host.wallSeed = 1;
     m_host.firstDealer = 0;
     int hands = 0;
-    m_host.onRecordHand = [&](const CGameEngine& engine)
+    m_host.onRecordHand = [&](const RecordHand& hand)
     {
         ++hands;
-        EXPECT_TRUE(WriteRecordHand(engine, path));
+        EXPECT_TRUE(WriteRecordHand(hand, path));
     };
     auto engine = StartComputers(1);
     Run(*engine);

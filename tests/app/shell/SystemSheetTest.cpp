@@ -33,7 +33,7 @@ protected:
     {
         m_settings.Load(m_store, SettingsEnvironment{});
         m_context.settings = &m_settings;
-        m_context.engine = m_engine.get();
+        m_context.game = m_engine.get();
         m_context.isGameRunning = [this] { return m_engine->IsRunning(); };
         m_context.setTableSize = [this](int size) { m_tableSizes.push_back(size); };
         m_context.setFullScreen = [this](bool on) { m_fullScreen.push_back(on); };

@@ -47,7 +47,7 @@ public:
     bool autoPlay = false;
     // Called for every hand the game record writes (the debug module's
     // record switch is on while it is set).
-    std::function<void(const CGameEngine&)> onRecordHand;
+    std::function<void(const RecordHand&)> onRecordHand;
 
     bool IsMainWindowMinimised() override { return minimised; }
     EngineDebugState GetDebugState() override
@@ -77,10 +77,10 @@ public:
                                       reds > 0 ? &red : nullptr);
         table.GetYama().SetupDeadWall();
     }
-    void WriteRecordHand(const CGameEngine& engine) override
+    void WriteRecordHand(const RecordHand& hand) override
     {
         if (onRecordHand)
-            onRecordHand(engine);
+            onRecordHand(hand);
     }
     int PlayVoice(int, int, int) override { return voicePlaying ? 0 : -1; }
     bool IsVoiceDone(int, int, int) override { return !voicePlaying; }
