@@ -117,22 +117,49 @@ bool CNetCatchUp::Step()
 {
     if (m_nPhase == 0)
         return false;
-    const uint32_t id = m_nJoining;
-    if (m_nPhase <= 18 && !m_Leave.empty() && m_Leave.front() == id)
+    if (m_nPhase <= 18 && !m_Leave.empty() && m_Leave.front() == m_nJoining)
+        return StepLeft();
+    if (m_nPhase <= 5)
+        return StepJoin();
+    if (m_nPhase == 6)
     {
-        // The spectator left while it was being served: the group hears that
-        // the join ended, and the next one in the queue is served afterwards.
-        if (!m_host.SendTo(kGroup, NMSG_ADDWATCHEREND))
-            return true;
-        m_host.ShowJoinPopup(false);
-        m_Leave.pop_front();
-        Erase(m_Join, id);
-        if (m_bTableSync)
-            m_host.RestoreHeld();
-        End();
-        return false;
+        if (m_nFaceStep >= kFaceSteps)
+            m_nPhase = 7;
+        else
+            StepFaces();
+        return true;
     }
-    const int progress = m_host.GetProgress();
+    if (m_nPhase <= 11)
+        return StepSeats();
+    if (m_nPhase <= 15)
+        return StepRound(m_host.GetProgress());
+    if (m_nPhase <= 18)
+        return StepTable(m_host.GetProgress());
+    if (m_nPhase <= 22)
+        return StepFinish();
+    End();
+    return false;
+}
+
+bool CNetCatchUp::StepLeft()
+{
+    // The spectator left while it was being served: the group hears that
+    // the join ended, and the next one in the queue is served afterwards.
+    const uint32_t id = m_nJoining;
+    if (!m_host.SendTo(kGroup, NMSG_ADDWATCHEREND))
+        return true;
+    m_host.ShowJoinPopup(false);
+    m_Leave.pop_front();
+    Erase(m_Join, id);
+    if (m_bTableSync)
+        m_host.RestoreHeld();
+    End();
+    return false;
+}
+
+bool CNetCatchUp::StepJoin()
+{
+    const uint32_t id = m_nJoining;
     switch (m_nPhase)
     {
     case 1:
@@ -168,16 +195,18 @@ bool CNetCatchUp::Step()
             m_nPhase = 5;
         }
         return true;
-    case 5:
+    default:
         if (!m_host.IsSyncAwaited(id))
             m_nPhase = 6;
         return true;
-    case 6:
-        if (m_nFaceStep >= kFaceSteps)
-            m_nPhase = 7;
-        else
-            StepFaces();
-        return true;
+    }
+}
+
+bool CNetCatchUp::StepSeats()
+{
+    const uint32_t id = m_nJoining;
+    switch (m_nPhase)
+    {
     case 7:
         if (m_host.SendTo(id, NMSG_HANCHANSTART))
         {
@@ -193,8 +222,16 @@ bool CNetCatchUp::Step()
         return Send(id, NMSG_SEKIGIME_FINISH2, 10);
     case 10:
         return Send(id, NMSG_DICEPOSITION, 11);
-    case 11:
+    default:
         return Send(id, NMSG_CHICHAGIME_FINISH, 12);
+    }
+}
+
+bool CNetCatchUp::StepRound(int progress)
+{
+    const uint32_t id = m_nJoining;
+    switch (m_nPhase)
+    {
     case 12:
         if (progress <= 11)
             m_nPhase = 13;
@@ -220,13 +257,21 @@ bool CNetCatchUp::Step()
             m_nPhase = 15;
         }
         return true;
-    case 15:
+    default:
         if (progress > 15 && m_host.IsSyncAwaited(id))
             return true;
         if (progress > 17)
             return Send(id, NMSG_AFTERHAIPAI, 16);
         m_nPhase = 16;
         return true;
+    }
+}
+
+bool CNetCatchUp::StepTable(int progress)
+{
+    const uint32_t id = m_nJoining;
+    switch (m_nPhase)
+    {
     case 16:
         if (progress < 12)
             m_nPhase = 18;
@@ -245,9 +290,17 @@ bool CNetCatchUp::Step()
             m_nPhase = 18;
         }
         return true;
-    case 18:
+    default:
         m_nPhase = 19;
         return true;
+    }
+}
+
+bool CNetCatchUp::StepFinish()
+{
+    const uint32_t id = m_nJoining;
+    switch (m_nPhase)
+    {
     case 19:
         if (!m_host.IsMember(id))
             m_nPhase = 21;
@@ -264,14 +317,11 @@ bool CNetCatchUp::Step()
         else
             Send(id, NMSG_WATCHERSTARTFINISH, 22);
         return true;
-    case 22:
+    default:
         if (!m_host.SendTo(kGroup, NMSG_ADDWATCHEREND))
             return true;
         m_host.ShowJoinPopup(false);
         Finish();
-        return false;
-    default:
-        End();
         return false;
     }
 }

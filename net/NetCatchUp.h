@@ -72,7 +72,17 @@ private:
     bool Send(uint32_t to, int code, int next);
     void End();
     void Finish();
+    // The steps of the catch-up by its stages: the spectator left; the join
+    // announced, rule and yaku (1-5); faces (6); seats and first dealer
+    // (7-11); the round so far (12-15); the table (16-18); questions asked
+    // again and the end (19-22).
+    bool StepLeft();
+    bool StepJoin();
     bool StepFaces();
+    bool StepSeats();
+    bool StepRound(int progress);
+    bool StepTable(int progress);
+    bool StepFinish();
 
     INetCatchUpHost& m_host;
     std::deque<uint32_t> m_Join;

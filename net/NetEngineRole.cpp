@@ -118,6 +118,12 @@ void CNetEngineRole::NetInitUnit()
     m_nHostDataEnd = 0;
     m_RetryPacket.clear();
     m_bYakuResultSending = false;
+    m_bFacePrepared.fill(false);
+    m_bFaceArriving.fill(false);
+    for (auto& face : m_ReceivedFace)
+        face.clear();
+    m_nFaceSending = -1;
+    m_nHeldEvent = -1;
 }
 
 bool CNetEngineRole::NetCreateUnit()
@@ -501,9 +507,12 @@ bool CNetEngineRole::ReadGamePacket()
         OnHostPacket(from, packet);
         return true;
     }
-    if (!m_Unit.OnGamePacket(from, packet) || IsMaster() || !m_pEngine || !view)
+    if (!m_Unit.OnGamePacket(from, packet) || !m_pEngine || !view)
         return true;
-    ApplyStored(*m_pEngine, view->code);
+    if (view->code == NMSG_FACEDATA)
+        TakeFaceChunk(from);
+    else if (!IsMaster())
+        ApplyStored(*m_pEngine, view->code);
     return true;
 }
 
@@ -625,10 +634,9 @@ int CNetEngineRole::SendYakuChunk(int first, uint32_t to)
     return n;
 }
 
-bool CNetEngineRole::SendFaceChunk(int, bool, uint32_t, bool& complete)
+bool CNetEngineRole::SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete)
 {
-    complete = true;
-    return true;
+    return SendFace(slot, restart, to, complete);
 }
 
 int CNetEngineRole::GetProgress() { return m_pEngine->GetSequence().GetKeptNetCode(); }
@@ -718,6 +726,21 @@ std::vector<uint8_t> CNetEngineRole::SeatSnapshot(int code, int seat)
 std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param, bool& ok)
 {
     ok = true;
+    std::optional<std::vector<uint8_t>> payload = BuildSetupPayload(code, param);
+    if (!payload)
+        payload = BuildTurnPayload(code, slot, param);
+    if (!payload)
+        payload = BuildResultPayload(code, param);
+    if (payload)
+        return std::move(*payload);
+    if (GetNetMsgInfo(code) && GetNetMsgInfo(code)->bytes == 0)
+        return {};
+    ok = false;
+    return {};
+}
+
+std::optional<std::vector<uint8_t>> CNetEngineRole::BuildSetupPayload(int code, int param)
+{
     CGameEngine& e = *m_pEngine;
     std::vector<uint8_t> out;
     platform::CByteWriter w(out);
@@ -764,6 +787,16 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
             NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(0))), seq.GetWaremeTotal()}};
         return PackSlotValues(values);
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> CNetEngineRole::BuildTurnPayload(int code, int slot, int param)
+{
+    CGameEngine& e = *m_pEngine;
+    switch (code)
+    {
     case NMSG_SELCURACT:
     {
         NetTurnChoices choices;
@@ -780,7 +813,7 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
     case NMSG_SELNAKIACT:
     {
         const auto view = PackClaimView(e.GetClaimView());
-        return {view.begin(), view.end()};
+        return std::vector<uint8_t>(view.begin(), view.end());
     }
     case NMSG_CUR_ACT_DECIDED:
     case NMSG_NAKI_ACT_DECIDED:
@@ -837,16 +870,26 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
         call.reachSticks = e.GetIncomingCopy().reachSticks;
         return PackReachCall(call);
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> CNetEngineRole::BuildResultPayload(int code, int param)
+{
+    CGameEngine& e = *m_pEngine;
+    switch (code)
+    {
     case NMSG_AGARI:
-        return {e.GetWinResult().begin(), e.GetWinResult().end()};
+        return std::vector<uint8_t>(e.GetWinResult().begin(), e.GetWinResult().end());
     case NMSG_HOANPAI:
-        return {e.GetDrawResult().begin(), e.GetDrawResult().end()};
+        return std::vector<uint8_t>(e.GetDrawResult().begin(), e.GetDrawResult().end());
     case NMSG_PINCHUI:
-        return {e.GetAbortResult().begin(), e.GetAbortResult().end()};
+        return std::vector<uint8_t>(e.GetAbortResult().begin(), e.GetAbortResult().end());
     case NMSG_HANCHANRESULT:
     {
         const auto bytes = e.GetMatchResult().Pack();
-        return {bytes.begin(), bytes.end()};
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
     case NMSG_ADVICE_DIRECTION:
     case NMSG_ADVICE_DIRECTION_1ST:
@@ -863,10 +906,7 @@ std::vector<uint8_t> CNetEngineRole::BuildPayload(int code, int slot, int param,
         return PackAdviceDirection(direction);
     }
     default:
-        if (GetNetMsgInfo(code) && GetNetMsgInfo(code)->bytes == 0)
-            return {};
-        ok = false;
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -912,7 +952,87 @@ bool CNetEngineRole::NetSendAdvice(int code, int seat)
     return m_Unit.SendToSeat(m_pEngine->GetSeatPlayer(seat), code, bytes);
 }
 
-bool CNetEngineRole::NetSendFaceChunk(int) { return true; }
+bool CNetEngineRole::NetSendFaceChunk(int pos)
+{
+    if (!m_pEngine)
+        return true;
+    const int slot = m_pEngine->GetPlayerAtPos(pos);
+    // A guest sends its own player's face; the computers' come from the
+    // master, a spectator sends none.
+    if (slot < 0 || slot >= CNetGameUnit::kSlots || (!IsMaster() && slot != m_Unit.GetOwnSlot()))
+        return true;
+    const bool restart = m_nFaceSending != slot;
+    m_nFaceSending = slot;
+    bool complete = false;
+    if (!SendFace(slot, restart, 0, complete) || !complete)
+        return false;
+    m_nFaceSending = -1;
+    return true;
+}
+
+bool CNetEngineRole::SendFace(int slot, bool restart, uint32_t to, bool& complete)
+{
+    complete = false;
+    const std::size_t s = static_cast<std::size_t>(slot & 3);
+    if (restart)
+    {
+        std::vector<uint8_t> picture = m_ReceivedFace[s];
+        m_bFacePrepared[s] = !picture.empty() || m_Session.GetFacePicture(slot & 3, picture);
+        if (m_bFacePrepared[s])
+            m_FaceOut[s].Prepare(picture);
+    }
+    if (!m_bFacePrepared[s])
+    {
+        complete = true;
+        return true;
+    }
+    const NetFaceChunk chunk = m_FaceOut[s].NextChunk(slot & 3, complete);
+    const std::vector<uint8_t> payload = PackFaceChunk(chunk);
+    const bool sent =
+        to == 0 ? m_Unit.SendToAll(NMSG_FACEDATA, payload) : m_Unit.SendDataSub(to, NMSG_FACEDATA, payload);
+    if (!sent)
+    {
+        // A face with a hole would not decode: the chunk goes again.
+        m_FaceOut[s].Rewind(chunk);
+        complete = false;
+        return false;
+    }
+    if (complete)
+        m_bFacePrepared[s] = false;
+    return true;
+}
+
+void CNetEngineRole::TakeFaceChunk(uint32_t from)
+{
+    const NetGameMsg* msg = m_Unit.GetLast(NMSG_FACEDATA);
+    const auto* chunk = msg ? std::get_if<NetFaceChunk>(&msg->payload) : nullptr;
+    if (!chunk)
+        return;
+    const bool byMaster = from == m_Session.GetMasterId() && !IsMaster();
+    if ((!byMaster && chunk->slot != m_Unit.SlotOf(from)) || chunk->slot == m_Unit.GetOwnSlot())
+    {
+        Log(2, "NET_IsBusy:a face chunk for another player's slot was dropped\n");
+        return;
+    }
+    const std::size_t s = static_cast<std::size_t>(chunk->slot);
+    if (!chunk->bytes.empty())
+    {
+        m_FaceIn[s].Receive(*chunk);
+        m_bFaceArriving[s] = true;
+        return;
+    }
+    if (!m_bFaceArriving[s])
+        return;
+    m_bFaceArriving[s] = false;
+    auto picture = m_FaceIn[s].Decode();
+    if (!picture)
+    {
+        Log(2, "NET_IsBusy:a face that does not decode was dropped\n");
+        return;
+    }
+    m_ReceivedFace[s] = *picture;
+    m_Session.ShowFacePicture(chunk->slot, *picture);
+}
 
 bool CNetEngineRole::SendResultYakuChunk()
 {
@@ -1175,6 +1295,11 @@ int CNetEngineRole::TakeGuestEvent(CGameEngine& e, int& param)
             param = m_Unit.GetActingValue();
         switch (entry.code)
         {
+        case NMSG_HANCHANSTART:
+            // Every table has shown its players by now: this player's face
+            // goes out before the greeting.
+            m_nHeldEvent = entry.event;
+            return kSeqFaceData;
         case NMSG_SELCURACT:
             param = e.PlayerToSeat(ownSlot);
             break;
@@ -1219,6 +1344,12 @@ int CNetEngineRole::NetPollGuest(CGameEngine& engine, int& param, uint32_t& laye
         engine.GetIncomingCopy().CopyParts(m_Unit.GetView(), mask);
         layerFlags |= mask;
         m_Unit.ClearSyncFinished();
+    }
+    if (m_nHeldEvent >= 0)
+    {
+        const int event = m_nHeldEvent;
+        m_nHeldEvent = -1;
+        return event;
     }
     if (m_Unit.CheckReceived(NMSG_SELNAKICANCEL))
         return kEvNothing;

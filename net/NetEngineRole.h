@@ -3,11 +3,13 @@
 #include "game/engine/EngineHost.h"
 #include "net/GamePayloads.h"
 #include "net/NetCatchUp.h"
+#include "net/NetFaceBuffer.h"
 #include "net/NetGameUnit.h"
 #include "net/NetTableSync.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +44,21 @@ public:
     // false when they could not be saved.
     virtual bool AddVsHumanRecord(const NetPersonalResult& result) = 0;
     virtual void Log(int level, const std::string& line) = 0;
+    // The face this machine shows for a player slot: 120 x 128 palette
+    // indices, top row first; false when it shows none (a machine without a
+    // screen). Its own player's and its computers' faces go to the others.
+    virtual bool GetFacePicture(int slot, std::vector<uint8_t>& picture)
+    {
+        (void)slot;
+        (void)picture;
+        return false;
+    }
+    // A player's face as its machine sent it, to be shown for the slot.
+    virtual void ShowFacePicture(int slot, std::span<const uint8_t> picture)
+    {
+        (void)slot;
+        (void)picture;
+    }
 };
 
 // The engine's network role: IEngineNet over the Qt-free network unit. On
@@ -149,6 +166,13 @@ private:
     void ForgetJoining(uint32_t id) override;
 
     bool IsMaster() const;
+    // One chunk of a slot's face to an id (0 the group); restart begins the
+    // face anew. False when the library refused the chunk, which then goes
+    // again; complete once the face is done (at once when there is none).
+    bool SendFace(int slot, bool restart, uint32_t to, bool& complete);
+    // A received face chunk: kept until its face is complete, then decoded
+    // and shown. Each player sends its own face, the master any.
+    void TakeFaceChunk(uint32_t from);
     // Master: sets the game sequence back to the question it waits on from
     // the slot (seat-tile pick, turn), so that it is asked again.
     void AskSlotAgain(int slot);
@@ -157,6 +181,12 @@ private:
     void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);
     bool ReadGamePacket();
     std::vector<uint8_t> BuildPayload(int code, int slot, int param, bool& ok);
+    // The payloads by the stage of the game that sends them: seats, dice and
+    // the round's start; turns, claims and their table snapshots; results and
+    // advice. None when the code is not one of the stage's.
+    std::optional<std::vector<uint8_t>> BuildSetupPayload(int code, int param);
+    std::optional<std::vector<uint8_t>> BuildTurnPayload(int code, int slot, int param);
+    std::optional<std::vector<uint8_t>> BuildResultPayload(int code, int param);
     std::vector<uint8_t> SeatSnapshot(int code, int seat);
     std::array<int32_t, 4> RoundHeader() const;
     bool SendResultYakuChunk();
@@ -180,6 +210,19 @@ private:
     int m_nFirstDealer = 0;
     // A yaku chunk the library refused, sent again before anything else.
     std::vector<uint8_t> m_RetryPacket;
+    // Faces: the buffers they go out of and come into, per slot; whether an
+    // outgoing face is prepared and an incoming one has bytes; the faces
+    // received (a joining spectator is sent them too); the slot whose face
+    // the face step sends, -1 none.
+    std::array<CNetFaceBuffer, CNetGameUnit::kSlots> m_FaceOut;
+    std::array<CNetFaceBuffer, CNetGameUnit::kSlots> m_FaceIn;
+    std::array<bool, CNetGameUnit::kSlots> m_bFacePrepared{};
+    std::array<bool, CNetGameUnit::kSlots> m_bFaceArriving{};
+    std::array<std::vector<uint8_t>, CNetGameUnit::kSlots> m_ReceivedFace;
+    int m_nFaceSending = -1;
+    // Guest: an event the game flow takes at its next poll (the greeting,
+    // after the face step that comes first); -1 none.
+    int m_nHeldEvent = -1;
     // The result-yaku exchange: list index, next entry, started.
     int m_nYakuList = 0;
     int m_nYakuEntry = 0;

@@ -39,7 +39,8 @@ std::optional<NetFaceChunk> UnpackFaceChunk(std::span<const uint8_t> payload)
     if (chunk.slot >= kSlots || count > kNetFaceChunkMax ||
         static_cast<std::size_t>(chunk.offset) + count > CNetFaceBuffer::kSize)
         return std::nullopt;
-    chunk.bytes.assign(payload.begin() + kChunkHead, payload.begin() + static_cast<std::ptrdiff_t>(kChunkHead + count));
+    chunk.bytes.assign(payload.begin() + kChunkHead,
+                       payload.begin() + static_cast<std::ptrdiff_t>(kChunkHead + count));
     return chunk;
 }
 
@@ -86,6 +87,14 @@ NetFaceChunk CNetFaceBuffer::NextChunk(int slot, bool& complete)
     return chunk;
 }
 
+void CNetFaceBuffer::Rewind(const NetFaceChunk& chunk)
+{
+    // The empty chunk that ends a face comes again by itself: the buffer is
+    // reset by then and has nothing left to send.
+    if (!chunk.bytes.empty() && static_cast<std::size_t>(chunk.offset) <= m_nTotal)
+        m_nSent = static_cast<std::size_t>(chunk.offset);
+}
+
 void CNetFaceBuffer::Receive(const NetFaceChunk& chunk)
 {
     if (static_cast<std::size_t>(chunk.offset) + chunk.bytes.size() > kSize)
@@ -106,7 +115,8 @@ std::optional<std::vector<uint8_t>> CNetFaceBuffer::Decode() const
     const std::size_t packed = m_data[1] | (static_cast<std::size_t>(m_data[2]) << 8);
     if (packed + kPackedHead > kSize)
         return std::nullopt;
-    const int size = UnpackFaceBits(picture.data(), kFaceBytes, m_data.data() + kPackedHead, static_cast<int>(packed));
+    const int size =
+        UnpackFaceBits(picture.data(), kFaceBytes, m_data.data() + kPackedHead, static_cast<int>(packed));
     if (size != kFaceBytes)
         return std::nullopt;
     return picture;

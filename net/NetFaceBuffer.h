@@ -40,6 +40,9 @@ public:
     // chunk that ends the face (the buffer is then reset).
     NetFaceChunk NextChunk(int slot, bool& complete);
 
+    // Takes a chunk back that could not be sent: NextChunk gives it again.
+    void Rewind(const NetFaceChunk& chunk);
+
     // A received chunk with bytes is copied in at its offset.
     void Receive(const NetFaceChunk& chunk);
     // The picture the buffer holds: refused when it is neither a packed form

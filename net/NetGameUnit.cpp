@@ -274,7 +274,10 @@ bool CNetGameUnit::OnGamePacket(uint32_t from, std::span<const uint8_t> packet)
         return false;
     if (master)
         return OnMasterPacket(from, view->code, view->payload);
-    if (from != m_nMaster)
+    // Each player sends its own face to the whole group; everything else
+    // comes from the master.
+    const bool ownFace = view->code == NMSG_FACEDATA && from != m_nOwn && SlotOf(from) < kSlots;
+    if (from != m_nMaster && !ownFace)
     {
         m_link.Log(2, "NET_IsBusy:a game packet not from the master was dropped\n");
         return false;

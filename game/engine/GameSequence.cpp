@@ -193,6 +193,7 @@ void CGameSequence::Start()
     m_fDemoShown = 0;
     m_nResultKind = 0;
     m_nYakuSendIndex = 0;
+    m_fFacesSent = 0;
     m_fFuritenNote = 0;
     m_nMemberIndex = 0;
     m_nComputerFallbacks = 0;

@@ -273,6 +273,8 @@ private:
     int m_nYakuSendIndex = 0;
     int m_fNetHost = 0;
     int m_fNetSetupByHost = 0;
+    // The players' faces went out (a network master, before the match starts).
+    int m_fFacesSent = 0;
     int m_fFuritenNote = 0;
     int m_nRepeatChoice = 0;
     int m_nMemberIndex = 0;

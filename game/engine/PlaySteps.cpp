@@ -288,7 +288,9 @@ int CPlayStepMachine::StepFaceData()
             ++m_nCounter;
         return 1;
     }
-    FinishStep(true);
+    // Nobody waits for the faces: a guest's synchronisation here would be
+    // taken for the next message's.
+    FinishStep(false);
     return 1;
 }
 

@@ -186,6 +186,13 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
         {
             if (Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
                 return kSeqNothing;
+            // Every table has shown its players by now: the faces go out
+            // before the match starts, so that none is drawn over.
+            if (!m_fFacesSent)
+            {
+                m_fFacesSent = 1;
+                return kSeqFaceData;
+            }
             Host().Net().NetClearReplyMarks();
             Send(nmsg::kHanchanStart);
             Host().Net().NetMarkRepliesPending(-1);

@@ -10,6 +10,7 @@
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
 #include "net/NetEngineRole.h"
+#include "picture/FacePack.h"
 
 #include <cstdio>
 #include <deque>
@@ -61,12 +62,37 @@ public:
     }
     bool AddVsHumanRecord(const NetPersonalResult&) override { return false; }
     void Log(int, const std::string&) override {}
+    // The machine shows its own player's face, a picture of its id that
+    // does not pack (so it travels raw, in 33 chunks); a computer's face
+    // packs small.
+    bool GetFacePicture(int slot, std::vector<uint8_t>& picture) override;
+    void ShowFacePicture(int slot, std::span<const uint8_t> picture) override
+    {
+        shown[static_cast<std::size_t>(slot)].assign(picture.begin(), picture.end());
+        ++showCount[static_cast<std::size_t>(slot)];
+    }
 
     CRouter& m_Router;
     uint32_t m_Id;
     CNetEngineRole* m_pRole = nullptr;
     std::deque<std::pair<uint32_t, std::vector<uint8_t>>> m_Inbox;
+    std::array<std::vector<uint8_t>, 4> shown;
+    std::array<int, 4> showCount{};
 };
+
+// The face a machine of this id shows for its own player: noise that does
+// not pack.
+std::vector<uint8_t> FaceOf(uint32_t id)
+{
+    std::vector<uint8_t> face(kFaceBytes);
+    uint32_t x = id * 2654435761u + 1;
+    for (auto& b : face)
+    {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return face;
+}
 
 class CRouter
 {
@@ -123,6 +149,21 @@ bool CFakeSession::GetSeat(int j, uint32_t& id, bool& human)
     human = id >= 1 && id <= 10;
     if (!human)
         id = 50 + static_cast<uint32_t>(j);
+    return true;
+}
+
+bool CFakeSession::GetFacePicture(int slot, std::vector<uint8_t>& picture)
+{
+    uint32_t id = 0;
+    bool human = false;
+    if (!GetSeat(slot, id, human))
+        return false;
+    if (id == m_Id)
+        picture = FaceOf(m_Id);
+    else if (!human)
+        picture.assign(kFaceBytes, static_cast<uint8_t>(slot + 1));
+    else
+        return false;
     return true;
 }
 
@@ -285,6 +326,9 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     EXPECT_EQ(players[4]->m_Role.GetUnit().GetSpectatorPhase(), 2);
     EXPECT_EQ(players[4]->m_pEngine->GetMatchResult(), players[0]->m_pEngine->GetMatchResult());
     EXPECT_EQ(players[0]->m_Role.GetUnit().GetSpectators(), std::vector<uint32_t>{5});
+    // The master sent it every player's face, its own and those it received.
+    for (uint32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(players[4]->m_Session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
 }
 
 TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)
@@ -335,5 +379,70 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
     for (std::size_t i : {1, 2, 4})
         EXPECT_EQ(machines[i]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult())
             << "machine " << i;
+}
+// Each machine sends its player's face in chunks at the start; the others
+// show it whole. The master sends the computers' faces. A chunk for another
+// player's slot, or a face that does not decode, shows nothing.
+TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
+{
+    m_Router.seats = {1, 2, 3, 0};
+    auto machines = MakeMachines(3);
+    ASSERT_TRUE(machines[0]->Start(true));
+    ASSERT_TRUE(machines[1]->Start(false));
+    ASSERT_TRUE(machines[2]->Start(false));
+    ASSERT_TRUE(PlayFirstHand(machines));
+    const std::vector<uint8_t> computerFace(kFaceBytes, 4);
+    for (uint32_t m = 0; m < 3; ++m)
+    {
+        const CFakeSession& session = machines[m]->m_Session;
+        SCOPED_TRACE("machine " + std::to_string(m + 1));
+        for (uint32_t slot = 0; slot < 3; ++slot)
+        {
+            if (slot == m)
+                EXPECT_EQ(session.showCount[slot], 0) << "its own face is not sent back";
+            else
+                EXPECT_EQ(session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
+        }
+        if (m == 0)
+            EXPECT_EQ(session.showCount[3], 0);
+        else
+            EXPECT_EQ(session.shown[3], computerFace);
+    }
+
+    // Forged chunks reach machine 2 from machine 3 (slot 2).
+    CFakeSession& target = machines[1]->m_Session;
+    const auto forge = [&](int slot, int offset, std::vector<uint8_t> bytes)
+    {
+        NetFaceChunk chunk;
+        chunk.slot = slot;
+        chunk.offset = offset;
+        chunk.bytes = std::move(bytes);
+        m_Router.Deliver(3, 2, BuildNetPacket(kNetCmdGame, NMSG_FACEDATA, PackFaceChunk(chunk)));
+    };
+    const std::array<int, 4> before = target.showCount;
+    // Another player's slot.
+    forge(0, 0, std::vector<uint8_t>(kNetFaceChunkMax, 1));
+    forge(0, 0, {});
+    // The sender's slot, but packed bytes that unpack to nothing.
+    forge(2, 0, {1, 0x10, 0x00, 0xFF, 0xFF});
+    forge(2, 0, {});
+    // A chunk past the end of the face buffer.
+    NetFaceChunk tooFar;
+    tooFar.slot = 2;
+    tooFar.offset = static_cast<int>(CNetFaceBuffer::kSize) - 10;
+    tooFar.bytes.assign(20, 1);
+    std::vector<uint8_t> payload = PackFaceChunk(tooFar);
+    m_Router.Deliver(3, 2, BuildNetPacket(kNetCmdGame, NMSG_FACEDATA, payload));
+    for (int frame = 0; frame < 2000; ++frame)
+        for (auto& m : machines)
+        {
+            int redrawn = 0;
+            int ended = 0;
+            m->m_pEngine->RunFrame(redrawn, ended);
+        }
+    EXPECT_TRUE(target.m_Inbox.empty());
+    EXPECT_EQ(target.showCount, before);
+    EXPECT_EQ(target.shown[0], FaceOf(1));
+    EXPECT_EQ(target.shown[2], FaceOf(3));
 }
 } // namespace
