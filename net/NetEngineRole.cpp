@@ -22,6 +22,8 @@ constexpr int kCallChi = 6;
 constexpr int kCallMinkan = 8;
 // The sequence events a guest's messages carry (the game sequence's).
 constexpr int kEvNothing = 55;
+// An assistant notice's value when the player chose one (or none).
+constexpr int kAssistChosen = 3;
 
 int32_t Get32(std::span<const uint8_t> in, std::size_t off)
 {
@@ -95,6 +97,18 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
         }
         return;
     }
+    if (code == CVCMD_ASSIST_SET)
+    {
+        // A player chose an assistant (3); only for its own seat.
+        const int slot = m_Unit.SlotOf(from);
+        if (Get32(data, 28) == kAssistChosen && static_cast<uint32_t>(Get32(data, 32)) == from &&
+            slot < CNetGameUnit::kSlots)
+        {
+            m_bAssistChanged[static_cast<std::size_t>(slot)] = true;
+            m_nAssistNumber[static_cast<std::size_t>(slot)] = Get32(data, 36);
+        }
+        return;
+    }
     // A packet the library could not deliver is done with as well: no other
     // report comes for it, and the document ends the game over the failure.
     if (code == CVCMD_SENDFAILED)
@@ -124,6 +138,8 @@ void CNetEngineRole::NetInitUnit()
         face.clear();
     m_nFaceSending = -1;
     m_nHeldEvent = -1;
+    m_bAssistChanged.fill(false);
+    m_nAssistNumber.fill(0);
 }
 
 bool CNetEngineRole::NetCreateUnit()
@@ -544,6 +560,38 @@ bool CNetEngineRole::NetIsBusy()
     {
         ReadGamePacket();
         return IsMaster();
+    }
+    return m_Unit.AllSent() && ChangeNextAssistant();
+}
+
+bool CNetEngineRole::ChangeNextAssistant()
+{
+    if (!m_pEngine)
+        return false;
+    CGameEngine& e = *m_pEngine;
+    const int own = m_Unit.GetOwnSlot();
+    for (int slot = 0; slot < CNetGameUnit::kSlots; ++slot)
+    {
+        const std::size_t s = static_cast<std::size_t>(slot);
+        if (!m_bAssistChanged[s])
+            continue;
+        // A guest keeps only its own player's assistant; the master the
+        // assistants of all, whose advice it makes.
+        if (!IsMaster() && slot != own)
+        {
+            m_bAssistChanged[s] = false;
+            continue;
+        }
+        e.LoadSlotAssistant(slot, m_nAssistNumber[s]);
+        if (IsMaster())
+            e.RefreshSeat(slot);
+        if (slot == own)
+            e.ChangeAssistant(slot);
+        else if (e.GetControl(slot) == kControlRemote &&
+                 !NetSendAdvice(NMSG_CHANGEASSISTANT, e.PlayerToSeat(slot)))
+            return true;
+        m_bAssistChanged[s] = false;
+        return true;
     }
     return false;
 }
@@ -1145,7 +1193,12 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     case NMSG_CHANGEASSISTANT:
         if (bytes && IsSeat(ownSeat))
             if (auto block = UnpackAdviceBlock(*bytes))
+            {
                 e.GetOwnAdviceRecord(ownSeat) = block->advice;
+                // The master's advice with the new assistant: it shows now.
+                if (code == NMSG_CHANGEASSISTANT && m_Unit.GetOwnSlot() < CNetGameUnit::kSlots)
+                    e.ChangeAssistant(m_Unit.GetOwnSlot());
+            }
         break;
     case NMSG_SELCURACT:
         if (const auto* choices = std::get_if<NetTurnChoices>(&msg->payload))

@@ -170,6 +170,10 @@ private:
     // face anew. False when the library refused the chunk, which then goes
     // again; complete once the face is done (at once when there is none).
     bool SendFace(int slot, bool restart, uint32_t to, bool& complete);
+    // The first slot whose player chose another assistant takes it: the
+    // master makes its advice with it and sends that to a remote player,
+    // the own player's shows at once. False when no slot waits.
+    bool ChangeNextAssistant();
     // A received face chunk: kept until its face is complete, then decoded
     // and shown. Each player sends its own face, the master any.
     void TakeFaceChunk(uint32_t from);
@@ -220,6 +224,9 @@ private:
     std::array<bool, CNetGameUnit::kSlots> m_bFaceArriving{};
     std::array<std::vector<uint8_t>, CNetGameUnit::kSlots> m_ReceivedFace;
     int m_nFaceSending = -1;
+    // Assistant notices not yet taken, with the assistant's number, per slot.
+    std::array<bool, CNetGameUnit::kSlots> m_bAssistChanged{};
+    std::array<int, CNetGameUnit::kSlots> m_nAssistNumber{};
     // Guest: an event the game flow takes at its next poll (the greeting,
     // after the face step that comes first); -1 none.
     int m_nHeldEvent = -1;

@@ -216,6 +216,9 @@ uint32_t CTvCom::OnAssistSet(CVNETMSG& msg, uint32_t)
                 info.m_Owner = seat->m_PID;
                 m_SubPIArray.push_back(info);
             }
+            // The game hears of a seat's new assistant from its player.
+            if (msg.from == seat->m_PID)
+                return CVCMD_ASSIST_SET;
         }
     }
     return 0;

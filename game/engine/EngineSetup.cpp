@@ -507,6 +507,30 @@ void CGameEngine::ChangeSlotCharacter(int slot)
     ChangeAssistant(slot);
 }
 
+bool CGameEngine::LoadSlotAssistant(int slot, int number)
+{
+    if (!IsSlot(slot))
+        return false;
+    const std::size_t s = Slot(slot);
+    int infoType = 0;
+    CPdatDoc chara;
+    const bool loaded = number != 0 && m_Host.Net().NetGetCharaOfMember(number, chara, infoType);
+    m_nAssistantNumber[s] = loaded ? number : 0;
+    m_fHasAssistant[s] = loaded ? 1 : 0;
+    m_strAssistantName[s] = loaded ? chara.GetCharaName() : std::string();
+    if (loaded)
+        m_Assistant[s] = chara;
+    else
+        m_Assistant[s].ResetData();
+    return loaded;
+}
+
+void CGameEngine::GetSeatMemberInfo(int slot, std::string& assistantName, int& number) const
+{
+    assistantName = IsSlot(slot) && HasAssistant(slot) ? m_strAssistantName[Slot(slot)] : std::string();
+    number = IsSlot(slot) ? m_nAssistantNumber[Slot(slot)] : 0;
+}
+
 void CGameEngine::ChangeAssistant(int slot)
 {
     m_Host.Faces().CloseAssistantAdvice();

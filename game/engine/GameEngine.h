@@ -321,6 +321,11 @@ public:
     bool IsNetPlayer() const;
     void ChangeSlotCharacter(int slot);
     void ChangeAssistant(int slot);
+    // Network play: the slot's assistant becomes the session's player of that
+    // number (0: none); true when its character was loaded. The name and
+    // number the slot's assistant has now.
+    bool LoadSlotAssistant(int slot, int number);
+    void GetSeatMemberInfo(int slot, std::string& assistantName, int& number) const;
     // A seat's thinking and advice again after its slot's assistant changed.
     void RefreshSeat(int slot);
 
@@ -617,6 +622,7 @@ private:
 
     // Network unit flags.
     std::array<int, kSlots> m_nNetMemberId{};
+    std::array<int, kSlots> m_nAssistantNumber{};
     int m_fNetSpectator = 0;
     int m_fNetGuestSettings = 0;
     int m_fNetAssistRequest = 0;

@@ -83,6 +83,7 @@ bool CGameEngine::CreateSequence()
         m_strSlotName[Slot(slot)].clear();
         m_strAssistantName[Slot(slot)].clear();
         m_fHasAssistant[Slot(slot)] = 0;
+        m_nAssistantNumber[Slot(slot)] = 0;
         m_nPosPlayer[Slot(slot)] = kNoPosition;
         m_nPosSeat[Slot(slot)] = -1;
     }

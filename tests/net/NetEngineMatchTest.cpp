@@ -445,4 +445,77 @@ TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
     EXPECT_EQ(target.shown[0], FaceOf(1));
     EXPECT_EQ(target.shown[2], FaceOf(3));
 }
+// A player chooses an assistant: its own game shows it at once, the master
+// makes that player's advice with it and sends it over. A notice that names
+// another player's seat, or a cancelled choice, changes nothing.
+TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
+{
+    auto machines = MakeMachines(4);
+    ASSERT_TRUE(StartMatch(machines));
+    ASSERT_TRUE(PlayFirstHand(machines));
+    int changesToGuest = 0;
+    m_Router.onSend = [&](uint32_t to, std::span<const uint8_t> packet)
+    {
+        auto view = ParseNetPacket(packet);
+        if (view && view->code == NMSG_CHANGEASSISTANT && to == 2)
+            ++changesToGuest;
+    };
+    const auto notice = [](uint32_t player, uint32_t value, uint32_t assistant)
+    {
+        std::vector<uint8_t> block(40, 0);
+        const auto put = [&](std::size_t at, uint32_t v)
+        {
+            for (std::size_t i = 0; i < 4; ++i)
+                block[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put(0, CVCMD_ASSIST_SET);
+        put(28, value);
+        put(32, player);
+        put(36, assistant);
+        return block;
+    };
+    const auto run = [&](int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+            for (auto& m : machines)
+            {
+                int redrawn = 0;
+                int ended = 0;
+                m->m_pEngine->RunFrame(redrawn, ended);
+            }
+    };
+    // Ignored: player 3 naming player 2's seat, and a cancelled choice.
+    machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 3, notice(2, 3, 7));
+    machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 4, 7));
+    run(200);
+    EXPECT_FALSE(machines[0]->m_pEngine->HasAssistant(1));
+    EXPECT_FALSE(machines[1]->m_pEngine->HasAssistant(1));
+    EXPECT_EQ(changesToGuest, 0);
+
+    // Player 2 chooses player 7 as its assistant: its own notice and the
+    // library's to the master.
+    machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 7));
+    machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 7));
+    run(200);
+    for (std::size_t m : {0, 1})
+    {
+        std::string name;
+        int number = 0;
+        machines[m]->m_pEngine->GetSeatMemberInfo(1, name, number);
+        EXPECT_EQ(name, "Player7") << "machine " << m + 1;
+        EXPECT_EQ(number, 7) << "machine " << m + 1;
+    }
+    EXPECT_EQ(changesToGuest, 1);
+    EXPECT_NE(machines[1]->m_Role.GetUnit().GetLast(NMSG_CHANGEASSISTANT), nullptr);
+
+    // Choosing none takes it away again.
+    machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 0));
+    machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 0));
+    run(200);
+    EXPECT_FALSE(machines[0]->m_pEngine->HasAssistant(1));
+    EXPECT_FALSE(machines[1]->m_pEngine->HasAssistant(1));
+    EXPECT_EQ(changesToGuest, 2);
+    ASSERT_TRUE(Play(machines));
+    EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult());
+}
 } // namespace

@@ -298,6 +298,10 @@ TEST_F(TvComGroup, TheOwnAssistantIsAnnouncedToTheGroupAndItsRecordFetched)
             const CNetPlayerInfo* seat = bob->com->FindSeat(aliceId);
             return seat && seat->m_Assistant == computer;
         }));
+    // The other member's game hears of it from Alice.
+    ASSERT_TRUE(Pump([&] { return bob->Seen(CVCMD_ASSIST_SET) != nullptr; }));
+    EXPECT_EQ(bob->Seen(CVCMD_ASSIST_SET)->from, aliceId);
+    EXPECT_EQ(bob->Seen(CVCMD_ASSIST_SET)->At(36), computer);
 
     ASSERT_TRUE(alice->com->StartRecvForAssistant(computer));
     EXPECT_EQ(alice->com->GetExchangePhase(), CTvCom::kExAssistant);
