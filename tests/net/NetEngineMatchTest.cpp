@@ -277,6 +277,17 @@ protected:
         return table.GetHandsPlayed() >= 1;
     }
 
+    static void RunFrames(std::vector<std::unique_ptr<CMachine>>& machines, int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+            for (auto& m : machines)
+            {
+                int redrawn = 0;
+                int ended = 0;
+                m->m_pEngine->RunFrame(redrawn, ended);
+            }
+    }
+
     std::vector<std::unique_ptr<CMachine>> MakeMachines(int count)
     {
         std::vector<std::unique_ptr<CMachine>> machines;
@@ -433,13 +444,7 @@ TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
     tooFar.bytes.assign(20, 1);
     std::vector<uint8_t> payload = PackFaceChunk(tooFar);
     m_Router.Deliver(3, 2, BuildNetPacket(kNetCmdGame, NMSG_FACEDATA, payload));
-    for (int frame = 0; frame < 2000; ++frame)
-        for (auto& m : machines)
-        {
-            int redrawn = 0;
-            int ended = 0;
-            m->m_pEngine->RunFrame(redrawn, ended);
-        }
+    RunFrames(machines, 2000);
     EXPECT_TRUE(target.m_Inbox.empty());
     EXPECT_EQ(target.showCount, before);
     EXPECT_EQ(target.shown[0], FaceOf(1));
@@ -474,29 +479,23 @@ TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
         put(36, assistant);
         return block;
     };
-    const auto run = [&](int frames)
+    // Player 2's own notice and the library's to the master.
+    const auto choose = [&](uint32_t assistant)
     {
-        for (int frame = 0; frame < frames; ++frame)
-            for (auto& m : machines)
-            {
-                int redrawn = 0;
-                int ended = 0;
-                m->m_pEngine->RunFrame(redrawn, ended);
-            }
+        machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, assistant));
+        machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, assistant));
+        RunFrames(machines, 200);
     };
     // Ignored: player 3 naming player 2's seat, and a cancelled choice.
     machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 3, notice(2, 3, 7));
     machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 4, 7));
-    run(200);
+    RunFrames(machines, 200);
     EXPECT_FALSE(machines[0]->m_pEngine->HasAssistant(1));
     EXPECT_FALSE(machines[1]->m_pEngine->HasAssistant(1));
     EXPECT_EQ(changesToGuest, 0);
 
-    // Player 2 chooses player 7 as its assistant: its own notice and the
-    // library's to the master.
-    machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 7));
-    machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 7));
-    run(200);
+    // Player 2 chooses player 7 as its assistant.
+    choose(7);
     for (std::size_t m : {0, 1})
     {
         std::string name;
@@ -509,9 +508,7 @@ TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
     EXPECT_NE(machines[1]->m_Role.GetUnit().GetLast(NMSG_CHANGEASSISTANT), nullptr);
 
     // Choosing none takes it away again.
-    machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 0));
-    machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 3, 0));
-    run(200);
+    choose(0);
     EXPECT_FALSE(machines[0]->m_pEngine->HasAssistant(1));
     EXPECT_FALSE(machines[1]->m_pEngine->HasAssistant(1));
     EXPECT_EQ(changesToGuest, 2);
