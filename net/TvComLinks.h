@@ -40,9 +40,30 @@ public:
     }
     void Log(int level, const std::string& line) override;
 
+    // The window's faces: the one it shows for a slot, and showing a slot's
+    // face as the player's machine sent it. Without them no face travels.
+    using FaceSource = std::function<bool(int slot, std::vector<uint8_t>& picture)>;
+    using FaceSink = std::function<void(int slot, std::span<const uint8_t> picture)>;
+    void SetFaces(FaceSource source, FaceSink sink)
+    {
+        m_FaceSource = std::move(source);
+        m_FaceSink = std::move(sink);
+    }
+    bool GetFacePicture(int slot, std::vector<uint8_t>& picture) override
+    {
+        return m_FaceSource && m_FaceSource(slot, picture);
+    }
+    void ShowFacePicture(int slot, std::span<const uint8_t> picture) override
+    {
+        if (m_FaceSink)
+            m_FaceSink(slot, picture);
+    }
+
 private:
     CTvCom& m_Com;
     NetResultRecorder m_Recorder;
+    FaceSource m_FaceSource;
+    FaceSink m_FaceSink;
 };
 
 // The session as the lobby host's data service sees it.

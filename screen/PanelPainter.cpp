@@ -288,6 +288,18 @@ bool CPanelPainter::LoadSeatFace(int pos)
     return ok;
 }
 
+bool CPanelPainter::SetSeatFace(int pos, const CDibSurface& picture)
+{
+    auto face = std::make_unique<CDibPicture>();
+    const int w = picture.GetWidth();
+    const int h = picture.GetHeight();
+    if (!face->Create(w, h, 16) || !picture.Blt(*face, 0, 0, 0, 0, w, h))
+        return false;
+    m_Face[Pos(pos)] = std::move(face);
+    DrawFacePanel(pos);
+    return true;
+}
+
 void CPanelPainter::FreeSeatFaces()
 {
     for (auto& face : m_Face)

@@ -131,6 +131,9 @@ public:
     void DrawSeatMap();
     void SetSeatsUnassigned(bool on) { m_bSeatsUnassigned = on; }
     bool LoadSeatFace(int pos);
+    // The position's still face becomes a copy of the picture (a face that
+    // came over the network); false when it cannot be copied.
+    bool SetSeatFace(int pos, const CDibSurface& picture);
     void FreeSeatFaces();
     void DrawFacePanel(int pos);
     void ShowFacePanel(int pos, bool bySetting);

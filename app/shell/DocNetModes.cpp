@@ -449,6 +449,9 @@ bool CDocNetModes::CreateNetClass()
     m_pRoleSession =
         std::make_unique<CTvComRoleSession>(*m_pCom, [path](const NetPersonalResult& result)
                                             { return AddVsHumanResults(result.name, result.value, path); });
+    m_pRoleSession->SetFaces(
+        [this](int slot, std::vector<uint8_t>& picture) { return m_Doc.GetNetFacePicture(slot, picture); },
+        [this](int slot, std::span<const uint8_t> picture) { m_Doc.ShowNetFacePicture(slot, picture); });
     m_pRoleEngine = nullptr;
     m_pRole = std::make_unique<CNetEngineRole>(*m_pRoleSession, m_pRoleEngine);
     m_Doc.SetNetSession(m_pCom.get());

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,11 @@ public:
     // A session command while a network game runs; false lets the network
     // mode handle it.
     bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg);
+    // Faces in a network game: the face this window shows for a player slot
+    // (its character's face picture, as palette indices), and a slot's face
+    // as its player's machine sent it, shown on its face panel.
+    bool GetNetFacePicture(int slot, std::vector<uint8_t>& picture);
+    void ShowNetFacePicture(int slot, std::span<const uint8_t> picture);
     // Sending to the other players failed.
     void OnSendFailure();
 

@@ -9,13 +9,23 @@
 #include "game/engine/GameEngine.h"
 #include "net/NetGameEvents.h"
 #include "net/TvCom.h"
+#include "picture/AppPalette.h"
+#include "picture/DibPicture.h"
+#include "picture/FacePack.h"
 #include "platform/Cp932.h"
+#include "screen/PanelPainter.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace
 {
+// A face picture: 120 x 128 palette indices.
+constexpr int kNetFaceWidth = 120;
+constexpr int kNetFaceHeight = 128;
+
 constexpr const char* kChatBarFailed = "ﾁｬｯﾄﾃﾞｰﾀ入力ｳｨﾝﾄﾞｳの作成に失敗しました。ﾁｬｯﾄﾃﾞｰﾀの送信はできません。";
 constexpr int kStrChatBarFailed = 4711;
 
@@ -155,6 +165,37 @@ void CTvDoc::OnSendFailure()
     CloseChatBar();
     m_nMode = docmode::kNetLobby;
     m_nPhase = 4;
+}
+
+bool CTvDoc::GetNetFacePicture(int slot, std::vector<uint8_t>& picture)
+{
+    std::string path;
+    if (!m_pEngine || !m_pEngine->GetCharaFacePath(slot, path) || path.empty())
+        return false;
+    const CDibPalette palette = CAppPalette::MakePalette();
+    CDibPicture face;
+    if (!face.LoadFile(path.c_str(), &palette) || face.GetBitCount() != 8 ||
+        face.GetWidth() != kNetFaceWidth || face.GetHeight() != kNetFaceHeight)
+        return false;
+    picture.resize(static_cast<std::size_t>(kFaceBytes));
+    for (int y = 0; y < kNetFaceHeight; ++y)
+        std::copy_n(face.GetPixelAddress(0, y), kNetFaceWidth, picture.begin() + y * kNetFaceWidth);
+    return true;
+}
+
+void CTvDoc::ShowNetFacePicture(int slot, std::span<const uint8_t> picture)
+{
+    if (!m_pEngine || picture.size() != static_cast<std::size_t>(kFaceBytes))
+        return;
+    const int pos = m_pEngine->PlayerToPos(slot);
+    const CDibPalette palette = CAppPalette::MakePalette();
+    CDibPicture face;
+    if (pos < 0 || pos > 3 || !face.Create(kNetFaceWidth, kNetFaceHeight, 8, &palette))
+        return;
+    for (int y = 0; y < kNetFaceHeight; ++y)
+        std::copy_n(picture.begin() + y * kNetFaceWidth, kNetFaceWidth, face.GetPixelAddress(0, y));
+    if (m_Host.GetPainter().SetSeatFace(pos, face))
+        UpdateAllViews();
 }
 
 bool CTvDoc::IsHostNetCharaInfoShared() { return m_pCom != nullptr && !m_pCom->NoCharInfo(); }

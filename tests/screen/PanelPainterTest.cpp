@@ -1,5 +1,6 @@
 #include "screen/PanelPainter.h"
 
+#include "picture/AppPalette.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 
@@ -399,4 +400,30 @@ TEST_F(PanelPainterTest, AFaceFramesBackdropLevelTintsItsRectangleBehindTheKeyed
     }
     painter.FreeSeatFaces();
     fs::remove_all(folder);
+}
+
+// A face that came over the network replaces the still face of its position
+// and shows on the face panel.
+TEST_F(PanelPainterTest, AFaceFromTheNetworkShowsOnItsPanel)
+{
+    ASSERT_TRUE(painter.LoadSeatFace(2));
+    const CDibPalette palette = CAppPalette::MakePalette();
+    const int red = CAppPalette::Nearest(200, 0, 0);
+    CDibPicture received;
+    ASSERT_TRUE(received.Create(120, 128, 8, &palette));
+    received.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(red)), 10000);
+    ASSERT_TRUE(painter.SetSeatFace(2, received));
+
+    // The palette's colour in RGB555, within the rounding of the conversion.
+    const RgbQuad c = CAppPalette::Colors()[static_cast<std::size_t>(red)];
+    const CDibPicture* face = painter.GetFacePicture(2);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->GetBitCount(), 16);
+    const int pixel = face->GetPixel(60, 64);
+    EXPECT_NEAR((pixel >> 10) & 31, c.rgbRed >> 3, 1);
+    EXPECT_NEAR((pixel >> 5) & 31, c.rgbGreen >> 3, 1);
+    EXPECT_NEAR(pixel & 31, c.rgbBlue >> 3, 1);
+    const CDibPicture* shown = panels.Panel(kPanelFace + 2).main.get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetPixel(shown->GetWidth() / 2, shown->GetHeight() / 2), pixel);
 }
