@@ -194,6 +194,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     ASSERT_TRUE(engine->StartNewGame(0));
 
     int picks = 0, clicks = 0, keys = 0, passes = 0, goOns = 0, calls = 0, options = 0, graphEntries = -1;
+    // Modal graphs of hands that ended before the window was turned on.
+    int graphDialogs = 0;
     bool graphOff = false;
     bool checkedEdges = false;
     int ended = 0;
@@ -264,6 +266,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
                 ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
                 EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
                 graphEntries = m_host.GetScoreGraphWindow()->GetInputs().history.GetCount();
+                graphDialogs = m_dialogs[244];
             }
             if (second >= 0 && clicks == 0)
             {
@@ -337,7 +340,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             graph->GetInputs().history.GetCount() > graphEntries)
         {
             // The hand's end refreshed the window; the menu turns it off.
-            EXPECT_EQ(m_dialogs[244], 0) << "the window, not the modal graph";
+            EXPECT_EQ(m_dialogs[244], graphDialogs) << "the window, not the modal graph";
             m_host.RunMenuAction(menuaction::kScoreStatus);
             EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 0);
             EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 0);
