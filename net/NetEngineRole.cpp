@@ -3,6 +3,7 @@
 #include "characters/PdatDoc.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/HeadlessRoles.h"
 #include "modules/netlib/CvNet.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
@@ -138,6 +139,7 @@ void CNetEngineRole::NetInitUnit()
     for (auto& face : m_ReceivedFace)
         face.clear();
     m_nFaceSending = -1;
+    m_nFacePanelsSeen = -1;
     m_nHeldEvent = -1;
     m_bAssistChanged.fill(false);
     m_nAssistNumber.fill(0);
@@ -326,6 +328,9 @@ int CNetEngineRole::RefreshMembers()
     // The session's seats are matched with the slots by member id: a slot
     // that still holds the entry's member and character is kept; every
     // other entry takes the lowest slot that matched none.
+    std::array<std::string, CGameEngine::kSlots> faceNames;
+    for (int j = 0; j < CGameEngine::kSlots; ++j)
+        faceNames[static_cast<std::size_t>(j)] = e.GetSlotChara(j).GetFaceName();
     std::array<bool, CGameEngine::kSlots> filled{};
     std::vector<CEntry> kept;
     for (int j = 0; j < CGameEngine::kSlots; ++j)
@@ -357,8 +362,18 @@ int CNetEngineRole::RefreshMembers()
         TakeSlot(j, entry.id, entry.human, entry.chara);
         taken |= 1 << j;
     }
-    if (taken != 0)
-        e.GetHost().Faces().RebuildFacePanels();
+    if (taken == 0)
+        return 0;
+    // A face received for a slot stays while the slot's character keeps its
+    // face; a new face, or the own player's seat, shows the local one until
+    // the player's own arrives.
+    const int own = m_Unit.GetOwnSlot();
+    for (int j = 0; j < CGameEngine::kSlots; ++j)
+        if ((taken & (1 << j)) != 0 &&
+            (j == own || e.GetSlotChara(j).GetFaceName() != faceNames[static_cast<std::size_t>(j)]))
+            ForgetReceivedFace(j);
+    e.GetHost().Faces().RebuildFacePanels();
+    ShowReceivedFaces(false);
     return taken;
 }
 
@@ -604,6 +619,7 @@ bool CNetEngineRole::NetIsBusy()
         ReadGamePacket();
         return IsMaster();
     }
+    ShowReceivedFaces(true);
     return m_Unit.AllSent() && ChangeNextAssistant();
 }
 
@@ -1091,6 +1107,28 @@ bool CNetEngineRole::SendFace(int slot, bool restart, uint32_t to, bool& complet
     if (complete)
         m_bFacePrepared[s] = false;
     return true;
+}
+
+void CNetEngineRole::ForgetReceivedFace(int slot)
+{
+    const std::size_t s = static_cast<std::size_t>(slot);
+    m_ReceivedFace[s].clear();
+    m_bFaceArriving[s] = false;
+}
+
+void CNetEngineRole::ShowReceivedFaces(bool check)
+{
+    if (!m_pEngine)
+        return;
+    // Every host of the engine counts the times it made the face panels.
+    const auto* faces = dynamic_cast<const CHeadlessFaces*>(&m_pEngine->GetHost().Faces());
+    const int made = faces ? faces->GetFacePanelRebuilds() : 0;
+    if (check && made == m_nFacePanelsSeen)
+        return;
+    m_nFacePanelsSeen = made;
+    for (int j = 0; j < CNetGameUnit::kSlots; ++j)
+        if (!m_ReceivedFace[static_cast<std::size_t>(j)].empty())
+            m_Session.ShowFacePicture(j, m_ReceivedFace[static_cast<std::size_t>(j)]);
 }
 
 void CNetEngineRole::TakeFaceChunk(uint32_t from)

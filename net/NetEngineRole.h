@@ -182,6 +182,13 @@ private:
     // A received face chunk: kept until its face is complete, then decoded
     // and shown. Each player sends its own face, the master any.
     void TakeFaceChunk(uint32_t from);
+    // A slot's face as received is dropped (its player changed).
+    void ForgetReceivedFace(int slot);
+    // The screen makes its face panels again from the characters' own faces
+    // when the players take their places or a seat changes hands: the faces
+    // received are shown on them again. With check, only when the panels were
+    // made again since the last call.
+    void ShowReceivedFaces(bool check);
     // Master: sets the game sequence back to the question it waits on from
     // the slot (seat-tile pick, turn, the record question), so that it is
     // asked again of the slot's new member; a record question a computer
@@ -233,6 +240,9 @@ private:
     std::array<bool, CNetGameUnit::kSlots> m_bFaceArriving{};
     std::array<std::vector<uint8_t>, CNetGameUnit::kSlots> m_ReceivedFace;
     int m_nFaceSending = -1;
+    // How often the face panels had been made when the received faces were
+    // last shown.
+    int m_nFacePanelsSeen = -1;
     // Assistant notices not yet taken, with the assistant's number, per slot.
     std::array<bool, CNetGameUnit::kSlots> m_bAssistChanged{};
     std::array<int, CNetGameUnit::kSlots> m_nAssistNumber{};

@@ -48,6 +48,9 @@ public:
     {
         chara.LoadDefaultChara();
         chara.SetCharaName("Player" + std::to_string(id));
+        // The substitute's character has a face of its own.
+        if (id == 6)
+            chara.SetFaceName("U09");
         return true;
     }
     bool SendPacket(uint32_t to, std::span<const uint8_t> packet) override;
@@ -203,6 +206,14 @@ public:
     }
     bool AskSaveVsRecord() override { return true; }
     bool IsMainWindowMinimised() override { return false; }
+    // As on a screen, the panels are made again from the characters' own
+    // faces: what the network showed on them is gone.
+    void RebuildFacePanels() override
+    {
+        CHeadlessHost::RebuildFacePanels();
+        for (auto& face : m_Session.shown)
+            face.clear();
+    }
 
     bool Start(bool master)
     {
@@ -358,7 +369,9 @@ TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIs
 
 // A player drops out and a substitute who was watching takes the seat: the
 // master hands it the seat and asks it again what it waited for, the
-// substitute is caught up once and plays the match to its end.
+// substitute is caught up once and plays the match to its end. The faces
+// received before stay on the panels made again for the new seat; the
+// substitute is sent the others' faces and sends its own.
 TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
 {
     auto machines = MakeMachines(4);
@@ -386,6 +399,19 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
     EXPECT_EQ(substitute.m_Role.RefreshMembers(), 8);
     EXPECT_EQ(substitute.m_pEngine->IsNetSpectator(), 0);
     EXPECT_EQ(substitute.m_pEngine->GetControl(3), kControlUser);
+    // The panels were made again: the faces received for the other seats
+    // show again, the new player's seat its character's face from the file.
+    for (std::size_t m = 0; m < 3; ++m)
+    {
+        for (uint32_t slot = 0; slot < 3; ++slot)
+        {
+            if (slot == m)
+                continue;
+            EXPECT_EQ(machines[m]->m_Session.shown[slot], FaceOf(slot + 1))
+                << "machine " << m + 1 << " slot " << slot;
+        }
+        EXPECT_TRUE(machines[m]->m_Session.shown[3].empty()) << "machine " << m + 1;
+    }
 
     ASSERT_TRUE(Play(machines));
     EXPECT_TRUE(master.GetCatchUp().GetRejoinList().empty());
@@ -394,6 +420,11 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
     for (std::size_t i : {1, 2, 4})
         EXPECT_EQ(machines[i]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult())
             << "machine " << i;
+    for (std::size_t m = 0; m < 3; ++m)
+        EXPECT_EQ(machines[m]->m_Session.shown[3], FaceOf(6)) << "machine " << m + 1;
+    for (uint32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(substitute.m_Session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
+    EXPECT_TRUE(substitute.m_Session.shown[3].empty()) << "its own face is not sent back";
 }
 // Each machine sends its player's face in chunks at the start; the others
 // show it whole. The master sends the computers' faces. A chunk for another
