@@ -175,13 +175,6 @@ private:
     // face anew. False when the library refused the chunk, which then goes
     // again; complete once the face is done (at once when there is none).
     bool SendFace(int slot, bool restart, uint32_t to, bool& complete);
-    // The first slot whose player chose another assistant takes it: the
-    // master makes its advice with it and sends that to a remote player,
-    // the own player's shows at once. False when no slot waits.
-    bool ChangeNextAssistant();
-    // A received face chunk: kept until its face is complete, then decoded
-    // and shown. Each player sends its own face, the master any.
-    void TakeFaceChunk(uint32_t from);
     // A slot's face as received is dropped (its player changed).
     void ForgetReceivedFace(int slot);
     // The screen makes its face panels again from the characters' own faces
@@ -189,6 +182,13 @@ private:
     // received are shown on them again. With check, only when the panels were
     // made again since the last call.
     void ShowReceivedFaces(bool check);
+    // The first slot whose player chose another assistant takes it: the
+    // master makes its advice with it and sends that to a remote player,
+    // the own player's shows at once. False when no slot waits.
+    bool ChangeNextAssistant();
+    // A received face chunk: kept until its face is complete, then decoded
+    // and shown. Each player sends its own face, the master any.
+    void TakeFaceChunk(uint32_t from);
     // Master: sets the game sequence back to the question it waits on from
     // the slot (seat-tile pick, turn, the record question), so that it is
     // asked again of the slot's new member; a record question a computer
