@@ -10,10 +10,12 @@
 #include "game/engine/GameEngine.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
+#include "picture/AppPalette.h"
 #include "platform/DataProtector.h"
 
 #include <QComboBox>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -398,6 +400,49 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     const int handsBefore = engine.GetTable()->GetHandsPlayed();
     ASSERT_TRUE(Run([&] { return !Playing(m_host) || engine.GetTable()->GetHandsPlayed() > handsBefore; }));
     EXPECT_TRUE(Playing(m_host));
+}
+
+// A player's face goes to the other window over the network: once only the
+// host's machine has the file of its player's face, the guest's face panel
+// of that player, made again from the guest's own files, shows the face it
+// received.
+TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
+{
+    const CDibPalette palette = CAppPalette::MakePalette();
+    const int red = CAppPalette::Nearest(200, 0, 0);
+    CDibPicture face;
+    ASSERT_TRUE(face.Create(120, 128, 8, &palette));
+    face.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(red)), 10000);
+    const std::string file = GetDataFolders().GetUFaceDir() + kHanaFace + ".BMP";
+    std::filesystem::create_directories(GetDataFolders().GetUFaceDir());
+    ASSERT_EQ(face.SaveFile(file.c_str(), 1), 0);
+    StartGame();
+    CGameEngine& guest = m_guest.doc->GetEngine();
+    // The faces go out before the greeting, which the guest answers before
+    // the master draws the seats.
+    ASSERT_TRUE(Run([&] { return m_host.doc->GetEngine().GetSeqPhase() > 9; }));
+    std::filesystem::remove(file);
+
+    const RgbQuad c = CAppPalette::Colors()[static_cast<std::size_t>(red)];
+    const auto hanaShowsRed = [&]
+    {
+        int slot = 0;
+        while (slot < CGameEngine::kSlots && guest.GetCharaName(slot) != "Hana")
+            ++slot;
+        if (slot == CGameEngine::kSlots)
+            return false;
+        const CDibPicture* shown =
+            m_guest.doc->GetScreenHost().GetPainter().GetFacePicture(guest.PlayerToPos(slot));
+        if (!shown || shown->GetBitCount() != 16)
+            return false;
+        const int pixel = shown->GetPixel(60, 64);
+        return std::abs(((pixel >> 10) & 31) - (c.rgbRed >> 3)) <= 1 &&
+               std::abs(((pixel >> 5) & 31) - (c.rgbGreen >> 3)) <= 1 &&
+               std::abs((pixel & 31) - (c.rgbBlue >> 3)) <= 1;
+    };
+    m_guest.doc->GetScreenHost().RebuildFacePanels();
+    EXPECT_FALSE(hanaShowsRed()) << "made again without the file";
+    EXPECT_TRUE(Run(hanaShowsRed, 50)) << "the face received shows again";
 }
 
 TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
