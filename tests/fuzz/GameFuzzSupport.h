@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace gamefuzz
 {
@@ -44,6 +45,27 @@ inline bool SetUpFolders(const std::filesystem::path& root, CCharCatalog& catalo
             return false;
     }
     return catalog.LoadFolder(userData, 0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+}
+
+// SetUpFolders in a folder of the fuzzer's own under the temporary folder,
+// removed when the process ends; the process ends at once when that fails.
+inline CCharCatalog& SetUpFuzzFolders(const std::string& name)
+{
+    static const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::atexit(
+        []
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        });
+    auto* catalog = new CCharCatalog;
+    if (!SetUpFolders(root, *catalog))
+    {
+        std::fprintf(stderr, "cannot set up %s\n", root.c_str());
+        std::exit(1);
+    }
+    return *catalog;
 }
 
 // A new engine on the host, with its random source seeded.

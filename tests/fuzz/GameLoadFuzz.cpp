@@ -23,20 +23,7 @@ CHeadlessHost* g_host = nullptr;
 // A folder of the fuzzer's own with the characters the seeds name.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("tv_game_load_fuzz_" + std::to_string(::getpid()));
-    std::atexit(
-        []
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
-    g_catalog = new CCharCatalog;
-    if (!gamefuzz::SetUpFolders(root, *g_catalog))
-    {
-        std::fprintf(stderr, "cannot set up %s\n", root.c_str());
-        std::exit(1);
-    }
+    g_catalog = &gamefuzz::SetUpFuzzFolders("tv_game_load_fuzz");
     g_host = new CHeadlessHost;
     g_host->SetCharCatalog(g_catalog);
     return 0;

@@ -13,10 +13,12 @@
 #include "characters/SerifuDoc.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameSaveBody.h"
+#include "modules/netlib/NetWire.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
 #include "net/NetEngineRecords.h"
 #include "net/NetFaceBuffer.h"
+#include "net/NetPlayerInfo.h"
 #include "net/YakuChunk.h"
 #include "picture/Baf.h"
 #include "picture/DibSurface.h"
@@ -360,16 +362,83 @@ void GameSeeds(const fs::path& root)
 }
 } // namespace
 
-// Frames of the network library: plain messages for the sealing form (odd
-// first byte) and a stream with a frame too long for the raw form.
+// A person's player data block as peers receive it.
+std::vector<uint8_t> PeerPlayerData(uint32_t id, const std::string& name)
+{
+    CNetPlayerInfo player;
+    player.m_PID = id;
+    player.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
+    player.m_Name = name;
+    player.m_FaceName = "U01";
+    const auto data = player.PackForPeers();
+    return {data.begin(), data.end()};
+}
+
+// Frames of the network library: every message the library writes, as plain
+// messages for the sealing form (odd first byte, then a two-byte length
+// before each), and a stream with a frame too long for the raw form.
 void NetSeeds(const fs::path& root)
 {
     fs::create_directories(root / "net");
-    // A ping, a command block with a 4-byte body and a welcome.
-    Write(root / "net" / "plain.bin",
-          {1, 1, 0, 7, 17, 0, 5, 1, 0,  0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-           4, 0, 0, 0, 41, 0, 0, 0, 13, 0, 2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+    const std::vector<uint8_t> playerData = PeerPlayerData(2, "Player");
+    using netlib::CWireMsg;
+    using netlib::WireType;
+    std::vector<CWireMsg> messages = {
+        {.type = WireType::Join, .name = "Player", .comment = "hello", .data = playerData},
+        {.type = WireType::Welcome, .a = 2, .b = 1, .c = 3},
+        {.type = WireType::Refuse, .a = 4},
+        {.type = WireType::Command, .a = 2, .b = 1, .c = 8, .d = 0, .data = {41, 0, 0, 0, 1, 2, 3, 4}},
+        {.type = WireType::Delivered, .a = 41, .b = 1, .c = 0},
+        {.type = WireType::Ping},
+        {.type = WireType::Bye, .a = 0},
+        {.type = WireType::UserData, .a = 2, .data = std::vector<uint8_t>(300, 7)},
+    };
+    for (uint8_t kind = 1; kind <= 7; ++kind)
+        messages.push_back(
+            {.type = WireType::Event,
+             .event = static_cast<netlib::EventKind>(kind),
+             .a = 2,
+             .b = 3,
+             .c = 0,
+             .name = "Player",
+             .data = kind == 3 || kind == 4 ? std::vector<uint8_t>(netlib::kWireGroupData, 1) : playerData});
+    for (std::size_t i = 0; i < messages.size(); ++i)
+    {
+        const std::vector<uint8_t> plain = netlib::EncodeWire(messages[i]);
+        std::vector<uint8_t> seed = {1, static_cast<uint8_t>(plain.size()),
+                                     static_cast<uint8_t>(plain.size() >> 8)};
+        seed.insert(seed.end(), plain.begin(), plain.end());
+        Write(root / "net" / ("wire" + std::to_string(i) + ".bin"), seed);
+    }
     Write(root / "net" / "raw.bin", {0, 0xFF, 0xFF, 0, 0, 1, 2, 3});
+}
+
+// The session's poll input: records of (code index, from, to, phase,
+// result, block length, block) for every notification the library makes;
+// the player notes carry a packed player data block.
+void PollSeeds(const fs::path& root)
+{
+    fs::create_directories(root / "poll");
+    const std::vector<uint8_t> data = PeerPlayerData(3, "Guest");
+    std::vector<uint8_t> all;
+    const auto record = [](std::vector<uint8_t>& out, uint32_t index, std::span<const uint8_t> block)
+    {
+        for (const uint32_t v : {index, 2u, 1u, 8u, 0u, static_cast<uint32_t>(block.size())})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        out.insert(out.end(), block.begin(), block.end());
+    };
+    // The target's table of codes has 36 entries.
+    for (uint32_t index = 0; index < 36; ++index)
+    {
+        std::vector<uint8_t> block(96, 0);
+        block.insert(block.end(), data.begin(), data.end());
+        std::vector<uint8_t> one;
+        record(one, index, block);
+        record(all, index, block);
+        Write(root / "poll" / ("code" + std::to_string(index) + ".bin"), one);
+    }
+    Write(root / "poll" / "all.bin", all);
 }
 
 // Whole game packets as the master's packers write them, one per payload form.
@@ -377,13 +446,24 @@ void NetGameSeeds(const fs::path& root)
 {
     const fs::path dir = root / "netgame";
     fs::create_directories(dir);
+    // The guest's target reads a series of packets, each after its two-byte
+    // length: each packet alone, and all of them in the order made here.
+    const fs::path guest = root / "guest";
+    fs::create_directories(guest);
+    std::vector<uint8_t> all;
     auto put = [&](const std::string& name, int code, const std::vector<uint8_t>& payload)
     {
-        Write(
-            dir / (name + ".bin"),
-            BuildNetPacket(code == NMSG_HOST_REQ || code == NMSG_PERSONAL_RESULT ? kNetCmdHost : kNetCmdGame,
-                           code, payload));
+        const std::vector<uint8_t> packet = BuildNetPacket(
+            code == NMSG_HOST_REQ || code == NMSG_PERSONAL_RESULT ? kNetCmdHost : kNetCmdGame, code, payload);
+        Write(dir / (name + ".bin"), packet);
+        std::vector<uint8_t> framed = {static_cast<uint8_t>(packet.size()),
+                                       static_cast<uint8_t>(packet.size() >> 8)};
+        framed.insert(framed.end(), packet.begin(), packet.end());
+        Write(guest / (name + ".bin"), framed);
+        all.insert(all.end(), framed.begin(), framed.end());
     };
+    put("init", NMSG_INIT, {});
+    put("hanchanstart", NMSG_HANCHANSTART, {});
     NetTableMessage table;
     table.seat = 1;
     table.hand.count = 3;
@@ -453,6 +533,7 @@ void NetGameSeeds(const fs::path& root)
         PackReply({.slot = 1, .code = NMSG_SELCURACT, .first = 1, .second = 2, .tiles = {5}}));
     put("agari", NMSG_AGARI, std::vector<uint8_t>(380, 0));
     put("sync", NMSG_SYNC, {});
+    Write(guest / "all.bin", all);
 }
 
 int main(int argc, char** argv)
@@ -464,6 +545,7 @@ int main(int argc, char** argv)
     }
     const fs::path root = argv[1];
     NetSeeds(root);
+    PollSeeds(root);
     NetGameSeeds(root);
     for (const char* kind : {"baf", "old", "jpeg", "face", "bmp"})
         fs::create_directories(root / kind);

@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
+    // The hello that opens every connection, read from the same bytes.
+    (void)netlib::ParseHello(std::span<const uint8_t>(data, size));
     std::array<uint8_t, netlib::kKeySize> key{};
     key.fill(0x42);
     std::vector<uint8_t> stream;
