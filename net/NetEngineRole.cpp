@@ -235,10 +235,20 @@ void CNetEngineRole::AskSlotAgain(int slot, bool human)
     const CTakuGame* table = e.GetTable();
     switch (e.GetSeqPhase())
     {
+    case 39:
+    case 40:
     case 41:
-        // An open claim of the slot's seat: the claim round decides it for
-        // a computer; a person is offered it again once it is caught up.
+    {
+        // A claim already put to the departed player: the claim round asks
+        // a person again; a computer decides it in the round's wait.
+        if (!human || !IsSeat(seat) || e.GetClaimView().option[static_cast<std::size_t>(seat)] == 0 ||
+            e.GetCurActions().decided[static_cast<std::size_t>(seat)])
+            break;
+        const int index = e.GetSequence().GetClaimIndex();
+        if (seat < index || (seat == index && e.GetSeqPhase() == 40))
+            e.GetSequence().AskClaimsAgain();
         break;
+    }
     case 61:
         if (e.GetSequence().GetWaitSlot() != slot)
             break;
@@ -294,9 +304,8 @@ bool CNetEngineRole::SetSeatMember(uint32_t oldId, uint32_t newId, bool human)
     if (IsMaster())
     {
         // A question waited on from the slot is asked again, of the new
-        // member. An open claim is asked again when the new member is caught
-        // up; until then its wait, like the record question's, runs out as
-        // any other.
+        // member. A person not yet caught up drops it; the catch-up asks it
+        // again once more when the master still waits for it.
         m_Unit.ForgetSlotWaits(slot);
         AskSlotAgain(slot, human);
     }

@@ -190,9 +190,9 @@ private:
     // and shown. Each player sends its own face, the master any.
     void TakeFaceChunk(uint32_t from);
     // Master: sets the game sequence back to the question it waits on from
-    // the slot (seat-tile pick, turn, the record question), so that it is
-    // asked again of the slot's new member; a record question a computer
-    // would get passes on.
+    // the slot (seat-tile pick, turn, claim, the record question), so that
+    // it is asked again of the slot's new member; a record question a
+    // computer would get passes on, a claim it decides in the claim round.
     void AskSlotAgain(int slot, bool human);
     // Slot j goes to the session's member id with its character.
     void TakeSlot(int j, uint32_t id, bool human, const CPdatDoc& chara);

@@ -236,6 +236,8 @@ std::optional<NetReply> CNetGameUnit::TakeReply(int slot, int code)
 
 void CNetGameUnit::ForgetSlotWaits(int slot)
 {
+    if (slot >= 0 && slot < kSlots)
+        m_SlotPending[static_cast<std::size_t>(slot)] = false;
     if (ReplySlot* reply = FindReplySlot(GetMember(slot)))
     {
         reply->state = 0;

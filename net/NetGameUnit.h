@@ -98,7 +98,9 @@ public:
     // The arrived reply of a slot to the code, taken once.
     std::optional<NetReply> TakeReply(int slot, int code);
     // Drops what the unit waits for from a slot's member (its seat changed
-    // hands): no reply, the synchronisation counts as arrived.
+    // hands): no reply, the synchronisation counts as arrived, and a packet
+    // sent to it counts as delivered (its report names the departed player,
+    // who no longer holds the slot).
     void ForgetSlotWaits(int slot);
 
     // ---- receiving

@@ -180,6 +180,12 @@ public:
     int GetKeptNetCode() const { return m_nKeptNetCode; }
     // The player slot whose network reply the sequence waits for (-1 none).
     int GetWaitSlot() const { return m_nWaitSlot; }
+    // The seat whose claim the round asks of its remote player next (4 once
+    // every seat was asked).
+    int GetClaimIndex() const { return m_nClaimIndex; }
+    // The claim round asks its remote players again from the first seat, each
+    // with the whole time to answer (a seat it had asked changed hands).
+    void AskClaimsAgain();
     void StampDemoBlink();
     // How often a computer seat's turn action was refused and the seat had
     // to discard in its place.

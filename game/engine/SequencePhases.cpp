@@ -743,6 +743,13 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
     }
 }
 
+void CGameSequence::AskClaimsAgain()
+{
+    m_nClaimIndex = 0;
+    StampReplyWait();
+    m_E.SetSeqPhase(39);
+}
+
 int CGameSequence::PhaseClaims(int& param, uint32_t&)
 {
     const int phase = m_E.GetSeqPhase();
@@ -1034,7 +1041,9 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
         const int answer = m_E.IsCurActionDecided() ? m_E.GetCurActionKind() : kRecordPass;
         if (answer == kRecordSave)
         {
-            if (!SaveVsHumanRecord())
+            // A seat handed to the computer while the question went round
+            // leaves the match out of the records, as one that began so.
+            if (!HasComputerPlayer() && !SaveVsHumanRecord())
                 Host().App().ShowMessage(4778, "対人対戦記録を保存できませんでした。",
                                          EngineMessageIcon::Error);
             m_E.SetSeqPhase(63);

@@ -12,6 +12,7 @@
 #include "net/NetEngineRole.h"
 #include "picture/FacePack.h"
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -426,6 +427,152 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
         EXPECT_EQ(substitute.m_Session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
     EXPECT_TRUE(substitute.m_Session.shown[3].empty()) << "its own face is not sent back";
 }
+// A seat changes hands while the master waits for its player's answer: the
+// awaited reply is dropped and the master goes back to its question, which the
+// new member answers (a person once it is caught up, or the computer); the
+// match then plays to its end on every table left.
+struct CSeatChangeCase
+{
+    const char* what;
+    // The master waits here for the slot's player.
+    int phase;
+    // A person takes the seat, or a computer proxy.
+    bool human;
+    // The master's phase right after the change.
+    int after;
+};
+
+std::ostream& operator<<(std::ostream& out, const CSeatChangeCase& c) { return out << c.what; }
+
+class SeatChangeWhileWaiting : public NetEngineMatch, public ::testing::WithParamInterface<CSeatChangeCase>
+{
+protected:
+    // The remote slot the master waits on in the given phase, -1 when it
+    // waits on none.
+    static int WaitedSlot(const CGameEngine& e, int phase)
+    {
+        if (e.GetSeqPhase() != phase)
+            return -1;
+        int slot = -1;
+        switch (phase)
+        {
+        case 9:
+            slot = e.GetSekigime().nextPicker & 3;
+            break;
+        case 32:
+        case 61:
+            slot = e.GetSequence().GetWaitSlot();
+            break;
+        case 41:
+            for (int seat = 0; seat < 4 && slot < 0; ++seat)
+                if (e.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
+                    !e.GetCurActions().decided[static_cast<std::size_t>(seat)])
+                    slot = e.GetSeatPlayer(seat);
+            break;
+        default:
+            break;
+        }
+        return slot >= 0 && slot < 4 && e.GetControl(slot) == kControlRemote ? slot : -1;
+    }
+};
+
+TEST_P(SeatChangeWhileWaiting, TheQuestionIsAskedAgainAndTheMatchEnds)
+{
+    const CSeatChangeCase& c = GetParam();
+    auto machines = MakeMachines(4);
+    constexpr uint32_t kSubstitute = 6;
+    if (c.human)
+        machines.push_back(std::make_unique<CMachine>(m_Router, kSubstitute, m_catalog));
+    ASSERT_TRUE(StartMatch(machines));
+    if (c.human)
+    {
+        ASSERT_TRUE(machines[4]->Start(false));
+    }
+    CMachine& master = *machines[0];
+    CGameEngine& e = *master.m_pEngine;
+
+    // Run until the master waits on a remote slot in the case's phase. The
+    // master's own player passes the record question on, so that it goes to
+    // the other players.
+    int slot = -1;
+    bool passed = false;
+    for (long frame = 0; frame < 3000000 && slot < 0; ++frame)
+        for (auto& m : machines)
+        {
+            int redrawn = 0;
+            int ended = 0;
+            m->m_pEngine->RunFrame(redrawn, ended);
+            if (m.get() != &master)
+                continue;
+            if (!passed && e.GetSeqPhase() == 62 && e.IsCurActionDecided())
+            {
+                e.SetCurAction(3, 0);
+                passed = true;
+            }
+            slot = WaitedSlot(e, c.phase);
+            if (slot >= 0 && master.m_Role.GetUnit().IsReplyAwaited(master.m_Role.GetUnit().GetMember(slot)))
+                break;
+            slot = -1;
+        }
+    ASSERT_GE(slot, 0) << "the master never waited there";
+    const uint32_t departed = m_Router.seats[static_cast<std::size_t>(slot)];
+    ASSERT_TRUE(master.m_Role.GetUnit().IsReplyAwaited(departed));
+
+    // The departed player's machine is gone; the library seats the new
+    // member and every table takes it.
+    m_Router.gone.insert(departed);
+    m_Router.seats[static_cast<std::size_t>(slot)] = c.human ? kSubstitute : 20;
+    const uint32_t member = c.human ? kSubstitute : 50 + static_cast<uint32_t>(slot);
+    for (auto& m : machines)
+        if (!m_Router.gone.count(m->m_Session.m_Id))
+            m->m_Role.TakeSubstitute(departed, member, c.human);
+    EXPECT_EQ(e.GetSeqPhase(), c.after);
+    EXPECT_FALSE(master.m_Role.GetUnit().IsReplyAwaited(departed));
+    EXPECT_FALSE(master.m_Role.GetUnit().IsReplyAwaited(member));
+    EXPECT_EQ(e.GetControl(slot), c.human ? kControlRemote : kControlComputer);
+    EXPECT_EQ(master.m_Role.GetUnit().GetMember(slot), member);
+
+    ASSERT_TRUE(Play(machines));
+    for (auto& m : machines)
+    {
+        // A person who takes the seat after the match sees no result of it.
+        if (m_Router.gone.count(m->m_Session.m_Id) || (c.phase == 61 && m->m_Session.m_Id == kSubstitute))
+            continue;
+        EXPECT_EQ(m->m_pEngine->GetMatchResult(), e.GetMatchResult()) << "machine " << m->m_Session.m_Id;
+    }
+    if (c.human)
+    {
+        EXPECT_EQ(machines[4]->m_pEngine->GetControl(slot), kControlUser) << "it plays, it does not watch";
+    }
+    if (c.phase == 61)
+    {
+        // The new person answers the record question (save); with a
+        // computer in the match nothing is recorded.
+        ASSERT_EQ(m_Router.results.size(), c.human ? 1u : 0u);
+        if (c.human)
+        {
+            EXPECT_EQ(m_Router.results[0].name[static_cast<std::size_t>(slot)], "Player6");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, SeatChangeWhileWaiting,
+                         ::testing::Values(CSeatChangeCase{"seat tile, computer", 9, false, 7},
+                                           CSeatChangeCase{"turn, person", 32, true, 30},
+                                           CSeatChangeCase{"turn, computer", 32, false, 30},
+                                           CSeatChangeCase{"claim, person", 41, true, 39},
+                                           CSeatChangeCase{"claim, computer", 41, false, 41},
+                                           CSeatChangeCase{"record question, person", 61, true, 60},
+                                           CSeatChangeCase{"record question, computer", 61, false, 62}),
+                         [](const ::testing::TestParamInfo<CSeatChangeCase>& param)
+                         {
+                             std::string name = param.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
 // Each machine sends its player's face in chunks at the start; the others
 // show it whole. The master sends the computers' faces. A chunk for another
 // player's slot, or a face that does not decode, shows nothing.
