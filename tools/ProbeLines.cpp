@@ -75,7 +75,9 @@ void WriteAll(int fd, std::string_view text, int* error)
 void AnswerBlock(ProbeLineHandler handler, LineBlock& block)
 {
     block.output.clear();
-    block.output.reserve(block.size / 2);
+    // Room for the answers of a usual block; a mapped block that a huge line makes long has no
+    // more lines to answer.
+    block.output.reserve(std::min(block.size, kBlockBytes) / 2);
     block.errors.clear();
     std::string error;
     const char* p = block.begin;
