@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -277,8 +278,15 @@ public:
                 return;
             }
         }
-        for (int i = 0; i < m_workers; ++i)
-            m_threads.emplace_back([this] { Work(); });
+        // A thread that cannot start leaves its share to the others and to the waiting thread.
+        try
+        {
+            for (int i = 0; i < m_workers; ++i)
+                m_threads.emplace_back([this] { Work(); });
+        }
+        catch (const std::system_error&)
+        {
+        }
     }
 
     void Await(LineBlock& block)
