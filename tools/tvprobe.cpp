@@ -11,30 +11,27 @@
 #include "rules/RipaiOrder.h"
 #include "rules/TehaiEval.h"
 #include "rules/YakuTable.h"
+#include "tools/ProbeLines.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-// Answers the output line for one input line; false marks the line invalid
-// (out is then the error message, naming the field where there is one).
-using LineHandler = bool (*)(std::string_view line, std::string& out);
-
 struct Verb
 {
     const char* name;
     const char* summary;
-    LineHandler handler;
+    ProbeLineHandler handler;
+    // The answer depends on the line alone: blocks of lines may be answered on several threads.
+    bool parallel;
 };
 
 // The probe plays with one set of tiles: besides the four copies of a kind
@@ -187,13 +184,24 @@ bool ParseCountsQuick(std::string_view line, std::array<uint8_t, kPaiKinds>& cou
     return row != &kCharCodes[kAfterLastLetter] && letterAt > 0;
 }
 
+// A line handler that answers into a string of its own, as the verbs' handlers: the answer is
+// appended to `out`, a message left in `error`.
+template <bool (*Answer)(std::string_view line, std::string& out)>
+bool Appended(std::string_view line, std::string& out, std::string& error)
+{
+    if (!Answer(line, error))
+        return false;
+    out += error;
+    return true;
+}
+
 // The shanten verb reads its lines straight into counts; any other line takes the full path.
-bool ShantenLineQuick(std::string_view line, std::string& out)
+bool ShantenLineQuick(std::string_view line, std::string& out, std::string& error)
 {
     std::array<uint8_t, kPaiKinds> counts;
     int tiles = 0;
     if (!ParseCountsQuick(line, counts, tiles) || tiles < 13 || tiles > 14)
-        return ShantenLine(line, out);
+        return Appended<ShantenLine>(line, out, error);
     const CShantenSet shanten = CTehaiEval::FindLeastShantenOfCounts(counts);
     char text[40];
     char* p = text;
@@ -214,14 +222,15 @@ bool ShantenLineQuick(std::string_view line, std::string& out)
             p = std::to_chars(p, end, v).ptr;
         }
     }
-    out.assign(text, p);
+    out.append(text, p);
     return true;
 }
 
-// The winning kinds in the compact notation (each suit's ranks, then its letter), or "-".
+// Appends the winning kinds in the compact notation (each suit's ranks, then its letter), or
+// "-".
 void FormatWaits(const CPaiMask& waits, std::string& out)
 {
-    out.clear();
+    const std::size_t start = out.size();
     for (int suit = 0; suit <= kSuitJihai; ++suit)
     {
         const uint32_t ranks = waits.GetWord(suit) & (suit < kSuitJihai ? 0x1FFu : 0x7Fu);
@@ -232,7 +241,7 @@ void FormatWaits(const CPaiMask& waits, std::string& out)
                 out.push_back(static_cast<char>('1' + r));
         out.push_back("mpsz"[suit]);
     }
-    if (out.empty())
+    if (out.size() == start)
         out.push_back('-');
 }
 
@@ -243,17 +252,18 @@ bool WaitsLine(std::string_view line, std::string& out)
         return false;
     CPaiMask waits;
     model.FindWinningKinds(waits);
+    out.clear();
     FormatWaits(waits, out);
     return true;
 }
 
 // The waits verb reads its lines straight into counts; any other line takes the full path.
-bool WaitsLineQuick(std::string_view line, std::string& out)
+bool WaitsLineQuick(std::string_view line, std::string& out, std::string& error)
 {
     std::array<uint8_t, kPaiKinds> counts;
     int tiles = 0;
     if (!ParseCountsQuick(line, counts, tiles) || tiles != 13)
-        return WaitsLine(line, out);
+        return Appended<WaitsLine>(line, out, error);
     CPaiMask waits;
     CTehaiEval::FindWinningKindsOfCounts(counts, waits);
     FormatWaits(waits, out);
@@ -423,234 +433,82 @@ bool ScoreLine(std::string_view line, std::string& out)
 }
 
 const Verb kVerbs[] = {
-    {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", SortLine},
+    {"sort", "sort each hand by the default order (e.g. 5m1p0m -> 05m1p)", Appended<SortLine>, true},
     {"shanten", "normal, seven-pairs and thirteen-orphans shanten of 13 or 14 tiles (-1 complete)",
-     ShantenLineQuick},
-    {"waits", "the kinds that complete 13 tiles, in the compact notation (e.g. 147m), or -", WaitsLineQuick},
+     ShantenLineQuick, true},
+    {"waits", "the kinds that complete 13 tiles, in the compact notation (e.g. 147m), or -", WaitsLineQuick,
+     true},
     {"yaku",
      "the yaku of a finished hand: hand=123m... win=5p by=tsumo|ron [melds=chi:123s,pon:555m,kan:5555z,"
      "ankan:1111p,kakan:7777p] [seat=1-4] [round=1-4] [dora=.. ura=..] [riichi double ippatsu last rinshan "
      "chankan first] -> han=N fu=N yaku=ID:HAN,... (yakuman ID:Y, ID:YY), or none",
-     YakuLine},
+     Appended<YakuLine>, false},
     {"score",
      "the points of a finished hand: the yaku line plus [honba=N] [deposit=N riichi sticks] [dealer] -> "
      "han=N "
      "fu=N limit=NAME yaku=... ron=POINTS (the winner's gain), or tsumo=DEALER/OTHERS (tsumo=EACH for the "
      "dealer) as each payer pays, honba included; the deposit goes to the winner on top of a tsumo",
-     ScoreLine},
+     Appended<ScoreLine>, false},
 };
+
+// Blocks of lines are answered on this many threads unless --threads says otherwise: the
+// processors, up to four. A batch of hands takes milliseconds, and each further thread costs
+// its start and the faults of its fresh pages.
+constexpr int kDefaultThreads = 4;
+constexpr int kMostThreads = 64;
 
 void PrintUsage(std::FILE* to)
 {
-    std::fputs("usage: tvprobe <verb> < hands\n"
+    std::fputs("usage: tvprobe [--threads N] <verb> < hands\n"
                "Reads one hand per line in the compact notation (123m406p789s1122z) and writes one line\n"
                "per hand. A line that is no valid hand gets the output line \"error\" and a message on\n"
                "standard error naming the line and the field. Exit status: 0 every line valid, 1 some\n"
-               "line invalid, 2 a usage, read or write error.\n"
+               "line invalid, 2 a usage, read or write error. --threads N answers blocks of lines on N\n"
+               "threads (1 to 64; default: the processors, at most 4); the output is the same for any N.\n"
                "verbs:\n",
                to);
     for (const Verb& v : kVerbs)
         std::fprintf(to, "  %s  %s\n", v.name, v.summary);
 }
 
-// A message for standard error: the bytes of the input that it quotes may be
-// anything, so all but printable ASCII is written as \xNN.
-std::string Printable(std::string_view text)
+// The value of --threads: a whole number from 1 to kMostThreads.
+bool ParseThreads(const char* text, int& threads)
 {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F)
-            out.push_back(c);
-        else
-            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    }
-    return out;
-}
-
-// Standard input in large blocks, cut into lines (a final line without its
-// newline counts; a carriage return before the newline is dropped). A line
-// longer than any hand is cut at kMaxLine bytes and marked, so that junk
-// input never fills the memory. A read error ends the input and is kept.
-class CLineInput
-{
-public:
-    static constexpr std::size_t kMaxLine = 4096;
-
-    // The next line, valid until the next call: inside the block where it lies whole there,
-    // else gathered from the blocks it spans.
-    bool Next(std::string_view& line)
-    {
-        m_long.clear();
-        m_tooLong = false;
-        bool gathered = false;
-        for (;;)
-        {
-            const char* begin = m_block.data() + m_pos;
-            const char* end = m_block.data() + m_end;
-            const auto* newline =
-                static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-            if (newline != nullptr)
-            {
-                m_pos += static_cast<std::size_t>(newline - begin) + 1;
-                if (!gathered && static_cast<std::size_t>(newline - begin) <= kMaxLine)
-                {
-                    line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
-                    break;
-                }
-                Take(begin, newline);
-                line = m_long;
-                break;
-            }
-            Take(begin, end);
-            gathered = true;
-            m_pos = m_end = 0;
-            if (m_done || !Fill())
-            {
-                if (m_long.empty())
-                    return false;
-                line = m_long;
-                break;
-            }
-        }
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return true;
-    }
-    // The last line was longer than kMaxLine bytes.
-    bool TooLong() const { return m_tooLong; }
-    // 0, or the errno of the read that failed.
-    int Error() const { return m_error; }
-
-private:
-    void Take(const char* begin, const char* end)
-    {
-        const std::size_t room = kMaxLine - m_long.size();
-        const auto size = static_cast<std::size_t>(end - begin);
-        m_tooLong = m_tooLong || size > room;
-        m_long.append(begin, std::min(size, room));
-    }
-
-    bool Fill()
-    {
-        for (;;)
-        {
-            const ssize_t n = ::read(STDIN_FILENO, m_block.data(), m_block.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                m_error = errno;
-            if (n <= 0)
-            {
-                m_done = true;
-                return false;
-            }
-            m_end = static_cast<std::size_t>(n);
-            return true;
-        }
-    }
-
-    std::array<char, 1 << 16> m_block{};
-    std::string m_long;
-    std::size_t m_pos = 0;
-    std::size_t m_end = 0;
-    bool m_done = false;
-    bool m_tooLong = false;
-    int m_error = 0;
-};
-
-// Standard output collected and written in large blocks; the first failed
-// write is kept and nothing more is written.
-class CBlockOutput
-{
-public:
-    void Line(std::string_view text)
-    {
-        m_buffer.append(text);
-        m_buffer.push_back('\n');
-        if (m_buffer.size() >= kBlock)
-            Flush();
-    }
-    bool Flush()
-    {
-        std::size_t done = 0;
-        while (m_error == 0 && done < m_buffer.size())
-        {
-            const ssize_t n = ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                m_error = n < 0 ? errno : EIO;
-            else
-                done += static_cast<std::size_t>(n);
-        }
-        m_buffer.clear();
-        return m_error == 0;
-    }
-    // 0, or the errno of the write that failed.
-    int Error() const { return m_error; }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 16;
-    std::string m_buffer;
-    int m_error = 0;
-};
-
-int RunVerb(const Verb& verb)
-{
-    CLineInput in;
-    CBlockOutput out;
-    bool allValid = true;
-    long lineNumber = 0;
-    std::string_view line;
-    std::string result;
-    while (out.Error() == 0 && in.Next(line))
-    {
-        ++lineNumber;
-        if (in.TooLong())
-            result = "longer than " + std::to_string(CLineInput::kMaxLine) + " bytes";
-        else if (verb.handler(line, result))
-        {
-            out.Line(result);
-            continue;
-        }
-        allValid = false;
-        out.Line("error");
-        std::fprintf(stderr, "tvprobe: line %ld: %s\n", lineNumber, Printable(result).c_str());
-    }
-    if (in.Error() != 0)
-    {
-        out.Flush();
-        std::fprintf(stderr, "tvprobe: cannot read standard input: %s\n", std::strerror(in.Error()));
-        return 2;
-    }
-    if (!out.Flush())
-    {
-        std::fprintf(stderr, "tvprobe: cannot write standard output: %s\n", std::strerror(out.Error()));
-        return 2;
-    }
-    return allValid ? 0 : 1;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, threads);
+    return ec == std::errc() && ptr == end && threads >= 1 && threads <= kMostThreads;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    int threads = std::min(ProbeCpuCount(), kDefaultThreads);
+    int verbArg = 1;
+    if (argc == 4 && std::strcmp(argv[1], "--threads") == 0)
+    {
+        if (!ParseThreads(argv[2], threads))
+        {
+            std::fprintf(stderr, "tvprobe: --threads takes a number from 1 to %d, not '%s'\n", kMostThreads,
+                         PrintableBytes(argv[2]).c_str());
+            return 2;
+        }
+        verbArg = 3;
+    }
+    else if (argc != 2)
     {
         PrintUsage(stderr);
         return 2;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
+    const char* verb = argv[verbArg];
+    if (argc == 2 && (std::strcmp(verb, "--help") == 0 || std::strcmp(verb, "-h") == 0))
     {
         PrintUsage(stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
     }
     for (const Verb& v : kVerbs)
-        if (std::strcmp(argv[1], v.name) == 0)
-            return RunVerb(v);
-    std::fprintf(stderr, "tvprobe: unknown verb '%s'\n", Printable(argv[1]).c_str());
+        if (std::strcmp(verb, v.name) == 0)
+            return RunProbeLines(v.handler, v.parallel ? threads : 1);
+    std::fprintf(stderr, "tvprobe: unknown verb '%s'\n", PrintableBytes(verb).c_str());
     PrintUsage(stderr);
     return 2;
 }

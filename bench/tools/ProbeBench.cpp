@@ -1,5 +1,6 @@
 // tvprobe as a whole process, as scripts and the tests use it: started on a file of 100,000
-// random hands, it reads them, answers each and exits. The time includes the process start.
+// random hands, it reads them, answers each and exits. The time includes the process start. Each
+// verb runs on one thread and on tvprobe's default threads, which answer blocks of lines at once.
 
 #include "rules/Pai.h"
 
@@ -102,9 +103,10 @@ private:
     std::string m_Path;
 };
 
-// Runs `tvprobe verb` with the file as standard input and its output thrown away; its CPU time
-// in seconds, or -1 when it did not run or exited with a status other than 0.
-double RunProbe(const char* verb, const std::string& input)
+// Runs `tvprobe [--threads N] verb` with the file as standard input and its output thrown away
+// (threads 0: tvprobe's default); its CPU time in seconds, all its threads together, or -1 when
+// it did not run or exited with a status other than 0.
+double RunProbe(const char* verb, int threads, const std::string& input)
 {
     posix_spawn_file_actions_t files;
     if (posix_spawn_file_actions_init(&files) != 0)
@@ -113,7 +115,14 @@ double RunProbe(const char* verb, const std::string& input)
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::string program = TV_PROBE;
     std::string verbArg = verb;
-    char* argv[] = {program.data(), verbArg.data(), nullptr};
+    std::string threadsOption = "--threads";
+    std::string threadsArg = std::to_string(threads);
+    char* argv[] = {program.data(), threadsOption.data(), threadsArg.data(), verbArg.data(), nullptr};
+    if (threads == 0)
+    {
+        argv[1] = verbArg.data();
+        argv[2] = nullptr;
+    }
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&files);
@@ -131,6 +140,7 @@ double RunProbe(const char* verb, const std::string& input)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The benchmark's argument is tvprobe's --threads (0: its default, the processors up to 4).
 void RunVerb(benchmark::State& state, const char* verb, const CInputFile& input)
 {
     if (input.Path().empty())
@@ -141,7 +151,7 @@ void RunVerb(benchmark::State& state, const char* verb, const CInputFile& input)
     double cpu = 0;
     for (auto _ : state)
     {
-        const double used = RunProbe(verb, input.Path());
+        const double used = RunProbe(verb, static_cast<int>(state.range(0)), input.Path());
         if (used < 0)
         {
             state.SkipWithError("tvprobe failed");
@@ -162,7 +172,12 @@ void BM_ProbeShantenProcess(benchmark::State& state)
     static const CInputFile input(RandomHands(0, 25));
     RunVerb(state, "shanten", input);
 }
-BENCHMARK(BM_ProbeShantenProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProbeShantenProcess)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The winning kinds of 100,000 hands of 13 tiles.
 void BM_ProbeWaitsProcess(benchmark::State& state)
@@ -170,5 +185,10 @@ void BM_ProbeWaitsProcess(benchmark::State& state)
     static const CInputFile input(RandomHands(13, 26));
     RunVerb(state, "waits", input);
 }
-BENCHMARK(BM_ProbeWaitsProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProbeWaitsProcess)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
