@@ -461,9 +461,12 @@ int CGameInput::CursorAt(int x, int y) const
 void CGameInput::RefreshCursor(bool force)
 {
     const int cursor = CursorAt(m_nMouseX, m_nMouseY);
-    if (cursor == m_nCursor && !force)
+    // The countdown of a network decision changes every cursor's look.
+    const int countdown = m_E.GetPlaySteps().GetCountdown();
+    if (cursor == m_nCursor && countdown == m_nCountdown && !force)
         return;
     m_nCursor = cursor;
+    m_nCountdown = countdown;
     m_Hits.SetGameCursor(cursor);
 }
 
@@ -482,9 +485,9 @@ bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
 {
     const bool taken = RouteMouse(kind, x, y, extra, redraw);
     RefreshCursor();
-    // A move that set a cursor of its own counts as taken: the view shows
-    // the arrow only after moves nobody took.
-    return taken || (kind == mouseev::kMove && m_nCursor != kCursorIdle);
+    // A move that set a cursor of its own (or a countdown) counts as taken:
+    // the view shows the arrow only after moves nobody took.
+    return taken || (kind == mouseev::kMove && (m_nCursor != kCursorIdle || m_nCountdown != 0));
 }
 
 bool CGameInput::RouteMouse(int kind, int x, int y, int extra, bool& redraw)
@@ -816,13 +819,22 @@ bool CGameInput::OnKeyDown(unsigned key, bool& redraw)
             redraw = true;
         }
     }
-    if (m_nCapture != kCaptureNone)
+    // Held down, Shift and Ctrl count also while the mouse is captured or
+    // the menu is open; the key itself goes no further then.
+    if (m_nCapture != kCaptureNone || m_Hits.MenuKey(key))
         return true;
     if (m_bHelpMode)
     {
         LeaveHelpMode();
         return true;
     }
+    if (key == vk::kEscape)
+    {
+        m_Hits.TogglePopupMenu(-1, -1);
+        return true;
+    }
+    if (m_Hits.PageKey(key))
+        return true;
     if (key == kKeyF12 && m_E.IsNetworkGame() && m_E.IsNetPlayer())
     {
         m_E.SetProxyPlay(m_E.IsProxyPlay() ? 0 : 1);

@@ -23,8 +23,14 @@ public:
     virtual void HighlightOwnHand(bool) {}
     // The character menu of the face at a display position, at a point.
     virtual void OpenFaceMenu(int, int, int) {}
-    // Opens the in-game pop-up menu at a point, or closes it when open.
+    // Opens the in-game pop-up menu at a point (-1, -1: its own place), or
+    // closes it when open.
     virtual void TogglePopupMenu(int, int) {}
+    // The open pop-up menu takes every key; false while it is closed.
+    virtual bool MenuKey(unsigned) { return false; }
+    // The keys of the assistant and the tutorial pages (F11 shows the
+    // assistant, Enter closes an open page); false for other keys.
+    virtual bool PageKey(unsigned) { return false; }
     // Help mode: the help topic of what lies under a point (0 for none),
     // opening a topic, and the help cursor.
     virtual int HelpTopicAt(int, int) { return 0; }
@@ -43,7 +49,8 @@ public:
     // A key of the user's turn in a replay: Space takes one step, O shows
     // or hides every hand; false for other keys.
     virtual bool ReplayKey(unsigned) { return false; }
-    // The pointer's look over the table: one of CGameInput's cursors.
+    // The pointer's look over the table: one of CGameInput's cursors, which
+    // the screen shows with the countdown of a network decision.
     virtual void SetGameCursor(int) {}
 };
 
@@ -191,6 +198,8 @@ private:
     // The hand place last under the pointer while a chi is chosen.
     int m_nLastChiPlace = -1;
     int m_nCursor = kCursorIdle;
+    // The countdown seconds the cursor last showed.
+    int m_nCountdown = 0;
     int m_nClientWidth = 944;
     int m_nClientHeight = 704;
 };

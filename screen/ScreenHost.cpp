@@ -114,11 +114,6 @@ bool CScreenHost::OnGameKeyDown(unsigned key)
 {
     if (!m_pInput)
         return false;
-    if (MenuKey(key) || PageKey(key))
-    {
-        ComposeAndRepaint();
-        return true;
-    }
     bool redraw = false;
     const bool taken = m_pInput->OnKeyDown(key, redraw);
     AfterInput(redraw);

@@ -234,6 +234,9 @@ public:
     void HighlightOwnHand(bool on) override;
     void OpenFaceMenu(int pos, int x, int y) override;
     void TogglePopupMenu(int x, int y) override;
+    // The open in-game menu's keys, and the assistant's and pages' keys.
+    bool MenuKey(unsigned key) override;
+    bool PageKey(unsigned key) override;
     int HelpTopicAt(int x, int y) override;
     void SetHelpCursor(bool on) override;
     // The wall's hit test, the table's layers drawn again and shown, and
@@ -245,9 +248,20 @@ public:
     void HideLiftedTile() override;
     bool ReplayKey(unsigned key) override;
     // The view's cursor: the program's drag and move-tile cursors, the hand
-    // over what a click decides, else the arrow.
+    // over what a click decides, else the arrow. While a network decision
+    // runs out, each but the move-tile cursor shows the seconds left.
     void SetGameCursor(int kind) override;
+    void SetPlayCursor();
+    void SetDragCursor();
+    void SetMoveTileCursor();
+    void SetIdleCursor();
     void RefreshCursor() override;
+    // The entry of the program's cursor table that a game cursor (one of
+    // CGameInput's) shows with the countdown's seconds (0 for none), or one
+    // of the system's cursors.
+    static constexpr int kSystemArrow = -1;
+    static constexpr int kSystemHand = -2;
+    static int CursorEntry(int kind, int seconds);
     // The display commands 11-23 of the game (full screen, face size, score
     // display, presentations, the repeat window); false for other codes.
     bool RunDisplayCommand(int code);
@@ -387,6 +401,7 @@ public:
 
 private:
     int SeatPosition(int seat) const;
+    void ShowGameCursor(int kind);
 
     int TableSize();
     PanelOptions ReadPanelOptions();
@@ -398,7 +413,6 @@ private:
     void AfterInput(bool redraw);
     // The menu's and the action bar's share of the input: true when taken.
     bool MenuMouse(int kind, int x, int y);
-    bool MenuKey(unsigned key);
     // Composes the changed panels and repaints them.
     void ComposeAndRepaint() override;
     // The whole table again, after a display option changed.
@@ -419,12 +433,12 @@ private:
     // assistant panel's folded sections into the layout's pairs.
     void ReadToolWindowPlaces();
     void AnswerRepeat(int subStep);
+    void AfterReplayChoice();
     void CreateAssistantPanel();
     void PlaceAssistantPanel();
     void UpdateAssistantAdvice(int kind);
     // The tutorial and advice pages' share of the input: true when taken.
     bool PageMouse(int kind, int x, int y);
-    bool PageKey(unsigned key);
     int UserSeat() const;
 
     IScreenHostApp& m_App;

@@ -263,17 +263,14 @@ bool CScreenHost::PageMouse(int kind, int x, int y)
 bool CScreenHost::PageKey(unsigned key)
 {
     if (key == kKeyF11)
-    {
         ShowAssistantMode(m_nAssistKind, 1);
-        return true;
-    }
     // Enter closes the tutorial page as its button does.
-    if (key == vk::kReturn && IsTutorialOpen())
-    {
+    else if (key == vk::kReturn && IsTutorialOpen())
         HideTutorial();
-        return true;
-    }
-    return false;
+    else
+        return false;
+    ComposeAndRepaint();
+    return true;
 }
 
 // ---- the assistant

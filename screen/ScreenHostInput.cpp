@@ -235,45 +235,94 @@ void CScreenHost::HideLiftedTile()
 
 bool CScreenHost::ReplayKey(unsigned key)
 {
-    // The keys of the repeat window's step button and open-hands box.
-    if (key == vk::kSpace)
+    // The keys of the repeat window's buttons: Space steps, O shows every
+    // hand, R plays the hand again and N goes to its end.
+    switch (key)
     {
+    case vk::kSpace:
         RepeatStep();
         return true;
-    }
-    if (key == 'O')
-    {
+    case 'O':
         ToggleRepeatOpenHands();
         return true;
+    case 'R':
+        RepeatChooseAgain();
+        return true;
+    case 'N':
+        RepeatChooseEnd();
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
-void CScreenHost::SetGameCursor(int kind)
+int CScreenHost::CursorEntry(int kind, int seconds)
+{
+    // The game's cursors are entries of the program's table: from entry 1
+    // the drag cursor, then the busy and help cursors and the countdown
+    // cursors of 1-5 seconds (entries 4-8); entries 9-13 hold the countdown
+    // cursors again for the idle pointer.
+    constexpr int kDragEntry = 1;
+    constexpr int kPlayCountdownEntry = 3;
+    constexpr int kIdleCountdownEntry = 8;
+    const bool counting = seconds >= 1 && seconds <= 5;
+    switch (kind)
+    {
+    case CGameInput::kCursorPlay:
+        return counting ? kPlayCountdownEntry + seconds : kSystemHand;
+    case CGameInput::kCursorDrag:
+        return counting ? kPlayCountdownEntry + seconds : kDragEntry;
+    case CGameInput::kCursorMoveTile:
+        // A tile carried in the hand looks as a dragged one; the table's
+        // next entry is the busy cursor of the help pick.
+        return kDragEntry;
+    default:
+        return counting ? kIdleCountdownEntry + seconds : kSystemArrow;
+    }
+}
+
+void CScreenHost::ShowGameCursor(int kind)
 {
     CMainFrame* frame = Frame();
     QWidget* view = frame != nullptr ? frame->GetView() : nullptr;
     if (view == nullptr)
         return;
-    // Entries 0 and 1 of the program's cursor table: dragging and moving a tile.
-    const auto program = [&](int entry, Qt::CursorShape fallback)
+    const int seconds = m_pEngine != nullptr ? m_pEngine->GetPlaySteps().GetCountdown() : 0;
+    const int entry = CursorEntry(kind, seconds);
+    if (entry == kSystemHand)
     {
-        const QCursor* cursor = m_App.GetHostCursor(entry);
-        view->setCursor(cursor != nullptr ? *cursor : QCursor(fallback));
-    };
+        view->setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    const QCursor* cursor = entry >= 0 ? m_App.GetHostCursor(entry) : nullptr;
+    if (cursor != nullptr)
+        view->setCursor(*cursor);
+    else
+        view->setCursor(kind == CGameInput::kCursorDrag || kind == CGameInput::kCursorMoveTile
+                            ? Qt::ClosedHandCursor
+                            : Qt::ArrowCursor);
+}
+
+void CScreenHost::SetPlayCursor() { ShowGameCursor(CGameInput::kCursorPlay); }
+void CScreenHost::SetDragCursor() { ShowGameCursor(CGameInput::kCursorDrag); }
+void CScreenHost::SetMoveTileCursor() { ShowGameCursor(CGameInput::kCursorMoveTile); }
+void CScreenHost::SetIdleCursor() { ShowGameCursor(CGameInput::kCursorIdle); }
+
+void CScreenHost::SetGameCursor(int kind)
+{
     switch (kind)
     {
     case CGameInput::kCursorPlay:
-        view->setCursor(Qt::PointingHandCursor);
+        SetPlayCursor();
         break;
     case CGameInput::kCursorDrag:
-        program(0, Qt::SizeAllCursor);
+        SetDragCursor();
         break;
     case CGameInput::kCursorMoveTile:
-        program(1, Qt::ClosedHandCursor);
+        SetMoveTileCursor();
         break;
     default:
-        view->setCursor(Qt::ArrowCursor);
+        SetIdleCursor();
         break;
     }
 }

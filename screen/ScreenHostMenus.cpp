@@ -468,17 +468,9 @@ bool CScreenHost::MenuMouse(int kind, int x, int y)
 
 bool CScreenHost::MenuKey(unsigned key)
 {
-    if (!m_bDisplayReady)
+    if (!m_bDisplayReady || !m_Menu.IsOpen())
         return false;
-    if (m_Menu.IsOpen())
-    {
-        m_Menu.PanelAction(CGameMenu::kKey, static_cast<int>(key), 0);
-        return true;
-    }
-    if (key == vk::kEscape)
-    {
-        m_Menu.PanelAction(CGameMenu::kOpen, -1, -1);
-        return true;
-    }
-    return false;
+    m_Menu.PanelAction(CGameMenu::kKey, static_cast<int>(key), 0);
+    ComposeAndRepaint();
+    return true;
 }

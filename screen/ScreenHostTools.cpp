@@ -237,8 +237,30 @@ void CScreenHost::AnswerRepeat(int subStep)
         steps.SetSubStep(subStep);
 }
 
-void CScreenHost::RepeatChooseAgain() { AnswerRepeat(kRepeatStepAgain); }
-void CScreenHost::RepeatChooseEnd() { AnswerRepeat(kRepeatStepEnd); }
+void CScreenHost::RepeatChooseAgain()
+{
+    // The replayed hand starts again from its deal.
+    if (m_pEngine != nullptr && m_pEngine->ReplayRestartHand())
+        AfterReplayChoice();
+}
+
+void CScreenHost::RepeatChooseEnd()
+{
+    // The replayed hand goes straight to its end.
+    if (m_pEngine != nullptr && m_pEngine->ReplayNextHand())
+        AfterReplayChoice();
+}
+
+void CScreenHost::AfterReplayChoice()
+{
+    // The user's turn ended with the hand: its highlight, waits and
+    // buttons go, and the pointer is the arrow again.
+    if (m_pInput)
+        m_pInput->RefreshCursor(true);
+    ClearHandHighlight();
+    HideAssistantWindow();
+    UpdateActionBar();
+}
 void CScreenHost::AnswerRepeatAgain() { AnswerRepeat(kRepeatStepAgain); }
 void CScreenHost::AnswerRepeatEnd() { AnswerRepeat(kRepeatStepEnd); }
 

@@ -44,20 +44,30 @@ void DrawBadge(QPainter& p, const QRectF& disc, const QColor& colour, const QStr
     p.drawText(disc, Qt::AlignCenter, text);
 }
 
-// A hand closed over a tile, for dragging.
+// A hand gripping a tile by its top edge, for dragging: the back of the
+// hand, four fingers curled over the tile and the thumb at its side.
 void DrawDragHand(QPainter& p)
 {
-    p.setPen(QPen(Qt::black, 1.2));
+    p.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // The tile: an ivory face with a dot, its blue back below.
     p.setBrush(QColor(0xf8, 0xf4, 0xe8));
-    p.drawRoundedRect(QRectF(8.5, 10.5, 14, 18), 2, 2);
+    p.drawRoundedRect(QRectF(9.5, 12.5, 15, 18), 2, 2);
     p.setBrush(QColor(0x1f, 0x5a, 0x8c));
-    p.drawRect(QRectF(8.5, 24.5, 14, 4));
-    p.setBrush(Qt::white);
-    QPainterPath hand;
-    hand.addRoundedRect(QRectF(5.5, 3.5, 20, 11), 5, 5);
-    p.drawPath(hand);
-    for (int i = 0; i < 3; ++i)
-        p.drawLine(QPointF(10.5 + 5 * i, 4), QPointF(10.5 + 5 * i, 9));
+    p.drawRect(QRectF(9.5, 26.5, 15, 4));
+    p.setBrush(QColor(0xc8, 0x32, 0x28));
+    p.drawEllipse(QPointF(17, 20.5), 3, 3);
+    // The hand, skin-toned.
+    const QColor skin(0xf6, 0xd2, 0xb0);
+    p.setBrush(skin);
+    p.drawRoundedRect(QRectF(7.5, 1.5, 19, 10), 4, 4);
+    QPainterPath thumb;
+    thumb.moveTo(8.5, 5);
+    thumb.cubicTo(3.5, 7, 3.5, 13, 7.5, 17);
+    thumb.cubicTo(9.5, 18.5, 11.5, 16, 10.5, 13);
+    thumb.lineTo(10.5, 8);
+    p.drawPath(thumb);
+    for (int i = 0; i < 4; ++i)
+        p.drawRoundedRect(QRectF(10.5 + 4 * i, 7.5, 4, 8.5), 2, 2);
 }
 
 } // namespace

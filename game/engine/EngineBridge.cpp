@@ -828,6 +828,38 @@ void CGameEngine::GetPonHighlight(int seat, HighlightMasks& masks) const
 
 void CGameEngine::SetReplay(bool on) { m_Replay.SetReplay(on); }
 
+bool CGameEngine::ReplayRestartHand()
+{
+    if (!m_pTakuGame || !m_Replay.IsReplaying())
+        return false;
+    m_pTakuGame->RestartHand();
+    // The recorded actions are played again from the first.
+    m_Replay.SetReplay(true);
+    LeaveReplayedHand(kReplayChoiceRestart);
+    return true;
+}
+
+bool CGameEngine::ReplayNextHand()
+{
+    if (!m_pTakuGame || !m_Replay.IsReplaying())
+        return false;
+    m_pTakuGame->SkipToHandEnd();
+    m_nSelectMode = kSelectNone;
+    LeaveReplayedHand(kReplayChoiceNext);
+    return true;
+}
+
+void CGameEngine::LeaveReplayedHand(int choice)
+{
+    // The match moved to another state: its dice are kept as after every
+    // such move, and the main loop takes the table's next event.
+    KeepDiceRecords();
+    m_nSeqPhase = kPhaseMainLoop;
+    m_PlaySteps.EndPlayStep();
+    m_PlaySteps.EndOverlay();
+    m_Sequence.SetRepeatChoice(choice);
+}
+
 void CGameEngine::RecordHandStart()
 {
     if (!m_pTakuGame)

@@ -449,6 +449,11 @@ public:
     // ---- replay of a hand
     void SetReplay(bool on);
     bool IsReplaying() const { return m_Replay.IsReplaying(); }
+    // While a hand is replayed: plays it again from its deal (the same dice,
+    // tiles and recorded actions), or goes straight to its end; the choice
+    // is kept for the end-of-hand question. False outside a replay.
+    bool ReplayRestartHand();
+    bool ReplayNextHand();
     void RecordHandStart();
     bool CheckHandStart();
     void RecordAction(int seat, int kind, int value);
@@ -528,6 +533,9 @@ private:
     bool IsTableSnapshotValid(const std::vector<uint8_t>& snapshot) const;
     void ApplySaveBody(CGameSaveBody& body);
     bool OpenSlotChara(int slot);
+    // After a replayed hand was restarted or ended: the sequence waits for
+    // the table's next event with no play step, and keeps the choice.
+    void LeaveReplayedHand(int choice);
     // A network game's players: the session's seating taken into the slots.
     bool SeatNetPlayers();
     // Host: the answers of remote players to their open claims, taken as decisions.

@@ -77,6 +77,10 @@ constexpr int kPhaseStart = 2;
 constexpr int kPhaseMainLoop = 20;
 constexpr int kPhaseReplies = 64;
 
+// The user's choice about a replayed hand: play it again, or go on.
+constexpr int kReplayChoiceRestart = 1;
+constexpr int kReplayChoiceNext = 2;
+
 // Messages of the network game protocol that the host's sequence sends.
 namespace nmsg
 {

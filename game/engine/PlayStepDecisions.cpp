@@ -88,6 +88,7 @@ int CPlayStepMachine::StepSekigimeSelect(uint32_t& layerFlags)
     Host().Screen().HideBanner();
     layerFlags |= kLayerWindTiles;
     m_nCountdown = 0;
+    Host().Screen().RefreshCursor();
     FinishStep(false);
     return 1;
 }

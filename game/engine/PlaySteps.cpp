@@ -982,10 +982,10 @@ int CPlayStepMachine::StepRepeat()
         // Input routing or the panel moves on to 3 (repeat) or 4 (go on).
         return 0;
     case 3:
-        m_E.GetSequence().SetRepeatChoice(1);
+        m_E.GetSequence().SetRepeatChoice(kReplayChoiceRestart);
         break;
     default:
-        m_E.GetSequence().SetRepeatChoice(2);
+        m_E.GetSequence().SetRepeatChoice(kReplayChoiceNext);
         Host().Faces().SetRepeatPanel(false, 1, 0, 0);
         break;
     }

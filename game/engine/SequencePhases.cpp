@@ -971,7 +971,7 @@ int CGameSequence::PhaseResults(int& param, uint32_t&)
         return kSeqNothing;
     case 56:
     {
-        const bool repeat = m_nRepeatChoice == 1;
+        const bool repeat = m_nRepeatChoice == kReplayChoiceRestart;
         m_E.SetReplay(repeat);
         table.SetRepeatRequest(repeat);
         m_nRepeatChoice = 0;

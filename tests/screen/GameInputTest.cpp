@@ -121,6 +121,12 @@ public:
     void HighlightOwnHand(bool on) override { calls.push_back(on ? "light" : "dark"); }
     void OpenFaceMenu(int pos, int, int) override { calls.push_back("face menu " + std::to_string(pos)); }
     void TogglePopupMenu(int, int) override { calls.push_back("menu"); }
+    bool MenuKey(unsigned key) override
+    {
+        if (menuOpen)
+            calls.push_back("menu key " + std::to_string(key));
+        return menuOpen;
+    }
     int HelpTopicAt(int x, int) override { return x < 50 ? 316 : 0; }
     void OpenHelpTopic(int topic) override { calls.push_back("help " + std::to_string(topic)); }
     void SetHelpCursor(bool on) override { calls.push_back(on ? "help cursor" : "arrow"); }
@@ -128,6 +134,7 @@ public:
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
     int cursor = CGameInput::kCursorIdle;
+    bool menuOpen = false;
 };
 
 // The user's turn at the bottom position with fourteen tiles in hand and a
@@ -425,4 +432,32 @@ TEST_F(TurnInputTest, TheCursorShowsWhatAClickWouldDo)
     engine->GetPlaySteps().EndOverlay();
     input.RefreshCursor();
     EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle);
+}
+
+TEST_F(TurnInputTest, ShiftAndCtrlAreHeldAlsoWhileTheMenuTakesTheKeys)
+{
+    using Calls = std::vector<std::string>;
+    screen.menuOpen = true;
+    EXPECT_TRUE(input.OnKeyDown(vk::kShift, redraw));
+    EXPECT_TRUE(input.OnKeyDown('1', redraw));
+    EXPECT_EQ(screen.Take(), (Calls{"menu key 16", "menu key 49"}));
+    EXPECT_EQ(engine->GetPlaySteps().GetOverlay(), kOverlayNone) << "the menu's Shift rearranges nothing";
+    EXPECT_FALSE(engine->IsCurActionDecided());
+
+    // The menu closed, a face dragged with Shift still down snaps to the
+    // 8-pixel grid, and lies where the pointer puts it once Shift goes.
+    screen.menuOpen = false;
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
+    input.OnMouse(mouseev::kMove, 15, 16, 0, redraw);
+    const auto left = [&] { return panels.GetPanelRect(kPanelFace + 2, CScreenPanels::kTarget).left; };
+    EXPECT_EQ(left(), 8);
+    input.OnKeyUp(vk::kShift, redraw);
+    EXPECT_EQ(left(), 5);
+    input.OnMouse(mouseev::kLeftUp, 15, 16, 0, redraw);
+
+    // Escape opens the menu; in help mode it only ends help mode.
+    input.OnKeyDown(vk::kEscape, redraw);
+    input.OnCommand(CGameInput::kCommandHelp);
+    input.OnKeyDown(vk::kEscape, redraw);
+    EXPECT_EQ(screen.Take(), (Calls{"menu", "help cursor", "arrow"}));
 }

@@ -2,11 +2,15 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "game/TakuEvent.h"
+#include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/GameSequence.h"
 #include "game/engine/ResultCopies.h"
 #include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
+#include "platform/Clock.h"
 #include "screen/GameScreen.h"
+#include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/TestSupport.h"
@@ -390,4 +395,132 @@ TEST_F(HostPanels, TheTileNameIsOfTheFaceShownUnderThePointer)
     m_host.Redraw(CGameScreen::kAll, dirty);
     const QPoint openTile = Centre(screen->GetHandTileRect(2, 10));
     EXPECT_EQ(m_host.TileUnderPoint(openTile.x(), openTile.y()), 18 + 10);
+}
+
+TEST(GameCursors, EveryCursorButTheMoveTileOneCountsDownTheLastSeconds)
+{
+    struct Case
+    {
+        int kind;
+        int seconds;
+        int entry;
+    };
+    // Entries of the program's table: 1 dragging, 4-8 and 9-13 the
+    // countdown cursors of 1-5 seconds.
+    const Case cases[] = {
+        {CGameInput::kCursorIdle, 0, CScreenHost::kSystemArrow},
+        {CGameInput::kCursorIdle, 1, 9},
+        {CGameInput::kCursorIdle, 5, 13},
+        {CGameInput::kCursorPlay, 0, CScreenHost::kSystemHand},
+        {CGameInput::kCursorPlay, 1, 4},
+        {CGameInput::kCursorPlay, 5, 8},
+        {CGameInput::kCursorDrag, 0, 1},
+        {CGameInput::kCursorDrag, 3, 6},
+        {CGameInput::kCursorMoveTile, 0, 1},
+        {CGameInput::kCursorMoveTile, 3, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CScreenHost::CursorEntry(c.kind, c.seconds), c.entry)
+            << "cursor " << c.kind << ", " << c.seconds << " s";
+}
+
+TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
+{
+    // The main window's view makes a back buffer of its own; the table
+    // keeps drawing into the test's.
+    g_pScreenSurface = nullptr;
+    auto frame = std::make_unique<CMainFrame>();
+    CDibPicture* viewSurface = g_pScreenSurface;
+    g_pScreenSurface = &m_screen;
+    m_app.m_pMainWindow = frame.get();
+    m_app.MakeCursorTable(14);
+    platform::CManualClock clock(1000);
+    m_engine->SetGameType(kGameNetHost, {}, {}, {});
+    CPlayStepMachine& steps = m_engine->GetPlaySteps();
+    steps.SetLimits(10000, 10000, 10000);
+    steps.SetPlayStep(PSTEP_SEKIGIME_SELECT, 0, 0);
+    int dirty = 0, ended = 0;
+    uint32_t layers = 0;
+    steps.Run(dirty, layers, ended);
+    ASSERT_EQ(m_engine->GetSelectMode(), kSelectWindTile);
+    // The pointer rests on the felt: the idle countdown cursors, 5 to 1.
+    const QWidget* view = frame->GetView();
+    const auto entryShown = [&]
+    { return view->cursor().shape() == Qt::BitmapCursor ? view->cursor().hotSpot().x() : -1; };
+    for (const auto& [at, entry] : {std::pair{4000, -1}, {5001, 13}, {7500, 11}, {9999, 9}})
+    {
+        clock.Set(1000 + static_cast<uint32_t>(at));
+        steps.Run(dirty, layers, ended);
+        EXPECT_EQ(entryShown(), entry) << "at " << at << " ms";
+    }
+    // The user picks a tile in time: the countdown ends and the arrow is back.
+    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kReturn));
+    steps.Run(dirty, layers, ended);
+    EXPECT_EQ(steps.GetCountdown(), 0);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    m_app.m_pMainWindow = nullptr;
+    g_pScreenSurface = viewSurface;
+    frame.reset();
+    g_pScreenSurface = &m_screen;
+}
+
+TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
+{
+    // The engine as the program makes it, with its table.
+    ASSERT_TRUE(m_engine->CreateRandom());
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        m_engine->SetPlayerAtPos(pos, pos);
+        m_engine->SetSeatAtPos(pos, pos);
+    }
+    ASSERT_NE(m_engine->GetTable(), nullptr);
+    const CTakuGame& table = *m_engine->GetTable();
+    CPlayStepMachine& steps = m_engine->GetPlaySteps();
+    struct Case
+    {
+        unsigned key;
+        bool replaying;
+        int matchState;
+        int choice;
+        int selectMode;
+    };
+    const Case cases[] = {
+        {'R', false, kMatchIdle, 0, kSelectTurn},
+        {'R', true, kMatchStartHand, kReplayChoiceRestart, kSelectTurn},
+        {'N', true, kMatchAfterHand, kReplayChoiceNext, kSelectNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << static_cast<char>(c.key) << ", replay " << c.replaying);
+        m_engine->SetReplay(c.replaying);
+        m_engine->GetSequence().SetRepeatChoice(0);
+        m_engine->SetSeqPhase(33);
+        steps.SetPlayStep(PSTEP_TURN, 0, 0);
+        m_engine->StartSelection(0, kSelectTurn);
+        m_host.OnGameKeyDown(c.key);
+        EXPECT_EQ(table.GetMatchState(), c.matchState);
+        EXPECT_EQ(m_engine->GetSequence().GetRepeatChoice(), c.choice);
+        EXPECT_EQ(m_engine->GetSelectMode(), c.selectMode);
+        EXPECT_EQ(steps.IsRunning(), !c.replaying) << "the turn ends with the hand";
+        EXPECT_EQ(m_engine->GetSeqPhase(), c.replaying ? kPhaseMainLoop : 33);
+        EXPECT_FALSE(m_engine->IsCurActionDecided()) << "nothing is discarded";
+    }
+}
+
+TEST_F(HostPanels, TheOpenMenuTakesEveryKeyUntilItCloses)
+{
+    DealHands(Shown());
+    m_engine->GetPlaySteps().SetPlayStep(PSTEP_TURN, 0, 0);
+    m_engine->StartSelection(0, kSelectTurn);
+    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kEscape));
+    ASSERT_TRUE(m_host.GetMenu().IsOpen());
+    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kShift));
+    EXPECT_EQ(m_engine->GetPlaySteps().GetOverlay(), kOverlayNone) << "no rearranging under the menu";
+    m_host.OnGameKeyUp(vk::kShift);
+    EXPECT_TRUE(m_host.OnGameKeyDown('1'));
+    EXPECT_FALSE(m_engine->IsCurActionDecided());
+    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kEscape));
+    EXPECT_FALSE(m_host.GetMenu().IsOpen());
+    EXPECT_TRUE(m_host.OnGameKeyDown('1'));
+    EXPECT_TRUE(m_engine->IsCurActionDecided());
 }

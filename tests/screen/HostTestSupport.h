@@ -7,6 +7,8 @@
 #include "rules/YakuData.h"
 #include "screen/ScreenHost.h"
 
+#include <QCursor>
+#include <QPixmap>
 #include <QPoint>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,21 @@ public:
         m_Menus.emplace_back(index, global);
     }
     bool IsHostNetCharaInfoShared() override { return m_bCharaInfoShared; }
+    const QCursor* GetHostCursor(int entry) override
+    {
+        return entry >= 0 && entry < static_cast<int>(m_Cursors.size())
+                   ? &m_Cursors[static_cast<std::size_t>(entry)]
+                   : nullptr;
+    }
+    // A program cursor table whose entry n is told by its hot spot (n, 0).
+    void MakeCursorTable(int count)
+    {
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::white);
+        m_Cursors.clear();
+        for (int entry = 0; entry < count; ++entry)
+            m_Cursors.emplace_back(pixmap, entry, 0);
+    }
 
     CAppSettings m_Settings;
     CYakuData m_Yaku;
@@ -57,6 +74,7 @@ public:
     int m_nHelp = -1;
     std::vector<std::pair<int, QPoint>> m_Menus;
     bool m_bCharaInfoShared = false;
+    std::vector<QCursor> m_Cursors;
 };
 
 // Stores a character of that name in the user data folder (a user character

@@ -22,6 +22,23 @@ using seqtest::SequenceFixture;
 
 class GameSequence : public SequenceFixture
 {
+protected:
+    // A free game of a user in automatic play and three computers, asked
+    // after each hand whether to play it again.
+    std::unique_ptr<CGameEngine> StartRepeatingGame()
+    {
+        AddChara("Alice", true, "ALICE001");
+        AddComputers();
+        m_host.autoPlay = true;
+        m_host.minimised = false;
+        m_host.seededWalls = true;
+        SysGameRecord options = m_host.GetAppSettings().GetSysGameRecord();
+        options.OpenRepeat = 1;
+        m_host.GetAppSettings().SetSysGameRecord(options);
+        auto engine = MakeEngine({"Alice", "Bob", "Carol", "Dave"}, 0);
+        EXPECT_TRUE(engine->StartNewGame(1));
+        return engine;
+    }
 };
 
 // What a game leaves behind that must not depend on how it was run.
@@ -732,16 +749,7 @@ TEST_F(GameSequence, AGameWhoseRuleCannotBeReadEndsAtOnce)
 
 TEST_F(GameSequence, ARepeatedHandIsPlayedAgainFromItsStart)
 {
-    AddChara("Alice", true, "ALICE001");
-    AddComputers();
-    m_host.autoPlay = true;
-    m_host.minimised = false;
-    m_host.seededWalls = true;
-    SysGameRecord options = m_host.GetAppSettings().GetSysGameRecord();
-    options.OpenRepeat = 1;
-    m_host.GetAppSettings().SetSysGameRecord(options);
-    auto engine = MakeEngine({"Alice", "Bob", "Carol", "Dave"}, 0);
-    ASSERT_TRUE(engine->StartNewGame(1));
+    auto engine = StartRepeatingGame();
     CPlayStepMachine& steps = engine->GetPlaySteps();
     CTakuGame& table = *engine->GetTable();
     const auto atRepeatChoice = [&] { return steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == 2; };
@@ -767,6 +775,89 @@ TEST_F(GameSequence, ARepeatedHandIsPlayedAgainFromItsStart)
     steps.SetSubStep(4);
     Run(*engine, [&] { return table.GetMatchState() == kMatchPlay && table.GetRoundState() >= kRoundDraw; });
     EXPECT_FALSE(table.IsReplaying());
+    EXPECT_FALSE(engine->IsReplaying());
+    engine->EndGame();
+}
+
+namespace
+{
+// What a hand's deal left on the table at its first turn: the wall, every
+// hand and the two wall-break rolls.
+struct DealtHand
+{
+    WallCopy wall;
+    std::array<HandCopy, 4> hands;
+    std::array<int, 2> dice{};
+    bool operator==(const DealtHand&) const = default;
+};
+
+DealtHand DealtHandOf(const CGameEngine& engine)
+{
+    DealtHand d;
+    d.wall = engine.GetShownCopy().wall;
+    for (int s = 0; s < 4; ++s)
+        d.hands[static_cast<std::size_t>(s)] = engine.GetShownCopy().seat[static_cast<std::size_t>(s)].hand;
+    d.dice = {engine.GetDiceSum(0), engine.GetDiceSum(1)};
+    return d;
+}
+} // namespace
+
+TEST_F(GameSequence, AReplayedHandCanStartAgainOrGoStraightToItsEnd)
+{
+    auto engine = StartRepeatingGame();
+    CPlayStepMachine& steps = engine->GetPlaySteps();
+    const CTakuGame& table = *engine->GetTable();
+    const auto atRepeatChoice = [&] { return steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == 2; };
+    const auto atFirstTurn = [&] { return steps.GetStep() == PSTEP_TURN; };
+    const auto discards = [&]
+    {
+        int n = 0;
+        for (int s = 0; s < 4; ++s)
+            n += table.GetPlayer(s).GetKawa().GetCount();
+        return n;
+    };
+    EXPECT_FALSE(engine->ReplayRestartHand()) << "outside a replay";
+    EXPECT_FALSE(engine->ReplayNextHand());
+
+    Run(*engine, atRepeatChoice);
+    ASSERT_TRUE(atRepeatChoice());
+    steps.SetSubStep(3);
+    Run(*engine, atFirstTurn);
+    ASSERT_TRUE(engine->IsReplaying());
+    const DealtHand replayed = DealtHandOf(*engine);
+
+    // Some discards into the replay the hand starts again: the same dice
+    // and tiles, the recorded actions from the first.
+    Run(*engine, [&] { return discards() >= 6 && steps.GetStep() == PSTEP_TURN; });
+    ASSERT_GE(discards(), 6);
+    ASSERT_TRUE(engine->ReplayRestartHand());
+    EXPECT_FALSE(steps.IsRunning());
+    EXPECT_EQ(engine->GetSeqPhase(), kPhaseMainLoop);
+    EXPECT_EQ(engine->GetSequence().GetRepeatChoice(), kReplayChoiceRestart);
+    EXPECT_EQ(engine->GetReplayLog().GetReadIndex(), 0);
+    Run(*engine, atFirstTurn);
+    EXPECT_EQ(discards(), 0);
+    EXPECT_EQ(DealtHandOf(*engine), replayed);
+    EXPECT_TRUE(engine->IsReplaying());
+    EXPECT_TRUE(engine->GetReplayLog().AreActionsValid()) << "the deal is the recorded one";
+
+    // Going to the end: no tile is drawn or discarded before the hand's
+    // end is asked about again.
+    Run(*engine, [&] { return discards() >= 3 && steps.GetStep() == PSTEP_TURN; });
+    ASSERT_TRUE(engine->ReplayNextHand());
+    EXPECT_EQ(engine->GetSelectMode(), kSelectNone);
+    EXPECT_EQ(engine->GetSequence().GetRepeatChoice(), kReplayChoiceNext);
+    std::vector<int> events;
+    engine->GetSequence().SetTableEventObserver([&](int e, int) { events.push_back(e); });
+    const int left = discards();
+    Run(*engine, atRepeatChoice);
+    ASSERT_TRUE(atRepeatChoice());
+    engine->GetSequence().SetTableEventObserver({});
+    EXPECT_EQ(discards(), left);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), kEvHandEndAgain) << "the hand ended";
+    steps.SetSubStep(4);
+    Run(*engine, atFirstTurn);
     EXPECT_FALSE(engine->IsReplaying());
     engine->EndGame();
 }
