@@ -14,6 +14,9 @@ cleanup()
 }
 trap cleanup EXIT
 mkdir -p "$work/cfg/tilvar" "$work/home" "$work/bob"
+# A runtime folder of its own: a program the user has open elsewhere holds
+# the single-instance lock of the default one.
+mkdir -m 700 "$work/run"
 cat >"$work/cfg/tilvar/tilvar.ini" <<'EOF'
 [Software]
 Corvandel\TILVAR\6.0\Net\HostPlay=0
@@ -21,7 +24,7 @@ Corvandel\TILVAR\6.0\Net\HostName=parlour
 Corvandel\TILVAR\6.0\Net\HRUse=0
 Corvandel\TILVAR\6.0\Net\NoNewCharCreate=0
 EOF
-XDG_CONFIG_HOME="$work/cfg" TILVAR_HOME="$work/home" QT_QPA_PLATFORM=offscreen \
+XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/cfg" TILVAR_HOME="$work/home" QT_QPA_PLATFORM=offscreen \
     "$tilvar" /SHORTCUT_HOST >"$work/host.log" 2>&1 &
 host=$!
 out=""
