@@ -76,8 +76,14 @@ struct EventLog
 
     void Attach(CGameEngine& engine)
     {
-        engine.GetSequence().SetTableEventObserver([this](int e, int p) { entries.push_back({frame, true, e, p}); });
-        engine.GetSequence().SetSequenceEventObserver([this](int e, int p) { entries.push_back({frame, false, e, p}); });
+        engine.GetSequence().SetTableEventObserver(
+            [this](int e, int p) {
+                entries.push_back({frame, true, e, p});
+            });
+        engine.GetSequence().SetSequenceEventObserver(
+            [this](int e, int p) {
+                entries.push_back({frame, false, e, p});
+            });
     }
     std::vector<int> SequenceEvents() const
     {
@@ -138,7 +144,8 @@ TEST_F(GameSequence, SilentGamesOfComputerPlayersRunToTheirEnd)
         };
         const std::vector<std::string> names = {"A" + n, "B" + n, "C" + n, "D" + n};
         for (int i = 0; i < 4; ++i)
-            AddChara(names[static_cast<std::size_t>(i)], false, "X" + n + std::to_string(i) + "AAAAA", change(i));
+            AddChara(names[static_cast<std::size_t>(i)], false, "X" + n + std::to_string(i) + "AAAAA",
+                     change(i));
         SetRule([&](RuleRecord& r) { r.HanchanType = c.hanchanType; });
         auto engine = MakeEngine(names, -1);
         ASSERT_TRUE(engine->StartNewGame(1));
@@ -180,25 +187,61 @@ TEST_F(GameSequence, TableEventsBecomeTheirSequenceEventsAndPlaySteps)
 
     // The table events that present at once, in the frame that receives
     // them.
-    const std::map<int, int> immediate = {{2, 12},  {6, 17},  {7, 18},  {8, 19},  {9, 20},  {12, 22}, {15, 25},
-                                          {17, 26}, {19, 30}, {20, 31}, {21, 32}, {22, 33}, {23, 34}, {25, 35},
-                                          {29, 37}, {31, 40}, {33, 41}, {34, 42}, {43, 54}, {44, 46}, {45, 47},
-                                          {46, 47}, {47, 47}, {48, 47}, {49, 48}};
+    const std::map<int, int> immediate = {
+        {2, 12},  {6, 17},  {7, 18},  {8, 19},  {9, 20},  {12, 22}, {15, 25}, {17, 26}, {19, 30},
+        {20, 31}, {21, 32}, {22, 33}, {23, 34}, {25, 35}, {29, 37}, {31, 40}, {33, 41}, {34, 42},
+        {43, 54}, {44, 46}, {45, 47}, {46, 47}, {47, 47}, {48, 47}, {49, 48}};
     // The play step each sequence event starts in a local game of computer
     // players outside the beginner parlour (0: none).
     const std::map<int, int> stepOf = {
-        {0, PSTEP_OPENING},      {2, PSTEP_GREETING},   {5, PSTEP_SEKIGIME_MEKURU}, {6, PSTEP_SEKIGIME_MEKURETA},
-        {7, PSTEP_SEKIGIME_FINISH}, {8, 0},            {9, PSTEP_CHICHAGIME},     {10, PSTEP_CHICHAGIME2},
-        {11, PSTEP_CHICHAGIME_FINISH}, {12, PSTEP_KYOKUSTART}, {13, PSTEP_HAIPAIKIME}, {14, PSTEP_HAIPAIKIME2},
-        {15, 0},                 {16, PSTEP_WAREME},    {17, 0},                   {18, PSTEP_AFTERHAIPAI},
-        {19, PSTEP_SPEEDWAIT},   {20, PSTEP_OPENDORA},  {21, PSTEP_ADVICE_FIRST},  {22, PSTEP_SPEEDWAIT2},
-        {23, PSTEP_AFTERTSUMO},  {24, PSTEP_TURN},      {25, 0},                   {26, PSTEP_SUTEHAI},
-        {27, 0},                 {28, PSTEP_AFTERSUTE}, {30, PSTEP_REACH_CALL},    {31, PSTEP_REACH},
-        {32, PSTEP_KAN_CALL},    {33, 0},               {34, PSTEP_OPENKANDORA},   {35, 0},
-        {37, 0},                 {38, 0},               {39, PSTEP_NAKI_CALL},     {40, 0},
-        {41, 0},                 {42, 0},               {43, PSTEP_AGARI},         {44, PSTEP_HOANPAI},
-        {45, PSTEP_PINCHUI},     {46, PSTEP_TENBOUBEGIN}, {47, PSTEP_TENBOU},      {48, PSTEP_TENBOUEND},
-        {49, PSTEP_KYOKUEND},    {51, 0},               {52, PSTEP_HANCHANRESULT}, {54, PSTEP_HANCHANEND},
+        {0, PSTEP_OPENING},
+        {2, PSTEP_GREETING},
+        {5, PSTEP_SEKIGIME_MEKURU},
+        {6, PSTEP_SEKIGIME_MEKURETA},
+        {7, PSTEP_SEKIGIME_FINISH},
+        {8, 0},
+        {9, PSTEP_CHICHAGIME},
+        {10, PSTEP_CHICHAGIME2},
+        {11, PSTEP_CHICHAGIME_FINISH},
+        {12, PSTEP_KYOKUSTART},
+        {13, PSTEP_HAIPAIKIME},
+        {14, PSTEP_HAIPAIKIME2},
+        {15, 0},
+        {16, PSTEP_WAREME},
+        {17, 0},
+        {18, PSTEP_AFTERHAIPAI},
+        {19, PSTEP_SPEEDWAIT},
+        {20, PSTEP_OPENDORA},
+        {21, PSTEP_ADVICE_FIRST},
+        {22, PSTEP_SPEEDWAIT2},
+        {23, PSTEP_AFTERTSUMO},
+        {24, PSTEP_TURN},
+        {25, 0},
+        {26, PSTEP_SUTEHAI},
+        {27, 0},
+        {28, PSTEP_AFTERSUTE},
+        {30, PSTEP_REACH_CALL},
+        {31, PSTEP_REACH},
+        {32, PSTEP_KAN_CALL},
+        {33, 0},
+        {34, PSTEP_OPENKANDORA},
+        {35, 0},
+        {37, 0},
+        {38, 0},
+        {39, PSTEP_NAKI_CALL},
+        {40, 0},
+        {41, 0},
+        {42, 0},
+        {43, PSTEP_AGARI},
+        {44, PSTEP_HOANPAI},
+        {45, PSTEP_PINCHUI},
+        {46, PSTEP_TENBOUBEGIN},
+        {47, PSTEP_TENBOU},
+        {48, PSTEP_TENBOUEND},
+        {49, PSTEP_KYOKUEND},
+        {51, 0},
+        {52, PSTEP_HANCHANRESULT},
+        {54, PSTEP_HANCHANEND},
     };
     std::map<int, int> seen;
     for (std::size_t i = 0; i < log.entries.size(); ++i)
@@ -226,8 +269,8 @@ TEST_F(GameSequence, TableEventsBecomeTheirSequenceEventsAndPlaySteps)
         }
     }
     // The game passed through every part of the sequence a match must have.
-    for (int event : {0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 21, 23, 24, 25, 26, 27, 28, 49,
-                      51, 52, 54})
+    for (int event : {0,  2,  3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16,
+                      17, 18, 19, 21, 23, 24, 25, 26, 27, 28, 49, 51, 52, 54})
     {
         SCOPED_TRACE(event);
         EXPECT_GT(seen[event], 0);
@@ -380,7 +423,8 @@ TEST_F(GameSequence, ASavedGameResumesAndEndsAsTheUninterruptedOneDoes)
                 savedDealer = true;
             }
             const CTakuGame* table = engine->GetTable();
-            if (phase == kPhaseMainLoop && !engine->GetPlaySteps().IsRunning() && table->GetMatchState() == kMatchPlay)
+            if (phase == kPhaseMainLoop && !engine->GetPlaySteps().IsRunning() &&
+                table->GetMatchState() == kMatchPlay)
             {
                 const int played = table->GetHandsPlayed();
                 const auto once = [&](int& done, bool when, const char* what)
@@ -577,7 +621,8 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
         CPlayStepMachine& steps = engine->GetPlaySteps();
         int user = -1;
         bool reached = false;
-        Run(*engine,
+        Run(
+            *engine,
             [&]
             {
                 user = engine->PlayerToSeat(0);
@@ -645,7 +690,8 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     // The guests' replies to the game's first message never come: the host
     // goes on after the time-out.
     m_host.repliesPending = true;
-    Run(*engine, [&] { return engine->GetSeqPhase() == 4; }, 1000);
+    Run(
+        *engine, [&] { return engine->GetSeqPhase() == 4; }, 1000);
     ASSERT_EQ(engine->GetSeqPhase(), 4);
     for (int i = 0; i < 10; ++i)
     {
@@ -869,14 +915,16 @@ TEST_F(GameSequence, TheShownRiversFollowEveryDiscard)
     auto engine = StartComputers(0);
     // After each discard step the rivers shown are the table's.
     int checked = 0;
-    Run(*engine, [&] {
-        if (engine->GetPlaySteps().GetStep() != PSTEP_AFTERSUTE || engine->GetTable() == nullptr)
-            return false;
-        for (int s = 0; s < 4; ++s)
-            EXPECT_EQ(engine->GetShownCopy().seat[static_cast<std::size_t>(s)].river.count,
-                      engine->GetTable()->GetPlayer(s).GetKawa().GetCount())
-                << "seat " << s;
-        return ++checked >= 24;
-    });
+    Run(*engine,
+        [&]
+        {
+            if (engine->GetPlaySteps().GetStep() != PSTEP_AFTERSUTE || engine->GetTable() == nullptr)
+                return false;
+            for (int s = 0; s < 4; ++s)
+                EXPECT_EQ(engine->GetShownCopy().seat[static_cast<std::size_t>(s)].river.count,
+                          engine->GetTable()->GetPlayer(s).GetKawa().GetCount())
+                    << "seat " << s;
+            return ++checked >= 24;
+        });
     EXPECT_EQ(checked, 24);
 }
