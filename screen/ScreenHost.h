@@ -259,6 +259,10 @@ public:
     // The entry of the program's cursor table that a game cursor (one of
     // CGameInput's) shows with the countdown's seconds (0 for none), or one
     // of the system's cursors.
+    // The program's table (entry 0 its normal arrow): 1 dragging, 2 busy,
+    // 3 help pick, then the countdown cursors.
+    static constexpr int kDragCursorEntry = 1;
+    static constexpr int kHelpCursorEntry = 3;
     static constexpr int kSystemArrow = -1;
     static constexpr int kSystemHand = -2;
     static int CursorEntry(int kind, int seconds);

@@ -168,8 +168,13 @@ void CScreenHost::SetHelpCursor(bool on)
     if (on == m_bHelpCursor)
         return;
     m_bHelpCursor = on;
-    on ? QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor))
-       : QApplication::restoreOverrideCursor();
+    if (!on)
+    {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    const QCursor* help = m_App.GetHostCursor(kHelpCursorEntry);
+    QApplication::setOverrideCursor(help != nullptr ? *help : QCursor(Qt::WhatsThisCursor));
 }
 
 bool CScreenHost::IsOnWall(int x, int y)
@@ -258,11 +263,8 @@ bool CScreenHost::ReplayKey(unsigned key)
 
 int CScreenHost::CursorEntry(int kind, int seconds)
 {
-    // The game's cursors are entries of the program's table: from entry 1
-    // the drag cursor, then the busy and help cursors and the countdown
-    // cursors of 1-5 seconds (entries 4-8); entries 9-13 hold the countdown
-    // cursors again for the idle pointer.
-    constexpr int kDragEntry = 1;
+    // The countdown cursors of 1-5 seconds are entries 4-8 of the program's
+    // table, and again 9-13 for the idle pointer.
     constexpr int kPlayCountdownEntry = 3;
     constexpr int kIdleCountdownEntry = 8;
     const bool counting = seconds >= 1 && seconds <= 5;
@@ -271,11 +273,11 @@ int CScreenHost::CursorEntry(int kind, int seconds)
     case CGameInput::kCursorPlay:
         return counting ? kPlayCountdownEntry + seconds : kSystemHand;
     case CGameInput::kCursorDrag:
-        return counting ? kPlayCountdownEntry + seconds : kDragEntry;
+        return counting ? kPlayCountdownEntry + seconds : kDragCursorEntry;
     case CGameInput::kCursorMoveTile:
         // A tile carried in the hand looks as a dragged one; the table's
         // next entry is the busy cursor of the help pick.
-        return kDragEntry;
+        return kDragCursorEntry;
     default:
         return counting ? kIdleCountdownEntry + seconds : kSystemArrow;
     }

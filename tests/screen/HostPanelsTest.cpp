@@ -16,6 +16,7 @@
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QMessageBox>
@@ -462,6 +463,16 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
     g_pScreenSurface = viewSurface;
     frame.reset();
     g_pScreenSurface = &m_screen;
+}
+
+TEST_F(HostPanels, HelpModeShowsTheProgramsHelpPickCursorUntilItEnds)
+{
+    m_app.MakeCursorTable(14);
+    m_host.OnGameCommand(CGameInput::kCommandHelp);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->hotSpot().x(), CScreenHost::kHelpCursorEntry);
+    m_host.OnGameKeyDown(vk::kEscape);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
