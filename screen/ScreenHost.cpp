@@ -375,6 +375,9 @@ bool CScreenHost::BuildTableDisplay()
     m_Painter.HideAllBalloons();
     m_Painter.ResetChatter();
     m_Painter.SetSeatsUnassigned(true);
+    // A new game: its first dealer is not chosen yet.
+    if (m_pScreen)
+        m_pScreen->SetDealerMarkShown(false);
     PlaceBars();
     ApplyLayout(0);
     m_Painter.DrawPausePicture();
