@@ -159,6 +159,20 @@ TEST_F(HostPanels, ThePaymentPopupsShowTheResultsShares)
     }
 }
 
+// The panels of a new game take the game's window colour, as a later
+// change of the colour gives it to them.
+TEST_F(HostPanels, ANewGamesPanelsTakeTheWindowColour)
+{
+    m_engine->SetWindowColour(200, 10, 20, 30, 0);
+    ASSERT_TRUE(m_host.BuildTableDisplay());
+    for (int p : {kPanelNamePlate, kPanelNamePlate + 3, kPanelBalloon, kPanelBanner})
+    {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(m_host.GetPanels().Panel(p).frameColour, 0x140AC8u);
+        EXPECT_EQ(m_host.GetPanels().Panel(p).frameOpacity, 7000);
+    }
+}
+
 TEST_F(HostPanels, ASeatLayerPaintsItsNamePlate)
 {
     m_host.GetPainter().SetSeatsUnassigned(false);
