@@ -260,8 +260,7 @@ void CGameScreen::TakeDisplayFromEngine()
     // progress keeps it, as the table's state is reset at each hand.
     const bool afterRoll = sekigime == 2 || d.wall;
     d.centreMode = sekigime == 1 ? 1 : afterRoll ? 2 : 0;
-    // The marker shows once the seats have their winds.
-    d.dealerMark = afterRoll && shown.round.wind[0] >= 0;
+    d.dealerMark = m_DealerMark;
     for (int pos = 0; pos < 4; ++pos)
     {
         const int mode = state.field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)];
@@ -290,7 +289,9 @@ void CGameScreen::TakeDisplayFromEngine()
     // The guide counts along the side it starts on and on round the corner.
     d.guideSide = seq.GetWaremeTotal() > 16 ? ((seq.GetWaremeSide() + 1) & 3) : (seq.GetWaremeSide() & 3);
     d.firstDealerPos = std::clamp(m_Engine.GetFirstDealerCandidate(), 0, 3);
-    d.roundWind = shown.windRound & 3;
+    // The round wind of the hand shown; the copy's own wind field keeps the
+    // last game's until the first hand is published.
+    d.roundWind = m_Engine.AdjustByRule(std::max(shown.round.roundIndex, 0) / 4) & 3;
     d.callPos = 4;
     d.callMeld = -1;
     d.discardGap = m_DiscardGap;

@@ -176,6 +176,9 @@ public:
     // The assistant's hold on the own-hand highlight (kept across redraws).
     bool IsHandHighlightHeld() const { return m_OwnHighlight; }
     void SetWaitsBox(bool on) { m_WaitsBox = on; }
+    // The first dealer's marker: shown once the game has chosen its first
+    // dealer, until the next game starts.
+    void SetDealerMarkShown(bool shown) { m_DealerMark = shown; }
     void SetDiscardGap(int pos, int gap);
     // The empty places after a position's newest discard in its row (the
     // slide of a discard starts that far along).
@@ -373,6 +376,7 @@ private:
     bool m_Pressed = false;
     bool m_OwnHighlight = false;
     bool m_WaitsBox = false;
+    bool m_DealerMark = false;
     std::array<int, 4> m_DiscardGap{};
     // The riichi cut-in.
     CDibPicture* m_pCutInSurface = nullptr;

@@ -63,6 +63,16 @@ QString Text(const std::string& utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Marks that close a phrase and small kana: a Japanese line does not start
+// with one of them.
+bool NeverStartsALine(const std::string& ch)
+{
+    static const std::string kMarks[] = {
+        "、", "。", "，", "．", "！", "？", "」", "』", "）", "ー", "…",  "・", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ",
+        "っ", "ゃ", "ゅ", "ょ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ッ", "ャ", "ュ", "ョ", "!",  "?",  ",",  "."};
+    return std::find(std::begin(kMarks), std::end(kMarks), ch) != std::end(kMarks);
+}
+
 // The UTF-8 characters of a text, one string each.
 std::vector<std::string> Characters(const std::string& text)
 {
@@ -800,6 +810,12 @@ CPanelPainter::BreakBalloonText(const std::string& text,
             // so the text always moves on.
             line = chars[from];
             to = from + 1;
+        }
+        else if (to < chars.size() && to - from >= 2 && NeverStartsALine(chars[to]))
+        {
+            // A closing mark goes down with the character before it.
+            --to;
+            line.resize(line.size() - chars[to].size());
         }
         lines.push_back(line);
         from = to;

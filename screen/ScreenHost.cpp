@@ -366,6 +366,15 @@ bool CScreenHost::BuildTableDisplay()
     options.seatPanelsEnabled = true;
     m_Painter.SetOptions(options);
     m_Panels.InitPanels();
+    // The panels are made in the game's window colour; a later change of
+    // the colour reaches them through SetPanelColours.
+    if (m_pEngine != nullptr)
+    {
+        const std::array<int, 3>& c = m_pEngine->GetWindowColour();
+        m_Panels.SetFrameColour(static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
+                                    static_cast<uint32_t>(c[2]) << 16,
+                                (1000000 - m_pEngine->GetWindowTransparency() * 10000) / 100);
+    }
     m_Panels.ResetPanelLayout(true, true);
     PrepareBars();
     m_Painter.CreatePanels(kPanelAll);
@@ -375,6 +384,9 @@ bool CScreenHost::BuildTableDisplay()
     m_Painter.HideAllBalloons();
     m_Painter.ResetChatter();
     m_Painter.SetSeatsUnassigned(true);
+    // A new game: its first dealer is not chosen yet.
+    if (m_pScreen)
+        m_pScreen->SetDealerMarkShown(false);
     PlaceBars();
     ApplyLayout(0);
     m_Painter.DrawPausePicture();

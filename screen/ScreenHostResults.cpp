@@ -156,6 +156,12 @@ void CScreenHost::ShowScoreGraphWindow()
 void CScreenHost::SetDisplayMark(EngineMark mark, int value)
 {
     CHeadlessHost::SetDisplayMark(mark, value);
+    if (mark == EngineMark::Dealer)
+    {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->SetDealerMarkShown(value != 0);
+        return;
+    }
     if (mark != EngineMark::ScoreStatMode)
         return;
     if (value == 0 && m_pScoreGraph == nullptr)

@@ -66,17 +66,17 @@ constexpr std::array<TableLayout, kSizes> kTableLayouts = {{
 }};
 
 // Sizes 0-2, slots -1 then -2. The faces (panels 1-4) and their plates
-// (5-8) stand where a full table leaves the felt free: at the large table
+// (5-8) stand where a full table leaves the felt free, shadows included: at the large table
 // below the side hands and in the two free corners between the rivers, at the
 // smaller ones in the four corners between the rivers. The alternative
 // layout seats the same places round by one.
 const std::array<WindowLayout, kSizes* 2> kWindowLayouts = {{
     {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {812, 368}, {778, 520}, {1, 1},     {0, 0},
-      {780, 0},   {84, 536},  {812, 536}, {630, 140}, {186, 362}, {80, 648},  {808, 648}, {626, 252},
-      {182, 474}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
+      {780, 0},   {80, 536},  {812, 536}, {630, 140}, {176, 362}, {76, 648},  {808, 648}, {626, 252},
+      {172, 474}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
     {{{0, 0},    {0, 0},     {0, 0},     {308, 648}, {408, 256}, {434, 450}, {1, 1},     {0, 0},
-      {780, 0},  {186, 362}, {812, 536}, {630, 140}, {84, 536},  {182, 474}, {808, 648}, {626, 252},
-      {80, 648}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
+      {780, 0},  {176, 362}, {812, 536}, {630, 140}, {80, 536},  {172, 474}, {808, 648}, {626, 252},
+      {76, 648}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
     {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {628, 204}, {594, 356}, {1, 1},     {0, 0},
       {600, 0},  {426, 316}, {589, 74},  {256, 78},  {87, 290},  {407, 396}, {570, 154}, {237, 158},
       {68, 370}, {288, 348}, {480, 200}, {286, 48},  {92, 200},  {0, 0}}},

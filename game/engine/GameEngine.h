@@ -247,6 +247,9 @@ public:
     void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
     void SetStretch(int a, int b, int c, int force);
     void SetWindowColour(int r, int g, int b, int t, int force);
+    // The window colour (red, green, blue) and its transparency in percent.
+    const std::array<int, 3>& GetWindowColour() const { return m_nWindowColour; }
+    int GetWindowTransparency() const { return m_nWindowTransparency; }
     void SetAutomatic(int flag);
     void SetShowGamePass(int flag);
     // The score-status window's option (shown after each hand).

@@ -7,6 +7,7 @@
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "screen/ResultTable.h"
+#include "screen/ScreenPanel.h"
 #include "screen/SurfacePainter.h"
 
 #include <QImage>
@@ -642,16 +643,23 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                             c.size, slot)[screenlayout::kFirstPanelPair + 1 + pos];
                         const screenlayout::Pair plate =
                             screenlayout::PlateUnderFace(face, faceSize, plateSize, {});
-                        for (const EngineRect& r : {Rect(face.cx, face.cy, faceSize.cx, faceSize.cy),
-                                                    Rect(plate.cx, plate.cy, plateSize.cx, plateSize.cy)})
+                        // The face's shadow falls to its right on the table.
+                        const EngineRect faceRect = Rect(face.cx, face.cy, faceSize.cx, faceSize.cy);
+                        const EngineRect shadowed{
+                            faceRect.left, faceRect.top,
+                            std::min(w, faceRect.right + screenpanel::kPanelShadowWidth), faceRect.bottom};
+                        const EngineRect plateRect = Rect(plate.cx, plate.cy, plateSize.cx, plateSize.cy);
+                        for (const auto& [r, covers] :
+                             {std::pair{faceRect, shadowed}, std::pair{plateRect, plateRect}})
                         {
                             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24)
                                 << "on the table above the bottom strip: " << r.left << "," << r.top;
+                            // The crowded place's shadow may graze more; the face itself little.
                             if (face == c.crowded)
                                 EXPECT_LT(TableFixture::Inked(image, r), 80)
                                     << "at " << r.left << "," << r.top;
                             else
-                                EXPECT_EQ(TableFixture::Inked(image, r), 0)
+                                EXPECT_EQ(TableFixture::Inked(image, covers), 0)
                                     << "at " << r.left << "," << r.top;
                         }
                     }

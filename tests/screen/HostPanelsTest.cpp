@@ -12,7 +12,9 @@
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
+#include "screen/ScreenLayout.h"
 #include "screen/SurfacePainter.h"
+#include "screen/TableGraphics.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 
@@ -155,6 +157,20 @@ TEST_F(HostPanels, ThePaymentPopupsShowTheResultsShares)
         m_host.GetPainter().DrawSeatPopup(c.pos, c.kind);
         EXPECT_EQ(PanelImage(kPanelPopup + c.pos) != empty, c.shows)
             << "kind " << c.kind << ", position " << c.pos;
+    }
+}
+
+// The panels of a new game take the game's window colour, as a later
+// change of the colour gives it to them.
+TEST_F(HostPanels, ANewGamesPanelsTakeTheWindowColour)
+{
+    m_engine->SetWindowColour(200, 10, 20, 30, 0);
+    ASSERT_TRUE(m_host.BuildTableDisplay());
+    for (int p : {kPanelNamePlate, kPanelNamePlate + 3, kPanelBalloon, kPanelBanner})
+    {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(m_host.GetPanels().Panel(p).frameColour, 0x140AC8u);
+        EXPECT_EQ(m_host.GetPanels().Panel(p).frameOpacity, 7000);
     }
 }
 
@@ -534,4 +550,148 @@ TEST_F(HostPanels, TheOpenMenuTakesEveryKeyUntilItCloses)
     EXPECT_FALSE(m_host.GetMenu().IsOpen());
     EXPECT_TRUE(m_host.OnGameKeyDown('1'));
     EXPECT_TRUE(m_engine->IsCurActionDecided());
+}
+
+namespace
+{
+// The first dealer's marker place of a position at one table size: the
+// large marker is 40 x 32, the small one 32 x 24, turned for the side seats.
+QRect DealerMarkPlace(int size, int pos)
+{
+    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+    const auto at = [&](int i)
+    { return t[static_cast<std::size_t>(screenlayout::kDealerMarks + pos * 4 + i)]; };
+    const QSize upright = at(2) == 0 ? QSize(40, 32) : QSize(32, 24);
+    return {at(0), at(1), pos % 2 ? upright.height() : upright.width(),
+            pos % 2 ? upright.width() : upright.height()};
+}
+
+// The marker's picture for a round wind in the table parts sheet, as the
+// seat at a position sees it.
+QImage DealerMarkPicture(const QImage& parts, int size, int pos, int wind)
+{
+    const QRect place = DealerMarkPlace(size, pos);
+    const bool large = place.width() + place.height() == 72;
+    static constexpr int kLargeY[] = {256, 320, 288, 360};
+    static constexpr int kSmallY[] = {560, 608, 584, 640};
+    return parts.copy(wind * place.width(), large ? kLargeY[pos] : kSmallY[pos], place.width(),
+                      place.height());
+}
+
+// Every pixel of the picture but its key colour is on the table at r.
+bool Shows(const QImage& table, const QRect& r, const QImage& picture)
+{
+    const QImage there = table.copy(r);
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QRgb p = picture.pixel(x, y);
+            if (qRed(p) < 8 && qBlue(p) < 8 && qGreen(p) > 240)
+                continue;
+            ++inked;
+            if (there.pixel(x, y) != p)
+                return false;
+        }
+    return inked > 0;
+}
+} // namespace
+
+// The marker appears beside the first dealer's hand, on that player's right,
+// as soon as the game has chosen its first dealer, shows the round's wind in
+// every later hand, and not the wind the last game ended in. Seat s sits at
+// position (s + 3) % 4 here, so that no seat is taken for its position.
+TEST_F(HostPanels, TheFirstDealersMarkerStandsBesideThatSeatWithTheRoundsWind)
+{
+    CTableGraphics graphics;
+    ASSERT_TRUE(graphics.Load(*m_app.m_pModule));
+    const QImage parts = CSurfacePainter::ToImage(*graphics.Sheet(CTableGraphics::kSheetParts)).copy();
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        m_engine->SetSeatAtPos(pos, (pos + 1) % 4);
+        m_engine->SetPlayerAtPos(pos, (pos + 1) % 4);
+    }
+    // The direction of each position's right hand on the table.
+    static constexpr QPoint kRightHand[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+    struct Hand
+    {
+        int index; // hands played since the first: 1 the second of the east round
+        int wind;  // the round wind it is played in
+    };
+    const Hand hands[] = {{1, 0}, {5, 1}, {8, 2}};
+    for (int size = 0; size < 3; ++size)
+    {
+        m_engine->SetScreenSize(size);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
+        for (int first = 0; first < 4; ++first)
+            for (const Hand& hand : hands)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "size " << size << ", first dealer at " << first << ", hand " << hand.index);
+                // A new game in a program that ended its last one in the west round.
+                ASSERT_TRUE(m_host.BuildTableDisplay());
+                for (SeatCopy& seat : Shown().seat)
+                {
+                    seat.hand.Reset();
+                    seat.hand.count = 14;
+                    seat.hand.drawn = 13;
+                    for (int i = 0; i < 14; ++i)
+                        seat.hand.kind[static_cast<std::size_t>(i)] = i % 9;
+                }
+                Shown().round.roundIndex = 0;
+                Shown().round.wind = {0, 1, 2, 3};
+                Shown().windRound = 2;
+                m_engine->SetFirstDealerCandidate(first);
+                CGameScreen* screen = m_host.GetGameScreen();
+                ASSERT_NE(screen, nullptr);
+                EngineRect dirty;
+                m_host.Redraw(CGameScreen::kAll, dirty);
+                const QImage felt = CSurfacePainter::ToImage(*screen->GetBackground()).copy();
+                const auto table = [&] { return CSurfacePainter::ToImage(m_screen).copy(); };
+                for (int pos = 0; pos < 4; ++pos)
+                    EXPECT_EQ(table().copy(DealerMarkPlace(size, pos)), felt.copy(DealerMarkPlace(size, pos)))
+                        << "no marker before the first dealer is chosen, at " << pos;
+
+                // The first dealer is chosen: its layer alone brings the marker, east.
+                m_host.SetDisplayMark(EngineMark::Dealer, 1);
+                m_host.Redraw(CGameScreen::kDealerMark, dirty);
+                const QRect place = DealerMarkPlace(size, first);
+                EXPECT_TRUE(Shows(table(), place, DealerMarkPicture(parts, size, first, 0)));
+
+                // A later hand: the dealer has moved on, the marker stays.
+                const int firstSeat = (first + 1) % 4;
+                const int dealer = (firstSeat + hand.index) % 4;
+                Shown().round.roundIndex = hand.index;
+                for (int s = 0; s < 4; ++s)
+                    Shown().round.wind[static_cast<std::size_t>(s)] = (s - dealer + 4) % 4;
+                Shown().windRound = hand.wind;
+                m_host.Redraw(CGameScreen::kAll, dirty);
+                const QImage shown = table();
+                EXPECT_TRUE(Shows(shown, place, DealerMarkPicture(parts, size, first, hand.wind)));
+                EXPECT_FALSE(Shows(shown, place, DealerMarkPicture(parts, size, first, (hand.wind + 1) % 4)));
+                for (int pos = 0; pos < 4; ++pos)
+                {
+                    if (pos == first)
+                        continue;
+                    EXPECT_EQ(shown.copy(DealerMarkPlace(size, pos)), felt.copy(DealerMarkPlace(size, pos)))
+                        << "only one marker, none at " << pos;
+                }
+
+                // Beside the first dealer's hand, past its end on the player's right.
+                QRect row;
+                for (int i = 0; i < 14; ++i)
+                    row |= ToQRect(screen->GetHandTileRect(first, i));
+                const QPoint right = kRightHand[first];
+                const int gap = right.x() > 0   ? place.left() - (row.right() + 1)
+                                : right.x() < 0 ? row.left() - (place.right() + 1)
+                                : right.y() > 0 ? place.top() - (row.bottom() + 1)
+                                                : row.top() - (place.bottom() + 1);
+                const QPoint offset = place.center() - row.center();
+                const int across = right.x() != 0 ? std::abs(offset.y()) : std::abs(offset.x());
+                EXPECT_GE(gap, 0) << "clear of the hand";
+                EXPECT_LE(gap, 160) << "near the hand's end";
+                EXPECT_LE(across, 48) << "in line with the hand";
+            }
+    }
 }

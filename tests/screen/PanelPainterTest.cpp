@@ -134,6 +134,8 @@ TEST_F(PanelPainterTest, BalloonLinesBreakBetweenCharactersAndStopAtThree)
         // "a" and 9 double-byte characters are 190 wide: the break never
         // falls inside a character.
         {"aあいうえおかきくけこ", {"aあいうえおかきくけ", "こ"}, "single-byte and double-byte"},
+        {"あいうえおかきくけ。こ", {"あいうえおかきく", "け。こ"}, "a line never starts with a closing mark"},
+        {"あいうえおかきくけっ", {"あいうえおかきく", "けっ"}, "nor with a small kana"},
         {"0123456789012345678901234567890123456789012345678901234567890123456789",
          {"0123456789012345678", "9012345678901234567", "8901234567890123456"},
          "a fourth line is dropped"},

@@ -133,14 +133,12 @@ void SystemSheet(CShotContext& c)
         });
     c.Frame().RunCommand(kCmdSystem);
 }
-// The sheet over a running game: the small table applied while it is open.
+// The sheet over a new game's seat drawing: the small table applied while it
+// is open.
 void SystemSheetInGame(CShotContext& c)
 {
-    if (c.Doc().GetMode() == docmode::kScreens)
-        ToMainMenu(c);
-    if (!StartFreeGame(c))
+    if (!RunToSeatDrawing(c))
         return;
-    Wait(c, 300);
     WhenModal(
         [&c](QDialog& dialog)
         {

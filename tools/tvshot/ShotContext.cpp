@@ -115,8 +115,17 @@ void CShotContext::SaveWindow(const std::string& name)
     Written(Frame().grab().save(QString::fromStdString(path.string())), path);
 }
 
+bool LeaveGame(CShotContext& c)
+{
+    if (!c.Doc().IsGameRunning())
+        return true;
+    c.Doc().BackToMenu();
+    return c.RunUntil([&] { return !c.Doc().IsGameRunning(); }, "the game's end", 20, 500);
+}
+
 bool ToMainMenu(CShotContext& c)
 {
+    LeaveGame(c);
     for (int i = 0; i < 6 && c.Doc().GetScreen() != screenid::kMainMenu; ++i)
     {
         c.RunUntil([&] { return c.Doc().GetScreenStep() == screenstep::kShown; }, "a shown screen");
@@ -141,6 +150,22 @@ bool StartFreeGame(CShotContext& c)
     c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
     c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
     return c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game");
+}
+
+bool NewFreeGame(CShotContext& c) { return LeaveGame(c) && StartFreeGame(c); }
+
+bool RunToSeatDrawing(CShotContext& c)
+{
+    if (!NewFreeGame(c))
+        return false;
+    const CGameEngine& engine = c.Doc().GetEngine();
+    return c.RunUntil(
+        [&]
+        {
+            return engine.GetTableDisplay().field[TableDisplayState::kSekigime] == 1 &&
+                   engine.GetSekigime().pickersLeft <= 2;
+        },
+        "the seat drawing", 10, 2000);
 }
 
 int CountDiscards(const CGameEngine& engine)

@@ -58,12 +58,20 @@ private:
     int m_nWritten = 0;
 };
 
-// From wherever the screens are (the logo or the opening when a set runs
-// first) to the main menu.
+// Ends a running game as the menu's "back to the menu" does; true once no
+// game runs.
+bool LeaveGame(CShotContext& c);
+// From wherever the program is (the logo or the opening when a set runs
+// first, or a game an earlier set left running) to the main menu.
 bool ToMainMenu(CShotContext& c);
 // Starts a free game from the main menu unless one runs; false when none
 // started.
 bool StartFreeGame(CShotContext& c);
+// Starts a new free game, ending one that runs; false when none started.
+bool NewFreeGame(CShotContext& c);
+// Runs a new game into its seat drawing, with the box on the table and two
+// of the four wind tiles drawn; false when it was not reached.
+bool RunToSeatDrawing(CShotContext& c);
 // The discards in the shown rivers of all four seats.
 int CountDiscards(const CGameEngine& engine);
 

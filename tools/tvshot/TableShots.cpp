@@ -79,12 +79,17 @@ void FullTables(CShotContext& c)
 
 void Table(CShotContext& c)
 {
-    if (!StartFreeGame(c))
+    static const char* const kNames[] = {"944x704", "760x540", "640x480"};
+    // The seat drawing with its banner, two winds drawn, at each size.
+    if (!RunToSeatDrawing(c))
         return;
+    for (int size : {0, 1, 2})
+    {
+        RedrawAtSize(c, size);
+        c.SaveBackBuffer(std::string("table-seat-drawing-") + kNames[size]);
+    }
+    RedrawAtSize(c, 0);
     const CGameEngine& engine = c.Doc().GetEngine();
-    // The seat drawing with its banner, while the user picks a wind tile.
-    if (c.RunUntil([&] { return engine.GetSelectMode() == kSelectWindTile; }, "the seat drawing", 50))
-        c.SaveBackBuffer("table-seat-drawing");
     // The user's seat answers every question with Enter: the wind tile under
     // the cursor, the tile under the cursor discarded, claims passed.
     c.RunUntil(
@@ -95,7 +100,6 @@ void Table(CShotContext& c)
             return CountDiscards(engine) >= 20;
         },
         "twenty discards", 50);
-    static const char* const kNames[] = {"944x704", "760x540", "640x480"};
     for (int size : {0, 1, 2})
     {
         // As the game shows it (an all-computer game shows every hand)...
