@@ -194,6 +194,7 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
         }
         seating.control[static_cast<std::size_t>(j)] = control;
         seating.memberId[static_cast<std::size_t>(j)] = static_cast<int>(id);
+        seating.defaultChara[static_cast<std::size_t>(j)] = !human && m_Session.IsProxyPlayer(id);
         m_Unit.SetMember(j, id, unitControl);
     }
     // A machine whose player sits in no slot watches from the master's slot.
@@ -319,6 +320,10 @@ bool CNetEngineRole::SetSeatMember(uint32_t oldId, uint32_t newId, bool human)
     m_Unit.SetMember(slot, newId, control);
     e.SetNetMemberId(slot, static_cast<int>(newId));
     e.SetSeatComputer(slot, own ? kControlUser : human ? kControlRemote : kControlComputer);
+    // A proxy thinks by the default character from its first decision on.
+    e.SetPlaysDefaultChara(slot, !own && !human && m_Session.IsProxyPlayer(newId));
+    if (IsMaster() && e.GetTable() && IsSeat(e.PlayerToSeat(slot)))
+        e.ApplyCharaParams(e.PlayerToSeat(slot));
     return true;
 }
 

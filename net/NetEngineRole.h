@@ -36,6 +36,13 @@ public:
     virtual bool GetSeat(int j, uint32_t& id, bool& human) = 0;
     // The character a player plays with; false when the session has none.
     virtual bool GetPlayerChara(uint32_t id, CPdatDoc& chara) = 0;
+    // A player the session seated to play on for one who left: it thinks by
+    // the default character.
+    virtual bool IsProxyPlayer(uint32_t id)
+    {
+        (void)id;
+        return false;
+    }
     // Hands a whole packet (game or host-service) to the library.
     virtual bool SendPacket(uint32_t to, std::span<const uint8_t> packet) = 0;
     // Reads the first waiting packet; false when none waits.

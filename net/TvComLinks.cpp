@@ -71,6 +71,12 @@ bool CTvComRoleSession::GetPlayerChara(uint32_t id, CPdatDoc& chara)
     return true;
 }
 
+bool CTvComRoleSession::IsProxyPlayer(uint32_t id)
+{
+    CNetPlayerInfo info;
+    return m_Com.GetPlayerInfo(id, info) && info.m_bPlayerType == CNetPlayerInfo::kTypeProxy;
+}
+
 bool CTvComRoleSession::SendPacket(uint32_t to, std::span<const uint8_t> packet)
 {
     // Every packet names the own player as its sender: a client's library

@@ -395,6 +395,9 @@ struct NetSeating
     // machine's own player, kControlRemote or kControlComputer).
     std::array<int, 4> memberId{};
     std::array<int, 4> control{};
+    // The member plays by the default character: a player the session seated
+    // to play on for one who left.
+    std::array<bool, 4> defaultChara{};
     // This machine's player sits in no slot: it only watches.
     bool spectator = false;
 };

@@ -106,6 +106,7 @@ bool CGameEngine::SeatNetPlayers()
         SetNoAutoSort(slot, m_SlotChara[s].IsNoSort() ? 1 : 0);
         SetSeatComputer(slot, seating.control[s]);
         SetNetMemberId(slot, seating.memberId[s]);
+        SetPlaysDefaultChara(slot, seating.defaultChara[s]);
     }
     SetNetSpectator(seating.spectator ? 1 : 0);
     // The table is seen from the view slot's side.
@@ -119,6 +120,7 @@ bool CGameEngine::SeatNetPlayers()
 
 bool CGameEngine::LoadPlayers()
 {
+    m_fDefaultChara = {};
     if (IsNetworkGame())
         return SeatNetPlayers();
 

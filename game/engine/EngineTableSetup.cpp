@@ -49,10 +49,15 @@ void CGameEngine::ApplyCharaParams(int seat)
         return;
     // A computer plays by its own character; the thinking behind a user's or
     // a remote player's seat (advice, proxy play) is its assistant's, or the
-    // default character's.
+    // default character's, as is a member seated to play on for another.
     CPdatDoc fallback;
     const CPdatDoc* chara = &m_SlotChara[Slot(slot)];
-    if (m_nControl[Slot(slot)] != kControlComputer)
+    if (m_fDefaultChara[Slot(slot)])
+    {
+        fallback.LoadDefaultChara();
+        chara = &fallback;
+    }
+    else if (m_nControl[Slot(slot)] != kControlComputer)
     {
         if (HasAssistant(slot))
         {

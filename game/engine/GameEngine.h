@@ -339,6 +339,10 @@ public:
     // ---- network unit flags
     void SetNetMemberId(int slot, int id) { m_nNetMemberId[Slot(slot)] = id; }
     int GetNetMemberId(int slot) const { return m_nNetMemberId[Slot(slot)]; }
+    // The slot's member thinks by the default character whatever its own
+    // (a player seated to play on for one who left).
+    void SetPlaysDefaultChara(int slot, bool on) { m_fDefaultChara[Slot(slot)] = on ? 1 : 0; }
+    bool PlaysDefaultChara(int slot) const { return m_fDefaultChara[Slot(slot)] != 0; }
     void SetNetSpectator(int on) { m_fNetSpectator = on; }
     int IsNetSpectator() const { return m_fNetSpectator; }
     void SetNetGuestSettings(int on) { m_fNetGuestSettings = on; }
@@ -641,6 +645,7 @@ private:
 
     // Network unit flags.
     std::array<int, kSlots> m_nNetMemberId{};
+    std::array<int, kSlots> m_fDefaultChara{};
     std::array<int, kSlots> m_nAssistantNumber{};
     int m_fNetSpectator = 0;
     int m_fNetGuestSettings = 0;

@@ -45,15 +45,8 @@ public:
     bool IsHostSession() override { return false; }
     bool HostRuleUse() override { return false; }
     bool GetSeat(int j, uint32_t& id, bool& human) override;
-    bool GetPlayerChara(uint32_t id, CPdatDoc& chara) override
-    {
-        chara.LoadDefaultChara();
-        chara.SetCharaName("Player" + std::to_string(id));
-        // The substitute's character has a face of its own.
-        if (id == 6)
-            chara.SetFaceName("U09");
-        return true;
-    }
+    bool GetPlayerChara(uint32_t id, CPdatDoc& chara) override;
+    bool IsProxyPlayer(uint32_t id) override;
     bool SendPacket(uint32_t to, std::span<const uint8_t> packet) override;
     bool ReceivePacket(std::vector<uint8_t>& packet, uint32_t& from) override
     {
@@ -107,6 +100,10 @@ public:
     std::vector<NetPersonalResult> results;
     // A machine that is gone receives nothing more.
     std::set<uint32_t> gone;
+    // Proxies the library seated for players who left.
+    std::set<uint32_t> proxies;
+    // Players whose characters think by their statistics.
+    std::set<uint32_t> statisticsThinkers;
     // Forged packets a test slips in front of the master's.
     std::function<void(uint32_t to, std::span<const uint8_t>)> onSend;
 
@@ -155,6 +152,20 @@ bool CFakeSession::GetSeat(int j, uint32_t& id, bool& human)
         id = 50 + static_cast<uint32_t>(j);
     return true;
 }
+
+bool CFakeSession::GetPlayerChara(uint32_t id, CPdatDoc& chara)
+{
+    chara.LoadDefaultChara();
+    chara.SetCharaName("Player" + std::to_string(id));
+    // The substitute's character has a face of its own.
+    if (id == 6)
+        chara.SetFaceName("U09");
+    if (m_Router.statisticsThinkers.count(id))
+        chara.m_ThinkKind = 1;
+    return true;
+}
+
+bool CFakeSession::IsProxyPlayer(uint32_t id) { return m_Router.proxies.count(id) != 0; }
 
 bool CFakeSession::GetFacePicture(int slot, std::vector<uint8_t>& picture)
 {
@@ -572,6 +583,36 @@ INSTANTIATE_TEST_SUITE_P(Phases, SeatChangeWhileWaiting,
                                      ch = '_';
                              return name;
                          });
+
+// The library's proxy plays on for a player who left: it keeps the seat's
+// character on show but thinks by the default character, from the decision
+// it takes over on.
+TEST_F(NetEngineMatch, AProxyThinksByTheDefaultCharacter)
+{
+    m_Router.statisticsThinkers = {4, 53};
+    auto machines = MakeMachines(4);
+    ASSERT_TRUE(StartMatch(machines));
+    ASSERT_TRUE(PlayFirstHand(machines));
+    CGameEngine& e = *machines[0]->m_pEngine;
+    const int seat = e.PlayerToSeat(3);
+    EXPECT_EQ(e.GetTable()->GetPlayer(seat).GetThinkKind(), 0) << "a person's seat thinks by the default";
+
+    m_Router.gone.insert(4);
+    m_Router.seats[3] = 20;
+    m_Router.proxies.insert(53);
+    for (std::size_t i = 0; i < 3; ++i)
+        machines[i]->m_Role.TakeSubstitute(4, 53, false);
+    EXPECT_EQ(e.GetControl(3), kControlComputer);
+    EXPECT_EQ(e.GetCharaName(3), "Player4");
+    EXPECT_EQ(e.GetTable()->GetPlayer(seat).GetThinkKind(), 0);
+    // The next hand takes every seat's character again.
+    const int hands = e.GetTable()->GetHandsPlayed();
+    for (long frame = 0; frame < 3000000 && e.GetTable()->GetHandsPlayed() == hands && e.IsRunning(); ++frame)
+        RunFrames(machines, 1);
+    EXPECT_EQ(e.GetTable()->GetPlayer(seat).GetThinkKind(), 0);
+    ASSERT_TRUE(Play(machines));
+    EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), e.GetMatchResult());
+}
 
 // Each machine sends its player's face in chunks at the start; the others
 // show it whole. The master sends the computers' faces. A chunk for another

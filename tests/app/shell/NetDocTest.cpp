@@ -395,6 +395,7 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     EXPECT_EQ(seat()->m_bPlayerType, CNetPlayerInfo::kTypeProxy);
     EXPECT_EQ(engine.GetControl(slot), kControlComputer);
     EXPECT_EQ(engine.GetCharaName(slot), name) << "the seat keeps the departed player's character";
+    EXPECT_TRUE(engine.PlaysDefaultChara(slot)) << "but the proxy thinks by the default character";
 
     // The game goes on for the master.
     const int handsBefore = engine.GetTable()->GetHandsPlayed();
