@@ -3,7 +3,6 @@
 #include "characters/PdatDoc.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessRoles.h"
 #include "modules/netlib/CvNet.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
@@ -1134,9 +1133,7 @@ void CNetEngineRole::ShowReceivedFaces(bool check)
 {
     if (!m_pEngine)
         return;
-    // Every host of the engine counts the times it made the face panels.
-    const auto* faces = dynamic_cast<const CHeadlessFaces*>(&m_pEngine->GetHost().Faces());
-    const int made = faces ? faces->GetFacePanelRebuilds() : 0;
+    const int made = m_pEngine->GetHost().Faces().GetFacePanelRebuilds();
     if (check && made == m_nFacePanelsSeen)
         return;
     m_nFacePanelsSeen = made;

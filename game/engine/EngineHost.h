@@ -260,6 +260,9 @@ public:
 
     // Rebuilds the face panels 1-4 for the slots now shown at each position.
     virtual void RebuildFacePanels() = 0;
+    // How often the face panels were rebuilt: a picture put on a panel from
+    // elsewhere (a face received over the network) is gone after each.
+    virtual int GetFacePanelRebuilds() const = 0;
     virtual void ShowFacePanel(int pos, int mode) = 0;
     virtual void HideFacePanel(int pos) = 0;
     virtual void StartFaceAnimation(int pos, int expression, int variant) = 0;

@@ -136,9 +136,8 @@ private:
 class CHeadlessFaces : public IEngineFaces
 {
 public:
-    int GetFacePanelRebuilds() const { return m_nFaceRebuilds; }
-
     void RebuildFacePanels() override { ++m_nFaceRebuilds; }
+    int GetFacePanelRebuilds() const override { return m_nFaceRebuilds; }
     void ShowFacePanel(int, int) override {}
     void HideFacePanel(int) override {}
     void StartFaceAnimation(int, int, int) override {}
