@@ -1,15 +1,11 @@
 #include "rules/YakuSet.h"
 
+#include "rules/WinScore.h"
 #include "rules/YakuTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-namespace
-{
-constexpr int kDoraYakuId = 53;
-} // namespace
 
 void CYakuSet::SetAll()
 {
@@ -113,7 +109,7 @@ int CYakuSet::SumValue(const CYakuTable& table) const
     int sum = 0;
     for (int id = 0; id < kIds; ++id)
     {
-        if (Has(id) && id != kDoraYakuId)
+        if (Has(id) && id != kYakuDora)
             sum += table.GetYakuValue(static_cast<uint8_t>(id), nullptr, false);
     }
     return sum;

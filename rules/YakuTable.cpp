@@ -1,7 +1,9 @@
 #include "rules/YakuTable.h"
 
 #include "rules/Tehai.h"
+#include "rules/WinScore.h"
 #include "rules/YakuD.h"
+#include "rules/YakuIds.h"
 #include "rules/YakuL.h"
 #include "rules/YakuN.h"
 
@@ -10,9 +12,6 @@
 
 namespace
 {
-constexpr uint8_t kDoraYakuId = 53;
-constexpr uint8_t kOpenRiichiYakuId = 55;
-
 // How two situational yaku combine, by the smaller (row) and larger (column) situation code.
 // Y and N decide alone; the letters name the flags (over both definitions) that must be clear:
 // L last tile, D double riichi, S tsumo only, O allowed open. A cell never looked at is '-'.
@@ -154,7 +153,7 @@ void CYakuTable::CreateDefaults()
     {
         const auto id = static_cast<uint8_t>(i);
         CreateYaku(id);
-        EnableYaku(id, id != kOpenRiichiYakuId);
+        EnableYaku(id, id != kYakuOpenRiichi);
     }
 }
 
@@ -366,8 +365,8 @@ int CYakuTable::AddDoraPai(const CPai& tile)
 
 bool CYakuTable::IsDoraPai(const CPai& tile) const
 {
-    const CYaku* dora = GetYaku(kDoraYakuId);
-    if (!IsEnabled(kDoraYakuId) || !dora || dora->GetKind() != kYakuKindDora)
+    const CYaku* dora = GetYaku(kYakuDora);
+    if (!IsEnabled(kYakuDora) || !dora || dora->GetKind() != kYakuKindDora)
         return false;
     return static_cast<const CYakuD&>(*dora).IsDoraPai(tile);
 }
@@ -376,7 +375,7 @@ int CYakuTable::GetDoraHan(const CYakuHand& hand) const
 {
     if (!HasDora())
         return 0;
-    const CYaku* dora = m_pYaku[kDoraYakuId];
+    const CYaku* dora = m_pYaku[kYakuDora];
     return dora ? dora->GetHanFor(&hand) : 0;
 }
 
@@ -399,8 +398,8 @@ int CYakuTable::GetAkaPai(CTehai& list) const
 
 bool CYakuTable::IsOpenRiichiWaitOnly() const
 {
-    const CYaku* open = GetYaku(kOpenRiichiYakuId);
-    if (!IsEnabled(kOpenRiichiYakuId) || !open || open->GetKind() != kYakuKindSituation)
+    const CYaku* open = GetYaku(kYakuOpenRiichi);
+    if (!IsEnabled(kYakuOpenRiichi) || !open || open->GetKind() != kYakuKindSituation)
         return false;
     return static_cast<const CYakuL&>(*open).m_bWaitOnly;
 }

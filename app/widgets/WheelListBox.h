@@ -42,6 +42,3 @@ public:
 protected:
     void OnMiddleClick(const QPoint& at) override;
 };
-
-// The yaku list of the win result dialog.
-using CWinYakuListBox = CWheelListBox;

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 
 #include <map>
 #include <memory>
@@ -50,6 +51,17 @@ public:
 private:
     uint32_t m_state;
 };
+
+// The painters' shared palette: ink and paper of the dialogs and pages, and
+// the gold of frames and titles.
+inline const QColor kInk(0x2b, 0x2a, 0x28);
+inline const QColor kPaper(0xec, 0xe6, 0xd8);
+inline const QColor kFrame(0x7d, 0x70, 0x5c);
+inline const QColor kIndigo(0x2c, 0x4a, 0x7e);
+inline const QColor kVermilion(0xc8, 0x32, 0x28);
+inline const QColor kGold(0xd8, 0xb0, 0x5a);
+
+inline QRectF ToQ(const gfx::Rect& r) { return QRectF(r.x, r.y, r.w, r.h); }
 
 // A new picture of the table's size, transparent (the key) everywhere.
 QImage NewPicture(const gfx::Picture& picture);

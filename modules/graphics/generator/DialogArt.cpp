@@ -15,15 +15,6 @@ namespace
 {
 using gfx::Rect;
 
-QRectF ToQ(const Rect& r) { return QRectF(r.x, r.y, r.w, r.h); }
-
-// Ink and paper of the dialogs.
-const QColor kInk(0x2b, 0x2a, 0x28);
-const QColor kPaper(0xec, 0xe6, 0xd8);
-const QColor kFrame(0x7d, 0x70, 0x5c);
-const QColor kIndigo(0x2c, 0x4a, 0x7e);
-const QColor kVermilion(0xc8, 0x32, 0x28);
-
 QImage PaintPalette(const CArtContext&, const gfx::Picture& picture)
 {
     QImage image(picture.width, picture.height, QImage::Format_Indexed8);

@@ -18,15 +18,6 @@ namespace
 {
 using gfx::Rect;
 
-QRectF ToQ(const Rect& r) { return QRectF(r.x, r.y, r.w, r.h); }
-
-const QColor kInk(0x2b, 0x2a, 0x28);
-const QColor kPaper(0xec, 0xe6, 0xd8);
-const QColor kFrame(0x7d, 0x70, 0x5c);
-const QColor kIndigo(0x2c, 0x4a, 0x7e);
-const QColor kVermilion(0xc8, 0x32, 0x28);
-const QColor kGold(0xd8, 0xb0, 0x5a);
-
 // A paper page with a framed border and an indigo title band.
 void PaintPage(QImage& image, const QRect& area, const QString& title, int bandTop, int bandHeight,
                uint32_t seed)

@@ -16,12 +16,9 @@ namespace
 {
 using gfx::Rect;
 
-const QColor kGold(0xd8, 0xb0, 0x5a);
 const QColor kGoldLight(0xf6, 0xe2, 0xa4);
 const QColor kLacquer(0x8e, 0x1c, 0x1c);
 const QColor kNight(0x0c, 0x1c, 0x18);
-
-QRectF ToQ(const Rect& r) { return QRectF(r.x, r.y, r.w, r.h); }
 
 // Seigaiha: rows of overlapping half circles, drawn faintly.
 void PaintWaves(QPainter& p, const QRectF& area, QColor colour, double radius)

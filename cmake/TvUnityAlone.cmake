@@ -1,0 +1,74 @@
+# Files compiled on their own, outside the unity batches (cmake/TvUnity.cmake):
+# each repeats a file-local name of another file of its target.
+
+tv_unity_alone(app/shell
+    DocNetModes.cpp
+    ExpertParlour.cpp
+    MemberListBox.cpp
+    MemberSelectDlg.cpp
+    ParlourHost.cpp
+    TvAppStartup.cpp
+    TvDoc.cpp
+    TvDocMenus.cpp
+    TvDocParlours.cpp)
+tv_unity_alone(app/widgets
+    PaiSelectStatic.cpp)
+tv_unity_alone(characters
+    PdatDocFile.cpp
+    ThinkDiscard.cpp
+    ThinkReading.cpp
+    ThinkRiichi.cpp
+    ThinkWin.cpp)
+tv_unity_alone(chareditor
+    YomiDlg.cpp)
+tv_unity_alone(editors/rules
+    RuleKyoku.cpp
+    YakuPropOther.cpp
+    YakuWizard.cpp)
+tv_unity_alone(game
+    PlayerOptions.cpp
+    Taku.cpp)
+tv_unity_alone(game/engine
+    EngineTableSetup.cpp
+    PlayStepDecisions.cpp
+    PlayStepResults.cpp
+    PlaySteps.cpp)
+tv_unity_alone(net
+    NetEngineRecords.cpp
+    NetEngineRole.cpp
+    NetGameUnit.cpp)
+tv_unity_alone(ruletools
+    ScoreQuizDlg.cpp
+    YakumanListCtrl.cpp)
+tv_unity_alone(screen
+    ActionBar.cpp
+    AssistantPanel.cpp
+    GameResultDlg.cpp
+    GameScreenHands.cpp
+    GameScreenTable.cpp
+    ScoreGraphDlg.cpp
+    ScreenHost.cpp
+    ScreenHostPanels.cpp
+    ScreenHostTools.cpp
+    TutorialPages.cpp
+    WinDetailDlg.cpp
+    WinResultDlg.cpp
+    WinSummary.cpp)
+tv_unity_alone(tests/app
+    SysGameRecordTest.cpp)
+tv_unity_alone(tests/game
+    KawaTest.cpp
+    TakuSettlementTest.cpp
+    TakuSnapshotTest.cpp)
+tv_unity_alone(tests/net
+    NetEngineMatchTest.cpp
+    NetGameUnitTest.cpp
+    NetHostServiceTest.cpp
+    YakuChunkTest.cpp)
+tv_unity_alone(tests/picture
+    JpegTest.cpp)
+tv_unity_alone(tests/rules
+    TehaiPartTest.cpp
+    YamaTest.cpp)
+tv_unity_alone(tools
+    tvshot/ParlourShots.cpp)
