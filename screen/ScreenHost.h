@@ -140,7 +140,8 @@ public:
     // first engine; its switches are set by the debug commands.
     CDebugModule& GetDebugModule() { return m_Debug; }
     // F1 in a game: the open in-game menu takes it and opens its selected
-    // item's help; false when the menu is closed.
+    // item's help; with the menu closed the hint of the moment opens its
+    // help topic; false when there is neither.
     bool TakeHelpKey();
     // Shift+F1 in a game: the menu closes so that the help pick can reach
     // the table and the tool windows.
@@ -182,7 +183,9 @@ public:
     void ReleaseTableGraphics() {}
     // The in-game menu opens its sub-panels itself.
     void ShowMenuSubPanel(bool) {}
-    void ShowTutorialHint(int) {}
+    // The help topic that fits what the player is asked now (0 none).
+    void ShowTutorialHint(int hint) { m_nTutorialHint = hint; }
+    int GetTutorialHint() const { return m_nTutorialHint; }
     void SetDiscardGap(int pos, int gap);
 
     // ---- screen panels
@@ -213,10 +216,13 @@ public:
     void HideBanner() { m_Painter.HideBanner(); }
     void RebuildFacePanels();
     int GetFacePanelRebuilds() const { return m_nFaceRebuilds; }
-    void StartReachCutIn(int) {}
-    bool StepReachCutIn() { return false; }
-    void EndReachCutIn() {}
-    bool IsReachCutInRunning() { return false; }
+    // The riichi cut-in plays in its panel (27), as large as the table: the
+    // table drawing draws each frame into it and the frame's fading is the
+    // panel's opacity. Without the table pictures it does not start.
+    void StartReachCutIn(int pos);
+    bool StepReachCutIn();
+    void EndReachCutIn();
+    bool IsReachCutInRunning();
     void ShowFacePanel(int pos, int mode) { m_Painter.ShowFacePanel(pos, mode != 0); }
     void HideFacePanel(int pos) { m_Painter.HideFacePanel(pos); }
     void StartFaceAnimation(int pos, int expression, int variant);
@@ -295,6 +301,9 @@ public:
     // The display commands 11-23 of the game (full screen, face size, score
     // display, presentations, the repeat window); false for other codes.
     bool RunDisplayCommand(int code);
+    // After a display command: the action bar updated and the whole table
+    // drawn again.
+    void AfterDisplayCommand();
 
     // ---- the in-game menu's questions and actions
     GameMenuState GetMenuState() override;
@@ -323,9 +332,12 @@ public:
     void RunSystemSettings(IEngineSettingsSink& game) { m_App.RunHostSystemSettings(game); }
     void RunYakuManagement(CYakuData& yaku, bool documentGameRunning);
     int AskStackedYaku(const CYakuTable& table);
-    bool AskOpenRiichi() { return false; }
-    bool AskLeaveParlour() { return true; }
-    bool AskSaveVsRecord() { return false; }
+    // The open-riichi question (true for an open riichi), the expert
+    // parlour's leave question (false to play on) and the offer to save the
+    // record of a match among people.
+    bool AskOpenRiichi();
+    bool AskLeaveParlour();
+    bool AskSaveVsRecord();
 
     // ---- records: the application keeps them
     bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries)
@@ -386,6 +398,7 @@ public:
     // Who runs the modal dialogs of the game: exec by default; a test that
     // drives the clock by hand answers them itself.
     void SetModalRunner(std::function<int(QDialog&)> runner) { m_RunModal = std::move(runner); }
+    int RunModal(QDialog& dialog);
 
     // ---- result dialogs and the score graph
     void RunWinResultDialog(const EngineWinDialogData& data);
@@ -485,6 +498,7 @@ private:
     CNoSessionNet m_NetRole;
     // How often the face panels were rebuilt.
     int m_nFaceRebuilds = 0;
+    int m_nTutorialHint = 0;
     CGameEngine* m_pEngine = nullptr;
     CScreenPanels m_Panels;
     CEnginePanelGame m_PanelGame;

@@ -1103,6 +1103,20 @@ bool CDocNetModes::EndByCommand()
     return true;
 }
 
+bool CDocNetModes::LeaveForShutdown()
+{
+    if (m_Doc.m_nMode != docmode::kNetLobby && m_Doc.m_nMode != docmode::kNetGame)
+        return false;
+    m_Core.mode = m_Doc.m_nMode;
+    m_Core.phase = m_Doc.m_nPhase;
+    if (m_Doc.m_nMode == docmode::kNetLobby)
+        m_Core.LeaveNetLobby(0);
+    else
+        m_Core.LeaveNetGame(0, 4);
+    m_Doc.m_nPhase = m_Core.phase;
+    return true;
+}
+
 bool CDocNetModes::BackToMenu()
 {
     m_Core.mode = m_Doc.m_nMode;

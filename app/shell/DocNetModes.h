@@ -53,6 +53,10 @@ public:
     // The network part of ending what runs on the user's request: true
     // when a network mode took it.
     bool EndByCommand();
+    // Closing the program in the lobby or a network game: it is left without
+    // a question, and its leaving step goes on to the shut-down. False
+    // outside network play.
+    bool LeaveForShutdown();
     // "ゲーム中止" in a network game: the master ends the group's game,
     // a spectator stops watching; false when no network mode runs.
     bool BackToMenu();
