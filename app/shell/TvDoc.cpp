@@ -683,7 +683,7 @@ int CTvDoc::StepShutdown(bool immediate)
         if (IsMusicPlaying() && !immediate)
         {
             // A network session left for the shut-down still answers.
-            NetModes().PollSession();
+            NetModes().PollForShutdown();
             return 1;
         }
         m_nPhase = 2;

@@ -36,7 +36,7 @@ using namespace screenpanel;
 namespace
 {
 constexpr int kOpenRiichiYaku = 55;
-constexpr int kRiichiAnimation = 2;
+constexpr int kRiichiAnimationSwitch = 2;
 
 // Real games on the window's roles, offscreen with the built graphics
 // module, the clock driven by hand. The modal dialogs are answered by the
@@ -216,7 +216,7 @@ TEST_F(WindowRoles, TheRiichiCutInPlaysAndTheGameWaitsForItsEnd)
 TEST_F(WindowRoles, WithTheRiichiAnimationOffARiichiGoesOnAtOnce)
 {
     SysGameRecord game = m_app.m_Settings.GetSysGameRecord();
-    game.EvtSetting[kRiichiAnimation] = 0;
+    game.EvtSetting[kRiichiAnimationSwitch] = 0;
     m_app.m_Settings.SetSysGameRecord(game);
     StartGame(kGameFree, false, 2024);
     bool cutIn = false;
