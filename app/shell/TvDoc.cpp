@@ -720,10 +720,11 @@ void CTvDoc::EndAll(int immediate)
 {
     if (m_nMode == docmode::kScreens)
         EndScreens(kEndShutdown);
-    else if (NetModes().LeaveForShutdown())
+    else if (!immediate && NetModes().LeaveForShutdown())
     {
-        // The lobby or the network game is left first; its leaving step
-        // goes on to the shut-down.
+        // Closing the window: the lobby or the network game is left first;
+        // its leaving step goes on to the shut-down. An immediate end shuts
+        // down at once below.
     }
     else if (m_nMode == docmode::kLocalGame && IsGameRunning())
     {
