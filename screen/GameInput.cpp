@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <utility>
 
+int ManualSortMode(const CGameEngine& engine, int seat)
+{
+    const int riichi =
+        seat >= 0 && seat < 4 ? engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state : 0;
+    return kSortShown | kSortForce | kSortKeepDrawn | (riichi == 2 || riichi == 4 ? kSortOpenRiichi : 0);
+}
+
 using namespace screenpanel;
 
 namespace
@@ -958,9 +965,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
         if (key == kKeyF9 && seat >= 0 && seat < 4 && m_E.IsNoAutoSort(m_E.GetSeatPlayer(seat)))
         {
             // The hand sorted as the action bar's sort button does.
-            const int riichi = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
-            const int openRiichi = riichi == 2 || riichi == 4 ? kSortOpenRiichi : 0;
-            m_E.SortSeatHand(seat, kSortShown | kSortOn | kSortKeepDrawn | openRiichi);
+            m_E.SortSeatHand(seat, ManualSortMode(m_E, seat));
             redraw = true;
             return true;
         }

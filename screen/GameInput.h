@@ -54,6 +54,11 @@ public:
     virtual void SetGameCursor(int) {}
 };
 
+// The sort the user asks for (the action bar's sort button, F9): the shown
+// hand sorted also for a character that keeps its hand unsorted, the drawn
+// tile kept last and, in an open riichi, the open tiles gathered at the end.
+int ManualSortMode(const CGameEngine& engine, int seat);
+
 // The game screen's input: mouse events (kinds 0-8 of the view), keys
 // (virtual-key codes) and the declaration commands. Each goes first to the
 // screen panels (dragging movable panels with Ctrl snapping to the table's

@@ -1,6 +1,9 @@
 #include "screen/ScreenHost.h"
 
+#include "app/widgets/ControlId.h"
 #include "app/widgets/HeldKeys.h"
+#include "app/widgets/LeaveParlourDlg.h"
+#include "app/widgets/OpenRiichiDlg.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "picture/Baf.h"
@@ -47,9 +50,17 @@ constexpr int kPopupTenpai = 2;
 constexpr int kBarHeight = 24;
 // "The table's background picture was not found."
 constexpr int kStrBackgroundMissing = 4703;
+// "Save the record of this match among people?"
+constexpr int kStrSaveVsRecord = 4777;
 } // namespace
 
-CScreenHost::CScreenHost(IScreenHostApp& app) : m_App(app) {}
+CScreenHost::CScreenHost(IScreenHostApp& app, CCharCatalog& catalog) : m_App(app), m_Catalog(catalog) {}
+
+CEngineHost CScreenHost::Roles()
+{
+    return CEngineHost(m_AppRole, m_ScreenRole, m_FacesRole, m_DialogsRole, m_SoundRole, m_DebugRole,
+                       m_NetRole);
+}
 
 void CScreenHost::SetEngine(CGameEngine* engine)
 {
@@ -134,14 +145,15 @@ void CScreenHost::OnGameCommand(int code)
 {
     // The assistant command shows or hides the assistant's window.
     if (code == kCommandAssistant)
-    {
         ShowAssistantMode(m_nAssistKind, 1);
+    else if (RunDisplayCommand(code))
         return;
-    }
-    if (RunDisplayCommand(code))
-        return;
-    if (m_pInput)
+    else if (m_pInput)
         m_pInput->OnCommand(code);
+    // The assistant, the pause and help mode change what the action bar
+    // offers and what the table shows.
+    if (code == kCommandAssistant || code == CGameInput::kCommandPause || code == CGameInput::kCommandHelp)
+        AfterDisplayCommand();
 }
 
 bool CScreenHost::IsGameCommandEnabled(int code)
@@ -160,8 +172,11 @@ void CScreenHost::DebugOyaEdit(CTaku&, int& dealer)
     if (!m_Debug.OyaEdit(names, pos))
         return;
     const int seat = m_pEngine->GetSeatAtPos(pos);
-    if (seat >= 0 && seat < 4)
-        dealer = seat;
+    if (seat < 0 || seat > 3)
+        return;
+    dealer = seat;
+    // The first-dealer marker stands at the chosen player's place.
+    m_pEngine->SetFirstDealerCandidate(pos);
 }
 
 void CScreenHost::DebugHaipaiEdit(CTaku& table)
@@ -247,8 +262,32 @@ bool CScreenHost::AskYesNo(int, const std::string& text)
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                     m_App.GetHostMainWindow());
-    return box.exec() == QMessageBox::Yes;
+    return RunModal(box) == QMessageBox::Yes;
 }
+
+int CScreenHost::RunModal(QDialog& dialog)
+{
+    if (m_RunModal)
+        return m_RunModal(dialog);
+    if (auto* pal = dynamic_cast<CPalDialog*>(&dialog))
+        return pal->DoModal();
+    return dialog.exec();
+}
+
+bool CScreenHost::AskOpenRiichi()
+{
+    COpenRiichiDlg dialog(m_App.GetHostMainWindow());
+    return RunModal(dialog) == IDOK;
+}
+
+bool CScreenHost::AskLeaveParlour()
+{
+    // Only No plays on: a closed question leaves, as the match has ended.
+    CLeaveParlourDlg dialog(m_App.GetHostMainWindow());
+    return RunModal(dialog) != IDNO;
+}
+
+bool CScreenHost::AskSaveVsRecord() { return AskYesNo(kStrSaveVsRecord, "対人対戦記録を保存しますか？"); }
 
 bool CScreenHost::IsMainWindowMinimised()
 {
@@ -290,7 +329,6 @@ void CScreenHost::GetTableSize(int& width, int& height)
 
 void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 {
-    CHeadlessHost::Redraw(layerFlags, dirty);
     if (CGameScreen* screen = GetGameScreen(); screen != nullptr && g_pScreenSurface != nullptr)
     {
         // The table drawers re-layer and compose the panels themselves.
@@ -431,7 +469,6 @@ void CScreenHost::ComposePanels(EngineRect& dirty)
 
 void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
 {
-    CHeadlessHost::DisplayOptionChanged(option);
     if (!m_bDisplayReady)
         return;
     m_Painter.SetOptions(ReadPanelOptions());
@@ -533,11 +570,7 @@ bool CScreenHost::StepBalloons()
     return changed;
 }
 
-void CScreenHost::SetPanelColours(uint32_t colour, int opacity)
-{
-    CHeadlessHost::SetPanelColours(colour, opacity);
-    m_Panels.SetPanelColours(colour, opacity);
-}
+void CScreenHost::SetPanelColours(uint32_t colour, int opacity) { m_Panels.SetPanelColours(colour, opacity); }
 
 void CScreenHost::DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft)
 {
@@ -565,9 +598,11 @@ void CScreenHost::BringPanelToTop(int panel)
 
 void CScreenHost::RebuildFacePanels()
 {
-    CHeadlessHost::RebuildFacePanels();
+    ++m_nFaceRebuilds;
     m_Painter.SetOptions(ReadPanelOptions());
-    m_Painter.SetSeatsUnassigned(false);
+    // Until the seat drawing seats the players, their plates show no wind
+    // and no points.
+    m_Painter.SetSeatsUnassigned(m_pEngine == nullptr || m_pEngine->GetSeatAtPos(0) < 0);
     for (int pos = 0; pos < 4; ++pos)
     {
         m_Painter.LoadSeatFace(pos);

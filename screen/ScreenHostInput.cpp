@@ -70,6 +70,12 @@ bool CScreenHost::RunDisplayCommand(int code)
                          e.GetEventOption(code - kCommandPresentationFirst) != 0 ? 0 : 1);
         break;
     }
+    AfterDisplayCommand();
+    return true;
+}
+
+void CScreenHost::AfterDisplayCommand()
+{
     UpdateActionBar();
     if (m_bDisplayReady && g_pScreenSurface != nullptr)
     {
@@ -77,7 +83,6 @@ bool CScreenHost::RunDisplayCommand(int code)
         Redraw(CGameScreen::kAll, dirty);
         m_App.RepaintHost(dirty);
     }
-    return true;
 }
 
 void CScreenHost::ShowDiscardWaits(int place)

@@ -128,9 +128,15 @@ GameMenuState CScreenHost::GetMenuState()
 
 bool CScreenHost::TakeHelpKey()
 {
-    if (!m_Menu.IsOpen())
+    if (m_Menu.IsOpen())
+    {
+        m_Menu.PanelAction(CGameMenu::kKey, static_cast<int>(vk::kF1), 0);
+        return true;
+    }
+    // The hint of the moment: the help topic of what the player is asked.
+    if (m_nTutorialHint <= 0)
         return false;
-    m_Menu.PanelAction(CGameMenu::kKey, static_cast<int>(vk::kF1), 0);
+    m_App.OpenHostHelp(static_cast<uint32_t>(m_nTutorialHint));
     return true;
 }
 
@@ -387,7 +393,7 @@ void CScreenHost::RunActionButton(int id)
         const int seat = user >= 0 && user < CGameEngine::kSlots ? e.PlayerToSeat(user) : -1;
         if (seat < 0 || seat > 3)
             return;
-        e.SortSeatHand(seat, kSortShown | kSortOn | kSortKeepDrawn);
+        e.SortSeatHand(seat, ManualSortMode(e, seat));
         EngineRect dirty;
         Redraw(kLayerHand << seat, dirty);
         m_App.RepaintHost(dirty);
@@ -434,12 +440,15 @@ bool CScreenHost::MenuMouse(int kind, int x, int y)
         }
         if (open)
         {
-            // A click away from the menu only closes it.
             if (p >= kPanelMenu2 && p <= kPanelMenu0)
+            {
                 m_Menu.PanelAction(CGameMenu::kClick, x, y);
-            else
-                m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
-            return true;
+                return true;
+            }
+            // A click away from the menu closes it and then does what it
+            // does on the table.
+            m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
+            ComposeAndRepaint();
         }
         return p == kPanelActionBar && m_ActionBar.Press(x, y);
     }

@@ -128,3 +128,45 @@ void CScreenHost::DrawWallTilesPanel()
     }
     m_Panels.MarkPanelDirty(kPanelWallTiles);
 }
+
+void CScreenHost::StartReachCutIn(int pos)
+{
+    CGameScreen* screen = GetGameScreen();
+    CDibPicture* surface = m_bDisplayReady ? m_Panels.Picture(kPanelReachCutIn) : nullptr;
+    if (screen == nullptr || surface == nullptr || !screen->StartReachCutIn(pos, surface))
+        return;
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(kPanelReachCutIn, w, h);
+    m_Panels.Panel(kPanelReachCutIn).opacity = 10000;
+    m_Panels.MovePanel(kPanelReachCutIn, (m_Panels.GetTableWidth() - w) / 2,
+                       (m_Panels.GetTableHeight() - h) / 2);
+    m_Panels.BringPanelToTop(kPanelReachCutIn);
+    m_Panels.ShowPanel(kPanelReachCutIn);
+}
+
+bool CScreenHost::StepReachCutIn()
+{
+    if (!IsReachCutInRunning())
+        return false;
+    int opacity = 10000;
+    const bool changed = m_pScreen->StepReachCutIn(false, opacity);
+    if (!m_pScreen->IsReachCutInActive())
+        m_Panels.HidePanel(kPanelReachCutIn);
+    else if (changed)
+    {
+        // The frame fades by the panel's opacity when the panels are composed.
+        m_Panels.Panel(kPanelReachCutIn).opacity = opacity;
+        m_Panels.MarkPanelDirty(kPanelReachCutIn);
+    }
+    return changed;
+}
+
+void CScreenHost::EndReachCutIn()
+{
+    if (!IsReachCutInRunning())
+        return;
+    m_pScreen->StopReachCutIn();
+    m_Panels.HidePanel(kPanelReachCutIn);
+}
+
+bool CScreenHost::IsReachCutInRunning() { return m_pScreen != nullptr && m_pScreen->IsReachCutInActive(); }

@@ -647,7 +647,7 @@ void CDocNetModes::EndNetGame()
     if (engine.IsRunning())
         engine.EndGame();
     // The window's own role serves the next local games.
-    engine.SetNetRole(m_Doc.m_Host);
+    engine.SetNetRole(m_Doc.m_Host.GetLocalNetRole());
     m_pRoleEngine = nullptr;
 }
 
@@ -1099,6 +1099,20 @@ bool CDocNetModes::EndByCommand()
         m_Core.LeaveNetGame(1, 4);
     else
         return false;
+    m_Doc.m_nPhase = m_Core.phase;
+    return true;
+}
+
+bool CDocNetModes::LeaveForShutdown()
+{
+    if (m_Doc.m_nMode != docmode::kNetLobby && m_Doc.m_nMode != docmode::kNetGame)
+        return false;
+    m_Core.mode = m_Doc.m_nMode;
+    m_Core.phase = m_Doc.m_nPhase;
+    if (m_Doc.m_nMode == docmode::kNetLobby)
+        m_Core.LeaveNetLobby(0);
+    else
+        m_Core.LeaveNetGame(0, 4);
     m_Doc.m_nPhase = m_Core.phase;
     return true;
 }

@@ -53,6 +53,13 @@ public:
     // The network part of ending what runs on the user's request: true
     // when a network mode took it.
     bool EndByCommand();
+    // Closing the program in the lobby or a network game: it is left without
+    // a question, and its leaving step goes on to the shut-down. False
+    // outside network play.
+    bool LeaveForShutdown();
+    // One poll of the session while the shut-down waits, so that a session
+    // still being closed keeps answering; nothing without a session.
+    void PollForShutdown() { PollSession(); }
     // "ゲーム中止" in a network game: the master ends the group's game,
     // a spectator stops watching; false when no network mode runs.
     bool BackToMenu();

@@ -605,10 +605,16 @@ int CTvDoc::StepLocalGame()
         return 1;
     }
     case 3:
+    {
+        // A beginner game going on to another keeps the table's display.
+        const bool beginnerGoesOn =
+            m_pEngine->GetGameType() == kGameLevel1 && m_nNextMode == docmode::kLocalGame;
         m_pEngine->EndGame();
-        ResetGameDisplay();
+        if (!beginnerGoesOn)
+            ResetGameDisplay();
         m_nPhase = 4;
         return 1;
+    }
     default:
         StopMusic();
         m_nMode = m_nNextMode;
@@ -675,7 +681,11 @@ int CTvDoc::StepShutdown(bool immediate)
     if (m_nPhase == 1)
     {
         if (IsMusicPlaying() && !immediate)
+        {
+            // A network session left for the shut-down still answers.
+            NetModes().PollForShutdown();
             return 1;
+        }
         m_nPhase = 2;
     }
     m_App.FreeDigitFonts();
@@ -710,6 +720,12 @@ void CTvDoc::EndAll(int immediate)
 {
     if (m_nMode == docmode::kScreens)
         EndScreens(kEndShutdown);
+    else if (!immediate && NetModes().LeaveForShutdown())
+    {
+        // Closing the window: the lobby or the network game is left first;
+        // its leaving step goes on to the shut-down. An immediate end shuts
+        // down at once below.
+    }
     else if (m_nMode == docmode::kLocalGame && IsGameRunning())
     {
         if (immediate)
@@ -808,7 +824,10 @@ void CTvDoc::DrawBackground()
         DrawScreen(g_pScreenSurface);
         return;
     }
-    if (m_nMode == docmode::kLocalGame && m_nPhase == 1)
+    // A running game's table is drawn again, the network game's too.
+    const bool netTable =
+        m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2) && m_pEngine->IsRunning();
+    if ((m_nMode == docmode::kLocalGame && m_nPhase == 1) || netTable)
     {
         EngineRect dirty;
         m_Host.Redraw(0xFFFFFFFFu, dirty);

@@ -9,6 +9,8 @@
 
 namespace
 {
+// The research game's panel of the coming wall tiles.
+constexpr int kPanelWallTiles = 13;
 // The chance of each of the ten lines of an event when the line is chosen at
 // random: the first lines are the common ones.
 constexpr std::array<int, 10> kSerifuWeights = {25, 20, 15, 15, 10, 5, 4, 3, 2, 1};
@@ -268,8 +270,21 @@ void CGameEngine::SetScreenSize(int size)
     if (size == m_nScreenSize)
         return;
     m_nScreenSize = size;
-    if (m_fRunning)
-        m_Host.Screen().DisplayOptionChanged(EngineDisplayOption::ScreenSize);
+    if (!m_fRunning)
+        return;
+    m_Host.Screen().DisplayOptionChanged(EngineDisplayOption::ScreenSize);
+    // The research game's panel of the coming wall tiles goes with the strip
+    // wall of the smaller sizes.
+    if (m_nGameType != kGameResearch || !m_fDisplayReady)
+        return;
+    m_fRoundStatus = size != 0 ? 1 : 0;
+    if (m_fRoundStatus)
+    {
+        m_Host.Screen().DrawRoundStatus(kNoPosition, 0);
+        m_Host.Screen().ShowPanel(kPanelWallTiles);
+    }
+    else
+        m_Host.Screen().HidePanel(kPanelWallTiles);
 }
 
 void CGameEngine::SetFaceSize(int mode)

@@ -409,6 +409,10 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
             Host().Faces().StartFaceAnimation(pos, 1, -1);
         Host().Faces().ShowFacePanel(kNoPosition, 0);
+        // A research game shows the coming wall tiles beside a table that
+        // draws its wall as a strip (every size but the largest).
+        if (type == kGameResearch)
+            m_E.m_fRoundStatus = m_E.GetScreenSize() != 0 ? 1 : 0;
         if (type == kGameResearch && m_E.m_fRoundStatus)
         {
             Host().Screen().DrawRoundStatus(kNoPosition, 0);

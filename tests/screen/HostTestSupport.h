@@ -77,6 +77,15 @@ public:
     std::vector<QCursor> m_Cursors;
 };
 
+// Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
+// The wind tiles are clicked where the table drew them.
+class CGridHits : public IInputScreen
+{
+public:
+    int HitTestSekigimeTile(int, int) override { return -1; }
+    int HitTestHand(int x, int y, int pos) override { return pos == 0 && y == 600 && x >= 0 ? x / 40 : -1; }
+};
+
 // Stores a character of that name in the user data folder (a user character
 // with the user's kind of thinking) and reloads the catalogue from there;
 // the file's path.

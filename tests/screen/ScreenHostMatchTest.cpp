@@ -27,22 +27,12 @@ using namespace screenpanel;
 
 namespace
 {
-// Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
-// The wind tiles are clicked where the table drew them.
-class CGridHits : public IInputScreen
-{
-public:
-    int HitTestSekigimeTile(int, int) override { return -1; }
-    int HitTestHand(int x, int y, int pos) override { return pos == 0 && y == 600 && x >= 0 ? x / 40 : -1; }
-};
-
 class ScreenHostMatch : public ::testing::Test
 {
 protected:
     ScreenHostMatch() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
-        m_host.SetCharCatalog(&m_catalog);
         m_screen.Create(944, 704, 16);
         g_pScreenSurface = &m_screen;
         // The dialogs draw with the module's pictures.
@@ -97,7 +87,7 @@ protected:
     platform::CManualClock m_clock{1000};
     CCharCatalog m_catalog;
     hosttest::CTestHostApp m_app;
-    CScreenHost m_host{m_app};
+    CScreenHost m_host{m_app, m_catalog};
     CDibPicture m_screen;
     std::map<unsigned, int> m_dialogs;
 };
@@ -182,7 +172,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     for (int i = 1; i < 4; ++i)
         AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
     SetUpSettings();
-    CGridHits hits;
+    hosttest::CGridHits hits;
     m_host.SetHitTests(&hits);
     auto engine = std::make_unique<CGameEngine>(m_host);
     m_host.SetEngine(engine.get());

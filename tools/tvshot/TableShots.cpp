@@ -121,41 +121,25 @@ void Table(CShotContext& c)
         screen->SetDisplayFromEngine(true);
     }
 
-    // The riichi cut-in of the user's seat over the large table, half-way
-    // through its frames.
+    // The riichi cut-in as the game plays it: the next riichi of the match
+    // over the large table, some frames into its animation.
     RedrawAtSize(c, 0);
-    CGameScreen* screen = c.Doc().GetScreenHost().GetGameScreen();
-    if (screen == nullptr || g_pScreenSurface == nullptr)
-        return;
-    CDibPicture cutIn;
-    if (!cutIn.Create(screen->GetTableWidth(), screen->GetTableHeight(), 16) ||
-        !screen->StartReachCutIn(0, &cutIn))
+    CScreenHost& host = c.Doc().GetScreenHost();
+    const bool started = c.RunUntil(
+        [&]
+        {
+            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+                host.OnGameKeyDown(vk::kReturn);
+            return host.IsReachCutInRunning();
+        },
+        "a riichi cut-in", 20, 200000);
+    if (started)
     {
-        std::cerr << "tvshot: the riichi cut-in did not start\n";
-        return;
+        int frames = 0;
+        c.RunUntil([&] { return ++frames > 12 || !host.IsReachCutInRunning(); }, "the cut-in's frames", 20);
+        c.SaveBackBuffer("table-riichi-cutin");
+        c.RunUntil([&] { return !host.IsReachCutInRunning(); }, "the cut-in's end", 20, 100000);
     }
-    int opacity = 10000;
-    for (int i = 0; i < 8; ++i)
-    {
-        c.Clock().Advance(60);
-        screen->StepReachCutIn(false, opacity);
-    }
-    QImage table = CSurfacePainter::ToImage(*g_pScreenSurface);
-    QImage frame = CSurfacePainter::ToImage(cutIn).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < frame.height(); ++y)
-    {
-        QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
-        for (int x = 0; x < frame.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0x00FF00)
-                line[x] = 0;
-    }
-    {
-        QPainter p(&table);
-        p.setOpacity(opacity / 10000.0);
-        p.drawImage(0, 0, frame);
-    }
-    screen->StopReachCutIn();
-    c.SavePicture("table-riichi-cutin", table);
     FullTables(c);
 }
 

@@ -477,3 +477,22 @@ TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
     EXPECT_TRUE(told) << "a plain box says that the host ended the connection";
 }
 } // namespace
+
+namespace
+{
+TEST_F(NetDoc, ClosingTheWindowInTheLobbyLeavesTheSessionBeforeTheShutDown)
+{
+    ASSERT_TRUE(
+        Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0; }));
+    const auto guestId = m_guest.Session()->GetOwnId();
+    std::string name;
+    ASSERT_TRUE(m_host.Session()->GetPlayerName(guestId, name));
+    // The close's path: the lobby is left without a question, then the
+    // program shuts down.
+    m_guest.doc->EndAll(0);
+    ASSERT_TRUE(Run([&] { return m_guest.Mode() == docmode::kShutdown; }, 5000));
+    EXPECT_TRUE(Run([&] { return !m_host.Session()->GetPlayerName(guestId, name); }, 5000))
+        << "the host still lists the player who closed the window";
+    EXPECT_EQ(m_host.Mode(), docmode::kNetLobby);
+}
+} // namespace
