@@ -9,6 +9,7 @@
 #include "app/shell/DocNetModes.h"
 #include "app/shell/ExpertParlour.h"
 #include "app/shell/HelpMap.h"
+#include "app/shell/LogoVideoWnd.h"
 #include "app/shell/ParlourHost.h"
 #include "app/shell/SystemPropertySheet.h"
 #include "app/widgets/ControlId.h"
@@ -78,6 +79,7 @@ CTvDoc::~CTvDoc()
     // A session still open is closed first: that closes the chat bar and
     // ends the engine's network game, which both still exist here.
     m_pNetModes.reset();
+    CloseLogoVideo();
     m_pExpert.reset();
     m_pBeginner.reset();
     m_pParlourHost.reset();
