@@ -86,6 +86,13 @@ CTvDoc::~CTvDoc()
     m_pBackground.reset();
     m_pEngine.reset();
     m_ScreenPictures.clear();
+    // The window outlives the document: its last events (the focus leaving
+    // as it closes) must not reach a document that is gone.
+    if (m_pFrame)
+    {
+        m_pFrame->SetClient(nullptr);
+        m_pFrame->GetView()->SetClient(nullptr);
+    }
 }
 
 void CTvDoc::SetFrame(CMainFrame* frame)
@@ -155,6 +162,18 @@ bool CTvDoc::IsGameRunning()
 }
 
 int CTvDoc::OnIdleStep()
+{
+    // A step that waits inside itself (the logo video loading) runs the event
+    // loop; a step that a timer starts there would pull the screen away under it.
+    if (m_bInIdleStep)
+        return 0;
+    m_bInIdleStep = true;
+    const std::unique_ptr<bool, void (*)(bool*)> stepEnds(&m_bInIdleStep,
+                                                          [](bool* inStep) { *inStep = false; });
+    return RunIdleStep();
+}
+
+int CTvDoc::RunIdleStep()
 {
     switch (m_nMode)
     {

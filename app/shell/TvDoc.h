@@ -404,6 +404,7 @@ private:
     friend class CExpertParlour;
 
     // Mode steps.
+    int RunIdleStep();
     int StepStartup();
     // The money, games and rank points of a finished expert-parlour game.
     void SettleParlourGame(int engineResult);
@@ -540,4 +541,5 @@ private:
     std::unique_ptr<sound::IMciBackend> m_pLogoDevice;
     std::unique_ptr<CLogoVideoWnd> m_pLogoVideo;
     int m_nLogoVideoState = kLogoVideoNone;
+    bool m_bInIdleStep = false;
 };
