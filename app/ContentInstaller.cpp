@@ -90,6 +90,10 @@ CContentInstaller::Result CContentInstaller::Install(const fs::path& dataDir, co
     std::vector<std::string> files;
     for (const char* sub : {CDataFolders::kUserData, CDataFolders::kSystem, CDataFolders::kMidi})
         ListFiles(dataDir, sub, files);
+    // The logo video lies in the top of the working folder, beside the folders.
+    std::error_code rootEc;
+    if (fs::is_regular_file(dataDir / CDataFolders::kLogoVideo, rootEc))
+        files.emplace_back(CDataFolders::kLogoVideo);
     std::sort(files.begin(), files.end());
     for (const std::string& rel : files)
     {

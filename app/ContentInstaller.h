@@ -5,16 +5,17 @@
 #include <vector>
 
 // Copies the built-in content of the read-only data folder (characters,
-// faces, voices, effects, phrases and music) into the user's data folder.
+// faces, voices, effects, phrases, music and the logo video) into the user's
+// data folder.
 //
 // Both folders keep a version marker in their System folder. When the
 // user's marker is missing or holds an older version than the data folder's,
-// every built-in file of UserData, System and Midi that the user's folders
-// lack is copied, each through a temporary file renamed into place, and the
-// marker is rewritten. No file is ever overwritten: characters carry the
-// user's statistics. The marker also lists every file installed so far, so a
-// built-in file that the user deleted (a character he removed) is not brought
-// back, not even by a newer version; a newer version adds only its new files.
+// every built-in file of UserData, System and Midi (and the logo video in
+// the top folder) that the user's folders lack is copied, each through a
+// temporary file renamed into place, and the marker is rewritten. No file is ever overwritten: characters
+// carry the user's statistics. The marker also lists every file installed so far, so a built-in file that the
+// user deleted (a character he removed) is not brought back, not even by a newer version; a newer version
+// adds only its new files.
 class CContentInstaller
 {
 public:

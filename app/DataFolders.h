@@ -77,6 +77,8 @@ public:
     static constexpr const char* kVoice = "Voice";
     static constexpr const char* kBG = "BG";
     static constexpr const char* kMidi = "Midi";
+    // The logo video, in the top of W (and of D).
+    static constexpr const char* kLogoVideo = "CVLOGO.AVI";
 
 private:
     std::string DiscSub(const std::string& sub) const;

@@ -2,6 +2,33 @@
 
 namespace sound
 {
+std::string MciErrorText(int code)
+{
+    switch (code)
+    {
+    case 0:
+        return {};
+    case kMciErrNoService:
+        return "動画を再生できるメディアサービスがありません。";
+    case kMciErrFileNotFound:
+        return "指定されたファイルが見つかりません。";
+    case kMciErrBadFile:
+        return "このファイルは再生できない形式か、壊れています。";
+    case kMciErrNotOpen:
+        return "デバイスが開かれていません。";
+    case kMciErrTimeout:
+        return "デバイスが応答しません。";
+    case kMciErrUnsupported:
+        return "このデバイスはその機能を持っていません。";
+    case kMciErrDevice:
+        return "再生中にデバイスでエラーが発生しました。";
+    case kMciErrAccess:
+        return "ファイルを読み込む権限がありません。";
+    default:
+        return "不明なエラーが発生しました (" + std::to_string(code) + ")。";
+    }
+}
+
 int CMciDevice::Check(int code)
 {
     if (code != 0 && m_showErrors && m_errorSink)
@@ -27,10 +54,7 @@ int CMciDevice::Play(std::optional<uint32_t> from, std::optional<uint32_t> to)
     return Check(m_backend.Play(from, to));
 }
 
-int CMciDevice::Seek(std::optional<uint32_t> position)
-{
-    return Check(m_backend.Seek(position));
-}
+int CMciDevice::Seek(std::optional<uint32_t> position) { return Check(m_backend.Seek(position)); }
 
 int CMciDevice::GetStatus(MciStatusItem item, std::optional<uint32_t> track, uint32_t& result)
 {
@@ -41,10 +65,21 @@ int CMciDevice::GetStatus(MciStatusItem item, std::optional<uint32_t> track, uin
     return code;
 }
 
-int CMciDevice::Stop()
+int CMciDevice::GetSource(MciRect& source)
 {
-    return Check(m_backend.Stop());
+    MciRect answer;
+    const int code = Check(m_backend.GetSource(answer));
+    if (code == 0)
+        source = answer;
+    return code;
 }
+
+int CMciDevice::PutDestination(const MciRect& destination)
+{
+    return Check(m_backend.PutDestination(destination));
+}
+
+int CMciDevice::Stop() { return Check(m_backend.Stop()); }
 
 int CMciDevice::Close()
 {
@@ -53,6 +88,14 @@ int CMciDevice::Close()
         m_open = false;
     return code;
 }
+
+CMciWnd::CMciWnd(IMciBackend& backend) : m_backend(backend), m_device(backend)
+{
+    m_backend.SetNotifyTarget([this](MciNotify code) { OnNotify(code); });
+}
+
+// The backend may outlive the window: it must not call a window that is gone.
+CMciWnd::~CMciWnd() { m_backend.SetNotifyTarget({}); }
 
 bool CMciWnd::Create()
 {
@@ -86,15 +129,13 @@ int CMciWnd::GetStatus(MciStatusItem item, std::optional<uint32_t> track, uint32
     return m_device.GetStatus(item, track, result);
 }
 
-int CMciWnd::Stop()
-{
-    return m_device.Stop();
-}
+int CMciWnd::GetSource(MciRect& source) { return m_device.GetSource(source); }
 
-int CMciWnd::Close()
-{
-    return m_device.Close();
-}
+int CMciWnd::PutDestination(const MciRect& destination) { return m_device.PutDestination(destination); }
+
+int CMciWnd::Stop() { return m_device.Stop(); }
+
+int CMciWnd::Close() { return m_device.Close(); }
 
 void CMciWnd::OnNotify(MciNotify code)
 {

@@ -31,15 +31,46 @@ enum class MciNotify
     Failure = 8,
 };
 
+// Error codes of the media devices (0 is success); ErrorText gives their texts.
+inline constexpr int kMciErrNoService = 301;    // no media service can play anything here
+inline constexpr int kMciErrFileNotFound = 302; // the element does not exist
+inline constexpr int kMciErrBadFile = 303;      // the file cannot be read or decoded
+inline constexpr int kMciErrNotOpen = 304;      // a command to a device that is not open
+inline constexpr int kMciErrTimeout = 305;      // the device did not answer in time
+inline constexpr int kMciErrUnsupported = 306;  // the device type or status item is unknown
+inline constexpr int kMciErrDevice = 307;       // the device failed while playing
+inline constexpr int kMciErrAccess = 308;       // the file may not be read
+
+// The text of an error code, as shown to the user.
+std::string MciErrorText(int code);
+
+// A rectangle of a video: source (the film's own size) or destination (where
+// it is shown in the window).
+struct MciRect
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 // A media device that plays a file (the opening video): the video layer of
 // the program implements it. Every call answers 0 or an error code that
 // ErrorText describes; Play never waits, and the end of a play is reported
-// by calling CMciWnd::OnNotify on the UI thread. Positions are milliseconds.
+// through the notify target on the UI thread. Positions are milliseconds.
+// A video shows in the window the device was made for.
 class IMciBackend
 {
 public:
     virtual ~IMciBackend() = default;
+    // Where the end of each play is reported (none: not reported).
+    virtual void SetNotifyTarget(std::function<void(MciNotify)> target) = 0;
+    // Waits until the file is loaded (or refused).
     virtual int Open(const std::string& deviceType, const std::filesystem::path& element, bool shareable) = 0;
+    // The film's own size at (0, 0).
+    virtual int GetSource(MciRect& source) = 0;
+    // Where in the window the film is shown, scaled to the rectangle.
+    virtual int PutDestination(const MciRect& destination) = 0;
     virtual int Play(std::optional<uint32_t> from, std::optional<uint32_t> to) = 0;
     // No position: back to the start.
     virtual int Seek(std::optional<uint32_t> position) = 0;
@@ -69,6 +100,8 @@ public:
     int Play(std::optional<uint32_t> from, std::optional<uint32_t> to);
     int Seek(std::optional<uint32_t> position);
     int GetStatus(MciStatusItem item, std::optional<uint32_t> track, uint32_t& result);
+    int GetSource(MciRect& source);
+    int PutDestination(const MciRect& destination);
     int Stop();
     int Close();
 
@@ -86,8 +119,8 @@ private:
 class CMciWnd
 {
 public:
-    explicit CMciWnd(IMciBackend& backend) : m_device(backend) {}
-    virtual ~CMciWnd() = default;
+    explicit CMciWnd(IMciBackend& backend);
+    virtual ~CMciWnd();
     CMciWnd(const CMciWnd&) = delete;
     CMciWnd& operator=(const CMciWnd&) = delete;
 
@@ -97,9 +130,12 @@ public:
 
     int Open(const std::string& deviceType, const std::filesystem::path& element, bool shareable = false);
     // Starts playing and returns at once; the end comes through OnNotify.
-    int Play(bool loop, std::optional<uint32_t> from = std::nullopt, std::optional<uint32_t> to = std::nullopt);
+    int Play(bool loop, std::optional<uint32_t> from = std::nullopt,
+             std::optional<uint32_t> to = std::nullopt);
     int Seek(uint32_t position, bool toStart);
     int GetStatus(MciStatusItem item, std::optional<uint32_t> track, uint32_t& result);
+    int GetSource(MciRect& source);
+    int PutDestination(const MciRect& destination);
     int Stop();
     int Close();
 
@@ -114,6 +150,7 @@ protected:
     virtual int OnNotifySuccess();
 
 private:
+    IMciBackend& m_backend;
     CMciDevice m_device;
     bool m_created = false;
     bool m_looping = false;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "sound/MciWnd.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CAppSettings;
@@ -95,6 +98,9 @@ public:
     virtual bool IsShiftHeld() = 0;
 
     virtual sound::ISoundHost& GetSoundHost() = 0;
+    // A media device whose video shows in window; null when nothing can
+    // play media here.
+    virtual std::unique_ptr<sound::IMciBackend> CreateMediaDevice(QWidget*) { return nullptr; }
     // A message box over the main window; the answer (kAnswer...).
     virtual int MessageBox(int id, const QString& text, DocBox kind) = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/ContentInstaller.h"
 #include "app/DataFolders.h"
+#include "app/shell/QtMciBackend.h"
 #include "app/shell/TvApp.h"
 #include "app/shell/TvAppState.h"
 #include "app/shell/TvDoc.h"
@@ -93,6 +94,11 @@ int CTvAppState::Random() { return platform::NextRandom(); }
 bool CTvAppState::IsShiftHeld()
 {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+std::unique_ptr<sound::IMciBackend> CTvAppState::CreateMediaDevice(QWidget* window)
+{
+    return std::make_unique<CQtMciBackend>(window);
 }
 
 int CTvAppState::MessageBox(int, const QString& text, DocBox kind)

@@ -60,6 +60,7 @@ public:
     int Random() override;
     bool IsShiftHeld() override;
     sound::ISoundHost& GetSoundHost() override { return *this; }
+    std::unique_ptr<sound::IMciBackend> CreateMediaDevice(QWidget* window) override;
     int MessageBox(int id, const QString& text, DocBox kind) override;
 
     // ---- sound::ISoundHost

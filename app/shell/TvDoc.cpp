@@ -9,6 +9,7 @@
 #include "app/shell/DocNetModes.h"
 #include "app/shell/ExpertParlour.h"
 #include "app/shell/HelpMap.h"
+#include "app/shell/LogoVideoWnd.h"
 #include "app/shell/ParlourHost.h"
 #include "app/shell/SystemPropertySheet.h"
 #include "app/widgets/ControlId.h"
@@ -78,12 +79,20 @@ CTvDoc::~CTvDoc()
     // A session still open is closed first: that closes the chat bar and
     // ends the engine's network game, which both still exist here.
     m_pNetModes.reset();
+    CloseLogoVideo();
     m_pExpert.reset();
     m_pBeginner.reset();
     m_pParlourHost.reset();
     m_pBackground.reset();
     m_pEngine.reset();
     m_ScreenPictures.clear();
+    // The window outlives the document: its last events (the focus leaving
+    // as it closes) must not reach a document that is gone.
+    if (m_pFrame)
+    {
+        m_pFrame->SetClient(nullptr);
+        m_pFrame->GetView()->SetClient(nullptr);
+    }
 }
 
 void CTvDoc::SetFrame(CMainFrame* frame)
@@ -153,6 +162,18 @@ bool CTvDoc::IsGameRunning()
 }
 
 int CTvDoc::OnIdleStep()
+{
+    // A step that waits inside itself (the logo video loading) runs the event
+    // loop; a step that a timer starts there would pull the screen away under it.
+    if (m_bInIdleStep)
+        return 0;
+    m_bInIdleStep = true;
+    const std::unique_ptr<bool, void (*)(bool*)> stepEnds(&m_bInIdleStep,
+                                                          [](bool* inStep) { *inStep = false; });
+    return RunIdleStep();
+}
+
+int CTvDoc::RunIdleStep()
 {
     switch (m_nMode)
     {

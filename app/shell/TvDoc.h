@@ -35,6 +35,7 @@ class CMemberSelectDlg;
 class CPdatDoc;
 class CGameEngine;
 class CLineInputDlg;
+class CLogoVideoWnd;
 class CDocNetModes;
 class CTvCom;
 class CYakuData;
@@ -44,6 +45,7 @@ namespace sound
 {
 class CBgmPlayer;
 class CSoundMgr;
+class IMciBackend;
 } // namespace sound
 
 // Top-level modes of the document.
@@ -269,8 +271,21 @@ public:
     const CDibPicture* GetScreenPicture(int index) const;
     void ApplyGameDisplay();
     void ResetGameDisplay();
+    // The logo video: plays "CVLOGO.AVI" of the working folder in the view.
     bool StartLogoVideo();
-    bool RealizeLogoVideoPalette() { return false; }
+    bool IsLogoVideoPlaying();
+    void StopLogoVideo();
+    void CloseLogoVideo();
+    // There is no palette to realize: the answer only says whether the video plays.
+    bool RealizeLogoVideoPalette() const
+    {
+        return m_pLogoVideo != nullptr && m_nLogoVideoState == kLogoVideoPlaying;
+    }
+    int GetLogoVideoState() const { return m_nLogoVideoState; }
+    CLogoVideoWnd* GetLogoVideo() const { return m_pLogoVideo.get(); }
+    static constexpr int kLogoVideoNone = 0;
+    static constexpr int kLogoVideoPlaying = 1;
+    static constexpr int kLogoVideoFinished = 2;
 
     // ---- flags of the screens
     bool IsAttract() const { return m_bAttract != 0; }
@@ -390,6 +405,7 @@ private:
     friend class CExpertParlour;
 
     // Mode steps.
+    int RunIdleStep();
     int StepStartup();
     // The money, games and rank points of a finished expert-parlour game.
     void SettleParlourGame(int engineResult);
@@ -522,4 +538,9 @@ private:
     std::array<ScreenItemList, 5> m_Lists{};
     std::vector<std::unique_ptr<CDibPicture>> m_ScreenPictures;
     std::array<std::string, 3> m_strLocalRule;
+    // The logo video's device and its window (the window goes first).
+    std::unique_ptr<sound::IMciBackend> m_pLogoDevice;
+    std::unique_ptr<CLogoVideoWnd> m_pLogoVideo;
+    int m_nLogoVideoState = kLogoVideoNone;
+    bool m_bInIdleStep = false;
 };

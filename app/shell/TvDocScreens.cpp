@@ -5,6 +5,7 @@
 #include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/ExpertParlour.h"
+#include "app/shell/LogoVideoWnd.h"
 #include "app/shell/TvDoc.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
@@ -16,12 +17,17 @@
 
 #include <algorithm>
 
+#include "resources/TvResources.h"
+
 namespace
 {
 constexpr unsigned kPictureLogo = 348;
 constexpr unsigned kPictureOpening = 140;
 constexpr unsigned kPictureMenuBar = 350;
 constexpr unsigned kPictureLocalRule = 349;
+constexpr const char* kLogoVideoDevice = "avivideo";
+// "Not enough memory" when the video's window cannot be made.
+constexpr int kStrVideoNoMemory = 4709;
 
 // Music tracks of the screens.
 constexpr int kTrackOpening = 0;
@@ -115,9 +121,94 @@ void CTvDoc::ResetGameDisplay()
     m_pFrame->SetFullScreen(false);
 }
 
-// No logo video is shipped and no video device stands behind one: the video
-// never starts, and its screen leaves at once.
-bool CTvDoc::StartLogoVideo() { return false; }
+bool CTvDoc::StartLogoVideo()
+{
+    CloseLogoVideo();
+    const std::filesystem::path file = GetDataFolders().GetWorkDir() + CDataFolders::kLogoVideo;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return false;
+    CTvView* view = GetView();
+    m_pLogoDevice = m_App.CreateMediaDevice(view);
+    if (!m_pLogoDevice)
+        return false;
+    try
+    {
+        m_pLogoVideo = std::make_unique<CLogoVideoWnd>(*m_pLogoDevice);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_pLogoDevice.reset();
+        m_App.MessageBox(kStrVideoNoMemory, tvres::LoadString(kStrVideoNoMemory), DocBox::Ok);
+        return false;
+    }
+    CLogoVideoWnd& video = *m_pLogoVideo;
+    // The video is an ornament of the start: a file that cannot play (damaged,
+    // or a decoder missing from the media service, which look the same) skips
+    // it without stopping the start for a message.
+    video.Device().SetShowErrors(false);
+    video.Create();
+    auto fail = [this]
+    {
+        CloseLogoVideo();
+        return false;
+    };
+    if (video.Open(kLogoVideoDevice, file) != 0)
+        return fail();
+    sound::MciRect source;
+    if (video.GetSource(source) != 0)
+        return fail();
+    // Scaled by a whole factor, the same on both axes, and centred in the view.
+    const QSize client = view ? view->size() : QSize(source.width, source.height);
+    if (source.width > 0 && source.height > 0 && client != QSize(source.width, source.height))
+    {
+        // A view smaller than the film shows it at its own size rather than not at all.
+        const int factor =
+            std::max(1, std::min(client.width() / source.width, client.height() / source.height));
+        const int width = source.width * factor;
+        const int height = source.height * factor;
+        const sound::MciRect destination{(client.width() - width) / 2, (client.height() - height) / 2, width,
+                                         height};
+        if (video.PutDestination(destination) != 0)
+            return fail();
+    }
+    if (video.Play(false, 0u) != 0)
+        return fail();
+    m_nLogoVideoState = kLogoVideoPlaying;
+    return true;
+}
+
+bool CTvDoc::IsLogoVideoPlaying()
+{
+    if (!m_pLogoVideo)
+        return false;
+    if (m_pLogoVideo->m_nNotify == CLogoVideoWnd::kNotifyNone)
+        return true;
+    uint32_t mode = 0;
+    // A device that no longer answers has ended as well.
+    if (m_pLogoVideo->GetStatus(sound::MciStatusItem::Mode, std::nullopt, mode) == 0 &&
+        mode != sound::kMciModeStopped)
+        return true;
+    CloseLogoVideo();
+    m_nLogoVideoState = kLogoVideoFinished;
+    return false;
+}
+
+void CTvDoc::StopLogoVideo()
+{
+    if (m_pLogoVideo)
+        m_pLogoVideo->Stop();
+}
+
+void CTvDoc::CloseLogoVideo()
+{
+    if (m_pLogoVideo && m_pLogoVideo->Device().IsOpen())
+        m_pLogoVideo->Close();
+    m_pLogoVideo.reset();
+    m_pLogoDevice.reset();
+    if (m_nLogoVideoState == kLogoVideoPlaying)
+        m_nLogoVideoState = kLogoVideoNone;
+}
 
 // ---------------------------------------------------------------------------
 // The common step machine
@@ -222,6 +313,7 @@ bool CTvDoc::EnterScreen()
         return true;
     case screenid::kLogoVideo:
         m_nNextScreen = screenid::kOpening;
+        m_nSubStep = 0;
         // The video would take the audio device: the sound output is
         // released now and made again when the screen leaves.
         ReleaseSound();
@@ -355,7 +447,18 @@ bool CTvDoc::RunShownScreen()
         }
         return false;
     case screenid::kLogoVideo:
-        m_nNextScreen = m_bLogoSequence ? screenid::kOpening : screenid::kMainMenu;
+        // A click stops the video: after the logo it leads on to the opening,
+        // after a demonstration to the main menu.
+        if (m_nScreenEvent == screenev::kSelect && m_nSubStep == 0)
+        {
+            m_nSubStep = 1;
+            StopLogoVideo();
+            m_nNextScreen = m_bLogoSequence ? screenid::kOpening : screenid::kMainMenu;
+        }
+        // The view's timer looks in on the video while it plays.
+        if (IsLogoVideoPlaying())
+            return false;
+        CloseLogoVideo();
         m_nScreenStep = screenstep::kLeave;
         return true;
     case screenid::kOpening:
@@ -426,6 +529,7 @@ void CTvDoc::LeaveScreen()
     switch (m_nScreen)
     {
     case screenid::kLogoVideo:
+        CloseLogoVideo();
         CreateSound();
         break;
     case screenid::kOpening:

@@ -106,6 +106,15 @@ void CSoundCanvas::Normalize(double peak)
         s *= peak / max;
 }
 
+std::vector<int16_t> CSoundCanvas::Pcm16() const
+{
+    std::vector<int16_t> pcm;
+    pcm.reserve(m_samples.size());
+    for (const double s : m_samples)
+        pcm.push_back(static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767.0)));
+    return pcm;
+}
+
 bool CSoundCanvas::WriteWav(const std::string& path, int rate) const
 {
     const auto dataBytes = static_cast<uint32_t>(m_samples.size() * 2);
@@ -124,10 +133,7 @@ bool CSoundCanvas::WriteWav(const std::string& path, int rate) const
     PutU16(out, 16);
     PutTag(out, "data");
     PutU32(out, dataBytes);
-    for (const double s : m_samples)
-    {
-        const long v = std::lround(std::clamp(s, -1.0, 1.0) * 32767.0);
-        PutU16(out, static_cast<uint32_t>(static_cast<int16_t>(v)) & 0xFFFF);
-    }
+    for (const int16_t v : Pcm16())
+        PutU16(out, static_cast<uint16_t>(v));
     return platform::ReplaceFileContents(path, out);
 }

@@ -27,6 +27,8 @@ public:
     void AddBeep(double start, double freq, double amp, double length);
     // Scales the whole sound so that its peak is peak (0-1).
     void Normalize(double peak);
+    // The samples as 16-bit PCM, clipped to -1..1.
+    std::vector<int16_t> Pcm16() const;
     // Writes the file through a temporary file, at the canvas's rate or at
     // another that the samples were made for; false when it cannot be written.
     bool WriteWav(const std::string& path, int rate = kRate) const;

@@ -28,6 +28,8 @@ protected:
         Put(m_data / "System/S_SUTE.WAV", "clack");
         Put(m_data / "Midi/TIL6_01.MID", "music");
         Put(m_data / "help/t6gloss/100.html", "help is read in place");
+        Put(m_data / "CVLOGO.AVI", "film");
+        Put(m_data / "README.txt", "not content");
         Version(m_data, 1);
     }
     void TearDown() override { fs::remove_all(m_root); }
@@ -57,10 +59,12 @@ TEST_F(ContentInstallerTest, TheFirstStartCopiesEveryBuiltinFileButTheHelp)
     const auto r = CContentInstaller::Install(m_data, m_work);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.updated);
-    EXPECT_EQ(r.copied.size(), 5u);
+    EXPECT_EQ(r.copied.size(), 6u);
     EXPECT_EQ(Get(m_work / "UserData/CFACE/EXP01.BMP"), "face");
     EXPECT_EQ(Get(m_work / "Midi/TIL6_01.MID"), "music");
+    EXPECT_EQ(Get(m_work / "CVLOGO.AVI"), "film");
     EXPECT_FALSE(fs::exists(m_work / "help"));
+    EXPECT_FALSE(fs::exists(m_work / "README.txt")) << "only the logo video is taken from the top folder";
     EXPECT_EQ(CContentInstaller::ReadVersion(m_work / "System" / CContentInstaller::kMarkerName), 1);
     // Nothing is left behind but the files themselves.
     for (const auto& e : fs::recursive_directory_iterator(m_work))

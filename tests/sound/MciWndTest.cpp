@@ -1,7 +1,6 @@
 #include "sound/MciWnd.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -15,6 +14,22 @@ public:
     std::string failing;
     std::string errorText = "The file cannot be played.";
 
+    std::function<void(sound::MciNotify)> notify;
+
+    void SetNotifyTarget(std::function<void(sound::MciNotify)> target) override
+    {
+        notify = std::move(target);
+    }
+    int GetSource(sound::MciRect& source) override
+    {
+        source = {0, 0, 320, 240};
+        return Record("where");
+    }
+    int PutDestination(const sound::MciRect& d) override
+    {
+        return Record("put " + std::to_string(d.x) + "," + std::to_string(d.y) + " " +
+                      std::to_string(d.width) + "x" + std::to_string(d.height));
+    }
     int Open(const std::string& deviceType, const std::filesystem::path& element, bool) override
     {
         return Record("open " + deviceType + " " + element.string());
@@ -101,16 +116,20 @@ TEST(MciWnd, LoopingPlayStartsAgainAfterEachSuccessfulEnd)
 TEST(MciWnd, NotificationsReachTheWindowsHandlers)
 {
     CRecordingBackend backend;
-    CNotedWnd wnd(backend);
-    wnd.Open("avivideo", "CVLOGO.AVI");
-    wnd.Play(false);
-    wnd.OnNotify(sound::MciNotify::Aborted);
-    EXPECT_EQ(wnd.notify, 2);
-    wnd.OnNotify(sound::MciNotify::Successful);
-    EXPECT_EQ(wnd.notify, 1);
-    uint32_t mode = 0;
-    EXPECT_EQ(wnd.GetStatus(sound::MciStatusItem::Mode, std::nullopt, mode), 0);
-    EXPECT_EQ(mode, sound::kMciModeStopped);
+    {
+        CNotedWnd wnd(backend);
+        wnd.Open("avivideo", "CVLOGO.AVI");
+        wnd.Play(false);
+        ASSERT_TRUE(backend.notify);
+        backend.notify(sound::MciNotify::Aborted);
+        EXPECT_EQ(wnd.notify, 2);
+        backend.notify(sound::MciNotify::Successful);
+        EXPECT_EQ(wnd.notify, 1);
+        uint32_t mode = 0;
+        EXPECT_EQ(wnd.GetStatus(sound::MciStatusItem::Mode, std::nullopt, mode), 0);
+        EXPECT_EQ(mode, sound::kMciModeStopped);
+    }
+    EXPECT_FALSE(backend.notify) << "a window that is gone is no longer notified";
 }
 
 TEST(MciWnd, DeviceTracksOpeningAndShowsErrorsWhenAsked)

@@ -1,3 +1,4 @@
+#include "app/shell/LogoVideoWnd.h"
 #include "app/shell/TvDoc.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
@@ -5,6 +6,11 @@
 #include "screen/VirtualKeys.h"
 #include "tools/tvshot/ShotContext.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <iostream>
 #include <string>
 
 namespace
@@ -17,7 +23,58 @@ void Click(CShotContext& c, const QRect& r)
     c.Doc().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
 }
 
-void Hover(CShotContext& c, const QRect& r) { c.Doc().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0); }
+void Hover(CShotContext& c, const QRect& r)
+{
+    c.Doc().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0);
+}
+
+// Runs the program's events and idle steps on the real clock (the logo video
+// plays on it) until done holds; false after timeoutMs.
+bool RunOnRealClock(CShotContext& c, const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done())
+    {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        c.Doc().OnIdleStep();
+        c.Clock().Advance(20);
+    }
+    return true;
+}
+
+// The logo video, pictured in its middle, then stopped by a key.
+void ShootLogoVideo(CShotContext& c)
+{
+    constexpr int kVideoWaitMs = 30000;
+    c.RunUntil([&] { return c.Doc().GetScreen() != screenid::kLogo; }, "the logo video", 20, 500);
+    c.Doc().OnIdleStep();
+    CLogoVideoWnd* video = c.Doc().GetLogoVideo();
+    if (c.Doc().GetScreen() != screenid::kLogoVideo || video == nullptr)
+    {
+        std::cerr << "tvshot: the logo video did not play\n";
+        return;
+    }
+    uint32_t length = 0;
+    video->GetStatus(sound::MciStatusItem::Length, std::nullopt, length);
+    const bool middle = RunOnRealClock(
+        c,
+        [&]
+        {
+            uint32_t position = 0;
+            return c.Doc().GetLogoVideo() == nullptr ||
+                   (video->GetStatus(sound::MciStatusItem::Position, std::nullopt, position) == 0 &&
+                    position >= length / 2);
+        },
+        kVideoWaitMs);
+    if (middle && c.Doc().GetLogoVideo() != nullptr)
+        c.SaveWindow("logo-video");
+    Key(c, vk::kReturn);
+    RunOnRealClock(
+        c, [&] { return c.Doc().GetScreen() != screenid::kLogoVideo; }, kVideoWaitMs);
+}
 
 // From the opening to the screens and back to the main menu.
 void Opening(CShotContext& c)
@@ -25,6 +82,7 @@ void Opening(CShotContext& c)
     if (c.ShowScreen(screenid::kLogo))
         c.SaveBackBuffer("logo");
     Key(c, vk::kReturn);
+    ShootLogoVideo(c);
     if (!c.ShowScreen(screenid::kOpening))
         return;
     c.SaveBackBuffer("opening");
@@ -104,7 +162,8 @@ void FreeGame(CShotContext& c)
     // A few turns into the first hand.
     const CGameEngine& engine = c.Doc().GetEngine();
     c.RunUntil(
-        [&] {
+        [&]
+        {
             int discards = 0;
             for (const SeatCopy& seat : engine.GetShownCopy().seat)
                 discards += seat.river.count;

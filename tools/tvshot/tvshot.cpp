@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// Qt's sound service keeps its PulseAudio context until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+
 namespace
 {
 // A folder for the run, removed at the end.

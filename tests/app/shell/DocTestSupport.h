@@ -14,11 +14,13 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/ResourceModule.h"
 #include "screen/MainFrame.h"
+#include "sound/MciWnd.h"
 #include "sound/SoundHost.h"
 
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -133,6 +135,10 @@ public:
     int Random() override { return 0; }
     bool IsShiftHeld() override { return shift; }
     sound::ISoundHost& GetSoundHost() override { return soundHost; }
+    std::unique_ptr<sound::IMciBackend> CreateMediaDevice(QWidget* window) override
+    {
+        return mediaDevice ? mediaDevice(window) : nullptr;
+    }
     int MessageBox(int id, const QString& text, DocBox kind) override
     {
         boxes.push_back({id, text, kind});
@@ -165,6 +171,8 @@ public:
     int helpPicks = 0;
     std::vector<Box> boxes;
     NullSoundHost soundHost;
+    // Makes the media devices; none by default (no media service).
+    std::function<std::unique_ptr<sound::IMciBackend>(QWidget*)> mediaDevice;
 };
 
 // A working folder, a test clock, the application, the main window and the

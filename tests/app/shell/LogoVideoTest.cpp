@@ -1,0 +1,349 @@
+#include "app/shell/LogoVideoWnd.h"
+#include "app/shell/QtMciBackend.h"
+#include "app/shell/TvDoc.h"
+#include "game/engine/GameEngine.h"
+#include "screen/VirtualKeys.h"
+#include "sound/BgmPlayer.h"
+#include "sound/SoundMgr.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "tests/app/shell/DocTestSupport.h"
+
+// Qt's sound service keeps its PulseAudio context until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+
+namespace
+{
+using doctest::DocFixture;
+using doctest::SolidPicture;
+namespace fs = std::filesystem;
+
+// The logo video the build makes.
+const fs::path kShippedVideo = TV_LOGO_VIDEO;
+constexpr int kPlayWaitMs = 30000;
+
+// The device of the program with a record of the notifications it sends.
+class CNotedDevice : public sound::IMciBackend
+{
+public:
+    CNotedDevice(QWidget* window, std::shared_ptr<std::vector<sound::MciNotify>> notes)
+        : m_device(window), m_notes(std::move(notes))
+    {
+    }
+
+    void SetNotifyTarget(std::function<void(sound::MciNotify)> target) override
+    {
+        if (!target)
+        {
+            m_device.SetNotifyTarget({});
+            return;
+        }
+        m_device.SetNotifyTarget(
+            [notes = m_notes, target](sound::MciNotify code)
+            {
+                notes->push_back(code);
+                target(code);
+            });
+    }
+    int Open(const std::string& type, const fs::path& element, bool shareable) override
+    {
+        return m_device.Open(type, element, shareable);
+    }
+    int GetSource(sound::MciRect& source) override { return m_device.GetSource(source); }
+    int PutDestination(const sound::MciRect& destination) override
+    {
+        return m_device.PutDestination(destination);
+    }
+    int Play(std::optional<uint32_t> from, std::optional<uint32_t> to) override
+    {
+        return m_device.Play(from, to);
+    }
+    int Seek(std::optional<uint32_t> position) override { return m_device.Seek(position); }
+    int GetStatus(sound::MciStatusItem item, std::optional<uint32_t> track, uint32_t& result) override
+    {
+        return m_device.GetStatus(item, track, result);
+    }
+    int Stop() override { return m_device.Stop(); }
+    int Close() override { return m_device.Close(); }
+    std::string ErrorText(int code) const override { return m_device.ErrorText(code); }
+
+private:
+    CQtMciBackend m_device;
+    std::shared_ptr<std::vector<sound::MciNotify>> m_notes;
+};
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LogoVideoDevice : public ::testing::Test
+{
+protected:
+    LogoVideoDevice()
+    {
+        m_window.setAttribute(Qt::WA_DontShowOnScreen);
+        m_window.resize(640, 480);
+        m_window.show();
+        m_device.SetNotifyTarget([this](sound::MciNotify code) { m_notes.push_back(code); });
+    }
+
+    uint32_t Status(sound::MciStatusItem item)
+    {
+        uint32_t value = 0;
+        EXPECT_EQ(m_device.GetStatus(item, std::nullopt, value), 0);
+        return value;
+    }
+
+    testsupport::TempFolder m_root;
+    QWidget m_window;
+    CQtMciBackend m_device{&m_window};
+    std::vector<sound::MciNotify> m_notes;
+};
+
+TEST_F(LogoVideoDevice, PlaysTheShippedVideoToItsEndAndReportsSuccess)
+{
+    ASSERT_TRUE(fs::exists(kShippedVideo));
+    ASSERT_EQ(m_device.Open("avivideo", kShippedVideo, false), 0)
+        << m_device.ErrorText(sound::kMciErrBadFile);
+    sound::MciRect source;
+    ASSERT_EQ(m_device.GetSource(source), 0);
+    EXPECT_EQ(source.width, 640);
+    EXPECT_EQ(source.height, 480);
+    EXPECT_NEAR(Status(sound::MciStatusItem::Length), 6000, 100);
+    EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
+
+    ASSERT_EQ(m_device.Play(0u, std::nullopt), 0);
+    ASSERT_NE(m_device.Picture(), nullptr);
+    EXPECT_TRUE(m_device.Picture()->isVisible());
+    EXPECT_EQ(m_device.Picture()->geometry(), QRect(0, 0, 640, 480)) << "no destination: the film's own size";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_device.Picture()->Frame().pixelColor(320, 265).lightness() > 150; }, kPlayWaitMs))
+        << "the tiles come down in the middle of the picture";
+    const uint32_t mode = Status(sound::MciStatusItem::Mode);
+    EXPECT_TRUE(mode == sound::kMciModePlaying || mode == sound::kMciModeNotReady) << mode;
+    EXPECT_GT(Status(sound::MciStatusItem::Position), 0u);
+    EXPECT_TRUE(m_notes.empty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty(); }, kPlayWaitMs));
+    EXPECT_EQ(m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Successful});
+    EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
+    EXPECT_EQ(m_device.Close(), 0);
+    EXPECT_EQ(m_device.Picture(), nullptr);
+    EXPECT_EQ(m_window.findChildren<CVideoPicture*>().size(), 0);
+}
+
+TEST_F(LogoVideoDevice, AStopEndsThePlayAsAbortedAndANewPlaySupersedesTheOld)
+{
+    ASSERT_EQ(m_device.Open("", kShippedVideo, false), 0);
+    ASSERT_EQ(m_device.PutDestination({10, 20, 320, 240}), 0);
+    ASSERT_EQ(m_device.Play(std::nullopt, std::nullopt), 0);
+    EXPECT_EQ(m_device.Picture()->geometry(), QRect(10, 20, 320, 240));
+    ASSERT_EQ(m_device.Play(0u, std::nullopt), 0);
+    ASSERT_EQ(m_device.Stop(), 0);
+    EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_notes.size() == 2; }, kPlayWaitMs));
+    EXPECT_EQ(m_notes,
+              (std::vector<sound::MciNotify>{sound::MciNotify::Superseded, sound::MciNotify::Aborted}));
+    // Nothing more comes: the stopped play does not end again.
+    QTest::qWait(200);
+    EXPECT_EQ(m_notes.size(), 2u);
+}
+
+TEST_F(LogoVideoDevice, RefusesWhatItCannotPlayWithAnErrorAndItsText)
+{
+    const std::string film = ReadBytes(kShippedVideo);
+    ASSERT_GT(film.size(), 4096u);
+    // The header intact, every frame and sound after it garbage.
+    std::string scrambled = film.substr(0, 2048);
+    for (std::size_t i = 2048; i < film.size(); ++i)
+        scrambled.push_back(static_cast<char>((i * 7919) >> 3));
+    struct Case
+    {
+        const char* why;
+        const char* type;
+        std::string bytes; // none: no file at all
+        bool write;
+        std::vector<int> codes;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", "avivideo", "", false, {sound::kMciErrFileNotFound}},
+        {"empty file", "avivideo", "", true, {sound::kMciErrBadFile, sound::kMciErrDevice}},
+        {"not a film",
+         "avivideo",
+         "RIFF\x10\x00\x00\x00WAVEfmt garbage",
+         true,
+         {sound::kMciErrBadFile, sound::kMciErrDevice}},
+        {"frames damaged", "avivideo", scrambled, true, {sound::kMciErrBadFile, sound::kMciErrDevice}},
+        {"another device type", "cdaudio", film, true, {sound::kMciErrUnsupported}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const fs::path path = m_root.Path() / "CVLOGO.AVI";
+        fs::remove(path);
+        if (c.write)
+            WriteBytes(path, c.bytes);
+        const int code = m_device.Open(c.type, path, false);
+        if (code == 0)
+        {
+            // A damaged film may load and fail only while it plays.
+            ASSERT_EQ(m_device.Play(std::nullopt, std::nullopt), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty(); }, kPlayWaitMs));
+            EXPECT_NE(m_notes.back(), sound::MciNotify::Successful);
+            m_notes.clear();
+            m_device.Close();
+            continue;
+        }
+        EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), code), c.codes.end()) << code;
+        EXPECT_FALSE(m_device.ErrorText(code).empty());
+        // Nothing is open after a refusal.
+        uint32_t mode = 0;
+        EXPECT_EQ(m_device.GetStatus(sound::MciStatusItem::Mode, std::nullopt, mode), sound::kMciErrNotOpen);
+        EXPECT_EQ(m_device.Play(std::nullopt, std::nullopt), sound::kMciErrNotOpen);
+        EXPECT_EQ(m_window.findChildren<CVideoPicture*>().size(), 0);
+    }
+}
+
+class LogoVideoScreen : public DocFixture
+{
+protected:
+    LogoVideoScreen()
+    {
+        m_app.AddPicture(348, *SolidPicture(640, 480, 0x00808080u), m_root.Path());
+        m_app.AddPicture(140, *SolidPicture(640, 480, 0x00808080u), m_root.Path());
+        m_app.mediaDevice = [notes = m_notes](QWidget* window)
+        { return std::make_unique<CNotedDevice>(window, notes); };
+    }
+
+    fs::path WorkVideo() const { return fs::path(GetDataFolders().GetWorkDir()) / "CVLOGO.AVI"; }
+    void ShipVideo() { fs::copy_file(kShippedVideo, WorkVideo(), fs::copy_options::overwrite_existing); }
+
+    // Runs idle steps on the real clock of the video, letting the device's
+    // events through between them.
+    template <typename Pred> bool PlayUntil(Pred done)
+    {
+        return QTest::qWaitFor(
+            [&]
+            {
+                m_clock.Advance(20);
+                m_doc->OnIdleStep();
+                return done();
+            },
+            kPlayWaitMs);
+    }
+
+    // From the start to the logo video, playing.
+    void PlayLogoVideo()
+    {
+        ShipVideo();
+        Start();
+        ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreen() == screenid::kLogoVideo; }, 20, 400));
+        m_doc->OnIdleStep();
+        ASSERT_EQ(m_doc->GetLogoVideoState(), CTvDoc::kLogoVideoPlaying);
+    }
+
+    std::shared_ptr<std::vector<sound::MciNotify>> m_notes =
+        std::make_shared<std::vector<sound::MciNotify>>();
+};
+
+TEST_F(LogoVideoScreen, PlaysBetweenTheLogoAndTheOpeningCentredInTheView)
+{
+    PlayLogoVideo();
+    const QList<CVideoPicture*> pictures = m_doc->GetView()->findChildren<CVideoPicture*>();
+    ASSERT_EQ(pictures.size(), 1);
+    const QSize view = m_doc->GetView()->size();
+    const int factor = std::max(1, std::min(view.width() / 640, view.height() / 480));
+    EXPECT_EQ(pictures[0]->geometry(), QRect((view.width() - 640 * factor) / 2,
+                                             (view.height() - 480 * factor) / 2, 640 * factor, 480 * factor));
+    EXPECT_TRUE(pictures[0]->isVisible());
+
+    ASSERT_TRUE(PlayUntil([&] { return m_doc->GetScreen() != screenid::kLogoVideo; }));
+    EXPECT_EQ(m_doc->GetScreen(), screenid::kOpening);
+    EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Successful});
+    EXPECT_EQ(m_doc->GetLogoVideoState(), CTvDoc::kLogoVideoFinished);
+    EXPECT_EQ(m_doc->GetView()->findChildren<CVideoPicture*>().size(), 0);
+    ASSERT_NE(m_doc->GetBgmPlayer(), nullptr);
+    EXPECT_TRUE(m_doc->GetBgmPlayer()->IsActive());
+    EXPECT_TRUE(m_app.boxes.empty());
+}
+
+TEST_F(LogoVideoScreen, AClickStopsItForTheOpeningAfterTheLogoAndForTheMainMenuAfterADemonstration)
+{
+    AddComputers(4);
+    PlayLogoVideo();
+    QTest::qWait(300);
+    EXPECT_TRUE(m_doc->OnMouseEvent(mouseev::kLeftDown, 320, 240, mk::kLButton, 0));
+    ASSERT_TRUE(PlayUntil([&] { return m_doc->GetScreen() != screenid::kLogoVideo; }));
+    EXPECT_EQ(m_doc->GetScreen(), screenid::kOpening);
+    EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Aborted});
+
+    // Nobody clicks the opening: a demonstration, then the video again.
+    ASSERT_TRUE(ShowScreen(screenid::kOpening));
+    m_clock.Advance(CTvDoc::kOpeningMs);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }));
+    ASSERT_TRUE(m_doc->GetEngine().IsDemo());
+    m_clock.Advance(CTvDoc::kDemoMs + 1);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kScreens; }, 20, 20));
+    ASSERT_TRUE(RunUntil([&] { return m_doc->GetLogoVideoState() == CTvDoc::kLogoVideoPlaying; }, 20, 5));
+    ASSERT_EQ(m_doc->GetScreen(), screenid::kLogoVideo);
+    m_notes->clear();
+    m_doc->OnKeyEvent(vk::kReturn, 1, 0);
+    ASSERT_TRUE(PlayUntil([&] { return m_doc->GetScreen() != screenid::kLogoVideo; }));
+    EXPECT_EQ(m_doc->GetScreen(), screenid::kMainMenu);
+    EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Aborted});
+}
+
+TEST_F(LogoVideoScreen, AVideoThatCannotPlayIsSkippedSilently)
+{
+    struct Case
+    {
+        const char* why;
+        std::optional<std::string> bytes; // none: no file
+        bool mediaService;
+    };
+    std::string damaged = ReadBytes(kShippedVideo).substr(0, 600);
+    const std::vector<Case> cases = {
+        {"missing", std::nullopt, true},
+        {"empty", std::string(), true},
+        {"damaged", damaged, true},
+        {"no media service", ReadBytes(kShippedVideo), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        fs::remove(WorkVideo());
+        if (c.bytes)
+            WriteBytes(WorkVideo(), *c.bytes);
+        if (!c.mediaService)
+            m_app.mediaDevice = nullptr;
+        Start();
+        ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreen() == screenid::kLogoVideo; }, 20, 400));
+        // The screen leaves in the step that tried to start the video.
+        m_doc->OnIdleStep();
+        m_doc->OnIdleStep();
+        EXPECT_EQ(m_doc->GetScreen(), screenid::kOpening);
+        EXPECT_NE(m_doc->GetLogoVideoState(), CTvDoc::kLogoVideoPlaying);
+        EXPECT_TRUE(m_app.boxes.empty());
+        EXPECT_EQ(m_doc->GetView()->findChildren<CVideoPicture*>().size(), 0);
+        ASSERT_NE(m_doc->GetSoundMgr(), nullptr);
+        ASSERT_NE(m_doc->GetBgmPlayer(), nullptr);
+        EXPECT_TRUE(m_doc->GetBgmPlayer()->IsActive());
+        ASSERT_TRUE(ShowScreen(screenid::kOpening));
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+} // namespace
