@@ -263,7 +263,9 @@ bool CTvDoc::RunTableCommand(int id)
              if (handled)
                  doc.UpdateAllViews();
          }},
-        {kCmdSound, [](CTvDoc& doc, int) { doc.m_pSoundMgr->DoSoundDialog(); }},
+        // Through the engine: a running game loads or frees its seats'
+        // voices and effects as the new switches say.
+        {kCmdSound, [](CTvDoc& doc, int) { doc.m_pEngine->ShowSoundSettings(); }},
         {kCmdYaku, [](CTvDoc& doc, int) { doc.m_pEngine->ShowYakuSettings(); }},
         {kCmdRule, [](CTvDoc& doc, int) { doc.m_pEngine->ShowRuleSettings(); }},
         {kCmdVsHumanRecords,

@@ -442,10 +442,35 @@ void CYakuManageDlg::OnSave()
         path += QStringLiteral(".KYD");
     CYakuData saved;
     saved.SetUserDataDir(m_Context.m_UserDataDir);
-    yakuwork::CommitTo(m_Rows, saved);
+    if (!CommitRows(saved))
+        return;
     saved.GetTable().SetKazoeYakuman(static_cast<uint8_t>(m_pCounted->GetCheck()));
     saved.GetTable().SetDoubleYakuman(static_cast<uint8_t>(m_pDouble->GetCheck()));
     SaveWithRetry(saved, path.toStdString(), true);
+}
+
+bool CYakuManageDlg::CommitRows(CYakuData& yaku)
+{
+    CYakuData before;
+    yaku.CopyTo(before);
+    const std::vector<int> refused = yakuwork::CommitTo(m_Rows, yaku);
+    if (refused.empty())
+        return true;
+    before.CopyTo(yaku);
+    QStringList names;
+    for (int slot : refused)
+    {
+        const int row = m_Rows.size() == static_cast<std::size_t>(kYakuSlots) ? slot : yakuwork::FindRowById(m_Rows, slot);
+        const QString name = row >= 0 && row < static_cast<int>(m_Rows.size())
+                                 ? QString::fromStdString(yakurec::GetName(m_Rows[static_cast<std::size_t>(row)]))
+                                 : QString();
+        names << QStringLiteral("%1［%2］").arg(slot).arg(name);
+    }
+    editorprompt::Message(this,
+                          QStringLiteral("次の役は設定が正しくないため反映できません。\n%1\n役の設定を確認してください。")
+                              .arg(names.join(QStringLiteral("、"))),
+                          editorprompt::Kind::Error);
+    return false;
 }
 
 bool CYakuManageDlg::SaveWithRetry(CYakuData& yaku, const std::filesystem::path& path, bool useGivenPath)
@@ -520,13 +545,19 @@ void CYakuManageDlg::OnOK()
     }
     CYakuData& yaku = *m_Context.m_pData;
     // When the user gives up saving, the yaku data goes back to what it was
-    // before OK.
+    // before the dialog: the slots as before OK, the switches (which a click
+    // sets at once) as at opening.
     CYakuData before;
     yaku.CopyTo(before);
-    if (m_bRecordsModified)
-        yakuwork::CommitTo(m_Rows, yaku);
+    // A refused record keeps the dialog open with the working copy intact.
+    if (m_bRecordsModified && !CommitRows(yaku))
+        return;
     if (!SaveWithRetry(yaku, {}, false))
+    {
         before.CopyTo(yaku);
+        yaku.GetTable().SetKazoeYakuman(m_nInitialCounted);
+        yaku.GetTable().SetDoubleYakuman(m_nInitialDouble);
+    }
     EndDialog(IDOK);
 }
 

@@ -42,19 +42,24 @@ Rows FromYakuData(const CYakuData& data, bool editable)
     return rows;
 }
 
-bool CommitTo(std::span<const YakuSlotRecord> rows, CYakuData& data)
+std::vector<int> CommitTo(std::span<const YakuSlotRecord> rows, CYakuData& data)
 {
-    bool ok = true;
+    // The full copy is committed slot by slot: row i is slot i, whatever its
+    // record says, so a record naming another id is refused rather than put
+    // into that other slot. A read-only copy lists only defined yaku, each
+    // standing for its own id.
+    const bool full = rows.size() == static_cast<std::size_t>(kYakuSlots);
+    std::vector<int> refused;
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         const YakuSlotRecord& r = rows[i];
-        const int slot = yakurec::IsEmpty(r) ? static_cast<int>(i) : yakurec::Id(r);
-        if (slot >= kYakuSlots)
+        if (!full && yakurec::IsEmpty(r))
             continue;
-        if (!data.ImportSlot(slot, r))
-            ok = false;
+        const int slot = full ? static_cast<int>(i) : yakurec::Id(r);
+        if (slot >= kYakuSlots || !data.ImportSlot(slot, r))
+            refused.push_back(slot);
     }
-    return ok;
+    return refused;
 }
 
 void BuildTestData(std::span<const YakuSlotRecord> rows, CYakuData& test)

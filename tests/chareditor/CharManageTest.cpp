@@ -439,6 +439,32 @@ TEST_F(ManageDialog, DeletingSeveralCharacters)
     }
 }
 
+TEST_F(ManageDialog, CharactersDeletedTogetherTakeTheFaceTheyShared)
+{
+    // 丁 shares 甲's face F1; both go in one run, with their pictures.
+    AddCharacter("DDDDD000", "丁", 0, "F1", "");
+    const std::string faces = GetDataFolders().GetCFaceDir();
+    CMessageRecorder messages;
+    CCharManageDlg dialog;
+    dialog.show();
+    dialog.SetKind(CCharManageDlg::kComputerId);
+    dialog.GetList()->SelectExact(QStringLiteral("甲"));
+    dialog.GetList()->item(Rows(dialog).indexOf(QStringLiteral("丁")))->setSelected(true);
+    ASSERT_EQ(dialog.GetList()->SelectedTexts().size(), 2);
+    WhenModal(
+        [](QWidget* modal)
+        {
+            QTest::mouseClick(FindControl<CBmpButton>(modal, CCharDeleteDlg::kPicturesId), Qt::LeftButton);
+            static_cast<CPalDialog*>(modal)->EndDialog(CCharDeleteDlg::kDeleteAllId);
+        });
+    FindControl<QPushButton>(&dialog, CCharManageDlg::kDeleteId)->click();
+    EXPECT_EQ(Rows(dialog).size(), 2);
+    EXPECT_FALSE(fs::exists(faces + "F1.BMP"));
+    EXPECT_FALSE(fs::exists(faces + "F1.FGF"));
+    EXPECT_TRUE(fs::exists(faces + "F2.BMP"));
+    EXPECT_TRUE(messages.m_Texts.empty());
+}
+
 TEST_F(ManageDialog, MissingFilesAtDeletion)
 {
     CMessageRecorder messages;
@@ -452,5 +478,15 @@ TEST_F(ManageDialog, MissingFilesAtDeletion)
               std::vector<QString>{QStringLiteral("ﾌｧｲﾙ [/NONE.BMP] が、見つかりません。")});
     dialog.DeleteFileAsked(faces + "F1.BMP");
     EXPECT_FALSE(fs::exists(faces + "F1.BMP"));
+    // A link goes itself, and what it points to stays.
+    messages.m_Texts.clear();
+    fs::create_symlink(faces + "F3.BMP", faces + "LINK.BMP");
+    fs::create_symlink(faces + "NOWHERE.BMP", faces + "DANGLING.BMP");
+    dialog.DeleteFileAsked(faces + "LINK.BMP");
+    dialog.DeleteFileAsked(faces + "DANGLING.BMP");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(faces + "LINK.BMP")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(faces + "DANGLING.BMP")));
+    EXPECT_TRUE(fs::exists(faces + "F3.BMP"));
+    EXPECT_TRUE(messages.m_Texts.empty());
 }
 } // namespace

@@ -507,6 +507,8 @@ TEST(YakuData, CorruptFilesAreRefusedWhole)
         {"unknown magic", [](Bytes& b) { b[14] = '4'; }},
         {"magic without its terminating zero", [](Bytes& b) { b[15] = 'x'; }},
         {"slot type 5", [&](Bytes& b) { b[slotAt[60]] = 5; }},
+        {"built-in slot 8 holding yaku 100", [&](Bytes& b) { b[slotAt[8] + 2] = 100; }},
+        {"user slot 60 holding yaku 8", [&](Bytes& b) { b[p60] = 8; }},
         {"required count 19", [&](Bytes& b) { b[body60 + 42] = 19; }},
         {"required kind 34", [&](Bytes& b) { b[body60 + 43] = 34; }},
         {"wait code 3", [&](Bytes& b) { b[body60 + 79] = 3; }},

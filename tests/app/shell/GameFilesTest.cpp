@@ -277,6 +277,34 @@ TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
     }
 }
 
+TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
+{
+    StartFreeGame();
+    ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("Resume.TVG")));
+    ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("!ResumF.TVG")));
+    m_doc.reset();
+    m_frame.reset();
+    const auto goneOn = [&] { return m_doc->GetEngine().IsRunning() && m_doc->GetEngine().GetResumeFlag() == 0; };
+
+    // The save slot goes on; the suspended game stays for its own start.
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    m_doc->OnResume();
+    ASSERT_TRUE(RunUntil(goneOn, 20, 500));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
+    m_doc.reset();
+    m_frame.reset();
+
+    // The suspended game, once resumed, is gone from the disk.
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    ASSERT_TRUE(RunUntil(goneOn, 20, 500));
+    EXPECT_FALSE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
+}
+
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
 {
     struct Case

@@ -186,12 +186,18 @@ TEST(YakuManage, GivingUpTheSaveLeavesTheYakuDataAsItWas)
     std::filesystem::create_directory(f.folder.m_Path / CYakuData::kDefaultFileName);
     f.prompts.m_Modal = [](QDialog&) { return static_cast<int>(IDOK); };
     f.Toggle(60);
+    const uint8_t counted = f.data.GetTable().GetKazoeYakuman();
+    const uint8_t doubled = f.data.GetTable().GetDoubleYakuman();
+    QTest::mouseClick(FindControl<CBmpButton>(f.dialog.get(), CYakuManageDlg::kDoubleId), Qt::LeftButton);
+    QTest::mouseClick(FindControl<CBmpButton>(f.dialog.get(), CYakuManageDlg::kCountedId), Qt::LeftButton);
     f.prompts.m_Answers = {editorprompt::IDRETRY, IDCANCEL, IDNO, IDCANCEL, IDYES};
     f.dialog->PressButton(IDOK);
     ASSERT_EQ(f.prompts.m_Messages.size(), 5);
     EXPECT_TRUE(f.prompts.m_Messages[0].contains(QString::fromStdString(
         (f.folder.m_Path / CYakuData::kDefaultFileName).string())));
     EXPECT_TRUE(f.data.IsEnabled(60)) << "the yaku data is as before OK";
+    EXPECT_EQ(f.data.GetTable().GetKazoeYakuman(), counted) << "the switches are as at opening";
+    EXPECT_EQ(f.data.GetTable().GetDoubleYakuman(), doubled);
 }
 
 TEST(YakuManage, ReadOnlyListsOnlyTheYakuAndChangesNothing)
