@@ -33,7 +33,7 @@ public:
         if (visible > 0)
         {
             const QImage face = LoadFaceImage(QString::fromStdString(m_pList->FacePathOf(name, index.row())),
-                                              QSize(48, visible));
+                                              QSize(48, visible), m_pList->IsOlderFormFace(name, index.row()));
             if (!face.isNull())
                 painter->drawImage(QPoint(row.left() + 1, top), face);
         }

@@ -4,6 +4,7 @@
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
 #include "app/Parlour.h"
+#include "app/Profile.h"
 #include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/DocNetModes.h"
@@ -263,6 +264,10 @@ bool CTvDoc::InitSubsystems()
                       {
                           CCharManageDlg dlg(doc.GetFrame());
                           dlg.m_nHanchanType = hanchanType;
+                          // The list order after the first fill: stored by hand, nothing writes it.
+                          const platform::CSettingsStore& store = doc.m_App.GetSettingsStore();
+                          dlg.LoadSortSettings(GetProfileInt(store, regkey::kSystem, "Updown", 0),
+                                               GetProfileInt(store, regkey::kSystem, "Subitem", 0));
                           dlg.DoModal();
                       });
     SetCommandHandler(kCmdCharaWizard,

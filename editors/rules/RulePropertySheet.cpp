@@ -171,6 +171,19 @@ void CRulePropertySheet::OnRegisterPreset()
             return;
         name = dialog.m_strName;
         fileName = FromStd(ruleedit::PresetFileOf(ToStd(name)));
+        // Presets are found by name without regard to case: a name that
+        // differs from an existing one only in case could never be chosen
+        // or deleted apart from it.
+        for (const CPresetItem& existing : m_Presets)
+        {
+            if (existing.m_strName != name && existing.m_strName.compare(name, Qt::CaseInsensitive) == 0)
+            {
+                editorprompt::Message(this, name + QStringLiteral(" は登録できませんでした。\n設定名 ") +
+                                                existing.m_strName +
+                                                QStringLiteral(" と大文字・小文字だけが違います。"));
+                return;
+            }
+        }
     }
     if (name.isEmpty() || !ruleedit::WritePreset(m_Context.m_SystemDir, ToStd(fileName), rule))
     {

@@ -393,11 +393,8 @@ void CYakuManageDlg::OnTest()
 
 void CYakuManageDlg::OnImport()
 {
-    if (CImportYakuDlg::GetInstalledSources(m_Context.m_ImportSources) == 0)
-    {
-        editorprompt::Message(this, QStringLiteral("インポートできるファイルはありません。"));
-        return;
-    }
+    // Without a configured edition folder the dialog still opens: its browse
+    // button, which starts in the user's data folder, finds any yaku file.
     const int row = std::max(0, SelectedRow());
     CImportYakuDlg dialog(m_Context.m_ImportSources, m_Rows, m_Context.m_UserDataDir, this);
     if (editorprompt::RunModal(dialog) != IDOK)

@@ -9,6 +9,7 @@
 #include "chareditor/CharListBox.h"
 #include "chareditor/CharListHeader.h"
 #include "chareditor/CharManageDlg.h"
+#include "chareditor/FaceImage.h"
 #include "picture/DibPicture.h"
 
 #include <QPushButton>
@@ -312,6 +313,26 @@ TEST(OldFacePalette, GreyBecomesTheKeyAndColoursRoundToEights)
         EXPECT_EQ(out[3].rgbGreen, 16);
         EXPECT_EQ(out[3].rgbRed, 248);
     }
+}
+
+TEST(OldFacePalette, AnOlderFormThumbnailShowsItsGreyAsTheWindowColour)
+{
+    // A face of the older form: 8 bits, its background the palette's grey.
+    CDibPicture picture;
+    ASSERT_TRUE(picture.Create(kFacePictureWidth, kFacePictureHeight, 8));
+    RgbQuad table[2] = {{100, 100, 100, 0}, {0, 0, 200, 0}};
+    picture.SetColorTable(0, 2, table);
+    ASSERT_TRUE(picture.FillRect(0, 0, kFacePictureWidth, kFacePictureHeight, 0, 10000));
+    const fs::path path = fs::temp_directory_path() / ("oldface-" + std::to_string(::getpid()) + ".BMP");
+    ASSERT_EQ(picture.SaveFile(path.c_str(), 1), 0);
+    const QString file = QString::fromStdString(path.string());
+    const QImage plain = LoadFaceImage(file, QSize(48, 56));
+    const QImage older = LoadFaceImage(file, QSize(48, 56), true);
+    fs::remove(path);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(older.isNull());
+    EXPECT_NEAR(plain.pixelColor(10, 10).red(), 100, 8) << "a current-form face keeps its colours";
+    EXPECT_NE(older.pixelColor(10, 10), plain.pixelColor(10, 10)) << "the grey is the key colour";
 }
 
 class ManageDialog : public CharacterFolder

@@ -2,11 +2,13 @@
 // rules of its menu commands.
 
 #include "app/GameFile.h"
+#include "app/Profile.h"
 #include "app/shell/MemberChoice.h"
 #include "app/shell/MemberSelectDlg.h"
 #include "app/shell/SystemPropertySheet.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
+#include "chareditor/CharManageDlg.h"
 #include "game/engine/GameEngine.h"
 
 #include <QApplication>
@@ -59,6 +61,14 @@ protected:
         return userAnswer;
     }
     int EditNewProfile(CPdatDoc&, int) override { return profileAnswer; }
+    bool RunHostSoundDialog() override
+    {
+        ++soundDialogs;
+        return CTvDoc::RunHostSoundDialog();
+    }
+
+public:
+    int soundDialogs = 0;
 };
 
 class GameFiles : public DocFixture
@@ -508,6 +518,42 @@ TEST_F(GameFiles, TheSettingsCommandsOpenTheirDialogs)
                        });
     m_doc->OnCommand(32785);
     EXPECT_TRUE(sheetShown);
+}
+
+TEST_F(GameFiles, TheSoundDialogOfAGameGoesThroughTheEngine)
+{
+    StartFreeGame();
+    bool enabled = false;
+    bool checked = false;
+    m_doc->UpdateCommand(32801, enabled, checked);
+    if (!enabled)
+        GTEST_SKIP() << "no sound device";
+    m_doc->OnCommand(32801);
+    // The engine's sound settings run the dialog through the screen host and
+    // reload the seats' voices after it.
+    EXPECT_EQ(Doc().soundDialogs, 1);
+}
+
+TEST_F(GameFiles, TheCharacterManagerTakesTheStoredOrder)
+{
+    WriteProfileInt(m_app.store, regkey::kSystem, "Updown", 1);
+    WriteProfileInt(m_app.store, regkey::kSystem, "Subitem", 2);
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    int shown = 0;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            if (auto* manage = dynamic_cast<CCharManageDlg*>(&dialog))
+            {
+                ++shown;
+                EXPECT_TRUE(manage->IsDescending());
+                EXPECT_EQ(manage->GetSortKey(), 2);
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+    m_doc->OnCommand(32780);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(GameFiles, DeclarationsStayOffInADemonstration)

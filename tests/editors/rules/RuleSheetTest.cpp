@@ -2,6 +2,7 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/RadioBtn.h"
+#include "app/widgets/RegisterNameDlg.h"
 #include "editors/rules/LocalRuleDlg.h"
 #include "editors/rules/RuleHanchan.h"
 #include "editors/rules/RuleKyoku.h"
@@ -119,6 +120,28 @@ TEST(RuleSheet, ChangingAValueClearsThePresetAndRegisterAsksForAName)
     ASSERT_TRUE(ReadRuleFileAt(written, f.folder.m_Path / "KANSAI.KRF"));
     EXPECT_EQ(written.HanchanType, 2);
     EXPECT_EQ(written.Haikyu, 30000);
+}
+
+TEST(RuleSheet, ANameThatDiffersOnlyInCaseIsNotRegistered)
+{
+    CPromptScript prompts;
+    SheetFixture f;
+    QTest::mouseClick(FindControl<CBmpButton>(&f.hanchan, 1088), Qt::LeftButton);
+    ASSERT_EQ(f.sheet->GetPresetList()->currentIndex(), -1);
+    for (const char* typed : {"default", "Kansai"})
+    {
+        SCOPED_TRACE(typed);
+        prompts.m_Messages.clear();
+        prompts.m_Modal = [&](QDialog& d)
+        {
+            static_cast<CRegisterNameDlg&>(d).m_strName = QString::fromUtf8(typed);
+            return static_cast<int>(IDOK);
+        };
+        f.sheet->PressButton(CSelectablePropertySheet::kRegisterId);
+        ASSERT_EQ(prompts.m_Messages.size(), 1);
+        EXPECT_TRUE(prompts.m_Messages[0].startsWith(QString::fromUtf8(typed) + QStringLiteral(" は登録できませんでした。")));
+        EXPECT_FALSE(std::filesystem::exists(f.folder.m_Path / (std::string(typed) + ".KRF")));
+    }
 }
 
 TEST(RuleSheet, NumberBoxesClampWhenTheyLoseTheFocus)

@@ -13,6 +13,7 @@
 #include "tests/editors/rules/EditorTestUtil.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -211,7 +212,7 @@ TEST(YakuManage, ReadOnlyListsOnlyTheYakuAndChangesNothing)
     EXPECT_FALSE(std::filesystem::exists(f.folder.m_Path / CYakuData::kDefaultFileName));
 }
 
-TEST(YakuManage, TestShowsASampleHandAndImportNeedsASource)
+TEST(YakuManage, TestShowsASampleHand)
 {
     ManageFixture f;
     WriteShot(f.dialog.get(), QStringLiteral("dialog183.png"));
@@ -232,8 +233,45 @@ TEST(YakuManage, TestShowsASampleHandAndImportNeedsASource)
     };
     f.dialog->PressButton(CYakuManageDlg::kTestId);
     EXPECT_EQ(shown, 1);
+}
+
+TEST(YakuManage, ImportWithoutAConfiguredFolderBrowsesTheUserDataFolder)
+{
+    ManageFixture f;
+    // Another yaku file, named as the program's own, in the user's data folder.
+    CYakuData other;
+    other.SetDefaults();
+    YakuSlotRecord r = yakurec::NewPatternRecord(90);
+    yakurec::SetName(r, "他所の役");
+    r.bytes[yakurec::kMentsuCount] = 4;
+    r.bytes[yakurec::kKoutsuCount] = 4;
+    ASSERT_TRUE(other.ImportSlot(90, r));
+    const auto file = f.folder.m_Path / "TvYaku.KYD";
+    ASSERT_TRUE(other.Save(file, true));
+    QString browsedFrom;
+    f.prompts.m_File = [&](const QString& folder, bool)
+    {
+        browsedFrom = folder;
+        return QString::fromStdString(file.string());
+    };
+    int listed = -1;
+    f.prompts.m_Modal = [&](QDialog& d)
+    {
+        auto* import = qobject_cast<CImportYakuDlg*>(&d);
+        if (!import)
+            return static_cast<int>(IDCANCEL);
+        import->show();
+        QApplication::processEvents();
+        listed = FindControl<QListWidget>(import, CImportYakuDlg::kListId)->count();
+        import->OnBrowse();
+        return import->result();
+    };
     f.dialog->PressButton(CYakuManageDlg::kImportId);
-    EXPECT_EQ(f.prompts.m_Messages.back(), QStringLiteral("インポートできるファイルはありません。"));
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(browsedFrom, QString::fromStdString(f.folder.m_Path.string()));
+    EXPECT_TRUE(f.prompts.m_Messages.isEmpty());
+    EXPECT_TRUE(f.dialog->IsRecordsModified());
+    EXPECT_TRUE(f.List()->findItems(QStringLiteral("他所の役"), Qt::MatchExactly).size() == 1);
 }
 
 TEST(YakuTestDialog, ShowsEveryBlockKind)
