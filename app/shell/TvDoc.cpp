@@ -784,8 +784,10 @@ int CTvDoc::AskGameExit(int offer, int defaultChoice)
     if (offer == 0 && m_pEngine->IsNetworkGame())
         offer = 1;
     const int choice = ShowGameExitDialog(offer, defaultChoice);
+    // Back to the menu as the abort command goes: a network master ends the
+    // group's game for everyone.
     if (choice == 0)
-        EndByCommand();
+        BackToMenu();
     else if (choice == 1)
         OnSuspendExit();
     else if (choice == 2)

@@ -294,7 +294,8 @@ TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
     ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("!ResumF.TVG")));
     m_doc.reset();
     m_frame.reset();
-    const auto goneOn = [&] { return m_doc->GetEngine().IsRunning() && m_doc->GetEngine().GetResumeFlag() == 0; };
+    const auto goneOn = [&]
+    { return m_doc->GetEngine().IsRunning() && m_doc->GetEngine().GetResumeFlag() == 0; };
 
     // The save slot goes on; the suspended game stays for its own start.
     StartOnScreens();
@@ -443,7 +444,7 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
         {32771, true, false}, {32787, true, false},  {32840, true, false},  {32838, true, true},
         {32772, false, true}, {32774, false, true},  {32789, false, true},  {32799, true, true},
         {32800, true, true},  {32812, false, true},  {32818, false, true},  {32815, false, false},
-        {32904, false, true}, {32781, true, false},  {32785, true, true},   {32822, true, false},
+        {32904, false, true}, {32781, true, true},   {32785, true, true},   {32822, true, false},
         {32841, true, false}, {39873, false, false}, {32804, false, false}, {32810, true, true},
     };
     StartOnScreens();

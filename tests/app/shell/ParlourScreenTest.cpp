@@ -142,6 +142,19 @@ TEST_F(Parlour, NoTableLeftGreetsAndRecordsTheMoney)
     EXPECT_FALSE(m_doc->IsParlourRun());
 }
 
+TEST_F(Parlour, AHostAnimationThatCannotBeLoadedIsReported)
+{
+    // The test's graphics module holds no host archive.
+    AddParlourCharacters();
+    OpenExpertParlour();
+    std::vector<int> ids;
+    for (const FakeDocApp::Box& box : m_app.boxes)
+        ids.push_back(box.id);
+    EXPECT_EQ(ids, (std::vector<int>{4709, 4755}));
+    EXPECT_FALSE(m_doc->GetParlourHost().HasHostAnimation());
+    EXPECT_EQ(Expert().GetSubStep(), CExpertParlour::kGreeting) << "the parlour goes on";
+}
+
 TEST_F(Parlour, AfterTheTwentiethGameTheRankingUpdatesOnEntering)
 {
     AddParlourCharacters();
