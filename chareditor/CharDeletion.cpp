@@ -11,13 +11,15 @@ bool UsesComputerFaces(const CCharCatalogEntry& entry) { return entry.Kind == CC
 
 // Whether a character other than `self`, and not one of those already deleted, names the same face
 // (in the same face folder) or voice set.
-bool SharedByAnother(const CCharCatalog& catalog, int self, bool face, const std::vector<std::string>& deleted)
+bool SharedByAnother(const CCharCatalog& catalog, int self, bool face,
+                     const std::vector<std::string>& deleted)
 {
     const CCharCatalogEntry* own = catalog.GetEntry(self);
     for (int i = 0; i < catalog.GetCount(); ++i)
     {
         const CCharCatalogEntry* other = catalog.GetEntry(i);
-        if (i == self || !other || std::find(deleted.begin(), deleted.end(), other->CharaName) != deleted.end())
+        if (i == self || !other ||
+            std::find(deleted.begin(), deleted.end(), other->CharaName) != deleted.end())
             continue;
         if (face ? other->FaceName == own->FaceName && UsesComputerFaces(*other) == UsesComputerFaces(*own)
                  : other->VoiceName == own->VoiceName)

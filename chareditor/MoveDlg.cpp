@@ -57,7 +57,8 @@ std::string CCharFileListBox::FacePathOf(const std::string& name, int) const
 
 bool CCharFileListBox::IsOlderFormFace(const std::string& name, int) const
 {
-    const CCharCatalogEntry* entry = m_pCatalog ? m_pCatalog->GetEntry(m_pCatalog->FindInView(name)) : nullptr;
+    const CCharCatalogEntry* entry =
+        m_pCatalog ? m_pCatalog->GetEntry(m_pCatalog->FindInView(name)) : nullptr;
     return entry != nullptr && !entry->CurrentForm;
 }
 

@@ -1054,8 +1054,8 @@ public:
                                                 m_Context.seatWind, false);
         const WinScore score = ScoreWinReading(reading, ids, m_Context, waitKind, form);
         const bool shows = Shows(ids);
-        const bool better = !m_Best || (shows && !Shows(m_Ids)) ||
-                            (shows == Shows(m_Ids) && IsBetterWin(score, m_Score));
+        const bool better =
+            !m_Best || (shows && !Shows(m_Ids)) || (shows == Shows(m_Ids) && IsBetterWin(score, m_Score));
         if (!better)
             return;
         if (!m_Best)

@@ -3,14 +3,15 @@
 #include "app/AppSettings.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/RegisterNameDlg.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
 #include "editors/rules/EditorPrompts.h"
 #include "editors/rules/RuleHanchan.h"
 #include "editors/rules/RuleKyoku.h"
 #include "editors/rules/RulePresetStore.h"
 #include "editors/rules/RuleUma.h"
-
-#include <QComboBox>
-#include <QPushButton>
 
 namespace
 {
@@ -69,8 +70,9 @@ void CRulePropertySheet::LoadRule(const RuleRecord& rule)
     m_pKyoku->LoadValues(rule);
     m_pUma->LoadValues(rule);
     // The page on show shows the new values at once; the others when shown.
-    for (CPalPropertyPage* page : {static_cast<CPalPropertyPage*>(m_pHanchan), static_cast<CPalPropertyPage*>(m_pKyoku),
-                                   static_cast<CPalPropertyPage*>(m_pUma)})
+    for (CPalPropertyPage* page :
+         {static_cast<CPalPropertyPage*>(m_pHanchan), static_cast<CPalPropertyPage*>(m_pKyoku),
+          static_cast<CPalPropertyPage*>(m_pUma)})
     {
         if (!page->IsInitialised())
             continue;

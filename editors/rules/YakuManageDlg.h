@@ -1,11 +1,12 @@
 #pragma once
 
 #include "app/widgets/PalDialog.h"
-#include "editors/rules/ImportYakuDlg.h"
-#include "editors/rules/YakuWorkingCopy.h"
 
 #include <filesystem>
 #include <vector>
+
+#include "editors/rules/ImportYakuDlg.h"
+#include "editors/rules/YakuWorkingCopy.h"
 
 class CBmpButton;
 class CToggleCheckListBox;

@@ -1,6 +1,5 @@
 #include "editors/rules/YakuWorkingCopy.h"
 
-#include "editors/rules/YakuRecordFields.h"
 #include "rules/Yaku.h"
 #include "rules/YakuD.h"
 #include "rules/YakuK.h"
@@ -9,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+
+#include "editors/rules/YakuRecordFields.h"
 
 namespace yakuwork
 {
@@ -152,7 +153,8 @@ bool HasDerived(std::span<const YakuSlotRecord> rows, int row)
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || yakurec::IsEmpty(rows[row]))
         return false;
     const int id = yakurec::Id(rows[row]);
-    return std::any_of(rows.begin(), rows.end(), [id](const YakuSlotRecord& r)
+    return std::any_of(rows.begin(), rows.end(),
+                       [id](const YakuSlotRecord& r)
                        { return !yakurec::IsEmpty(r) && yakurec::BaseId(r) == id && yakurec::Id(r) != id; });
 }
 

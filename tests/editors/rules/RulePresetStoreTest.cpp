@@ -1,10 +1,9 @@
 #include "editors/rules/RulePresetStore.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -97,7 +96,8 @@ TEST_F(RulePresetStoreTest, ReadOnlyFilesAreFlaggedAndKept)
 {
     Write("DEFAULT.KRF", 25000);
     Write("FIXED.KRF", 28000);
-    fs::permissions(m_Dir / "FIXED.KRF", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(m_Dir / "FIXED.KRF",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const auto presets = LoadRulePresets(m_Dir);
     ASSERT_EQ(presets.size(), 2u);

@@ -1,16 +1,9 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
-#include "app/widgets/ToggleCheckListBox.h"
-#include "editors/rules/ImportYakuDlg.h"
-#include "editors/rules/YakuClearDlg.h"
-#include "editors/rules/YakuManageDlg.h"
-#include "editors/rules/YakuRecordFields.h"
-#include "editors/rules/YakuTestDlg.h"
 #include "app/widgets/PaiPickStatic.h"
-#include "editors/rules/YakuWorkingCopy.h"
+#include "app/widgets/ToggleCheckListBox.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
-#include "tests/editors/rules/EditorTestUtil.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -18,8 +11,15 @@
 #include <QTest>
 
 #include <fstream>
-
 #include <gtest/gtest.h>
+
+#include "editors/rules/ImportYakuDlg.h"
+#include "editors/rules/YakuClearDlg.h"
+#include "editors/rules/YakuManageDlg.h"
+#include "editors/rules/YakuRecordFields.h"
+#include "editors/rules/YakuTestDlg.h"
+#include "editors/rules/YakuWorkingCopy.h"
+#include "tests/editors/rules/EditorTestUtil.h"
 
 namespace
 {
@@ -194,8 +194,8 @@ TEST(YakuManage, GivingUpTheSaveLeavesTheYakuDataAsItWas)
     f.prompts.m_Answers = {editorprompt::IDRETRY, IDCANCEL, IDNO, IDCANCEL, IDYES};
     f.dialog->PressButton(IDOK);
     ASSERT_EQ(f.prompts.m_Messages.size(), 5);
-    EXPECT_TRUE(f.prompts.m_Messages[0].contains(QString::fromStdString(
-        (f.folder.m_Path / CYakuData::kDefaultFileName).string())));
+    EXPECT_TRUE(f.prompts.m_Messages[0].contains(
+        QString::fromStdString((f.folder.m_Path / CYakuData::kDefaultFileName).string())));
     EXPECT_TRUE(f.data.IsEnabled(60)) << "the yaku data is as before OK";
     EXPECT_EQ(f.data.GetTable().GetKazoeYakuman(), counted) << "the switches are as at opening";
     EXPECT_EQ(f.data.GetTable().GetDoubleYakuman(), doubled);

@@ -1,9 +1,10 @@
-#include "editors/rules/YakuRecordFields.h"
 #include "editors/rules/YakuWorkingCopy.h"
 
 #include "rules/Yaku.h"
 
 #include <gtest/gtest.h>
+
+#include "editors/rules/YakuRecordFields.h"
 
 namespace
 {
@@ -78,9 +79,9 @@ TEST(YakuWorkingCopy, ResetRecordByKind)
         int id;
         int type;
     };
-    const Row rows[] = {{0, kYakuSlotPattern},   {9, kYakuSlotPattern},    {53, kYakuSlotDora},
-                        {54, kYakuSlotNagashi},  {1, kYakuSlotSituation},  {55, kYakuSlotSituation},
-                        {56, kYakuSlotEmpty},    {254, kYakuSlotEmpty}};
+    const Row rows[] = {{0, kYakuSlotPattern},  {9, kYakuSlotPattern},   {53, kYakuSlotDora},
+                        {54, kYakuSlotNagashi}, {1, kYakuSlotSituation}, {55, kYakuSlotSituation},
+                        {56, kYakuSlotEmpty},   {254, kYakuSlotEmpty}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.id);
