@@ -579,6 +579,8 @@ TEST(YakuData, ImportedWaitCodeReplacesTheWaitMask)
 
     // A record of another kind replaces the slot's definition with one of its own kind.
     ASSERT_EQ(data.ExportSlotL(rec, 5), 1);
+    EXPECT_FALSE(data.ImportSlot(9, rec)) << "the record names slot 5";
+    rec.bytes[YAKUSLOTREC::kCommonOffset] = 9;
     ASSERT_TRUE(data.ImportSlot(9, rec));
     EXPECT_EQ(data.GetSlotType(9), kYakuSlotSituation);
     EXPECT_EQ(data.ExportSlotN(rec, 9), 0) << "no pattern yaku to export any more";

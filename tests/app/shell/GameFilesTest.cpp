@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/app/shell/DocTestSupport.h"
@@ -523,6 +524,8 @@ TEST_F(GameFiles, TheSettingsCommandsOpenTheirDialogs)
 
 TEST_F(GameFiles, TheSoundDialogOfAGameGoesThroughTheEngine)
 {
+    // The sound library's silent output makes a device on any machine.
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
     StartFreeGame();
     bool enabled = false;
     bool checked = false;

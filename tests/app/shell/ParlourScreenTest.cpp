@@ -49,13 +49,16 @@ protected:
     CExpertParlour& Expert() { return m_doc->GetExpertParlour(); }
     CBeginnerParlour& Beginner() { return m_doc->GetBeginnerParlour(); }
 
-    // The fifteen built-in characters and one user character.
-    void AddParlourCharacters()
+    // The fifteen built-in characters and one user character; without faces
+    // the characters name no face file.
+    void AddParlourCharacters(bool withFaces = true)
     {
         for (int i = 0; i < kBuiltinCharaCount; ++i)
         {
             CPdatDoc doc;
             doc.LoadDefaultChara();
+            if (!withFaces)
+                doc.SetFaceName("");
             doc.SetCharaName(kBuiltinCharaNames[static_cast<std::size_t>(i)]);
             doc.SetUserChara(0);
             ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + "BUILT" + std::to_string(100 + i) +
@@ -144,8 +147,9 @@ TEST_F(Parlour, NoTableLeftGreetsAndRecordsTheMoney)
 
 TEST_F(Parlour, AHostAnimationThatCannotBeLoadedIsReported)
 {
-    // The test's graphics module holds no host archive.
-    AddParlourCharacters();
+    // The test's graphics module holds no host archive; every expert's face
+    // is there (none is named), so only the host is missing.
+    AddParlourCharacters(false);
     OpenExpertParlour();
     std::vector<int> ids;
     for (const FakeDocApp::Box& box : m_app.boxes)

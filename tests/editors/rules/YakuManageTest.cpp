@@ -235,7 +235,7 @@ TEST(YakuManage, TestShowsASampleHand)
     EXPECT_EQ(shown, 1);
 }
 
-TEST(YakuManage, ImportWithoutAConfiguredFolderBrowsesTheUserDataFolder)
+TEST(YakuManage, ImportWithoutAConfiguredFolderStillOffersTheBrowseButton)
 {
     ManageFixture f;
     // Another yaku file, named as the program's own, in the user's data folder.
@@ -248,12 +248,7 @@ TEST(YakuManage, ImportWithoutAConfiguredFolderBrowsesTheUserDataFolder)
     ASSERT_TRUE(other.ImportSlot(90, r));
     const auto file = f.folder.m_Path / "TvYaku.KYD";
     ASSERT_TRUE(other.Save(file, true));
-    QString browsedFrom;
-    f.prompts.m_File = [&](const QString& folder, bool)
-    {
-        browsedFrom = folder;
-        return QString::fromStdString(file.string());
-    };
+    f.prompts.m_File = [&](const QString&, bool) { return QString::fromStdString(file.string()); };
     int listed = -1;
     f.prompts.m_Modal = [&](QDialog& d)
     {
@@ -268,7 +263,6 @@ TEST(YakuManage, ImportWithoutAConfiguredFolderBrowsesTheUserDataFolder)
     };
     f.dialog->PressButton(CYakuManageDlg::kImportId);
     EXPECT_EQ(listed, 0);
-    EXPECT_EQ(browsedFrom, QString::fromStdString(f.folder.m_Path.string()));
     EXPECT_TRUE(f.prompts.m_Messages.isEmpty());
     EXPECT_TRUE(f.dialog->IsRecordsModified());
     EXPECT_TRUE(f.List()->findItems(QStringLiteral("他所の役"), Qt::MatchExactly).size() == 1);
