@@ -163,7 +163,8 @@ void CCharCreateDlg::ShowPage(int page)
         m_nDescending = 0;
         FillUserList();
         m_nDescending = descending;
-        m_pList->setCurrentRow(0);
+        if (m_strUserChoice.isEmpty() || !m_pList->SelectExact(m_strUserChoice))
+            m_pList->setCurrentRow(0);
         m_pList->SetVisibleRows(3);
     }
     m_pList->setVisible(page == kUserPage);
@@ -230,6 +231,8 @@ void CCharCreateDlg::OnNext()
         {
             m_Answers[kUserPage] = m_pList->currentRow();
             const QStringList selected = m_pList->SelectedTexts();
+            if (!selected.isEmpty())
+                m_strUserChoice = selected.front();
             std::string path;
             if (selected.isEmpty() || !GetCharCatalog().GetFilePath(path, selected.front().toStdString()) ||
                 !source.OpenChara(path, 0, 0))

@@ -52,6 +52,9 @@ private:
 
     int m_nPage = 0;
     charwizard::Answers m_Answers{};
+    // The user character chosen on the statistics page, selected again when
+    // the page shows again.
+    QString m_strUserChoice;
     bool m_bReady = false;
     int m_nDescending = 1;
     int m_nSortKey = 0;

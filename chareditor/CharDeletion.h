@@ -22,6 +22,9 @@ struct CharDeletionFolders
     std::string voices;        // Voice
 };
 
-// false when the catalogue does not list the name or its file name cannot be formed.
+// false when the catalogue does not list the name or its file name cannot be formed. `deleted` names the
+// characters whose files an earlier step of the same run removed: they no longer keep a shared face or
+// voice set.
 bool PlanCharDeletion(CharDeletionPlan& plan, const CCharCatalog& catalog, const std::string& name,
-                      bool pictures, bool voices, const CharDeletionFolders& folders);
+                      bool pictures, bool voices, const CharDeletionFolders& folders,
+                      const std::vector<std::string>& deleted = {});

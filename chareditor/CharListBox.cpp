@@ -32,8 +32,9 @@ public:
         const std::string name = index.data().toString().toStdString();
         if (visible > 0)
         {
-            const QImage face = LoadFaceImage(QString::fromStdString(m_pList->FacePathOf(name, index.row())),
-                                              QSize(48, visible));
+            const QImage face =
+                LoadFaceImage(QString::fromStdString(m_pList->FacePathOf(name, index.row())),
+                              QSize(48, visible), m_pList->IsOlderFormFace(name, index.row()));
             if (!face.isNull())
                 painter->drawImage(QPoint(row.left() + 1, top), face);
         }

@@ -34,6 +34,8 @@ public:
     int GetVisibleRows() const { return m_nVisibleRows; }
     // The face file of a listed character; empty when none.
     virtual std::string FacePathOf(const std::string& name, int row) const;
+    // Whether the character's face is in the older form (its palette is converted when shown).
+    virtual bool IsOlderFormFace(const std::string&, int) const { return false; }
     // Only the name is written after the face (the file lists of the transfer dialog).
     virtual bool NameOnly() const { return false; }
     // The texts of a row's columns after the name.

@@ -238,6 +238,10 @@ void CCharManageDlg::OnDelete()
     bool changed = false;
     bool pictures = false;
     bool voices = false;
+    // The catalogue is reloaded after the run: the characters deleted so far
+    // are remembered so that a face or voice set they shared with a later one
+    // goes with that later one.
+    std::vector<std::string> deleted;
     for (int p = 0; p < n; ++p)
     {
         const QString& name = selected[p];
@@ -258,9 +262,12 @@ void CCharManageDlg::OnDelete()
         }
         changed = true;
         CharDeletionPlan plan;
-        if (!PlanCharDeletion(plan, GetCharCatalog(), name.toStdString(), pictures, voices, folders))
+        if (!PlanCharDeletion(plan, GetCharCatalog(), name.toStdString(), pictures, voices, folders, deleted))
             continue;
         DeleteFileAsked(plan.charaFile);
+        std::error_code gone;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(plan.charaFile, gone)))
+            deleted.push_back(name.toStdString());
         for (const std::string& file : plan.faceFiles)
             DeleteFileAsked(file);
         for (const std::string& file : plan.voiceFiles)
@@ -280,6 +287,12 @@ void CCharManageDlg::DeleteFileAsked(const std::string& path)
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
+    // A symbolic link is removed itself; what it points to is never touched.
+    if (!ec && fs::is_symlink(status))
+    {
+        fs::remove(path, ec);
+        return;
+    }
     if (ec || !fs::is_regular_file(status))
     {
         const std::string extension = ExtensionOf(path);

@@ -2,17 +2,28 @@
 
 #include "app/widgets/SurfaceImage.h"
 #include "app/widgets/WidgetHost.h"
+#include "chareditor/CharCopier.h"
 #include "picture/DibPicture.h"
 #include "picture/SysColor.h"
 
 #include <QFile>
 
-QImage LoadFaceImage(const QString& path, const QSize& size)
+QImage LoadFaceImage(const QString& path, const QSize& size, bool olderForm)
 {
     if (path.isEmpty() || size.isEmpty())
         return {};
     CDibPicture picture;
-    if (!picture.LoadConvert16(QFile::encodeName(path).constData()))
+    if (olderForm)
+    {
+        CDibPicture own;
+        if (!own.LoadFile(QFile::encodeName(path).constData()))
+            return {};
+        ConvertOldFacePalette(own);
+        if (!picture.CreateSection(own.GetWidth(), own.GetHeight(), 16, 0, nullptr) ||
+            !own.Blt(picture, 0, 0, 0, 0, own.GetWidth(), own.GetHeight(), nullptr))
+            return {};
+    }
+    else if (!picture.LoadConvert16(QFile::encodeName(path).constData()))
         return {};
     CDibPicture display;
     if (!display.Create(size.width(), size.height(), 16, GetWidgetHost().GetAppPalette()))

@@ -55,6 +55,13 @@ std::string CCharFileListBox::FacePathOf(const std::string& name, int) const
     return FileExists(path) ? path : std::string();
 }
 
+bool CCharFileListBox::IsOlderFormFace(const std::string& name, int) const
+{
+    const CCharCatalogEntry* entry =
+        m_pCatalog ? m_pCatalog->GetEntry(m_pCatalog->FindInView(name)) : nullptr;
+    return entry != nullptr && !entry->CurrentForm;
+}
+
 CMoveDlg::CMoveDlg(int mode, QWidget* parent) : CPalDialog(mode == kAdd ? 156 : 157, parent), m_nMode(mode)
 {
     setWindowTitle(mode == kAdd ? QStringLiteral("ｷｬﾗｸﾀｰﾌｧｲﾙの追加") : QStringLiteral("ｷｬﾗｸﾀｰﾌｧｲﾙの転送"));

@@ -26,6 +26,7 @@ public:
     std::string m_strFolder;
 
     std::string FacePathOf(const std::string& name, int row) const override;
+    bool IsOlderFormFace(const std::string& name, int row) const override;
     bool NameOnly() const override { return true; }
 };
 

@@ -518,6 +518,8 @@ void CYakuL::SetBuiltin(uint8_t id)
         m_strName = "槍槓";
         m_bHan = 1;
         m_bSituation = kSituationChankan;
+        // Robbing a kan counts in an open hand as well.
+        m_bNakiOK = true;
         break;
     case 2:
         m_strName = "嶺上開花";

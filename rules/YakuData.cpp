@@ -164,11 +164,13 @@ void WriteCommon(std::span<uint8_t> c, const CYaku& y)
     c[kCommonHaitaCount] = static_cast<uint8_t>(count);
 }
 
-// Fills the common members; false when the name has no terminating zero or is not CP932 text,
-// when the yaku names its own slot as its base, or when the exclusive set disagrees with its
-// count.
+// Fills the common members; false when the record's id is not its slot, when the name has no
+// terminating zero or is not CP932 text, when the yaku names its own slot as its base, or when
+// the exclusive set disagrees with its count.
 bool ReadCommon(CYaku& y, std::span<const uint8_t> c, int slot)
 {
+    if (c[kCommonId] != slot)
+        return false;
     const auto nameBegin = c.begin() + kCommonName;
     const auto nameEnd = std::find(nameBegin, nameBegin + kNameSize, uint8_t{0});
     if (nameEnd == nameBegin + kNameSize)
@@ -574,6 +576,14 @@ bool CYakuData::LoadImpl(const std::vector<uint8_t>& bytes)
             return false;
         }
         const Converted converted = ConvertRecord(version, type, enabled, common, body);
+        // A record stands for the yaku of its own slot; one naming another id
+        // would put its yaku where the file does not say.
+        const int id = Common(converted.record)[kCommonId];
+        if (id != slot)
+        {
+            m_strError = "slot " + std::to_string(slot) + " holds the record of yaku " + std::to_string(id);
+            return false;
+        }
         if (converted.refused)
             ++bad;
         if (!scratch.ImportSlot(slot, converted.record))
@@ -1044,8 +1054,8 @@ public:
                                                 m_Context.seatWind, false);
         const WinScore score = ScoreWinReading(reading, ids, m_Context, waitKind, form);
         const bool shows = Shows(ids);
-        const bool better = !m_Best || (shows && !Shows(m_Ids)) ||
-                            (shows == Shows(m_Ids) && IsBetterWin(score, m_Score));
+        const bool better =
+            !m_Best || (shows && !Shows(m_Ids)) || (shows == Shows(m_Ids) && IsBetterWin(score, m_Score));
         if (!better)
             return;
         if (!m_Best)

@@ -71,7 +71,7 @@ int CParlourHost::Load(bool expert, const platform::CResourceModule* module, uin
         }
     }
     // The host's archive is loaded completely now; without it the host has
-    // no face but the parlour still works.
+    // no face but the parlour still works (the document says so).
     if (!facesMissing && module != nullptr)
     {
         m_pMaster = std::make_unique<CBaf>();

@@ -50,6 +50,8 @@ public:
     int Load(bool expert, const platform::CResourceModule* module, uint32_t key, bool& facesMissing);
     void Release();
     bool IsLoaded() const { return !m_Faces.empty(); }
+    // Whether the host's speaking animation was loaded.
+    bool HasHostAnimation() const { return m_pMaster != nullptr; }
 
     // Surface 0 the host, 1-12 the experts; null outside.
     const CDibPicture* GetFace(int index) const;

@@ -4,6 +4,7 @@
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
 #include "app/Parlour.h"
+#include "app/Profile.h"
 #include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/DocNetModes.h"
@@ -284,6 +285,10 @@ bool CTvDoc::InitSubsystems()
                       {
                           CCharManageDlg dlg(doc.GetFrame());
                           dlg.m_nHanchanType = hanchanType;
+                          // The list order after the first fill: stored by hand, nothing writes it.
+                          const platform::CSettingsStore& store = doc.m_App.GetSettingsStore();
+                          dlg.LoadSortSettings(GetProfileInt(store, regkey::kSystem, "Updown", 0),
+                                               GetProfileInt(store, regkey::kSystem, "Subitem", 0));
                           dlg.DoModal();
                       });
     SetCommandHandler(kCmdCharaWizard,
@@ -816,8 +821,10 @@ int CTvDoc::AskGameExit(int offer, int defaultChoice)
     if (offer == 0 && m_pEngine->IsNetworkGame())
         offer = 1;
     const int choice = ShowGameExitDialog(offer, defaultChoice);
+    // Back to the menu as the abort command goes: a network master ends the
+    // group's game for everyone.
     if (choice == 0)
-        EndByCommand();
+        BackToMenu();
     else if (choice == 1)
         OnSuspendExit();
     else if (choice == 2)

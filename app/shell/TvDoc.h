@@ -186,7 +186,7 @@ public:
     bool SaveGameFile(const std::string& path);
     // 0 loaded (next mode and phase set), -1 the file cannot be read, -2
     // not a game file or the engine refused its body.
-    int LoadGameFile(const std::string& path, int& nextMode, int& nextPhase);
+    int LoadGameFile(const std::string& path, int& nextMode, int& nextPhase, bool resumeFile = false);
     bool ResumeFileExists(int kind);
     // 0 when the file name.TVG of the System folder can be read, else -1.
     int ResumeNameExists(const std::string& name);

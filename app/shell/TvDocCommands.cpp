@@ -5,6 +5,7 @@
 #include "app/shell/TvDoc.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
+#include "net/TvCom.h"
 #include "ruletools/RankingDlg.h"
 #include "ruletools/VsHumanRecordDlg.h"
 #include "ruletools/YakumanRecDlg.h"
@@ -263,7 +264,9 @@ bool CTvDoc::RunTableCommand(int id)
              if (handled)
                  doc.UpdateAllViews();
          }},
-        {kCmdSound, [](CTvDoc& doc, int) { doc.m_pSoundMgr->DoSoundDialog(); }},
+        // Through the engine: a running game loads or frees its seats'
+        // voices and effects as the new switches say.
+        {kCmdSound, [](CTvDoc& doc, int) { doc.m_pEngine->ShowSoundSettings(); }},
         {kCmdYaku, [](CTvDoc& doc, int) { doc.m_pEngine->ShowYakuSettings(); }},
         {kCmdRule, [](CTvDoc& doc, int) { doc.m_pEngine->ShowRuleSettings(); }},
         {kCmdVsHumanRecords,
@@ -421,9 +424,15 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
                                                               m_nScreen == screenid::kStartExpert)) ||
                             (running && !demo));
     case kCmdVsHumanRecords:
+        return !running && !network;
     case kCmdRanking:
     case kCmdYakumanRecords:
-        return !running && !network;
+    {
+        // The records name the session's characters: a guest whose host
+        // keeps its characters' information back does not see them.
+        const CTvCom* session = NetModes().GetSession();
+        return !(session && session->GetSessionKind() == CTvCom::kClient && session->NoCharInfo());
+    }
     case kCmdAssistant:
         return !localRuleGame;
     case kCmdSound:
@@ -431,7 +440,7 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
     case kCmdYaku:
         return m_pEngine->CanShowRuleTools();
     case kCmdRule:
-        return true;
+        return m_pEngine->CanShowRuleTools();
     case kCmdMusicOff:
         checked = !m_pBgm || m_pBgm->GetMode() == 0;
         return musicModes;

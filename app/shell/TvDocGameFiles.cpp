@@ -115,7 +115,7 @@ bool CTvDoc::SaveGameFile(const std::string& path)
     return true;
 }
 
-int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase)
+int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase, bool resumeFile)
 {
     std::vector<uint8_t> bytes;
     std::string error;
@@ -149,7 +149,9 @@ int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase)
     m_pEngine->SetDemo(0);
     m_bAttract = 0;
     platform::CByteReader body(std::span<const uint8_t>(bytes).subspan(header.bodyOffset));
-    if (!m_pEngine->LoadGame(body))
+    // Only the resume file is deleted once its game goes on; the save slot
+    // and other files are the user's own.
+    if (!m_pEngine->LoadGame(body, resumeFile))
         return -2;
     nextMode = docmode::kLocalGame;
     nextPhase = 1;
@@ -192,7 +194,7 @@ bool CTvDoc::LoadResumeFile(int& nextMode, int& nextPhase, int kind)
     if (name == nullptr || ResumeNameExists(name) != 0)
         return false;
     const std::string path = GameFilePath(name);
-    const int result = LoadGameFile(path, nextMode, nextPhase);
+    const int result = LoadGameFile(path, nextMode, nextPhase, true);
     if (result == 0)
         return true;
     if (result == -1)

@@ -32,7 +32,13 @@ int CTvDoc::LoadParlourResources(bool expert)
     probe.Create(1, 1, 16);
     const int result = m_pParlourHost->Load(expert, m_App.GetGraphicsModule(),
                                             m_App.GetTransparentColor(probe), facesMissing);
-    if (result == CParlourHost::kReady && facesMissing)
+    if (result != CParlourHost::kReady)
+        return result;
+    // A host animation that could not be loaded is reported as a shortage
+    // of memory; the parlour goes on with the host's face missing.
+    if (!facesMissing && !m_pParlourHost->HasHostAnimation())
+        m_App.MessageBox(kStrNoMemory, tvres::LoadString(kStrNoMemory), DocBox::Ok);
+    if (facesMissing || !m_pParlourHost->HasHostAnimation())
         m_App.MessageBox(kStrFacesMissing, tvres::LoadString(kStrFacesMissing), DocBox::Ok);
     return result;
 }

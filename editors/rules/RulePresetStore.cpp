@@ -56,6 +56,13 @@ std::vector<RulePreset> LoadRulePresets(const fs::path& systemDir)
     }
     std::sort(files.begin(), files.end());
 
+    // There is one default set: "DEFAULT.KRF" itself, or when only other
+    // spellings of that name exist, the first of them. Further spellings are
+    // ordinary presets, which the user can delete.
+    auto defaultFile = std::find(files.begin(), files.end(), std::string(kDefaultPresetFile));
+    if (defaultFile == files.end())
+        defaultFile = std::find_if(files.begin(), files.end(),
+                                   [](const std::string& file) { return Upper(file) == kDefaultPresetFile; });
     std::vector<RulePreset> presets;
     bool defaultFound = false;
     for (const std::string& file : files)
@@ -63,7 +70,7 @@ std::vector<RulePreset> LoadRulePresets(const fs::path& systemDir)
         RulePreset preset;
         preset.m_strFileName = file;
         preset.m_strName = PresetNameOf(file);
-        if (Upper(file) == kDefaultPresetFile)
+        if (defaultFile != files.end() && file == *defaultFile)
         {
             preset.m_nFlags |= RulePreset::kDefault;
             defaultFound = true;

@@ -3,14 +3,15 @@
 #include "app/AppSettings.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/RegisterNameDlg.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
 #include "editors/rules/EditorPrompts.h"
 #include "editors/rules/RuleHanchan.h"
 #include "editors/rules/RuleKyoku.h"
 #include "editors/rules/RulePresetStore.h"
 #include "editors/rules/RuleUma.h"
-
-#include <QComboBox>
-#include <QPushButton>
 
 namespace
 {
@@ -69,8 +70,9 @@ void CRulePropertySheet::LoadRule(const RuleRecord& rule)
     m_pKyoku->LoadValues(rule);
     m_pUma->LoadValues(rule);
     // The page on show shows the new values at once; the others when shown.
-    for (CPalPropertyPage* page : {static_cast<CPalPropertyPage*>(m_pHanchan), static_cast<CPalPropertyPage*>(m_pKyoku),
-                                   static_cast<CPalPropertyPage*>(m_pUma)})
+    for (CPalPropertyPage* page :
+         {static_cast<CPalPropertyPage*>(m_pHanchan), static_cast<CPalPropertyPage*>(m_pKyoku),
+          static_cast<CPalPropertyPage*>(m_pUma)})
     {
         if (!page->IsInitialised())
             continue;
@@ -171,6 +173,19 @@ void CRulePropertySheet::OnRegisterPreset()
             return;
         name = dialog.m_strName;
         fileName = FromStd(ruleedit::PresetFileOf(ToStd(name)));
+        // Presets are found by name without regard to case: a name that
+        // differs from an existing one only in case could never be chosen
+        // or deleted apart from it.
+        for (const CPresetItem& existing : m_Presets)
+        {
+            if (existing.m_strName != name && existing.m_strName.compare(name, Qt::CaseInsensitive) == 0)
+            {
+                editorprompt::Message(this, name + QStringLiteral(" は登録できませんでした。\n設定名 ") +
+                                                existing.m_strName +
+                                                QStringLiteral(" と大文字・小文字だけが違います。"));
+                return;
+            }
+        }
     }
     if (name.isEmpty() || !ruleedit::WritePreset(m_Context.m_SystemDir, ToStd(fileName), rule))
     {

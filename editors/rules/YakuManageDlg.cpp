@@ -4,13 +4,6 @@
 #include "app/widgets/ControlId.h"
 #include "app/widgets/ToggleCheckListBox.h"
 #include "app/widgets/TransStatic.h"
-#include "editors/rules/EditorPrompts.h"
-#include "editors/rules/ImportYakuDlg.h"
-#include "editors/rules/YakuClearDlg.h"
-#include "editors/rules/YakuPropertySheets.h"
-#include "editors/rules/YakuRecordFields.h"
-#include "editors/rules/YakuTestDlg.h"
-#include "editors/rules/YakuWizard.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
 
@@ -18,6 +11,14 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "editors/rules/EditorPrompts.h"
+#include "editors/rules/ImportYakuDlg.h"
+#include "editors/rules/YakuClearDlg.h"
+#include "editors/rules/YakuPropertySheets.h"
+#include "editors/rules/YakuRecordFields.h"
+#include "editors/rules/YakuTestDlg.h"
+#include "editors/rules/YakuWizard.h"
 
 namespace
 {
@@ -115,8 +116,8 @@ bool CYakuManageDlg::OnInitDialog()
     UpdateButtons();
     if (m_Context.m_bLocked)
     {
-        for (QWidget* w : std::initializer_list<QWidget*>{m_pDouble, m_pCounted, m_pImport, m_pWizard, m_pClear,
-                                                          m_pLoad, m_pSave, m_pTest})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_pDouble, m_pCounted, m_pImport, m_pWizard,
+                                                          m_pClear, m_pLoad, m_pSave, m_pTest})
             w->setEnabled(false);
     }
     return true;
@@ -173,8 +174,8 @@ void CYakuManageDlg::FillYakuList(int row)
     for (std::size_t i = 0; i < m_Rows.size(); ++i)
     {
         const YakuSlotRecord& r = m_Rows[i];
-        const int index =
-            m_pList->AddString(yakurec::IsEmpty(r) ? kUndefined : QString::fromStdString(yakurec::GetName(r)));
+        const int index = m_pList->AddString(
+            yakurec::IsEmpty(r) ? kUndefined : QString::fromStdString(yakurec::GetName(r)));
         m_pList->SetCheck(index, r.bytes[yakurec::kEnabled] ? 1 : 0);
         m_pList->Enable(index, m_Context.m_bEditable);
     }
@@ -272,7 +273,8 @@ void CYakuManageDlg::OnCheckChange(int row)
         }
         if (any)
         {
-            CYakuClearDlg ask(m_Rows, row, m_Marks, on ? CYakuClearDlg::kEnable : CYakuClearDlg::kDisable, this);
+            CYakuClearDlg ask(m_Rows, row, m_Marks, on ? CYakuClearDlg::kEnable : CYakuClearDlg::kDisable,
+                              this);
             if (editorprompt::RunModal(ask) != IDOK)
             {
                 m_pList->SetCheck(row, on ? 0 : 1);
@@ -311,10 +313,12 @@ void CYakuManageDlg::OnClear()
     else
     {
         const QString name = QString::fromStdString(yakurec::GetName(r));
-        const QString text = yakurec::Id(r) < kBuiltinYakuCount
-                                 ? QStringLiteral("役［%s］を初期設定の状態に戻します。本当によろしいですか？")
-                                 : QStringLiteral("役［%s］をｸﾘｱします。本当によろしいですか？");
-        confirmed = editorprompt::Message(this, Quoted(text, name), editorprompt::Kind::WarningYesNo) == IDYES;
+        const QString text =
+            yakurec::Id(r) < kBuiltinYakuCount
+                ? QStringLiteral("役［%s］を初期設定の状態に戻します。本当によろしいですか？")
+                : QStringLiteral("役［%s］をｸﾘｱします。本当によろしいですか？");
+        confirmed =
+            editorprompt::Message(this, Quoted(text, name), editorprompt::Kind::WarningYesNo) == IDYES;
     }
     if (!confirmed)
         return;
@@ -393,11 +397,8 @@ void CYakuManageDlg::OnTest()
 
 void CYakuManageDlg::OnImport()
 {
-    if (CImportYakuDlg::GetInstalledSources(m_Context.m_ImportSources) == 0)
-    {
-        editorprompt::Message(this, QStringLiteral("インポートできるファイルはありません。"));
-        return;
-    }
+    // Without a configured edition folder the dialog still opens: its browse
+    // button, which starts in the user's data folder, finds any yaku file.
     const int row = std::max(0, SelectedRow());
     CImportYakuDlg dialog(m_Context.m_ImportSources, m_Rows, m_Context.m_UserDataDir, this);
     if (editorprompt::RunModal(dialog) != IDOK)
@@ -409,8 +410,9 @@ void CYakuManageDlg::OnImport()
 
 void CYakuManageDlg::OnLoad()
 {
-    const QString file = editorprompt::AskYakuFile(this, QStringLiteral("役データの読み込み"),
-                                                   QString::fromStdString(m_Context.m_UserDataDir.string()), false);
+    const QString file =
+        editorprompt::AskYakuFile(this, QStringLiteral("役データの読み込み"),
+                                  QString::fromStdString(m_Context.m_UserDataDir.string()), false);
     if (file.isEmpty())
         return;
     CYakuData loaded;
@@ -433,8 +435,9 @@ void CYakuManageDlg::OnLoad()
 
 void CYakuManageDlg::OnSave()
 {
-    const QString file = editorprompt::AskYakuFile(this, QStringLiteral("役データの保存"),
-                                                   QString::fromStdString(m_Context.m_UserDataDir.string()), true);
+    const QString file =
+        editorprompt::AskYakuFile(this, QStringLiteral("役データの保存"),
+                                  QString::fromStdString(m_Context.m_UserDataDir.string()), true);
     if (file.isEmpty())
         return;
     QString path = file;
@@ -442,10 +445,39 @@ void CYakuManageDlg::OnSave()
         path += QStringLiteral(".KYD");
     CYakuData saved;
     saved.SetUserDataDir(m_Context.m_UserDataDir);
-    yakuwork::CommitTo(m_Rows, saved);
+    if (!CommitRows(saved))
+        return;
     saved.GetTable().SetKazoeYakuman(static_cast<uint8_t>(m_pCounted->GetCheck()));
     saved.GetTable().SetDoubleYakuman(static_cast<uint8_t>(m_pDouble->GetCheck()));
     SaveWithRetry(saved, path.toStdString(), true);
+}
+
+bool CYakuManageDlg::CommitRows(CYakuData& yaku)
+{
+    CYakuData before;
+    yaku.CopyTo(before);
+    const std::vector<int> refused = yakuwork::CommitTo(m_Rows, yaku);
+    if (refused.empty())
+        return true;
+    before.CopyTo(yaku);
+    QStringList names;
+    for (int slot : refused)
+    {
+        const int row = m_Rows.size() == static_cast<std::size_t>(kYakuSlots)
+                            ? slot
+                            : yakuwork::FindRowById(m_Rows, slot);
+        const QString name =
+            row >= 0 && row < static_cast<int>(m_Rows.size())
+                ? QString::fromStdString(yakurec::GetName(m_Rows[static_cast<std::size_t>(row)]))
+                : QString();
+        names << QStringLiteral("%1［%2］").arg(slot).arg(name);
+    }
+    editorprompt::Message(
+        this,
+        QStringLiteral("次の役は設定が正しくないため反映できません。\n%1\n役の設定を確認してください。")
+            .arg(names.join(QStringLiteral("、"))),
+        editorprompt::Kind::Error);
+    return false;
 }
 
 bool CYakuManageDlg::SaveWithRetry(CYakuData& yaku, const std::filesystem::path& path, bool useGivenPath)
@@ -455,8 +487,9 @@ bool CYakuManageDlg::SaveWithRetry(CYakuData& yaku, const std::filesystem::path&
     {
         if (yaku.Save(path, useGivenPath))
             return true;
-        const QString text = QStringLiteral("役ﾃﾞｰﾀをﾌｧｲﾙ[%1]に書き込めません。\nﾌｧｲﾙが読み取り専用でないか確認してください。")
-                                 .arg(QString::fromStdString(written.string()));
+        const QString text =
+            QStringLiteral("役ﾃﾞｰﾀをﾌｧｲﾙ[%1]に書き込めません。\nﾌｧｲﾙが読み取り専用でないか確認してください。")
+                .arg(QString::fromStdString(written.string()));
         if (editorprompt::Message(this, text, editorprompt::Kind::RetryCancel) == editorprompt::IDRETRY)
             continue;
         if (editorprompt::Message(this, QStringLiteral("編集した役ﾃﾞｰﾀは破棄されます。よろしいですか？"),
@@ -520,13 +553,19 @@ void CYakuManageDlg::OnOK()
     }
     CYakuData& yaku = *m_Context.m_pData;
     // When the user gives up saving, the yaku data goes back to what it was
-    // before OK.
+    // before the dialog: the slots as before OK, the switches (which a click
+    // sets at once) as at opening.
     CYakuData before;
     yaku.CopyTo(before);
-    if (m_bRecordsModified)
-        yakuwork::CommitTo(m_Rows, yaku);
+    // A refused record keeps the dialog open with the working copy intact.
+    if (m_bRecordsModified && !CommitRows(yaku))
+        return;
     if (!SaveWithRetry(yaku, {}, false))
+    {
         before.CopyTo(yaku);
+        yaku.GetTable().SetKazoeYakuman(m_nInitialCounted);
+        yaku.GetTable().SetDoubleYakuman(m_nInitialDouble);
+    }
     EndDialog(IDOK);
 }
 

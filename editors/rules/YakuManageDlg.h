@@ -1,11 +1,12 @@
 #pragma once
 
 #include "app/widgets/PalDialog.h"
-#include "editors/rules/ImportYakuDlg.h"
-#include "editors/rules/YakuWorkingCopy.h"
 
 #include <filesystem>
 #include <vector>
+
+#include "editors/rules/ImportYakuDlg.h"
+#include "editors/rules/YakuWorkingCopy.h"
 
 class CBmpButton;
 class CToggleCheckListBox;
@@ -80,6 +81,10 @@ private:
     void MarkSwitchesModified();
     // Saves with the retry loop; false when the user gave up.
     bool SaveWithRetry(CYakuData& yaku, const std::filesystem::path& path, bool useGivenPath);
+    // Commits the working records into the yaku data; false, after telling
+    // the user which yaku were refused, when any was (the data is then as
+    // it was before).
+    bool CommitRows(CYakuData& yaku);
     bool IsTestable(const CYakuData& test, int row) const;
     int SelectedRow() const;
     int SlotOfRow(int row) const;

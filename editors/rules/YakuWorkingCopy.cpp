@@ -1,6 +1,5 @@
 #include "editors/rules/YakuWorkingCopy.h"
 
-#include "editors/rules/YakuRecordFields.h"
 #include "rules/Yaku.h"
 #include "rules/YakuD.h"
 #include "rules/YakuK.h"
@@ -9,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+
+#include "editors/rules/YakuRecordFields.h"
 
 namespace yakuwork
 {
@@ -42,19 +43,24 @@ Rows FromYakuData(const CYakuData& data, bool editable)
     return rows;
 }
 
-bool CommitTo(std::span<const YakuSlotRecord> rows, CYakuData& data)
+std::vector<int> CommitTo(std::span<const YakuSlotRecord> rows, CYakuData& data)
 {
-    bool ok = true;
+    // The full copy is committed slot by slot: row i is slot i, whatever its
+    // record says, so a record naming another id is refused rather than put
+    // into that other slot. A read-only copy lists only defined yaku, each
+    // standing for its own id.
+    const bool full = rows.size() == static_cast<std::size_t>(kYakuSlots);
+    std::vector<int> refused;
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         const YakuSlotRecord& r = rows[i];
-        const int slot = yakurec::IsEmpty(r) ? static_cast<int>(i) : yakurec::Id(r);
-        if (slot >= kYakuSlots)
+        if (!full && yakurec::IsEmpty(r))
             continue;
-        if (!data.ImportSlot(slot, r))
-            ok = false;
+        const int slot = full ? static_cast<int>(i) : yakurec::Id(r);
+        if (slot >= kYakuSlots || !data.ImportSlot(slot, r))
+            refused.push_back(slot);
     }
-    return ok;
+    return refused;
 }
 
 void BuildTestData(std::span<const YakuSlotRecord> rows, CYakuData& test)
@@ -147,7 +153,8 @@ bool HasDerived(std::span<const YakuSlotRecord> rows, int row)
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || yakurec::IsEmpty(rows[row]))
         return false;
     const int id = yakurec::Id(rows[row]);
-    return std::any_of(rows.begin(), rows.end(), [id](const YakuSlotRecord& r)
+    return std::any_of(rows.begin(), rows.end(),
+                       [id](const YakuSlotRecord& r)
                        { return !yakurec::IsEmpty(r) && yakurec::BaseId(r) == id && yakurec::Id(r) != id; });
 }
 

@@ -18,9 +18,10 @@ using Rows = std::vector<YakuSlotRecord>;
 // Fills the rows from the yaku data: every slot when editable, else only the
 // defined ones.
 Rows FromYakuData(const CYakuData& data, bool editable);
-// Writes every row into the slot its record names (the empty rows of an
-// editable copy clear their slots); false when a record is refused.
-bool CommitTo(std::span<const YakuSlotRecord> rows, CYakuData& data);
+// Writes every row into its slot (row i of the editable copy is slot i, its
+// empty rows clear their slots); the slots whose records were refused, empty
+// when all went in.
+std::vector<int> CommitTo(std::span<const YakuSlotRecord> rows, CYakuData& data);
 // A fresh table holding exactly the rows' yaku (the test data of a command).
 void BuildTestData(std::span<const YakuSlotRecord> rows, CYakuData& test);
 

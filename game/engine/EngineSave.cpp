@@ -80,7 +80,7 @@ void CGameEngine::ApplySaveBody(CGameSaveBody& body)
     }
 }
 
-bool CGameEngine::LoadGame(platform::CByteReader& in)
+bool CGameEngine::LoadGame(platform::CByteReader& in, bool fromResumeFile)
 {
     m_strLoadError.clear();
     CGameSaveBody body;
@@ -94,6 +94,7 @@ bool CGameEngine::LoadGame(platform::CByteReader& in)
         return false;
     }
     ApplySaveBody(body);
+    m_fFromResumeFile = fromResumeFile ? 1 : 0;
     if (!StartGame(0, 1))
     {
         EndGame();

@@ -467,6 +467,9 @@ void CGameEngine::DeleteResumeFile()
     if (!m_fResume)
         return;
     m_fResume = 0;
+    if (!m_fFromResumeFile)
+        return;
+    m_fFromResumeFile = 0;
     const std::string name = GetResumeFileName();
     const std::string folder = GetDataFolders().GetSystemDir();
     if (name.empty() || folder.empty())

@@ -306,6 +306,8 @@ public:
     void SetMatchResult(const MatchResultCopy& result) { m_MatchResult = result; }
     void SaveCharacters();
     bool StatsAreCounted() const;
+    // Removes the game type's resume file once a game resumed from it has
+    // gone on; a game loaded from any other file leaves it alone.
     void DeleteResumeFile();
     // Where the debug setting "RESUME_FILE" asks the game to be saved when a
     // deal is complete: a path inside the data folders, or empty.
@@ -314,6 +316,8 @@ public:
     // The resume file name of the game type; empty for types without one.
     std::string GetResumeFileName() const;
     void SetResumeFlag(int on) { m_fResume = on; }
+    // Whether the game was loaded from its resume file, which it then owns.
+    void SetLoadedFromResumeFile(bool on) { m_fFromResumeFile = on ? 1 : 0; }
     int GetResumeFlag() const { return m_fResume; }
     bool CanPause() const { return !IsNetworkGame(); }
     // The player's pause: the banner slides in, stays until Resume, and
@@ -510,8 +514,9 @@ public:
     void SaveGame(platform::CByteWriter& out);
     // Reads the body and restarts the game from it: false, with nothing
     // changed, for a body that is not the engine's or is damaged; false after
-    // ending the game when the restart fails.
-    bool LoadGame(platform::CByteReader& in);
+    // ending the game when the restart fails. fromResumeFile tells that the
+    // body is the game type's resume file, deleted once the game goes on.
+    bool LoadGame(platform::CByteReader& in, bool fromResumeFile = false);
     const std::string& GetLoadError() const { return m_strLoadError; }
     int GetResumeCode() const { return m_nResumeCode; }
     // The table snapshot of a game resumed at section 20; empty otherwise.
@@ -621,6 +626,7 @@ private:
     int m_nGameType = kGameNone;
     int m_nSeqPhase = 0;
     int m_fResume = 0;
+    int m_fFromResumeFile = 0;
     int m_nEndChoice = 3;
     int m_fRepeatOpen = 0;
     int m_fKeepTileDesign = 0;

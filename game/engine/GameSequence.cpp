@@ -104,6 +104,8 @@ bool CGameEngine::StartSequence(int resume)
     if (!EnsureTable())
         return false;
     m_fResume = resume;
+    if (!resume)
+        m_fFromResumeFile = 0;
     m_nSeqPhase = m_nGameType == kGameNetGuest ? kPhaseGuest : kPhaseStart;
     m_fPaused = 0;
     m_nEndChoice = 3;

@@ -9,6 +9,7 @@
 #include "chareditor/CharListBox.h"
 #include "chareditor/CharListHeader.h"
 #include "chareditor/CharManageDlg.h"
+#include "chareditor/FaceImage.h"
 #include "picture/DibPicture.h"
 
 #include <QPushButton>
@@ -314,6 +315,26 @@ TEST(OldFacePalette, GreyBecomesTheKeyAndColoursRoundToEights)
     }
 }
 
+TEST(OldFacePalette, AnOlderFormThumbnailShowsItsGreyAsTheWindowColour)
+{
+    // A face of the older form: 8 bits, its background the palette's grey.
+    CDibPicture picture;
+    ASSERT_TRUE(picture.Create(kFacePictureWidth, kFacePictureHeight, 8));
+    RgbQuad table[2] = {{100, 100, 100, 0}, {0, 0, 200, 0}};
+    picture.SetColorTable(0, 2, table);
+    ASSERT_TRUE(picture.FillRect(0, 0, kFacePictureWidth, kFacePictureHeight, 0, 10000));
+    const fs::path path = fs::temp_directory_path() / ("oldface-" + std::to_string(::getpid()) + ".BMP");
+    ASSERT_EQ(picture.SaveFile(path.c_str(), 1), 0);
+    const QString file = QString::fromStdString(path.string());
+    const QImage plain = LoadFaceImage(file, QSize(48, 56));
+    const QImage older = LoadFaceImage(file, QSize(48, 56), true);
+    fs::remove(path);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(older.isNull());
+    EXPECT_NEAR(plain.pixelColor(10, 10).red(), 100, 8) << "a current-form face keeps its colours";
+    EXPECT_NE(older.pixelColor(10, 10), plain.pixelColor(10, 10)) << "the grey is the key colour";
+}
+
 class ManageDialog : public CharacterFolder
 {
 protected:
@@ -439,6 +460,32 @@ TEST_F(ManageDialog, DeletingSeveralCharacters)
     }
 }
 
+TEST_F(ManageDialog, CharactersDeletedTogetherTakeTheFaceTheyShared)
+{
+    // 丁 shares 甲's face F1; both go in one run, with their pictures.
+    AddCharacter("DDDDD000", "丁", 0, "F1", "");
+    const std::string faces = GetDataFolders().GetCFaceDir();
+    CMessageRecorder messages;
+    CCharManageDlg dialog;
+    dialog.show();
+    dialog.SetKind(CCharManageDlg::kComputerId);
+    dialog.GetList()->SelectExact(QStringLiteral("甲"));
+    dialog.GetList()->item(Rows(dialog).indexOf(QStringLiteral("丁")))->setSelected(true);
+    ASSERT_EQ(dialog.GetList()->SelectedTexts().size(), 2);
+    WhenModal(
+        [](QWidget* modal)
+        {
+            QTest::mouseClick(FindControl<CBmpButton>(modal, CCharDeleteDlg::kPicturesId), Qt::LeftButton);
+            static_cast<CPalDialog*>(modal)->EndDialog(CCharDeleteDlg::kDeleteAllId);
+        });
+    FindControl<QPushButton>(&dialog, CCharManageDlg::kDeleteId)->click();
+    EXPECT_EQ(Rows(dialog).size(), 2);
+    EXPECT_FALSE(fs::exists(faces + "F1.BMP"));
+    EXPECT_FALSE(fs::exists(faces + "F1.FGF"));
+    EXPECT_TRUE(fs::exists(faces + "F2.BMP"));
+    EXPECT_TRUE(messages.m_Texts.empty());
+}
+
 TEST_F(ManageDialog, MissingFilesAtDeletion)
 {
     CMessageRecorder messages;
@@ -452,5 +499,15 @@ TEST_F(ManageDialog, MissingFilesAtDeletion)
               std::vector<QString>{QStringLiteral("ﾌｧｲﾙ [/NONE.BMP] が、見つかりません。")});
     dialog.DeleteFileAsked(faces + "F1.BMP");
     EXPECT_FALSE(fs::exists(faces + "F1.BMP"));
+    // A link goes itself, and what it points to stays.
+    messages.m_Texts.clear();
+    fs::create_symlink(faces + "F3.BMP", faces + "LINK.BMP");
+    fs::create_symlink(faces + "NOWHERE.BMP", faces + "DANGLING.BMP");
+    dialog.DeleteFileAsked(faces + "LINK.BMP");
+    dialog.DeleteFileAsked(faces + "DANGLING.BMP");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(faces + "LINK.BMP")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(faces + "DANGLING.BMP")));
+    EXPECT_TRUE(fs::exists(faces + "F3.BMP"));
+    EXPECT_TRUE(messages.m_Texts.empty());
 }
 } // namespace

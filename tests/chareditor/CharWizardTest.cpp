@@ -133,6 +133,30 @@ TEST_F(Wizard, BackInTheProfileStepReturnsToTheLastQuestion)
     EXPECT_EQ(wizard.GetAnswerButton(0)->GetCheck(), 1);
 }
 
+TEST_F(Wizard, BackInTheProfileStepKeepsTheChosenUserCharacter)
+{
+    for (const char* name : {"一郎", "二郎", "三郎"})
+    {
+        CPdatDoc user = NewRecord();
+        user.SetUserChara(1);
+        user.SetCharaName(name);
+        user.m_ThinkKind = 2;
+        ASSERT_TRUE(user.SaveChara());
+    }
+    CCharCreateDlg wizard;
+    wizard.show();
+    wizard.GetAnswerButton(0)->SelectInGroup();
+    wizard.OnNext();
+    ASSERT_EQ(wizard.GetList()->count(), 3);
+    const QString chosen = wizard.GetList()->item(2)->text();
+    ASSERT_TRUE(wizard.GetList()->SelectExact(chosen));
+    WhenModal([](QWidget* step) { FindControl<QPushButton>(step, CCharProfileDlg::kBackId)->click(); });
+    wizard.OnNext();
+    EXPECT_EQ(wizard.GetPage(), CCharCreateDlg::kUserPage);
+    EXPECT_EQ(wizard.GetList()->SelectedTexts(), QStringList{chosen});
+    EXPECT_EQ(wizard.GetList()->currentRow(), 2);
+}
+
 TEST_F(Wizard, FromAUserCharacterAndBackToTheFirstPage)
 {
     CPdatDoc user = NewRecord();

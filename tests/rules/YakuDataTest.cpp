@@ -507,6 +507,8 @@ TEST(YakuData, CorruptFilesAreRefusedWhole)
         {"unknown magic", [](Bytes& b) { b[14] = '4'; }},
         {"magic without its terminating zero", [](Bytes& b) { b[15] = 'x'; }},
         {"slot type 5", [&](Bytes& b) { b[slotAt[60]] = 5; }},
+        {"built-in slot 8 holding yaku 100", [&](Bytes& b) { b[slotAt[8] + 2] = 100; }},
+        {"user slot 60 holding yaku 8", [&](Bytes& b) { b[p60] = 8; }},
         {"required count 19", [&](Bytes& b) { b[body60 + 42] = 19; }},
         {"required kind 34", [&](Bytes& b) { b[body60 + 43] = 34; }},
         {"wait code 3", [&](Bytes& b) { b[body60 + 79] = 3; }},
@@ -577,6 +579,8 @@ TEST(YakuData, ImportedWaitCodeReplacesTheWaitMask)
 
     // A record of another kind replaces the slot's definition with one of its own kind.
     ASSERT_EQ(data.ExportSlotL(rec, 5), 1);
+    EXPECT_FALSE(data.ImportSlot(9, rec)) << "the record names slot 5";
+    rec.bytes[YAKUSLOTREC::kCommonOffset] = 9;
     ASSERT_TRUE(data.ImportSlot(9, rec));
     EXPECT_EQ(data.GetSlotType(9), kYakuSlotSituation);
     EXPECT_EQ(data.ExportSlotN(rec, 9), 0) << "no pattern yaku to export any more";

@@ -2,16 +2,19 @@
 // rules of its menu commands.
 
 #include "app/GameFile.h"
+#include "app/Profile.h"
 #include "app/shell/MemberChoice.h"
 #include "app/shell/MemberSelectDlg.h"
 #include "app/shell/SystemPropertySheet.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
+#include "chareditor/CharManageDlg.h"
 #include "game/engine/GameEngine.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/app/shell/DocTestSupport.h"
@@ -59,6 +62,14 @@ protected:
         return userAnswer;
     }
     int EditNewProfile(CPdatDoc&, int) override { return profileAnswer; }
+    bool RunHostSoundDialog() override
+    {
+        ++soundDialogs;
+        return CTvDoc::RunHostSoundDialog();
+    }
+
+public:
+    int soundDialogs = 0;
 };
 
 class GameFiles : public DocFixture
@@ -277,6 +288,35 @@ TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
     }
 }
 
+TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
+{
+    StartFreeGame();
+    ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("Resume.TVG")));
+    ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("!ResumF.TVG")));
+    m_doc.reset();
+    m_frame.reset();
+    const auto goneOn = [&]
+    { return m_doc->GetEngine().IsRunning() && m_doc->GetEngine().GetResumeFlag() == 0; };
+
+    // The save slot goes on; the suspended game stays for its own start.
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    m_doc->OnResume();
+    ASSERT_TRUE(RunUntil(goneOn, 20, 500));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
+    m_doc.reset();
+    m_frame.reset();
+
+    // The suspended game, once resumed, is gone from the disk.
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    ASSERT_TRUE(RunUntil(goneOn, 20, 500));
+    EXPECT_FALSE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
+}
+
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
 {
     struct Case
@@ -405,7 +445,7 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
         {32771, true, false}, {32787, true, false},  {32840, true, false},  {32838, true, true},
         {32772, false, true}, {32774, false, true},  {32789, false, true},  {32799, true, true},
         {32800, true, true},  {32812, false, true},  {32818, false, true},  {32815, false, false},
-        {32904, false, true}, {32781, true, false},  {32785, true, true},   {32822, true, false},
+        {32904, false, true}, {32781, true, true},   {32785, true, true},   {32822, true, false},
         {32841, true, false}, {39873, false, false}, {32804, false, false}, {32810, true, true},
     };
     StartOnScreens();
@@ -480,6 +520,44 @@ TEST_F(GameFiles, TheSettingsCommandsOpenTheirDialogs)
                        });
     m_doc->OnCommand(32785);
     EXPECT_TRUE(sheetShown);
+}
+
+TEST_F(GameFiles, TheSoundDialogOfAGameGoesThroughTheEngine)
+{
+    // The sound library's silent output makes a device on any machine.
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    StartFreeGame();
+    bool enabled = false;
+    bool checked = false;
+    m_doc->UpdateCommand(32801, enabled, checked);
+    if (!enabled)
+        GTEST_SKIP() << "no sound device";
+    m_doc->OnCommand(32801);
+    // The engine's sound settings run the dialog through the screen host and
+    // reload the seats' voices after it.
+    EXPECT_EQ(Doc().soundDialogs, 1);
+}
+
+TEST_F(GameFiles, TheCharacterManagerTakesTheStoredOrder)
+{
+    WriteProfileInt(m_app.store, regkey::kSystem, "Updown", 1);
+    WriteProfileInt(m_app.store, regkey::kSystem, "Subitem", 2);
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    int shown = 0;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            if (auto* manage = dynamic_cast<CCharManageDlg*>(&dialog))
+            {
+                ++shown;
+                EXPECT_TRUE(manage->IsDescending());
+                EXPECT_EQ(manage->GetSortKey(), 2);
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+    m_doc->OnCommand(32780);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(GameFiles, DeclarationsStayOffInADemonstration)

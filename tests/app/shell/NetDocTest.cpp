@@ -6,6 +6,7 @@
 #include "app/Profile.h"
 #include "app/shell/AssistSelectDlg.h"
 #include "app/shell/DocNetModes.h"
+#include "app/widgets/GameExitDlg.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "net/ScriptedNetUi.h"
@@ -28,6 +29,10 @@ namespace
 using doctest::FakeDocApp;
 
 constexpr int kCmdAbort = 32772;
+constexpr int kCmdRanking = 32781;
+constexpr int kCmdYakumanRecords = 32782;
+constexpr int kCmdYaku = 32783;
+constexpr int kCmdRule = 32784;
 constexpr int kCmdMaster = 32824;
 constexpr int kCmdWatch = 32825;
 constexpr int kCmdProxy = 32842;
@@ -171,6 +176,13 @@ protected:
         EXPECT_TRUE(m_host.Enabled(kCmdProxy));
         EXPECT_TRUE(m_host.Enabled(kCmdAbort)) << "the master may end the group's game";
         EXPECT_FALSE(m_guest.Enabled(kCmdAbort));
+        // The session's host keeps its characters' information back (its
+        // default): the guest's rankings and yakuman records are greyed.
+        for (int records : {kCmdRanking, kCmdYakumanRecords})
+            EXPECT_FALSE(m_guest.Enabled(records)) << records;
+        // The rule sheet follows the yaku settings.
+        for (CSide* side : {&m_host, &m_guest})
+            EXPECT_EQ(side->Enabled(kCmdRule), side->Enabled(kCmdYaku));
         // The players let the computer play for them.
         m_host.doc->OnCommand(kCmdProxy);
         m_guest.doc->OnCommand(kCmdProxy);
@@ -231,6 +243,21 @@ TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
     Run([] { return false; }, 100);
     m_host.ui.boxAnswers = {true};
     m_host.doc->OnCommand(kCmdAbort);
+    ASSERT_TRUE(Run(
+        [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
+    EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
+}
+
+TEST_F(NetDoc, TheMastersWayBackToTheMenuInTheExitDialogEndsTheGroupsGame)
+{
+    StartGame();
+    Run([] { return false; }, 100);
+    // The exit dialog is confirmed with its first way, back to the menu.
+    CPalDialog::SetModalRunner(
+        [](CPalDialog& dialog)
+        { return dialog.GetTemplateId() == CGameExitDlg::kTemplateId ? IDOK : IDCANCEL; });
+    EXPECT_EQ(m_host.doc->AskGameExit(1, 0), 0);
+    CPalDialog::SetModalRunner({});
     ASSERT_TRUE(Run(
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());

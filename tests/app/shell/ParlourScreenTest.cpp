@@ -49,13 +49,16 @@ protected:
     CExpertParlour& Expert() { return m_doc->GetExpertParlour(); }
     CBeginnerParlour& Beginner() { return m_doc->GetBeginnerParlour(); }
 
-    // The fifteen built-in characters and one user character.
-    void AddParlourCharacters()
+    // The fifteen built-in characters and one user character; without faces
+    // the characters name no face file.
+    void AddParlourCharacters(bool withFaces = true)
     {
         for (int i = 0; i < kBuiltinCharaCount; ++i)
         {
             CPdatDoc doc;
             doc.LoadDefaultChara();
+            if (!withFaces)
+                doc.SetFaceName("");
             doc.SetCharaName(kBuiltinCharaNames[static_cast<std::size_t>(i)]);
             doc.SetUserChara(0);
             ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + "BUILT" + std::to_string(100 + i) +
@@ -140,6 +143,20 @@ TEST_F(Parlour, NoTableLeftGreetsAndRecordsTheMoney)
     EXPECT_EQ(first.name, "User1");
     EXPECT_EQ(first.score, 1000);
     EXPECT_FALSE(m_doc->IsParlourRun());
+}
+
+TEST_F(Parlour, AHostAnimationThatCannotBeLoadedIsReported)
+{
+    // The test's graphics module holds no host archive; every expert's face
+    // is there (none is named), so only the host is missing.
+    AddParlourCharacters(false);
+    OpenExpertParlour();
+    std::vector<int> ids;
+    for (const FakeDocApp::Box& box : m_app.boxes)
+        ids.push_back(box.id);
+    EXPECT_EQ(ids, (std::vector<int>{4709, 4755}));
+    EXPECT_FALSE(m_doc->GetParlourHost().HasHostAnimation());
+    EXPECT_EQ(Expert().GetSubStep(), CExpertParlour::kGreeting) << "the parlour goes on";
 }
 
 TEST_F(Parlour, AfterTheTwentiethGameTheRankingUpdatesOnEntering)

@@ -1,10 +1,9 @@
 #include "editors/rules/RulePresetStore.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -66,11 +65,39 @@ TEST_F(RulePresetStoreTest, NamesAreFileNamesWithoutTheExtensionInAnyCase)
     EXPECT_EQ(PresetFileOf("v1.2"), "v1.2.KRF");
 }
 
+TEST_F(RulePresetStoreTest, OnlyOneSpellingOfTheDefaultIsTheDefault)
+{
+    struct Case
+    {
+        std::vector<std::string> files;
+        std::string defaultFile;
+    };
+    const Case cases[] = {
+        {{"default.KRF", "DEFAULT.KRF"}, "DEFAULT.KRF"},
+        {{"Default.krf", "default.KRF"}, "Default.krf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.defaultFile);
+        for (const auto& e : fs::directory_iterator(m_Dir))
+            fs::remove(e.path());
+        for (const std::string& file : c.files)
+            Write(file, 25000);
+        const auto presets = LoadRulePresets(m_Dir);
+        ASSERT_EQ(presets.size(), 2u);
+        EXPECT_EQ(presets[0].m_strFileName, c.defaultFile);
+        EXPECT_EQ(presets[0].m_nFlags, RulePreset::kDefault);
+        EXPECT_EQ(presets[1].m_nFlags, 0) << "the other spelling is an ordinary preset";
+        EXPECT_FALSE(fs::exists(m_Dir / "DEFAULT.KRF") && c.defaultFile != "DEFAULT.KRF");
+    }
+}
+
 TEST_F(RulePresetStoreTest, ReadOnlyFilesAreFlaggedAndKept)
 {
     Write("DEFAULT.KRF", 25000);
     Write("FIXED.KRF", 28000);
-    fs::permissions(m_Dir / "FIXED.KRF", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(m_Dir / "FIXED.KRF",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const auto presets = LoadRulePresets(m_Dir);
     ASSERT_EQ(presets.size(), 2u);

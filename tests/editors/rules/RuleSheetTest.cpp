@@ -2,17 +2,10 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/RadioBtn.h"
-#include "editors/rules/LocalRuleDlg.h"
-#include "editors/rules/RuleHanchan.h"
-#include "editors/rules/RuleKyoku.h"
-#include "editors/rules/RulePresetStore.h"
-#include "editors/rules/RulePropertySheet.h"
-#include "editors/rules/RuleUma.h"
-#include "editors/rules/StackYakuDlgs.h"
+#include "app/widgets/RegisterNameDlg.h"
 #include "platform/Cp932.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
-#include "tests/editors/rules/EditorTestUtil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,9 +16,17 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <fstream>
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "editors/rules/LocalRuleDlg.h"
+#include "editors/rules/RuleHanchan.h"
+#include "editors/rules/RuleKyoku.h"
+#include "editors/rules/RulePresetStore.h"
+#include "editors/rules/RulePropertySheet.h"
+#include "editors/rules/RuleUma.h"
+#include "editors/rules/StackYakuDlgs.h"
+#include "tests/editors/rules/EditorTestUtil.h"
 
 namespace
 {
@@ -121,6 +122,29 @@ TEST(RuleSheet, ChangingAValueClearsThePresetAndRegisterAsksForAName)
     EXPECT_EQ(written.Haikyu, 30000);
 }
 
+TEST(RuleSheet, ANameThatDiffersOnlyInCaseIsNotRegistered)
+{
+    CPromptScript prompts;
+    SheetFixture f;
+    QTest::mouseClick(FindControl<CBmpButton>(&f.hanchan, 1088), Qt::LeftButton);
+    ASSERT_EQ(f.sheet->GetPresetList()->currentIndex(), -1);
+    for (const char* typed : {"default", "Kansai"})
+    {
+        SCOPED_TRACE(typed);
+        prompts.m_Messages.clear();
+        prompts.m_Modal = [&](QDialog& d)
+        {
+            static_cast<CRegisterNameDlg&>(d).m_strName = QString::fromUtf8(typed);
+            return static_cast<int>(IDOK);
+        };
+        f.sheet->PressButton(CSelectablePropertySheet::kRegisterId);
+        ASSERT_EQ(prompts.m_Messages.size(), 1);
+        EXPECT_TRUE(prompts.m_Messages[0].startsWith(QString::fromUtf8(typed) +
+                                                     QStringLiteral(" は登録できませんでした。")));
+        EXPECT_FALSE(std::filesystem::exists(f.folder.m_Path / (std::string(typed) + ".KRF")));
+    }
+}
+
 TEST(RuleSheet, NumberBoxesClampWhenTheyLoseTheFocus)
 {
     CPromptScript prompts;
@@ -144,7 +168,8 @@ TEST(RuleSheet, GameTypeRenamesTheExtraRoundCaptions)
     emit type->activated(1);
     f.sheet->SetActivePage(1);
     QApplication::processEvents();
-    EXPECT_EQ(FindControl<QWidget>(&f.kyoku, 1107)->property("text").toString(), QStringLiteral("北場連荘(&E)"));
+    EXPECT_EQ(FindControl<QWidget>(&f.kyoku, 1107)->property("text").toString(),
+              QStringLiteral("北場連荘(&E)"));
 }
 
 TEST(RuleSheet, UmaSpinsBringUpTheRangeAndStepBack)
@@ -222,9 +247,11 @@ TEST(LocalRuleDialog, ListsDescriptorsAndRemembersTheChoice)
     auto* list = FindControl<QListWidget>(&dialog, CLocalRuleDlg::kListId);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentItem()->text(), QStringLiteral("競技ルール"));
-    EXPECT_EQ(FindControl<QLabel>(&dialog, CLocalRuleDlg::kCommentId)->text(), QStringLiteral("一発、裏ドラなし。"));
+    EXPECT_EQ(FindControl<QLabel>(&dialog, CLocalRuleDlg::kCommentId)->text(),
+              QStringLiteral("一発、裏ドラなし。"));
     WriteShot(&dialog, QStringLiteral("dialog144.png"));
-    list->setCurrentRow(list->row(list->findItems(QStringLiteral("関西ルール"), Qt::MatchExactly).constFirst()));
+    list->setCurrentRow(
+        list->row(list->findItems(QStringLiteral("関西ルール"), Qt::MatchExactly).constFirst()));
     dialog.OnOK();
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_EQ(current, "関西ルール");

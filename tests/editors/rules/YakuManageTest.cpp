@@ -1,24 +1,25 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
+#include "app/widgets/PaiPickStatic.h"
 #include "app/widgets/ToggleCheckListBox.h"
+#include "rules/Yaku.h"
+#include "rules/YakuData.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <gtest/gtest.h>
+
 #include "editors/rules/ImportYakuDlg.h"
 #include "editors/rules/YakuClearDlg.h"
 #include "editors/rules/YakuManageDlg.h"
 #include "editors/rules/YakuRecordFields.h"
 #include "editors/rules/YakuTestDlg.h"
-#include "app/widgets/PaiPickStatic.h"
 #include "editors/rules/YakuWorkingCopy.h"
-#include "rules/Yaku.h"
-#include "rules/YakuData.h"
 #include "tests/editors/rules/EditorTestUtil.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTest>
-
-#include <fstream>
-
-#include <gtest/gtest.h>
 
 namespace
 {
@@ -186,12 +187,18 @@ TEST(YakuManage, GivingUpTheSaveLeavesTheYakuDataAsItWas)
     std::filesystem::create_directory(f.folder.m_Path / CYakuData::kDefaultFileName);
     f.prompts.m_Modal = [](QDialog&) { return static_cast<int>(IDOK); };
     f.Toggle(60);
+    const uint8_t counted = f.data.GetTable().GetKazoeYakuman();
+    const uint8_t doubled = f.data.GetTable().GetDoubleYakuman();
+    QTest::mouseClick(FindControl<CBmpButton>(f.dialog.get(), CYakuManageDlg::kDoubleId), Qt::LeftButton);
+    QTest::mouseClick(FindControl<CBmpButton>(f.dialog.get(), CYakuManageDlg::kCountedId), Qt::LeftButton);
     f.prompts.m_Answers = {editorprompt::IDRETRY, IDCANCEL, IDNO, IDCANCEL, IDYES};
     f.dialog->PressButton(IDOK);
     ASSERT_EQ(f.prompts.m_Messages.size(), 5);
-    EXPECT_TRUE(f.prompts.m_Messages[0].contains(QString::fromStdString(
-        (f.folder.m_Path / CYakuData::kDefaultFileName).string())));
+    EXPECT_TRUE(f.prompts.m_Messages[0].contains(
+        QString::fromStdString((f.folder.m_Path / CYakuData::kDefaultFileName).string())));
     EXPECT_TRUE(f.data.IsEnabled(60)) << "the yaku data is as before OK";
+    EXPECT_EQ(f.data.GetTable().GetKazoeYakuman(), counted) << "the switches are as at opening";
+    EXPECT_EQ(f.data.GetTable().GetDoubleYakuman(), doubled);
 }
 
 TEST(YakuManage, ReadOnlyListsOnlyTheYakuAndChangesNothing)
@@ -205,7 +212,7 @@ TEST(YakuManage, ReadOnlyListsOnlyTheYakuAndChangesNothing)
     EXPECT_FALSE(std::filesystem::exists(f.folder.m_Path / CYakuData::kDefaultFileName));
 }
 
-TEST(YakuManage, TestShowsASampleHandAndImportNeedsASource)
+TEST(YakuManage, TestShowsASampleHand)
 {
     ManageFixture f;
     WriteShot(f.dialog.get(), QStringLiteral("dialog183.png"));
@@ -226,8 +233,39 @@ TEST(YakuManage, TestShowsASampleHandAndImportNeedsASource)
     };
     f.dialog->PressButton(CYakuManageDlg::kTestId);
     EXPECT_EQ(shown, 1);
+}
+
+TEST(YakuManage, ImportWithoutAConfiguredFolderStillOffersTheBrowseButton)
+{
+    ManageFixture f;
+    // Another yaku file, named as the program's own, in the user's data folder.
+    CYakuData other;
+    other.SetDefaults();
+    YakuSlotRecord r = yakurec::NewPatternRecord(90);
+    yakurec::SetName(r, "他所の役");
+    r.bytes[yakurec::kMentsuCount] = 4;
+    r.bytes[yakurec::kKoutsuCount] = 4;
+    ASSERT_TRUE(other.ImportSlot(90, r));
+    const auto file = f.folder.m_Path / "TvYaku.KYD";
+    ASSERT_TRUE(other.Save(file, true));
+    f.prompts.m_File = [&](const QString&, bool) { return QString::fromStdString(file.string()); };
+    int listed = -1;
+    f.prompts.m_Modal = [&](QDialog& d)
+    {
+        auto* import = qobject_cast<CImportYakuDlg*>(&d);
+        if (!import)
+            return static_cast<int>(IDCANCEL);
+        import->show();
+        QApplication::processEvents();
+        listed = FindControl<QListWidget>(import, CImportYakuDlg::kListId)->count();
+        import->OnBrowse();
+        return import->result();
+    };
     f.dialog->PressButton(CYakuManageDlg::kImportId);
-    EXPECT_EQ(f.prompts.m_Messages.back(), QStringLiteral("インポートできるファイルはありません。"));
+    EXPECT_EQ(listed, 0);
+    EXPECT_TRUE(f.prompts.m_Messages.isEmpty());
+    EXPECT_TRUE(f.dialog->IsRecordsModified());
+    EXPECT_TRUE(f.List()->findItems(QStringLiteral("他所の役"), Qt::MatchExactly).size() == 1);
 }
 
 TEST(YakuTestDialog, ShowsEveryBlockKind)

@@ -1,9 +1,10 @@
-#include "editors/rules/YakuRecordFields.h"
 #include "editors/rules/YakuWorkingCopy.h"
 
 #include "rules/Yaku.h"
 
 #include <gtest/gtest.h>
+
+#include "editors/rules/YakuRecordFields.h"
 
 namespace
 {
@@ -78,9 +79,9 @@ TEST(YakuWorkingCopy, ResetRecordByKind)
         int id;
         int type;
     };
-    const Row rows[] = {{0, kYakuSlotPattern},   {9, kYakuSlotPattern},    {53, kYakuSlotDora},
-                        {54, kYakuSlotNagashi},  {1, kYakuSlotSituation},  {55, kYakuSlotSituation},
-                        {56, kYakuSlotEmpty},    {254, kYakuSlotEmpty}};
+    const Row rows[] = {{0, kYakuSlotPattern},  {9, kYakuSlotPattern},   {53, kYakuSlotDora},
+                        {54, kYakuSlotNagashi}, {1, kYakuSlotSituation}, {55, kYakuSlotSituation},
+                        {56, kYakuSlotEmpty},   {254, kYakuSlotEmpty}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.id);
@@ -200,11 +201,29 @@ TEST(YakuWorkingCopy, CommitAndReadBack)
     rows[60].bytes[yakurec::kMentsuCount] = 4;
     rows[60].bytes[yakurec::kKoutsuCount] = 4;
     rows[9].bytes[yakurec::kEnabled] = 0;
-    ASSERT_TRUE(CommitTo(rows, data));
+    ASSERT_TRUE(CommitTo(rows, data).empty());
     EXPECT_EQ(data.GetSlotType(60), kYakuSlotPattern);
     EXPECT_FALSE(data.IsEnabled(9));
     const Rows again = FromYakuData(data, false);
     EXPECT_EQ(again.size(), static_cast<std::size_t>(kBuiltinYakuCount + 1));
     EXPECT_EQ(yakurec::GetName(again.back()), "新しい役");
+}
+
+TEST(YakuWorkingCopy, EachRowGoesIntoItsOwnSlotOrIsRefused)
+{
+    CYakuData data;
+    data.SetDefaults();
+    const std::string tanyao = data.GetYaku(8)->m_strName;
+    Rows rows = FromYakuData(data, true);
+    // Row 8 carries a yaku that names slot 100; an empty row 100 follows.
+    rows[8] = yakurec::NewPatternRecord(100);
+    yakurec::SetName(rows[8], "移動役");
+    rows[8].bytes[yakurec::kMentsuCount] = 4;
+    rows[8].bytes[yakurec::kKoutsuCount] = 4;
+    rows[9].bytes[yakurec::kEnabled] = 0;
+    EXPECT_EQ(CommitTo(rows, data), std::vector<int>{8});
+    EXPECT_EQ(data.GetYaku(8)->m_strName, tanyao) << "slot 8 keeps its yaku";
+    EXPECT_EQ(data.GetSlotType(100), kYakuSlotEmpty);
+    EXPECT_FALSE(data.IsEnabled(9)) << "the other rows still go in";
 }
 } // namespace

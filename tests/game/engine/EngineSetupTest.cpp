@@ -439,7 +439,7 @@ TEST(EngineSetupParams, ACharactersSetBecomesTheSeatsRecord)
     EXPECT_EQ(MakeSeatParams(policy, reading).m_nStyle, 0);
 }
 
-TEST_F(EngineSetup, TheResumeFileOfTheGameTypeIsDeletedOnce)
+TEST_F(EngineSetup, TheResumeFileOfTheGameTypeIsDeletedOnceWhenResumedFromIt)
 {
     struct Case
     {
@@ -460,7 +460,13 @@ TEST_F(EngineSetup, TheResumeFileOfTheGameTypeIsDeletedOnce)
         engine->SetGameType(c.type, c.local, "R", "Y");
         engine->DeleteResumeFile();
         EXPECT_TRUE(FileExists(path)) << "not resuming";
+        // A game resumed from another file (the save slot) leaves it.
         engine->SetResumeFlag(1);
+        engine->DeleteResumeFile();
+        EXPECT_TRUE(FileExists(path)) << "resumed from another file";
+        EXPECT_EQ(engine->GetResumeFlag(), 0);
+        engine->SetResumeFlag(1);
+        engine->SetLoadedFromResumeFile(true);
         engine->DeleteResumeFile();
         EXPECT_FALSE(FileExists(path));
         EXPECT_EQ(engine->GetResumeFlag(), 0);
