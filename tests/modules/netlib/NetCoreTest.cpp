@@ -1,9 +1,9 @@
 #include "modules/netlib/NetCore.h"
-#include "tests/modules/netlib/CoreHarness.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
+
+#include "tests/modules/netlib/CoreHarness.h"
 
 using nettest::CCoreHarness;
 using nettest::CNote;
@@ -52,6 +52,8 @@ protected:
         idB = b->Join("bob", name, NoComMs());
         ASSERT_NE(idA, 0u);
         ASSERT_NE(idB, 0u);
+        ASSERT_TRUE(host->Admit(idA));
+        ASSERT_TRUE(host->Admit(idB));
         ASSERT_TRUE(host->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
         ASSERT_TRUE(a->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
     }
@@ -246,7 +248,8 @@ TEST_F(NetCoreSession, AKilledConnectionRemovesThePlayerFromGroupAndSession)
     const uint32_t group = FormGroup();
     ASSERT_NE(group, 0u);
     b->core.KillConnections();
-    auto del = host->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; });
+    auto del = host->WaitFor(CVCMD_DELMEMBER, 5000,
+                             [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; });
     ASSERT_TRUE(del);
     EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
     EXPECT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
