@@ -731,9 +731,9 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
 {
     const uint32_t code = Get32(block, 0);
-    if (const CPlayer* p = FindPlayer(from); p && !p->admitted)
+    if (const CPlayer* p = FindPlayer(from); p && p->conn >= 0 && !p->admitted)
     {
-        // A player whose entry is not proven yet may only answer the entry.
+        // A remote player whose entry is not proven yet may only answer the entry.
         if (code == CVCMD_ENTRY_RES && (to == 0 || to == m_hostId))
             PushCommandNote(from, to, std::move(block), phase);
         return;
