@@ -29,9 +29,9 @@ public:
     {
         kClosed = 0,
         kOpen = 1,
-        kMissing = 2,   // the library file or an entry point is missing
-        kForeign = 3,   // the identity text does not match
-        kRefused = 4,   // the library refused to open
+        kMissing = 2, // the library file or an entry point is missing
+        kForeign = 3, // the identity text does not match
+        kRefused = 4, // the library refused to open
     };
 
     static constexpr uint16_t kVersion = 2004;
@@ -72,6 +72,10 @@ public:
     uint32_t GetPlayerName(CVNETMSG& msg) { return Attribute(CVATTR_PLAYERNAME, msg); }
     uint32_t GetPlayerData(CVNETMSG& msg) { return Attribute(CVATTR_PLAYERDATA, msg); }
     uint32_t SetPlayerData(CVNETMSG& msg) { return Attribute(CVATTR_SETPLAYERDATA, msg); }
+    // Host: the player msg.from proved its entry and may act in the session.
+    uint32_t AdmitPlayer(CVNETMSG& msg) { return Attribute(CVATTR_ADMIT, msg); }
+    // Host: the player msg.from gave a wrong password.
+    uint32_t ReportEntryFailure(CVNETMSG& msg) { return Attribute(CVATTR_ENTRYFAILED, msg); }
     uint32_t GetGroupName(CVNETMSG& msg) { return Attribute(CVATTR_GROUPNAME, msg); }
     uint32_t GetGroupData(CVNETMSG& msg) { return Attribute(CVATTR_GROUPDATA, msg); }
     uint32_t GetPlayerCount(CVNETMSG& msg) { return Attribute(CVATTR_PLAYERCOUNT, msg); }

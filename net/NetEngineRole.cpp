@@ -154,6 +154,12 @@ bool CNetEngineRole::NetStartUnit()
 {
     NetInitUnit();
     m_bAborted = false;
+    // Spectators let in before the match began are brought up to date too:
+    // their grant passed by while no match was there to hear it.
+    if (IsMaster())
+        for (const uint32_t id : m_Session.GetWatchers())
+            if (m_Unit.SlotOf(id) == CNetGameUnit::kSlots)
+                m_CatchUp.OnWatchGranted(id);
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
         (void)id;
         return false;
     }
+    // The spectators the session let in to watch this group so far.
+    virtual std::vector<uint32_t> GetWatchers() { return {}; }
     // Hands a whole packet (game or host-service) to the library.
     virtual bool SendPacket(uint32_t to, std::span<const uint8_t> packet) = 0;
     // Reads the first waiting packet; false when none waits.

@@ -267,6 +267,8 @@ private:
         bool registered = false;
         std::string stored;
         std::string path;
+        // The player as it joined; a member of the session once its entry is proven.
+        CNetPlayerInfo info;
     };
 
     std::time_t Now() const;

@@ -47,6 +47,15 @@ uint32_t CTvComRoleSession::GetHostId() { return m_Com.GetHostId(); }
 bool CTvComRoleSession::IsHostSession() { return m_Com.GetSessionKind() == CTvCom::kHost; }
 bool CTvComRoleSession::HostRuleUse() { return m_Com.HostRuleUse(); }
 
+std::vector<uint32_t> CTvComRoleSession::GetWatchers()
+{
+    std::vector<uint32_t> ids;
+    for (int n = 0; n < m_Com.CountWatchers(); ++n)
+        if (const uint32_t id = m_Com.GetWatcherAt(n))
+            ids.push_back(id);
+    return ids;
+}
+
 bool CTvComRoleSession::GetSeat(int j, uint32_t& id, bool& human)
 {
     if (j < 0 || j >= static_cast<int>(m_Com.Seats().size()))

@@ -434,6 +434,9 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     for (const CNetPlayerInfo& member : m_MemberArray)
         if (member.m_Name == info.m_Name)
             verdict = kVerdictNameInUse;
+    for (const auto& [pid, pending] : m_Entries)
+        if (pending.info.m_Name == info.m_Name)
+            verdict = kVerdictNameInUse;
     if (m_PauseState == 1)
         verdict = kVerdictPauseNear;
     CPendingEntry entry;
@@ -465,9 +468,10 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     }
     if (verdict == 0)
     {
+        // The player becomes a member only when its entry is proven.
         SendEntry(id, entry, 0);
         info.m_Path.clear();
-        m_MemberArray.push_back(info);
+        entry.info = info;
         m_Entries[id] = entry;
     }
     else
@@ -658,6 +662,8 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     const uint32_t clientStatus = At(msg, 24);
     if (clientStatus == 1)
     {
+        // The player gave up its entry.
+        SendReject(msg.from, 1);
         m_Entries.erase(pending);
         return CVCMD_ENTRY_RES;
     }
@@ -668,9 +674,8 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     CNetPlayerInfo info;
     if (!GetPlayerInfo(msg.from, info))
         status = 7;
-    // The lobby's word counts only when this host was lobby-launched too.
-    const bool lobbyTrusted = clientStatus == 2 && m_bLobby;
-    if (status == 0 && entry.registered && !lobbyTrusted)
+    // A registered character always proves its password, lobby or not.
+    if (status == 0 && entry.registered)
     {
         uint8_t proof[32] = {};
         if (msg.data && msg.size >= 80 && Byte(msg, 46) == 1)
@@ -678,11 +683,14 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         const auto expected = EntryProof(entry.stored, entry.challenge.data(), msg.from);
         if (CRYPTO_memcmp(proof, expected.data(), expected.size()) != 0)
         {
+            CVNETMSG failed;
+            InitMsg(failed);
+            failed.from = msg.from;
+            ReportEntryFailure(failed);
             ++entry.attempts;
             if (entry.attempts >= kMaxEntryAttempts)
             {
                 SendReject(msg.from, kVerdictPassword);
-                RemoveMember(msg.from);
                 m_Entries.erase(pending);
                 return CVCMD_ENTRY_RES;
             }
@@ -709,16 +717,23 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
                 status = 7;
         }
     }
-    const int index = FindMember(msg.from);
-    if (status == 0 && index >= 0)
+    if (status == 0 && FindMember(msg.from) < 0)
     {
-        m_MemberArray[static_cast<std::size_t>(index)].m_Password = password.substr(0, 16);
-        m_MemberArray[static_cast<std::size_t>(index)].m_Path = path;
-        SendEntry(msg.from, entry, kEntryAccepted);
+        CNetPlayerInfo member = entry.info;
+        member.m_Password = password.substr(0, 16);
+        member.m_Path = path;
+        m_MemberArray.push_back(member);
+        CVNETMSG admit;
+        InitMsg(admit);
+        admit.from = msg.from;
+        if (!AdmitPlayer(admit))
+            status = 7;
     }
+    if (status == 0)
+        SendEntry(msg.from, entry, kEntryAccepted);
     else
     {
-        SendReject(msg.from, status ? status : 1);
+        SendReject(msg.from, status);
         RemoveMember(msg.from);
     }
     m_Entries.erase(pending);
@@ -1227,6 +1242,7 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
             "ください。");
         return 0;
     case 14:
+        m_RequestPending = 0;
         Box("観戦要求に対して応答がありません。\nもう一度観戦要求を行うか、または別のグループを選択してくださ"
             "い。");
         return 0;

@@ -31,6 +31,7 @@
 #include "net/CommandBlock.h"
 #include "net/NetEngineRole.h"
 #include "net/NetHostService.h"
+#include "net/NetTexts.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "net/TvComLinks.h"
@@ -53,6 +54,8 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+// The kind byte of a group in which a match is played.
+constexpr uint8_t kGameGroupKind = 4;
 
 struct COptions
 {
@@ -354,6 +357,15 @@ private:
     // still entering, say) is tried again a little later.
     void RetryFailedMasterRequest()
     {
+        if (m_step == Step::Watching && m_ui.boxes.size() > m_boxesSeen)
+        {
+            // The watch was refused or not answered in time: said, and asked again.
+            m_boxesSeen = m_ui.boxes.size();
+            Say(m_o, "watch request failed: " + m_ui.boxes.back());
+            m_step = Step::Lobby;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return;
+        }
         if (m_step != Step::Mastering || m_ui.boxes.size() <= m_boxesSeen)
             return;
         m_boxesSeen = m_ui.boxes.size();
@@ -373,6 +385,7 @@ private:
         {
             uint32_t player = 0;
             const uint32_t group = GroupOf(m_o.watch, player);
+            m_boxesSeen = m_ui.boxes.size();
             if (group != 0 && m_com->RequestWatch(group, player))
             {
                 Say(m_o, "asking to watch");
@@ -637,6 +650,14 @@ private:
             CVNETMSG members{};
             if (!m_com->GetPlayerGroup(group) || group.to == 0)
                 return 0;
+            // The lobby's own groups are no game, however many are in them.
+            uint8_t info[CVNET_GROUP_DATA_SIZE] = {};
+            CVNETMSG data{};
+            data.from = group.to;
+            data.data = info;
+            data.size = sizeof info;
+            if (!m_com->GetGroupData(data) || info[1] != kGameGroupKind)
+                return 0;
             members.to = group.to;
             // A game group seats four.
             return m_com->GetMemberCount(members) && members.size >= 4 ? group.to : 0;
@@ -694,6 +715,12 @@ int main(int argc, char** argv)
             "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
             "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
             "                  [--proxy yes|no] [--hands N] [--time-limit S]\n");
+        return 2;
+    }
+    if (o.password.size() > nettext::kPasswordMax)
+    {
+        // The program takes no longer password, so such a one could never enter.
+        std::fprintf(stderr, "tvnet: a password has at most %zu characters\n", nettext::kPasswordMax);
         return 2;
     }
     std::error_code ec;

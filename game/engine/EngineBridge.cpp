@@ -340,6 +340,14 @@ bool CGameEngine::ApplyClaimDecisions()
             continue;
         }
         const int answer = m_pTakuGame->SetClaimDecision(seat, m_CurAction.kind[s], m_CurAction.value[s]);
+        if (answer == kClaimRefused)
+        {
+            // Nothing was recorded: the seat is still to decide, and its
+            // time-out still runs (a remote reply may come again).
+            m_CurAction.decided[s] = 0;
+            pending = true;
+            continue;
+        }
         m_ClaimView.option[s] = 0;
         if (answer == kClaimsReady)
         {

@@ -82,6 +82,12 @@ extern "C"
 #define CVATTR_DELETEGROUP 22u
 #define CVATTR_MESSAGEBOX 23u
 #define CVATTR_LOGLINE 24u
+/* Host: the entry of the remote player msg->from is proven; until then the
+   library passes on nothing from it but its answer to the entry. */
+#define CVATTR_ADMIT 25u
+/* Host: the remote player msg->from failed to prove its password; joins from
+   its address wait a little longer after each failure. */
+#define CVATTR_ENTRYFAILED 26u
 
 /* Session commands and notifications. */
 #define CVCMD_DISCONNECTED 8u

@@ -37,7 +37,29 @@ constexpr uint8_t kTypeProxy = 7;
 constexpr std::size_t kSeats = 4;
 constexpr std::size_t kPasswordOffset = 12;
 constexpr std::size_t kPasswordSize = 16;
+
+// The limits a host keeps against peers that misbehave, all in one place.
+// Open connections, in all and from one address.
 constexpr std::size_t kMaxConnections = 256;
+constexpr std::size_t kMaxConnectionsPerAddress = 16;
+// From connect to the join (the hello and the join are machine work), and
+// from connect to a proven entry (a person may type a password or two).
+constexpr uint32_t kHandshakeMs = 10000;
+constexpr uint32_t kEntryMs = 120000;
+// A connection's bytes not yet taken by its peer; past this the peer is
+// not reading and the connection is closed.
+constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
+// Record requests waiting for a member still entering, per player and in all.
+constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
+constexpr std::size_t kMaxPendingRecv = 64;
+// After each wrong password from an address, joins from it wait twice as long
+// as after the one before, up to the longest wait.
+constexpr uint32_t kFirstEntryPenaltyMs = 1000;
+constexpr uint32_t kLongestEntryPenaltyMs = 60000;
+constexpr std::size_t kMaxPenalisedAddresses = 4096;
+constexpr uint32_t kForgetEntryFailuresMs = 600000;
+// The phase of the time-out a spectator gets when its watch request is not answered.
+constexpr uint32_t kWatchTimeoutPhase = 14;
 
 uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
 {
@@ -305,7 +327,7 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 }
 } // namespace
 
-CNetCore::CNetCore() = default;
+CNetCore::CNetCore() : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs) {}
 
 CNetCore::~CNetCore() { Close(); }
 
@@ -373,6 +395,7 @@ void CNetCore::DropSession()
     m_groupOrder.clear();
     m_userData.clear();
     m_pendingRecv.clear();
+    m_watchAsks.clear();
     m_packets.clear();
     m_choosing.clear();
     m_role = Role::None;
@@ -566,6 +589,7 @@ uint32_t CNetCore::HostAddPlayer(const std::string& name, const std::string& com
     CPlayer& p = m_players[id];
     p.conn = conn;
     p.local = local;
+    p.admitted = local;
     if (group)
         HostAddMember(group, id);
     return id;
@@ -666,6 +690,7 @@ void CNetCore::HostDropPlayer(uint32_t player)
         HostDelMember(gid, player, 8);
     for (auto& [gid, g] : m_groups)
         g.spectators.erase(player);
+    m_watchAsks.erase(player);
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), player), m_choosing.end());
     CWireMsg ev;
     ev.event = EventKind::DelPlayer;
@@ -706,6 +731,13 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
 {
     const uint32_t code = Get32(block, 0);
+    if (const CPlayer* p = FindPlayer(from); p && p->conn >= 0 && !p->admitted)
+    {
+        // A remote player whose entry is not proven yet may only answer the entry.
+        if (code == CVCMD_ENTRY_RES && (to == 0 || to == m_hostId))
+            PushCommandNote(from, to, std::move(block), phase);
+        return;
+    }
     if (to == 0 || to == m_hostId || (code & 0xF0000000u) == 0xF0000000u || code == CVCMD_SENDUD ||
         code == CVCMD_RECVUD)
     {
@@ -721,13 +753,22 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             if (code == CVCMD_WATCHEND)
                 g->spectators.erase(from);
             if (g->master)
+            {
+                if (code == CVCMD_WATCH)
+                    m_watchAsks[from] = Clock::now();
                 HostDeliverTo(g->master, from, to, block, phase);
+            }
+            else if (code == CVCMD_WATCH)
+                HostRefuseWatch(from, block);
             delivered = g->master != 0;
         }
         else
         {
             if (code == CVCMD_WATCH_RES && Get32(block, 24) == 0 && from == g->master)
+            {
                 g->spectators.insert(Get32(block, 44));
+                m_watchAsks.erase(Get32(block, 44));
+            }
             // Members, spectators and the sender all get a group send, the
             // local session once however many of its players are members.
             std::set<uint32_t> targets(g->members.begin(), g->members.end());
@@ -751,9 +792,14 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     }
     else if (m_players.count(to))
     {
+        // A master's refusal goes to the spectator alone.
+        if (code == CVCMD_WATCH_RES && Get32(block, 44) == to)
+            m_watchAsks.erase(to);
         HostDeliverTo(to, from, to, block, phase);
         delivered = true;
     }
+    else if (code == CVCMD_WATCH)
+        HostRefuseWatch(from, block);
     if (code == CVCMD_GAMEPACKET || code == CVCMD_HOSTPACKET)
     {
         // The sender learns that its packet went out, or that it could not.
@@ -903,7 +949,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
             return answer(8);
         if (p->data[1] == kTypeHuman)
         {
-            if (!p->local && !p->welcomed)
+            if (!p->local && (!p->welcomed || !p->admitted))
                 return answer(6);
             if (GameGroupOf(id) || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
                 return answer(1);
@@ -993,8 +1039,17 @@ void CNetCore::HostMasterAck(uint32_t from)
 
 void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block)
 {
-    if (!HostAnswerRecvUserData(from, block, false))
-        m_pendingRecv.push_back({from, block, Clock::now()});
+    if (HostAnswerRecvUserData(from, block, false))
+        return;
+    const std::size_t mine = std::count_if(m_pendingRecv.begin(), m_pendingRecv.end(),
+                                           [from](const CPendingRecv& r) { return r.from == from; });
+    if (mine >= kMaxPendingRecvPerPlayer || m_pendingRecv.size() >= kMaxPendingRecv)
+    {
+        // Too many waiting: answered now with what there is.
+        HostAnswerRecvUserData(from, block, true);
+        return;
+    }
+    m_pendingRecv.push_back({from, block, Clock::now()});
 }
 
 // Answers a record request when every record it asks for is there, or when
@@ -1118,10 +1173,33 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
             HostDeliverTo(m, m_hostId, m, note, 0);
 }
 
+void CNetCore::HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block)
+{
+    // "Not watchable now": the group is gone or has no master to ask.
+    std::vector<uint8_t> res = Block(CVCMD_WATCH_RES, 120);
+    Put32(res, 24, 4);
+    Put32(res, 28, Get32(block, 28));
+    Put32(res, 32, Get32(block, 32));
+    Put32(res, 44, from);
+    HostDeliverTo(from, m_hostId, from, res, 0);
+}
+
 void CNetCore::HostCheckTimeouts(Clock::time_point now)
 {
     if (!m_pendingRecv.empty())
         HostServePendingRecv(now);
+    for (auto it = m_watchAsks.begin(); it != m_watchAsks.end();)
+    {
+        if (now - it->second < std::chrono::milliseconds(m_noComMs))
+        {
+            ++it;
+            continue;
+        }
+        // The spectator's own session shows the watch time-out.
+        const uint32_t spectator = it->first;
+        it = m_watchAsks.erase(it);
+        HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, 28), kWatchTimeoutPhase);
+    }
     for (auto& [gid, g] : m_groups)
     {
         if (g.confirmed || g.pendingAcks.empty() || g.ackSince == Clock::time_point{})
@@ -1474,7 +1552,13 @@ uint32_t CNetCore::LeaveSession(std::unique_lock<std::mutex>& lock)
             SendWire(c, bye);
     for (CConn& c : m_conns)
         if (c.fd >= 0)
-            WriteAll(c.fd, c.out.data(), c.out.size(), Clock::now() + std::chrono::milliseconds(200));
+        {
+            // Written here once; the thread must not write the same bytes again.
+            WriteAll(c.fd, c.out.data() + c.outAt, c.Pending(),
+                     Clock::now() + std::chrono::milliseconds(200));
+            c.out.clear();
+            c.outAt = 0;
+        }
     lock.unlock();
     StopThread();
     lock.lock();
@@ -1605,6 +1689,34 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
     case CVATTR_REMOVEMEMBER:
     case CVATTR_DELETEGROUP:
         return SendGroupCommand(code, msg);
+    case CVATTR_ADMIT:
+    {
+        CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
+        if (!p)
+            return 0;
+        p->admitted = true;
+        return 1;
+    }
+    case CVATTR_ENTRYFAILED:
+    {
+        const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
+        if (!p || p->conn < 0 || static_cast<std::size_t>(p->conn) >= m_conns.size())
+            return 0;
+        const Clock::time_point now = Clock::now();
+        if (m_entryFailures.size() >= kMaxPenalisedAddresses)
+            std::erase_if(m_entryFailures, [now](const auto& f) { return f.second.until <= now; });
+        if (m_entryFailures.size() >= kMaxPenalisedAddresses)
+            m_entryFailures.erase(m_entryFailures.begin());
+        CEntryFailures& f = m_entryFailures[m_conns[p->conn].address];
+        // Failures long ago are forgotten.
+        if (f.count > 0 && now - f.until > std::chrono::milliseconds(kForgetEntryFailuresMs))
+            f.count = 0;
+        f.count = std::min<uint32_t>(f.count + 1, 16);
+        const uint64_t wait =
+            std::min<uint64_t>(uint64_t{kFirstEntryPenaltyMs} << (f.count - 1), kLongestEntryPenaltyMs);
+        f.until = now + std::chrono::milliseconds(wait);
+        return 1;
+    }
     default:
         return 0;
     }
@@ -1886,6 +1998,16 @@ void CNetCore::SendWire(CConn& conn, const CWireMsg& msg)
     if (!conn.sealer.Seal(EncodeWire(msg), conn.out))
         conn.closing = true;
     conn.lastSent = Clock::now();
+    if (conn.Pending() > kMaxQueuedOutput)
+    {
+        // The peer does not read what it asked for: nothing more is kept for it.
+        Log(1, "output not taken; connection closed");
+        conn.out.clear();
+        conn.outAt = 0;
+        conn.closing = true;
+        if (conn.fd >= 0)
+            shutdown(conn.fd, SHUT_RDWR);
+    }
 }
 
 void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg)
@@ -1917,7 +2039,11 @@ void CNetCore::CloseConn(int index, bool lost)
         close(c.fd);
     c.fd = -1;
     c.live = false;
+    c.closing = false;
     c.out.clear();
+    c.outAt = 0;
+    c.reader.reset();
+    c.helloIn.clear();
     if (m_role == Role::Client)
     {
         if (lost)
@@ -1956,7 +2082,9 @@ void CNetCore::OnFrame(int index, const CWireMsg& msg)
             c.closing = true;
             return;
         }
-        if (m_players.size() >= m_maxPlayers)
+        const auto penalty = m_entryFailures.find(c.address);
+        if (m_players.size() >= m_maxPlayers ||
+            (penalty != m_entryFailures.end() && Clock::now() < penalty->second.until))
         {
             CWireMsg refuse;
             refuse.type = WireType::Refuse;
@@ -2038,9 +2166,9 @@ void CNetCore::InjectRawToFirstClient(const std::vector<uint8_t>& bytes)
         {
             c.reader->Append(bytes);
             std::vector<uint8_t> plain;
-            for (;;)
+            while (m_conns[i].reader)
             {
-                const CFrameReader::Result r = c.reader->Next(plain);
+                const CFrameReader::Result r = m_conns[i].reader->Next(plain);
                 if (r == CFrameReader::Result::NeedMore)
                     break;
                 if (r != CFrameReader::Result::Frame)
@@ -2055,6 +2183,39 @@ void CNetCore::InjectRawToFirstClient(const std::vector<uint8_t>& bytes)
             return;
         }
     }
+}
+
+void CNetCore::SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_handshakeMs = handshakeMs;
+    m_entryMs = entryMs;
+}
+
+std::size_t CNetCore::QueuedOutput() const
+{
+    std::lock_guard lock(m_mutex);
+    std::size_t total = 0;
+    for (const CConn& c : m_conns)
+        total += c.Pending();
+    return total;
+}
+
+std::size_t CNetCore::PendingRecordRequests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pendingRecv.size();
+}
+
+bool CNetCore::HostEntryInTime(const CConn& c, Clock::time_point now) const
+{
+    const auto since = now - c.opened;
+    if (c.player == 0)
+        return since <= std::chrono::milliseconds(m_handshakeMs);
+    const auto p = m_players.find(c.player);
+    if (p == m_players.end() || p->second.admitted)
+        return true;
+    return since <= std::chrono::milliseconds(m_entryMs);
 }
 
 void CNetCore::KillConnections()
@@ -2098,11 +2259,25 @@ void CNetCore::AcceptClients()
 {
     for (;;)
     {
-        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peerLen = sizeof peer;
+        const int fd =
+            accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &peerLen, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        if (m_conns.size() >= kMaxConnections)
+        const uint32_t address =
+            peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr.s_addr : 0;
+        std::size_t open = 0;
+        std::size_t fromAddress = 0;
+        for (const CConn& x : m_conns)
+            if (x.fd >= 0)
+            {
+                ++open;
+                fromAddress += x.address == address ? 1 : 0;
+            }
+        if (open >= kMaxConnections || fromAddress >= kMaxConnectionsPerAddress)
         {
+            Log(1, "too many connections; one refused");
             close(fd);
             continue;
         }
@@ -2113,7 +2288,8 @@ void CNetCore::AcceptClients()
         c.key = std::make_unique<CKeyPair>();
         const auto hello = c.key->Hello();
         c.out.assign(hello.begin(), hello.end());
-        c.lastHeard = c.lastSent = Clock::now();
+        c.address = address;
+        c.opened = c.lastHeard = c.lastSent = Clock::now();
         // A closed slot is reused so that player records keep their index.
         auto slot = std::find_if(m_conns.begin(), m_conns.end(), [](const CConn& x) { return x.fd < 0; });
         if (slot != m_conns.end())
@@ -2221,12 +2397,22 @@ void CNetCore::ReadConn(int index)
 
 void CNetCore::WriteConn(CConn& conn)
 {
-    while (!conn.out.empty() && conn.fd >= 0)
+    while (conn.Pending() > 0 && conn.fd >= 0)
     {
-        const ssize_t w = send(conn.fd, conn.out.data(), conn.out.size(), MSG_NOSIGNAL);
+        const ssize_t w = send(conn.fd, conn.out.data() + conn.outAt, conn.Pending(), MSG_NOSIGNAL);
         if (w <= 0)
-            return;
-        conn.out.erase(conn.out.begin(), conn.out.begin() + w);
+            break;
+        conn.outAt += static_cast<std::size_t>(w);
+    }
+    if (conn.outAt == conn.out.size())
+    {
+        conn.out.clear();
+        conn.outAt = 0;
+    }
+    else if (conn.outAt > conn.out.size() / 2)
+    {
+        conn.out.erase(conn.out.begin(), conn.out.begin() + static_cast<std::ptrdiff_t>(conn.outAt));
+        conn.outAt = 0;
     }
 }
 
@@ -2256,7 +2442,7 @@ void CNetCore::ThreadMain()
                 if (m_conns[i].fd >= 0)
                 {
                     short events = POLLIN;
-                    if (!m_conns[i].out.empty())
+                    if (m_conns[i].Pending() > 0)
                         events |= POLLOUT;
                     fds.push_back({m_conns[i].fd, events, 0});
                     owners.push_back(static_cast<int>(i));
@@ -2292,8 +2478,14 @@ void CNetCore::ThreadMain()
             CConn& c = m_conns[i];
             if (c.fd < 0)
                 continue;
-            if (c.closing && c.out.empty())
+            if (c.closing && c.Pending() == 0)
             {
+                CloseConn(static_cast<int>(i), true);
+                continue;
+            }
+            if (m_role == Role::Host && !HostEntryInTime(c, now))
+            {
+                Log(1, "entry not finished in time; connection closed");
                 CloseConn(static_cast<int>(i), true);
                 continue;
             }

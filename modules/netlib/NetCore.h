@@ -52,6 +52,13 @@ public:
     // Raw frame injection for tests of the frame checks: the next bytes the
     // host reads from its first client.
     void InjectRawToFirstClient(const std::vector<uint8_t>& bytes);
+    // Test hook: shorter deadlines for the hello and join, and for the whole
+    // entry, than the ones a host runs with.
+    void SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs);
+    // Test hook: how many bytes wait in the output of the connections, and
+    // how many record requests wait for an answer.
+    std::size_t QueuedOutput() const;
+    std::size_t PendingRecordRequests() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -65,6 +72,9 @@ private:
         int conn = -1; // host: the connection of a remote player
         bool local = false;
         bool welcomed = false;
+        // A remote player's entry was proven by the host's session; before
+        // that only its answer to the entry is passed on.
+        bool admitted = false;
     };
     struct CGroup
     {
@@ -98,10 +108,17 @@ private:
         CSealer sealer;
         std::unique_ptr<CFrameReader> reader;
         std::vector<uint8_t> helloIn;
+        // Bytes waiting to be written: out[outAt..] (written bytes are
+        // dropped in one go once they are half the buffer).
         std::vector<uint8_t> out;
+        std::size_t outAt = 0;
         uint32_t player = 0;
+        uint32_t address = 0; // host: the peer's IPv4 address
+        Clock::time_point opened{};
         Clock::time_point lastHeard{};
         Clock::time_point lastSent{};
+
+        std::size_t Pending() const { return out.size() - outAt; }
     };
 
     enum class Role
@@ -152,7 +169,11 @@ private:
     void HostServePendingRecv(Clock::time_point now);
     void HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t> block);
     void HostAgent(uint32_t from, const std::vector<uint8_t>& block);
+    // A watch request that no master can answer is refused at once.
+    void HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block);
     void HostCheckTimeouts(Clock::time_point now);
+    // False once a connection has taken too long over its join or its entry.
+    bool HostEntryInTime(const CConn& c, Clock::time_point now) const;
 
     // The requests and attributes of the exports, one step each.
     bool OpenListeners();
@@ -201,6 +222,8 @@ private:
     uint32_t m_noComMs = 180000;
     uint32_t m_searchMs = 3000;
     uint32_t m_requestedPort = CVNET_DEFAULT_PORT;
+    uint32_t m_handshakeMs;
+    uint32_t m_entryMs;
     bool m_loopbackOnly = false;
     std::atomic<uint16_t> m_port{0};
     std::map<uint32_t, CPlayer> m_players;
@@ -217,6 +240,17 @@ private:
         Clock::time_point since{};
     };
     std::vector<CPendingRecv> m_pendingRecv;
+    // Spectators waiting for the master's answer to their watch request;
+    // past the no-communication time they are told the request timed out.
+    std::map<uint32_t, Clock::time_point> m_watchAsks;
+    // Addresses whose players gave wrong passwords: how often, and until
+    // when a join from there is refused.
+    struct CEntryFailures
+    {
+        uint32_t count = 0;
+        Clock::time_point until{};
+    };
+    std::map<uint32_t, CEntryFailures> m_entryFailures;
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;

@@ -142,6 +142,50 @@ TEST_F(TvComSession, ANameInUseIsRefused)
     EXPECT_EQ(second->Seen(CVCMD_REJECT)->At(24), 2u);
 }
 
+// A joiner that never proves the password of a registered name: whatever it
+// answers to the entry, its character record must not be stored, it must not
+// become a member, and the owner's password stays.
+TEST_F(TvComSession, AnUnprovenJoinerCannotTakeOverACharacter)
+{
+    struct Case
+    {
+        const char* why;
+        uint32_t status; // 0: no answer to the entry at all
+    };
+    for (const Case& c : {Case{"no answer", 0}, Case{"answer: gave up", 1}, Case{"answer: lobby word", 2}})
+    {
+        SCOPED_TRACE(c.why);
+        auto thief = Guest("thief");
+        ASSERT_TRUE(thief->Join("Alice", ""));
+        const uint32_t id = thief->com->GetOwnId();
+        PumpUntil(
+            {host.get()}, [] { return false; }, 200);
+        if (c.status != 0)
+        {
+            std::vector<uint8_t> res(80, 0);
+            res[0] = CVCMD_ENTRY_RES;
+            res[24] = static_cast<uint8_t>(c.status);
+            CVNETMSG msg{};
+            msg.from = id;
+            msg.data = res.data();
+            msg.size = 80;
+            ASSERT_TRUE(thief->com->Send(msg));
+        }
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName("Alice");
+        ASSERT_TRUE(thief->com->SetUserData(id, doc));
+        ASSERT_TRUE(thief->com->RequestSendUD(host->com->GetHostId(), id, 1));
+        PumpUntil(
+            {host.get()}, [] { return false; }, 300);
+        EXPECT_LT(host->com->FindMember(id), 0);
+        EXPECT_EQ(HostPasswordOf("Alice"), "abc123");
+        thief.reset();
+        PumpUntil(
+            {host.get()}, [] { return false; }, 100);
+    }
+}
+
 TEST_F(TvComSession, AnEntryFromAnotherPlayerIsIgnored)
 {
     auto alice = Guest("alice");

@@ -568,3 +568,51 @@ TEST_F(EngineBridgeGame, ASeatPlayedByDecidedActionsGetsWhatItChose)
     EXPECT_GT(refusedForbidden, 0);
     EXPECT_GT(tsumos + rons, 0);
 }
+
+// A decision the table refuses (a claim the seat was not offered, as a forged
+// reply would name) leaves that seat's decision open, so its normal time-out
+// still runs; the claim window is not closed behind its back.
+TEST_F(EngineBridgeGame, ARefusedClaimLeavesTheSeatsDecisionOpen)
+{
+    auto engine = StartEngine();
+    TableDriver driver(*engine, 4242);
+    driver.StartMatch();
+    int forged = 0;
+    driver.SetScript(
+        [&](const StepRecord& r)
+        {
+            if (r.event != kEvClaimsOffered || forged > 0)
+                return false;
+            engine->ClearCurAction();
+            engine->PrepareClaims(static_cast<uint32_t>(r.param));
+            const ClaimView& view = engine->GetClaimView();
+            int target = -1;
+            for (int seat = 0; seat < 4 && target < 0; ++seat)
+                if (view.option[static_cast<std::size_t>(seat)] != 0 &&
+                    (view.option[static_cast<std::size_t>(seat)] & 8) == 0)
+                    target = seat;
+            if (target < 0)
+            {
+                for (int seat = 0; seat < 4; ++seat)
+                    if (view.option[static_cast<std::size_t>(seat)] != 0)
+                        engine->SetNakiAction(seat, kDecideThinking, 0);
+                EXPECT_TRUE(engine->ApplyClaimDecisions());
+                return true;
+            }
+            ++forged;
+            for (int seat = 0; seat < 4; ++seat)
+                if (view.option[static_cast<std::size_t>(seat)] != 0)
+                    engine->SetNakiAction(seat, seat == target ? kDecideRon : kDecidePass, 0);
+            EXPECT_FALSE(engine->ApplyClaimDecisions()) << "the forged seat is still to decide";
+            EXPECT_NE(view.option[static_cast<std::size_t>(target)], 0);
+            EXPECT_EQ(engine->GetCurActions().decided[static_cast<std::size_t>(target)], 0);
+            // Its time-out (or a valid reply) then ends the window.
+            engine->SetNakiAction(target, kDecidePass, 0);
+            EXPECT_TRUE(engine->ApplyClaimDecisions());
+            return true;
+        });
+    for (int step = 0; step < 400000 && forged == 0; ++step)
+        if (driver.Step().event == kEvMatchOver)
+            break;
+    EXPECT_EQ(forged, 1);
+}

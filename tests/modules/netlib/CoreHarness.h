@@ -4,19 +4,18 @@
 #include "modules/netlib/NetCore.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <poll.h>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace nettest
@@ -127,7 +126,8 @@ public:
     }
 
     // Joins the host by name ("127.0.0.1:port") or, with an empty name, by search.
-    uint32_t Join(const char* name, const std::string& hostName, uint32_t noComMs = 5000, uint32_t* result = nullptr)
+    uint32_t Join(const char* name, const std::string& hostName, uint32_t noComMs = 5000,
+                  uint32_t* result = nullptr)
     {
         std::vector<uint8_t> data = PlayerData(2);
         data[0] = 2;
@@ -227,6 +227,14 @@ public:
     }
 
     uint32_t Attr(uint32_t code, CVNETMSG& msg) { return core.Attribute(code, &msg); }
+
+    // Host: the player's entry counts as proven.
+    bool Admit(uint32_t id)
+    {
+        CVNETMSG msg{};
+        msg.from = id;
+        return core.Attribute(CVATTR_ADMIT, &msg) != 0;
+    }
 
     uint32_t hostGroup = 0;
     std::vector<CNote> pending;

@@ -1,9 +1,9 @@
 #include "modules/netlib/NetCore.h"
-#include "tests/modules/netlib/CoreHarness.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
+
+#include "tests/modules/netlib/CoreHarness.h"
 
 using nettest::CCoreHarness;
 using nettest::CNote;
@@ -52,6 +52,8 @@ protected:
         idB = b->Join("bob", name, NoComMs());
         ASSERT_NE(idA, 0u);
         ASSERT_NE(idB, 0u);
+        ASSERT_TRUE(host->Admit(idA));
+        ASSERT_TRUE(host->Admit(idB));
         ASSERT_TRUE(host->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
         ASSERT_TRUE(a->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
     }
@@ -246,7 +248,8 @@ TEST_F(NetCoreSession, AKilledConnectionRemovesThePlayerFromGroupAndSession)
     const uint32_t group = FormGroup();
     ASSERT_NE(group, 0u);
     b->core.KillConnections();
-    auto del = host->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; });
+    auto del = host->WaitFor(CVCMD_DELMEMBER, 5000,
+                             [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; });
     ASSERT_TRUE(del);
     EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
     EXPECT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
@@ -308,6 +311,44 @@ TEST_F(NetCoreSession, BreakingUpAGroupTellsItsMembers)
     EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
     EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
     EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+}
+
+// A spectator always hears back: at once when no master can answer, or with
+// the watch time-out when the master stays silent.
+TEST_F(NetCoreSession, AWatchRequestIsAnsweredOrTimesOut)
+{
+    CCoreHarness c(port);
+    ASSERT_TRUE(c.Open());
+    const uint32_t idC = c.Join("carol", "127.0.0.1:" + std::to_string(port), NoComMs());
+    ASSERT_NE(idC, 0u);
+    ASSERT_TRUE(host->Admit(idC));
+    struct Case
+    {
+        const char* why;
+        uint32_t group;
+    };
+    for (const Case& k :
+         {Case{"the lobby's group has no master", host->hostGroup}, Case{"no such group", 0x7777u}})
+    {
+        SCOPED_TRACE(k.why);
+        std::vector<uint8_t> watch = Command(CVCMD_WATCH, 36);
+        std::memcpy(watch.data() + 28, &k.group, 4);
+        ASSERT_TRUE(c.Send(idC, k.group, watch));
+        auto res = c.WaitFor(CVCMD_WATCH_RES, 3000);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->At(24), 4u);
+        EXPECT_EQ(res->At(44), idC);
+    }
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    std::vector<uint8_t> watch = Command(CVCMD_WATCH, 36);
+    std::memcpy(watch.data() + 28, &group, 4);
+    ASSERT_TRUE(c.Send(idC, group, watch));
+    ASSERT_TRUE(a->WaitFor(CVCMD_WATCH));
+    // Alice, the master, never answers.
+    auto timeout = c.WaitFor(CVCMD_TIMEOUT, NoComMs() + 3000);
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(timeout->phase, 14u);
 }
 
 TEST_F(NetCoreSession, HostCommandsFromOtherPlayersNeverReachAClient)

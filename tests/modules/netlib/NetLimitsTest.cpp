@@ -1,0 +1,273 @@
+#include "modules/netlib/NetCore.h"
+#include "modules/netlib/SealedChannel.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "tests/modules/netlib/CoreHarness.h"
+
+using nettest::CCoreHarness;
+using nettest::CNote;
+using nettest::Command;
+
+namespace
+{
+// A bare TCP connection to the host from a chosen loopback address
+// (127.0.0.<last>), as a client of bytes would open it.
+int RawConnect(uint32_t port, uint8_t last)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F000000u | last);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What the host did with a bare connection within the time: greeted it with
+// its hello, closed it, or neither yet.
+enum class Seen
+{
+    Hello,
+    Closed,
+    Nothing,
+};
+
+Seen Await(int fd, std::vector<uint8_t>& got, std::size_t want, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        uint8_t buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return Seen::Closed;
+        got.insert(got.end(), buf, buf + n);
+        if (got.size() >= want)
+            return Seen::Hello;
+    }
+    return Seen::Nothing;
+}
+
+Seen AwaitHello(int fd, int ms = 3000)
+{
+    std::vector<uint8_t> got;
+    return Await(fd, got, netlib::kHelloSize, ms);
+}
+
+class NetLimits : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        port = nettest::FreePort();
+        host = std::make_unique<CCoreHarness>(port);
+        ASSERT_TRUE(host->Open());
+        hostId = host->Host(30000);
+        ASSERT_NE(hostId, 0u);
+        name = "127.0.0.1:" + std::to_string(port);
+    }
+
+    std::unique_ptr<CCoreHarness> Client(const char* who, bool admit)
+    {
+        auto c = std::make_unique<CCoreHarness>(port);
+        EXPECT_TRUE(c->Open());
+        ids[c.get()] = c->Join(who, name, 30000);
+        EXPECT_NE(ids[c.get()], 0u);
+        EXPECT_TRUE(
+            host->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == ids[c.get()]; }));
+        if (admit)
+        {
+            EXPECT_TRUE(host->Admit(ids[c.get()]));
+        }
+        return c;
+    }
+
+    uint32_t port = 0;
+    uint32_t hostId = 0;
+    std::string name;
+    std::unique_ptr<CCoreHarness> host;
+    std::map<CCoreHarness*, uint32_t> ids;
+};
+
+TEST_F(NetLimits, ClosedConnectionsFreeTheirSlots)
+{
+    // Every slot in use once, from sixteen addresses, then all closed.
+    std::vector<int> fds;
+    for (uint8_t a = 2; a < 18; ++a)
+        for (int i = 0; i < 16; ++i)
+        {
+            const int fd = RawConnect(port, a);
+            ASSERT_GE(fd, 0);
+            fds.push_back(fd);
+        }
+    for (int fd : fds)
+        EXPECT_EQ(AwaitHello(fd), Seen::Hello);
+    for (int fd : fds)
+        close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CCoreHarness late(port);
+    ASSERT_TRUE(late.Open());
+    EXPECT_NE(late.Join("late", name), 0u);
+}
+
+TEST_F(NetLimits, OneAddressHoldsOnlyItsShareOfConnections)
+{
+    std::vector<int> fds;
+    int greeted = 0;
+    int refused = 0;
+    for (int i = 0; i < 24; ++i)
+    {
+        const int fd = RawConnect(port, 40);
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        const Seen s = AwaitHello(fd);
+        greeted += s == Seen::Hello ? 1 : 0;
+        refused += s == Seen::Closed ? 1 : 0;
+    }
+    EXPECT_EQ(greeted, 16);
+    EXPECT_EQ(refused, 8);
+    // Another address still gets in.
+    const int other = RawConnect(port, 41);
+    EXPECT_EQ(AwaitHello(other), Seen::Hello);
+    close(other);
+    for (int fd : fds)
+        close(fd);
+}
+
+TEST_F(NetLimits, AHandshakeOrEntryPastItsDeadlineEndsTheConnection)
+{
+    host->core.SetEntryDeadlines(300, 800);
+    // A sender of one byte now and then never finishes its hello.
+    const int slow = RawConnect(port, 1);
+    ASSERT_EQ(AwaitHello(slow), Seen::Hello);
+    bool closed = false;
+    for (int i = 0; i < 30 && !closed; ++i)
+    {
+        const uint8_t byte = 0x54;
+        if (write(slow, &byte, 1) != 1)
+            closed = true;
+        pollfd p{slow, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0)
+        {
+            uint8_t buf[64];
+            closed = read(slow, buf, sizeof buf) <= 0;
+        }
+    }
+    EXPECT_TRUE(closed) << "a slow hello is cut off at the handshake deadline";
+    close(slow);
+    // A joined player that never proves its entry is dropped; an admitted one stays.
+    auto waiting = Client("waiting", false);
+    auto admitted = Client("admitted", true);
+    EXPECT_TRUE(
+        host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == ids[waiting.get()]; }));
+    EXPECT_FALSE(
+        host->WaitFor(CVCMD_DELPLAYER, 600, [&](const CNote& n) { return n.At(8) == ids[admitted.get()]; }));
+}
+
+TEST_F(NetLimits, NothingFromAPlayerBeforeItsEntryIsPassedOn)
+{
+    auto alice = Client("alice", true);
+    auto mallory = Client("mallory", false);
+    const uint32_t idM = ids[mallory.get()];
+    const uint32_t idA = ids[alice.get()];
+    ASSERT_TRUE(alice->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idM; }));
+    // A chat to the host and to another player, and a record for the host.
+    ASSERT_TRUE(mallory->Send(idM, hostId, Command(CVCMD_CHAT, 40)));
+    ASSERT_TRUE(mallory->Send(idM, idA, Command(CVCMD_CHAT, 40)));
+    ASSERT_TRUE(mallory->Send(idM, hostId, Command(CVCMD_SENDUD, CVNET_USER_DATA_BLOCK_SIZE)));
+    // Its answer to the entry does reach the host.
+    ASSERT_TRUE(mallory->Send(idM, 0, Command(CVCMD_ENTRY_RES, 80)));
+    EXPECT_TRUE(host->WaitFor(CVCMD_ENTRY_RES, 3000));
+    EXPECT_FALSE(host->WaitFor(CVCMD_CHAT, 200));
+    EXPECT_FALSE(host->WaitFor(CVCMD_SENDUD, 10));
+    EXPECT_FALSE(alice->WaitFor(CVCMD_CHAT, 10));
+    // Once admitted, the same chat goes through.
+    ASSERT_TRUE(host->Admit(idM));
+    ASSERT_TRUE(mallory->Send(idM, idA, Command(CVCMD_CHAT, 40)));
+    EXPECT_TRUE(alice->WaitFor(CVCMD_CHAT, 3000));
+}
+
+TEST_F(NetLimits, RecordRequestsWaitingAreCapped)
+{
+    auto alice = Client("alice", true);
+    auto entering = Client("entering", false);
+    // Alice asks again and again for the record of a player still entering.
+    std::vector<uint8_t> ask = Command(CVCMD_RECVUD, 44);
+    const uint32_t target = ids[entering.get()];
+    std::memcpy(ask.data() + 24, &target, 4);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(alice->Send(ids[alice.get()], hostId, ask));
+    ASSERT_TRUE(alice->Send(ids[alice.get()], hostId, Command(CVCMD_CHAT, 40)));
+    ASSERT_TRUE(host->WaitFor(CVCMD_CHAT, 5000));
+    EXPECT_LE(host->core.PendingRecordRequests(), 4u);
+}
+
+TEST_F(NetLimits, APeerThatDoesNotReadIsClosedPastTheOutputCap)
+{
+    auto reader = Client("reader", true);
+    const uint32_t id = ids[reader.get()];
+    reader->core.SetSilent(true);
+    std::vector<uint8_t> big = Command(CVCMD_CHAT, 16000);
+    bool dropped = false;
+    std::size_t most = 0;
+    for (int i = 0; i < 1000 && !dropped; ++i)
+    {
+        host->Send(hostId, id, big);
+        most = std::max(most, host->core.QueuedOutput());
+        if (i % 50 == 0)
+            dropped =
+                host->WaitFor(CVCMD_DELPLAYER, 20, [&](const CNote& n) { return n.At(8) == id; }).has_value();
+    }
+    if (!dropped)
+        dropped =
+            host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; }).has_value();
+    EXPECT_TRUE(dropped);
+    EXPECT_LT(most, 4u * 1024 * 1024);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetLimits, JoinsAfterAWrongPasswordWaitLongerEachTime)
+{
+    auto guesser = Client("guesser", false);
+    CVNETMSG failed{};
+    failed.from = ids[guesser.get()];
+    // Two wrong passwords: joins from that address wait two seconds.
+    ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed));
+    ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed));
+    CCoreHarness again(port);
+    ASSERT_TRUE(again.Open());
+    uint32_t result = 0;
+    EXPECT_EQ(again.Join("guesser2", name, 30000, &result), 0u);
+    EXPECT_EQ(result, CVERR_FATAL);
+    // Another address is not held up.
+    const int other = RawConnect(port, 77);
+    EXPECT_EQ(AwaitHello(other), Seen::Hello);
+    close(other);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    CCoreHarness later(port);
+    ASSERT_TRUE(later.Open());
+    EXPECT_NE(later.Join("guesser3", name, 30000), 0u);
+}
+} // namespace
