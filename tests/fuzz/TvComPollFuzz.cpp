@@ -31,8 +31,8 @@ struct CFeed
 
 CFeed g_feed;
 
-const uint32_t kCodes[] = {16, 17, 18, 19, 20, 22, 23, 24, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36,
-                           39, 40, 41, 42, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 59, 63, 64, 65};
+const uint32_t kCodes[] = {16, 17, 18, 19, 20, 22, 23, 24, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 39, 40,
+                           41, 42, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 59, 63, 64, 65};
 
 uint32_t FakeProgress(void*, CVNETMSG* msg)
 {
@@ -89,8 +89,7 @@ CNetExports Fake()
     e.Close = [](void*) {};
     e.Send = [](void*, CVNETMSG*) -> uint32_t { return 1; };
     e.Recv = [](void*, CVNETMSG*) -> uint32_t { return 0; };
-    e.Request = [](void*, uint32_t, CVNETMSG* msg) -> uint32_t
-    {
+    e.Request = [](void*, uint32_t, CVNETMSG* msg) -> uint32_t {
         msg->from = 1;
         return 1;
     };
