@@ -410,7 +410,11 @@ int CTvApp::ExitInstance(int code)
     {
         s.m_Settings.Save(*s.m_pStore);
         if (!s.m_pStore->Flush())
-            s.MessageBox(0, SettingsFlushNote(*s.m_pStore), DocBox::OkError);
+        {
+            const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(s.m_pStore.get());
+            s.MessageBox(0, ini ? SettingsFlushNote(*ini) : QString::fromUtf8("設定を保存できませんでした。"),
+                         DocBox::OkError);
+        }
     }
     s.m_Instance.Release();
     m_pState.reset();
