@@ -371,14 +371,13 @@ void GameSeeds(const fs::path& root)
 }
 } // namespace
 
+// A file a writer made, for a seed; a writer that failed costs its seed only
+// (an empty one), not the other targets' corpora.
 std::vector<uint8_t> FileBytes(const fs::path& path)
 {
     std::vector<uint8_t> bytes;
     if (!platform::ReadFileContents(path, 1u << 24, bytes))
-    {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
-    }
+        std::fprintf(stderr, "warning: no seed from %s\n", path.c_str());
     return bytes;
 }
 
@@ -442,18 +441,15 @@ void SmallReaderSeeds(const fs::path& root)
 
     CSoundCanvas beep(0.01);
     beep.AddBeep(0, 880, 0.5, 0.01);
-    if (!beep.WriteWav((scratch / "beep.wav").string()))
-        std::exit(1);
+    beep.WriteWav((scratch / "beep.wav").string());
     Write(root / "wave" / "beep.wav", FileBytes(scratch / "beep.wav"));
-    if (!beep.WriteWav((scratch / "beep22.wav").string(), 22050))
-        std::exit(1);
+    beep.WriteWav((scratch / "beep22.wav").string(), 22050);
     Write(root / "wave" / "beep22.wav", FileBytes(scratch / "beep22.wav"));
 
     CVsHumanRecord record(scratch / CVsHumanRecord::kFileName);
     record.AddEntry({"Alba", 120});
     record.AddEntry({"ふぁず", -45});
-    if (record.Save() != CVsHumanRecord::kOk)
-        std::exit(1);
+    record.Save();
     Write(root / "vshuman" / "two.dat", FileBytes(scratch / CVsHumanRecord::kFileName));
 
     // Local-rule descriptors are four lines of CP932 text.
