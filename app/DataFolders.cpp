@@ -1,8 +1,11 @@
 #include "app/DataFolders.h"
 
+#include "platform/SafeFile.h"
 #include "platform/SettingsStore.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -146,15 +149,9 @@ std::string CDataFolders::DiscSub(const std::string& sub) const
     return disc.empty() ? std::string() : disc + sub;
 }
 
-std::string CDataFolders::GetDiscSystemDir() const
-{
-    return DiscSub(std::string(kSystem) + "/");
-}
+std::string CDataFolders::GetDiscSystemDir() const { return DiscSub(std::string(kSystem) + "/"); }
 
-std::string CDataFolders::GetDiscUserDataDir() const
-{
-    return DiscSub(std::string(kUserData) + "/");
-}
+std::string CDataFolders::GetDiscUserDataDir() const { return DiscSub(std::string(kUserData) + "/"); }
 
 std::string CDataFolders::GetDiscUFaceDir() const
 {
@@ -171,10 +168,7 @@ std::string CDataFolders::GetDiscVoiceDir() const
     return DiscSub(std::string(kUserData) + "/" + kVoice + "/");
 }
 
-std::string CDataFolders::GetDiscBGDir() const
-{
-    return DiscSub(std::string(kBG) + "/");
-}
+std::string CDataFolders::GetDiscBGDir() const { return DiscSub(std::string(kBG) + "/"); }
 
 bool CDataFolders::FindFaceFile(std::string& path, const std::string& fileName, bool user) const
 {
@@ -238,4 +232,39 @@ bool IsPlainFileName(const std::string& fileName)
 {
     return !fileName.empty() && fileName != "." && fileName != ".." &&
            fileName.find('/') == std::string::npos && fileName.find('\0') == std::string::npos;
+}
+
+std::string DescribeFileError(int errorNumber)
+{
+    switch (errorNumber)
+    {
+    case ENOSPC:
+    case EDQUOT:
+        return "ディスクの空き容量が足りません";
+    case EACCES:
+    case EPERM:
+        return "アクセスが許可されていません";
+    case EROFS:
+        return "読み取り専用の場所です";
+    case EISDIR:
+        return "同じ名前のフォルダーがあります";
+    case ENOENT:
+    case ENOTDIR:
+        return "フォルダーが見つかりません";
+    case 0:
+        return "原因は不明です";
+    default:
+        return std::strerror(errorNumber);
+    }
+}
+
+int RemoveStaleSaveTemporaries(const std::string& extraFolder)
+{
+    const CDataFolders& folders = GetDataFolders();
+    int removed = 0;
+    if (!folders.GetWorkDir().empty())
+        removed += platform::RemoveStaleTemporaries(folders.GetWorkDir(), true);
+    if (!extraFolder.empty())
+        removed += platform::RemoveStaleTemporaries(extraFolder);
+    return removed;
 }

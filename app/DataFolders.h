@@ -96,6 +96,16 @@ CDataFolders& GetDataFolders();
 // true when path names an existing regular file.
 bool FileExists(const std::string& path);
 
+// The cause of a failed file operation as the program's messages name it (a
+// full disk, no permission, a folder in the file's place), from the errno of
+// the step that failed.
+std::string DescribeFileError(int errorNumber);
+
+// Removes the temporary files that a program killed during a save left in the
+// data folders (W and its subfolders, and extraFolder when given). Run once at
+// start-up, before anything is saved.
+int RemoveStaleSaveTemporaries(const std::string& extraFolder = {});
+
 // A plain file name stays inside the folder it is joined to: not empty, no
 // "/", not "." or "..". Names that come from files or peers must be plain.
 bool IsPlainFileName(const std::string& fileName);

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -175,6 +177,22 @@ std::string WithSlash(const std::string& folder)
         return folder;
     return folder + "/";
 }
+
+// Why a character file could not be opened, as the messages say it.
+std::string UnreadableCharaReason(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status))
+        return "フォルダーです";
+    if (!std::filesystem::is_regular_file(status))
+        return "通常のファイルではありません";
+    if (::access(path.c_str(), R_OK) != 0)
+        return "読み取りが許可されていません";
+    if (std::filesystem::file_size(path, ec) > CPdatDoc::kMaxFileSize)
+        return "大きすぎます";
+    return "壊れているか、キャラクターファイルではありません";
+}
 } // namespace
 
 // ---- entries
@@ -242,6 +260,7 @@ bool CCharCatalog::LoadFolder(const std::string& folder, int report, int mode, i
         return false;
     auto scratch = std::make_unique<CPdatDoc>();
     ResetStorage(false);
+    m_unreadable.clear();
     m_folder = WithSlash(folder);
 
     for (const char* ext : {CPdatDoc::kUserExt, CPdatDoc::kComputerExt})
@@ -254,10 +273,19 @@ bool CCharCatalog::LoadFolder(const std::string& folder, int report, int mode, i
             scratch->ResetData();
             scratch->SetReportBadFormat(report);
             if (!scratch->OpenChara(m_folder + name, mode == kModeAcceptOld, mode == kModeConvert))
+            {
+                // An older-form file that was not taken did open: only a file
+                // that never opened is unreadable.
+                if (!scratch->IsValid())
+                    m_unreadable.push_back({name, UnreadableCharaReason(m_folder + name)});
                 continue;
+            }
             // An empty file opens but holds no character.
             if (!scratch->IsValid())
+            {
+                m_unreadable.push_back({name, "空のファイルです"});
                 continue;
+            }
             if (Insert(*scratch, user ? kAllTypes : typeMask) == -1)
             {
                 GetCharMessages().ShowMessage(charmsg::kMemory, charmsg::kMemoryText,
@@ -268,6 +296,14 @@ bool CCharCatalog::LoadFolder(const std::string& folder, int report, int mode, i
     }
     AssignRanks();
     return true;
+}
+
+std::string CCharCatalog::DescribeUnreadableFiles() const
+{
+    std::string text;
+    for (const UnreadableFile& file : m_unreadable)
+        text += (text.empty() ? "" : "\n") + file.fileName + "（" + file.reason + "）";
+    return text;
 }
 
 bool CCharCatalog::Add(const CPdatDoc& doc)

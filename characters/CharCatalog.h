@@ -65,6 +65,14 @@ public:
     // Empties the catalogue; freeAll also gives the memory back.
     bool ResetStorage(bool freeAll);
 
+    // A character file that the last LoadFolder could not read, and why (in
+    // the words the messages show).
+    struct UnreadableFile
+    {
+        std::string fileName;
+        std::string reason;
+    };
+
     // Loads the UserData folder.
     bool Load(int report, int mode, int typeMask);
     // Loads every character file of a folder: the KUC files (all picture
@@ -72,6 +80,11 @@ public:
     // type t). Files that are not character files are skipped, reported only
     // with the report flag. Then assigns the ranks.
     bool LoadFolder(const std::string& folder, int report, int mode, int typeMask);
+    // The files the last LoadFolder skipped as damaged or unreadable: a
+    // character missing from the catalogue may be in one of them.
+    const std::vector<UnreadableFile>& GetUnreadableFiles() const { return m_unreadable; }
+    // "BEG1.KCC（壊れています）" and so on, one file a line; empty when none.
+    std::string DescribeUnreadableFiles() const;
     // Inserts a character unless one of its display name is listed; false
     // when it was listed or could not be inserted.
     bool Add(const CPdatDoc& doc);
@@ -156,6 +169,7 @@ private:
     int m_userCount = 0;
     int m_remoteCount = 0;
     std::vector<CCharCatalogEntry> m_entries;
+    std::vector<UnreadableFile> m_unreadable;
     int m_viewCount = 0;
 };
 

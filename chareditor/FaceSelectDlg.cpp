@@ -4,6 +4,7 @@
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/TransStatic.h"
+#include "characters/FaceHeader.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/EditorMessages.h"
 #include "chareditor/FaceImage.h"
@@ -57,18 +58,6 @@ public:
 private:
     CFaceListBox* m_pList;
 };
-
-// The decimal number at the start of a line; false when the line holds none.
-bool ParseLine(const std::string& line, int& value)
-{
-    const char* begin = line.c_str();
-    char* end = nullptr;
-    const long number = std::strtol(begin, &end, 10);
-    if (end == begin || number < -1000000 || number > 1000000)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
 } // namespace
 
 CFaceListBox::CFaceListBox(QWidget* parent) : CWheelListBox(parent)
@@ -149,38 +138,12 @@ CFaceSelectDlg::CFaceSelectDlg(QWidget* parent) : CPalDialog(kTemplateId, parent
 bool CFaceSelectDlg::ReadFaceHeader(int& lowest, int& highest, int& sex, const std::string& folder,
                                     const std::string& face)
 {
-    if (!IsPlainName(face))
+    FaceHeader header;
+    if (!IsPlainName(face) || !ReadFaceHeaderFile(ResolveFileCase(folder + face + ".FGF"), header))
         return false;
-    FILE* file = std::fopen(ResolveFileCase(folder + face + ".FGF").c_str(), "rb");
-    if (!file)
-        return false;
-    char bytes[64] = {};
-    const std::size_t size = std::fread(bytes, 1, sizeof bytes - 1, file);
-    std::fclose(file);
-    // Three numbers, each ended by a line feed (a carriage return before it is part of the line end).
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < size && lines.size() < 3; ++i)
-    {
-        if (bytes[i] == '\n')
-        {
-            lines.push_back(line);
-            line.clear();
-        }
-        else if (bytes[i] != '\r')
-            line.push_back(bytes[i]);
-    }
-    int values[3] = {};
-    if (lines.size() < 3)
-        return false;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (!ParseLine(lines[static_cast<std::size_t>(i)], values[i]))
-            return false;
-    }
-    lowest = values[0];
-    highest = values[1];
-    sex = values[2];
+    lowest = header.lowest;
+    highest = header.highest;
+    sex = header.sex;
     return true;
 }
 

@@ -1,11 +1,36 @@
 #include "net/NetChatLog.h"
 
 #include "net/NetTexts.h"
+#include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void CNetChatLog::TakeText(std::string_view text)
+{
+    m_Lines.clear();
+    m_nTotal = 0;
+    while (!text.empty())
+    {
+        const std::size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        m_nTotal += line.size() + 1;
+        m_Lines.push_back(std::move(line));
+    }
+    // The log is kept below its limit; a longer file loses its oldest lines.
+    while (!m_Lines.empty() && m_nTotal >= kLimit)
+    {
+        m_nTotal -= m_Lines.front().size() + 1;
+        m_Lines.pop_front();
+    }
+}
 
 bool CNetChatLog::Open(const std::string& path, bool on)
 {
@@ -19,24 +44,55 @@ bool CNetChatLog::Open(const std::string& path, bool on)
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
     {
-        errno = 0;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        // Only a regular file is read, and only its last kLimit bytes: the
+        // log never holds more, and a FIFO or a huge file in its place must
+        // neither hang nor fill the memory.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
         {
             m_nCause = nettext::FileErrorCauseOfErrno(errno ? errno : EACCES);
             return false;
         }
-        std::string line;
-        while (std::getline(in, line))
+        struct stat st
         {
-            m_nTotal += line.size() + 1;
-            m_Lines.push_back(std::move(line));
+        };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        {
+            ::close(fd);
+            m_nCause = nettext::FileErrorCauseOfErrno(EACCES);
+            return false;
         }
-        if (in.bad())
+        const off_t skip =
+            st.st_size > static_cast<off_t>(kLimit) ? st.st_size - static_cast<off_t>(kLimit) : 0;
+        std::string text;
+        char chunk[16384];
+        bool ok = ::lseek(fd, skip, SEEK_SET) == skip;
+        while (ok && text.size() < kLimit)
+        {
+            const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, kLimit - text.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                ok = n == 0;
+                break;
+            }
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        if (!ok)
         {
             m_nCause = nettext::kCauseHardIO;
             return false;
         }
+        // A tail read from the middle of a line starts at the next one.
+        std::string_view kept(text);
+        if (skip > 0)
+        {
+            const std::size_t first = kept.find('\n');
+            kept = first == std::string_view::npos ? std::string_view() : kept.substr(first + 1);
+        }
+        TakeText(kept);
     }
     else
     {
@@ -61,21 +117,11 @@ void CNetChatLog::Close()
 
 bool CNetChatLog::Rewrite()
 {
-    const std::string temp = m_Path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : m_Lines)
-            out << line << '\n';
-        out.flush();
-        if (!out)
-        {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, m_Path, ec);
-    return !ec;
+    std::string text;
+    for (const std::string& line : m_Lines)
+        text += line + '\n';
+    return platform::ReplaceFileContents(
+        m_Path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 bool CNetChatLog::Append(const std::string& name, const std::string& text)

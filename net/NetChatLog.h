@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 // The chat log of a game group: one "name>>text" line per chat line, kept
 // below 50,001 bytes (each line counted with its line end) by dropping the
@@ -24,6 +25,8 @@ public:
     bool Append(const std::string& name, const std::string& text);
 
     const std::deque<std::string>& Lines() const { return m_Lines; }
+    // Takes the lines of a log file's text, the newest below the limit.
+    void TakeText(std::string_view text);
     std::size_t Total() const { return m_nTotal; }
 
 private:

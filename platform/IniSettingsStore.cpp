@@ -1,9 +1,13 @@
 #include "platform/IniSettingsStore.h"
 
+#include "platform/SafeFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -43,28 +47,176 @@ CIniSettingsStore::CIniSettingsStore(const std::filesystem::path& file, bool use
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    if (userOnly)
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(bytes))
     {
-        // Create the file before Qt does, so that it never exists with wider
-        // permissions; later saves keep the mode of the file they replace.
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-        m_ok = fd >= 0 && Restrict();
-    }
-    m_settings = std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
-    if (m_settings->status() != QSettings::NoError)
+        // What stands in the file's place cannot be read: it is moved out
+        // of the way so that the settings can be saved again.
         m_ok = false;
+        if (!MoveAside(m_file, &m_aside))
+            m_aside.clear();
+        m_fileExists = false;
+    }
+    // An existing file made readable by others is taken back at once.
+    Restrict();
+    if (!OpenWorkingCopy(bytes))
+    {
+        m_ok = false;
+        return;
+    }
+    if (m_settings->status() != QSettings::NoError)
+    {
+        m_ok = false;
+        m_openFault = OpenFault::Damaged;
+        if (!KeepCopyAside(m_file, bytes, &m_aside))
+            m_aside.clear();
+    }
 }
 
 CIniSettingsStore::~CIniSettingsStore()
 {
     Flush();
+    CloseWorkingCopy();
+}
+
+bool CIniSettingsStore::ReadFile(std::vector<uint8_t>& bytes)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(m_file.c_str(), &st) != 0)
+    {
+        if (errno == ENOENT)
+            return true;
+        m_openFault = OpenFault::Unreadable;
+        m_openErrno = errno;
+        return false;
+    }
+    m_fileExists = true;
+    // A link is read through when it leads to a regular file (it is
+    // replaced, not written through, at the next save).
+    if (S_ISLNK(st.st_mode) && ::stat(m_file.c_str(), &st) != 0)
+    {
+        m_openFault = OpenFault::NotRegular;
+        return false;
+    }
+    if (S_ISDIR(st.st_mode))
+    {
+        m_openFault = OpenFault::Folder;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        m_openFault = OpenFault::NotRegular;
+        return false;
+    }
+    if (static_cast<std::size_t>(st.st_size) > kMaxFileSize)
+    {
+        m_openFault = OpenFault::TooLarge;
+        return false;
+    }
+    // Opened without blocking, so that a FIFO slipped in after the check
+    // cannot hang the start; the size is bounded again while reading.
+    const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        m_openFault = OpenFault::Unreadable;
+        m_openErrno = errno;
+        return false;
+    }
+    struct stat opened
+    {
+    };
+    bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    if (!ok)
+        m_openFault = OpenFault::NotRegular;
+    uint8_t chunk[65536];
+    while (ok)
+    {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            m_openFault = OpenFault::Unreadable;
+            m_openErrno = errno;
+            ok = false;
+        }
+        else if (n == 0)
+        {
+            break;
+        }
+        else if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize)
+        {
+            m_openFault = OpenFault::TooLarge;
+            ok = false;
+        }
+        else
+        {
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        bytes.clear();
+    else
+        m_written = bytes;
+    return ok;
+}
+
+bool CIniSettingsStore::OpenWorkingCopy(const std::vector<uint8_t>& bytes)
+{
+    // The working copy is named like the temporary files of a save, so one
+    // left by a killed program is swept away at the next start.
+    const std::filesystem::path folder = m_file.has_parent_path() ? m_file.parent_path() : ".";
+    std::string pattern = (folder / (m_file.filename().string() + ".tmpXXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+    {
+        m_flushErrno = errno;
+        m_flushError = "cannot create a working copy in " + folder.string() + ": " + std::strerror(errno);
+        // Without a working copy the settings live in memory only.
+        m_settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    m_work = pattern;
+    m_settings = std::make_unique<QSettings>(QString::fromStdString(m_work.string()), QSettings::IniFormat);
+    return done == bytes.size();
+}
+
+void CIniSettingsStore::CloseWorkingCopy()
+{
+    m_settings.reset();
+    if (!m_work.empty())
+        ::unlink(m_work.c_str());
+    m_work.clear();
 }
 
 bool CIniSettingsStore::Restrict() const
 {
-    return !m_userOnly || ::chmod(m_file.c_str(), 0600) == 0;
+    if (!m_userOnly)
+        return true;
+    // Only the file itself, never what a link in its place points to.
+    const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP;
+    struct stat st
+    {
+    };
+    const bool ok = ::fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || ::fchmod(fd, 0600) == 0);
+    ::close(fd);
+    return ok;
 }
 
 bool CIniSettingsStore::KeyExists(const std::string& key) const
@@ -131,8 +283,32 @@ bool CIniSettingsStore::DeleteValue(const std::string& key, const std::string& n
 
 bool CIniSettingsStore::Flush()
 {
+    if (m_work.empty())
+        return false;
     m_settings->sync();
-    const bool synced = m_settings->status() == QSettings::NoError;
-    return Restrict() && synced;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (m_settings->status() != QSettings::NoError || !ReadFileContents(m_work, kMaxFileSize, bytes, &error))
+    {
+        m_flushError = "cannot write the working copy " + m_work.string();
+        m_flushErrno = EIO;
+        return false;
+    }
+    if (!(m_fileExists && bytes == m_written))
+    {
+        int number = 0;
+        if (!ReplaceFileContents(m_file, bytes, &error, &number, m_userOnly ? 0600 : 0644))
+        {
+            m_flushError = error;
+            m_flushErrno = number;
+            return false;
+        }
+        m_written = std::move(bytes);
+        m_fileExists = true;
+    }
+    m_flushError.clear();
+    m_flushErrno = 0;
+    return Restrict();
 }
+
 } // namespace platform

@@ -8,13 +8,21 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform
 {
 // A settings store kept in an INI file. Key levels become the file's groups,
 // so "Software\Corvandel\TILVAR\6.0\System" with the value FreeMenu is written
 // under [Software] as "Corvandel\TILVAR\6.0\System\FreeMenu=...". Texts are
-// UTF-8. The file is rewritten through a temporary file and a rename.
+// UTF-8.
+//
+// The file is outside input: only a regular file of at most kMaxFileSize
+// bytes is read (a folder, a FIFO or a huge file in its place is moved aside
+// and the store starts empty); a damaged file is read as far as it goes and a
+// copy of it is kept aside. QSettings works on a private working copy beside
+// the file; Flush replaces the file from it through a temporary file and a
+// rename, so nothing is ever written through a symbolic link.
 //
 // A user-only store keeps its file readable by its owner alone (mode 0600),
 // since it may hold protected secrets.
@@ -33,16 +41,51 @@ public:
     bool DeleteValue(const std::string& key, const std::string& name) override;
     bool Flush() override;
 
+    static constexpr std::size_t kMaxFileSize = 4u << 20;
+
     // false when the file could not be prepared or was not a readable INI file
     // (the store then starts empty or with what could be read).
     bool Ok() const { return m_ok; }
+    // What was wrong with the file when it was opened, and where the
+    // unreadable file or a copy of the damaged one was kept (empty when it
+    // could not be kept).
+    enum class OpenFault
+    {
+        None,
+        Folder,     // a folder in the file's place
+        NotRegular, // a FIFO, a device, a broken link
+        TooLarge,
+        Unreadable, // no permission and the like: GetOpenErrorNumber says which
+        Damaged,    // read as far as it goes
+    };
+    OpenFault GetOpenFault() const { return m_openFault; }
+    int GetOpenErrorNumber() const { return m_openErrno; }
+    const std::filesystem::path& GetAsidePath() const { return m_aside; }
+    // Why the last Flush failed, and its errno (0 when it did not fail).
+    const std::string& GetFlushError() const { return m_flushError; }
+    int GetFlushErrorNumber() const { return m_flushErrno; }
+    const std::filesystem::path& GetFile() const { return m_file; }
 
 private:
     bool Restrict() const;
+    // Reads the file when it may be read; false with m_openFault otherwise.
+    bool ReadFile(std::vector<uint8_t>& bytes);
+    bool OpenWorkingCopy(const std::vector<uint8_t>& bytes);
+    void CloseWorkingCopy();
 
     std::filesystem::path m_file;
+    std::filesystem::path m_work;
     bool m_userOnly;
     bool m_ok = true;
+    OpenFault m_openFault = OpenFault::None;
+    int m_openErrno = 0;
+    std::filesystem::path m_aside;
+    std::string m_flushError;
+    int m_flushErrno = 0;
+    // The bytes the file holds as far as the store knows: a Flush with
+    // nothing changed writes nothing.
+    std::vector<uint8_t> m_written;
+    bool m_fileExists = false;
     std::unique_ptr<QSettings> m_settings;
     // Keys created without values: INI files cannot hold empty groups, so
     // these live for the life of the store only.

@@ -35,37 +35,128 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size)
 
 namespace platform
 {
-bool ReplaceFileContents(const std::filesystem::path& target, std::span<const uint8_t> data, std::string* error)
+bool ReplaceFileContents(const std::filesystem::path& target, std::span<const uint8_t> data,
+                         std::string* error, int* errorNumber, unsigned newFileMode)
 {
     namespace fs = std::filesystem;
+    auto fail = [&](int number, const std::string& what)
+    {
+        SetError(error, what + ": " + std::strerror(number));
+        if (errorNumber)
+            *errorNumber = number;
+        return false;
+    };
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string pattern = (folder / (target.filename().string() + ".tmpXXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
-    {
-        SetError(error, "cannot create a temporary file in " + folder.string() + ": " + std::strerror(errno));
-        return false;
-    }
+        return fail(errno, "cannot create a temporary file in " + folder.string());
     const bool written = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed)
     {
+        const int number = written ? errno : savedErrno;
         ::unlink(pattern.c_str());
-        SetError(error, "cannot write " + target.string() + ": " + std::strerror(written ? errno : savedErrno));
-        return false;
+        return fail(number, "cannot write " + target.string());
     }
     // mkstemp creates the file readable by the owner only; the new file keeps
-    // the permissions of the one it replaces, or those of a plain data file.
-    struct stat old{};
-    ::chmod(pattern.c_str(), ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    // the permissions of the regular file it replaces, or takes those asked
+    // for. A symbolic link is replaced, never followed.
+    struct stat old
+    {
+    };
+    const bool replacesFile = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    ::chmod(pattern.c_str(), replacesFile ? (old.st_mode & 07777) : (newFileMode & 07777));
     if (::rename(pattern.c_str(), target.c_str()) != 0)
     {
         const int renameErrno = errno;
         ::unlink(pattern.c_str());
-        SetError(error, "cannot replace " + target.string() + ": " + std::strerror(renameErrno));
+        return fail(renameErrno, "cannot replace " + target.string());
+    }
+    return true;
+}
+
+bool IsReplaceTemporaryName(const std::string& fileName)
+{
+    constexpr std::size_t kTail = 4 + 6; // ".tmp" and mkstemp's six characters
+    if (fileName.size() <= kTail || fileName.compare(fileName.size() - kTail, 4, ".tmp") != 0)
+        return false;
+    for (std::size_t i = fileName.size() - 6; i < fileName.size(); ++i)
+    {
+        const char c = fileName[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    auto consider = [&removed](const fs::directory_entry& entry)
+    {
+        std::error_code typeError;
+        if (entry.is_symlink(typeError) || !entry.is_regular_file(typeError))
+            return;
+        if (IsReplaceTemporaryName(entry.path().filename().string()) && ::unlink(entry.path().c_str()) == 0)
+            ++removed;
+    };
+    // Symbolic links to folders are not followed: only our own tree is swept.
+    if (recursive)
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            consider(*it);
+    else
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            consider(*it);
+    return removed;
+}
+
+std::filesystem::path BadCopyPath(const std::filesystem::path& file, int generation)
+{
+    std::string name = file.filename().string();
+    if (generation > 0)
+        name += "." + std::to_string(generation);
+    return file.parent_path() / (name + ".bad");
+}
+
+namespace
+{
+// The oldest copy makes room, each other copy moves one generation on.
+void ShiftBadCopies(const std::filesystem::path& file)
+{
+    ::unlink(platform::BadCopyPath(file, platform::kKeptBadCopies - 1).c_str());
+    for (int generation = platform::kKeptBadCopies - 2; generation >= 0; --generation)
+        ::rename(platform::BadCopyPath(file, generation).c_str(),
+                 platform::BadCopyPath(file, generation + 1).c_str());
+}
+} // namespace
+
+bool KeepCopyAside(const std::filesystem::path& file, std::span<const uint8_t> bytes,
+                   std::filesystem::path* aside, std::string* error)
+{
+    ShiftBadCopies(file);
+    const std::filesystem::path target = BadCopyPath(file, 0);
+    if (!ReplaceFileContents(target, bytes, error, nullptr, 0600))
+        return false;
+    if (aside)
+        *aside = target;
+    return true;
+}
+
+bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside, std::string* error)
+{
+    ShiftBadCopies(file);
+    const std::filesystem::path target = BadCopyPath(file, 0);
+    if (::rename(file.c_str(), target.c_str()) != 0)
+    {
+        SetError(error, "cannot move " + file.string() + " aside: " + std::strerror(errno));
         return false;
     }
+    if (aside)
+        *aside = target;
     return true;
 }
 

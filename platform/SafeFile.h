@@ -13,11 +13,38 @@ namespace platform
 // temporary file in the same folder, are flushed to disk, and the temporary
 // file is renamed over the target. On any failure the old file stays as it
 // was, the temporary file is removed and the reason is stored in *error.
+// *errorNumber receives the errno of the step that failed (ENOSPC for a full
+// disk, EACCES for a folder the user may not write), for messages by cause.
+// A new file gets newFileMode; a replaced one keeps its mode.
 bool ReplaceFileContents(const std::filesystem::path& target, std::span<const uint8_t> data,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, int* errorNumber = nullptr,
+                         unsigned newFileMode = 0644);
 
 // Reads a whole file; one larger than maxBytes is refused (reading stops as
 // soon as it passes the limit) and data is left as it was.
 bool ReadFileContents(const std::filesystem::path& source, std::size_t maxBytes, std::vector<uint8_t>& data,
                       std::string* error = nullptr);
+
+// The temporary files ReplaceFileContents writes are named after their target
+// with ".tmp" and six letters or digits; a program killed during a save leaves
+// one behind.
+bool IsReplaceTemporaryName(const std::string& fileName);
+// Removes such leftovers among a folder's files (and its subfolders' with
+// recursive); the number removed. Only call it while no save of ours can be
+// running.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive = false);
+
+// A file that cannot be read is moved out of the way instead of deleted, so
+// the user keeps what was in it: "<name>.bad", the earlier ones shifting to
+// "<name>.1.bad" and "<name>.2.bad" (older ones are dropped). A symbolic link
+// is moved itself, never what it points to. false with the reason when the
+// file could not be moved; *aside is the new path.
+constexpr int kKeptBadCopies = 3;
+bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside = nullptr,
+               std::string* error = nullptr);
+std::filesystem::path BadCopyPath(const std::filesystem::path& file, int generation);
+// As MoveAside, for a file that stays in use: its bytes as read are kept as
+// "<name>.bad" (owner-only, since they may hold sealed secrets).
+bool KeepCopyAside(const std::filesystem::path& file, std::span<const uint8_t> bytes,
+                   std::filesystem::path* aside = nullptr, std::string* error = nullptr);
 } // namespace platform

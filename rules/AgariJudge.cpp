@@ -418,9 +418,16 @@ bool ParseAgariToken(const std::string& key, const std::string& value, bool hasV
     if ((key == "seat" || key == "round") && hasValue)
         return ParseWind(value, key == "seat" ? out.seatWind : out.roundWind, error);
     if ((key == "dora" || key == "ura") && hasValue)
+    {
+        if (value.empty())
+        {
+            *error = "no tiles";
+            return false;
+        }
         return ParseTiles(value, tiles, error) &&
                AppendTiles(tiles, 5, "indicators", key == "dora" ? out.doraIndicators : out.uraIndicators,
                            error);
+    }
     if (hasValue)
         return false;
     if (key == "riichi")
@@ -445,21 +452,35 @@ bool ParseAgariToken(const std::string& key, const std::string& value, bool hasV
 // The flags that cannot go with the rest of the win; empty when none.
 std::string ContradictionOf(const AgariSituation& s)
 {
-    bool kan = false;
+    int kans = 0;
     for (int i = 0; i < s.melds.GetCount(); ++i)
-        kan = kan || s.melds.GetAt(i).GetKind() == kFormKantsu;
+        kans += s.melds.GetAt(i).GetKind() == kFormKantsu ? 1 : 0;
     if (s.chankan && s.tsumo)
         return "chankan: robbing a kan is a win by ron, not by tsumo";
     if (s.rinshan && !s.tsumo)
         return "rinshan: the replacement tile of a kan is a win by tsumo, not by ron";
-    if (s.rinshan && !kan)
+    if (s.rinshan && kans == 0)
         return "rinshan: the replacement tile needs a kan among the melds";
+    // A kan needs a replacement tile from the wall: none is left at its end.
+    if (s.last && s.rinshan)
+        return "last: the replacement tile of a kan is never the last tile of the wall";
+    if (s.last && s.chankan)
+        return "last: no kan can be declared on the last tile, so none can be robbed";
     if (s.ippatsu && !s.riichi)
         return "ippatsu: needs riichi";
     if (s.first && s.melds.GetCount() > 0)
         return "first: the first uninterrupted turn has no melds";
+    if (s.first && s.last)
+        return "first: the first uninterrupted turn is not the last tile of the wall";
+    // Riichi is declared with a discard, after the first turn's draw.
+    if (s.first && s.riichi)
+        return "first: a win in the first uninterrupted turn comes before any riichi";
     if (s.riichi && s.melds.FindOpen() >= 0)
         return "riichi: an open hand cannot declare riichi";
+    if (s.uraIndicators.GetCount() > 0 && !s.riichi)
+        return "ura: the indicators under the dora count only with riichi";
+    if (s.uraIndicators.GetCount() > s.doraIndicators.GetCount())
+        return "ura: more indicators under the dora than dora indicators";
     return {};
 }
 } // namespace
@@ -504,9 +525,14 @@ bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* e
         *error = "hand=, win= and by= are needed";
         return false;
     }
-    if (out.hand.Find(out.winning) < 0)
+    if (out.hand.FindExact(out.winning) < 0)
     {
-        *error = "win=: the winning tile is not in the hand";
+        if (out.hand.Find(out.winning) < 0)
+            *error = "win=: the winning tile is not in the hand";
+        else if (out.winning.IsFlagged())
+            *error = "win=: the hand holds no red five '" + FormatPai(out.winning) + "'";
+        else
+            *error = "win=: the hand holds only the red five of '" + FormatPai(out.winning) + "'";
         return false;
     }
     if (out.hand.GetCount() + 3 * out.melds.GetCount() != 14)
@@ -545,6 +571,13 @@ bool ParseAgariLine(const std::string& line, AgariSituation& out, std::string* e
             *error = "a fifth copy of '" + FormatPai(CPai(k, false)) + "' (hand=, melds=, dora=, ura=)";
             return false;
         }
+    }
+    // The kan a win robs holds the other three copies of the winning tile.
+    if (out.chankan && all.GetKindCount(out.winning.GetKind()) > 1)
+    {
+        *error = "chankan: the kan robbed holds the other three '" +
+                 FormatPai(CPai(out.winning.GetKind(), false)) + "', so no other copy can be shown";
+        return false;
     }
     for (int suit = 0; suit < kSuitJihai; ++suit)
     {

@@ -658,6 +658,7 @@ std::vector<uint8_t> CYakuData::SaveToBytes() const
 bool CYakuData::Save(const std::filesystem::path& path, bool useGivenPath)
 {
     m_strError.clear();
+    m_nErrorNumber = 0;
     const std::filesystem::path target = useGivenPath ? path : GetDefaultPath();
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::error_code ec;
@@ -672,11 +673,12 @@ bool CYakuData::Save(const std::filesystem::path& path, bool useGivenPath)
         if (ec)
         {
             m_strError = "cannot create " + folder.string() + ": " + ec.message();
+            m_nErrorNumber = ec.value();
             return false;
         }
     }
     const std::vector<uint8_t> bytes = SaveToBytes();
-    return platform::ReplaceFileContents(target, bytes, &m_strError);
+    return platform::ReplaceFileContents(target, bytes, &m_strError, &m_nErrorNumber);
 }
 
 void CYakuData::SetDefaults() { m_pTable->CreateDefaults(); }

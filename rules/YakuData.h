@@ -123,6 +123,8 @@ public:
     static std::string FormatBadYakuMessage(int count);
     // Why the last load or save failed.
     const std::string& GetLastError() const { return m_strError; }
+    // The errno of the last failed Save's write (ENOSPC, EACCES, ...); 0 when none.
+    int GetLastErrorNumber() const { return m_nErrorNumber; }
 
     // Rebuilds the table with the built-in yaku.
     void SetDefaults();
@@ -192,6 +194,7 @@ private:
     int m_nVersion = kVersionNone;
     int m_nBadCount = 0;
     std::string m_strError;
+    int m_nErrorNumber = 0;
     std::filesystem::path m_UserDataDir;
     Question m_Question;
 };

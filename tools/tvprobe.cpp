@@ -288,13 +288,62 @@ CAgariJudge& DefaultJudge()
     return judge;
 }
 
+// The built-in yaku decide whether the set of tiles holds red fives at all, and of which
+// kinds: a red five the set lacks would count as a dora that no table deals. Empty when the
+// line's tiles keep to the set.
+std::string RedFiveRuleError(const AgariSituation& situation)
+{
+    CTehai dealt;
+    DefaultYakuTable().GetAkaPai(dealt);
+    std::vector<CPai> shown;
+    for (const CTehai* list : {&situation.hand, &situation.doraIndicators, &situation.uraIndicators})
+        for (const CPai& tile : list->Tiles())
+            shown.push_back(tile);
+    for (int i = 0; i < situation.melds.GetCount(); ++i)
+    {
+        const CMentsu& meld = situation.melds.GetAt(i);
+        if (meld.IsNumberTile() && meld.CountRed() > 0)
+            shown.push_back(CPai(meld.GetSuit(), 4, true));
+    }
+    for (const CPai& tile : shown)
+        if (tile.IsFlagged() && tile.IsNumberTile() && dealt.Find(tile) < 0)
+            return "a red five '" + FormatPai(tile) + "', but the rules deal " +
+                   (dealt.GetCount() == 0 ? std::string("no red fives") : "no red five of its suit");
+    return {};
+}
+
+// A table shows one dora indicator, and one more after each kan. (The hand notation itself
+// takes up to five, which the rules tests use to make dora.)
+std::string DoraCountError(const AgariSituation& situation)
+{
+    int kans = 0;
+    for (int i = 0; i < situation.melds.GetCount(); ++i)
+        kans += situation.melds.GetAt(i).GetKind() == kFormKantsu ? 1 : 0;
+    const int indicators = situation.doraIndicators.GetCount();
+    if (indicators <= 1 + kans)
+        return {};
+    return "dora: " + std::to_string(indicators) + " indicators need " + std::to_string(indicators - 1) +
+           (indicators == 2 ? " kan" : " kans") + " among the melds";
+}
+
+// Parses a finished hand and checks it against what a table can deal with the built-in yaku.
+bool ParseProbeAgariLine(const std::string& line, AgariSituation& situation, std::string& error)
+{
+    if (!ParseAgariLine(line, situation, &error))
+        return false;
+    error = DoraCountError(situation);
+    if (error.empty())
+        error = RedFiveRuleError(situation);
+    return error.empty();
+}
+
 // One finished hand as key=value tokens and flags: its yaku as play establishes them, with
 // the built-in yaku.
 bool YakuLine(std::string_view line, std::string& out)
 {
     AgariSituation situation;
     std::string error;
-    if (!ParseAgariLine(std::string(line), situation, &error))
+    if (!ParseProbeAgariLine(std::string(line), situation, error))
     {
         out = error;
         return false;
@@ -370,7 +419,7 @@ bool ParseScoreLine(std::string_view line, ScoreInput& in, std::string& error)
         if (key == "deposit" && !ParseCount(key, value, in.deposit, error))
             return false;
     }
-    if (!ParseAgariLine(rest, in.situation, &error))
+    if (!ParseProbeAgariLine(rest, in.situation, error))
         return false;
     if (in.dealer && seatGiven && in.situation.seatWind != 0)
     {

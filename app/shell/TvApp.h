@@ -225,7 +225,8 @@ public:
 
 private:
     // Copies the built-in content the user's data folder lacks.
-    void InstallBuiltinContent();
+    // Empty when the content is in place; else what failed.
+    std::string InstallBuiltinContent();
     void ShowHelp(const QString& folder, uint32_t id, uint32_t command);
 
     std::unique_ptr<CAppWidgetHost> m_widgetHost;

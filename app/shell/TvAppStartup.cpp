@@ -11,6 +11,7 @@
 #include "picture/DibPicture.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/Random.h"
+#include "platform/SafeFile.h"
 #include "platform/SettingsStore.h"
 #include "screen/MainFrame.h"
 #include "screen/TvView.h"
@@ -22,6 +23,8 @@
 #include <QScreen>
 #include <QSessionManager>
 
+#include <filesystem>
+
 #include "resources/TvResources.h"
 
 namespace
@@ -31,7 +34,53 @@ constexpr int kStrAlreadyRunning = 4826;
 constexpr int kStrEndSession = 4211;
 
 QWidget* MainWindowOf(const CTvAppState& state) { return state.m_pFrame.get(); }
+
+QString SettingsFileText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 } // namespace
+
+QString SettingsOpenNote(const platform::CIniSettingsStore& store)
+{
+    using Fault = platform::CIniSettingsStore::OpenFault;
+    QString cause;
+    switch (store.GetOpenFault())
+    {
+    case Fault::None:
+        return {};
+    case Fault::Folder:
+        cause = QString::fromUtf8("同じ名前のフォルダーがあります");
+        break;
+    case Fault::NotRegular:
+        cause = QString::fromUtf8("通常のファイルではありません");
+        break;
+    case Fault::TooLarge:
+        cause = QString::fromUtf8("設定ファイルとしては大きすぎます");
+        break;
+    case Fault::Unreadable:
+        cause = QString::fromStdString(DescribeFileError(store.GetOpenErrorNumber()));
+        break;
+    case Fault::Damaged:
+        cause = QString::fromUtf8("内容が壊れています");
+        break;
+    }
+    QString text = QString::fromUtf8("設定ファイル［ %1 ］を正しく読み込めませんでした（%2）。\n")
+                       .arg(SettingsFileText(store.GetFile()), cause);
+    text += store.GetOpenFault() == Fault::Damaged
+                ? QString::fromUtf8("読み取れた設定のほかは初期設定に戻ります。")
+                : QString::fromUtf8("設定は初期設定に戻ります。");
+    if (!store.GetAsidePath().empty())
+        text += QString::fromUtf8("\n元のファイルは［ %1 ］として残しました。")
+                    .arg(SettingsFileText(store.GetAsidePath()));
+    else
+        text += QString::fromUtf8("\n元のファイルを移せないため、設定は保存できません。");
+    return text;
+}
+
+QString SettingsFlushNote(const platform::CIniSettingsStore& store)
+{
+    return QString::fromUtf8("設定をファイル［ %1 ］に保存できませんでした。\n%2。")
+        .arg(SettingsFileText(store.GetFile()),
+             QString::fromStdString(DescribeFileError(store.GetFlushErrorNumber())));
+}
 
 uint32_t StartupSeed(int month, int day, int hour, int minute, int second)
 {
@@ -246,7 +295,7 @@ bool CTvAppState::AskYesNo(int id, const std::string& text)
 // ---------------------------------------------------------------------------
 // Start-up and exit
 
-void CTvApp::InstallBuiltinContent()
+std::string CTvApp::InstallBuiltinContent()
 {
     // The built-in characters, faces, voices, effects and music are copied
     // from the read-only data folder into the user's folders (only what he
@@ -254,10 +303,11 @@ void CTvApp::InstallBuiltinContent()
     // still runs on what is there and on the data folder's fallbacks.
     const std::string disc = GetDataFolders().FindDataDisc();
     if (disc.empty())
-        return;
+        return {};
     const CContentInstaller::Result result = CContentInstaller::Install(disc, GetDataFolders().GetWorkDir());
     if (!result.ok)
         qWarning("tilvar: built-in content not installed: %s", result.error.c_str());
+    return result.ok ? std::string() : result.error;
 }
 
 bool CTvApp::InitInstance()
@@ -286,13 +336,27 @@ bool CTvApp::InitInstance()
     case CSingleInstance::Result::First:
         break;
     }
-    InstallBuiltinContent();
+    // Only one copy of the program runs now: a temporary file of a save is
+    // a leftover of a program that was killed while saving.
+    RemoveStaleSaveTemporaries(platform::UserSettingsFile().parent_path().string());
+    const std::string installError = InstallBuiltinContent();
+    if (!installError.empty())
+        s.MessageBox(
+            0,
+            QString::fromUtf8("キャラクターや音声などの付属データを、データフォルダーにコピーできませんでした"
+                              "。\n%1\n足りないデータは次回の起動時にもう一度コピーします。")
+                .arg(QString::fromStdString(installError)),
+            DocBox::Ok);
 
-    s.m_pStore = std::make_unique<platform::CIniSettingsStore>(platform::UserSettingsFile(), true);
+    auto store = std::make_unique<platform::CIniSettingsStore>(platform::UserSettingsFile(), true);
+    const QString settingsNote = SettingsOpenNote(*store);
+    s.m_pStore = std::move(store);
     SettingsEnvironment env;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         env.ScreenWidth = screen->size().width();
     s.m_Settings.Load(*s.m_pStore, env);
+    if (!settingsNote.isEmpty())
+        s.MessageBox(0, settingsNote, DocBox::Ok);
 
     if (!LoadGraphicsModule())
         return false;
@@ -351,7 +415,12 @@ int CTvApp::ExitInstance(int code)
     if (s.m_pStore && s.m_Settings.IsLoaded())
     {
         s.m_Settings.Save(*s.m_pStore);
-        s.m_pStore->Flush();
+        if (!s.m_pStore->Flush())
+        {
+            const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(s.m_pStore.get());
+            s.MessageBox(0, ini ? SettingsFlushNote(*ini) : QString::fromUtf8("設定を保存できませんでした。"),
+                         DocBox::OkError);
+        }
     }
     s.m_Instance.Release();
     m_pState.reset();

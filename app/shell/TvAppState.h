@@ -95,3 +95,12 @@ public:
 // hour x 3600 + day x 216000 + month x 6480000 of the local time (the year
 // does not count).
 uint32_t StartupSeed(int month, int day, int hour, int minute, int second);
+
+namespace platform
+{
+class CIniSettingsStore;
+}
+// What the user is told when the settings file could not be read as it was
+// (empty when it could), and when the settings could not be saved.
+QString SettingsOpenNote(const platform::CIniSettingsStore& store);
+QString SettingsFlushNote(const platform::CIniSettingsStore& store);

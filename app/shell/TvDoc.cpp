@@ -26,6 +26,7 @@
 #include "picture/DibPalette.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
+#include "platform/SafeFile.h"
 #include "platform/SettingsStore.h"
 #include "rules/YakuData.h"
 #include "ruletools/ExpertRanking.h"
@@ -35,6 +36,8 @@
 #include "sound/SoundMgr.h"
 
 #include <QApplication>
+
+#include <filesystem>
 
 #include "resources/TvResources.h"
 
@@ -251,6 +254,15 @@ int CTvDoc::StepStartup()
             m_nMode = mode;
             m_nPhase = phase;
         }
+        else if (ResumeFileExists(0))
+        {
+            // The suspended game could not start and the player went back:
+            // the menus open, and no new game takes the suspended one's place.
+            m_App.SetStartMode(StartSwitches::kNone);
+            m_nMode = docmode::kScreens;
+            m_bLogoSequence = 1;
+            m_bAttract = 1;
+        }
     }
     return 1;
 }
@@ -364,16 +376,38 @@ bool CTvDoc::LoadYakuDataOrDefaults()
 {
     // A first start has no yaku file yet: it gets the built-in yaku without
     // being told that a file could not be read.
-    const bool exists = FileExists(m_pYakuData->GetDefaultPath().string());
-    if (exists && m_pYakuData->Load({}, false))
+    const std::filesystem::path path = m_pYakuData->GetDefaultPath();
+    std::error_code ec;
+    const bool exists =
+        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+    if (exists && FileExists(path.string()) && m_pYakuData->Load({}, false))
         return true;
-    if (exists)
-        m_App.MessageBox(kStrYakuUnreadable, tvres::LoadString(kStrYakuUnreadable), DocBox::Ok);
     m_pYakuData->SetDefaults();
+    if (exists)
+    {
+        // The user's own yaku are in that file: it is kept aside before the
+        // defaults take its place, and never overwritten when it cannot be.
+        std::filesystem::path aside;
+        std::string moveError;
+        const bool moved = platform::MoveAside(path, &aside, &moveError);
+        QString text = tvres::LoadString(kStrYakuUnreadable) + QStringLiteral("\n");
+        if (moved)
+            text += QString::fromUtf8("［ %1 ］は［ %2 ］として残しました。")
+                        .arg(QString::fromStdString(path.string()), QString::fromStdString(aside.string()));
+        else
+            text += QString::fromUtf8("［ %1 ］を移せないため、初期設定の役はファイルに保存しません（%2）。")
+                        .arg(QString::fromStdString(path.string()), QString::fromStdString(moveError));
+        m_App.MessageBox(kStrYakuUnreadable, text, DocBox::Ok);
+        if (!moved)
+            return false;
+    }
     while (!m_pYakuData->Save({}, false))
     {
-        if (m_App.MessageBox(kStrYakuUnwritable, tvres::LoadString(kStrYakuUnwritable),
-                             DocBox::RetryCancel) != kAnswerRetry)
+        const QString text =
+            QString::fromUtf8("役データをファイル［ %1 ］に書き込めません。\n%2。")
+                .arg(QString::fromStdString(path.string()),
+                     QString::fromStdString(DescribeFileError(m_pYakuData->GetLastErrorNumber())));
+        if (m_App.MessageBox(kStrYakuUnwritable, text, DocBox::RetryCancel) != kAnswerRetry)
             break;
     }
     return false;

@@ -185,11 +185,14 @@ public:
     // due) when it was not written, the old file then stays.
     bool SaveGameFile(const std::string& path);
     // 0 loaded (next mode and phase set), -1 the file cannot be read, -2
-    // not a game file or the engine refused its body.
+    // not a game file or the engine refused its body, -3 a sound file whose
+    // game could not start (a character missing, the user went back).
     int LoadGameFile(const std::string& path, int& nextMode, int& nextPhase, bool resumeFile = false);
     bool ResumeFileExists(int kind);
     // 0 when the file name.TVG of the System folder can be read, else -1.
     int ResumeNameExists(const std::string& name);
+    // A resume file that cannot be read is moved aside (name.TVG.bad) and
+    // named in a message; one whose game could not start is kept.
     bool LoadResumeFile(int& nextMode, int& nextPhase, int kind);
     void DeleteResumeFile(const std::string& name);
     std::string GameFilePath(const std::string& name) const;
@@ -401,6 +404,10 @@ protected:
     virtual void RunScoreQuiz();
 
 private:
+    // LoadGameFile without its messages; fault says what was wrong.
+    int ReadGameFile(const std::string& path, int& nextMode, int& nextPhase, std::string& fault,
+                     bool resumeFile);
+
     friend class CBeginnerParlour;
     friend class CExpertParlour;
 

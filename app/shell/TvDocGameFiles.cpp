@@ -107,9 +107,15 @@ bool CTvDoc::SaveGameFile(const std::string& path)
     }
     // The bytes go to a temporary file beside the target, which then takes
     // the target's place: a failed save leaves the old file as it was.
-    if (!platform::ReplaceFileContents(path, bytes))
+    int cause = 0;
+    if (!platform::ReplaceFileContents(path, bytes, nullptr, &cause))
     {
-        m_App.MessageBox(kStrWriteFailed, tvres::LoadString(kStrWriteFailed), DocBox::Ok);
+        m_App.MessageBox(
+            kStrWriteFailed,
+            tvres::LoadString(kStrWriteFailed) +
+                QString::fromUtf8("\n［ %1 ］: %2")
+                    .arg(QString::fromStdString(path), QString::fromStdString(DescribeFileError(cause))),
+            DocBox::Ok);
         return false;
     }
     return true;
@@ -117,22 +123,45 @@ bool CTvDoc::SaveGameFile(const std::string& path)
 
 int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase, bool resumeFile)
 {
+    std::string fault;
+    const int result = ReadGameFile(path, nextMode, nextPhase, fault, resumeFile);
+    if (result == -2)
+        m_App.MessageBox(kStrNotGameFile, tvres::LoadString(kStrNotGameFile), DocBox::Ok);
+    return result;
+}
+
+int CTvDoc::ReadGameFile(const std::string& path, int& nextMode, int& nextPhase, std::string& fault,
+                         bool resumeFile)
+{
     std::vector<uint8_t> bytes;
     std::string error;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+    {
+        fault = DescribeFileError(ENOENT);
         return -1;
+    }
+    if (!std::filesystem::is_regular_file(status))
+    {
+        fault = "通常のファイルではありません";
+        return -1;
+    }
     if (std::filesystem::file_size(path, ec) > gamefile::kMaxFileSize)
     {
-        m_App.MessageBox(kStrNotGameFile, tvres::LoadString(kStrNotGameFile), DocBox::Ok);
+        fault = "ゲーム記録ファイルとしては大きすぎます";
         return -2;
     }
+    errno = 0;
     if (!platform::ReadFileContents(path, gamefile::kMaxFileSize, bytes, &error))
+    {
+        fault = DescribeFileError(errno);
         return -1;
+    }
     gamefile::Header header;
     if (gamefile::ReadHeader(bytes, header) != gamefile::HeaderResult::Ok)
     {
-        m_App.MessageBox(kStrNotGameFile, tvres::LoadString(kStrNotGameFile), DocBox::Ok);
+        fault = "ゲーム記録ファイルではありません";
         return -2;
     }
     if (header.kind == gamefile::kKindParlourScreen)
@@ -152,7 +181,12 @@ int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase,
     // Only the resume file is deleted once its game goes on; the save slot
     // and other files are the user's own.
     if (!m_pEngine->LoadGame(body, resumeFile))
+    {
+        if (!m_pEngine->IsLoadFaultInFile())
+            return -3;
+        fault = "ゲームの内容が壊れています";
         return -2;
+    }
     nextMode = docmode::kLocalGame;
     nextPhase = 1;
     if (header.kind == gamefile::kKindParlourGame)
@@ -194,14 +228,27 @@ bool CTvDoc::LoadResumeFile(int& nextMode, int& nextPhase, int kind)
     if (name == nullptr || ResumeNameExists(name) != 0)
         return false;
     const std::string path = GameFilePath(name);
-    const int result = LoadGameFile(path, nextMode, nextPhase, true);
+    std::string fault;
+    const int result = ReadGameFile(path, nextMode, nextPhase, fault, true);
     if (result == 0)
         return true;
-    if (result == -1)
-        m_App.MessageBox(kStrBadFile, WithPath(kStrBadFile, path), DocBox::OkError);
-    // A file that cannot be resumed is not offered again.
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+    // A sound file whose game could not start stays to be resumed later; the
+    // engine has said why.
+    if (result == -3)
+        return false;
+    // A file that cannot be resumed is not offered again, but it is the
+    // player's only copy of the game: it is kept aside, never deleted.
+    QString text = WithPath(kStrBadFile, path) + QStringLiteral("\n") + QString::fromStdString(fault) +
+                   QStringLiteral("。\n");
+    std::filesystem::path aside;
+    std::string moveError;
+    if (platform::MoveAside(path, &aside, &moveError))
+        text += QString::fromUtf8("ファイルは［ %1 ］として残しました。新しく始めます。")
+                    .arg(QString::fromStdString(aside.string()));
+    else
+        text += QString::fromUtf8("ファイルを移せませんでした（%1）。新しく始めます。")
+                    .arg(QString::fromStdString(moveError));
+    m_App.MessageBox(kStrBadFile, text, DocBox::OkError);
     return false;
 }
 

@@ -414,6 +414,13 @@ bool CTvDoc::RunGameStartScreen()
             EndScreens(kEndHandOverScreens, {}, mode, phase);
             break;
         }
+        // The player went back from a game that could not start: its file
+        // stays, and the main menu opens.
+        if (ResumeFileExists(m_nResumeKind))
+        {
+            GoToScreen(screenid::kMainMenu);
+            return true;
+        }
         // The file is gone: the kind's ordinary screen opens.
         static constexpr std::array<int, 5> kScreenOfKind = {
             screenid::kStartFree, screenid::kLocalRule, screenid::kStartResearch, screenid::kBeginnerParlour,

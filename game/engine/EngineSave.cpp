@@ -83,6 +83,7 @@ void CGameEngine::ApplySaveBody(CGameSaveBody& body)
 bool CGameEngine::LoadGame(platform::CByteReader& in, bool fromResumeFile)
 {
     m_strLoadError.clear();
+    m_fLoadFaultInFile = 1;
     CGameSaveBody body;
     if (!body.Read(in, m_strLoadError))
         return false;
@@ -93,6 +94,7 @@ bool CGameEngine::LoadGame(platform::CByteReader& in, bool fromResumeFile)
         m_strLoadError = "bad table snapshot";
         return false;
     }
+    m_fLoadFaultInFile = 0;
     ApplySaveBody(body);
     m_fFromResumeFile = fromResumeFile ? 1 : 0;
     if (!StartGame(0, 1))

@@ -78,8 +78,11 @@ bool CGameEngine::LoadRuleAndYaku(bool keepRule)
     }
     if (!loaded)
     {
+        // The program's own yaku file is no local-rule file: the message names its kind.
         m_Host.App().ShowMessage(enginetext::kLocalRuleUnreadable,
-                                 enginetext::Format(enginetext::kLocalRuleUnreadableText, {shownName}),
+                                 enginetext::Format(IsLocalRuleGame() ? enginetext::kLocalRuleUnreadableText
+                                                                      : enginetext::kYakuDataUnreadableText,
+                                                    {shownName}),
                                  EngineMessageIcon::Error);
         return false;
     }
@@ -121,8 +124,14 @@ bool CGameEngine::SeatNetPlayers()
 bool CGameEngine::LoadPlayers()
 {
     m_fDefaultChara = {};
+    m_fStandInChara = {};
     if (IsNetworkGame())
         return SeatNetPlayers();
+    // A character missing from the catalogue may sit in a file it could not
+    // read: the messages name those files.
+    std::string unreadable = m_Host.App().GetCharCatalog().DescribeUnreadableFiles();
+    if (!unreadable.empty())
+        unreadable = enginetext::Format(enginetext::kUnreadableCharaFilesText, {unreadable});
 
     int start = -1;
     for (int slot = 0; slot < kSlots; ++slot)
@@ -134,11 +143,25 @@ bool CGameEngine::LoadPlayers()
             start = slot;
         if (OpenSlotChara(slot))
             continue;
+        if (!user && m_fResume)
+        {
+            // A suspended game is never lost to a missing character: the
+            // player seats the default character in its place or goes back,
+            // and the resume file stays either way.
+            if (!m_Host.App().AskYesNo(enginetext::kComputerCharaMissing,
+                                       enginetext::Format(enginetext::kComputerCharaStandInAskText,
+                                                          {m_strSlotName[s], unreadable})))
+                return false;
+            m_SlotChara[s].ResetData();
+            m_SlotChara[s].LoadDefaultChara();
+            m_fStandInChara[s] = 1;
+            continue;
+        }
         if (!user)
         {
             m_Host.App().ShowMessage(
                 enginetext::kComputerCharaMissing,
-                enginetext::Format(enginetext::kComputerCharaMissingText, {m_strSlotName[s]}),
+                enginetext::Format(enginetext::kComputerCharaMissingText, {m_strSlotName[s]}) + unreadable,
                 EngineMessageIcon::Error);
             return false;
         }
@@ -155,7 +178,8 @@ bool CGameEngine::LoadPlayers()
             }
         }
         m_Host.App().ShowMessage(enginetext::kUserCharaMissing,
-                                 enginetext::Format(enginetext::kUserCharaMissingText, {m_strSlotName[s]}),
+                                 enginetext::Format(enginetext::kUserCharaMissingText, {m_strSlotName[s]}) +
+                                     unreadable,
                                  EngineMessageIcon::Error);
         return false;
     }
@@ -438,6 +462,10 @@ void CGameEngine::SaveCharacters()
             m_Host.Net().NetStoreSlotChara(slot);
             continue;
         }
+        // A stand-in for a character that could not be read has no file of
+        // its own to keep its record in.
+        if (m_fStandInChara[Slot(slot)])
+            continue;
         SaveSlotChara(slot);
         m_Host.App().GetCharCatalog().Update(m_SlotChara[Slot(slot)]);
     }

@@ -8,6 +8,12 @@ const char kUserCharaMissingAskText[] = "ユーザーキャラクター[ %s ]が
                                         "現在のユーザーキャラクター[ %s ]を使用してゲームを開始しますか？";
 const char kComputerCharaMissingText[] =
     "コンピューターキャラクター[ %s ]が見つかりません。ゲームを開始できません。";
+const char kComputerCharaStandInAskText[] =
+    "コンピューターキャラクター[ %s ]が見つかりません。%s\n\n"
+    "代わりに標準のキャラクターを座らせて、中断したゲームを続けますか？\n"
+    "［いいえ］を選ぶと戻ります。中断したゲームはそのまま残ります。";
+const char kUnreadableCharaFilesText[] = "\n\n読み込めないキャラクターファイルがあります:\n%s";
+const char kYakuDataUnreadableText[] = "役データファイル［ %s ］を読み込めませんでした。";
 const char kUserCharaMissingText[] = "ユーザーキャラクター[ %s ]が見つかりません。ゲームを開始できません。";
 const char kCharaMissingText[] = "ｷｬﾗｸﾀｰ[%s]が見つかりません。ｹﾞｰﾑを開始できません。";
 const char kAssistantMissingText[] = "アシスタント[ %s ]が見つかりません。\n"

@@ -347,6 +347,7 @@ public:
     // (a player seated to play on for one who left).
     void SetPlaysDefaultChara(int slot, bool on) { m_fDefaultChara[Slot(slot)] = on ? 1 : 0; }
     bool PlaysDefaultChara(int slot) const { return m_fDefaultChara[Slot(slot)] != 0; }
+    bool IsStandInChara(int slot) const { return m_fStandInChara[Slot(slot)] != 0; }
     void SetNetSpectator(int on) { m_fNetSpectator = on; }
     int IsNetSpectator() const { return m_fNetSpectator; }
     void SetNetGuestSettings(int on) { m_fNetGuestSettings = on; }
@@ -518,6 +519,10 @@ public:
     // body is the game type's resume file, deleted once the game goes on.
     bool LoadGame(platform::CByteReader& in, bool fromResumeFile = false);
     const std::string& GetLoadError() const { return m_strLoadError; }
+    // Whether the last LoadGame failed on the saved bytes themselves; a game
+    // whose file was sound but could not start (a character missing, or the
+    // user going back) leaves its file to be resumed later.
+    bool IsLoadFaultInFile() const { return m_fLoadFaultInFile != 0; }
     int GetResumeCode() const { return m_nResumeCode; }
     // The table snapshot of a game resumed at section 20; empty otherwise.
     const std::vector<uint8_t>& GetResumeSnapshot() const { return m_ResumeSnapshot; }
@@ -652,6 +657,9 @@ private:
     // Network unit flags.
     std::array<int, kSlots> m_nNetMemberId{};
     std::array<int, kSlots> m_fDefaultChara{};
+    // Slots of a resumed game whose character could not be read: the default
+    // character plays there, and nothing of its record is saved.
+    std::array<int, kSlots> m_fStandInChara{};
     std::array<int, kSlots> m_nAssistantNumber{};
     int m_fNetSpectator = 0;
     int m_fNetGuestSettings = 0;
@@ -697,4 +705,5 @@ private:
     CGameSequence m_Sequence{*this};
     CPlayStepMachine m_PlaySteps{*this};
     std::string m_strLoadError;
+    int m_fLoadFaultInFile = 0;
 };

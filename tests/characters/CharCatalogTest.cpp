@@ -2,6 +2,7 @@
 
 #include "characters/PdatDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,18 @@ TEST_F(CharCatalogTest, BadFilesAreSkippedAndTheScanGoesOn)
         EXPECT_TRUE(catalog.Contains("Good"));
         EXPECT_TRUE(catalog.Contains("GoodUser"));
         EXPECT_TRUE(messages.ids.empty()) << "skipped silently";
+        // but remembered with the reason, for the messages of a character
+        // that cannot be found.
+        std::vector<std::string> unreadable;
+        for (const CCharCatalog::UnreadableFile& file : catalog.GetUnreadableFiles())
+            unreadable.push_back(file.fileName + ": " + file.reason);
+        std::sort(unreadable.begin(), unreadable.end());
+        const std::string damaged = "壊れているか、キャラクターファイルではありません";
+        EXPECT_EQ(unreadable,
+                  (std::vector<std::string>{"BAD00000.KCC: " + damaged, "BAD00001.KUC: " + damaged,
+                                            "EMPTY000.KCC: 空のファイルです"}));
+        EXPECT_NE(catalog.DescribeUnreadableFiles().find("BAD00000.KCC（" + damaged + "）"),
+                  std::string::npos);
     }
     RecordingMessages messages;
     CCharCatalog catalog;
@@ -210,6 +223,7 @@ TEST_F(CharCatalogTest, OlderFormFilesBySkipKeepOrConvert)
     CCharCatalog catalog;
     ASSERT_TRUE(catalog.Load(0, 0, -1));
     EXPECT_FALSE(catalog.Contains("Old")) << "mode 0 skips the older form";
+    EXPECT_TRUE(catalog.GetUnreadableFiles().empty()) << "which is no damage";
     ASSERT_TRUE(catalog.Load(0, CCharCatalog::kModeAcceptOld, -1));
     ASSERT_TRUE(catalog.Contains("Old"));
     EXPECT_EQ(catalog.HasOwnFace(catalog.Find("Old")), 0);

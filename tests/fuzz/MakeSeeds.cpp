@@ -7,6 +7,9 @@
 // versions, a game settings file, the settings values and yakuman histories.
 
 #include "app/AppSettings.h"
+#include "app/ContentInstaller.h"
+#include "app/DataFolders.h"
+#include "app/GameFile.h"
 #include "app/RuleRecord.h"
 #include "app/SysGameRecord.h"
 #include "characters/PdatDoc.h"
@@ -16,6 +19,7 @@
 #include "modules/netlib/NetWire.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
+#include "net/NetChatLog.h"
 #include "net/NetEngineRecords.h"
 #include "net/NetFaceBuffer.h"
 #include "net/NetPlayerInfo.h"
@@ -26,10 +30,14 @@
 #include "platform/ByteIO.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/DataProtector.h"
+#include "platform/IniSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/SafeFile.h"
 #include "rules/YakuData.h"
 #include "rules/YakuN.h"
+#include "ruletools/ExpertRanking.h"
+#include "ruletools/VsHumanRecord.h"
 #include "ruletools/YakumanDoc.h"
 
 #include <algorithm>
@@ -43,6 +51,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/generators/WavWriter.h"
 #include "tests/fuzz/GameFuzzSupport.h"
 #include "tests/picture/BafTestUtil.h"
 
@@ -362,6 +371,131 @@ void GameSeeds(const fs::path& root)
 }
 } // namespace
 
+// A file a writer made, for a seed; a writer that failed costs its seed only
+// (an empty one), not the other targets' corpora.
+std::vector<uint8_t> FileBytes(const fs::path& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadFileContents(path, 1u << 24, bytes))
+        std::fprintf(stderr, "warning: no seed from %s\n", path.c_str());
+    return bytes;
+}
+
+std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The small readers' files as their writers make them, and small game-file
+// bodies from before the table, which the body targets run through quickly.
+void SmallReaderSeeds(const fs::path& root)
+{
+    for (const char* kind :
+         {"header", "marker", "key", "chat", "probe", "wave", "vshuman", "lrf", "expert", "fgf", "ini"})
+        fs::create_directories(root / kind);
+    const fs::path scratch = fs::temp_directory_path() / ("tv_small_seeds_" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+
+    ParlourState parlour;
+    parlour.games = 3;
+    parlour.money = 12000;
+    parlour.opponents = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    parlour.plays = {1, 2, 0, 1};
+    Write(root / "header" / "screen.tvg", gamefile::MakeHeader(gamefile::kKindParlourScreen, parlour));
+    Write(root / "header" / "parlour-game.tvg", gamefile::MakeHeader(gamefile::kKindParlourGame, parlour));
+    Write(root / "header" / "game.tvg", gamefile::MakeHeader(gamefile::kKindGame, {}));
+
+    // The installer writes the user's marker after copying the data folder's files.
+    const fs::path disc = scratch / "disc";
+    const fs::path work = scratch / "work";
+    fs::create_directories(disc / CDataFolders::kSystem);
+    fs::create_directories(disc / CDataFolders::kUserData);
+    Write(disc / CDataFolders::kSystem / CContentInstaller::kMarkerName,
+          TextBytes(std::string(CContentInstaller::kMarkerTag) + " 3\n"));
+    Write(disc / CDataFolders::kUserData / "BEG1.KCC", {1, 2, 3});
+    Write(disc / CDataFolders::kSystem / "Rule.KRF", {4, 5});
+    CContentInstaller::Install(disc, work);
+    Write(root / "marker" / "installed.ver",
+          FileBytes(work / CDataFolders::kSystem / CContentInstaller::kMarkerName));
+
+    platform::CDataProtector protector(scratch / "key");
+    const std::vector<uint8_t> secret = {'p', 'a', 's', 's'};
+    if (const auto sealed = protector.Protect(secret, "fuzz"))
+        Write(root / "key" / "sealed.bin", *sealed);
+    Write(root / "key" / "key.bin", FileBytes(scratch / "key"));
+
+    CNetChatLog chat;
+    chat.Open((scratch / "chat.LOG").string(), true);
+    chat.Append("Alice", "よろしく");
+    chat.Append("Bob", "hi>>there");
+    chat.Close();
+    Write(root / "chat" / "two.log", FileBytes(scratch / "chat.LOG"));
+
+    const char* const probeLines[] = {
+        "hand=123m456p789s11z234m win=4m by=ron seat=2 round=1",
+        "hand=33445566778899m win=5m by=ron seat=1 round=1 riichi ippatsu dora=7s ura=5s",
+        "hand=123m456p11z234m win=4m by=tsumo melds=ankan:9999s rinshan dora=1p2p",
+        "hand=234m567p55s melds=chi:345s,chi:678m win=2m by=ron seat=2 round=1 chankan",
+        "hand=19m19p19s1234567z1m win=1m by=tsumo first",
+    };
+    int n = 0;
+    for (const char* line : probeLines)
+        Write(root / "probe" / ("line" + std::to_string(n++) + ".txt"), TextBytes(line));
+
+    CSoundCanvas beep(0.01);
+    beep.AddBeep(0, 880, 0.5, 0.01);
+    beep.WriteWav((scratch / "beep.wav").string());
+    Write(root / "wave" / "beep.wav", FileBytes(scratch / "beep.wav"));
+    beep.WriteWav((scratch / "beep22.wav").string(), 22050);
+    Write(root / "wave" / "beep22.wav", FileBytes(scratch / "beep22.wav"));
+
+    CVsHumanRecord record(scratch / CVsHumanRecord::kFileName);
+    record.AddEntry({"Alba", 120});
+    record.AddEntry({"ふぁず", -45});
+    record.Save();
+    Write(root / "vshuman" / "two.dat", FileBytes(scratch / CVsHumanRecord::kFileName));
+
+    // Local-rule descriptors are four lines of CP932 text.
+    std::string lrf;
+    for (const char* line : {"大阪ルール", "OSAKAR", "OSAKAY", "関西の一般的な決まりです。"})
+        lrf += platform::ToCp932(line) + "\r\n";
+    Write(root / "lrf" / "osaka.lrf", TextBytes(lrf));
+    Write(root / "fgf" / "U01.fgf", TextBytes("18\r\n40\r\n1\r\n"));
+
+    platform::CMemorySettingsStore store;
+    CExpertRanking ranking(store);
+    ranking.Insert("Fuzz", 95000, RecordTime{2024, 3, 5, 9, 5, 7});
+    ranking.Save();
+    std::string values;
+    for (const auto& [name, value] : store.Snapshot())
+        values += name.substr(name.rfind('\\') + 1) + "=" + value + "\n";
+    Write(root / "expert" / "ranking.txt", TextBytes(values));
+
+    // The settings file as the program leaves it.
+    {
+        platform::CIniSettingsStore ini(scratch / "tilvar.ini", true);
+        CAppSettings settings;
+        const SettingsEnvironment env;
+        settings.Load(ini, env);
+        settings.Save(ini);
+        ini.Flush();
+    }
+    Write(root / "ini" / "defaults.ini", FileBytes(scratch / "tilvar.ini"));
+
+    // Bodies saved before the table: kilobytes where a table's body takes 891 KB.
+    for (const int section : {CGameSaveBody::kSectionSettings, CGameSaveBody::kSectionSekigime,
+                              CGameSaveBody::kSectionFirstDealer})
+    {
+        CGameSaveBody body;
+        body.gameType = kGameFree;
+        body.section = section;
+        for (int slot = 0; slot < 4; ++slot)
+            body.slotName[static_cast<std::size_t>(slot)] = gamefuzz::kNames[static_cast<std::size_t>(slot)];
+        std::vector<uint8_t> bytes;
+        platform::CByteWriter out(bytes);
+        body.Write(out);
+        Write(root / "body" / ("small-section" + std::to_string(section) + ".bin"), bytes);
+    }
+    fs::remove_all(scratch);
+}
+
 // A person's player data block as peers receive it.
 std::vector<uint8_t> PeerPlayerData(uint32_t id, const std::string& name)
 {
@@ -632,5 +766,6 @@ int main(int argc, char** argv)
     }
 
     GameSeeds(root);
+    SmallReaderSeeds(root);
     return 0;
 }

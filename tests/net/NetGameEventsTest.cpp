@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "tests/app/TestSupport.h"
@@ -143,5 +144,34 @@ TEST(NetChatLog, KeepsLinesBelowTheLimitAndReopensWithThem)
     CNetChatLog blocked;
     EXPECT_FALSE(blocked.Open((dir.Path() / "missing" / "x.LOG").string(), true));
     EXPECT_FALSE(blocked.IsOn());
+}
+
+TEST(NetChatLog, AHugeOrStrangeLogIsReadOnlyAsFarAsTheLimit)
+{
+    testsupport::TempFolder dir;
+    // Four times the limit: only the newest whole lines are taken.
+    const std::string path = (dir.Path() / "Big.LOG").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 4000; ++i)
+            out << "Eve>>line " << 10000 + i << " " << std::string(40, 'y') << '\n';
+    }
+    CNetChatLog big;
+    ASSERT_TRUE(big.Open(path, true));
+    EXPECT_LT(big.Total(), CNetChatLog::kLimit);
+    EXPECT_GT(big.Total(), CNetChatLog::kLimit - 100);
+    EXPECT_EQ(big.Lines().back().substr(0, 15), "Eve>>line 13999");
+    EXPECT_EQ(big.Lines().front().substr(0, 10), "Eve>>line ");
+    // A FIFO or a folder in the log's place turns the log off instead of hanging.
+    const std::string fifo = (dir.Path() / "Fifo.LOG").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.Path() / "Dir.LOG");
+    for (const std::string& strange : {fifo, (dir.Path() / "Dir.LOG").string()})
+    {
+        SCOPED_TRACE(strange);
+        CNetChatLog log;
+        EXPECT_FALSE(log.Open(strange, true));
+        EXPECT_FALSE(log.IsOn());
+    }
 }
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/SafeFile.h"
 
-#include <gtest/gtest.h>
-
+#include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -54,4 +54,99 @@ TEST_F(SafeFileTest, ReadRefusesFilesOverTheLimit)
     EXPECT_FALSE(platform::ReadFileContents(file, 99, read, &error));
     EXPECT_EQ(read, std::vector<uint8_t>{9});
     EXPECT_FALSE(platform::ReadFileContents(m_dir / "none", 99, read, &error));
+}
+
+TEST_F(SafeFileTest, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough)
+{
+    const fs::path outside = m_dir / "outside.txt";
+    ASSERT_TRUE(platform::ReplaceFileContents(outside, std::vector<uint8_t>{'o'}));
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const fs::path file = m_dir / "settings.ini";
+    fs::create_symlink(outside, file);
+    ASSERT_TRUE(platform::ReplaceFileContents(file, std::vector<uint8_t>{'n'}, nullptr, nullptr, 0600));
+    EXPECT_FALSE(fs::is_symlink(file));
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(platform::ReadFileContents(outside, 10, read));
+    EXPECT_EQ(read, std::vector<uint8_t>{'o'});
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SafeFileTest, AFailedWriteGivesItsCause)
+{
+    // A name one character short of the limit leaves no room for the
+    // temporary file's name beside it.
+    int cause = 0;
+    EXPECT_FALSE(platform::ReplaceFileContents(m_dir / std::string(250, 'n'), std::vector<uint8_t>{1},
+                                               nullptr, &cause));
+    EXPECT_EQ(cause, ENAMETOOLONG);
+}
+
+TEST_F(SafeFileTest, UnreadableFilesAreMovedAsideKeepingTheLastThree)
+{
+    const fs::path file = m_dir / "TvYaku.kyd";
+    for (uint8_t n = 1; n <= 4; ++n)
+    {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(platform::ReplaceFileContents(file, std::vector<uint8_t>{n}));
+        fs::path aside;
+        ASSERT_TRUE(platform::MoveAside(file, &aside));
+        EXPECT_EQ(aside, m_dir / "TvYaku.kyd.bad");
+        EXPECT_FALSE(fs::exists(file));
+    }
+    for (const auto& [name, value] : std::vector<std::pair<std::string, uint8_t>>{
+             {"TvYaku.kyd.bad", 4}, {"TvYaku.kyd.1.bad", 3}, {"TvYaku.kyd.2.bad", 2}})
+    {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> read;
+        ASSERT_TRUE(platform::ReadFileContents(m_dir / name, 10, read));
+        EXPECT_EQ(read, std::vector<uint8_t>{value});
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 3);
+    // A link is moved itself; what it points to stays.
+    const fs::path target = m_dir / "target";
+    ASSERT_TRUE(platform::ReplaceFileContents(target, std::vector<uint8_t>{9}));
+    fs::create_symlink(target, file);
+    ASSERT_TRUE(platform::MoveAside(file));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "TvYaku.kyd.bad"));
+    EXPECT_TRUE(fs::is_regular_file(target));
+    std::string error;
+    EXPECT_FALSE(platform::MoveAside(m_dir / "missing", nullptr, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
+{
+    struct Case
+    {
+        const char* name;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"!ResumF.TVG.tmpAb12Cd", true}, {"sub/BEG1.KCC.tmpZZZZZZ", true},
+        {"tilvar.ini.tmp000000", true},  {"notes.tmp", false},
+        {"a.tmpABCDE", false},           {"a.tmpABCDEFG", false},
+        {"a.tmpAB-DEF", false},          {".tmpABCDEF", false},
+        {"sub/keep.TVG", false},
+    };
+    fs::create_directories(m_dir / "sub");
+    for (const Case& c : cases)
+        ASSERT_TRUE(platform::ReplaceFileContents(m_dir / c.name, std::vector<uint8_t>{1}));
+    // A link to a folder outside is not followed.
+    const fs::path outside = m_dir.string() + "_outside";
+    fs::create_directories(outside);
+    ASSERT_TRUE(platform::ReplaceFileContents(outside / "x.tmpABCDEF", std::vector<uint8_t>{1}));
+    fs::create_directory_symlink(outside, m_dir / "link");
+
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 2);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, true), 1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::exists(m_dir / c.name), !c.ours);
+    }
+    EXPECT_TRUE(fs::exists(outside / "x.tmpABCDEF"));
+    fs::remove_all(outside);
 }

@@ -3,11 +3,13 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -218,6 +220,124 @@ TEST_F(IniSettingsStoreTest, HandEditedFileIsReadAsFarAsItGoes)
     platform::CIniSettingsStore store(file, false);
     EXPECT_EQ(store.ReadInt(kSystem, "Size"), 2);
     EXPECT_EQ(store.ReadString(kSystem, "List"), "a,b");
+}
+
+TEST_F(IniSettingsStoreTest, WhatCannotBeReadIsMovedAsideAndTheStoreStartsEmpty)
+{
+    using Fault = platform::CIniSettingsStore::OpenFault;
+    const fs::path file = m_dir / "tilvar.ini";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"folder", [&] { fs::create_directories(file / "inner"); }, Fault::Folder},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, Fault::NotRegular},
+        {"broken link", [&] { fs::create_symlink(m_dir / "nowhere", file); }, Fault::NotRegular},
+        {"huge",
+         [&]
+         {
+             std::FILE* f = std::fopen(file.c_str(), "w");
+             ASSERT_NE(f, nullptr);
+             std::fclose(f);
+             fs::resize_file(file, platform::CIniSettingsStore::kMaxFileSize + 1);
+         },
+         Fault::TooLarge},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        c.make();
+        {
+            platform::CIniSettingsStore store(file, true);
+            EXPECT_FALSE(store.Ok());
+            EXPECT_EQ(store.GetOpenFault(), c.fault);
+            EXPECT_EQ(store.GetAsidePath(), m_dir / "tilvar.ini.bad");
+            EXPECT_EQ(store.ReadInt(kSystem, "Size"), std::nullopt);
+            ASSERT_TRUE(store.WriteInt(kSystem, "Size", 2));
+            // The settings can be saved again in the file's place.
+            EXPECT_TRUE(store.Flush());
+        }
+        EXPECT_TRUE(fs::is_symlink(m_dir / "tilvar.ini.bad") || fs::exists(m_dir / "tilvar.ini.bad"));
+        platform::CIniSettingsStore reopened(file, true);
+        EXPECT_TRUE(reopened.Ok());
+        EXPECT_EQ(reopened.GetOpenFault(), Fault::None);
+        EXPECT_EQ(reopened.ReadInt(kSystem, "Size"), 2);
+    }
+}
+
+TEST_F(IniSettingsStoreTest, ADamagedFileIsReadAsFarAsItGoesAndACopyKept)
+{
+    const fs::path file = m_dir / "tilvar.ini";
+    const std::string text = "[Software]\nCorvandel\\TILVAR\\6.0\\System\\Size=2\n[broken\n";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    {
+        platform::CIniSettingsStore store(file, false);
+        EXPECT_EQ(store.GetOpenFault(), platform::CIniSettingsStore::OpenFault::Damaged);
+        EXPECT_EQ(store.ReadInt(kSystem, "Size"), 2);
+        EXPECT_EQ(store.GetAsidePath(), m_dir / "tilvar.ini.bad");
+    }
+    std::FILE* f = std::fopen((m_dir / "tilvar.ini.bad").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char kept[128] = {};
+    const std::size_t n = std::fread(kept, 1, sizeof kept, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(kept, n), text);
+}
+
+TEST_F(IniSettingsStoreTest, ALinkInTheFilesPlaceIsReadButNeverWrittenThrough)
+{
+    const fs::path outside = m_dir / "elsewhere" / "dotfile.ini";
+    fs::create_directories(outside.parent_path());
+    {
+        platform::CIniSettingsStore store(outside, false);
+        ASSERT_TRUE(store.WriteInt(kSystem, "Size", 1));
+        ASSERT_TRUE(store.Flush());
+    }
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto before = fs::last_write_time(outside);
+    const fs::path file = m_dir / "config" / "tilvar.ini";
+    fs::create_directories(file.parent_path());
+    fs::create_symlink(outside, file);
+    {
+        platform::CIniSettingsStore store(file, true);
+        EXPECT_TRUE(store.Ok());
+        EXPECT_EQ(store.ReadInt(kSystem, "Size"), 1);
+        ASSERT_TRUE(store.WriteInt(kSystem, "Size", 2));
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::last_write_time(outside), before);
+    platform::CIniSettingsStore outsideStore(outside, false);
+    EXPECT_EQ(outsideStore.ReadInt(kSystem, "Size"), 1);
+    // The working copy beside the file is gone with the store.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniSettingsStoreTest, AFlushThatCannotWriteSaysWhy)
+{
+    // A folder holding a file cannot be replaced by the settings file.
+    const fs::path file = m_dir / "tilvar.ini";
+    platform::CIniSettingsStore store(file, true);
+    ASSERT_TRUE(store.WriteInt(kSystem, "Size", 1));
+    fs::create_directories(file / "inner");
+    EXPECT_FALSE(store.Flush());
+    EXPECT_NE(store.GetFlushErrorNumber(), 0);
+    EXPECT_FALSE(store.GetFlushError().empty());
+    fs::remove_all(file);
 }
 
 // Sets an environment variable for the life of the object.

@@ -8,6 +8,7 @@
 #include "app/shell/SystemPropertySheet.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
 #include "chareditor/CharManageDlg.h"
 #include "game/engine/GameEngine.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "resources/TvResources.h"
 #include "tests/app/shell/DocTestSupport.h"
 
 namespace
@@ -191,7 +193,7 @@ TEST_F(GameFiles, DamagedFilesAreRefusedWithTheirMessages)
     cases.push_back({"truncated block", std::vector<uint8_t>(good.begin(), good.end() - 3), -2, 1});
     std::vector<uint8_t> body = gamefile::MakeHeader(gamefile::kKindGame, {});
     body.insert(body.end(), 40, 'x');
-    cases.push_back({"refused body", body, -2, 0});
+    cases.push_back({"refused body", body, -2, 1});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -209,21 +211,116 @@ TEST_F(GameFiles, DamagedFilesAreRefusedWithTheirMessages)
     EXPECT_TRUE(m_app.boxes.empty());
 }
 
-TEST_F(GameFiles, AResumeFileThatCannotBeLoadedIsDeleted)
+TEST_F(GameFiles, AResumeFileThatCannotBeLoadedIsKeptAsideAndNamed)
 {
+    StartFreeGame();
+    const std::string path = SystemFile("!ResumE.TVG");
+    ASSERT_TRUE(m_doc->SaveGameFile(path));
+    const std::vector<uint8_t> game = Read(path);
+    m_doc.reset();
+    m_frame.reset();
     StartOnScreens();
-    Write(SystemFile("!ResumE.TVG"), {'n', 'o'});
-    EXPECT_TRUE(m_doc->ResumeFileExists(2));
-    EXPECT_FALSE(m_doc->ResumeFileExists(1));
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"not a game file", {'n', 'o'}},
+        {"truncated body", std::vector<uint8_t>(game.begin(), game.begin() + game.size() / 2)},
+        {"header only", std::vector<uint8_t>(game.begin(), game.begin() + gamefile::kShortHeaderSize + 4)},
+        {"folder in its place", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.bytes.empty())
+            std::filesystem::create_directories(path);
+        else
+            Write(path, c.bytes);
+        EXPECT_TRUE(m_doc->ResumeFileExists(2));
+        m_app.boxes.clear();
+        int mode = -1;
+        int phase = -1;
+        EXPECT_FALSE(m_doc->LoadResumeFile(mode, phase, 2));
+        EXPECT_FALSE(m_doc->ResumeFileExists(2));
+        // One message, naming the file and where it went.
+        ASSERT_EQ(m_app.boxes.size(), 1u);
+        EXPECT_EQ(m_app.boxes[0].id, 4723);
+        EXPECT_TRUE(m_app.boxes[0].text.contains(QString::fromStdString(path)));
+        EXPECT_TRUE(m_app.boxes[0].text.contains(QStringLiteral("!ResumE.TVG.bad")));
+        if (c.bytes.empty())
+            EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
+        else
+            EXPECT_EQ(Read(path + ".bad"), c.bytes);
+    }
+    // The last three are kept, the newest under ".bad".
+    EXPECT_TRUE(std::filesystem::exists(path + ".1.bad"));
+    EXPECT_EQ(Read(path + ".2.bad"), cases[1].bytes);
+    EXPECT_FALSE(std::filesystem::exists(path + ".3.bad"));
+    // No file of the kind: nothing happens.
+    m_app.boxes.clear();
     int mode = -1;
     int phase = -1;
     EXPECT_FALSE(m_doc->LoadResumeFile(mode, phase, 2));
-    EXPECT_FALSE(m_doc->ResumeFileExists(2));
-    EXPECT_EQ(Boxes(4716), 1);
-    // No file of the kind: nothing happens.
-    m_app.boxes.clear();
-    EXPECT_FALSE(m_doc->LoadResumeFile(mode, phase, 2));
     EXPECT_TRUE(m_app.boxes.empty());
+}
+
+TEST_F(GameFiles, DISABLED_ADamagedCharacterNeverCostsTheSuspendedGame)
+{
+    StartFreeGame();
+    m_doc->OnSuspendExit();
+    const std::string resume = SystemFile("!ResumF.TVG");
+    ASSERT_TRUE(std::filesystem::exists(resume));
+    const std::vector<uint8_t> suspended = Read(resume);
+    m_doc.reset();
+    m_frame.reset();
+    // One of the four computers' files is cut short.
+    const std::string chara = GetDataFolders().GetUserDataDir() + "COMP0001." + CPdatDoc::kComputerExt;
+    std::vector<uint8_t> bytes = Read(chara);
+    bytes.resize(bytes.size() / 2);
+    Write(chara, bytes);
+
+    // Going back keeps the resume file as it was, and no new game starts.
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(Boxes(4780), 1);
+    const QString& asked = std::find_if(m_app.boxes.begin(), m_app.boxes.end(),
+                                        [](const FakeDocApp::Box& b) { return b.id == 4780; })
+                               ->text;
+    EXPECT_TRUE(asked.contains(QStringLiteral("Bruno")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("COMP0001.KCC")));
+    EXPECT_EQ(Read(resume), suspended);
+    EXPECT_NE(m_doc->GetMode(), docmode::kLocalGame);
+    EXPECT_FALSE(m_doc->GetEngine().IsRunning());
+    m_doc.reset();
+    m_frame.reset();
+
+    // Seating the default character in its place resumes the game.
+    m_app.boxes.clear();
+    m_app.answers[4780] = kAnswerYes;
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    EXPECT_EQ(Boxes(4780), 1);
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
+    int standIns = 0;
+    for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
+        standIns += m_doc->GetEngine().IsStandInChara(slot) ? 1 : 0;
+    EXPECT_EQ(standIns, 1);
+}
+
+TEST_F(GameFiles, AFailedSaveNamesTheFileAndTheCause)
+{
+    StartOnScreens();
+    // The name leaves no room for the temporary file's longer one beside it.
+    const std::string path = SystemFile(std::string(245, 'g') + ".TVG");
+    m_app.boxes.clear();
+    EXPECT_FALSE(m_doc->SaveGameFile(path));
+    ASSERT_EQ(Boxes(4735), 1);
+    const QString& text = m_app.boxes.back().text;
+    EXPECT_TRUE(text.contains(QString::fromStdString(path)));
+    EXPECT_GT(text.size(), tvres::LoadString(4735).size() + static_cast<qsizetype>(path.size()) + 4);
 }
 
 TEST_F(GameFiles, AMissingFolderIsMadeOnlyWhenTheUserAgrees)

@@ -472,16 +472,41 @@ TEST_F(TvDoc, AMissingPalettePictureStopsTheStart)
     EXPECT_TRUE(m_doc->CanCloseFrame());
 }
 
-TEST_F(TvDoc, AnUnreadableYakuFileIsReplacedByTheDefaults)
+TEST_F(TvDoc, AnUnreadableYakuFileIsKeptAsideBeforeTheDefaultsReplaceIt)
 {
     const std::filesystem::path file =
         std::filesystem::path(GetDataFolders().GetUserDataDir()) / "TvYaku.kyd";
-    testsupport::WriteBytes(file, {'n', 'o', 't', ' ', 'y', 'a', 'k', 'u'});
+    const std::vector<uint8_t> damaged = {'n', 'o', 't', ' ', 'y', 'a', 'k', 'u'};
+    testsupport::WriteBytes(file, damaged);
     Start();
     ASSERT_EQ(m_app.boxes.size(), 1u);
     EXPECT_EQ(m_app.boxes[0].id, 4706);
+    // The message names the file and where its bytes went; they are all there.
+    EXPECT_TRUE(m_app.boxes[0].text.contains(QString::fromStdString(file.string())));
+    EXPECT_TRUE(m_app.boxes[0].text.contains(QStringLiteral("TvYaku.kyd.bad")));
+    EXPECT_EQ(testsupport::ReadBytes(file.string() + ".bad"), damaged);
     CYakuData reread;
     EXPECT_TRUE(reread.Load(file, true));
+    EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
+}
+
+TEST_F(TvDoc, AYakuFileThatCannotBeKeptAsideIsNeverOverwritten)
+{
+    // Folders holding files stand in every place the old file could go.
+    const std::filesystem::path file =
+        std::filesystem::path(GetDataFolders().GetUserDataDir()) / "TvYaku.kyd";
+    const std::vector<uint8_t> damaged = {'n', 'o', 't', ' ', 'y', 'a', 'k', 'u'};
+    testsupport::WriteBytes(file, damaged);
+    for (const char* aside : {".bad", ".1.bad", ".2.bad"})
+    {
+        std::filesystem::create_directories(file.string() + aside);
+        testsupport::WriteBytes(file.string() + aside + "/keep", {1});
+    }
+    Start();
+    ASSERT_EQ(m_app.boxes.size(), 1u);
+    EXPECT_EQ(m_app.boxes[0].id, 4706);
+    EXPECT_TRUE(m_app.boxes[0].text.contains(QString::fromStdString(file.string())));
+    EXPECT_EQ(testsupport::ReadBytes(file), damaged);
     EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
 }
 

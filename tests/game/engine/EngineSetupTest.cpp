@@ -75,7 +75,8 @@ TEST_F(EngineSetup, AGameWithoutLocalRulePlaysByTheApplicationsRule)
     EXPECT_FALSE(engine->LoadRuleAndYaku(true));
     ASSERT_EQ(m_host.GetMessages().size(), 1u);
     EXPECT_EQ(m_host.GetMessages()[0].id, 4758);
-    EXPECT_NE(m_host.GetMessages()[0].text.find("TvYaku"), std::string::npos);
+    // It is the program's yaku file, not a local rule's.
+    EXPECT_EQ(m_host.GetMessages()[0].text, "役データファイル［ TvYaku.kyd ］を読み込めませんでした。");
 }
 
 TEST_F(EngineSetup, ALocalRuleWhoseFilesCannotBeReadStopsTheSetUp)
