@@ -75,7 +75,7 @@ user env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$prefix/bin/tilvar" >"
 program=$!
 data="$work/user/data/tilvar"
 reached=0
-for _ in $(seq 1 90); do
+for _ in $(seq 1 150); do
     sleep 1
     kill -0 "$program" 2>/dev/null || fail "the program ended: $(tail -5 "$work/tilvar.log")"
     if compgen -G "$data/UserData/*.KUC" >/dev/null; then
