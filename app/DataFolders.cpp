@@ -61,6 +61,13 @@ fs::path DiscFolder(const fs::path& appDir)
     if (IsInside(appDir, TV_BUILD_DIR))
         return fs::path(TV_SOURCE_DATA_DIR);
 #endif
+#if defined(TV_INSTALL_DATA_FROM_PROGRAM)
+    // An installed program finds the data folder of its own prefix, wherever
+    // the prefix was put at install time.
+    const fs::path beside = (appDir / TV_INSTALL_DATA_FROM_PROGRAM).lexically_normal();
+    if (fs::is_directory(beside, ec))
+        return beside;
+#endif
 #if defined(TV_INSTALL_DATA_DIR)
     return fs::path(TV_INSTALL_DATA_DIR);
 #else

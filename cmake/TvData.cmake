@@ -23,8 +23,9 @@ set(TV_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
 # next configure, which CONFIGURE_DEPENDS runs on its own.
 file(GLOB_RECURSE tv_data_sources CONFIGURE_DEPENDS RELATIVE ${TV_DATA_SOURCE_DIR} ${TV_DATA_SOURCE_DIR}/*)
 # The sources of the built-in content and their generators (data/CMakeLists.txt)
-# are not data: only what the generators make goes into the folder.
-list(FILTER tv_data_sources EXCLUDE REGEX "^(characters|faces|generators|voices)/|^CMakeLists\\.txt$|^help/[^/]*\\.tsv$")
+# are not data: only what the generators make goes into the folder. Nor are the
+# desktop entry and metainfo, which go to the desktop's own folders.
+list(FILTER tv_data_sources EXCLUDE REGEX "^(characters|desktop|faces|generators|voices)/|^CMakeLists\\.txt$|^help/[^/]*\\.tsv$")
 set(tv_data_copies)
 foreach(rel IN LISTS tv_data_sources)
     add_custom_command(

@@ -18,6 +18,7 @@
 
 #include "app/RuleRecord.h"
 #include "characters/PdatDoc.h"
+#include "tools/ConsoleText.h"
 #include "tools/SimEngineMatch.h"
 #include "tools/SimMatch.h"
 
@@ -38,6 +39,8 @@
 namespace
 {
 constexpr long kMaxMatches = 10000000;
+// The width of the character column of the table, in screen columns.
+constexpr std::size_t kNameColumns = 14;
 constexpr long kMaxThreads = 256;
 
 struct Options
@@ -257,8 +260,9 @@ int main(int argc, char** argv)
     {
         const SimPlayerStats& s = totals.player[static_cast<std::size_t>(p)];
         std::printf(
-            "P%d     %-14.14s %6.1f %7.1f %7.1f %6.1f %6.1f %8lld %10lld %4ld %4ld %4ld %4ld %10lld\n", p + 1,
-            chara[static_cast<std::size_t>(p)]->GetCharaName().c_str(), Percent(s.wins, s.hands),
+            "P%d     %s %6.1f %7.1f %7.1f %6.1f %6.1f %8lld %10lld %4ld %4ld %4ld %4ld %10lld\n", p + 1,
+            console::FitToColumns(chara[static_cast<std::size_t>(p)]->GetCharaName(), kNameColumns).c_str(),
+            Percent(s.wins, s.hands),
             Percent(s.dealIns, s.hands), Percent(s.riichi, s.hands), Percent(s.calls, s.hands),
             Percent(s.tsumo, s.hands), Average(s.winPoints, s.wins), Average(s.dealInPoints, s.dealIns),
             s.ranks[0], s.ranks[1], s.ranks[2], s.ranks[3], Average(s.finalPoints, o.matches - errors));

@@ -2,6 +2,7 @@
 // window and pop-ups, and the help-pick mode (Shift+F1, then a click on the
 // window whose help is wanted).
 
+#include "app/DataFolders.h"
 #include "app/shell/HelpMap.h"
 #include "app/shell/HelpWindow.h"
 #include "app/shell/TvApp.h"
@@ -115,6 +116,11 @@ QString CTvApp::GetHelpDir() const
 {
     if (!m_helpDir.isEmpty())
         return m_helpDir;
+    // The help pages lie in the read-only data folder: the installed one, the
+    // one the build assembled, or the one TILVAR_DATA names.
+    const std::string disc = GetDataFolders().GetDiscDir();
+    if (!disc.empty())
+        return QString::fromStdString(disc) + QStringLiteral("help/");
     const QByteArray data = qgetenv("TILVAR_DATA");
     if (!data.isEmpty())
         return QString::fromLocal8Bit(data) + QStringLiteral("/help/");

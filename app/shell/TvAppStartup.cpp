@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSessionManager>
@@ -362,6 +363,11 @@ bool CTvApp::InitInstance()
         return false;
 
     setApplicationDisplayName(tvres::LoadString(tvres::kIdAppTitle));
+    // The installed desktop entry and icon: the desktop shows the window under
+    // the game's menu entry, with its icon.
+    setDesktopFileName(QStringLiteral("tilvar"));
+    if (QIcon::hasThemeIcon(QStringLiteral("tilvar")))
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("tilvar")));
     s.m_pFrame = std::make_unique<CMainFrame>();
     s.m_pDoc = std::make_unique<CTvDoc>(s);
     s.m_pDoc->SetFrame(s.m_pFrame.get());

@@ -4,9 +4,11 @@
 //
 //   tvgfxgen --pack <file> --stamp <header>
 //   tvgfxgen --backgrounds <folder>     the table backgrounds as JPEG
+//   tvgfxgen --icons <folder>           the program's icon, as an icon theme's folders
 
 #include "modules/graphics/GfxTable.h"
 #include "modules/graphics/ResourcePack.h"
+#include "modules/graphics/generator/AppIcon.h"
 #include "modules/graphics/generator/ArchiveArt.h"
 #include "modules/graphics/generator/ArtContext.h"
 #include "modules/graphics/generator/Backgrounds.h"
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
     std::string packPath;
     std::string stampPath;
     std::string backgrounds;
+    std::string icons;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string option = argv[i];
@@ -55,12 +58,18 @@ int main(int argc, char** argv)
             stampPath = argv[i + 1];
         else if (option == "--backgrounds")
             backgrounds = argv[i + 1];
+        else if (option == "--icons")
+            icons = argv[i + 1];
     }
     if (!backgrounds.empty())
         return gfxgen::WriteBackgrounds(backgrounds) ? 0 : 1;
+    if (!icons.empty())
+        return gfxgen::WriteAppIcons(icons) ? 0 : 1;
     if (packPath.empty() || stampPath.empty())
     {
-        std::fprintf(stderr, "usage: tvgfxgen --pack <file> --stamp <header> | --backgrounds <folder>\n");
+        std::fprintf(
+            stderr,
+            "usage: tvgfxgen --pack <file> --stamp <header> | --backgrounds <folder> | --icons <folder>\n");
         return 2;
     }
 
