@@ -1,5 +1,8 @@
 # Files compiled on their own, outside the unity batches (cmake/TvUnity.cmake):
-# each repeats a file-local name of another file of its target.
+# each repeats a file-local name of another file of its target, but for the
+# platform's byte readers, which the network library's core compiles too: a
+# program that links both must find them in objects of their own, or the
+# linker would take them twice.
 
 tv_unity_alone(app/shell
     DocNetModes.cpp
@@ -37,6 +40,9 @@ tv_unity_alone(net
     NetEngineRecords.cpp
     NetEngineRole.cpp
     NetGameUnit.cpp)
+tv_unity_alone(platform
+    ByteIO.cpp
+    ByteRewrite.cpp)
 tv_unity_alone(ruletools
     ScoreQuizDlg.cpp
     YakumanListCtrl.cpp)
@@ -46,6 +52,7 @@ tv_unity_alone(screen
     GameResultDlg.cpp
     GameScreenHands.cpp
     GameScreenTable.cpp
+    ResultTable.cpp
     ScoreGraphDlg.cpp
     ScreenHost.cpp
     ScreenHostPanels.cpp
@@ -70,5 +77,7 @@ tv_unity_alone(tests/picture
 tv_unity_alone(tests/rules
     TehaiPartTest.cpp
     YamaTest.cpp)
+tv_unity_alone(tests/ruletools
+    YakumanDocTest.cpp)
 tv_unity_alone(tools
     tvshot/ParlourShots.cpp)
