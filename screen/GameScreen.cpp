@@ -121,6 +121,7 @@ bool CGameScreen::BuildTableDisplay()
 {
     m_nSize = std::clamp(m_Engine.GetScreenSize(), 0, screenlayout::kSizes - 1);
     m_DiscardGap = {};
+    m_DrawnRiver = {};
     m_Pressed = false;
     m_OwnHighlight = false;
     m_WaitsBox = false;
