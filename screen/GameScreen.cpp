@@ -372,6 +372,7 @@ void CGameScreen::DrawTable(CDibSurface& surface, uint32_t flags, EngineRect& ou
         out.Unite(full);
         if (m_pBackground)
             m_pBackground->Blt(surface, 0, 0, 0, 0, full.right, full.bottom);
+        m_DrawnRiver = {};
         if (flags == 0)
         {
             if (m_pPanels)

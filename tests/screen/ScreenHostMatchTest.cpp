@@ -463,9 +463,12 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         }
         // The call buttons lit are those that are offered now.
         for (int i = 0; i < bar.GetCount(); ++i)
-            if (bar.GetId(i) <= actionbutton::kWin)
-                EXPECT_EQ(bar.IsEnabled(i), m_host.IsGameCommandEnabled(bar.GetId(i)))
-                    << "button " << bar.GetId(i);
+        {
+            if (bar.GetId(i) > actionbutton::kWin)
+                continue;
+            EXPECT_EQ(bar.IsEnabled(i), m_host.IsGameCommandEnabled(bar.GetId(i)))
+                << "button " << bar.GetId(i);
+        }
         // A hold says so in the bottom bar.
         EXPECT_EQ(m_host.GetPainter().GetBottomPrompt().empty(), !engine->GetPlaySteps().IsHolding());
     };
@@ -474,7 +477,7 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
     bool riichiChoice = false;
     int ended = 0;
     long frames = 0;
-    while (!ended && frames < 3000000 && !(wins > 0 && goOns > 0 && pons > 0 && chis > 0 && riichis > 0))
+    while (!ended && frames < 1000000 && !(wins > 0 && goOns > 0 && pons > 0 && chis > 0 && riichis > 0))
     {
         int redrawn = 0;
         const int again = engine->RunFrame(redrawn, ended);
@@ -495,7 +498,13 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         }
         if (riichiChoice && holding)
             ADD_FAILURE() << "the riichi tile waited for a click";
-        if (userTurn)
+        if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine->IsCurActionDecided())
+        {
+            // The seat drawing: Enter picks the cursor's wind tile.
+            m_host.OnGameKeyDown(vk::kReturn);
+            EXPECT_TRUE(engine->IsCurActionDecided());
+        }
+        else if (userTurn)
         {
             const HandCopy& hand = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
             const int riichi = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
@@ -523,14 +532,12 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
             }
             const int place = BestDiscard(*engine, seat, hand);
             ASSERT_GE(place, 0);
-            if (place % 2 == 0 && place < 10)
-                m_host.OnGameKeyDown(place < 9 ? '1' + static_cast<unsigned>(place) : '0');
-            else
-            {
-                m_host.OnGameMouse(mouseev::kLeftDown, 40 * place + 5, 600, 0);
-                m_host.OnGameMouse(mouseev::kLeftUp, 40 * place + 5, 600, 0);
-            }
-            EXPECT_TRUE(engine->IsCurActionDecided());
+            // The hand place's key: the digits, then minus, equals,
+            // backslash and Backspace.
+            static constexpr unsigned kPlaceKeys[] = {'1', '2', '3', '4',  '5',  '6',  '7',
+                                                      '8', '9', '0', 0xBD, 0xBB, 0xDC, vk::kBack};
+            m_host.OnGameKeyDown(kPlaceKeys[place]);
+            ASSERT_TRUE(engine->IsCurActionDecided()) << "place " << place << " of " << hand.count;
         }
         else if (userClaim)
         {
