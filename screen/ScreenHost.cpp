@@ -49,7 +49,13 @@ constexpr int kBarHeight = 24;
 constexpr int kStrBackgroundMissing = 4703;
 } // namespace
 
-CScreenHost::CScreenHost(IScreenHostApp& app) : m_App(app) {}
+CScreenHost::CScreenHost(IScreenHostApp& app, CCharCatalog& catalog) : m_App(app), m_Catalog(catalog) {}
+
+CEngineHost CScreenHost::Roles()
+{
+    return CEngineHost(m_AppRole, m_ScreenRole, m_FacesRole, m_DialogsRole, m_SoundRole, m_DebugRole,
+                       m_NetRole);
+}
 
 void CScreenHost::SetEngine(CGameEngine* engine)
 {
@@ -290,7 +296,6 @@ void CScreenHost::GetTableSize(int& width, int& height)
 
 void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 {
-    CHeadlessHost::Redraw(layerFlags, dirty);
     if (CGameScreen* screen = GetGameScreen(); screen != nullptr && g_pScreenSurface != nullptr)
     {
         // The table drawers re-layer and compose the panels themselves.
@@ -433,7 +438,6 @@ void CScreenHost::ComposePanels(EngineRect& dirty)
 
 void CScreenHost::DisplayOptionChanged(EngineDisplayOption option)
 {
-    CHeadlessHost::DisplayOptionChanged(option);
     if (!m_bDisplayReady)
         return;
     m_Painter.SetOptions(ReadPanelOptions());
@@ -535,11 +539,7 @@ bool CScreenHost::StepBalloons()
     return changed;
 }
 
-void CScreenHost::SetPanelColours(uint32_t colour, int opacity)
-{
-    CHeadlessHost::SetPanelColours(colour, opacity);
-    m_Panels.SetPanelColours(colour, opacity);
-}
+void CScreenHost::SetPanelColours(uint32_t colour, int opacity) { m_Panels.SetPanelColours(colour, opacity); }
 
 void CScreenHost::DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft)
 {
@@ -567,7 +567,7 @@ void CScreenHost::BringPanelToTop(int panel)
 
 void CScreenHost::RebuildFacePanels()
 {
-    CHeadlessHost::RebuildFacePanels();
+    ++m_nFaceRebuilds;
     m_Painter.SetOptions(ReadPanelOptions());
     m_Painter.SetSeatsUnassigned(false);
     for (int pos = 0; pos < 4; ++pos)

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "game/engine/HeadlessHost.h"
+#include "app/AppSettings.h"
+#include "game/engine/EngineHost.h"
+#include "game/engine/NoSessionNet.h"
 #include "screen/ActionBar.h"
 #include "screen/AssistantPanel.h"
 #include "screen/DebugModule.h"
@@ -11,6 +13,7 @@
 #include "screen/RepeatPanel.h"
 #include "screen/ScreenPanels.h"
 #include "screen/TutorialPages.h"
+#include "screen/WindowRoles.h"
 
 #include <QPointer>
 
@@ -94,25 +97,38 @@ public:
     virtual void RunHostSystemSettings(IEngineSettingsSink&) {}
 };
 
-// The window's engine host. Its application side (settings, catalogue,
-// messages, window state, sound and music) is the program's; the table is
-// drawn plainly, the felt with each seat's name and points and the round,
-// into the back buffer on every redraw, and the screen panels (faces, name
-// plates, seat information, balloons with the idle chatter, pop-ups, the
-// banner, the picture panels and the round strip) float over it. Every
-// other call is answered as the host without a window answers it.
 // The engine command that shows or hides the assistant's window.
 constexpr int kCommandAssistant = 14;
 
-class CScreenHost : public CHeadlessHost,
-                    public IInputScreen,
+// The window's engine host. The engine reaches it through one object per
+// role (CWindowApp, CWindowScreen, CWindowFaces, CWindowDialogs,
+// CWindowSound, CWindowDebug, and the local-game network role), which
+// Roles() bundles. Its application side (settings, messages, window state,
+// sound and music) is the program's and the character catalogue is the one
+// it was given; the table is drawn into the back buffer on every redraw,
+// and the screen panels (faces, name plates, seat information, balloons
+// with the idle chatter, pop-ups, the banner, the picture panels and the
+// round strip) float over it.
+
+class CScreenHost : public IInputScreen,
                     public IGameMenuClient,
                     public IRepeatEngine,
                     public IAssistantPanelEngine
 {
 public:
-    explicit CScreenHost(IScreenHostApp& app);
+    // The character catalogue is the program's, shared with the rest of it.
+    CScreenHost(IScreenHostApp& app, CCharCatalog& catalog);
     ~CScreenHost() override;
+    CScreenHost(const CScreenHost&) = delete;
+    CScreenHost& operator=(const CScreenHost&) = delete;
+
+    // The bundle of the window's roles the engine holds; it points into this
+    // object, which must outlive every engine given it.
+    CEngineHost Roles();
+    operator CEngineHost() { return Roles(); }
+    // The network role of local games, which a network game's session role
+    // replaces while it runs.
+    IEngineNet& GetLocalNetRole() { return m_NetRole; }
 
     void SetEngine(CGameEngine* engine);
     CScreenPanels& GetPanels() { return m_Panels; }
@@ -131,87 +147,97 @@ public:
     void OnContextHelpKey();
 
     // ---- application
-    CAppSettings& GetAppSettings() override { return m_App.GetHostSettings(); }
+    CAppSettings& GetAppSettings() { return m_App.GetHostSettings(); }
+    CCharCatalog& GetCharCatalog() { return m_Catalog; }
     std::string GetProfileString(const std::string& section, const std::string& key,
-                                 const std::string& defaultValue) override;
-    void WriteProfileString(const std::string& section, const std::string& key,
-                            const std::string& value) override;
-    CYakuData& GetAppYakuData() override { return m_App.GetHostYakuData(); }
-    EngineLocalTime GetLocalTime() override;
-    void ShowMessage(int id, const std::string& text, EngineMessageIcon icon) override;
-    bool AskYesNo(int id, const std::string& text) override;
-    bool IsMainWindowMinimised() override;
-    void FlashMainWindow(bool invert) override;
-    void EnableMainWindow(bool enable) override;
-    bool IsDocumentGameRunning() override { return m_App.IsHostGameRunning(); }
-    bool SaveGameFile(const std::string& path) override { return m_App.SaveHostGameFile(path); }
-    bool RunAssistantSelect(std::string& name, int& mode, int hanchanType) override
+                                 const std::string& defaultValue);
+    void WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
+    CYakuData& GetAppYakuData() { return m_App.GetHostYakuData(); }
+    EngineLocalTime GetLocalTime();
+    void ShowMessage(int id, const std::string& text, EngineMessageIcon icon);
+    bool AskYesNo(int id, const std::string& text);
+    bool IsMainWindowMinimised();
+    void FlashMainWindow(bool invert);
+    void EnableMainWindow(bool enable);
+    bool IsDocumentGameRunning() { return m_App.IsHostGameRunning(); }
+    bool SaveGameFile(const std::string& path) { return m_App.SaveHostGameFile(path); }
+    bool RunAssistantSelect(std::string& name, int& mode, int hanchanType)
     {
         return m_App.RunHostAssistantSelect(name, mode, hanchanType);
     }
 
     // ---- the table
-    void Redraw(uint32_t layerFlags, EngineRect& dirty) override;
-    void GetTableSize(int& width, int& height) override;
+    void Redraw(uint32_t layerFlags, EngineRect& dirty);
+    void GetTableSize(int& width, int& height);
     // Draws the plain table into the back buffer; the rectangle drawn.
     EngineRect DrawPlainTable();
     // The table drawing of the engine's game, made on first use; null when
     // there is no engine or the table pictures do not load.
     CGameScreen* GetGameScreen();
-    int GetNewDiscardPlace(int pos) override;
-    void SetDiscardGap(int pos, int gap) override;
+    int GetNewDiscardPlace(int pos);
+    // The table pictures are made on the first redraw of a game and freed
+    // with its engine.
+    bool CreateTableGraphics() { return true; }
+    void FreeTableGraphics() {}
+    void ReleaseTableGraphics() {}
+    // The in-game menu opens its sub-panels itself.
+    void ShowMenuSubPanel(bool) {}
+    void ShowTutorialHint(int) {}
+    void SetDiscardGap(int pos, int gap);
 
     // ---- screen panels
-    void ComposePanels(EngineRect& dirty) override;
-    bool BuildTableDisplay() override;
-    void EndTableDisplay() override;
-    void DisplayOptionChanged(EngineDisplayOption option) override;
-    void SetPanelColours(uint32_t colour, int opacity) override;
+    void ComposePanels(EngineRect& dirty);
+    bool BuildTableDisplay();
+    void EndTableDisplay();
+    void DisplayOptionChanged(EngineDisplayOption option);
+    void SetPanelColours(uint32_t colour, int opacity);
     // The deposit (26) is drawn and centred on the table as it shows.
-    void ShowPanel(int panel) override;
-    void HidePanel(int panel) override { m_Panels.HidePanel(panel); }
-    void MovePanel(int panel, int x, int y) override { m_Panels.MovePanel(panel, x, y); }
-    void BringPanelToTop(int panel) override;
-    bool IsPanelVisible(int panel) override { return m_Panels.IsPanelVisible(panel); }
-    void GetPanelSize(int panel, int& width, int& height) override
-    {
-        m_Panels.GetPanelSize(panel, width, height);
-    }
-    bool PanelAction(int kind, int x, int y) override;
-    void UpdateActionBar() override;
-    void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override;
-    void DrawSeatMap() override { m_Painter.DrawSeatMap(); }
+    void ShowPanel(int panel);
+    void HidePanel(int panel) { m_Panels.HidePanel(panel); }
+    void MovePanel(int panel, int x, int y) { m_Panels.MovePanel(panel, x, y); }
+    void BringPanelToTop(int panel);
+    bool IsPanelVisible(int panel) { return m_Panels.IsPanelVisible(panel); }
+    void GetPanelSize(int panel, int& width, int& height) { m_Panels.GetPanelSize(panel, width, height); }
+    bool PanelAction(int kind, int x, int y);
+    void UpdateActionBar();
+    void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft);
+    void DrawSeatMap() { m_Painter.DrawSeatMap(); }
     // The research mode's panel of the coming wall tiles (13): the seat that
     // drew last (4: a new hand, the dealer) and the slide of its columns.
-    void DrawRoundStatus(int seat, int slide) override;
+    void DrawRoundStatus(int seat, int slide);
     void DrawWallTilesPanel();
     // A name plate and seat panel (position 0-3) or the deposit (4) painted
     // again after its layer changed.
     void RedrawSeatPanel(int pos);
-    void ShowBanner(int kind) override;
-    void HideBanner() override { m_Painter.HideBanner(); }
-    void RebuildFacePanels() override;
-    void ShowFacePanel(int pos, int mode) override { m_Painter.ShowFacePanel(pos, mode != 0); }
-    void HideFacePanel(int pos) override { m_Painter.HideFacePanel(pos); }
-    void StartFaceAnimation(int pos, int expression, int variant) override;
-    void StopFaceAnimation(int pos) override { m_Painter.StopFaceAnimation(pos); }
-    bool IsFaceAnimating(int pos) override { return m_Painter.IsFaceAnimating(pos); }
-    void SetFaceAnimationMode(int mode) override { m_Painter.SetFaceBlinkHold(mode != 0); }
-    bool StepFaceAnimations() override;
-    void ShowNamePlate(int pos, int mode) override { m_Painter.ShowNamePlate(pos, mode != 0); }
-    void ClearPlateMarks(int pos) override { m_Painter.HideNamePlate(pos); }
-    void UpdateSeatPanels(int pos, int mode) override { m_Painter.UpdateSeatPanels(pos, mode != 0); }
-    void HideSeatPanels() override { m_Painter.HideSeatPanels(kAllPositions); }
-    void ShowSeatPopup(int pos, int kind, int flags) override;
-    void HideSeatPopup(int pos) override;
-    void ShowBalloon(int pos, const std::string& text, int style) override;
-    void HideAllBalloons() override { m_Painter.HideAllBalloons(); }
-    bool StepBalloons() override;
-    void ShiftBalloonTimers(uint32_t ms) override { m_Painter.ExtendBalloons(ms); }
-    void EndSerifu() override { m_Painter.EndSerifu(); }
-    void SetChatterTimer(bool on) override { m_Painter.SetChatterTimer(on); }
-    void ShowClosingLine(int pos, int kind) override;
-    void ClearTalking(int pos) override { m_Painter.ClearBalloon(pos); }
+    void ShowBanner(int kind);
+    void HideBanner() { m_Painter.HideBanner(); }
+    void RebuildFacePanels();
+    int GetFacePanelRebuilds() const { return m_nFaceRebuilds; }
+    void StartReachCutIn(int) {}
+    bool StepReachCutIn() { return false; }
+    void EndReachCutIn() {}
+    bool IsReachCutInRunning() { return false; }
+    void ShowFacePanel(int pos, int mode) { m_Painter.ShowFacePanel(pos, mode != 0); }
+    void HideFacePanel(int pos) { m_Painter.HideFacePanel(pos); }
+    void StartFaceAnimation(int pos, int expression, int variant);
+    void StopFaceAnimation(int pos) { m_Painter.StopFaceAnimation(pos); }
+    bool IsFaceAnimating(int pos) { return m_Painter.IsFaceAnimating(pos); }
+    void SetFaceAnimationMode(int mode) { m_Painter.SetFaceBlinkHold(mode != 0); }
+    bool StepFaceAnimations();
+    void ShowNamePlate(int pos, int mode) { m_Painter.ShowNamePlate(pos, mode != 0); }
+    void ClearPlateMarks(int pos) { m_Painter.HideNamePlate(pos); }
+    void UpdateSeatPanels(int pos, int mode) { m_Painter.UpdateSeatPanels(pos, mode != 0); }
+    void HideSeatPanels() { m_Painter.HideSeatPanels(kAllPositions); }
+    void ShowSeatPopup(int pos, int kind, int flags);
+    void HideSeatPopup(int pos);
+    void ShowBalloon(int pos, const std::string& text, int style);
+    void HideAllBalloons() { m_Painter.HideAllBalloons(); }
+    bool StepBalloons();
+    void ShiftBalloonTimers(uint32_t ms) { m_Painter.ExtendBalloons(ms); }
+    void EndSerifu() { m_Painter.EndSerifu(); }
+    void SetChatterTimer(bool on) { m_Painter.SetChatterTimer(on); }
+    void ShowClosingLine(int pos, int kind);
+    void ClearTalking(int pos) { m_Painter.ClearBalloon(pos); }
 
     // ---- input of the game screen (true when taken; the screen is updated)
     bool OnGameMouse(int kind, int x, int y, int extra);
@@ -255,7 +281,7 @@ public:
     void SetDragCursor();
     void SetMoveTileCursor();
     void SetIdleCursor();
-    void RefreshCursor() override;
+    void RefreshCursor();
     // The entry of the program's cursor table that a game cursor (one of
     // CGameInput's) shows with the countdown's seconds (0 for none), or one
     // of the system's cursors.
@@ -280,12 +306,12 @@ public:
     void RunActionButton(int id);
 
     // ---- debug module
-    EngineDebugState GetDebugState() override { return m_Debug.GetState(); }
-    void DebugOyaEdit(CTaku& table, int& dealer) override;
-    void DebugHaipaiEdit(CTaku& table) override;
-    void DebugDoraEdit(CTaku& table) override;
-    void DebugTsumikomi(CTaku& table) override;
-    void DebugTsumoEdit(CTaku& table) override;
+    EngineDebugState GetDebugState() { return m_Debug.GetState(); }
+    void DebugOyaEdit(CTaku& table, int& dealer);
+    void DebugHaipaiEdit(CTaku& table);
+    void DebugDoraEdit(CTaku& table);
+    void DebugTsumikomi(CTaku& table);
+    void DebugTsumoEdit(CTaku& table);
 
     // ---- window layouts of the current table size
     void SaveLayout(int slot);
@@ -293,21 +319,24 @@ public:
     bool IsLayoutAvailable(int slot);
 
     // ---- the rule and yaku editors
-    void RunRuleSettings(const RuleRecord& rule, const std::string& ruleSetName, bool readOnly) override;
-    void RunSystemSettings(IEngineSettingsSink& game) override { m_App.RunHostSystemSettings(game); }
-    void RunYakuManagement(CYakuData& yaku, bool documentGameRunning) override;
-    int AskStackedYaku(const CYakuTable& table) override;
+    void RunRuleSettings(const RuleRecord& rule, const std::string& ruleSetName, bool readOnly);
+    void RunSystemSettings(IEngineSettingsSink& game) { m_App.RunHostSystemSettings(game); }
+    void RunYakuManagement(CYakuData& yaku, bool documentGameRunning);
+    int AskStackedYaku(const CYakuTable& table);
+    bool AskOpenRiichi() { return false; }
+    bool AskLeaveParlour() { return true; }
+    bool AskSaveVsRecord() { return false; }
 
     // ---- records: the application keeps them
-    bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries) override
+    bool AddYakumanRecords(const std::vector<YakumanRecordEntry>& entries)
     {
         return m_App.AppendHostYakumanRecords(entries);
     }
-    void WriteRecordHand(const RecordHand& hand) override { m_App.WriteHostRecordHand(hand); }
+    void WriteRecordHand(const RecordHand& hand) { m_App.WriteHostRecordHand(hand); }
     // ---- the tool windows beside the table (made with the table display)
-    void SetRepeatPanel(bool show, int mode, int action, int state) override;
-    void ShowTileName(int kind) override;
-    void UpdateTileName() override;
+    void SetRepeatPanel(bool show, int mode, int action, int state);
+    void ShowTileName(int kind);
+    void UpdateTileName();
     CPaiNamePanel* GetPaiNamePanel();
     CRepeatPanel* GetRepeatPanel();
     // The kind of the tile under a point that the player may see (own hand,
@@ -323,19 +352,19 @@ public:
     void DrawPaiSmall(CDibSurface& surface, int x, int y, int kind, bool red) override;
 
     // ---- the assistant panel, the tutorial pages and the advice pages
-    bool ShowTutorial(int page) override;
-    bool IsTutorialOpen() override;
-    void HideTutorial() override;
-    bool ShowAssistantTutorial() override;
-    bool IsAssistantTutorialOpen() override;
-    void HideAssistantTutorial() override;
-    void ShowAdviceNote(int code, int seat, int arg) override;
-    void LoadAssistantFace(int slot) override;
+    bool ShowTutorial(int page);
+    bool IsTutorialOpen();
+    void HideTutorial();
+    bool ShowAssistantTutorial();
+    bool IsAssistantTutorialOpen();
+    void HideAssistantTutorial();
+    void ShowAdviceNote(int code, int seat, int arg);
+    void LoadAssistantFace(int slot);
     // The advice kind of the moment; the decisions (2, 3) show the panel.
-    void ShowAssistant(int kind) override;
-    void HideAssistantWindow() override;
-    void UpdateAssistant(int kind) override;
-    void CloseAssistantAdvice() override;
+    void ShowAssistant(int kind);
+    void HideAssistantWindow();
+    void UpdateAssistant(int kind);
+    void CloseAssistantAdvice();
     void ShowAdvicePanel(int kind) override;
     void HideAdvicePanel() override;
     void SetHandHighlight() override;
@@ -353,22 +382,22 @@ public:
     int GetAssistantKind() const { return m_nAssistKind; }
 
     // ---- the game screen's dialogs
-    void RunAbortDialog(int kind, int autoCloseMs) override;
+    void RunAbortDialog(int kind, int autoCloseMs);
     // Who runs the modal dialogs of the game: exec by default; a test that
     // drives the clock by hand answers them itself.
     void SetModalRunner(std::function<int(QDialog&)> runner) { m_RunModal = std::move(runner); }
 
     // ---- result dialogs and the score graph
-    void RunWinResultDialog(const EngineWinDialogData& data) override;
-    void RunScoreGraphDialog(int autoCloseMs) override;
+    void RunWinResultDialog(const EngineWinDialogData& data);
+    void RunScoreGraphDialog(int autoCloseMs);
     // The score-status window is refreshed after each hand.
-    void ShowScoreGraphWindow() override;
+    void ShowScoreGraphWindow();
     // The score-status mark shows or hides the score-status window.
-    void SetDisplayMark(EngineMark mark, int value) override;
+    void SetDisplayMark(EngineMark mark, int value);
     bool OpenGameResult(const std::array<uint8_t, 132>& result, bool allComputer, int autoCloseMs,
-                        bool autoPlayMark) override;
-    int StepGameResult() override;
-    void CloseGameResult() override;
+                        bool autoPlayMark);
+    int StepGameResult();
+    void CloseGameResult();
     // The score-status option (the in-game menu's item, the window's OK):
     // the engine's copy, which it reads after each hand, and the stored
     // setting take it, the window shows or hides by it and the main window
@@ -383,25 +412,25 @@ public:
     CResultTable& FillResultTable();
 
     // ---- sound and music
-    EngineSoundSwitches RunSoundSettings() override;
-    void PlayEffect(int effect, int pan) override;
-    void StopEffect(int effect) override;
-    void PlayAnnounce(int n) override;
-    void StopAnnounce() override;
-    bool IsAnnounceDone() override;
-    int PlayVoice(int seat, int kind, int variant) override;
-    void StopVoice(int seat, int kind, int variant) override;
-    bool IsVoiceDone(int seat, int kind, int variant) override;
-    bool LoadSeatVoices(int seat, const std::string& voiceName) override;
-    bool LoadSeatVoicesFromDisc(int seat, const std::string& voiceName, const std::string& folder) override;
-    void FreeVoices() override;
-    bool LoadEffects(bool fromDisc) override;
-    void FreeEffects() override;
-    EngineSoundSwitches GetSoundSwitches() override;
-    bool PlayBgm(int track) override;
-    bool UpdateBgm() override;
-    void StopBgm() override;
-    int GetBgmTrack() override;
+    EngineSoundSwitches RunSoundSettings();
+    void PlayEffect(int effect, int pan);
+    void StopEffect(int effect);
+    void PlayAnnounce(int n);
+    void StopAnnounce();
+    bool IsAnnounceDone();
+    int PlayVoice(int seat, int kind, int variant);
+    void StopVoice(int seat, int kind, int variant);
+    bool IsVoiceDone(int seat, int kind, int variant);
+    bool LoadSeatVoices(int seat, const std::string& voiceName);
+    bool LoadSeatVoicesFromDisc(int seat, const std::string& voiceName, const std::string& folder);
+    void FreeVoices();
+    bool LoadEffects(bool fromDisc);
+    void FreeEffects();
+    EngineSoundSwitches GetSoundSwitches();
+    bool PlayBgm(int track);
+    bool UpdateBgm();
+    void StopBgm();
+    int GetBgmTrack();
 
 private:
     int SeatPosition(int seat) const;
@@ -446,6 +475,16 @@ private:
     int UserSeat() const;
 
     IScreenHostApp& m_App;
+    CCharCatalog& m_Catalog;
+    CWindowApp m_AppRole{*this};
+    CWindowScreen m_ScreenRole{*this};
+    CWindowFaces m_FacesRole{*this};
+    CWindowDialogs m_DialogsRole{*this};
+    CWindowSound m_SoundRole{*this};
+    CWindowDebug m_DebugRole{*this};
+    CNoSessionNet m_NetRole;
+    // How often the face panels were rebuilt.
+    int m_nFaceRebuilds = 0;
     CGameEngine* m_pEngine = nullptr;
     CScreenPanels m_Panels;
     CEnginePanelGame m_PanelGame;

@@ -155,7 +155,6 @@ void CScreenHost::ShowScoreGraphWindow()
 
 void CScreenHost::SetDisplayMark(EngineMark mark, int value)
 {
-    CHeadlessHost::SetDisplayMark(mark, value);
     if (mark == EngineMark::Dealer)
     {
         if (CGameScreen* screen = GetGameScreen())

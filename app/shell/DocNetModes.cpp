@@ -647,7 +647,7 @@ void CDocNetModes::EndNetGame()
     if (engine.IsRunning())
         engine.EndGame();
     // The window's own role serves the next local games.
-    engine.SetNetRole(m_Doc.m_Host);
+    engine.SetNetRole(m_Doc.m_Host.GetLocalNetRole());
     m_pRoleEngine = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "app/GameFile.h"
 #include "app/MemberSelection.h"
 #include "app/widgets/ChatSender.h"
+#include "characters/CharCatalog.h"
 #include "game/engine/EngineHost.h"
 #include "modules/netlib/CvNet.h"
 #include "screen/MainFrame.h"
@@ -457,7 +458,7 @@ private:
 
     IDocApp& m_App;
     CMainFrame* m_pFrame = nullptr;
-    CScreenHost m_Host{*this};
+    CScreenHost m_Host{*this, ::GetCharCatalog()};
     std::unique_ptr<CYakuData> m_pYakuData;
     std::unique_ptr<CGameEngine> m_pEngine;
     std::unique_ptr<sound::CSoundMgr> m_pSoundMgr;

@@ -13,7 +13,7 @@ class CHeadlessHost : public CHeadlessApp,
                       public CHeadlessDialogs,
                       public CHeadlessSound,
                       public CHeadlessDebug,
-                      public CHeadlessNet
+                      public CNoSessionNet
 {
 public:
     // The bundle of this host's roles; it points into this object, which

@@ -39,7 +39,6 @@ protected:
         SetWidgetHost(&m_widgets);
         m_app.m_pMainWindow = &m_frame;
         m_frame.SetDisplayMode(0);
-        m_host.SetCharCatalog(&m_catalog);
     }
     ~AssistantHost() override
     {
@@ -90,7 +89,7 @@ protected:
     hosttest::CTestHostApp m_app;
     // The window's view holds the back buffer the table is drawn into.
     CMainFrame m_frame;
-    CScreenHost m_host{m_app};
+    CScreenHost m_host{m_app, m_catalog};
     std::unique_ptr<CGameEngine> m_engine;
     std::string m_userPath;
 };

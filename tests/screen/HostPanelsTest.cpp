@@ -45,7 +45,6 @@ protected:
     HostPanels() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
-        m_host.SetCharCatalog(&m_catalog);
         m_screen.Create(944, 704, 16);
         g_pScreenSurface = &m_screen;
         m_host.SetModalRunner(
@@ -91,7 +90,7 @@ protected:
     testsupport::ScopedEnv m_homeEnv;
     CCharCatalog m_catalog;
     hosttest::CTestHostApp m_app;
-    CScreenHost m_host{m_app};
+    CScreenHost m_host{m_app, m_catalog};
     CDibPicture m_screen;
     std::unique_ptr<CGameEngine> m_engine;
     std::vector<std::string> m_messages;

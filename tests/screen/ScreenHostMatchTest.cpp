@@ -45,7 +45,6 @@ protected:
     ScreenHostMatch() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
-        m_host.SetCharCatalog(&m_catalog);
         m_screen.Create(944, 704, 16);
         g_pScreenSurface = &m_screen;
         // The dialogs draw with the module's pictures.
@@ -100,7 +99,7 @@ protected:
     platform::CManualClock m_clock{1000};
     CCharCatalog m_catalog;
     hosttest::CTestHostApp m_app;
-    CScreenHost m_host{m_app};
+    CScreenHost m_host{m_app, m_catalog};
     CDibPicture m_screen;
     std::map<unsigned, int> m_dialogs;
 };
