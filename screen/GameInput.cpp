@@ -6,6 +6,7 @@
 #include "screen/WindowLayouts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 int ManualSortMode(const CGameEngine& engine, int seat)
@@ -20,14 +21,18 @@ using namespace screenpanel;
 namespace
 {
 // Keys of the hand places beyond the digits: minus 10, caret 11 and yen 12
-// of a Japanese keyboard, Backspace 13.
+// of a Japanese keyboard, Backspace 13; on other layouts the equals key
+// (right of minus) is 11 and backslash 12.
 constexpr unsigned kKeyMinus = 0xBD;
 constexpr unsigned kKeyCaret = 0xDE;
 constexpr unsigned kKeyYen = 0xDC;
+constexpr unsigned kKeyEquals = 0xBB;
 constexpr unsigned kKeyF2 = vk::kF1 + 1;
 constexpr unsigned kKeyF9 = vk::kF1 + 8;
 constexpr unsigned kKeyF12 = vk::kF1 + 11;
 constexpr int kWindTiles = 4;
+// How far the pointer may wander between press and release of a click.
+constexpr int kClickSlop = 3;
 
 // The hand place a key chooses; -1 for none.
 int PlaceOfKey(unsigned key)
@@ -41,6 +46,7 @@ int PlaceOfKey(unsigned key)
     case kKeyMinus:
         return 10;
     case kKeyCaret:
+    case kKeyEquals:
         return 11;
     case kKeyYen:
         return 12;
@@ -404,6 +410,8 @@ bool CGameInput::OnPanelMouse(int kind, int x, int y, bool& redraw)
         m_nPanel = p;
         m_nDragX = x - r.left;
         m_nDragY = y - r.top;
+        m_nPressX = x;
+        m_nPressY = y;
         m_Panels.BringPanelToTop(p);
         windowlayout::AlignNamePlate(m_Panels, p);
         redraw = true;
@@ -428,6 +436,10 @@ bool CGameInput::OnPanelMouse(int kind, int x, int y, bool& redraw)
         windowlayout::AlignNamePlate(m_Panels, m_nPanel);
         m_nCapture = kCaptureNone;
         redraw = true;
+        // A panel clicked without being moved is a click on the table: it
+        // ends a hold or a pause as a click beside the panel does.
+        if (std::abs(x - m_nPressX) <= kClickSlop && std::abs(y - m_nPressY) <= kClickSlop && !m_E.IsPaused())
+            m_E.GetPlaySteps().Proceed();
         return true;
     }
     case mouseev::kCancel:
@@ -447,6 +459,9 @@ int CGameInput::CursorAt(int x, int y) const
         return kCursorMoveTile;
     if (m_bHelpMode || m_E.IsPaused())
         return kCursorIdle;
+    // A click anywhere goes on.
+    if (m_E.GetPlaySteps().IsHolding())
+        return kCursorProceed;
     if (m_nCapture == kCaptureDiscard || m_nCapture == kCaptureWindTile || m_nCapture == kCaptureOption)
         return kCursorPlay;
     // Over what a click would decide.

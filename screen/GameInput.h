@@ -83,13 +83,15 @@ public:
     };
 
     // The pointer's looks: the arrow, over something a click decides, while
-    // a panel is dragged, while the hand is rearranged.
+    // a panel is dragged, while the hand is rearranged, while the game
+    // holds until a click.
     enum Cursor
     {
         kCursorIdle = 0,
         kCursorPlay = 1,
         kCursorDrag = 2,
         kCursorMoveTile = 3,
+        kCursorProceed = 4,
     };
 
     CGameInput(CGameEngine& engine, CScreenPanels& panels, IInputScreen& screen);
@@ -187,6 +189,9 @@ private:
     int m_nPanel = -1;
     int m_nDragX = 0;
     int m_nDragY = 0;
+    // Where the dragged panel was pressed: a release there is a click.
+    int m_nPressX = 0;
+    int m_nPressY = 0;
     int m_nPressed = -1;
     int m_nMouseX = 0;
     int m_nMouseY = 0;

@@ -335,6 +335,18 @@ void CGameMenu::DrawMenuLevel(int panel, GameMenu& menu, int selected)
     CDibPicture* pic = m_Panels.Picture(panel);
     if (pic == nullptr || pic->GetWidth() != w || pic->GetHeight() != h)
     {
+        // The panel is made anew at the new size, and with it the pixels it
+        // saved from under itself: while the old one is still on the screen
+        // (a submenu just closed for another), it leaves first, or it would
+        // stay there and its place turn black.
+        if (pic != nullptr && m_Panels.IsPanelVisible(panel, CScreenPanels::kCurrent))
+        {
+            const bool shown = m_Panels.IsPanelVisible(panel, CScreenPanels::kTarget);
+            m_Panels.HidePanel(panel);
+            ComposeAndPaint();
+            if (shown)
+                m_Panels.ShowPanel(panel);
+        }
         m_Panels.CreatePanel(panel, w, h);
         m_Panels.Panel(panel).content = {0, 0, w, h};
         pic = m_Panels.Picture(panel);

@@ -121,6 +121,7 @@ bool CGameScreen::BuildTableDisplay()
 {
     m_nSize = std::clamp(m_Engine.GetScreenSize(), 0, screenlayout::kSizes - 1);
     m_DiscardGap = {};
+    m_DrawnRiver = {};
     m_Pressed = false;
     m_OwnHighlight = false;
     m_WaitsBox = false;
@@ -371,6 +372,7 @@ void CGameScreen::DrawTable(CDibSurface& surface, uint32_t flags, EngineRect& ou
         out.Unite(full);
         if (m_pBackground)
             m_pBackground->Blt(surface, 0, 0, 0, 0, full.right, full.bottom);
+        m_DrawnRiver = {};
         if (flags == 0)
         {
             if (m_pPanels)

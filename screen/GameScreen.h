@@ -183,6 +183,8 @@ public:
     // The empty places after a position's newest discard in its row (the
     // slide of a discard starts that far along).
     int GetNewDiscardPlace(int pos) const;
+    // The tiles the river of a display position showed at its last drawing.
+    int GetDrawnRiverCount(int pos) const { return m_DrawnRiver[static_cast<std::size_t>(pos & 3)]; }
 
     // ---- drawing
     // Draws the named layers into the surface; the area drawn is added to
@@ -378,6 +380,8 @@ private:
     bool m_WaitsBox = false;
     bool m_DealerMark = false;
     std::array<int, 4> m_DiscardGap{};
+    // How many tiles each position's river showed when it was last drawn.
+    std::array<int, 4> m_DrawnRiver{};
     // The riichi cut-in.
     CDibPicture* m_pCutInSurface = nullptr;
     int m_nCutInPos = 4;

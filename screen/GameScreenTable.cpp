@@ -201,6 +201,7 @@ void CGameScreen::DrawKawa(CDibSurface& surface, int pos, int seat, uint32_t fla
         DrawPaiSmall(surface, tile.x, tile.y, entry.kind, entry.red, tile.orientation, 2,
                      entry.called ? kCalledDim : 0, 1);
     }
+    m_DrawnRiver[static_cast<std::size_t>(pos & 3)] = n;
     PanelsOver(area, surface, flags);
 }
 

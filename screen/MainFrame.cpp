@@ -84,7 +84,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
         m_pMenus[static_cast<std::size_t>(set)] = bar;
         for (QAction* top : bar->actions())
             if (QMenu* popup = top->menu())
+            {
                 connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnPopupAboutToShow(popup); });
+                // The keys go back to the table once a menu closes, used or not.
+                connect(popup, &QMenu::aboutToHide, this, &CMainFrame::FocusView, Qt::QueuedConnection);
+            }
         connect(bar, &QMenuBar::triggered, this, &CMainFrame::OnAction);
         // Submenus report their actions through the bar as well; their
         // states are set when they open.
@@ -534,7 +538,17 @@ void CMainFrame::UpdateActions(QMenu* menu)
     }
 }
 
-void CMainFrame::OnAction(QAction* action) { RunCommand(tvres::CommandOf(action)); }
+void CMainFrame::OnAction(QAction* action)
+{
+    RunCommand(tvres::CommandOf(action));
+    FocusView();
+}
+
+void CMainFrame::FocusView()
+{
+    if (m_pView != nullptr && m_pView->isVisible())
+        m_pView->setFocus(Qt::OtherFocusReason);
+}
 
 void CMainFrame::RunCommand(int id)
 {

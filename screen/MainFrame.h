@@ -163,6 +163,8 @@ private:
     void PlaceWindow(const QPoint& origin);
     void OnPopupAboutToShow(QMenu* menu);
     void OnAction(QAction* action);
+    // Gives the keyboard back to the view (after a menu of the bar).
+    void FocusView();
     void UpdateActions(QMenu* menu);
     void SaveModeOrigin();
     bool CanPlaceWindows() const;

@@ -34,6 +34,10 @@ constexpr int kBannerHeight = 82;
 
 constexpr uint32_t kBlack = 0x00000000;
 constexpr uint32_t kWhite = 0x00FFFFFF;
+// The panels along the table's bottom edge.
+constexpr int kMenuButtonWidth = 64;
+constexpr int kRoundStripWidth = 184;
+constexpr int kActionBarWidth = 288;
 // Negative numbers of a pop-up.
 constexpr uint32_t kNegative = 0x004D62F3; // RGB(243, 98, 77)
 constexpr uint16_t kKey555 = 0x03E0;
@@ -195,11 +199,11 @@ void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
         set(size.first, size.second);
     }
     else if (p == kPanelMenuButton)
-        set(64, 24);
+        set(kMenuButtonWidth, 24);
     else if (p == kPanelActionBar)
-        set(288, 24);
+        set(kActionBarWidth, 24);
     else if (p == kPanelRoundStrip)
-        set(184, 24);
+        set(kRoundStripWidth, 24);
     else if (p == kPanelBottomStrip)
         set(tableW, 24);
     else
@@ -223,6 +227,10 @@ bool CPanelPainter::CreatePanels(int p)
         int w = 0, h = 0;
         GetPanelDefaultSize(q, w, h);
         ok = m_Panels.CreatePanel(q, std::max(w, 1), std::max(h, 1)) && ok;
+        // The bottom bar's picture only carries the prompt: transparent
+        // elsewhere, so the bar shows its frame colour.
+        if (q == kPanelBottomStrip)
+            DrawBottomStrip(m_strBottomPrompt);
     }
     return ok;
 }
@@ -1144,6 +1152,23 @@ void CPanelPainter::DrawBlinkPicture()
         return;
     CopyRegion(m_Sheets.parts.get(), pic, 0, 0, 164, 480, 100, 80, false);
     m_Panels.MarkPanelDirty(kPanelBlink);
+}
+
+void CPanelPainter::DrawBottomStrip(const std::string& prompt)
+{
+    CDibPicture* pic = m_Panels.Picture(kPanelBottomStrip);
+    if (pic == nullptr)
+        return;
+    m_strBottomPrompt = prompt;
+    FillKey(kPanelBottomStrip);
+    // The prompt stands between the round strip (after the menu button) and
+    // the action bar, which lie over the bar's two ends.
+    const int left = kMenuButtonWidth + kRoundStripWidth;
+    const int width = std::max(pic->GetWidth() - kActionBarWidth - left, 0);
+    if (!prompt.empty())
+        DrawOutlined(*pic, BoldFont(), left, 0, width, pic->GetHeight(), Qt::AlignCenter | Qt::TextSingleLine,
+                     prompt, kWhite, kBlack, 1, 1);
+    m_Panels.MarkPanelDirty(kPanelBottomStrip);
 }
 
 void CPanelPainter::DrawRoundStrip(int wind, int number, int sticks, int honba, int left)

@@ -216,6 +216,10 @@ public:
     void DrawPausePicture();
     void DrawBlinkPicture();
     void DrawRoundStrip(int wind, int number, int sticks, int honba, int left);
+    // The bar along the table's bottom edge, with a prompt in its middle
+    // (none when empty).
+    void DrawBottomStrip(const std::string& prompt);
+    const std::string& GetBottomPrompt() const { return m_strBottomPrompt; }
 
 private:
     struct Balloon
@@ -237,6 +241,7 @@ private:
     IPanelGame& m_Game;
     PanelSheets m_Sheets;
     PanelOptions m_Options;
+    std::string m_strBottomPrompt;
     bool m_bSuppressed = false;
     bool m_bSeatsUnassigned = false;
     std::array<std::pair<int, int>, 3> m_MenuSize{{{8, 8}, {8, 8}, {8, 8}}};

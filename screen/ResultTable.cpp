@@ -92,20 +92,32 @@ bool CResultTable::DrawHandRow(CDibSurface& dst, int seat, bool sorted) const
     const int count = std::clamp(h.count, 0, HandCopy::kTiles);
     // The tiles in the hand's shown order, or by code: kind first, the red
     // copy after the plain ones.
+    // A winning hand (a tile more than a waiting one) shows its winning
+    // tile, the entry that came last, set apart at the right end.
+    const int winEntry = sorted && count % 3 == 2 && h.drawn >= 0 && h.drawn < count ? h.drawn : -1;
     std::array<std::pair<int, int>, HandCopy::kTiles> row{};
+    int n = 0;
     for (int i = 0; i < count; ++i)
     {
         const int order = h.order[static_cast<std::size_t>(i)];
         const int entry = sorted || order < 0 || order >= HandCopy::kTiles ? i : order;
-        row[static_cast<std::size_t>(i)] = {std::clamp(h.kind[static_cast<std::size_t>(entry)], 0, kNoTile),
-                                            h.red[static_cast<std::size_t>(entry)] != 0 ? 1 : 0};
+        if (entry == winEntry)
+            continue;
+        row[static_cast<std::size_t>(n++)] = {std::clamp(h.kind[static_cast<std::size_t>(entry)], 0, kNoTile),
+                                              h.red[static_cast<std::size_t>(entry)] != 0 ? 1 : 0};
     }
     if (sorted)
-        std::sort(row.begin(), row.begin() + count);
+        std::sort(row.begin(), row.begin() + n);
+    if (winEntry >= 0)
+        row[static_cast<std::size_t>(n++)] = {
+            std::clamp(h.kind[static_cast<std::size_t>(winEntry)], 0, kNoTile),
+            h.red[static_cast<std::size_t>(winEntry)] != 0 ? 1 : 0};
     const gfx::Rect size = TileSize(0);
     int x = kHandX;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < n; ++i)
     {
+        if (winEntry >= 0 && i == n - 1)
+            x += kWinTileGap;
         const auto& [kind, red] = row[static_cast<std::size_t>(i)];
         tiles->DrawPai(kSmall, dst, x, kHandY, kind, red, 0, sorted ? kLying : kStanding, 0, 1, tileDesign);
         x += size.w;

@@ -96,6 +96,8 @@ public:
     static constexpr int kHandX = 22;
     static constexpr int kHandY = 166;
     static constexpr int kHandRight = 434;
+    // The space before the winning tile at the end of a winning hand.
+    static constexpr int kWinTileGap = 8;
     static constexpr int kBlocksX = 20;
     static constexpr int kBlocksY = 92;
 

@@ -415,6 +415,8 @@ bool CScreenHost::BuildTableDisplay()
     }
     m_Panels.ResetPanelLayout(true, true);
     PrepareBars();
+    // A new game holds for nothing yet: the bottom bar has no prompt.
+    m_Painter.DrawBottomStrip("");
     m_Painter.CreatePanels(kPanelAll);
     m_Painter.ResetFaceFlags();
     m_Painter.SetFaceBlinkHold(true);

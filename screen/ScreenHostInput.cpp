@@ -16,6 +16,8 @@ using namespace screenpanel;
 
 namespace
 {
+// What the bottom bar says while the game holds for the user.
+constexpr const char* kWaitPromptText = "クリック または Enter で次へ";
 // Help topics of what lies on the game screen.
 constexpr int kHelpTable = 101;
 constexpr int kHelpHand = 174;
@@ -276,6 +278,7 @@ int CScreenHost::CursorEntry(int kind, int seconds)
     switch (kind)
     {
     case CGameInput::kCursorPlay:
+    case CGameInput::kCursorProceed:
         return counting ? kPlayCountdownEntry + seconds : kSystemHand;
     case CGameInput::kCursorDrag:
         return counting ? kPlayCountdownEntry + seconds : kDragCursorEntry;
@@ -339,4 +342,8 @@ void CScreenHost::RefreshCursor()
     // Shown again even when unchanged: the view may have set the arrow.
     if (m_pInput)
         m_pInput->RefreshCursor(true);
+    // While the game holds for the user the bottom bar says how to go on.
+    const bool holding = m_pEngine != nullptr && m_pEngine->GetPlaySteps().IsHolding();
+    if (m_bDisplayReady && holding == m_Painter.GetBottomPrompt().empty())
+        m_Painter.DrawBottomStrip(holding ? kWaitPromptText : "");
 }

@@ -55,14 +55,17 @@ void BltClipped(const CDibSurface& src, CDibSurface& dst, int dx, int dy, int sx
     param.dwFlags = flags;
     param.crKey = key;
     param.nOpacity = opacity;
-    src.Blt(dst, r.left, r.top, sx + r.left - dx, sy + r.top - dy, r.right - r.left, r.bottom - r.top, &param);
+    src.Blt(dst, r.left, r.top, sx + r.left - dx, sy + r.top - dy, r.right - r.left, r.bottom - r.top,
+            &param);
 }
 
-void FillClipped(CDibSurface& dst, const EngineRect& rect, const EngineRect& clip, uint32_t colour, int opacity)
+void FillClipped(CDibSurface& dst, const EngineRect& rect, const EngineRect& clip, uint32_t colour,
+                 int opacity)
 {
     const EngineRect r = Intersect(rect, clip);
     if (!r.IsEmpty())
-        dst.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, colour, static_cast<uint32_t>(opacity));
+        dst.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, colour,
+                     static_cast<uint32_t>(opacity));
 }
 
 bool HasPixels(const CDibPicture* surface)
@@ -71,10 +74,7 @@ bool HasPixels(const CDibPicture* surface)
 }
 } // namespace
 
-CScreenPanels::CScreenPanels()
-{
-    InitPanels();
-}
+CScreenPanels::CScreenPanels() { InitPanels(); }
 
 void CScreenPanels::InitPanels()
 {
@@ -113,7 +113,8 @@ bool CScreenPanels::CreatePanel(int p, int width, int height, int shownWidth, in
 {
     if (!IsPanel(p))
         return false;
-    return CreateOne(p, width, height, shownWidth > 0 ? shownWidth : width, shownHeight > 0 ? shownHeight : height);
+    return CreateOne(p, width, height, shownWidth > 0 ? shownWidth : width,
+                     shownHeight > 0 ? shownHeight : height);
 }
 
 bool CScreenPanels::CreateOne(int p, int width, int height, int shownWidth, int shownHeight)
@@ -141,15 +142,12 @@ bool CScreenPanels::CreateOne(int p, int width, int height, int shownWidth, int 
     panel.main.reset();
     panel.shadow.reset();
     panel.saveUnder.reset();
-    if (p != kPanelBottomStrip)
+    panel.main = std::make_unique<CDibPicture>();
+    ok = panel.main->Create(width, height, 16) && ok;
+    if (panel.HasShadow())
     {
-        panel.main = std::make_unique<CDibPicture>();
-        ok = panel.main->Create(width, height, 16) && ok;
-        if (panel.HasShadow())
-        {
-            panel.shadow = std::make_unique<CDibPicture>();
-            ok = panel.shadow->Create(width, height, 16) && ok;
-        }
+        panel.shadow = std::make_unique<CDibPicture>();
+        ok = panel.shadow->Create(width, height, 16) && ok;
     }
     panel.saveUnder = std::make_unique<CDibPicture>();
     ok = panel.saveUnder->Create(std::max(width, shownWidth) + (panel.HasShadow() ? kPanelShadowWidth : 0),
@@ -356,7 +354,8 @@ void CScreenPanels::MarkInOrder(int p, int list, const EngineRect& r)
 
 bool CScreenPanels::HasDirtyPanels() const
 {
-    return std::any_of(m_Panels.begin(), m_Panels.end(), [](const CScreenPanel& panel) { return panel.dirty; });
+    return std::any_of(m_Panels.begin(), m_Panels.end(),
+                       [](const CScreenPanel& panel) { return panel.dirty; });
 }
 
 void CScreenPanels::CommitPanelState()
@@ -423,7 +422,8 @@ void CScreenPanels::DrawPanel(const CScreenPanel& panel, const PanelState& s, CD
     const EngineRect d{x + v.left, y + v.top, std::min(x + w, x + v.right), std::min(y + h, y + v.bottom)};
 
     const EngineRect& f = panel.frame;
-    const EngineRect frame{x + f.left + v.left, y + f.top + v.top, std::min(x + f.right, x + f.left + v.right),
+    const EngineRect frame{x + f.left + v.left, y + f.top + v.top,
+                           std::min(x + f.right, x + f.left + v.right),
                            std::min(y + f.bottom, y + f.top + v.bottom)};
     if (!frame.IsEmpty())
         FillClipped(surface, frame, clip, panel.frameColour, panel.frameOpacity);
@@ -434,11 +434,11 @@ void CScreenPanels::DrawPanel(const CScreenPanel& panel, const PanelState& s, CD
     if (panel.HasShadow() && HasPixels(panel.main.get()))
     {
         if (!panel.keyEnabled)
-            FillClipped(surface, {d.left + kPanelShadowWidth, d.top, d.right + kPanelShadowWidth, d.bottom}, clip, 0,
-                        kShadowOpacity);
+            FillClipped(surface, {d.left + kPanelShadowWidth, d.top, d.right + kPanelShadowWidth, d.bottom},
+                        clip, 0, kShadowOpacity);
         else if (HasPixels(panel.shadow.get()))
-            BltClipped(*panel.shadow, surface, d.left + kPanelShadowWidth, d.top, panel.offsetX, panel.offsetY, dw,
-                       dh, clip, DBF_KEY | DBF_OPACITY, panel.keyColour, kShadowOpacity);
+            BltClipped(*panel.shadow, surface, d.left + kPanelShadowWidth, d.top, panel.offsetX,
+                       panel.offsetY, dw, dh, clip, DBF_KEY | DBF_OPACITY, panel.keyColour, kShadowOpacity);
     }
     if (HasPixels(panel.main.get()))
         BltClipped(*panel.main, surface, d.left, d.top, panel.offsetX, panel.offsetY, dw, dh, clip,
@@ -458,8 +458,8 @@ void CScreenPanels::DrawPanelsOver(const EngineRect& area, CDibPicture& surface)
             continue;
         const int x = panel.current.x, y = panel.current.y;
         if (HasPixels(panel.saveUnder.get()))
-            surface.Blt(*panel.saveUnder, meet.left - x, meet.top - y, meet.left, meet.top, meet.right - meet.left,
-                        meet.bottom - meet.top);
+            surface.Blt(*panel.saveUnder, meet.left - x, meet.top - y, meet.left, meet.top,
+                        meet.right - meet.left, meet.bottom - meet.top);
         DrawPanel(panel, panel.current, surface, meet);
     }
 }
@@ -474,7 +474,8 @@ int CScreenPanels::HitTestPanels(int x, int y)
             continue;
         if (!Contains(GetPanelRect(p, kCurrent), x, y))
             continue;
-        if ((panel.flags & (kPanelMovable | kPanelRectHit)) == (kPanelMovable | kPanelRectHit) || !panel.keyEnabled)
+        if ((panel.flags & (kPanelMovable | kPanelRectHit)) == (kPanelMovable | kPanelRectHit) ||
+            !panel.keyEnabled)
             return p;
         const int px = x - panel.current.x, py = y - panel.current.y;
         if (HasPixels(panel.main.get()))
@@ -529,7 +530,8 @@ bool CScreenPanels::SnapPanelPosition(int& x, int& y, int p, bool edges, bool gr
     return changed;
 }
 
-void CScreenPanels::ClampDropPosition(int& x, int& y, int width, int height, int clientWidth, int clientHeight)
+void CScreenPanels::ClampDropPosition(int& x, int& y, int width, int height, int clientWidth,
+                                      int clientHeight)
 {
     if (x + width < kDropMargin)
         x = kDropMargin - width;
@@ -568,8 +570,8 @@ bool CScreenPanels::ApplyPanelOrderText(const std::string& text)
     {
         int value = -1;
         const auto [next, ec] = std::from_chars(p, end, value);
-        if (ec != std::errc{} || value < 0 || value >= kOrderTextPanels || seen[static_cast<std::size_t>(value)] ||
-            count == order.size())
+        if (ec != std::errc{} || value < 0 || value >= kOrderTextPanels ||
+            seen[static_cast<std::size_t>(value)] || count == order.size())
             return false;
         seen[static_cast<std::size_t>(value)] = true;
         order[count++] = value;

@@ -220,8 +220,7 @@ void CTvView::keyPressEvent(QKeyEvent* event)
     const unsigned key = VirtualKeyOf(event->key(), event->modifiers());
     if (m_pClient)
         m_pClient->OnViewActivity();
-    if (key != 0 && m_pClient &&
-        m_pClient->OnKeyEvent(key, 1, event->isAutoRepeat() ? vk::kFlagPrevious : 0))
+    if (key != 0 && m_pClient && m_pClient->OnKeyEvent(key, 1, event->isAutoRepeat() ? vk::kFlagPrevious : 0))
         return;
     QWidget::keyPressEvent(event);
 }
@@ -359,6 +358,16 @@ unsigned CTvView::VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
         return keypad ? vk::kDivide : 0xBF;
     case Qt::Key_Comma:
         return 0xBC;
+    // The keys right of the minus key: caret and yen on a Japanese
+    // keyboard, equals (and backslash a row lower) elsewhere.
+    case Qt::Key_Equal:
+        return 0xBB;
+    case Qt::Key_AsciiCircum:
+    case Qt::Key_Apostrophe:
+        return 0xDE;
+    case Qt::Key_yen:
+    case Qt::Key_Backslash:
+        return 0xDC;
     default:
         return 0;
     }

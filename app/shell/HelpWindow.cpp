@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -55,8 +58,47 @@ CHelpWindow::CHelpWindow(Kind kind, QWidget* parent)
     else
     {
         setWindowTitle(QStringLiteral("ヘルプ"));
+        // Back (to the page before, or the index from the first page), the
+        // index and close; Escape closes too.
+        auto* buttons = new QHBoxLayout;
+        buttons->setContentsMargins(6, 4, 6, 4);
+        m_back = new QPushButton(QStringLiteral("戻る"), this);
+        auto* contents = new QPushButton(QStringLiteral("目次"), this);
+        auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+        buttons->addWidget(m_back);
+        buttons->addWidget(contents);
+        buttons->addStretch(1);
+        buttons->addWidget(close);
+        layout->insertLayout(0, buttons);
+        connect(m_back, &QPushButton::clicked, this, &CHelpWindow::GoBack);
+        connect(contents, &QPushButton::clicked, this, [this] { ShowPage(m_folder, 0, true); });
+        connect(close, &QPushButton::clicked, this, &QWidget::close);
+        connect(m_browser, &QTextBrowser::sourceChanged, this,
+                [this](const QUrl& url)
+                {
+                    m_bIndexShown = url.isEmpty();
+                    UpdateBack();
+                });
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
         resize(640, 520);
     }
+}
+
+void CHelpWindow::GoBack()
+{
+    if (m_browser->isBackwardAvailable())
+        m_browser->backward();
+    else if (!m_bIndexShown)
+        ShowPage(m_folder, 0, true);
+    UpdateBack();
+}
+
+void CHelpWindow::UpdateBack()
+{
+    if (m_back != nullptr)
+        m_back->setEnabled(m_browser->isBackwardAvailable() || !m_bIndexShown);
 }
 
 QString CHelpWindow::IndexHtml(const QString& folder)
@@ -120,8 +162,11 @@ bool CHelpWindow::ShowPage(const QString& folder, uint32_t id, bool index)
     else
     {
         m_shownFile = folder + QStringLiteral("/index.html");
+        m_browser->clearHistory();
         m_browser->setHtml(IndexHtml(folder));
     }
+    m_bIndexShown = !found;
+    UpdateBack();
     if (m_kind == Kind::Popup)
     {
         // Fit the pop-up to its text, up to a readable width. The text is

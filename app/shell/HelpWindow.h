@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QPushButton;
 class QTextBrowser;
 
 // The help window: a help folder's page in a browser, with the index and
@@ -37,9 +38,17 @@ public:
     // those ids and ranges.
     static QString IndexHtml(const QString& folder);
 
+    // The back button: the page before, or the index from a first page.
+    void GoBack();
+
 private:
+    void UpdateBack();
+
     Kind m_kind;
     QTextBrowser* m_browser = nullptr;
+    QPushButton* m_back = nullptr;
+    // The index is shown (it has no page before it).
+    bool m_bIndexShown = false;
     QString m_folder;
     QString m_shownFile;
 };

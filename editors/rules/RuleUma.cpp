@@ -4,13 +4,14 @@
 #include "app/widgets/ControlId.h"
 #include "app/widgets/RadioBtn.h"
 #include "app/widgets/TransStatic.h"
-#include "editors/rules/EditorPrompts.h"
-#include "editors/rules/PageControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "editors/rules/EditorPrompts.h"
+#include "editors/rules/PageControls.h"
 
 using ruleedit::UmaField;
 
@@ -97,7 +98,13 @@ CRuleUma::CRuleUma(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringLiter
                 UpdateControlStates();
             });
     for (std::size_t i = 0; i < m_Spins.size(); ++i)
+    {
+        // A typed figure counts once it is complete (Enter, or the focus
+        // leaving the box), not digit by digit: the rule rewrites the boxes
+        // after each change.
+        m_Spins[i]->setKeyboardTracking(false);
         connect(m_Spins[i], &QSpinBox::valueChanged, this, [this, i] { OnFigureChanged(kFields[i]); });
+    }
 }
 
 QSpinBox* CRuleUma::GetSpin(UmaField field) const

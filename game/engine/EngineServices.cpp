@@ -252,6 +252,16 @@ bool CGameEngine::SetSysGameOption(int index, int flag)
     if (value == flag)
         return false;
     value = flag;
+    // The game's options are the user's: a switch turned in the game (its
+    // menu, its commands) is what the system settings show and keep, so
+    // that their OK does not turn it back.
+    CAppSettings& app = m_Host.App().GetAppSettings();
+    SysGameRecord kept = app.GetSysGameRecord();
+    if (kept.Field(index) != flag)
+    {
+        kept.Field(index) = flag;
+        app.SetSysGameRecord(kept);
+    }
     return true;
 }
 

@@ -115,8 +115,9 @@ int CGameEngine::RunFrame(int& redrawn, int& ended)
     int panelsDirty = 0;
     uint32_t layers = 0;
     const int again = Step(panelsDirty, layers, ended);
-    if (!again)
-        return 0;
+    // What the frame changed is drawn also when it goes on to wait: a step
+    // that shows something and then pauses or holds for the user must show
+    // it before the wait, not after the next click.
     if (layers != 0)
         m_Host.Screen().Redraw(layers, m_rcDirty);
     else if (panelsDirty)

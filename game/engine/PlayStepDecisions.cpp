@@ -380,6 +380,9 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
     Host().Faces().HideAssistantWindow();
     m_nCountdown = 0;
     Host().Screen().RefreshCursor();
+    // The call buttons go out with the decision, so none stays lit for the
+    // next discard.
+    Host().Screen().UpdateActionBar();
     LogAction(seat, kind, value);
     if (m_E.GetGameType() == kGameNetGuest)
         Host().Net().NetSendReplyNakiAct(kind, value);

@@ -101,6 +101,7 @@ void CPlayStepMachine::Init()
     m_nParam2 = -1;
     m_nCounter = 0;
     m_fWait = m_fHold = m_fVoiceWait = m_fAnnounceWait = m_fSkipped = 0;
+    m_fHoldShown = 0;
     m_nOverlay = kOverlayNone;
     m_nOverlaySub = -1;
     m_nOverlayParam1 = m_nOverlayParam2 = -1;
@@ -134,6 +135,11 @@ void CPlayStepMachine::End()
     }
     m_nCountdown = 0;
     m_nBlinkMode = 0;
+    if (m_fHoldShown)
+    {
+        m_fHoldShown = 0;
+        Host().Screen().RefreshCursor();
+    }
 }
 
 void CPlayStepMachine::SetLimits(int pickMs, int turnMs, int claimMs)
@@ -203,10 +209,28 @@ int CPlayStepMachine::Run(int& panelsDirty, uint32_t& layerFlags, int& ended)
     }
     // Timed pauses let the program idle; voices are polled at once.
     if (busy)
+    {
+        ShowHold(panelsDirty);
         return voicePending ? 1 : 0;
-    if (m_nOverlay != kOverlayNone)
-        return RunOverlay(panelsDirty, layerFlags);
-    return RunStep(panelsDirty, layerFlags, ended);
+    }
+    const int again = m_nOverlay != kOverlayNone ? RunOverlay(panelsDirty, layerFlags)
+                                                 : RunStep(panelsDirty, layerFlags, ended);
+    if (!ended)
+        ShowHold(panelsDirty);
+    return again;
+}
+
+void CPlayStepMachine::ShowHold(int& panelsDirty)
+{
+    // A hold waits for nothing but the user: the screen says so (and the
+    // pointer changes) from the frame it begins until a click or Enter.
+    const int holding = m_fHold != 0 && !IsSilent() ? 1 : 0;
+    if (holding == m_fHoldShown)
+        return;
+    m_fHoldShown = holding;
+    // The screen's pointer and its prompt follow the hold.
+    Host().Screen().RefreshCursor();
+    panelsDirty = 1;
 }
 
 // ---- overlays

@@ -261,6 +261,8 @@ private:
 
     // ---- the overlays (PlayStepOverlays.cpp)
     int RunOverlay(int& panelsDirty, uint32_t& layerFlags);
+    // Tells the screen when a hold begins or ends.
+    void ShowHold(int& panelsDirty);
     int OverlayDice(uint32_t& layerFlags);
     int OverlayDora(uint32_t& layerFlags);
     int OverlayDeclare(int& panelsDirty);
@@ -294,6 +296,8 @@ private:
     uint32_t m_dwWaitStart = 0;
     uint32_t m_dwWaitLength = 0;
     int m_fHold = 0;
+    // Whether the screen shows that the game waits for a click.
+    int m_fHoldShown = 0;
     int m_fVoiceWait = 0;
     int m_nVoiceSlot = 0;
     int m_nVoiceEvent = 0;

@@ -434,6 +434,58 @@ TEST_F(TurnInputTest, TheCursorShowsWhatAClickWouldDo)
     EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle);
 }
 
+TEST_F(TurnInputTest, TheKeysRightOfTheDigitsDiscardOnAnyLayout)
+{
+    // Places 10-13: minus; caret or equals; yen or backslash; Backspace.
+    const std::pair<unsigned, int> keys[] = {{0xBD, 10}, {0xDE, 11}, {0xBB, 11}, {0xDC, 12}, {vk::kBack, 13}};
+    for (const auto& [key, place] : keys)
+    {
+        engine->StartSelection(0, kSelectTurn);
+        EXPECT_TRUE(input.OnKeyDown(key, redraw));
+        EXPECT_TRUE(engine->IsCurActionDecided()) << key;
+        EXPECT_EQ(engine->GetCurActionValue(), place) << key;
+    }
+}
+
+TEST_F(TurnInputTest, AHoldEndsByAClickOnTheTableOrAPanelOrEnterAndThePointerSaysSo)
+{
+    engine->GetPlaySteps().SetPlayStep(PSTEP_HOANPAI, 0, 0);
+    engine->StartSelection(0, kSelectNone);
+    struct Case
+    {
+        const char* what;
+        int x;
+        int y;
+        unsigned key;
+    };
+    // The face panel lies at the top left; a click there that drags nothing
+    // counts as a click on the table.
+    const Case cases[] = {{"the table", 300, 150, 0}, {"a panel", 10, 10, 0}, {"Enter", -1, -1, vk::kReturn}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        engine->GetPlaySteps().StartHold();
+        input.OnMouse(mouseev::kMove, 300, 150, 0, redraw);
+        EXPECT_EQ(screen.cursor, CGameInput::kCursorProceed);
+        if (c.key != 0)
+            input.OnKeyDown(c.key, redraw);
+        else
+        {
+            input.OnMouse(mouseev::kLeftDown, c.x, c.y, 0, redraw);
+            input.OnMouse(mouseev::kLeftUp, c.x, c.y, 0, redraw);
+        }
+        EXPECT_FALSE(engine->GetPlaySteps().IsHolding());
+        input.RefreshCursor();
+        EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle);
+    }
+    // A panel moved away is only moved.
+    engine->GetPlaySteps().StartHold();
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
+    input.OnMouse(mouseev::kMove, 60, 60, 0, redraw);
+    input.OnMouse(mouseev::kLeftUp, 60, 60, 0, redraw);
+    EXPECT_TRUE(engine->GetPlaySteps().IsHolding());
+}
+
 TEST_F(TurnInputTest, ShiftAndCtrlAreHeldAlsoWhileTheMenuTakesTheKeys)
 {
     using Calls = std::vector<std::string>;

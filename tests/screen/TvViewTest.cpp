@@ -46,8 +46,8 @@ public:
 
 void Wheel(CTvView& view, int delta)
 {
-    QWheelEvent event(QPointF(10, 10), QPointF(110, 210), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(10, 10), QPointF(110, 210), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&view, &event);
 }
 
@@ -98,8 +98,8 @@ TEST(TvView, ButtonsAndMovesBecomeTheirEvents)
     QTest::mousePress(&view, Qt::MiddleButton, {}, QPoint(1, 2));
     QTest::mouseRelease(&view, Qt::MiddleButton, {}, QPoint(1, 2));
     // A quick second click is a second press, not a double click.
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 6), QPointF(5, 6), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 6), QPointF(5, 6), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &twice);
     std::vector<int> codes;
     for (const Event& e : client.mouse)
@@ -118,12 +118,30 @@ TEST(TvView, KeysBecomeVirtualKeyCodes)
         unsigned vk;
     };
     const Case cases[] = {
-        {Qt::Key_Left, {}, vk::kLeft},     {Qt::Key_Up, {}, vk::kUp},           {Qt::Key_Right, {}, vk::kRight},
-        {Qt::Key_Down, {}, vk::kDown},     {Qt::Key_Return, {}, vk::kReturn},   {Qt::Key_Enter, {}, vk::kReturn},
-        {Qt::Key_Space, {}, vk::kSpace},   {Qt::Key_Escape, {}, vk::kEscape},   {Qt::Key_A, {}, 0x41},
-        {Qt::Key_Z, {}, 0x5A},             {Qt::Key_5, {}, 0x35},               {Qt::Key_5, Qt::KeypadModifier, 0x65},
-        {Qt::Key_F1, {}, vk::kF1},         {Qt::Key_F12, {}, vk::kF1 + 11},     {Qt::Key_Tab, {}, vk::kTab},
-        {Qt::Key_Shift, {}, vk::kShift},   {Qt::Key_unknown, {}, 0},
+        {Qt::Key_Left, {}, vk::kLeft},
+        {Qt::Key_Up, {}, vk::kUp},
+        {Qt::Key_Right, {}, vk::kRight},
+        {Qt::Key_Down, {}, vk::kDown},
+        {Qt::Key_Return, {}, vk::kReturn},
+        {Qt::Key_Enter, {}, vk::kReturn},
+        {Qt::Key_Space, {}, vk::kSpace},
+        {Qt::Key_Escape, {}, vk::kEscape},
+        {Qt::Key_A, {}, 0x41},
+        {Qt::Key_Z, {}, 0x5A},
+        {Qt::Key_5, {}, 0x35},
+        {Qt::Key_5, Qt::KeypadModifier, 0x65},
+        {Qt::Key_F1, {}, vk::kF1},
+        {Qt::Key_F12, {}, vk::kF1 + 11},
+        {Qt::Key_Tab, {}, vk::kTab},
+        {Qt::Key_Shift, {}, vk::kShift},
+        {Qt::Key_unknown, {}, 0},
+        // The hand places right of the digits on any layout: minus, then
+        // caret or equals, then yen or backslash.
+        {Qt::Key_Minus, {}, 0xBD},
+        {Qt::Key_AsciiCircum, {}, 0xDE},
+        {Qt::Key_Equal, {}, 0xBB},
+        {Qt::Key_yen, {}, 0xDC},
+        {Qt::Key_Backslash, {}, 0xDC},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTvView::VirtualKeyOf(c.qtKey, c.modifiers), c.vk) << c.qtKey;
