@@ -409,7 +409,7 @@ TEST_F(ScreenHostMatch, DISABLED_TheScreenKeepsUpWithTheTableThroughCallsRiichiA
     for (int i = 1; i < 4; ++i)
         AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
     ASSERT_NE(m_app.m_Settings.GetSysGameRecord().EvtSetting[3], 0) << "the discard slide is on by default";
-    CGridHits hits;
+    hosttest::CGridHits hits;
     m_host.SetHitTests(&hits);
     auto engine = std::make_unique<CGameEngine>(m_host);
     m_host.SetEngine(engine.get());
