@@ -674,8 +674,10 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     CNetPlayerInfo info;
     if (!GetPlayerInfo(msg.from, info))
         status = 7;
-    // A registered character always proves its password, lobby or not.
-    if (status == 0 && entry.registered)
+    // The lobby's word counts only when this host was lobby-launched too: a
+    // lobby-launched player has no password to answer with.
+    const bool lobbyTrusted = clientStatus == 2 && m_bLobby;
+    if (status == 0 && entry.registered && !lobbyTrusted)
     {
         uint8_t proof[32] = {};
         if (msg.data && msg.size >= 80 && Byte(msg, 46) == 1)

@@ -34,7 +34,7 @@ struct CatalogueRow
 // Every built-in yaku: its name, kind, han closed and open, mangan count and base yaku.
 const CatalogueRow kCatalogue[] = {
     {0, "自摸和", N, 1, 0, 0, 255, false},
-    {1, "槍槓", L, 1, 1, 0, 255, false},
+    {1, "槍槓", L, 1, 1, 0, 255, true},
     {2, "嶺上開花", L, 1, 1, 0, 255, true},
     {3, "海底模月", L, 1, 1, 0, 255, true},
     {4, "河底撈魚", L, 1, 1, 0, 255, true},
@@ -362,7 +362,7 @@ TEST_F(YakuCatalogue, SituationalYakuCarryTheirFlags)
         int oya;
     };
     const Row rows[] = {
-        {1, 3, 0, false, false, false, false, false, false, 0},
+        {1, 3, 0, false, true, false, false, false, false, 0},
         {2, 6, 0, false, true, false, false, false, false, 0},
         {3, 0, 0, false, true, true, false, true, false, 0},
         {4, 0, 0, false, true, true, true, false, false, 0},
