@@ -116,10 +116,16 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive)
 
 std::filesystem::path BadCopyPath(const std::filesystem::path& file, int generation)
 {
+    // Appended piece by piece: GCC 12 warns falsely about '"." + to_string()'
+    // in optimised builds.
     std::string name = file.filename().string();
     if (generation > 0)
-        name += "." + std::to_string(generation);
-    return file.parent_path() / (name + ".bad");
+    {
+        name += '.';
+        name += std::to_string(generation);
+    }
+    name += ".bad";
+    return file.parent_path() / name;
 }
 
 namespace
