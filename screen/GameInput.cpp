@@ -221,6 +221,7 @@ int CGameInput::PressRelease(int kind, int item, bool takes, int capture, bool& 
         m_nCapture = capture;
         m_nPressed = item;
         m_E.SetSelectCursor(item);
+        ShowPressed(true, redraw);
         redraw = true;
         return kTakenOnly;
     }
@@ -228,9 +229,26 @@ int CGameInput::PressRelease(int kind, int item, bool takes, int capture, bool& 
         return kNotTaken;
     m_nCapture = kCaptureNone;
     const int pressed = std::exchange(m_nPressed, -1);
+    ShowPressed(false, redraw);
     redraw = true;
     // Pressed on one item and released on another: nothing is picked.
     return item == pressed ? item : kTakenOnly;
+}
+
+void CGameInput::ShowPressed(bool on, bool& redraw)
+{
+    if (on == m_bPressedShown)
+        return;
+    m_bPressedShown = on;
+    m_Hits.SetPressed(on);
+    redraw = true;
+}
+
+void CGameInput::DropPress(bool& redraw)
+{
+    m_nCapture = kCaptureNone;
+    m_nPressed = -1;
+    ShowPressed(false, redraw);
 }
 
 int CGameInput::ChiOptionAt(int place)
@@ -291,6 +309,10 @@ bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
             m_E.SetSelectCursor(option);
             redraw = true;
         }
+        // A release picks only the option pressed: it looks pressed only
+        // while the pointer is on it.
+        if (m_nCapture == kCaptureOption)
+            ShowPressed(option == m_nPressed, redraw);
         return m_nCapture == kCaptureOption;
     case mouseev::kWheel:
         if (count > 0)
@@ -301,8 +323,7 @@ bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
         ChooseOption(m_E.GetSelectCursor(), redraw);
         return true;
     case mouseev::kCancel:
-        m_nCapture = kCaptureNone;
-        m_nPressed = -1;
+        DropPress(redraw);
         return true;
     default:
         return false;
@@ -341,8 +362,7 @@ bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
             m_Hits.ShowDiscardWaits(-1);
         if (m_nCapture == kCapturePreview || kind == mouseev::kCancel)
         {
-            m_nCapture = kCaptureNone;
-            m_nPressed = -1;
+            DropPress(redraw);
             m_bWaitsShown = false;
             return true;
         }
@@ -363,6 +383,8 @@ bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
             m_E.SetSelectCursor(place);
             redraw = true;
         }
+        if (m_nCapture == kCaptureDiscard)
+            ShowPressed(place == m_nPressed, redraw);
         return m_nCapture == kCaptureDiscard;
     case mouseev::kWheel:
     {
@@ -781,12 +803,26 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
             redraw = true;
             return true;
         }
+        case mouseev::kMove:
+            // While a tile is held it looks pressed only with the pointer on
+            // it; otherwise the cursor follows the pointer over the free
+            // tiles.
+            if (m_nCapture == kCaptureWindTile)
+            {
+                ShowPressed(tile == m_nPressed, redraw);
+                return true;
+            }
+            if (tile >= 0 && m_E.IsWindTileFree(tile) && tile != m_E.GetSelectCursor())
+            {
+                m_E.SetSelectCursor(tile);
+                redraw = true;
+            }
+            return tile >= 0;
         case mouseev::kMiddleDown:
             PickWindTile(m_E.GetSelectCursor(), redraw);
             return true;
         case mouseev::kCancel:
-            m_nCapture = kCaptureNone;
-            m_nPressed = -1;
+            DropPress(redraw);
             return true;
         default:
             return false;

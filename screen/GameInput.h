@@ -21,6 +21,10 @@ public:
     virtual void ShowDiscardWaits(int) {}
     // Lights or darkens the own hand's highlight (End held).
     virtual void HighlightOwnHand(bool) {}
+    // The pressed look of the held wind tile, hand tile or option: on while
+    // the pointer stays on what was pressed, off away from it and at the
+    // release. The caller redraws.
+    virtual void SetPressed(bool) {}
     // The character menu of the face at a display position, at a point.
     virtual void OpenFaceMenu(int, int, int) {}
     // Opens the in-game pop-up menu at a point (-1, -1: its own place), or
@@ -181,6 +185,10 @@ private:
     static constexpr int kTakenOnly = -1;
     static constexpr int kNotTaken = -2;
     int PressRelease(int kind, int item, bool takes, int capture, bool& redraw);
+    // Shows or hides the pressed look; redraw is set when it changed.
+    void ShowPressed(bool on, bool& redraw);
+    // The held item's capture ends without a pick (capture lost).
+    void DropPress(bool& redraw);
 
     CGameEngine& m_E;
     CScreenPanels& m_Panels;
@@ -193,6 +201,7 @@ private:
     int m_nPressX = 0;
     int m_nPressY = 0;
     int m_nPressed = -1;
+    bool m_bPressedShown = false;
     int m_nMouseX = 0;
     int m_nMouseY = 0;
     bool m_bShift = false;

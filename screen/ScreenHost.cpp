@@ -88,7 +88,11 @@ void CScreenHost::AfterInput(bool redraw)
     EngineRect dirty;
     const int pos = m_pEngine->GetSelectPos();
     const int seat = pos >= 0 && pos < 4 ? m_pEngine->GetSeatAtPos(pos) : -1;
-    if (seat >= 0 && seat < 4)
+    // The seat drawing's row shows the cursor and the pressed tile; the
+    // players have no seats yet.
+    if (m_pEngine->GetSelectMode() == kSelectWindTile)
+        Redraw(kLayerWindTiles, dirty);
+    else if (seat >= 0 && seat < 4)
         Redraw(kLayerHand << seat, dirty);
     else if (g_pScreenSurface != nullptr)
         m_Panels.ComposePanels(*g_pScreenSurface, dirty, false);

@@ -264,6 +264,7 @@ public:
     // help mode's topics and cursor.
     void ShowDiscardWaits(int place) override;
     void HighlightOwnHand(bool on) override;
+    void SetPressed(bool pressed) override;
     void OpenFaceMenu(int pos, int x, int y) override;
     void TogglePopupMenu(int x, int y) override;
     // The open in-game menu's keys, and the assistant's and pages' keys.

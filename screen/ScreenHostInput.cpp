@@ -111,6 +111,12 @@ void CScreenHost::ShowDiscardWaits(int place)
 
 void CScreenHost::HighlightOwnHand(bool on) { on ? SetHandHighlight() : ClearHandHighlight(); }
 
+void CScreenHost::SetPressed(bool pressed)
+{
+    if (CGameScreen* screen = GetGameScreen())
+        screen->SetPressed(pressed);
+}
+
 void CScreenHost::OpenFaceMenu(int pos, int x, int y)
 {
     if (pos < 0 || pos > 3)

@@ -100,8 +100,12 @@ class CRecordingScreen : public IInputScreen
 {
 public:
     // Hand place i of the bottom position lies at x 100 + 10 i, y 200-209,
-    // of the top position at y 20-29; the wall lies at x 300-349.
-    int HitTestSekigimeTile(int, int) override { return -1; }
+    // of the top position at y 20-29; the wall lies at x 300-349; wind tile
+    // i of the seat drawing at x 100 + 20 i, y 50-59.
+    int HitTestSekigimeTile(int x, int y) override
+    {
+        return y >= 50 && y < 60 && x >= 100 && x < 180 ? (x - 100) / 20 : -1;
+    }
     int HitTestHand(int x, int y, int pos) override
     {
         const int top = pos == 0 ? 200 : pos == 2 ? 20 : -100;
@@ -130,11 +134,13 @@ public:
     int HelpTopicAt(int x, int) override { return x < 50 ? 316 : 0; }
     void OpenHelpTopic(int topic) override { calls.push_back("help " + std::to_string(topic)); }
     void SetHelpCursor(bool on) override { calls.push_back(on ? "help cursor" : "arrow"); }
+    void SetPressed(bool on) override { pressed = on; }
 
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
     int cursor = CGameInput::kCursorIdle;
     bool menuOpen = false;
+    bool pressed = false;
 };
 
 // The user's turn at the bottom position with fourteen tiles in hand and a
@@ -512,4 +518,81 @@ TEST_F(TurnInputTest, ShiftAndCtrlAreHeldAlsoWhileTheMenuTakesTheKeys)
     input.OnCommand(CGameInput::kCommandHelp);
     input.OnKeyDown(vk::kEscape, redraw);
     EXPECT_EQ(screen.Take(), (Calls{"menu", "help cursor", "arrow"}));
+}
+
+TEST_F(TurnInputTest, AHeldItemLooksPressedOnlyWhileThePointerIsOnIt)
+{
+    // Wind tile 1 is taken. Each row: the held item's press and its places
+    // (on it, off it, on it, released on it) and what the release decides.
+    struct Case
+    {
+        const char* what;
+        int step;
+        int mode;
+        int onX, onY, offX, offY;
+        int decidedKind, decidedValue;
+    };
+    const Case cases[] = {
+        {"wind tile 3", PSTEP_SEKIGIME_SELECT, kSelectWindTile, 165, 55, 145, 55, 0, 3},
+        {"hand tile 4", PSTEP_TURN, kSelectTurn, 145, 205, 165, 205, kDecideDiscard, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        engine->GetSekigime().tiles = {27, kWindTileTaken, 29, 30};
+        engine->GetPlaySteps().SetPlayStep(c.step, 0, 0);
+        engine->StartSelection(0, c.mode);
+        engine->SetSelectCursor(0);
+        // Lost in the middle of a press, the look goes with the capture.
+        input.OnMouse(mouseev::kLeftDown, c.onX, c.onY, 0, redraw);
+        EXPECT_TRUE(screen.pressed);
+        input.OnMouse(mouseev::kCancel, -1, -1, 0, redraw);
+        EXPECT_FALSE(screen.pressed) << "capture lost";
+        EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
+
+        input.OnMouse(mouseev::kLeftDown, c.onX, c.onY, 0, redraw);
+        EXPECT_TRUE(screen.pressed);
+        redraw = false;
+        input.OnMouse(mouseev::kMove, c.offX, c.offY, 0, redraw);
+        EXPECT_FALSE(screen.pressed) << "off the held item";
+        EXPECT_TRUE(redraw);
+        input.OnMouse(mouseev::kMove, c.onX, c.onY, 0, redraw);
+        EXPECT_TRUE(screen.pressed) << "back on it";
+        input.OnMouse(mouseev::kLeftUp, c.onX, c.onY, 0, redraw);
+        EXPECT_FALSE(screen.pressed) << "released";
+        EXPECT_EQ(engine->GetCurActions().kind[0], c.decidedKind);
+        EXPECT_EQ(engine->GetCurActions().value[0], c.decidedValue);
+    }
+}
+
+TEST_F(TurnInputTest, InTheSeatDrawingTheCursorFollowsThePointerOverTheFreeWindTiles)
+{
+    engine->GetSekigime().tiles = {27, kWindTileTaken, 29, 30};
+    engine->GetPlaySteps().SetPlayStep(PSTEP_SEKIGIME_SELECT, 0, 0);
+    engine->StartSelection(0, kSelectWindTile);
+    engine->SetSelectCursor(0);
+    struct Move
+    {
+        int x;
+        int cursor;
+        bool redraw;
+    };
+    // Onto tile 2, over the taken tile 1 (the cursor stays), off the row,
+    // onto tile 3, onto tile 0.
+    const Move moves[] = {{145, 2, true}, {125, 2, false}, {90, 2, false}, {175, 3, true}, {105, 0, true}};
+    for (const Move& m : moves)
+    {
+        redraw = false;
+        input.OnMouse(mouseev::kMove, m.x, 55, 0, redraw);
+        EXPECT_EQ(engine->GetSelectCursor(), m.cursor) << "x " << m.x;
+        EXPECT_EQ(redraw, m.redraw) << "x " << m.x;
+    }
+    // While tile 0 is held the pointer moves the pressed look, not the cursor.
+    input.OnMouse(mouseev::kLeftDown, 105, 55, 0, redraw);
+    input.OnMouse(mouseev::kMove, 145, 55, 0, redraw);
+    EXPECT_EQ(engine->GetSelectCursor(), 0);
+    EXPECT_FALSE(screen.pressed);
+    // Released on another tile: nothing is picked.
+    input.OnMouse(mouseev::kLeftUp, 145, 55, 0, redraw);
+    EXPECT_FALSE(engine->IsCurActionDecided());
 }

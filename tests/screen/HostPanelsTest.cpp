@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QMessageBox>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -478,6 +479,40 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
     g_pScreenSurface = viewSurface;
     frame.reset();
     g_pScreenSurface = &m_screen;
+}
+
+// The assistant, the pause and help mode change what the bar offers and
+// what the table shows: each is followed by the bar drawn again and the
+// whole table redrawn.
+TEST_F(HostPanels, TheAssistantPauseAndHelpCommandsDrawTheActionBarAndTheTableAgain)
+{
+    struct Case
+    {
+        int code;
+        const char* what;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {kCommandAssistant, "assistant", [&] { m_host.OnGameCommand(kCommandAssistant); }},
+        {CGameInput::kCommandPause, "pause", [&] { m_host.OnGameCommand(CGameInput::kCommandPause); }},
+        {CGameInput::kCommandHelp, "help mode", [&] { m_host.OnGameKeyDown(vk::kEscape); }},
+    };
+    CDibPicture* bar = m_host.GetPanels().Picture(kPanelActionBar);
+    ASSERT_NE(bar, nullptr);
+    constexpr uint32_t kStale = 0x00123456;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bar->FillRect(0, 0, bar->GetWidth(), bar->GetHeight(), kStale, 10000);
+        m_screen.FillRect(0, 0, m_screen.GetWidth(), m_screen.GetHeight(), kStale, 10000);
+        const QImage staleBar = PanelImage(kPanelActionBar);
+        const QImage staleTable = CSurfacePainter::ToImage(m_screen).copy();
+        m_host.OnGameCommand(c.code);
+        EXPECT_NE(PanelImage(kPanelActionBar), staleBar) << "the bar is drawn again";
+        EXPECT_NE(CSurfacePainter::ToImage(m_screen).pixel(472, 352), staleTable.pixel(472, 352))
+            << "the table is drawn again";
+        c.undo();
+    }
 }
 
 TEST_F(HostPanels, HelpModeShowsTheProgramsHelpPickCursorUntilItEnds)

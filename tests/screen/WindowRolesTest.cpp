@@ -12,6 +12,7 @@
 #include "screen/GameMenu.h"
 #include "screen/GameScreen.h"
 #include "screen/ScreenHost.h"
+#include "screen/ScreenLayout.h"
 #include "screen/ScreenPanels.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,13 @@ protected:
             m_clock.Advance(again ? 2 : 50);
         }
         return done();
+    }
+
+    // True while the user's pick of a wind tile waits.
+    bool AtWindTilePick() const
+    {
+        return m_engine->GetPlaySteps().GetStep() == PSTEP_SEKIGIME_SELECT &&
+               m_engine->GetSelectMode() == kSelectWindTile && !m_engine->IsCurActionDecided();
     }
 
     // True while the user's turn decision waits; every other question of
@@ -413,4 +422,101 @@ TEST_F(WindowRoles, TheVsHumanRecordIsOfferedForSaving)
         EXPECT_EQ(m_host.Roles().Dialogs().AskSaveVsRecord(), answer == QMessageBox::Yes);
     }
     EXPECT_EQ(m_dialogs[kMessageBox], 2);
+}
+
+TEST_F(WindowRoles, TheSeatDrawingsWindTilesFollowThePointerAndLookPressedWhileHeld)
+{
+    StartGame(kGameFree, true, 8);
+    ASSERT_TRUE(RunUntil([&] { return AtWindTilePick(); }));
+    // The free tiles other than the cursor's, and the middle of each tile
+    // where the table drew it.
+    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(m_engine->GetScreenSize());
+    const screenlayout::Pair size =
+        screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
+    const auto middle = [&](int tile)
+    {
+        return QPoint(t[screenlayout::kDrawBox] + t[screenlayout::kDrawRow] + tile * size.cx + size.cx / 2,
+                      t[screenlayout::kDrawBox + 1] + t[screenlayout::kDrawRow + 1] + size.cy / 2);
+    };
+    std::vector<int> others;
+    for (int tile = 0; tile < 4; ++tile)
+        if (m_engine->IsWindTileFree(tile) && tile != m_engine->GetSelectCursor())
+            others.push_back(tile);
+    ASSERT_GE(others.size(), 2U);
+    const int a = others[0];
+    const int b = others[1];
+    // What the screen shows of tile a's place (a raised tile reaches above
+    // the row).
+    const auto look = [&]
+    {
+        const QPoint m = middle(a);
+        return CSurfacePainter::ToImage(m_screen).copy(m.x() - size.cx / 2, m.y() - size.cy, size.cx,
+                                                       size.cy * 2);
+    };
+    const QImage resting = look();
+    m_host.OnGameMouse(mouseev::kMove, middle(a).x(), middle(a).y(), 0);
+    EXPECT_EQ(m_engine->GetSelectCursor(), a);
+    const QImage underPointer = look();
+    EXPECT_NE(underPointer, resting) << "the tile under the pointer is shown apart";
+    m_host.OnGameMouse(mouseev::kLeftDown, middle(a).x(), middle(a).y(), 0);
+    const QImage pressed = look();
+    EXPECT_NE(pressed, underPointer) << "held, it looks pressed";
+    // Off the held tile it no longer looks pressed; back on it, it does.
+    m_host.OnGameMouse(mouseev::kMove, middle(b).x(), middle(b).y(), 0);
+    EXPECT_EQ(look(), underPointer);
+    m_host.OnGameMouse(mouseev::kMove, middle(a).x(), middle(a).y(), 0);
+    EXPECT_EQ(look(), pressed);
+    // Released on the other tile: nothing is picked, the press look goes.
+    m_host.OnGameMouse(mouseev::kMove, middle(b).x(), middle(b).y(), 0);
+    m_host.OnGameMouse(mouseev::kLeftUp, middle(b).x(), middle(b).y(), 0);
+    EXPECT_FALSE(m_engine->IsCurActionDecided());
+    EXPECT_EQ(look(), underPointer);
+}
+
+TEST_F(WindowRoles, TheNamePlatesShowNoPointsUntilTheSeatDrawingSeatsThePlayers)
+{
+    // The colours of the right half of a plate's upper row, where its points
+    // stand.
+    const auto pointsColours = [&](int pos)
+    {
+        const CDibPicture* plate = m_host.GetPanels().Picture(kPanelNamePlate + pos);
+        std::set<QRgb> colours;
+        if (plate == nullptr)
+            return colours;
+        const QImage row = CSurfacePainter::ToImage(*plate).copy(64, 0, 64, 16);
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x)
+                colours.insert(row.pixel(x, y));
+        return colours;
+    };
+    StartGame(kGameFree, true, 8);
+    ASSERT_TRUE(RunUntil([&] { return AtWindTilePick(); }));
+    for (int pos = 0; pos < 4; ++pos)
+        EXPECT_EQ(pointsColours(pos).size(), 1U) << "position " << pos << " before the seat drawing";
+    ASSERT_TRUE(RunUntil([&] { return AtUserTurn(); }));
+    for (int pos = 0; pos < 4; ++pos)
+        EXPECT_GT(pointsColours(pos).size(), 1U) << "position " << pos << " in play";
+}
+
+TEST_F(WindowRoles, TheDebugDealerEditMovesTheFirstDealerAndItsMarker)
+{
+    // The test module makes the player at position 2 the first dealer.
+    constexpr int kEditedPos = 2;
+    constexpr uint32_t kSeed = 5;
+    const auto chosen = [&]
+    { return m_engine->GetTable() != nullptr && m_engine->GetShownCopy().wall.present; };
+    StartGame(kGameFree, false, kSeed);
+    ASSERT_TRUE(RunUntil(chosen));
+    ASSERT_NE(m_engine->GetFirstDealerCandidate(), kEditedPos) << "the dice alone choose position 2";
+    m_host.SetEngine(nullptr);
+    m_engine.reset();
+
+    ASSERT_TRUE(m_host.GetDebugModule().Load(TV_DEBUG_RIGHT));
+    EngineDebugState debug = m_host.GetDebugModule().GetState();
+    debug.dealerEdit = 1;
+    m_host.GetDebugModule().SetSwitches(debug);
+    StartGame(kGameFree, false, kSeed);
+    ASSERT_TRUE(RunUntil(chosen));
+    EXPECT_EQ(m_engine->GetTable()->GetDealer(), m_engine->GetSeatAtPos(kEditedPos));
+    EXPECT_EQ(m_engine->GetFirstDealerCandidate(), kEditedPos) << "the marker stands at the dealer's place";
 }

@@ -279,6 +279,18 @@ void PaintEdgeOn(QPainter& p, const QRect& r, int orientation)
     p.restore();
 }
 
+// The top of a standing tile seen from across the table: a lying tile's
+// thickness upside down, the back's colour towards the viewer and the ivory
+// body behind it.
+void PaintTileTop(QPainter& p, const QRect& r)
+{
+    p.save();
+    p.translate(0, 2 * r.top() + r.height());
+    p.scale(1, -1);
+    PaintTileEdge(p, r, kTileBack.lighter(120), kIvory.darker(110));
+    p.restore();
+}
+
 void PaintBody(QPainter& p, int set, int o, int style)
 {
     const gfx::TileBody body = gfx::TileBodyOf(set, o, style);
@@ -290,6 +302,15 @@ void PaintBody(QPainter& p, int set, int o, int style)
     }
     const int edge = gfx::TileEdgeOf(set, o).h;
     const bool back = body.face.w == 0;
+    if (o == 2 && style == gfx::kTileStanding)
+    {
+        // A standing tile across the table shows its back and, above it, its
+        // top: the ivory far half and the back's colour near the viewer. A
+        // tile lying face down shows its thickness below instead.
+        PaintTileTop(p, QRect(r.x, r.y, r.w, edge));
+        PaintFaceArea(p, QRectF(r.x, r.y + edge, r.w, r.h - edge), true);
+        return;
+    }
     PaintFaceArea(p, QRectF(r.x, r.y, r.w, r.h - edge), back);
     // The thickness: a face-down tile shows its back colour above the ivory.
     if (back)

@@ -13,10 +13,12 @@
 #include "net/TvCom.h"
 #include "picture/AppPalette.h"
 #include "platform/DataProtector.h"
+#include "screen/SurfacePainter.h"
 
 #include <QComboBox>
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -521,5 +523,26 @@ TEST_F(NetDoc, ClosingTheWindowInTheLobbyLeavesTheSessionBeforeTheShutDown)
     EXPECT_TRUE(Run([&] { return !m_host.Session()->GetPlayerName(guestId, name); }, 5000))
         << "the host still lists the player who closed the window";
     EXPECT_EQ(m_host.Mode(), docmode::kNetLobby);
+}
+
+TEST_F(NetDoc, AResizeDuringANetworkGameDrawsTheTableAgainNotTheLobby)
+{
+    StartGame();
+    ASSERT_NE(g_pScreenSurface, nullptr);
+    CDibSurface& surface = *g_pScreenSurface;
+    // What a drawing leaves on a surface painted over first.
+    const auto drawn = [&](const std::function<void()>& draw)
+    {
+        surface.FillRect(0, 0, surface.GetWidth(), surface.GetHeight(), 0x00123456, 10000);
+        draw();
+        return CSurfacePainter::ToImage(surface).copy();
+    };
+    const QImage table = drawn(
+        [&]
+        {
+            EngineRect dirty;
+            m_guest.doc->GetScreenHost().Redraw(0xFFFFFFFFu, dirty);
+        });
+    EXPECT_EQ(drawn([&] { m_guest.doc->RedrawScreen(); }), table);
 }
 } // namespace
