@@ -7,6 +7,8 @@
 #include "sound/SoundMgr.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMediaPlayer>
 #include <QTest>
 
 #include <fstream>
@@ -143,6 +145,49 @@ TEST_F(LogoVideoDevice, PlaysTheShippedVideoToItsEndAndReportsSuccess)
     EXPECT_EQ(m_device.Close(), 0);
     EXPECT_EQ(m_device.Picture(), nullptr);
     EXPECT_EQ(m_window.findChildren<CVideoPicture*>().size(), 0);
+}
+
+// On a loaded machine the media service, held up for a while, drops the rest
+// of the film and reports its end early. The device goes on from where the
+// clock is, and when it has resumed as often as it does, it keeps the last
+// picture: either way the end comes when the film's time is up. The stream
+// is sent to its last tenth of a second to stand for the dropped frames.
+TEST_F(LogoVideoDevice, AFilmThatRunsOutEarlyEndsOnlyWhenItsTimeIsUp)
+{
+    for (const int jumps : {1, CQtMciBackend::kMaxResumes + 1})
+    {
+        SCOPED_TRACE(jumps);
+        m_notes.clear();
+        ASSERT_EQ(m_device.Open("avivideo", kShippedVideo, false), 0);
+        const qint64 length = Status(sound::MciStatusItem::Length);
+        ASSERT_GT(length, 3000);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(m_device.Play(0u, std::nullopt), 0);
+        for (int i = 0; i < jumps; ++i)
+        {
+            // Playing, and back from the previous jump.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&]
+                {
+                    const QMediaPlayer* player = m_device.Player();
+                    return player->playbackState() == QMediaPlayer::PlayingState &&
+                           player->position() > 200 && player->position() < length - 1000;
+                },
+                kPlayWaitMs))
+                << "jump " << i;
+            m_device.Player()->setPosition(length - 100);
+        }
+        QTest::qWait(600);
+        EXPECT_TRUE(m_notes.empty()) << "ended " << clock.elapsed() << " ms into a film of " << length;
+        EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModePlaying);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty(); }, kPlayWaitMs));
+        EXPECT_GE(clock.elapsed(), length - CQtMciBackend::kEarlyEndMs);
+        EXPECT_EQ(m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Successful});
+        EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
+        EXPECT_EQ(m_device.Close(), 0);
+    }
 }
 
 TEST_F(LogoVideoDevice, AStopEndsThePlayAsAbortedAndANewPlaySupersedesTheOld)
