@@ -99,6 +99,8 @@ int CQtMciBackend::Open(const std::string& deviceType, const std::filesystem::pa
     connect(m_sink, &QVideoSink::videoFrameChanged, this,
             [this](const QVideoFrame& frame)
             {
+                if (frame.isValid())
+                    ++m_framesSinceResume;
                 if (m_picture)
                     m_picture->SetFrame(frame);
             });
@@ -209,6 +211,7 @@ int CQtMciBackend::Play(std::optional<uint32_t> from, std::optional<uint32_t> to
     m_playing = true;
     m_holding = false;
     m_resumes = 0;
+    m_framesSinceResume = 0;
     ++m_playSerial;
     m_playFrom = from ? static_cast<qint64>(*from) : m_player->position();
     m_playClock.start();
@@ -297,7 +300,7 @@ void CQtMciBackend::OnStatus()
     const qint64 left = PlayEnd() - DuePosition();
     if (left > kEarlyEndMs)
     {
-        // Out of resumes: the last picture stays until the film's time is up.
+        // No more resumes: the last picture stays until the film's time is up.
         m_holding = true;
         QTimer::singleShot(static_cast<int>(left), this,
                            [this, play = m_playSerial]
@@ -323,9 +326,13 @@ qint64 CQtMciBackend::PlayEnd() const
 bool CQtMciBackend::ResumeEarlyEnd(bool broken)
 {
     const qint64 due = DuePosition();
-    if (m_resumes >= kMaxResumes || PlayEnd() - due <= kEarlyEndMs)
+    // A resume that showed nothing (a film damaged from there on, or shorter
+    // than its header says) is not tried again.
+    if (m_resumes >= kMaxResumes || PlayEnd() - due <= kEarlyEndMs ||
+        (m_resumes > 0 && m_framesSinceResume == 0))
         return false;
     ++m_resumes;
+    m_framesSinceResume = 0;
     // A stream in error starts again from the stopped player.
     if (broken)
         m_player->stop();

@@ -49,12 +49,14 @@ public:
     // How long Open waits for the file to load, and then for its first frame.
     static constexpr int kOpenTimeoutMs = 10000;
     static constexpr int kFirstFrameTimeoutMs = 3000;
-    // A film that reports its end while the clock says more than this is
-    // still to come ended early: the media service dropped its frames after
-    // the player was held up (a loaded machine), and the rest is played from
-    // where the clock has got to, at most kMaxResumes times a play.
+    // A film that reports its end, or breaks off with an error, while the
+    // clock says more than this is still to come ended early: the media
+    // service dropped its frames, or gave up on a frame, after it was held up
+    // (a loaded machine). The rest is played from where the clock has got to,
+    // as long as the film showed a picture since the last resume, and at most
+    // kMaxResumes times a play.
     static constexpr int kEarlyEndMs = 250;
-    static constexpr int kMaxResumes = 3;
+    static constexpr int kMaxResumes = 5;
 
     explicit CQtMciBackend(QWidget* window);
     ~CQtMciBackend() override;
@@ -106,6 +108,8 @@ private:
     QElapsedTimer m_playClock;
     qint64 m_playFrom = 0;
     int m_resumes = 0;
+    // Pictures that came since the play started or last resumed.
+    int m_framesSinceResume = 0;
     // Counts plays, so that a wait for the end of one does not end the next.
     int m_playSerial = 0;
     // The film ended early and the play waits for its time to run out.
