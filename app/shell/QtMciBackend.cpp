@@ -99,6 +99,8 @@ int CQtMciBackend::Open(const std::string& deviceType, const std::filesystem::pa
     connect(m_sink, &QVideoSink::videoFrameChanged, this,
             [this](const QVideoFrame& frame)
             {
+                if (frame.isValid())
+                    ++m_framesSinceResume;
                 if (m_picture)
                     m_picture->SetFrame(frame);
             });
@@ -207,6 +209,12 @@ int CQtMciBackend::Play(std::optional<uint32_t> from, std::optional<uint32_t> to
         m_picture->raise();
     }
     m_playing = true;
+    m_holding = false;
+    m_resumes = 0;
+    m_framesSinceResume = 0;
+    ++m_playSerial;
+    m_playFrom = from ? static_cast<qint64>(*from) : m_player->position();
+    m_playClock.start();
     m_player->play();
     return 0;
 }
@@ -240,6 +248,8 @@ int CQtMciBackend::GetStatus(sound::MciStatusItem item, std::optional<uint32_t>,
             result = sound::kMciModeNotReady;
         else if (!m_playing)
             result = sound::kMciModeStopped;
+        else if (m_holding)
+            result = sound::kMciModePlaying;
         else if (m_player->playbackState() == QMediaPlayer::PlayingState)
             result = sound::kMciModePlaying;
         else if (m_player->playbackState() == QMediaPlayer::PausedState)
@@ -283,12 +293,60 @@ std::string CQtMciBackend::ErrorText(int code) const
 
 void CQtMciBackend::OnStatus()
 {
-    if (m_player && m_player->mediaStatus() == QMediaPlayer::EndOfMedia && m_playing)
-        EndPlay(sound::MciNotify::Successful);
+    if (!m_player || !m_playing || m_holding || m_player->mediaStatus() != QMediaPlayer::EndOfMedia)
+        return;
+    if (ResumeEarlyEnd(false))
+        return;
+    const qint64 left = PlayEnd() - DuePosition();
+    if (left > kEarlyEndMs)
+    {
+        // No more resumes: the last picture stays until the film's time is up.
+        m_holding = true;
+        QTimer::singleShot(static_cast<int>(left), this,
+                           [this, play = m_playSerial]
+                           {
+                               if (m_playing && m_playSerial == play)
+                                   EndPlay(sound::MciNotify::Successful);
+                           });
+        return;
+    }
+    EndPlay(sound::MciNotify::Successful);
+}
+
+qint64 CQtMciBackend::DuePosition() const { return m_playFrom + m_playClock.elapsed(); }
+
+qint64 CQtMciBackend::PlayEnd() const
+{
+    const qint64 length = m_player ? m_player->duration() : 0;
+    if (m_playTo && (length <= 0 || static_cast<qint64>(*m_playTo) < length))
+        return *m_playTo;
+    return length;
+}
+
+bool CQtMciBackend::ResumeEarlyEnd(bool broken)
+{
+    const qint64 due = DuePosition();
+    // A resume that showed nothing (a film damaged from there on, or shorter
+    // than its header says) is not tried again.
+    if (m_resumes >= kMaxResumes || PlayEnd() - due <= kEarlyEndMs ||
+        (m_resumes > 0 && m_framesSinceResume == 0))
+        return false;
+    ++m_resumes;
+    m_framesSinceResume = 0;
+    // A stream in error starts again from the stopped player.
+    if (broken)
+        m_player->stop();
+    m_player->play();
+    m_player->setPosition(due);
+    return true;
 }
 
 void CQtMciBackend::OnError(int error, const QString& text)
 {
+    // A stream that breaks off in the middle of a play (the media service
+    // held up too long on a loaded machine) goes on from where the clock is.
+    if (m_playing && !m_holding && ResumeEarlyEnd(true))
+        return;
     if (m_error == 0)
     {
         m_error = MediaErrorCode(static_cast<QMediaPlayer::Error>(error));
@@ -310,6 +368,7 @@ void CQtMciBackend::OnPosition(qint64 position)
 void CQtMciBackend::EndPlay(sound::MciNotify code)
 {
     m_playing = false;
+    m_holding = false;
     m_playTo.reset();
     QTimer::singleShot(0, this,
                        [this, code]
@@ -322,6 +381,7 @@ void CQtMciBackend::EndPlay(sound::MciNotify code)
 void CQtMciBackend::Release()
 {
     m_playing = false;
+    m_holding = false;
     m_placed = false;
     m_playTo.reset();
     m_error = 0;

@@ -2,6 +2,7 @@
 
 #include "sound/MciWnd.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,14 @@ public:
     // How long Open waits for the file to load, and then for its first frame.
     static constexpr int kOpenTimeoutMs = 10000;
     static constexpr int kFirstFrameTimeoutMs = 3000;
+    // A film that reports its end, or breaks off with an error, while the
+    // clock says more than this is still to come ended early: the media
+    // service dropped its frames, or gave up on a frame, after it was held up
+    // (a loaded machine). The rest is played from where the clock has got to,
+    // as long as the film showed a picture since the last resume, and at most
+    // kMaxResumes times a play.
+    static constexpr int kEarlyEndMs = 250;
+    static constexpr int kMaxResumes = 5;
 
     explicit CQtMciBackend(QWidget* window);
     ~CQtMciBackend() override;
@@ -65,11 +74,20 @@ public:
 
     // The picture widget while a file is open (for tests and screenshots).
     CVideoPicture* Picture() const { return m_picture; }
+    // The player while a file is open (for tests).
+    QMediaPlayer* Player() const { return m_player.get(); }
 
 private:
     void OnStatus();
     void OnError(int error, const QString& text);
     void OnPosition(qint64 position);
+    // Where the play should be by now: where it started plus the time since.
+    qint64 DuePosition() const;
+    // Where the play stops: its end point, or the film's length.
+    qint64 PlayEnd() const;
+    // Goes on playing from where the clock is after the film ended early, or
+    // broke off with an error (broken); false when the play should end now.
+    bool ResumeEarlyEnd(bool broken);
     // Ends the play that waits for its notification with code, from the
     // event loop (as a window message would arrive).
     void EndPlay(sound::MciNotify code);
@@ -86,6 +104,16 @@ private:
     // A destination was put since the file was opened.
     bool m_placed = false;
     std::optional<uint32_t> m_playTo;
+    // The clock of the play since it started, and where it started.
+    QElapsedTimer m_playClock;
+    qint64 m_playFrom = 0;
+    int m_resumes = 0;
+    // Pictures that came since the play started or last resumed.
+    int m_framesSinceResume = 0;
+    // Counts plays, so that a wait for the end of one does not end the next.
+    int m_playSerial = 0;
+    // The film ended early and the play waits for its time to run out.
+    bool m_holding = false;
     // The first error of the open file, as a device error code.
     int m_error = 0;
     QString m_errorDetail;

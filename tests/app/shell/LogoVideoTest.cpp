@@ -7,7 +7,10 @@
 #include "sound/SoundMgr.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMediaPlayer>
 #include <QTest>
+#include <QVideoSink>
 
 #include <fstream>
 #include <memory>
@@ -83,6 +86,15 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The notifications as numbers, for a failure's message.
+std::string NotesText(const std::vector<sound::MciNotify>& notes)
+{
+    std::string text;
+    for (const sound::MciNotify code : notes)
+        text += std::to_string(static_cast<int>(code)) + " ";
+    return text;
+}
+
 std::string ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -143,6 +155,107 @@ TEST_F(LogoVideoDevice, PlaysTheShippedVideoToItsEndAndReportsSuccess)
     EXPECT_EQ(m_device.Close(), 0);
     EXPECT_EQ(m_device.Picture(), nullptr);
     EXPECT_EQ(m_window.findChildren<CVideoPicture*>().size(), 0);
+}
+
+// On a loaded machine the media service, held up for a while, drops the rest
+// of the film and reports its end early. The device goes on from where the
+// clock is, and when it has resumed as often as it does, it keeps the last
+// picture: either way the end comes when the film's time is up. The stream
+// is sent to its last tenth of a second to stand for the dropped frames.
+TEST_F(LogoVideoDevice, AFilmThatRunsOutEarlyEndsOnlyWhenItsTimeIsUp)
+{
+    for (const int jumps : {1, CQtMciBackend::kMaxResumes + 1})
+    {
+        SCOPED_TRACE(jumps);
+        m_notes.clear();
+        ASSERT_EQ(m_device.Open("avivideo", kShippedVideo, false), 0);
+        const qint64 length = Status(sound::MciStatusItem::Length);
+        ASSERT_GT(length, 3000);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(m_device.Play(0u, std::nullopt), 0);
+        // Pictures since the play was last seen going on from where it was.
+        int frames = 0;
+        QObject counting;
+        QObject::connect(m_device.Player()->videoSink(), &QVideoSink::videoFrameChanged, &counting,
+                         [&] { ++frames; });
+        // The device may stop resuming (after its last resume, or one that
+        // showed nothing) and hold the last picture instead: no more jumps then.
+        bool held = false;
+        for (int i = 0; i < jumps && !held; ++i)
+        {
+            // Playing, back from the previous jump, and showing pictures again.
+            bool back = false;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&]
+                {
+                    const QMediaPlayer* player = m_device.Player();
+                    if (!back && player->playbackState() == QMediaPlayer::PlayingState &&
+                        player->position() > 200 && player->position() < length - 600)
+                    {
+                        back = true;
+                        frames = 0;
+                    }
+                    held = !back && player->mediaStatus() == QMediaPlayer::EndOfMedia && m_notes.empty();
+                    return held || (back && frames > 0);
+                },
+                kPlayWaitMs))
+                << "jump " << i << " at " << clock.elapsed() << " ms: position "
+                << m_device.Player()->position() << ", notes " << NotesText(m_notes);
+            if (!held)
+                m_device.Player()->setPosition(length - 100);
+        }
+        EXPECT_TRUE(jumps == 1 || held) << "resumed more often than it does";
+        // Still playing while the film's time runs (on a slow machine the
+        // jumps themselves may have taken that long).
+        QTest::qWait(300);
+        if (clock.elapsed() < length - 2 * CQtMciBackend::kEarlyEndMs)
+        {
+            EXPECT_TRUE(m_notes.empty()) << "ended " << clock.elapsed() << " ms into a film of " << length
+                                         << ": " << NotesText(m_notes);
+            EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModePlaying);
+        }
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty(); }, kPlayWaitMs));
+        EXPECT_GE(clock.elapsed(), length - CQtMciBackend::kEarlyEndMs);
+        EXPECT_EQ(m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Successful});
+        EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
+        EXPECT_EQ(m_device.Close(), 0);
+    }
+}
+
+// The pictures of the film's second half are garbage behind intact chunk
+// headers: the stream breaks off while playing. Going on from the clock must
+// not go on for ever: the play ends once, whichever way.
+TEST_F(LogoVideoDevice, AFilmDamagedInItsMiddleEndsItsPlayOnce)
+{
+    std::string film = ReadBytes(kShippedVideo);
+    int damaged = 0;
+    // The index at the end names the chunks too: it stays as it is.
+    const std::size_t index = film.rfind("idx1");
+    ASSERT_NE(index, std::string::npos);
+    std::size_t at = film.find("00dc", film.size() / 2);
+    while (at != std::string::npos && at + 8 < index)
+    {
+        const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(film[i])); };
+        const uint32_t size = byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24;
+        // Past the picture's own start marker, up to its end.
+        for (std::size_t i = at + 8 + 4; i < at + 8 + size && i < index; ++i)
+            film[i] = static_cast<char>((i * 7919) >> 3);
+        ++damaged;
+        at = film.find("00dc", at + 8 + size);
+    }
+    ASSERT_GT(damaged, 20);
+    const fs::path path = m_root.Path() / "CVLOGO.AVI";
+    WriteBytes(path, film);
+    ASSERT_EQ(m_device.Open("avivideo", path, false), 0);
+    const qint64 length = Status(sound::MciStatusItem::Length);
+    ASSERT_EQ(m_device.Play(0u, std::nullopt), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty(); }, kPlayWaitMs));
+    QTest::qWait(static_cast<int>(length) / 2);
+    EXPECT_EQ(m_notes.size(), 1u) << NotesText(m_notes);
+    EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
+    EXPECT_EQ(m_device.Close(), 0);
 }
 
 TEST_F(LogoVideoDevice, AStopEndsThePlayAsAbortedAndANewPlaySupersedesTheOld)
@@ -245,12 +358,15 @@ protected:
             kPlayWaitMs);
     }
 
-    // From the start to the logo video, playing.
-    void PlayLogoVideo()
+    // From the start to the logo video, playing, in a view of the given size
+    // (the window's own when empty).
+    void PlayLogoVideo(QSize view = {})
     {
         ShipVideo();
         Start();
         ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreen() == screenid::kLogoVideo; }, 20, 400));
+        if (view.isValid())
+            m_doc->GetView()->setFixedSize(view);
         m_doc->OnIdleStep();
         ASSERT_EQ(m_doc->GetLogoVideoState(), CTvDoc::kLogoVideoPlaying);
     }
@@ -261,14 +377,15 @@ protected:
 
 TEST_F(LogoVideoScreen, PlaysBetweenTheLogoAndTheOpeningCentredInTheView)
 {
-    PlayLogoVideo();
+    // The film fits the view twice over, not three times: doubled and centred.
+    PlayLogoVideo(QSize(1400, 1000));
     const QList<CVideoPicture*> pictures = m_doc->GetView()->findChildren<CVideoPicture*>();
     ASSERT_EQ(pictures.size(), 1);
-    const QSize view = m_doc->GetView()->size();
-    const int factor = std::max(1, std::min(view.width() / 640, view.height() / 480));
-    EXPECT_EQ(pictures[0]->geometry(), QRect((view.width() - 640 * factor) / 2,
-                                             (view.height() - 480 * factor) / 2, 640 * factor, 480 * factor));
+    EXPECT_EQ(pictures[0]->geometry(), QRect(60, 20, 1280, 960));
     EXPECT_TRUE(pictures[0]->isVisible());
+    // The music is let go while the video plays.
+    ASSERT_NE(m_doc->GetBgmPlayer(), nullptr);
+    EXPECT_FALSE(m_doc->GetBgmPlayer()->IsActive());
 
     ASSERT_TRUE(PlayUntil([&] { return m_doc->GetScreen() != screenid::kLogoVideo; }));
     EXPECT_EQ(m_doc->GetScreen(), screenid::kOpening);
