@@ -94,14 +94,8 @@ EngineRect CGameScreen::GetKawaRect(int pos) const
 {
     if (!m_Disp.rivers)
         return {};
-    pos &= 3;
-    const TableLayout& t = Layout();
-    const int x = t[static_cast<std::size_t>(kRivers + pos * 3)];
-    const int y = t[static_cast<std::size_t>(kRivers + pos * 3 + 1)];
-    const int n = std::max(1, t[static_cast<std::size_t>(kRivers + pos * 3 + 2)]);
-    if (pos == 0 || pos == 2)
-        return RectOf(x, y, n * 24 + 16, (24 / n) * 28 + 10);
-    return RectOf(x, y, (24 / n) * 32 + 8, n * 24 + 14);
+    const std::array<int, 4> area = RiverArea(Layout(), pos);
+    return RectOf(area[0], area[1], area[2], area[3]);
 }
 
 int CGameScreen::WalkKawa(int pos, int seat, std::array<KawaTile, 40>& out, int& count) const

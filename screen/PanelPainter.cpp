@@ -867,9 +867,43 @@ void CPanelPainter::PlaceBalloon(int pos)
     const int p = kPanelBalloon + static_cast<int>(Pos(pos));
     const EngineRect face =
         m_Panels.GetPanelRect(kPanelFace + static_cast<int>(Pos(pos)), CScreenPanels::kTarget);
-    const int x = face.right + kBalloonWidth <= m_Panels.GetTableWidth() ? face.right - 48
-                                                                         : face.left - kBalloonWidth + 48;
-    m_Panels.MovePanel(p, x, face.top);
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(p, w, h);
+    const int right = face.right - 48, left = face.left - kBalloonWidth + 48;
+    const bool roomRight = face.right + kBalloonWidth <= m_Panels.GetTableWidth();
+    const std::pair<int, int> places[] = {{roomRight ? right : left, face.top},
+                                          {roomRight ? left : right, face.top},
+                                          {face.left + (face.right - face.left - w) / 2, face.top - h}};
+    // The area of the kept-clear places a balloon there would cover; the
+    // first place that covers none is taken, else the one covering least.
+    auto covered = [&](int x, int y)
+    {
+        long area = 0;
+        for (const EngineRect& r : m_BalloonKeepClear)
+        {
+            const int cx = std::min(x + w, r.right) - std::max(x, r.left);
+            const int cy = std::min(y + h, r.bottom) - std::max(y, r.top);
+            if (cx > 0 && cy > 0)
+                area += static_cast<long>(cx) * cy;
+        }
+        return area;
+    };
+    auto [x, y] = places[0];
+    long least = covered(x, y);
+    for (const auto& [px, py] : places)
+    {
+        const int cx = std::clamp(px, 0, std::max(m_Panels.GetTableWidth() - w, 0));
+        const int cy = std::clamp(py, 0, std::max(m_Panels.GetTableHeight() - h, 0));
+        if (least == 0)
+            break;
+        if (const long c = covered(cx, cy); c < least)
+        {
+            x = cx;
+            y = cy;
+            least = c;
+        }
+    }
+    m_Panels.MovePanel(p, x, y);
     m_Panels.BringPanelToTop(p);
 }
 

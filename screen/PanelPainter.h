@@ -178,8 +178,12 @@ public:
     void ShowBalloon(int pos, const std::string& text, bool stay);
     void DrawBalloon(int pos, const std::string& text);
     // Puts the balloon of a position beside its face, where the face is to
-    // be shown, and in front of every face and plate.
+    // be shown, and in front of every face and plate. Beside the face on
+    // the side the table has room for; when that covers an area kept clear
+    // (the rivers), the other side, then above the face, whichever covers
+    // the least of them.
     void PlaceBalloon(int pos);
+    void SetBalloonKeepClear(std::vector<EngineRect> areas) { m_BalloonKeepClear = std::move(areas); }
     // Moves the balloons being shown to their faces (after the faces moved).
     void PlaceActiveBalloons();
     bool UpdateBalloons();
@@ -258,6 +262,7 @@ private:
     std::array<bool, 4> m_bPlateForced{};
     std::array<bool, 4> m_bSeatForced{};
     std::array<Balloon, 4> m_Balloon{};
+    std::vector<EngineRect> m_BalloonKeepClear;
 
     bool m_bChatterOn = false;
     int m_nChatterCount = 0;

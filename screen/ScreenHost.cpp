@@ -14,6 +14,7 @@
 #include "screen/PinchuiDlg.h"
 #include "screen/ResultTable.h"
 #include "screen/ScoreGraphDlg.h"
+#include "screen/ScreenLayout.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
@@ -394,6 +395,18 @@ void CScreenHost::PlaceBars()
     m_Panels.MovePanel(kPanelActionBar, m_Panels.GetTableWidth() - w, th - kBarHeight);
 }
 
+void CScreenHost::KeepBalloonsOffRivers()
+{
+    std::vector<EngineRect> rivers;
+    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(TableSize());
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const std::array<int, 4> a = screenlayout::RiverArea(t, pos);
+        rivers.push_back({a[0], a[1], a[0] + a[2], a[1] + a[3]});
+    }
+    m_Painter.SetBalloonKeepClear(std::move(rivers));
+}
+
 bool CScreenHost::BuildTableDisplay()
 {
     int w = 0, h = 0;
@@ -433,6 +446,7 @@ bool CScreenHost::BuildTableDisplay()
         m_pScreen->SetDealerMarkShown(false);
     PlaceBars();
     ApplyLayout(0);
+    KeepBalloonsOffRivers();
     m_Painter.DrawPausePicture();
     m_Painter.DrawBlinkPicture();
     m_Painter.DrawBanner();
@@ -547,6 +561,7 @@ void CScreenHost::ResizeTableDisplay()
     }
     PlaceBars();
     ApplyLayout(0);
+    KeepBalloonsOffRivers();
     m_Painter.ShowFacePanel(kAllPositions, true);
     if (m_Painter.GetOptions().faceAnimation)
         StartFaceAnimation(kAllPositions, faceexpr::kBlink, -1);

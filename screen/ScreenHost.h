@@ -453,6 +453,8 @@ private:
     int TableSize();
     PanelOptions ReadPanelOptions();
     void PlaceBars();
+    // Balloons keep off the rivers of this table size.
+    void KeepBalloonsOffRivers();
     // A new table size during a game: the table-wide panels, the bars and
     // the layout follow it.
     void ResizeTableDisplay();

@@ -1,5 +1,7 @@
 #include "screen/ScreenLayout.h"
 
+#include <algorithm>
+
 namespace screenlayout
 {
 namespace
@@ -93,6 +95,18 @@ const std::array<WindowLayout, kSizes* 2> kWindowLayouts = {{
 
 int SizeIndex(int size) { return size >= 0 && size < kSizes ? size : 0; }
 } // namespace
+
+std::array<int, 4> RiverArea(const TableLayout& t, int pos)
+{
+    pos &= 3;
+    const int x = t[static_cast<std::size_t>(kRivers + pos * 3)];
+    const int y = t[static_cast<std::size_t>(kRivers + pos * 3 + 1)];
+    const int n = std::max(1, t[static_cast<std::size_t>(kRivers + pos * 3 + 2)]);
+    // Rows of n tiles, 24 pixels apart, 28 (32 sideways) from row to row.
+    if (pos == 0 || pos == 2)
+        return {x, y, n * 24 + 16, (24 / n) * 28 + 10};
+    return {x, y, (24 / n) * 32 + 8, n * 24 + 14};
+}
 
 Pair GetLayoutPair(int tileSet, int pos, int mode)
 {

@@ -80,6 +80,10 @@ inline int HandField(const TableLayout& t, int pos, int field)
     return t[static_cast<std::size_t>(kHandRecords + pos * kHandFields + field)];
 }
 
+// The area of a position's river when full (all 24 discards): x, y, width
+// and height.
+std::array<int, 4> RiverArea(const TableLayout& t, int pos);
+
 // A window layout: 22 pairs (x, y) relative to the main window's client
 // origin. Pairs 0-2 are unused, 3 the tile-name window, 4 the repeat window,
 // 5 the assistant window and 6 its two size values, 7 the score-graph window,

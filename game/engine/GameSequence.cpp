@@ -402,9 +402,9 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
     }
     case kSeqChichaPrepared:
     {
-        const CTakuGame& table = Table();
-        Host().Screen().DrawRoundInfo(m_E.AdjustByRule(table.GetHandCount() / 4), table.GetHandCount() % 4,
-                                      table.GetHonba(), table.GetReachStickCount(), table.GetLiveTilesLeft());
+        // From the shown copy, which the match's start has reset: the table
+        // still holds the last match's hand, honba and wall until the deal.
+        m_E.DrawRoundInfo();
         Host().Screen().ShowMenuSubPanel(m_E.m_fMenuSubPanel != 0);
         if (type == kGameLevel1)
             Host().Screen().SetDisplayMark(EngineMark::Tutorial, 1);

@@ -366,6 +366,9 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
             else
             {
                 m_E.StartSelection(seat, chiChoice ? kSelectChi : kSelectPon);
+                // The claim is taken: its buttons go out while the user
+                // picks which tiles to call with.
+                Host().Screen().UpdateActionBar();
                 Host().Screen().ShowTutorialHint(chiChoice ? 133 : 134);
                 if (chiChoice)
                     Tutorial(11);

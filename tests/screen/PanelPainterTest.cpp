@@ -161,6 +161,41 @@ TEST_F(PanelPainterTest, BalloonOpensBesideTheFaceAndToTheLeftAtTheRightEdge)
     EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, 944 - fw - 210 + 48);
 }
 
+// A balloon keeps off the rivers: beside its face where there is room, else
+// on the face's other side, else above the face, else where it covers least.
+TEST_F(PanelPainterTest, ABalloonOpensWhereItCoversNoRiver)
+{
+    int fw = 0, fh = 0, bw = 0, bh = 0;
+    panels.GetPanelSize(kPanelFace + 1, fw, fh);
+    panels.GetPanelSize(kPanelBalloon + 1, bw, bh);
+    panels.MovePanel(kPanelFace + 1, 300, 300);
+    const EngineRect right{300 + fw, 300, 300 + fw + 60, 360};
+    const EngineRect left{300 - 60, 300, 300, 360};
+    const EngineRect above{280, 300 - bh, 320 + fw, 300};
+    struct Case
+    {
+        const char* why;
+        std::vector<EngineRect> rivers;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"nothing in the way: beside the face", {}, 300 + fw - 48, 300},
+        {"a river on the right: the left side", {right}, 300 - 210 + 48, 300},
+        {"rivers on both sides: above the face", {right, left}, 300 + (fw - bw) / 2, 300 - bh},
+        // Each place covers one river; the sides cover the least, the one
+        // with room first.
+        {"no free place: the least covered", {right, left, above}, 300 + fw - 48, 300},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        painter.SetBalloonKeepClear(c.rivers);
+        painter.ShowBalloon(1, "はい", false);
+        EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, c.x);
+        EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).top, c.y);
+    }
+}
+
 // A balloon opens over the neighbouring faces and plates: when one of them
 // comes forward (its face changed or speaks, or a layout put every panel back
 // in index order) the balloon stays in front, and it follows its face when the faces

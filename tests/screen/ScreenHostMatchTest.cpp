@@ -368,7 +368,38 @@ namespace
 {
 // A match whose user, playing as the test does, calls a pon and a chi,
 // declares riichi and wins.
-constexpr int kPlaySeed = 2;
+constexpr uint32_t kPlaySeed = 3;
+
+// The debug module's deal editor, answered by the test: each hand's wall
+// comes from a seed and the number of hands played. Without it the table
+// shuffles from the date and time, and the match is another at every run.
+class CSeededWalls : public IEngineDebug
+{
+public:
+    explicit CSeededWalls(uint32_t seed) : m_nSeed(seed) {}
+    EngineDebugState GetDebugState() override
+    {
+        EngineDebugState state;
+        state.loaded = true;
+        state.dealEdit = 1;
+        return state;
+    }
+    void DebugOyaEdit(CTaku&, int&) override {}
+    void DebugHaipaiEdit(CTaku& table) override
+    {
+        CTehai red;
+        const int reds = table.GetYakuTable().GetAkaPai(red);
+        table.GetYama().BuildFromSeed(m_nSeed * 7919u + static_cast<uint32_t>(table.GetHandsPlayed()),
+                                      reds > 0 ? &red : nullptr);
+        table.GetYama().SetupDeadWall();
+    }
+    void DebugDoraEdit(CTaku&) override {}
+    void DebugTsumikomi(CTaku&) override {}
+    void DebugTsumoEdit(CTaku&) override {}
+
+private:
+    uint32_t m_nSeed;
+};
 
 // The place of the hand whose discard leaves the fewest tiles to go, among
 // those that may go; the first of them on a tie.
@@ -400,9 +431,7 @@ int BestDiscard(const CGameEngine& engine, int seat, const HandCopy& hand)
 // on, the discard slide among them) by clicks and keys, through a pon, a chi,
 // a riichi and a win. Whenever the game waits for the user, the screen shows
 // the table as it stands and says that it waits.
-// Disabled until it no longer depends on the tests run before it in the same
-// process: alone (--gtest_also_run_disabled_tests --gtest_filter=*KeepsUp*) it passes.
-TEST_F(ScreenHostMatch, DISABLED_TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
+TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
 {
     const char* names[] = {"あなた", "南風", "西風", "北風"};
     AddChara(names[0], "SCRNUSR1", true);
@@ -411,10 +440,14 @@ TEST_F(ScreenHostMatch, DISABLED_TheScreenKeepsUpWithTheTableThroughCallsRiichiA
     ASSERT_NE(m_app.m_Settings.GetSysGameRecord().EvtSetting[3], 0) << "the discard slide is on by default";
     hosttest::CGridHits hits;
     m_host.SetHitTests(&hits);
-    auto engine = std::make_unique<CGameEngine>(m_host);
+    CSeededWalls walls(kPlaySeed);
+    const CEngineHost window = m_host.Roles();
+    auto engine =
+        std::make_unique<CGameEngine>(CEngineHost(window.App(), window.Screen(), window.Faces(),
+                                                  window.Dialogs(), window.Sound(), walls, window.Net()));
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
-    engine->SeedRandom(kPlaySeed);
+    engine->SeedRandom(static_cast<int>(kPlaySeed));
     for (int slot = 0; slot < 4; ++slot)
         ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0 ? 1 : 0, {}));
     engine->SetGameType(kGameFree, {}, {}, {});
@@ -569,13 +602,10 @@ TEST_F(ScreenHostMatch, DISABLED_TheScreenKeepsUpWithTheTableThroughCallsRiichiA
     }
     EXPECT_GT(waits, 0);
     EXPECT_GT(goOns, 0);
-    EXPECT_GT(pons + chis + riichis + wins, 0) << "frames " << frames;
-    // How far the match took the user (the computers' play depends on more
-    // than the seed when other tests ran before in the same process).
-    RecordProperty("pons", pons);
-    RecordProperty("chis", chis);
-    RecordProperty("riichis", riichis);
-    RecordProperty("wins", wins);
+    EXPECT_GT(pons, 0) << "frames " << frames;
+    EXPECT_GT(chis, 0);
+    EXPECT_GT(riichis, 0);
+    EXPECT_GT(wins, 0);
     engine->EndGame();
     m_host.SetHitTests(nullptr);
     m_host.SetEngine(nullptr);

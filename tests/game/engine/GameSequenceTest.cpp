@@ -368,6 +368,26 @@ TEST_F(GameSequence, TheWallBreakAndTheFirstDealerFollowTheDice)
     }
 }
 
+TEST_F(GameSequence, ANewMatchsRoundStripStartsAtTheFirstHandWhateverTheLastMatchReached)
+{
+    AddComputers();
+    m_host.seededWalls = true;
+    auto engine = StartComputers(1);
+    // The first match is left in its second hand.
+    Run(*engine, [&] { return !m_host.roundInfo.empty() && m_host.roundInfo.back()[1] >= 1; });
+    ASSERT_FALSE(m_ended);
+    engine->EndGame();
+
+    // The next match on the same engine: the strip shows East 1 with no
+    // honba, no sticks and no tiles yet, not the old match's figures.
+    m_host.roundInfo.clear();
+    ASSERT_TRUE(engine->StartNewGame(1));
+    Run(*engine, [&] { return !m_host.roundInfo.empty(); });
+    ASSERT_FALSE(m_host.roundInfo.empty());
+    EXPECT_EQ(m_host.roundInfo.front(), (std::array<int, 5>{0, 0, 0, 0, -1}));
+    engine->EndGame();
+}
+
 TEST_F(GameSequence, ASavedGameResumesAndEndsAsTheUninterruptedOneDoes)
 {
     AddComputers();

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "rules/Tehai.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
@@ -48,6 +49,9 @@ public:
     // Called for every hand the game record writes (the debug module's
     // record switch is on while it is set).
     std::function<void(const RecordHand&)> onRecordHand;
+    // What the round strip was given, in order: wind round, hand, honba,
+    // riichi sticks and tiles left.
+    std::vector<std::array<int, 5>> roundInfo;
 
     bool IsMainWindowMinimised() override { return minimised; }
     EngineDebugState GetDebugState() override
@@ -81,6 +85,10 @@ public:
     {
         if (onRecordHand)
             onRecordHand(hand);
+    }
+    void DrawRoundInfo(int windRound, int hand, int honba, int sticks, int wallLeft) override
+    {
+        roundInfo.push_back({windRound, hand, honba, sticks, wallLeft});
     }
     int PlayVoice(int, int, int) override { return voicePlaying ? 0 : -1; }
     bool IsVoiceDone(int, int, int) override { return !voicePlaying; }
@@ -141,9 +149,11 @@ protected:
         doc.m_ThinkKind = user ? 2 : 0;
         if (change)
             change(doc);
-        const std::string path = UserData() + title + "." + (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt);
+        const std::string path =
+            UserData() + title + "." + (user ? CPdatDoc::kUserExt : CPdatDoc::kComputerExt);
         ASSERT_TRUE(doc.SaveAs(path)) << path;
-        ASSERT_TRUE(m_catalog.LoadFolder(UserData(), 0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes));
+        ASSERT_TRUE(
+            m_catalog.LoadFolder(UserData(), 0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes));
     }
 
     void AddComputers()
@@ -163,13 +173,15 @@ protected:
 
     // A new engine with its players: the names by slot, the user's slot (-1
     // for four computer players).
-    std::unique_ptr<CGameEngine> MakeEngine(const std::vector<std::string>& names, int userSlot, int type = kGameFree)
+    std::unique_ptr<CGameEngine> MakeEngine(const std::vector<std::string>& names, int userSlot,
+                                            int type = kGameFree)
     {
         auto engine = std::make_unique<CGameEngine>(m_host);
         EXPECT_TRUE(engine->CreateRandom());
         engine->SeedRandom(12345);
         for (int slot = 0; slot < 4; ++slot)
-            EXPECT_TRUE(engine->SetPlayerSlot(slot, names[static_cast<std::size_t>(slot)], slot == userSlot ? 1 : 0, {}));
+            EXPECT_TRUE(engine->SetPlayerSlot(slot, names[static_cast<std::size_t>(slot)],
+                                              slot == userSlot ? 1 : 0, {}));
         engine->SetGameType(type, {}, {}, {});
         return engine;
     }
