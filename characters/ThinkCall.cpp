@@ -87,6 +87,17 @@ struct YakuScore
     bool yakumanKept = false;
 };
 
+// Flags a call's verdict: the yaku change's reason for it or against it,
+// then the fixed flag of the acceptance or the refusal.
+template <typename SetFlag>
+void FlagCallVerdict(bool accepted, const YakuScore& ys, const CallFlags& f, const SetFlag& flag)
+{
+    const int reason = accepted ? ys.yes : ys.no;
+    if (reason != kNoReason)
+        flag(reason);
+    flag(accepted ? f.accept : f.refuse);
+}
+
 void Lower(int& reason, int flag) { reason = std::min(reason, flag); }
 
 YakuScore ScoreYakuChange(const CSeatCtrl& before, const CSeatCtrl& after, const CYakuTable& table,
@@ -162,6 +173,19 @@ std::unique_ptr<CSeatCtrlTurn> TrialHand(const CSeatCtrl& waiting, const CPai& t
     auto trial = std::make_unique<CSeatCtrlTurn>(waiting, meld);
     trial->Analyze(table.GetCtrlSeat(own), table.GetCtrlTable(), CSeatCtrl::kAllSuits, true, false);
     return trial;
+}
+
+// The start of a pon or an open kan decision: the call gate, then the hand as
+// it would stand after the call; null (the refusal flagged) when the gate
+// refuses the call.
+template <typename SetFlag>
+std::unique_ptr<CSeatCtrlTurn> GatedTripletTrial(const CSeatCtrl& waiting, const IThinkPlay& play,
+                                                 const CPai& tile, const CallFlags& f, int kind, int handForm,
+                                                 int valueMode, int& score, const SetFlag& flag)
+{
+    if (!PassesCallGate(waiting, play, f, handForm, valueMode, false, score, flag))
+        return nullptr;
+    return TrialHand(waiting, tile, kind, 0, play.GetView());
 }
 
 // The hand holds the two other tiles of the sequence in which the tile sits at `position`.
@@ -264,10 +288,10 @@ bool CThink::DecidePon(const CSeatCtrl& waiting, const IThinkPlay& play, const C
     const int a = play.GetNakiTendency();
     const bool open = waiting.IsOpen();
     int score = 0;
-    if (!PassesCallGate(waiting, play, kPonFlags, m_nHandForm, m_nValueMode, false, score, flag))
+    const auto trial = GatedTripletTrial(waiting, play, tile, kPonFlags, kFormKoutsu, m_nHandForm,
+                                         m_nValueMode, score, flag);
+    if (trial == nullptr)
         return false;
-
-    const auto trial = TrialHand(waiting, tile, kFormKoutsu, 0, table);
     const int s0 = waiting.m_nShanten;
     const int s1 = trial->m_nShanten;
     if (FormalTenpaiAtEnd(waiting, play) && s1 == 0)
@@ -278,8 +302,6 @@ bool CThink::DecidePon(const CSeatCtrl& waiting, const IThinkPlay& play, const C
     }
     const YakuScore ys = ScoreYakuChange(waiting, *trial, table.GetYakuTable(), kPonFlags);
     score += ys.score;
-    int yes = ys.yes;
-    int no = ys.no;
     const int e = LikelyValue(*trial, table);
     const int d = table.GetKawa(own).GetCount();
 
@@ -360,9 +382,7 @@ bool CThink::DecidePon(const CSeatCtrl& waiting, const IThinkPlay& play, const C
 
     if (score >= 21)
     {
-        if (yes != kNoReason)
-            flag(yes);
-        flag(kPonFlags.accept);
+        FlagCallVerdict(true, ys, kPonFlags, flag);
         m_nExpectedShanten = static_cast<int8_t>(s1);
         m_bPonYaku = static_cast<uint8_t>(ys.yaku);
         if (ys.yakumanKept)
@@ -374,9 +394,7 @@ bool CThink::DecidePon(const CSeatCtrl& waiting, const IThinkPlay& play, const C
         }
         return true;
     }
-    if (no != kNoReason)
-        flag(no);
-    flag(kPonFlags.refuse);
+    FlagCallVerdict(false, ys, kPonFlags, flag);
     if (s0 == 0)
         flag(86);
     if (open)
@@ -406,10 +424,10 @@ bool CThink::DecideOpenKan(const CSeatCtrl& waiting, const IThinkPlay& play, con
     const int a = play.GetNakiTendency();
     const bool open = waiting.IsOpen();
     int score = 0;
-    if (!PassesCallGate(waiting, play, kKanFlags, m_nHandForm, m_nValueMode, false, score, flag))
+    const auto trial = GatedTripletTrial(waiting, play, tile, kKanFlags, kFormKantsu, m_nHandForm,
+                                         m_nValueMode, score, flag);
+    if (trial == nullptr)
         return false;
-
-    const auto trial = TrialHand(waiting, tile, kFormKantsu, 0, table);
     const YakuScore ys = ScoreYakuChange(waiting, *trial, table.GetYakuTable(), kKanFlags);
     const int e = LikelyValue(*trial, table);
     if (e <= 0)
@@ -429,9 +447,7 @@ bool CThink::DecideOpenKan(const CSeatCtrl& waiting, const IThinkPlay& play, con
 
     if (g >= 21)
     {
-        if (ys.yes != kNoReason)
-            flag(ys.yes);
-        flag(kKanFlags.accept);
+        FlagCallVerdict(true, ys, kKanFlags, flag);
         m_bKanYaku = static_cast<uint8_t>(ys.yaku);
         if (ys.yakumanKept)
         {
@@ -442,9 +458,7 @@ bool CThink::DecideOpenKan(const CSeatCtrl& waiting, const IThinkPlay& play, con
         }
         return true;
     }
-    if (ys.no != kNoReason)
-        flag(ys.no);
-    flag(kKanFlags.refuse);
+    FlagCallVerdict(false, ys, kKanFlags, flag);
     if (!open)
         flag(73);
     else if (waiting.m_Naki.GetCount() > 1)
@@ -535,9 +549,7 @@ bool CThink::DecideChi(const CSeatCtrl& waiting, const IThinkPlay& play, const C
 
     if (bestPosition >= 0 && best >= 21)
     {
-        if (bestScore.yes != kNoReason)
-            flag(bestScore.yes);
-        flag(kChiFlags.accept);
+        FlagCallVerdict(true, bestScore, kChiFlags, flag);
         if (chiTile != nullptr)
             *chiTile = CPai::FromKind(tile.GetKind() - bestPosition);
         m_nExpectedShanten = static_cast<int8_t>(bestS1);
@@ -549,9 +561,7 @@ bool CThink::DecideChi(const CSeatCtrl& waiting, const IThinkPlay& play, const C
         }
         return true;
     }
-    if (bestScore.no != kNoReason)
-        flag(bestScore.no);
-    flag(kChiFlags.refuse);
+    FlagCallVerdict(false, bestScore, kChiFlags, flag);
     if (s0 == 0)
         flag(103);
     if (open)

@@ -1,7 +1,8 @@
 # Checks the layers of the source folders: a folder may include its own
 # headers and those of folders in lower layers, folders of one layer may
 # include one another in one direction only, and nothing may include a
-# folder of a higher layer. Run it as a script from the repository root:
+# folder of a higher layer; every source folder but the tools, tests and
+# benchmarks has a layer here. Run it as a script from the repository root:
 #     cmake -DROOT=<repository> -P cmake/LayerCheck.cmake
 # It lists every include that breaks the layers and fails when there is one.
 
@@ -29,12 +30,17 @@ set(layers
     sound:4
     net:4
     app/widgets:5
+    editors:5
     app/shell:6
     screen:5
     net/ui:5
     chareditor:6
     ruletools:6
+    data/generators:7
 )
+
+# Folders that sit above every layer and are not checked.
+set(unchecked tools tests bench build)
 
 # Includes known to break the layers, each as "file>included" until the
 # change that removes it (none at present).
@@ -66,6 +72,20 @@ endfunction()
 
 set(problems "")
 set(edges "")
+
+# Every source file outside the unchecked folders belongs to a listed folder,
+# so that a new folder cannot slip past the check.
+file(GLOB_RECURSE everySource RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+foreach(source IN LISTS everySource)
+    string(REGEX REPLACE "/.*$" "" top "${source}")
+    if(top IN_LIST unchecked OR top MATCHES "^build" OR top MATCHES "^[.]" OR NOT source MATCHES "/")
+        continue()
+    endif()
+    owning_folder("${source}" from)
+    if(from STREQUAL "")
+        list(APPEND problems "${source}: its folder has no layer in cmake/LayerCheck.cmake")
+    endif()
+endforeach()
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
     foreach(source IN LISTS sources)

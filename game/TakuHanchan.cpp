@@ -861,3 +861,14 @@ bool CTakuHanchan::LoadSnapshot(const CTakuSnapshot& snapshot)
     m_nDealerWins = dealerWins;
     return true;
 }
+
+int CTakuHanchan::GetTablePoints() const
+{
+    int sum = GetReachDeposit().GetTotal();
+    const bool inHand = GetRoundState() != kRoundStateNone;
+    for (int s = 0; s < GetSeatCount(); ++s)
+        sum += inHand ? GetPlayer(s).GetWallet().GetTotal() : GetMatchWallet(s).GetTotal();
+    if (inHand)
+        sum += GetSettlement().GetPot().GetTotal();
+    return sum;
+}

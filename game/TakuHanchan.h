@@ -106,6 +106,10 @@ public:
     {
         return m_MatchWallet[static_cast<std::size_t>(seat & 3)];
     }
+    // Every point on the table, which no payment changes: in a hand the seats'
+    // wallets, the riichi deposit and the settlement pot; between hands the
+    // match's wallets and the deposit.
+    int GetTablePoints() const;
     bool HasYakitoriFlag(int seat) const { return m_bYakitori[static_cast<std::size_t>(seat & 3)] != 0; }
     const CTakuResult& GetResult() const { return m_Result; }
     bool DoesDealerMove() const { return m_bDealerMoves != 0; }

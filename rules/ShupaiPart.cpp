@@ -660,15 +660,6 @@ bool CShupaiPart::LoadFlat(platform::CByteReader& r)
     return true;
 }
 
-int CShupaiPartCandList::Append(const CShupaiPart& part)
-{
-    if (m_nCount < kPartCandCapacity)
-        m_Cand[m_nCount++] = part;
-    return m_nCount;
-}
-
-void CShupaiPartCandList::Swap(int i, int j) { std::swap(m_Cand[i], m_Cand[j]); }
-
 CShupaiPart::CompareKey CShupaiPart::GetCompareKey() const
 {
     // Each list as its count then its values, most significant first, four
@@ -696,7 +687,7 @@ CShupaiPart::CompareKey CShupaiPart::GetCompareKey() const
     return key;
 }
 
-void CShupaiPartCandList::Sort()
+template <> void CPartCandList<CShupaiPart>::Sort()
 {
     // The exchange sort runs on an index, so that every candidate moves once
     // at the end instead of on every exchange; the order is the one the

@@ -7,7 +7,8 @@
 #include <compare>
 #include <cstdint>
 
-class CShupaiPartCandList;
+class CShupaiPart;
+using CShupaiPartCandList = CPartCandList<CShupaiPart>;
 
 // The keep-weight request of a number-suit part: the weight kind (2 leaves
 // the weights, 1 the flat weights of the rest), the mode (which tiles the
@@ -80,22 +81,6 @@ private:
     static void AddSplitsWithOneRunLeft(CRunSplitList& out);
 };
 
-// Up to 100 number-suit candidates.
-class CShupaiPartCandList
-{
-public:
-    int GetCount() const { return m_nCount; }
-    const CShupaiPart& GetAt(int i) const { return m_Cand[i]; }
-    CShupaiPart& GetAt(int i) { return m_Cand[i]; }
-    void Clear() { m_nCount = 0; }
-    // Appends a copy and answers the new count; a 101st candidate is dropped.
-    int Append(const CShupaiPart& part);
-    void SetCount(int n) { m_nCount = n; }
-    void Swap(int i, int j);
-    // The exchange sort by CShupaiPart::Compare, greatest first.
-    void Sort();
-
-private:
-    CShupaiPart m_Cand[kPartCandCapacity];
-    int m_nCount = 0;
-};
+// A number suit's candidates sort on their packed compare keys: the order of
+// the exchange sort by CShupaiPart::Compare, with fewer moves.
+template <> void CPartCandList<CShupaiPart>::Sort();

@@ -295,20 +295,3 @@ bool CTehaiPart::LoadFlatChecked(platform::CByteReader& r, int maxRank)
     *this = loaded;
     return true;
 }
-
-int CTehaiPartCandList::Append(const CTehaiPart& part)
-{
-    if (m_nCount < kPartCandCapacity)
-        m_Cand[m_nCount++] = part;
-    return m_nCount;
-}
-
-void CTehaiPartCandList::Swap(int i, int j) { std::swap(m_Cand[i], m_Cand[j]); }
-
-void CTehaiPartCandList::Sort()
-{
-    for (int i = 0; i + 1 < m_nCount; ++i)
-        for (int j = i + 1; j < m_nCount; ++j)
-            if (m_Cand[i].Compare(m_Cand[j]) < 0)
-                Swap(i, j);
-}

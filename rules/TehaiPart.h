@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
-class CTehaiPartCandList;
+template <typename Part> class CPartCandList;
+class CTehaiPart;
+using CTehaiPartCandList = CPartCandList<CTehaiPart>;
 
 // Candidate containers hold at most this many entries; a further one is
 // dropped.
@@ -122,23 +125,35 @@ protected:
     void SaveFlatBase(platform::CByteWriter& w) const;
 };
 
-// Up to 100 honour-part candidates.
-class CTehaiPartCandList
+// Up to 100 candidate parts of one kind: the honour part's candidates, or
+// (ShupaiPart.h) a number suit's.
+template <typename Part> class CPartCandList
 {
 public:
     int GetCount() const { return m_nCount; }
-    const CTehaiPart& GetAt(int i) const { return m_Cand[i]; }
-    CTehaiPart& GetAt(int i) { return m_Cand[i]; }
+    const Part& GetAt(int i) const { return m_Cand[i]; }
+    Part& GetAt(int i) { return m_Cand[i]; }
     void Clear() { m_nCount = 0; }
     // Appends a copy and answers the new count; a 101st candidate is dropped.
-    int Append(const CTehaiPart& part);
+    int Append(const Part& part)
+    {
+        if (m_nCount < kPartCandCapacity)
+            m_Cand[m_nCount++] = part;
+        return m_nCount;
+    }
     void SetCount(int n) { m_nCount = n; }
-    void Swap(int i, int j);
-    // The exchange sort by CTehaiPart::Compare, greatest first.
-    void Sort();
+    void Swap(int i, int j) { std::swap(m_Cand[i], m_Cand[j]); }
+    // The exchange sort by Part::Compare, greatest first.
+    void Sort()
+    {
+        for (int i = 0; i + 1 < m_nCount; ++i)
+            for (int j = i + 1; j < m_nCount; ++j)
+                if (m_Cand[i].Compare(m_Cand[j]) < 0)
+                    Swap(i, j);
+    }
 
 private:
-    CTehaiPart m_Cand[kPartCandCapacity];
+    Part m_Cand[kPartCandCapacity];
     int m_nCount = 0;
 };
 

@@ -189,6 +189,22 @@ protected:
     CYaku& operator=(const CYaku&) = default;
 };
 
+// The kinds that are no condition on the hand's shape (dora, nagashi and
+// situational yaku): the exact test of a finished hand never finds them.
+class CNonPatternYaku : public CYaku
+{
+public:
+    bool CheckCondition1(const YakuAgariHand& hand) const override;
+    bool CheckParent1(const YakuAgariHand& hand) const override;
+    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
+    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
+
+protected:
+    CNonPatternYaku() = default;
+    CNonPatternYaku(const CNonPatternYaku&) = default;
+    CNonPatternYaku& operator=(const CNonPatternYaku&) = default;
+};
+
 // Reason codes of the sample-hand generation; kSampleReasonMessages holds their texts.
 enum : int
 {

@@ -163,20 +163,10 @@ void CYaku::MergeMasks(CPaiCounts&, CPaiMask&, const CTehaiEval&, int, int) cons
 
 // The kinds that do not depend on the hand's shape.
 
-bool CYakuK::CheckCondition1(const YakuAgariHand&) const { return false; }
-bool CYakuK::CheckParent1(const YakuAgariHand&) const { return false; }
-bool CYakuK::CheckParent2(std::span<const CPai>, const YakuAgariHand&) const { return false; }
-bool CYakuK::CheckParent3(std::span<const CPai>, const YakuAgariHand&) const { return false; }
-
-bool CYakuL::CheckCondition1(const YakuAgariHand&) const { return false; }
-bool CYakuL::CheckParent1(const YakuAgariHand&) const { return false; }
-bool CYakuL::CheckParent2(std::span<const CPai>, const YakuAgariHand&) const { return false; }
-bool CYakuL::CheckParent3(std::span<const CPai>, const YakuAgariHand&) const { return false; }
-
-bool CYakuD::CheckCondition1(const YakuAgariHand&) const { return false; }
-bool CYakuD::CheckParent1(const YakuAgariHand&) const { return false; }
-bool CYakuD::CheckParent2(std::span<const CPai>, const YakuAgariHand&) const { return false; }
-bool CYakuD::CheckParent3(std::span<const CPai>, const YakuAgariHand&) const { return false; }
+bool CNonPatternYaku::CheckCondition1(const YakuAgariHand&) const { return false; }
+bool CNonPatternYaku::CheckParent1(const YakuAgariHand&) const { return false; }
+bool CNonPatternYaku::CheckParent2(std::span<const CPai>, const YakuAgariHand&) const { return false; }
+bool CNonPatternYaku::CheckParent3(std::span<const CPai>, const YakuAgariHand&) const { return false; }
 
 // ---------------------------------------------------------------------------------------------
 // Pattern yaku

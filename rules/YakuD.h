@@ -11,7 +11,7 @@ class CMentsuForm;
 
 // A dora-type yaku: one han per counted tile. During a hand the yaku table adds the current
 // dora tiles to every enabled definition of this kind.
-class CYakuD : public CYaku
+class CYakuD : public CNonPatternYaku
 {
 public:
     static constexpr int kMaxAkaPai = 4;
@@ -39,11 +39,6 @@ public:
     bool MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, const CYakuTable& table,
                         CPaiPool& pool, int& reason, int roundWind, int seatWind, bool fill,
                         bool quick) const override;
-    // Not a condition on the hand's shape: never found by the exact test.
-    bool CheckCondition1(const YakuAgariHand& hand) const override;
-    bool CheckParent1(const YakuAgariHand& hand) const override;
-    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
-    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
     // The number of dora in the hand; with no hand 0 (closed, ron) or the stored han (open).
     uint8_t GetHanFor(const CYakuHand* hand) const override;
     uint8_t GetRonHan(const CYakuHand* hand) const override;

@@ -7,7 +7,7 @@
 constexpr uint8_t kNagashiEveryDiscard = 255;
 
 // A nagashi-type yaku: a condition on the player's discards.
-class CYakuK : public CYaku
+class CYakuK : public CNonPatternYaku
 {
 public:
     CYakuK() { CYakuK::Reset(); }
@@ -33,11 +33,6 @@ public:
     bool MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, const CYakuTable& table,
                         CPaiPool& pool, int& reason, int roundWind, int seatWind, bool fill,
                         bool quick) const override;
-    // Not a condition on the hand's shape: never found by the exact test.
-    bool CheckCondition1(const YakuAgariHand& hand) const override;
-    bool CheckParent1(const YakuAgariHand& hand) const override;
-    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
-    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
 
     CYakuPaiCond m_PaiCond; // the tiles that count as matching discards
     uint8_t m_bDiscardCount = 0;

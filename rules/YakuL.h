@@ -17,7 +17,7 @@ enum : uint8_t
 };
 
 // A situational yaku: how and when the hand was won.
-class CYakuL : public CYaku
+class CYakuL : public CNonPatternYaku
 {
 public:
     CYakuL() { CYakuL::Reset(); }
@@ -43,11 +43,6 @@ public:
     bool MakeSampleHand(CTehai& hand, CTehai& setAside, CMentsuList& melds, const CYakuTable& table,
                         CPaiPool& pool, int& reason, int roundWind, int seatWind, bool fill,
                         bool quick) const override;
-    // Not a condition on the hand's shape: never found by the exact test.
-    bool CheckCondition1(const YakuAgariHand& hand) const override;
-    bool CheckParent1(const YakuAgariHand& hand) const override;
-    bool CheckParent2(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
-    bool CheckParent3(std::span<const CPai> tiles, const YakuAgariHand& hand) const override;
     // A first-go-around yaku has no value with called melds.
     uint8_t GetOpenHan(const CYakuHand* hand) const override;
     uint8_t GetRonHan(const CYakuHand* hand) const override;

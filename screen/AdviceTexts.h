@@ -8,10 +8,10 @@
 class CYakuData;
 
 // The assistant's advice texts and the beginner parlour's tutorial texts:
-// constant tables of message parts and the functions that read and format
-// them. Every text is a list of parts, each a text and a value word (see
-// CCaptionItem); a part with value 0 ends the list. Texts are UTF-8; their
-// line breaks are made for CP932 byte widths.
+// lists of message parts, each a text and a value word (see CCaptionItem),
+// read once from the program's resources (resources/advice.txt), and the
+// functions that read and format them; they return 0 past a list's end.
+// Texts are UTF-8; their line breaks are made for CP932 byte widths.
 namespace advicetext
 {
 constexpr uint32_t kNewLine = 0x80000000u;
@@ -50,12 +50,6 @@ constexpr int kLineAbort = 9;
 // Every help topic that a text links to, each once, in ascending order.
 std::span<const int> LinkedHelpTopics();
 } // namespace advicetext
-
-struct AdvicePart
-{
-    const char* text;
-    uint32_t value;
-};
 
 // The k-th part of an assistant line row 0-9; 0 when there is none (text is
 // then left as it was).

@@ -43,19 +43,6 @@ EngineFolder& Folder()
     return folder;
 }
 
-// Every point on the table: in a hand the seats' wallets, the riichi deposit
-// and the settlement pot; between hands the match's wallets and the deposit.
-int TablePoints(const CTakuGame& t)
-{
-    int sum = t.GetReachDeposit().GetTotal();
-    const bool inHand = t.GetRoundState() != kRoundStateNone;
-    for (int s = 0; s < t.GetSeatCount(); ++s)
-        sum += inHand ? t.GetPlayer(s).GetWallet().GetTotal() : t.GetMatchWallet(s).GetTotal();
-    if (inHand)
-        sum += t.GetSettlement().GetPot().GetTotal();
-    return sum;
-}
-
 // A host without a window that plays the debug module's dealer and deal
 // editors for the simulator: the first dealer and every hand's wall are the
 // simulated match's, and the players' characters sit at the simulated seats.
@@ -189,9 +176,10 @@ bool PlayEngineMatch(long index, uint32_t seed, const RuleRecord& rule,
             if (table.GetMatchState() != kMatchIdle)
             {
                 if (expectedPoints < 0)
-                    expectedPoints = TablePoints(table);
-                else if (TablePoints(table) != expectedPoints)
-                    why = "points were made or lost (hand " + std::to_string(table.GetHandsPlayed() + 1) + ")";
+                    expectedPoints = table.GetTablePoints();
+                else if (table.GetTablePoints() != expectedPoints)
+                    why =
+                        "points were made or lost (hand " + std::to_string(table.GetHandsPlayed() + 1) + ")";
             }
             if (event == kEvHandStarts)
                 sim.NoteHandStart(table);

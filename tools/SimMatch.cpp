@@ -50,19 +50,6 @@ void ApplyRules(CTakuGame& t, const RuleRecord& rule, CYakuTable& yaku, int firs
     t.SetFirstDealer(firstDealer);
 }
 
-// Every point on the table: in a hand the seats' wallets, the riichi deposit and the settlement
-// pot; between hands the match's wallets and the deposit.
-int TablePoints(const CTakuGame& t)
-{
-    int sum = t.GetReachDeposit().GetTotal();
-    const bool inHand = t.GetRoundState() != kRoundStateNone;
-    for (int s = 0; s < t.GetSeatCount(); ++s)
-        sum += inHand ? t.GetPlayer(s).GetWallet().GetTotal() : t.GetMatchWallet(s).GetTotal();
-    if (inHand)
-        sum += t.GetSettlement().GetPot().GetTotal();
-    return sum;
-}
-
 } // namespace
 
 CSimMatch::CSimMatch(long index, uint32_t seed, const RuleRecord& rule,
@@ -124,7 +111,7 @@ bool CSimMatch::Start()
     if (!m_Table->StartMatch(&changes))
         return Fail("the match did not start");
     ApplyCharacters();
-    m_nExpectedPoints = TablePoints(*m_Table);
+    m_nExpectedPoints = m_Table->GetTablePoints();
     return true;
 }
 
@@ -149,7 +136,7 @@ int CSimMatch::Step(bool answer)
     uint32_t changes = 0;
     int changed = 0;
     const int ev = t.Step(&value, &changes, &changed);
-    if (t.GetMatchState() != kMatchIdle && TablePoints(t) != m_nExpectedPoints)
+    if (t.GetMatchState() != kMatchIdle && t.GetTablePoints() != m_nExpectedPoints)
     {
         Fail("points were made or lost");
         return kEvMatchOver;

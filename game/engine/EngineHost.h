@@ -95,6 +95,45 @@ enum class EngineMessageIcon
 
 constexpr int kAdviceCurrentKind = -1;
 
+// The beginner parlour's tutorial pages, in the order of their texts.
+enum TutorialTopic : int
+{
+    kTutorialSeating = 0,
+    kTutorialPointSticks = 1,
+    kTutorialFirstDealer = 2,
+    kTutorialDealerMoves = 3, // the seat after the dealer deals next
+    kTutorialDealerStays = 4, // the dealer deals again
+    kTutorialDeal = 5,
+    kTutorialDeadWall = 6,
+    kTutorialDora = 7,
+    kTutorialDiscard = 8,
+    kTutorialDraw = 9,
+    kTutorialCallChoice = 10,
+    kTutorialChiChoice = 11, // a chi that can be made in more than one way
+    kTutorialChi = 12,
+    kTutorialPon = 13,
+    kTutorialOpenKan = 14,
+    kTutorialClosedKan = 15,
+    kTutorialKanReplacement = 16,
+    kTutorialRiichi = 17,
+    kTutorialRon = 18,
+    kTutorialTsumo = 19,
+    kTutorialRiichiDeclaration = 20,
+    kTutorialUraDora = 21,
+    kTutorialFuriten = 22,
+    kTutorialRonPayment = 23,
+    kTutorialTsumoPayment = 24,
+    kTutorialExhaustiveDraw = 25,
+    kTutorialNotenPenalty = 26,
+    kTutorialLastHand = 27,
+    kTutorialMatchEnd = 28,
+    kTutorialSettlement = 29,
+    kTutorialTwoHanMinimum = 30,
+    kTutorialBust = 31,
+    kTutorialMultipleRon = 32,
+    kTutorialSwapCall = 33, // calling a tile only to discard its twin
+};
+
 // Display options whose change the screen must show again. The engine keeps
 // the values; the screen redraws what depends on them.
 enum class EngineDisplayOption

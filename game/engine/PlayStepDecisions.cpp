@@ -186,7 +186,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             hint = 135;
         Host().Screen().ShowTutorialHint(hint);
         if (hint != 132)
-            Tutorial(10);
+            Tutorial(kTutorialCallChoice);
         if (m_E.IsReplaying())
             Host().Faces().SetRepeatPanel(true, 0, 1, 0);
         m_dwDecisionStart = platform::TimeGetTime();
@@ -248,14 +248,14 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
         if (m_E.GetGameType() == kGameLevel1)
         {
             if (kind == kDecideRiichi)
-                Tutorial(20);
+                Tutorial(kTutorialRiichiDeclaration);
             else if (kind == kDecideDiscard && value >= 0 && value < HandCopy::kTiles)
             {
                 const HandCopy& hand = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
                 const int entry = hand.order[static_cast<std::size_t>(value)];
                 if (entry >= 0 && entry < HandCopy::kTiles &&
                     m_E.IsMarkedTile(hand.kind[static_cast<std::size_t>(entry)]))
-                    Tutorial(33);
+                    Tutorial(kTutorialSwapCall);
             }
         }
         return 1;
@@ -311,7 +311,7 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
             else if (options & kOptPon)
                 hint = 134;
             Host().Screen().ShowTutorialHint(hint);
-            Tutorial(10);
+            Tutorial(kTutorialCallChoice);
             if (m_E.IsReplaying())
                 Host().Faces().SetRepeatPanel(true, 0, 2, 0);
         }
@@ -371,7 +371,7 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
                 Host().Screen().UpdateActionBar();
                 Host().Screen().ShowTutorialHint(chiChoice ? 133 : 134);
                 if (chiChoice)
-                    Tutorial(11);
+                    Tutorial(kTutorialChiChoice);
                 layerFlags |= 1u << seat;
                 return 0;
             }

@@ -331,7 +331,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         m_nSub = 7;
         if (m_E.GetGameType() == kGameLevel1 && ron && user >= 0 && !win.IsWinner(user) &&
             m_E.GetWinTileFlag(user) == 1)
-            Tutorial(32);
+            Tutorial(kTutorialMultipleRon);
         return 1;
     case 7:
         m_nSub = 8;
@@ -344,7 +344,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         {
             if (ShownReachState(win.row[static_cast<std::size_t>(i)].winner & 3) != 0)
             {
-                Tutorial(21);
+                Tutorial(kTutorialUraDora);
                 break;
             }
         }
@@ -446,7 +446,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
         Host().Faces().EndSerifu();
         Host().Faces().HideAllBalloons();
         m_nSub = 1;
-        Tutorial(25);
+        Tutorial(kTutorialExhaustiveDraw);
         return 1;
     case 1:
         if (IsSilent())
@@ -524,7 +524,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
         return m_fWait ? 0 : 1;
     case 7:
         m_nSub = 8;
-        Tutorial(26);
+        Tutorial(kTutorialNotenPenalty);
         return 1;
     default:
         break;
@@ -649,7 +649,7 @@ int CPlayStepMachine::StepHanchanResult()
     {
     case 0:
         m_nSub = 1;
-        Tutorial(28);
+        Tutorial(kTutorialMatchEnd);
         return 1;
     case 1:
         Host().Faces().SetFaceAnimationMode(1);
@@ -657,7 +657,7 @@ int CPlayStepMachine::StepHanchanResult()
             Host().Faces().StopFaceAnimation(pos);
         m_E.PlayBgm(kBgmFinal);
         m_nSub = 2;
-        Tutorial(29);
+        Tutorial(kTutorialSettlement);
         return 1;
     case 2:
         if (Host().Faces().IsFaceAnimating(kNoPosition))

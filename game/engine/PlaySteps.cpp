@@ -392,7 +392,7 @@ int CPlayStepMachine::StepChichagime(bool first)
     case 0:
         m_nSub = 1;
         if (first)
-            Tutorial(2);
+            Tutorial(kTutorialFirstDealer);
         return 1;
     case 1:
         m_nSub = 2;
@@ -420,7 +420,7 @@ int CPlayStepMachine::StepHaipaikime(bool first)
     case 0:
         m_nSub = 1;
         if (first)
-            Tutorial(5);
+            Tutorial(kTutorialDeal);
         return 1;
     case 1:
         // The second wall-break roll shows no guide of its own.
@@ -531,19 +531,19 @@ int CPlayStepMachine::StepKyokuStart(int& panelsDirty, uint32_t& layerFlags)
     case 2:
         m_nSub = 3;
         if (honba > 0)
-            Tutorial(4);
+            Tutorial(kTutorialDealerStays);
         else if (table.GetHandsPlayed() > 0)
-            Tutorial(3);
+            Tutorial(kTutorialDealerMoves);
         return 1;
     case 3:
         m_nSub = 4;
         if (round > 6 && round % 4 == 3)
-            Tutorial(27);
+            Tutorial(kTutorialLastHand);
         return 1;
     case 4:
         m_nSub = 5;
         if (honba > 4)
-            Tutorial(30);
+            Tutorial(kTutorialTwoHanMinimum);
         return 1;
     default:
         FinishStep(true);
@@ -557,7 +557,7 @@ int CPlayStepMachine::StepAfterHaipai()
     {
     case 0:
         m_nSub = 1;
-        Tutorial(6);
+        Tutorial(kTutorialDeadWall);
         return 1;
     case 1:
         if (m_E.GetGameType() == kGameResearch)
@@ -581,7 +581,7 @@ int CPlayStepMachine::StepOpenDora()
         return 1;
     case 1:
         m_nSub = 2;
-        Tutorial(7);
+        Tutorial(kTutorialDora);
         return 1;
     default:
         FinishStep(true);
@@ -640,7 +640,7 @@ int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
             Host().Screen().UpdateTileName();
             m_nSub = 1;
             if (m_E.GetShownCopy().wall.remaining == kLiveBeforeFirstDraw)
-                Tutorial(9);
+                Tutorial(kTutorialDraw);
             return 1;
         }
         if (type == kGameResearch && !IsSilent())
@@ -723,7 +723,7 @@ int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
     case 2:
         m_nSub = 3;
         if (Table().GetSeatWind(seat) == 0 && m_E.GetShownCopy().wall.remaining == kLiveBeforeFirstDiscard)
-            Tutorial(8);
+            Tutorial(kTutorialDiscard);
         return 1;
     default:
         FinishStep(true);
@@ -744,7 +744,7 @@ int CPlayStepMachine::StepAfterSute()
         m_nSub = 2;
         const int user = m_E.GetUserPlayer();
         if (user >= 0 && m_E.PlayerToSeat(user) == m_nParam1 && m_E.GetSequence().GetFuritenNote())
-            Tutorial(22);
+            Tutorial(kTutorialFuriten);
         return 1;
     }
     default:
@@ -779,7 +779,7 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
             layerFlags |= reachLayer;
             m_E.PlaySoundEffect(kSeReach, declarer);
             m_nSub = 2;
-            Tutorial(17);
+            Tutorial(kTutorialRiichi);
             return 1;
         }
         Host().Faces().StartReachCutIn(pos);
@@ -865,7 +865,7 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
         return 1;
     case 6:
         m_nSub = 7;
-        Tutorial(17);
+        Tutorial(kTutorialRiichi);
         return 1;
     default:
         FinishStep(true);
@@ -891,7 +891,7 @@ int CPlayStepMachine::StepTutorNaki()
     {
         m_nSub = 1;
         if (m_nParam2 >= 6 && m_nParam2 <= 8)
-            Tutorial(12 + (m_nParam2 - 6));
+            Tutorial(kTutorialChi + (m_nParam2 - 6));
         return 1;
     }
     if (m_E.GetGameType() == kGameLevel1)
@@ -951,7 +951,7 @@ int CPlayStepMachine::StepKyokuEnd()
             {
                 if (ShownPoints(seat) < 0)
                 {
-                    Tutorial(31);
+                    Tutorial(kTutorialBust);
                     break;
                 }
             }

@@ -58,19 +58,6 @@ struct Table
     CTakuGame* operator->() { return taku.get(); }
 };
 
-// Every point on the table: in a hand the seats' wallets, the riichi deposit
-// and the settlement pot; between hands the match's wallets and the deposit.
-inline int TablePoints(const CTakuGame& t)
-{
-    int sum = t.GetReachDeposit().GetTotal();
-    for (int s = 0; s < t.GetSeatCount(); ++s)
-        sum += t.GetRoundState() != kRoundStateNone ? t.GetPlayer(s).GetWallet().GetTotal()
-                                                    : t.GetMatchWallet(s).GetTotal();
-    if (t.GetRoundState() != kRoundStateNone)
-        sum += t.GetSettlement().GetPot().GetTotal();
-    return sum;
-}
-
 // Lays out the wall of the hand that has just started (round state 1): the
 // seats' starting hands (the dealer's 14 tiles, the others' 13), the live
 // draws that follow, and optionally the dora indicator (entry 130) and its
@@ -186,11 +173,11 @@ public:
         int changed = 0;
         const int code = m_T.Step(&value, &changes, &changed);
         log.push_back({code, value, m_T.GetRoundState()});
-        if (expectedPoints >= 0 && m_T.GetMatchState() != kMatchIdle && TablePoints(m_T) != expectedPoints &&
-            conserved)
+        if (expectedPoints >= 0 && m_T.GetMatchState() != kMatchIdle &&
+            m_T.GetTablePoints() != expectedPoints && conserved)
         {
             conserved = false;
-            ADD_FAILURE() << "points on the table " << TablePoints(m_T) << " after event " << code
+            ADD_FAILURE() << "points on the table " << m_T.GetTablePoints() << " after event " << code
                           << " in round state " << m_T.GetRoundState() << " match state "
                           << m_T.GetMatchState();
         }

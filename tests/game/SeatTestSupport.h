@@ -16,17 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/rules/RulesTestUtil.h"
+
 namespace seattest
 {
-inline std::vector<CPai> Tiles(std::string_view text)
-{
-    PaiNotationResult parsed = ParsePaiNotation(text);
-    if (!parsed.ok)
-        throw std::invalid_argument("bad test tiles '" + std::string(text) + "': " + parsed.error);
-    return parsed.tiles;
-}
-
-inline CPai Tile(std::string_view text) { return Tiles(text).at(0); }
+using testutil::Tile;
+using testutil::Tiles;
 
 // A table of four seats with the built-in yaku, 25000 points each, seat 0
 // dealing the first hand of East. Seats get their hands from the tests, not

@@ -15,24 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/rules/RulesTestUtil.h"
+
 // A seat and a table as the controllers see them, set up field by field by the tests.
 namespace seattest
 {
-inline std::vector<CPai> Tiles(std::string_view text)
-{
-    PaiNotationResult parsed = ParsePaiNotation(text);
-    if (!parsed.ok)
-        throw std::invalid_argument("bad test tiles '" + std::string(text) + "': " + parsed.error);
-    return parsed.tiles;
-}
-
-inline CPai Tile(std::string_view text)
-{
-    const auto tiles = Tiles(text);
-    if (tiles.size() != 1)
-        throw std::invalid_argument("not one tile: " + std::string(text));
-    return tiles[0];
-}
+using testutil::Tile;
+using testutil::Tiles;
 
 class CStubSeat : public ISeatCtrlSeat
 {

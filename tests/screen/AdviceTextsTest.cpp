@@ -6,6 +6,8 @@
 #include "rules/YakuTable.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -242,4 +244,92 @@ TEST(AdviceTexts, TutorialPagesFitTheirPage)
     EXPECT_TRUE(std::is_sorted(topics.begin(), topics.end()));
     EXPECT_EQ(std::set<int>(topics.begin(), topics.end()).size(), topics.size());
     EXPECT_EQ(linked, std::set<int>(topics.begin(), topics.end()));
+}
+
+namespace
+{
+// FNV-1a over the bytes of a text: enough to notice any change of a byte.
+uint64_t AdviceDigest(const std::string& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : bytes)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// One entry as the program shows it: every part's value word and text,
+// joined, so that a changed, lost or added part changes the digest.
+struct DigestedEntry
+{
+    std::string name;
+    int parts = 0;
+    std::string joined;
+};
+
+std::string FormatDigestLine(const DigestedEntry& e)
+{
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(AdviceDigest(e.joined)));
+    return e.name + " " + std::to_string(e.parts) + " " + digest;
+}
+
+// Every text of the tables through the readers, placeholders filled with
+// fixed values (a yaku list of one invalid slot, so its "%s" shows).
+std::vector<DigestedEntry> EveryAdviceText()
+{
+    std::vector<DigestedEntry> out;
+    const auto add = [](DigestedEntry& e, uint32_t value, const std::string& text)
+    {
+        ++e.parts;
+        e.joined += std::to_string(value) + "\t" + text + "\n";
+    };
+    std::string text;
+    for (int row = 0; row < kAssistantLineRows; ++row)
+    {
+        DigestedEntry e{"line " + std::to_string(row), 0, ""};
+        for (uint32_t v; (v = GetAdviceLine(text, row, e.parts)) != 0;)
+            add(e, v, text);
+        out.push_back(e);
+    }
+    const std::vector<int> invalidYaku = {-1};
+    for (int code = 0; code < kAdviceCodes; ++code)
+    {
+        const int index = FindAdviceCode(code);
+        if (index < 0)
+            continue;
+        DigestedEntry e{"advice " + std::to_string(code), 0, ""};
+        for (uint32_t v; (v = FormatAdvicePart(text, index, e.parts, 1, 2, &invalidYaku, nullptr)) != 0;)
+            add(e, v, text);
+        out.push_back(e);
+    }
+    for (int topic = 0; topic < kTutorialTopics; ++topic)
+    {
+        DigestedEntry e{"topic " + std::to_string(topic), 0, ""};
+        GetTutorialTitle(text, topic);
+        e.joined = text + "\n";
+        for (uint32_t v; (v = GetTutorialText(text, topic, e.parts)) != 0;)
+            add(e, v, text);
+        out.push_back(e);
+    }
+    return out;
+}
+} // namespace
+
+// The texts are data read at start-up; this list was made from the tables
+// the program showed before, so a byte changed in the data shows here.
+TEST(AdviceTexts, EveryTextIsTheOneThePlayerWasShown)
+{
+    const std::vector<DigestedEntry> entries = EveryAdviceText();
+    std::vector<std::string> lines;
+    for (const DigestedEntry& e : entries)
+        lines.push_back(FormatDigestLine(e));
+    std::ifstream in("AdviceTextsGolden.txt");
+    ASSERT_TRUE(in) << "AdviceTextsGolden.txt is missing";
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            golden.push_back(line);
+    ASSERT_EQ(lines.size(), golden.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], golden[i]) << "now:\n" << entries[i].joined;
 }
