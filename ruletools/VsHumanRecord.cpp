@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -42,6 +43,15 @@ std::string DateText(const RecordTime& t)
     char text[64];
     std::snprintf(text, sizeof text, "%d年%02d月%02d日", year, t.month, t.day);
     return text;
+}
+// A stored name as text. A name with bytes that are no CP932 is read as it
+// will be written back, '?' in place of what cannot be decoded, so that a
+// save and a load never turn one name into another.
+std::string ReadStoredName(const std::string& stored)
+{
+    if (std::optional<std::string> text = platform::Utf8FromCp932(stored))
+        return *text;
+    return platform::ToUtf8(platform::ToCp932(platform::ToUtf8(stored)));
 }
 } // namespace
 
@@ -133,7 +143,7 @@ int CVsHumanRecord::LoadImage(const std::vector<uint8_t>& bytes)
         const int32_t value = in.I32();
         if (!in.Ok())
             return kDamaged;
-        if (AddEntry({platform::ToUtf8(std::string(name.begin(), name.end())), value}) != kOk)
+        if (AddEntry({ReadStoredName(std::string(name.begin(), name.end())), value}) != kOk)
             return kNoMemory;
     }
     return kOk;

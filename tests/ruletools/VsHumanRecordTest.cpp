@@ -3,8 +3,8 @@
 #include "platform/ByteIO.h"
 
 #include <filesystem>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +175,24 @@ TEST_F(VsHumanRecordFiles, SavedSetsReadBackAndAFailedSaveKeepsTheOldFile)
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir.Path()))
         ++files;
     EXPECT_EQ(files, 2);
+}
+
+TEST_F(VsHumanRecordFiles, ANameThatIsNoCp932ReadsAsItWillBeWritten)
+{
+    // The second name has a lead byte without its second byte; the third is
+    // what the second becomes once written: both are one name.
+    Stored s = TwoNames();
+    s.names[1] = {6, "\x82\xd3\x82\x2c\x82\xb8"};
+    s.names.push_back({5, "\x82\xd3?\x82\xb8"});
+    s.values.push_back(5);
+    testsupport::WriteBytes(RecordPath(), Image(s));
+    CVsHumanRecord r(RecordPath());
+    ASSERT_EQ(r.Load(), CVsHumanRecord::kOk);
+    EXPECT_EQ(r.GetEntries(), (std::vector<VsHumanEntry>{{"Alice", 120}, {"ふ?ず", -35}}));
+    ASSERT_EQ(r.Save(), CVsHumanRecord::kOk);
+    CVsHumanRecord again(RecordPath());
+    ASSERT_EQ(again.Load(), CVsHumanRecord::kOk);
+    EXPECT_EQ(again.GetEntries(), r.GetEntries());
 }
 
 TEST_F(VsHumanRecordFiles, SettleStartsANewPeriod)

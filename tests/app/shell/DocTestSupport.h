@@ -248,7 +248,7 @@ protected:
         m_frame->show();
         m_doc = MakeDoc();
         // The clock stands while a modal dialog of the game would run: each is answered at once.
-        m_doc->GetScreenHost().SetModalRunner([](QDialog&) { return 1; });
+        m_doc->GetScreenHost().SetModalRunner(m_hostModal);
         m_doc->SetFrame(m_frame.get());
         m_doc->OnNewDocument();
         m_doc->OnIdleStep();
@@ -291,5 +291,8 @@ protected:
     std::unique_ptr<CTvDoc> m_doc;
     // How often the first user character's profile was asked for.
     int m_nProfileDialogs = 0;
+    // Answers the game's own dialogs and message boxes (the engine's
+    // questions among them) in the documents Start makes.
+    std::function<int(QDialog&)> m_hostModal = [](QDialog&) { return 1; };
 };
 } // namespace doctest

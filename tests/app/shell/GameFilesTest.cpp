@@ -13,6 +13,7 @@
 #include "game/engine/GameEngine.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -266,7 +267,7 @@ TEST_F(GameFiles, AResumeFileThatCannotBeLoadedIsKeptAsideAndNamed)
     EXPECT_TRUE(m_app.boxes.empty());
 }
 
-TEST_F(GameFiles, DISABLED_ADamagedCharacterNeverCostsTheSuspendedGame)
+TEST_F(GameFiles, ADamagedCharacterNeverCostsTheSuspendedGame)
 {
     StartFreeGame();
     m_doc->OnSuspendExit();
@@ -281,27 +282,41 @@ TEST_F(GameFiles, DISABLED_ADamagedCharacterNeverCostsTheSuspendedGame)
     bytes.resize(bytes.size() / 2);
     Write(chara, bytes);
 
+    // The engine's questions come as message boxes: each is kept and answered.
+    std::vector<QString> asked;
+    auto answer = QMessageBox::No;
+    m_hostModal = [&](QDialog& dialog)
+    {
+        auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        if (box == nullptr)
+            return 1;
+        asked.push_back(box->text());
+        return static_cast<int>(answer);
+    };
+
     // Going back keeps the resume file as it was, and no new game starts.
     m_app.startMode = StartSwitches::kFree;
     Start();
-    ASSERT_EQ(Boxes(4780), 1);
-    const QString& asked = std::find_if(m_app.boxes.begin(), m_app.boxes.end(),
-                                        [](const FakeDocApp::Box& b) { return b.id == 4780; })
-                               ->text;
-    EXPECT_TRUE(asked.contains(QStringLiteral("Bruno")));
-    EXPECT_TRUE(asked.contains(QStringLiteral("COMP0001.KCC")));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Bruno")));
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("COMP0001.KCC")));
+    EXPECT_TRUE(asked[0].contains(QString::fromUtf8("壊れている")));
     EXPECT_EQ(Read(resume), suspended);
-    EXPECT_NE(m_doc->GetMode(), docmode::kLocalGame);
+    EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
     EXPECT_FALSE(m_doc->GetEngine().IsRunning());
+    EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+    // The menus open as at any start; the resume file is still there.
+    RunUntil([] { return false; }, 20, 50);
+    EXPECT_EQ(Read(resume), suspended);
     m_doc.reset();
     m_frame.reset();
 
     // Seating the default character in its place resumes the game.
-    m_app.boxes.clear();
-    m_app.answers[4780] = kAnswerYes;
+    asked.clear();
+    answer = QMessageBox::Yes;
     m_app.startMode = StartSwitches::kFree;
     Start();
-    EXPECT_EQ(Boxes(4780), 1);
+    EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
     EXPECT_TRUE(m_doc->GetEngine().IsRunning());
     int standIns = 0;
