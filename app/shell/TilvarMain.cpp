@@ -1,5 +1,9 @@
 #include "app/shell/TvApp.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <cstdlib>
 
 // The program: start-up, the window's event loop, and the exit, which runs
@@ -12,6 +16,12 @@ int main(int argc, char** argv)
     // setting of the user's own is kept.
     ::setenv("QT_XCB_GL_INTEGRATION", "none", 0);
     CTvApp app(argc, argv);
+    // The toolkit's own buttons (はい, いいえ, キャンセル) speak the game's
+    // language, as the message texts that name them do.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&toolkitTexts);
     if (!app.InitInstance())
         return app.ExitInstance(1);
     const int code = app.exec();
