@@ -79,6 +79,7 @@ public:
         block.chooserContext = context;
         block.port = m_port;
         block.loopbackOnly = 1;
+        block.keyFolder = keyFolder.empty() ? nullptr : keyFolder.c_str();
         CVNETMSG msg{};
         msg.data = &block;
         msg.size = sizeof block;
@@ -238,6 +239,9 @@ public:
 
     uint32_t hostGroup = 0;
     std::vector<CNote> pending;
+    // The folder of the host key and the pinned host keys (none: a key for
+    // this open only, no pins).
+    std::string keyFolder;
 
 private:
     uint32_t m_port;
