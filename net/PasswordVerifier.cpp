@@ -1,6 +1,8 @@
 #include "net/PasswordVerifier.h"
 
 #include "characters/PdatDoc.h"
+#include "platform/HexText.h"
+#include "platform/SafeFile.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +21,7 @@ namespace
 {
 constexpr char kTextTag[] = "$tvscram1$";
 // A store larger than this, or a line longer, is not ours.
-constexpr std::uintmax_t kMaxStoreBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxStoreBytes = 16 * 1024 * 1024;
 constexpr std::size_t kMaxStoreLine = 1024;
 // The random text in a character file's password field (the field holds 17).
 constexpr std::size_t kRandomFieldSize = 16;
@@ -64,36 +66,11 @@ ProofKey Sha256(std::span<const uint8_t> bytes)
     return hash;
 }
 
-std::string HexOf(std::span<const uint8_t> bytes)
+// A character's line in the store starts with the hex of its name (names may hold spaces).
+std::string StoreKey(const std::string& name)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : bytes)
-    {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-bool ParseHex(const std::string& text, std::span<uint8_t> out)
-{
-    if (text.size() != 2 * out.size())
-        return false;
-    for (std::size_t i = 0; i < out.size(); ++i)
-    {
-        unsigned value = 0;
-        for (int k = 0; k < 2; ++k)
-        {
-            const char c = text[2 * i + static_cast<std::size_t>(k)];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (d < 0)
-                return false;
-            value = value << 4 | static_cast<unsigned>(d);
-        }
-        out[i] = static_cast<uint8_t>(value);
-    }
-    return true;
+    return platform::ToHexText(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
 }
 
 void AppendU32(std::vector<uint8_t>& out, uint32_t v)
@@ -132,8 +109,8 @@ std::optional<CPasswordVerifier> CPasswordVerifier::MakeWithSalt(const std::stri
 
 std::string CPasswordVerifier::ToText() const
 {
-    return kTextTag + std::to_string(iterations) + "$" + HexOf(salt) + "$" + HexOf(storedKey) + "$" +
-           HexOf(serverKey);
+    return kTextTag + std::to_string(iterations) + "$" + platform::ToHexText(salt) + "$" +
+           platform::ToHexText(storedKey) + "$" + platform::ToHexText(serverKey);
 }
 
 std::optional<CPasswordVerifier> CPasswordVerifier::FromText(const std::string& text)
@@ -156,8 +133,8 @@ std::optional<CPasswordVerifier> CPasswordVerifier::FromText(const std::string& 
         parts[0].find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     v.iterations = static_cast<uint32_t>(std::stoul(parts[0]));
-    if (!IterationsInBounds(v.iterations) || !ParseHex(parts[1], v.salt) ||
-        !ParseHex(parts[2], v.storedKey) || !ParseHex(parts[3], v.serverKey))
+    if (!IterationsInBounds(v.iterations) || !platform::FromHexText(parts[1], v.salt) ||
+        !platform::FromHexText(parts[2], v.storedKey) || !platform::FromHexText(parts[3], v.serverKey))
         return std::nullopt;
     return v;
 }
@@ -199,12 +176,10 @@ CVerifierStore::CVerifierStore(const std::filesystem::path& folder) : m_file(fol
 std::vector<std::pair<std::string, std::string>> CVerifierStore::Read() const
 {
     std::vector<std::pair<std::string, std::string>> lines;
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(m_file, ec);
-    if (ec || !std::filesystem::is_regular_file(status) ||
-        std::filesystem::file_size(m_file, ec) > kMaxStoreBytes || ec)
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadFileContents(m_file, kMaxStoreBytes, bytes))
         return lines;
-    std::ifstream in(m_file, std::ios::binary);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(in, line))
     {
@@ -218,8 +193,7 @@ std::vector<std::pair<std::string, std::string>> CVerifierStore::Read() const
 
 std::optional<CPasswordVerifier> CVerifierStore::Find(const std::string& name) const
 {
-    const std::string key =
-        HexOf(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+    const std::string key = StoreKey(name);
     for (const auto& [k, text] : Read())
         if (k == key)
             return CPasswordVerifier::FromText(text);
@@ -230,26 +204,16 @@ bool CVerifierStore::Set(const std::string& name, const CPasswordVerifier& verif
 {
     if (name.empty())
         return false;
-    const std::string key =
-        HexOf(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+    const std::string key = StoreKey(name);
     std::string text;
     for (const auto& [k, v] : Read())
         if (k != key)
             text += k + " " + v + "\n";
     text += key + " " + verifier.ToText() + "\n";
-    std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
-    std::string temp = (m_file.parent_path() / "net-verifiers.tmpXXXXXX").string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    fchmod(fd, S_IRUSR | S_IWUSR);
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), m_file.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    // Only its owner reads the store: a verifier is what a guesser would test against.
+    return platform::ReplaceFileContents(
+        m_file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), nullptr,
+        nullptr, 0600);
 }
 
 std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& folder, const std::string& name,

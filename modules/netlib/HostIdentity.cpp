@@ -1,5 +1,7 @@
 #include "modules/netlib/HostIdentity.h"
 
+#include "platform/HexText.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -19,41 +21,6 @@ constexpr std::size_t kKeyFileSize = sizeof kKeyFileMagic - 1 + 2 * kKeySize + 1
 // A pin file larger than this is not ours.
 constexpr std::uintmax_t kMaxPinFileSize = 1024 * 1024;
 constexpr std::size_t kMaxPinLine = 512;
-
-std::string ToHex(std::span<const uint8_t> bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : bytes)
-    {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-bool FromHex(const std::string& text, std::span<uint8_t> out)
-{
-    if (text.size() != 2 * out.size())
-        return false;
-    auto nibble = [](char c) -> int
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < out.size(); ++i)
-    {
-        const int hi = nibble(text[2 * i]);
-        const int lo = nibble(text[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out[i] = static_cast<uint8_t>(hi << 4 | lo);
-    }
-    return true;
-}
 
 // Writes text to a new owner-only file beside path and gives it the name:
 // linked when the name must not exist yet, else renamed over the old file.
@@ -130,7 +97,7 @@ std::unique_ptr<CHostIdentity> CHostIdentity::LoadOrCreate(const std::filesystem
             std::array<uint8_t, kKeySize> seed{};
             const std::size_t magic = sizeof kKeyFileMagic - 1;
             if (text->size() != kKeyFileSize || text->compare(0, magic, kKeyFileMagic) != 0 ||
-                text->back() != '\n' || !FromHex(text->substr(magic, 2 * kKeySize), seed))
+                text->back() != '\n' || !platform::FromHexText(text->substr(magic, 2 * kKeySize), seed))
             {
                 error = "the host key file " + file.string() + " is damaged";
                 return nullptr;
@@ -160,7 +127,7 @@ std::unique_ptr<CHostIdentity> CHostIdentity::LoadOrCreate(const std::filesystem
             error = "no host key could be made";
             return nullptr;
         }
-        std::string text = kKeyFileMagic + ToHex(seed) + "\n";
+        std::string text = kKeyFileMagic + platform::ToHexText(seed) + "\n";
         OPENSSL_cleanse(seed.data(), seed.size());
         const bool written = WritePrivateFile(file, text, true);
         OPENSSL_cleanse(text.data(), text.size());

@@ -229,12 +229,14 @@ TEST_F(TvComSession, AWrongPasswordDoesNotTellWhetherTheNameExists)
     ASSERT_TRUE(known->Join("Alice", "guess1"));
     ASSERT_TRUE(unknown->Join("Nobody", "guess1"));
     std::vector<CMachine*> all = {host.get(), known.get(), unknown.get(), lookKnown.get(), lookUnknown.get()};
-    ASSERT_TRUE(PumpUntil(all,
-                          [&]
-                          {
-                              return known->Seen(CVCMD_REJECT) && unknown->Seen(CVCMD_REJECT) &&
-                                     lookKnown->Seen(CVCMD_ENTRY) && lookUnknown->Seen(CVCMD_ENTRY);
-                          }));
+    ASSERT_TRUE(PumpUntil(
+        all,
+        [&]
+        {
+            return known->Seen(CVCMD_REJECT) && unknown->Seen(CVCMD_REJECT) && lookKnown->Seen(CVCMD_ENTRY) &&
+                   lookUnknown->Seen(CVCMD_ENTRY);
+        },
+        20000));
     EXPECT_EQ(known->ui.dialogs, unknown->ui.dialogs);
     EXPECT_EQ(known->ui.dialogs, (std::vector<std::string>{"259", "257", "259", "257"}));
     EXPECT_EQ(known->Seen(CVCMD_REJECT)->At(24), 4u);

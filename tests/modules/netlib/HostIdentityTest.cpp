@@ -202,15 +202,7 @@ class CKeySwappingRelay
 public:
     explicit CKeySwappingRelay(uint32_t target) : m_target(target)
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_listen, 1);
-        socklen_t len = sizeof addr;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
+        m_listen = nettest::ListenOnLoopback(m_port);
         m_thread = std::thread([this] { Run(); });
     }
     ~CKeySwappingRelay()
@@ -250,17 +242,12 @@ private:
         if (poll(&p, 1, 5000) != 1)
             return;
         const int client = accept(m_listen, nullptr, nullptr);
-        const int host = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(m_target));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int host = nettest::ConnectToLoopback(m_target);
         netlib::CKeyPair towardsClient;
         netlib::CKeyPair towardsHost;
         std::array<uint8_t, netlib::kHelloSize> hostHello{};
         std::array<uint8_t, netlib::kHelloSize> clientHello{};
-        if (connect(host, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            ReadN(host, hostHello.data(), hostHello.size()) &&
+        if (host >= 0 && ReadN(host, hostHello.data(), hostHello.size()) &&
             ReadN(client, clientHello.data(), clientHello.size()))
         {
             const auto ownToClient = towardsClient.Hello();
@@ -299,7 +286,8 @@ private:
             }
         }
         close(client);
-        close(host);
+        if (host >= 0)
+            close(host);
     }
 
     uint32_t m_target;
