@@ -628,7 +628,9 @@ bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, 
     }
     if (!ok)
     {
-        if (msg.result != CVERR_HOSTUNKNOWN && msg.result != CVERR_HOSTKEYCHANGED)
+        // The host key's refusals were explained already.
+        if (msg.result != CVERR_HOSTUNKNOWN && msg.result != CVERR_HOSTKEYCHANGED &&
+            msg.result != CVERR_HOSTNOTPROVEN)
             ShowHostError(msg.result);
         return false;
     }
