@@ -42,7 +42,8 @@ tv_unity_alone(net
     NetGameUnit.cpp)
 tv_unity_alone(platform
     ByteIO.cpp
-    ByteRewrite.cpp)
+    ByteRewrite.cpp
+    HexText.cpp)
 tv_unity_alone(ruletools
     ScoreQuizDlg.cpp
     YakumanListCtrl.cpp)

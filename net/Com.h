@@ -76,6 +76,11 @@ public:
     uint32_t AdmitPlayer(CVNETMSG& msg) { return Attribute(CVATTR_ADMIT, msg); }
     // Host: the player msg.from gave a wrong password.
     uint32_t ReportEntryFailure(CVNETMSG& msg) { return Attribute(CVATTR_ENTRYFAILED, msg); }
+    // The host key of the last join (data: a CVNET_HOSTKEY), and its pinning.
+    uint32_t GetHostKey(CVNETMSG& msg) { return Attribute(CVATTR_HOSTKEY, msg); }
+    uint32_t PinHost(CVNETMSG& msg) { return Attribute(CVATTR_PINHOST, msg); }
+    // The channel binding of the connection (host: of the player msg.from).
+    uint32_t GetChannelBinding(CVNETMSG& msg) { return Attribute(CVATTR_CHANNELBINDING, msg); }
     uint32_t GetGroupName(CVNETMSG& msg) { return Attribute(CVATTR_GROUPNAME, msg); }
     uint32_t GetGroupData(CVNETMSG& msg) { return Attribute(CVATTR_GROUPDATA, msg); }
     uint32_t GetPlayerCount(CVNETMSG& msg) { return Attribute(CVATTR_PLAYERCOUNT, msg); }

@@ -44,6 +44,9 @@ public:
     // it; without one the host judges what was typed.
     virtual std::optional<std::string> RegisteredPassword(const std::string& name,
                                                           const std::string& registered) = 0;
+    // A host met for the first time proved the key of this fingerprint: true
+    // when the person trusts it (the key is then pinned for the host).
+    virtual bool TrustHost(const std::string& host, const std::string& fingerprint) = 0;
     // The user character settings dialog on a character.
     virtual bool EditProfile(CPdatDoc& chara) = 0;
     // The opponent choice of a master request: up to three ids; 3 chosen, 4 cancelled.

@@ -46,6 +46,13 @@ std::optional<std::string> CScriptedNetUi::RegisteredPassword(const std::string&
     return p;
 }
 
+bool CScriptedNetUi::TrustHost(const std::string& host, const std::string& fingerprint)
+{
+    dialogs.push_back("trust");
+    hostKeys.push_back(host + " " + fingerprint);
+    return trustHosts;
+}
+
 bool CScriptedNetUi::EditProfile(CPdatDoc&)
 {
     dialogs.push_back("190");

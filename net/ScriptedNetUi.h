@@ -23,6 +23,7 @@ public:
     bool InvalidPassword(const std::string& name) override;
     std::optional<std::string> RegisteredPassword(const std::string& name,
                                                   const std::string& registered) override;
+    bool TrustHost(const std::string& host, const std::string& fingerprint) override;
     bool EditProfile(CPdatDoc& chara) override;
     uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,
                              std::vector<uint32_t>& chosen) override;
@@ -33,6 +34,7 @@ public:
     std::deque<bool> retryAnswers;
     std::deque<std::string> registeredPasswords;
     bool acceptProfile = true;
+    bool trustHosts = true;
     // Opponents by name; computers fill the rest. Empty with chooseNone: cancel.
     std::vector<std::string> opponents;
     bool chooseNone = false;
@@ -41,5 +43,6 @@ public:
     std::vector<std::string> boxes;
     std::vector<std::string> notices;
     std::vector<std::string> statusTexts;
-    std::vector<std::string> dialogs; // "262", "259", "257", "190", "choose"
+    std::vector<std::string> dialogs;  // "262", "259", "257", "190", "choose", "trust"
+    std::vector<std::string> hostKeys; // "host fingerprint" of each host the person was asked to trust
 };

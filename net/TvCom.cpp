@@ -94,6 +94,7 @@ std::vector<uint8_t> PackWithoutPassword(const CPdatDoc& chara, bool full)
 
 CTvCom::CTvCom(CNetEnv env) : m_env(std::move(env))
 {
+    RAND_bytes(m_NameSaltKey.data(), static_cast<int>(m_NameSaltKey.size()));
     if (m_env.settings && m_env.registrationKeysHeld && m_env.registrationKeysHeld())
     {
         std::error_code ec;
@@ -188,6 +189,7 @@ bool CTvCom::Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs)
     block.settingContext = m_env.settings;
     block.port = m_env.port;
     block.loopbackOnly = m_env.loopbackOnly ? 1 : 0;
+    block.keyFolder = m_env.keyFolder.empty() ? nullptr : m_env.keyFolder.c_str();
 
     // The start delay of "/CVNOPDELAY <ms>", for starting several instances on one machine.
     std::string upper = m_env.commandLine;
@@ -457,8 +459,16 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
         }
         else
         {
-            const std::string& stored = chara.GetPassword();
-            if (password == stored)
+            // The password is kept as a verifier beside the file (or, by an
+            // older version, in the file itself).
+            const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+            const std::string field = chara.GetPassword();
+            const auto stored = entryproof::StoredVerifier(folder, userName, field);
+            const std::string plainStored =
+                entryproof::CVerifierStore(folder).Find(userName) ? std::string() : field;
+            const auto matches = [&](const std::string& typed)
+            { return stored ? stored->Matches(typed) : typed.empty(); };
+            if (matches(password))
                 finalPassword = password == newPassword ? password : newPassword;
             else
             {
@@ -467,10 +477,10 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
                 // The registered password is compared here, on the host's own machine.
                 for (;;)
                 {
-                    auto again = m_env.ui->RegisteredPassword(userName, stored);
+                    auto again = m_env.ui->RegisteredPassword(userName, plainStored);
                     if (!again)
                         return false;
-                    if (*again == stored)
+                    if (matches(*again))
                     {
                         finalPassword = *again;
                         break;
@@ -480,7 +490,12 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
                 }
             }
         }
-        chara.SetPassword(finalPassword);
+        if (!entryproof::KeepPassword(chara, std::filesystem::path(path).parent_path(), userName,
+                                      finalPassword))
+        {
+            Box("ﾌｧｲﾙの書き込みに失敗しました。");
+            return false;
+        }
         StoreLastPassword(finalPassword);
     }
     else if (!m_bLobby)
@@ -502,7 +517,11 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
             chara = *m_env.currentUser;
         chara.SetCharaName(userName);
         chara.SetUserChara(1);
-        chara.SetPassword(finalPassword);
+        if (!entryproof::KeepPassword(chara, m_env.userDataDir, userName, finalPassword))
+        {
+            Box("ﾌｧｲﾙの書き込みに失敗しました。");
+            return false;
+        }
         if (!m_env.ui || !m_env.ui->EditProfile(chara))
             return false;
         chara.SetCharaName(userName);
@@ -536,6 +555,43 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
     return true;
 }
 
+bool CTvCom::AcceptHostKey(uint32_t result)
+{
+    if (result != CVERR_HOSTUNKNOWN && result != CVERR_HOSTKEYCHANGED && result != CVERR_HOSTNOTPROVEN)
+        return false;
+    if (result == CVERR_HOSTNOTPROVEN)
+    {
+        Box("ホストが本人であることを証明できませんでした。\n接続の途中に別のコンピュータが入り込んでいる恐れ"
+            "があります。");
+        return false;
+    }
+    CVNET_HOSTKEY key{};
+    CVNETMSG msg;
+    InitMsg(msg);
+    msg.data = &key;
+    msg.size = sizeof key;
+    if (!GetHostKey(msg))
+        return false;
+    const std::string host(key.host, strnlen(key.host, sizeof key.host));
+    const std::string fingerprint(key.fingerprint, strnlen(key.fingerprint, sizeof key.fingerprint));
+    if (result == CVERR_HOSTKEYCHANGED)
+    {
+        const std::string file(key.pinFile, strnlen(key.pinFile, sizeof key.pinFile));
+        Box("ホスト " + host +
+            " の鍵が、以前に接続したときと違います。\n"
+            "別のコンピュータがホストになりすましている恐れがあるため、接続しません。\n\n"
+            "今回の鍵: " +
+            fingerprint + "\n以前の鍵: " + std::string(key.pinned, strnlen(key.pinned, sizeof key.pinned)) +
+            "\n\nホストの鍵が変わったことを確かめた場合は、" + file + " から「" + host +
+            "」の行を削除してから接続し直してください。");
+        return false;
+    }
+    if (!m_env.ui || !m_env.ui->TrustHost(host, fingerprint))
+        return false;
+    InitMsg(msg);
+    return PinHost(msg) != 0;
+}
+
 bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, const std::string& password,
                       const std::string& newPassword, const std::string& hostName, void* lobby,
                       void* lobbySettings)
@@ -562,10 +618,20 @@ bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, 
     block.lobbySettings = lobbySettings;
     CVNETMSG msg;
     InitMsg(msg);
-    const uint32_t ok = JoinSession(msg, block);
+    uint32_t ok = JoinSession(msg, block);
+    // A host met for the first time: once the person accepts its key, the
+    // key is pinned and the join made again (it must prove the same key).
+    if (!ok && AcceptHostKey(msg.result))
+    {
+        InitMsg(msg);
+        ok = JoinSession(msg, block);
+    }
     if (!ok)
     {
-        ShowHostError(msg.result);
+        // The host key's refusals were explained already.
+        if (msg.result != CVERR_HOSTUNKNOWN && msg.result != CVERR_HOSTKEYCHANGED &&
+            msg.result != CVERR_HOSTNOTPROVEN)
+            ShowHostError(msg.result);
         return false;
     }
     m_OwnPInfo.m_PID = msg.from;
@@ -1175,20 +1241,6 @@ void CTvCom::CopySeatRecords(const uint8_t* records, uint32_t count)
 void CTvCom::DeleteCurrentGroup() { SendGroupAttribute(m_CurGroupID); }
 
 // ---- credentials ---------------------------------------------------------------
-
-std::array<uint8_t, 32> CTvCom::EntryProof(const std::string& password, const uint8_t* challenge,
-                                           uint32_t clientId)
-{
-    std::vector<uint8_t> message = {'T', 'i', 'l', 'v', 'a', 'r', 'E', 'n', 't', 'r', 'y'};
-    message.insert(message.end(), challenge, challenge + 16);
-    for (int i = 0; i < 4; ++i)
-        message.push_back(static_cast<uint8_t>(clientId >> (8 * i)));
-    std::array<uint8_t, 32> mac{};
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), password.data(), static_cast<int>(password.size()), message.data(), message.size(),
-         mac.data(), &len);
-    return mac;
-}
 
 void CTvCom::StoreLastPassword(const std::string& password)
 {

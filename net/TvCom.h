@@ -5,12 +5,14 @@
 #include "net/NetPlayerInfo.h"
 #include "net/NetUi.h"
 #include "net/NetWatchList.h"
+#include "net/PasswordVerifier.h"
 
 #include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct CNetEnv
     void* module = nullptr;
     uint32_t port = 0;
     bool loopbackOnly = false;
+    // The folder of the host's identity key and of the pinned host keys
+    // (none: a host key for this session only and no pins).
+    std::string keyFolder;
     // Whether Shift and Ctrl are both held as the session is made: the
     // program then registers itself for lobby launches in the settings.
     std::function<bool()> registrationKeysHeld;
@@ -254,18 +259,17 @@ public:
     const std::string& LastChatText() const { return m_LastChatText; }
     std::time_t GetPauseStart() const { return m_PauseStart; }
 
-    // The entry proof: HMAC-SHA-256 keyed by the password over the host's
-    // challenge and the client's id.
-    static std::array<uint8_t, 32> EntryProof(const std::string& password, const uint8_t* challenge,
-                                              uint32_t clientId);
-
 private:
     struct CPendingEntry
     {
         std::array<uint8_t, 16> challenge{};
         int attempts = 0;
         bool registered = false;
-        std::string stored;
+        // What the player proves its password against: the character's
+        // verifier, one made from an older file's password, or (a name the
+        // host takes no new characters for) one that nothing matches.
+        std::optional<entryproof::CPasswordVerifier> verifier;
+        std::array<uint8_t, entryproof::kKeySize> serverSignature{};
         std::string path;
         // The player as it joined; a member of the session once its entry is proven.
         CNetPlayerInfo info;
@@ -305,10 +309,20 @@ private:
     uint32_t TakeEntryAccepted(CVNETMSG& msg);
     uint32_t AnswerEntryChallenge(CVNETMSG& msg);
     bool ChooseEntryPasswords(uint8_t attempt, bool registered, bool lobby, uint32_t& status,
-                              std::string& proofPassword, std::string& sendPassword);
+                              std::string& proofPassword, std::string& newPassword);
     uint32_t OnEntryRes(CVNETMSG& msg, uint32_t ch);
     void CheckNewPlayer(uint32_t id, const uint8_t* data);
     void SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt);
+    // The verifier a joiner proves its password against when none is kept:
+    // made from the password an older file holds or, for a name without one,
+    // one that nothing matches; either with the name's own salt.
+    std::optional<entryproof::CPasswordVerifier> EntryVerifier(const std::string& name,
+                                                               const std::string& stored) const;
+    // The channel binding of the connection (host: of the player).
+    std::optional<std::array<uint8_t, entryproof::kBindingSize>> ChannelBindingOf(uint32_t player);
+    // A join refused for the host's key: asks the person to pin a host met
+    // for the first time (true: pinned, join again) or says why not.
+    bool AcceptHostKey(uint32_t result);
     uint32_t OnMasterRes(CVNETMSG& msg, uint32_t ch);
     uint32_t OnMasterSet(CVNETMSG& msg, uint32_t ch);
     uint32_t OnMasterAns(CVNETMSG& msg, uint32_t ch);
@@ -376,6 +390,11 @@ private:
     CNetChatLog m_ChatLog;
     std::string m_LastChatText;
     std::map<uint32_t, CPendingEntry> m_Entries;
+    // The salt offered for a name without a verifier is a keyed hash of the
+    // name: the same on every try, so it does not tell whether the name exists.
+    std::array<uint8_t, 32> m_NameSaltKey{};
+    // Client: the signature the host must answer a proof with.
+    std::optional<std::array<uint8_t, entryproof::kKeySize>> m_ExpectedHostSignature;
     std::string m_OwnCharaPath;
     std::string m_LogPath;
     int m_LogLevel = 0;

@@ -13,7 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <thread>
 
@@ -28,10 +31,24 @@ namespace
 constexpr const char* kSending = "プレイヤー情報を送信中です。しばらくお待ちください。";
 constexpr const char* kConnecting = "接続中です。しばらくお待ちください。";
 constexpr const char* kConnectFailed = "接続に失敗しました。接続を解除します。";
-constexpr std::size_t kEntrySize = 56;
-constexpr std::size_t kEntryResSize = 80;
-constexpr std::size_t kEntryPasswordField = 18;
+// The entry (host to joiner): flags and the challenge up to 56, then the
+// salt and iteration count of the password's verifier and, with the
+// acceptance, the host's signature over the proof it took.
+constexpr std::size_t kEntrySaltAt = 56;
+constexpr std::size_t kEntryIterationsAt = 72;
+constexpr std::size_t kEntryHostSignatureAt = 76;
+constexpr std::size_t kEntrySize = 108;
+// The answer (joiner to host): the status, the proof of the password with
+// the joiner's nonce, and the verifier of a new or changed password. The
+// password itself never travels.
+constexpr std::size_t kEntryProofFlagAt = 46;
+constexpr std::size_t kEntryVerifierFlagAt = 47;
+constexpr std::size_t kEntryProofAt = 48;
+constexpr std::size_t kEntryClientNonceAt = 80;
+constexpr std::size_t kEntryVerifierAt = 96;
+constexpr std::size_t kEntryResSize = kEntryVerifierAt + entryproof::kPackedSize;
 constexpr uint8_t kEntryAccepted = 0xFF;
+constexpr const char* kHostNotProven = "ホストがパスワードを確認できませんでした。接続を解除します。";
 constexpr uint32_t kVerdictPassword = 4;
 constexpr uint32_t kVerdictNameInUse = 2;
 constexpr uint32_t kVerdictHostFailure = 7;
@@ -418,7 +435,45 @@ void CTvCom::SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt)
     block[53] = m_bLobby;
     block[54] = static_cast<uint8_t>(kVersion & 0xFF);
     block[55] = static_cast<uint8_t>(kVersion >> 8);
+    if (entry.verifier)
+    {
+        std::memcpy(block.data() + kEntrySaltAt, entry.verifier->salt.data(), entryproof::kSaltSize);
+        Put32(block, kEntryIterationsAt, entry.verifier->iterations);
+    }
+    if (attempt == kEntryAccepted)
+        std::memcpy(block.data() + kEntryHostSignatureAt, entry.serverSignature.data(), entryproof::kKeySize);
     SendBlock(player, block, m_HostID);
+}
+
+std::optional<entryproof::CPasswordVerifier> CTvCom::EntryVerifier(const std::string& name,
+                                                                   const std::string& stored) const
+{
+    std::array<uint8_t, 32> mac{};
+    unsigned int len = 0;
+    HMAC(EVP_sha256(), m_NameSaltKey.data(), static_cast<int>(m_NameSaltKey.size()),
+         reinterpret_cast<const uint8_t*>(name.data()), name.size(), mac.data(), &len);
+    const std::span<const uint8_t> salt(mac.data(), entryproof::kSaltSize);
+    if (!stored.empty())
+        return entryproof::CPasswordVerifier::MakeWithSalt(stored, salt, entryproof::kIterations);
+    // No password to match: the verifier of random bytes, made at the same
+    // cost as a real one.
+    std::array<uint8_t, 32> noise{};
+    RAND_bytes(noise.data(), static_cast<int>(noise.size()));
+    return entryproof::CPasswordVerifier::MakeWithSalt(std::string(noise.begin(), noise.end()), salt,
+                                                       entryproof::kIterations);
+}
+
+std::optional<std::array<uint8_t, entryproof::kBindingSize>> CTvCom::ChannelBindingOf(uint32_t player)
+{
+    std::array<uint8_t, entryproof::kBindingSize> binding{};
+    CVNETMSG msg;
+    InitMsg(msg);
+    msg.from = player;
+    msg.data = binding.data();
+    msg.size = static_cast<uint32_t>(binding.size());
+    if (!GetChannelBinding(msg))
+        return std::nullopt;
+    return binding;
 }
 
 void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
@@ -446,8 +501,17 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
         const int index = m_env.catalog ? m_env.catalog->Find(name) : -1;
         if (index < 0)
         {
+            // A host that takes no new characters asks an unknown name for
+            // its password as it would a known one, and refuses it as it
+            // refuses a wrong password: a guess tells nothing of which
+            // names exist.
             if (m_fNoNewCC)
-                verdict = kVerdictNotRegistered;
+            {
+                entry.registered = true;
+                entry.verifier = EntryVerifier(info.m_Name, std::string());
+                if (!entry.verifier)
+                    verdict = kVerdictHostFailure;
+            }
         }
         else if (m_env.catalog->GetKind(index) == CCharCatalogEntry::kComputer)
             verdict = kVerdictNameInUse;
@@ -459,8 +523,17 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
                 verdict = kVerdictHostFailure;
             else
             {
-                entry.stored = chara.GetPassword();
-                entry.registered = !entry.stored.empty();
+                // The verifier kept beside the file, or one made from the
+                // password an older version kept in it.
+                entry.verifier =
+                    entryproof::CVerifierStore(std::filesystem::path(entry.path).parent_path()).Find(name);
+                if (!entry.verifier && !chara.GetPassword().empty())
+                {
+                    entry.verifier = EntryVerifier(info.m_Name, chara.GetPassword());
+                    if (!entry.verifier)
+                        verdict = kVerdictHostFailure;
+                }
+                entry.registered = entry.verifier.has_value();
                 if (!entry.registered)
                     entry.path.clear();
             }
@@ -515,7 +588,21 @@ uint32_t CTvCom::FailEntry(CVNETMSG& msg, uint32_t result)
 
 uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
 {
-    // The host took the password: on with the character.
+    // The host took the password: on with the character. A host that was
+    // asked for a proof answers with its own, which only the holder of the
+    // password's verifier can make.
+    if (m_ExpectedHostSignature)
+    {
+        const bool proven = msg.data && msg.size >= kEntrySize &&
+                            CRYPTO_memcmp(static_cast<const uint8_t*>(msg.data) + kEntryHostSignatureAt,
+                                          m_ExpectedHostSignature->data(), entryproof::kKeySize) == 0;
+        m_ExpectedHostSignature.reset();
+        if (!proven)
+        {
+            Box(kHostNotProven);
+            return FailEntry(msg, CVERR_FATAL);
+        }
+    }
     const bool registered = Byte(msg, 28) != 0;
     const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
     const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
@@ -526,8 +613,10 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
     std::string path;
     if (!lobby && !m_Password.empty() && OpenCharacterByName(ownName, chara, path, kind))
     {
-        chara.SetPassword(m_Password);
-        if (!chara.SaveAs(path))
+        // The own file keeps the password's verifier, like a host's.
+        if (!entryproof::KeepPassword(chara, std::filesystem::path(path).parent_path(), ownName,
+                                      m_Password) ||
+            !chara.SaveAs(path))
             Box("ﾌｧｲﾙの読み込みに失敗しました。");
         m_OwnCharaPath = path;
     }
@@ -547,7 +636,7 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
         if (!m_env.ui || !m_env.ui->EditProfile(own))
             return FailEntry(msg, 3);
         own.SetCharaName(ownName);
-        own.SetPassword(m_Password);
+        own.SetPassword(std::string());
         own.SetRemote(1);
         if (!SetUserData(GetOwnId(), own))
             return FailEntry(msg, CVERR_FATAL);
@@ -570,58 +659,73 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
 uint32_t CTvCom::AnswerEntryChallenge(CVNETMSG& msg)
 {
     // The host asks for the password: prove it without sending it.
+    if (!msg.data || msg.size < kEntrySize)
+        return FailEntry(msg, CVERR_FATAL);
+    const auto* in = static_cast<const uint8_t*>(msg.data);
     const uint8_t attempt = Byte(msg, 45);
     const bool registered = Byte(msg, 28) != 0;
-    uint8_t challenge[16] = {};
-    if (msg.data && msg.size >= 45)
-        std::memcpy(challenge, static_cast<const uint8_t*>(msg.data) + 29, sizeof challenge);
+    const std::span<const uint8_t> challenge(in + 29, entryproof::kNonceSize);
+    const std::span<const uint8_t> salt(in + kEntrySaltAt, entryproof::kSaltSize);
+    const uint32_t iterations = At(msg, kEntryIterationsAt);
     const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
     uint32_t status = 1;
     std::string proofPassword;
-    std::string sendPassword; // a new or changed password, inside the sealed channel only
-    if (!ChooseEntryPasswords(attempt, registered, lobby, status, proofPassword, sendPassword))
+    std::string newPassword; // a new or changed password: only its verifier goes to the host
+    if (!ChooseEntryPasswords(attempt, registered, lobby, status, proofPassword, newPassword))
         return FailEntry(msg, 3);
     std::vector<uint8_t> res = Block(CVCMD_ENTRY_RES, kEntryResSize);
     Put32(res, 24, status);
-    std::string field = sendPassword.substr(0, kEntryPasswordField - 1);
-    if (!field.empty())
-        ScrambleString(field);
-    std::memcpy(res.data() + 28, field.data(), std::min(field.size(), kEntryPasswordField - 1));
+    m_ExpectedHostSignature.reset();
     if (registered)
     {
-        const auto proof = EntryProof(proofPassword, challenge, GetOwnId());
-        res[46] = 1;
-        std::memcpy(res.data() + 48, proof.data(), proof.size());
+        std::array<uint8_t, entryproof::kNonceSize> clientNonce{};
+        RAND_bytes(clientNonce.data(), static_cast<int>(clientNonce.size()));
+        const auto binding = ChannelBindingOf(GetOwnId());
+        const auto proof = binding ? entryproof::MakeClientProof(
+                                         proofPassword, salt, iterations,
+                                         entryproof::AuthMessage(m_OwnPInfo.m_Name, GetOwnId(), challenge,
+                                                                 clientNonce, salt, iterations, *binding))
+                                   : std::nullopt;
+        if (!proof)
+            return FailEntry(msg, CVERR_FATAL);
+        res[kEntryProofFlagAt] = 1;
+        std::memcpy(res.data() + kEntryProofAt, proof->proof.data(), proof->proof.size());
+        std::memcpy(res.data() + kEntryClientNonceAt, clientNonce.data(), clientNonce.size());
+        m_ExpectedHostSignature = proof->serverSignature;
+    }
+    if (!newPassword.empty())
+    {
+        const auto verifier = entryproof::CPasswordVerifier::Make(newPassword);
+        if (!verifier)
+            return FailEntry(msg, CVERR_FATAL);
+        res[kEntryVerifierFlagAt] = 1;
+        const auto packed = verifier->Pack();
+        std::memcpy(res.data() + kEntryVerifierAt, packed.data(), packed.size());
     }
     if (!SendBlock(0, res))
         return FailEntry(msg, CVERR_FATAL);
     // A changed password is the one from now on once the host takes it.
-    if (!sendPassword.empty())
-        m_Password = sendPassword;
+    if (!newPassword.empty())
+        m_Password = newPassword;
     Status(kConnecting);
     return 0;
 }
 
 bool CTvCom::ChooseEntryPasswords(uint8_t attempt, bool registered, bool lobby, uint32_t& status,
-                                  std::string& proofPassword, std::string& sendPassword)
+                                  std::string& proofPassword, std::string& newPassword)
 {
+    // A lobby-launched player proves its password like any other: the lobby
+    // vouches for nothing the host can check.
+    status = lobby ? 2 : 0;
     const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
-    if (lobby)
-    {
-        proofPassword = m_Password;
-        sendPassword = m_NewPassword != m_Password ? m_NewPassword : std::string();
-        status = 2;
-        return true;
-    }
     if (!registered)
     {
         // A character the host does not know yet: the person picks its first password.
         auto typed = m_env.ui ? m_env.ui->NewPassword(ownName, m_Password) : std::nullopt;
-        if (!typed)
+        if (!typed || typed->empty())
             return false;
         m_Password = m_NewPassword = *typed;
-        sendPassword = *typed;
-        status = 0;
+        newPassword = *typed;
         return true;
     }
     std::optional<std::string> typed;
@@ -644,10 +748,7 @@ bool CTvCom::ChooseEntryPasswords(uint8_t attempt, bool registered, bool lobby, 
     }
     proofPassword = m_Password;
     if (m_NewPassword != m_Password)
-    {
-        sendPassword = m_NewPassword;
-    }
-    status = 0;
+        newPassword = m_NewPassword;
     return true;
 }
 
@@ -667,23 +768,30 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         m_Entries.erase(pending);
         return CVCMD_ENTRY_RES;
     }
-    std::string received = Text(msg, 28, kEntryPasswordField);
-    if (!received.empty())
-        UnscrambleString(received);
+    const bool whole = msg.data && msg.size >= kEntryResSize;
+    const auto* in = static_cast<const uint8_t*>(msg.data);
     uint32_t status = 0;
     CNetPlayerInfo info;
     if (!GetPlayerInfo(msg.from, info))
         status = 7;
-    // The lobby's word counts only when this host was lobby-launched too: a
-    // lobby-launched player has no password to answer with.
-    const bool lobbyTrusted = clientStatus == 2 && m_bLobby;
-    if (status == 0 && entry.registered && !lobbyTrusted)
+    if (status == 0 && entry.registered)
     {
-        uint8_t proof[32] = {};
-        if (msg.data && msg.size >= 80 && Byte(msg, 46) == 1)
-            std::memcpy(proof, static_cast<const uint8_t*>(msg.data) + 48, sizeof proof);
-        const auto expected = EntryProof(entry.stored, entry.challenge.data(), msg.from);
-        if (CRYPTO_memcmp(proof, expected.data(), expected.size()) != 0)
+        // The proof covers this handshake's challenge and channel: a proof
+        // seen elsewhere, or relayed from another connection, fails here.
+        const auto binding = ChannelBindingOf(msg.from);
+        bool proven = false;
+        if (whole && binding && entry.verifier && Byte(msg, kEntryProofFlagAt) == 1)
+        {
+            const std::span<const uint8_t> clientNonce(in + kEntryClientNonceAt, entryproof::kNonceSize);
+            const std::vector<uint8_t> auth =
+                entryproof::AuthMessage(entry.info.m_Name, msg.from, entry.challenge, clientNonce,
+                                        entry.verifier->salt, entry.verifier->iterations, *binding);
+            proven = entryproof::CheckClientProof(
+                *entry.verifier, auth, std::span<const uint8_t>(in + kEntryProofAt, entryproof::kKeySize));
+            if (proven)
+                entry.serverSignature = entryproof::ServerSignature(*entry.verifier, auth);
+        }
+        if (!proven)
         {
             CVNETMSG failed;
             InitMsg(failed);
@@ -700,19 +808,29 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
             return CVCMD_ENTRY_RES;
         }
     }
-    std::string password = entry.registered ? entry.stored : received;
-    if (entry.registered && !received.empty())
-        password = received;
+    // What the character keeps from now on: the verifier of a new or
+    // changed password, else the one proven (an older file's password is
+    // converted here, on its owner's proven entry).
+    std::optional<entryproof::CPasswordVerifier> keep = entry.verifier;
+    if (whole && Byte(msg, kEntryVerifierFlagAt) == 1)
+    {
+        keep = entryproof::CPasswordVerifier::Unpack(
+            std::span<const uint8_t>(in + kEntryVerifierAt, entryproof::kPackedSize));
+        if (!keep)
+            status = 7;
+    }
+    if (!keep)
+        status = 7; // a new character comes with its password
     std::string path;
     if (status == 0 && entry.registered && !entry.path.empty())
     {
         CPdatDoc chara;
-        if (!chara.OpenChara(entry.path, 1, 0))
+        if (!chara.OpenChara(entry.path, 1, 0) ||
+            !entryproof::KeepVerifier(chara, std::filesystem::path(entry.path).parent_path(),
+                                      platform::ToUtf8(entry.info.m_Name), *keep))
             status = 7;
         else
         {
-            if (!password.empty())
-                chara.SetPassword(password);
             chara.SetRemote(1);
             path = entry.path;
             if (!SaveCharacter(chara, path) || !SetUserData(msg.from, chara))
@@ -722,7 +840,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     if (status == 0 && FindMember(msg.from) < 0)
     {
         CNetPlayerInfo member = entry.info;
-        member.m_Password = password.substr(0, 16);
+        member.m_Password = keep->ToText();
         member.m_Path = path;
         m_MemberArray.push_back(member);
         CVNETMSG admit;
@@ -1035,14 +1153,24 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
                 const bool human = member.m_bPlayerType == CNetPlayerInfo::kTypeHuman;
                 // The name is the one the player joined with.
                 chara.SetCharaName(platform::ToUtf8(member.m_Name));
+                std::string path = member.m_Path;
+                bool kept = true;
                 if (human)
                 {
                     chara.SetUserChara(1);
                     chara.SetRemote(1);
-                    chara.SetPassword(member.m_Password);
+                    // The member holds the verifier its entry proved or brought.
+                    const auto verifier = entryproof::CPasswordVerifier::FromText(member.m_Password);
+                    const std::filesystem::path folder = path.empty()
+                                                             ? std::filesystem::path(m_env.userDataDir)
+                                                             : std::filesystem::path(path).parent_path();
+                    if (verifier)
+                        kept = entryproof::KeepVerifier(chara, folder, platform::ToUtf8(member.m_Name),
+                                                        *verifier);
+                    else
+                        chara.SetPassword(member.m_Password);
                 }
-                std::string path = member.m_Path;
-                if (SaveCharacter(chara, path))
+                if (kept && SaveCharacter(chara, path))
                 {
                     member.m_Path = path;
                     result = 1;

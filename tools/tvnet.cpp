@@ -197,6 +197,8 @@ public:
         m_env.userDataDir = o.folder;
         m_env.port = o.port;
         m_env.loopbackOnly = true;
+        // The host's key and the host keys this player pinned live in its folder.
+        m_env.keyFolder = o.folder;
         const std::string net = regkey::SectionKey("Net");
         m_settings.WriteInt(net, "HRUse", 0);
         m_settings.WriteInt(net, "NoNewCharCreate", 0);
@@ -309,9 +311,14 @@ private:
         const std::string host = m_o.host + ":" + std::to_string(m_o.port);
         if (!m_com->SessJoin(m_o.name, "", m_o.password, m_o.password, host, nullptr, nullptr))
         {
+            for (const std::string& box : m_ui.boxes)
+                Say(m_o, box);
             Say(m_o, "joining failed");
             return 3;
         }
+        // A host met for the first time is trusted and pinned; say which key.
+        for (const std::string& key : m_ui.hostKeys)
+            Say(m_o, "pinned the host key " + key);
         m_step = Step::Entering;
         m_answers = 0;
         while (Clock::now() < deadline && m_step != Step::Done)

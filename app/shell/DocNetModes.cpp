@@ -435,6 +435,7 @@ bool CDocNetModes::CreateNetClass()
         env.protector = m_pProtector.get();
         env.catalog = &GetCharCatalog();
         env.userDataDir = GetDataFolders().GetUserDataDir(true);
+        env.keyFolder = platform::SettingsFolder().string();
         env.commandLine = m_Doc.m_App.GetCommandLineText();
         env.registrationKeysHeld = []
         {

@@ -51,6 +51,13 @@ extern "C"
 #define CVERR_ONLYINGAME 0x887726DEu
 #define CVERR_HOSTEXISTS 0x887726E8u
 #define CVERR_SILENT 0x887726FCu
+/* Join: the host proved a key that this machine has not pinned for its name
+   and port (CVATTR_HOSTKEY tells which; CVATTR_PINHOST pins it). */
+#define CVERR_HOSTUNKNOWN 0x88772710u
+/* Join: the host's key is not the one pinned for its name and port. */
+#define CVERR_HOSTKEYCHANGED 0x8877271Au
+/* Join: the host did not prove its key (a signature that does not hold). */
+#define CVERR_HOSTNOTPROVEN 0x88772724u
 
 /* Requests. */
 #define CVREQ_JOIN 7u
@@ -88,6 +95,14 @@ extern "C"
 /* Host: the remote player msg->from failed to prove its password; joins from
    its address wait a little longer after each failure. */
 #define CVATTR_ENTRYFAILED 26u
+/* The host key of the last join (data: a CVNET_HOSTKEY). */
+#define CVATTR_HOSTKEY 27u
+/* Pins the key of the last join that ended in CVERR_HOSTUNKNOWN. */
+#define CVATTR_PINHOST 28u
+/* The channel binding of a connection (data: 32 bytes): on a host the
+   connection of the remote player msg->from, on a client its own. */
+#define CVATTR_CHANNELBINDING 29u
+#define CVNET_BINDING_SIZE 32u
 
 /* Session commands and notifications. */
 #define CVCMD_DISCONNECTED 8u
@@ -172,7 +187,19 @@ extern "C"
         void* settingContext;
         uint32_t port;         /* 0: the default port */
         uint32_t loopbackOnly; /* host search probes 127.0.0.1 only */
+        /* The folder of the host's identity key and of the host keys that
+           this machine has pinned; null: a key for this open only, no pins. */
+        const char* keyFolder;
     } CVNET_OPEN;
+
+    /* The host key of the last join (attribute 27). */
+    typedef struct CVNET_HOSTKEY
+    {
+        char host[264];       /* the name and port it was pinned under */
+        char fingerprint[64]; /* the key the host proved */
+        char pinned[64];      /* the key pinned before; empty when none */
+        char pinFile[1024];   /* the file of the pins */
+    } CVNET_HOSTKEY;
 
     /* Join block (request 7) and own-player block (request 10). */
     typedef struct CVNET_JOIN

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -265,8 +266,16 @@ bool ResolveHost(const std::string& hostText, uint16_t defaultPort, sockaddr_sto
     return true;
 }
 
-// The client's half of the key agreement on a fresh connection.
-std::optional<CSessionKeys> AgreeClientKeys(int fd, std::chrono::steady_clock::time_point deadline)
+// The client's half of the key agreement on a fresh connection, with both
+// public keys (the host signs them).
+struct CClientHandshake
+{
+    CSessionKeys keys;
+    std::array<uint8_t, kKeySize> clientPublic{};
+    std::array<uint8_t, kKeySize> hostPublic{};
+};
+
+std::optional<CClientHandshake> AgreeClientKeys(int fd, std::chrono::steady_clock::time_point deadline)
 {
     auto key = std::make_unique<CKeyPair>();
     const auto hello = key->Hello();
@@ -281,15 +290,16 @@ std::optional<CSessionKeys> AgreeClientKeys(int fd, std::chrono::steady_clock::t
         secret = key->Agree(*peer);
     if (secret)
         keys = DeriveKeys(*secret, key->PublicKey(), *peer);
-    return keys;
+    if (!keys)
+        return std::nullopt;
+    return CClientHandshake{*keys, key->PublicKey(), *peer};
 }
 
-// Reads the host's answer to a join: everything before the welcome is the
-// session as it stands (kept in snapshot). No welcome when the host refused
-// (its verdict in refusal), the connection failed or the time ran out.
-std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
-                                    std::chrono::steady_clock::time_point deadline,
-                                    std::vector<CWireMsg>& snapshot, uint32_t& refusal)
+// The next message from the host before the library's thread takes over;
+// nullopt when the connection failed, a frame failed its checks or the time
+// ran out.
+std::optional<CWireMsg> ReadFirstWire(int fd, CFrameReader& reader,
+                                      std::chrono::steady_clock::time_point deadline)
 {
     std::vector<uint8_t> plain;
     while (true)
@@ -311,7 +321,99 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
         }
         if (r != CFrameReader::Result::Frame)
             return std::nullopt;
-        std::optional<CWireMsg> m = DecodeWire(plain);
+        return DecodeWire(plain);
+    }
+}
+
+std::filesystem::path HostKeyFile(const std::string& folder)
+{
+    return std::filesystem::path(folder) / "host-identity";
+}
+std::filesystem::path PinFile(const std::string& folder)
+{
+    return std::filesystem::path(folder) / "known-hosts";
+}
+
+// The name a host's key is pinned under: the host as the person named it
+// (or the address a search found), with its port.
+std::string PinName(const std::string& hostText, const sockaddr_storage& target)
+{
+    std::string host;
+    uint16_t port = 0;
+    if (!hostText.empty())
+        SplitHost(hostText, host, port, 0);
+    char addrText[INET6_ADDRSTRLEN] = {};
+    if (target.ss_family == AF_INET)
+    {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&target);
+        port = ntohs(in->sin_port);
+        inet_ntop(AF_INET, &in->sin_addr, addrText, sizeof addrText);
+    }
+    else if (target.ss_family == AF_INET6)
+    {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&target);
+        port = ntohs(in6->sin6_port);
+        inet_ntop(AF_INET6, &in6->sin6_addr, addrText, sizeof addrText);
+    }
+    if (host.empty())
+        host = addrText;
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return host + ":" + std::to_string(port);
+}
+
+// The host's first message must prove its identity: its key signed both
+// ephemeral keys of this connection. Then the key is checked against the pin.
+struct CHostCheck
+{
+    uint32_t result = 0;
+    std::string fingerprint;
+    std::string pinned;
+    std::array<uint8_t, kBindingSize> binding{};
+};
+
+CHostCheck CheckHostProof(const std::optional<CWireMsg>& proof, const CClientHandshake& hs,
+                          const std::string& keyFolder, const std::string& pinName)
+{
+    CHostCheck check;
+    if (!proof || proof->type != WireType::HostProof || proof->data.size() != kHostProofSize)
+    {
+        check.result = CVERR_HOSTNOTPROVEN;
+        return check;
+    }
+    const std::span<const uint8_t> identity(proof->data.data(), kKeySize);
+    const std::span<const uint8_t> signature(proof->data.data() + kKeySize, kSignatureSize);
+    if (!VerifyHostSignature(identity, HandshakeTranscript(hs.clientPublic, hs.hostPublic, identity),
+                             signature))
+    {
+        check.result = CVERR_HOSTNOTPROVEN;
+        return check;
+    }
+    check.fingerprint = Fingerprint(identity);
+    check.binding = ChannelBinding(hs.clientPublic, hs.hostPublic, identity);
+    if (keyFolder.empty())
+        return check;
+    const std::optional<std::string> pinned = CHostPins(PinFile(keyFolder)).Find(pinName);
+    if (!pinned)
+        check.result = CVERR_HOSTUNKNOWN;
+    else if (*pinned != check.fingerprint)
+    {
+        check.result = CVERR_HOSTKEYCHANGED;
+        check.pinned = *pinned;
+    }
+    return check;
+}
+
+// Reads the host's answer to a join: everything before the welcome is the
+// session as it stands (kept in snapshot). No welcome when the host refused
+// (its verdict in refusal), the connection failed or the time ran out.
+std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
+                                    std::chrono::steady_clock::time_point deadline,
+                                    std::vector<CWireMsg>& snapshot, uint32_t& refusal)
+{
+    while (true)
+    {
+        std::optional<CWireMsg> m = ReadFirstWire(fd, reader, deadline);
         if (!m)
             return std::nullopt;
         if (m->type == WireType::Welcome)
@@ -363,6 +465,8 @@ uint32_t CNetCore::Open(CVNETMSG* msg)
     m_requestedPort = block->port ? block->port : CVNET_DEFAULT_PORT;
     const char* env = std::getenv("TVNET_LOOPBACK_ONLY");
     m_loopbackOnly = block->loopbackOnly != 0 || (env && std::strcmp(env, "1") == 0);
+    m_keyFolder = Text(block->keyFolder, 4096);
+    m_lastHostKey = CLastHostKey();
     m_open = true;
     m_role = Role::None;
     return 1;
@@ -389,6 +493,7 @@ void CNetCore::DropSession()
         close(m_udpFd);
     m_listenFd = m_udpFd = -1;
     m_port = 0;
+    m_identity.reset();
     m_players.clear();
     m_groups.clear();
     m_playerOrder.clear();
@@ -1478,8 +1583,14 @@ uint32_t CNetCore::CreateHost(std::unique_lock<std::mutex>& lock, CVNETMSG* msg)
         msg->result = CVERR_FATAL;
         return 0;
     }
+    if (!LoadIdentity())
+    {
+        msg->result = CVERR_FATAL;
+        return 0;
+    }
     if (!OpenListeners())
     {
+        m_identity.reset();
         msg->result = CVERR_NOCONNECTION;
         return 0;
     }
@@ -1689,6 +1800,12 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
     case CVATTR_REMOVEMEMBER:
     case CVATTR_DELETEGROUP:
         return SendGroupCommand(code, msg);
+    case CVATTR_HOSTKEY:
+        return ReadHostKey(msg);
+    case CVATTR_PINHOST:
+        return PinLastHost();
+    case CVATTR_CHANNELBINDING:
+        return ReadChannelBinding(msg, out);
     case CVATTR_ADMIT:
     {
         CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
@@ -1720,6 +1837,68 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
     default:
         return 0;
     }
+}
+
+bool CNetCore::LoadIdentity()
+{
+    if (m_keyFolder.empty())
+        m_identity = CHostIdentity::Generate();
+    else
+    {
+        std::string error;
+        m_identity = CHostIdentity::LoadOrCreate(HostKeyFile(m_keyFolder), error);
+        if (!m_identity)
+            Log(1, error + "; no session\n");
+    }
+    return m_identity != nullptr;
+}
+
+uint32_t CNetCore::ReadHostKey(CVNETMSG* msg) const
+{
+    if (!msg->data || msg->size < sizeof(CVNET_HOSTKEY) || m_lastHostKey.name.empty())
+        return 0;
+    auto* out = static_cast<CVNET_HOSTKEY*>(msg->data);
+    *out = CVNET_HOSTKEY{};
+    auto put = [](char* field, std::size_t size, const std::string& text)
+    { std::memcpy(field, text.data(), std::min(text.size(), size - 1)); };
+    put(out->host, sizeof out->host, m_lastHostKey.name);
+    put(out->fingerprint, sizeof out->fingerprint, m_lastHostKey.fingerprint);
+    put(out->pinned, sizeof out->pinned, m_lastHostKey.pinned);
+    if (!m_keyFolder.empty())
+        put(out->pinFile, sizeof out->pinFile, PinFile(m_keyFolder).string());
+    return 1;
+}
+
+uint32_t CNetCore::PinLastHost()
+{
+    // Only a host met for the first time is pinned this way: a changed key
+    // is taken only when the person removes the old pin from the file.
+    if (m_keyFolder.empty() || !m_lastHostKey.unknown)
+        return 0;
+    if (!CHostPins(PinFile(m_keyFolder)).Pin(m_lastHostKey.name, m_lastHostKey.fingerprint))
+        return 0;
+    m_lastHostKey.unknown = false;
+    return 1;
+}
+
+uint32_t CNetCore::ReadChannelBinding(CVNETMSG* msg, uint8_t* out) const
+{
+    if (!out || msg->size < kBindingSize)
+        return 0;
+    const CConn* conn = nullptr;
+    if (m_role == Role::Client && !m_conns.empty() && m_conns[0].fd >= 0)
+        conn = &m_conns[0];
+    else if (m_role == Role::Host)
+    {
+        const auto p = m_players.find(msg->from);
+        if (p != m_players.end() && p->second.conn >= 0 &&
+            static_cast<std::size_t>(p->second.conn) < m_conns.size() && m_conns[p->second.conn].fd >= 0)
+            conn = &m_conns[p->second.conn];
+    }
+    if (!conn)
+        return 0;
+    std::memcpy(out, conn->binding.data(), kBindingSize);
+    return 1;
 }
 
 uint32_t CNetCore::ReadName(uint32_t code, CVNETMSG* msg, uint8_t* out)
@@ -1839,6 +2018,7 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     }
     const uint16_t defaultPort = static_cast<uint16_t>(m_requestedPort);
     const bool loopbackOnly = m_loopbackOnly;
+    const std::string keyFolder = m_keyFolder;
     const uint32_t searchMs = std::max<uint32_t>(join.searchTime, 500);
     lock.unlock();
 
@@ -1861,8 +2041,8 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     }
     // Key agreement, then the join itself, both before the thread takes over.
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max<uint32_t>(searchMs, 3000));
-    const std::optional<CSessionKeys> keys = AgreeClientKeys(fd, deadline);
-    if (!keys)
+    const std::optional<CClientHandshake> hs = AgreeClientKeys(fd, deadline);
+    if (!hs)
     {
         close(fd);
         msg->result = CVERR_NOCONNECTION;
@@ -1871,8 +2051,22 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     CConn conn;
     conn.fd = fd;
     conn.live = true;
-    conn.sealer = CSealer(keys->clientToHost);
-    conn.reader = std::make_unique<CFrameReader>(CSealer(keys->hostToClient));
+    conn.sealer = CSealer(hs->keys.clientToHost);
+    conn.reader = std::make_unique<CFrameReader>(CSealer(hs->keys.hostToClient));
+    // The host proves its identity before anything of the player goes out.
+    const std::string pinName = PinName(hostText, target);
+    const CHostCheck check =
+        CheckHostProof(ReadFirstWire(fd, *conn.reader, deadline), *hs, keyFolder, pinName);
+    lock.lock();
+    m_lastHostKey = CLastHostKey{pinName, check.fingerprint, check.pinned, check.result == CVERR_HOSTUNKNOWN};
+    lock.unlock();
+    if (check.result != 0)
+    {
+        close(fd);
+        msg->result = check.result;
+        return 0;
+    }
+    conn.binding = check.binding;
     CWireMsg joinMsg;
     joinMsg.type = WireType::Join;
     joinMsg.name = Text(join.name, 20);
@@ -2362,6 +2556,21 @@ void CNetCore::ReadConn(int index)
             c.sealer = CSealer(keys->hostToClient);
             c.reader = std::make_unique<CFrameReader>(CSealer(keys->clientToHost));
             c.live = true;
+            // The host's first sealed message proves its identity: its
+            // long-term key signs both ephemeral keys.
+            const auto& identity = m_identity->PublicKey();
+            const auto signature = m_identity->Sign(HandshakeTranscript(*peer, c.key->PublicKey(), identity));
+            if (!signature)
+            {
+                CloseConn(index, false);
+                return;
+            }
+            c.binding = ChannelBinding(*peer, c.key->PublicKey(), identity);
+            CWireMsg proof;
+            proof.type = WireType::HostProof;
+            proof.data.assign(identity.begin(), identity.end());
+            proof.data.insert(proof.data.end(), signature->begin(), signature->end());
+            SendWire(c, proof);
         }
         c.reader->Append(bytes);
         std::vector<uint8_t> plain;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/netlib/CvNet.h"
+#include "modules/netlib/HostIdentity.h"
 #include "modules/netlib/NetWire.h"
 #include "modules/netlib/SealedChannel.h"
 
@@ -114,6 +115,9 @@ private:
         std::size_t outAt = 0;
         uint32_t player = 0;
         uint32_t address = 0; // host: the peer's IPv4 address
+        // The hash of this connection's handshake, which the entry's
+        // password proof includes.
+        std::array<uint8_t, kBindingSize> binding{};
         Clock::time_point opened{};
         Clock::time_point lastHeard{};
         Clock::time_point lastSent{};
@@ -189,6 +193,12 @@ private:
     uint32_t WriteUserData(CVNETMSG* msg, const uint8_t* data);
     uint32_t SendGroupCommand(uint32_t code, CVNETMSG* msg);
 
+    // Host keys: the host's own, the pins of the hosts a client has met.
+    bool LoadIdentity();
+    uint32_t ReadHostKey(CVNETMSG* msg) const;
+    uint32_t PinLastHost();
+    uint32_t ReadChannelBinding(CVNETMSG* msg, uint8_t* out) const;
+
     // Client side.
     uint32_t Join(CVNETMSG* msg);
     uint32_t ClientSend(CVNETMSG* msg);
@@ -225,6 +235,17 @@ private:
     uint32_t m_handshakeMs;
     uint32_t m_entryMs;
     bool m_loopbackOnly = false;
+    std::string m_keyFolder;
+    std::unique_ptr<CHostIdentity> m_identity; // host
+    // The host key that the last join met, and what was pinned for its name.
+    struct CLastHostKey
+    {
+        std::string name;
+        std::string fingerprint;
+        std::string pinned;
+        bool unknown = false;
+    };
+    CLastHostKey m_lastHostKey;
     std::atomic<uint16_t> m_port{0};
     std::map<uint32_t, CPlayer> m_players;
     std::map<uint32_t, CGroup> m_groups;

@@ -98,6 +98,10 @@ std::vector<uint8_t> EncodeWire(const CWireMsg& msg)
         w.U32(msg.a);
         PutBlock(w, msg.data);
         break;
+    case WireType::HostProof:
+        w.Bytes(msg.data.data(), msg.data.size() < kWireHostProof ? msg.data.size() : kWireHostProof);
+        w.Zeros(msg.data.size() < kWireHostProof ? kWireHostProof - msg.data.size() : 0);
+        break;
     }
     return out;
 }
@@ -128,7 +132,8 @@ std::optional<CWireMsg> DecodeWire(std::span<const uint8_t> bytes)
     case WireType::Event:
     {
         const uint8_t kind = r.U8();
-        if (kind < static_cast<uint8_t>(EventKind::AddPlayer) || kind > static_cast<uint8_t>(EventKind::SetPlayerData))
+        if (kind < static_cast<uint8_t>(EventKind::AddPlayer) ||
+            kind > static_cast<uint8_t>(EventKind::SetPlayerData))
             return std::nullopt;
         msg.event = static_cast<EventKind>(kind);
         msg.a = r.U32();
@@ -154,6 +159,9 @@ std::optional<CWireMsg> DecodeWire(std::span<const uint8_t> bytes)
     case WireType::UserData:
         msg.a = r.U32();
         ok = GetBlock(r, msg.data, kMaxWireRecord);
+        break;
+    case WireType::HostProof:
+        ok = GetFixed(r, msg.data, kWireHostProof);
         break;
     default:
         return std::nullopt;

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace
 {
 const QString kNoUser = QStringLiteral("ﾕｰｻﾞｰ名が入力されていません。");
@@ -132,6 +134,10 @@ bool CNetLoginDlg::OnInitDialog()
         m_strUserName = m_env.lobby->player;
         m_strRegistered.clear();
         m_strPassword.clear();
+        // A lobby-launched player proves its password too: the saved one.
+        if (store && m_env.protector && ReadInt(store, "Net", "PassSave", 0) != 0)
+            m_strRegistered = m_strPassword =
+                QString::fromStdString(CTvCom::LoadLastPassword(*store, *m_env.protector));
         m_strHostName = m_env.lobby->session;
         m_strProtocol.clear();
         m_bLastHost = false;
@@ -334,7 +340,11 @@ bool CNetHostDlg::ReadRegistered()
         NetBox(this, QStringLiteral("ﾌｧｲﾙの読み込みに失敗しました。"));
         return true;
     }
-    m_strRegistered = QString::fromStdString(chara.GetPassword());
+    // A password kept as a verifier cannot be compared here (the file's own
+    // field then holds nothing anyone knows): the session checks what is typed.
+    if (!entryproof::CVerifierStore(std::filesystem::path(path).parent_path())
+             .Find(m_strUserName.toStdString()))
+        m_strRegistered = QString::fromStdString(chara.GetPassword());
     return true;
 }
 

@@ -76,6 +76,16 @@ std::optional<std::string> CQtNetUi::RegisteredPassword(const std::string& name,
     return dialog.m_strPassword.toStdString();
 }
 
+bool CQtNetUi::TrustHost(const std::string& host, const std::string& fingerprint)
+{
+    return NetBox(m_pParent,
+                  QStringLiteral("初めて接続するホストです。\n\nホスト: %1\n鍵の指紋: %2\n\n"
+                                 "ホストの管理者に指紋が同じであることを確かめてください。\n"
+                                 "このホストを信頼して接続しますか？")
+                      .arg(Q(host), Q(fingerprint)),
+                  INetUi::kBoxYesNo);
+}
+
 bool CQtNetUi::EditProfile(CPdatDoc& chara) { return m_EditProfile && m_EditProfile(chara); }
 
 uint32_t CQtNetUi::ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,

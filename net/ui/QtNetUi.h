@@ -30,6 +30,7 @@ public:
     bool InvalidPassword(const std::string& name) override;
     std::optional<std::string> RegisteredPassword(const std::string& name,
                                                   const std::string& registered) override;
+    bool TrustHost(const std::string& host, const std::string& fingerprint) override;
     bool EditProfile(CPdatDoc& chara) override;
     uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,
                              std::vector<uint32_t>& chosen) override;

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Profile.h"
 #include "characters/Scrambler.h"
+#include "net/PasswordVerifier.h"
 
 #include <algorithm>
 #include <fstream>
@@ -75,6 +76,13 @@ protected:
         return doc.GetPassword();
     }
 
+    // The verifier the host keeps for the character matches the password.
+    bool HostVerifierMatches(const std::string& name, const std::string& password)
+    {
+        const auto verifier = entryproof::CVerifierStore(host->folder).Find(name);
+        return verifier && verifier->Matches(password);
+    }
+
     uint32_t port = 0;
     std::unique_ptr<CMachine> host;
 };
@@ -87,7 +95,9 @@ TEST_F(TvComSession, ANewPlayerChoosesAPasswordAndTheHostKeepsItsCharacter)
     EXPECT_EQ(guest->Seen(CVCMD_SENDUD_RES)->At(36), 1u);
     EXPECT_EQ(guest->ui.dialogs, (std::vector<std::string>{"262", "190"}));
     EXPECT_TRUE(host->catalog.Contains("Bob"));
-    EXPECT_EQ(HostPasswordOf("Bob"), "Bob42");
+    // The host keeps a verifier of the password, never the password.
+    EXPECT_TRUE(HostVerifierMatches("Bob", "Bob42"));
+    EXPECT_NE(HostPasswordOf("Bob"), "Bob42");
     // The last password is kept sealed and, with PassSave 1, comes back.
     std::string last = CAppSettings::LoadLastUserPass(guest->settings, *guest->protector, "");
     UnscrambleString(last);
@@ -102,13 +112,22 @@ TEST_F(TvComSession, TheRightPasswordEntersWithoutADialog)
     EXPECT_TRUE(guest->ui.dialogs.empty());
     EXPECT_EQ(guest->com->GetHostId(), host->com->GetHostId());
     EXPECT_GE(host->com->FindMember(guest->com->GetOwnId()), 0);
+    // The password of an older file becomes a verifier on its owner's proven
+    // entry, and the next entry is proven against that.
+    EXPECT_TRUE(HostVerifierMatches("Alice", "abc123"));
+    EXPECT_NE(HostPasswordOf("Alice"), "abc123") << "the file holds the password no more";
+    guest.reset();
+    ASSERT_TRUE(PumpUntil({host.get()}, [&] { return host->com->Members().size() == 3; }));
+    auto again = Guest("alice-again");
+    EXPECT_EQ(Enter(*again, "Alice", "abc123"), CVCMD_RECVUD_RES);
 }
 
 TEST_F(TvComSession, AChangedPasswordReplacesTheStoredOne)
 {
     auto guest = Guest("alice");
     ASSERT_EQ(Enter(*guest, "Alice", "abc123", "xyz789"), CVCMD_RECVUD_RES);
-    EXPECT_EQ(HostPasswordOf("Alice"), "xyz789");
+    EXPECT_TRUE(HostVerifierMatches("Alice", "xyz789"));
+    EXPECT_FALSE(HostVerifierMatches("Alice", "abc123"));
 }
 
 TEST_F(TvComSession, AWrongPasswordIsAskedTwiceMoreThenRefused)
@@ -140,6 +159,143 @@ TEST_F(TvComSession, ANameInUseIsRefused)
     second->ui.newPasswords = {"x"};
     ASSERT_EQ(Enter(*second, "Alice", "abc123"), CVCMD_REJECT);
     EXPECT_EQ(second->Seen(CVCMD_REJECT)->At(24), 2u);
+}
+
+// A proof seen on the wire (here: taken from the host's own view of Alice's
+// entry) opens no other entry: it was made for Alice's challenge and channel.
+TEST_F(TvComSession, AReplayedProofIsRefused)
+{
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    const nettest::CNote* seen = host->Seen(CVCMD_ENTRY_RES);
+    ASSERT_TRUE(seen);
+    std::vector<uint8_t> captured = seen->block;
+    alice.reset();
+    ASSERT_TRUE(PumpUntil({host.get()}, [&] { return host->com->Members().size() == 3; }));
+
+    auto mallory = Guest("mallory");
+    ASSERT_TRUE(mallory->Join("Alice", ""));
+    const uint32_t id = mallory->com->GetOwnId();
+    for (int attempt = 0; attempt < CTvCom::kMaxEntryAttempts; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        const auto entries = [&]
+        {
+            return std::count_if(mallory->seen.begin(), mallory->seen.end(),
+                                 [](const nettest::CNote& n) { return n.code == CVCMD_ENTRY; });
+        };
+        ASSERT_TRUE(PumpUntil({host.get(), mallory.get()}, [&] { return entries() > attempt; }));
+        CVNETMSG msg{};
+        msg.from = id;
+        msg.data = captured.data();
+        msg.size = static_cast<uint32_t>(captured.size());
+        ASSERT_TRUE(mallory->com->Send(msg));
+    }
+    ASSERT_TRUE(
+        PumpUntil({host.get(), mallory.get()}, [&] { return mallory->Seen(CVCMD_REJECT) != nullptr; }));
+    EXPECT_EQ(mallory->Seen(CVCMD_REJECT)->At(24), 4u) << "refused as a wrong password is";
+    EXPECT_LT(host->com->FindMember(id), 0);
+    EXPECT_TRUE(HostVerifierMatches("Alice", "abc123"));
+}
+
+// On a host that takes no new characters, a wrong password for a name it
+// knows and any password for a name it does not know go the same way: the
+// same entry, the same questions, the same refusal.
+TEST_F(TvComSession, AWrongPasswordDoesNotTellWhetherTheNameExists)
+{
+    host.reset();
+    port = nettest::FreePort();
+    host = std::make_unique<CMachine>("closed-host", port);
+    host->SaveChara("Alice", false, "abc123");
+    host->SaveChara("Carol", false, "def456");
+    host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    host->settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 1);
+    ASSERT_TRUE(host->Host());
+
+    // Two that guess, two that only look at the entry the host sends (they
+    // have no password to answer with). All join before anyone fails: later
+    // joins from the address would wait.
+    auto known = Guest("known");
+    auto unknown = Guest("unknown");
+    auto lookKnown = Guest("look-known");
+    auto lookUnknown = Guest("look-unknown");
+    for (CMachine* guest : {known.get(), unknown.get()})
+    {
+        guest->ui.retryAnswers = {true, true};
+        guest->ui.registeredPasswords = {"guess2", "guess3"};
+    }
+    ASSERT_TRUE(lookKnown->Join("Carol", ""));
+    ASSERT_TRUE(lookUnknown->Join("Nemo", ""));
+    ASSERT_TRUE(known->Join("Alice", "guess1"));
+    ASSERT_TRUE(unknown->Join("Nobody", "guess1"));
+    std::vector<CMachine*> all = {host.get(), known.get(), unknown.get(), lookKnown.get(), lookUnknown.get()};
+    ASSERT_TRUE(PumpUntil(
+        all,
+        [&]
+        {
+            return known->Seen(CVCMD_REJECT) && unknown->Seen(CVCMD_REJECT) && lookKnown->Seen(CVCMD_ENTRY) &&
+                   lookUnknown->Seen(CVCMD_ENTRY);
+        },
+        20000));
+    EXPECT_EQ(known->ui.dialogs, unknown->ui.dialogs);
+    EXPECT_EQ(known->ui.dialogs, (std::vector<std::string>{"259", "257", "259", "257"}));
+    EXPECT_EQ(known->Seen(CVCMD_REJECT)->At(24), 4u);
+    EXPECT_EQ(unknown->Seen(CVCMD_REJECT)->At(24), 4u);
+    const nettest::CNote& a = *lookKnown->Seen(CVCMD_ENTRY);
+    const nettest::CNote& b = *lookUnknown->Seen(CVCMD_ENTRY);
+    EXPECT_EQ(a.block[28], 1) << "registered";
+    EXPECT_EQ(b.block[28], 1) << "registered, as far as anyone can tell";
+    EXPECT_EQ(a.At(72), b.At(72)) << "the same iteration count";
+    EXPECT_FALSE(host->catalog.Contains("Nobody"));
+}
+
+// The host's key is pinned on the person's word the first time, then checked:
+// the pinned host is entered again without a question, and a host that
+// answers at its address with another key is refused with a message that
+// says how to accept a new key on purpose.
+TEST_F(TvComSession, AHostKeyIsPinnedFirstThenCheckedOnEveryEntry)
+{
+    const std::filesystem::path keys =
+        host->folder.parent_path() /
+        ("tvnet-pins-" + std::to_string(::getpid()) + "-" + std::to_string(port));
+    std::filesystem::remove_all(keys);
+    host.reset();
+    host = std::make_unique<CMachine>("keyed-host", port);
+    host->env.keyFolder = (keys / "host").string();
+    host->SaveChara("Alice", false, "abc123");
+    host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    ASSERT_TRUE(host->Host());
+    auto enter = [&](const char* machine, std::vector<std::string>& dialogs, std::vector<std::string>& boxes)
+    {
+        auto guest = Guest(machine);
+        guest->env.keyFolder = (keys / "guest").string();
+        const uint32_t end = Enter(*guest, "Alice", "abc123");
+        dialogs = guest->ui.dialogs;
+        boxes = guest->ui.boxes;
+        guest.reset();
+        PumpUntil(
+            {host.get()}, [&] { return host->com->Members().size() == 0; }, 2000);
+        return end;
+    };
+    std::vector<std::string> dialogs;
+    std::vector<std::string> boxes;
+    EXPECT_EQ(enter("first", dialogs, boxes), CVCMD_RECVUD_RES);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"trust"});
+    EXPECT_EQ(enter("again", dialogs, boxes), CVCMD_RECVUD_RES);
+    EXPECT_TRUE(dialogs.empty()) << "a pinned host asks nothing";
+
+    host.reset();
+    host = std::make_unique<CMachine>("keyed-host", port);
+    host->env.keyFolder = (keys / "intruder").string();
+    host->SaveChara("Alice", false, "abc123");
+    ASSERT_TRUE(host->Host());
+    EXPECT_EQ(enter("fooled", dialogs, boxes), 0u) << "the join itself fails";
+    EXPECT_TRUE(dialogs.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find((keys / "guest" / "known-hosts").string()), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("127.0.0.1:" + std::to_string(port)), std::string::npos) << boxes[0];
+    host.reset();
+    std::filesystem::remove_all(keys);
 }
 
 // A joiner that never proves the password of a registered name: whatever it

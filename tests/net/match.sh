@@ -13,6 +13,9 @@ set -u
 tvnet="$1"
 kind="$2"
 hands="${TVNET_HANDS:-1}"
+# The spectator comes after the first hand: a second one gives it the time to
+# join and be let in on a slow machine.
+[ "$kind" = watch ] && hands="${TVNET_HANDS:-2}"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 

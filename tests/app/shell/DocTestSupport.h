@@ -182,7 +182,8 @@ class DocFixture : public ::testing::Test
 protected:
     DocFixture()
         : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str()),
-          m_dataEnv("TILVAR_DATA", (m_root.Path() / "disc").c_str()), m_clock(100000)
+          m_dataEnv("TILVAR_DATA", (m_root.Path() / "disc").c_str()),
+          m_configEnv("XDG_CONFIG_HOME", (m_root.Path() / "config").c_str()), m_clock(100000)
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
         // The catalogue is the program's one: it starts with this test's empty folder.
@@ -285,6 +286,8 @@ protected:
     testsupport::TempFolder m_root;
     testsupport::ScopedEnv m_homeEnv;
     testsupport::ScopedEnv m_dataEnv;
+    // The settings folder (keys, pinned host keys) is the test's own too.
+    testsupport::ScopedEnv m_configEnv;
     platform::CManualClock m_clock;
     FakeDocApp m_app;
     std::unique_ptr<CMainFrame> m_frame;

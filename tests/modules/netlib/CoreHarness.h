@@ -34,6 +34,37 @@ inline uint32_t FreePort()
     return ntohs(addr.sin_port);
 }
 
+// A socket listening on 127.0.0.1 at a free port (written to port).
+inline int ListenOnLoopback(uint32_t& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd, 1);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+// A socket connected to 127.0.0.1 at the port; -1 when nobody answers.
+inline int ConnectToLoopback(uint32_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 struct CNote
 {
     uint32_t code = 0;
@@ -79,6 +110,7 @@ public:
         block.chooserContext = context;
         block.port = m_port;
         block.loopbackOnly = 1;
+        block.keyFolder = keyFolder.empty() ? nullptr : keyFolder.c_str();
         CVNETMSG msg{};
         msg.data = &block;
         msg.size = sizeof block;
@@ -238,6 +270,9 @@ public:
 
     uint32_t hostGroup = 0;
     std::vector<CNote> pending;
+    // The folder of the host key and the pinned host keys (none: a key for
+    // this open only, no pins).
+    std::string keyFolder;
 
 private:
     uint32_t m_port;
@@ -250,15 +285,7 @@ class CRelay
 public:
     explicit CRelay(uint32_t target) : m_target(target)
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_listen, 1);
-        socklen_t len = sizeof addr;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
+        m_listen = ListenOnLoopback(m_port);
         m_thread = std::thread([this] { Run(); });
     }
     ~CRelay()
@@ -285,15 +312,10 @@ private:
         if (m_stop)
             return;
         const int client = accept(m_listen, nullptr, nullptr);
-        const int host = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(m_target));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(host, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        const int host = ConnectToLoopback(m_target);
+        if (host < 0)
         {
             close(client);
-            close(host);
             return;
         }
         pollfd fds[2] = {{client, POLLIN, 0}, {host, POLLIN, 0}};

@@ -1,0 +1,313 @@
+#include "net/PasswordVerifier.h"
+
+#include "characters/PdatDoc.h"
+#include "platform/HexText.h"
+#include "platform/SafeFile.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace entryproof
+{
+namespace
+{
+constexpr char kTextTag[] = "$tvscram1$";
+// A store larger than this, or a line longer, is not ours.
+constexpr std::size_t kMaxStoreBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxStoreLine = 1024;
+// The random text in a character file's password field (the field holds 17).
+constexpr std::size_t kRandomFieldSize = 16;
+
+using ProofKey = std::array<uint8_t, kKeySize>;
+
+ProofKey Hmac(std::span<const uint8_t> key, std::span<const uint8_t> message)
+{
+    ProofKey mac{};
+    unsigned int len = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message.data(), message.size(), mac.data(),
+         &len);
+    return mac;
+}
+
+ProofKey Hmac(std::span<const uint8_t> key, const char* label)
+{
+    return Hmac(key, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(label), std::strlen(label)));
+}
+
+bool IterationsInBounds(uint32_t iterations)
+{
+    return iterations >= kMinIterations && iterations <= kMaxIterations;
+}
+
+std::optional<ProofKey> SaltedPassword(const std::string& password, std::span<const uint8_t> salt,
+                                       uint32_t iterations)
+{
+    ProofKey out{};
+    if (!IterationsInBounds(iterations) ||
+        PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                          static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
+                          static_cast<int>(out.size()), out.data()) != 1)
+        return std::nullopt;
+    return out;
+}
+
+ProofKey Sha256(std::span<const uint8_t> bytes)
+{
+    ProofKey hash{};
+    SHA256(bytes.data(), bytes.size(), hash.data());
+    return hash;
+}
+
+// A character's line in the store starts with the hex of its name (names may hold spaces).
+std::string StoreKey(const std::string& name)
+{
+    return platform::ToHexText(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+}
+
+void AppendU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+} // namespace
+
+std::optional<CPasswordVerifier> CPasswordVerifier::Make(const std::string& password, uint32_t iterations)
+{
+    std::array<uint8_t, kSaltSize> salt{};
+    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
+        return std::nullopt;
+    return MakeWithSalt(password, salt, iterations);
+}
+
+std::optional<CPasswordVerifier> CPasswordVerifier::MakeWithSalt(const std::string& password,
+                                                                 std::span<const uint8_t> salt,
+                                                                 uint32_t iterations)
+{
+    if (salt.size() != kSaltSize)
+        return std::nullopt;
+    std::optional<ProofKey> salted = SaltedPassword(password, salt, iterations);
+    if (!salted)
+        return std::nullopt;
+    CPasswordVerifier v;
+    std::memcpy(v.salt.data(), salt.data(), kSaltSize);
+    v.iterations = iterations;
+    const ProofKey clientKey = Hmac(*salted, "Client Key");
+    v.storedKey = Sha256(clientKey);
+    v.serverKey = Hmac(*salted, "Server Key");
+    OPENSSL_cleanse(salted->data(), salted->size());
+    return v;
+}
+
+std::string CPasswordVerifier::ToText() const
+{
+    return kTextTag + std::to_string(iterations) + "$" + platform::ToHexText(salt) + "$" +
+           platform::ToHexText(storedKey) + "$" + platform::ToHexText(serverKey);
+}
+
+std::optional<CPasswordVerifier> CPasswordVerifier::FromText(const std::string& text)
+{
+    const std::size_t tag = sizeof kTextTag - 1;
+    if (text.compare(0, tag, kTextTag) != 0)
+        return std::nullopt;
+    std::vector<std::string> parts;
+    std::size_t start = tag;
+    while (parts.size() < 5)
+    {
+        const std::size_t stop = text.find('$', start);
+        parts.push_back(text.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
+        if (stop == std::string::npos)
+            break;
+        start = stop + 1;
+    }
+    CPasswordVerifier v;
+    if (parts.size() != 4 || parts[0].empty() || parts[0].size() > 7 ||
+        parts[0].find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    v.iterations = static_cast<uint32_t>(std::stoul(parts[0]));
+    if (!IterationsInBounds(v.iterations) || !platform::FromHexText(parts[1], v.salt) ||
+        !platform::FromHexText(parts[2], v.storedKey) || !platform::FromHexText(parts[3], v.serverKey))
+        return std::nullopt;
+    return v;
+}
+
+std::array<uint8_t, kPackedSize> CPasswordVerifier::Pack() const
+{
+    std::array<uint8_t, kPackedSize> out{};
+    std::memcpy(out.data(), salt.data(), kSaltSize);
+    for (int i = 0; i < 4; ++i)
+        out[kSaltSize + static_cast<std::size_t>(i)] = static_cast<uint8_t>(iterations >> (8 * i));
+    std::memcpy(out.data() + kSaltSize + 4, storedKey.data(), kKeySize);
+    std::memcpy(out.data() + kSaltSize + 4 + kKeySize, serverKey.data(), kKeySize);
+    return out;
+}
+
+std::optional<CPasswordVerifier> CPasswordVerifier::Unpack(std::span<const uint8_t> bytes)
+{
+    if (bytes.size() != kPackedSize)
+        return std::nullopt;
+    CPasswordVerifier v;
+    std::memcpy(v.salt.data(), bytes.data(), kSaltSize);
+    for (int i = 0; i < 4; ++i)
+        v.iterations |= static_cast<uint32_t>(bytes[kSaltSize + static_cast<std::size_t>(i)]) << (8 * i);
+    std::memcpy(v.storedKey.data(), bytes.data() + kSaltSize + 4, kKeySize);
+    std::memcpy(v.serverKey.data(), bytes.data() + kSaltSize + 4 + kKeySize, kKeySize);
+    if (!IterationsInBounds(v.iterations))
+        return std::nullopt;
+    return v;
+}
+
+bool CPasswordVerifier::Matches(const std::string& password) const
+{
+    const std::optional<CPasswordVerifier> again = MakeWithSalt(password, salt, iterations);
+    return again && CRYPTO_memcmp(again->storedKey.data(), storedKey.data(), kKeySize) == 0;
+}
+
+CVerifierStore::CVerifierStore(const std::filesystem::path& folder) : m_file(folder / "net-verifiers") {}
+
+std::vector<std::pair<std::string, std::string>> CVerifierStore::Read() const
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadFileContents(m_file, kMaxStoreBytes, bytes))
+        return lines;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos || space == 0 || line.size() > kMaxStoreLine)
+            continue;
+        lines.emplace_back(line.substr(0, space), line.substr(space + 1));
+    }
+    return lines;
+}
+
+std::optional<CPasswordVerifier> CVerifierStore::Find(const std::string& name) const
+{
+    const std::string key = StoreKey(name);
+    for (const auto& [k, text] : Read())
+        if (k == key)
+            return CPasswordVerifier::FromText(text);
+    return std::nullopt;
+}
+
+bool CVerifierStore::Set(const std::string& name, const CPasswordVerifier& verifier)
+{
+    if (name.empty())
+        return false;
+    const std::string key = StoreKey(name);
+    std::string text;
+    for (const auto& [k, v] : Read())
+        if (k != key)
+            text += k + " " + v + "\n";
+    text += key + " " + verifier.ToText() + "\n";
+    // Only its owner reads the store: a verifier is what a guesser would test against.
+    return platform::ReplaceFileContents(
+        m_file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), nullptr,
+        nullptr, 0600);
+}
+
+std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& folder, const std::string& name,
+                                                const std::string& passwordField,
+                                                std::span<const uint8_t> salt)
+{
+    if (std::optional<CPasswordVerifier> kept = CVerifierStore(folder).Find(name))
+        return kept;
+    if (passwordField.empty())
+        return std::nullopt;
+    if (salt.size() == kSaltSize)
+        return CPasswordVerifier::MakeWithSalt(passwordField, salt, kIterations);
+    return CPasswordVerifier::Make(passwordField);
+}
+
+bool KeepVerifier(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
+                  const CPasswordVerifier& verifier)
+{
+    if (!CVerifierStore(folder).Set(name, verifier))
+        return false;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<uint8_t, kRandomFieldSize> noise{};
+    RAND_bytes(noise.data(), static_cast<int>(noise.size()));
+    std::string field;
+    for (uint8_t b : noise)
+        field += letters[b % (sizeof letters - 1)];
+    chara.SetPassword(field);
+    return true;
+}
+
+bool KeepPassword(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
+                  const std::string& password)
+{
+    if (password.empty())
+    {
+        chara.SetPassword(std::string());
+        return true;
+    }
+    const std::optional<CPasswordVerifier> verifier = CPasswordVerifier::Make(password);
+    return verifier && KeepVerifier(chara, folder, name, *verifier);
+}
+
+std::vector<uint8_t> AuthMessage(const std::string& name, uint32_t player, std::span<const uint8_t> hostNonce,
+                                 std::span<const uint8_t> clientNonce, std::span<const uint8_t> salt,
+                                 uint32_t iterations, std::span<const uint8_t> binding)
+{
+    static const char label[] = "Tilvar entry proof";
+    std::vector<uint8_t> m(label, label + sizeof label - 1);
+    AppendU32(m, static_cast<uint32_t>(name.size()));
+    m.insert(m.end(), name.begin(), name.end());
+    AppendU32(m, player);
+    m.insert(m.end(), hostNonce.begin(), hostNonce.end());
+    m.insert(m.end(), clientNonce.begin(), clientNonce.end());
+    m.insert(m.end(), salt.begin(), salt.end());
+    AppendU32(m, iterations);
+    m.insert(m.end(), binding.begin(), binding.end());
+    return m;
+}
+
+std::optional<CClientProof> MakeClientProof(const std::string& password, std::span<const uint8_t> salt,
+                                            uint32_t iterations, std::span<const uint8_t> authMessage)
+{
+    std::optional<ProofKey> salted = SaltedPassword(password, salt, iterations);
+    if (!salted)
+        return std::nullopt;
+    const ProofKey clientKey = Hmac(*salted, "Client Key");
+    CPasswordVerifier v;
+    v.storedKey = Sha256(clientKey);
+    v.serverKey = Hmac(*salted, "Server Key");
+    OPENSSL_cleanse(salted->data(), salted->size());
+    const ProofKey signature = Hmac(v.storedKey, authMessage);
+    CClientProof out;
+    for (std::size_t i = 0; i < kKeySize; ++i)
+        out.proof[i] = clientKey[i] ^ signature[i];
+    out.serverSignature = ServerSignature(v, authMessage);
+    return out;
+}
+
+bool CheckClientProof(const CPasswordVerifier& verifier, std::span<const uint8_t> authMessage,
+                      std::span<const uint8_t> proof)
+{
+    if (proof.size() != kKeySize)
+        return false;
+    const ProofKey signature = Hmac(verifier.storedKey, authMessage);
+    ProofKey clientKey{};
+    for (std::size_t i = 0; i < kKeySize; ++i)
+        clientKey[i] = proof[i] ^ signature[i];
+    const ProofKey stored = Sha256(clientKey);
+    return CRYPTO_memcmp(stored.data(), verifier.storedKey.data(), kKeySize) == 0;
+}
+
+std::array<uint8_t, kKeySize> ServerSignature(const CPasswordVerifier& verifier,
+                                              std::span<const uint8_t> authMessage)
+{
+    return Hmac(verifier.serverKey, authMessage);
+}
+} // namespace entryproof

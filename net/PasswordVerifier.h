@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class CPdatDoc;
+
+// Passwords of network characters, SCRAM-style: a host keeps a salted,
+// iterated derivation of each password (PBKDF2-HMAC-SHA256), never the
+// password, and a player proves the password for one handshake without
+// sending it. The proof covers the host's fresh challenge and the channel
+// binding of the connection, so it opens no other handshake; the host answers
+// with its own signature, which only a holder of the verifier can make.
+namespace entryproof
+{
+constexpr std::size_t kSaltSize = 16;
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kNonceSize = 16;
+constexpr std::size_t kBindingSize = 32;
+// New verifiers are made with this many iterations; a count from a peer is
+// taken only within the bounds (a hostile host cannot make a player's
+// machine work for minutes).
+constexpr uint32_t kIterations = 100000;
+constexpr uint32_t kMinIterations = 4096;
+constexpr uint32_t kMaxIterations = 1000000;
+// A verifier's size on the wire: salt, iterations, stored key, server key.
+constexpr std::size_t kPackedSize = kSaltSize + 4 + 2 * kKeySize;
+
+struct CPasswordVerifier
+{
+    std::array<uint8_t, kSaltSize> salt{};
+    uint32_t iterations = 0;
+    std::array<uint8_t, kKeySize> storedKey{};
+    std::array<uint8_t, kKeySize> serverKey{};
+
+    // A verifier of the password with a fresh salt.
+    static std::optional<CPasswordVerifier> Make(const std::string& password,
+                                                 uint32_t iterations = kIterations);
+    static std::optional<CPasswordVerifier> MakeWithSalt(const std::string& password,
+                                                         std::span<const uint8_t> salt, uint32_t iterations);
+
+    // The form kept in a character file's password field.
+    std::string ToText() const;
+    static std::optional<CPasswordVerifier> FromText(const std::string& text);
+    std::array<uint8_t, kPackedSize> Pack() const;
+    // nullopt for an iteration count out of bounds.
+    static std::optional<CPasswordVerifier> Unpack(std::span<const uint8_t> bytes);
+
+    bool Matches(const std::string& password) const;
+};
+
+// The verifiers of the network characters of one folder, kept beside their
+// files in "net-verifiers": one line per character, the hex of its name and
+// its verifier. The password field of a character file (which an older
+// version reads as the password itself, and which holds 17 letters or digits
+// at most) then holds a random text nobody knows: an older version lets no
+// one in as that character, and nothing in the file gives the password away.
+class CVerifierStore
+{
+public:
+    // The store of a folder of character files.
+    explicit CVerifierStore(const std::filesystem::path& folder);
+
+    std::optional<CPasswordVerifier> Find(const std::string& name) const;
+    // Rewrites the store through a temporary file renamed over it.
+    bool Set(const std::string& name, const CPasswordVerifier& verifier);
+
+private:
+    std::vector<std::pair<std::string, std::string>> Read() const;
+
+    std::filesystem::path m_file;
+};
+
+// What a character is proven against: its kept verifier or, for a file of an
+// older version, its password field (nullopt: no password at all). An older
+// password gets the given salt (a fresh one when empty).
+std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& folder, const std::string& name,
+                                                const std::string& passwordField,
+                                                std::span<const uint8_t> salt = {});
+// Keeps the verifier of the character and puts a random text in its
+// password field; false when the store cannot be written.
+bool KeepVerifier(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
+                  const CPasswordVerifier& verifier);
+// The same for a password (none: an empty field and nothing kept).
+bool KeepPassword(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
+                  const std::string& password);
+
+// What both sides sign: the player, both nonces, the derivation's parameters
+// and the channel binding.
+std::vector<uint8_t> AuthMessage(const std::string& name, uint32_t player, std::span<const uint8_t> hostNonce,
+                                 std::span<const uint8_t> clientNonce, std::span<const uint8_t> salt,
+                                 uint32_t iterations, std::span<const uint8_t> binding);
+
+struct CClientProof
+{
+    std::array<uint8_t, kKeySize> proof{};
+    // What the host must answer with when it holds the verifier.
+    std::array<uint8_t, kKeySize> serverSignature{};
+};
+std::optional<CClientProof> MakeClientProof(const std::string& password, std::span<const uint8_t> salt,
+                                            uint32_t iterations, std::span<const uint8_t> authMessage);
+bool CheckClientProof(const CPasswordVerifier& verifier, std::span<const uint8_t> authMessage,
+                      std::span<const uint8_t> proof);
+std::array<uint8_t, kKeySize> ServerSignature(const CPasswordVerifier& verifier,
+                                              std::span<const uint8_t> authMessage);
+} // namespace entryproof

@@ -1,0 +1,308 @@
+// The host's identity key, the pins of the hosts a client has met, and the
+// joins that they decide: a host met first is pinned only on the person's
+// word, a pinned host enters again, another key under the same name and port
+// is refused, and a relay that swaps the keys of the handshake is found out.
+
+#include "modules/netlib/HostIdentity.h"
+
+#include "modules/netlib/NetWire.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+
+#include "tests/modules/netlib/CoreHarness.h"
+
+using nettest::CCoreHarness;
+
+namespace
+{
+// A folder of its own, removed afterwards.
+struct CKeyFolders
+{
+    CKeyFolders()
+    {
+        root = std::filesystem::temp_directory_path() /
+               ("tvnet-keys-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+    }
+    ~CKeyFolders()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::string Folder(const std::string& name) const { return (root / name).string(); }
+
+    std::filesystem::path root;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(HostIdentity, TheKeyIsMadeOnceKeptPrivateAndReadAgain)
+{
+    CKeyFolders folders;
+    const std::filesystem::path file = folders.root / "settings" / "host-identity";
+    std::string error;
+    auto first = netlib::CHostIdentity::LoadOrCreate(file, error);
+    ASSERT_TRUE(first) << error;
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "only its owner reads the key";
+    auto again = netlib::CHostIdentity::LoadOrCreate(file, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(first->PublicKey(), again->PublicKey());
+
+    const std::vector<uint8_t> message = {1, 2, 3};
+    const auto signature = again->Sign(message);
+    ASSERT_TRUE(signature);
+    EXPECT_TRUE(netlib::VerifyHostSignature(first->PublicKey(), message, *signature));
+    EXPECT_FALSE(netlib::VerifyHostSignature(first->PublicKey(), std::vector<uint8_t>{1, 2, 4}, *signature));
+    auto other = netlib::CHostIdentity::Generate();
+    EXPECT_FALSE(netlib::VerifyHostSignature(other->PublicKey(), message, *signature));
+}
+
+TEST(HostIdentity, ADamagedKeyFileIsRefusedAndLeftAlone)
+{
+    CKeyFolders folders;
+    const std::filesystem::path file = folders.root / "host-identity";
+    std::ofstream(file) << "TVHOSTKEY1 not a key\n";
+    std::string error;
+    EXPECT_FALSE(netlib::CHostIdentity::LoadOrCreate(file, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_EQ(ReadWholeFile(file), "TVHOSTKEY1 not a key\n")
+        << "a key the person may still need is not overwritten";
+}
+
+TEST(HostPins, APinIsFoundReplacedAndKeepsTheOthers)
+{
+    CKeyFolders folders;
+    netlib::CHostPins pins(folders.root / "known-hosts");
+    EXPECT_FALSE(pins.Find("a:1"));
+    ASSERT_TRUE(pins.Pin("a:1", "SHA256:one"));
+    ASSERT_TRUE(pins.Pin("b:2", "SHA256:two"));
+    ASSERT_TRUE(pins.Pin("a:1", "SHA256:three"));
+    EXPECT_EQ(pins.Find("a:1").value_or(""), "SHA256:three");
+    EXPECT_EQ(pins.Find("b:2").value_or(""), "SHA256:two");
+    EXPECT_FALSE(pins.Pin("a b:1", "SHA256:x")) << "a name that would break the line";
+    // Lines that are not pins are passed over.
+    std::ofstream(folders.root / "known-hosts", std::ios::app) << "garbage\n\n x\n";
+    EXPECT_EQ(pins.Find("b:2").value_or(""), "SHA256:two");
+}
+
+// A host and a client with settings folders of their own.
+class NetCoreHostKey : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        port = nettest::FreePort();
+        StartHost(folders.Folder("host"));
+        client = std::make_unique<CCoreHarness>(port);
+        client->keyFolder = folders.Folder("client");
+        ASSERT_TRUE(client->Open());
+    }
+
+    void StartHost(const std::string& keyFolder)
+    {
+        host = std::make_unique<CCoreHarness>(port);
+        host->keyFolder = keyFolder;
+        ASSERT_TRUE(host->Open());
+        ASSERT_NE(host->Host(), 0u);
+    }
+
+    std::string HostFingerprint(const std::string& keyFolder)
+    {
+        std::string error;
+        auto id =
+            netlib::CHostIdentity::LoadOrCreate(std::filesystem::path(keyFolder) / "host-identity", error);
+        return id ? netlib::Fingerprint(id->PublicKey()) : error;
+    }
+
+    CVNET_HOSTKEY LastHostKey(CCoreHarness& c)
+    {
+        CVNET_HOSTKEY key{};
+        CVNETMSG msg{};
+        msg.data = &key;
+        msg.size = sizeof key;
+        EXPECT_EQ(c.Attr(CVATTR_HOSTKEY, msg), 1u);
+        return key;
+    }
+
+    uint32_t JoinResult()
+    {
+        uint32_t result = 0;
+        const uint32_t id = client->Join("carol", Address(), 5000, &result);
+        if (id)
+        {
+            client->core.Close();
+            client->Open();
+        }
+        return id ? 0 : result;
+    }
+
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
+
+    CKeyFolders folders;
+    uint32_t port = 0;
+    std::unique_ptr<CCoreHarness> host;
+    std::unique_ptr<CCoreHarness> client;
+};
+
+TEST_F(NetCoreHostKey, AHostMetFirstIsPinnedOnTheWordOfThePersonAndEntersAgain)
+{
+    ASSERT_EQ(JoinResult(), CVERR_HOSTUNKNOWN) << "nothing of the player goes to an unknown host unasked";
+    const CVNET_HOSTKEY key = LastHostKey(*client);
+    EXPECT_EQ(std::string(key.host), Address());
+    EXPECT_EQ(std::string(key.fingerprint), HostFingerprint(folders.Folder("host")));
+    EXPECT_EQ(std::string(key.pinned), "");
+
+    CVNETMSG pin{};
+    ASSERT_EQ(client->Attr(CVATTR_PINHOST, pin), 1u);
+    EXPECT_EQ(JoinResult(), 0u) << "the pinned host";
+    // The host keeps its key over a restart: still the same host.
+    host.reset();
+    StartHost(folders.Folder("host"));
+    EXPECT_EQ(JoinResult(), 0u) << "the pinned host, started again";
+}
+
+TEST_F(NetCoreHostKey, AnotherKeyUnderAPinnedNameIsRefusedAndThePinStays)
+{
+    ASSERT_EQ(JoinResult(), CVERR_HOSTUNKNOWN);
+    CVNETMSG pin{};
+    ASSERT_EQ(client->Attr(CVATTR_PINHOST, pin), 1u);
+    const std::string pins = ReadWholeFile(std::filesystem::path(folders.Folder("client")) / "known-hosts");
+
+    // A man in the middle answers at the host's address with a key of its own.
+    host.reset();
+    StartHost(folders.Folder("intruder"));
+    EXPECT_EQ(JoinResult(), CVERR_HOSTKEYCHANGED);
+    const CVNET_HOSTKEY key = LastHostKey(*client);
+    EXPECT_EQ(std::string(key.fingerprint), HostFingerprint(folders.Folder("intruder")));
+    EXPECT_EQ(std::string(key.pinned), HostFingerprint(folders.Folder("host")));
+    EXPECT_NE(std::string(key.pinFile).find("known-hosts"), std::string::npos);
+    EXPECT_EQ(client->Attr(CVATTR_PINHOST, pin), 0u) << "a changed key is not pinned over the old one";
+    EXPECT_EQ(ReadWholeFile(std::filesystem::path(folders.Folder("client")) / "known-hosts"), pins);
+}
+
+// A man in the middle that makes a handshake of its own with each side and
+// passes the host's proof on: the host signed other keys than the client's.
+class CKeySwappingRelay
+{
+public:
+    explicit CKeySwappingRelay(uint32_t target) : m_target(target)
+    {
+        m_listen = nettest::ListenOnLoopback(m_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CKeySwappingRelay()
+    {
+        Finish();
+        close(m_listen);
+    }
+    uint32_t Port() const { return m_port; }
+    // Whether the host's proof went on to the client.
+    bool Finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_passedProof;
+    }
+
+private:
+    static bool ReadN(int fd, uint8_t* out, std::size_t n)
+    {
+        std::size_t got = 0;
+        while (got < n)
+        {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 3000) != 1)
+                return false;
+            const ssize_t r = read(fd, out + got, n - got);
+            if (r <= 0)
+                return false;
+            got += static_cast<std::size_t>(r);
+        }
+        return true;
+    }
+
+    void Run()
+    {
+        pollfd p{m_listen, POLLIN, 0};
+        if (poll(&p, 1, 5000) != 1)
+            return;
+        const int client = accept(m_listen, nullptr, nullptr);
+        const int host = nettest::ConnectToLoopback(m_target);
+        netlib::CKeyPair towardsClient;
+        netlib::CKeyPair towardsHost;
+        std::array<uint8_t, netlib::kHelloSize> hostHello{};
+        std::array<uint8_t, netlib::kHelloSize> clientHello{};
+        if (host >= 0 && ReadN(host, hostHello.data(), hostHello.size()) &&
+            ReadN(client, clientHello.data(), clientHello.size()))
+        {
+            const auto ownToClient = towardsClient.Hello();
+            const auto ownToHost = towardsHost.Hello();
+            [[maybe_unused]] ssize_t w = write(client, ownToClient.data(), ownToClient.size());
+            w = write(host, ownToHost.data(), ownToHost.size());
+            const auto hostKey = netlib::ParseHello(hostHello);
+            const auto clientKey = netlib::ParseHello(clientHello);
+            const auto hostKeys =
+                netlib::DeriveKeys(*towardsHost.Agree(*hostKey), towardsHost.PublicKey(), *hostKey);
+            const auto clientKeys =
+                netlib::DeriveKeys(*towardsClient.Agree(*clientKey), *clientKey, towardsClient.PublicKey());
+            // The host's first frame, opened and sealed again for the client.
+            netlib::CFrameReader fromHost{netlib::CSealer(hostKeys->hostToClient)};
+            netlib::CSealer toClient(clientKeys->hostToClient);
+            std::vector<uint8_t> plain;
+            uint8_t buf[4096];
+            while (fromHost.Next(plain) == netlib::CFrameReader::Result::NeedMore)
+            {
+                pollfd q{host, POLLIN, 0};
+                const ssize_t n = poll(&q, 1, 3000) == 1 ? read(host, buf, sizeof buf) : 0;
+                if (n <= 0)
+                    break;
+                fromHost.Append(std::span<const uint8_t>(buf, static_cast<std::size_t>(n)));
+            }
+            const auto proof = netlib::DecodeWire(plain);
+            if (proof && proof->type == netlib::WireType::HostProof)
+            {
+                std::vector<uint8_t> frame;
+                toClient.Seal(plain, frame);
+                w = write(client, frame.data(), frame.size());
+                m_passedProof = true;
+                // The client hangs up on its own.
+                pollfd q{client, POLLIN, 0};
+                poll(&q, 1, 3000);
+            }
+        }
+        close(client);
+        if (host >= 0)
+            close(host);
+    }
+
+    uint32_t m_target;
+    int m_listen = -1;
+    uint32_t m_port = 0;
+    std::thread m_thread;
+    bool m_passedProof = false;
+};
+
+TEST_F(NetCoreHostKey, ARelayThatSwapsTheHandshakeKeysIsFoundOut)
+{
+    CKeySwappingRelay relay(port);
+    uint32_t result = 0;
+    EXPECT_EQ(client->Join("carol", "127.0.0.1:" + std::to_string(relay.Port()), 5000, &result), 0u);
+    EXPECT_EQ(result, CVERR_HOSTNOTPROVEN);
+    EXPECT_TRUE(relay.Finish()) << "the relay passed a real proof of the host on";
+}
+} // namespace
