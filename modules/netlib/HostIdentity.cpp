@@ -2,6 +2,7 @@
 
 #include "platform/HexText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,11 +177,14 @@ std::vector<uint8_t> HandshakeTranscript(std::span<const uint8_t> clientPublic,
                                          std::span<const uint8_t> hostPublic,
                                          std::span<const uint8_t> identityPublic)
 {
-    static const char label[] = "tvnet host handshake";
-    std::vector<uint8_t> t(label, label + sizeof label - 1);
-    t.insert(t.end(), clientPublic.begin(), clientPublic.end());
-    t.insert(t.end(), hostPublic.begin(), hostPublic.end());
-    t.insert(t.end(), identityPublic.begin(), identityPublic.end());
+    static constexpr std::string_view label = "tvnet host handshake";
+    // Sized once and filled in order (growing it piece by piece makes GCC 12
+    // warn falsely about the copies when it optimises).
+    std::vector<uint8_t> t(label.size() + clientPublic.size() + hostPublic.size() + identityPublic.size());
+    auto out = std::copy(label.begin(), label.end(), t.begin());
+    out = std::copy(clientPublic.begin(), clientPublic.end(), out);
+    out = std::copy(hostPublic.begin(), hostPublic.end(), out);
+    std::copy(identityPublic.begin(), identityPublic.end(), out);
     return t;
 }
 
