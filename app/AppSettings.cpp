@@ -153,7 +153,7 @@ void CAppSettings::Load(platform::CSettingsStore& store, const SettingsEnvironme
             std::set<int32_t>(designs.begin(), designs.end()).size() != designs.size())
             designs.clear();
     }
-    m_display.PBList = designs.empty() ? std::vector<int32_t>{0, 1, 2} : designs;
+    m_display.PBList = designs.empty() ? kDefaultTileDesigns : designs;
     m_display.PBRnd = Int("PBRnd", 0);
     m_display.WCR = std::clamp(Int("WCR", 83), 0, 255);
     m_display.WCG = std::clamp(Int("WCG", 65), 0, 255);

@@ -15,6 +15,12 @@ class CDataProtector;
 class CSettingsStore;
 } // namespace platform
 
+// The tile designs used in turn when none are stored: the shipped sets whose
+// faces a riichi player reads at a glance (the numerals with 萬, circles,
+// bamboos, winds and dragons as written: default, jade, traditional), not the
+// sets that put letters or pictures in their place.
+inline const std::vector<int32_t> kDefaultTileDesigns = {0, 4, 5};
+
 // The display values of the System section, which travel together.
 struct CDisplaySettings
 {
@@ -26,10 +32,10 @@ struct CDisplaySettings
     int32_t StretchL = 100; // face size in percent per table size
     int32_t StretchM = 75;
     int32_t StretchS = 60;
-    int32_t PBMul = 1;                       // several tile designs are used
-    std::vector<int32_t> PBList = {0, 1, 2}; // the tile designs in use
-    int32_t PBRnd = 0;                       // tile designs used at random
-    int32_t WCR = 83;                        // window background colour and transparency
+    int32_t PBMul = 1;                                 // several tile designs are used
+    std::vector<int32_t> PBList = kDefaultTileDesigns; // the tile designs in use
+    int32_t PBRnd = 0;                                 // tile designs used at random
+    int32_t WCR = 83;                                  // window background colour and transparency
     int32_t WCG = 65;
     int32_t WCB = 58;
     int32_t WCT = 50;
