@@ -1,21 +1,29 @@
 #pragma once
 
 #include "app/DataFolders.h"
+#include "app/widgets/WidgetHost.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "modules/graphics/GraphicsModule.h"
+#include "picture/DibPicture.h"
+#include "platform/Clock.h"
 #include "rules/YakuData.h"
 #include "screen/ScreenHost.h"
+#include "screen/TvView.h"
 
 #include <QCursor>
 #include <QPixmap>
 #include <QPoint>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/app/TestSupport.h"
+#include "tests/app/widgets/WidgetTestHost.h"
 
 namespace hosttest
 {
@@ -104,4 +112,35 @@ inline std::string AddChara(CCharCatalog& catalog, const std::string& name, cons
                                    CCharCatalog::kAllTypes));
     return path;
 }
+// Real games on the window host, offscreen with the built graphics module, in
+// a home folder of their own, the table drawn on a 944 x 704 screen and the
+// clock driven by hand. A test installs its own modal runner and counts the
+// dialogs it answers in m_dialogs.
+class CWindowGameFixture : public ::testing::Test
+{
+protected:
+    CWindowGameFixture() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
+    {
+        EXPECT_TRUE(GetDataFolders().CheckFolders());
+        m_screen.Create(944, 704, 16);
+        g_pScreenSurface = &m_screen;
+        // The dialogs draw with the module's pictures.
+        SetWidgetHost(&m_widgets);
+    }
+    ~CWindowGameFixture() override
+    {
+        g_pScreenSurface = nullptr;
+        SetWidgetHost(nullptr);
+    }
+
+    testsupport::TempFolder m_root;
+    testsupport::ScopedEnv m_homeEnv;
+    CWidgetTestHost m_widgets;
+    platform::CManualClock m_clock{1000};
+    CCharCatalog m_catalog;
+    CTestHostApp m_app;
+    CScreenHost m_host{m_app, m_catalog};
+    CDibPicture m_screen;
+    std::map<unsigned, int> m_dialogs;
+};
 } // namespace hosttest

@@ -30,16 +30,11 @@ using namespace screenpanel;
 
 namespace
 {
-class ScreenHostMatch : public ::testing::Test
+class ScreenHostMatch : public hosttest::CWindowGameFixture
 {
 protected:
-    ScreenHostMatch() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
+    ScreenHostMatch()
     {
-        EXPECT_TRUE(GetDataFolders().CheckFolders());
-        m_screen.Create(944, 704, 16);
-        g_pScreenSurface = &m_screen;
-        // The dialogs draw with the module's pictures.
-        SetWidgetHost(&m_widgets);
         // The clock stands while a modal dialog would run: each is counted
         // and answered at once, the result dialogs by their OK button.
         m_host.SetModalRunner(
@@ -59,12 +54,6 @@ protected:
                 return dialog.result();
             });
     }
-    ~ScreenHostMatch() override
-    {
-        g_pScreenSurface = nullptr;
-        SetWidgetHost(nullptr);
-    }
-
     void AddChara(const std::string& name, const std::string& title, bool user = false)
     {
         hosttest::AddChara(m_catalog, name, title, user);
@@ -83,16 +72,6 @@ protected:
         options.GameSpeed = 0;
         m_app.m_Settings.SetSystemOptions(options);
     }
-
-    testsupport::TempFolder m_root;
-    testsupport::ScopedEnv m_homeEnv;
-    CWidgetTestHost m_widgets;
-    platform::CManualClock m_clock{1000};
-    CCharCatalog m_catalog;
-    hosttest::CTestHostApp m_app;
-    CScreenHost m_host{m_app, m_catalog};
-    CDibPicture m_screen;
-    std::map<unsigned, int> m_dialogs;
 };
 } // namespace
 

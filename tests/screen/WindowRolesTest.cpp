@@ -43,15 +43,11 @@ constexpr int kRiichiAnimationSwitch = 2;
 // Real games on the window's roles, offscreen with the built graphics
 // module, the clock driven by hand. The modal dialogs are answered by the
 // test: each is counted by its template and answered as told.
-class WindowRoles : public ::testing::Test
+class WindowRoles : public hosttest::CWindowGameFixture
 {
 protected:
-    WindowRoles() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
+    WindowRoles()
     {
-        EXPECT_TRUE(GetDataFolders().CheckFolders());
-        m_screen.Create(944, 704, 16);
-        g_pScreenSurface = &m_screen;
-        SetWidgetHost(&m_widgets);
         m_host.SetModalRunner(
             [this](QDialog& dialog)
             {
@@ -66,12 +62,7 @@ protected:
                 return dialog.result();
             });
     }
-    ~WindowRoles() override
-    {
-        m_host.SetEngine(nullptr);
-        g_pScreenSurface = nullptr;
-        SetWidgetHost(nullptr);
-    }
+    ~WindowRoles() override { m_host.SetEngine(nullptr); }
 
     static constexpr unsigned kMessageBox = 1;
 
@@ -180,17 +171,8 @@ protected:
         m_host.OnGameKeyDown(vk::kReturn);
     }
 
-    testsupport::TempFolder m_root;
-    testsupport::ScopedEnv m_homeEnv;
-    CWidgetTestHost m_widgets;
-    platform::CManualClock m_clock{1000};
-    CCharCatalog m_catalog;
-    hosttest::CTestHostApp m_app;
-    CScreenHost m_host{m_app, m_catalog};
-    CDibPicture m_screen;
     std::unique_ptr<CGameEngine> m_engine;
     int m_ended = 0;
-    std::map<unsigned, int> m_dialogs;
     std::map<unsigned, int> m_answers;
 };
 } // namespace
