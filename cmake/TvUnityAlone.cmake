@@ -1,84 +1,82 @@
-# Files compiled on their own, outside the unity batches (cmake/TvUnity.cmake):
-# each repeats a file-local name of another file of its target, but for the
-# platform's byte readers, which the network library's core compiles too: a
-# program that links both must find them in objects of their own, or the
-# linker would take them twice.
+# Files kept out of their target's usual unity batches (cmake/TvUnity.cmake).
+#
+# tv_unity_apart: each file repeats a file-local name of another file of its
+# target; the files of one GROUP repeat none of each other's and share a batch.
+# A file that comes to clash with one of its group moves to another group or
+# a group of its own.
+#
+# tv_unity_alone: the platform's byte readers, which the network library's
+# core compiles too: a program that links both must find them in objects of
+# their own, or the linker would take them twice.
 
-tv_unity_alone(app/shell
-    DocNetModes.cpp
-    ExpertParlour.cpp
-    MemberListBox.cpp
-    MemberSelectDlg.cpp
-    ParlourHost.cpp
-    TvAppStartup.cpp
-    TvDoc.cpp
-    TvDocMenus.cpp
-    TvDocParlours.cpp)
-tv_unity_alone(app/widgets
-    PaiSelectStatic.cpp)
-tv_unity_alone(characters
-    PdatDocFile.cpp
-    ThinkDiscard.cpp
-    ThinkReading.cpp
-    ThinkRiichi.cpp
-    ThinkWin.cpp)
-tv_unity_alone(chareditor
-    YomiDlg.cpp)
-tv_unity_alone(editors/rules
-    RuleKyoku.cpp
-    YakuPropOther.cpp
-    YakuWizard.cpp)
-tv_unity_alone(game
-    PlayerOptions.cpp
-    Taku.cpp)
-tv_unity_alone(game/engine
-    EngineTableSetup.cpp
-    PlayStepDecisions.cpp
-    PlayStepResults.cpp
-    PlaySteps.cpp)
-tv_unity_alone(net
-    NetEngineRecords.cpp
-    NetEngineRole.cpp
-    NetGameUnit.cpp)
+tv_unity_apart(app/shell
+    GROUP DocNetModes.cpp ExpertParlour.cpp MemberListBox.cpp TvAppStartup.cpp
+    GROUP MemberSelectDlg.cpp ParlourHost.cpp TvDoc.cpp
+    GROUP TvDocMenus.cpp
+    GROUP TvDocParlours.cpp)
+
+tv_unity_apart(app/widgets
+    GROUP PaiSelectStatic.cpp)
+
+tv_unity_apart(characters
+    GROUP PdatDocFile.cpp ThinkDiscard.cpp
+    GROUP ThinkReading.cpp
+    GROUP ThinkRiichi.cpp
+    GROUP ThinkWin.cpp)
+
+tv_unity_apart(chareditor
+    GROUP YomiDlg.cpp)
+
+tv_unity_apart(editors/rules
+    GROUP RuleKyoku.cpp
+    GROUP YakuPropOther.cpp
+    GROUP YakuWizard.cpp)
+
+tv_unity_apart(game
+    GROUP PlayerOptions.cpp Taku.cpp)
+
+tv_unity_apart(game/engine
+    GROUP EngineTableSetup.cpp PlayStepDecisions.cpp PlayStepResults.cpp
+    GROUP PlaySteps.cpp)
+
+tv_unity_apart(net
+    GROUP NetEngineRecords.cpp NetGameUnit.cpp
+    GROUP NetEngineRole.cpp)
+
 tv_unity_alone(platform
     ByteIO.cpp
     ByteRewrite.cpp
     HexText.cpp)
-tv_unity_alone(ruletools
-    ScoreQuizDlg.cpp
-    YakumanListCtrl.cpp)
-tv_unity_alone(screen
-    ActionBar.cpp
-    AssistantPanel.cpp
-    GameResultDlg.cpp
-    GameScreenHands.cpp
-    GameScreenTable.cpp
-    ResultTable.cpp
-    ScoreGraphDlg.cpp
-    ScreenHost.cpp
-    ScreenHostPanels.cpp
-    ScreenHostTools.cpp
-    TutorialPages.cpp
-    WinDetailDlg.cpp
-    WinResultDlg.cpp
-    WinSummary.cpp)
-tv_unity_alone(tests/app
-    SysGameRecordTest.cpp)
-tv_unity_alone(tests/game
-    KawaTest.cpp
-    TakuSettlementTest.cpp
-    TakuSnapshotTest.cpp)
-tv_unity_alone(tests/net
-    NetEngineMatchTest.cpp
-    NetGameUnitTest.cpp
-    NetHostServiceTest.cpp
-    YakuChunkTest.cpp)
-tv_unity_alone(tests/picture
-    JpegTest.cpp)
-tv_unity_alone(tests/rules
-    TehaiPartTest.cpp
-    YamaTest.cpp)
-tv_unity_alone(tests/ruletools
-    YakumanDocTest.cpp)
-tv_unity_alone(tools
-    tvshot/ParlourShots.cpp)
+
+tv_unity_apart(ruletools
+    GROUP ScoreQuizDlg.cpp YakumanListCtrl.cpp)
+
+tv_unity_apart(screen
+    GROUP ActionBar.cpp AssistantPanel.cpp GameResultDlg.cpp GameScreenHands.cpp ScreenHost.cpp ScreenHostPanels.cpp
+    GROUP GameScreenTable.cpp ScoreGraphDlg.cpp ScreenHostTools.cpp
+    GROUP ResultTable.cpp TutorialPages.cpp WinDetailDlg.cpp
+    GROUP WinResultDlg.cpp
+    GROUP WinSummary.cpp)
+
+tv_unity_apart(tests/app
+    GROUP SysGameRecordTest.cpp)
+
+tv_unity_apart(tests/game
+    GROUP KawaTest.cpp TakuSettlementTest.cpp TakuSnapshotTest.cpp)
+
+tv_unity_apart(tests/net
+    GROUP NetEngineMatchTest.cpp YakuChunkTest.cpp
+    GROUP NetGameUnitTest.cpp
+    GROUP NetHostServiceTest.cpp)
+
+tv_unity_apart(tests/picture
+    GROUP JpegTest.cpp)
+
+tv_unity_apart(tests/rules
+    GROUP TehaiPartTest.cpp YamaTest.cpp)
+
+tv_unity_apart(tests/ruletools
+    GROUP YakumanDocTest.cpp)
+
+tv_unity_apart(tools
+    GROUP tvshot/ParlourShots.cpp)
