@@ -935,7 +935,13 @@ bool CPanelPainter::UpdateBalloons()
             b.active = false;
             if (m_bLinePending && m_nPendingPos == pos)
             {
+                // The line is over: the face stops talking and every face
+                // plays its animations once again. A face left repeating
+                // never ends an expression, and the steps that wait for one
+                // (a call, a riichi, a win) would wait for a click.
                 HideFacePanel(pos);
+                SetFaceRepeat(false);
+                StartFaceAnimation(pos, m_nSavedExpression, m_nSavedVariant);
                 SetChatterTimer(true);
             }
         }
@@ -974,6 +980,9 @@ void CPanelPainter::ExtendBalloons(uint32_t ms)
 
 void CPanelPainter::ResetChatter()
 {
+    // Only a pending line keeps the faces repeating.
+    if (m_bLinePending)
+        SetFaceRepeat(false);
     m_bChatterOn = false;
     m_nChatterCount = 0;
     m_bLinePending = false;
@@ -982,6 +991,8 @@ void CPanelPainter::ResetChatter()
 
 void CPanelPainter::SetChatterTimer(bool on)
 {
+    if (m_bLinePending)
+        SetFaceRepeat(false);
     m_bChatterOn = on;
     m_nChatterCount = kChatterTurns + m_Game.Random() % 4;
     m_bLinePending = false;
