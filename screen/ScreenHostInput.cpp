@@ -337,6 +337,10 @@ void CScreenHost::SetGameCursor(int kind)
     case CGameInput::kCursorMoveTile:
         SetMoveTileCursor();
         break;
+    case CGameInput::kCursorProceed:
+        // A hold: the pointer says that a click goes on.
+        ShowGameCursor(kind);
+        break;
     default:
         SetIdleCursor();
         break;

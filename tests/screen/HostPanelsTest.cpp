@@ -481,6 +481,32 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
     g_pScreenSurface = &m_screen;
 }
 
+// While the game holds for the user (a win's payments, the tenpai panels)
+// the pointer over the table is the hand that says a click goes on; the
+// arrow is back when the game goes on.
+TEST_F(HostPanels, WhileTheGameHoldsThePointerSaysAClickGoesOn)
+{
+    g_pScreenSurface = nullptr;
+    auto frame = std::make_unique<CMainFrame>();
+    CDibPicture* viewSurface = g_pScreenSurface;
+    g_pScreenSurface = &m_screen;
+    m_app.m_pMainWindow = frame.get();
+    m_app.MakeCursorTable(14);
+    const QWidget* view = frame->GetView();
+    CPlayStepMachine& steps = m_engine->GetPlaySteps();
+    steps.SetPlayStep(PSTEP_KYOKUEND, 0, 0);
+    steps.StartHold();
+    m_host.RefreshCursor();
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    steps.Proceed();
+    m_host.RefreshCursor();
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    m_app.m_pMainWindow = nullptr;
+    g_pScreenSurface = viewSurface;
+    frame.reset();
+    g_pScreenSurface = &m_screen;
+}
+
 // The assistant, the pause and help mode change what the bar offers and
 // what the table shows: each is followed by the bar drawn again and the
 // whole table redrawn.
