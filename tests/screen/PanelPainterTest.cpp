@@ -479,6 +479,52 @@ TEST_F(PanelPainterTest, AlignedFacesMoveInTheTableAndComeBack)
     EXPECT_EQ(panels.Panel(p).target.y, home.y);
 }
 
+// The prompt of the bottom bar stands whole between the round strip and the
+// action bar at every table size: the short form where the long one would be
+// cut off (the small table), the long one where it fits.
+TEST_F(PanelPainterTest, TheBottomPromptFitsBetweenTheRoundStripAndTheActionBar)
+{
+    const std::string prompt = "クリック または Enter で次へ";
+    // The strip's columns that the white text touches.
+    auto textColumns = [&]
+    {
+        const CDibPicture* pic = panels.Picture(kPanelBottomStrip);
+        int first = -1, last = -1;
+        for (int x = 0; pic != nullptr && x < pic->GetWidth(); ++x)
+            for (int y = 0; y < pic->GetHeight(); ++y)
+                if (pic->GetPixel(x, y) == 0x7FFF)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    int wide = 0;
+    for (int width : {944, 760, 640})
+    {
+        SCOPED_TRACE(width);
+        panels.SetTableSize(width, width * 3 / 4);
+        panels.FreePanel(kPanelBottomStrip);
+        ASSERT_TRUE(painter.CreatePanels(kPanelBottomStrip));
+        painter.DrawBottomStrip(prompt, "クリックで次へ");
+        EXPECT_EQ(painter.GetBottomPrompt(), prompt);
+        const auto [first, last] = textColumns();
+        ASSERT_GE(first, 0);
+        // Menu button and round strip on the left, action bar on the right.
+        EXPECT_GT(first, 64 + 184);
+        EXPECT_LT(last, width - 288 - 1);
+        if (width == 944)
+        {
+            wide = last - first;
+        }
+        else if (width == 640)
+        {
+            EXPECT_LT(last - first, wide) << "the short form";
+        }
+    }
+}
+
 TEST_F(PanelPainterTest, NegativePopupValuesAreRedOverABlackShadow)
 {
     game.rows = {-8000, 0, 300, 0};
