@@ -230,7 +230,7 @@ bool CPanelPainter::CreatePanels(int p)
         // The bottom bar's picture only carries the prompt: transparent
         // elsewhere, so the bar shows its frame colour.
         if (q == kPanelBottomStrip)
-            DrawBottomStrip(m_strBottomPrompt);
+            DrawBottomStrip(m_strBottomPrompt, m_strBottomShortPrompt);
     }
     return ok;
 }
@@ -935,7 +935,13 @@ bool CPanelPainter::UpdateBalloons()
             b.active = false;
             if (m_bLinePending && m_nPendingPos == pos)
             {
+                // The line is over: the face stops talking and every face
+                // plays its animations once again. A face left repeating
+                // never ends an expression, and the steps that wait for one
+                // (a call, a riichi, a win) would wait for a click.
                 HideFacePanel(pos);
+                SetFaceRepeat(false);
+                StartFaceAnimation(pos, m_nSavedExpression, m_nSavedVariant);
                 SetChatterTimer(true);
             }
         }
@@ -974,6 +980,9 @@ void CPanelPainter::ExtendBalloons(uint32_t ms)
 
 void CPanelPainter::ResetChatter()
 {
+    // Only a pending line keeps the faces repeating.
+    if (m_bLinePending)
+        SetFaceRepeat(false);
     m_bChatterOn = false;
     m_nChatterCount = 0;
     m_bLinePending = false;
@@ -982,6 +991,8 @@ void CPanelPainter::ResetChatter()
 
 void CPanelPainter::SetChatterTimer(bool on)
 {
+    if (m_bLinePending)
+        SetFaceRepeat(false);
     m_bChatterOn = on;
     m_nChatterCount = kChatterTurns + m_Game.Random() % 4;
     m_bLinePending = false;
@@ -1188,20 +1199,36 @@ void CPanelPainter::DrawBlinkPicture()
     m_Panels.MarkPanelDirty(kPanelBlink);
 }
 
-void CPanelPainter::DrawBottomStrip(const std::string& prompt)
+void CPanelPainter::DrawBottomStrip(const std::string& prompt, const std::string& shortPrompt)
 {
     CDibPicture* pic = m_Panels.Picture(kPanelBottomStrip);
     if (pic == nullptr)
         return;
     m_strBottomPrompt = prompt;
+    m_strBottomShortPrompt = shortPrompt;
     FillKey(kPanelBottomStrip);
     // The prompt stands between the round strip (after the menu button) and
-    // the action bar, which lie over the bar's two ends.
+    // the action bar, which lie over the bar's two ends: the first form and
+    // font that fit the gap between them, else the shortest in small type.
     const int left = kMenuButtonWidth + kRoundStripWidth;
     const int width = std::max(pic->GetWidth() - kActionBarWidth - left, 0);
     if (!prompt.empty())
-        DrawOutlined(*pic, BoldFont(), left, 0, width, pic->GetHeight(), Qt::AlignCenter | Qt::TextSingleLine,
-                     prompt, kWhite, kBlack, 1, 1);
+    {
+        const std::string& shortest = shortPrompt.empty() ? prompt : shortPrompt;
+        std::string text = shortest;
+        QFont font = SmallFont();
+        bool chosen = false;
+        for (const std::string* form : {&prompt, &shortest})
+            for (const QFont& f : {BoldFont(), SmallFont()})
+                if (!chosen && QFontMetrics(f).horizontalAdvance(Text(*form)) + 2 <= width)
+                {
+                    text = *form;
+                    font = f;
+                    chosen = true;
+                }
+        DrawOutlined(*pic, font, left, 0, width, pic->GetHeight(), Qt::AlignCenter | Qt::TextSingleLine, text,
+                     kWhite, kBlack, 1, 1);
+    }
     m_Panels.MarkPanelDirty(kPanelBottomStrip);
 }
 

@@ -221,8 +221,9 @@ public:
     void DrawBlinkPicture();
     void DrawRoundStrip(int wind, int number, int sticks, int honba, int left);
     // The bar along the table's bottom edge, with a prompt in its middle
-    // (none when empty).
-    void DrawBottomStrip(const std::string& prompt);
+    // (none when empty). Where the table is too narrow for the prompt the
+    // short form stands in its place.
+    void DrawBottomStrip(const std::string& prompt, const std::string& shortPrompt = {});
     const std::string& GetBottomPrompt() const { return m_strBottomPrompt; }
 
 private:
@@ -246,6 +247,7 @@ private:
     PanelSheets m_Sheets;
     PanelOptions m_Options;
     std::string m_strBottomPrompt;
+    std::string m_strBottomShortPrompt;
     bool m_bSuppressed = false;
     bool m_bSeatsUnassigned = false;
     std::array<std::pair<int, int>, 3> m_MenuSize{{{8, 8}, {8, 8}, {8, 8}}};

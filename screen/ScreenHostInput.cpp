@@ -18,6 +18,8 @@ namespace
 {
 // What the bottom bar says while the game holds for the user.
 constexpr const char* kWaitPromptText = "クリック または Enter で次へ";
+// The prompt where the table is too narrow for the whole of it.
+constexpr const char* kWaitPromptShortText = "クリックで次へ";
 // Help topics of what lies on the game screen.
 constexpr int kHelpTable = 101;
 constexpr int kHelpHand = 174;
@@ -337,6 +339,10 @@ void CScreenHost::SetGameCursor(int kind)
     case CGameInput::kCursorMoveTile:
         SetMoveTileCursor();
         break;
+    case CGameInput::kCursorProceed:
+        // A hold: the pointer says that a click goes on.
+        ShowGameCursor(kind);
+        break;
     default:
         SetIdleCursor();
         break;
@@ -351,5 +357,5 @@ void CScreenHost::RefreshCursor()
     // While the game holds for the user the bottom bar says how to go on.
     const bool holding = m_pEngine != nullptr && m_pEngine->GetPlaySteps().IsHolding();
     if (m_bDisplayReady && holding == m_Painter.GetBottomPrompt().empty())
-        m_Painter.DrawBottomStrip(holding ? kWaitPromptText : "");
+        m_Painter.DrawBottomStrip(holding ? kWaitPromptText : "", holding ? kWaitPromptShortText : "");
 }

@@ -84,6 +84,36 @@ protected:
         g_pScreenSurface = nullptr;
     }
 
+    // The main window with its view and the program's cursor table, for the
+    // tests of the pointer. The view makes a back buffer of its own; the
+    // table keeps drawing into the test's.
+    class CFrameForCursors
+    {
+    public:
+        explicit CFrameForCursors(HostPanels& test) : m_test(test)
+        {
+            g_pScreenSurface = nullptr;
+            m_frame = std::make_unique<CMainFrame>();
+            m_viewSurface = g_pScreenSurface;
+            g_pScreenSurface = &m_test.m_screen;
+            m_test.m_app.m_pMainWindow = m_frame.get();
+            m_test.m_app.MakeCursorTable(14);
+        }
+        ~CFrameForCursors()
+        {
+            m_test.m_app.m_pMainWindow = nullptr;
+            g_pScreenSurface = m_viewSurface;
+            m_frame.reset();
+            g_pScreenSurface = &m_test.m_screen;
+        }
+        const QWidget* View() const { return m_frame->GetView(); }
+
+    private:
+        HostPanels& m_test;
+        std::unique_ptr<CMainFrame> m_frame;
+        CDibPicture* m_viewSurface = nullptr;
+    };
+
     CTableCopy& Shown() { return m_engine->GetShownCopy(); }
     QImage PanelImage(int p) { return CSurfacePainter::ToImage(*m_host.GetPanels().Picture(p)).copy(); }
 
@@ -443,14 +473,7 @@ TEST(GameCursors, EveryCursorButTheMoveTileOneCountsDownTheLastSeconds)
 
 TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
 {
-    // The main window's view makes a back buffer of its own; the table
-    // keeps drawing into the test's.
-    g_pScreenSurface = nullptr;
-    auto frame = std::make_unique<CMainFrame>();
-    CDibPicture* viewSurface = g_pScreenSurface;
-    g_pScreenSurface = &m_screen;
-    m_app.m_pMainWindow = frame.get();
-    m_app.MakeCursorTable(14);
+    const CFrameForCursors frame(*this);
     platform::CManualClock clock(1000);
     m_engine->SetGameType(kGameNetHost, {}, {}, {});
     CPlayStepMachine& steps = m_engine->GetPlaySteps();
@@ -461,7 +484,7 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
     steps.Run(dirty, layers, ended);
     ASSERT_EQ(m_engine->GetSelectMode(), kSelectWindTile);
     // The pointer rests on the felt: the idle countdown cursors, 5 to 1.
-    const QWidget* view = frame->GetView();
+    const QWidget* view = frame.View();
     const auto entryShown = [&]
     { return view->cursor().shape() == Qt::BitmapCursor ? view->cursor().hotSpot().x() : -1; };
     for (const auto& [at, entry] : {std::pair{4000, -1}, {5001, 13}, {7500, 11}, {9999, 9}})
@@ -475,10 +498,23 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
     steps.Run(dirty, layers, ended);
     EXPECT_EQ(steps.GetCountdown(), 0);
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
-    m_app.m_pMainWindow = nullptr;
-    g_pScreenSurface = viewSurface;
-    frame.reset();
-    g_pScreenSurface = &m_screen;
+}
+
+// While the game holds for the user (a win's payments, the tenpai panels)
+// the pointer over the table is the hand that says a click goes on; the
+// arrow is back when the game goes on.
+TEST_F(HostPanels, WhileTheGameHoldsThePointerSaysAClickGoesOn)
+{
+    const CFrameForCursors frame(*this);
+    const QWidget* view = frame.View();
+    CPlayStepMachine& steps = m_engine->GetPlaySteps();
+    steps.SetPlayStep(PSTEP_KYOKUEND, 0, 0);
+    steps.StartHold();
+    m_host.RefreshCursor();
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    steps.Proceed();
+    m_host.RefreshCursor();
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
 }
 
 // The assistant, the pause and help mode change what the bar offers and

@@ -334,6 +334,91 @@ TEST_F(PanelPainterTest, ChatterFromAFixedSeedPicksEventsByRiichi)
     EXPECT_GE(painter.GetChatterCountdown(), 14);
 }
 
+// However a chatter line ends (its balloon runs out, play resumes, the
+// chatter restarts), no face is left talking for ever: an expression played
+// afterwards (a riichi, a call, a win) ends, so the play step that waits for
+// it goes on without a click.
+TEST_F(PanelPainterTest, NoFaceTalksForEverAfterAChatterLine)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("panel_chatter_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    baftest::CTestBaf archive;
+    archive.AddGraphic(120, 128, 16).FillRect(0, 0, 120, 128, 0x00404040, 10000);
+    const auto add = [&](const char* name, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            baftest::FrameSpec f;
+            f.width = 120;
+            f.height = 128;
+            baftest::CTestBaf::AddFrame(archive.AddAnimationSet(name), f);
+        }
+    };
+    add("目パチ（普通）", 2);
+    add("口パク（普通）", 3);
+    add("リーチ（普通）", 2);
+    game.animationPath = (folder / "face.baf").string();
+    ASSERT_TRUE(archive.SaveFile(game.animationPath));
+    PanelOptions options;
+    options.faceAnimation = true;
+    painter.SetOptions(options);
+    for (int pos = 1; pos < 4; ++pos)
+        ASSERT_TRUE(painter.LoadSeatFace(pos));
+    game.lines = {"", "", "今日は調子がいい", ""};
+
+    enum class End
+    {
+        BalloonRunsOut,
+        PlayResumes,
+        ChatterRestarts
+    };
+    for (End end : {End::BalloonRunsOut, End::PlayResumes, End::ChatterRestarts})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        for (int pos = 1; pos < 4; ++pos)
+            painter.StartFaceAnimation(pos, faceexpr::kBlink, 0);
+        ASSERT_TRUE(painter.ChatterSpeak(2, 11));
+        ASSERT_EQ(painter.GetFaceAnimation(2)->GetExpression(), CPanelPainter::kExpressionSpeak);
+        painter.UpdateBalloons();
+        switch (end)
+        {
+        case End::BalloonRunsOut:
+            clock.Advance(CPanelPainter::BalloonDuration(game.lines[2]));
+            painter.UpdateBalloons();
+            // The talking face goes back to what it showed before the line.
+            EXPECT_EQ(painter.GetFaceAnimation(2)->GetExpression(), faceexpr::kBlink);
+            break;
+        case End::PlayResumes:
+            painter.EndSerifu();
+            EXPECT_EQ(painter.GetFaceAnimation(2)->GetExpression(), faceexpr::kBlink);
+            break;
+        case End::ChatterRestarts:
+            painter.SetChatterTimer(true);
+            break;
+        }
+        ASSERT_FALSE(painter.IsLinePending());
+
+        // The riichi face plays once and stops, at the speaker's position and
+        // at another.
+        for (int pos : {2, 1})
+        {
+            SCOPED_TRACE(pos);
+            painter.StartFaceAnimation(pos, faceexpr::kRiichi, 0);
+            ASSERT_TRUE(painter.IsFaceAnimating(pos));
+            for (int step = 0; step < 100 && painter.IsFaceAnimating(pos); ++step)
+            {
+                clock.Advance(50);
+                painter.StepFaceAnimations();
+            }
+            EXPECT_FALSE(painter.IsFaceAnimating(pos));
+        }
+        painter.HideAllBalloons();
+    }
+    painter.FreeSeatFaces();
+    fs::remove_all(folder);
+}
+
 TEST_F(PanelPainterTest, FaceDisplaySettingDecidesWhenAFaceShows)
 {
     game.lines = {"", "", "", "よろしく"};
@@ -392,6 +477,52 @@ TEST_F(PanelPainterTest, AlignedFacesMoveInTheTableAndComeBack)
     painter.StartFaceAnimation(2, 1, -1);
     EXPECT_EQ(panels.Panel(p).target.x, home.x);
     EXPECT_EQ(panels.Panel(p).target.y, home.y);
+}
+
+// The prompt of the bottom bar stands whole between the round strip and the
+// action bar at every table size: the short form where the long one would be
+// cut off (the small table), the long one where it fits.
+TEST_F(PanelPainterTest, TheBottomPromptFitsBetweenTheRoundStripAndTheActionBar)
+{
+    const std::string prompt = "クリック または Enter で次へ";
+    // The strip's columns that the white text touches.
+    auto textColumns = [&]
+    {
+        const CDibPicture* pic = panels.Picture(kPanelBottomStrip);
+        int first = -1, last = -1;
+        for (int x = 0; pic != nullptr && x < pic->GetWidth(); ++x)
+            for (int y = 0; y < pic->GetHeight(); ++y)
+                if (pic->GetPixel(x, y) == 0x7FFF)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    int wide = 0;
+    for (int width : {944, 760, 640})
+    {
+        SCOPED_TRACE(width);
+        panels.SetTableSize(width, width * 3 / 4);
+        panels.FreePanel(kPanelBottomStrip);
+        ASSERT_TRUE(painter.CreatePanels(kPanelBottomStrip));
+        painter.DrawBottomStrip(prompt, "クリックで次へ");
+        EXPECT_EQ(painter.GetBottomPrompt(), prompt);
+        const auto [first, last] = textColumns();
+        ASSERT_GE(first, 0);
+        // Menu button and round strip on the left, action bar on the right.
+        EXPECT_GT(first, 64 + 184);
+        EXPECT_LT(last, width - 288 - 1);
+        if (width == 944)
+        {
+            wide = last - first;
+        }
+        else if (width == 640)
+        {
+            EXPECT_LT(last - first, wide) << "the short form";
+        }
+    }
 }
 
 TEST_F(PanelPainterTest, NegativePopupValuesAreRedOverABlackShadow)
