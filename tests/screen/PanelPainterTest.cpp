@@ -264,6 +264,23 @@ TEST_F(PanelPainterTest, ABalloonStaysInFrontOfFacesAndPlatesAndFollowsItsFace)
     EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, ended.left);
 }
 
+// A face that comes forward to speak stays under an open in-game menu.
+TEST_F(PanelPainterTest, AnOpenMenuStaysOverAFaceThatComesForward)
+{
+    for (int menu : {kPanelMenu0, kPanelMenu1})
+    {
+        panels.CreatePanel(menu, 100, 100);
+        panels.ShowPanel(menu);
+        panels.BringPanelToTop(menu);
+    }
+    panels.ShowPanel(kPanelFace);
+    windowlayout::BringFaceForward(panels, kPanelFace);
+    const auto order = [&](int p) { return panels.FindPanelOrder(p, CScreenPanels::kTarget); };
+    EXPECT_LT(order(kPanelMenu1), order(kPanelMenu0)) << "the submenu over its parent";
+    EXPECT_LT(order(kPanelMenu0), order(kPanelFace));
+    EXPECT_LT(order(kPanelMenu0), order(kPanelNamePlate));
+}
+
 TEST_F(PanelPainterTest, StickPilesFillLayerByLayer)
 {
     struct Case
