@@ -69,19 +69,19 @@ constexpr std::array<TableLayout, kSizes> kTableLayouts = {{
 
 // Sizes 0-2, slots -1 then -2. Each face (panels 1-4) with its plate (5-8)
 // stands at its own seat, nearer to that seat's river and hand than to any
-// other, where a late hand (full rivers, four calls, every seat in riichi)
-// leaves the felt free. The large table has one such place per seat. At the
-// middle size the right seat's face stands under the top seat's in the top
-// right corner, and the left seat's face has a second place for the
-// alternative layout. The small table has no free place for all four: the
-// bottom seat's plate grazes the end of its river's last row and the top
-// seat's plate the edge of the right hand.
+// other, where a late hand (full rivers, four calls, every seat in riichi,
+// the wall laid open) leaves the felt free. The large table has one such
+// place per seat. At the middle size the right seat's face stands under the
+// top seat's in the top right corner, and the left seat's face has a second
+// place for the alternative layout. The small table has no free place for
+// all four: the bottom seat's plate grazes the end of its river's last row
+// and the top seat's plate the edge of the right hand.
 const std::array<WindowLayout, kSizes* 2> kWindowLayouts = {{
     {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {812, 368}, {778, 520}, {1, 1},     {0, 0},
-      {780, 0},   {80, 534},  {804, 488}, {624, 132}, {176, 358}, {76, 646},  {800, 600}, {620, 244},
+      {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
       {172, 470}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
     {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {408, 256}, {434, 450}, {1, 1},     {0, 0},
-      {780, 0},   {80, 534},  {804, 488}, {624, 132}, {176, 358}, {76, 646},  {800, 600}, {620, 244},
+      {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
       {172, 470}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
     {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {628, 204}, {594, 356}, {1, 1},     {0, 0},
       {600, 0},  {420, 302}, {596, 112}, {574, 0},   {56, 290},  {401, 382}, {577, 192}, {555, 80},

@@ -708,8 +708,8 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 // The built-in window layouts put each face and its name plate at its own
 // seat (nearer to that seat's river and hand than to any other) and where
 // the table draws nothing, even with every river full, every seat in riichi
-// and either fourteen tiles or four calls (two of them quads) in each hand,
-// and off the wind tiles of the seat drawing. The faces are as large as the
+// and either fourteen tiles or four calls (two of them quads) in each hand
+// and the wall laid open, and off the wind tiles of the seat drawing. The faces are as large as the
 // default face size of each table size makes them. The large table keeps
 // the faces' shadows free too. The small table has no free place for all
 // four: its riichi sticks may lie under a face, and two seats' faces or
@@ -788,6 +788,8 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                     melds.meld[3] = {19, {19, 20, 21, 34}, 1, 1, (s + 3) % 4, 0};
                 }
                 t.screen->Display().firstDealerPos = dealer;
+                // The hand's end opens the wall: every stack laid open.
+                t.screen->Display().wallPeek = calls;
                 t.Draw(CGameScreen::kAll);
                 const QImage image = t.Image();
                 for (int slot : {-1, -2})
