@@ -694,6 +694,7 @@ void CScreenHost::SaveLayout(int slot)
 void CScreenHost::ApplyLayout(int slot)
 {
     m_Windows = windowlayout::ApplyLayout(GetAppSettings(), TableSize(), slot, m_Panels);
+    m_Painter.RehomeAlignedFaces();
     m_Painter.PlaceActiveBalloons();
     PlaceToolWindows();
 }

@@ -409,6 +409,18 @@ TEST_F(PanelPainterTest, AlignedFacesMoveInTheTableAndComeBack)
     painter.StartFaceAnimation(2, 1, -1);
     EXPECT_EQ(panels.Panel(p).target.x, home.x);
     EXPECT_EQ(panels.Panel(p).target.y, home.y);
+
+    // The table size changes while the face stands in the centre: the new
+    // layout's place becomes its home and it is centred in the new area.
+    painter.AlignFacePanel(2, 0x11000000);
+    panels.SetTableSize(640, 480);
+    panels.MovePanel(p, 300, 20);
+    painter.RehomeAlignedFaces();
+    EXPECT_EQ(panels.Panel(p).target.x, (640 - home.width) / 2);
+    EXPECT_EQ(panels.Panel(p).target.y, (480 - home.height) / 2);
+    painter.AlignFacePanel(2, 0);
+    EXPECT_EQ(panels.Panel(p).target.x, 300);
+    EXPECT_EQ(panels.Panel(p).target.y, 20);
 }
 
 TEST_F(PanelPainterTest, NegativePopupValuesAreRedOverABlackShadow)
