@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace
@@ -21,15 +22,9 @@ constexpr std::size_t kMaxDecimalPass = 19;
 // A password longer than this is not one a user typed.
 constexpr std::size_t kMaxPassLength = 1024;
 
-bool ValidSize(int size)
-{
-    return size >= 0 && size < CAppSettings::kSizeCount;
-}
+bool ValidSize(int size) { return size >= 0 && size < CAppSettings::kSizeCount; }
 
-bool ValidSlot(int slot)
-{
-    return slot >= 0 && slot < CAppSettings::kLayoutSlots;
-}
+bool ValidSlot(int slot) { return slot >= 0 && slot < CAppSettings::kLayoutSlots; }
 
 int32_t InRangeOr(int32_t value, int32_t low, int32_t high, int32_t fallback)
 {
@@ -95,6 +90,15 @@ bool WritePos(platform::CSettingsStore& store, const std::string& name, const La
 }
 } // namespace
 
+bool IsRiichiTileDesign(int32_t design) { return design != 1 && design != 2 && design != 3; }
+
+std::vector<int32_t> RiichiTileDesigns(const std::vector<int32_t>& designs)
+{
+    std::vector<int32_t> kept;
+    std::copy_if(designs.begin(), designs.end(), std::back_inserter(kept), IsRiichiTileDesign);
+    return kept.empty() ? kDefaultTileDesigns : kept;
+}
+
 int32_t CAppSettings::DefaultSize(int screenWidth)
 {
     return screenWidth >= 1024 ? 0 : screenWidth >= 800 ? 1 : 2;
@@ -153,7 +157,7 @@ void CAppSettings::Load(platform::CSettingsStore& store, const SettingsEnvironme
             std::set<int32_t>(designs.begin(), designs.end()).size() != designs.size())
             designs.clear();
     }
-    m_display.PBList = designs.empty() ? kDefaultTileDesigns : designs;
+    m_display.PBList = RiichiTileDesigns(designs);
     m_display.PBRnd = Int("PBRnd", 0);
     m_display.WCR = std::clamp(Int("WCR", 83), 0, 255);
     m_display.WCG = std::clamp(Int("WCG", 65), 0, 255);

@@ -21,6 +21,15 @@ class CSettingsStore;
 // sets that put letters or pictures in their place.
 inline const std::vector<int32_t> kDefaultTileDesigns = {0, 4, 5};
 
+// Whether a shipped tile design is offered for riichi play: the letter set
+// (1), the cursive set (2, its characters without 萬 and its dragons as
+// pictures) and the picture set (3) replace the faces with other symbols and
+// are not.
+bool IsRiichiTileDesign(int32_t design);
+// A stored design list as it is used: the refused designs are left out, and
+// the default designs take the place of a list that had only refused ones.
+std::vector<int32_t> RiichiTileDesigns(const std::vector<int32_t>& designs);
+
 // The display values of the System section, which travel together.
 struct CDisplaySettings
 {

@@ -34,6 +34,21 @@ QFont MenuFont()
     return font;
 }
 
+// A caption ringed by a one-pixel outline: the menu lies see-through over
+// the table, and the ring keeps its text readable on light tiles and dark
+// felt alike.
+void DrawOutlinedCaption(QPainter& p, const QRect& box, int flags, const QString& caption, const QColor& text,
+                         const QColor& outline)
+{
+    p.setPen(outline);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                p.drawText(box.translated(dx, dy), flags, caption);
+    p.setPen(text);
+    p.drawText(box, flags, caption);
+}
+
 GameMenuItem Item(const char* caption, int action, int helpId = 0)
 {
     return {caption, 0, action, nullptr, helpId};
@@ -384,17 +399,19 @@ void CGameMenu::DrawMenuLevel(int panel, GameMenu& menu, int selected)
                 const QString caption = QString::fromStdString(item.caption);
                 const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
                 if ((item.flags & kDisabled) != 0)
+                    DrawOutlinedCaption(p, QRect(16, y, w - 16, kItemHeight), flags, caption,
+                                        QColor(0xA0, 0xA0, 0xA0), QColor(0x30, 0x30, 0x30));
+                else if (sel)
                 {
-                    p.setPen(QColor(0x80, 0x80, 0x80));
-                    p.drawText(QRect(16, y, w - 16, kItemHeight), flags, caption);
-                }
-                else
-                {
-                    p.setPen(sel ? Qt::white : Qt::black);
+                    // The selected row is opaque: black text with a light shadow.
+                    p.setPen(Qt::white);
                     p.drawText(QRect(17, y + 1, e + 16, kItemHeight), flags, caption);
-                    p.setPen(sel ? Qt::black : Qt::white);
+                    p.setPen(Qt::black);
                     p.drawText(QRect(16, y, e + 16, kItemHeight), flags, caption);
                 }
+                else
+                    DrawOutlinedCaption(p, QRect(16, y, e + 16, kItemHeight), flags, caption, Qt::white,
+                                        Qt::black);
             }
         }
         y += kItemHeight;

@@ -2,6 +2,7 @@
 
 #include "app/DataFolders.h"
 #include "app/SysGameRecord.h"
+#include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/GameSequence.h"
 #include "game/engine/PlayStepMachine.h"
@@ -312,8 +313,10 @@ void CGameScreen::TakeDisplayFromEngine()
     d.waitsBox = m_WaitsBox;
     d.keyGuide = m_Engine.GetSysGame().ShowKeyGuide != 0;
     d.hideCalled = m_Engine.GetSysGame().HideKawaNakare != 0;
-    d.doraRule = true;
-    d.kanDoraRule = true;
+    // The running rule decides which indicators a winner's wall lays open.
+    const CTakuGame* table = m_Engine.GetTable();
+    d.doraRule = table == nullptr || table->GetYakuTable().HasDora();
+    d.kanDoraRule = table == nullptr || table->GetYakuTable().HasKanDora();
     if (steps.GetOverlay() == kOverlayDice)
         d.dice = steps.GetOverlayParam1() == 1 ? 1 : 0;
     d.tileDesign = m_Engine.GetTileDesign();
@@ -551,8 +554,8 @@ void CGameScreen::StopReachCutIn()
     StepReachCutIn(true, opacity);
 }
 
-void CGameScreen::DrawCentredNumber(CDibSurface& surface, const EngineRect& box, int number, int style,
-                                    int colour)
+void CGameScreen::DrawBoxNumber(CDibSurface& surface, const EngineRect& box, int number, int style,
+                                int colour, int align)
 {
     // The digit fonts' second row is the other colour: colour 1 the first
     // row, 2 the second.
@@ -565,7 +568,9 @@ void CGameScreen::DrawCentredNumber(CDibSurface& surface, const EngineRect& box,
     int width = 0;
     for (char c : text)
         width += font.width[c - '0'];
-    int x = box.left + (box.right - box.left - width) / 2;
+    int x = align < 0   ? box.left
+            : align > 0 ? box.right - width
+                        : box.left + (box.right - box.left - width) / 2;
     const int y = box.top + (box.bottom - box.top - font.height) / 2;
     const int row = gfx::DigitRowY(font) + (colour == 2 ? font.rowOffset : 0);
     for (char c : text)

@@ -356,7 +356,10 @@ private:
     std::array<bool, 14> OpenRiichiPlaces(int seat) const;
     int TileSetOfPos(int pos) const;
     void DrawDangerDots(CDibSurface& surface, int set, int x, int y, int kind) const;
-    void DrawCentredNumber(CDibSurface& surface, const EngineRect& box, int number, int style, int colour);
+    // A number in a box, vertically centred; align -1 puts it at the box's
+    // left edge, 1 at its right edge, 0 in the middle.
+    void DrawBoxNumber(CDibSurface& surface, const EngineRect& box, int number, int style, int colour,
+                       int align = 0);
 
     CGameEngine& m_Engine;
     IScreenPanelLayer* m_pPanels = nullptr;

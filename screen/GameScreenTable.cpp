@@ -316,22 +316,45 @@ int CGameScreen::WalkWall(int segment, std::array<WallTile, 80>& out) const
     }
     if (m_Disp.wallPeek)
         return n;
-    // The upper row.
+    // The upper row. A tile's thickness shows only where the row leaves it
+    // in sight: on the long sides while the next stack still has its lower
+    // tile, and after a turning indicator the next tile's edge is drawn anew.
+    const auto firstOfVisit = [&](int v)
+    { return SegmentFirstEntry(side, forward ? v : kStacksPerSide - 1 - v); };
+    const auto stateOfVisit = [&](int v)
+    {
+        if (v < 0 || v >= kStacksPerSide)
+            return 0;
+        const int slot = DoraSlotOfStack(firstOfVisit(v));
+        return slot > 0 ? std::clamp(m_Disp.doraState[static_cast<std::size_t>(slot - 1)], 0, 2) : 0;
+    };
+    const auto nextHasLower = [&](int v)
+    { return v + 1 < kStacksPerSide && IsEntryShown(firstOfVisit(v + 1) + 1); };
     for (int v = 0; v < kStacksPerSide; ++v)
     {
         const int stack = forward ? v : kStacksPerSide - 1 - v;
         const int first = SegmentFirstEntry(side, stack);
         if (firstDrawn[static_cast<std::size_t>(stack)] || !IsEntryShown(first))
             continue;
-        const int slot = DoraSlotOfStack(first);
-        const int state = slot > 0 ? m_Disp.doraState[static_cast<std::size_t>(slot - 1)] : 0;
+        const int state = stateOfVisit(v);
         Pen place{lower.x + v * step.x + upperOffset.x, lower.y + v * step.y + upperOffset.y};
         if (state == 1)
         {
             place.x += turning.x;
             place.y += turning.y;
         }
-        add({first, stack, place.x, place.y, std::clamp(state, 0, 2), 1, side, true});
+        int edge = 0;
+        if (side == 1 || side == 3)
+            edge = side == 3 && state == 1 ? 1 : 0;
+        else if (stateOfVisit(v - 1) == 1 && state != 1)
+        {
+            edge = 3;
+            if (nextHasLower(v))
+                add({firstOfVisit(v + 1) + 1, stack, place.x, place.y, state, 1, side, true});
+        }
+        else
+            edge = nextHasLower(v) ? 1 : 0;
+        add({first, stack, place.x, place.y, state, edge, side, true});
     }
     return n;
 }
@@ -372,9 +395,9 @@ void CGameScreen::DrawWall(CDibSurface& surface, int segment, uint32_t flags, En
             const Pair size = GetLayoutPair(1, side, 0);
             const EngineRect box{px, py + 4, px + size.cx, py + size.cy};
             const int colour = g < m_Disp.guideTarget ? 2 : 1;
-            DrawCentredNumber(surface, box, g, 0, colour);
-            DrawCentredNumber(surface, {box.left - 1, box.top - 1, box.right - 1, box.bottom - 1}, g, 0,
-                              colour == 2 ? 1 : 2);
+            DrawBoxNumber(surface, box, g, 0, colour);
+            DrawBoxNumber(surface, {box.left - 1, box.top - 1, box.right - 1, box.bottom - 1}, g, 0,
+                          colour == 2 ? 1 : 2);
         }
     }
     PanelsOver(area, surface, flags);
@@ -423,15 +446,29 @@ int CGameScreen::WalkStrip(std::array<WallTile, 40>& out) const
     }
     if (m_Disp.wallPeek)
         return n;
+    const auto stateOfStack = [&](int v)
+    {
+        const int slot = v >= 2 && v <= 6 ? v - 1 : 0;
+        return slot > 0 ? std::clamp(m_Disp.doraState[static_cast<std::size_t>(slot - 1)], 0, 2) : 0;
+    };
     for (int v = 0; v < kStripStacks; ++v)
     {
         const int first = tail - 1 - 2 * v;
         if (firstDrawn[static_cast<std::size_t>(v)] || !shown(first))
             continue;
-        const int slot = v >= 2 && v <= 6 ? v - 1 : 0;
-        const int state =
-            slot > 0 ? std::clamp(m_Disp.doraState[static_cast<std::size_t>(slot - 1)], 0, 2) : 0;
-        add({first, v, upper.x + v * kStripStep, upper.y, state, 1, 0, true});
+        const int state = stateOfStack(v);
+        // The right end of the strip shows an upper tile's thickness only
+        // while the lower tile beside it is still there.
+        int edge = 1;
+        if (v > 0 && stateOfStack(v - 1) == 1 && state != 1)
+            edge = 3;
+        else if (v == 6)
+            edge = shown(tail - 14) ? 1 : 0;
+        else if (v == 7)
+            edge = shown(tail - 16) ? 1 : 0;
+        else if (v == 8)
+            edge = 0;
+        add({first, v, upper.x + v * kStripStep, upper.y, state, edge, 0, true});
     }
     return n;
 }
@@ -630,9 +667,11 @@ void CGameScreen::DrawDiceBox(CDibSurface& surface, uint32_t flags, EngineRect& 
         const Pair place = kPlaces[static_cast<std::size_t>(target)];
         const EngineRect box = RectOf(place.cx, place.cy, 34, 27);
         const int colour = total != dice.GetSum() + 2 ? 2 : 1;
-        DrawCentredNumber(work, box, total, 1, colour);
-        DrawCentredNumber(work, {box.left - 1, box.top - 1, box.right - 1, box.bottom - 1}, total, 1,
-                          colour == 2 ? 1 : 2);
+        // The total stands against the box's edge at the side places.
+        const int align = target == 1 ? 1 : target == 3 ? -1 : 0;
+        DrawBoxNumber(work, box, total, 1, colour, align);
+        DrawBoxNumber(work, {box.left - 1, box.top - 1, box.right - 1, box.bottom - 1}, total, 1,
+                      colour == 2 ? 1 : 2, align);
     }
     work.BltKeyed(surface, ox, oy, 0, 0, kDiceBoxW, kDiceBoxH, key);
     PanelsOver(area, surface, flags);

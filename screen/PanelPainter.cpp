@@ -609,6 +609,17 @@ void CPanelPainter::HideFacePanel(int pos)
     }
 }
 
+void CPanelPainter::RehomeAlignedFaces()
+{
+    for (int q = 0; q < 4; ++q)
+    {
+        const uint32_t flags = m_FaceAlign[Pos(q)];
+        m_FaceAlign[Pos(q)] = 0;
+        if (flags != 0)
+            AlignFacePanel(q, flags);
+    }
+}
+
 void CPanelPainter::ResetFaceFlags()
 {
     m_bFaceForced = {};

@@ -156,6 +156,10 @@ public:
     static constexpr uint32_t kFaceAlignMask = 0x77000000;
     void AlignFacePanel(int pos, uint32_t flags);
     uint32_t GetFaceAlignment(int pos) const { return m_FaceAlign[Pos(pos)]; }
+    // After a layout put the faces at new places (another table size): the
+    // places become the faces' homes, and a face that holds an alignment
+    // takes it again in the new table area.
+    void RehomeAlignedFaces();
     // The position's face archive; null when it has none.
     CFaceAnimation* GetFaceAnimation(int pos) const { return m_Anim[Pos(pos)].get(); }
     // The variant an expression plays for a seat with these points, or -1

@@ -694,6 +694,7 @@ void CScreenHost::SaveLayout(int slot)
 void CScreenHost::ApplyLayout(int slot)
 {
     m_Windows = windowlayout::ApplyLayout(GetAppSettings(), TableSize(), slot, m_Panels);
+    m_Painter.RehomeAlignedFaces();
     m_Painter.PlaceActiveBalloons();
     PlaceToolWindows();
 }
@@ -741,11 +742,23 @@ CGameScreen* CScreenHost::GetGameScreen()
     if (!m_pScreen->IsDisplayCurrent())
     {
         m_pScreen->BuildTableDisplay();
-        // A background picture that is not there is reported once; the felt
-        // stays until the background is chosen again.
-        if (!m_pScreen->TakeMissingBackground().empty())
+        // A background picture that is not there is reported once and its
+        // name forgotten, in the game and in the settings, so that the
+        // warning does not come back with the next game or start; the felt
+        // stays until a background is chosen again.
+        const std::string missing = m_pScreen->TakeMissingBackground();
+        if (!missing.empty())
+        {
             ShowMessage(kStrBackgroundMissing, tvres::LoadStdString(kStrBackgroundMissing),
                         EngineMessageIcon::Warning);
+            CDisplaySettings display = GetAppSettings().GetDisplaySettings();
+            if (display.BGBmp == missing)
+            {
+                display.BGBmp.clear();
+                GetAppSettings().SetDisplaySettings(display);
+            }
+            m_pEngine->SetBackground({}, m_pEngine->GetBackgroundMode());
+        }
     }
     return m_pScreen.get();
 }

@@ -176,7 +176,7 @@ bool CWinResultDlg::OnInitDialog()
             else
                 DrawCell(first.payer, kPayersX[0]);
             const gfx::Rect marker =
-                gfx::RegionOf(kPagePicture, m_Summary.byDiscard ? "marker_payer" : "marker_winner");
+                gfx::RegionOf(kPagePicture, m_Summary.byDiscard ? "marker_discard" : "marker_self_draw");
             m_Back.BltKeyed(m_Back, kMarkerAt.x(), kMarkerAt.y(), marker.x, marker.y, marker.w, marker.h,
                             GetWidgetHost().GetTransparentColor(m_Back));
             if (m_Summary.byDiscard)

@@ -113,6 +113,10 @@ void BringFaceForward(CScreenPanels& panels, int face)
     for (int balloon = kPanelBalloon; balloon < kPanelBalloon + 4; ++balloon)
         if (panels.IsPanelVisible(balloon, CScreenPanels::kTarget))
             panels.BringPanelToTop(balloon);
+    // An open in-game menu stays over everything, its deeper levels on top.
+    for (int menu = kPanelMenu0; menu >= kPanelMenu2; --menu)
+        if (panels.IsPanelVisible(menu, CScreenPanels::kTarget))
+            panels.BringPanelToTop(menu);
 }
 
 void PlaceBanner(CScreenPanels& panels, int size)

@@ -266,6 +266,9 @@ bool CSystemDispPage::OnInitDialog()
     m_pDesigns->setFixedSize(200,
                              CTileDesignListBox::kLineHeight * kDesignLines + 2 * m_pDesigns->frameWidth());
     m_pDesigns->SetDesigns(std::move(designs));
+    // Only the designs whose faces a riichi player reads are offered.
+    for (int i = 0; i < m_pDesigns->GetCapacity(); ++i)
+        m_pDesigns->setRowHidden(i, !IsRiichiTileDesign(i));
     m_pDesigns->SetMultiple(m_Values.multiple != 0);
     for (int i = 0; i < m_pDesigns->GetCapacity(); ++i)
         m_pDesigns->SetFlag(i, std::find(m_Values.designs.begin(), m_Values.designs.end(), i) !=

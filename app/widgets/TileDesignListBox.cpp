@@ -97,7 +97,7 @@ void CTileDesignListBox::SetMultiple(bool multiple)
 
 void CTileDesignListBox::Toggle(int item)
 {
-    if (item < 0 || item >= GetCapacity())
+    if (item < 0 || item >= GetCapacity() || isRowHidden(item))
         return;
     if (m_bMultiple)
     {
@@ -109,7 +109,7 @@ void CTileDesignListBox::Toggle(int item)
         {
             for (int row : rows)
             {
-                if (row < GetCapacity())
+                if (row < GetCapacity() && !isRowHidden(row))
                     m_Flags[static_cast<std::size_t>(row)] = v ? 0 : 1;
             }
         }

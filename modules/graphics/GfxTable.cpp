@@ -195,11 +195,15 @@ constexpr Region k336[] = {
 };
 
 // 221: the win dialog's page; below it the winner selector's frames and the
-// payer and winner markers.
+// markers between the paying and the winning cells, one for a self-draw and
+// one for a discard win. The two pieces share seven columns, which stay
+// transparent in both.
 constexpr Region k221[] = {
-    {"page", {0, 0, 455, 400}},           {"frame", {0, 400, 68, 99}},
-    {"frame_focus", {68, 400, 68, 99}},   {"marker_winner", {140, 400, 48, 20}},
-    {"marker_payer", {140, 424, 48, 20}},
+    {"page", {0, 0, 455, 400}},
+    {"frame", {0, 400, 68, 99}},
+    {"frame_focus", {68, 400, 68, 99}},
+    {"marker_self_draw", {136, 400, 47, 42}},
+    {"marker_discard", {176, 400, 47, 42}},
 };
 
 // 178: the scoring quiz's background, correct marks and cover patches.

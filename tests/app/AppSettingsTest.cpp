@@ -3,11 +3,11 @@
 #include "app/Profile.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
-#include "tests/app/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
+#include <gtest/gtest.h>
+
+#include "tests/app/TestSupport.h"
 
 namespace
 {
@@ -203,7 +203,10 @@ TEST(AppSettings, TileDesignList)
         std::vector<int32_t> expected;
         const char* why;
     } cases[] = {
-        {"1", "3", " 4 7 1", {4, 7, 1}, "three designs"},
+        {"1", "3", " 4 7 5", {4, 7, 5}, "three designs"},
+        {"1", "3", " 4 1 5", {4, 5}, "the letter set is left out"},
+        {"1", "3", " 3 1 2", {0, 4, 5}, "only refused sets: the defaults"},
+        {"0", "1", " 3", {0, 4, 5}, "the picture set alone: the defaults"},
         {"1", "3", " 4 4 1", {0, 4, 5}, "a duplicate"},
         {"1", "3", " 4 7", {0, 4, 5}, "fewer values than PBNum"},
         {"1", "0", " 5", {5}, "PBNum below 1 reads one"},
@@ -333,7 +336,7 @@ TEST(AppSettings, SavedValuesLoadBackUnchanged)
     settings.Load(store, Screen(1024));
     CDisplaySettings display = settings.GetDisplaySettings();
     display.BGBmp = "背景.jpg";
-    display.PBList = {3, 1};
+    display.PBList = {5, 4};
     display.WCT = 0;
     settings.SetDisplaySettings(display);
     SysGameRecord game;

@@ -1,12 +1,13 @@
-#include "modules/graphics/GfxTable.h"
 #include "modules/graphics/GraphicsModule.h"
+
+#include "modules/graphics/GfxTable.h"
 #include "modules/graphics/ResourcePack.h"
 #include "modules/graphics/TileLayout.h"
 #include "picture/Baf.h"
 #include "picture/DibSurface.h"
 
+#include <array>
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -28,7 +29,8 @@ struct Rgb
 Rgb PixelOf(const CDibSurface& s, int x, int y)
 {
     const uint32_t p = static_cast<uint32_t>(s.GetPixel(x, y));
-    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+            static_cast<int>(p & 0xFF)};
 }
 } // namespace
 
@@ -154,6 +156,51 @@ TEST(GraphicsModule, GlyphCellsAndDigitsAreDrawnAndTheirSurroundingsTransparent)
     }
 }
 
+// The win dialog's marker pieces share seven columns, which stay transparent;
+// each arrow points from the payers' cells to the winner's: left at a
+// self-draw, right at a discard win.
+TEST(GraphicsModule, TheWinMarkersPointFromThePayersToTheWinner)
+{
+    auto module = OpenBuilt();
+    ASSERT_TRUE(module);
+    CDibSurface page;
+    ASSERT_TRUE(page.LoadResource(221, *module));
+    const gfx::Rect selfDraw = gfx::RegionOf(221, "marker_self_draw");
+    const gfx::Rect discard = gfx::RegionOf(221, "marker_discard");
+    const auto box = [](const gfx::Rect& r) { return std::array<int, 4>{r.x, r.y, r.w, r.h}; };
+    EXPECT_EQ(box(selfDraw), (std::array<int, 4>{136, 400, 47, 42}));
+    EXPECT_EQ(box(discard), (std::array<int, 4>{176, 400, 47, 42}));
+    const auto ink = [&](int x, int top, int bottom)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+        {
+            const Rgb p = PixelOf(page, x, y);
+            n += !(p.r == 0 && p.g == 255 && p.b == 0);
+        }
+        return n;
+    };
+    for (int x = discard.x; x < selfDraw.Right(); ++x)
+        EXPECT_EQ(ink(x, selfDraw.y, selfDraw.Bottom()), 0) << "shared column " << x;
+    // The tip is a point, the tail the arrow's full body.
+    const auto ends = [&](const gfx::Rect& r)
+    {
+        int first = -1, last = -1;
+        for (int x = r.x; x < r.Right(); ++x)
+            if (ink(x, r.y, r.Bottom()) > 0)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        EXPECT_GE(first, 0);
+        return std::pair{ink(first, r.y, r.Bottom()), ink(last, r.y, r.Bottom())};
+    };
+    const auto [selfLeft, selfRight] = ends(selfDraw);
+    EXPECT_LT(selfLeft, selfRight) << "the self-draw arrow points left";
+    const auto [discardLeft, discardRight] = ends(discard);
+    EXPECT_GT(discardLeft, discardRight) << "the discard arrow points right";
+}
+
 TEST(ResourcePack, FindsByKeyIgnoringCaseAndRefusesBrokenPacks)
 {
     gfx::CPackWriter writer;
@@ -202,7 +249,8 @@ std::vector<Placed> TilePieces()
         const std::string s = set == 0 ? "large" : "small";
         for (int o = 0; o < 4; ++o)
         {
-            out.push_back({gfx::TileBodyOf(set, o, 0).picture, gfx::TileEdgeOf(set, o), s + " edge " + std::to_string(o)});
+            out.push_back({gfx::TileBodyOf(set, o, 0).picture, gfx::TileEdgeOf(set, o),
+                           s + " edge " + std::to_string(o)});
             for (int style = 0; style < 3; ++style)
             {
                 const gfx::TileBody body = gfx::TileBodyOf(set, o, style);

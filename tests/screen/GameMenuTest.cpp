@@ -219,6 +219,45 @@ TEST_F(GameMenuTest, ClicksRunEnabledItemsOpenSubmenusAndIgnoreGreyedOnes)
     EXPECT_FALSE(menu.PanelAction(CGameMenu::kClick, x, y)) << "closed: nothing to click";
 }
 
+// The menu lies see-through over the table: every caption pixel of a row
+// that is not selected is ringed by the outline, never next to the see-through
+// key colour, so the text reads on light tiles and dark felt alike.
+TEST_F(GameMenuTest, CaptionsAreOutlinedAgainstTheTable)
+{
+    client.state.allComputer = true; // the first item greyed
+    menu.PanelAction(CGameMenu::kOpen, 100, 100);
+    const CDibPicture* pic = panels.Picture(kPanelMenu0);
+    ASSERT_NE(pic, nullptr);
+    const GameMenu& root = *menu.GetLevelMenu(0);
+    const int key = pic->GetPixel(2, CGameMenu::GetMenuItemTop(root, 0) + 2);
+    int rows = 0;
+    for (std::size_t i = 0; i < root.items.size(); ++i)
+    {
+        if ((root.items[i].flags & kSeparator) != 0)
+            continue;
+        const int top = CGameMenu::GetMenuItemTop(root, static_cast<int>(i));
+        if (pic->GetPixel(2, top + 2) != key)
+            continue; // the selected row is opaque
+        SCOPED_TRACE(root.items[i].caption);
+        ++rows;
+        int ink = 0;
+        for (int y = top + 1; y < top + CGameMenu::kItemHeight - 1; ++y)
+            for (int x = 16; x < pic->GetWidth() - 1; ++x)
+            {
+                // Caption pixels are light (white, or grey when greyed); the
+                // outline is dark.
+                const int c = pic->GetPixel(x, y);
+                if (((c >> 10) & 31) < 16 || ((c >> 5) & 31) < 16 || (c & 31) < 16)
+                    continue;
+                ++ink;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    ASSERT_NE(pic->GetPixel(x + dx, y + dy), key) << "caption pixel at " << x << "," << y;
+            }
+        EXPECT_GT(ink, 20);
+    }
+    EXPECT_GT(rows, 3);
+}
+
 TEST_F(GameMenuTest, TheSaveLayoutItemsAreAlwaysGreyed)
 {
     menu.PanelAction(CGameMenu::kOpen, 100, 100);

@@ -1,21 +1,25 @@
 #include "screen/GameScreen.h"
 
+#include "game/TakuGame.h"
 #include "game/engine/EngineViews.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/HeadlessHost.h"
 #include "game/engine/TableCopy.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
+#include "rules/YakuD.h"
 #include "screen/ResultTable.h"
 #include "screen/ScreenPanel.h"
 #include "screen/SurfacePainter.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -110,6 +114,12 @@ public:
 };
 
 EngineRect Rect(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+bool Overlaps(const EngineRect& a, const EngineRect& b)
+{
+    return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+           std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
 
 TEST(GameScreen, NothingIsDrawnBeforeTheDisplayIsReady)
 {
@@ -329,6 +339,114 @@ TEST(GameScreen, TheStripEmptiesStacksByReplacementDraws)
     // An open first indicator makes its stack (the third) code 3.
     t.screen->Display().doraState[0] = 2;
     EXPECT_EQ(stack(2), 3);
+}
+
+// An upper tile of the strip shows its gloss where the row leaves it in
+// sight: not on the last stack, on the two before it only while the lower
+// tile to their right is there, and not after a turning indicator.
+TEST(GameScreen, TheStripGlossesUpperTilesByTheirNeighbours)
+{
+    TableFixture t(1);
+    const auto stack = [&](int v) { return t.Image().copy(300 + 24 * v, 228, 24, 48); };
+    t.SetWall(4);
+    t.Draw(0x20000);
+    EXPECT_EQ(stack(6), stack(5));
+    EXPECT_EQ(stack(7), stack(5));
+    EXPECT_NE(stack(8), stack(5)) << "the last stack's upper tile has no gloss";
+    t.SetWall(0);
+    t.Draw(0x20000);
+    EXPECT_NE(stack(6), stack(5)) << "the stack beside the empty ones has no gloss";
+    const QImage plain = stack(3);
+    t.screen->Display().doraState[0] = 1; // the first indicator turning in stack 2
+    t.Draw(0x20000);
+    EXPECT_NE(stack(3), plain) << "the tile after a turning indicator";
+    EXPECT_EQ(stack(4), plain);
+}
+
+// At the large table an upper tile of the long sides shows its gloss only
+// while the next stack of the row still has its lower tile: the last one
+// drawn has none.
+TEST(GameScreen, TheWallGlossesUpperTilesWhileTheNextStackStands)
+{
+    TableFixture t(0);
+    t.SetWall(0);
+    t.screen->Display().breakSide = 2;
+    t.Draw(0x20000);
+    // The bottom wall draws from x 276 right on, its upper row at y 542.
+    const auto stack = [&](int v) { return t.Image().copy(276 + 24 * v, 542, 24, 48); };
+    EXPECT_EQ(stack(15), stack(8));
+    EXPECT_NE(stack(16), stack(8)) << "the row's last upper tile";
+}
+
+// The dice total stands in the box at the place of the seat it points at:
+// against the right edge at the right seat, the left edge at the left one.
+TEST(GameScreen, TheDiceTotalLeansToTheBoxEdgeAtTheSideSeats)
+{
+    TableFixture t(0);
+    t.screen->Display().centreMode = 2;
+    DiceRecord& dice = t.engine->GetDice(0);
+    dice.thrower = 0;
+    const auto inkColumns = [&](int total)
+    {
+        dice.guideShown = 0;
+        t.Draw(0x80000000u);
+        const QImage plain = t.Image();
+        dice.guideShown = 1;
+        dice.guideCount = total;
+        t.Draw(0x80000000u);
+        const QImage shown = t.Image();
+        int left = 944, right = -1;
+        for (int y = 270; y < 270 + 128; ++y)
+            for (int x = 400; x < 400 + 144; ++x)
+                if (shown.pixel(x, y) != plain.pixel(x, y))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return std::pair{left, right};
+    };
+    // Total 2 points at the right seat: the box (110, 50), 34 wide.
+    EXPECT_GE(inkColumns(2).second, 400 + 110 + 34 - 3);
+    // Total 4 at the left seat: the box (1, 51); the second print lies one
+    // pixel left of the first.
+    EXPECT_LE(inkColumns(4).first, 400 + 1 + 1);
+    // Total 5 at the user's seat: centred in (55, 101).
+    const auto [left, right] = inkColumns(5);
+    EXPECT_NEAR((left + right + 1) / 2.0, 400 + 55 + 17 - 0.5, 2.0);
+}
+
+// A winner's wall lays open the indicators the rule counts: the first one
+// always, the kan dora's only with the kan-dora rule.
+TEST(GameScreen, TheRuleDecidesWhichIndicatorsLieOpen)
+{
+    TableFixture t(1);
+    ASSERT_TRUE(t.engine->CreateRandom());
+    CYakuTable& rule = t.engine->GetTable()->GetYakuTable();
+    rule.CreateDefaults();
+    ASSERT_TRUE(rule.HasDora());
+    const auto setKanDora = [&](bool on)
+    {
+        for (int id = 0; id < kYakuSlots; ++id)
+            if (CYaku* yaku = rule.GetYaku(static_cast<uint8_t>(id));
+                yaku && yaku->GetKind() == kYakuKindDora)
+                static_cast<CYakuD*>(yaku)->m_bKanDora = on;
+    };
+    t.SetWall(0);
+    // Laid open, a stack's indicator lies above the strip's upper row.
+    const auto open = [&](int v) { return t.Inked(Rect(300 + 24 * v, 220, 24, 8)) > 0; };
+    for (bool kanDora : {true, false})
+    {
+        SCOPED_TRACE(kanDora ? "with kan dora" : "without kan dora");
+        setKanDora(kanDora);
+        t.screen->TakeDisplayFromEngine();
+        TableDisplay& d = t.screen->Display();
+        d.hands = d.rivers = d.wall = true;
+        d.ura = true;
+        d.doraState = {2, 2, 0, 0, 0};
+        t.Draw(0x20000);
+        EXPECT_TRUE(open(2)) << "the first indicator";
+        EXPECT_EQ(open(3), kanDora) << "the first kan dora's indicator";
+    }
 }
 
 TEST(GameScreen, TheDiceGuideCountsRoundTheCorner)
@@ -587,28 +705,67 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 }
 } // namespace
 
-// The built-in window layouts put the faces and their name plates where the
-// table draws nothing, even with every river full, every seat in riichi and
-// either fourteen tiles or four calls (two of them quads) in each hand. The
-// faces are as large as the default face size of each table size makes them.
-// The small table has room for three faces only; the fourth place, above the
-// left river, grazes the edge of the top hand and of a river's second row.
+// The built-in window layouts put each face and its name plate at its own
+// seat (nearer to that seat's river and hand than to any other) and where
+// the table draws nothing, even with every river full, every seat in riichi
+// and either fourteen tiles or four calls (two of them quads) in each hand
+// and the wall laid open, and off the wind tiles of the seat drawing. The faces are as large as the
+// default face size of each table size makes them. The large table keeps
+// the faces' shadows free too. The small table has no free place for all
+// four: its riichi sticks may lie under a face, and two seats' faces or
+// plates graze as much of the table as the case lists.
 TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
 {
+    struct Grazed
+    {
+        int pos;
+        int pixels; // at most this much of the table under the face and plate
+    };
     struct Case
     {
         int size;
         int scale; // the default face size in percent
-        int discards;
-        screenlayout::Pair crowded; // the face place with too little room
+        bool shadowsFree;
+        bool riichiSticks; // the sticks are among what must stay free
+        std::vector<Grazed> grazed;
     };
-    const Case cases[] = {{0, 100, 24, {-1, -1}}, {1, 75, 24, {-1, -1}}, {2, 60, 12, {224, 40}}};
+    const Case cases[] = {
+        {0, 100, true, true, {}}, {1, 75, false, true, {}}, {2, 60, false, false, {{0, 200}, {2, 30}}}};
     const screenlayout::Pair plateSize{128, 32};
+    const auto distance = [](int x, int y, const EngineRect& r)
+    {
+        const int dx = std::max({r.left - x, 0, x - r.right});
+        const int dy = std::max({r.top - y, 0, y - r.bottom});
+        return dx * dx + dy * dy;
+    };
     for (const Case& c : cases)
     {
         TableFixture t(c.size);
         const int w = t.screen->GetTableWidth(), h = t.screen->GetTableHeight();
+        const screenlayout::TableLayout& table = screenlayout::GetTableLayout(c.size);
         const screenlayout::Pair faceSize{120 * c.scale / 100, 128 * c.scale / 100};
+        // The seat drawing's wind tiles: the row to draw from and each drawn wind.
+        std::vector<EngineRect> winds;
+        const screenlayout::Pair wind = screenlayout::GetLayoutPair(table[screenlayout::kDrawTileSet], 0, 0);
+        const int bx = table[screenlayout::kDrawBox], by = table[screenlayout::kDrawBox + 1];
+        winds.push_back(Rect(bx + table[screenlayout::kDrawRow], by + table[screenlayout::kDrawRow + 1],
+                             4 * wind.cx, wind.cy));
+        for (int pos = 0; pos < 4; ++pos)
+            winds.push_back(
+                Rect(bx + table[static_cast<std::size_t>(screenlayout::kDrawnWinds + 2 * pos)],
+                     by + table[static_cast<std::size_t>(screenlayout::kDrawnWinds + 2 * pos + 1)], wind.cx,
+                     wind.cy));
+        std::array<EngineRect, 4> rivers{}, hands{};
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const std::array<int, 4> river = screenlayout::RiverArea(table, pos);
+            rivers[static_cast<std::size_t>(pos)] = Rect(river[0], river[1], river[2], river[3]);
+            hands[static_cast<std::size_t>(pos)] =
+                Rect(screenlayout::HandField(table, pos, screenlayout::kHandArea),
+                     screenlayout::HandField(table, pos, screenlayout::kHandArea + 1),
+                     screenlayout::HandField(table, pos, screenlayout::kHandArea + 2),
+                     screenlayout::HandField(table, pos, screenlayout::kHandArea + 3));
+        }
         t.screen->Display().centreMode = 2;
         t.screen->Display().dealerMark = true;
         t.SetWall(0);
@@ -618,8 +775,8 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                 for (int s = 0; s < 4; ++s)
                 {
                     t.SetHand(s, calls ? 2 : 14);
-                    t.SetRiver(s, c.discards, 5);
-                    t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = 1;
+                    t.SetRiver(s, 24, 5);
+                    t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = c.riichiSticks ? 1 : 0;
                     MeldsCopy& melds = t.Shown().seat[static_cast<std::size_t>(s)].melds;
                     melds = MeldsCopy{};
                     if (!calls)
@@ -631,9 +788,13 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                     melds.meld[3] = {19, {19, 20, 21, 34}, 1, 1, (s + 3) % 4, 0};
                 }
                 t.screen->Display().firstDealerPos = dealer;
+                // The hand's end opens the wall: every stack laid open.
+                t.screen->Display().wallPeek = calls;
                 t.Draw(CGameScreen::kAll);
                 const QImage image = t.Image();
                 for (int slot : {-1, -2})
+                {
+                    std::vector<EngineRect> placed;
                     for (int pos = 0; pos < 4; ++pos)
                     {
                         SCOPED_TRACE(testing::Message()
@@ -643,26 +804,45 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                             c.size, slot)[screenlayout::kFirstPanelPair + 1 + pos];
                         const screenlayout::Pair plate =
                             screenlayout::PlateUnderFace(face, faceSize, plateSize, {});
-                        // The face's shadow falls to its right on the table.
                         const EngineRect faceRect = Rect(face.cx, face.cy, faceSize.cx, faceSize.cy);
+                        // The face's shadow falls to its right on the table.
                         const EngineRect shadowed{
                             faceRect.left, faceRect.top,
                             std::min(w, faceRect.right + screenpanel::kPanelShadowWidth), faceRect.bottom};
                         const EngineRect plateRect = Rect(plate.cx, plate.cy, plateSize.cx, plateSize.cy);
-                        for (const auto& [r, covers] :
-                             {std::pair{faceRect, shadowed}, std::pair{plateRect, plateRect}})
+                        int allowed = 0;
+                        for (const Grazed& g : c.grazed)
+                            allowed = g.pos == pos ? g.pixels : allowed;
+                        EXPECT_LE(TableFixture::Inked(image, c.shadowsFree ? shadowed : faceRect) +
+                                      TableFixture::Inked(image, plateRect),
+                                  allowed)
+                            << "the table under the face at " << face.cx << "," << face.cy;
+                        for (const EngineRect& r : {faceRect, plateRect})
                         {
                             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24)
                                 << "on the table above the bottom strip: " << r.left << "," << r.top;
-                            // The crowded place's shadow may graze more; the face itself little.
-                            if (face == c.crowded)
-                                EXPECT_LT(TableFixture::Inked(image, r), 80)
-                                    << "at " << r.left << "," << r.top;
-                            else
-                                EXPECT_EQ(TableFixture::Inked(image, covers), 0)
-                                    << "at " << r.left << "," << r.top;
+                            for (const EngineRect& windTile : winds)
+                                EXPECT_FALSE(Overlaps(r, windTile)) << "over a wind tile of the seat drawing";
+                            for (const EngineRect& other : placed)
+                                EXPECT_FALSE(Overlaps(r, other)) << "over another seat's face or plate";
                         }
+                        placed.push_back(faceRect);
+                        placed.push_back(plateRect);
+                        // At its own seat: the nearest river and hand are its own.
+                        const int cx = (faceRect.left + faceRect.right) / 2;
+                        const int cy = (faceRect.top + plateRect.bottom) / 2;
+                        for (int other = 0; other < 4; ++other)
+                            if (other != pos)
+                            {
+                                EXPECT_LT(distance(cx, cy, rivers[static_cast<std::size_t>(pos)]),
+                                          distance(cx, cy, rivers[static_cast<std::size_t>(other)]))
+                                    << "nearer to the river of position " << other;
+                                EXPECT_LT(distance(cx, cy, hands[static_cast<std::size_t>(pos)]),
+                                          distance(cx, cy, hands[static_cast<std::size_t>(other)]))
+                                    << "nearer to the hand of position " << other;
+                            }
                     }
+                }
             }
     }
 }

@@ -270,14 +270,22 @@ TEST_F(HostPanels, TheWallTilesPanelShowsTheComingDrawsAndMarksTheUsers)
     EXPECT_NE(PanelImage(kPanelWallTiles).pixel(4 + 24 + 20, 48 + 38), qRgb(255, 0, 0));
 }
 
-TEST_F(HostPanels, AMissingBackgroundIsReportedOncePerTable)
+TEST_F(HostPanels, AMissingBackgroundIsReportedOnceAndForgotten)
 {
-    m_engine->SetBackground("nowhere-to-be-found.bmp", 0);
+    CDisplaySettings display = m_host.GetAppSettings().GetDisplaySettings();
+    display.BGBmp = "nowhere-to-be-found.bmp";
+    m_host.GetAppSettings().SetDisplaySettings(display);
+    m_engine->SetBackground(display.BGBmp, 0);
     EngineRect dirty;
     m_host.Redraw(CGameScreen::kAll, dirty);
     m_host.Redraw(CGameScreen::kAll, dirty);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0], "卓の背景ビットマップが見つかりませんでした。");
+    // The name is forgotten: the next start or game brings no warning.
+    EXPECT_EQ(m_host.GetAppSettings().GetDisplaySettings().BGBmp, "");
+    EXPECT_EQ(m_engine->GetBackgroundName(), "");
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    EXPECT_EQ(m_messages.size(), 1u);
 }
 
 TEST_F(HostPanels, AChatLineShowsInItsMembersBalloon)

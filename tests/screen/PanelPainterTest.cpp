@@ -264,6 +264,23 @@ TEST_F(PanelPainterTest, ABalloonStaysInFrontOfFacesAndPlatesAndFollowsItsFace)
     EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, ended.left);
 }
 
+// A face that comes forward to speak stays under an open in-game menu.
+TEST_F(PanelPainterTest, AnOpenMenuStaysOverAFaceThatComesForward)
+{
+    for (int menu : {kPanelMenu0, kPanelMenu1})
+    {
+        panels.CreatePanel(menu, 100, 100);
+        panels.ShowPanel(menu);
+        panels.BringPanelToTop(menu);
+    }
+    panels.ShowPanel(kPanelFace);
+    windowlayout::BringFaceForward(panels, kPanelFace);
+    const auto order = [&](int p) { return panels.FindPanelOrder(p, CScreenPanels::kTarget); };
+    EXPECT_LT(order(kPanelMenu1), order(kPanelMenu0)) << "the submenu over its parent";
+    EXPECT_LT(order(kPanelMenu0), order(kPanelFace));
+    EXPECT_LT(order(kPanelMenu0), order(kPanelNamePlate));
+}
+
 TEST_F(PanelPainterTest, StickPilesFillLayerByLayer)
 {
     struct Case
@@ -477,6 +494,18 @@ TEST_F(PanelPainterTest, AlignedFacesMoveInTheTableAndComeBack)
     painter.StartFaceAnimation(2, 1, -1);
     EXPECT_EQ(panels.Panel(p).target.x, home.x);
     EXPECT_EQ(panels.Panel(p).target.y, home.y);
+
+    // The table size changes while the face stands in the centre: the new
+    // layout's place becomes its home and it is centred in the new area.
+    painter.AlignFacePanel(2, 0x11000000);
+    panels.SetTableSize(640, 480);
+    panels.MovePanel(p, 300, 20);
+    painter.RehomeAlignedFaces();
+    EXPECT_EQ(panels.Panel(p).target.x, (640 - home.width) / 2);
+    EXPECT_EQ(panels.Panel(p).target.y, (480 - home.height) / 2);
+    painter.AlignFacePanel(2, 0);
+    EXPECT_EQ(panels.Panel(p).target.x, 300);
+    EXPECT_EQ(panels.Panel(p).target.y, 20);
 }
 
 // The prompt of the bottom bar stands whole between the round strip and the

@@ -31,9 +31,15 @@ void RedrawAtSize(CShotContext& c, int size)
 
 // The most the table holds: every river at its 24 discards with a riichi
 // tile, and with melds four calls a seat (two of them quads) beside a hand
-// of two tiles. Nothing may cover any of it.
+// of two tiles, two replacement draws taken and the kan dora open. Nothing
+// may cover any of it.
 void FillTable(CTableCopy& copy, bool melds)
 {
+    if (melds && copy.wall.present)
+    {
+        copy.wall.rinshanDrawn = 2;
+        copy.wall.doraOpen = {1, 1, 1, 0, 0};
+    }
     for (int s = 0; s < 4; ++s)
     {
         SeatCopy& seat = copy.seat[static_cast<std::size_t>(s)];
@@ -61,6 +67,9 @@ void FullTables(CShotContext& c)
     CGameEngine& engine = c.Doc().GetEngine();
     const auto saved = std::make_unique<CTableCopy>(engine.GetShownCopy());
     static const char* const kNames[] = {"944x704", "760x540", "640x480"};
+    // The faces at their layout places: none moved aside by a riichi.
+    for (int pos = 0; pos < 4; ++pos)
+        c.Doc().GetScreenHost().GetPainter().AlignFacePanel(pos, 0);
     for (int size : {0, 1, 2})
     {
         RedrawAtSize(c, size);

@@ -96,6 +96,37 @@ QImage PaintResultPage(const CArtContext&, const gfx::Picture& picture)
     return PaperPage(picture, QStringLiteral("対局結果"));
 }
 
+// An arrow that fills a box, its head at the left or the right, with a
+// caption on its body. Hard edges: the key colour round it stays clean.
+void PaintWinArrow(QPainter& p, const QRect& box, bool right, const QString& caption)
+{
+    const int head = 14, bodyInset = 7;
+    const int l = box.left(), r = box.right(), t = box.top(), b = box.bottom();
+    QPolygon arrow;
+    if (right)
+        arrow << QPoint(l, t + bodyInset) << QPoint(r - head, t + bodyInset) << QPoint(r - head, t)
+              << QPoint(r, (t + b) / 2) << QPoint(r - head, b) << QPoint(r - head, b - bodyInset)
+              << QPoint(l, b - bodyInset);
+    else
+        arrow << QPoint(r, t + bodyInset) << QPoint(l + head, t + bodyInset) << QPoint(l + head, t)
+              << QPoint(l, (t + b) / 2) << QPoint(l + head, b) << QPoint(l + head, b - bodyInset)
+              << QPoint(r, b - bodyInset);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(right ? kVermilion : kIndigo);
+    p.drawPolygon(arrow);
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(
+        QRect(l + (right ? 0 : head - 4), t + bodyInset, box.width() - head + 4, b - t - 2 * bodyInset + 1),
+        Qt::AlignCenter, caption);
+    p.restore();
+}
+
 QImage PaintWinPage(const CArtContext&, const gfx::Picture& picture)
 {
     QImage image = NewPicture(picture);
@@ -111,8 +142,18 @@ QImage PaintWinPage(const CArtContext&, const gfx::Picture& picture)
         p.setPen(QPen(focus ? kVermilion : kFrame, focus ? 3.0 : 2.0));
         p.drawRoundedRect(r, 4, 4);
     }
-    PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "marker_winner")), QStringLiteral("和了"), 0);
-    PaintSmallButton(p, ToQ(gfx::RegionOf(picture.id, "marker_payer")), QStringLiteral("放銃"), 1);
+    // The markers point from the paying side to the winner: left at a
+    // self-draw (the winner's cell stands on the left), right at a discard
+    // win. Each keeps off the columns the other piece shares.
+    // On the page the payer's cell ends two columns into a marker and the
+    // first winner's cell starts seven columns before its end.
+    const Rect selfDraw = gfx::RegionOf(picture.id, "marker_self_draw");
+    const Rect discard = gfx::RegionOf(picture.id, "marker_discard");
+    PaintWinArrow(p, QRect(selfDraw.x + 2, selfDraw.y + 4, discard.x - selfDraw.x - 2, 34), false,
+                  QStringLiteral("ツモ"));
+    const int shared = selfDraw.x + selfDraw.w;
+    PaintWinArrow(p, QRect(shared, discard.y + 4, discard.x + discard.w - 7 - shared, 34), true,
+                  QStringLiteral("ロン"));
     return image;
 }
 

@@ -254,6 +254,28 @@ TEST_F(SystemSheet, NoDesignFlaggedStoresTheFirst)
     EXPECT_EQ(m_settings.GetDisplaySettings().PBMul, 0);
 }
 
+TEST_F(SystemSheet, OnlyRiichiTileDesignsAreOffered)
+{
+    Open();
+    auto* designs = Control<CTileDesignListBox>(m_disp.get(), CSystemDispPage::kDesignList);
+    ASSERT_GE(designs->GetCapacity(), 6);
+    for (int i = 0; i < designs->GetCapacity(); ++i)
+        EXPECT_EQ(designs->isRowHidden(i), i >= 1 && i <= 3) << "design " << i;
+    // A toggle over a selection of every line flags only the offered designs.
+    for (int i = 0; i < designs->GetCapacity(); ++i)
+        designs->SetFlag(i, 0);
+    designs->selectAll();
+    designs->Toggle(3);
+    EXPECT_EQ(designs->GetFlag(3), 0);
+    designs->Toggle(0);
+    std::vector<int32_t> offered;
+    for (int i = 0; i < designs->GetCapacity(); ++i)
+        if (i == 0 || i > 3)
+            offered.push_back(i);
+    Press(IDOK);
+    EXPECT_EQ(m_settings.GetDisplaySettings().PBList, offered);
+}
+
 TEST_F(SystemSheet, NetworkGameLocksTwoOptionsAndKeepsThem)
 {
     SysGameRecord stored = m_settings.GetSysGameRecord();
