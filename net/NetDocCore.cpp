@@ -283,18 +283,18 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
         std::string text;
         switch (msg.result)
         {
-        case 2:
+        case cvblock::kEntryNoAnswer:
             text = lobbyLaunched ? "ホストからの応答がありません。ホストとの接続を解除してロビーに戻ります。"
                                  : "ホストからの応答がありません。ホストとの接続を解除しました。\n"
                                    "再度接続する場合はメニューから「他のコンピュータに接続｣を選択してください。";
             break;
-        case 3:
+        case cvblock::kEntryCancelled:
             text = "ホストとの接続を解除しました。";
             break;
-        case 4:
+        case cvblock::kEntryHostTooOld:
             text = "ホストは本製品のバージョンには対応していません。";
             break;
-        case 5:
+        case cvblock::kEntryOwnTooOld:
             text = "バージョンが正しくありません。\n最新版を入手してください。";
             break;
         case CVERR_FATAL:

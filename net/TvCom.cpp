@@ -220,7 +220,7 @@ bool CTvCom::Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs)
     m_bSessionKind = kNone;
     m_OwnPInfo.Clear();
     m_AssistInfo.Clear();
-    m_PauseState = 0;
+    m_PauseState = kPauseFar;
     m_NoticeKind = 0;
     ReadHostFlags();
     if (m_fHostPause)
@@ -263,29 +263,29 @@ void CTvCom::AdvancePause()
     const std::time_t now = Now();
     switch (m_PauseState)
     {
-    case 0:
+    case kPauseFar:
         if (now >= m_PauseStart - 15 * 60)
-            m_PauseState = 2;
+            m_PauseState = kPauseQuarterHour;
         break;
-    case 2:
+    case kPauseQuarterHour:
         if (now >= m_PauseStart - 10 * 60)
-            m_PauseState = 3;
+            m_PauseState = kPauseNoticeDue;
         break;
-    case 3:
-        m_PauseState = 4;
+    case kPauseNoticeDue:
+        m_PauseState = kPauseNoticed;
         break;
-    case 4:
+    case kPauseNoticed:
         if (now >= m_PauseStart - 5 * 60)
-            m_PauseState = 1;
+            m_PauseState = kPauseNear;
         break;
-    case 1:
+    case kPauseNear:
         if (now >= m_PauseStart)
-            m_PauseState = 5;
+            m_PauseState = kPauseStopped;
         break;
-    case 5:
+    case kPauseStopped:
         if (now >= m_PauseStart + static_cast<std::time_t>(m_PauseLength / 60) * 3600 +
                        static_cast<std::time_t>(m_PauseLength % 60) * 60)
-            m_PauseState = 6;
+            m_PauseState = kPauseOver;
         break;
     default:
         break;
@@ -332,7 +332,7 @@ bool CTvCom::SessCreate(const std::string& userName, const std::string& provider
     ResetGroupState();
     m_Password.clear();
     m_NewPassword.clear();
-    m_PauseState = 0;
+    m_PauseState = kPauseFar;
     m_NoticeKind = 0;
     m_pLobby = lobby;
     m_bLobby = lobby != nullptr;
@@ -640,7 +640,7 @@ bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, 
     ResetGroupState();
     m_Password = password;
     m_NewPassword = newPassword;
-    m_PauseState = 0;
+    m_PauseState = kPauseFar;
     m_NoticeKind = 0;
     m_pLobby = lobby;
     return true;

@@ -93,9 +93,9 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
     if (m_bSessionKind == kHost && GetOwnId() == 0 && m_fHostPause)
     {
         AdvancePause();
-        if (m_PauseState == 3)
-            SendHostStop(3);
-        if (m_PauseState == 5 || m_PauseState == 6)
+        if (m_PauseState == kPauseNoticeDue)
+            SendHostStop(kPauseNoticeDue);
+        if (m_PauseState == kPauseStopped || m_PauseState == kPauseOver)
             return 0;
     }
     const uint32_t ch = Progress(msg);
@@ -133,7 +133,7 @@ uint32_t CTvCom::OnHostStop(CVNETMSG& msg, uint32_t ch)
     if (m_fHostPause && msg.from == m_HostID)
     {
         m_NoticeKind = static_cast<int32_t>(Get(msg, cvblock::HostStop::kKind));
-        if (m_NoticeKind == 3)
+        if (m_NoticeKind == kPauseNoticeDue)
         {
             char text[160];
             std::snprintf(text, sizeof text, "あと %d 分でホストを停止します。\n接続は強制的に解除されます。",
@@ -486,7 +486,7 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     for (const auto& [pid, pending] : m_Entries)
         if (pending.info.m_Name == info.m_Name)
             verdict = kVerdictNameInUse;
-    if (m_PauseState == 1)
+    if (m_PauseState == kPauseNear)
         verdict = kVerdictPauseNear;
     CPendingEntry entry;
     const std::string name = platform::ToUtf8(info.m_Name);
@@ -560,12 +560,12 @@ uint32_t CTvCom::OnEntry(CVNETMSG& msg, uint32_t)
         static_cast<uint16_t>(Get(msg, EntryBlock::kVersionLow) | Get(msg, EntryBlock::kVersionHigh) << 8);
     if (version < kVersion)
     {
-        msg.result = 4;
+        msg.result = cvblock::kEntryHostTooOld;
         return CVCMD_ENTRY;
     }
     if (version > kVersion)
     {
-        msg.result = 5;
+        msg.result = cvblock::kEntryOwnTooOld;
         return CVCMD_ENTRY;
     }
     if (Get(msg, EntryBlock::kAttempt) == EntryBlock::kAccepted)
@@ -630,7 +630,7 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
         own.SetCharaName(ownName);
         own.SetUserChara(1);
         if (!m_env.ui || !m_env.ui->EditProfile(own))
-            return FailEntry(msg, 3);
+            return FailEntry(msg, cvblock::kEntryCancelled);
         own.SetCharaName(ownName);
         own.SetPassword(std::string());
         own.SetRemote(1);
@@ -667,7 +667,7 @@ uint32_t CTvCom::AnswerEntryChallenge(CVNETMSG& msg)
     std::string proofPassword;
     std::string newPassword; // a new or changed password: only its verifier goes to the host
     if (!ChooseEntryPasswords(attempt, registered, lobby, status, proofPassword, newPassword))
-        return FailEntry(msg, 3);
+        return FailEntry(msg, cvblock::kEntryCancelled);
     std::vector<uint8_t> res = Block(CVCMD_ENTRY_RES, kEntryResSize);
     Put(res, EntryResBlock::kStatus, status);
     m_ExpectedHostSignature.reset();
@@ -1329,15 +1329,15 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         return ch;
     switch (msg.phase)
     {
-    case 0:
-    case 2:
+    case cvblock::kTimeoutEntry:
+    case cvblock::kTimeoutEntryWait:
         Log(1, "TvCom::CVPH_ENTRY_WAITでCVCMD_TIMEOUT受付\n");
         return ch;
-    case 3:
+    case cvblock::kTimeoutMasterRequest:
         Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除して"
             "ください。");
         return 0;
-    case 4:
+    case cvblock::kTimeoutChosenPlayers:
         DeleteCurrentGroup();
         Box("選択したプレイヤーからの応答がありません。\nいったんマスターグループを解除します。");
         return 0;
@@ -1370,16 +1370,16 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         if (IsMaster(GetOwnId()))
             ReturnToLobby();
         return ch;
-    case 13:
+    case cvblock::kTimeoutSubPlayer:
         Box("サブプレイヤー選択要求に対して応答がありません。\nもう一度選択要求するか、いったん接続を解除して"
             "ください。");
         return 0;
-    case 14:
+    case cvblock::kTimeoutWatch:
         m_RequestPending = 0;
         Box("観戦要求に対して応答がありません。\nもう一度観戦要求を行うか、または別のグループを選択してくださ"
             "い。");
         return 0;
-    case 15:
+    case cvblock::kTimeoutWatchEnd:
         Box("観戦解除が正しく行われませんでした。\nいったん接続を解除してください。");
         return 0;
     case 18:

@@ -38,6 +38,29 @@ struct WordList
     constexpr Word operator[](std::size_t i) const { return {at + 4 * i}; }
 };
 
+// What a time-out (CVCMD_TIMEOUT, its phase in the record) waited for. The
+// phases of a silent player in a running game are passed on as they come.
+enum TimeoutPhase : uint32_t
+{
+    kTimeoutEntry = 0,
+    kTimeoutEntryWait = 2,
+    kTimeoutMasterRequest = 3,
+    kTimeoutChosenPlayers = 4,
+    kTimeoutSubPlayer = 13,
+    kTimeoutWatch = 14,
+    kTimeoutWatchEnd = 15,
+};
+
+// What a join came to, in the result of the session's entry notification
+// (besides the library's own CVERR_ codes).
+enum EntryResult : uint32_t
+{
+    kEntryNoAnswer = 2,
+    kEntryCancelled = 3,
+    kEntryHostTooOld = 4,
+    kEntryOwnTooOld = 5,
+};
+
 // A notification the library makes about a player, a group or a member
 // (added, gone, its data changed): in the header's own words.
 struct Note
@@ -156,7 +179,7 @@ struct MasterRes
 };
 
 // What a master request came to (MasterRes::kAnswer; the master's
-// confirmation and MasterAns use the same numbers).
+// confirmation, MasterAns and AssistRes use the same numbers).
 enum MasterAnswer : uint32_t
 {
     kMasterGranted = 0,
@@ -188,8 +211,9 @@ struct Assist
     static constexpr std::size_t kSize = 36;
 };
 
-// The library's answer to an assistant request: 0 when the player sits in a
-// group, 1 (busy) otherwise.
+// The answer to an assistant request, in MasterAnswer's numbers: the
+// library's kMasterGranted when the player sits in a group (it may choose its
+// assistant), kMasterBusy otherwise.
 struct AssistRes
 {
     static constexpr Octet kAnswer{24};

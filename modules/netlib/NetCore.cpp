@@ -61,8 +61,6 @@ constexpr uint32_t kFirstEntryPenaltyMs = 1000;
 constexpr uint32_t kLongestEntryPenaltyMs = 60000;
 constexpr std::size_t kMaxPenalisedAddresses = 4096;
 constexpr uint32_t kForgetEntryFailuresMs = 600000;
-// The phase of the time-out a spectator gets when its watch request is not answered.
-constexpr uint32_t kWatchTimeoutPhase = 14;
 
 uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
 {
@@ -983,7 +981,8 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         // the request ends at once: 0 when the sender plays in a group, 1
         // (busy) otherwise.
         std::vector<uint8_t> res = Block(CVCMD_ASSIST_RES, cvblock::AssistRes::kSize);
-        res[cvblock::AssistRes::kAnswer.at] = GameGroupOf(from) ? 0 : 1;
+        res[cvblock::AssistRes::kAnswer.at] =
+            GameGroupOf(from) ? cvblock::kMasterGranted : cvblock::kMasterBusy;
         HostDeliverTo(from, m_hostId, from, res, 0);
         return;
     }
@@ -1318,7 +1317,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
         // The spectator's own session shows the watch time-out.
         const uint32_t spectator = it->first;
         it = m_watchAsks.erase(it);
-        HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, 28), kWatchTimeoutPhase);
+        HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, cvblock::Note::kSize),
+                      cvblock::kTimeoutWatch);
     }
     for (auto& [gid, g] : m_groups)
     {
@@ -1327,8 +1327,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
         if (now - g.ackSince < std::chrono::milliseconds(m_noComMs))
             continue;
         g.ackSince = Clock::time_point{};
-        std::vector<uint8_t> note = Block(CVCMD_TIMEOUT, 28);
-        HostDeliverTo(g.master, 0, g.master, note, 4);
+        std::vector<uint8_t> note = Block(CVCMD_TIMEOUT, cvblock::Note::kSize);
+        HostDeliverTo(g.master, 0, g.master, note, cvblock::kTimeoutChosenPlayers);
     }
 }
 
