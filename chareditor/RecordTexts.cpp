@@ -135,11 +135,11 @@ void CYakuSort::Sort(std::vector<YakuRow>& rows) const
     {
         switch (column)
         {
-        case 1:
+        case kWinsColumn:
             return a.wins == b.wins ? 0 : a.wins > b.wins ? -1 : 1;
-        case 2:
+        case kShareColumn:
             return a.share == b.share ? 0 : a.share > b.share ? -1 : 1;
-        case 3:
+        case kHanColumn:
             return a.hanOrLimit == b.hanOrLimit ? 0 : a.hanOrLimit > b.hanOrLimit ? -1 : 1;
         default:
             return 0;

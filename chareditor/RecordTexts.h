@@ -42,7 +42,15 @@ std::string HanText(int hanOrLimit);
 class CYakuSort
 {
 public:
-    static constexpr int kColumns = 4;
+    // The columns: the yaku's name, its wins, its share of the wins, its han.
+    enum Column : int
+    {
+        kNameColumn,
+        kWinsColumn,
+        kShareColumn,
+        kHanColumn,
+        kColumns,
+    };
     // Column k's first direction: 0 (name: ascending id; counts: descending).
     void Click(int column);
     int GetColumn() const { return m_nColumn; }

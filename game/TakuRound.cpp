@@ -15,6 +15,84 @@ constexpr uint32_t Bit(uint32_t base, int seat) { return base << seat; }
 constexpr int kModeOwnTurn = 0;
 constexpr int kModeAfterCall = 3;
 constexpr int kModeAfterOpenKan = 4;
+
+// The sub-steps of each state, in the order Next() walks them; a state ends
+// at the first sub-step past its last.
+enum DealSubStep : int
+{
+    kDealBegin,
+    kDealWall,
+    kDealDeadWall,
+    kDealTiles,
+    kDealSkip,
+    kDealSort,
+    kDealDora,
+    kDealDone,
+};
+enum DrawSubStep : int
+{
+    kDrawBegin,
+    kDrawTile,
+    kDrawAfter,
+    kDrawEnd,
+};
+enum TurnSubStep : int
+{
+    kTurnAsk,
+    kTurnAct,
+};
+enum DiscardSubStep : int
+{
+    kDiscardBegin,
+    kDiscardTile,
+    kDiscardAfter,
+};
+enum ClaimsSubStep : int
+{
+    kClaimsOffer,
+    kClaimsAnswered,
+    kClaimsNone,
+};
+enum ReachSubStep : int
+{
+    kReachFindStake,
+    kReachBreakStick,
+    kReachSwapHundreds,
+    kReachDeclare,
+    kReachPay,
+};
+enum KanSubStep : int
+{
+    kKanDeclare,
+    kKanMake,
+};
+enum KanDrawSubStep : int
+{
+    kKanDrawDora,
+    kKanDrawBegin,
+    kKanDrawTile,
+};
+enum CallSubStep : int
+{
+    kCallChoose,
+    kCallAnnounce,
+    kCallMake,
+};
+enum OpenKanDrawSubStep : int
+{
+    kOpenKanDrawBegin,
+    kOpenKanDrawTile,
+};
+// Settlement after a win and after an exhaustive draw: the opening, each
+// row's payments armed, then paid stick by stick until none is left.
+enum SettleSubStep : int
+{
+    kSettleBegin,
+    kSettleArm,
+    kSettlePay,
+    kSettleEnd,
+};
+constexpr int kFirstSubStep = 0;
 } // namespace
 
 CTakuRound::CTakuRound(const SeatThinkMaker& makeThink) : CTaku(makeThink) {}
@@ -188,9 +266,9 @@ int CTakuRound::StepDeal(int* value, uint32_t* changes, int* stateChanged)
 {
     switch (m_nSubStep)
     {
-    case 0:
+    case kDealBegin:
         return Next(kEvDealBegins);
-    case 1:
+    case kDealWall:
         if (m_nStackRequest[0] >= 0)
         {
             ApplyStackedDeal(m_nStackRequest[0], m_nStackRequest[1], m_nStackRequest[2]);
@@ -198,12 +276,12 @@ int CTakuRound::StepDeal(int* value, uint32_t* changes, int* stateChanged)
         }
         *changes |= kChangeLiveWall;
         return Next(kEvWallReady);
-    case 2:
+    case kDealDeadWall:
         m_Yama.SetupDeadWall();
         m_nDealCounter = 0;
         *changes |= kChangeLiveWall;
         return Next(kEvDeadWall);
-    case 3:
+    case kDealTiles:
         if (m_nDealCounter < 4 * m_nSeatCount)
         {
             const int k = m_nDealCounter;
@@ -227,19 +305,19 @@ int CTakuRound::StepDeal(int* value, uint32_t* changes, int* stateChanged)
             *changes |= Bit(kChangeHand, seat) | kChangeLiveWall;
             return kEvDealt;
         }
-        m_nSubStep = 4;
+        m_nSubStep = kDealSkip;
         [[fallthrough]];
-    case 4:
+    case kDealSkip:
         m_Yama.AdvanceAfterTake();
         return Next(kEvDealSkipDone);
-    case 5:
+    case kDealSort:
         for (int s = 0; s < m_nSeatCount; ++s)
         {
             GetPlayer(s).SortHand(s == m_nDealer);
             *changes |= Bit(kChangeHand, s);
         }
         return Next(kEvSorted);
-    case 6:
+    case kDealDora:
         if (m_YakuTable.HasDora())
         {
             m_Yama.OpenFirstDora();
@@ -248,7 +326,7 @@ int CTakuRound::StepDeal(int* value, uint32_t* changes, int* stateChanged)
             return Next(kEvFirstDora);
         }
         return Next(0);
-    case 7:
+    case kDealDone:
         return Next(kEvDealComplete);
     default:
         return GoTo(kRoundDraw, stateChanged);
@@ -263,7 +341,7 @@ int CTakuRound::StepDraw(int* value, uint32_t* changes, int* stateChanged)
     CPlayer& player = GetPlayer(seat);
     switch (m_nSubStep)
     {
-    case 0:
+    case kDrawBegin:
     {
         *value = seat;
         const CSeatCtrl* ctrl = player.GetController();
@@ -274,12 +352,12 @@ int CTakuRound::StepDraw(int* value, uint32_t* changes, int* stateChanged)
             for (int s = 0; s < m_nSeatCount; ++s)
                 if (s != seat)
                     GetPlayer(s).PrepareOtherFirstTurn(this);
-            m_nSubStep = 3;
+            m_nSubStep = kDrawEnd;
             return kEvTurnWithoutDraw;
         }
         return Next(kEvDrawBegins);
     }
-    case 1:
+    case kDrawTile:
     {
         const CPai tile = m_Yama.Draw(&player);
         player.Draw(tile, this, false);
@@ -287,7 +365,7 @@ int CTakuRound::StepDraw(int* value, uint32_t* changes, int* stateChanged)
         *changes |= Bit(kChangeHand, seat) | kChangeLiveWall;
         return Next(kEvDrawn);
     }
-    case 2:
+    case kDrawAfter:
         player.AfterDraw(this);
         return Next(0);
     default:
@@ -303,7 +381,7 @@ int CTakuRound::StepTurn(int* value, uint32_t*, int* stateChanged)
     CPlayer& player = GetPlayer(seat);
     switch (m_nSubStep)
     {
-    case 0:
+    case kTurnAsk:
     {
         ClearTurnAction();
         int mode = kModeOwnTurn;
@@ -322,7 +400,7 @@ int CTakuRound::StepTurn(int* value, uint32_t*, int* stateChanged)
         *value = m_nTurnOptions;
         return Next(kEvTurnDecision);
     }
-    case 1:
+    case kTurnAct:
     {
         if (!m_bTurnActionSet)
             return 0;
@@ -383,10 +461,10 @@ int CTakuRound::StepDiscard(int* value, uint32_t* changes, int* stateChanged)
     CPlayer& player = GetPlayer(seat);
     switch (m_nSubStep)
     {
-    case 0:
+    case kDiscardBegin:
         *value = seat + m_nTurnActionValue * 65536;
         return Next(kEvDiscardBegins);
-    case 1:
+    case kDiscardTile:
     {
         const CPai tile = player.Discard(m_nTurnActionValue, this);
         m_Sutehai.Append(CSutehai(tile, seat));
@@ -403,7 +481,7 @@ int CTakuRound::StepDiscard(int* value, uint32_t* changes, int* stateChanged)
         *changes |= Bit(kChangeHand, seat) | Bit(kChangeRiver, seat);
         return Next(kEvDiscarded);
     }
-    case 2:
+    case kDiscardAfter:
         player.SortHand(false);
         player.AfterDiscard(this);
         if (player.GetReachState() == kReachDeclared && !player.IsTenpai(this, false, false))
@@ -434,7 +512,7 @@ int CTakuRound::StepClaims(int* value, uint32_t* changes, int* stateChanged)
     const int turn = m_nTurnSeat;
     switch (m_nSubStep)
     {
-    case 0:
+    case kClaimsOffer:
     {
         ClearClaims();
         bool any = false;
@@ -451,12 +529,12 @@ int CTakuRound::StepClaims(int* value, uint32_t* changes, int* stateChanged)
         }
         if (!any)
         {
-            m_nSubStep = 2;
+            m_nSubStep = kClaimsNone;
             return kEvContinue;
         }
         return Next(kEvClaimsOffered);
     }
-    case 1:
+    case kClaimsAnswered:
     {
         if (AreClaimsReady() != 1)
             return 0;
@@ -487,7 +565,7 @@ int CTakuRound::StepClaims(int* value, uint32_t* changes, int* stateChanged)
             }
             return GoTo(kRoundCall, stateChanged);
         }
-        m_nSubStep = 2;
+        m_nSubStep = kClaimsNone;
         [[fallthrough]];
     }
     default:
@@ -586,36 +664,36 @@ int CTakuRound::StepReach(int* value, uint32_t* changes, int* stateChanged)
     const bool open = m_nTurnActionValue != 0;
     switch (m_nSubStep)
     {
-    case 0:
+    case kReachFindStake:
         if (wallet.HasTotal(1000))
         {
             if (wallet.HasUnits(kTenbou1000, 1))
             {
-                m_nSubStep = 3;
+                m_nSubStep = kReachDeclare;
                 return kEvContinue;
             }
-            m_nSubStep = 1;
+            m_nSubStep = kReachBreakStick;
             *value = 1 << seat;
             return kEvPaymentBegins;
         }
         if (wallet.GetTotal() > 0)
         {
-            m_nSubStep = 1;
+            m_nSubStep = kReachBreakStick;
             *value = 1 << seat;
             return kEvPaymentBegins;
         }
-        m_nSubStep = 3;
+        m_nSubStep = kReachDeclare;
         return kEvContinue;
-    case 1:
+    case kReachBreakStick:
     {
         if (wallet.HasUnits(kTenbou1000, 1))
         {
-            m_nSubStep = 3;
+            m_nSubStep = kReachDeclare;
             return kSettleEventFinished;
         }
         if (!wallet.HasTotal(1000) || wallet.HasUnits(kTenbou100, 10))
         {
-            m_nSubStep = 2;
+            m_nSubStep = kReachSwapHundreds;
             return kEvContinue;
         }
         const int unit = wallet.HasUnits(kTenbou5000, 1) ? kTenbou5000 : kTenbou10000;
@@ -638,10 +716,10 @@ int CTakuRound::StepReach(int* value, uint32_t* changes, int* stateChanged)
         }
         // Nobody can change the stick: the stake is paid as a balance, so the
         // exchange never repeats forever.
-        m_nSubStep = 3;
+        m_nSubStep = kReachDeclare;
         return kEvContinue;
     }
-    case 2:
+    case kReachSwapHundreds:
         for (int s = 0; s < m_nSeatCount; ++s)
         {
             if (s == seat || !GetSeatWallet(s).HasUnits(kTenbou1000, 1))
@@ -655,15 +733,15 @@ int CTakuRound::StepReach(int* value, uint32_t* changes, int* stateChanged)
             wallet.Add(thousand);
             *value = seat + s * 65536;
             *changes |= Bit(kChangeSticks, seat) | Bit(kChangeSticks, s);
-            m_nSubStep = 1;
+            m_nSubStep = kReachBreakStick;
             return kSettleEventBreak;
         }
-        m_nSubStep = 3;
+        m_nSubStep = kReachDeclare;
         return kEvContinue;
-    case 3:
+    case kReachDeclare:
         *value = seat | (open ? static_cast<int>(0x80000000u) : 0);
         return Next(kEvReachDeclared);
-    case 4:
+    case kReachPay:
         // The seat pays its stake, a stick or a balance, into the deposit.
         player.DeclareReach(this, open);
         *value = seat | (open ? static_cast<int>(0x80000000u) : 0);
@@ -694,10 +772,10 @@ int CTakuRound::StepKan(int* value, uint32_t* changes, int* stateChanged)
     const int candidate = m_nTurnActionValue;
     switch (m_nSubStep)
     {
-    case 0:
+    case kKanDeclare:
         *value = seat + candidate * 65536;
         return Next(kEvKanDeclared);
-    case 1:
+    case kKanMake:
     {
         const bool concealed = player.IsKanCandidateConcealed(candidate);
         const CPai tile = player.GetKanCandidateTile(candidate);
@@ -725,7 +803,7 @@ int CTakuRound::StepKanDraw(int* value, uint32_t* changes, int* stateChanged)
     CPlayer& player = GetPlayer(seat);
     switch (m_nSubStep)
     {
-    case 0:
+    case kKanDrawDora:
         if (m_YakuTable.HasDora() && m_YakuTable.HasKanDora())
         {
             if (m_nTurnContext == kTurnAfterAnkan)
@@ -744,10 +822,10 @@ int CTakuRound::StepKanDraw(int* value, uint32_t* changes, int* stateChanged)
             return Next(kEvContinue);
         }
         return Next(0);
-    case 1:
+    case kKanDrawBegin:
         *value = seat;
         return Next(kEvKanDrawBegins);
-    case 2:
+    case kKanDrawTile:
     {
         const CPai tile = m_Yama.DrawRinshan();
         player.AddRinshanPai(tile, this);
@@ -768,7 +846,7 @@ int CTakuRound::StepCall(int* value, uint32_t* changes, int* stateChanged)
     const int discarder = m_nTurnSeat;
     switch (m_nSubStep)
     {
-    case 0:
+    case kCallChoose:
     {
         int caller = -1;
         for (int k = 1; k < m_nSeatCount && caller < 0; ++k)
@@ -805,10 +883,10 @@ int CTakuRound::StepCall(int* value, uint32_t* changes, int* stateChanged)
         *value = caller + m_nCallKind * 65536;
         return Next(kEvCallChosen);
     }
-    case 1:
+    case kCallAnnounce:
         *value = m_nCaller + discarder * 256 + m_nCallKind * 65536;
         return Next(kEvCall);
-    case 2:
+    case kCallMake:
     {
         const int caller = m_nCaller;
         CPlayer& player = GetPlayer(caller);
@@ -863,12 +941,12 @@ int CTakuRound::StepOpenKanDraw(int* value, uint32_t* changes, int* stateChanged
     CPlayer& player = GetPlayer(seat);
     switch (m_nSubStep)
     {
-    case 0:
+    case kOpenKanDrawBegin:
         if (m_YakuTable.HasDora() && m_YakuTable.HasKanDora())
             m_Yama.AddPendingKanDora();
         *value = seat;
         return Next(kEvOpenKanDrawBegins);
-    case 1:
+    case kOpenKanDrawTile:
     {
         const CPai tile = m_Yama.DrawRinshan();
         player.DrawRinshan(tile, this);
@@ -890,7 +968,7 @@ int CTakuRound::StepTsumo(int* value, uint32_t* changes, int* stateChanged)
     CPlayer& player = GetPlayer(seat);
     switch (m_nSubStep)
     {
-    case 0:
+    case kFirstSubStep:
         *value = seat;
         return Next(kEvTsumo);
     default:
@@ -918,7 +996,7 @@ int CTakuRound::StepRon(int* value, uint32_t* changes, int* stateChanged)
     const int discarder = m_nTurnSeat;
     switch (m_nSubStep)
     {
-    case 0:
+    case kFirstSubStep:
     {
         // A pending kan dora is open before any winner's hand is scored.
         if (OpenPendingKanDora(value, changes))
@@ -1029,12 +1107,12 @@ int CTakuRound::StepSettlementCommon(int* value, uint32_t* changes, bool moreRow
     {
         // The payments did not balance: the hand ends without completing them
         // rather than reporting the settlement as finished.
-        m_nSubStep = 3;
+        m_nSubStep = kSettleEnd;
         return kSettleEventFailed;
     }
     if (event != kSettleEventFinished)
         return event;
-    m_nSubStep = moreRows ? 1 : 3;
+    m_nSubStep = moreRows ? kSettleArm : kSettleEnd;
     return kSettleEventFinished;
 }
 
@@ -1043,7 +1121,7 @@ int CTakuRound::StepSettle(int* value, uint32_t* changes, int* stateChanged)
     const CTakuEventWin* win = GetWinEvent();
     switch (m_nSubStep)
     {
-    case 0:
+    case kSettleBegin:
         m_Settle.SetSeats(m_nSeatCount, m_nDealer < m_nSeatCount ? m_nDealer : 0);
         m_Settle.GetPot().Clear();
         if (m_ReachDeposit != CTenbou{})
@@ -1055,7 +1133,7 @@ int CTakuRound::StepSettle(int* value, uint32_t* changes, int* stateChanged)
         m_nWinnerRow = 0;
         *value = m_nWinByDiscard;
         return Next(kEvSettleBegins);
-    case 1:
+    case kSettleArm:
     {
         std::array<int, kMaxSeats> amounts{};
         if (win)
@@ -1064,7 +1142,7 @@ int CTakuRound::StepSettle(int* value, uint32_t* changes, int* stateChanged)
         ArmSettlement(amounts, false, value, changes);
         return Next(kEvPaymentBegins);
     }
-    case 2:
+    case kSettlePay:
     {
         const int rows = win && win->IsByDiscard() ? win->GetWinnerCount() : 1;
         const int event = StepSettlementCommon(value, changes, m_nWinnerRow + 1 < rows);
@@ -1081,17 +1159,17 @@ int CTakuRound::StepExhaustiveDraw(int* value, uint32_t* changes, int* stateChan
 {
     switch (m_nSubStep)
     {
-    case 0:
+    case kSettleBegin:
     {
         BuildDrawResult();
         const CTakuEventPlayers* draw = GetDrawEvent();
         bool pays = false;
         for (int s = 0; s < m_nSeatCount && draw; ++s)
             pays = pays || draw->GetTotalPayment(s) != 0;
-        m_nSubStep = pays ? 1 : 3;
+        m_nSubStep = pays ? kSettleArm : kSettleEnd;
         return kEvExhaustiveDraw;
     }
-    case 1:
+    case kSettleArm:
     {
         std::array<int, kMaxSeats> amounts{};
         if (const CTakuEventPlayers* draw = GetDrawEvent())
@@ -1100,7 +1178,7 @@ int CTakuRound::StepExhaustiveDraw(int* value, uint32_t* changes, int* stateChan
         ArmSettlement(amounts, true, value, changes);
         return Next(kEvPaymentBegins);
     }
-    case 2:
+    case kSettlePay:
         return StepSettlementCommon(value, changes, false);
     default:
         return GoTo(kRoundEnd, stateChanged);
@@ -1111,7 +1189,7 @@ int CTakuRound::StepExhaustiveDraw(int* value, uint32_t* changes, int* stateChan
 
 int CTakuRound::StepAbortiveDraw(int* value, uint32_t*, int* stateChanged)
 {
-    if (m_nSubStep == 0)
+    if (m_nSubStep == kFirstSubStep)
     {
         if (m_nAbortKind == kAbortTripleRon)
             m_nAbortValue = m_nTurnSeat * 65536 + (m_nAbortValue & 0xFFFF);
@@ -1126,7 +1204,7 @@ int CTakuRound::StepAbortiveDraw(int* value, uint32_t*, int* stateChanged)
 
 int CTakuRound::StepEnd(int*, uint32_t*, int*)
 {
-    if (m_nSubStep == 0)
+    if (m_nSubStep == kFirstSubStep)
         return Next(kEvHandEnd);
     // The hand records are added once, however often the end is asked again.
     if (!m_bAccumulated)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/netlib/CvBlocks.h"
 #include "modules/netlib/CvNet.h"
 #include "net/NetPlayerInfo.h"
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,31 @@ inline void Put32(std::vector<uint8_t>& b, std::size_t off, uint32_t v)
     if (b.size() < off + 4)
         b.resize(off + 4, 0);
     std::memcpy(b.data() + off, &v, 4);
+}
+
+// The named fields of cvblock's tables.
+inline uint32_t Get(const CVNETMSG& msg, cvblock::Word field) { return At(msg, field.at); }
+inline uint8_t Get(const CVNETMSG& msg, cvblock::Octet field) { return Byte(msg, field.at); }
+// The bytes of the field; empty when the block ends before the field does.
+inline std::span<const uint8_t> Get(const CVNETMSG& msg, cvblock::Bytes field)
+{
+    if (!msg.data || field.at + field.size > msg.size)
+        return {};
+    return {static_cast<const uint8_t*>(msg.data) + field.at, field.size};
+}
+inline void Put(std::vector<uint8_t>& b, cvblock::Word field, uint32_t v) { Put32(b, field.at, v); }
+inline void Put(std::vector<uint8_t>& b, cvblock::Octet field, uint8_t v)
+{
+    if (b.size() <= field.at)
+        b.resize(field.at + 1, 0);
+    b[field.at] = v;
+}
+// Copies up to the field's length of bytes into it.
+inline void Put(std::vector<uint8_t>& b, cvblock::Bytes field, std::span<const uint8_t> bytes)
+{
+    if (b.size() < field.at + field.size)
+        b.resize(field.at + field.size, 0);
+    std::memcpy(b.data() + field.at, bytes.data(), std::min(bytes.size(), field.size));
 }
 
 inline std::vector<uint8_t> Block(uint32_t code, std::size_t size)

@@ -27,7 +27,7 @@ void CNetCatchUp::Reset()
     m_Leave.clear();
     m_Rejoin.clear();
     m_nJoining = 0;
-    m_nPhase = 0;
+    m_nPhase = kIdle;
     m_nNextYaku = 0;
     m_nFaceStep = 0;
     m_bTableSync = false;
@@ -49,7 +49,7 @@ void CNetCatchUp::OnWatchEnded(uint32_t id)
 
 uint32_t CNetCatchUp::ServeQueues()
 {
-    if (m_nPhase != 0)
+    if (m_nPhase != kIdle)
         return 0;
     if (!m_Leave.empty())
     {
@@ -60,7 +60,7 @@ uint32_t CNetCatchUp::ServeQueues()
     if (!m_Join.empty() && m_host.GetProgress() > 0)
     {
         m_nJoining = m_Join.front();
-        m_nPhase = 1;
+        m_nPhase = kAnnounceJoin;
         m_nNextYaku = 0;
         m_nFaceStep = 0;
         m_bTableSync = false;
@@ -79,7 +79,7 @@ void CNetCatchUp::End()
 {
     m_host.ForgetJoining(m_nJoining);
     m_nJoining = 0;
-    m_nPhase = 0;
+    m_nPhase = kIdle;
 }
 
 void CNetCatchUp::Finish()
@@ -115,27 +115,27 @@ bool CNetCatchUp::StepFaces()
 
 bool CNetCatchUp::Step()
 {
-    if (m_nPhase == 0)
+    if (m_nPhase == kIdle)
         return false;
-    if (m_nPhase <= 18 && !m_Leave.empty() && m_Leave.front() == m_nJoining)
+    if (m_nPhase <= kTableDone && !m_Leave.empty() && m_Leave.front() == m_nJoining)
         return StepLeft();
-    if (m_nPhase <= 5)
+    if (m_nPhase <= kAwaitInitSync)
         return StepJoin();
-    if (m_nPhase == 6)
+    if (m_nPhase == kSendFaces)
     {
         if (m_nFaceStep >= kFaceSteps)
-            m_nPhase = 7;
+            m_nPhase = kStartHanchan;
         else
             StepFaces();
         return true;
     }
-    if (m_nPhase <= 11)
+    if (m_nPhase <= kFinishFirstDealer)
         return StepSeats();
-    if (m_nPhase <= 15)
+    if (m_nPhase <= kAfterDeal)
         return StepRound(m_host.GetProgress());
-    if (m_nPhase <= 18)
+    if (m_nPhase <= kTableDone)
         return StepTable(m_host.GetProgress());
-    if (m_nPhase <= 22)
+    if (m_nPhase <= kAnnounceEnd)
         return StepFinish();
     End();
     return false;
@@ -162,42 +162,42 @@ bool CNetCatchUp::StepJoin()
     const uint32_t id = m_nJoining;
     switch (m_nPhase)
     {
-    case 1:
+    case kAnnounceJoin:
         if (m_host.SendTo(kGroup, NMSG_ADDWATCHERSTART))
         {
             m_host.ShowJoinPopup(true);
-            m_nPhase = 2;
+            m_nPhase = kStartWatcher;
         }
         return true;
-    case 2:
+    case kStartWatcher:
         if (!HeadsJoinQueue())
-            m_nPhase = 3;
+            m_nPhase = kSendRule;
         else
-            Send(id, NMSG_WATCHERSTART, 3);
+            Send(id, NMSG_WATCHERSTART, kSendRule);
         return true;
-    case 3:
+    case kSendRule:
         // Without the rule there is no catching up: the spectator stays at the
         // head of the queue and is served again from the start.
         if (!m_host.SendTo(id, NMSG_RULE))
         {
             m_nJoining = 0;
-            m_nPhase = 0;
+            m_nPhase = kIdle;
             return false;
         }
-        m_nPhase = 4;
+        m_nPhase = kSendYaku;
         return true;
-    case 4:
+    case kSendYaku:
         if (m_nNextYaku < kNetYakuIds)
             m_nNextYaku += m_host.SendYakuChunk(m_nNextYaku, id);
         else if (m_host.SendTo(id, NMSG_INIT))
         {
             m_host.ExpectSync(id);
-            m_nPhase = 5;
+            m_nPhase = kAwaitInitSync;
         }
         return true;
     default:
         if (!m_host.IsSyncAwaited(id))
-            m_nPhase = 6;
+            m_nPhase = kSendFaces;
         return true;
     }
 }
@@ -207,23 +207,23 @@ bool CNetCatchUp::StepSeats()
     const uint32_t id = m_nJoining;
     switch (m_nPhase)
     {
-    case 7:
+    case kStartHanchan:
         if (m_host.SendTo(id, NMSG_HANCHANSTART))
         {
             m_host.ExpectSync(id);
-            m_nPhase = 8;
+            m_nPhase = kFinishSeats;
         }
         return true;
-    case 8:
+    case kFinishSeats:
         if (!m_host.IsSyncAwaited(id))
-            Send(id, NMSG_SEKIGIME_FINISH, 9);
+            Send(id, NMSG_SEKIGIME_FINISH, kFinishSeats2);
         return true;
-    case 9:
-        return Send(id, NMSG_SEKIGIME_FINISH2, 10);
-    case 10:
-        return Send(id, NMSG_DICEPOSITION, 11);
+    case kFinishSeats2:
+        return Send(id, NMSG_SEKIGIME_FINISH2, kSendDicePosition);
+    case kSendDicePosition:
+        return Send(id, NMSG_DICEPOSITION, kFinishFirstDealer);
     default:
-        return Send(id, NMSG_CHICHAGIME_FINISH, 12);
+        return Send(id, NMSG_CHICHAGIME_FINISH, kStartRound);
     }
 }
 
@@ -232,37 +232,37 @@ bool CNetCatchUp::StepRound(int progress)
     const uint32_t id = m_nJoining;
     switch (m_nPhase)
     {
-    case 12:
+    case kStartRound:
         if (progress <= 11)
-            m_nPhase = 13;
+            m_nPhase = kFinishDeal;
         else if (m_host.SendTo(id, NMSG_KYOKUSTART))
         {
             m_host.ExpectSync(id);
-            m_nPhase = 13;
+            m_nPhase = kFinishDeal;
         }
         return true;
-    case 13:
+    case kFinishDeal:
         if (progress > 11 && m_host.IsSyncAwaited(id))
             return true;
         if (progress > 14)
-            return Send(id, NMSG_HAIPAIKIME_FINISH, 14);
-        m_nPhase = 14;
+            return Send(id, NMSG_HAIPAIKIME_FINISH, kSendPrevDeal);
+        m_nPhase = kSendPrevDeal;
         return true;
-    case 14:
+    case kSendPrevDeal:
         if (progress <= 15)
-            m_nPhase = 15;
+            m_nPhase = kAfterDeal;
         else if (m_host.SendTo(id, NMSG_PREVHAIPAI))
         {
             m_host.ExpectSync(id);
-            m_nPhase = 15;
+            m_nPhase = kAfterDeal;
         }
         return true;
     default:
         if (progress > 15 && m_host.IsSyncAwaited(id))
             return true;
         if (progress > 17)
-            return Send(id, NMSG_AFTERHAIPAI, 16);
-        m_nPhase = 16;
+            return Send(id, NMSG_AFTERHAIPAI, kStartTableSync);
+        m_nPhase = kStartTableSync;
         return true;
     }
 }
@@ -272,26 +272,26 @@ bool CNetCatchUp::StepTable(int progress)
     const uint32_t id = m_nJoining;
     switch (m_nPhase)
     {
-    case 16:
+    case kStartTableSync:
         if (progress < 12)
-            m_nPhase = 18;
+            m_nPhase = kTableDone;
         else
         {
             m_host.StartTableSync(kCatchUpMask);
             m_bTableSync = true;
-            m_nPhase = 17;
+            m_nPhase = kSendTable;
         }
         return true;
-    case 17:
+    case kSendTable:
         if (m_host.SendTableData(id))
         {
             m_host.RestoreHeld();
             m_bTableSync = false;
-            m_nPhase = 18;
+            m_nPhase = kTableDone;
         }
         return true;
     default:
-        m_nPhase = 19;
+        m_nPhase = kAskAgain;
         return true;
     }
 }
@@ -301,21 +301,21 @@ bool CNetCatchUp::StepFinish()
     const uint32_t id = m_nJoining;
     switch (m_nPhase)
     {
-    case 19:
+    case kAskAgain:
         if (!m_host.IsMember(id))
-            m_nPhase = 21;
+            m_nPhase = kFinishWatcherStart;
         else
-            m_nPhase = m_host.AskAgain(id) == 2 ? 20 : 21;
+            m_nPhase = m_host.AskAgain(id) == 2 ? kSendClaimChoice : kFinishWatcherStart;
         return true;
-    case 20:
+    case kSendClaimChoice:
         if (m_host.SendClaimChoice(id))
-            m_nPhase = 21;
+            m_nPhase = kFinishWatcherStart;
         return true;
-    case 21:
+    case kFinishWatcherStart:
         if (!HeadsJoinQueue())
-            m_nPhase = 22;
+            m_nPhase = kAnnounceEnd;
         else
-            Send(id, NMSG_WATCHERSTARTFINISH, 22);
+            Send(id, NMSG_WATCHERSTARTFINISH, kAnnounceEnd);
         return true;
     default:
         if (!m_host.SendTo(kGroup, NMSG_ADDWATCHEREND))

@@ -61,6 +61,34 @@ public:
     // One step of a running catch-up; false once it is off.
     bool Step();
 
+    // The steps of a catch-up, in order; each names what it does next.
+    enum Phase : int
+    {
+        kIdle,
+        kAnnounceJoin,
+        kStartWatcher,
+        kSendRule,
+        kSendYaku,
+        kAwaitInitSync,
+        kSendFaces,
+        kStartHanchan,
+        kFinishSeats,
+        kFinishSeats2,
+        kSendDicePosition,
+        kFinishFirstDealer,
+        kStartRound,
+        kFinishDeal,
+        kSendPrevDeal,
+        kAfterDeal,
+        kStartTableSync,
+        kSendTable,
+        kTableDone,
+        kAskAgain,
+        kSendClaimChoice,
+        kFinishWatcherStart,
+        kAnnounceEnd,
+    };
+
     int GetPhase() const { return m_nPhase; }
     uint32_t GetJoining() const { return m_nJoining; }
     const std::deque<uint32_t>& GetJoinQueue() const { return m_Join; }
@@ -73,9 +101,11 @@ private:
     void End();
     void Finish();
     // The steps of the catch-up by its stages: the spectator left; the join
-    // announced, rule and yaku (1-5); faces (6); seats and first dealer
-    // (7-11); the round so far (12-15); the table (16-18); questions asked
-    // again and the end (19-22).
+    // announced, rule and yaku (kAnnounceJoin to kAwaitInitSync); faces;
+    // seats and first dealer (kStartHanchan to kFinishFirstDealer); the round
+    // so far (kStartRound to kAfterDeal); the table (kStartTableSync to
+    // kTableDone); questions asked again and the end (kAskAgain to
+    // kAnnounceEnd).
     bool StepLeft();
     bool StepJoin();
     bool StepFaces();
@@ -89,7 +119,7 @@ private:
     std::deque<uint32_t> m_Leave;
     std::deque<uint32_t> m_Rejoin;
     uint32_t m_nJoining = 0;
-    int m_nPhase = 0;
+    int m_nPhase = kIdle;
     int m_nNextYaku = 0;
     int m_nFaceStep = 0;
     bool m_bTableSync = false;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-using cmdblock::At;
+using cmdblock::Get;
 
 namespace
 {
@@ -68,25 +68,25 @@ std::string CNetDocCore::JoinRefusalText(uint32_t reason)
 {
     switch (reason)
     {
-    case 1:
+    case cvblock::kVerdictRefused:
         return "ﾎｽﾄへの接続が拒否されました。";
-    case 2:
+    case cvblock::kVerdictNameInUse:
         return "ﾎｽﾄへの接続が拒否されました。\n他のﾌﾟﾚｲﾔｰのｷｬﾗｸﾀｰ名と重複しています。";
-    case 3:
+    case cvblock::kVerdictTooManyCopies:
         return "ﾎｽﾄへの接続が拒否されました。\n１つの製品に許可されている人数以上の接続が行われています。";
-    case 4:
+    case cvblock::kVerdictPassword:
         return "パスワードが不正です。ホストに接続できません。";
-    case 5:
+    case cvblock::kVerdictHostFull:
         return "接続可能な人数をオーバーしました。ホストに接続できません。";
-    case 6:
+    case cvblock::kVerdictSaveFailed:
         return "プレイヤー情報の保存に失敗しました。ホストとの接続を解除します。";
-    case 7:
+    case cvblock::kVerdictHostFailure:
         return "致命的なエラーが発生しました。ホストとの接続を解除します。";
-    case 8:
+    case cvblock::kVerdictMasterFailure:
         return "マスタープレイヤー側で致命的なエラーが発生しました。フリープレイヤーに戻ります。";
-    case 9:
+    case cvblock::kVerdictNotRegistered:
         return "ホストに登録されていません。ホストに接続できません。";
-    case 10:
+    case cvblock::kVerdictPauseNear:
         return "ホストの停止時間が近づいています。ホストに接続できません。";
     default:
         return {};
@@ -274,7 +274,7 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
 {
     if (code == CVCMD_REJECT)
     {
-        if (ShowJoinRefusal(At(msg, 24)))
+        if (ShowJoinRefusal(Get(msg, cvblock::Reject::kVerdict)))
             LeaveNetLobby(2);
         return;
     }
@@ -283,18 +283,18 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
         std::string text;
         switch (msg.result)
         {
-        case 2:
+        case cvblock::kEntryNoAnswer:
             text = lobbyLaunched ? "ホストからの応答がありません。ホストとの接続を解除してロビーに戻ります。"
                                  : "ホストからの応答がありません。ホストとの接続を解除しました。\n"
                                    "再度接続する場合はメニューから「他のコンピュータに接続｣を選択してください。";
             break;
-        case 3:
+        case cvblock::kEntryCancelled:
             text = "ホストとの接続を解除しました。";
             break;
-        case 4:
+        case cvblock::kEntryHostTooOld:
             text = "ホストは本製品のバージョンには対応していません。";
             break;
-        case 5:
+        case cvblock::kEntryOwnTooOld:
             text = "バージョンが正しくありません。\n最新版を入手してください。";
             break;
         case CVERR_FATAL:
@@ -312,7 +312,7 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
     }
     if (code == CVCMD_RECVUD_RES || code == CVCMD_SENDUD_RES)
     {
-        if (At(msg, 36) == 1)
+        if (Get(msg, cvblock::UserDataRes::kResult) == cvblock::UserDataRes::kUserDataDone)
         {
             m_host.SetLobbyHint(kLobbyHint);
             phase = 2;

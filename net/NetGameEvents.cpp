@@ -1,21 +1,20 @@
 #include "net/NetGameEvents.h"
 
+#include "modules/netlib/CvBlocks.h"
 #include "modules/netlib/CvNet.h"
 
 #include <algorithm>
 
 namespace
 {
-uint32_t Word(std::span<const uint8_t> data, std::size_t off)
+uint32_t Word(std::span<const uint8_t> data, cvblock::Word field)
 {
+    const std::size_t off = field.at;
     if (off + 4 > data.size())
         return 0;
     return static_cast<uint32_t>(data[off]) | static_cast<uint32_t>(data[off + 1]) << 8 |
            static_cast<uint32_t>(data[off + 2]) << 16 | static_cast<uint32_t>(data[off + 3]) << 24;
 }
-
-constexpr uint32_t kReleased = 4;
-constexpr uint32_t kRefused = 10;
 } // namespace
 
 void PlaceChatBar(bool storedValid, int storedX, int storedY, int screenWidth, int screenHeight,
@@ -54,30 +53,31 @@ NetGameEventOutcome DecideNetGameEvent(const NetGameEventInput& input)
         return out;
     case CVCMD_MASTER_SET:
     {
-        const uint32_t answer = Word(input.data, 44);
-        if (!input.ownIsMaster && (answer == kReleased || answer == kRefused))
+        const uint32_t answer = Word(input.data, cvblock::MasterRes::kAnswer);
+        if (!input.ownIsMaster && (answer == cvblock::kMasterCancelled || answer == cvblock::kMasterRefused))
             out.action = NetGameEventAction::ToLobby;
         return out;
     }
     case CVCMD_ASSIST_RES:
     {
         out.action = NetGameEventAction::Consumed;
-        if (input.data.size() <= 24)
+        constexpr std::size_t kAnswerAt = cvblock::AssistRes::kAnswer.at;
+        if (input.data.size() <= kAnswerAt)
             return out;
-        switch (input.data[24])
+        switch (input.data[kAnswerAt])
         {
-        case 0:
+        case cvblock::kMasterGranted:
             out.action = NetGameEventAction::ChooseAssist;
             break;
-        case 1:
+        case cvblock::kMasterBusy:
             out.action = NetGameEventAction::AssistMessage;
             out.text = "他のプレイヤーが選択処理中です。\nしばらくしてからもう一度操作してください。";
             break;
-        case 5:
+        case cvblock::kMasterTimedOut:
             out.action = NetGameEventAction::AssistMessage;
             out.text = "規定時間内に処理が完了しませんでした。\nいったん処理を中止します。";
             break;
-        case 9:
+        case cvblock::kMasterFailed:
             out.action = NetGameEventAction::AssistMessage;
             out.text = "致命的なエラーが発生したため、アシスタントは選択できません。";
             break;

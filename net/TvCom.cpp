@@ -22,8 +22,9 @@
 #include <openssl/rand.h>
 #include <thread>
 
-using cmdblock::At;
 using cmdblock::Block;
+using cmdblock::Get;
+using cmdblock::Put;
 using cmdblock::Put32;
 
 namespace
@@ -219,7 +220,7 @@ bool CTvCom::Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs)
     m_bSessionKind = kNone;
     m_OwnPInfo.Clear();
     m_AssistInfo.Clear();
-    m_PauseState = 0;
+    m_PauseState = kPauseFar;
     m_NoticeKind = 0;
     ReadHostFlags();
     if (m_fHostPause)
@@ -262,29 +263,29 @@ void CTvCom::AdvancePause()
     const std::time_t now = Now();
     switch (m_PauseState)
     {
-    case 0:
+    case kPauseFar:
         if (now >= m_PauseStart - 15 * 60)
-            m_PauseState = 2;
+            m_PauseState = kPauseQuarterHour;
         break;
-    case 2:
+    case kPauseQuarterHour:
         if (now >= m_PauseStart - 10 * 60)
-            m_PauseState = 3;
+            m_PauseState = kPauseNoticeDue;
         break;
-    case 3:
-        m_PauseState = 4;
+    case kPauseNoticeDue:
+        m_PauseState = kPauseNoticed;
         break;
-    case 4:
+    case kPauseNoticed:
         if (now >= m_PauseStart - 5 * 60)
-            m_PauseState = 1;
+            m_PauseState = kPauseNear;
         break;
-    case 1:
+    case kPauseNear:
         if (now >= m_PauseStart)
-            m_PauseState = 5;
+            m_PauseState = kPauseStopped;
         break;
-    case 5:
+    case kPauseStopped:
         if (now >= m_PauseStart + static_cast<std::time_t>(m_PauseLength / 60) * 3600 +
                        static_cast<std::time_t>(m_PauseLength % 60) * 60)
-            m_PauseState = 6;
+            m_PauseState = kPauseOver;
         break;
     default:
         break;
@@ -331,7 +332,7 @@ bool CTvCom::SessCreate(const std::string& userName, const std::string& provider
     ResetGroupState();
     m_Password.clear();
     m_NewPassword.clear();
-    m_PauseState = 0;
+    m_PauseState = kPauseFar;
     m_NoticeKind = 0;
     m_pLobby = lobby;
     m_bLobby = lobby != nullptr;
@@ -639,7 +640,7 @@ bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, 
     ResetGroupState();
     m_Password = password;
     m_NewPassword = newPassword;
-    m_PauseState = 0;
+    m_PauseState = kPauseFar;
     m_NoticeKind = 0;
     m_pLobby = lobby;
     return true;
@@ -684,23 +685,24 @@ uint32_t CTvCom::SendBlock(uint32_t to, std::vector<uint8_t>& block, uint32_t fr
 
 uint32_t CTvCom::SendChat(const std::string& text)
 {
-    const std::string bytes = text.substr(0, 128);
-    std::vector<uint8_t> block = Block(CVCMD_CHAT, 24 + bytes.size() + 1);
-    std::memcpy(block.data() + 24, bytes.data(), bytes.size());
+    constexpr cvblock::Bytes kText = cvblock::Chat::kText;
+    const std::string bytes = text.substr(0, kText.size);
+    std::vector<uint8_t> block = Block(CVCMD_CHAT, kText.at + bytes.size() + 1);
+    std::memcpy(block.data() + kText.at, bytes.data(), bytes.size());
     return SendBlock(m_CurGroupID, block);
 }
 
 uint32_t CTvCom::SendHostStop(uint32_t kind)
 {
-    std::vector<uint8_t> block = Block(CVCMD_HOSTSTOP, 28);
-    Put32(block, 24, kind);
+    std::vector<uint8_t> block = Block(CVCMD_HOSTSTOP, cvblock::HostStop::kSize);
+    Put(block, cvblock::HostStop::kKind, kind);
     return SendBlock(0, block, m_HostID);
 }
 
 uint32_t CTvCom::SendReject(uint32_t player, uint32_t verdict)
 {
-    std::vector<uint8_t> block = Block(CVCMD_REJECT, 28);
-    Put32(block, 24, verdict);
+    std::vector<uint8_t> block = Block(CVCMD_REJECT, cvblock::Reject::kSize);
+    Put(block, cvblock::Reject::kVerdict, verdict);
     return SendBlock(player, block);
 }
 
@@ -727,16 +729,16 @@ uint32_t CTvCom::RequestMaster()
     }
     switch (req.answer)
     {
-    case 0:
+    case cvblock::kMasterGranted:
         m_RequestPending = 1;
         break;
-    case 1:
+    case cvblock::kMasterBusy:
         Box("他のプレイヤーが選択処理中です。\nしばらくしてからもう一度操作してください。");
         break;
-    case 2:
+    case cvblock::kMasterInGame:
         Box("既にゲームが開始されています。\n新しいゲームを始めることはできません。");
         break;
-    case 7:
+    case cvblock::kMasterAlreadyChosen:
         Box("既にマスターに選択されているのでマスターに設定ことはできません。");
         break;
     default:
@@ -747,24 +749,26 @@ uint32_t CTvCom::RequestMaster()
 
 uint32_t CTvCom::ConfirmMaster(const CVNETMSG& record, uint32_t answer)
 {
-    const uint32_t count = std::min<uint32_t>(At(record, 40), 4);
+    using cvblock::MasterRes;
+    const uint32_t count = std::min<uint32_t>(Get(record, MasterRes::kCount), MasterRes::kPlayers.count);
     std::vector<uint8_t> block(static_cast<const uint8_t*>(record.data),
                                static_cast<const uint8_t*>(record.data) +
-                                   std::min<std::size_t>(record.size, 76));
-    block.resize(60 + 4 * count, 0);
+                                   std::min<std::size_t>(record.size, MasterRes::kSize));
+    block.resize(MasterRes::kPlayers[count].at, 0);
     Put32(block, 0, CVCMD_MASTER_SET);
-    Put32(block, 44, answer);
+    Put(block, MasterRes::kAnswer, answer);
     return SendBlock(0, block);
 }
 
 uint32_t CTvCom::SendGameStart()
 {
-    std::vector<uint8_t> block = Block(CVCMD_GAMESTART, 112);
-    Put32(block, 28, static_cast<uint32_t>(m_nGamePlayers));
-    Put32(block, 32, static_cast<uint32_t>(m_nCompPlayers));
-    Put32(block, 36, m_CurGroupID);
-    Put32(block, 40, m_MasterID);
-    cmdblock::PutSeats(block, 44, 60, m_CPIArray);
+    using cvblock::GameStart;
+    std::vector<uint8_t> block = Block(CVCMD_GAMESTART, GameStart::kSize);
+    Put(block, GameStart::kGamePlayers, static_cast<uint32_t>(m_nGamePlayers));
+    Put(block, GameStart::kComputerPlayers, static_cast<uint32_t>(m_nCompPlayers));
+    Put(block, GameStart::kGroup, m_CurGroupID);
+    Put(block, GameStart::kMaster, m_MasterID);
+    cmdblock::PutSeats(block, GameStart::kSeats.at, GameStart::kSeatRecordsAt, m_CPIArray);
     const uint32_t ok = SendBlock(m_CurGroupID, block);
     if (!ok)
         Box("ゲーム開始要求の送信に失敗しました。\nもう一度、プレイヤー選択から始めてください");
@@ -773,14 +777,14 @@ uint32_t CTvCom::SendGameStart()
 
 uint32_t CTvCom::SendGameStartRes(uint32_t answer)
 {
-    std::vector<uint8_t> block = Block(CVCMD_GAMESTART_RES, 28);
-    Put32(block, 24, answer);
+    std::vector<uint8_t> block = Block(CVCMD_GAMESTART_RES, cvblock::GameStartRes::kSize);
+    Put(block, cvblock::GameStartRes::kAnswer, answer);
     return SendBlock(m_MasterID, block);
 }
 
 uint32_t CTvCom::RequestContinue(uint32_t& code)
 {
-    std::vector<uint8_t> block = Block(CVCMD_CONTINUE, 24);
+    std::vector<uint8_t> block = Block(CVCMD_CONTINUE, CVNET_HEADER_SIZE);
     const uint32_t ok = SendBlock(0, block);
     std::memcpy(&code, block.data(), 4);
     return ok;
@@ -788,7 +792,7 @@ uint32_t CTvCom::RequestContinue(uint32_t& code)
 
 uint32_t CTvCom::RequestBreakup(uint32_t& code)
 {
-    std::vector<uint8_t> block = Block(CVCMD_BREAKUP, 24);
+    std::vector<uint8_t> block = Block(CVCMD_BREAKUP, CVNET_HEADER_SIZE);
     const uint32_t ok = SendBlock(0, block);
     std::memcpy(&code, block.data(), 4);
     return ok;
@@ -796,13 +800,14 @@ uint32_t CTvCom::RequestBreakup(uint32_t& code)
 
 uint32_t CTvCom::RequestWatch(uint32_t group, uint32_t player)
 {
-    std::vector<uint8_t> block = Block(CVCMD_WATCH, 36);
-    Put32(block, 28, group);
-    Put32(block, 32, player);
+    using cvblock::Watch;
+    std::vector<uint8_t> block = Block(CVCMD_WATCH, Watch::kSize);
+    Put(block, Watch::kGroup, group);
+    Put(block, Watch::kPlayer, player);
     const uint32_t ok = SendBlock(group, block);
     if (!ok)
         Box("観戦要求の送信に失敗しました。いったん接続を解除してください。");
-    else if (block[24] == 3)
+    else if (block[Watch::kStatus.at] == Watch::kWatchNotAllowed)
         Box("既にマスターに選択されているので観戦できません。");
     else
         m_RequestPending = 1;
@@ -811,16 +816,16 @@ uint32_t CTvCom::RequestWatch(uint32_t group, uint32_t player)
 
 uint32_t CTvCom::EndWatch()
 {
-    std::vector<uint8_t> block = Block(CVCMD_WATCHEND, 36);
-    Put32(block, 28, m_CurGroupID);
+    std::vector<uint8_t> block = Block(CVCMD_WATCHEND, cvblock::Watch::kSize);
+    Put(block, cvblock::Watch::kGroup, m_CurGroupID);
     return SendBlock(m_CurGroupID, block);
 }
 
 uint32_t CTvCom::RequestAssistant()
 {
-    std::vector<uint8_t> block = Block(CVCMD_ASSIST, 36);
-    Put32(block, 24, 1);
-    Put32(block, 32, GetOwnId());
+    std::vector<uint8_t> block = Block(CVCMD_ASSIST, cvblock::Assist::kSize);
+    Put(block, cvblock::Assist::kFlag, 1);
+    Put(block, cvblock::Assist::kPlayer, GetOwnId());
     const uint32_t ok = SendBlock(0, block);
     if (!ok)
         Box("アシスタントの選択開始失敗");
@@ -831,29 +836,36 @@ uint32_t CTvCom::RequestAssistant()
 
 uint32_t CTvCom::RequestAgent(uint32_t player, uint32_t reason)
 {
-    std::vector<uint8_t> block = Block(CVCMD_AGENT, 36);
-    Put32(block, 24, reason);
-    Put32(block, 28, player);
+    std::vector<uint8_t> block = Block(CVCMD_AGENT, cvblock::Agent::kSize);
+    Put(block, cvblock::Agent::kReason, reason);
+    Put(block, cvblock::Agent::kPlayer, player);
     return SendBlock(0, block);
 }
+
+namespace
+{
+// The fields a record request (to receive or to send) carries.
+void PutUserDataRequest(std::vector<uint8_t>& block, uint32_t id, uint32_t flag)
+{
+    using cvblock::UserData;
+    Put(block, UserData::kId, id);
+    Put(block, UserData::kSizeLow, static_cast<uint8_t>(CVNET_USER_DATA_SIZE & 0xFF));
+    Put(block, UserData::kSizeHigh, static_cast<uint8_t>(CVNET_USER_DATA_SIZE >> 8));
+    Put(block, UserData::kFlag, flag);
+}
+} // namespace
 
 uint32_t CTvCom::RequestRecvUD(uint32_t to, uint32_t id, uint32_t flag)
 {
     std::vector<uint8_t> block = Block(CVCMD_RECVUD, CVNET_USER_DATA_BLOCK_SIZE);
-    Put32(block, 24, id);
-    block[28] = static_cast<uint8_t>(CVNET_USER_DATA_SIZE & 0xFF);
-    block[29] = static_cast<uint8_t>(CVNET_USER_DATA_SIZE >> 8);
-    Put32(block, 40, flag);
+    PutUserDataRequest(block, id, flag);
     return SendBlock(to, block);
 }
 
 uint32_t CTvCom::RequestSendUD(uint32_t to, uint32_t id, uint32_t flag)
 {
     std::vector<uint8_t> block = Block(CVCMD_SENDUD, CVNET_USER_DATA_BLOCK_SIZE);
-    Put32(block, 24, id);
-    block[28] = static_cast<uint8_t>(CVNET_USER_DATA_SIZE & 0xFF);
-    block[29] = static_cast<uint8_t>(CVNET_USER_DATA_SIZE >> 8);
-    Put32(block, 40, flag);
+    PutUserDataRequest(block, id, flag);
     return SendBlock(to, block);
 }
 
@@ -876,11 +888,12 @@ bool CTvCom::ResetGroupWait()
 
 uint32_t CTvCom::SetAssistant(CVNETMSG& record, uint32_t assistant, uint32_t value)
 {
-    std::vector<uint8_t> block = Block(CVCMD_ASSIST_SET, 40);
-    Put32(block, 24, 1);
-    Put32(block, 28, value);
-    Put32(block, 32, GetOwnId());
-    Put32(block, 36, assistant);
+    using cvblock::AssistSet;
+    std::vector<uint8_t> block = Block(CVCMD_ASSIST_SET, AssistSet::kSize);
+    Put(block, AssistSet::kFlag, 1);
+    Put(block, AssistSet::kValue, value);
+    Put(block, AssistSet::kPlayer, GetOwnId());
+    Put(block, AssistSet::kAssistant, assistant);
     const uint32_t ok = SendBlock(0, block);
     record.from = GetOwnId();
     record.to = GetOwnId();

@@ -237,6 +237,19 @@ public:
     uint32_t GetCurrentGroup() const { return m_CurGroupID; }
     uint32_t GetMasterId() const { return m_MasterID; }
     int32_t GetExchangePhase() const { return m_ExchangePhase; }
+    // The host's planned pause by how near it is: far, a quarter of an hour
+    // ahead, the notice due at ten minutes and sent, near (five minutes: no
+    // joins), the pause itself, over.
+    enum PauseState : int32_t
+    {
+        kPauseFar = 0,
+        kPauseNear = 1,
+        kPauseQuarterHour = 2,
+        kPauseNoticeDue = 3,
+        kPauseNoticed = 4,
+        kPauseStopped = 5,
+        kPauseOver = 6,
+    };
     int32_t GetPauseState() const { return m_PauseState; }
     // The host-stop warning level (the kind of the host's last stop notice).
     int32_t GetHostStopLevel() const { return m_NoticeKind; }
@@ -364,7 +377,7 @@ private:
     int32_t m_PauseHour = 6;
     int32_t m_PauseMin = 0;
     int32_t m_PauseLength = 60;
-    int32_t m_PauseState = 0;
+    int32_t m_PauseState = kPauseFar;
     int32_t m_NoticeKind = 0;
     std::time_t m_PauseStart = 0;
     uint32_t m_HostGroupID = 0;

@@ -20,10 +20,9 @@
 #include <openssl/rand.h>
 #include <thread>
 
-using cmdblock::At;
 using cmdblock::Block;
-using cmdblock::Byte;
-using cmdblock::Put32;
+using cmdblock::Get;
+using cmdblock::Put;
 using cmdblock::Text;
 
 namespace
@@ -31,29 +30,16 @@ namespace
 constexpr const char* kSending = "プレイヤー情報を送信中です。しばらくお待ちください。";
 constexpr const char* kConnecting = "接続中です。しばらくお待ちください。";
 constexpr const char* kConnectFailed = "接続に失敗しました。接続を解除します。";
-// The entry (host to joiner): flags and the challenge up to 56, then the
-// salt and iteration count of the password's verifier and, with the
-// acceptance, the host's signature over the proof it took.
-constexpr std::size_t kEntrySaltAt = 56;
-constexpr std::size_t kEntryIterationsAt = 72;
-constexpr std::size_t kEntryHostSignatureAt = 76;
-constexpr std::size_t kEntrySize = 108;
-// The answer (joiner to host): the status, the proof of the password with
-// the joiner's nonce, and the verifier of a new or changed password. The
-// password itself never travels.
-constexpr std::size_t kEntryProofFlagAt = 46;
-constexpr std::size_t kEntryVerifierFlagAt = 47;
-constexpr std::size_t kEntryProofAt = 48;
-constexpr std::size_t kEntryClientNonceAt = 80;
-constexpr std::size_t kEntryVerifierAt = 96;
-constexpr std::size_t kEntryResSize = kEntryVerifierAt + entryproof::kPackedSize;
-constexpr uint8_t kEntryAccepted = 0xFF;
+using EntryBlock = cvblock::Entry;
+using enum cvblock::Verdict;
+using EntryResBlock = cvblock::EntryRes;
+static_assert(EntryBlock::kChallenge.size == entryproof::kNonceSize &&
+              EntryBlock::kSalt.size == entryproof::kSaltSize &&
+              EntryBlock::kHostSignature.size == entryproof::kKeySize &&
+              EntryResBlock::kProof.size == entryproof::kKeySize &&
+              EntryResBlock::kClientNonce.size == entryproof::kNonceSize);
+constexpr std::size_t kEntryResSize = EntryResBlock::kVerifierAt + entryproof::kPackedSize;
 constexpr const char* kHostNotProven = "ホストがパスワードを確認できませんでした。接続を解除します。";
-constexpr uint32_t kVerdictPassword = 4;
-constexpr uint32_t kVerdictNameInUse = 2;
-constexpr uint32_t kVerdictHostFailure = 7;
-constexpr uint32_t kVerdictNotRegistered = 9;
-constexpr uint32_t kVerdictPauseNear = 10;
 
 void PutMsg32(CVNETMSG& msg, std::size_t off, uint32_t v)
 {
@@ -107,9 +93,9 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
     if (m_bSessionKind == kHost && GetOwnId() == 0 && m_fHostPause)
     {
         AdvancePause();
-        if (m_PauseState == 3)
-            SendHostStop(3);
-        if (m_PauseState == 5 || m_PauseState == 6)
+        if (m_PauseState == kPauseNoticeDue)
+            SendHostStop(kPauseNoticeDue);
+        if (m_PauseState == kPauseStopped || m_PauseState == kPauseOver)
             return 0;
     }
     const uint32_t ch = Progress(msg);
@@ -124,14 +110,16 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
 uint32_t CTvCom::OnChat(CVNETMSG& msg, uint32_t ch)
 {
     const CNetPlayerInfo* seat = FindSeat(msg.to);
-    if (seat && seat->m_bPlayerType == CNetPlayerInfo::kTypeHuman && msg.size > 24)
+    constexpr cvblock::Bytes kText = cvblock::Chat::kText;
+    if (seat && seat->m_bPlayerType == CNetPlayerInfo::kTypeHuman && msg.size > kText.at)
     {
         // The text ends inside the record: its last byte becomes the terminator.
         std::string name;
         const CNetPlayerInfo* sender = FindSeat(msg.from);
         if (sender)
             name = sender->m_Name;
-        const std::string text = Text(msg, 24, std::min<std::size_t>(msg.size - 24 - 1, 128));
+        const std::string text =
+            Text(msg, kText.at, std::min<std::size_t>(msg.size - kText.at - 1, kText.size));
         m_ChatLines.push_back(name + ": " + text);
         m_LastChatText = text;
         if (!AppendChat(msg.from, text))
@@ -144,8 +132,8 @@ uint32_t CTvCom::OnHostStop(CVNETMSG& msg, uint32_t ch)
 {
     if (m_fHostPause && msg.from == m_HostID)
     {
-        m_NoticeKind = static_cast<int32_t>(At(msg, 24));
-        if (m_NoticeKind == 3)
+        m_NoticeKind = static_cast<int32_t>(Get(msg, cvblock::HostStop::kKind));
+        if (m_NoticeKind == kPauseNoticeDue)
         {
             char text[160];
             std::snprintf(text, sizeof text, "あと %d 分でホストを停止します。\n接続は強制的に解除されます。",
@@ -166,19 +154,20 @@ uint32_t CTvCom::OnReject(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnMasterSet(CVNETMSG& msg, uint32_t ch)
 {
-    const uint32_t master = At(msg, 56);
+    using cvblock::MasterRes;
+    const uint32_t master = Get(msg, MasterRes::kMaster);
     if (msg.from != master)
         return 0;
-    const uint32_t answer = At(msg, 44);
-    if (answer == 3)
+    const uint32_t answer = Get(msg, MasterRes::kAnswer);
+    if (answer == cvblock::kMasterChosen)
     {
         Status(IsMaster(GetOwnId()) || master == GetOwnId()
                    ? "ゲーム開始準備中です。しばらくお待ちください。"
                    : "マスターに選択されました。ゲーム開始を待ちます。");
-        m_LastGroupID = m_CurGroupID = At(msg, 52);
+        m_LastGroupID = m_CurGroupID = Get(msg, MasterRes::kGroup);
         m_MasterID = master;
     }
-    else if (answer == 4 || answer == 10)
+    else if (answer == cvblock::kMasterCancelled || answer == cvblock::kMasterRefused)
         Status(kLobbyHint);
     return ch;
 }
@@ -187,18 +176,18 @@ uint32_t CTvCom::OnMasterAns(CVNETMSG& msg, uint32_t ch)
 {
     if (!IsMaster(GetOwnId()))
         return ch;
-    switch (At(msg, 24))
+    switch (Get(msg, cvblock::MasterAns::kAnswer))
     {
-    case 3:
+    case cvblock::kMasterChosen:
         m_ExchangePhase = kExMasterRecv;
         Status("プレイヤー情報を取得中です。しばらくお待ちください。");
         RequestRecvUD(0, m_CurGroupID, 0);
         break;
-    case 6:
+    case cvblock::kMasterNotConnected:
         Box("接続を完了していないプレイヤーが選択されています。\nもう一度プレイヤーを選択してください。");
         ReturnToLobby();
         break;
-    case 10:
+    case cvblock::kMasterRefused:
         Box("選択したプレイヤーがゲームを拒否しました。\nもう一度、「マスターに設定」を選択してください"
             "。");
         ReturnToLobby();
@@ -217,10 +206,11 @@ uint32_t CTvCom::OnAssistRes(CVNETMSG&, uint32_t ch)
 
 uint32_t CTvCom::OnAssistSet(CVNETMSG& msg, uint32_t)
 {
-    if (At(msg, 28) == 3)
+    using cvblock::AssistSet;
+    if (Get(msg, AssistSet::kValue) == AssistSet::kAssistChosen)
     {
-        CNetPlayerInfo* seat = FindSeat(At(msg, 32));
-        const uint32_t assistant = At(msg, 36);
+        CNetPlayerInfo* seat = FindSeat(Get(msg, AssistSet::kPlayer));
+        const uint32_t assistant = Get(msg, AssistSet::kAssistant);
         if (seat)
         {
             if (seat->m_Assistant)
@@ -245,27 +235,29 @@ uint32_t CTvCom::OnWatchEnd(CVNETMSG& msg, uint32_t ch)
 {
     CVNETMSG scratch = msg;
     RemoveSubPlayer(scratch, msg.from);
-    std::vector<uint8_t> res = Block(CVCMD_WATCHEND_RES, 56);
-    Put32(res, 24, At(msg, 24));
-    Put32(res, 28, At(msg, 28));
-    Put32(res, 32, At(msg, 32));
-    Put32(res, 36, static_cast<uint32_t>(m_nGamePlayers));
-    Put32(res, 40, static_cast<uint32_t>(m_nCompPlayers));
-    Put32(res, 44, msg.from);
-    Put32(res, 48, m_MasterID);
+    using cvblock::Watch;
+    using cvblock::WatchRes;
+    std::vector<uint8_t> res = Block(CVCMD_WATCHEND_RES, WatchRes::kEndSize);
+    Put(res, WatchRes::kStatus, Get(msg, Watch::kStatus));
+    Put(res, WatchRes::kGroup, Get(msg, Watch::kGroup));
+    Put(res, WatchRes::kPlayer, Get(msg, Watch::kPlayer));
+    Put(res, WatchRes::kGamePlayers, static_cast<uint32_t>(m_nGamePlayers));
+    Put(res, WatchRes::kComputerPlayers, static_cast<uint32_t>(m_nCompPlayers));
+    Put(res, WatchRes::kSpectator, msg.from);
+    Put(res, WatchRes::kMaster, m_MasterID);
     SendBlock(msg.from, res);
     return ch;
 }
 
 uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
 {
-    const uint32_t spectator = At(msg, 44);
+    const uint32_t spectator = Get(msg, cvblock::WatchRes::kSpectator);
     RemoveSub(spectator);
     if (spectator == GetOwnId())
     {
         m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
         m_OwnPInfo.m_Owner = 0;
-        if (At(msg, 24) != 0)
+        if (Get(msg, cvblock::WatchRes::kStatus) != cvblock::kWatchAccepted)
         {
             Box("致命的なエラーが発生しました。接続を解除します。");
             Disconnect();
@@ -276,25 +268,27 @@ uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnGameStart(CVNETMSG& msg, uint32_t ch)
 {
-    if (!IsMaster(msg.from) && msg.from != At(msg, 40))
+    using cvblock::GameStart;
+    if (!IsMaster(msg.from) && msg.from != Get(msg, GameStart::kMaster))
         return 0;
-    uint32_t answer = 2;
-    if (At(msg, 28) == 4 && msg.size >= 112)
+    uint32_t answer = cvblock::kStartFailed;
+    if (Get(msg, GameStart::kGamePlayers) == GameStart::kSeats.count && msg.size >= GameStart::kSize)
     {
-        uint32_t ids[4];
-        for (int i = 0; i < 4; ++i)
-            ids[i] = At(msg, 44 + 4 * static_cast<std::size_t>(i));
-        if (ReadGamePlayers(ids, 4))
+        uint32_t ids[GameStart::kSeats.count];
+        for (std::size_t i = 0; i < GameStart::kSeats.count; ++i)
+            ids[i] = Get(msg, GameStart::kSeats[i]);
+        if (ReadGamePlayers(ids, GameStart::kSeats.count))
         {
-            CopySeatRecords(static_cast<const uint8_t*>(msg.data) + 60, 4);
-            m_LastGroupID = m_CurGroupID = At(msg, 36);
-            m_MasterID = At(msg, 40);
+            CopySeatRecords(static_cast<const uint8_t*>(msg.data) + GameStart::kSeatRecordsAt,
+                            GameStart::kSeats.count);
+            m_LastGroupID = m_CurGroupID = Get(msg, GameStart::kGroup);
+            m_MasterID = Get(msg, GameStart::kMaster);
             m_GameStartPending = 0;
-            answer = 0;
+            answer = cvblock::kStartReady;
             OpenChatLog();
         }
         else
-            answer = 1;
+            answer = cvblock::kStartNoRecords;
     }
     if (msg.from != GetOwnId())
         SendGameStartRes(answer);
@@ -305,12 +299,12 @@ uint32_t CTvCom::OnGameStartRes(CVNETMSG& msg, uint32_t ch)
 {
     if (!IsMaster(GetOwnId()))
         return ch;
-    switch (At(msg, 24))
+    switch (Get(msg, cvblock::GameStartRes::kAnswer))
     {
-    case 0:
+    case cvblock::kStartReady:
         m_GameStartPending = 0;
         break;
-    case 1:
+    case cvblock::kStartNoRecords:
         ReturnToLobby();
         Box("他のプレイヤーがプレイヤー情報の取得に失敗しました。ゲームを開始できません。");
         break;
@@ -366,7 +360,7 @@ uint32_t CTvCom::OnDelGroup(CVNETMSG& msg, uint32_t ch)
     UpdateHostInfo();
     if (msg.to == m_HostID && m_bSessionKind == kHost && GetOwnId() == 0)
         return 0;
-    const uint32_t group = At(msg, 8);
+    const uint32_t group = Get(msg, cvblock::Note::kSubject);
     if (group != 0 && (group == m_CurGroupID || (m_CurGroupID == 0 && group == m_LastGroupID)))
     {
         Status("グループが解放されました。「マスターに設定」を選択して対戦相手を選択するか、"
@@ -424,24 +418,24 @@ uint32_t CTvCom::OnSetPlayerData(CVNETMSG& msg, uint32_t ch)
 void CTvCom::SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt)
 {
     RAND_bytes(entry.challenge.data(), static_cast<int>(entry.challenge.size()));
-    std::vector<uint8_t> block = Block(CVCMD_ENTRY, kEntrySize);
-    Put32(block, 24, m_bLobby ? 2 : 1);
-    block[28] = entry.registered ? 1 : 0;
-    std::memcpy(block.data() + 29, entry.challenge.data(), entry.challenge.size());
-    block[45] = attempt;
-    block[50] = m_fHRuleUse;
-    block[51] = m_fNoNewCC;
-    block[52] = m_fNoCharInfo;
-    block[53] = m_bLobby;
-    block[54] = static_cast<uint8_t>(kVersion & 0xFF);
-    block[55] = static_cast<uint8_t>(kVersion >> 8);
+    std::vector<uint8_t> block = Block(CVCMD_ENTRY, EntryBlock::kSize);
+    Put(block, EntryBlock::kLobbyKind, m_bLobby ? 2 : 1);
+    Put(block, EntryBlock::kRegistered, entry.registered ? 1 : 0);
+    Put(block, EntryBlock::kChallenge, entry.challenge);
+    Put(block, EntryBlock::kAttempt, attempt);
+    Put(block, EntryBlock::kHouseRules, m_fHRuleUse);
+    Put(block, EntryBlock::kNoNewCharacters, m_fNoNewCC);
+    Put(block, EntryBlock::kNoCharacterInfo, m_fNoCharInfo);
+    Put(block, EntryBlock::kLobby, m_bLobby);
+    Put(block, EntryBlock::kVersionLow, static_cast<uint8_t>(kVersion & 0xFF));
+    Put(block, EntryBlock::kVersionHigh, static_cast<uint8_t>(kVersion >> 8));
     if (entry.verifier)
     {
-        std::memcpy(block.data() + kEntrySaltAt, entry.verifier->salt.data(), entryproof::kSaltSize);
-        Put32(block, kEntryIterationsAt, entry.verifier->iterations);
+        Put(block, EntryBlock::kSalt, entry.verifier->salt);
+        Put(block, EntryBlock::kIterations, entry.verifier->iterations);
     }
-    if (attempt == kEntryAccepted)
-        std::memcpy(block.data() + kEntryHostSignatureAt, entry.serverSignature.data(), entryproof::kKeySize);
+    if (attempt == EntryBlock::kAccepted)
+        Put(block, EntryBlock::kHostSignature, entry.serverSignature);
     SendBlock(player, block, m_HostID);
 }
 
@@ -492,7 +486,7 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     for (const auto& [pid, pending] : m_Entries)
         if (pending.info.m_Name == info.m_Name)
             verdict = kVerdictNameInUse;
-    if (m_PauseState == 1)
+    if (m_PauseState == kPauseNear)
         verdict = kVerdictPauseNear;
     CPendingEntry entry;
     const std::string name = platform::ToUtf8(info.m_Name);
@@ -561,19 +555,20 @@ uint32_t CTvCom::OnEntry(CVNETMSG& msg, uint32_t)
     if (m_HostID != 0 && msg.from != m_HostID)
         return 0;
     m_HostID = msg.from;
-    m_bLobby = Byte(msg, 53) ? 1 : m_bLobby;
-    const uint16_t version = static_cast<uint16_t>(Byte(msg, 54) | Byte(msg, 55) << 8);
+    m_bLobby = Get(msg, EntryBlock::kLobby) ? 1 : m_bLobby;
+    const uint16_t version =
+        static_cast<uint16_t>(Get(msg, EntryBlock::kVersionLow) | Get(msg, EntryBlock::kVersionHigh) << 8);
     if (version < kVersion)
     {
-        msg.result = 4;
+        msg.result = cvblock::kEntryHostTooOld;
         return CVCMD_ENTRY;
     }
     if (version > kVersion)
     {
-        msg.result = 5;
+        msg.result = cvblock::kEntryOwnTooOld;
         return CVCMD_ENTRY;
     }
-    if (Byte(msg, 45) == kEntryAccepted)
+    if (Get(msg, EntryBlock::kAttempt) == EntryBlock::kAccepted)
         return TakeEntryAccepted(msg);
     return AnswerEntryChallenge(msg);
 }
@@ -593,9 +588,10 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
     // password's verifier can make.
     if (m_ExpectedHostSignature)
     {
-        const bool proven = msg.data && msg.size >= kEntrySize &&
-                            CRYPTO_memcmp(static_cast<const uint8_t*>(msg.data) + kEntryHostSignatureAt,
-                                          m_ExpectedHostSignature->data(), entryproof::kKeySize) == 0;
+        const std::span<const uint8_t> signature = Get(msg, EntryBlock::kHostSignature);
+        const bool proven =
+            msg.size >= EntryBlock::kSize && !signature.empty() &&
+            CRYPTO_memcmp(signature.data(), m_ExpectedHostSignature->data(), signature.size()) == 0;
         m_ExpectedHostSignature.reset();
         if (!proven)
         {
@@ -603,9 +599,9 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
             return FailEntry(msg, CVERR_FATAL);
         }
     }
-    const bool registered = Byte(msg, 28) != 0;
+    const bool registered = Get(msg, EntryBlock::kRegistered) != 0;
     const std::string ownName = platform::ToUtf8(m_OwnPInfo.m_Name);
-    const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
+    const bool lobby = m_pLobby != nullptr || Get(msg, EntryBlock::kLobby) != 0;
     if (!lobby)
         StoreLastPassword(m_Password);
     CPdatDoc chara;
@@ -634,7 +630,7 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
         own.SetCharaName(ownName);
         own.SetUserChara(1);
         if (!m_env.ui || !m_env.ui->EditProfile(own))
-            return FailEntry(msg, 3);
+            return FailEntry(msg, cvblock::kEntryCancelled);
         own.SetCharaName(ownName);
         own.SetPassword(std::string());
         own.SetRemote(1);
@@ -645,9 +641,9 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
             return FailEntry(msg, CVERR_FATAL);
         Status(kConnecting);
     }
-    m_fHRuleUse = Byte(msg, 50);
-    m_fNoNewCC = Byte(msg, 51);
-    m_fNoCharInfo = Byte(msg, 52);
+    m_fHRuleUse = Get(msg, EntryBlock::kHouseRules);
+    m_fNoNewCC = Get(msg, EntryBlock::kNoNewCharacters);
+    m_fNoCharInfo = Get(msg, EntryBlock::kNoCharacterInfo);
     m_bDummy1 = m_bDummy2 = 255;
     CVNETMSG flag;
     InitMsg(flag);
@@ -659,22 +655,21 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
 uint32_t CTvCom::AnswerEntryChallenge(CVNETMSG& msg)
 {
     // The host asks for the password: prove it without sending it.
-    if (!msg.data || msg.size < kEntrySize)
+    if (!msg.data || msg.size < EntryBlock::kSize)
         return FailEntry(msg, CVERR_FATAL);
-    const auto* in = static_cast<const uint8_t*>(msg.data);
-    const uint8_t attempt = Byte(msg, 45);
-    const bool registered = Byte(msg, 28) != 0;
-    const std::span<const uint8_t> challenge(in + 29, entryproof::kNonceSize);
-    const std::span<const uint8_t> salt(in + kEntrySaltAt, entryproof::kSaltSize);
-    const uint32_t iterations = At(msg, kEntryIterationsAt);
-    const bool lobby = m_pLobby != nullptr || Byte(msg, 53) != 0;
+    const uint8_t attempt = Get(msg, EntryBlock::kAttempt);
+    const bool registered = Get(msg, EntryBlock::kRegistered) != 0;
+    const std::span<const uint8_t> challenge = Get(msg, EntryBlock::kChallenge);
+    const std::span<const uint8_t> salt = Get(msg, EntryBlock::kSalt);
+    const uint32_t iterations = Get(msg, EntryBlock::kIterations);
+    const bool lobby = m_pLobby != nullptr || Get(msg, EntryBlock::kLobby) != 0;
     uint32_t status = 1;
     std::string proofPassword;
     std::string newPassword; // a new or changed password: only its verifier goes to the host
     if (!ChooseEntryPasswords(attempt, registered, lobby, status, proofPassword, newPassword))
-        return FailEntry(msg, 3);
+        return FailEntry(msg, cvblock::kEntryCancelled);
     std::vector<uint8_t> res = Block(CVCMD_ENTRY_RES, kEntryResSize);
-    Put32(res, 24, status);
+    Put(res, EntryResBlock::kStatus, status);
     m_ExpectedHostSignature.reset();
     if (registered)
     {
@@ -688,9 +683,9 @@ uint32_t CTvCom::AnswerEntryChallenge(CVNETMSG& msg)
                                    : std::nullopt;
         if (!proof)
             return FailEntry(msg, CVERR_FATAL);
-        res[kEntryProofFlagAt] = 1;
-        std::memcpy(res.data() + kEntryProofAt, proof->proof.data(), proof->proof.size());
-        std::memcpy(res.data() + kEntryClientNonceAt, clientNonce.data(), clientNonce.size());
+        Put(res, EntryResBlock::kProofFlag, 1);
+        Put(res, EntryResBlock::kProof, proof->proof);
+        Put(res, EntryResBlock::kClientNonce, clientNonce);
         m_ExpectedHostSignature = proof->serverSignature;
     }
     if (!newPassword.empty())
@@ -698,9 +693,9 @@ uint32_t CTvCom::AnswerEntryChallenge(CVNETMSG& msg)
         const auto verifier = entryproof::CPasswordVerifier::Make(newPassword);
         if (!verifier)
             return FailEntry(msg, CVERR_FATAL);
-        res[kEntryVerifierFlagAt] = 1;
+        Put(res, EntryResBlock::kVerifierFlag, 1);
         const auto packed = verifier->Pack();
-        std::memcpy(res.data() + kEntryVerifierAt, packed.data(), packed.size());
+        std::memcpy(res.data() + EntryResBlock::kVerifierAt, packed.data(), packed.size());
     }
     if (!SendBlock(0, res))
         return FailEntry(msg, CVERR_FATAL);
@@ -760,11 +755,11 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     if (pending == m_Entries.end())
         return 0;
     CPendingEntry& entry = pending->second;
-    const uint32_t clientStatus = At(msg, 24);
+    const uint32_t clientStatus = Get(msg, EntryResBlock::kStatus);
     if (clientStatus == 1)
     {
         // The player gave up its entry.
-        SendReject(msg.from, 1);
+        SendReject(msg.from, kVerdictRefused);
         m_Entries.erase(pending);
         return CVCMD_ENTRY_RES;
     }
@@ -773,21 +768,20 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     uint32_t status = 0;
     CNetPlayerInfo info;
     if (!GetPlayerInfo(msg.from, info))
-        status = 7;
+        status = kVerdictHostFailure;
     if (status == 0 && entry.registered)
     {
         // The proof covers this handshake's challenge and channel: a proof
         // seen elsewhere, or relayed from another connection, fails here.
         const auto binding = ChannelBindingOf(msg.from);
         bool proven = false;
-        if (whole && binding && entry.verifier && Byte(msg, kEntryProofFlagAt) == 1)
+        if (whole && binding && entry.verifier && Get(msg, EntryResBlock::kProofFlag) == 1)
         {
-            const std::span<const uint8_t> clientNonce(in + kEntryClientNonceAt, entryproof::kNonceSize);
+            const std::span<const uint8_t> clientNonce = Get(msg, EntryResBlock::kClientNonce);
             const std::vector<uint8_t> auth =
                 entryproof::AuthMessage(entry.info.m_Name, msg.from, entry.challenge, clientNonce,
                                         entry.verifier->salt, entry.verifier->iterations, *binding);
-            proven = entryproof::CheckClientProof(
-                *entry.verifier, auth, std::span<const uint8_t>(in + kEntryProofAt, entryproof::kKeySize));
+            proven = entryproof::CheckClientProof(*entry.verifier, auth, Get(msg, EntryResBlock::kProof));
             if (proven)
                 entry.serverSignature = entryproof::ServerSignature(*entry.verifier, auth);
         }
@@ -812,15 +806,15 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     // changed password, else the one proven (an older file's password is
     // converted here, on its owner's proven entry).
     std::optional<entryproof::CPasswordVerifier> keep = entry.verifier;
-    if (whole && Byte(msg, kEntryVerifierFlagAt) == 1)
+    if (whole && Get(msg, EntryResBlock::kVerifierFlag) == 1)
     {
         keep = entryproof::CPasswordVerifier::Unpack(
-            std::span<const uint8_t>(in + kEntryVerifierAt, entryproof::kPackedSize));
+            std::span<const uint8_t>(in + EntryResBlock::kVerifierAt, entryproof::kPackedSize));
         if (!keep)
-            status = 7;
+            status = kVerdictHostFailure;
     }
     if (!keep)
-        status = 7; // a new character comes with its password
+        status = kVerdictHostFailure; // a new character comes with its password
     std::string path;
     if (status == 0 && entry.registered && !entry.path.empty())
     {
@@ -828,13 +822,13 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         if (!chara.OpenChara(entry.path, 1, 0) ||
             !entryproof::KeepVerifier(chara, std::filesystem::path(entry.path).parent_path(),
                                       platform::ToUtf8(entry.info.m_Name), *keep))
-            status = 7;
+            status = kVerdictHostFailure;
         else
         {
             chara.SetRemote(1);
             path = entry.path;
             if (!SaveCharacter(chara, path) || !SetUserData(msg.from, chara))
-                status = 7;
+                status = kVerdictHostFailure;
         }
     }
     if (status == 0 && FindMember(msg.from) < 0)
@@ -847,10 +841,10 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         InitMsg(admit);
         admit.from = msg.from;
         if (!AdmitPlayer(admit))
-            status = 7;
+            status = kVerdictHostFailure;
     }
     if (status == 0)
-        SendEntry(msg.from, entry, kEntryAccepted);
+        SendEntry(msg.from, entry, EntryBlock::kAccepted);
     else
     {
         SendReject(msg.from, status);
@@ -865,58 +859,59 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
 uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
 {
     m_RequestPending = 0;
-    const uint32_t answer = At(msg, 44);
-    const uint32_t count = std::min<uint32_t>(At(msg, 40), 4);
+    using cvblock::MasterRes;
+    const uint32_t answer = Get(msg, MasterRes::kAnswer);
+    const uint32_t count = std::min<uint32_t>(Get(msg, MasterRes::kCount), MasterRes::kPlayers.count);
     switch (answer)
     {
-    case 1:
+    case cvblock::kMasterBusy:
         Box("他のプレイヤーが選択中です。\nしばらく待ってからもう一度「マスターに設定」を選択してください。");
         break;
-    case 2:
+    case cvblock::kMasterInGame:
         Box("既にゲームが開始されています。\n新しいゲームを始めることはできません。");
         break;
-    case 3:
+    case cvblock::kMasterChosen:
     {
-        uint32_t ids[4] = {};
+        uint32_t ids[MasterRes::kPlayers.count] = {};
         for (uint32_t i = 0; i < count; ++i)
-            ids[i] = At(msg, 60 + 4 * i);
+            ids[i] = Get(msg, MasterRes::kPlayers[i]);
         if (count > 0 && ReadGamePlayers(ids, count))
         {
-            m_LastGroupID = m_CurGroupID = At(msg, 52);
-            m_MasterID = At(msg, 56);
-            if (ConfirmMaster(msg, 3))
+            m_LastGroupID = m_CurGroupID = Get(msg, MasterRes::kGroup);
+            m_MasterID = Get(msg, MasterRes::kMaster);
+            if (ConfirmMaster(msg, cvblock::kMasterChosen))
                 return CVCMD_MASTER_RES;
         }
         else
         {
             ShowNotice(
                 "プレイヤー情報の取得／設定に失敗しました。\nもう一度、他のプレイヤーを選択してください");
-            ConfirmMaster(msg, 9);
+            ConfirmMaster(msg, cvblock::kMasterFailed);
         }
         break;
     }
-    case 4:
+    case cvblock::kMasterCancelled:
         ResetGroupState();
         Status(kLobbyHint);
         break;
-    case 5:
+    case cvblock::kMasterTimedOut:
         ResetGroupState();
         Box("規定時間内に選択処理が完了しませんでした。\nもう一度「マスターに設定」を選択してください。");
         Status(kLobbyHint);
         break;
-    case 6:
+    case cvblock::kMasterNotConnected:
         Box("接続を完了していないプレイヤーがいます。\nプレイヤーの接続完了を待つか、他のプレイヤーを選択して"
             "ください。");
         break;
-    case 8:
+    case cvblock::kMasterPlayerGone:
         Box("選択したプレイヤーは既に接続解除されています。\nもう一度「マスターに設定」を選択して他のプレイヤ"
             "ーを選択してください。");
         break;
-    case 9:
+    case cvblock::kMasterFailed:
         Box("致命的なエラーが発生しました。\nもう一度「マスターに設定」を選択するか、他のプレイヤーを選択して"
             "ください。");
         break;
-    case 11:
+    case cvblock::kMasterNoAnswer:
         ReturnToLobby();
         Box("システムメッセージを規定時間内に受信しませんでした。\nもう一度「マスターに設定」を選択してくださ"
             "い。");
@@ -927,13 +922,13 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
     }
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t id = At(msg, 60 + 4 * i);
+        const uint32_t id = Get(msg, MasterRes::kPlayers[i]);
         if (id == 0 || id == GetOwnId())
             continue;
         char line[64];
         std::snprintf(line, sizeof line, "RejectPlayer PIDArray.PID[%d] = %08x\n", static_cast<int>(i), id);
         Log(1, line);
-        SendReject(id, 8);
+        SendReject(id, kVerdictMasterFailure);
     }
     ReturnToLobby();
     return CVCMD_MASTER_RES;
@@ -941,9 +936,11 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
 
 uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
 {
-    uint32_t status = 6;
-    const uint32_t player = At(msg, 32);
-    if (At(msg, 28) == m_CurGroupID && m_CurGroupID != 0)
+    using cvblock::Watch;
+    using cvblock::WatchRes;
+    uint32_t status = cvblock::kWatchNoGroup;
+    const uint32_t player = Get(msg, Watch::kPlayer);
+    if (Get(msg, Watch::kGroup) == m_CurGroupID && m_CurGroupID != 0)
     {
         CNetPlayerInfo info;
         if (GetPlayerInfo(msg.from, info))
@@ -951,20 +948,20 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
             info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
             info.m_Owner = player;
             m_SubPIArray.push_back(info);
-            status = 0;
+            status = cvblock::kWatchAccepted;
         }
     }
-    std::vector<uint8_t> res = Block(CVCMD_WATCH_RES, 120);
-    Put32(res, 24, status);
-    Put32(res, 28, m_CurGroupID);
-    Put32(res, 32, player);
-    Put32(res, 36, static_cast<uint32_t>(m_nGamePlayers));
-    Put32(res, 40, static_cast<uint32_t>(m_nCompPlayers));
-    Put32(res, 44, msg.from);
-    Put32(res, 48, m_MasterID);
-    cmdblock::PutSeats(res, 52, 68, m_CPIArray);
-    const uint32_t ok = SendBlock(status == 0 ? m_CurGroupID : msg.from, res);
-    if (!ok || status != 0)
+    std::vector<uint8_t> res = Block(CVCMD_WATCH_RES, WatchRes::kSize);
+    Put(res, WatchRes::kStatus, status);
+    Put(res, WatchRes::kGroup, m_CurGroupID);
+    Put(res, WatchRes::kPlayer, player);
+    Put(res, WatchRes::kGamePlayers, static_cast<uint32_t>(m_nGamePlayers));
+    Put(res, WatchRes::kComputerPlayers, static_cast<uint32_t>(m_nCompPlayers));
+    Put(res, WatchRes::kSpectator, msg.from);
+    Put(res, WatchRes::kMaster, m_MasterID);
+    cmdblock::PutSeats(res, WatchRes::kSeats.at, WatchRes::kSeatRecordsAt, m_CPIArray);
+    const uint32_t ok = SendBlock(status == cvblock::kWatchAccepted ? m_CurGroupID : msg.from, res);
+    if (!ok || status != cvblock::kWatchAccepted)
     {
         RemoveSub(msg.from);
         return 0;
@@ -975,22 +972,23 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
 uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t)
 {
     m_RequestPending = 0;
-    const uint32_t status = At(msg, 24);
-    const uint32_t spectator = At(msg, 44);
-    if (status != 0)
+    using cvblock::WatchRes;
+    const uint32_t status = Get(msg, WatchRes::kStatus);
+    const uint32_t spectator = Get(msg, WatchRes::kSpectator);
+    if (status != cvblock::kWatchAccepted)
     {
         if (spectator == GetOwnId())
         {
             m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
             m_OwnPInfo.m_Owner = 0;
-            if (status == 1 || status == 6)
+            if (status == cvblock::kWatchFailed || status == cvblock::kWatchNoGroup)
             {
                 Box("致命的なエラーが発生しました。接続を解除します。");
                 Disconnect();
             }
-            else if (status == 2)
+            else if (status == cvblock::kWatchRefused)
                 Box("観戦が拒否されました。他のグループを選んでください。");
-            else if (status == 4)
+            else if (status == cvblock::kWatchUnavailable)
                 Box("選択したグループは現在、観戦不可能です。他のグループを選択するか、しばらくたってからもう"
                     "一度選択してください。");
         }
@@ -1000,7 +998,7 @@ uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t)
     if (GetPlayerInfo(spectator, info))
     {
         info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
-        info.m_Owner = At(msg, 32);
+        info.m_Owner = Get(msg, WatchRes::kPlayer);
         if (spectator != GetOwnId())
         {
             RemoveSub(spectator);
@@ -1009,17 +1007,18 @@ uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t)
     }
     if (spectator == GetOwnId())
     {
-        uint32_t ids[4] = {};
-        const uint32_t count = std::min<uint32_t>(At(msg, 36), 4);
+        uint32_t ids[WatchRes::kSeats.count] = {};
+        const uint32_t count = std::min<uint32_t>(Get(msg, WatchRes::kGamePlayers), WatchRes::kSeats.count);
         for (uint32_t i = 0; i < count; ++i)
-            ids[i] = At(msg, 52 + 4 * i);
-        if (msg.size >= 120 && ReadGamePlayers(ids, count))
+            ids[i] = Get(msg, WatchRes::kSeats[i]);
+        if (msg.size >= WatchRes::kSize && ReadGamePlayers(ids, count))
         {
-            m_LastGroupID = m_CurGroupID = At(msg, 28);
-            m_MasterID = At(msg, 48);
+            m_LastGroupID = m_CurGroupID = Get(msg, WatchRes::kGroup);
+            m_MasterID = Get(msg, WatchRes::kMaster);
             m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
-            m_OwnPInfo.m_Owner = At(msg, 32);
-            CopySeatRecords(static_cast<const uint8_t*>(msg.data) + 68, 4);
+            m_OwnPInfo.m_Owner = Get(msg, WatchRes::kPlayer);
+            CopySeatRecords(static_cast<const uint8_t*>(msg.data) + WatchRes::kSeatRecordsAt,
+                            WatchRes::kSeats.count);
         }
         else
         {
@@ -1036,15 +1035,16 @@ uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t)
 
 uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
 {
+    using cvblock::Agent;
     if (ch == CVCMD_AGENT)
     {
         if (m_bSessionKind == kHost && msg.to == m_HostID)
         {
-            if (At(msg, 24) != 0)
+            if (Get(msg, Agent::kReason) != 0)
                 return 0;
             CNetPlayerInfo proxy;
-            const uint32_t proxyId = At(msg, 32);
-            RemoveMember(At(msg, 28));
+            const uint32_t proxyId = Get(msg, Agent::kAgent);
+            RemoveMember(Get(msg, Agent::kPlayer));
             if (GetPlayerInfo(proxyId, proxy) && FindMember(proxyId) < 0)
             {
                 proxy.m_bPlayerType = CNetPlayerInfo::kTypeProxy;
@@ -1058,21 +1058,21 @@ uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
             return 0;
     }
     char line[128];
-    std::snprintf(line, sizeof line,
-                  "CTvCom::CVCMD_AGENT_RES受付 PIDPhantom=%08x, PIDAgent=%08x, dwReason=%d )\n", At(msg, 28),
-                  At(msg, 32), static_cast<int>(At(msg, 24)));
+    std::snprintf(
+        line, sizeof line, "CTvCom::CVCMD_AGENT_RES受付 PIDPhantom=%08x, PIDAgent=%08x, dwReason=%d )\n",
+        Get(msg, Agent::kPlayer), Get(msg, Agent::kAgent), static_cast<int>(Get(msg, Agent::kReason)));
     Log(1, line);
-    const uint32_t reason = At(msg, 24);
+    const uint32_t reason = Get(msg, Agent::kReason);
     if (reason == 0 || reason == 3)
     {
-        if (CNetPlayerInfo* seat = FindSeat(At(msg, 28)))
+        if (CNetPlayerInfo* seat = FindSeat(Get(msg, Agent::kPlayer)))
         {
-            seat->m_PID = At(msg, 32);
+            seat->m_PID = Get(msg, Agent::kAgent);
             seat->m_bPlayerType = CNetPlayerInfo::kTypeProxy;
             seat->m_bConnected = 1;
         }
         else
-            PutMsg32(msg, 24, 1);
+            PutMsg32(msg, cvblock::Agent::kReason.at, 1);
     }
     return ch;
 }
@@ -1081,9 +1081,10 @@ uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
 {
-    if (At(msg, 36) != 1)
+    using cvblock::UserDataRes;
+    if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
-        ShowExchangeError(At(msg, 36));
+        ShowExchangeError(Get(msg, UserDataRes::kResult));
         return CVCMD_RECVUD_RES;
     }
     switch (m_ExchangePhase)
@@ -1137,14 +1138,15 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
         return 0;
     // A host storing a player's character: only the sender's own, as the
     // library stamped it.
-    const uint32_t sender = At(msg, 24);
-    uint32_t result = 7;
+    using cvblock::UserDataRes;
+    const uint32_t sender = Get(msg, cvblock::UserData::kId);
+    uint32_t result = UserDataRes::kUserDataFailed;
     const int index = sender == msg.from ? FindMember(sender) : -1;
     if (index >= 0)
     {
         CNetPlayerInfo& member = m_MemberArray[static_cast<std::size_t>(index)];
         if (member.m_bPlayerType == CNetPlayerInfo::kTypeProxy)
-            result = 1;
+            result = UserDataRes::kUserDataDone;
         else
         {
             CPdatDoc chara;
@@ -1173,25 +1175,26 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
                 if (kept && SaveCharacter(chara, path))
                 {
                     member.m_Path = path;
-                    result = 1;
+                    result = UserDataRes::kUserDataDone;
                 }
             }
         }
     }
-    std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, 44);
-    Put32(res, 24, sender);
-    if (msg.size >= 34)
-        std::memcpy(res.data() + 32, static_cast<const uint8_t*>(msg.data) + 32, 2);
-    Put32(res, 36, result);
+    std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, UserDataRes::kSize);
+    Put(res, UserDataRes::kId, sender);
+    if (const std::span<const uint8_t> echo = Get(msg, UserDataRes::kEcho); !echo.empty())
+        Put(res, UserDataRes::kEcho, echo);
+    Put(res, UserDataRes::kResult, result);
     SendBlock(msg.from, res);
     return 0;
 }
 
 uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg, uint32_t)
 {
-    if (At(msg, 36) != 1)
+    using cvblock::UserDataRes;
+    if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
-        ShowExchangeError(At(msg, 36));
+        ShowExchangeError(Get(msg, UserDataRes::kResult));
         return CVCMD_SENDUD_RES;
     }
     switch (m_ExchangePhase)
@@ -1241,7 +1244,7 @@ uint32_t CTvCom::EndStep(CVNETMSG& msg, uint32_t p, uint32_t ch)
 uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg, uint32_t)
 {
     UpdateHostInfo();
-    const uint32_t p = At(msg, 8);
+    const uint32_t p = Get(msg, cvblock::Note::kSubject);
     m_Entries.erase(p);
     if (m_bSessionKind == kHost)
         RemoveMember(p);
@@ -1283,7 +1286,7 @@ uint32_t CTvCom::OnDelMember(CVNETMSG& msg, uint32_t)
     UpdateHostInfo();
     if (msg.to != GetOwnId())
         return 0;
-    const uint32_t p = At(msg, 8);
+    const uint32_t p = Get(msg, cvblock::Note::kSubject);
     if (IsMaster(p))
     {
         if (m_CurGroupID)
@@ -1303,14 +1306,14 @@ uint32_t CTvCom::OnDelMember(CVNETMSG& msg, uint32_t)
             return 0;
         if (found.phase == CNetPlayerInfo::kSubWatcher)
         {
-            if (!IsMaster(GetOwnId()) || !msg.data || msg.size < 36)
+            if (!IsMaster(GetOwnId()) || !msg.data || msg.size < cvblock::Watch::kSize)
                 return 0;
             auto* bytes = static_cast<uint8_t*>(msg.data);
-            std::memset(bytes, 0, 36);
+            std::memset(bytes, 0, cvblock::Watch::kSize);
             const uint32_t code = CVCMD_WATCHEND;
             std::memcpy(bytes, &code, 4);
-            std::memcpy(bytes + 28, &m_CurGroupID, 4);
-            msg.size = 36;
+            std::memcpy(bytes + cvblock::Watch::kGroup.at, &m_CurGroupID, 4);
+            msg.size = cvblock::Watch::kSize;
             return CVCMD_WATCHEND;
         }
         return CVCMD_DELMEMBER;
@@ -1326,15 +1329,15 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         return ch;
     switch (msg.phase)
     {
-    case 0:
-    case 2:
+    case cvblock::kTimeoutEntry:
+    case cvblock::kTimeoutEntryWait:
         Log(1, "TvCom::CVPH_ENTRY_WAITでCVCMD_TIMEOUT受付\n");
         return ch;
-    case 3:
+    case cvblock::kTimeoutMasterRequest:
         Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除して"
             "ください。");
         return 0;
-    case 4:
+    case cvblock::kTimeoutChosenPlayers:
         DeleteCurrentGroup();
         Box("選択したプレイヤーからの応答がありません。\nいったんマスターグループを解除します。");
         return 0;
@@ -1367,16 +1370,16 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         if (IsMaster(GetOwnId()))
             ReturnToLobby();
         return ch;
-    case 13:
+    case cvblock::kTimeoutSubPlayer:
         Box("サブプレイヤー選択要求に対して応答がありません。\nもう一度選択要求するか、いったん接続を解除して"
             "ください。");
         return 0;
-    case 14:
+    case cvblock::kTimeoutWatch:
         m_RequestPending = 0;
         Box("観戦要求に対して応答がありません。\nもう一度観戦要求を行うか、または別のグループを選択してくださ"
             "い。");
         return 0;
-    case 15:
+    case cvblock::kTimeoutWatchEnd:
         Box("観戦解除が正しく行われませんでした。\nいったん接続を解除してください。");
         return 0;
     case 18:

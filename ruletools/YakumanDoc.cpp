@@ -86,19 +86,19 @@ int CompareFields(const SortFields& a, const SortFields& b, int column)
     const int date = Order(a.date, b.date);
     switch (column)
     {
-    case 0:
+    case kYakumanColumnYaku:
         return FirstOf(yaku, date, winner);
-    case 1:
+    case kYakumanColumnWinner:
         return FirstOf(winner, date, yaku);
-    case 2:
+    case kYakumanColumnComputer:
         return FirstOf(Order(a.computer, b.computer), date, yaku, winner);
-    case 3:
+    case kYakumanColumnDate:
         return FirstOf(date, yaku, winner);
-    case 4:
+    case kYakumanColumnNotDealer:
         return FirstOf(Order(a.notDealer, b.notDealer), date, yaku, winner);
-    case 5:
+    case kYakumanColumnRon:
         return FirstOf(Order(a.ron, b.ron), date, yaku, winner);
-    case 6:
+    case kYakumanColumnDiscarder:
         // A record with a discarder comes before one without.
         if (a.loser.empty() != b.loser.empty())
             return a.loser.empty() ? 1 : -1;

@@ -78,10 +78,21 @@ CYakumanRecord MakeYakumanRecord(const YakumanRecordEntry& entry);
 bool AppendYakumanRecords(const std::filesystem::path& path, const std::vector<YakumanRecordEntry>& entries,
                           std::string* error = nullptr);
 
-// The list's orders: column 0 yaku, 1 winner, 2 computer flag, 3 date,
-// 4 non-dealer flag, 5 ron flag, 6 discarder; later keys break ties (see the
-// table in the .cpp). Direction 1 reverses the whole comparison. Negative
-// when a comes first.
+// The list's columns, each an order of the records.
+enum YakumanColumn : int
+{
+    kYakumanColumnYaku,
+    kYakumanColumnWinner,
+    kYakumanColumnComputer,
+    kYakumanColumnDate,
+    kYakumanColumnNotDealer,
+    kYakumanColumnRon,
+    kYakumanColumnDiscarder,
+};
+
+// The list's orders by column; later keys break ties (see the table in the
+// .cpp). Direction 1 reverses the whole comparison. Negative when a comes
+// first.
 int CompareYakumanRecords(const CYakumanRecord& a, const CYakumanRecord& b, int column, int direction);
 // The exchange sort of the list: for each position in turn, every later
 // record that comes before the one in that position is swapped into it;

@@ -1,5 +1,6 @@
 #include "screen/AdvicePages.h"
 
+#include "game/Player.h"
 #include "game/engine/EngineViews.h"
 #include "platform/Cp932.h"
 #include "rules/Yaku.h"
@@ -20,6 +21,8 @@ namespace
 constexpr uint32_t kLine = kNewLine | kPlain;
 constexpr const char* kUndefinedYaku = "(未定義)";
 constexpr int kCaptionIds[9] = {4760, 4761, 4762, 4763, 4764, 4765, 4766, 4767, 4784};
+// The name of the last hand of a game that went past the east round.
+constexpr int kStrLastHand = 4773;
 constexpr const char* kWinds[4] = {"東", "南", "西", "北"};
 constexpr const char* kRoundWinds[7] = {"東", "南", "西", "北", "白", "發", "中"};
 constexpr const char* kNumbers[4] = {"一", "二", "三", "四"};
@@ -163,7 +166,7 @@ CaptionList BuildOwnAdvice(const OwnSituation& s, const CYakuData* data)
     // The last hand of a game that went past the east round.
     const std::string round =
         r / 4 >= 1 && number == 3
-            ? tvres::LoadStdString(4773)
+            ? tvres::LoadStdString(kStrLastHand)
             : std::string(kRoundWinds[std::clamp(s.roundWind, 0, 6)]) + kNumbers[number] + "局";
     const auto wind = [&](int seat) { return std::string(kWinds[((seat - s.dealer) % 4 + 4) % 4]); };
     const auto pts = [&](int seat) { return s.points[static_cast<std::size_t>(seat & 3)]; };
@@ -296,23 +299,23 @@ AssistantData BuildAssistantData(int kind, int previousKind, const AssistantSumm
             d.turn = true;
             switch (s.decision)
             {
-            case 2:
+            case kActionKan:
                 row = kLineKan;
-                d.tileDisplay = 4;
+                d.tileDisplay = AssistantData::kFourAlike;
                 break;
-            case 3:
+            case kActionRiichi:
                 row = s.second != 0 ? kLineOpenRiichi : kLineRiichi;
-                d.tileDisplay = 1;
+                d.tileDisplay = AssistantData::kOneTile;
                 break;
-            case 4:
+            case kActionTsumo:
                 row = kLineTsumo;
                 break;
-            case 5:
+            case kActionAbort:
                 row = kLineAbort;
                 break;
             default:
                 row = kLineDiscard;
-                d.tileDisplay = 1;
+                d.tileDisplay = AssistantData::kOneTile;
                 break;
             }
         }
@@ -320,19 +323,19 @@ AssistantData BuildAssistantData(int kind, int previousKind, const AssistantSumm
         {
             switch (s.decision)
             {
-            case 6:
+            case kActionChi:
                 row = kLineChi;
-                d.tileDisplay = 2;
+                d.tileDisplay = AssistantData::kRunOfThree;
                 break;
-            case 7:
+            case kActionPon:
                 row = kLinePon;
-                d.tileDisplay = 3;
+                d.tileDisplay = AssistantData::kThreeAlike;
                 break;
-            case 8:
+            case kActionMinkan:
                 row = kLineKan;
-                d.tileDisplay = 4;
+                d.tileDisplay = AssistantData::kFourAlike;
                 break;
-            case 9:
+            case kActionRon:
                 row = kLineRon;
                 break;
             default:
@@ -341,7 +344,7 @@ AssistantData BuildAssistantData(int kind, int previousKind, const AssistantSumm
         }
         d.tile = s.tile;
         // A chi shows its run from the lowest tile.
-        if (d.kind == 3 && s.decision == 6 && s.second >= 0 &&
+        if (d.kind == 3 && s.decision == kActionChi && s.second >= 0 &&
             static_cast<std::size_t>(s.second) < s.chiTiles.size())
             for (int t : s.chiTiles[static_cast<std::size_t>(s.second)])
                 d.tile = std::min(d.tile, t & 0x7F);

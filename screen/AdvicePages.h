@@ -88,8 +88,16 @@ struct AssistantData
     std::array<int, 4> values{};
     bool lines = false;
     bool turn = false;
-    // How the tiles show: 0 none, 1 one tile, 2 a run, 3 three alike, 4 four alike.
-    int tileDisplay = 0;
+    // How the tiles show.
+    enum TileDisplay : int
+    {
+        kNoTiles,
+        kOneTile,
+        kRunOfThree,
+        kThreeAlike,
+        kFourAlike,
+    };
+    int tileDisplay = kNoTiles;
     int tile = 34;
     CCaptionItem caption;
     int aimedCount = 0;

@@ -366,18 +366,18 @@ void CAssistantPanel::Repaint()
             { m_pEngine->DrawPaiSmall(*m_pSurface, x, kTileY, kind, false); };
             switch (m_Data.tileDisplay)
             {
-            case 1:
+            case advicepage::AssistantData::kOneTile:
                 tile(206, t);
                 break;
-            case 2:
+            case advicepage::AssistantData::kRunOfThree:
                 for (int i = 0; i < 3 && t + i <= 33; ++i)
                     tile(182 + 24 * i, t + i);
                 break;
-            case 3:
+            case advicepage::AssistantData::kThreeAlike:
                 for (int i = 0; i < 3; ++i)
                     tile(182 + 24 * i, t);
                 break;
-            case 4:
+            case advicepage::AssistantData::kFourAlike:
                 for (int i = 0; i < 4; ++i)
                     tile(170 + 24 * i, t);
                 break;

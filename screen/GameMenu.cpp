@@ -83,8 +83,9 @@ void CGameMenu::BuildMenus()
                    Item("ランダム", kMusicRandom, 32827)};
     for (int i = 1; i <= 5; ++i)
         m_Bgm.items.push_back({"BGM" + std::to_string(i), 0, kMusicRandom + i, nullptr, 32827 + i});
-    m_Speed.items = {Item("最速", 26, 32805), Item("やや速", 27, 32806), Item("普通", 28, 32807),
-                     Item("やや遅", 29, 32808), Item("最遅", 30, 32809)};
+    m_Speed.items = {Item("最速", kSpeedFirst, 32805), Item("やや速", kSpeedFirst + 1, 32806),
+                     Item("普通", kSpeedFirst + 2, 32807), Item("やや遅", kSpeedFirst + 3, 32808),
+                     Item("最遅", kSpeedLast, 32809)};
     m_Staging.items = {Item("セリフ", kLines, 32853),
                        Item("局リピート", kRoundRepeat, 32854),
                        Item("自動理牌", kAutoSort, 32855),
@@ -95,13 +96,11 @@ void CGameMenu::BuildMenus()
                           Item("サウンド...", kSound, 32801), Sub("BGM", m_Bgm)};
     m_Face.items = {Item("なし", kFaceNever, 32850), Item("随時", kFaceAsNeeded, 32851),
                     Item("常時", kFaceAlways, 32852)};
-    m_LoadLayout.items = {Item("No.1", 39, 32815),
-                          Item("No.2", 40, 32816),
-                          Item("No.3", 41, 32817),
-                          Separator(),
-                          Item("初期設定1", kLoadDefault1, 32818),
-                          Item("初期設定2", kLoadDefault2, 32819)};
-    m_SaveLayout.items = {Item("No.1", 44, 32812), Item("No.2", 45, 32813), Item("No.3", 46, 32814)};
+    m_LoadLayout.items = {Item("No.1", kLoadLayout1, 32815),       Item("No.2", kLoadLayout2, 32816),
+                          Item("No.3", kLoadLayout3, 32817),       Separator(),
+                          Item("初期設定1", kLoadDefault1, 32818), Item("初期設定2", kLoadDefault2, 32819)};
+    m_SaveLayout.items = {Item("No.1", kSaveLayout1, 32812), Item("No.2", kSaveLayout2, 32813),
+                          Item("No.3", kSaveLayout3, 32814)};
     m_View.items = {Item("タイトルバー", kTitleBar, 32844),
                     Sub("顔", m_Face),
                     Item("得点", kPoints, 32846),
@@ -209,8 +208,8 @@ uint32_t CGameMenu::ItemFlags(const GameMenuItem& item, const GameMenuState& s)
         break;
     case kRanking:
     case kYakumanRecord:
-    case 44:
-    case 45:
+    case kSaveLayout1:
+    case kSaveLayout2:
     case kSaveLayout3:
     case kDebugResume:
         enabled = false;

@@ -21,6 +21,10 @@ namespace
 {
 // The menu resources of the menu sets 0-4.
 constexpr std::array<int, CMainFrame::kMenuSetCount> kMenuIds = {106, 107, 103, 104, 105};
+// The user menu's texts: its entry when no user character exists, and the
+// entry that opens the character choice.
+constexpr int kStrNoUserCharacters = 4051;
+constexpr int kStrUserSelectEntry = 4052;
 
 // Where each set keeps the popups the frame maintains: the character popup
 // and its user-character submenu, the options popup and its BGM submenu
@@ -466,7 +470,7 @@ void CMainFrame::RefreshUserMenu()
         m_nRecentCount = 0;
         // Without user characters only a current user that the catalogue
         // does not know could be listed; it is not one, so nothing is.
-        add(kFirstUserCommand, tvres::LoadString(4051), false)->setEnabled(false);
+        add(kFirstUserCommand, tvres::LoadString(kStrNoUserCharacters), false)->setEnabled(false);
         return;
     }
     const int n = std::min(total, kUserCommandCount);
@@ -494,7 +498,7 @@ void CMainFrame::RefreshUserMenu()
             checked);
     }
     menu->addSeparator();
-    add(kUserSelectCommand, tvres::LoadString(4052), false);
+    add(kUserSelectCommand, tvres::LoadString(kStrUserSelectEntry), false);
 }
 
 void CMainFrame::OnPopupAboutToShow(QMenu* popup)

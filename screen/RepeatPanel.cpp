@@ -1,5 +1,6 @@
 #include "screen/RepeatPanel.h"
 
+#include "game/Player.h"
 #include "picture/DibPicture.h"
 #include "screen/SurfacePainter.h"
 
@@ -36,7 +37,7 @@ QRect CRepeatPanel::GetButtonRect(int button)
     static const QRect kRects[4] = {
         QRect(QPoint(88, 71), QPoint(113, 90)), QRect(QPoint(10, 100), QPoint(25, 115)),
         QRect(QPoint(10, 123), QPoint(63, 144)), QRect(QPoint(68, 123), QPoint(121, 144))};
-    return button >= 0 && button < 4 ? kRects[button] : QRect();
+    return button >= kStepButton && button < kNoButton ? kRects[button] : QRect();
 }
 
 int CRepeatPanel::HitTest(const QPoint& point)
@@ -97,16 +98,16 @@ void CRepeatPanel::SetAction(bool show)
         const auto index = [c](std::size_t count) { return c >= 0 && static_cast<std::size_t>(c) < count; };
         switch (a.kind)
         {
-        case 1:
+        case kActionDiscard:
             m_nTile = c & kKindMask;
             m_bRed[0] = (c & kRedBit) != 0;
             break;
-        case 2:
+        case kActionKan:
             // A data byte from a peer that selects no candidate shows no tiles.
             if ((m_bTiles = index(a.kan.size())))
                 m_nTile = a.kan[static_cast<std::size_t>(c)] & kKindMask;
             break;
-        case 6:
+        case kActionChi:
             if ((m_bTiles = index(a.chi.size())))
             {
                 const std::array<int, 3>& chi = a.chi[static_cast<std::size_t>(c)];
@@ -125,7 +126,7 @@ void CRepeatPanel::SetAction(bool show)
                         m_bRed[static_cast<std::size_t>(i)] = ((own++ == 0 ? lower : upper) & kRedBit) != 0;
             }
             break;
-        case 7:
+        case kActionPon:
             if ((m_bTiles = index(a.pon.size())))
             {
                 const std::array<int, 2>& pon = a.pon[static_cast<std::size_t>(c)];
@@ -135,14 +136,14 @@ void CRepeatPanel::SetAction(bool show)
                 m_bRed[2] = a.claimedRed;
             }
             break;
-        case 8:
+        case kActionMinkan:
             m_nTile = a.claimedTile & kKindMask;
             break;
-        case 0:
-        case 3:
-        case 4:
-        case 5:
-        case 9:
+        case kActionNone:
+        case kActionRiichi:
+        case kActionTsumo:
+        case kActionAbort:
+        case kActionRon:
             m_nTile = 0;
             break;
         default:
@@ -169,21 +170,21 @@ void CRepeatPanel::DrawButton(int button)
     int sx = 0, sy = 152;
     switch (button)
     {
-    case 0:
+    case kStepButton:
         sx = 108;
-        sy = !m_bActionShown ? 192 : IsPressedAndHovered(0) ? 172 : 152;
+        sy = !m_bActionShown ? 192 : IsPressedAndHovered(kStepButton) ? 172 : 152;
         break;
-    case 1:
+    case kOpenHandsButton:
         source = m_pCheck.get();
         sx = m_nState != 0 ? 16 : 64;
         sy = 105;
         break;
-    case 2:
-        sy = IsPressedAndHovered(2) ? 174 : 152;
+    case kAgainButton:
+        sy = IsPressedAndHovered(kAgainButton) ? 174 : 152;
         break;
     default:
         sx = 54;
-        sy = IsPressedAndHovered(3) ? 174 : 152;
+        sy = IsPressedAndHovered(kEndButton) ? 174 : 152;
         break;
     }
     if (source != nullptr)
@@ -195,9 +196,9 @@ void CRepeatPanel::Repaint()
     if (!m_pBackground || !m_pSurface)
         return;
     m_pBackground->Blt(*m_pSurface, 0, 0, 0, m_nMode == 0 ? 0 : kEndQuestionY, kWidth, kHeight);
-    for (int b = m_nMode == 0 ? 0 : 2; b < 4; ++b)
+    for (int b = m_nMode == 0 ? kStepButton : kAgainButton; b < kNoButton; ++b)
         DrawButton(b);
-    if (!m_bActionShown || m_nKind < 0 || m_nKind > 9)
+    if (!m_bActionShown || m_nKind < kActionNone || m_nKind > kActionRon)
         return;
     if (m_bTiles && m_pEngine != nullptr)
     {
@@ -205,19 +206,19 @@ void CRepeatPanel::Repaint()
         { m_pEngine->DrawPaiSmall(*m_pSurface, x, kTileY, kind, m_bRed[static_cast<std::size_t>(red)]); };
         switch (m_nKind)
         {
-        case 1:
+        case kActionDiscard:
             tile(50, m_nTile, 0);
             break;
-        case 2:
-        case 8:
+        case kActionKan:
+        case kActionMinkan:
             for (int i = 0; i < 4; ++i)
                 tile(14 + 24 * i, m_nTile, i);
             break;
-        case 6:
+        case kActionChi:
             for (int i = 0; i < 3 && m_nTile + i <= 33; ++i)
                 tile(26 + 24 * i, m_nTile + i, i);
             break;
-        case 7:
+        case kActionPon:
             for (int i = 0; i < 3; ++i)
                 tile(26 + 24 * i, m_nTile, i);
             break;
@@ -225,8 +226,8 @@ void CRepeatPanel::Repaint()
             break;
         }
     }
-    const QString caption =
-        m_nKind == 0 ? QStringLiteral("なかない") : m_strCaption[static_cast<std::size_t>(m_nKind - 1)];
+    const QString caption = m_nKind == kActionNone ? QStringLiteral("なかない")
+                                                   : m_strCaption[static_cast<std::size_t>(m_nKind - 1)];
     CSurfacePainter surface(*m_pSurface);
     if (!surface.IsActive())
         return;
@@ -247,16 +248,16 @@ void CRepeatPanel::Run(int button)
     {
         switch (button)
         {
-        case 0:
+        case kStepButton:
             m_pEngine->RepeatStep();
             break;
-        case 1:
+        case kOpenHandsButton:
             m_pEngine->ToggleRepeatOpenHands();
             break;
-        case 2:
+        case kAgainButton:
             m_pEngine->RepeatChooseAgain();
             break;
-        case 3:
+        case kEndButton:
             m_pEngine->RepeatChooseEnd();
             break;
         default:
@@ -265,9 +266,9 @@ void CRepeatPanel::Run(int button)
         return;
     }
     // At the end-of-replay question only the two choices act.
-    if (button == 2)
+    if (button == kAgainButton)
         m_pEngine->AnswerRepeatAgain();
-    else if (button == 3)
+    else if (button == kEndButton)
         m_pEngine->AnswerRepeatEnd();
 }
 

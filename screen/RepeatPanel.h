@@ -67,7 +67,15 @@ public:
     static constexpr int kHeight = 152;
     static constexpr unsigned kPictureId = 336;
     static constexpr unsigned kCheckPictureId = 142;
-    static constexpr int kNoButton = 4;
+    // The buttons: step, show all hands (a check box), again, end.
+    enum Button : int
+    {
+        kStepButton,
+        kOpenHandsButton,
+        kAgainButton,
+        kEndButton,
+        kNoButton,
+    };
     static constexpr int kHoverMs = 2000;
     static constexpr int kEndQuestionY = 218;
 

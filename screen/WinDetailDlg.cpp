@@ -3,6 +3,7 @@
 #include "app/widgets/CellButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/WidgetHost.h"
+#include "rules/MentsuForm.h"
 #include "screen/ResultTable.h"
 
 #include <QMessageBox>
@@ -33,15 +34,15 @@ QString CWinDetailDlg::WaitKindText(int kind)
 {
     switch (kind)
     {
-    case 0:
+    case kWaitTanki:
         return QStringLiteral("単騎");
-    case 1:
+    case kWaitRyanmen:
         return QStringLiteral("両面");
-    case 2:
+    case kWaitKanchan:
         return QStringLiteral("嵌張");
-    case 3:
+    case kWaitPenchan:
         return QStringLiteral("辺張");
-    case 4:
+    case kWaitShanpon:
         return QStringLiteral("双ポン");
     default:
         return QString();

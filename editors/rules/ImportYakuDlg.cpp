@@ -4,20 +4,22 @@
 #include "app/widgets/DialogLayout.h"
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
-#include "editors/rules/EditorPrompts.h"
-#include "editors/rules/YakuWorkingCopy.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editors/rules/EditorPrompts.h"
+#include "editors/rules/YakuWorkingCopy.h"
+
 CImportYakuDlg::CImportYakuDlg(const Sources& sources, std::span<YakuSlotRecord> working,
                                std::filesystem::path userDataDir, QWidget* parent)
-    : CPalDialog(kTemplateId, parent), m_Sources(sources), m_Working(working), m_UserDataDir(std::move(userDataDir))
+    : CPalDialog(kTemplateId, parent), m_Sources(sources), m_Working(working),
+      m_UserDataDir(std::move(userDataDir))
 {
     setWindowTitle(QStringLiteral("役ファイルのインポート"));
     auto* label = new CTransStatic(QStringLiteral("インポート可能ファイル(&F):"), this);
-    SetControlId(label, 1562);
+    SetControlId(label, kListLabelId);
     m_pList = new CWheelListBox(this);
     SetControlId(m_pList, kListId);
     m_pList->setMinimumSize(240, 110);
@@ -34,7 +36,8 @@ CImportYakuDlg::CImportYakuDlg(const Sources& sources, std::span<YakuSlotRecord>
     content->addWidget(label);
     content->addLayout(row);
     LayOutMessageDialog(this, content,
-                        {AddButton(IDOK, QStringLiteral("OK")), AddButton(IDCANCEL, QStringLiteral("キャンセル")),
+                        {AddButton(IDOK, QStringLiteral("OK")),
+                         AddButton(IDCANCEL, QStringLiteral("キャンセル")),
                          AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }
 

@@ -19,6 +19,7 @@ class CImportYakuDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 139;
+    static constexpr int kListLabelId = 1562;
     static constexpr int kListId = 1404;
     static constexpr int kBrowseId = 1000;
     static constexpr int kSources = 5;
@@ -30,8 +31,8 @@ public:
     // The install folder of each earlier edition (empty: not installed).
     using Sources = std::array<std::string, kSources>;
 
-    CImportYakuDlg(const Sources& sources, std::span<YakuSlotRecord> working, std::filesystem::path userDataDir,
-                   QWidget* parent = nullptr);
+    CImportYakuDlg(const Sources& sources, std::span<YakuSlotRecord> working,
+                   std::filesystem::path userDataDir, QWidget* parent = nullptr);
 
     // The editions whose install folder is known, as bits 0-4.
     static int GetInstalledSources(const Sources& sources);

@@ -4,25 +4,26 @@
 #include "app/widgets/TransGroupBox.h"
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
-#include "editors/rules/EditorPrompts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "editors/rules/EditorPrompts.h"
 
 CLocalRuleDlg::CLocalRuleDlg(std::filesystem::path systemDir, std::string* current, QWidget* parent)
     : CPalDialog(kTemplateId, parent), m_SystemDir(std::move(systemDir)), m_pCurrent(current)
 {
     setWindowTitle(QStringLiteral("ローカルルール麻雀"));
     auto* label = new CTransStatic(QStringLiteral("ルール名(&N):"), this);
-    SetControlId(label, 1653);
+    SetControlId(label, kListLabelId);
     m_pList = new CWheelListBox(this);
     SetControlId(m_pList, kListId);
     m_pList->setSortingEnabled(true);
     m_pList->setMinimumSize(200, 160);
     label->setBuddy(m_pList);
     auto* group = new CTransGroupBox(QStringLiteral("コメント"), this);
-    SetControlId(group, 1654);
+    SetControlId(group, kCommentGroupId);
     m_pComment = new CTransStatic(QString(), group);
     SetControlId(m_pComment, kCommentId);
     m_pComment->setWordWrap(true);
@@ -101,8 +102,9 @@ void CLocalRuleDlg::OnSelChange()
 {
     const QListWidgetItem* item = m_pList->currentItem();
     const int index = item && m_pList->isEnabled() ? FindRule(item->text().toStdString()) : -1;
-    m_pComment->setText(index < 0 ? QString()
-                                  : QString::fromStdString(m_Rules[static_cast<std::size_t>(index)].m_strComment));
+    m_pComment->setText(index < 0
+                            ? QString()
+                            : QString::fromStdString(m_Rules[static_cast<std::size_t>(index)].m_strComment));
     m_pOk->setEnabled(index >= 0);
 }
 

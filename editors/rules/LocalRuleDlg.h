@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/widgets/PalDialog.h"
-#include "editors/rules/LocalRuleInfo.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "editors/rules/LocalRuleInfo.h"
 
 class CTransStatic;
 class CWheelListBox;
@@ -20,6 +21,8 @@ class CLocalRuleDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 144;
+    static constexpr int kListLabelId = 1653;
+    static constexpr int kCommentGroupId = 1654;
     static constexpr int kListId = 1404;
     static constexpr int kCommentId = 1655;
 

@@ -5,14 +5,15 @@
 #include "app/widgets/RadioBtn.h"
 #include "app/widgets/TransGroupBox.h"
 #include "app/widgets/TransStatic.h"
-#include "editors/rules/PageControls.h"
-#include "editors/rules/RuleClamps.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include "editors/rules/PageControls.h"
+#include "editors/rules/RuleClamps.h"
 
 namespace
 {
@@ -30,23 +31,23 @@ QString WestGroupCaption(int type)
 CRuleHanchan::CRuleHanchan(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringLiteral("半荘"), parent)
 {
     using namespace pagectl;
-    m_pType = Combo(this, 1080, {"東南戦", "東北戦", "東東戦"});
-    m_pHaikyu = Combo(this, 1081, {"24000", "25000", "26000", "27000", "28000", "29000", "30000"});
-    m_pDice1 = Check(this, 1713, QStringLiteral("ダイス1度振り(&I)"));
+    m_pType = Combo(this, kTypeId, {"東南戦", "東北戦", "東東戦"});
+    m_pHaikyu = Combo(this, kHaikyuId, {"24000", "25000", "26000", "27000", "28000", "29000", "30000"});
+    m_pDice1 = Check(this, kDice1Id, QStringLiteral("ダイス1度振り(&I)"));
 
     auto* roundGroup = new CTransGroupBox(QStringLiteral("精算時の端数処理"), this);
-    m_pRoundCut = Radio(roundGroup, 1082, QStringLiteral("浮きは切り捨て(&C)"), true);
-    m_pRound56 = Radio(roundGroup, 1083, QStringLiteral("五捨六入(&O)"));
+    m_pRoundCut = Radio(roundGroup, kRoundCutId, QStringLiteral("浮きは切り捨て(&C)"), true);
+    m_pRound56 = Radio(roundGroup, kRound56Id, QStringLiteral("五捨六入(&O)"));
     auto* roundLayout = new QVBoxLayout(roundGroup);
     roundLayout->setContentsMargins(10, 18, 10, 8);
     roundLayout->addWidget(m_pRoundCut);
     roundLayout->addWidget(m_pRound56);
 
     auto* penaltyGroup = new CTransGroupBox(QStringLiteral("罰料"), this);
-    m_pYakitori = Check(penaltyGroup, 1084, QStringLiteral("焼き鳥(&F)"));
-    m_pYakitoriTen = NumberEdit(penaltyGroup, 1085);
-    m_pYakibuta = Check(penaltyGroup, 1086, QStringLiteral("焼き豚(&P)"));
-    m_pYakibutaTen = NumberEdit(penaltyGroup, 1087);
+    m_pYakitori = Check(penaltyGroup, kYakitoriId, QStringLiteral("焼き鳥(&F)"));
+    m_pYakitoriTen = NumberEdit(penaltyGroup, kYakitoriTenId);
+    m_pYakibuta = Check(penaltyGroup, kYakibutaId, QStringLiteral("焼き豚(&P)"));
+    m_pYakibutaTen = NumberEdit(penaltyGroup, kYakibutaTenId);
     auto* penaltyLayout = new QGridLayout(penaltyGroup);
     penaltyLayout->setContentsMargins(10, 18, 10, 8);
     penaltyLayout->addWidget(m_pYakitori, 0, 0);
@@ -55,16 +56,16 @@ CRuleHanchan::CRuleHanchan(QWidget* parent) : CPalPropertyPage(kTemplateId, QStr
     penaltyLayout->addWidget(m_pYakibutaTen, 1, 1);
 
     auto* endGroup = new CTransGroupBox(QStringLiteral("半荘終了"), this);
-    m_pAgariYame = Check(endGroup, 1714, QStringLiteral("オーラスのアガリやめをありにする(&A)"));
-    m_pDobon = Check(endGroup, 1088, QStringLiteral("ドボン(&D)"));
-    m_pEndDrawn = Check(endGroup, 1093, QStringLiteral("トップ権利設定(&S)"));
-    m_pTopLabel = Label(endGroup, 1465, QStringLiteral("トップ権利点数(&T):"));
-    m_pTopTen = NumberEdit(endGroup, 1089, 72);
+    m_pAgariYame = Check(endGroup, kAgariYameId, QStringLiteral("オーラスのアガリやめをありにする(&A)"));
+    m_pDobon = Check(endGroup, kDobonId, QStringLiteral("ドボン(&D)"));
+    m_pEndDrawn = Check(endGroup, kEndDrawnId, QStringLiteral("トップ権利設定(&S)"));
+    m_pTopLabel = Label(endGroup, kTopLabelId, QStringLiteral("トップ権利点数(&T):"));
+    m_pTopTen = NumberEdit(endGroup, kTopTenId, 72);
     m_pTopLabel->setBuddy(m_pTopTen);
     m_pWestGroup = new CTransGroupBox(WestGroupCaption(0), endGroup);
-    m_pNoTop = Check(m_pWestGroup, 1090, QStringLiteral("トップ権利者なし(&N)"));
-    m_pMulTop = Check(m_pWestGroup, 1091, QStringLiteral("トップ複数(&M)"));
-    m_pLess30000 = Check(m_pWestGroup, 1092, QStringLiteral("全員30,000点未満(&Z)"));
+    m_pNoTop = Check(m_pWestGroup, kNoTopId, QStringLiteral("トップ権利者なし(&N)"));
+    m_pMulTop = Check(m_pWestGroup, kMulTopId, QStringLiteral("トップ複数(&M)"));
+    m_pLess30000 = Check(m_pWestGroup, kLess30000Id, QStringLiteral("全員30,000点未満(&Z)"));
     auto* westLayout = new QVBoxLayout(m_pWestGroup);
     westLayout->setContentsMargins(10, 18, 10, 8);
     for (CBmpButton* check : {m_pNoTop, m_pMulTop, m_pLess30000})
@@ -82,9 +83,9 @@ CRuleHanchan::CRuleHanchan(QWidget* parent) : CPalPropertyPage(kTemplateId, QStr
     endLayout->addLayout(topRow);
     endLayout->addWidget(m_pWestGroup);
 
-    auto* typeLabel = Label(this, 1463, QStringLiteral("方式(&H):"));
+    auto* typeLabel = Label(this, kTypeLabelId, QStringLiteral("方式(&H):"));
     typeLabel->setBuddy(m_pType);
-    auto* haikyuLabel = Label(this, 1464, QStringLiteral("配給原点(&G):"));
+    auto* haikyuLabel = Label(this, kHaikyuLabelId, QStringLiteral("配給原点(&G):"));
     haikyuLabel->setBuddy(m_pHaikyu);
     auto* top = new QGridLayout;
     top->addWidget(typeLabel, 0, 0);
@@ -209,8 +210,9 @@ int CRuleHanchan::GetHanchanType() const
 void CRuleHanchan::UpdateControlStates()
 {
     const bool e = m_bEditable;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pType, m_pHaikyu, m_pRoundCut, m_pRound56, m_pYakitori,
-                                                      m_pDobon, m_pEndDrawn, m_pDice1, m_pAgariYame})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pType, m_pHaikyu, m_pRoundCut, m_pRound56, m_pYakitori, m_pDobon,
+                                         m_pEndDrawn, m_pDice1, m_pAgariYame})
         w->setEnabled(e);
     const bool yakitori = e && m_pYakitori->GetCheck();
     m_pYakitoriTen->setEnabled(yakitori);

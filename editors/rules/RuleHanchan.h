@@ -19,6 +19,29 @@ class CRuleHanchan : public CPalPropertyPage
 
 public:
     static constexpr unsigned kTemplateId = 202;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kTypeId = 1080,
+        kHaikyuId = 1081,
+        kDice1Id = 1713,
+        kRoundCutId = 1082,
+        kRound56Id = 1083,
+        kYakitoriId = 1084,
+        kYakitoriTenId = 1085,
+        kYakibutaId = 1086,
+        kYakibutaTenId = 1087,
+        kAgariYameId = 1714,
+        kDobonId = 1088,
+        kEndDrawnId = 1093,
+        kTopLabelId = 1465,
+        kTopTenId = 1089,
+        kNoTopId = 1090,
+        kMulTopId = 1091,
+        kLess30000Id = 1092,
+        kTypeLabelId = 1463,
+        kHaikyuLabelId = 1464,
+    };
 
     explicit CRuleHanchan(QWidget* parent = nullptr);
 

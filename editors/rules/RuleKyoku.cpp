@@ -7,19 +7,20 @@
 #include "app/widgets/ToggleCheckListBox.h"
 #include "app/widgets/TransGroupBox.h"
 #include "app/widgets/TransStatic.h"
-#include "editors/rules/PageControls.h"
-#include "editors/rules/RuleClamps.h"
-#include "editors/rules/RuleHanchan.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "editors/rules/PageControls.h"
+#include "editors/rules/RuleClamps.h"
+#include "editors/rules/RuleHanchan.h"
+
 namespace
 {
-const char* const kGeneralTexts[CRuleKyoku::kGeneralRules] = {"二飜しばり", "後付け", "食い変え",
-                                                               "空聴あり",   "不聴罰料", "割れ目"};
+const char* const kGeneralTexts[CRuleKyoku::kGeneralRules] = {"二飜しばり", "後付け",   "食い変え",
+                                                              "空聴あり",   "不聴罰料", "割れ目"};
 
 // The caption of the dealer's draw radio that goes on into the second round
 // of the game type.
@@ -42,20 +43,22 @@ CRuleKyoku::CRuleKyoku(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringL
     using namespace pagectl;
     auto* generalGroup = new CTransGroupBox(QStringLiteral("一般(&I)"), this);
     m_pGeneral = new CToggleCheckListBox(generalGroup);
-    SetControlId(m_pGeneral, 1715);
+    SetControlId(m_pGeneral, kGeneralId);
     m_pGeneral->setFixedSize(150, 124);
     GroupLayout(generalGroup)->addWidget(m_pGeneral);
 
-    m_pTsumiLabel = Label(this, 1274, QStringLiteral("積み供託料(&T):"));
-    m_pTsumiTen = NumberEdit(this, 1098);
+    m_pTsumiLabel = Label(this, kTsumiLabelId, QStringLiteral("積み供託料(&T):"));
+    m_pTsumiTen = NumberEdit(this, kTsumiTenId);
     m_pTsumiLabel->setBuddy(m_pTsumiTen);
-    m_pShugi = Check(this, 1099, QStringLiteral("役満ご祝儀(&Y)"));
-    m_pShugiTen = NumberEdit(this, 1100, 72);
-    m_pKiriage = Check(this, 1105, QStringLiteral("4翻30符を満貫へ切り上げる(&F)"));
+    m_pShugi = Check(this, kShugiId, QStringLiteral("役満ご祝儀(&Y)"));
+    m_pShugiTen = NumberEdit(this, kShugiTenId, 72);
+    m_pKiriage = Check(this, kKiriageId, QStringLiteral("4翻30符を満貫へ切り上げる(&F)"));
 
     auto* paoGroup = new CTransGroupBox(QStringLiteral("包（包牌打牌）"), this);
-    const int paoIds[6] = {1101, 1102, 1103, 1115, 1104, 1116};
-    const char* const paoTexts[6] = {"大三元(&D)", "大四喜(&A)", "字一色(&J)", "四槓子(&4)", "清老頭(&C)", "緑一色(&G)"};
+    const int paoIds[6] = {kPaoDaisangenId, kPaoDaisushiId, kPaoTsuisoId,
+                           kPaoSukantsuId,  kPaoChinrotoId, kPaoRyuisoId};
+    const char* const paoTexts[6] = {"大三元(&D)", "大四喜(&A)", "字一色(&J)",
+                                     "四槓子(&4)", "清老頭(&C)", "緑一色(&G)"};
     auto* paoLayout = new QGridLayout(paoGroup);
     paoLayout->setContentsMargins(10, 18, 10, 8);
     for (int i = 0; i < 6; ++i)
@@ -65,20 +68,20 @@ CRuleKyoku::CRuleKyoku(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringL
     }
 
     auto* ronGroup = new CTransGroupBox(QStringLiteral("複数ロン"), this);
-    m_pRon0 = Radio(ronGroup, 1109, QStringLiteral("なし(&1)"), true);
-    m_pRon1 = Radio(ronGroup, 1110, QStringLiteral("2人まで(&2)"));
-    m_pRon2 = Radio(ronGroup, 1111, QStringLiteral("3人まで(&3)"));
-    m_pTsumiHane = Check(ronGroup, 1112, QStringLiteral("積み供託料頭ﾊﾈ(&H)"));
+    m_pRon0 = Radio(ronGroup, kRon0Id, QStringLiteral("なし(&1)"), true);
+    m_pRon1 = Radio(ronGroup, kRon1Id, QStringLiteral("2人まで(&2)"));
+    m_pRon2 = Radio(ronGroup, kRon2Id, QStringLiteral("3人まで(&3)"));
+    m_pTsumiHane = Check(ronGroup, kTsumiHaneId, QStringLiteral("積み供託料頭ﾊﾈ(&H)"));
     SetGroupStart(m_pTsumiHane);
-    m_pReachHane = Check(ronGroup, 1113, QStringLiteral("ﾘｰﾁ供託料頭ﾊﾈ(&R)"));
+    m_pReachHane = Check(ronGroup, kReachHaneId, QStringLiteral("ﾘｰﾁ供託料頭ﾊﾈ(&R)"));
     auto* ronLayout = GroupLayout(ronGroup);
     for (QWidget* w : std::initializer_list<QWidget*>{m_pRon0, m_pRon1, m_pRon2, m_pTsumiHane, m_pReachHane})
         ronLayout->addWidget(w);
 
     auto* renchanGroup = new CTransGroupBox(QStringLiteral("流局時親不聴"), this);
-    m_pRenchan0 = Radio(renchanGroup, 1106, QStringLiteral("輪荘(&N)"), true);
-    m_pRenchan1 = Radio(renchanGroup, 1107, SecondRoundCaption(0));
-    m_pRenchan2 = Radio(renchanGroup, 1108, QStringLiteral("ｵｰﾗｽ連荘(&L)"));
+    m_pRenchan0 = Radio(renchanGroup, kRenchan0Id, QStringLiteral("輪荘(&N)"), true);
+    m_pRenchan1 = Radio(renchanGroup, kRenchan1Id, SecondRoundCaption(0));
+    m_pRenchan2 = Radio(renchanGroup, kRenchan2Id, QStringLiteral("ｵｰﾗｽ連荘(&L)"));
     auto* renchanLayout = GroupLayout(renchanGroup);
     for (QWidget* w : std::initializer_list<QWidget*>{m_pRenchan0, m_pRenchan1, m_pRenchan2})
         renchanLayout->addWidget(w);
@@ -224,8 +227,8 @@ void CRuleKyoku::UpdateControlStates()
     for (int i = 0; i < m_pGeneral->GetCount(); ++i)
         m_pGeneral->Enable(i, e);
     m_pTsumiLabel->EnableBox(e);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pTsumiTen, m_pShugi, m_pKiriage, m_pRon0, m_pRon1, m_pRon2,
-                                                      m_pRenchan0, m_pRenchan1, m_pRenchan2})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pTsumiTen, m_pShugi, m_pKiriage, m_pRon0, m_pRon1,
+                                                      m_pRon2, m_pRenchan0, m_pRenchan1, m_pRenchan2})
         w->setEnabled(e);
     for (CBmpButton* check : m_Pao)
         check->setEnabled(e);

@@ -22,6 +22,30 @@ class CRuleKyoku : public CPalPropertyPage
 
 public:
     static constexpr unsigned kTemplateId = 203;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kGeneralId = 1715,
+        kTsumiLabelId = 1274,
+        kTsumiTenId = 1098,
+        kShugiId = 1099,
+        kShugiTenId = 1100,
+        kKiriageId = 1105,
+        kPaoDaisangenId = 1101,
+        kPaoDaisushiId = 1102,
+        kPaoTsuisoId = 1103,
+        kPaoSukantsuId = 1115,
+        kPaoChinrotoId = 1104,
+        kPaoRyuisoId = 1116,
+        kRon0Id = 1109,
+        kRon1Id = 1110,
+        kRon2Id = 1111,
+        kTsumiHaneId = 1112,
+        kReachHaneId = 1113,
+        kRenchan0Id = 1106,
+        kRenchan1Id = 1107,
+        kRenchan2Id = 1108,
+    };
     static constexpr int kGeneralRules = 6;
 
     explicit CRuleKyoku(QWidget* parent = nullptr);
@@ -29,7 +53,7 @@ public:
     void SetEditable(bool editable) { m_bEditable = editable; }
     // Where OK writes the page's fields when the page is editable.
     void SetRuleTarget(CAppSettings* settings) { m_pTarget = settings; }
-    // The "半荘" page of the same sheet, whose game type names radio 1107.
+    // The "半荘" page of the same sheet, whose game type names radio kRenchan1Id.
     void SetHanchanPage(CRuleHanchan* page) { m_pHanchan = page; }
     const RuleRecord& GetValues() const { return m_Values; }
     void LoadValues(const RuleRecord& rule);

@@ -26,9 +26,9 @@ constexpr int kFigureIds[8] = {1123, 1124, 1126, 1127, 1128, 1131, 1132, 1136};
 CRuleUma::CRuleUma(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringLiteral("ｳﾏ"), parent)
 {
     using namespace pagectl;
-    m_pNone = Radio(this, 1118, QStringLiteral("なし(&N)"), true);
-    m_pUpper = Radio(this, 1119, QStringLiteral("上位加点方式(&J)"));
-    m_pFloat = Radio(this, 1120, QStringLiteral("浮き者加点方式(&U)"));
+    m_pNone = Radio(this, kNoneId, QStringLiteral("なし(&N)"), true);
+    m_pUpper = Radio(this, kUpperId, QStringLiteral("上位加点方式(&J)"));
+    m_pFloat = Radio(this, kFloatId, QStringLiteral("浮き者加点方式(&U)"));
     for (std::size_t i = 0; i < m_Spins.size(); ++i)
         m_Spins[i] = Spin(this, kBoxIds[i]);
     for (std::size_t i = 0; i < m_Figures.size(); ++i)

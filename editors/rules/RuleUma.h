@@ -2,9 +2,10 @@
 
 #include "app/RuleRecord.h"
 #include "app/widgets/PalPropertyPage.h"
-#include "editors/rules/UmaRules.h"
 
 #include <array>
+
+#include "editors/rules/UmaRules.h"
 
 class CAppSettings;
 class CNumberStatic;
@@ -21,6 +22,13 @@ class CRuleUma : public CPalPropertyPage
 
 public:
     static constexpr unsigned kTemplateId = 204;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kNoneId = 1118,
+        kUpperId = 1119,
+        kFloatId = 1120,
+    };
 
     explicit CRuleUma(QWidget* parent = nullptr);
 

@@ -4,19 +4,21 @@
 #include "app/widgets/DialogLayout.h"
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
-#include "editors/rules/EditorPrompts.h"
 #include "rules/Yaku.h"
 #include "rules/YakuTable.h"
 
 #include <QVBoxLayout>
 
+#include "editors/rules/EditorPrompts.h"
+
 CStackYakuAskDlg::CStackYakuAskDlg(QWidget* parent) : CPalDialog(kTemplateId, parent)
 {
     setWindowTitle(QStringLiteral("役の積み込み"));
     auto* text = new CTransStatic(QStringLiteral("特定の役を作るようにしますか？"), this);
-    SetControlId(text, 1690);
+    SetControlId(text, kQuestionId);
     LayOutMessageDialog(this, text,
-                        {AddButton(IDOK, QStringLiteral("はい(&Y)")), AddButton(IDCANCEL, QStringLiteral("いいえ(&N)")),
+                        {AddButton(IDOK, QStringLiteral("はい(&Y)")),
+                         AddButton(IDCANCEL, QStringLiteral("いいえ(&N)")),
                          AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }
 
@@ -25,7 +27,7 @@ CStackYakuSelectDlg::CStackYakuSelectDlg(const CYakuTable& table, QWidget* paren
 {
     setWindowTitle(QStringLiteral("積み込み役の選択"));
     auto* label = new CTransStatic(QStringLiteral("役(&Y):"), this);
-    SetControlId(label, 1739);
+    SetControlId(label, kListLabelId);
     m_pList = new CWheelListBox(this);
     SetControlId(m_pList, kListId);
     m_pList->setMinimumSize(180, 200);
@@ -34,7 +36,8 @@ CStackYakuSelectDlg::CStackYakuSelectDlg(const CYakuTable& table, QWidget* paren
     content->addWidget(label);
     content->addWidget(m_pList, 1);
     LayOutMessageDialog(this, content,
-                        {AddButton(IDOK, QStringLiteral("OK")), AddButton(IDCANCEL, QStringLiteral("キャンセル")),
+                        {AddButton(IDOK, QStringLiteral("OK")),
+                         AddButton(IDCANCEL, QStringLiteral("キャンセル")),
                          AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
     connect(m_pList, &QListWidget::itemDoubleClicked, this, &CStackYakuSelectDlg::OnOK);
 }

@@ -14,6 +14,7 @@ class CStackYakuAskDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 151;
+    static constexpr int kQuestionId = 1690;
 
     explicit CStackYakuAskDlg(QWidget* parent = nullptr);
 };
@@ -25,6 +26,7 @@ class CStackYakuSelectDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 152;
+    static constexpr int kListLabelId = 1739;
     static constexpr int kListId = 1404;
 
     CStackYakuSelectDlg(const CYakuTable& table, QWidget* parent = nullptr);

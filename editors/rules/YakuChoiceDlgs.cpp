@@ -4,18 +4,22 @@
 #include "app/widgets/DialogLayout.h"
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
-#include "editors/rules/YakuRecordFields.h"
-#include "editors/rules/YakuWorkingCopy.h"
 
 #include <QVBoxLayout>
 
 #include <functional>
 
+#include "editors/rules/YakuRecordFields.h"
+#include "editors/rules/YakuWorkingCopy.h"
+
 namespace
 {
 QString NameOf(const YakuSlotRecord& r) { return QString::fromStdString(yakurec::GetName(r)); }
 
-bool InSet(const std::array<uint8_t, 32>& set, int id) { return (set[static_cast<std::size_t>(id / 8)] >> (id % 8) & 1) != 0; }
+bool InSet(const std::array<uint8_t, 32>& set, int id)
+{
+    return (set[static_cast<std::size_t>(id / 8)] >> (id % 8) & 1) != 0;
+}
 
 QList<QPushButton*> StandardButtons(const std::function<QPushButton*(int, const QString&)>& add)
 {
@@ -24,12 +28,13 @@ QList<QPushButton*> StandardButtons(const std::function<QPushButton*(int, const 
 }
 } // namespace
 
-CKihonYakuSelDlg::CKihonYakuSelDlg(std::span<const YakuSlotRecord> rows, int ownId, int baseId, QWidget* parent)
+CKihonYakuSelDlg::CKihonYakuSelDlg(std::span<const YakuSlotRecord> rows, int ownId, int baseId,
+                                   QWidget* parent)
     : CPalDialog(kTemplateId, parent), m_Rows(rows), m_nOwnId(ownId), m_nBaseId(baseId)
 {
     setWindowTitle(QStringLiteral("基本役の選択"));
     auto* label = new CTransStatic(QStringLiteral("役(&Y):"), this);
-    SetControlId(label, 1578);
+    SetControlId(label, kListLabelId);
     m_pList = new CWheelListBox(this);
     SetControlId(m_pList, kListId);
     m_pList->setMinimumSize(200, 220);
@@ -69,7 +74,7 @@ void CKihonYakuSelDlg::OnOK()
 {
     const int row = m_pList->currentRow();
     m_nBaseId = row > 0 && static_cast<std::size_t>(row) < m_Ids.size() ? m_Ids[static_cast<std::size_t>(row)]
-                                                                       : kNoYaku;
+                                                                        : kNoYaku;
     EndDialog(IDOK);
 }
 
@@ -77,9 +82,10 @@ CKihonYakuSetDlg::CKihonYakuSetDlg(QWidget* parent) : CPalDialog(kTemplateId, pa
 {
     setWindowTitle(QStringLiteral("基本役の設定"));
     auto* text = new CTransStatic(QStringLiteral("基本役の設定をこの役に上書きしますか？"), this);
-    SetControlId(text, 1749);
+    SetControlId(text, kQuestionId);
     LayOutMessageDialog(this, text,
-                        {AddButton(IDOK, QStringLiteral("はい(&Y)")), AddButton(IDCANCEL, QStringLiteral("いいえ(&N)")),
+                        {AddButton(IDOK, QStringLiteral("はい(&Y)")),
+                         AddButton(IDCANCEL, QStringLiteral("いいえ(&N)")),
                          AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }
 
@@ -89,7 +95,7 @@ CHaitaYakuDlg::CHaitaYakuDlg(std::span<const YakuSlotRecord> rows, int ownId, in
 {
     setWindowTitle(QStringLiteral("排他役の選択"));
     auto* label = new CTransStatic(QStringLiteral("役(&Y):"), this);
-    SetControlId(label, 1579);
+    SetControlId(label, kListLabelId);
     m_pList = new CWheelListBox(this);
     SetControlId(m_pList, kListId);
     m_pList->setSelectionMode(QAbstractItemView::MultiSelection);

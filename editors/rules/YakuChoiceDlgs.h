@@ -17,6 +17,7 @@ class CKihonYakuSelDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 214;
+    static constexpr int kListLabelId = 1578;
     static constexpr int kListId = 1214;
 
     CKihonYakuSelDlg(std::span<const YakuSlotRecord> rows, int ownId, int baseId, QWidget* parent = nullptr);
@@ -47,6 +48,7 @@ class CKihonYakuSetDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 274;
+    static constexpr int kQuestionId = 1749;
 
     explicit CKihonYakuSetDlg(QWidget* parent = nullptr);
 };
@@ -58,10 +60,11 @@ class CHaitaYakuDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 215;
+    static constexpr int kListLabelId = 1579;
     static constexpr int kListId = 1214;
 
-    CHaitaYakuDlg(std::span<const YakuSlotRecord> rows, int ownId, int count, const std::array<uint8_t, 32>& set,
-                  QWidget* parent = nullptr);
+    CHaitaYakuDlg(std::span<const YakuSlotRecord> rows, int ownId, int count,
+                  const std::array<uint8_t, 32>& set, QWidget* parent = nullptr);
 
     int GetCount() const { return m_nCount; }
     const std::array<uint8_t, 32>& GetSet() const { return m_Set; }

@@ -4,13 +4,14 @@
 #include "app/widgets/DialogLayout.h"
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
-#include "editors/rules/YakuRecordFields.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-CYakuClearDlg::CYakuClearDlg(std::span<const YakuSlotRecord> rows, int row, const std::vector<int>& marks, int mode,
-                             QWidget* parent)
+#include "editors/rules/YakuRecordFields.h"
+
+CYakuClearDlg::CYakuClearDlg(std::span<const YakuSlotRecord> rows, int row, const std::vector<int>& marks,
+                             int mode, QWidget* parent)
     : CPalDialog(kTemplateId, parent), m_Rows(rows), m_nRow(row), m_Marks(marks), m_nMode(mode)
 {
     setWindowTitle(QStringLiteral("役のクリア"));
@@ -20,11 +21,11 @@ CYakuClearDlg::CYakuClearDlg(std::span<const YakuSlotRecord> rows, int row, cons
         SetControlId(l, id);
         return l;
     };
-    CTransStatic* open = label(1710, QStringLiteral("役：［"));
-    m_pName = label(1205, QString());
-    m_pRelation = label(1209, QStringLiteral("］は、以下の役の基本役です。"));
-    m_pEffect = label(1207, QStringLiteral("これらの役に影響を及ぼす場合があります。"));
-    m_pQuestion = label(1208, QStringLiteral("本当にクリアしてもよろしいですか？"));
+    CTransStatic* open = label(kOpenId, QStringLiteral("役：［"));
+    m_pName = label(kNameId, QString());
+    m_pRelation = label(kRelationId, QStringLiteral("］は、以下の役の基本役です。"));
+    m_pEffect = label(kEffectId, QStringLiteral("これらの役に影響を及ぼす場合があります。"));
+    m_pQuestion = label(kQuestionId, QStringLiteral("本当にクリアしてもよろしいですか？"));
     m_pList = new CWheelListBox(this);
     SetControlId(m_pList, kListId);
     m_pList->setSelectionMode(QAbstractItemView::NoSelection);
@@ -41,7 +42,8 @@ CYakuClearDlg::CYakuClearDlg(std::span<const YakuSlotRecord> rows, int row, cons
     content->addWidget(m_pEffect);
     content->addWidget(m_pQuestion);
     LayOutMessageDialog(this, content,
-                        {AddButton(IDOK, QStringLiteral("OK")), AddButton(IDCANCEL, QStringLiteral("キャンセル")),
+                        {AddButton(IDOK, QStringLiteral("OK")),
+                         AddButton(IDCANCEL, QStringLiteral("キャンセル")),
                          AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }
 

@@ -18,6 +18,15 @@ class CYakuClearDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 213;
+    // The ids of the dialog's controls.
+    enum ControlId : int
+    {
+        kOpenId = 1710,
+        kNameId = 1205,
+        kRelationId = 1209,
+        kEffectId = 1207,
+        kQuestionId = 1208,
+    };
     static constexpr int kListId = 1206;
 
     enum Mode

@@ -39,7 +39,7 @@ CYakuManageDlg::CYakuManageDlg(const Context& context, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("役の管理"));
     auto* label = new CTransStatic(QStringLiteral("役(&Y):"), this);
-    SetControlId(label, 1527);
+    SetControlId(label, kListLabelId);
     m_pList = new CToggleCheckListBox(this);
     SetControlId(m_pList, kListId);
     m_pList->setMinimumSize(220, 300);

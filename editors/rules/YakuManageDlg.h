@@ -22,6 +22,7 @@ class CYakuManageDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 183;
+    static constexpr int kListLabelId = 1527;
     static constexpr int kListId = 1201;
     static constexpr int kPropertiesId = 1202;
     static constexpr int kClearId = 1200;

@@ -9,11 +9,6 @@
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
 #include "app/widgets/WidgetHost.h"
-#include "editors/rules/EditorPrompts.h"
-#include "editors/rules/PageControls.h"
-#include "editors/rules/YakuChoiceDlgs.h"
-#include "editors/rules/YakuRecordFields.h"
-#include "editors/rules/YakuWorkingCopy.h"
 #include "rules/Yaku.h"
 
 #include <QComboBox>
@@ -27,6 +22,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "editors/rules/EditorPrompts.h"
+#include "editors/rules/PageControls.h"
+#include "editors/rules/YakuChoiceDlgs.h"
+#include "editors/rules/YakuRecordFields.h"
+#include "editors/rules/YakuWorkingCopy.h"
 
 namespace
 {
@@ -70,11 +71,11 @@ CYakuPropNBase::CYakuPropNBase(QWidget* parent) : CYakuPropPage(kTemplateId, QSt
 {
     using namespace pagectl;
     auto* hanGroup = new CTransGroupBox(QStringLiteral("飜"), this);
-    m_pNormal = Radio(hanGroup, 1211, QStringLiteral("通常役(&S)"), true);
-    m_pManganRadio = Radio(hanGroup, 1212, QStringLiteral("満貫役(&L)"));
-    m_pHan = MakeNumber(1213);
+    m_pNormal = Radio(hanGroup, kNormalId, QStringLiteral("通常役(&S)"), true);
+    m_pManganRadio = Radio(hanGroup, kManganRadioId, QStringLiteral("満貫役(&L)"));
+    m_pHan = MakeNumber(kHanId);
     m_pHan->setParent(hanGroup);
-    m_pMangan = MakeNumber(1215);
+    m_pMangan = MakeNumber(kManganId);
     m_pMangan->setParent(hanGroup);
     auto* hanGrid = new QGridLayout;
     hanGrid->addWidget(m_pNormal, 0, 0);
@@ -84,10 +85,10 @@ CYakuPropNBase::CYakuPropNBase(QWidget* parent) : CYakuPropPage(kTemplateId, QSt
     GroupLayout(hanGroup)->addLayout(hanGrid);
 
     auto* fuGroup = new CTransGroupBox(QStringLiteral("符"), this);
-    m_pOwnFu = Check(fuGroup, 1217, QStringLiteral("専用の符(&O)"));
-    m_pFu = MakeNumber(1218);
+    m_pOwnFu = Check(fuGroup, kOwnFuId, QStringLiteral("専用の符(&O)"));
+    m_pFu = MakeNumber(kFuId);
     m_pFu->setParent(fuGroup);
-    m_pNoTsumoFu = Check(fuGroup, 1227, QStringLiteral("ﾂﾓ符なし(&I)"));
+    m_pNoTsumoFu = Check(fuGroup, kNoTsumoFuId, QStringLiteral("ﾂﾓ符なし(&I)"));
     auto* fuGrid = new QGridLayout;
     fuGrid->addWidget(m_pOwnFu, 0, 0);
     AddRow(fuGrid, 0, Label(fuGroup, 0, QStringLiteral("符数(&U):")), m_pFu, 1);
@@ -95,16 +96,16 @@ CYakuPropNBase::CYakuPropNBase(QWidget* parent) : CYakuPropPage(kTemplateId, QSt
     GroupLayout(fuGroup)->addLayout(fuGrid);
 
     auto* condGroup = new CTransGroupBox(QStringLiteral("限定条件"), this);
-    m_pNaki = Combo(condGroup, 1220, {"条件なし", "食い下がり", "無効"});
-    m_pMachi = Combo(condGroup, 1221, {"条件なし", "単騎のみ", "両面のみ"});
-    m_pAgari = Combo(condGroup, 1222, {"条件なし", "四面子一雀頭", "七対子", "特殊"});
-    m_pMachiCount = MakeNumber(1223);
+    m_pNaki = Combo(condGroup, kNakiId, {"条件なし", "食い下がり", "無効"});
+    m_pMachi = Combo(condGroup, kMachiId, {"条件なし", "単騎のみ", "両面のみ"});
+    m_pAgari = Combo(condGroup, kAgariId, {"条件なし", "四面子一雀頭", "七対子", "特殊"});
+    m_pMachiCount = MakeNumber(kMachiCountId);
     m_pMachiCount->setParent(condGroup);
-    m_pOya = Combo(condGroup, 1416, {"親子で可", "親のみ有効", "子のみ有効"});
-    m_pTsumoOnly = Check(condGroup, 1225, QStringLiteral("自摸和のみ(&T)"));
-    m_pAnkan = Check(condGroup, 1226, QStringLiteral("暗槓の槍槓有効(&C)"));
-    m_pComplete = Check(condGroup, 1418, QStringLiteral("完成でｱｶﾞﾘ可能(&V)"));
-    m_pNeedBase = Check(condGroup, 1417, QStringLiteral("基本役の条件も満たす(&J)"));
+    m_pOya = Combo(condGroup, kOyaId, {"親子で可", "親のみ有効", "子のみ有効"});
+    m_pTsumoOnly = Check(condGroup, kTsumoOnlyId, QStringLiteral("自摸和のみ(&T)"));
+    m_pAnkan = Check(condGroup, kAnkanId, QStringLiteral("暗槓の槍槓有効(&C)"));
+    m_pComplete = Check(condGroup, kCompleteId, QStringLiteral("完成でｱｶﾞﾘ可能(&V)"));
+    m_pNeedBase = Check(condGroup, kNeedBaseId, QStringLiteral("基本役の条件も満たす(&J)"));
     auto* condGrid = new QGridLayout;
     AddRow(condGrid, 0, Label(condGroup, 0, QStringLiteral("副露(&F):")), m_pNaki);
     AddRow(condGrid, 1, Label(condGroup, 0, QStringLiteral("待ち(&W):")), m_pMachi);
@@ -118,19 +119,19 @@ CYakuPropNBase::CYakuPropNBase(QWidget* parent) : CYakuPropPage(kTemplateId, QSt
     GroupLayout(condGroup)->addLayout(condGrid);
 
     m_pBase = new QPushButton(QStringLiteral("基本役(&B)..."), this);
-    SetControlId(m_pBase, 1228);
+    SetControlId(m_pBase, kBaseId);
     m_pExcl = new QPushButton(QStringLiteral("排他役(&X)..."), this);
-    SetControlId(m_pExcl, 1229);
-    m_pBaseLabel = Label(this, 1287, QStringLiteral("基本役:"));
-    m_pBaseName = Label(this, 1288, QString());
-    m_pExclLabel = Label(this, 1289, QStringLiteral("排他役:"));
+    SetControlId(m_pExcl, kExclId);
+    m_pBaseLabel = Label(this, kBaseLabelId, QStringLiteral("基本役:"));
+    m_pBaseName = Label(this, kBaseNameId, QString());
+    m_pExclLabel = Label(this, kExclLabelId, QStringLiteral("排他役:"));
     m_pExclList = new CWheelListBox(this);
-    SetControlId(m_pExclList, 1290);
+    SetControlId(m_pExclList, kExclListId);
     m_pExclList->setFixedHeight(56);
 
     auto* top = new QHBoxLayout;
     auto* nameLabel = Label(this, 0, QStringLiteral("名前(&N):"));
-    nameLabel->setBuddy(MakeNameEdit(1210));
+    nameLabel->setBuddy(MakeNameEdit(kNameId));
     top->addWidget(nameLabel);
     top->addWidget(m_pName);
     top->addStretch();
@@ -157,7 +158,8 @@ CYakuPropNBase::CYakuPropNBase(QWidget* parent) : CYakuPropPage(kTemplateId, QSt
     connect(m_pNormal, &CRadioBtn::BnClicked, this, [this] { OnRadio(0); });
     connect(m_pManganRadio, &CRadioBtn::BnClicked, this, [this] { OnRadio(1); });
     connect(m_pHan, &QSpinBox::valueChanged, this, [this] { OnNumber(m_pHan, 0, 12, &m_Values.m_nHan); });
-    connect(m_pMangan, &QSpinBox::valueChanged, this, [this] { OnNumber(m_pMangan, 0, 16, &m_Values.m_nMangan); });
+    connect(m_pMangan, &QSpinBox::valueChanged, this,
+            [this] { OnNumber(m_pMangan, 0, 16, &m_Values.m_nMangan); });
     connect(m_pFu, &QSpinBox::valueChanged, this, [this] { OnNumber(m_pFu, 0, 99, &m_Values.m_nFu); });
     connect(m_pMachiCount, &QSpinBox::valueChanged, this,
             [this] { OnNumber(m_pMachiCount, 0, 13, &m_Values.m_nMachiCount); });
@@ -227,7 +229,8 @@ bool CYakuPropNBase::OnInitDialog()
         for (const YakuSlotRecord& r : m_Rows)
         {
             const int id = yakurec::Id(r);
-            if (!yakurec::IsEmpty(r) && (m_Values.m_ExclSet[static_cast<std::size_t>(id / 8)] >> (id % 8) & 1))
+            if (!yakurec::IsEmpty(r) &&
+                (m_Values.m_ExclSet[static_cast<std::size_t>(id / 8)] >> (id % 8) & 1))
                 m_pExclList->addItem(QString::fromStdString(yakurec::ShortenYakuName(yakurec::GetName(r))));
         }
         if (m_pExclList->count() == 0)
@@ -428,15 +431,15 @@ CYakuPropNPai::CYakuPropNPai(QWidget* parent) : CYakuPropPage(kTemplateId, QStri
 {
     using namespace pagectl;
     auto* usable = new CTransGroupBox(QStringLiteral("使用可能牌"), this);
-    m_pIndividual = Check(usable, 1240, QStringLiteral("個別指定(&E)"));
+    m_pIndividual = Check(usable, kIndividualId, QStringLiteral("個別指定(&E)"));
     m_pUsableButton = new QPushButton(QStringLiteral("選択(&U)..."), usable);
-    SetControlId(m_pUsableButton, 1241);
+    SetControlId(m_pUsableButton, kUsableButtonId);
     m_pUsable = new CPaiSelectStatic(usable);
-    SetControlId(m_pUsable, 1246);
-    m_pOneSuit = Check(usable, 1242, QStringLiteral("一色で構成(&I)"));
-    m_pJihai = Check(usable, 1243, QStringLiteral("字牌許可(&T)"));
-    m_pSumOn = Check(usable, 1244, QStringLiteral("数字和(&S)"));
-    m_pSum = MakeNumber(1245);
+    SetControlId(m_pUsable, kUsableId);
+    m_pOneSuit = Check(usable, kOneSuitId, QStringLiteral("一色で構成(&I)"));
+    m_pJihai = Check(usable, kJihaiId, QStringLiteral("字牌許可(&T)"));
+    m_pSumOn = Check(usable, kSumOnId, QStringLiteral("数字和(&S)"));
+    m_pSum = MakeNumber(kSumId);
     m_pSum->setParent(usable);
     auto* usableTop = new QHBoxLayout;
     usableTop->addWidget(m_pIndividual);
@@ -460,13 +463,13 @@ CYakuPropNPai::CYakuPropNPai(QWidget* parent) : CYakuPropPage(kTemplateId, QStri
 
     auto* required = new CTransGroupBox(QStringLiteral("必要牌ﾘｽﾄ"), this);
     m_pRequired = new CPaiSelectStatic(required);
-    SetControlId(m_pRequired, 1247);
+    SetControlId(m_pRequired, kRequiredId);
     m_pRequiredButton = new QPushButton(QStringLiteral("選択(&N)..."), required);
-    SetControlId(m_pRequiredButton, 1248);
-    m_pIgnoreSuit = Check(required, 1419, QStringLiteral("色を無視(&D)"));
-    m_pBakaze = MakeNumber(1270);
+    SetControlId(m_pRequiredButton, kRequiredButtonId);
+    m_pIgnoreSuit = Check(required, kIgnoreSuitId, QStringLiteral("色を無視(&D)"));
+    m_pBakaze = MakeNumber(kBakazeId);
     m_pBakaze->setParent(required);
-    m_pJikaze = MakeNumber(1287);
+    m_pJikaze = MakeNumber(kJikazeId);
     m_pJikaze->setParent(required);
     auto* requiredTop = new QHBoxLayout;
     requiredTop->addWidget(m_pRequiredButton);
@@ -691,9 +694,10 @@ void CYakuPropNPai::OnChooseRequired()
 
 // ---- meld page
 
-CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent) : CYakuPropPage(kTemplateId, QStringLiteral("面子"), parent)
+CYakuPropNMentsu::CYakuPropNMentsu(QWidget* parent)
+    : CYakuPropPage(kTemplateId, QStringLiteral("面子"), parent)
 {
-    m_pMentsu = MakeNumber(1285);
+    m_pMentsu = MakeNumber(kMentsuId);
     CTransGroupBox* shuntsu = MakeShuntsuGroup();
     CTransGroupBox* koutsu = MakeKoutsuGroup();
     CTransGroupBox* toitsu = MakeToitsuGroup();
@@ -721,14 +725,14 @@ CTransGroupBox* CYakuPropNMentsu::MakeShuntsuGroup()
 {
     using namespace pagectl;
     auto* shuntsu = new CTransGroupBox(QStringLiteral("順子"), this);
-    m_pShuntsu = MakeNumber(1260);
+    m_pShuntsu = MakeNumber(kShuntsuId);
     m_pShuntsu->setParent(shuntsu);
-    m_pDouble = Check(shuntsu, 1262, QStringLiteral("X 2(&W)"));
-    m_pShuntsuKind = Combo(shuntsu, 1263, {"なし", "チャンタ", "タンヤオ"});
+    m_pDouble = Check(shuntsu, kDoubleId, QStringLiteral("X 2(&W)"));
+    m_pShuntsuKind = Combo(shuntsu, kShuntsuKindId, {"なし", "チャンタ", "タンヤオ"});
     const char* const sColours[3] = {"なし(&E)", "1(&O)", "3(&T)"};
-    CTransGroupBox* shuntsuColour = MakeColourGroup(shuntsu, 1264, sColours, m_ShuntsuColour);
-    m_pShuntsuRenzoku = Check(shuntsu, 1267, QStringLiteral("連続(&C)"));
-    m_pShuntsuStep = MakeNumber(1268);
+    CTransGroupBox* shuntsuColour = MakeColourGroup(shuntsu, kShuntsuColourId, sColours, m_ShuntsuColour);
+    m_pShuntsuRenzoku = Check(shuntsu, kShuntsuRenzokuId, QStringLiteral("連続(&C)"));
+    m_pShuntsuStep = MakeNumber(kShuntsuStepId);
     m_pShuntsuStep->setParent(shuntsu);
     auto* sGrid = new QGridLayout;
     AddRow(sGrid, 0, Label(shuntsu, 0, QStringLiteral("順子数(&N):")), m_pShuntsu);
@@ -745,17 +749,17 @@ CTransGroupBox* CYakuPropNMentsu::MakeKoutsuGroup()
 {
     using namespace pagectl;
     auto* koutsu = new CTransGroupBox(QStringLiteral("刻子"), this);
-    m_pKoutsu = MakeNumber(1272);
+    m_pKoutsu = MakeNumber(kKoutsuId);
     m_pKoutsu->setParent(koutsu);
-    m_pKantsu = MakeNumber(1274);
+    m_pKantsu = MakeNumber(kKantsuId);
     m_pKantsu->setParent(koutsu);
-    m_pAnkou = MakeNumber(1276);
+    m_pAnkou = MakeNumber(kAnkouId);
     m_pAnkou->setParent(koutsu);
-    m_pKoutsuKind = Combo(koutsu, 1278, {"なし", "数牌", "字牌", "中張牌", "老頭牌", "ﾔｵ九牌"});
+    m_pKoutsuKind = Combo(koutsu, kKoutsuKindId, {"なし", "数牌", "字牌", "中張牌", "老頭牌", "ﾔｵ九牌"});
     const char* const kColours[3] = {"なし(&B)", "1(&J)", "3(&H)"};
-    CTransGroupBox* koutsuColour = MakeColourGroup(koutsu, 1279, kColours, m_KoutsuColour);
-    m_pKoutsuRenzoku = Check(koutsu, 1282, QStringLiteral("連続(&U)"));
-    m_pKoutsuStep = MakeNumber(1283);
+    CTransGroupBox* koutsuColour = MakeColourGroup(koutsu, kKoutsuColourId, kColours, m_KoutsuColour);
+    m_pKoutsuRenzoku = Check(koutsu, kKoutsuRenzokuId, QStringLiteral("連続(&U)"));
+    m_pKoutsuStep = MakeNumber(kKoutsuStepId);
     m_pKoutsuStep->setParent(koutsu);
     auto* kGrid = new QGridLayout;
     AddRow(kGrid, 0, Label(koutsu, 0, QStringLiteral("刻(槓)子数(&K):")), m_pKoutsu);
@@ -773,8 +777,8 @@ CTransGroupBox* CYakuPropNMentsu::MakeToitsuGroup()
 {
     using namespace pagectl;
     auto* toitsu = new CTransGroupBox(QStringLiteral("対子"), this);
-    m_pToitsuRenzoku = Check(toitsu, 1270, QStringLiteral("連続(&I)"));
-    m_pToitsuKind = Combo(toitsu, 1271, {"なし", "字牌のみ", "ヤオ九牌", "役牌不可"});
+    m_pToitsuRenzoku = Check(toitsu, kToitsuRenzokuId, QStringLiteral("連続(&I)"));
+    m_pToitsuKind = Combo(toitsu, kToitsuKindId, {"なし", "字牌のみ", "ヤオ九牌", "役牌不可"});
     auto* tRow = new QHBoxLayout;
     tRow->addWidget(m_pToitsuRenzoku);
     auto* kindLabel = Label(toitsu, 0, QStringLiteral("制限(&L):"));
@@ -813,11 +817,13 @@ void CYakuPropNMentsu::ConnectControls()
 {
     using meldrules::Field;
     const std::pair<QSpinBox*, Field> counts[] = {
-        {m_pMentsu, Field::MentsuCount}, {m_pShuntsu, Field::ShuntsuCount}, {m_pShuntsuStep, Field::ShuntsuStep},
-        {m_pKoutsu, Field::KoutsuCount}, {m_pKantsu, Field::KantsuCount},   {m_pAnkou, Field::AnkouCount},
+        {m_pMentsu, Field::MentsuCount},      {m_pShuntsu, Field::ShuntsuCount},
+        {m_pShuntsuStep, Field::ShuntsuStep}, {m_pKoutsu, Field::KoutsuCount},
+        {m_pKantsu, Field::KantsuCount},      {m_pAnkou, Field::AnkouCount},
         {m_pKoutsuStep, Field::KoutsuStep}};
     for (auto [spin, field] : counts)
-        connect(spin, &QSpinBox::valueChanged, this, [this, spin, field] { OnCount(static_cast<int>(field), spin); });
+        connect(spin, &QSpinBox::valueChanged, this,
+                [this, spin, field] { OnCount(static_cast<int>(field), spin); });
     auto changed = [this]
     {
         SetModified(true);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include "editors/rules/PatternValues.h"
 #include "editors/rules/YakuPropPage.h"
-
-#include <array>
 
 class CBmpButton;
 class CPaiSelectStatic;
@@ -26,6 +26,33 @@ class CYakuPropNBase : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 184;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kNormalId = 1211,
+        kManganRadioId = 1212,
+        kHanId = 1213,
+        kManganId = 1215,
+        kOwnFuId = 1217,
+        kFuId = 1218,
+        kNoTsumoFuId = 1227,
+        kNakiId = 1220,
+        kMachiId = 1221,
+        kAgariId = 1222,
+        kMachiCountId = 1223,
+        kOyaId = 1416,
+        kTsumoOnlyId = 1225,
+        kAnkanId = 1226,
+        kCompleteId = 1418,
+        kNeedBaseId = 1417,
+        kBaseId = 1228,
+        kExclId = 1229,
+        kBaseLabelId = 1287,
+        kBaseNameId = 1288,
+        kExclLabelId = 1289,
+        kExclListId = 1290,
+        kNameId = 1210,
+    };
 
     explicit CYakuPropNBase(QWidget* parent = nullptr);
 
@@ -94,6 +121,22 @@ class CYakuPropNPai : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 185;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kIndividualId = 1240,
+        kUsableButtonId = 1241,
+        kUsableId = 1246,
+        kOneSuitId = 1242,
+        kJihaiId = 1243,
+        kSumOnId = 1244,
+        kSumId = 1245,
+        kRequiredId = 1247,
+        kRequiredButtonId = 1248,
+        kIgnoreSuitId = 1419,
+        kBakazeId = 1270,
+        kJikazeId = 1287,
+    };
 
     explicit CYakuPropNPai(QWidget* parent = nullptr);
     void LoadRecord(const YakuSlotRecord& record, bool refresh);
@@ -138,6 +181,26 @@ class CYakuPropNMentsu : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 186;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kMentsuId = 1285,
+        kShuntsuId = 1260,
+        kDoubleId = 1262,
+        kShuntsuKindId = 1263,
+        kShuntsuColourId = 1264,
+        kShuntsuRenzokuId = 1267,
+        kShuntsuStepId = 1268,
+        kKoutsuId = 1272,
+        kKantsuId = 1274,
+        kAnkouId = 1276,
+        kKoutsuKindId = 1278,
+        kKoutsuColourId = 1279,
+        kKoutsuRenzokuId = 1282,
+        kKoutsuStepId = 1283,
+        kToitsuRenzokuId = 1270,
+        kToitsuKindId = 1271,
+    };
 
     explicit CYakuPropNMentsu(QWidget* parent = nullptr);
     void LoadRecord(const YakuSlotRecord& record, bool refresh);

@@ -8,9 +8,6 @@
 #include "app/widgets/TransGroupBox.h"
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WidgetHost.h"
-#include "editors/rules/EditorPrompts.h"
-#include "editors/rules/PageControls.h"
-#include "editors/rules/YakuRecordFields.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -23,6 +20,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "editors/rules/EditorPrompts.h"
+#include "editors/rules/PageControls.h"
+#include "editors/rules/YakuRecordFields.h"
 
 namespace
 {
@@ -55,10 +56,10 @@ void SetValue(QSpinBox* spin, int min, int max, int value)
 CYakuPropKBase::CYakuPropKBase(QWidget* parent) : CYakuPropPage(kTemplateId, QStringLiteral("設定"), parent)
 {
     auto* group = new CTransGroupBox(QStringLiteral("飜"), this);
-    m_pMangan = MakeNumber(1305);
+    m_pMangan = MakeNumber(kManganId);
     m_pMangan->setParent(group);
     auto* form = new QFormLayout;
-    QLineEdit* nameEdit = MakeNameEdit(1300);
+    QLineEdit* nameEdit = MakeNameEdit(kNameId);
     form->addRow(LabelFor(this, QStringLiteral("名前(&N):"), nameEdit), nameEdit);
     auto* groupForm = new QFormLayout;
     groupForm->addRow(LabelFor(group, QStringLiteral("満貫数(&M):"), m_pMangan), m_pMangan);
@@ -115,14 +116,14 @@ CYakuPropDBase::CYakuPropDBase(QWidget* parent) : CYakuPropPage(kTemplateId, QSt
 {
     const char* const texts[5] = {"ﾄﾞﾗ(&D)", "裏ﾄﾞﾗ(&U)", "槓ﾄﾞﾗ(&K)", "槓裏ﾄﾞﾗ(&A)", "使用する(&R)"};
     auto* red = new CTransGroupBox(QStringLiteral("赤牌"), this);
-    SetControlId(red, 1657);
+    SetControlId(red, kRedGroupId);
     for (int i = 0; i < 5; ++i)
-        m_Checks[static_cast<std::size_t>(i)] =
-            pagectl::Check(i == 4 ? static_cast<QWidget*>(red) : this, 1311 + i, QString::fromUtf8(texts[i]));
+        m_Checks[static_cast<std::size_t>(i)] = pagectl::Check(
+            i == 4 ? static_cast<QWidget*>(red) : this, kFirstCheckId + i, QString::fromUtf8(texts[i]));
     m_pChoose = new QPushButton(QStringLiteral("選択(&S)..."), red);
-    SetControlId(m_pChoose, 1203);
+    SetControlId(m_pChoose, kChooseId);
     m_pRed = new CPaiSelectStatic(red);
-    SetControlId(m_pRed, 1204);
+    SetControlId(m_pRed, kRedId);
     auto* redRow = new QHBoxLayout;
     redRow->addWidget(m_pRed);
     redRow->addWidget(m_pChoose);
@@ -131,7 +132,7 @@ CYakuPropDBase::CYakuPropDBase(QWidget* parent) : CYakuPropPage(kTemplateId, QSt
     redLayout->addWidget(m_Checks[4]);
     redLayout->addLayout(redRow);
     auto* form = new QFormLayout;
-    QLineEdit* nameEdit = MakeNameEdit(1310);
+    QLineEdit* nameEdit = MakeNameEdit(kNameId);
     form->addRow(LabelFor(this, QStringLiteral("名前(&N):"), nameEdit), nameEdit);
     auto* checks = new QGridLayout;
     for (int i = 0; i < 4; ++i)
@@ -252,11 +253,11 @@ CYakuPropLBase::CYakuPropLBase(bool withRonValue, QWidget* parent)
       m_bRonValue(withRonValue)
 {
     auto* group = new CTransGroupBox(QStringLiteral("飜"), this);
-    m_pNormal = pagectl::Radio(group, 1381, QStringLiteral("通常役(&S)"), true);
-    m_pManganRadio = pagectl::Radio(group, 1384, QStringLiteral("満貫役(&L)"));
-    m_pHan = MakeNumber(1382);
+    m_pNormal = pagectl::Radio(group, kNormalId, QStringLiteral("通常役(&S)"), true);
+    m_pManganRadio = pagectl::Radio(group, kManganRadioId, QStringLiteral("満貫役(&L)"));
+    m_pHan = MakeNumber(kHanId);
     m_pHan->setParent(group);
-    m_pMangan = MakeNumber(1385);
+    m_pMangan = MakeNumber(kManganId);
     m_pMangan->setParent(group);
     auto* grid = new QGridLayout;
     grid->addWidget(m_pNormal, 0, 0);
@@ -267,7 +268,7 @@ CYakuPropLBase::CYakuPropLBase(bool withRonValue, QWidget* parent)
     grid->addWidget(m_pMangan, 1, 2);
     GroupLayout(group)->addLayout(grid);
     auto* form = new QFormLayout;
-    QLineEdit* nameEdit = MakeNameEdit(1380);
+    QLineEdit* nameEdit = MakeNameEdit(kNameId);
     form->addRow(LabelFor(this, QStringLiteral("名前(&N):"), nameEdit), nameEdit);
     auto* layout = new QVBoxLayout(this);
     // The page stands 20 pixels lower than its template.
@@ -298,17 +299,17 @@ CYakuPropLBase::CYakuPropLBase(bool withRonValue, QWidget* parent)
     if (m_bRonValue)
     {
         auto* show = new CTransGroupBox(QStringLiteral("設定"), this);
-        m_pShowAll = pagectl::Radio(show, 1387, QStringLiteral("すべての手牌をさらす(&C)"), true);
-        m_pShowWait = pagectl::Radio(show, 1388, QStringLiteral("待ち部分のみさらす(&W)"));
+        m_pShowAll = pagectl::Radio(show, kShowAllId, QStringLiteral("すべての手牌をさらす(&C)"), true);
+        m_pShowWait = pagectl::Radio(show, kShowWaitId, QStringLiteral("待ち部分のみさらす(&W)"));
         GroupLayout(show)->addWidget(m_pShowAll);
         show->layout()->addWidget(m_pShowWait);
-        m_pRonOn = pagectl::Check(this, 1420, QStringLiteral("非ﾘｰﾁ者からﾛﾝｱｶﾞﾘ(&R)"));
+        m_pRonOn = pagectl::Check(this, kRonOnId, QStringLiteral("非ﾘｰﾁ者からﾛﾝｱｶﾞﾘ(&R)"));
         auto* ron = new CTransGroupBox(QStringLiteral("飜（ﾛﾝｱｶﾞﾘ時）"), this);
-        m_pRonNormal = pagectl::Radio(ron, 1390, QStringLiteral("通常役(&T)"), true);
-        m_pRonManganRadio = pagectl::Radio(ron, 1391, QStringLiteral("満貫役(&B)"));
-        m_pRonHan = MakeNumber(1392);
+        m_pRonNormal = pagectl::Radio(ron, kRonNormalId, QStringLiteral("通常役(&T)"), true);
+        m_pRonManganRadio = pagectl::Radio(ron, kRonManganRadioId, QStringLiteral("満貫役(&B)"));
+        m_pRonHan = MakeNumber(kRonHanId);
         m_pRonHan->setParent(ron);
-        m_pRonMangan = MakeNumber(1394);
+        m_pRonMangan = MakeNumber(kRonManganId);
         m_pRonMangan->setParent(ron);
         auto* ronGrid = new QGridLayout;
         ronGrid->addWidget(m_pRonNormal, 0, 0);

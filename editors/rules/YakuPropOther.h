@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editors/rules/YakuPropPage.h"
-
 #include <array>
 #include <vector>
+
+#include "editors/rules/YakuPropPage.h"
 
 class CBmpButton;
 class CPaiSelectStatic;
@@ -18,6 +18,8 @@ class CYakuPropKBase : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 187;
+    static constexpr int kManganId = 1305;
+    static constexpr int kNameId = 1300;
 
     explicit CYakuPropKBase(QWidget* parent = nullptr);
     void LoadRecord(const YakuSlotRecord& record);
@@ -40,6 +42,15 @@ class CYakuPropDBase : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 210;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kRedGroupId = 1657,
+        kFirstCheckId = 1311,
+        kChooseId = 1203,
+        kRedId = 1204,
+        kNameId = 1310,
+    };
 
     explicit CYakuPropDBase(QWidget* parent = nullptr);
     void LoadRecord(const YakuSlotRecord& record);
@@ -71,6 +82,22 @@ class CYakuPropLBase : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 188;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kNormalId = 1381,
+        kManganRadioId = 1384,
+        kHanId = 1382,
+        kManganId = 1385,
+        kNameId = 1380,
+        kShowAllId = 1387,
+        kShowWaitId = 1388,
+        kRonOnId = 1420,
+        kRonNormalId = 1390,
+        kRonManganRadioId = 1391,
+        kRonHanId = 1392,
+        kRonManganId = 1394,
+    };
     static constexpr unsigned kRonTemplateId = 164;
 
     // withRonValue: the page of yaku 55 (dialog 164).

@@ -28,14 +28,15 @@ CYakuTestDlg::CYakuTestDlg(const std::array<uint8_t, 14>& tiles, const std::arra
 {
     setWindowTitle(QStringLiteral("役のテスト"));
     auto* label = new CTransStatic(QStringLiteral("テスト結果"), this);
-    SetControlId(label, 1580);
+    SetControlId(label, kPickerLabelId);
     m_pPicker = new CPaiPickStatic(this);
     SetControlId(m_pPicker, kPickerId);
     auto* content = new QVBoxLayout;
     content->addWidget(label);
     content->addWidget(m_pPicker);
-    LayOutMessageDialog(this, content,
-                        {AddButton(IDOK, QStringLiteral("OK")), AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
+    LayOutMessageDialog(
+        this, content,
+        {AddButton(IDOK, QStringLiteral("OK")), AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
 }
 
 bool CYakuTestDlg::OnInitDialog()

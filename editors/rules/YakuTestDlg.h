@@ -14,6 +14,7 @@ class CYakuTestDlg : public CPalDialog
 
 public:
     static constexpr unsigned kTemplateId = 138;
+    static constexpr int kPickerLabelId = 1580;
     static constexpr int kPickerId = 1421;
     static constexpr int kBlocks = 7;
 

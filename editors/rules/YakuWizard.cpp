@@ -7,10 +7,6 @@
 #include "app/widgets/TransGroupBox.h"
 #include "app/widgets/TransStatic.h"
 #include "app/widgets/WheelListBox.h"
-#include "editors/rules/EditorPrompts.h"
-#include "editors/rules/PageControls.h"
-#include "editors/rules/YakuRecordFields.h"
-#include "editors/rules/YakuWorkingCopy.h"
 #include "rules/Yaku.h"
 
 #include <QGridLayout>
@@ -23,6 +19,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "editors/rules/EditorPrompts.h"
+#include "editors/rules/PageControls.h"
+#include "editors/rules/YakuRecordFields.h"
+#include "editors/rules/YakuWorkingCopy.h"
 
 using namespace yakuwiz;
 
@@ -59,20 +60,20 @@ bool IsMeld(const Block& b) { return b.m_nKind != kPair; }
 
 CYkWizHanPg::CYkWizHanPg(CYkWizSheet* sheet) : CYakuPropPage(kTemplateId, kPageCaption), m_pWiz(sheet)
 {
-    QLineEdit* name = MakeNameEdit(1391);
-    auto* nameLabel = pagectl::Label(this, 1581, QStringLiteral("名前(&N):"));
+    QLineEdit* name = MakeNameEdit(kNameId);
+    auto* nameLabel = pagectl::Label(this, kNameLabelId, QStringLiteral("名前(&N):"));
     nameLabel->setBuddy(name);
     auto* group = new CTransGroupBox(QStringLiteral("飜"), this);
-    SetControlId(group, 1686);
-    m_pNormal = pagectl::Radio(group, 1392, QStringLiteral("通常役(&S)"), true);
-    m_pManganRadio = pagectl::Radio(group, 1393, QStringLiteral("満貫役(&L)"));
-    m_pHan = MakeNumber(1394);
+    SetControlId(group, kHanGroupId);
+    m_pNormal = pagectl::Radio(group, kNormalId, QStringLiteral("通常役(&S)"), true);
+    m_pManganRadio = pagectl::Radio(group, kManganRadioId, QStringLiteral("満貫役(&L)"));
+    m_pHan = MakeNumber(kHanId);
     m_pHan->setParent(group);
-    m_pMangan = MakeNumber(1395);
+    m_pMangan = MakeNumber(kManganId);
     m_pMangan->setParent(group);
-    auto* hanLabel = pagectl::Label(group, 1582, QStringLiteral("飜数(&H):"));
+    auto* hanLabel = pagectl::Label(group, kHanLabelId, QStringLiteral("飜数(&H):"));
     hanLabel->setBuddy(m_pHan);
-    auto* manganLabel = pagectl::Label(group, 1583, QStringLiteral("満貫数(&M):"));
+    auto* manganLabel = pagectl::Label(group, kManganLabelId, QStringLiteral("満貫数(&M):"));
     manganLabel->setBuddy(m_pMangan);
     auto* grid = new QGridLayout;
     grid->addWidget(m_pNormal, 0, 0);
@@ -148,25 +149,26 @@ void CYkWizHanPg::UpdateNext()
 
 CYkWizMentsuPg::CYkWizMentsuPg(CYkWizSheet* sheet) : CYakuPropPage(kTemplateId, kPageCaption), m_pWiz(sheet)
 {
-    m_pSevenPairs = pagectl::Check(this, 1407, QStringLiteral("七対子(&7)"));
+    m_pSevenPairs = pagectl::Check(this, kSevenPairsId, QStringLiteral("七対子(&7)"));
     auto* kinds = new CTransGroupBox(QStringLiteral("面子"), this);
-    SetControlId(kinds, 1685);
+    SetControlId(kinds, kKindsGroupId);
     const char* const texts[4] = {"順子(&S)", "刻子(&K)", "槓子(&A)", "対子(&T)"};
     auto* kindLayout = GroupLayout(kinds);
     for (int i = 0; i < 4; ++i)
     {
-        m_Kinds[static_cast<std::size_t>(i)] = pagectl::Radio(kinds, 1408 + i, QString::fromUtf8(texts[i]), i == 0);
+        m_Kinds[static_cast<std::size_t>(i)] =
+            pagectl::Radio(kinds, kFirstKindId + i, QString::fromUtf8(texts[i]), i == 0);
         kindLayout->addWidget(m_Kinds[static_cast<std::size_t>(i)]);
     }
     auto* usable = new CTransGroupBox(QStringLiteral("使用可能牌"), this);
-    SetControlId(usable, 1687);
+    SetControlId(usable, kUsableGroupId);
     m_pUsable = new CPaiPickStatic(usable);
     SetControlId(m_pUsable, kUsableId);
     GroupLayout(usable)->addWidget(m_pUsable);
     m_pHand = new CPaiPickStatic(this);
     SetControlId(m_pHand, kHandId);
     m_pDelete = new QPushButton(QStringLiteral("削除(&D)"), this);
-    SetControlId(m_pDelete, 1002);
+    SetControlId(m_pDelete, kDeleteId);
     auto* left = new QVBoxLayout;
     left->addWidget(m_pSevenPairs);
     left->addWidget(kinds);
@@ -190,9 +192,11 @@ CYkWizMentsuPg::CYkWizMentsuPg(CYkWizSheet* sheet) : CYakuPropPage(kTemplateId, 
                     OnKind(m_pUsable->GetPai(cell));
             });
     connect(m_pDelete, &QPushButton::clicked, this, &CYkWizMentsuPg::OnDelete);
-    connect(m_pSevenPairs, &CBmpButton::BnClicked, this, [this] { SetSevenPairs(m_pSevenPairs->GetCheck()); });
+    connect(m_pSevenPairs, &CBmpButton::BnClicked, this,
+            [this] { SetSevenPairs(m_pSevenPairs->GetCheck()); });
     for (int i = 0; i < 4; ++i)
-        connect(m_Kinds[static_cast<std::size_t>(i)], &CRadioBtn::BnClicked, this, [this, i] { SetBlockKind(i); });
+        connect(m_Kinds[static_cast<std::size_t>(i)], &CRadioBtn::BnClicked, this,
+                [this, i] { SetBlockKind(i); });
 }
 
 bool CYkWizMentsuPg::OnSetActive()
@@ -241,12 +245,13 @@ void CYkWizMentsuPg::StartOver()
 int CYkWizMentsuPg::Count(int kind) const
 {
     if (kind == kTriplet)
-        return static_cast<int>(std::count_if(m_Blocks.begin(), m_Blocks.end(), [](const Block& b)
+        return static_cast<int>(std::count_if(m_Blocks.begin(), m_Blocks.end(),
+                                              [](const Block& b)
                                               { return b.m_nKind == kTriplet || b.m_nKind == kQuad; }));
     if (kind == -1)
         return static_cast<int>(std::count_if(m_Blocks.begin(), m_Blocks.end(), IsMeld));
-    return static_cast<int>(
-        std::count_if(m_Blocks.begin(), m_Blocks.end(), [kind](const Block& b) { return b.m_nKind == kind; }));
+    return static_cast<int>(std::count_if(m_Blocks.begin(), m_Blocks.end(),
+                                          [kind](const Block& b) { return b.m_nKind == kind; }));
 }
 
 int CYkWizMentsuPg::Placed(int tile) const
@@ -383,7 +388,7 @@ void CYkWizMentsuPg::SetSevenPairs(bool on)
 
 CYkWizNeedPai::CYkWizNeedPai(CYkWizSheet* sheet) : CYakuPropPage(kTemplateId, kPageCaption), m_pWiz(sheet)
 {
-    auto* label = pagectl::Label(this, 1689, QStringLiteral("必要牌を選択してください"));
+    auto* label = pagectl::Label(this, kPromptId, QStringLiteral("必要牌を選択してください"));
     m_pPicker = new CPaiPickStatic(this);
     SetControlId(m_pPicker, kPickerId);
     auto* layout = new QVBoxLayout(this);
@@ -454,9 +459,9 @@ void CYkWizNeedPai::OnCell(int cell)
 
 CYkWizYakuPg::CYkWizYakuPg(CYkWizSheet* sheet) : CYakuPropPage(kTemplateId, kPageCaption), m_pWiz(sheet)
 {
-    auto* label = pagectl::Label(this, 1578, QStringLiteral("役(&Y):"));
+    auto* label = pagectl::Label(this, kListLabelId, QStringLiteral("役(&Y):"));
     m_pList = new CWheelListBox(this);
-    SetControlId(m_pList, 1404);
+    SetControlId(m_pList, kListId);
     m_pList->setMinimumSize(260, 200);
     label->setBuddy(m_pList);
     auto* layout = new QVBoxLayout(this);
@@ -493,7 +498,8 @@ void CYkWizYakuPg::Rebuild()
             !yakuwork::IsNotInBaseChain(rows, static_cast<int>(i), m_pWiz->m_nSlot))
             continue;
         // A base worth more than the new yaku is not offered.
-        const int candidate = r.bytes[yakurec::kMangan] ? 4 * r.bytes[yakurec::kMangan] : r.bytes[yakurec::kHan];
+        const int candidate =
+            r.bytes[yakurec::kMangan] ? 4 * r.bytes[yakurec::kMangan] : r.bytes[yakurec::kHan];
         if (candidate > own)
             continue;
         m_pList->addItem(QString::fromStdString(yakurec::GetName(r)));
@@ -527,7 +533,8 @@ CYkWizJokenPg::CYkWizJokenPg(CYkWizSheet* sheet) : CYakuPropPage(kTemplateId, kP
         int i = 0;
         for (const char* text : texts)
         {
-            radios[static_cast<std::size_t>(i)] = pagectl::Radio(box, firstId + i, QString::fromUtf8(text), i == 0);
+            radios[static_cast<std::size_t>(i)] =
+                pagectl::Radio(box, firstId + i, QString::fromUtf8(text), i == 0);
             layout->addWidget(radios[static_cast<std::size_t>(i)]);
             ++i;
         }
@@ -535,8 +542,10 @@ CYkWizJokenPg::CYkWizJokenPg(CYkWizSheet* sheet) : CYakuPropPage(kTemplateId, kP
     };
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(group(1683, QStringLiteral("副露条件"), 1398, {"条件なし(&N)", "食い下がり(&K)", "無効(&M)"}, m_Naki));
-    layout->addWidget(group(1684, QStringLiteral("待ち条件"), 1401, {"条件なし(&O)", "単騎のみ(&T)", "両面のみ(&R)"}, m_Machi));
+    layout->addWidget(group(kNakiGroupId, QStringLiteral("副露条件"), kFirstNakiId,
+                            {"条件なし(&N)", "食い下がり(&K)", "無効(&M)"}, m_Naki));
+    layout->addWidget(group(kMachiGroupId, QStringLiteral("待ち条件"), kFirstMachiId,
+                            {"条件なし(&O)", "単騎のみ(&T)", "両面のみ(&R)"}, m_Machi));
 }
 
 bool CYkWizJokenPg::OnSetActive()
@@ -571,8 +580,9 @@ bool CYkWizJokenPg::OnWizardFinish()
         std::array<uint8_t, 14> blocks;
         blocks.fill(255);
         int status = -1;
-        possible = test.MakeSampleHand(tiles, blocks, slot, status, true, false, 0, 1, nullptr, true, nullptr) &&
-                   status == 0;
+        possible =
+            test.MakeSampleHand(tiles, blocks, slot, status, true, false, 0, 1, nullptr, true, nullptr) &&
+            status == 0;
     }
     if (!possible)
     {
@@ -584,9 +594,10 @@ bool CYkWizJokenPg::OnWizardFinish()
 
 // ---- sheet
 
-CYkWizSheet::CYkWizSheet(YakuSlotRecord& record, int slot, std::span<const YakuSlotRecord> rows, CYakuData& test,
-                         QWidget* parent)
-    : CPalPropertySheet(QStringLiteral("Wiz."), parent), m_Record(record), m_nSlot(slot), m_Rows(rows), m_Test(test)
+CYkWizSheet::CYkWizSheet(YakuSlotRecord& record, int slot, std::span<const YakuSlotRecord> rows,
+                         CYakuData& test, QWidget* parent)
+    : CPalPropertySheet(QStringLiteral("Wiz."), parent), m_Record(record), m_nSlot(slot), m_Rows(rows),
+      m_Test(test)
 {
     SetWizardMode();
     m_pHan = new CYkWizHanPg(this);
@@ -594,7 +605,8 @@ CYkWizSheet::CYkWizSheet(YakuSlotRecord& record, int slot, std::span<const YakuS
     m_pNeedPai = new CYkWizNeedPai(this);
     m_pYaku = new CYkWizYakuPg(this);
     m_pJoken = new CYkWizJokenPg(this);
-    for (CYakuPropPage* page : std::initializer_list<CYakuPropPage*>{m_pHan, m_pMentsu, m_pNeedPai, m_pYaku, m_pJoken})
+    for (CYakuPropPage* page :
+         std::initializer_list<CYakuPropPage*>{m_pHan, m_pMentsu, m_pNeedPai, m_pYaku, m_pJoken})
     {
         page->SetContext(true, rows, slot);
         AddPage(page);
@@ -605,7 +617,8 @@ CYkWizSheet::CYkWizSheet(YakuSlotRecord& record, int slot, std::span<const YakuS
 CYkWizSheet::~CYkWizSheet()
 {
     // The sheet lets go of its pages; they are its own.
-    for (CYakuPropPage* page : std::initializer_list<CYakuPropPage*>{m_pHan, m_pMentsu, m_pNeedPai, m_pYaku, m_pJoken})
+    for (CYakuPropPage* page :
+         std::initializer_list<CYakuPropPage*>{m_pHan, m_pMentsu, m_pNeedPai, m_pYaku, m_pJoken})
         delete page;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "app/widgets/PalPropertySheet.h"
-#include "editors/rules/WizardCompose.h"
-#include "editors/rules/YakuPropPage.h"
 #include "rules/YakuData.h"
 
 #include <array>
 #include <span>
 #include <vector>
+
+#include "editors/rules/WizardCompose.h"
+#include "editors/rules/YakuPropPage.h"
 
 class CBmpButton;
 class CPaiPickStatic;
@@ -27,6 +28,19 @@ class CYkWizHanPg : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 165;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kNameId = 1391,
+        kNameLabelId = 1581,
+        kHanGroupId = 1686,
+        kNormalId = 1392,
+        kManganRadioId = 1393,
+        kHanId = 1394,
+        kManganId = 1395,
+        kHanLabelId = 1582,
+        kManganLabelId = 1583,
+    };
 
     explicit CYkWizHanPg(CYkWizSheet* sheet);
     bool OnSetActive() override;
@@ -52,6 +66,15 @@ class CYkWizMentsuPg : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 167;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kSevenPairsId = 1407,
+        kKindsGroupId = 1685,
+        kFirstKindId = 1408,
+        kUsableGroupId = 1687,
+        kDeleteId = 1002,
+    };
     static constexpr int kUsableId = 1413;
     static constexpr int kHandId = 1414;
 
@@ -94,6 +117,7 @@ class CYkWizNeedPai : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 170;
+    static constexpr int kPromptId = 1689;
     static constexpr int kPickerId = 1415;
 
     explicit CYkWizNeedPai(CYkWizSheet* sheet);
@@ -117,6 +141,8 @@ class CYkWizYakuPg : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 171;
+    static constexpr int kListLabelId = 1578;
+    static constexpr int kListId = 1404;
 
     explicit CYkWizYakuPg(CYkWizSheet* sheet);
     bool OnSetActive() override;
@@ -138,6 +164,14 @@ class CYkWizJokenPg : public CYakuPropPage
 
 public:
     static constexpr unsigned kTemplateId = 172;
+    // The ids of the page's controls.
+    enum ControlId : int
+    {
+        kNakiGroupId = 1683,
+        kFirstNakiId = 1398,
+        kMachiGroupId = 1684,
+        kFirstMachiId = 1401,
+    };
 
     explicit CYkWizJokenPg(CYkWizSheet* sheet);
     bool OnSetActive() override;

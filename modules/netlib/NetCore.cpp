@@ -1,5 +1,7 @@
 #include "modules/netlib/NetCore.h"
 
+#include "modules/netlib/CvBlocks.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -59,8 +61,6 @@ constexpr uint32_t kFirstEntryPenaltyMs = 1000;
 constexpr uint32_t kLongestEntryPenaltyMs = 60000;
 constexpr std::size_t kMaxPenalisedAddresses = 4096;
 constexpr uint32_t kForgetEntryFailuresMs = 600000;
-// The phase of the time-out a spectator gets when its watch request is not answered.
-constexpr uint32_t kWatchTimeoutPhase = 14;
 
 uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
 {
@@ -77,6 +77,9 @@ void Put32(std::vector<uint8_t>& b, std::size_t off, uint32_t v)
     for (int i = 0; i < 4; ++i)
         b[off + i] = static_cast<uint8_t>(v >> (8 * i));
 }
+
+uint32_t Get32(const std::vector<uint8_t>& b, cvblock::Word field) { return Get32(b, field.at); }
+void Put32(std::vector<uint8_t>& b, cvblock::Word field, uint32_t v) { Put32(b, field.at, v); }
 
 std::vector<uint8_t> Block(uint32_t code, std::size_t size)
 {
@@ -607,7 +610,7 @@ void CNetCore::ApplyEvent(const CWireMsg& ev, bool notify)
         note.to = ev.event == EventKind::AddPlayer && m_role == Role::Host ? m_hostId : m_ownId;
         note.block.assign(sizeof(CVNET_PLAYERNOTE), 0);
         Put32(note.block, 0, note.code);
-        Put32(note.block, 8, ev.a);
+        Put32(note.block, cvblock::Note::kSubject, ev.a);
         std::memcpy(note.block.data() + offsetof(CVNET_PLAYERNOTE, data), p.data.data(), p.data.size());
         break;
     }
@@ -622,8 +625,8 @@ void CNetCore::ApplyEvent(const CWireMsg& ev, bool notify)
         m_playerOrder.erase(std::remove(m_playerOrder.begin(), m_playerOrder.end(), ev.a),
                             m_playerOrder.end());
         note.code = CVCMD_DELPLAYER;
-        note.block = Block(CVCMD_DELPLAYER, 28);
-        Put32(note.block, 8, ev.a);
+        note.block = Block(CVCMD_DELPLAYER, cvblock::Note::kSize);
+        Put32(note.block, cvblock::Note::kSubject, ev.a);
         break;
     case EventKind::AddGroup:
     {
@@ -636,35 +639,35 @@ void CNetCore::ApplyEvent(const CWireMsg& ev, bool notify)
         std::copy_n(ev.data.begin(), std::min(ev.data.size(), g.data.size()), g.data.begin());
         g.master = ev.b;
         note.code = CVCMD_ADDGROUP;
-        note.block = Block(CVCMD_ADDGROUP, 28);
-        Put32(note.block, 8, ev.a);
+        note.block = Block(CVCMD_ADDGROUP, cvblock::Note::kSize);
+        Put32(note.block, cvblock::Note::kSubject, ev.a);
         break;
     }
     case EventKind::DelGroup:
         m_groups.erase(ev.a);
         m_groupOrder.erase(std::remove(m_groupOrder.begin(), m_groupOrder.end(), ev.a), m_groupOrder.end());
         note.code = CVCMD_DELGROUP;
-        note.block = Block(CVCMD_DELGROUP, 28);
-        Put32(note.block, 8, ev.a);
+        note.block = Block(CVCMD_DELGROUP, cvblock::Note::kSize);
+        Put32(note.block, cvblock::Note::kSubject, ev.a);
         break;
     case EventKind::AddMember:
         if (CGroup* g = FindGroup(ev.b))
             if (std::find(g->members.begin(), g->members.end(), ev.a) == g->members.end())
                 g->members.push_back(ev.a);
         note.code = CVCMD_ADDMEMBER;
-        note.block = Block(CVCMD_ADDMEMBER, 28);
-        Put32(note.block, 8, ev.a);
-        Put32(note.block, 12, ev.b);
+        note.block = Block(CVCMD_ADDMEMBER, cvblock::Note::kSize);
+        Put32(note.block, cvblock::Note::kSubject, ev.a);
+        Put32(note.block, cvblock::Note::kGroup, ev.b);
         break;
     case EventKind::DelMember:
         if (CGroup* g = FindGroup(ev.b))
             g->members.erase(std::remove(g->members.begin(), g->members.end(), ev.a), g->members.end());
         note.code = CVCMD_DELMEMBER;
         note.phase = ev.c;
-        note.block = Block(CVCMD_DELMEMBER, 28);
-        Put32(note.block, 8, ev.a);
-        Put32(note.block, 12, ev.b);
-        Put32(note.block, 16, ev.c);
+        note.block = Block(CVCMD_DELMEMBER, cvblock::Note::kSize);
+        Put32(note.block, cvblock::Note::kSubject, ev.a);
+        Put32(note.block, cvblock::Note::kGroup, ev.b);
+        Put32(note.block, cvblock::Note::kReason, ev.c);
         break;
     }
     if (notify)
@@ -761,8 +764,8 @@ void CNetCore::HostCheckContinue(CGroup& g)
     g.continuing.clear();
     std::set<uint32_t> targets(g.members.begin(), g.members.end());
     targets.insert(g.spectators.begin(), g.spectators.end());
-    std::vector<uint8_t> note = Block(CVCMD_CONTINUED, 28);
-    Put32(note, 8, g.id);
+    std::vector<uint8_t> note = Block(CVCMD_CONTINUED, cvblock::Note::kSize);
+    Put32(note, cvblock::Note::kSubject, g.id);
     const uint32_t gid = g.id;
     for (uint32_t t : targets)
         if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
@@ -869,10 +872,11 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         }
         else
         {
-            if (code == CVCMD_WATCH_RES && Get32(block, 24) == 0 && from == g->master)
+            if (code == CVCMD_WATCH_RES &&
+                Get32(block, cvblock::WatchRes::kStatus) == cvblock::kWatchAccepted && from == g->master)
             {
-                g->spectators.insert(Get32(block, 44));
-                m_watchAsks.erase(Get32(block, 44));
+                g->spectators.insert(Get32(block, cvblock::WatchRes::kSpectator));
+                m_watchAsks.erase(Get32(block, cvblock::WatchRes::kSpectator));
             }
             // Members, spectators and the sender all get a group send, the
             // local session once however many of its players are members.
@@ -898,7 +902,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     else if (m_players.count(to))
     {
         // A master's refusal goes to the spectator alone.
-        if (code == CVCMD_WATCH_RES && Get32(block, 44) == to)
+        if (code == CVCMD_WATCH_RES && Get32(block, cvblock::WatchRes::kSpectator) == to)
             m_watchAsks.erase(to);
         HostDeliverTo(to, from, to, block, phase);
         delivered = true;
@@ -908,8 +912,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     if (code == CVCMD_GAMEPACKET || code == CVCMD_HOSTPACKET)
     {
         // The sender learns that its packet went out, or that it could not.
-        std::vector<uint8_t> done = Block(delivered ? code + 1 : CVCMD_SENDFAILED, 28);
-        Put32(done, 8, to);
+        std::vector<uint8_t> done = Block(delivered ? code + 1 : CVCMD_SENDFAILED, cvblock::Note::kSize);
+        Put32(done, cvblock::Note::kSubject, to);
         if (IsLocalPlayer(from))
             PushCommandNote(from, to, done, 1, delivered ? 0 : CVERR_FATAL);
         else
@@ -932,9 +936,10 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
     case kLibMaster:
     {
         std::vector<uint32_t> chosen;
-        const uint32_t count = std::min<uint32_t>(Get32(block, 24), kSeats - 1);
+        using cvblock::LibMaster;
+        const uint32_t count = std::min<uint32_t>(Get32(block, LibMaster::kCount), LibMaster::kChosen.count);
         for (uint32_t i = 0; i < count; ++i)
-            chosen.push_back(Get32(block, 28 + 4 * i));
+            chosen.push_back(Get32(block, LibMaster::kChosen[i]));
         HostMaster(from, chosen);
         return;
     }
@@ -953,8 +958,8 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
             const uint32_t gid = g->id;
             std::set<uint32_t> targets(g->members.begin(), g->members.end());
             targets.insert(g->spectators.begin(), g->spectators.end());
-            std::vector<uint8_t> note = Block(CVCMD_BROKENUP, 28);
-            Put32(note, 8, gid);
+            std::vector<uint8_t> note = Block(CVCMD_BROKENUP, cvblock::Note::kSize);
+            Put32(note, cvblock::Note::kSubject, gid);
             for (uint32_t t : targets)
                 if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
                     HostDeliverTo(t, from, t, note, 0);
@@ -975,8 +980,9 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         // Assistants are chosen by the watching players; with nobody to ask
         // the request ends at once: 0 when the sender plays in a group, 1
         // (busy) otherwise.
-        std::vector<uint8_t> res = Block(CVCMD_ASSIST_RES, 28);
-        res[24] = GameGroupOf(from) ? 0 : 1;
+        std::vector<uint8_t> res = Block(CVCMD_ASSIST_RES, cvblock::AssistRes::kSize);
+        res[cvblock::AssistRes::kAnswer.at] =
+            GameGroupOf(from) ? cvblock::kMasterGranted : cvblock::kMasterBusy;
         HostDeliverTo(from, m_hostId, from, res, 0);
         return;
     }
@@ -992,15 +998,16 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         return;
     case kLibRemoveMember:
     {
-        CGroup* g = FindGroup(Get32(block, 28));
-        const uint32_t player = Get32(block, 24);
+        CGroup* g = FindGroup(Get32(block, cvblock::LibGroupCommand::kGroup));
+        const uint32_t player = Get32(block, cvblock::LibGroupCommand::kSubject);
         if (g && (g->master == from || IsLocalPlayer(from)) &&
             std::find(g->members.begin(), g->members.end(), player) != g->members.end())
-            HostDelMember(g->id, player, Get32(block, 32));
+            HostDelMember(g->id, player, Get32(block, cvblock::LibGroupCommand::kReason));
         return;
     }
     case kLibDeleteGroup:
-        if (CGroup* g = FindGroup(Get32(block, 24)); g && (g->master == from || IsLocalPlayer(from)))
+        if (CGroup* g = FindGroup(Get32(block, cvblock::LibGroupCommand::kSubject));
+            g && (g->master == from || IsLocalPlayer(from)))
             HostDelGroup(g->id);
         return;
     case kLibLeaveGroup:
@@ -1034,10 +1041,11 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
 
 void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
 {
-    std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, 60 + 4 * kSeats);
+    using cvblock::MasterRes;
+    std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, MasterRes::kSize);
     auto answer = [&](uint32_t a)
     {
-        Put32(res, 44, a);
+        Put32(res, MasterRes::kAnswer, a);
         HostDeliverTo(from, m_hostId, from, res, 0);
     };
     if (!m_players.count(from))
@@ -1045,19 +1053,19 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     if (std::find(m_choosing.begin(), m_choosing.end(), from) != m_choosing.end())
         m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
     if (GameGroupOf(from))
-        return answer(2);
+        return answer(cvblock::kMasterInGame);
     std::vector<uint32_t> seats = {from};
     for (uint32_t id : chosen)
     {
         CPlayer* p = FindPlayer(id);
         if (!p)
-            return answer(8);
+            return answer(cvblock::kMasterPlayerGone);
         if (p->data[1] == kTypeHuman)
         {
             if (!p->local && (!p->welcomed || !p->admitted))
-                return answer(6);
+                return answer(cvblock::kMasterNotConnected);
             if (GameGroupOf(id) || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
-                return answer(1);
+                return answer(cvblock::kMasterBusy);
         }
         if (std::find(seats.begin(), seats.end(), id) == seats.end())
             seats.push_back(id);
@@ -1072,32 +1080,33 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
             seats.push_back(id);
     }
     if (seats.size() < kSeats)
-        return answer(9);
+        return answer(cvblock::kMasterFailed);
     uint8_t info[kWireGroupData] = {2, kGroupKindGame, 9, 1};
     const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
     m_groups[gid].master = from;
     for (uint32_t id : seats)
         HostAddMember(gid, id);
     m_choosing.push_back(from);
-    Put32(res, 40, static_cast<uint32_t>(seats.size()));
-    Put32(res, 52, gid);
-    Put32(res, 56, from);
+    Put32(res, MasterRes::kCount, static_cast<uint32_t>(seats.size()));
+    Put32(res, MasterRes::kGroup, gid);
+    Put32(res, MasterRes::kMaster, from);
     for (std::size_t i = 0; i < seats.size(); ++i)
-        Put32(res, 60 + 4 * i, seats[i]);
-    answer(3);
+        Put32(res, MasterRes::kPlayers[i], seats[i]);
+    answer(cvblock::kMasterChosen);
 }
 
 void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
 {
-    CGroup* g = FindGroup(Get32(block, 52));
+    using cvblock::MasterRes;
+    CGroup* g = FindGroup(Get32(block, MasterRes::kGroup));
     if (!g || g->master != from)
         return;
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
-    const uint32_t answer = Get32(block, 44);
+    const uint32_t answer = Get32(block, MasterRes::kAnswer);
     const std::vector<uint32_t> members = g->members;
-    if (answer != 3)
+    if (answer != cvblock::kMasterChosen)
     {
-        Put32(block, 44, 4);
+        Put32(block, MasterRes::kAnswer, cvblock::kMasterCancelled);
         for (uint32_t m : members)
             if (CPlayer* p = FindPlayer(m); p && p->data[1] == kTypeHuman && m != from)
                 HostDeliverTo(m, from, m, block, 0);
@@ -1136,8 +1145,8 @@ void CNetCore::HostMasterAck(uint32_t from)
         if (!g.pendingAcks.empty() || g.ackSince == Clock::time_point{})
             continue;
         g.confirmed = true;
-        std::vector<uint8_t> ans = Block(CVCMD_MASTER_ANS, 28);
-        Put32(ans, 24, 3);
+        std::vector<uint8_t> ans = Block(CVCMD_MASTER_ANS, cvblock::MasterAns::kSize);
+        Put32(ans, cvblock::MasterAns::kAnswer, cvblock::kMasterChosen);
         HostDeliverTo(g.master, m_hostId, g.master, ans, 0);
     }
 }
@@ -1166,7 +1175,8 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
 {
     if (!FindPlayer(from) && !IsLocalPlayer(from))
         return true;
-    const uint32_t id = Get32(block, 24);
+    using cvblock::UserDataRes;
+    const uint32_t id = Get32(block, cvblock::UserData::kId);
     std::vector<uint32_t> wanted;
     if (CGroup* g = FindGroup(id))
         wanted = g->members;
@@ -1193,10 +1203,10 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
         msg.data = it->second;
         SendWireTo(from, msg);
     }
-    std::vector<uint8_t> res = Block(CVCMD_RECVUD_RES, 44);
-    Put32(res, 24, id);
-    Put32(res, 36, all ? 1 : 7);
-    Put32(res, 40, Get32(block, 40));
+    std::vector<uint8_t> res = Block(CVCMD_RECVUD_RES, UserDataRes::kSize);
+    Put32(res, UserDataRes::kId, id);
+    Put32(res, UserDataRes::kResult, all ? UserDataRes::kUserDataDone : UserDataRes::kUserDataFailed);
+    Put32(res, UserDataRes::kFlag, Get32(block, cvblock::UserData::kFlag));
     HostDeliverTo(from, m_hostId, from, res, 0);
     return true;
 }
@@ -1218,26 +1228,28 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
     // The record is stored only as the stamped sender's own.
     if (block.size() > 44)
     {
-        std::vector<uint8_t> record(block.begin() + 44, block.end());
+        std::vector<uint8_t> record(block.begin() + cvblock::UserData::kRecordAt, block.end());
         if (!record.empty() && !IsLocalPlayer(from))
         {
             m_userData[from] = record;
             HostServePendingRecv(Clock::now());
         }
     }
-    Put32(block, 24, from);
+    Put32(block, cvblock::UserData::kId, from);
     if (to == m_hostId && m_role == Role::Host)
     {
         // An entry: the host's session stores the character and answers.
         PushCommandNote(from, to, std::move(block), 1);
         return;
     }
-    std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, 44);
-    Put32(res, 24, from);
-    Put32(res, 36, 1);
+    using cvblock::UserDataRes;
+    std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, UserDataRes::kSize);
+    Put32(res, UserDataRes::kId, from);
+    Put32(res, UserDataRes::kResult, UserDataRes::kUserDataDone);
     if (CGroup* g = FindGroup(to); g && to != 0)
     {
-        std::vector<uint8_t> head(block.begin(), block.begin() + std::min<std::size_t>(block.size(), 44));
+        std::vector<uint8_t> head(
+            block.begin(), block.begin() + std::min<std::size_t>(block.size(), cvblock::UserData::kRecordAt));
         for (uint32_t m : g->members)
         {
             CPlayer* p = FindPlayer(m);
@@ -1260,17 +1272,18 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
 void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
 {
     CGroup* g = GameGroupOf(from);
-    const uint32_t lost = Get32(block, 28);
+    using cvblock::Agent;
+    const uint32_t lost = Get32(block, Agent::kPlayer);
     if (!g || g->master != from)
         return;
     uint8_t data[kWirePlayerData] = {1, kTypeProxy, 9, 0};
     const uint32_t gid = g->id;
     const uint32_t proxy = HostAddPlayer("Proxy", "", data, -1, true, 0);
     HostAddMember(gid, proxy);
-    std::vector<uint8_t> note = Block(CVCMD_AGENT, 36);
-    Put32(note, 24, Get32(block, 24));
-    Put32(note, 28, lost);
-    Put32(note, 32, proxy);
+    std::vector<uint8_t> note = Block(CVCMD_AGENT, Agent::kSize);
+    Put32(note, Agent::kReason, Get32(block, Agent::kReason));
+    Put32(note, Agent::kPlayer, lost);
+    Put32(note, Agent::kAgent, proxy);
     PushCommandNote(from, m_hostId, note, 0);
     Put32(note, 0, CVCMD_AGENT_RES);
     for (uint32_t m : m_groups[gid].members)
@@ -1281,11 +1294,12 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
 void CNetCore::HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block)
 {
     // "Not watchable now": the group is gone or has no master to ask.
-    std::vector<uint8_t> res = Block(CVCMD_WATCH_RES, 120);
-    Put32(res, 24, 4);
-    Put32(res, 28, Get32(block, 28));
-    Put32(res, 32, Get32(block, 32));
-    Put32(res, 44, from);
+    using cvblock::WatchRes;
+    std::vector<uint8_t> res = Block(CVCMD_WATCH_RES, WatchRes::kSize);
+    Put32(res, WatchRes::kStatus, cvblock::kWatchUnavailable);
+    Put32(res, WatchRes::kGroup, Get32(block, cvblock::Watch::kGroup));
+    Put32(res, WatchRes::kPlayer, Get32(block, cvblock::Watch::kPlayer));
+    Put32(res, WatchRes::kSpectator, from);
     HostDeliverTo(from, m_hostId, from, res, 0);
 }
 
@@ -1303,7 +1317,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
         // The spectator's own session shows the watch time-out.
         const uint32_t spectator = it->first;
         it = m_watchAsks.erase(it);
-        HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, 28), kWatchTimeoutPhase);
+        HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, cvblock::Note::kSize),
+                      cvblock::kTimeoutWatch);
     }
     for (auto& [gid, g] : m_groups)
     {
@@ -1312,8 +1327,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
         if (now - g.ackSince < std::chrono::milliseconds(m_noComMs))
             continue;
         g.ackSince = Clock::time_point{};
-        std::vector<uint8_t> note = Block(CVCMD_TIMEOUT, 28);
-        HostDeliverTo(g.master, 0, g.master, note, 4);
+        std::vector<uint8_t> note = Block(CVCMD_TIMEOUT, cvblock::Note::kSize);
+        HostDeliverTo(g.master, 0, g.master, note, cvblock::kTimeoutChosenPlayers);
     }
 }
 
@@ -1376,15 +1391,17 @@ uint32_t CNetCore::Send(CVNETMSG* msg)
         chosenCount = std::min<uint32_t>(chosenCount, kSeats - 1);
         if (verdict != 3)
         {
-            std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, 60);
-            Put32(res, 44, verdict == 5 ? 5 : 4);
+            std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, cvblock::MasterRes::kPlayers.at);
+            Put32(res, cvblock::MasterRes::kAnswer,
+                  verdict == cvblock::kMasterTimedOut ? cvblock::kMasterTimedOut : cvblock::kMasterCancelled);
             PushCommandNote(self, self, res);
             return 1;
         }
-        std::vector<uint8_t> flat = Block(kLibMaster, 28 + 4 * (kSeats - 1));
-        Put32(flat, 24, chosenCount);
+        using cvblock::LibMaster;
+        std::vector<uint8_t> flat = Block(kLibMaster, LibMaster::kChosen[LibMaster::kChosen.count].at);
+        Put32(flat, LibMaster::kCount, chosenCount);
         for (uint32_t i = 0; i < chosenCount; ++i)
-            Put32(flat, 28 + 4 * i, chosen[i]);
+            Put32(flat, LibMaster::kChosen[i], chosen[i]);
         if (m_role == Role::Host)
             HostMaster(self, std::vector<uint32_t>(chosen, chosen + chosenCount));
         else
@@ -1416,8 +1433,9 @@ uint32_t CNetCore::Send(CVNETMSG* msg)
         const uint32_t self = m_role == Role::Host ? LocalSender(msg->from) : m_ownId;
         if (CGroup* g = GameGroupOf(self); g && g->master == self)
         {
-            Put32(block, 24, 3);
-            std::memcpy(static_cast<uint8_t*>(msg->data) + 24, block.data() + 24, 4);
+            constexpr std::size_t kStatusAt = cvblock::Watch::kStatus.at;
+            Put32(block, kStatusAt, cvblock::Watch::kWatchNotAllowed);
+            std::memcpy(static_cast<uint8_t*>(msg->data) + kStatusAt, block.data() + kStatusAt, 4);
             return 1;
         }
     }
@@ -1988,10 +2006,12 @@ uint32_t CNetCore::WriteUserData(CVNETMSG* msg, const uint8_t* data)
 
 uint32_t CNetCore::SendGroupCommand(uint32_t code, CVNETMSG* msg)
 {
-    std::vector<uint8_t> block = Block(code == CVATTR_REMOVEMEMBER ? kLibRemoveMember : kLibDeleteGroup, 36);
-    Put32(block, 24, msg->from);
-    Put32(block, 28, msg->to);
-    Put32(block, 32, msg->phase);
+    using cvblock::LibGroupCommand;
+    std::vector<uint8_t> block =
+        Block(code == CVATTR_REMOVEMEMBER ? kLibRemoveMember : kLibDeleteGroup, LibGroupCommand::kSize);
+    Put32(block, LibGroupCommand::kSubject, msg->from);
+    Put32(block, LibGroupCommand::kGroup, msg->to);
+    Put32(block, LibGroupCommand::kReason, msg->phase);
     if (m_role == Role::Host)
         HostLibraryCommand(m_ownId ? m_ownId : m_hostId, 0, block, 0);
     else
@@ -2132,9 +2152,11 @@ void CNetCore::ClientReceive(const CWireMsg& msg)
             Log(1, "dropped a host command from another player");
             break;
         }
-        if (code == CVCMD_SENDUD && msg.data.size() > 44)
+        if (code == CVCMD_SENDUD && msg.data.size() > cvblock::UserData::kRecordAt)
             break;
-        if (code == CVCMD_MASTER_SET && Get32(msg.data, 44) == 3 && Get32(msg.data, 56) != m_ownId)
+        if (code == CVCMD_MASTER_SET &&
+            Get32(msg.data, cvblock::MasterRes::kAnswer) == cvblock::kMasterChosen &&
+            Get32(msg.data, cvblock::MasterRes::kMaster) != m_ownId)
         {
             // Chosen players confirm to the library that they are there.
             CWireMsg ack;
@@ -2147,8 +2169,8 @@ void CNetCore::ClientReceive(const CWireMsg& msg)
     }
     case WireType::Delivered:
     {
-        std::vector<uint8_t> block = Block(msg.a, 28);
-        Put32(block, 8, msg.b);
+        std::vector<uint8_t> block = Block(msg.a, cvblock::Note::kSize);
+        Put32(block, cvblock::Note::kSubject, msg.b);
         PushCommandNote(m_ownId, msg.b, block, 1, msg.c);
         break;
     }
@@ -2160,8 +2182,8 @@ void CNetCore::ClientReceive(const CWireMsg& msg)
     {
         CNote note;
         note.code = CVCMD_HOSTENDED;
-        note.block = Block(CVCMD_HOSTENDED, 28);
-        Put32(note.block, 8, m_hostId);
+        note.block = Block(CVCMD_HOSTENDED, cvblock::Note::kSize);
+        Put32(note.block, cvblock::Note::kSubject, m_hostId);
         note.from = m_hostId;
         note.to = m_ownId;
         PushNote(std::move(note));

@@ -83,8 +83,8 @@ TEST_F(NetCatchUpTest, ASpectatorIsBroughtUpToDateAndJoinsTheList)
     catchUp.OnWatchGranted(kFirst);
     EXPECT_EQ(catchUp.GetJoinQueue().size(), 1u);
     catchUp.ServeQueues();
-    EXPECT_EQ(catchUp.GetPhase(), 1);
-    RunTo(0);
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kAnnounceJoin);
+    RunTo(CNetCatchUp::kIdle);
     EXPECT_EQ(host.sent.front(), std::make_pair(0u, static_cast<int>(NMSG_ADDWATCHERSTART)));
     EXPECT_EQ(host.sent.back(), std::make_pair(0u, static_cast<int>(NMSG_ADDWATCHEREND)));
     EXPECT_EQ(host.Count(NMSG_YAKU), 2) << "237 records and 18";
@@ -102,20 +102,20 @@ TEST_F(NetCatchUpTest, ASpectatorLeavingDuringTheFacesEndsTheJoinAndTheNextIsSer
     catchUp.OnWatchGranted(kFirst);
     catchUp.OnWatchGranted(kSecond);
     catchUp.ServeQueues();
-    RunTo(6);
-    ASSERT_EQ(catchUp.GetPhase(), 6);
+    RunTo(CNetCatchUp::kSendFaces);
+    ASSERT_EQ(catchUp.GetPhase(), CNetCatchUp::kSendFaces);
     catchUp.OnWatchEnded(kFirst);
     EXPECT_EQ(catchUp.GetLeaveQueue().size(), 1u) << "the one being served goes to the leave queue";
     host.sent.clear();
     EXPECT_FALSE(catchUp.Step());
     ASSERT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.sent[0], std::make_pair(0u, static_cast<int>(NMSG_ADDWATCHEREND)));
-    EXPECT_EQ(catchUp.GetPhase(), 0);
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kIdle);
     EXPECT_TRUE(catchUp.GetLeaveQueue().empty());
     EXPECT_EQ(catchUp.GetJoinQueue().size(), 1u);
     catchUp.ServeQueues();
     EXPECT_EQ(catchUp.GetJoining(), kSecond);
-    RunTo(0);
+    RunTo(CNetCatchUp::kIdle);
     EXPECT_EQ(host.spectators, std::vector<uint32_t>{kSecond});
 }
 
@@ -124,7 +124,7 @@ TEST_F(NetCatchUpTest, BeforeTheFirstHandTheTableIsNotSent)
     host.progress = 11;
     catchUp.OnWatchGranted(kFirst);
     catchUp.ServeQueues();
-    RunTo(0);
+    RunTo(CNetCatchUp::kIdle);
     EXPECT_EQ(host.syncMask, 0u) << "phase 16 skips to 18";
     EXPECT_EQ(host.Count(NMSG_KYOKUSTART), 0);
     EXPECT_EQ(host.Count(NMSG_MJDATAFINISH), 0);
@@ -136,13 +136,13 @@ TEST_F(NetCatchUpTest, NobodyIsServedBeforeTheGameStartsAndALeaverIsTakenFirst)
     host.progress = 0;
     catchUp.OnWatchGranted(kFirst);
     catchUp.ServeQueues();
-    EXPECT_EQ(catchUp.GetPhase(), 0);
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kIdle);
     catchUp.OnWatchEnded(kSecond);
     host.progress = 3;
     EXPECT_EQ(catchUp.ServeQueues(), kSecond);
-    EXPECT_EQ(catchUp.GetPhase(), 0);
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kIdle);
     catchUp.ServeQueues();
-    EXPECT_EQ(catchUp.GetPhase(), 1);
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kAnnounceJoin);
 }
 
 TEST_F(NetCatchUpTest, AReturningPlayerIsCaughtUpOnce)
@@ -150,7 +150,7 @@ TEST_F(NetCatchUpTest, AReturningPlayerIsCaughtUpOnce)
     catchUp.OnWatchGranted(kFirst);
     catchUp.AddRejoin(kFirst);
     catchUp.ServeQueues();
-    RunTo(0);
+    RunTo(CNetCatchUp::kIdle);
     EXPECT_TRUE(catchUp.GetRejoinList().empty());
     EXPECT_TRUE(catchUp.GetJoinQueue().empty());
     EXPECT_TRUE(host.spectators.empty()) << "a player is no spectator";

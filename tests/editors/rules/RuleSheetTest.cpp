@@ -82,7 +82,8 @@ TEST(RuleSheet, APresetLoadsEveryPageAndAnEditClearsIt)
     EXPECT_EQ(f.kyoku.GetValues().Ron, 2);
     EXPECT_EQ(f.uma.GetValues().Uma11, 20);
     EXPECT_EQ(f.sheet->GetPresetList()->currentText(), QStringLiteral("KANSAI"));
-    EXPECT_EQ(FindControl<QComboBox>(&f.hanchan, 1081)->currentText(), QStringLiteral("30000"));
+    EXPECT_EQ(FindControl<QComboBox>(&f.hanchan, CRuleHanchan::kHaikyuId)->currentText(),
+              QStringLiteral("30000"));
 
     // OK writes every page, also those never shown, and the preset's name.
     f.sheet->PressButton(IDOK);
@@ -98,7 +99,7 @@ TEST(RuleSheet, ChangingAValueClearsThePresetAndRegisterAsksForAName)
     CPromptScript prompts;
     SheetFixture f;
     f.Choose(QStringLiteral("KANSAI"));
-    QTest::mouseClick(FindControl<CBmpButton>(&f.hanchan, 1088), Qt::LeftButton);
+    QTest::mouseClick(FindControl<CBmpButton>(&f.hanchan, CRuleHanchan::kDobonId), Qt::LeftButton);
     EXPECT_EQ(f.sheet->GetPresetList()->currentIndex(), -1);
     EXPECT_FALSE(FindControl<QPushButton>(f.sheet.get(), CSelectablePropertySheet::kDeleteId)->isEnabled());
 
@@ -112,7 +113,7 @@ TEST(RuleSheet, ChangingAValueClearsThePresetAndRegisterAsksForAName)
     EXPECT_EQ(asked, 1);
     // With a preset selected, its own file is overwritten without a question.
     f.Choose(QStringLiteral("KANSAI"));
-    FindControl<QComboBox>(&f.hanchan, 1080)->setCurrentIndex(2);
+    FindControl<QComboBox>(&f.hanchan, CRuleHanchan::kTypeId)->setCurrentIndex(2);
     f.sheet->GetPresetList()->setCurrentIndex(1);
     f.sheet->PressButton(CSelectablePropertySheet::kRegisterId);
     EXPECT_EQ(asked, 1);
@@ -126,7 +127,7 @@ TEST(RuleSheet, ANameThatDiffersOnlyInCaseIsNotRegistered)
 {
     CPromptScript prompts;
     SheetFixture f;
-    QTest::mouseClick(FindControl<CBmpButton>(&f.hanchan, 1088), Qt::LeftButton);
+    QTest::mouseClick(FindControl<CBmpButton>(&f.hanchan, CRuleHanchan::kDobonId), Qt::LeftButton);
     ASSERT_EQ(f.sheet->GetPresetList()->currentIndex(), -1);
     for (const char* typed : {"default", "Kansai"})
     {
@@ -149,7 +150,7 @@ TEST(RuleSheet, NumberBoxesClampWhenTheyLoseTheFocus)
 {
     CPromptScript prompts;
     SheetFixture f;
-    QLineEdit* top = FindControl<QLineEdit>(&f.hanchan, 1089);
+    QLineEdit* top = FindControl<QLineEdit>(&f.hanchan, CRuleHanchan::kTopTenId);
     top->setText(QStringLiteral("30550"));
     emit top->editingFinished();
     EXPECT_EQ(top->text(), QStringLiteral("30500"));
@@ -163,12 +164,12 @@ TEST(RuleSheet, GameTypeRenamesTheExtraRoundCaptions)
 {
     CPromptScript prompts;
     SheetFixture f;
-    QComboBox* type = FindControl<QComboBox>(&f.hanchan, 1080);
+    QComboBox* type = FindControl<QComboBox>(&f.hanchan, CRuleHanchan::kTypeId);
     type->setCurrentIndex(1);
     emit type->activated(1);
     f.sheet->SetActivePage(1);
     QApplication::processEvents();
-    EXPECT_EQ(FindControl<QWidget>(&f.kyoku, 1107)->property("text").toString(),
+    EXPECT_EQ(FindControl<QWidget>(&f.kyoku, CRuleKyoku::kRenchan1Id)->property("text").toString(),
               QStringLiteral("北場連荘(&E)"));
 }
 
@@ -203,8 +204,9 @@ TEST(RuleSheet, DuringAGameItShowsTheRunningRuleAndChangesNothing)
     EXPECT_EQ(f.sheet->windowTitle(), QStringLiteral("ルールの確認"));
     EXPECT_EQ(f.sheet->GetCurrentPresetName(), QStringLiteral("RUNNING"));
     EXPECT_FALSE(f.sheet->GetPresetList()->isEnabled());
-    EXPECT_FALSE(FindControl<QComboBox>(&f.hanchan, 1080)->isEnabled());
-    EXPECT_EQ(FindControl<QComboBox>(&f.hanchan, 1081)->currentText(), QStringLiteral("27000"));
+    EXPECT_FALSE(FindControl<QComboBox>(&f.hanchan, CRuleHanchan::kTypeId)->isEnabled());
+    EXPECT_EQ(FindControl<QComboBox>(&f.hanchan, CRuleHanchan::kHaikyuId)->currentText(),
+              QStringLiteral("27000"));
     const RuleRecord before = f.settings.GetRule();
     const std::string name = f.settings.GetRuleName();
     f.sheet->PressButton(IDOK);
@@ -223,7 +225,7 @@ TEST(RuleSheet, PicturesOfThePages)
         QApplication::processEvents();
         if (i == 2)
         {
-            QTest::mouseClick(FindControl<CRadioBtn>(&f.uma, 1120), Qt::LeftButton);
+            QTest::mouseClick(FindControl<CRadioBtn>(&f.uma, CRuleUma::kFloatId), Qt::LeftButton);
         }
         WriteShot(f.sheet.get(), QString::fromUtf8(names[i]));
     }

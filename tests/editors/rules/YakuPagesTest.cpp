@@ -2,12 +2,7 @@
 #include "app/widgets/PalPropertyPage.h"
 #include "app/widgets/PalPropertySheet.h"
 #include "app/widgets/RadioBtn.h"
-#include "editors/rules/YakuChoiceDlgs.h"
-#include "editors/rules/YakuPropertySheets.h"
-#include "editors/rules/YakuRecordFields.h"
-#include "editors/rules/YakuWorkingCopy.h"
 #include "rules/YakuData.h"
-#include "tests/editors/rules/EditorTestUtil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +12,13 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "editors/rules/YakuChoiceDlgs.h"
+#include "editors/rules/YakuPropN.h"
+#include "editors/rules/YakuPropertySheets.h"
+#include "editors/rules/YakuRecordFields.h"
+#include "editors/rules/YakuWorkingCopy.h"
+#include "tests/editors/rules/EditorTestUtil.h"
 
 namespace
 {
@@ -54,7 +56,10 @@ TEST(YakuPages, EveryKindOfPageShowsItsRecord)
         const char* name;
     };
     // 9 a pattern yaku, 54 nagashi-type, 53 dora-type, 1 situational, 55 the one with a ron value.
-    const Shot shots[] = {{9, "yaku_pattern"}, {54, "yaku_nagashi"}, {53, "yaku_dora"}, {1, "yaku_situation"},
+    const Shot shots[] = {{9, "yaku_pattern"},
+                          {54, "yaku_nagashi"},
+                          {53, "yaku_dora"},
+                          {1, "yaku_situation"},
                           {55, "yaku_situation55"}};
     for (const Shot& shot : shots)
     {
@@ -89,25 +94,28 @@ TEST(YakuPages, ManganAndKuisagariExcludeEachOther)
     record.bytes[yakurec::kNakiCond] = 1;
     record.bytes[yakurec::kMentsuCount] = 4;
     record.bytes[yakurec::kKoutsuCount] = 4;
-    RunSheet(prompts, record, 60, rows,
-             [&](CPalPropertySheet& sheet)
-             {
-                 QWidget* page = sheet.GetPage(0);
-                 QTest::mouseClick(FindControl<CRadioBtn>(page, 1212), Qt::LeftButton);
-                 EXPECT_EQ(prompts.m_Messages.value(0), QStringLiteral("食い下がりする役は満貫役に設定できません"));
-                 EXPECT_EQ(FindControl<CRadioBtn>(page, 1211)->GetCheck(), 1);
-                 auto* naki = FindControl<QComboBox>(page, 1220);
-                 naki->setCurrentIndex(0);
-                 emit naki->activated(0);
-                 QTest::mouseClick(FindControl<CRadioBtn>(page, 1212), Qt::LeftButton);
-                 EXPECT_EQ(FindControl<QSpinBox>(page, 1215)->value(), 1) << "a mangan yaku of at least 1";
-                 naki->setCurrentIndex(1);
-                 emit naki->activated(1);
-                 EXPECT_EQ(prompts.m_Messages.value(1), QStringLiteral("満貫役は食い下がりに設定できません"));
-                 EXPECT_EQ(naki->currentIndex(), 0);
-                 sheet.PressButton(IDOK);
-                 return sheet.result();
-             });
+    RunSheet(
+        prompts, record, 60, rows,
+        [&](CPalPropertySheet& sheet)
+        {
+            QWidget* page = sheet.GetPage(0);
+            QTest::mouseClick(FindControl<CRadioBtn>(page, CYakuPropNBase::kManganRadioId), Qt::LeftButton);
+            EXPECT_EQ(prompts.m_Messages.value(0),
+                      QStringLiteral("食い下がりする役は満貫役に設定できません"));
+            EXPECT_EQ(FindControl<CRadioBtn>(page, CYakuPropNBase::kNormalId)->GetCheck(), 1);
+            auto* naki = FindControl<QComboBox>(page, CYakuPropNBase::kNakiId);
+            naki->setCurrentIndex(0);
+            emit naki->activated(0);
+            QTest::mouseClick(FindControl<CRadioBtn>(page, CYakuPropNBase::kManganRadioId), Qt::LeftButton);
+            EXPECT_EQ(FindControl<QSpinBox>(page, CYakuPropNBase::kManganId)->value(), 1)
+                << "a mangan yaku of at least 1";
+            naki->setCurrentIndex(1);
+            emit naki->activated(1);
+            EXPECT_EQ(prompts.m_Messages.value(1), QStringLiteral("満貫役は食い下がりに設定できません"));
+            EXPECT_EQ(naki->currentIndex(), 0);
+            sheet.PressButton(IDOK);
+            return sheet.result();
+        });
     EXPECT_EQ(record.bytes[yakurec::kMangan], 1);
     EXPECT_EQ(record.bytes[yakurec::kHan], 0);
     EXPECT_EQ(record.bytes[yakurec::kNakiCond], 0);
@@ -125,7 +133,8 @@ TEST(YakuPages, ADuplicateNameKeepsTheSheetOpen)
     const bool written = RunSheet(prompts, record, 60, rows,
                                   [&](CPalPropertySheet& sheet)
                                   {
-                                      auto* name = FindControl<QLineEdit>(sheet.GetPage(0), 1210);
+                                      auto* name =
+                                          FindControl<QLineEdit>(sheet.GetPage(0), CYakuPropNBase::kNameId);
                                       name->setText(QString::fromStdString(taken));
                                       emit name->textEdited(name->text());
                                       sheet.PressButton(IDOK);

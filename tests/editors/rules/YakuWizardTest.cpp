@@ -1,13 +1,11 @@
+#include "editors/rules/YakuWizard.h"
+
 #include "app/widgets/BmpButton.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/PaiPickStatic.h"
 #include "app/widgets/PalPropertySheet.h"
 #include "app/widgets/RadioBtn.h"
-#include "editors/rules/YakuRecordFields.h"
-#include "editors/rules/YakuWizard.h"
-#include "editors/rules/YakuWorkingCopy.h"
 #include "rules/YakuData.h"
-#include "tests/editors/rules/EditorTestUtil.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +14,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "editors/rules/YakuRecordFields.h"
+#include "editors/rules/YakuWorkingCopy.h"
+#include "tests/editors/rules/EditorTestUtil.h"
 
 namespace
 {
@@ -94,7 +96,7 @@ TEST(YakuWizard, AWalkToFinishMakesThePatternYaku)
             // The page proposes the most valuable base yaku that fits; this
             // yaku stands alone.
             EXPECT_NE(sheet.m_pYaku->GetBaseId(), 255);
-            FindControl<QListWidget>(sheet.m_pYaku, 1404)->setCurrentRow(0);
+            FindControl<QListWidget>(sheet.m_pYaku, CYkWizYakuPg::kListId)->setCurrentRow(0);
             EXPECT_EQ(sheet.m_pYaku->GetBaseId(), 255);
             Next(sheet);
             WriteShot(&sheet, QStringLiteral("wizard_4.png"));
@@ -155,7 +157,8 @@ TEST(YakuWizard, AnImpossibleYakuStaysOnTheLastPage)
             const std::vector<int>& ids = sheet.m_pYaku->GetRowIds();
             const auto none = std::find(ids.begin(), ids.end(), 70);
             ASSERT_NE(none, ids.end());
-            FindControl<QListWidget>(sheet.m_pYaku, 1404)->setCurrentRow(static_cast<int>(none - ids.begin()));
+            FindControl<QListWidget>(sheet.m_pYaku, CYkWizYakuPg::kListId)
+                ->setCurrentRow(static_cast<int>(none - ids.begin()));
             Next(sheet);
             sheet.PressButton(CPalPropertySheet::ID_WIZFINISH);
             if (sheet.isVisible() && !f.prompts.m_Messages.isEmpty())
