@@ -296,9 +296,9 @@ void CGameScreen::TakeDisplayFromEngine()
     d.callPos = 4;
     d.callMeld = -1;
     d.discardGap = m_DiscardGap;
-    d.inputKind = m_Engine.GetSelectMode();
-    d.inputPos = m_Engine.GetSelectPos();
-    d.cursor = m_Engine.GetSelectCursor();
+    d.inputKind = m_Engine.Pending().mode;
+    d.inputPos = m_Engine.Pending().pos;
+    d.cursor = m_Engine.Pending().cursor;
     d.pressed = m_Pressed;
     d.liftedPlace = -1;
     d.gapPlace = -1;

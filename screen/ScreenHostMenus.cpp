@@ -368,7 +368,7 @@ ActionBarState CScreenHost::GetActionBarState()
     s.hasAssistant = slot && e.HasAssistant(user);
     s.assistantDisplay = e.GetAssistantMode();
     s.manualSort = slot && e.IsNoAutoSort(user) != 0;
-    s.choosingDiscard = e.GetSelectMode() == kSelectTurn;
+    s.choosingDiscard = e.Pending().mode == kSelectTurn;
     s.network = e.IsNetworkGame();
     s.spectator = e.GetGameType() == kGameNetGuest && e.IsNetSpectator() != 0;
     return s;

@@ -379,19 +379,30 @@ public:
     // the whole display copy. False when the table refuses the snapshot.
     bool RestoreTableFromResume();
 
-    // ---- decided actions
-    void SetCurAction(int kind, int value);
-    void SetNakiAction(int seat, int kind, int value);
+    // ---- decisions
+    // What the local user is asked for now, and whether a decision may be
+    // made there: the one check of a place or option before the table
+    // judges the decision itself (a discard: a tile of the hand, not one the
+    // turn forbids, only the drawn tile in riichi; a wind tile still free;
+    // an option that exists).
+    PendingDecision Pending() const;
+    bool MayDecide(const Decision& decision) const;
+    // The local user's decision at the pending place; a network guest sends
+    // it to the host.
+    void Decide(const Decision& decision);
+    // A seat's decision as it arrives, the same for a computer seat, a
+    // remote player and the local user: the turn's, and a claim's of the seat.
+    void TakeTurnDecision(const Decision& decision);
+    void TakeClaimDecision(int seat, const Decision& decision);
     void ClearCurAction();
     bool IsCurActionDecided() const { return m_CurAction.decided[0] != 0; }
     int GetCurActionKind() const { return m_CurAction.kind[0]; }
     int GetCurActionValue() const { return m_CurAction.value[0]; }
     const CurActions& GetCurActions() const { return m_CurAction; }
     void ClearClaimOptions(int seat);
-    // The local user's decisions; a network guest sends them to the host.
+    // The seating's and the vs-record question's answers once taken; a
+    // network guest sends them to the host.
     void DecideSekigime(int tile);
-    void DecideCurAction(int kind, int value);
-    void DecideNakiAction(int kind, int value);
     void DecideVsRecord(int answer);
     // Hands the decided claims to the table: true once the claim round is
     // over, false while seats with options are still undecided.
@@ -399,9 +410,6 @@ public:
     bool AreClaimsOver();
     bool IsClaimFromRiver() const { return m_ClaimView.fromRiver != 0; }
     void StartSelection(int seat, int inputKind);
-    int GetSelectMode() const { return m_nSelectMode; }
-    int GetSelectPos() const { return m_nSelectPos; }
-    int GetSelectCursor() const { return m_nSelectCursor; }
     void SetSelectCursor(int cursor) { m_nSelectCursor = cursor; }
 
     // ---- views of a turn and of a claim
@@ -415,6 +423,7 @@ public:
     void CopyMarkedTiles(int seat);
     bool IsMarkedTile(int kind) const;
     bool IsDiscardForbidden(int seat, int handIndex) const;
+    bool MayDiscard(int seat, int place) const;
     int GetDrawnTilePlace(int seat) const;
     const TurnView& GetTurnView() const { return m_TurnView; }
     const ClaimView& GetClaimView() const { return m_ClaimView; }

@@ -649,7 +649,7 @@ bool CGameSequence::PresentEndEvent(int event, int param, int& panelsDirty)
         // Whether a network match's results are kept is the person's
         // question even while the computer plays for them.
         if (m_E.IsAutoPlay() && !IsNet())
-            m_E.SetCurAction(kRecordPass, 0);
+            m_E.TakeTurnDecision(Decision::FromCode(kRecordPass, 0));
         else
             steps.SetPlayStep(PSTEP_VSRECORD, param, 0);
         return true;

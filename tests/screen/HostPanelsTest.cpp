@@ -459,7 +459,7 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
     int dirty = 0, ended = 0;
     uint32_t layers = 0;
     steps.Run(dirty, layers, ended);
-    ASSERT_EQ(m_engine->GetSelectMode(), kSelectWindTile);
+    ASSERT_EQ(m_engine->Pending().mode, kSelectWindTile);
     // The pointer rests on the felt: the idle countdown cursors, 5 to 1.
     const QWidget* view = frame->GetView();
     const auto entryShown = [&]
@@ -561,7 +561,7 @@ TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
         m_host.OnGameKeyDown(c.key);
         EXPECT_EQ(table.GetMatchState(), c.matchState);
         EXPECT_EQ(m_engine->GetSequence().GetRepeatChoice(), c.choice);
-        EXPECT_EQ(m_engine->GetSelectMode(), c.selectMode);
+        EXPECT_EQ(m_engine->Pending().mode, c.selectMode);
         EXPECT_EQ(steps.IsRunning(), !c.replaying) << "the turn ends with the hand";
         EXPECT_EQ(m_engine->GetSeqPhase(), c.replaying ? kPhaseMainLoop : 33);
         EXPECT_FALSE(m_engine->IsCurActionDecided()) << "nothing is discarded";

@@ -178,13 +178,13 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
         const int again = engine->RunFrame(redrawn, ended);
         ++frames;
         const int step = engine->GetPlaySteps().GetStep();
-        const int mode = engine->GetSelectMode();
+        const int mode = engine->Pending().mode;
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine->IsCurActionDecided())
         {
             // The arrows stop only on free wind tiles.
             m_host.OnGameKeyDown(vk::kRight);
-            EXPECT_TRUE(engine->IsWindTileFree(engine->GetSelectCursor()));
-            const int tile = engine->GetSelectCursor();
+            EXPECT_TRUE(engine->IsWindTileFree(engine->Pending().cursor));
+            const int tile = engine->Pending().cursor;
             // The table drawing finds the tile where it drew it: the middle
             // of the cursor's tile hits it, the gap below the row nothing.
             m_host.SetHitTests(nullptr);
@@ -323,7 +323,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
         m_clock.Advance(again ? 2 : 100);
     }
     ASSERT_EQ(ended, 1) << "frames " << frames << " step " << engine->GetPlaySteps().GetStep() << "/"
-                        << engine->GetPlaySteps().GetSubStep() << " mode " << engine->GetSelectMode()
+                        << engine->GetPlaySteps().GetSubStep() << " mode " << engine->Pending().mode
                         << " overlay " << engine->GetPlaySteps().GetOverlay() << " phase "
                         << engine->GetSeqPhase();
     EXPECT_EQ(picks, 1);
@@ -487,7 +487,7 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         const int again = engine->RunFrame(redrawn, ended);
         ++frames;
         const int step = engine->GetPlaySteps().GetStep();
-        const int mode = engine->GetSelectMode();
+        const int mode = engine->Pending().mode;
         const int seat = engine->GetSeatAtPos(0) & 3;
         const bool userTurn = step == PSTEP_TURN && mode == kSelectTurn && !engine->IsCurActionDecided();
         const bool userClaim = step == PSTEP_NAKI && mode == kSelectClaim &&

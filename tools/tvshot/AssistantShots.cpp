@@ -109,7 +109,7 @@ void Assistant(CShotContext& c)
         [&]
         {
             const int step = engine.GetPlaySteps().GetStep();
-            const bool userTurn = step == PSTEP_TURN && engine.GetSelectMode() == kSelectTurn;
+            const bool userTurn = step == PSTEP_TURN && engine.Pending().mode == kSelectTurn;
             if (userTurn && CountDiscards(engine) >= 10)
                 return true;
             if (step == PSTEP_SEKIGIME_SELECT || userTurn || step == PSTEP_NAKI)

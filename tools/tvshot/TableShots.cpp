@@ -95,7 +95,7 @@ void Table(CShotContext& c)
     c.RunUntil(
         [&]
         {
-            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+            if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
                 c.Doc().GetScreenHost().OnGameKeyDown(vk::kReturn);
             return CountDiscards(engine) >= 20;
         },
@@ -128,7 +128,7 @@ void Table(CShotContext& c)
     const bool started = c.RunUntil(
         [&]
         {
-            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+            if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
                 host.OnGameKeyDown(vk::kReturn);
             return host.IsReachCutInRunning();
         },
@@ -155,7 +155,7 @@ void TablePanels(CShotContext& c)
     c.RunUntil(
         [&]
         {
-            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+            if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
                 host.OnGameKeyDown(vk::kReturn);
             return CountDiscards(engine) >= 12;
         },
@@ -194,7 +194,7 @@ void TableInput(CShotContext& c)
     // handed to the user.
     engine.SetSeatComputer(engine.GetPlayerAtPos(0), kControlUser);
     const auto userTurn = [&]
-    { return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.GetSelectMode() == kSelectTurn; };
+    { return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.Pending().mode == kSelectTurn; };
     c.RunUntil(
         [&]
         {

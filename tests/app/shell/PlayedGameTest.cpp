@@ -116,7 +116,7 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
         if (screen == nullptr)
             continue;
         const int step = engine.GetPlaySteps().GetStep();
-        const int mode = engine.GetSelectMode();
+        const int mode = engine.Pending().mode;
         const int user = engine.GetSeatAtPos(0);
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine.IsCurActionDecided())
         {
@@ -171,7 +171,7 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
     }
     EXPECT_EQ(m_doc->GetMode(), docmode::kScreens)
         << "step " << engine.GetPlaySteps().GetStep() << "/" << engine.GetPlaySteps().GetSubStep() << " mode "
-        << engine.GetSelectMode();
+        << engine.Pending().mode;
     EXPECT_EQ(picks, 1);
     EXPECT_GT(discards, 10);
     EXPECT_GT(passes + calls, 0);
