@@ -119,7 +119,7 @@ int CGameScreen::GetTableHeight() const { return Layout()[screenlayout::kTableWi
 
 bool CGameScreen::BuildTableDisplay()
 {
-    m_nSize = std::clamp(m_Engine.GetScreenSize(), 0, screenlayout::kSizes - 1);
+    m_nSize = std::clamp(m_Engine.GetOption(EngineOption::ScreenSize), 0, screenlayout::kSizes - 1);
     m_DiscardGap = {};
     m_DrawnRiver = {};
     m_Pressed = false;
@@ -145,7 +145,7 @@ std::string CGameScreen::TakeMissingBackground()
 
 bool CGameScreen::IsDisplayCurrent() const
 {
-    return m_fReady && m_nSize == m_Engine.GetScreenSize() &&
+    return m_fReady && m_nSize == m_Engine.GetOption(EngineOption::ScreenSize) &&
            m_strShownBg == std::to_string(m_Engine.GetBackgroundMode()) + m_Engine.GetBackgroundName();
 }
 

@@ -361,8 +361,8 @@ int CScreenHost::TableSize()
 {
     // A running game keeps the size it took from the settings until it is
     // told another (the screen-size option changes it during the game).
-    const int size =
-        m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size;
+    const int size = m_pEngine != nullptr ? m_pEngine->GetOption(EngineOption::ScreenSize)
+                                          : GetAppSettings().GetDisplaySettings().Size;
     return std::clamp(size, 0, CAppSettings::kSizeCount - 1);
 }
 

@@ -233,34 +233,20 @@ public:
     void SetRepeatOpen(int on) { m_fRepeatOpen = on; }
     int IsRepeatOpen() const { return m_fRepeatOpen; }
 
-    // ---- display option setters
+    // ---- display and game options
+    // One option switched by the window, its menus or the settings: the
+    // engine keeps the value, writes the game's switches back to the user's
+    // settings and tells the screen what to show again. index picks the
+    // presentation switch of EngineOption::Event.
+    void SetOption(EngineOption option, int value, int index = 0);
+    int GetOption(EngineOption option, int index = 0) const;
     void SetBackground(const std::string& name, int mode);
-    void SetScreenSize(int size);
-    void SetFaceSize(int mode);
-    int GetFaceSize() const { return m_nFaceSize; }
-    void SetScoreDisplay(int flag);
-    void SetShowTenbou(int flag);
-    void SetHideKawaNakare(int flag);
-    void SetShowDiceGuide(int flag);
-    void SetShowKeyGuide(int flag);
-    void SetOpenNotShowYama(int flag);
     void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
-    void SetStretch(int a, int b, int c, int force);
     void SetWindowColour(int r, int g, int b, int t, int force);
     // The window colour (red, green, blue) and its transparency in percent.
     const std::array<int, 3>& GetWindowColour() const { return m_nWindowColour; }
     int GetWindowTransparency() const { return m_nWindowTransparency; }
-    void SetAutomatic(int flag);
-    void SetShowGamePass(int flag);
-    // The score-status window's option (shown after each hand).
-    void SetScoreStatShow(int flag);
-    void SetOpenRepeat(int flag);
-    void SetAssistantMode(int mode);
-    void SetEventOption(int i, int flag);
-    int GetEventOption(int i) const;
     void SetAssistantName(const std::string& name);
-    int GetAssistantMode() const { return m_nAssistMode; }
-    int GetScreenSize() const { return m_nScreenSize; }
     const std::string& GetBackgroundName() const { return m_strBgName; }
     // 1: the background picture is drawn once, centred; 0: tiled.
     int GetBackgroundMode() const { return m_nBgMode; }
@@ -552,6 +538,8 @@ private:
     void TakeDisplaySettings();
     void OptionChanged(EngineDisplayOption option);
     bool SetSysGameOption(int index, int flag);
+    void SetScreenSize(int size);
+    void SetStretch(int a, int b, int c, int force);
     void FillSaveBody(CGameSaveBody& body);
     // A copy of the table's snapshot as the table last wrote it; empty
     // without a table.

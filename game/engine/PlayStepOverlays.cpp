@@ -60,7 +60,7 @@ int CPlayStepMachine::OverlayDice(uint32_t& layerFlags)
     DiceRecord& dice = RollDice();
     // A silent game computes the roll at once: the same values give the
     // same dice either way.
-    const bool animated = m_E.GetEventOption(kSwitchDice) != 0 && !IsSilent();
+    const bool animated = m_E.GetOption(EngineOption::Event, kSwitchDice) != 0 && !IsSilent();
     const bool guideSetting = m_E.GetSysGame().ShowDiceGuide != 0;
     // Shift hurries the guide on.
     const int guideMs = m_fShiftHeld ? kRollFrameMs : kGuideStepMs;

@@ -655,7 +655,7 @@ TEST_F(HostPanels, TheFirstDealersMarkerStandsBesideThatSeatWithTheRoundsWind)
     const Hand hands[] = {{1, 0}, {5, 1}, {8, 2}};
     for (int size = 0; size < 3; ++size)
     {
-        m_engine->SetScreenSize(size);
+        m_engine->SetOption(EngineOption::ScreenSize, size);
         const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
         ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
         for (int first = 0; first < 4; ++first)

@@ -106,7 +106,7 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
             // The middle table size during the game: the bottom strip and
             // the round strip follow its bottom edge and width.
             resized = true;
-            engine->SetScreenSize(1);
+            engine->SetOption(EngineOption::ScreenSize, 1);
             int w = 0, h = 0;
             m_host.GetPanels().GetPanelSize(kPanelBottomStrip, w, h);
             EXPECT_EQ(w, 760);
@@ -189,7 +189,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             // of the cursor's tile hits it, the gap below the row nothing.
             m_host.SetHitTests(nullptr);
             EXPECT_EQ(m_host.HitTestSekigimeTile(0, 0), -1);
-            const screenlayout::TableLayout& t = screenlayout::GetTableLayout(engine->GetScreenSize());
+            const screenlayout::TableLayout& t =
+                screenlayout::GetTableLayout(engine->GetOption(EngineOption::ScreenSize));
             const screenlayout::Pair size =
                 screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
             const int x =

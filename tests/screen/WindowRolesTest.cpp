@@ -360,7 +360,7 @@ TEST_F(WindowRoles, AResearchGameOnAStripWallShowsTheComingWallTiles)
     EXPECT_GT(tilePixels, 100);
 
     // The largest table shows the whole wall: the panel goes.
-    m_engine->SetScreenSize(0);
+    m_engine->SetOption(EngineOption::ScreenSize, 0);
     EXPECT_FALSE(m_host.GetPanels().IsPanelVisible(kPanelWallTiles));
 }
 
@@ -412,7 +412,8 @@ TEST_F(WindowRoles, TheSeatDrawingsWindTilesFollowThePointerAndLookPressedWhileH
     ASSERT_TRUE(RunUntil([&] { return AtWindTilePick(); }));
     // The free tiles other than the cursor's, and the middle of each tile
     // where the table drew it.
-    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(m_engine->GetScreenSize());
+    const screenlayout::TableLayout& t =
+        screenlayout::GetTableLayout(m_engine->GetOption(EngineOption::ScreenSize));
     const screenlayout::Pair size =
         screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
     const auto middle = [&](int tile)

@@ -24,7 +24,7 @@ void RedrawAtSize(CShotContext& c, int size)
 {
     // The window takes the size first, as the game's size option does.
     c.Frame().SetDisplayMode(size);
-    c.Doc().GetEngine().SetScreenSize(size);
+    c.Doc().GetEngine().SetOption(EngineOption::ScreenSize, size);
     EngineRect dirty;
     c.Doc().GetScreenHost().Redraw(CGameScreen::kAll, dirty);
 }
@@ -188,7 +188,7 @@ void TableInput(CShotContext& c)
         return;
     CGameEngine& engine = c.Doc().GetEngine();
     CScreenHost& host = c.Doc().GetScreenHost();
-    engine.SetScreenSize(0);
+    engine.SetOption(EngineOption::ScreenSize, 0);
     c.Frame().SetDisplayMode(0);
     // The shots' game seats four computers: the bottom seat's player is
     // handed to the user.

@@ -121,7 +121,8 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine.IsCurActionDecided())
         {
             // One of the face-down wind tiles, where the table drew them.
-            const screenlayout::TableLayout& t = screenlayout::GetTableLayout(engine.GetScreenSize());
+            const screenlayout::TableLayout& t =
+                screenlayout::GetTableLayout(engine.GetOption(EngineOption::ScreenSize));
             const screenlayout::Pair size =
                 screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
             int tile = 0;
