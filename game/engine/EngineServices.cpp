@@ -338,17 +338,16 @@ void CGameEngine::SetOption(EngineOption option, int value, int index)
         SetScreenSize(value);
         return;
     case EngineOption::FaceSize:
-        if (value == m_nFaceSize)
-            return;
-        m_nFaceSize = value;
-        OptionChanged(EngineDisplayOption::FaceSize);
-        return;
     case EngineOption::AssistantMode:
-        if (value == m_nAssistMode)
+    {
+        int& kept = option == EngineOption::FaceSize ? m_nFaceSize : m_nAssistMode;
+        if (value == kept)
             return;
-        m_nAssistMode = value;
-        OptionChanged(EngineDisplayOption::AssistantMode);
+        kept = value;
+        OptionChanged(option == EngineOption::FaceSize ? EngineDisplayOption::FaceSize
+                                                       : EngineDisplayOption::AssistantMode);
         return;
+    }
     case EngineOption::Event:
         if (index < 0 || index >= SysGameRecord::kEvtCount)
             return;
