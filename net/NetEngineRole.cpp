@@ -1317,9 +1317,10 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
         if (const auto* decided = std::get_if<NetDecidedAction>(&msg->payload))
         {
             if (code == NMSG_CUR_ACT_DECIDED)
-                e.SetCurAction(decided->action[0], decided->action[1]);
+                e.TakeTurnDecision(Decision::FromCode(decided->action[0], decided->action[1]));
             else if (IsSeat(decided->Seat()))
-                e.SetNakiAction(decided->Seat(), decided->action[0], decided->action[1]);
+                e.TakeClaimDecision(decided->Seat(),
+                                    Decision::FromCode(decided->action[0], decided->action[1]));
         }
         break;
     case NMSG_AFTERSUTE2:

@@ -76,25 +76,7 @@ void CGameInput::SetClientSize(int width, int height)
     m_nClientHeight = height;
 }
 
-int CGameInput::ActiveSeat() const
-{
-    const int pos = m_E.GetSelectPos();
-    return pos >= 0 && pos < 4 ? m_E.GetSeatAtPos(pos) : -1;
-}
-
-bool CGameInput::CanDiscard(int place) const
-{
-    const int seat = ActiveSeat();
-    if (seat < 0 || seat > 3)
-        return false;
-    const SeatCopy& shown = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)];
-    if (place < 0 || place >= shown.hand.count || place >= HandCopy::kTiles)
-        return false;
-    // While the riichi is in force only the drawn tile may go.
-    if (shown.riichi.state == 3 || shown.riichi.state == 4)
-        return place == m_E.GetDrawnTilePlace(seat);
-    return !m_E.IsDiscardForbidden(seat, place);
-}
+bool CGameInput::CanDiscard(int place) const { return m_E.MayDecide(Decision::Discard(place)); }
 
 int CGameInput::NextDiscardable(int from, int step) const
 {
@@ -122,52 +104,38 @@ int CGameInput::NextFreeWindTile(int from, int step) const
 
 void CGameInput::Discard(int place, bool& redraw)
 {
-    if (!CanDiscard(place))
+    const Decision discard = Decision::Discard(place);
+    if (!m_E.MayDecide(discard))
         return;
     m_E.SetSelectCursor(place);
-    m_E.DecideCurAction(1, place);
+    m_E.Decide(discard);
     redraw = true;
 }
 
 void CGameInput::PickWindTile(int tile, bool& redraw)
 {
-    if (tile < 0 || tile >= kWindTiles || !m_E.IsWindTileFree(tile))
+    const Decision pick = Decision::WindTile(tile);
+    if (!m_E.MayDecide(pick))
         return;
-    m_E.SetSelectCursor(tile);
-    m_E.SetCurAction(0, tile);
+    m_E.Decide(pick);
     redraw = true;
 }
 
 bool CGameInput::IsOptionMode() const
 {
     const int step = m_E.GetPlaySteps().GetStep();
-    const int mode = m_E.GetSelectMode();
+    const int mode = m_E.Pending().mode;
     return (step == PSTEP_TURN && mode == kSelectKan) ||
            (step == PSTEP_NAKI && (mode == kSelectChi || mode == kSelectPon));
 }
 
-int CGameInput::OptionCount() const
-{
-    switch (m_E.GetSelectMode())
-    {
-    case kSelectKan:
-        return static_cast<int>(m_E.GetTurnView().kan.size());
-    case kSelectChi:
-        return static_cast<int>(m_E.GetClaimView().chi.size());
-    case kSelectPon:
-        return static_cast<int>(m_E.GetClaimView().pon.size());
-    default:
-        return 0;
-    }
-}
-
 int CGameInput::OptionAt(int place) const
 {
-    const int seat = ActiveSeat();
+    const int seat = m_E.Pending().seat;
     if (seat < 0 || seat > 3 || place < 0 || place >= HandCopy::kTiles)
         return -1;
     CGameEngine::HighlightMasks masks{};
-    switch (m_E.GetSelectMode())
+    switch (m_E.Pending().mode)
     {
     case kSelectKan:
         m_E.GetKanHighlight(seat, masks);
@@ -183,32 +151,42 @@ int CGameInput::OptionAt(int place) const
     }
     const std::size_t i = static_cast<std::size_t>(place);
     const uint32_t bits = static_cast<uint32_t>(masks[0][i] | masks[1][i] | masks[2][i]);
-    const int count = OptionCount();
+    const int count = m_E.Pending().options;
     for (int option = 0; option < count && option < 32; ++option)
         if ((bits >> option) & 1U)
             return option;
     return -1;
 }
 
-void CGameInput::ChooseOption(int option, bool& redraw)
+// The decision kind of the option being chosen.
+static bool OptionDecisionKind(int mode, DecisionKind& kind)
 {
-    if (option < 0 || option >= OptionCount())
-        return;
-    m_E.SetSelectCursor(option);
-    switch (m_E.GetSelectMode())
+    switch (mode)
     {
     case kSelectKan:
-        m_E.DecideCurAction(2, option);
-        break;
+        kind = DecisionKind::Kan;
+        return true;
     case kSelectChi:
-        m_E.DecideNakiAction(6, option);
-        break;
+        kind = DecisionKind::Chi;
+        return true;
     case kSelectPon:
-        m_E.DecideNakiAction(7, option);
-        break;
+        kind = DecisionKind::Pon;
+        return true;
     default:
-        return;
+        return false;
     }
+}
+
+void CGameInput::ChooseOption(int option, bool& redraw)
+{
+    DecisionKind kind{};
+    if (!OptionDecisionKind(m_E.Pending().mode, kind))
+        return;
+    const Decision choice{kind, option};
+    if (!m_E.MayDecide(choice))
+        return;
+    m_E.SetSelectCursor(option);
+    m_E.Decide(choice);
     redraw = true;
 }
 
@@ -253,15 +231,15 @@ void CGameInput::DropPress(bool& redraw)
 
 int CGameInput::ChiOptionAt(int place)
 {
-    const int seat = ActiveSeat();
+    const int seat = m_E.Pending().seat;
     if (seat < 0 || seat > 3 || place < 0 || place >= HandCopy::kTiles)
         return -1;
     CGameEngine::HighlightMasks masks{};
     m_E.GetChiHighlight(seat, masks);
     const std::size_t i = static_cast<std::size_t>(place);
     const uint32_t any = static_cast<uint32_t>(masks[0][i]);
-    const int count = std::min(OptionCount(), 32);
-    const int cursor = m_E.GetSelectCursor();
+    const int count = std::min(m_E.Pending().options, 32);
+    const int cursor = m_E.Pending().cursor;
     const auto holds = [&](uint32_t bits, int option)
     { return option >= 0 && option < count && ((bits >> option) & 1U) != 0; };
     const auto lowest = [&](uint32_t bits)
@@ -290,9 +268,9 @@ int CGameInput::ChiOptionAt(int place)
 
 bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
 {
-    const int place = m_Hits.HitTestHand(x, y, m_E.GetSelectPos());
-    const int option = m_E.GetSelectMode() == kSelectChi ? ChiOptionAt(place) : OptionAt(place);
-    const int count = OptionCount();
+    const int place = m_Hits.HitTestHand(x, y, m_E.Pending().pos);
+    const int option = m_E.Pending().mode == kSelectChi ? ChiOptionAt(place) : OptionAt(place);
+    const int count = m_E.Pending().options;
     switch (kind)
     {
     case mouseev::kLeftDown:
@@ -304,7 +282,7 @@ bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
         return picked != kNotTaken;
     }
     case mouseev::kMove:
-        if (option >= 0 && option != m_E.GetSelectCursor())
+        if (option >= 0 && option != m_E.Pending().cursor)
         {
             m_E.SetSelectCursor(option);
             redraw = true;
@@ -316,11 +294,11 @@ bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
         return m_nCapture == kCaptureOption;
     case mouseev::kWheel:
         if (count > 0)
-            m_E.SetSelectCursor(((m_E.GetSelectCursor() + (extra > 0 ? -1 : 1)) % count + count) % count);
+            m_E.SetSelectCursor(((m_E.Pending().cursor + (extra > 0 ? -1 : 1)) % count + count) % count);
         redraw = true;
         return true;
     case mouseev::kMiddleDown:
-        ChooseOption(m_E.GetSelectCursor(), redraw);
+        ChooseOption(m_E.Pending().cursor, redraw);
         return true;
     case mouseev::kCancel:
         DropPress(redraw);
@@ -332,8 +310,8 @@ bool CGameInput::OnOptionMouse(int kind, int x, int y, int extra, bool& redraw)
 
 bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
 {
-    const int place = m_Hits.HitTestHand(x, y, m_E.GetSelectPos());
-    const int seat = ActiveSeat();
+    const int place = m_Hits.HitTestHand(x, y, m_E.Pending().pos);
+    const int seat = m_E.Pending().seat;
     const int riichi =
         seat >= 0 && seat < 4 ? m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state : 0;
     switch (kind)
@@ -378,7 +356,7 @@ bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
             }
             return true;
         }
-        if (CanDiscard(place) && place != m_E.GetSelectCursor())
+        if (CanDiscard(place) && place != m_E.Pending().cursor)
         {
             m_E.SetSelectCursor(place);
             redraw = true;
@@ -388,14 +366,14 @@ bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
         return m_nCapture == kCaptureDiscard;
     case mouseev::kWheel:
     {
-        const int next = NextDiscardable(m_E.GetSelectCursor(), extra > 0 ? -1 : 1);
+        const int next = NextDiscardable(m_E.Pending().cursor, extra > 0 ? -1 : 1);
         if (next >= 0)
             m_E.SetSelectCursor(next);
         redraw = true;
         return true;
     }
     case mouseev::kMiddleDown:
-        Discard(m_E.GetSelectCursor(), redraw);
+        Discard(m_E.Pending().cursor, redraw);
         return true;
     default:
         return false;
@@ -488,13 +466,13 @@ int CGameInput::CursorAt(int x, int y) const
         return kCursorPlay;
     // Over what a click would decide.
     const int step = m_E.GetPlaySteps().GetStep();
-    const int mode = m_E.GetSelectMode();
+    const int mode = m_E.Pending().mode;
     if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
     {
         const int tile = m_Hits.HitTestSekigimeTile(x, y);
         return tile >= 0 && m_E.IsWindTileFree(tile) ? kCursorPlay : kCursorIdle;
     }
-    const int place = m_Hits.HitTestHand(x, y, m_E.GetSelectPos());
+    const int place = m_Hits.HitTestHand(x, y, m_E.Pending().pos);
     if (IsOptionMode())
         return OptionAt(place) >= 0 ? kCursorPlay : kCursorIdle;
     if (step == PSTEP_TURN && mode == kSelectTurn)
@@ -778,7 +756,7 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
 {
     const CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int step = steps.GetStep();
-    const int mode = m_E.GetSelectMode();
+    const int mode = m_E.Pending().mode;
     if (IsOptionMode())
         return OnOptionMouse(kind, x, y, extra, redraw);
     if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
@@ -797,7 +775,7 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
         }
         case mouseev::kWheel:
         {
-            const int next = NextFreeWindTile(m_E.GetSelectCursor(), extra > 0 ? -1 : 1);
+            const int next = NextFreeWindTile(m_E.Pending().cursor, extra > 0 ? -1 : 1);
             if (next >= 0)
                 m_E.SetSelectCursor(next);
             redraw = true;
@@ -812,14 +790,14 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
                 ShowPressed(tile == m_nPressed, redraw);
                 return true;
             }
-            if (tile >= 0 && m_E.IsWindTileFree(tile) && tile != m_E.GetSelectCursor())
+            if (tile >= 0 && m_E.IsWindTileFree(tile) && tile != m_E.Pending().cursor)
             {
                 m_E.SetSelectCursor(tile);
                 redraw = true;
             }
             return tile >= 0;
         case mouseev::kMiddleDown:
-            PickWindTile(m_E.GetSelectCursor(), redraw);
+            PickWindTile(m_E.Pending().cursor, redraw);
             return true;
         case mouseev::kCancel:
             DropPress(redraw);
@@ -838,7 +816,7 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
     }
     if (step == PSTEP_NAKI && mode == kSelectClaim && kind == mouseev::kLeftDown)
     {
-        m_E.DecideNakiAction(0, 0);
+        m_E.Decide(Decision::Pass());
         redraw = true;
         return true;
     }
@@ -934,20 +912,20 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
 {
     CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int step = steps.GetStep();
-    const int mode = m_E.GetSelectMode();
+    const int mode = m_E.Pending().mode;
     if (IsOptionMode())
     {
-        const int count = OptionCount();
+        const int count = m_E.Pending().options;
         if ((key == vk::kLeft || key == vk::kRight) && count > 0)
         {
             const int step1 = key == vk::kLeft ? -1 : 1;
-            m_E.SetSelectCursor(((m_E.GetSelectCursor() + step1) % count + count) % count);
+            m_E.SetSelectCursor(((m_E.Pending().cursor + step1) % count + count) % count);
             redraw = true;
             return true;
         }
         if (key == vk::kReturn)
         {
-            ChooseOption(m_E.GetSelectCursor(), redraw);
+            ChooseOption(m_E.Pending().cursor, redraw);
             return true;
         }
         return false;
@@ -956,7 +934,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
     {
         if (key == vk::kLeft || key == vk::kRight)
         {
-            const int next = NextFreeWindTile(m_E.GetSelectCursor(), key == vk::kLeft ? -1 : 1);
+            const int next = NextFreeWindTile(m_E.Pending().cursor, key == vk::kLeft ? -1 : 1);
             if (next >= 0)
                 m_E.SetSelectCursor(next);
             redraw = true;
@@ -964,7 +942,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
         }
         if (key == vk::kReturn)
         {
-            PickWindTile(m_E.GetSelectCursor(), redraw);
+            PickWindTile(m_E.Pending().cursor, redraw);
             return true;
         }
         return false;
@@ -988,17 +966,17 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
         return true;
     if (step == PSTEP_TURN && mode == kSelectTurn)
     {
-        const int seat = ActiveSeat();
+        const int seat = m_E.Pending().seat;
         const bool locked = seat >= 0 && seat < 4 &&
                             m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state >= 3;
         if (key == vk::kReturn)
         {
-            Discard(m_E.GetSelectCursor(), redraw);
+            Discard(m_E.Pending().cursor, redraw);
             return true;
         }
         if (key == vk::kLeft || key == vk::kRight)
         {
-            const int next = locked ? -1 : NextDiscardable(m_E.GetSelectCursor(), key == vk::kLeft ? -1 : 1);
+            const int next = locked ? -1 : NextDiscardable(m_E.Pending().cursor, key == vk::kLeft ? -1 : 1);
             if (next >= 0)
             {
                 m_E.SetSelectCursor(next);
@@ -1034,7 +1012,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
     }
     if (step == PSTEP_NAKI && mode == kSelectClaim && key == vk::kReturn)
     {
-        m_E.DecideNakiAction(0, 0);
+        m_E.Decide(Decision::Pass());
         redraw = true;
         return true;
     }
@@ -1094,11 +1072,11 @@ void CGameInput::OnCommand(int code)
         return;
     if (m_E.GetPlaySteps().GetStep() == PSTEP_TURN)
     {
-        m_E.DecideCurAction(code, 0);
+        m_E.Decide(Decision::FromCode(code, 0));
         return;
     }
     static constexpr int kClaimKind[] = {6, 7, 8, 0, 9};
-    m_E.DecideNakiAction(kClaimKind[code], 0);
+    m_E.Decide(Decision::FromCode(kClaimKind[code], 0));
 }
 
 bool CGameInput::IsCommandEnabled(int code) const
@@ -1107,7 +1085,7 @@ bool CGameInput::IsCommandEnabled(int code) const
     if (m_E.IsPaused() || steps.GetOverlay() != kOverlayNone || !steps.IsRunning())
         return false;
     const int step = steps.GetStep();
-    const int mode = m_E.GetSelectMode();
+    const int mode = m_E.Pending().mode;
     if (step == PSTEP_TURN && mode == kSelectTurn)
     {
         static constexpr int kTurnBit[] = {0, 0, 1, 2, 8, 4};
@@ -1116,7 +1094,7 @@ bool CGameInput::IsCommandEnabled(int code) const
     }
     if (step == PSTEP_NAKI && mode == kSelectClaim)
     {
-        const int seat = ActiveSeat();
+        const int seat = m_E.Pending().seat;
         if (seat < 0 || seat > 3)
             return false;
         // Claim option bits: 0 open kan, 1 pon, 2 chi, 3 ron.

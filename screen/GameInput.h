@@ -138,7 +138,6 @@ private:
     bool OnStepKey(unsigned key, bool& redraw);
     void MoveDraggedPanel(int x, int y, bool snap);
     // The active position's seat and whether place may be discarded now.
-    int ActiveSeat() const;
     bool CanDiscard(int place) const;
     // The next discardable place (or free wind tile) from the cursor in a
     // direction; -1 after one round without one.
@@ -149,7 +148,6 @@ private:
     // The kan, chi or pon options of input kinds 3, 5 and 6: how many, the
     // option a hand place belongs to (the lowest one; -1 none), the choice.
     bool IsOptionMode() const;
-    int OptionCount() const;
     int OptionAt(int place) const;
     void ChooseOption(int option, bool& redraw);
     bool OnOptionMouse(int kind, int x, int y, int extra, bool& redraw);

@@ -120,7 +120,7 @@ int CGameScreen::GetTableHeight() const { return Layout()[screenlayout::kTableWi
 
 bool CGameScreen::BuildTableDisplay()
 {
-    m_nSize = std::clamp(m_Engine.GetScreenSize(), 0, screenlayout::kSizes - 1);
+    m_nSize = std::clamp(m_Engine.GetOption(EngineOption::ScreenSize), 0, screenlayout::kSizes - 1);
     m_DiscardGap = {};
     m_DrawnRiver = {};
     m_Pressed = false;
@@ -146,7 +146,7 @@ std::string CGameScreen::TakeMissingBackground()
 
 bool CGameScreen::IsDisplayCurrent() const
 {
-    return m_fReady && m_nSize == m_Engine.GetScreenSize() &&
+    return m_fReady && m_nSize == m_Engine.GetOption(EngineOption::ScreenSize) &&
            m_strShownBg == std::to_string(m_Engine.GetBackgroundMode()) + m_Engine.GetBackgroundName();
 }
 
@@ -297,9 +297,9 @@ void CGameScreen::TakeDisplayFromEngine()
     d.callPos = 4;
     d.callMeld = -1;
     d.discardGap = m_DiscardGap;
-    d.inputKind = m_Engine.GetSelectMode();
-    d.inputPos = m_Engine.GetSelectPos();
-    d.cursor = m_Engine.GetSelectCursor();
+    d.inputKind = m_Engine.Pending().mode;
+    d.inputPos = m_Engine.Pending().pos;
+    d.cursor = m_Engine.Pending().cursor;
     d.pressed = m_Pressed;
     d.liftedPlace = -1;
     d.gapPlace = -1;

@@ -87,11 +87,11 @@ void CScreenHost::AfterInput(bool redraw)
     if (!redraw || m_pEngine == nullptr || !m_bDisplayReady)
         return;
     EngineRect dirty;
-    const int pos = m_pEngine->GetSelectPos();
-    const int seat = pos >= 0 && pos < 4 ? m_pEngine->GetSeatAtPos(pos) : -1;
+    const PendingDecision pending = m_pEngine->Pending();
+    const int seat = pending.seat;
     // The seat drawing's row shows the cursor and the pressed tile; the
     // players have no seats yet.
-    if (m_pEngine->GetSelectMode() == kSelectWindTile)
+    if (pending.mode == kSelectWindTile)
         Redraw(kLayerWindTiles, dirty);
     else if (seat >= 0 && seat < 4)
         Redraw(kLayerHand << seat, dirty);
@@ -361,8 +361,8 @@ int CScreenHost::TableSize()
 {
     // A running game keeps the size it took from the settings until it is
     // told another (the screen-size option changes it during the game).
-    const int size =
-        m_pEngine != nullptr ? m_pEngine->GetScreenSize() : GetAppSettings().GetDisplaySettings().Size;
+    const int size = m_pEngine != nullptr ? m_pEngine->GetOption(EngineOption::ScreenSize)
+                                          : GetAppSettings().GetDisplaySettings().Size;
     return std::clamp(size, 0, CAppSettings::kSizeCount - 1);
 }
 

@@ -338,7 +338,7 @@ void CScreenHost::ShowAssistantMode(int kind, int mode)
     CAssistantPanel* panel = GetAssistantPanel();
     if (m_pEngine == nullptr)
         return;
-    const int s = m_pEngine->GetAssistantMode();
+    const int s = m_pEngine->GetOption(EngineOption::AssistantMode);
     if (mode == 1 && s == kShowOnDemand)
     {
         if (panel != nullptr)
@@ -385,7 +385,7 @@ void CScreenHost::HideAssistantWindow()
     const int user = m_pEngine->GetUserPlayer();
     if (user < 0 || user >= CGameEngine::kSlots || !m_pEngine->HasAssistant(user))
         return;
-    if (m_pEngine->GetAssistantMode() == kShowAlways)
+    if (m_pEngine->GetOption(EngineOption::AssistantMode) == kShowAlways)
         panel->Repaint();
     else
         panel->Show(false);

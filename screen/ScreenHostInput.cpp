@@ -57,21 +57,22 @@ bool CScreenHost::RunDisplayCommand(int code)
             frame->SetFullScreen(!frame->IsFullScreen());
         break;
     case kCommandFaceSize:
-        e.SetFaceSize((e.GetFaceSize() + 1) % kFaceSizes);
+        e.SetOption(EngineOption::FaceSize, (e.GetOption(EngineOption::FaceSize) + 1) % kFaceSizes);
         break;
     case kCommandScore:
-        e.SetScoreDisplay(e.GetSysGame().Score != 0 ? 0 : 1);
+        e.SetOption(EngineOption::ScoreDisplay, e.GetSysGame().Score != 0 ? 0 : 1);
         break;
     case kCommandNothing:
         break;
     case kCommandRepeatWindow:
-        e.SetOpenRepeat(e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
+        e.SetOption(EngineOption::OpenRepeat, e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
         break;
     default:
         if (code < kCommandPresentationFirst || code > kCommandPresentationLast)
             return false;
-        e.SetEventOption(code - kCommandPresentationFirst,
-                         e.GetEventOption(code - kCommandPresentationFirst) != 0 ? 0 : 1);
+        e.SetOption(EngineOption::Event,
+                    e.GetOption(EngineOption::Event, code - kCommandPresentationFirst) != 0 ? 0 : 1,
+                    code - kCommandPresentationFirst);
         break;
     }
     AfterDisplayCommand();

@@ -287,11 +287,11 @@ void CScreenHost::RunDisplayMenuAction(int action)
     case kLines:
     {
         const int i = action == kLines ? kEventLines : action - kDiceAnimation;
-        e.SetEventOption(i, e.GetEventOption(i) != 0 ? 0 : 1);
+        e.SetOption(EngineOption::Event, e.GetOption(EngineOption::Event, i) != 0 ? 0 : 1, i);
         break;
     }
     case kRoundRepeat:
-        e.SetOpenRepeat(e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
+        e.SetOption(EngineOption::OpenRepeat, e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
         break;
     case kAutoSort:
     {
@@ -323,7 +323,7 @@ void CScreenHost::RunDisplayMenuAction(int action)
         return;
     }
     case kPoints:
-        e.SetScoreDisplay(e.GetSysGame().Score != 0 ? 0 : 1);
+        e.SetOption(EngineOption::ScoreDisplay, e.GetSysGame().Score != 0 ? 0 : 1);
         break;
     case kRoundStatus:
     {
@@ -336,11 +336,11 @@ void CScreenHost::RunDisplayMenuAction(int action)
         return;
     }
     case kDiceGuide:
-        e.SetShowDiceGuide(e.GetSysGame().ShowDiceGuide != 0 ? 0 : 1);
+        e.SetOption(EngineOption::ShowDiceGuide, e.GetSysGame().ShowDiceGuide != 0 ? 0 : 1);
         break;
     case kKeyGuide:
     {
-        e.SetShowKeyGuide(e.GetSysGame().ShowKeyGuide != 0 ? 0 : 1);
+        e.SetOption(EngineOption::ShowKeyGuide, e.GetSysGame().ShowKeyGuide != 0 ? 0 : 1);
         const bool on = e.GetSysGame().ShowKeyGuide != 0;
         m_Menu.SetKeyGuide(on);
         m_ActionBar.SetKeyGuide(on);
@@ -366,9 +366,9 @@ ActionBarState CScreenHost::GetActionBarState()
     for (int i = 0; i < static_cast<int>(s.command.size()); ++i)
         s.command[static_cast<std::size_t>(i)] = IsGameCommandEnabled(i);
     s.hasAssistant = slot && e.HasAssistant(user);
-    s.assistantDisplay = e.GetAssistantMode();
+    s.assistantDisplay = e.GetOption(EngineOption::AssistantMode);
     s.manualSort = slot && e.IsNoAutoSort(user) != 0;
-    s.choosingDiscard = e.GetSelectMode() == kSelectTurn;
+    s.choosingDiscard = e.Pending().mode == kSelectTurn;
     s.network = e.IsNetworkGame();
     s.spectator = e.GetGameType() == kGameNetGuest && e.IsNetSpectator() != 0;
     return s;

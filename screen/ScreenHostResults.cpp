@@ -180,7 +180,7 @@ void CScreenHost::SetScoreStatus(bool on)
 {
     const int value = on ? 1 : 0;
     if (m_pEngine != nullptr)
-        m_pEngine->SetScoreStatShow(value);
+        m_pEngine->SetOption(EngineOption::ScoreStatShow, value);
     SysGameRecord game = GetAppSettings().GetSysGameRecord();
     game.ScoreStatShow = value;
     GetAppSettings().SetSysGameRecord(game);

@@ -947,7 +947,7 @@ void CDocNetModes::ChooseNetAssistant(CVNETMSG& request)
     CSessionAssistants candidates(*m_pCom);
     CAssistSelectDlg dialog(m_Doc.m_pFrame);
     dialog.m_strName = oldName;
-    dialog.m_nMode = engine.GetAssistantMode();
+    dialog.m_nMode = engine.GetOption(EngineOption::AssistantMode);
     dialog.m_nGameType = engine.GetHanchanType();
     dialog.m_pSession = &candidates;
     dialog.m_nPlayerId = static_cast<int>(m_pCom->AssistInfo().m_PID);
@@ -961,7 +961,7 @@ void CDocNetModes::ChooseNetAssistant(CVNETMSG& request)
     }
     if (dialog.m_strName != oldName && engine.IsRunning())
         engine.SetAssistantName(dialog.m_strName);
-    engine.SetAssistantMode(dialog.m_nMode);
+    engine.SetOption(EngineOption::AssistantMode, dialog.m_nMode);
     const uint32_t chosen = static_cast<uint32_t>(dialog.m_nPlayerId);
     if (chosen == 0)
     {

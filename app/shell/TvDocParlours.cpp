@@ -97,7 +97,7 @@ void CTvDoc::SetTableSize(int size)
     if (m_pFrame && IsGameRunning())
         m_pFrame->SetDisplayMode(size);
     if (m_pEngine)
-        m_pEngine->SetScreenSize(size);
+        m_pEngine->SetOption(EngineOption::ScreenSize, size);
 }
 
 int CTvDoc::RunLeaveParlourDialog()

@@ -249,19 +249,19 @@ bool CGameEngine::IsTableSnapshotValid(const std::vector<uint8_t>& bytes) const
 
 // ---- decided actions
 
-void CGameEngine::SetCurAction(int kind, int value)
+void CGameEngine::TakeTurnDecision(const Decision& decision)
 {
-    m_CurAction.kind[0] = kind;
-    m_CurAction.value[0] = value;
+    m_CurAction.kind[0] = decision.Code();
+    m_CurAction.value[0] = decision.value;
     m_CurAction.decided[0] = 1;
 }
 
-void CGameEngine::SetNakiAction(int seat, int kind, int value)
+void CGameEngine::TakeClaimDecision(int seat, const Decision& decision)
 {
     if (!IsSeatIndex(seat))
         return;
-    m_CurAction.kind[Slot(seat)] = kind;
-    m_CurAction.value[Slot(seat)] = value;
+    m_CurAction.kind[Slot(seat)] = decision.Code();
+    m_CurAction.value[Slot(seat)] = decision.value;
     m_CurAction.decided[Slot(seat)] = 1;
 }
 
@@ -281,20 +281,85 @@ void CGameEngine::DecideSekigime(int tile)
         m_nSelectCursor = tile;
 }
 
-void CGameEngine::DecideCurAction(int kind, int value)
+PendingDecision CGameEngine::Pending() const
 {
-    if (m_nGameType == kGameNetGuest)
-        m_Host.Net().NetSendReplyCurAct(kind, value);
-    else
-        SetCurAction(kind, value);
+    PendingDecision pending;
+    pending.mode = m_nSelectMode;
+    pending.pos = m_nSelectPos;
+    pending.seat = m_nSelectPos >= 0 && m_nSelectPos < kSlots ? GetSeatAtPos(m_nSelectPos) : -1;
+    pending.cursor = m_nSelectCursor;
+    switch (m_nSelectMode)
+    {
+    case kSelectKan:
+        pending.options = static_cast<int>(m_TurnView.kan.size());
+        break;
+    case kSelectChi:
+        pending.options = static_cast<int>(m_ClaimView.chi.size());
+        break;
+    case kSelectPon:
+        pending.options = static_cast<int>(m_ClaimView.pon.size());
+        break;
+    default:
+        break;
+    }
+    return pending;
 }
 
-void CGameEngine::DecideNakiAction(int kind, int value)
+bool CGameEngine::MayDiscard(int seat, int place) const
 {
+    if (!IsSeatIndex(seat))
+        return false;
+    const SeatCopy& shown = m_pShown->seat[Slot(seat)];
+    if (place < 0 || place >= shown.hand.count || place >= HandCopy::kTiles)
+        return false;
+    // While the riichi is in force only the drawn tile may go.
+    if (shown.riichi.state == 3 || shown.riichi.state == 4)
+        return place == GetDrawnTilePlace(seat);
+    return !IsDiscardForbidden(seat, place);
+}
+
+bool CGameEngine::MayDecide(const Decision& decision) const
+{
+    const PendingDecision pending = Pending();
+    const auto isOption = [&](int mode)
+    { return pending.mode != mode || (decision.value >= 0 && decision.value < pending.options); };
+    switch (decision.kind)
+    {
+    case DecisionKind::WindTile:
+        return IsWindTileFree(decision.value);
+    case DecisionKind::Discard:
+        return MayDiscard(pending.seat, decision.value);
+    case DecisionKind::Kan:
+        return isOption(kSelectKan);
+    case DecisionKind::Chi:
+        return isOption(kSelectChi);
+    case DecisionKind::Pon:
+        return isOption(kSelectPon);
+    default:
+        return true;
+    }
+}
+
+void CGameEngine::Decide(const Decision& decision)
+{
+    if (decision.kind == DecisionKind::WindTile)
+    {
+        // The pick is sent, or taken, when the seating step ends.
+        m_nSelectCursor = decision.value;
+        TakeTurnDecision(Decision::FromCode(0, decision.value));
+        return;
+    }
     if (m_nGameType == kGameNetGuest)
-        m_Host.Net().NetSendReplyNakiAct(kind, value);
+    {
+        if (decision.IsClaim())
+            m_Host.Net().NetSendReplyNakiAct(decision.Code(), decision.value);
+        else
+            m_Host.Net().NetSendReplyCurAct(decision.Code(), decision.value);
+    }
+    else if (decision.IsClaim())
+        TakeClaimDecision(GetSeatAtPos(m_nSelectPos), decision);
     else
-        SetNakiAction(GetSeatAtPos(m_nSelectPos), kind, value);
+        TakeTurnDecision(decision);
 }
 
 void CGameEngine::DecideVsRecord(int answer)
@@ -302,7 +367,7 @@ void CGameEngine::DecideVsRecord(int answer)
     if (m_nGameType == kGameNetGuest)
         m_Host.Net().NetSendReplyCheckSave(answer);
     else
-        SetCurAction(answer, 0);
+        TakeTurnDecision(Decision::FromCode(answer, 0));
 }
 
 void CGameEngine::TakeRemoteClaimReplies()
@@ -319,7 +384,7 @@ void CGameEngine::TakeRemoteClaimReplies()
     m_Host.Net().NetTakeClaimReplies(replies);
     for (int seat = 0; seat < kSeats; ++seat)
         if (replies.answered[Slot(seat)])
-            SetNakiAction(seat, replies.kind[Slot(seat)], replies.value[Slot(seat)]);
+            TakeClaimDecision(seat, Decision::FromCode(replies.kind[Slot(seat)], replies.value[Slot(seat)]));
 }
 
 bool CGameEngine::ApplyClaimDecisions()

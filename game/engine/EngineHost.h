@@ -153,6 +153,27 @@ enum class EngineDisplayOption
     ScreenSize,
 };
 
+// The options the window, its menus and the settings switch one at a time.
+enum class EngineOption
+{
+    ScreenSize,
+    FaceSize,
+    AssistantMode,
+    // The game's switches, kept in the user's system settings too.
+    ScoreDisplay,
+    ShowTenbou,
+    HideKawaNakare,
+    ShowDiceGuide,
+    ShowKeyGuide,
+    OpenNotShowYama,
+    Automatic,
+    ScoreStatShow,
+    ShowGamePass,
+    OpenRepeat,
+    // A presentation switch, by its index.
+    Event,
+};
+
 // Marks of the table display that the game sequence sets and the screen
 // reads; the screen decides what each one shows.
 enum class EngineMark

@@ -297,53 +297,101 @@ void CGameEngine::SetScreenSize(int size)
         m_Host.Screen().HidePanel(kPanelWallTiles);
 }
 
-void CGameEngine::SetFaceSize(int mode)
+namespace
 {
-    if (mode == m_nFaceSize)
+// The game's switches: where each is kept in the system settings record and
+// what the screen must show again when it changes.
+struct SysGameSwitch
+{
+    EngineOption option;
+    int field;
+    bool shown;
+    EngineDisplayOption display;
+};
+constexpr SysGameSwitch kSysGameSwitches[] = {
+    {EngineOption::ScoreDisplay, kOptScore, true, EngineDisplayOption::ScoreDisplay},
+    {EngineOption::ShowTenbou, kOptShowTenbou, true, EngineDisplayOption::ShowTenbou},
+    {EngineOption::HideKawaNakare, kOptHideKawaNakare, true, EngineDisplayOption::HideKawaNakare},
+    {EngineOption::ShowDiceGuide, kOptShowDiceGuide, true, EngineDisplayOption::ShowDiceGuide},
+    {EngineOption::ShowKeyGuide, kOptShowKeyGuide, true, EngineDisplayOption::ShowKeyGuide},
+    {EngineOption::OpenNotShowYama, kOptOpenNotShowYama, true, EngineDisplayOption::OpenNotShowYama},
+    {EngineOption::Automatic, kOptAutomatic, false, {}},
+    {EngineOption::ScoreStatShow, kOptScoreStat, false, {}},
+    {EngineOption::ShowGamePass, kOptShowGamePass, false, {}},
+    {EngineOption::OpenRepeat, kOptOpenRepeat, false, {}},
+};
+
+const SysGameSwitch* FindSysGameSwitch(EngineOption option)
+{
+    for (const SysGameSwitch& s : kSysGameSwitches)
+        if (s.option == option)
+            return &s;
+    return nullptr;
+}
+} // namespace
+
+void CGameEngine::SetOption(EngineOption option, int value, int index)
+{
+    switch (option)
+    {
+    case EngineOption::ScreenSize:
+        SetScreenSize(value);
         return;
-    m_nFaceSize = mode;
-    OptionChanged(EngineDisplayOption::FaceSize);
-}
-
-void CGameEngine::SetScoreDisplay(int flag)
-{
-    if (SetSysGameOption(kOptScore, flag))
-        OptionChanged(EngineDisplayOption::ScoreDisplay);
-}
-
-void CGameEngine::SetShowTenbou(int flag)
-{
-    if (SetSysGameOption(kOptShowTenbou, flag))
-        OptionChanged(EngineDisplayOption::ShowTenbou);
-}
-
-void CGameEngine::SetHideKawaNakare(int flag)
-{
-    if (SetSysGameOption(kOptHideKawaNakare, flag))
-        OptionChanged(EngineDisplayOption::HideKawaNakare);
-}
-
-void CGameEngine::SetShowDiceGuide(int flag)
-{
-    if (SetSysGameOption(kOptShowDiceGuide, flag))
-        OptionChanged(EngineDisplayOption::ShowDiceGuide);
-}
-
-void CGameEngine::SetShowKeyGuide(int flag)
-{
-    if (SetSysGameOption(kOptShowKeyGuide, flag))
-        OptionChanged(EngineDisplayOption::ShowKeyGuide);
-}
-
-void CGameEngine::SetOpenNotShowYama(int flag)
-{
-    if (!SetSysGameOption(kOptOpenNotShowYama, flag))
+    case EngineOption::FaceSize:
+    case EngineOption::AssistantMode:
+    {
+        int& kept = option == EngineOption::FaceSize ? m_nFaceSize : m_nAssistMode;
+        if (value == kept)
+            return;
+        kept = value;
+        OptionChanged(option == EngineOption::FaceSize ? EngineDisplayOption::FaceSize
+                                                       : EngineDisplayOption::AssistantMode);
         return;
-    const bool open = m_nGameType == kGameResearch || (m_Replay.IsReplaying() && m_fRepeatOpen) ||
-                      m_Host.Debug().GetDebugState().openHands != 0;
-    if (open)
-        RefreshOpenHands();
-    OptionChanged(EngineDisplayOption::OpenNotShowYama);
+    }
+    case EngineOption::Event:
+        if (index < 0 || index >= SysGameRecord::kEvtCount)
+            return;
+        if (SetSysGameOption(kOptEvtSetting + index, value))
+            OptionChanged(EngineDisplayOption::EventOption);
+        return;
+    default:
+        break;
+    }
+    const SysGameSwitch* sw = FindSysGameSwitch(option);
+    if (sw == nullptr || !SetSysGameOption(sw->field, value) || !sw->shown)
+        return;
+    if (option == EngineOption::OpenNotShowYama)
+    {
+        const bool open = m_nGameType == kGameResearch || (m_Replay.IsReplaying() && m_fRepeatOpen) ||
+                          m_Host.Debug().GetDebugState().openHands != 0;
+        if (open)
+            RefreshOpenHands();
+    }
+    OptionChanged(sw->display);
+}
+
+int CGameEngine::GetOption(EngineOption option, int index) const
+{
+    switch (option)
+    {
+    case EngineOption::ScreenSize:
+        return m_nScreenSize;
+    case EngineOption::FaceSize:
+        return m_nFaceSize;
+    case EngineOption::AssistantMode:
+        return m_nAssistMode;
+    case EngineOption::Event:
+        // The switch past the presentation switches is the replay's open
+        // display.
+        if (index < 0)
+            return 0;
+        return index < SysGameRecord::kEvtCount ? m_SysGame.EvtSetting[static_cast<std::size_t>(index)]
+                                                : m_SysGame.Field(kOptOpenRepeat);
+    default:
+        break;
+    }
+    const SysGameSwitch* sw = FindSysGameSwitch(option);
+    return sw != nullptr ? m_SysGame.Field(sw->field) : 0;
 }
 
 void CGameEngine::SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random)
@@ -382,38 +430,6 @@ void CGameEngine::SetWindowColour(int r, int g, int b, int t, int force)
     }
 }
 
-void CGameEngine::SetAutomatic(int flag) { SetSysGameOption(kOptAutomatic, flag); }
-
-void CGameEngine::SetScoreStatShow(int flag) { SetSysGameOption(kOptScoreStat, flag); }
-
-void CGameEngine::SetShowGamePass(int flag) { SetSysGameOption(kOptShowGamePass, flag); }
-
-void CGameEngine::SetOpenRepeat(int flag) { SetSysGameOption(kOptOpenRepeat, flag); }
-
-void CGameEngine::SetAssistantMode(int mode)
-{
-    if (mode == m_nAssistMode)
-        return;
-    m_nAssistMode = mode;
-    OptionChanged(EngineDisplayOption::AssistantMode);
-}
-
-void CGameEngine::SetEventOption(int i, int flag)
-{
-    if (i < 0 || i >= SysGameRecord::kEvtCount)
-        return;
-    if (SetSysGameOption(kOptEvtSetting + i, flag))
-        OptionChanged(EngineDisplayOption::EventOption);
-}
-
-int CGameEngine::GetEventOption(int i) const
-{
-    if (i < 0)
-        return 0;
-    return i < SysGameRecord::kEvtCount ? m_SysGame.EvtSetting[static_cast<std::size_t>(i)]
-                                        : m_SysGame.Field(kOptOpenRepeat);
-}
-
 void CGameEngine::SetAssistantName(const std::string& name)
 {
     const int slot = GetPlayerAtPos(0);
@@ -433,23 +449,23 @@ bool CGameEngine::IsNetworkGameRunning() const { return IsRunning() && IsNetwork
 
 void CGameEngine::ApplySystemGameOptions(const SysGameRecord& record)
 {
-    SetAutomatic(record.Automatic);
-    SetScoreDisplay(record.Score);
-    SetShowTenbou(record.ShowTenbou);
-    SetShowGamePass(record.ShowGamePass);
-    SetOpenRepeat(record.OpenRepeat);
-    SetHideKawaNakare(record.HideKawaNakare);
-    SetShowDiceGuide(record.ShowDiceGuide);
-    SetShowKeyGuide(record.ShowKeyGuide);
-    SetOpenNotShowYama(record.OpenNotShowYama);
+    SetOption(EngineOption::Automatic, record.Automatic);
+    SetOption(EngineOption::ScoreDisplay, record.Score);
+    SetOption(EngineOption::ShowTenbou, record.ShowTenbou);
+    SetOption(EngineOption::ShowGamePass, record.ShowGamePass);
+    SetOption(EngineOption::OpenRepeat, record.OpenRepeat);
+    SetOption(EngineOption::HideKawaNakare, record.HideKawaNakare);
+    SetOption(EngineOption::ShowDiceGuide, record.ShowDiceGuide);
+    SetOption(EngineOption::ShowKeyGuide, record.ShowKeyGuide);
+    SetOption(EngineOption::OpenNotShowYama, record.OpenNotShowYama);
     for (int event : {0, 2, 3, 4, 1})
-        SetEventOption(event, record.EvtSetting[static_cast<std::size_t>(event)]);
+        SetOption(EngineOption::Event, record.EvtSetting[static_cast<std::size_t>(event)], event);
 }
 
 void CGameEngine::ApplyDisplaySettings(const CDisplaySettings& display)
 {
     SetBackground(display.BGBmp, display.BGPos);
-    SetFaceSize(display.Face);
+    SetOption(EngineOption::FaceSize, display.Face);
     SetTileDesignList(display.PBMul, display.PBList, display.PBRnd);
     SetStretch(display.StretchL, display.StretchM, display.StretchS, 0);
     SetWindowColour(display.WCR, display.WCG, display.WCB, display.WCT, 0);
@@ -552,7 +568,7 @@ void CGameEngine::ShowAssistantSettings(bool& handled)
             options.Assist = mode;
             app.SetSystemOptions(options);
             if (m_fRunning)
-                SetAssistantMode(mode);
+                SetOption(EngineOption::AssistantMode, mode);
         }
     }
     handled = true;

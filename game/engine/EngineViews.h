@@ -30,6 +30,50 @@ constexpr int kDecideMinkan = 8;
 constexpr int kDecideRon = 9;
 constexpr int kDecideThinking = 11;
 
+// What a seat decides, named: the kinds keep the codes above, which the
+// table, the replay records and the network messages carry.
+enum class DecisionKind : int32_t
+{
+    Pass = kDecidePass,
+    Discard = kDecideDiscard,
+    Kan = kDecideKan,
+    Riichi = kDecideRiichi,
+    Tsumo = kDecideTsumo,
+    Abort = kDecideAbort,
+    Chi = kDecideChi,
+    Pon = kDecidePon,
+    OpenKan = kDecideMinkan,
+    Ron = kDecideRon,
+    Thinking = kDecideThinking,
+    // The local user's pick of a wind tile at the seating; the engine keeps
+    // it as the turn entry's kind 0 with the tile as its value.
+    WindTile = 100,
+};
+
+// One decision and its tile place (discard), option index (kan, chi, pon),
+// open flag (riichi) or wind tile.
+struct Decision
+{
+    DecisionKind kind = DecisionKind::Pass;
+    int32_t value = 0;
+
+    static constexpr Decision Discard(int place) { return {DecisionKind::Discard, place}; }
+    static constexpr Decision WindTile(int tile) { return {DecisionKind::WindTile, tile}; }
+    static constexpr Decision Pass() { return {DecisionKind::Pass, 0}; }
+    static constexpr Decision Thinking() { return {DecisionKind::Thinking, 0}; }
+    // A decision as the table, a record or a message codes it.
+    static constexpr Decision FromCode(int kind, int value)
+    {
+        return {static_cast<DecisionKind>(kind), value};
+    }
+    constexpr int32_t Code() const { return static_cast<int32_t>(kind); }
+    constexpr bool IsClaim() const
+    {
+        return kind == DecisionKind::Pass || kind == DecisionKind::Chi || kind == DecisionKind::Pon ||
+               kind == DecisionKind::OpenKan || kind == DecisionKind::Ron;
+    }
+};
+
 // Input kinds of the local user's decisions.
 constexpr int kSelectNone = 0;
 constexpr int kSelectWindTile = 1;
@@ -38,6 +82,19 @@ constexpr int kSelectKan = 3;
 constexpr int kSelectClaim = 4;
 constexpr int kSelectChi = 5;
 constexpr int kSelectPon = 6;
+
+// The decision the local user is asked for: its input kind (kSelect...),
+// the display position and table seat of the deciding seat, the cursor
+// (hand place, option or wind tile) and, while an option is chosen, how
+// many options there are.
+struct PendingDecision
+{
+    int mode = kSelectNone;
+    int pos = 4;
+    int seat = -1;
+    int cursor = 0;
+    int options = 0;
+};
 
 // A riichi discard candidate and the kinds it waits on.
 struct RiichiCandidate

@@ -99,9 +99,6 @@ public:
     bool CreateRandom();
     void Shutdown();
     bool StartNewGame(int silent) { return StartGame(silent, 0); }
-    // Takes the application's settings and starts the game sequence; false
-    // (and no game runs) when the sequence cannot start.
-    bool StartGame(int silent, int resume);
     void EndGame();
     // The per-idle entry: one frame of the game. redrawn tells the document
     // to repaint the dirty rectangle, ended that the game is over; the
@@ -115,7 +112,6 @@ public:
     int GetEndChoice() const { return m_nEndChoice; }
     void SetDemo(int demo) { m_fDemo = demo; }
     int IsDemo() const { return m_fDemo; }
-    int IsSilent() const { return m_fSilent; }
 
     // ---- player slots and positions
     // The slot's display name and user flag; a non-empty assistant name gives
@@ -176,19 +172,13 @@ public:
 
     // ---- table display state setters
     void SetHandOpenMode(int pos, int mode);
-    void ClearMarkers();
-    void SetMarker(int index, int state);
     void SetWallOpen(int flag);
-    void SetWallMark(int value);
     const TableDisplayState& GetTableDisplay() const { return m_TableDisplay; }
-    const TableDisplayState& GetTableDisplayStart() const { return m_TableDisplayStart; }
     void SetSpeed(int speed) { m_nSpeed = speed; }
     int GetSpeed() const { return m_nSpeed; }
 
     // ---- services
     void RecordYakuman();
-    void PlaySoundEffect(int effect, int seat);
-    void StopSoundEffect(int effect);
     void PlayAnnounce(int n);
     int PlayVoice(int seat, int event, int variant);
     void StopVoice(int seat, int event, int variant);
@@ -208,8 +198,8 @@ public:
     void SaveSlotChara(int slot);
     int ChooseTileDesign();
     int GetTileDesign() const { return m_nTileDesign; }
-    // 2 below 10,000 points, 0 from 10,000 to 39,999, 1 from 40,000.
-    int PointsRank(int seat) const;
+    // The points rank: 2 below 10,000 points, 0 from 10,000 to 39,999, 1
+    // from 40,000.
     static int PointsRankOfPoints(int points);
     // 0 below 8,000, 1 from 8,000 to 15,999, 2 from 16,000.
     static int PointsClass(int value);
@@ -233,34 +223,20 @@ public:
     void SetRepeatOpen(int on) { m_fRepeatOpen = on; }
     int IsRepeatOpen() const { return m_fRepeatOpen; }
 
-    // ---- display option setters
+    // ---- display and game options
+    // One option switched by the window, its menus or the settings: the
+    // engine keeps the value, writes the game's switches back to the user's
+    // settings and tells the screen what to show again. index picks the
+    // presentation switch of EngineOption::Event.
+    void SetOption(EngineOption option, int value, int index = 0);
+    int GetOption(EngineOption option, int index = 0) const;
     void SetBackground(const std::string& name, int mode);
-    void SetScreenSize(int size);
-    void SetFaceSize(int mode);
-    int GetFaceSize() const { return m_nFaceSize; }
-    void SetScoreDisplay(int flag);
-    void SetShowTenbou(int flag);
-    void SetHideKawaNakare(int flag);
-    void SetShowDiceGuide(int flag);
-    void SetShowKeyGuide(int flag);
-    void SetOpenNotShowYama(int flag);
     void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
-    void SetStretch(int a, int b, int c, int force);
     void SetWindowColour(int r, int g, int b, int t, int force);
     // The window colour (red, green, blue) and its transparency in percent.
     const std::array<int, 3>& GetWindowColour() const { return m_nWindowColour; }
     int GetWindowTransparency() const { return m_nWindowTransparency; }
-    void SetAutomatic(int flag);
-    void SetShowGamePass(int flag);
-    // The score-status window's option (shown after each hand).
-    void SetScoreStatShow(int flag);
-    void SetOpenRepeat(int flag);
-    void SetAssistantMode(int mode);
-    void SetEventOption(int i, int flag);
-    int GetEventOption(int i) const;
     void SetAssistantName(const std::string& name);
-    int GetAssistantMode() const { return m_nAssistMode; }
-    int GetScreenSize() const { return m_nScreenSize; }
     const std::string& GetBackgroundName() const { return m_strBgName; }
     // 1: the background picture is drawn once, centred; 0: tiled.
     int GetBackgroundMode() const { return m_nBgMode; }
@@ -275,7 +251,6 @@ public:
     bool LoadRuleAndYaku(bool keepRule);
     bool LoadPlayers();
     bool LoadAssistant(int slot);
-    bool GetNetCharacter(int slot, int memberId);
     void SetupSekigime();
     bool IsWindTileFree(int index) const;
     int FirstFreeWindTile() const;
@@ -284,16 +259,9 @@ public:
     void SetFirstDealerCandidate(int pos) { m_nFirstDealerPos = pos; }
     const SekigimeRecord& GetSekigime() const { return m_Sekigime; }
     SekigimeRecord& GetSekigime() { return m_Sekigime; }
-    void ResetDice(int which);
-    void FillDiceRandom(int which);
     int GetDiceSum(int which) const;
     DiceRecord& GetDice(int which) { return m_Dice[static_cast<std::size_t>(which & 1)]; }
-    const DiceRecord& GetKeptDice(int which) const { return m_DiceKept[static_cast<std::size_t>(which & 1)]; }
-    void KeepDiceRecords();
-    void RestoreDiceRecords();
-    void SetFirstAdvice(int on) { m_fFirstAdvice = on; }
     int GetFirstAdvice() const { return m_fFirstAdvice; }
-    void SetDiscardSeen(int relative, int on);
     int GetDiscardSeen(int relative) const;
     // Ranks of the seats from their points (0 best; tied seats share the
     // better rank) and the top seat's points.
@@ -304,17 +272,12 @@ public:
     void CountMatchStats();
     const MatchResultCopy& GetMatchResult() const { return m_MatchResult; }
     void SetMatchResult(const MatchResultCopy& result) { m_MatchResult = result; }
-    void SaveCharacters();
-    bool StatsAreCounted() const;
     // Removes the game type's resume file once a game resumed from it has
     // gone on; a game loaded from any other file leaves it alone.
     void DeleteResumeFile();
     // Where the debug setting "RESUME_FILE" asks the game to be saved when a
     // deal is complete: a path inside the data folders, or empty.
     std::string GetDebugResumePath();
-    bool SaveDebugResume();
-    // The resume file name of the game type; empty for types without one.
-    std::string GetResumeFileName() const;
     void SetResumeFlag(int on) { m_fResume = on; }
     // Whether the game was loaded from its resume file, which it then owns.
     void SetLoadedFromResumeFile(bool on) { m_fFromResumeFile = on ? 1 : 0; }
@@ -330,7 +293,6 @@ public:
     // How long the last pause lasted (ms): running waits move on by it.
     uint32_t GetLastPauseLength() const { return m_nLastPauseMs; }
     bool IsNetPlayer() const;
-    void ChangeSlotCharacter(int slot);
     void ChangeAssistant(int slot);
     // Network play: the slot's assistant becomes the session's player of that
     // number (0: none); true when its character was loaded. The name and
@@ -350,7 +312,6 @@ public:
     bool IsStandInChara(int slot) const { return m_fStandInChara[Slot(slot)] != 0; }
     void SetNetSpectator(int on) { m_fNetSpectator = on; }
     int IsNetSpectator() const { return m_fNetSpectator; }
-    void SetNetGuestSettings(int on) { m_fNetGuestSettings = on; }
     int GetNetAssistRequest() const { return m_fNetAssistRequest; }
     void SetNetAssistRequest(int on) { m_fNetAssistRequest = on; }
     bool IsProxyPlay() const { return m_fProxyPlay != 0; }
@@ -364,56 +325,49 @@ public:
     int StepTable(int& param, uint32_t& flags);
     void CopyTableState(uint32_t flags);
     void PublishTableState(uint32_t flags);
-    void ResetTableState();
     const CTableCopy& GetIncomingCopy() const { return *m_pIncoming; }
     CTableCopy& GetIncomingCopy() { return *m_pIncoming; }
     const CTableCopy& GetShownCopy() const { return *m_pShown; }
     CTableCopy& GetShownCopy() { return *m_pShown; }
-    // The event whose presentation must come before anything of a new hand
-    // is drawn; 56 for none.
-    int GetDeferralEvent() const { return m_nDeferralEvent; }
-    void SetDeferralEvent(int event) { m_nDeferralEvent = event; }
     // A game resumed in a hand: the table restored from the snapshot, the
     // seats' statistics and parameters as the hand started (the ranks by the
     // points of the score history's last entry), the hand's kept records and
     // the whole display copy. False when the table refuses the snapshot.
     bool RestoreTableFromResume();
 
-    // ---- decided actions
-    void SetCurAction(int kind, int value);
-    void SetNakiAction(int seat, int kind, int value);
+    // ---- decisions
+    // What the local user is asked for now, and whether a decision may be
+    // made there: the one check of a place or option before the table
+    // judges the decision itself (a discard: a tile of the hand, not one the
+    // turn forbids, only the drawn tile in riichi; a wind tile still free;
+    // an option that exists).
+    PendingDecision Pending() const;
+    bool MayDecide(const Decision& decision) const;
+    // The local user's decision at the pending place; a network guest sends
+    // it to the host.
+    void Decide(const Decision& decision);
+    // A seat's decision as it arrives, the same for a computer seat, a
+    // remote player and the local user: the turn's, and a claim's of the seat.
+    void TakeTurnDecision(const Decision& decision);
+    void TakeClaimDecision(int seat, const Decision& decision);
     void ClearCurAction();
     bool IsCurActionDecided() const { return m_CurAction.decided[0] != 0; }
     int GetCurActionKind() const { return m_CurAction.kind[0]; }
     int GetCurActionValue() const { return m_CurAction.value[0]; }
     const CurActions& GetCurActions() const { return m_CurAction; }
-    void ClearClaimOptions(int seat);
-    // The local user's decisions; a network guest sends them to the host.
+    // The seating's and the vs-record question's answers once taken; a
+    // network guest sends them to the host.
     void DecideSekigime(int tile);
-    void DecideCurAction(int kind, int value);
-    void DecideNakiAction(int kind, int value);
     void DecideVsRecord(int answer);
     // Hands the decided claims to the table: true once the claim round is
     // over, false while seats with options are still undecided.
     bool ApplyClaimDecisions();
-    bool AreClaimsOver();
-    bool IsClaimFromRiver() const { return m_ClaimView.fromRiver != 0; }
     void StartSelection(int seat, int inputKind);
-    int GetSelectMode() const { return m_nSelectMode; }
-    int GetSelectPos() const { return m_nSelectPos; }
-    int GetSelectCursor() const { return m_nSelectCursor; }
     void SetSelectCursor(int cursor) { m_nSelectCursor = cursor; }
 
     // ---- views of a turn and of a claim
     void PrepareTurnView(int offered);
-    void FetchTurnChoice(int seat);
     void PrepareClaims(uint32_t optionBytes);
-    bool FetchClaimChoice(int seat);
-    int FetchWaits(int seat);
-    bool IsSeatWaiting(int seat) const;
-    void FetchReading(int seat);
-    void CopyMarkedTiles(int seat);
-    bool IsMarkedTile(int kind) const;
     bool IsDiscardForbidden(int seat, int handIndex) const;
     int GetDrawnTilePlace(int seat) const;
     const TurnView& GetTurnView() const { return m_TurnView; }
@@ -439,16 +393,11 @@ public:
     {
         return m_Reading[Slot(seat)];
     }
-    void RefreshOwnAdvice(int seat);
-    void RefreshPairAdvice(int other, int viewer);
-    void RefreshAdviceNote(int seat);
     const OwnAdvice& GetOwnAdvice(int seat) const { return m_OwnAdvice[Slot(seat)]; }
     const PairAdvice& GetPairAdvice(int viewer, int relative) const;
-    const AdviceNote& GetAdviceNote(int seat) const { return m_AdviceNote[Slot(seat)]; }
 
     // ---- hand order
     void SortSeatHand(int seat, int mode);
-    void WriteHandOrder(int seat);
     int TakeHandOrder(int seat, int place);
     // One bit per option at each place of the shown hand: the option's
     // first tile, and for chi the second and third rows mark the option's
@@ -467,12 +416,10 @@ public:
     bool ReplayRestartHand();
     bool ReplayNextHand();
     void RecordHandStart();
-    bool CheckHandStart();
     void RecordAction(int seat, int kind, int value);
     bool CheckAction(int seat, int kind, int value);
     int GetRecordedKind() const;
     int GetRecordedValue(int seat) const;
-    void NextRecordedAction();
 
     // ---- hand and match results
     void CopyWinResult();
@@ -480,7 +427,6 @@ public:
     void CopyAbortResult();
     void CopyMatchResult();
     void KeepWinTileFlags();
-    int GetWinTileFlag(int seat) const { return m_nWinTileFlag[Slot(seat)]; }
     const CTakuEventWin& GetWinEvent() const { return *m_pWinEvent; }
     // The win of the hand when it comes from elsewhere than this engine's
     // table (a host's message).
@@ -493,20 +439,15 @@ public:
     const std::array<uint8_t, resultcopy::kDrawSize>& GetDrawResult() const { return m_DrawResult; }
     const resultcopy::YakuListBytes& GetDrawYakuList(int seat) const { return m_DrawYaku[Slot(seat)]; }
     const std::array<uint8_t, resultcopy::kAbortSize>& GetAbortResult() const { return m_AbortResult; }
-    bool IsAutoPlay();
 
     // ---- the rule and the characters at the table
     void ApplyRuleToTable();
     void RefreshSeatParams();
     void ApplyCharaParams(int seat);
     void StatsToSeats();
-    void StatsToSeat(int seat);
-    void StatsToCharacters();
     void CountWinStats();
     void CountDrawStats();
     void CountAbortStats();
-    // The stacked-deal offer of the beginner parlour.
-    void AskStackedDeal();
     // The shown points of each seat.
     std::array<int32_t, 4> GetShownPoints() const;
 
@@ -537,12 +478,72 @@ private:
     friend class CGameSequence;
     friend class CPlayStepMachine;
 
+    // What the game sequence and the play steps use of the engine.
+    // Takes the application's settings and starts the game sequence; false
+    // (and no game runs) when the sequence cannot start.
+    bool StartGame(int silent, int resume);
+    int IsSilent() const { return m_fSilent; }
+    void ClearMarkers();
+    void SetMarker(int index, int state);
+    void SetWallMark(int value);
+    const TableDisplayState& GetTableDisplayStart() const { return m_TableDisplayStart; }
+    void PlaySoundEffect(int effect, int seat);
+    void StopSoundEffect(int effect);
+    // 2 below 10,000 points, 0 from 10,000 to 39,999, 1 from 40,000.
+    int PointsRank(int seat) const;
+    bool GetNetCharacter(int slot, int memberId);
+    void ResetDice(int which);
+    void FillDiceRandom(int which);
+    const DiceRecord& GetKeptDice(int which) const { return m_DiceKept[static_cast<std::size_t>(which & 1)]; }
+    void KeepDiceRecords();
+    void RestoreDiceRecords();
+    void SetFirstAdvice(int on) { m_fFirstAdvice = on; }
+    void SetDiscardSeen(int relative, int on);
+    void SaveCharacters();
+    bool StatsAreCounted() const;
+    bool SaveDebugResume();
+    // The resume file name of the game type; empty for types without one.
+    std::string GetResumeFileName() const;
+    void ChangeSlotCharacter(int slot);
+    void SetNetGuestSettings(int on) { m_fNetGuestSettings = on; }
+    void ResetTableState();
+    // The event whose presentation must come before anything of a new hand
+    // is drawn; 56 for none.
+    int GetDeferralEvent() const { return m_nDeferralEvent; }
+    void SetDeferralEvent(int event) { m_nDeferralEvent = event; }
+    void ClearClaimOptions(int seat);
+    bool AreClaimsOver();
+    bool IsClaimFromRiver() const { return m_ClaimView.fromRiver != 0; }
+    void FetchTurnChoice(int seat);
+    bool FetchClaimChoice(int seat);
+    int FetchWaits(int seat);
+    bool IsSeatWaiting(int seat) const;
+    void FetchReading(int seat);
+    void CopyMarkedTiles(int seat);
+    bool IsMarkedTile(int kind) const;
+    bool MayDiscard(int seat, int place) const;
+    void RefreshOwnAdvice(int seat);
+    void RefreshPairAdvice(int other, int viewer);
+    void RefreshAdviceNote(int seat);
+    const AdviceNote& GetAdviceNote(int seat) const { return m_AdviceNote[Slot(seat)]; }
+    void WriteHandOrder(int seat);
+    bool CheckHandStart();
+    void NextRecordedAction();
+    int GetWinTileFlag(int seat) const { return m_nWinTileFlag[Slot(seat)]; }
+    bool IsAutoPlay();
+    void StatsToSeat(int seat);
+    void StatsToCharacters();
+    // The stacked-deal offer of the beginner parlour.
+    void AskStackedDeal();
+
     static std::size_t Slot(int slot) { return static_cast<std::size_t>(slot & 3); }
     static bool IsSlot(int v) { return v >= 0 && v < kSlots; }
     bool FaceFileOf(const CPdatDoc& chara, const char* ext, std::string& path) const;
     void TakeDisplaySettings();
     void OptionChanged(EngineDisplayOption option);
     bool SetSysGameOption(int index, int flag);
+    void SetScreenSize(int size);
+    void SetStretch(int a, int b, int c, int force);
     void FillSaveBody(CGameSaveBody& body);
     // A copy of the table's snapshot as the table last wrote it; empty
     // without a table.

@@ -414,7 +414,7 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
         // A research game shows the coming wall tiles beside a table that
         // draws its wall as a strip (every size but the largest).
         if (type == kGameResearch)
-            m_E.m_fRoundStatus = m_E.GetScreenSize() != 0 ? 1 : 0;
+            m_E.m_fRoundStatus = m_E.GetOption(EngineOption::ScreenSize) != 0 ? 1 : 0;
         if (type == kGameResearch && m_E.m_fRoundStatus)
         {
             Host().Screen().DrawRoundStatus(kNoPosition, 0);
@@ -442,7 +442,7 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
         layerFlags |= kLayerCentre;
         if (!m_E.m_fRoundStatus)
             layerFlags |= kLayerDice;
-        if (m_E.GetAssistantMode() == 0)
+        if (m_E.GetOption(EngineOption::AssistantMode) == 0)
             Host().Faces().ShowAssistant(1);
         if (!IsGuest())
             steps.SetPlayStep(PSTEP_CHICHAGIME_FINISH, param, 0);
@@ -649,7 +649,7 @@ bool CGameSequence::PresentEndEvent(int event, int param, int& panelsDirty)
         // Whether a network match's results are kept is the person's
         // question even while the computer plays for them.
         if (m_E.IsAutoPlay() && !IsNet())
-            m_E.SetCurAction(kRecordPass, 0);
+            m_E.TakeTurnDecision(Decision::FromCode(kRecordPass, 0));
         else
             steps.SetPlayStep(PSTEP_VSRECORD, param, 0);
         return true;

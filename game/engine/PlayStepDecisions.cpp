@@ -62,7 +62,7 @@ int CPlayStepMachine::StepSekigimeSelect(uint32_t& layerFlags)
         m_nSub = 1;
         if (!m_E.IsAutoPlay())
             return 1;
-        m_E.SetCurAction(0, m_E.FirstFreeWindTile());
+        m_E.Decide(Decision::WindTile(m_E.FirstFreeWindTile()));
     }
     if (m_nSub == 1 && !m_E.IsCurActionDecided())
     {
@@ -78,7 +78,7 @@ int CPlayStepMachine::StepSekigimeSelect(uint32_t& layerFlags)
         }
         m_E.SetSelectCursor(tile >= 0 ? tile : m_E.FirstFreeWindTile());
     }
-    int tile = m_E.GetSelectCursor();
+    int tile = m_E.m_nSelectCursor;
     if (!m_E.IsWindTileFree(tile))
         tile = m_E.FirstFreeWindTile();
     m_E.DecideSekigime(tile);
@@ -101,7 +101,7 @@ void CPlayStepMachine::DecideTurnFromThinking(int seat)
     // the seat.
     if (m_E.GetGameType() == kGameNetGuest)
     {
-        m_E.SetCurAction(kDecideThinking, 0);
+        m_E.TakeTurnDecision(Decision::Thinking());
         return;
     }
     // The thinking's choice: the tile kind, the action kind, the open flag.
@@ -136,7 +136,7 @@ void CPlayStepMachine::DecideTurnFromThinking(int seat)
         value = ChooseDiscardPlace(seat, tileKind);
         break;
     }
-    m_E.SetCurAction(kind, value);
+    m_E.TakeTurnDecision(Decision::FromCode(kind, value));
 }
 
 int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
@@ -157,7 +157,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
         if (m_E.GetSysGame().Automatic && offered == 0 && ShownReachState(seat) >= kRiichiInForce)
         {
             // A riichi hand with nothing else to do lets its drawn tile go.
-            m_E.SetCurAction(kDecideDiscard, m_E.GetDrawnTilePlace(seat));
+            m_E.TakeTurnDecision(Decision::Discard(m_E.GetDrawnTilePlace(seat)));
             StartSpeedWait();
             m_nSub = 2;
             return m_fWait ? 0 : 1;
@@ -165,7 +165,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
         if (computer || m_E.IsAutoPlay())
         {
             if (computer && replay)
-                m_E.SetCurAction(m_E.GetRecordedKind(), m_E.GetRecordedValue(seat));
+                m_E.TakeTurnDecision(Decision::FromCode(m_E.GetRecordedKind(), m_E.GetRecordedValue(seat)));
             else
                 DecideTurnFromThinking(seat);
             m_nSub = 2;
@@ -201,14 +201,14 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             {
                 DecideTurnFromThinking(seat);
             }
-            else if (InNetworkGame() && m_E.GetSelectMode() == kSelectTurn && LimitPassed(m_nTurnLimit))
+            else if (InNetworkGame() && m_E.m_nSelectMode == kSelectTurn && LimitPassed(m_nTurnLimit))
             {
-                m_E.SetCurAction(kDecideDiscard, m_E.GetDrawnTilePlace(seat));
+                m_E.TakeTurnDecision(Decision::Discard(m_E.GetDrawnTilePlace(seat)));
             }
             else if (replay && log.IsStepAsked())
             {
                 log.SetStepAsked(false);
-                m_E.SetCurAction(m_E.GetRecordedKind(), m_E.GetRecordedValue(seat));
+                m_E.TakeTurnDecision(Decision::FromCode(m_E.GetRecordedKind(), m_E.GetRecordedValue(seat)));
             }
             else
             {
@@ -216,7 +216,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             }
         }
         const int kind = m_E.GetCurActionKind();
-        if (kind == kDecideKan && m_E.GetSelectMode() == kSelectTurn && kanOptions >= 2 && !m_E.IsAutoPlay())
+        if (kind == kDecideKan && m_E.m_nSelectMode == kSelectTurn && kanOptions >= 2 && !m_E.IsAutoPlay())
         {
             // Which kan: the user chooses among the options.
             m_E.StartSelection(seat, kSelectKan);
@@ -227,7 +227,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
         }
         if (kind == kDecideRiichi && m_E.GetYakuData().GetTable().IsEnabled(kYakuOpenRiichi) &&
             !m_E.IsAutoPlay())
-            m_E.SetCurAction(kDecideRiichi, Host().Dialogs().AskOpenRiichi() ? 1 : 0);
+            m_E.TakeTurnDecision(Decision::FromCode(kDecideRiichi, Host().Dialogs().AskOpenRiichi() ? 1 : 0));
         m_E.m_nSelectMode = kSelectNone;
         Host().Faces().HideAssistantWindow();
         Host().Screen().ClearHandHighlight();
@@ -293,12 +293,12 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
         m_nSub = 1;
         if (m_E.IsAutoPlay() && m_E.GetGameType() == kGameNetGuest)
         {
-            m_E.SetNakiAction(seat, kDecideThinking, 0);
+            m_E.TakeClaimDecision(seat, Decision::Thinking());
         }
         else if (m_E.IsAutoPlay())
         {
             const auto& choice = m_E.GetThinkChoice(seat).value;
-            m_E.SetNakiAction(seat, choice[1], choice[2]);
+            m_E.TakeClaimDecision(seat, Decision::FromCode(choice[1], choice[2]));
         }
         else
         {
@@ -335,14 +335,15 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
     if (!decided.decided[s])
     {
         if (AreClaimsCancelled())
-            m_E.SetNakiAction(seat, kDecidePass, 0);
+            m_E.TakeClaimDecision(seat, Decision::Pass());
         else if (InNetworkGame() && LimitPassed(m_nClaimLimit))
-            m_E.SetNakiAction(seat, kDecidePass, 0);
+            m_E.TakeClaimDecision(seat, Decision::Pass());
         else if (m_E.IsReplaying() && m_E.GetReplayLog().IsStepAsked() &&
                  m_E.GetReplayLog().AreActionsValid())
         {
             m_E.GetReplayLog().SetStepAsked(false);
-            m_E.SetNakiAction(seat, m_E.GetRecordedKind(), m_E.GetRecordedValue(seat));
+            m_E.TakeClaimDecision(seat,
+                                  Decision::FromCode(m_E.GetRecordedKind(), m_E.GetRecordedValue(seat)));
         }
         else
             return 0;
@@ -361,7 +362,7 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
         {
             if (m_E.IsAutoPlay())
             {
-                m_E.SetNakiAction(seat, kind, m_E.GetThinkChoice(seat).value[2]);
+                m_E.TakeClaimDecision(seat, Decision::FromCode(kind, m_E.GetThinkChoice(seat).value[2]));
             }
             else
             {

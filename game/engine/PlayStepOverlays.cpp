@@ -60,7 +60,7 @@ int CPlayStepMachine::OverlayDice(uint32_t& layerFlags)
     DiceRecord& dice = RollDice();
     // A silent game computes the roll at once: the same values give the
     // same dice either way.
-    const bool animated = m_E.GetEventOption(kSwitchDice) != 0 && !IsSilent();
+    const bool animated = m_E.GetOption(EngineOption::Event, kSwitchDice) != 0 && !IsSilent();
     const bool guideSetting = m_E.GetSysGame().ShowDiceGuide != 0;
     // Shift hurries the guide on.
     const int guideMs = m_fShiftHeld ? kRollFrameMs : kGuideStepMs;
@@ -302,7 +302,7 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
 int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
 {
     const int seat = m_E.GetSeatAtPos(0) & 3;
-    const bool ownTurn = m_nStep == PSTEP_TURN && m_E.GetSelectMode() == kSelectTurn;
+    const bool ownTurn = m_nStep == PSTEP_TURN && m_E.m_nSelectMode == kSelectTurn;
     HandCopy& shown = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
     switch (m_nOverlaySub)
     {
@@ -313,7 +313,7 @@ int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
         m_nOverlayTile = -1;
         if (ownTurn)
         {
-            const int place = m_E.GetSelectCursor();
+            const int place = m_E.m_nSelectCursor;
             if (place >= 0 && place < HandCopy::kTiles)
                 m_nOverlayTile = shown.CodeAt(shown.order[static_cast<std::size_t>(place)]);
         }

@@ -692,7 +692,7 @@ int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
         layerFlags |= river;
         m_fSkip = 0;
         m_nCounter = 0;
-        if (m_E.GetEventOption(kSwitchDiscard) && !IsSilent() && pos != kNoPosition)
+        if (m_E.GetOption(EngineOption::Event, kSwitchDiscard) && !IsSilent() && pos != kNoPosition)
             m_nCounter = Host().Screen().GetNewDiscardPlace(pos);
         m_nSub = 1;
         if (m_nCounter > 0)
@@ -773,7 +773,7 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
     switch (m_nSub)
     {
     case 0:
-        if (!m_E.GetEventOption(kSwitchReach) || IsSilent())
+        if (!m_E.GetOption(EngineOption::Event, kSwitchReach) || IsSilent())
         {
             m_E.PublishTableState(reachLayer);
             layerFlags |= reachLayer;

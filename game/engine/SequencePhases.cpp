@@ -291,22 +291,22 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
     }
     case 10:
     {
-        const int tile = m_E.GetSelectCursor();
+        const int tile = m_E.m_nSelectCursor;
         if (!m_E.IsWindTileFree(tile))
             m_E.SetSelectCursor(m_E.FirstFreeWindTile());
-        draw.turned[static_cast<std::size_t>(m_E.GetSelectCursor() & 3)] = 1;
+        draw.turned[static_cast<std::size_t>(m_E.m_nSelectCursor & 3)] = 1;
         Send(nmsg::kSekigimeMekuru1);
         m_E.SetSeqPhase(11);
         return kSeqSekigimeTurn;
     }
     case 11:
-        draw.turned[static_cast<std::size_t>(m_E.GetSelectCursor() & 3)] = 2;
+        draw.turned[static_cast<std::size_t>(m_E.m_nSelectCursor & 3)] = 2;
         Send(nmsg::kSekigimeMekuru2);
         m_E.SetSeqPhase(12);
         return kSeqSekigimeTurn;
     case 12:
     {
-        const std::size_t tile = static_cast<std::size_t>(m_E.GetSelectCursor() & 3);
+        const std::size_t tile = static_cast<std::size_t>(m_E.m_nSelectCursor & 3);
         const std::size_t picker = static_cast<std::size_t>(draw.nextPicker & 3);
         draw.drawnWind[picker] = draw.tiles[tile];
         draw.tiles[tile] = kWindTileTaken;
@@ -688,12 +688,12 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
         int value = 0;
         if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kSelCurAct, kind, value))
         {
-            m_E.SetCurAction(kind, value);
+            m_E.TakeTurnDecision(Decision::FromCode(kind, value));
         }
         else if (ReplyTimedOut(m_E.GetPlaySteps().GetTurnLimit()))
         {
             // The remote player let the turn run out: the drawn tile goes.
-            m_E.SetCurAction(kDecideDiscard, m_E.GetDrawnTilePlace(m_nTurnSeat));
+            m_E.TakeTurnDecision(Decision::Discard(m_E.GetDrawnTilePlace(m_nTurnSeat)));
         }
         else
         {
@@ -870,7 +870,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
                 if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
                     m_E.GetControl(slot) == kControlRemote &&
                     !m_E.GetCurActions().decided[static_cast<std::size_t>(seat)])
-                    m_E.SetNakiAction(seat, 0, 0);
+                    m_E.TakeClaimDecision(seat, Decision::Pass());
             }
         }
         if (m_E.ApplyClaimDecisions())
@@ -1028,9 +1028,9 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
         int kind = 0;
         int value = 0;
         if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kCheckSavePersonalResult, kind, value))
-            m_E.SetCurAction(kind, 0);
+            m_E.TakeTurnDecision(Decision::FromCode(kind, 0));
         else if (ReplyTimedOut(PresentationLimit()))
-            m_E.SetCurAction(kRecordPass, 0);
+            m_E.TakeTurnDecision(Decision::FromCode(kRecordPass, 0));
         else
             return kSeqNothing;
         m_E.SetSeqPhase(62);

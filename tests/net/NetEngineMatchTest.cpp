@@ -517,7 +517,7 @@ TEST_P(SeatChangeWhileWaiting, TheQuestionIsAskedAgainAndTheMatchEnds)
                 continue;
             if (!passed && e.GetSeqPhase() == 62 && e.IsCurActionDecided())
             {
-                e.SetCurAction(3, 0);
+                e.TakeTurnDecision(Decision::FromCode(3, 0));
                 passed = true;
             }
             slot = WaitedSlot(e, c.phase);

@@ -410,7 +410,7 @@ TEST_F(TurnInputTest, APointerComingToATileOfSeveralChisStepsToTheCursorsNeighbo
     for (const Step& s : steps)
     {
         input.OnMouse(mouseev::kMove, 100 + 10 * s.place + 5, 205, 0, redraw);
-        EXPECT_EQ(engine->GetSelectCursor(), s.cursor) << "place " << s.place;
+        EXPECT_EQ(engine->Pending().cursor, s.cursor) << "place " << s.place;
     }
     // A click on place 4 (pointer already there): the cursor's neighbour 1.
     input.OnMouse(mouseev::kLeftDown, 145, 205, 0, redraw);
@@ -584,13 +584,13 @@ TEST_F(TurnInputTest, InTheSeatDrawingTheCursorFollowsThePointerOverTheFreeWindT
     {
         redraw = false;
         input.OnMouse(mouseev::kMove, m.x, 55, 0, redraw);
-        EXPECT_EQ(engine->GetSelectCursor(), m.cursor) << "x " << m.x;
+        EXPECT_EQ(engine->Pending().cursor, m.cursor) << "x " << m.x;
         EXPECT_EQ(redraw, m.redraw) << "x " << m.x;
     }
     // While tile 0 is held the pointer moves the pressed look, not the cursor.
     input.OnMouse(mouseev::kLeftDown, 105, 55, 0, redraw);
     input.OnMouse(mouseev::kMove, 145, 55, 0, redraw);
-    EXPECT_EQ(engine->GetSelectCursor(), 0);
+    EXPECT_EQ(engine->Pending().cursor, 0);
     EXPECT_FALSE(screen.pressed);
     // Released on another tile: nothing is picked.
     input.OnMouse(mouseev::kLeftUp, 145, 55, 0, redraw);

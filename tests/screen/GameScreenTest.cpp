@@ -36,7 +36,7 @@ public:
             engine->SetPlayerAtPos(pos, pos);
             engine->SetSeatAtPos(pos, pos);
         }
-        engine->SetScreenSize(size);
+        engine->SetOption(EngineOption::ScreenSize, size);
         EXPECT_EQ(CGraphicsModule::Open(TV_GRAPHICS_MODULE, module), CGraphicsModule::OpenResult::Ok);
         screen = std::make_unique<CGameScreen>(*engine);
         EXPECT_TRUE(screen->CreateFonts(*module));

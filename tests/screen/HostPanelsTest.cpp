@@ -490,7 +490,7 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
     int dirty = 0, ended = 0;
     uint32_t layers = 0;
     steps.Run(dirty, layers, ended);
-    ASSERT_EQ(m_engine->GetSelectMode(), kSelectWindTile);
+    ASSERT_EQ(m_engine->Pending().mode, kSelectWindTile);
     // The pointer rests on the felt: the idle countdown cursors, 5 to 1.
     const QWidget* view = frame.View();
     const auto entryShown = [&]
@@ -605,7 +605,7 @@ TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
         m_host.OnGameKeyDown(c.key);
         EXPECT_EQ(table.GetMatchState(), c.matchState);
         EXPECT_EQ(m_engine->GetSequence().GetRepeatChoice(), c.choice);
-        EXPECT_EQ(m_engine->GetSelectMode(), c.selectMode);
+        EXPECT_EQ(m_engine->Pending().mode, c.selectMode);
         EXPECT_EQ(steps.IsRunning(), !c.replaying) << "the turn ends with the hand";
         EXPECT_EQ(m_engine->GetSeqPhase(), c.replaying ? kPhaseMainLoop : 33);
         EXPECT_FALSE(m_engine->IsCurActionDecided()) << "nothing is discarded";
@@ -699,7 +699,7 @@ TEST_F(HostPanels, TheFirstDealersMarkerStandsBesideThatSeatWithTheRoundsWind)
     const Hand hands[] = {{1, 0}, {5, 1}, {8, 2}};
     for (int size = 0; size < 3; ++size)
     {
-        m_engine->SetScreenSize(size);
+        m_engine->SetOption(EngineOption::ScreenSize, size);
         const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
         ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
         for (int first = 0; first < 4; ++first)

@@ -106,7 +106,7 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
             // The middle table size during the game: the bottom strip and
             // the round strip follow its bottom edge and width.
             resized = true;
-            engine->SetScreenSize(1);
+            engine->SetOption(EngineOption::ScreenSize, 1);
             int w = 0, h = 0;
             m_host.GetPanels().GetPanelSize(kPanelBottomStrip, w, h);
             EXPECT_EQ(w, 760);
@@ -178,18 +178,19 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
         const int again = engine->RunFrame(redrawn, ended);
         ++frames;
         const int step = engine->GetPlaySteps().GetStep();
-        const int mode = engine->GetSelectMode();
+        const int mode = engine->Pending().mode;
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine->IsCurActionDecided())
         {
             // The arrows stop only on free wind tiles.
             m_host.OnGameKeyDown(vk::kRight);
-            EXPECT_TRUE(engine->IsWindTileFree(engine->GetSelectCursor()));
-            const int tile = engine->GetSelectCursor();
+            EXPECT_TRUE(engine->IsWindTileFree(engine->Pending().cursor));
+            const int tile = engine->Pending().cursor;
             // The table drawing finds the tile where it drew it: the middle
             // of the cursor's tile hits it, the gap below the row nothing.
             m_host.SetHitTests(nullptr);
             EXPECT_EQ(m_host.HitTestSekigimeTile(0, 0), -1);
-            const screenlayout::TableLayout& t = screenlayout::GetTableLayout(engine->GetScreenSize());
+            const screenlayout::TableLayout& t =
+                screenlayout::GetTableLayout(engine->GetOption(EngineOption::ScreenSize));
             const screenlayout::Pair size =
                 screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
             const int x =
@@ -323,7 +324,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
         m_clock.Advance(again ? 2 : 100);
     }
     ASSERT_EQ(ended, 1) << "frames " << frames << " step " << engine->GetPlaySteps().GetStep() << "/"
-                        << engine->GetPlaySteps().GetSubStep() << " mode " << engine->GetSelectMode()
+                        << engine->GetPlaySteps().GetSubStep() << " mode " << engine->Pending().mode
                         << " overlay " << engine->GetPlaySteps().GetOverlay() << " phase "
                         << engine->GetSeqPhase();
     EXPECT_EQ(picks, 1);
@@ -487,7 +488,7 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         const int again = engine->RunFrame(redrawn, ended);
         ++frames;
         const int step = engine->GetPlaySteps().GetStep();
-        const int mode = engine->GetSelectMode();
+        const int mode = engine->Pending().mode;
         const int seat = engine->GetSeatAtPos(0) & 3;
         const bool userTurn = step == PSTEP_TURN && mode == kSelectTurn && !engine->IsCurActionDecided();
         const bool userClaim = step == PSTEP_NAKI && mode == kSelectClaim &&

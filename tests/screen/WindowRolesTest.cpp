@@ -108,15 +108,15 @@ protected:
     bool AtWindTilePick() const
     {
         return m_engine->GetPlaySteps().GetStep() == PSTEP_SEKIGIME_SELECT &&
-               m_engine->GetSelectMode() == kSelectWindTile && !m_engine->IsCurActionDecided();
+               m_engine->Pending().mode == kSelectWindTile && !m_engine->IsCurActionDecided();
     }
 
     // True while the user's turn decision waits; every other question of
     // the user is answered by Enter meanwhile.
     bool AtUserTurn()
     {
-        const bool waiting = m_engine->GetSelectMode() != kSelectNone && !m_engine->IsCurActionDecided();
-        if (waiting && m_engine->GetSelectMode() == kSelectTurn &&
+        const bool waiting = m_engine->Pending().mode != kSelectNone && !m_engine->IsCurActionDecided();
+        if (waiting && m_engine->Pending().mode == kSelectTurn &&
             m_engine->GetPlaySteps().GetStep() == PSTEP_TURN)
             return true;
         if (waiting)
@@ -130,7 +130,7 @@ protected:
     void PlayUserByThinking()
     {
         const int seat = m_engine->PlayerToSeat(0);
-        const int mode = m_engine->GetSelectMode();
+        const int mode = m_engine->Pending().mode;
         if (mode == kSelectNone || m_engine->IsCurActionDecided())
             return;
         if (seat < 0 || seat > 3)
@@ -164,7 +164,7 @@ protected:
             if (entry >= 0 && entry < hand.count && hand.kind[static_cast<std::size_t>(entry)] == choice[0] &&
                 !m_engine->IsDiscardForbidden(seat, place))
             {
-                m_engine->DecideCurAction(kDecideDiscard, place);
+                m_engine->Decide(Decision::Discard(place));
                 return;
             }
         }
@@ -360,7 +360,7 @@ TEST_F(WindowRoles, AResearchGameOnAStripWallShowsTheComingWallTiles)
     EXPECT_GT(tilePixels, 100);
 
     // The largest table shows the whole wall: the panel goes.
-    m_engine->SetScreenSize(0);
+    m_engine->SetOption(EngineOption::ScreenSize, 0);
     EXPECT_FALSE(m_host.GetPanels().IsPanelVisible(kPanelWallTiles));
 }
 
@@ -388,7 +388,7 @@ TEST_F(WindowRoles, TheExpertParlourAsksWhetherToLeaveAtTheMatchEnd)
             },
             3000000);
         ASSERT_EQ(m_ended, 1) << "step " << m_engine->GetPlaySteps().GetStep() << " mode "
-                              << m_engine->GetSelectMode();
+                              << m_engine->Pending().mode;
         EXPECT_EQ(m_dialogs[CLeaveParlourDlg::kTemplateId], 1);
         EXPECT_EQ(m_engine->GetEndChoice(), answer == IDNO ? 1 : 0);
         m_host.SetEngine(nullptr);
@@ -412,7 +412,8 @@ TEST_F(WindowRoles, TheSeatDrawingsWindTilesFollowThePointerAndLookPressedWhileH
     ASSERT_TRUE(RunUntil([&] { return AtWindTilePick(); }));
     // The free tiles other than the cursor's, and the middle of each tile
     // where the table drew it.
-    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(m_engine->GetScreenSize());
+    const screenlayout::TableLayout& t =
+        screenlayout::GetTableLayout(m_engine->GetOption(EngineOption::ScreenSize));
     const screenlayout::Pair size =
         screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
     const auto middle = [&](int tile)
@@ -422,7 +423,7 @@ TEST_F(WindowRoles, TheSeatDrawingsWindTilesFollowThePointerAndLookPressedWhileH
     };
     std::vector<int> others;
     for (int tile = 0; tile < 4; ++tile)
-        if (m_engine->IsWindTileFree(tile) && tile != m_engine->GetSelectCursor())
+        if (m_engine->IsWindTileFree(tile) && tile != m_engine->Pending().cursor)
             others.push_back(tile);
     ASSERT_GE(others.size(), 2U);
     const int a = others[0];
@@ -437,7 +438,7 @@ TEST_F(WindowRoles, TheSeatDrawingsWindTilesFollowThePointerAndLookPressedWhileH
     };
     const QImage resting = look();
     m_host.OnGameMouse(mouseev::kMove, middle(a).x(), middle(a).y(), 0);
-    EXPECT_EQ(m_engine->GetSelectCursor(), a);
+    EXPECT_EQ(m_engine->Pending().cursor, a);
     const QImage underPointer = look();
     EXPECT_NE(underPointer, resting) << "the tile under the pointer is shown apart";
     m_host.OnGameMouse(mouseev::kLeftDown, middle(a).x(), middle(a).y(), 0);

@@ -101,7 +101,7 @@ void Assistant(CShotContext& c)
         return;
     CGameEngine& engine = c.Doc().GetEngine();
     CScreenHost& player = c.Doc().GetScreenHost();
-    engine.SetScreenSize(0);
+    engine.SetOption(EngineOption::ScreenSize, 0);
     c.Frame().SetDisplayMode(0);
     // The user picks a wind tile, discards what comes and lets every claim
     // pass, until a turn of the user's after ten discards.
@@ -109,7 +109,7 @@ void Assistant(CShotContext& c)
         [&]
         {
             const int step = engine.GetPlaySteps().GetStep();
-            const bool userTurn = step == PSTEP_TURN && engine.GetSelectMode() == kSelectTurn;
+            const bool userTurn = step == PSTEP_TURN && engine.Pending().mode == kSelectTurn;
             if (userTurn && CountDiscards(engine) >= 10)
                 return true;
             if (step == PSTEP_SEKIGIME_SELECT || userTurn || step == PSTEP_NAKI)

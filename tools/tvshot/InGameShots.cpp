@@ -35,7 +35,7 @@ void InGame(CShotContext& c)
     if (!StartFreeGame(c))
         return;
     CGameEngine& engine = c.Doc().GetEngine();
-    engine.SetScreenSize(0);
+    engine.SetOption(EngineOption::ScreenSize, 0);
     c.Frame().SetDisplayMode(0);
     c.RunUntil([&] { return CountDiscards(engine) >= 12; }, "twelve discards", 50);
     CScreenHost& host = c.Doc().GetScreenHost();

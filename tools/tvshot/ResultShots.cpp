@@ -334,7 +334,7 @@ void LiveResults(CShotContext& c)
                 return true;
             const int step = engine.GetPlaySteps().GetStep();
             if (step == PSTEP_SEKIGIME_SELECT || step == PSTEP_NAKI ||
-                (step == PSTEP_TURN && engine.GetSelectMode() == kSelectTurn))
+                (step == PSTEP_TURN && engine.Pending().mode == kSelectTurn))
                 host.OnGameKeyDown(vk::kReturn);
             else if (engine.GetPlaySteps().IsHolding())
                 host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);

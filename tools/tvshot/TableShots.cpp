@@ -24,7 +24,7 @@ void RedrawAtSize(CShotContext& c, int size)
 {
     // The window takes the size first, as the game's size option does.
     c.Frame().SetDisplayMode(size);
-    c.Doc().GetEngine().SetScreenSize(size);
+    c.Doc().GetEngine().SetOption(EngineOption::ScreenSize, size);
     EngineRect dirty;
     c.Doc().GetScreenHost().Redraw(CGameScreen::kAll, dirty);
 }
@@ -104,7 +104,7 @@ void Table(CShotContext& c)
     c.RunUntil(
         [&]
         {
-            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+            if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
                 c.Doc().GetScreenHost().OnGameKeyDown(vk::kReturn);
             return CountDiscards(engine) >= 20;
         },
@@ -137,7 +137,7 @@ void Table(CShotContext& c)
     const bool started = c.RunUntil(
         [&]
         {
-            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+            if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
                 host.OnGameKeyDown(vk::kReturn);
             return host.IsReachCutInRunning();
         },
@@ -164,7 +164,7 @@ void TablePanels(CShotContext& c)
     c.RunUntil(
         [&]
         {
-            if (engine.GetSelectMode() != kSelectNone && !engine.IsCurActionDecided())
+            if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
                 host.OnGameKeyDown(vk::kReturn);
             return CountDiscards(engine) >= 12;
         },
@@ -197,13 +197,13 @@ void TableInput(CShotContext& c)
         return;
     CGameEngine& engine = c.Doc().GetEngine();
     CScreenHost& host = c.Doc().GetScreenHost();
-    engine.SetScreenSize(0);
+    engine.SetOption(EngineOption::ScreenSize, 0);
     c.Frame().SetDisplayMode(0);
     // The shots' game seats four computers: the bottom seat's player is
     // handed to the user.
     engine.SetSeatComputer(engine.GetPlayerAtPos(0), kControlUser);
     const auto userTurn = [&]
-    { return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.GetSelectMode() == kSelectTurn; };
+    { return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.Pending().mode == kSelectTurn; };
     c.RunUntil(
         [&]
         {

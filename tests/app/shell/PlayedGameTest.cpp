@@ -116,12 +116,13 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
         if (screen == nullptr)
             continue;
         const int step = engine.GetPlaySteps().GetStep();
-        const int mode = engine.GetSelectMode();
+        const int mode = engine.Pending().mode;
         const int user = engine.GetSeatAtPos(0);
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine.IsCurActionDecided())
         {
             // One of the face-down wind tiles, where the table drew them.
-            const screenlayout::TableLayout& t = screenlayout::GetTableLayout(engine.GetScreenSize());
+            const screenlayout::TableLayout& t =
+                screenlayout::GetTableLayout(engine.GetOption(EngineOption::ScreenSize));
             const screenlayout::Pair size =
                 screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
             int tile = 0;
@@ -171,7 +172,7 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
     }
     EXPECT_EQ(m_doc->GetMode(), docmode::kScreens)
         << "step " << engine.GetPlaySteps().GetStep() << "/" << engine.GetPlaySteps().GetSubStep() << " mode "
-        << engine.GetSelectMode();
+        << engine.Pending().mode;
     EXPECT_EQ(picks, 1);
     EXPECT_GT(discards, 10);
     EXPECT_GT(passes + calls, 0);

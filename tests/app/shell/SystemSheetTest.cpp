@@ -363,7 +363,7 @@ TEST_F(SystemSheet, ApplyReachesTheRunningGameAtOnce)
         int redrawn = 0;
         int ended = 0;
         m_engine->RunFrame(redrawn, ended);
-        m_engine->SetShowDiceGuide(i % 2);
+        m_engine->SetOption(EngineOption::ShowDiceGuide, i % 2);
     }
     ASSERT_FALSE(m_host.GetOptionChanges().empty());
     const std::size_t before = m_host.GetOptionChanges().size();

@@ -33,14 +33,14 @@ TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
     CHeadlessHost host;
     CGameEngine engine(host);
     EXPECT_FALSE(engine.IsCurActionDecided());
-    engine.SetCurAction(kDecideDiscard, 5);
+    engine.TakeTurnDecision(Decision::Discard(5));
     EXPECT_TRUE(engine.IsCurActionDecided());
     EXPECT_EQ(engine.GetCurActionKind(), kDecideDiscard);
     EXPECT_EQ(engine.GetCurActionValue(), 5);
-    engine.SetNakiAction(2, kDecidePon, 1);
+    engine.TakeClaimDecision(2, Decision::FromCode(kDecidePon, 1));
     EXPECT_EQ(engine.GetCurActions().kind[2], kDecidePon);
     EXPECT_EQ(engine.GetCurActions().decided[2], 1);
-    engine.SetNakiAction(4, kDecidePon, 1);
+    engine.TakeClaimDecision(4, Decision::FromCode(kDecidePon, 1));
     engine.ClearCurAction();
     EXPECT_FALSE(engine.IsCurActionDecided());
     EXPECT_EQ(engine.GetCurActions().decided[2], 0);
@@ -48,13 +48,13 @@ TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
     engine.SetPlayerAtPos(0, 0);
     engine.SetSeatAtPos(0, 3);
     engine.StartSelection(3, kSelectClaim);
-    EXPECT_EQ(engine.GetSelectMode(), kSelectClaim);
-    EXPECT_EQ(engine.GetSelectPos(), 0);
+    EXPECT_EQ(engine.Pending().mode, kSelectClaim);
+    EXPECT_EQ(engine.Pending().pos, 0);
     EXPECT_EQ(engine.GetCurActions().value[3], -1);
-    engine.DecideNakiAction(kDecideRon, 0);
+    engine.Decide(Decision::FromCode(kDecideRon, 0));
     EXPECT_EQ(engine.GetCurActions().kind[3], kDecideRon);
     engine.DecideSekigime(2);
-    EXPECT_EQ(engine.GetSelectCursor(), 2);
+    EXPECT_EQ(engine.Pending().cursor, 2);
     engine.DecideVsRecord(2);
     EXPECT_EQ(engine.GetCurActionKind(), 2);
 }
@@ -65,11 +65,77 @@ TEST(EngineBridge, AGuestSendsItsDecisionsToTheHost)
     CGameEngine engine(host);
     engine.SetGameType(kGameNetGuest, {}, {}, {});
     engine.DecideSekigime(1);
-    engine.DecideCurAction(kDecideDiscard, 4);
-    engine.DecideNakiAction(kDecidePass, 0);
+    engine.Decide(Decision::Discard(4));
+    engine.Decide(Decision::Pass());
     engine.DecideVsRecord(1);
     EXPECT_EQ(host.sent, (std::vector<std::array<int, 3>>{{30, 1, 0}, {47, 1, 4}, {48, 0, 0}, {83, 1, 0}}));
     EXPECT_FALSE(engine.IsCurActionDecided());
+    // The wind tile pick is kept until the seating step sends it.
+    engine.Decide(Decision::WindTile(3));
+    EXPECT_EQ(host.sent.size(), 4U);
+    EXPECT_TRUE(engine.IsCurActionDecided());
+    EXPECT_EQ(engine.Pending().cursor, 3);
+}
+
+// The one check of what the user may pick: a hand of five tiles at the
+// bottom position, the drawn tile (entry 4) shown at place 2, kind 7 forbidden
+// by the turn, two kan options.
+TEST(EngineBridge, PendingDecisionSaysWhatMayBePicked)
+{
+    struct Case
+    {
+        const char* name;
+        int riichi;
+        int mode;
+        Decision decision;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a tile of the hand", 0, kSelectTurn, Decision::Discard(0), true},
+        {"the drawn tile", 0, kSelectTurn, Decision::Discard(2), true},
+        {"a forbidden kind", 0, kSelectTurn, Decision::Discard(3), false},
+        {"past the hand", 0, kSelectTurn, Decision::Discard(5), false},
+        {"before the hand", 0, kSelectTurn, Decision::Discard(-1), false},
+        {"declared riichi: any allowed tile", 1, kSelectTurn, Decision::Discard(0), true},
+        {"riichi in force: not another tile", 3, kSelectTurn, Decision::Discard(0), false},
+        {"riichi in force: the drawn tile", 3, kSelectTurn, Decision::Discard(2), true},
+        {"open riichi in force: the drawn tile", 4, kSelectTurn, Decision::Discard(2), true},
+        {"a kan option", 0, kSelectKan, {DecisionKind::Kan, 1}, true},
+        {"no such kan option", 0, kSelectKan, {DecisionKind::Kan, 2}, false},
+        {"a kan while the turn is asked", 0, kSelectTurn, {DecisionKind::Kan, 0}, true},
+        {"no chi options", 0, kSelectChi, {DecisionKind::Chi, 0}, false},
+        {"a free wind tile", 0, kSelectWindTile, Decision::WindTile(1), true},
+        {"a taken wind tile", 0, kSelectWindTile, Decision::WindTile(2), false},
+        {"no such wind tile", 0, kSelectWindTile, Decision::WindTile(4), false},
+        {"a pass", 0, kSelectClaim, Decision::Pass(), true},
+    };
+    for (const Case& c : cases)
+    {
+        CHeadlessHost host;
+        CGameEngine engine(host);
+        engine.SetPlayerAtPos(0, 0);
+        engine.SetSeatAtPos(0, 1);
+        SeatCopy& seat = engine.GetShownCopy().seat[1];
+        seat.hand.Reset();
+        seat.hand.count = 5;
+        seat.hand.kind = {1, 2, 3, 7, 9};
+        seat.hand.order = {0, 1, 4, 3, 2};
+        seat.hand.drawn = 4;
+        seat.riichi.state = c.riichi;
+        TurnView turn;
+        turn.seat = 1;
+        turn.forbidden = {7};
+        turn.kan = {{1, 1}, {0, 2}};
+        engine.SetTurnView(turn);
+        engine.GetSekigime().tiles[2] = kWindTileTaken;
+        engine.StartSelection(1, c.mode);
+        const PendingDecision pending = engine.Pending();
+        EXPECT_EQ(pending.mode, c.mode) << c.name;
+        EXPECT_EQ(pending.pos, 0) << c.name;
+        EXPECT_EQ(pending.seat, 1) << c.name;
+        EXPECT_EQ(pending.options, c.mode == kSelectKan ? 2 : 0) << c.name;
+        EXPECT_EQ(engine.MayDecide(c.decision), c.allowed) << c.name;
+    }
 }
 
 class EngineBridgeGame : public EngineFixture
@@ -385,7 +451,7 @@ struct ScriptedSeat
     // The decided turn action handed to the table as the sequence does it.
     bool Hand(int kind, int value)
     {
-        engine.DecideCurAction(kind, value);
+        engine.Decide(Decision::FromCode(kind, value));
         EXPECT_TRUE(engine.IsCurActionDecided());
         const int v = kind == kDecideDiscard ? engine.TakeHandOrder(0, engine.GetCurActionValue())
                                              : (engine.TakeHandOrder(0, -1), engine.GetCurActionValue());
@@ -483,12 +549,12 @@ struct ScriptedSeat
         const ClaimView& view = engine.GetClaimView();
         for (int seat = 1; seat < 4; ++seat)
             if (view.option[static_cast<std::size_t>(seat)] != 0)
-                engine.SetNakiAction(seat, kDecideThinking, 0);
+                engine.TakeClaimDecision(seat, Decision::Thinking());
         if (view.option[0] != 0)
         {
             engine.StartSelection(0, kSelectClaim);
             const bool ron = (view.option[0] & 8) != 0;
-            engine.DecideNakiAction(ron ? kDecideRon : kDecidePass, 0);
+            engine.Decide(Decision::FromCode(ron ? kDecideRon : kDecidePass, 0));
             EXPECT_EQ(engine.GetCurActions().kind[0], ron ? kDecideRon : kDecidePass);
             EXPECT_EQ(engine.GetCurActions().decided[0], 1);
             ++(ron ? rons : passes);
@@ -595,19 +661,20 @@ TEST_F(EngineBridgeGame, ARefusedClaimLeavesTheSeatsDecisionOpen)
             {
                 for (int seat = 0; seat < 4; ++seat)
                     if (view.option[static_cast<std::size_t>(seat)] != 0)
-                        engine->SetNakiAction(seat, kDecideThinking, 0);
+                        engine->TakeClaimDecision(seat, Decision::Thinking());
                 EXPECT_TRUE(engine->ApplyClaimDecisions());
                 return true;
             }
             ++forged;
             for (int seat = 0; seat < 4; ++seat)
                 if (view.option[static_cast<std::size_t>(seat)] != 0)
-                    engine->SetNakiAction(seat, seat == target ? kDecideRon : kDecidePass, 0);
+                    engine->TakeClaimDecision(
+                        seat, Decision::FromCode(seat == target ? kDecideRon : kDecidePass, 0));
             EXPECT_FALSE(engine->ApplyClaimDecisions()) << "the forged seat is still to decide";
             EXPECT_NE(view.option[static_cast<std::size_t>(target)], 0);
             EXPECT_EQ(engine->GetCurActions().decided[static_cast<std::size_t>(target)], 0);
             // Its time-out (or a valid reply) then ends the window.
-            engine->SetNakiAction(target, kDecidePass, 0);
+            engine->TakeClaimDecision(target, Decision::Pass());
             EXPECT_TRUE(engine->ApplyClaimDecisions());
             return true;
         });

@@ -180,17 +180,17 @@ TEST_F(EngineServiceGame, OptionSettersStoreAndRedrawOnlyWhenChanged)
         ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
     ASSERT_TRUE(engine->StartNewGame(1));
     // Before the display is ready the values are stored without redrawing.
-    engine->SetScoreDisplay(0);
+    engine->SetOption(EngineOption::ScoreDisplay, 0);
     EXPECT_EQ(engine->GetSysGame().Score, 0);
     EXPECT_TRUE(m_host.GetOptionChanges().empty());
     engine->SetWindowColour(10, 20, 30, 30, 0);
     EXPECT_EQ(m_host.GetPanelColours().second, 0);
 
-    engine->SetEventOption(2, 0);
-    EXPECT_EQ(engine->GetEventOption(2), 0);
-    EXPECT_EQ(engine->GetEventOption(7), engine->GetSysGame().OpenRepeat);
-    engine->SetOpenRepeat(1);
-    EXPECT_EQ(engine->GetEventOption(5), 1);
+    engine->SetOption(EngineOption::Event, 0, 2);
+    EXPECT_EQ(engine->GetOption(EngineOption::Event, 2), 0);
+    EXPECT_EQ(engine->GetOption(EngineOption::Event, 7), engine->GetSysGame().OpenRepeat);
+    engine->SetOption(EngineOption::OpenRepeat, 1);
+    EXPECT_EQ(engine->GetOption(EngineOption::Event, 5), 1);
 }
 
 TEST_F(EngineServiceGame, YakumanWinsAreRecorded)

@@ -221,9 +221,9 @@ TEST_F(GameEngineStart, AStartedGameTakesTheApplicationSettings)
     ASSERT_TRUE(engine->StartNewGame(1));
     EXPECT_TRUE(engine->IsRunning());
     EXPECT_FALSE(engine->IsDisplayReady());
-    EXPECT_EQ(engine->GetScreenSize(), 1);
+    EXPECT_EQ(engine->GetOption(EngineOption::ScreenSize), 1);
     EXPECT_EQ(engine->GetSpeed(), 4);
-    EXPECT_EQ(engine->GetAssistantMode(), 2);
+    EXPECT_EQ(engine->GetOption(EngineOption::AssistantMode), 2);
     EXPECT_EQ(engine->GetTileDesign(), 3);
     EXPECT_EQ(engine->GetUserPlayer(), 0);
     EXPECT_EQ(engine->GetCharaName(2), "Carol");

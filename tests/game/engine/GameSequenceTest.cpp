@@ -536,7 +536,7 @@ TEST_F(GameSequence, TheUsersDecisionsRunOutInNetworkGamesWithACountdown)
     {
         ++frames;
         const bool waiting = steps.IsRunning() && steps.GetSubStep() >= 1 &&
-                             (engine->GetSelectMode() != kSelectNone) && !steps.IsWaiting() &&
+                             (engine->Pending().mode != kSelectNone) && !steps.IsWaiting() &&
                              steps.GetOverlay() == kOverlayNone;
         Limit* limit = nullptr;
         for (Limit& l : limits)
@@ -610,8 +610,7 @@ TEST_F(GameSequence, ALocalUserDecidesWithoutATimeLimit)
     EXPECT_EQ(steps.GetStep(), PSTEP_SEKIGIME_SELECT);
     EXPECT_EQ(steps.GetCountdown(), 0);
     // The user picks the cursor's tile.
-    engine->SetSelectCursor(2);
-    engine->SetCurAction(0, 2);
+    engine->Decide(Decision::WindTile(2));
     Frame(*engine, m_ended);
     EXPECT_NE(steps.GetStep(), PSTEP_SEKIGIME_SELECT);
     EXPECT_EQ(engine->GetSekigime().turned[2], 0);
@@ -656,7 +655,7 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
                     m_host.autoPlay = false;
                 if (userTurn && steps.GetSubStep() == 1 && !m_host.autoPlay)
                 {
-                    engine->SetCurAction(kDecideRiichi, 0);
+                    engine->TakeTurnDecision(Decision::FromCode(kDecideRiichi, 0));
                     m_host.autoPlay = true;
                 }
                 reached = userTurn && steps.GetSubStep() == 0 && state >= 3 && offered == 0;
@@ -672,7 +671,7 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
         if (automatic)
         {
             EXPECT_EQ(steps.GetSubStep(), 2);
-            EXPECT_EQ(engine->GetSelectMode(), kSelectNone);
+            EXPECT_EQ(engine->Pending().mode, kSelectNone);
             EXPECT_EQ(engine->GetCurActionKind(), kDecideDiscard);
             EXPECT_EQ(engine->GetCurActionValue(), drawn);
         }
@@ -680,7 +679,7 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
         {
             // The user is asked.
             EXPECT_EQ(steps.GetSubStep(), 1);
-            EXPECT_EQ(engine->GetSelectMode(), kSelectTurn);
+            EXPECT_EQ(engine->Pending().mode, kSelectTurn);
             EXPECT_FALSE(engine->IsCurActionDecided());
             m_clock.Advance(600000);
             EXPECT_EQ(Frame(*engine, m_ended), 0);
@@ -743,7 +742,7 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     m_clock.Advance(1);
     Frame(*engine, m_ended);
     EXPECT_EQ(engine->GetSeqPhase(), 10);
-    EXPECT_EQ(engine->GetSelectCursor(), firstFree);
+    EXPECT_EQ(engine->Pending().cursor, firstFree);
 
     // The remote player's turn: asked, then decided for it when the time
     // runs out (its drawn tile goes). The busy frames of a network game pass
@@ -911,7 +910,7 @@ TEST_F(GameSequence, AReplayedHandCanStartAgainOrGoStraightToItsEnd)
     // end is asked about again.
     Run(*engine, [&] { return discards() >= 3 && steps.GetStep() == PSTEP_TURN; });
     ASSERT_TRUE(engine->ReplayNextHand());
-    EXPECT_EQ(engine->GetSelectMode(), kSelectNone);
+    EXPECT_EQ(engine->Pending().mode, kSelectNone);
     EXPECT_EQ(engine->GetSequence().GetRepeatChoice(), kReplayChoiceNext);
     std::vector<int> events;
     engine->GetSequence().SetTableEventObserver([&](int e, int) { events.push_back(e); });

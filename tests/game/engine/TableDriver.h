@@ -94,7 +94,7 @@ public:
             m_Engine.PrepareClaims(static_cast<uint32_t>(r.param));
             for (int seat = 0; seat < 4; ++seat)
                 if (m_Engine.GetClaimView().option[static_cast<std::size_t>(seat)] != 0)
-                    m_Engine.SetNakiAction(seat, kDecideThinking, 0);
+                    m_Engine.TakeClaimDecision(seat, Decision::Thinking());
             EXPECT_TRUE(m_Engine.ApplyClaimDecisions());
             break;
         case kEvExtensionQuestion:
