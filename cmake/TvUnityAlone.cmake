@@ -12,7 +12,7 @@ tv_unity_alone(app/shell
     ParlourHost.cpp
     TvAppStartup.cpp
     TvDoc.cpp
-    TvDocMenus.cpp
+    modes/ScreenMenus.cpp
     TvDocParlours.cpp)
 tv_unity_alone(app/widgets
     PaiSelectStatic.cpp)

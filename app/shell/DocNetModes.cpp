@@ -262,10 +262,10 @@ void CDocNetModes::ShowLobbyMenu()
 
 void CDocNetModes::EnterMode(int mode)
 {
-    m_Doc.m_nMode = mode == CNetDocCore::kModeMenu  ? docmode::kScreens
-                    : mode == CNetDocCore::kModeEnd ? docmode::kShutdown
-                                                    : mode;
-    m_Doc.m_nPhase = 0;
+    m_Doc.SwitchMode(mode == CNetDocCore::kModeMenu  ? docmode::kScreens
+                     : mode == CNetDocCore::kModeEnd ? docmode::kShutdown
+                                                     : mode,
+                     0);
 }
 
 void CDocNetModes::SetLobbyLaunch(int kind, const std::string& session, const std::string& player)
@@ -315,7 +315,7 @@ void CDocNetModes::StepLobby(uint32_t code)
     case 0:
     {
         GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
-        m_Doc.ReleaseScreenPictures();
+        m_Doc.m_Screens.ReleaseScreenPictures();
         m_Doc.m_pBackground = std::make_unique<CDibPicture>();
         const platform::CResourceModule* module = m_Doc.m_App.GetGraphicsModule();
         if (module == nullptr || !m_Doc.m_pBackground->LoadBitmap16(kPictureLobby, *module))
@@ -375,7 +375,7 @@ void CDocNetModes::StepLobby(uint32_t code)
         StepWatchSelect(code);
         break;
     case 6:
-        m_Doc.ReleaseScreenPictures();
+        m_Doc.m_Screens.ReleaseScreenPictures();
         if (m_Core.nextMode == CNetDocCore::kModeMenu || m_Core.nextMode == CNetDocCore::kModeEnd)
         {
             m_Doc.StopMusic();
@@ -631,7 +631,7 @@ bool CDocNetModes::StartNetGame()
         EndNetGame();
         return false;
     }
-    m_Doc.ReleaseScreenPictures();
+    m_Doc.m_Screens.ReleaseScreenPictures();
     if (m_Doc.m_pFrame)
         m_Doc.m_pFrame->ShowStatusLine(false);
     m_Doc.ApplyGameDisplay();
@@ -1168,7 +1168,7 @@ bool CDocNetModes::OnCommand(int id)
     {
     case kCmdConnect:
     case kCmdHost:
-        m_Doc.EndScreens(id == kCmdHost ? 5 : 6);
+        m_Doc.m_Screens.End(id == kCmdHost ? 5 : 6);
         return true;
     case kCmdAbort:
         if (!network)

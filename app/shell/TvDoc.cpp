@@ -57,10 +57,6 @@ constexpr unsigned kPictureFreeBackground = 350;
 constexpr unsigned kPictureLocalBackground = 349;
 constexpr unsigned kPictureResearchBackground = 353;
 
-// Ending kinds of the menu screens.
-constexpr int kEndShutdown = 0;
-constexpr int kEndHandOver = 7;
-
 const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
 } // namespace
 
@@ -70,10 +66,9 @@ CTvDoc::CTvDoc(IDocApp& app)
       m_pBeginner(std::make_unique<CBeginnerParlour>(*this)),
       m_pExpert(std::make_unique<CExpertParlour>(*this)), m_TextFont(ScreenTextFont())
 {
-    m_bFreeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
+    m_Session.freeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
     m_nGameSpeed = m_App.GetSettings().GetSystemOptions().GameSpeed;
     m_pYakuData->SetDefaults();
-    ResetItemLists();
     m_pEngine = std::make_unique<CGameEngine>(m_Host);
     m_Host.SetEngine(m_pEngine.get());
 }
@@ -83,13 +78,13 @@ CTvDoc::~CTvDoc()
     // A session still open is closed first: that closes the chat bar and
     // ends the engine's network game, which both still exist here.
     m_pNetModes.reset();
-    CloseLogoVideo();
+    m_Screens.CloseLogoVideo();
     m_pExpert.reset();
     m_pBeginner.reset();
     m_pParlourHost.reset();
     m_pBackground.reset();
     m_pEngine.reset();
-    m_ScreenPictures.clear();
+    m_Screens.ReleaseScreenPictures();
     // The window outlives the document: its last events (the focus leaving
     // as it closes) must not reach a document that is gone.
     if (m_pFrame)
@@ -177,6 +172,15 @@ int CTvDoc::OnIdleStep()
     return RunIdleStep();
 }
 
+void CTvDoc::SwitchMode(int mode, int phase)
+{
+    m_nMode = mode;
+    if (mode == docmode::kScreens)
+        m_Screens.SetPhase(phase);
+    else
+        m_nPhase = phase;
+}
+
 int CTvDoc::RunIdleStep()
 {
     switch (m_nMode)
@@ -184,7 +188,7 @@ int CTvDoc::RunIdleStep()
     case docmode::kStartup:
         return StepStartup();
     case docmode::kScreens:
-        return StepScreens();
+        return m_Screens.Step();
     case docmode::kNetLobby:
     case docmode::kNetGame:
         return StepNetMode();
@@ -229,15 +233,15 @@ int CTvDoc::StepStartup()
     m_nPhase = 0;
     if (launch == 1 || launch == 2)
     {
-        m_bLogoSequence = 0;
+        m_Session.logoSequence = 0;
         m_nMode = docmode::kNetLobby;
         m_pEngine->SetGameType(launch == 1 ? kGameNetHost : kGameNetGuest, {}, {}, {});
     }
     else if (m_App.GetStartMode() != StartSwitches::kFree)
     {
-        m_nMode = docmode::kScreens;
-        m_bLogoSequence = 1;
-        m_bAttract = 1;
+        SwitchMode(docmode::kScreens, 0);
+        m_Session.logoSequence = 1;
+        m_Session.attract = 1;
     }
     else
     {
@@ -245,23 +249,22 @@ int CTvDoc::StepStartup()
         // when its resume file loads, else a new one.
         m_nMode = docmode::kLocalGame;
         m_pEngine->SetGameType(kGameFree, {}, {}, {});
-        m_bLogoSequence = 0;
+        m_Session.logoSequence = 0;
         int mode = 0;
         int phase = 0;
         if (ResumeFileExists(0) && LoadResumeFile(mode, phase, 0))
         {
             m_App.SetStartMode(StartSwitches::kNone);
-            m_nMode = mode;
-            m_nPhase = phase;
+            SwitchMode(mode, phase);
         }
         else if (ResumeFileExists(0))
         {
             // The suspended game could not start and the player went back:
             // the menus open, and no new game takes the suspended one's place.
             m_App.SetStartMode(StartSwitches::kNone);
-            m_nMode = docmode::kScreens;
-            m_bLogoSequence = 1;
-            m_bAttract = 1;
+            SwitchMode(docmode::kScreens, 0);
+            m_Session.logoSequence = 1;
+            m_Session.attract = 1;
         }
     }
     return 1;
@@ -415,118 +418,6 @@ bool CTvDoc::LoadYakuDataOrDefaults()
 
 void CTvDoc::ReloadYakuData() { LoadYakuDataOrDefaults(); }
 
-// ---------------------------------------------------------------------------
-// Menu screens
-
-int CTvDoc::StepScreens()
-{
-    switch (m_nPhase)
-    {
-    case 0:
-        if (m_pFrame)
-        {
-            m_pFrame->ShowMenuBar(false);
-            m_pFrame->SetMenuSet(0);
-        }
-        if (m_App.GetStartMode() == StartSwitches::kLocal)
-        {
-            m_bLogoSequence = 0;
-            m_bAttract = 0;
-            m_nScreen = screenid::kLocalRule;
-            if (ResumeFileExists(1))
-            {
-                m_App.SetStartMode(StartSwitches::kNone);
-                m_nResumeKind = 1;
-                m_nScreen = screenid::kResume;
-            }
-        }
-        else if (m_App.GetStartMode() == StartSwitches::kTop)
-        {
-            const bool present = CheckParlourCharacters(false);
-            const int prepared = present ? StartParlourRun() : 2;
-            if (prepared == 0)
-            {
-                m_bLogoSequence = 0;
-                m_bAttract = 0;
-                m_nScreen = screenid::kExpertParlour;
-                if (ResumeFileExists(4))
-                {
-                    m_App.SetStartMode(StartSwitches::kNone);
-                    m_nResumeKind = 4;
-                    m_nScreen = screenid::kResume;
-                }
-            }
-            else
-            {
-                // The characters are missing: the start lands on the opening screens.
-                const int id = prepared == 1 ? kStrNoMemory : 4752;
-                m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
-                m_App.SetStartMode(StartSwitches::kNone);
-                m_nScreen = screenid::kLogo;
-                m_bLogoSequence = 1;
-                m_bAttract = 1;
-            }
-        }
-        else if (m_bTutorialReturn)
-            m_nScreen = screenid::kBeginnerParlour;
-        else if (m_bParlourRun)
-            m_nScreen = screenid::kExpertParlour;
-        else if (m_bLogoSequence)
-            m_nScreen = screenid::kLogo;
-        else if (m_bAttract)
-            m_nScreen = screenid::kLogoVideo;
-        else if (m_bFreeMenu)
-            m_nScreen = screenid::kMenuBar;
-        else
-            m_nScreen = screenid::kMainMenu;
-        m_nScreenStep = screenstep::kEnter;
-        m_nPhase = 1;
-        return 1;
-    case 1:
-        return RunScreen() ? 1 : 0;
-    default:
-        StopMusic();
-        ReleaseScreenPictures();
-        m_nMode = m_nNextMode;
-        m_nPhase = m_nNextPhase;
-        return 1;
-    }
-}
-
-void CTvDoc::EndScreens(int kind, const std::array<std::string, 3>& names, int nextMode, int nextPhase)
-{
-    m_nNextPhase = 0;
-    switch (kind)
-    {
-    case kEndShutdown:
-        m_nNextMode = docmode::kShutdown;
-        break;
-    case 1:
-        m_nNextMode = docmode::kLocalGame;
-        m_pEngine->SetGameType(kGameFree, names[0], names[1], names[2]);
-        break;
-    case 2:
-    case 3:
-    case 4:
-        m_nNextMode = docmode::kLocalGame;
-        m_pEngine->SetGameType(kind - 1, {}, {}, {});
-        break;
-    case 5:
-    case 6:
-        m_nNextMode = docmode::kNetLobby;
-        m_pEngine->SetGameType(kind == 5 ? kGameNetHost : kGameNetGuest, {}, {}, {});
-        break;
-    case kEndHandOver:
-        m_nNextMode = nextMode;
-        m_nNextPhase = nextPhase;
-        m_bNoNewGame = 1;
-        break;
-    default:
-        return;
-    }
-    m_nPhase = 2;
-}
-
 // The network lobby and game modes run in the document's network part.
 int CTvDoc::StepNetMode() { return NetModes().Step(); }
 
@@ -547,7 +438,7 @@ int CTvDoc::StepLocalGame()
         };
         if (m_pFrame && m_pFrame->isMinimized())
         {
-            if (m_bAttract)
+            if (m_Session.attract)
                 leave();
             return 1;
         }
@@ -566,7 +457,7 @@ int CTvDoc::StepLocalGame()
                 return leave();
             if (type == kGameLevel3)
                 parlour::PayTableFee(m_Parlour);
-            ReleaseScreenPictures();
+            m_Screens.ReleaseScreenPictures();
             ApplyGameDisplay();
             m_Host.ApplyLayout(0);
             if (m_pFrame)
@@ -582,12 +473,12 @@ int CTvDoc::StepLocalGame()
             if (sys.ShowChar[static_cast<std::size_t>(i)])
                 mask |= 1 << i;
         GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, mask);
-        if (m_bNoNewGame)
+        if (m_Session.noNewGame)
         {
-            m_bNoNewGame = 0;
+            m_Session.noNewGame = 0;
             return leave();
         }
-        ReleaseScreenPictures();
+        m_Screens.ReleaseScreenPictures();
         const platform::CResourceModule* module = m_App.GetGraphicsModule();
         const unsigned background = type == kGameResearch          ? kPictureResearchBackground
                                     : m_pEngine->IsLocalRuleGame() ? kPictureLocalBackground
@@ -597,12 +488,12 @@ int CTvDoc::StepLocalGame()
             m_pBackground.reset();
         DrawBackground();
         UpdateAllViews();
-        m_pEngine->SetDemo(m_bAttract);
+        m_pEngine->SetDemo(m_Session.attract);
         if (!SetupNewGame())
             return leave();
         if (!SeatMembers(m_Members) || !m_pEngine->StartNewGame(0))
             return leave();
-        ReleaseScreenPictures();
+        m_Screens.ReleaseScreenPictures();
         ApplyGameDisplay();
         if (m_pFrame)
             m_pFrame->LockClientOrigin(true);
@@ -614,7 +505,8 @@ int CTvDoc::StepLocalGame()
     }
     case 1:
     {
-        if (m_pEngine->IsDemo() && (m_bClicked || platform::TimeGetTime() - m_dwDemoStart > kDemoMs))
+        if (m_pEngine->IsDemo() &&
+            (m_Session.clicked || platform::TimeGetTime() - m_Session.demoStart > kDemoMs))
         {
             EndLocalGame(1, 3);
             return 1;
@@ -660,7 +552,7 @@ int CTvDoc::StepLocalGame()
         {
             EndLocalGame(1, 3);
             if (m_pEngine->GetGameType() == kGameLevel1)
-                m_bTutorialReturn = 1;
+                m_Session.tutorialReturn = 1;
         }
         return 1;
     }
@@ -677,8 +569,7 @@ int CTvDoc::StepLocalGame()
     }
     default:
         StopMusic();
-        m_nMode = m_nNextMode;
-        m_nPhase = 0;
+        SwitchMode(m_nNextMode, 0);
         return 1;
     }
 }
@@ -779,7 +670,7 @@ int CTvDoc::StepShutdown(bool immediate)
 void CTvDoc::EndAll(int immediate)
 {
     if (m_nMode == docmode::kScreens)
-        EndScreens(kEndShutdown);
+        m_Screens.End(CScreensMode::kEndShutdown);
     else if (!immediate && NetModes().LeaveForShutdown())
     {
         // Closing the window: the lobby or the network game is left first;
@@ -820,8 +711,9 @@ bool CTvDoc::CanCloseFrame()
     if (m_nMode == docmode::kShutdown)
         return m_bShutdownDone != 0;
     int offer = 2;
-    const bool expertScreen = m_nMode == docmode::kScreens &&
-                              (m_nScreen == screenid::kExpertParlour || m_nScreen == screenid::kStartExpert);
+    const bool expertScreen =
+        m_nMode == docmode::kScreens && (m_Screens.GetScreen() == screenid::kExpertParlour ||
+                                         m_Screens.GetScreen() == screenid::kStartExpert);
     if (expertScreen || (IsGameRunning() && !m_pEngine->IsDemo()))
         offer = m_pEngine->IsNetworkGame() ? 1 : 0;
     switch (ShowGameExitDialog(offer, 2))
@@ -867,6 +759,58 @@ int CTvDoc::AskGameExit(int offer, int defaultChoice)
 }
 
 // ---------------------------------------------------------------------------
+// Music and the game's display
+
+void CTvDoc::PlayMusic(int track, bool unlessPlaying)
+{
+    if (!m_pBgm || (unlessPlaying && m_pBgm->IsPlaying()))
+        return;
+    m_pBgm->Play(track);
+}
+
+void CTvDoc::StopMusic()
+{
+    if (m_pBgm && m_pBgm->IsPlaying())
+        m_pBgm->Stop(false);
+}
+
+bool CTvDoc::IsMusicPlaying()
+{
+    if (!m_pBgm || m_pBgm->GetMode() == 0)
+        return false;
+    m_pBgm->Update();
+    return m_pBgm->IsPlaying();
+}
+
+void CTvDoc::ApplyGameDisplay()
+{
+    if (m_pFrame == nullptr)
+        return;
+    const int type = m_pEngine->GetGameType();
+    int set = 1;
+    if (type == kGameLevel1)
+        set = 2;
+    else if (type == kGameLevel3)
+        set = 3;
+    else if (type == kGameNetHost || type == kGameNetGuest)
+        set = 4;
+    m_pFrame->SetMenuSet(set);
+    const CDisplaySettings& display = m_App.GetSettings().GetDisplaySettings();
+    m_pFrame->SetDisplayMode(display.Size);
+    m_pFrame->SetFullScreen(display.HideMenu != 0);
+    m_pFrame->ShowMenuBar(true);
+}
+
+void CTvDoc::ResetGameDisplay()
+{
+    if (m_pFrame == nullptr)
+        return;
+    m_pFrame->ShowMenuBar(false);
+    m_pFrame->SetDisplayMode(-1);
+    m_pFrame->SetFullScreen(false);
+}
+
+// ---------------------------------------------------------------------------
 // Drawing and input
 
 void CTvDoc::UpdateAllViews(EngineRect* hint)
@@ -883,7 +827,7 @@ void CTvDoc::DrawBackground()
         return;
     if (m_nMode == docmode::kScreens)
     {
-        DrawScreen(g_pScreenSurface);
+        m_Screens.DrawScreen(g_pScreenSurface);
         return;
     }
     // A running game's table is drawn again, the network game's too.
@@ -910,13 +854,13 @@ void CTvDoc::RedrawScreen() { DrawBackground(); }
 bool CTvDoc::OnMouseEvent(int event, int x, int y, unsigned, int wheelStep)
 {
     if (IsInScreenMode())
-        return OnScreenMouse(event, x, y, wheelStep);
+        return m_Screens.OnMouse(event, x, y, wheelStep);
     if (IsGameRunning())
     {
-        if (m_bAttract)
+        if (m_Session.attract)
         {
             if (event != 4)
-                m_bClicked = 1;
+                m_Session.clicked = 1;
             return true;
         }
         return m_Host.OnGameMouse(event, x, y, wheelStep);
@@ -927,10 +871,10 @@ bool CTvDoc::OnMouseEvent(int event, int x, int y, unsigned, int wheelStep)
 bool CTvDoc::OnKeyEvent(unsigned key, unsigned, unsigned)
 {
     if (IsInScreenMode())
-        return OnScreenKey(key);
-    if (IsGameRunning() && m_bAttract)
+        return m_Screens.OnKey(key);
+    if (IsGameRunning() && m_Session.attract)
     {
-        m_bClicked = 1;
+        m_Session.clicked = 1;
         return true;
     }
     if (IsGameRunning())
@@ -940,7 +884,7 @@ bool CTvDoc::OnKeyEvent(unsigned key, unsigned, unsigned)
 
 bool CTvDoc::OnKeyUpEvent(unsigned key, unsigned, unsigned)
 {
-    return IsGameRunning() && !m_bAttract && m_Host.OnGameKeyUp(key);
+    return IsGameRunning() && !m_Session.attract && m_Host.OnGameKeyUp(key);
 }
 
 void CTvDoc::OnViewTimer(int timerId)

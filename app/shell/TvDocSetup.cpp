@@ -103,7 +103,7 @@ bool CTvDoc::SetupNewGame()
     const int users = catalog.GetUserCount();
     dialog.m_nGameType = m_pEngine->GetHanchanType();
     bool automatic = false;
-    if (m_bAttract)
+    if (m_Session.attract)
     {
         dialog.m_bDemo = true;
         dialog.m_bRandomPick = true;
@@ -137,7 +137,7 @@ bool CTvDoc::SetupNewGame()
     if (automatic)
     {
         bool chosen = dialog.SelectAutomatically();
-        if (!chosen && switchGiven && !m_bAttract)
+        if (!chosen && switchGiven && !m_Session.attract)
         {
             dialog.m_bRandomPick = true;
             chosen = dialog.SelectAutomatically();

@@ -50,7 +50,7 @@ void Setup(CShotContext& c)
 {
     // The document's start-up loads the catalogue and the button glyphs;
     // the main menu makes the first user character.
-    if (!c.Doc().IsGameRunning() && c.Doc().GetScreen() != screenid::kMainMenu &&
+    if (!c.Doc().IsGameRunning() && c.Doc().Screens().GetScreen() != screenid::kMainMenu &&
         c.ShowScreen(screenid::kOpening))
     {
         c.Doc().OnKeyEvent(vk::kReturn, 1, 0);
