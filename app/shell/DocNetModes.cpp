@@ -197,7 +197,10 @@ void CDocNetModes::CloseSessionNotice()
 
 void CDocNetModes::EndAll() { m_Doc.EndAll(1); }
 
-void CDocNetModes::EndLocalGame() { m_Doc.EndLocalGame(1, 3); }
+void CDocNetModes::EndLocalGame()
+{
+    m_Doc.m_Local.End(CLocalGameMode::kEndToMenus, static_cast<int>(CLocalGameMode::Phase::Close));
+}
 
 void CDocNetModes::ReturnToLobby()
 {
@@ -843,7 +846,7 @@ void CDocNetModes::StepGame(uint32_t code)
         const int result = GameResult();
         if (result == 2)
         {
-            m_Doc.m_bFollowUp = 1;
+            m_Doc.m_Session.followUp = 1;
             m_Core.phase = 4;
             break;
         }

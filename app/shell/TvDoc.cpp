@@ -13,6 +13,7 @@
 #include "app/shell/LogoVideoWnd.h"
 #include "app/shell/ParlourHost.h"
 #include "app/shell/SystemPropertySheet.h"
+#include "app/shell/modes/TableInput.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <utility>
 
 #include "resources/TvResources.h"
 
@@ -53,9 +55,6 @@ constexpr int kCmdNetSettings = 32810;
 constexpr int kCmdSystem = 32785;
 
 // Pictures of the graphics module the document loads itself.
-constexpr unsigned kPictureFreeBackground = 350;
-constexpr unsigned kPictureLocalBackground = 349;
-constexpr unsigned kPictureResearchBackground = 353;
 
 const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
 } // namespace
@@ -155,7 +154,7 @@ void CTvDoc::OnNewDocument()
 
 bool CTvDoc::IsGameRunning()
 {
-    const bool phaseRuns = (m_nMode == docmode::kLocalGame && m_nPhase == 1) ||
+    const bool phaseRuns = (m_nMode == docmode::kLocalGame && m_Local.IsGameShown()) ||
                            (m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2));
     return phaseRuns && m_pEngine->IsRunning();
 }
@@ -172,11 +171,35 @@ int CTvDoc::OnIdleStep()
     return RunIdleStep();
 }
 
+IDocMode* CTvDoc::ModeObject(int mode)
+{
+    return const_cast<IDocMode*>(std::as_const(*this).ModeObject(mode));
+}
+
+const IDocMode* CTvDoc::ModeObject(int mode) const
+{
+    switch (mode)
+    {
+    case docmode::kScreens:
+        return &m_Screens;
+    case docmode::kLocalGame:
+        return &m_Local;
+    default:
+        return nullptr;
+    }
+}
+
+int CTvDoc::GetPhase() const
+{
+    const IDocMode* mode = ModeObject(m_nMode);
+    return mode ? mode->GetPhase() : m_nPhase;
+}
+
 void CTvDoc::SwitchMode(int mode, int phase)
 {
     m_nMode = mode;
-    if (mode == docmode::kScreens)
-        m_Screens.SetPhase(phase);
+    if (IDocMode* object = ModeObject(mode))
+        object->SetPhase(phase);
     else
         m_nPhase = phase;
 }
@@ -193,7 +216,7 @@ int CTvDoc::RunIdleStep()
     case docmode::kNetGame:
         return StepNetMode();
     case docmode::kLocalGame:
-        return StepLocalGame();
+        return m_Local.Step();
     case docmode::kShutdown:
         return StepShutdown(false);
     default:
@@ -230,11 +253,10 @@ int CTvDoc::StepStartup()
         launch = netswitch::GetShortcutLaunch(commandLine);
         m_bShortcutLaunch = launch != 0 ? 1 : 0;
     }
-    m_nPhase = 0;
     if (launch == 1 || launch == 2)
     {
         m_Session.logoSequence = 0;
-        m_nMode = docmode::kNetLobby;
+        SwitchMode(docmode::kNetLobby, 0);
         m_pEngine->SetGameType(launch == 1 ? kGameNetHost : kGameNetGuest, {}, {}, {});
     }
     else if (m_App.GetStartMode() != StartSwitches::kFree)
@@ -247,7 +269,7 @@ int CTvDoc::StepStartup()
     {
         // A FREE start goes straight into a free game: the suspended one
         // when its resume file loads, else a new one.
-        m_nMode = docmode::kLocalGame;
+        SwitchMode(docmode::kLocalGame, 0);
         m_pEngine->SetGameType(kGameFree, {}, {}, {});
         m_Session.logoSequence = 0;
         int mode = 0;
@@ -421,181 +443,6 @@ void CTvDoc::ReloadYakuData() { LoadYakuDataOrDefaults(); }
 // The network lobby and game modes run in the document's network part.
 int CTvDoc::StepNetMode() { return NetModes().Step(); }
 
-// ---------------------------------------------------------------------------
-// Local game
-
-int CTvDoc::StepLocalGame()
-{
-    switch (m_nPhase)
-    {
-    case 0:
-    {
-        const auto leave = [this]
-        {
-            m_nNextMode = docmode::kScreens;
-            m_nPhase = 4;
-            return 1;
-        };
-        if (m_pFrame && m_pFrame->isMinimized())
-        {
-            if (m_Session.attract)
-                leave();
-            return 1;
-        }
-        const int type = m_pEngine->GetGameType();
-        const bool parlourGame = type == kGameLevel1 || type == kGameLevel3;
-        if (type != kGameFree && type != kGameResearch && !parlourGame)
-            return leave();
-        if (parlourGame)
-        {
-            // The parlours' members are chosen: their characters and the user must be there.
-            GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
-            m_pEngine->SetDemo(0);
-            if (!CheckUserCharacter())
-                return leave();
-            if (!SeatMembers(m_Members) || !m_pEngine->StartNewGame(0))
-                return leave();
-            if (type == kGameLevel3)
-                parlour::PayTableFee(m_Parlour);
-            m_Screens.ReleaseScreenPictures();
-            ApplyGameDisplay();
-            m_Host.ApplyLayout(0);
-            if (m_pFrame)
-                m_pFrame->LockClientOrigin(true);
-            m_nPhase = 1;
-            m_Host.DrawPlainTable();
-            UpdateAllViews();
-            return 1;
-        }
-        const SysGameRecord& sys = m_App.GetSettings().GetSysGameRecord();
-        int mask = 0;
-        for (int i = 0; i < SysGameRecord::kCharCount; ++i)
-            if (sys.ShowChar[static_cast<std::size_t>(i)])
-                mask |= 1 << i;
-        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, mask);
-        if (m_Session.noNewGame)
-        {
-            m_Session.noNewGame = 0;
-            return leave();
-        }
-        m_Screens.ReleaseScreenPictures();
-        const platform::CResourceModule* module = m_App.GetGraphicsModule();
-        const unsigned background = type == kGameResearch          ? kPictureResearchBackground
-                                    : m_pEngine->IsLocalRuleGame() ? kPictureLocalBackground
-                                                                   : kPictureFreeBackground;
-        m_pBackground = std::make_unique<CDibPicture>();
-        if (module == nullptr || !m_pBackground->LoadBitmap16(background, *module))
-            m_pBackground.reset();
-        DrawBackground();
-        UpdateAllViews();
-        m_pEngine->SetDemo(m_Session.attract);
-        if (!SetupNewGame())
-            return leave();
-        if (!SeatMembers(m_Members) || !m_pEngine->StartNewGame(0))
-            return leave();
-        m_Screens.ReleaseScreenPictures();
-        ApplyGameDisplay();
-        if (m_pFrame)
-            m_pFrame->LockClientOrigin(true);
-        m_nPhase = 1;
-        // The table of the new game.
-        m_Host.DrawPlainTable();
-        UpdateAllViews();
-        return 1;
-    }
-    case 1:
-    {
-        if (m_pEngine->IsDemo() &&
-            (m_Session.clicked || platform::TimeGetTime() - m_Session.demoStart > kDemoMs))
-        {
-            EndLocalGame(1, 3);
-            return 1;
-        }
-        int redrawn = 0;
-        int ended = 0;
-        m_pEngine->RunFrame(redrawn, ended);
-        if (!ended)
-        {
-            if (redrawn)
-            {
-                EngineRect dirty = m_pEngine->GetDirtyRect();
-                m_pEngine->ClearDirtyRect();
-                UpdateAllViews(&dirty);
-            }
-            return 1;
-        }
-        m_nPhase = 2;
-        [[fallthrough]];
-    }
-    case 2:
-    {
-        if (m_pEngine->IsDemo())
-        {
-            EndLocalGame(1, 3);
-            return 1;
-        }
-        const int result = m_pEngine->GetEndChoice();
-        if (m_pEngine->GetGameType() == kGameLevel3)
-        {
-            SettleParlourGame(result);
-            EndLocalGame(1, 3);
-            return 1;
-        }
-        if (result == 1 || result == 2)
-        {
-            m_nNextMode = docmode::kLocalGame;
-            m_nPhase = 3;
-            if (result == 2)
-                m_bFollowUp = 1;
-        }
-        else
-        {
-            EndLocalGame(1, 3);
-            if (m_pEngine->GetGameType() == kGameLevel1)
-                m_Session.tutorialReturn = 1;
-        }
-        return 1;
-    }
-    case 3:
-    {
-        // A beginner game going on to another keeps the table's display.
-        const bool beginnerGoesOn =
-            m_pEngine->GetGameType() == kGameLevel1 && m_nNextMode == docmode::kLocalGame;
-        m_pEngine->EndGame();
-        if (!beginnerGoesOn)
-            ResetGameDisplay();
-        m_nPhase = 4;
-        return 1;
-    }
-    default:
-        StopMusic();
-        SwitchMode(m_nNextMode, 0);
-        return 1;
-    }
-}
-
-void CTvDoc::EndLocalGame(int kind, int phase)
-{
-    m_App.RestoreArrowCursor();
-    switch (kind)
-    {
-    case 0:
-        m_nNextMode = docmode::kShutdown;
-        m_nPhase = phase;
-        break;
-    case 1:
-        m_nNextMode = docmode::kScreens;
-        m_nPhase = phase;
-        break;
-    case 2:
-        m_nPhase = 2;
-        break;
-    default:
-        m_nPhase = phase;
-        break;
-    }
-}
-
 bool CTvDoc::SeatMembers(const MemberSelection& members)
 {
     const int count = std::clamp(members.count, 0, MemberSelection::kMaxNames);
@@ -681,7 +528,7 @@ void CTvDoc::EndAll(int immediate)
     {
         if (immediate)
             m_pEngine->EndGame();
-        EndLocalGame(0, 3);
+        m_Local.End(CLocalGameMode::kEndToShutdown, static_cast<int>(CLocalGameMode::Phase::Close));
     }
     else
     {
@@ -700,7 +547,9 @@ void CTvDoc::EndByCommand()
         return;
     }
     if (m_nMode == docmode::kLocalGame && IsGameRunning())
-        EndLocalGame(m_pEngine->GetGameType() == kGameLevel3 ? 2 : 1, 3);
+        m_Local.End(m_pEngine->GetGameType() == kGameLevel3 ? CLocalGameMode::kEndAsFinished
+                                                            : CLocalGameMode::kEndToMenus,
+                    static_cast<int>(CLocalGameMode::Phase::Close));
     ReloadYakuData();
 }
 
@@ -833,7 +682,7 @@ void CTvDoc::DrawBackground()
     // A running game's table is drawn again, the network game's too.
     const bool netTable =
         m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2) && m_pEngine->IsRunning();
-    if ((m_nMode == docmode::kLocalGame && m_nPhase == 1) || netTable)
+    if ((m_nMode == docmode::kLocalGame && m_Local.IsGameShown()) || netTable)
     {
         EngineRect dirty;
         m_Host.Redraw(0xFFFFFFFFu, dirty);
@@ -849,42 +698,38 @@ void CTvDoc::DrawBackground()
                            m_pBackground->GetHeight());
 }
 
+void CTvDoc::ShowBackground(unsigned picture)
+{
+    const platform::CResourceModule* module = m_App.GetGraphicsModule();
+    m_pBackground = std::make_unique<CDibPicture>();
+    if (module == nullptr || !m_pBackground->LoadBitmap16(picture, *module))
+        m_pBackground.reset();
+    DrawBackground();
+}
+
 void CTvDoc::RedrawScreen() { DrawBackground(); }
 
+// The view's input goes to the active mode; the network modes take the
+// table's input while their game runs.
 bool CTvDoc::OnMouseEvent(int event, int x, int y, unsigned, int wheelStep)
 {
-    if (IsInScreenMode())
-        return m_Screens.OnMouse(event, x, y, wheelStep);
-    if (IsGameRunning())
-    {
-        if (m_Session.attract)
-        {
-            if (event != 4)
-                m_Session.clicked = 1;
-            return true;
-        }
-        return m_Host.OnGameMouse(event, x, y, wheelStep);
-    }
-    return false;
+    if (IDocMode* mode = ModeObject(m_nMode))
+        return mode->OnMouse(event, x, y, wheelStep);
+    return IsGameRunning() && TableMouse(*this, event, x, y, wheelStep);
 }
 
 bool CTvDoc::OnKeyEvent(unsigned key, unsigned, unsigned)
 {
-    if (IsInScreenMode())
-        return m_Screens.OnKey(key);
-    if (IsGameRunning() && m_Session.attract)
-    {
-        m_Session.clicked = 1;
-        return true;
-    }
-    if (IsGameRunning())
-        return m_Host.OnGameKeyDown(key);
-    return false;
+    if (IDocMode* mode = ModeObject(m_nMode))
+        return mode->OnKey(key);
+    return IsGameRunning() && TableKey(*this, key);
 }
 
 bool CTvDoc::OnKeyUpEvent(unsigned key, unsigned, unsigned)
 {
-    return IsGameRunning() && !m_Session.attract && m_Host.OnGameKeyUp(key);
+    if (IDocMode* mode = ModeObject(m_nMode))
+        return mode->OnKeyUp(key);
+    return IsGameRunning() && TableKeyUp(*this, key);
 }
 
 void CTvDoc::OnViewTimer(int timerId)

@@ -4,6 +4,7 @@
 #include "app/MemberSelection.h"
 #include "app/shell/modes/DocMode.h"
 #include "app/shell/modes/DocServices.h"
+#include "app/shell/modes/LocalGameMode.h"
 #include "app/shell/modes/ScreensMode.h"
 #include "app/widgets/ChatSender.h"
 #include "characters/CharCatalog.h"
@@ -59,9 +60,6 @@ class IMciBackend;
 class CTvDoc : public IViewClient, public IFrameClient, public IScreenHostApp, private IDocServices
 {
 public:
-    // The time a demonstration game lasts when nobody clicks.
-    static constexpr uint32_t kDemoMs = 90000;
-
     explicit CTvDoc(IDocApp& app);
     ~CTvDoc() override;
     CTvDoc(const CTvDoc&) = delete;
@@ -76,11 +74,10 @@ public:
     void OnNewDocument();
     int OnIdleStep();
     int GetMode() const { return m_nMode; }
-    int GetPhase() const { return m_nMode == docmode::kScreens ? m_Screens.GetPhase() : m_nPhase; }
+    int GetPhase() const;
     bool IsInScreenMode() override { return m_nMode == docmode::kScreens && m_Screens.IsRunning(); }
     bool IsGameRunning() override;
     bool IsShutdownDone() const { return m_bShutdownDone != 0; }
-    void EndLocalGame(int kind, int phase);
     void EndAll(int immediate) override;
     void EndByCommand();
     bool CanCloseFrame() override;
@@ -99,8 +96,8 @@ public:
     // The game-exit dialog: the choice 0-2 on OK, -1 on cancel.
     int ShowGameExitDialog(int offer, int defaultChoice);
     int AskGameExit(int offer, int defaultChoice);
-    bool SeatMembers(const MemberSelection& members);
-    bool SetupNewGame();
+    bool SeatMembers(const MemberSelection& members) override;
+    bool SetupNewGame() override;
     bool CheckUserCharacter() override;
     void EnsureUserCharacter() override;
     void ReloadYakuData();
@@ -172,9 +169,8 @@ public:
     static void SetCommandHandler(int id, CommandHandler handler);
 
     // ---- the modes
-    CScreensMode& Screens() { return m_Screens; }
-    void ApplyGameDisplay();
-    void ResetGameDisplay();
+    CScreensMode& Screens() override { return m_Screens; }
+    CLocalGameMode& LocalGame() { return m_Local; }
 
     // ---- what the document owns
     CGameEngine& GetEngine() { return *m_pEngine; }
@@ -304,7 +300,16 @@ private:
     int GameSpeed() const override { return m_nGameSpeed; }
     int ActiveMode() const override { return m_nMode; }
     void SwitchMode(int mode, int phase) override;
+    // The mode object of a mode; null for the modes the document runs itself.
+    IDocMode* ModeObject(int mode);
+    const IDocMode* ModeObject(int mode) const;
+    CScreenHost& Host() override { return m_Host; }
     void UpdateViews() override { UpdateAllViews(); }
+    void UpdateViewRect(EngineRect& dirty) override { UpdateAllViews(&dirty); }
+    void ShowBackground(unsigned picture) override;
+    void ApplyGameDisplay() override;
+    void ResetGameDisplay() override;
+    ParlourState& Parlour() override { return m_Parlour; }
     void RunCommand(int id) override { OnCommand(id); }
     void PlayMusic(int track, bool unlessPlaying) override;
     void StopMusic() override;
@@ -317,9 +322,8 @@ private:
     int RunIdleStep();
     int StepStartup();
     // The money, games and rank points of a finished expert-parlour game.
-    void SettleParlourGame(int engineResult);
+    void SettleParlourGame(int engineResult) override;
     bool InitSubsystems();
-    int StepLocalGame();
     int StepNetMode();
     int StepShutdown(bool immediate);
     void ReleaseSound() override;
@@ -366,12 +370,10 @@ private:
     int m_bQuitting = 0;
     int m_nMode = docmode::kStartup;
     int m_nPhase = 0;
-    int m_nNextMode = 0;
-    int m_nNextPhase = 0;
     DocSession m_Session;
     CScreensMode m_Screens{*this};
+    CLocalGameMode m_Local{*this};
     bool m_bInIdleStep = false;
-    int m_bFollowUp = 0;
     int m_bShortcutLaunch = 0;
     int m_bShutdownDone = 0;
     bool m_bViewActive = false;

@@ -114,12 +114,12 @@ bool CTvDoc::SetupNewGame()
     }
     else
     {
-        if (m_pEngine->GetGameType() == kGameFree && m_bFollowUp)
+        if (m_pEngine->GetGameType() == kGameFree && m_Session.followUp)
         {
             dialog.m_bAutoClose = true;
             dialog.m_nDelay = kFollowUpCloseMs;
         }
-        m_bFollowUp = 0;
+        m_Session.followUp = 0;
         dialog.m_bRandomPick = m_App.GetSettings().GetSysGameRecord().SelMentsu != 0;
         dialog.m_bUserNeeded = users > 0;
         automatic = switchGiven || m_App.IsShiftHeld();

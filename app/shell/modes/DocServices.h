@@ -8,6 +8,10 @@ class CBeginnerParlour;
 class CExpertParlour;
 class CGameEngine;
 class CMainFrame;
+class CScreenHost;
+class CScreensMode;
+struct EngineRect;
+struct ParlourState;
 class CTvView;
 class IDocApp;
 class QFont;
@@ -39,6 +43,8 @@ struct DocSession
     int tutorialReturn = 0;
     int parlourRun = 0;
     int leftParlour = 0;
+    // The next free game keeps the members of the last one.
+    int followUp = 0;
     // The names of a local-rule game: its title, rule and yaku set.
     std::array<std::string, 3> localRule;
 };
@@ -63,8 +69,19 @@ public:
     // Leaves the active mode for another one, in the given phase.
     virtual void SwitchMode(int mode, int phase) = 0;
 
-    // Repaints the whole view.
+    // The table's screen host and the menu screens.
+    virtual CScreenHost& Host() = 0;
+    virtual CScreensMode& Screens() = 0;
+
+    // Repaints the whole view, or the part of it a drawer marked (consumed).
     virtual void UpdateViews() = 0;
+    virtual void UpdateViewRect(EngineRect& dirty) = 0;
+    // Shows a picture of the graphics module behind the window's content
+    // (black where it does not load).
+    virtual void ShowBackground(unsigned picture) = 0;
+    // The window's menu set, size and full-screen state for a game, and back.
+    virtual void ApplyGameDisplay() = 0;
+    virtual void ResetGameDisplay() = 0;
     // Runs a menu command as the window's menu would.
     virtual void RunCommand(int id) = 0;
 
@@ -87,6 +104,10 @@ public:
     // (the mode and phase to go on in).
     virtual bool ResumeFileExists(int kind) = 0;
     virtual bool LoadResumeFile(int& nextMode, int& nextPhase, int kind) = 0;
+    // A new local game: its members chosen (false when the user went back),
+    // and seated at the engine's table.
+    virtual bool SetupNewGame() = 0;
+    virtual bool SeatMembers(const MemberSelection& members) = 0;
     // The local rule of a local-rule game, into the session's localRule.
     virtual bool ChooseLocalRule() = 0;
 
@@ -96,6 +117,9 @@ public:
     virtual int StartParlourRun() = 0;
     virtual CBeginnerParlour& BeginnerParlour() = 0;
     virtual CExpertParlour& ExpertParlour() = 0;
+    virtual ParlourState& Parlour() = 0;
+    // The money, games and rank points of a finished expert-parlour game.
+    virtual void SettleParlourGame(int engineResult) = 0;
 
 protected:
     ~IDocServices() = default;

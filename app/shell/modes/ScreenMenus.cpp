@@ -732,7 +732,7 @@ void CScreensMode::SubMenuSelect()
 
 bool CScreensMode::OnMouse(int event, int x, int y, int wheelStep)
 {
-    if (m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
+    if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)
     {
@@ -762,7 +762,7 @@ bool CScreensMode::OnMouse(int event, int x, int y, int wheelStep)
 
 bool CScreensMode::OnKey(unsigned key)
 {
-    if (m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
+    if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)
     {

@@ -412,7 +412,7 @@ TEST_F(LogoVideoScreen, AClickStopsItForTheOpeningAfterTheLogoAndForTheMainMenuA
     m_clock.Advance(CScreensMode::kOpeningMs);
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }));
     ASSERT_TRUE(m_doc->GetEngine().IsDemo());
-    m_clock.Advance(CTvDoc::kDemoMs + 1);
+    m_clock.Advance(CLocalGameMode::kDemoMs + 1);
     ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kScreens; }, 20, 20));
     ASSERT_TRUE(RunUntil(
         [&] { return m_doc->Screens().GetLogoVideoState() == CScreensMode::kLogoVideoPlaying; }, 20, 5));

@@ -562,7 +562,7 @@ TEST_F(TvDoc, ADemonstrationEndsAtAClickOrAfterNinetySeconds)
             m_doc->OnMouseEvent(mouseev::kLeftDown, 10, 10, mk::kLButton, 0);
         }
         else
-            m_clock.Advance(CTvDoc::kDemoMs + 1);
+            m_clock.Advance(CLocalGameMode::kDemoMs + 1);
         ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kScreens; }, 20, 20));
         // After a demonstration the screens start again with the logo video.
         m_doc->OnIdleStep();
