@@ -13,7 +13,6 @@
 #include "app/shell/LogoVideoWnd.h"
 #include "app/shell/ParlourHost.h"
 #include "app/shell/SystemPropertySheet.h"
-#include "app/shell/modes/TableInput.h"
 #include "app/widgets/ControlId.h"
 #include "app/widgets/GameExitDlg.h"
 #include "characters/CharCatalog.h"
@@ -55,6 +54,13 @@ constexpr int kCmdNetSettings = 32810;
 constexpr int kCmdSystem = 32785;
 
 // Pictures of the graphics module the document loads itself.
+
+// The shut-down's phases: the music is stopped, its end is awaited (a
+// network session left for the shut-down still answers meanwhile), and the
+// program's services are released.
+constexpr int kShutdownStopMusic = 0;
+constexpr int kShutdownMusicEnds = 1;
+constexpr int kShutdownRelease = 2;
 
 const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
 } // namespace
@@ -99,7 +105,7 @@ void CTvDoc::SetFrame(CMainFrame* frame)
     if (frame)
     {
         frame->SetClient(this);
-        frame->GetView()->SetClient(this);
+        frame->GetView()->SetClient(&m_Input);
         if (IsDebugAvailable())
             frame->AppendDebugMenu(GetDebugMenu());
     }
@@ -154,9 +160,8 @@ void CTvDoc::OnNewDocument()
 
 bool CTvDoc::IsGameRunning()
 {
-    const bool phaseRuns = (m_nMode == docmode::kLocalGame && m_Local.IsGameShown()) ||
-                           (m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2));
-    return phaseRuns && m_pEngine->IsRunning();
+    const IDocMode* mode = ModeObject(m_nMode);
+    return mode != nullptr && mode->IsGameShown() && m_pEngine->IsRunning();
 }
 
 int CTvDoc::OnIdleStep()
@@ -184,9 +189,21 @@ const IDocMode* CTvDoc::ModeObject(int mode) const
         return &m_Screens;
     case docmode::kLocalGame:
         return &m_Local;
+    case docmode::kNetLobby:
+        return &m_NetLobby;
+    case docmode::kNetGame:
+        return &m_NetGame;
     default:
         return nullptr;
     }
+}
+
+void CTvDoc::SetActivePhase(int phase)
+{
+    if (IDocMode* mode = ModeObject(m_nMode))
+        mode->SetPhase(phase);
+    else
+        m_nPhase = phase;
 }
 
 int CTvDoc::GetPhase() const
@@ -206,17 +223,12 @@ void CTvDoc::SwitchMode(int mode, int phase)
 
 int CTvDoc::RunIdleStep()
 {
+    if (IDocMode* mode = ModeObject(m_nMode))
+        return mode->Step();
     switch (m_nMode)
     {
     case docmode::kStartup:
         return StepStartup();
-    case docmode::kScreens:
-        return m_Screens.Step();
-    case docmode::kNetLobby:
-    case docmode::kNetGame:
-        return StepNetMode();
-    case docmode::kLocalGame:
-        return m_Local.Step();
     case docmode::kShutdown:
         return StepShutdown(false);
     default:
@@ -246,12 +258,12 @@ int CTvDoc::StepStartup()
     if (launch != CNetDocCore::kNotLobbied)
     {
         NetModes().SetLobbyLaunch(launch, lobbySession, lobbyPlayer);
-        m_bShortcutLaunch = 0;
+        m_Session.shortcutLaunch = 0;
     }
     else
     {
         launch = netswitch::GetShortcutLaunch(commandLine);
-        m_bShortcutLaunch = launch != 0 ? 1 : 0;
+        m_Session.shortcutLaunch = launch != 0 ? 1 : 0;
     }
     if (launch == 1 || launch == 2)
     {
@@ -440,9 +452,6 @@ bool CTvDoc::LoadYakuDataOrDefaults()
 
 void CTvDoc::ReloadYakuData() { LoadYakuDataOrDefaults(); }
 
-// The network lobby and game modes run in the document's network part.
-int CTvDoc::StepNetMode() { return NetModes().Step(); }
-
 bool CTvDoc::SeatMembers(const MemberSelection& members)
 {
     const int count = std::clamp(members.count, 0, MemberSelection::kMaxNames);
@@ -468,15 +477,15 @@ bool CTvDoc::SeatMembers(const MemberSelection& members)
 int CTvDoc::StepShutdown(bool immediate)
 {
     if (immediate)
-        m_nPhase = 0;
-    if (m_nPhase == 0)
+        m_nPhase = kShutdownStopMusic;
+    if (m_nPhase == kShutdownStopMusic)
     {
         StopMusic();
-        m_nPhase = 1;
+        m_nPhase = kShutdownMusicEnds;
         if (!immediate)
             return 1;
     }
-    if (m_nPhase == 1)
+    if (m_nPhase == kShutdownMusicEnds)
     {
         if (IsMusicPlaying() && !immediate)
         {
@@ -484,7 +493,7 @@ int CTvDoc::StepShutdown(bool immediate)
             NetModes().PollForShutdown();
             return 1;
         }
-        m_nPhase = 2;
+        m_nPhase = kShutdownRelease;
     }
     m_App.FreeDigitFonts();
     m_pEngine->Shutdown();
@@ -531,10 +540,7 @@ void CTvDoc::EndAll(int immediate)
         m_Local.End(CLocalGameMode::kEndToShutdown, static_cast<int>(CLocalGameMode::Phase::Close));
     }
     else
-    {
-        m_nMode = docmode::kShutdown;
-        m_nPhase = 0;
-    }
+        SwitchMode(docmode::kShutdown, kShutdownStopMusic);
     if (immediate)
         StepShutdown(true);
 }
@@ -680,9 +686,9 @@ void CTvDoc::DrawBackground()
         return;
     }
     // A running game's table is drawn again, the network game's too.
-    const bool netTable =
-        m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2) && m_pEngine->IsRunning();
-    if ((m_nMode == docmode::kLocalGame && m_Local.IsGameShown()) || netTable)
+    const bool localTable = m_nMode == docmode::kLocalGame && m_Local.IsGameShown();
+    const bool netTable = m_nMode == docmode::kNetGame && m_NetGame.IsGameShown() && m_pEngine->IsRunning();
+    if (localTable || netTable)
     {
         EngineRect dirty;
         m_Host.Redraw(0xFFFFFFFFu, dirty);
@@ -705,43 +711,6 @@ void CTvDoc::ShowBackground(unsigned picture)
     if (module == nullptr || !m_pBackground->LoadBitmap16(picture, *module))
         m_pBackground.reset();
     DrawBackground();
-}
-
-void CTvDoc::RedrawScreen() { DrawBackground(); }
-
-// The view's input goes to the active mode; the network modes take the
-// table's input while their game runs.
-bool CTvDoc::OnMouseEvent(int event, int x, int y, unsigned, int wheelStep)
-{
-    if (IDocMode* mode = ModeObject(m_nMode))
-        return mode->OnMouse(event, x, y, wheelStep);
-    return IsGameRunning() && TableMouse(*this, event, x, y, wheelStep);
-}
-
-bool CTvDoc::OnKeyEvent(unsigned key, unsigned, unsigned)
-{
-    if (IDocMode* mode = ModeObject(m_nMode))
-        return mode->OnKey(key);
-    return IsGameRunning() && TableKey(*this, key);
-}
-
-bool CTvDoc::OnKeyUpEvent(unsigned key, unsigned, unsigned)
-{
-    if (IDocMode* mode = ModeObject(m_nMode))
-        return mode->OnKeyUp(key);
-    return IsGameRunning() && TableKeyUp(*this, key);
-}
-
-void CTvDoc::OnViewTimer(int timerId)
-{
-    if (m_Timer)
-        m_Timer(timerId);
-}
-
-void CTvDoc::OnViewActivity()
-{
-    if (m_Wake)
-        m_Wake();
 }
 
 // ---------------------------------------------------------------------------
@@ -820,6 +789,9 @@ bool CTvDoc::RunHostSoundDialog()
 CDocNetModes& CTvDoc::NetModes()
 {
     if (!m_pNetModes)
-        m_pNetModes = std::make_unique<CDocNetModes>(*this);
+    {
+        IDocServices& services = *this;
+        m_pNetModes = std::make_unique<CDocNetModes>(services);
+    }
     return *m_pNetModes;
 }

@@ -5,7 +5,9 @@
 #include "app/shell/modes/DocMode.h"
 #include "app/shell/modes/DocServices.h"
 #include "app/shell/modes/LocalGameMode.h"
+#include "app/shell/modes/NetModes.h"
 #include "app/shell/modes/ScreensMode.h"
+#include "app/shell/modes/ViewInput.h"
 #include "app/widgets/ChatSender.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/EngineHost.h"
@@ -57,7 +59,7 @@ class IMciBackend;
 // mode: start-up, menu screens, network lobby, network game, local game,
 // shut-down. It routes the view's input to the screens or the engine and
 // decides whether the main window may close.
-class CTvDoc : public IViewClient, public IFrameClient, public IScreenHostApp, private IDocServices
+class CTvDoc : public IFrameClient, public IScreenHostApp, private IDocServices
 {
 public:
     explicit CTvDoc(IDocApp& app);
@@ -153,7 +155,7 @@ public:
     bool OnUpdateResume();
     void OnSaveAs();
     void OnAbortGame();
-    void BackToMenu();
+    void BackToMenu() override;
 
     // The new-profile editor of the character editors: it edits a new
     // record (user flag, hanchan type, wizard flag) and answers 0 on OK.
@@ -170,15 +172,15 @@ public:
 
     // ---- the modes
     CScreensMode& Screens() override { return m_Screens; }
-    CLocalGameMode& LocalGame() { return m_Local; }
+    CLocalGameMode& LocalGame() override { return m_Local; }
 
     // ---- what the document owns
     CGameEngine& GetEngine() { return *m_pEngine; }
     // The network modes (made on first use).
-    CDocNetModes& NetModes();
+    CDocNetModes& NetModes() override;
     CScreenHost& GetScreenHost() { return m_Host; }
     MemberSelection& GetMemberSelection() { return m_Members; }
-    CYakuData& GetYakuData() { return *m_pYakuData; }
+    CYakuData& GetYakuData() override { return *m_pYakuData; }
     sound::CSoundMgr* GetSoundMgr() const { return m_pSoundMgr.get(); }
     sound::CBgmPlayer* GetBgmPlayer() const { return m_pBgm.get(); }
     const QFont& GetTextFont() const { return m_TextFont; }
@@ -188,17 +190,8 @@ public:
     void UpdateAllViews(EngineRect* hint = nullptr);
     void DrawBackground();
 
-    // ---- IViewClient
-    bool OnMouseEvent(int event, int x, int y, unsigned keyFlags, int wheelStep) override;
-    bool OnKeyEvent(unsigned key, unsigned repeat, unsigned flags) override;
-    bool OnKeyUpEvent(unsigned key, unsigned repeat, unsigned flags) override;
-    void RedrawScreen() override;
-    void SetViewActive(bool active) override { m_bViewActive = active; }
-    void OnViewTimer(int timerId) override;
-    void OnViewActivity() override;
-    // Who restarts the idle loop on input, repaints and the view's timer.
-    void SetWakeHandler(std::function<void()> wake) { m_Wake = std::move(wake); }
-    void SetTimerHandler(std::function<void(int)> timer) { m_Timer = std::move(timer); }
+    // The view's client: its input goes to the active mode.
+    CViewInput& Input() { return m_Input; }
 
     // ---- IFrameClient
     void OnCommand(int id) override;
@@ -241,22 +234,22 @@ public:
 
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.
-    void SetNetSession(CTvCom* com) { m_pCom = com; }
+    void SetNetSession(CTvCom* com) override { m_pCom = com; }
     CTvCom* GetNetSession() const { return m_pCom; }
-    void CreateChatBar();
-    void CloseChatBar();
+    void CreateChatBar() override;
+    void CloseChatBar() override;
     // Where a new chat bar goes on the screen.
     void PlaceChatBar(int& x, int& y);
     void SaveChatBarPos();
     CLineInputDlg* GetChatBar() const;
     // A session command while a network game runs; false lets the network
     // mode handle it.
-    bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg);
+    bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg) override;
     // Faces in a network game: the face this window shows for a player slot
     // (its character's face picture, as palette indices), and a slot's face
     // as its player's machine sent it, shown on its face panel.
-    bool GetNetFacePicture(int slot, std::vector<uint8_t>& picture);
-    void ShowNetFacePicture(int slot, std::span<const uint8_t> picture);
+    bool GetNetFacePicture(int slot, std::vector<uint8_t>& picture) override;
+    void ShowNetFacePicture(int slot, std::span<const uint8_t> picture) override;
     // Sending to the other players failed.
     void OnSendFailure();
 
@@ -264,11 +257,11 @@ protected:
     // The modal dialogs of the setup and the commands; tests answer them.
     virtual int RunMemberSelectDialog(CMemberSelectDlg& dialog);
     virtual int RunUserSelectDialog(bool mustChoose);
-    virtual int RunAssistSelectDialog(CAssistSelectDlg& dialog);
+    int RunAssistSelectDialog(CAssistSelectDlg& dialog) override;
     virtual int EditNewProfile(CPdatDoc& doc, int hanchanType);
     // The file of "ゲームの保存"; empty when cancelled.
     virtual std::string ChooseSaveAsPath();
-    virtual void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent);
+    void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent) override;
     // The local rule of a local-rule game (screen 16): the automatic choice
     // of the start switch "LOCAL", else dialog 144. True with the chosen
     // names in the session's localRule.
@@ -300,6 +293,8 @@ private:
     int GameSpeed() const override { return m_nGameSpeed; }
     int ActiveMode() const override { return m_nMode; }
     void SwitchMode(int mode, int phase) override;
+    int ActivePhase() const override { return GetPhase(); }
+    void SetActivePhase(int phase) override;
     // The mode object of a mode; null for the modes the document runs itself.
     IDocMode* ModeObject(int mode);
     const IDocMode* ModeObject(int mode) const;
@@ -324,7 +319,6 @@ private:
     // The money, games and rank points of a finished expert-parlour game.
     void SettleParlourGame(int engineResult) override;
     bool InitSubsystems();
-    int StepNetMode();
     int StepShutdown(bool immediate);
     void ReleaseSound() override;
     void CreateSound() override;
@@ -356,13 +350,10 @@ private:
     QFont m_TextFont;
     MemberSelection m_Members;
     // Network play.
-    friend class CDocNetModes;
     std::unique_ptr<CDocNetModes> m_pNetModes;
     CTvCom* m_pCom = nullptr;
     QPointer<CLineInputDlg> m_pChatBar;
     std::unique_ptr<IChatSender> m_pChatSender;
-    std::function<void()> m_Wake;
-    std::function<void(int)> m_Timer;
 
     // Mode runner.
     ParlourState m_Parlour;
@@ -373,9 +364,10 @@ private:
     DocSession m_Session;
     CScreensMode m_Screens{*this};
     CLocalGameMode m_Local{*this};
+    CNetLobbyMode m_NetLobby{*this};
+    CNetGameMode m_NetGame{*this};
+    CViewInput m_Input{[this] { return ModeObject(m_nMode); }, [this] { DrawBackground(); }};
     bool m_bInIdleStep = false;
-    int m_bShortcutLaunch = 0;
     int m_bShutdownDone = 0;
-    bool m_bViewActive = false;
     int m_nGameSpeed = 2;
 };

@@ -142,14 +142,14 @@ void CTvDoc::OnCommand(int id)
     bool checked = false;
     if (!IsCommandEnabled(id, checked))
     {
-        OnViewActivity();
+        m_Input.OnViewActivity();
         return;
     }
     // The network modes come first, then the commands answered elsewhere,
     // the engine's, the document's own and last the ranges of numbered items.
     if (!NetModes().OnCommand(id) && !RunHandlerCommand(id) && !RunEngineCommand(id) && !RunTableCommand(id))
         RunRangeCommand(id);
-    OnViewActivity();
+    m_Input.OnViewActivity();
 }
 
 bool CTvDoc::RunHandlerCommand(int id)

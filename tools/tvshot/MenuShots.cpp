@@ -15,17 +15,17 @@
 
 namespace
 {
-void Key(CShotContext& c, unsigned key) { c.Doc().OnKeyEvent(key, 1, 0); }
+void Key(CShotContext& c, unsigned key) { c.Doc().Input().OnKeyEvent(key, 1, 0); }
 
 void Click(CShotContext& c, const QRect& r)
 {
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
 }
 
 void Hover(CShotContext& c, const QRect& r)
 {
-    c.Doc().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0);
 }
 
 // Runs the program's events and idle steps on the real clock (the logo video
@@ -108,9 +108,9 @@ void MainMenu(CShotContext& c)
     }
     // Item 1 held down.
     const QRect chara = CScreensMode::MainMenuItemRect(1);
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
     c.SaveBackBuffer("mainmenu-1-pressed");
-    c.Doc().OnMouseEvent(mouseev::kCancel, -1, -1, 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kCancel, -1, -1, 0, 0);
 }
 
 void OpenFromMainMenu(CShotContext& c, int item, int screen)

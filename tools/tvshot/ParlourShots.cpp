@@ -34,12 +34,12 @@ void Wait(CShotContext& c, int steps)
     }
 }
 
-void Key(CShotContext& c, unsigned key) { c.Doc().OnKeyEvent(key, 1, 0); }
+void Key(CShotContext& c, unsigned key) { c.Doc().Input().OnKeyEvent(key, 1, 0); }
 
 void Click(CShotContext& c, const QRect& r)
 {
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
 }
 
 // Answers the next modal dialog once it shows: picture it, then end it.

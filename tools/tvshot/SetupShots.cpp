@@ -53,7 +53,7 @@ void Setup(CShotContext& c)
     if (!c.Doc().IsGameRunning() && c.Doc().Screens().GetScreen() != screenid::kMainMenu &&
         c.ShowScreen(screenid::kOpening))
     {
-        c.Doc().OnKeyEvent(vk::kReturn, 1, 0);
+        c.Doc().Input().OnKeyEvent(vk::kReturn, 1, 0);
         c.ShowScreen(screenid::kMainMenu);
     }
     const std::vector<std::string> names = Computers(4);

@@ -130,7 +130,7 @@ bool ToMainMenu(CShotContext& c)
     {
         c.RunUntil([&] { return c.Doc().Screens().GetScreenStep() == screenstep::kShown; }, "a shown screen");
         if (c.Doc().Screens().GetScreen() != screenid::kMainMenu)
-            c.Doc().OnKeyEvent(vk::kReturn, 1, 0);
+            c.Doc().Input().OnKeyEvent(vk::kReturn, 1, 0);
         for (int step = 0; step < 60; ++step)
         {
             c.Doc().OnIdleStep();
@@ -147,8 +147,8 @@ bool StartFreeGame(CShotContext& c)
         return true;
     ToMainMenu(c);
     const QRect item = CScreensMode::MainMenuItemRect(kMainMenuFreeGame);
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
     return c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game");
 }
 

@@ -2,9 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
+class CAssistSelectDlg;
 class CBeginnerParlour;
+class CDocNetModes;
+class CLocalGameMode;
+class CPdatDoc;
+class CTvCom;
+class CYakuData;
+class QWidget;
+struct CVNETMSG;
 class CExpertParlour;
 class CGameEngine;
 class CMainFrame;
@@ -43,6 +53,9 @@ struct DocSession
     int tutorialReturn = 0;
     int parlourRun = 0;
     int leftParlour = 0;
+    // The program was started for network play by its shortcut switches (or
+    // a paused host session comes back): a lost session ends the program.
+    int shortcutLaunch = 0;
     // The next free game keeps the members of the last one.
     int followUp = 0;
     // The names of a local-rule game: its title, rule and yaku set.
@@ -68,10 +81,22 @@ public:
     virtual int ActiveMode() const = 0;
     // Leaves the active mode for another one, in the given phase.
     virtual void SwitchMode(int mode, int phase) = 0;
+    // The active mode's phase, as a number.
+    virtual int ActivePhase() const = 0;
+    virtual void SetActivePhase(int phase) = 0;
+    // Whether the menu screens run; whether a game runs (local or network).
+    virtual bool IsInScreenMode() = 0;
+    virtual bool IsGameRunning() = 0;
+    // Ends everything (1: at once, without asking) and goes to the shut-down.
+    virtual void EndAll(int immediate) = 0;
+    // "ゲーム中止": back to the menus from a game.
+    virtual void BackToMenu() = 0;
 
     // The table's screen host and the menu screens.
     virtual CScreenHost& Host() = 0;
     virtual CScreensMode& Screens() = 0;
+    virtual CLocalGameMode& LocalGame() = 0;
+    virtual CYakuData& GetYakuData() = 0;
 
     // Repaints the whole view, or the part of it a drawer marked (consumed).
     virtual void UpdateViews() = 0;
@@ -120,6 +145,24 @@ public:
     virtual ParlourState& Parlour() = 0;
     // The money, games and rank points of a finished expert-parlour game.
     virtual void SettleParlourGame(int engineResult) = 0;
+
+    // ---- network play
+    // The network part: the session the lobby and the network game share.
+    virtual CDocNetModes& NetModes() = 0;
+    // The session the window's chat bar and the engine's network role use.
+    virtual void SetNetSession(CTvCom* com) = 0;
+    virtual void CreateChatBar() = 0;
+    virtual void CloseChatBar() = 0;
+    // A session command while a network game runs; false lets the network
+    // mode handle it.
+    virtual bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg) = 0;
+    // The face this window shows for a player slot, and a slot's face as its
+    // player's machine sent it.
+    virtual bool GetNetFacePicture(int slot, std::vector<uint8_t>& picture) = 0;
+    virtual void ShowNetFacePicture(int slot, std::span<const uint8_t> picture) = 0;
+    // The assistant choice of a network game and its character sheets.
+    virtual int RunAssistSelectDialog(CAssistSelectDlg& dialog) = 0;
+    virtual void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent) = 0;
 
 protected:
     ~IDocServices() = default;

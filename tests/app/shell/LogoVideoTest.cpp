@@ -402,7 +402,7 @@ TEST_F(LogoVideoScreen, AClickStopsItForTheOpeningAfterTheLogoAndForTheMainMenuA
     AddComputers(4);
     PlayLogoVideo();
     QTest::qWait(300);
-    EXPECT_TRUE(m_doc->OnMouseEvent(mouseev::kLeftDown, 320, 240, mk::kLButton, 0));
+    EXPECT_TRUE(m_doc->Input().OnMouseEvent(mouseev::kLeftDown, 320, 240, mk::kLButton, 0));
     ASSERT_TRUE(PlayUntil([&] { return m_doc->Screens().GetScreen() != screenid::kLogoVideo; }));
     EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kOpening);
     EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Aborted});
@@ -418,7 +418,7 @@ TEST_F(LogoVideoScreen, AClickStopsItForTheOpeningAfterTheLogoAndForTheMainMenuA
         [&] { return m_doc->Screens().GetLogoVideoState() == CScreensMode::kLogoVideoPlaying; }, 20, 5));
     ASSERT_EQ(m_doc->Screens().GetScreen(), screenid::kLogoVideo);
     m_notes->clear();
-    m_doc->OnKeyEvent(vk::kReturn, 1, 0);
+    m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
     ASSERT_TRUE(PlayUntil([&] { return m_doc->Screens().GetScreen() != screenid::kLogoVideo; }));
     EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kMainMenu);
     EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Aborted});

@@ -115,8 +115,8 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kGreeting; }));
     }
 
-    void Key(unsigned key) { m_doc->OnKeyEvent(key, 1, 0); }
-    void Press(int x, int y) { m_doc->OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0); }
+    void Key(unsigned key) { m_doc->Input().OnKeyEvent(key, 1, 0); }
+    void Press(int x, int y) { m_doc->Input().OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0); }
     bool SlideDone()
     {
         return RunUntil([&] { return !Expert().IsSliding(); });
@@ -269,7 +269,7 @@ TEST_F(Parlour, MissingExpertsKeepTheMainMenu)
     ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
     const QRect expert = CScreensMode::MainMenuItemRect(5);
     Press(expert.center().x(), expert.center().y());
-    m_doc->OnMouseEvent(mouseev::kLeftUp, expert.center().x(), expert.center().y(), 0, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftUp, expert.center().x(), expert.center().y(), 0, 0);
     m_doc->OnIdleStep();
     ASSERT_FALSE(m_app.boxes.empty());
     EXPECT_EQ(m_app.boxes.back().id, 4752);
@@ -286,7 +286,7 @@ protected:
         ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
         const QRect beginner = CScreensMode::MainMenuItemRect(6);
         Press(beginner.center().x(), beginner.center().y());
-        m_doc->OnMouseEvent(mouseev::kLeftUp, beginner.center().x(), beginner.center().y(), 0, 0);
+        m_doc->Input().OnMouseEvent(mouseev::kLeftUp, beginner.center().x(), beginner.center().y(), 0, 0);
         ASSERT_TRUE(ShowScreen(screenid::kBeginnerParlour));
         ASSERT_TRUE(RunUntil([&] { return Beginner().GetSubStep() == CBeginnerParlour::kPage; }));
     }

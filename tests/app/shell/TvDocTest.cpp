@@ -47,8 +47,8 @@ protected:
 
     bool Click(int x, int y)
     {
-        const bool down = m_doc->OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0);
-        const bool up = m_doc->OnMouseEvent(mouseev::kLeftUp, x, y, 0, 0);
+        const bool down = m_doc->Input().OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0);
+        const bool up = m_doc->Input().OnMouseEvent(mouseev::kLeftUp, x, y, 0, 0);
         return down || up;
     }
 
@@ -64,8 +64,8 @@ protected:
         ASSERT_TRUE(ShowScreen(screenid::kOptionsMenu));
     }
 
-    void Move(int x, int y) { m_doc->OnMouseEvent(mouseev::kMove, x, y, 0, 0); }
-    void Key(unsigned key) { m_doc->OnKeyEvent(key, 1, 0); }
+    void Move(int x, int y) { m_doc->Input().OnMouseEvent(mouseev::kMove, x, y, 0, 0); }
+    void Key(unsigned key) { m_doc->Input().OnKeyEvent(key, 1, 0); }
 
     // The colour of a back-buffer pixel as a colour reference.
     static uint32_t Pixel(int x, int y)
@@ -261,9 +261,9 @@ TEST_F(TvDoc, MainMenuHighlightWrapsWithArrowsAndWheel)
     Key(vk::kDown);
     EXPECT_EQ(m_doc->Screens().GetItem(), 0);
     // The wheel: up is the previous item.
-    m_doc->OnMouseEvent(mouseev::kWheel, 0, 0, 0, +1);
+    m_doc->Input().OnMouseEvent(mouseev::kWheel, 0, 0, 0, +1);
     EXPECT_EQ(m_doc->Screens().GetItem(), 9);
-    m_doc->OnMouseEvent(mouseev::kWheel, 0, 0, 0, -1);
+    m_doc->Input().OnMouseEvent(mouseev::kWheel, 0, 0, 0, -1);
     EXPECT_EQ(m_doc->Screens().GetItem(), 0);
     // A move highlights the button under the mouse.
     Move(300, 290);
@@ -277,21 +277,21 @@ TEST_F(TvDoc, MainMenuReleaseOverAnotherButtonSelectsNothing)
     ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
     const QRect chara = CScreensMode::MainMenuItemRect(1);
     const QRect options = CScreensMode::MainMenuItemRect(2);
-    m_doc->OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
     EXPECT_TRUE(m_doc->Screens().IsPressed());
     EXPECT_TRUE(m_doc->GetView()->HasCapture());
     // Leaving the held button shows it released; the highlight stays.
     Move(options.center().x(), options.center().y());
     EXPECT_FALSE(m_doc->Screens().IsPressed());
     EXPECT_EQ(m_doc->Screens().GetItem(), 1);
-    m_doc->OnMouseEvent(mouseev::kLeftUp, options.center().x(), options.center().y(), 0, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftUp, options.center().x(), options.center().y(), 0, 0);
     EXPECT_FALSE(m_doc->GetView()->HasCapture());
     m_doc->OnIdleStep();
     EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
 
     // Released over the same button, it is chosen.
-    m_doc->OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
-    m_doc->OnMouseEvent(mouseev::kLeftUp, chara.center().x(), chara.center().y(), 0, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftUp, chara.center().x(), chara.center().y(), 0, 0);
     m_doc->OnIdleStep();
     EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
     EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kCharaMenu);
@@ -556,10 +556,10 @@ TEST_F(TvDoc, ADemonstrationEndsAtAClickOrAfterNinetySeconds)
         if (click)
         {
             // A move is no click.
-            m_doc->OnMouseEvent(mouseev::kMove, 10, 10, 0, 0);
+            m_doc->Input().OnMouseEvent(mouseev::kMove, 10, 10, 0, 0);
             m_doc->OnIdleStep();
             EXPECT_TRUE(m_doc->IsGameRunning());
-            m_doc->OnMouseEvent(mouseev::kLeftDown, 10, 10, mk::kLButton, 0);
+            m_doc->Input().OnMouseEvent(mouseev::kLeftDown, 10, 10, mk::kLButton, 0);
         }
         else
             m_clock.Advance(CLocalGameMode::kDemoMs + 1);
