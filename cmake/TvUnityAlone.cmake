@@ -12,7 +12,7 @@
 tv_unity_apart(app/shell
     GROUP DocNetModes.cpp ExpertParlour.cpp MemberListBox.cpp TvAppStartup.cpp
     GROUP MemberSelectDlg.cpp ParlourHost.cpp TvDoc.cpp
-    GROUP TvDocMenus.cpp
+    GROUP modes/ScreenMenus.cpp
     GROUP TvDocParlours.cpp)
 
 tv_unity_apart(app/widgets

@@ -46,18 +46,17 @@ void CBeginnerParlour::Enter()
     {
         const int id = loaded == CParlourHost::kNoMemory ? 4709 : 4752;
         d.m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
-        d.m_nNextScreen = screenid::kMainMenu;
-        d.m_nScreenStep = screenstep::kLeave;
+        d.Screens().LeaveAtOnce(screenid::kMainMenu);
         return;
     }
-    d.LoadScreenPictures(1, 1, {kPicture});
+    d.Screens().LoadScreenPictures(1, 1, {kPicture});
     m_bFirstVisit = d.m_App.GetSettings().GetSystemOptions().Tutorial != 0;
     m_nPage = 0;
     m_nHighlight = -1;
     m_bPageDone = false;
-    d.StartFadeIn();
+    d.Screens().StartFadeIn();
     // A game of the parlour has ended: the host says goodbye.
-    m_nSub = d.m_bTutorialReturn ? kFarewell : kWait;
+    m_nSub = d.m_Session.tutorialReturn ? kFarewell : kWait;
     d.PlayMusic(kTrackBeginner, false);
 }
 
@@ -108,7 +107,7 @@ void CBeginnerParlour::SetTutorialPage(int page)
         host.PlayVoice(p->voice);
         host.StartSpeech(2);
     }
-    m_Doc.Redraw();
+    m_Doc.Screens().Redraw();
 }
 
 bool CBeginnerParlour::Step()
@@ -117,7 +116,7 @@ bool CBeginnerParlour::Step()
     CParlourHost& host = d.GetParlourHost();
     bool redraw = host.StepSpeech();
     const uint32_t now = platform::TimeGetTime();
-    if (d.TakeScreenEvent(screenev::kBack))
+    if (d.Screens().TakeScreenEvent(screenev::kBack))
     {
         if (m_nSub <= kPage)
         {
@@ -142,7 +141,7 @@ bool CBeginnerParlour::Step()
         break;
     case kPage:
     {
-        if (d.TakeScreenEvent(screenev::kSelect))
+        if (d.Screens().TakeScreenEvent(screenev::kSelect))
         {
             OnChoice();
             return true;
@@ -192,8 +191,8 @@ bool CBeginnerParlour::Step()
             }
             else if (now - m_dwStart > kPauseMs && voiceDone)
             {
-                d.m_nNextScreen = screenid::kMainMenu;
-                d.StartFadeOut();
+                d.Screens().SetNextScreen(screenid::kMainMenu);
+                d.Screens().StartFadeOut();
                 return true;
             }
             break;
@@ -211,13 +210,13 @@ bool CBeginnerParlour::Step()
         m_dwStart = now;
         host.PlayVoice(tutorial::kLeaveVoice);
         m_nSub = kFarewellWait;
-        d.Redraw();
+        d.Screens().Redraw();
         return true;
     case kFarewellWait:
         if (host.IsVoiceDone() && now - m_dwStart > kPauseMs - 1)
         {
-            d.m_nNextScreen = screenid::kMainMenu;
-            d.StartFadeOut();
+            d.Screens().SetNextScreen(screenid::kMainMenu);
+            d.Screens().StartFadeOut();
             return true;
         }
         break;
@@ -225,15 +224,15 @@ bool CBeginnerParlour::Step()
         break;
     }
     if (redraw)
-        d.Redraw();
+        d.Screens().Redraw();
     return redraw || host.IsSpeaking();
 }
 
 void CBeginnerParlour::StartGame()
 {
     ClearFirstVisit();
-    m_Doc.m_nNextScreen = screenid::kStartBeginner;
-    m_Doc.StartFadeOut();
+    m_Doc.Screens().SetNextScreen(screenid::kStartBeginner);
+    m_Doc.Screens().StartFadeOut();
 }
 
 void CBeginnerParlour::OnChoice()
@@ -261,7 +260,7 @@ void CBeginnerParlour::MoveHighlight(int step)
     if (line >= 0 && line != m_nHighlight)
     {
         m_nHighlight = line;
-        m_Doc.Redraw();
+        m_Doc.Screens().Redraw();
     }
 }
 
@@ -271,7 +270,7 @@ void CBeginnerParlour::Leave()
     host.StopSpeech();
     host.StopVoice();
     host.Release();
-    m_Doc.m_bTutorialReturn = 0;
+    m_Doc.m_Session.tutorialReturn = 0;
     m_Doc.StopMusic();
 }
 
@@ -284,7 +283,7 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
     m_Mouse = QPoint(x, y);
     if (event == 2 || (event == 0 && kBackRect.contains(x, y)))
     {
-        d.m_nScreenEvent = screenev::kBack;
+        d.Screens().SetScreenEvent(screenev::kBack);
         return true;
     }
     if (m_nSub != kPage || !tutorial::HasChoices(m_nPage))
@@ -297,7 +296,7 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
         if (line < 0)
             return false;
         m_nHighlight = line;
-        d.m_nScreenEvent = screenev::kSelect;
+        d.Screens().SetScreenEvent(screenev::kSelect);
         return true;
     }
     case 4:
@@ -306,7 +305,7 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
         if (line >= 0 && line != m_nHighlight)
         {
             m_nHighlight = line;
-            d.Redraw();
+            d.Screens().Redraw();
         }
         return line >= 0;
     }
@@ -314,7 +313,7 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
         MoveHighlight(wheelStep > 0 ? -1 : 1);
         return true;
     case 6:
-        d.m_nScreenEvent = screenev::kSelect;
+        d.Screens().SetScreenEvent(screenev::kSelect);
         return true;
     default:
         return false;
@@ -327,7 +326,7 @@ bool CBeginnerParlour::OnKey(unsigned key)
         return false;
     if (key == vk::kEscape)
     {
-        m_Doc.m_nScreenEvent = screenev::kBack;
+        m_Doc.Screens().SetScreenEvent(screenev::kBack);
         return true;
     }
     if (!tutorial::HasChoices(m_nPage))
@@ -344,7 +343,7 @@ bool CBeginnerParlour::OnKey(unsigned key)
         return true;
     case vk::kReturn:
     case vk::kSpace:
-        m_Doc.m_nScreenEvent = screenev::kSelect;
+        m_Doc.Screens().SetScreenEvent(screenev::kSelect);
         return true;
     default:
         return false;
@@ -356,7 +355,7 @@ bool CBeginnerParlour::OnKey(unsigned key)
 
 void CBeginnerParlour::Draw(CDibSurface& surface)
 {
-    if (const CDibPicture* background = m_Doc.GetScreenPicture(0))
+    if (const CDibPicture* background = m_Doc.Screens().GetScreenPicture(0))
         background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
     if (m_nSub < kPage)
         return;
@@ -366,8 +365,8 @@ void CBeginnerParlour::Draw(CDibSurface& surface)
                        host.GetKey());
     if (m_nSub != kPage)
     {
-        m_Doc.DrawTextBox(surface, {QStringLiteral("お疲れさま。また遊びに来てね。")}, kTextX, 354,
-                          kLineStep);
+        m_Doc.Screens().DrawTextBox(surface, {QStringLiteral("お疲れさま。また遊びに来てね。")}, kTextX, 354,
+                                    kLineStep);
         return;
     }
     const tutorial::Page* page = tutorial::GetPage(m_nPage);

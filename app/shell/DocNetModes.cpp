@@ -1,10 +1,13 @@
 #include "app/shell/DocNetModes.h"
 
+#include "app/AppSettings.h"
 #include "app/DataFolders.h"
 #include "app/Profile.h"
 #include "app/shell/AssistSelectDlg.h"
 #include "app/shell/DocApp.h"
-#include "app/shell/TvDoc.h"
+#include "app/shell/modes/DocServices.h"
+#include "app/shell/modes/LocalGameMode.h"
+#include "app/shell/modes/ScreensMode.h"
 #include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
@@ -24,6 +27,7 @@
 #include "ruletools/VsHumanRecord.h"
 #include "ruletools/VsHumanResult.h"
 #include "screen/MainFrame.h"
+#include "screen/ScreenHost.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -110,7 +114,7 @@ private:
 };
 } // namespace
 
-CDocNetModes::CDocNetModes(CTvDoc& doc) : m_Doc(doc), m_Buffer(CTvCom::kRecvBufferSize) {}
+CDocNetModes::CDocNetModes(IDocServices& doc) : m_Doc(doc), m_Buffer(CTvCom::kRecvBufferSize) {}
 
 CDocNetModes::~CDocNetModes()
 {
@@ -123,7 +127,7 @@ CDocNetModes::~CDocNetModes()
 
 bool CDocNetModes::Ask(const std::string& text)
 {
-    return m_Doc.m_App.MessageBox(0, Q(text), DocBox::YesNo) == kAnswerYes;
+    return m_Doc.App().MessageBox(0, Q(text), DocBox::YesNo) == kAnswerYes;
 }
 
 void CDocNetModes::ShowThroughSession(const std::string& text, bool box)
@@ -139,7 +143,7 @@ void CDocNetModes::ShowThroughSession(const std::string& text, bool box)
         m_pCom->ShowNotice(text);
 }
 
-void CDocNetModes::ShowPlain(const std::string& text) { m_Doc.m_App.MessageBox(0, Q(text), DocBox::Ok); }
+void CDocNetModes::ShowPlain(const std::string& text) { m_Doc.App().MessageBox(0, Q(text), DocBox::Ok); }
 
 void CDocNetModes::SetLobbyHint(const std::string& text)
 {
@@ -164,10 +168,10 @@ void CDocNetModes::NetDelete(bool deleteSession)
         m_pCom->CloseSession();
     if (m_pUi)
         m_pUi->CloseNotice();
-    if (m_Doc.m_pFrame)
+    if (m_Doc.Frame())
     {
-        m_Doc.m_pFrame->SetStatusLine({});
-        m_Doc.m_pFrame->ShowStatusLine(false);
+        m_Doc.Frame()->SetStatusLine({});
+        m_Doc.Frame()->ShowStatusLine(false);
     }
     m_pService.reset();
     m_pServiceLink.reset();
@@ -183,8 +187,8 @@ void CDocNetModes::NetDelete(bool deleteSession)
 
 void CDocNetModes::EndEngineGame()
 {
-    if (m_Doc.m_pEngine->IsRunning())
-        m_Doc.m_pEngine->EndGame();
+    if (m_Doc.Engine().IsRunning())
+        m_Doc.Engine().EndGame();
 }
 
 void CDocNetModes::CloseChatBar() { m_Doc.CloseChatBar(); }
@@ -197,7 +201,10 @@ void CDocNetModes::CloseSessionNotice()
 
 void CDocNetModes::EndAll() { m_Doc.EndAll(1); }
 
-void CDocNetModes::EndLocalGame() { m_Doc.EndLocalGame(1, 3); }
+void CDocNetModes::EndLocalGame()
+{
+    m_Doc.LocalGame().End(CLocalGameMode::kEndToMenus, static_cast<int>(CLocalGameMode::Phase::Close));
+}
 
 void CDocNetModes::ReturnToLobby()
 {
@@ -253,19 +260,19 @@ uint32_t CDocNetModes::PollSession()
 void CDocNetModes::ShowLobbyMenu()
 {
     // The lobby is run from the network menu of the network menu set.
-    if (!m_Doc.m_pFrame)
+    if (!m_Doc.Frame())
         return;
-    m_Doc.m_pFrame->SetMenuSet(kNetMenuSet);
-    m_Doc.m_pFrame->ShowMenuBar(true);
-    m_Doc.m_pFrame->ShowStatusLine(true);
+    m_Doc.Frame()->SetMenuSet(kNetMenuSet);
+    m_Doc.Frame()->ShowMenuBar(true);
+    m_Doc.Frame()->ShowStatusLine(true);
 }
 
 void CDocNetModes::EnterMode(int mode)
 {
-    m_Doc.m_nMode = mode == CNetDocCore::kModeMenu  ? docmode::kScreens
-                    : mode == CNetDocCore::kModeEnd ? docmode::kShutdown
-                                                    : mode;
-    m_Doc.m_nPhase = 0;
+    m_Doc.SwitchMode(mode == CNetDocCore::kModeMenu  ? docmode::kScreens
+                     : mode == CNetDocCore::kModeEnd ? docmode::kShutdown
+                                                     : mode,
+                     0);
 }
 
 void CDocNetModes::SetLobbyLaunch(int kind, const std::string& session, const std::string& player)
@@ -277,20 +284,20 @@ void CDocNetModes::SetLobbyLaunch(int kind, const std::string& session, const st
 
 int CDocNetModes::Step()
 {
-    m_Core.mode = m_Doc.m_nMode;
-    m_Core.phase = m_Doc.m_nPhase;
+    m_Core.mode = m_Doc.ActiveMode();
+    m_Core.phase = m_Doc.ActivePhase();
     m_Core.lobbyLaunched = m_LobbyKind != CNetDocCore::kNotLobbied;
     // "アシスタント" in a network game asks the library to open the choice;
     // its answer (26) opens the dialog.
-    if (m_pCom && m_Doc.m_pEngine->GetNetAssistRequest())
+    if (m_pCom && m_Doc.Engine().GetNetAssistRequest())
     {
-        m_Doc.m_pEngine->SetNetAssistRequest(0);
+        m_Doc.Engine().SetNetAssistRequest(0);
         m_pCom->RequestAssistant();
     }
     const uint32_t code = m_pCom ? PollSession() : 0;
     if (code != 0 && m_Core.OnSessionCommand(code, m_Msg))
         return 1;
-    if (m_Doc.m_nMode == docmode::kShutdown)
+    if (m_Doc.ActiveMode() == docmode::kShutdown)
         return 1;
     if (m_Core.mode == CNetDocCore::kModeLobby)
         StepLobby(code);
@@ -315,17 +322,13 @@ void CDocNetModes::StepLobby(uint32_t code)
     case 0:
     {
         GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
-        m_Doc.ReleaseScreenPictures();
-        m_Doc.m_pBackground = std::make_unique<CDibPicture>();
-        const platform::CResourceModule* module = m_Doc.m_App.GetGraphicsModule();
-        if (module == nullptr || !m_Doc.m_pBackground->LoadBitmap16(kPictureLobby, *module))
-            m_Doc.m_pBackground.reset();
-        m_Doc.DrawBackground();
+        m_Doc.Screens().ReleaseScreenPictures();
+        m_Doc.ShowBackground(kPictureLobby);
         ShowLobbyMenu();
-        m_Doc.UpdateAllViews();
+        m_Doc.UpdateViews();
         m_Doc.PlayMusic(kTrackLobby, true);
-        m_Core.gameType = m_Doc.m_pEngine->GetGameType() == kGameNetGuest ? CNetDocCore::kGameGuest
-                                                                          : CNetDocCore::kGameHost;
+        m_Core.gameType =
+            m_Doc.Engine().GetGameType() == kGameNetGuest ? CNetDocCore::kGameGuest : CNetDocCore::kGameHost;
         m_Core.watching = false;
         if (!CreateNetClass())
         {
@@ -375,7 +378,7 @@ void CDocNetModes::StepLobby(uint32_t code)
         StepWatchSelect(code);
         break;
     case 6:
-        m_Doc.ReleaseScreenPictures();
+        m_Doc.Screens().ReleaseScreenPictures();
         if (m_Core.nextMode == CNetDocCore::kModeMenu || m_Core.nextMode == CNetDocCore::kModeEnd)
         {
             m_Doc.StopMusic();
@@ -402,14 +405,14 @@ void CDocNetModes::StepLobby(uint32_t code)
         {
             GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
             m_Core.phase = 0;
-            m_Doc.m_bShortcutLaunch = 1;
+            m_Doc.Session().shortcutLaunch = 1;
         }
         break;
     default:
         m_Core.phase = 2;
         break;
     }
-    m_Doc.m_nPhase = m_Core.phase;
+    m_Doc.SetActivePhase(m_Core.phase);
 }
 
 bool CDocNetModes::CreateNetClass()
@@ -418,11 +421,11 @@ bool CDocNetModes::CreateNetClass()
     {
         if (!m_pProtector)
             m_pProtector = std::make_unique<platform::CDataProtector>(platform::UserKeyFile());
-        QWidget* frame = m_Doc.m_pFrame;
-        const int hanchanType = m_Doc.m_pEngine->GetHanchanType();
+        QWidget* frame = m_Doc.Frame();
+        const int hanchanType = m_Doc.Engine().GetHanchanType();
         m_pUi = std::make_unique<CQtNetUi>(
             frame,
-            [main = QPointer<CMainFrame>(m_Doc.m_pFrame)](const QString& text)
+            [main = QPointer<CMainFrame>(m_Doc.Frame())](const QString& text)
             {
                 if (main)
                     main->SetStatusLine(text);
@@ -431,12 +434,12 @@ bool CDocNetModes::CreateNetClass()
             { return ::EditProfile(chara, hanchanType, frame) == IDOK; });
         CNetEnv env;
         env.ui = m_pUi.get();
-        env.settings = &m_Doc.m_App.GetSettingsStore();
+        env.settings = &m_Doc.App().GetSettingsStore();
         env.protector = m_pProtector.get();
         env.catalog = &GetCharCatalog();
         env.userDataDir = GetDataFolders().GetUserDataDir(true);
         env.keyFolder = platform::SettingsFolder().string();
-        env.commandLine = m_Doc.m_App.GetCommandLineText();
+        env.commandLine = m_Doc.App().GetCommandLineText();
         env.registrationKeysHeld = []
         {
             const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
@@ -448,7 +451,7 @@ bool CDocNetModes::CreateNetClass()
             m_EnvAdjuster(env);
         m_pCom = std::make_unique<CTvCom>(env);
     }
-    platform::CSettingsStore& store = m_Doc.m_App.GetSettingsStore();
+    platform::CSettingsStore& store = m_Doc.App().GetSettingsStore();
     const int noCom = GetProfileInt(store, "Net", "NoComTime", 3);
     const int search = GetProfileInt(store, "Net", "HostSerachTime", 3);
     if (!m_pCom->Open(kMaxPlayers, static_cast<uint32_t>(noCom) * 60000u,
@@ -482,7 +485,7 @@ bool CDocNetModes::CreateNetClass()
 
 const CPdatDoc* CDocNetModes::LoadCurrentUser()
 {
-    const std::string name = m_Doc.m_App.GetSettings().GetCurrentUser();
+    const std::string name = m_Doc.App().GetSettings().GetCurrentUser();
     std::string path;
     auto chara = std::make_unique<CPdatDoc>();
     if (name.empty() || !GetCharCatalog().GetFilePath(path, name) || !chara->OpenChara(path, 0, 0))
@@ -495,10 +498,10 @@ const CPdatDoc* CDocNetModes::LoadCurrentUser()
 CNetLoginEnv CDocNetModes::LoginEnv(CNetLobbyLaunch& lobby)
 {
     CNetLoginEnv env;
-    env.settings = &m_Doc.m_App.GetSettingsStore();
+    env.settings = &m_Doc.App().GetSettingsStore();
     env.protector = m_pProtector.get();
     env.catalog = &GetCharCatalog();
-    env.shortcut = m_Doc.m_bShortcutLaunch != 0;
+    env.shortcut = m_Doc.Session().shortcutLaunch != 0;
     if (m_LobbyKind != CNetDocCore::kNotLobbied)
         env.lobby = &lobby;
     return env;
@@ -507,7 +510,7 @@ CNetLoginEnv CDocNetModes::LoginEnv(CNetLobbyLaunch& lobby)
 bool CDocNetModes::OpenAsHost()
 {
     CNetLobbyLaunch lobby{Q(m_LobbyPlayer), Q(m_LobbySession)};
-    CNetHostDlg dialog(LoginEnv(lobby), m_Doc.m_pFrame);
+    CNetHostDlg dialog(LoginEnv(lobby), m_Doc.Frame());
     if (dialog.Run() != IDOK)
         return false;
     const std::string user = dialog.m_strUserName.toStdString();
@@ -529,7 +532,7 @@ bool CDocNetModes::OpenAsHost()
         while (!m_pCom->HostPlayer(user, charaPath, provider, dialog.m_strRegistered.toStdString(),
                                    dialog.m_strPassword.toStdString()))
         {
-            if (m_Doc.m_App.MessageBox(0, QStringLiteral("ﾌﾟﾚｲﾔｰとして参加しますか？"), DocBox::YesNo) !=
+            if (m_Doc.App().MessageBox(0, QStringLiteral("ﾌﾟﾚｲﾔｰとして参加しますか？"), DocBox::YesNo) !=
                 kAnswerYes)
                 break;
         }
@@ -544,7 +547,7 @@ bool CDocNetModes::OpenAsHost()
             *m_pCom, [path](const NetPersonalResult& result)
             { return AddVsHumanResults(result.name, result.value, path); });
         m_pService = std::make_unique<CNetHostService>(*m_pServiceLink, m_Doc.GetYakuData());
-        m_pService->SetUp(m_Doc.m_App.GetSettings().GetRule(), m_Doc.m_App.GetSettings().GetRuleName());
+        m_pService->SetUp(m_Doc.App().GetSettings().GetRule(), m_Doc.App().GetSettings().GetRuleName());
     }
     return true;
 }
@@ -552,7 +555,7 @@ bool CDocNetModes::OpenAsHost()
 bool CDocNetModes::OpenAsGuest()
 {
     CNetLobbyLaunch lobby{Q(m_LobbyPlayer), Q(m_LobbySession)};
-    CNetConnectDlg dialog(LoginEnv(lobby), m_Doc.m_pFrame);
+    CNetConnectDlg dialog(LoginEnv(lobby), m_Doc.Frame());
     if (dialog.Run() != IDOK)
         return false;
     if (!m_pCom->SessJoin(dialog.m_strUserName.toStdString(), dialog.m_strProtocol.toStdString(),
@@ -576,7 +579,7 @@ void CDocNetModes::StepWatchSelect(uint32_t code)
     switch (m_nWatchStep)
     {
     case 0:
-        m_pWatch = std::make_unique<CWatchGroupDlg>(*m_pCom, m_Doc.m_pFrame);
+        m_pWatch = std::make_unique<CWatchGroupDlg>(*m_pCom, m_Doc.Frame());
         m_nWatchStep = m_pWatch->Create() ? 1 : 3;
         break;
     case 1:
@@ -621,7 +624,7 @@ void CDocNetModes::StepWatchSelect(uint32_t code)
 
 bool CDocNetModes::StartNetGame()
 {
-    CGameEngine& engine = *m_Doc.m_pEngine;
+    CGameEngine& engine = m_Doc.Engine();
     m_pRoleEngine = &engine;
     engine.SetNetRole(*m_pRole);
     engine.SetGameType(m_Core.gameType == CNetDocCore::kGameHost ? kGameNetHost : kGameNetGuest, {}, {}, {});
@@ -631,30 +634,30 @@ bool CDocNetModes::StartNetGame()
         EndNetGame();
         return false;
     }
-    m_Doc.ReleaseScreenPictures();
-    if (m_Doc.m_pFrame)
-        m_Doc.m_pFrame->ShowStatusLine(false);
+    m_Doc.Screens().ReleaseScreenPictures();
+    if (m_Doc.Frame())
+        m_Doc.Frame()->ShowStatusLine(false);
     m_Doc.ApplyGameDisplay();
-    if (m_Doc.m_pFrame)
-        m_Doc.m_pFrame->LockClientOrigin(true);
-    m_Doc.m_Host.DrawPlainTable();
-    m_Doc.UpdateAllViews();
+    if (m_Doc.Frame())
+        m_Doc.Frame()->LockClientOrigin(true);
+    m_Doc.Host().DrawPlainTable();
+    m_Doc.UpdateViews();
     return true;
 }
 
 void CDocNetModes::EndNetGame()
 {
-    CGameEngine& engine = *m_Doc.m_pEngine;
+    CGameEngine& engine = m_Doc.Engine();
     if (engine.IsRunning())
         engine.EndGame();
     // The window's own role serves the next local games.
-    engine.SetNetRole(m_Doc.m_Host.GetLocalNetRole());
+    engine.SetNetRole(m_Doc.Host().GetLocalNetRole());
     m_pRoleEngine = nullptr;
 }
 
 void CDocNetModes::AbortNetGameStart(bool keepPhase, int phase)
 {
-    m_Doc.m_App.RestoreArrowCursor();
+    m_Doc.App().RestoreArrowCursor();
     if (keepPhase)
     {
         m_Core.phase = phase;
@@ -711,7 +714,7 @@ void CDocNetModes::OnSubstitute(uint32_t code)
     const bool human =
         m_pCom->GetPlayerInfo(substitute, info) && info.m_bPlayerType == CNetPlayerInfo::kTypeHuman;
     m_pRole->TakeSubstitute(departed, substitute, human);
-    m_Doc.UpdateAllViews();
+    m_Doc.UpdateViews();
     m_pCom->DebugLog("CTvDoc: seat of " + std::to_string(departed) + " taken by " +
                          std::to_string(substitute) + " (" + std::to_string(code) + ")\n",
                      1);
@@ -720,11 +723,11 @@ void CDocNetModes::OnSubstitute(uint32_t code)
         m_Core.phase = 2;
 }
 
-int CDocNetModes::GameResult() const { return m_Core.watching ? 1 : m_Doc.m_pEngine->GetEndChoice(); }
+int CDocNetModes::GameResult() const { return m_Core.watching ? 1 : m_Doc.Engine().GetEndChoice(); }
 
 bool CDocNetModes::RunEngineFrame()
 {
-    CGameEngine& engine = *m_Doc.m_pEngine;
+    CGameEngine& engine = m_Doc.Engine();
     int redrawn = 0;
     int ended = 0;
     engine.RunFrame(redrawn, ended);
@@ -732,7 +735,7 @@ bool CDocNetModes::RunEngineFrame()
     {
         EngineRect dirty = engine.GetDirtyRect();
         engine.ClearDirtyRect();
-        m_Doc.UpdateAllViews(&dirty);
+        m_Doc.UpdateViewRect(dirty);
     }
     return ended || !engine.IsRunning();
 }
@@ -788,8 +791,7 @@ void CDocNetModes::StepAfterGame(uint32_t code)
         m_Doc.ResetGameDisplay();
         ShowLobbyMenu();
         m_Core.watching = false;
-        m_Doc.m_nMode = docmode::kNetLobby;
-        m_Doc.m_nPhase = 2;
+        m_Doc.SwitchMode(docmode::kNetLobby, 2);
         m_Core.mode = CNetDocCore::kModeLobby;
         m_Core.phase = 2;
         return;
@@ -814,7 +816,7 @@ void CDocNetModes::StepGame(uint32_t code)
     {
     case 0:
         KeepGamePacket(code);
-        if (m_Doc.m_pFrame && m_Doc.m_pFrame->isMinimized())
+        if (m_Doc.Frame() && m_Doc.Frame()->isMinimized())
             return;
         if (!StartNetGame())
             AbortNetGameStart(false, 5);
@@ -830,7 +832,7 @@ void CDocNetModes::StepGame(uint32_t code)
     case 2:
     case 11:
         GameSessionEvent(code);
-        if (m_Doc.m_nMode != docmode::kNetGame)
+        if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         if (RunEngineFrame())
             m_Core.phase = 3;
@@ -838,12 +840,12 @@ void CDocNetModes::StepGame(uint32_t code)
     case 3:
     {
         m_Doc.CloseChatBar();
-        if (m_Doc.m_pFrame)
-            m_Doc.m_pFrame->ShowMenuBar(false);
+        if (m_Doc.Frame())
+            m_Doc.Frame()->ShowMenuBar(false);
         const int result = GameResult();
         if (result == 2)
         {
-            m_Doc.m_bFollowUp = 1;
+            m_Doc.Session().followUp = 1;
             m_Core.phase = 4;
             break;
         }
@@ -871,12 +873,12 @@ void CDocNetModes::StepGame(uint32_t code)
         return;
     case 6:
         GameSessionEvent(code);
-        if (m_Doc.m_nMode != docmode::kNetGame)
+        if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         m_Doc.CloseChatBar();
         if (code == CVCMD_SENDUD_RES)
         {
-            m_Doc.m_App.RestoreArrowCursor();
+            m_Doc.App().RestoreArrowCursor();
             if (cmdblock::At(m_Msg, 36) == 1)
                 m_Core.phase = 7;
             else
@@ -890,22 +892,22 @@ void CDocNetModes::StepGame(uint32_t code)
         break;
     case 7:
         GameSessionEvent(code);
-        if (m_Doc.m_nMode != docmode::kNetGame)
+        if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         m_Core.phase = 8;
         StepAfterGame(DecideAfterGame());
         break;
     case 8:
         GameSessionEvent(code);
-        if (m_Doc.m_nMode != docmode::kNetGame)
+        if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         StepAfterGame(code);
         break;
     case 9:
         GameSessionEvent(code);
-        if (m_Doc.m_nMode != docmode::kNetGame)
+        if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
-        m_Doc.m_pEngine->SetProxyPlay(1);
+        m_Doc.Engine().SetProxyPlay(1);
         // The master's role hands the departed seat to the computer at once,
         // so the master plays on instead of waiting for a proxy member.
         if (m_Core.phase == 9)
@@ -926,13 +928,12 @@ void CDocNetModes::StepGame(uint32_t code)
         ShowLobbyMenu();
         m_Doc.CloseChatBar();
         m_Core.watching = false;
-        m_Doc.m_nMode = docmode::kNetLobby;
-        m_Doc.m_nPhase = 2;
+        m_Doc.SwitchMode(docmode::kNetLobby, 2);
         m_Doc.PlayMusic(kTrackLobby, false);
         return;
     }
-    if (m_Doc.m_nMode == docmode::kNetGame)
-        m_Doc.m_nPhase = m_Core.phase;
+    if (m_Doc.ActiveMode() == docmode::kNetGame)
+        m_Doc.SetActivePhase(m_Core.phase);
 }
 
 // ---- the assistant of a network game -------------------------------------------------
@@ -941,11 +942,11 @@ void CDocNetModes::ChooseNetAssistant(CVNETMSG& request)
 {
     if (!m_pCom)
         return;
-    CGameEngine& engine = *m_Doc.m_pEngine;
+    CGameEngine& engine = m_Doc.Engine();
     const int user = engine.GetUserPlayer();
     const std::string oldName = user >= 0 ? engine.GetAssistantName(user & 3) : std::string();
     CSessionAssistants candidates(*m_pCom);
-    CAssistSelectDlg dialog(m_Doc.m_pFrame);
+    CAssistSelectDlg dialog(m_Doc.Frame());
     dialog.m_strName = oldName;
     dialog.m_nMode = engine.GetOption(EngineOption::AssistantMode);
     dialog.m_nGameType = engine.GetHanchanType();
@@ -989,7 +990,8 @@ void CDocNetModes::ChooseNetAssistant(CVNETMSG& request)
         m_pCom->MessageBox(kAssistFailed);
         return;
     }
-    m_Doc.m_nPhase = m_Core.phase = 13;
+    m_Core.phase = 13;
+    m_Doc.SetActivePhase(m_Core.phase);
 }
 
 void CDocNetModes::GiveOwnAssistantNotice(uint32_t assistant)
@@ -1016,7 +1018,7 @@ void CDocNetModes::StepAssistantChosen(uint32_t code)
         GameSessionEvent(code);
         return;
     }
-    m_Doc.m_App.RestoreArrowCursor();
+    m_Doc.App().RestoreArrowCursor();
     const uint32_t assistant = m_pCom ? m_pCom->AssistInfo().m_PID : 0;
     if (cmdblock::At(m_Msg, 36) != 1 || !m_pCom)
     {
@@ -1037,7 +1039,7 @@ void CDocNetModes::StepAssistantChosen(uint32_t code)
         // the own player's assistant notice.
         CPdatDoc chara;
         if (m_pCom->GetUserData(assistant, chara))
-            m_Doc.m_pEngine->SetAssistantName(chara.GetCharaName());
+            m_Doc.Engine().SetAssistantName(chara.GetCharaName());
         GiveOwnAssistantNotice(assistant);
     }
     m_Core.phase = RunEngineFrame() ? 3 : 2;
@@ -1048,9 +1050,10 @@ void CDocNetModes::StepAssistantChosen(uint32_t code)
 std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
 {
     const bool screens = m_Doc.IsInScreenMode();
-    const bool lobby = m_Doc.m_nMode == docmode::kNetLobby && (m_Doc.m_nPhase == 2 || m_Doc.m_nPhase == 7);
-    const bool inGame = m_Doc.m_nMode == docmode::kNetGame && m_pCom;
-    const int phase = m_Doc.m_nPhase;
+    const bool lobby =
+        m_Doc.ActiveMode() == docmode::kNetLobby && (m_Doc.ActivePhase() == 2 || m_Doc.ActivePhase() == 7);
+    const bool inGame = m_Doc.ActiveMode() == docmode::kNetGame && m_pCom;
+    const int phase = m_Doc.ActivePhase();
     const bool playing = inGame && (phase == 2 || phase == 7 || phase == 8);
     const bool watching = inGame && phase >= 9 && phase <= 12;
     const bool lobbyLaunched = m_LobbyKind != CNetDocCore::kNotLobbied;
@@ -1074,7 +1077,7 @@ std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
     case kCmdStopWatch:
         return (playing || watching || lobby) && m_pCom && m_pCom->IsWatcher();
     case kCmdProxy:
-        checked = m_Doc.m_pEngine->IsProxyPlay();
+        checked = m_Doc.Engine().IsProxyPlay();
         return playing && !m_pCom->IsWatcher();
     case kCmdAbort:
         if (!m_pCom)
@@ -1092,39 +1095,39 @@ std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
 
 bool CDocNetModes::EndByCommand()
 {
-    m_Core.mode = m_Doc.m_nMode;
-    m_Core.phase = m_Doc.m_nPhase;
-    if (m_Doc.m_nMode == docmode::kNetLobby)
+    m_Core.mode = m_Doc.ActiveMode();
+    m_Core.phase = m_Doc.ActivePhase();
+    if (m_Doc.ActiveMode() == docmode::kNetLobby)
         m_Core.LeaveNetLobby(1);
-    else if (m_Doc.m_nMode == docmode::kNetGame)
+    else if (m_Doc.ActiveMode() == docmode::kNetGame)
         m_Core.LeaveNetGame(1, 4);
     else
         return false;
-    m_Doc.m_nPhase = m_Core.phase;
+    m_Doc.SetActivePhase(m_Core.phase);
     return true;
 }
 
 bool CDocNetModes::LeaveForShutdown()
 {
-    if (m_Doc.m_nMode != docmode::kNetLobby && m_Doc.m_nMode != docmode::kNetGame)
+    if (m_Doc.ActiveMode() != docmode::kNetLobby && m_Doc.ActiveMode() != docmode::kNetGame)
         return false;
-    m_Core.mode = m_Doc.m_nMode;
-    m_Core.phase = m_Doc.m_nPhase;
-    if (m_Doc.m_nMode == docmode::kNetLobby)
+    m_Core.mode = m_Doc.ActiveMode();
+    m_Core.phase = m_Doc.ActivePhase();
+    if (m_Doc.ActiveMode() == docmode::kNetLobby)
         m_Core.LeaveNetLobby(0);
     else
         m_Core.LeaveNetGame(0, 4);
-    m_Doc.m_nPhase = m_Core.phase;
+    m_Doc.SetActivePhase(m_Core.phase);
     return true;
 }
 
 bool CDocNetModes::BackToMenu()
 {
-    m_Core.mode = m_Doc.m_nMode;
-    m_Core.phase = m_Doc.m_nPhase;
-    if (m_Doc.m_nMode == docmode::kNetLobby)
+    m_Core.mode = m_Doc.ActiveMode();
+    m_Core.phase = m_Doc.ActivePhase();
+    if (m_Doc.ActiveMode() == docmode::kNetLobby)
         m_Core.LeaveNetLobby(4);
-    else if (m_Doc.m_nMode != docmode::kNetGame)
+    else if (m_Doc.ActiveMode() != docmode::kNetGame)
         return false;
     else if (m_pCom && m_pCom->IsWatcher())
     {
@@ -1139,8 +1142,8 @@ bool CDocNetModes::BackToMenu()
     }
     else
         return EndByCommand();
-    if (m_Doc.m_nMode == docmode::kNetLobby || m_Doc.m_nMode == docmode::kNetGame)
-        m_Doc.m_nPhase = m_Core.phase;
+    if (m_Doc.ActiveMode() == docmode::kNetLobby || m_Doc.ActiveMode() == docmode::kNetGame)
+        m_Doc.SetActivePhase(m_Core.phase);
     return true;
 }
 
@@ -1154,8 +1157,7 @@ void CDocNetModes::StopWatching()
         ShowLobbyMenu();
         m_Doc.PlayMusic(kTrackLobby, false);
         m_Core.watching = false;
-        m_Doc.m_nMode = docmode::kNetLobby;
-        m_Doc.m_nPhase = 2;
+        m_Doc.SwitchMode(docmode::kNetLobby, 2);
     }
     else if (m_pCom)
         m_pCom->MessageBox("観戦中止要求の送信に失敗しました。接続を解除してください。");
@@ -1163,19 +1165,19 @@ void CDocNetModes::StopWatching()
 
 bool CDocNetModes::OnCommand(int id)
 {
-    const bool network = m_Doc.m_nMode == docmode::kNetLobby || m_Doc.m_nMode == docmode::kNetGame;
+    const bool network = m_Doc.ActiveMode() == docmode::kNetLobby || m_Doc.ActiveMode() == docmode::kNetGame;
     switch (id)
     {
     case kCmdConnect:
     case kCmdHost:
-        m_Doc.EndScreens(id == kCmdHost ? 5 : 6);
+        m_Doc.Screens().End(id == kCmdHost ? 5 : 6);
         return true;
     case kCmdAbort:
         if (!network)
             return false;
         // In a game the question goes through the session, which a host
         // without its own player answers itself.
-        if (m_Doc.m_nMode == docmode::kNetGame && m_pCom &&
+        if (m_Doc.ActiveMode() == docmode::kNetGame && m_pCom &&
             !m_pCom->MessageBox("半荘を中止します。よろしいですか？", INetUi::kBoxYesNo))
             return true;
         m_Doc.BackToMenu();
@@ -1185,26 +1187,26 @@ bool CDocNetModes::OnCommand(int id)
         if (!network)
             return false;
         EndByCommand();
-        m_Doc.UpdateAllViews();
+        m_Doc.UpdateViews();
         return true;
     case kCmdMaster:
         if (m_pCom && m_pCom->GetHostStopLevel() >= 2)
             m_pCom->MessageBox("ホスト停止時間が近づいています。\nゲームを始めることはできません。");
         else
-            m_Doc.m_nPhase = 3;
-        m_Doc.UpdateAllViews();
+            m_Doc.SetActivePhase(3);
+        m_Doc.UpdateViews();
         return true;
     case kCmdWatch:
-        m_Doc.m_nPhase = 5;
-        m_Doc.UpdateAllViews();
+        m_Doc.SetActivePhase(5);
+        m_Doc.UpdateViews();
         return true;
     case kCmdStopWatch:
         StopWatching();
-        m_Doc.UpdateAllViews();
+        m_Doc.UpdateViews();
         return true;
     case kCmdProxy:
-        if (m_Doc.m_pEngine->IsRunning())
-            m_Doc.m_pEngine->SetProxyPlay(m_Doc.m_pEngine->IsProxyPlay() ? 0 : 1);
+        if (m_Doc.Engine().IsRunning())
+            m_Doc.Engine().SetProxyPlay(m_Doc.Engine().IsProxyPlay() ? 0 : 1);
         return true;
     default:
         return false;

@@ -21,7 +21,7 @@ struct CNetLobbyLaunch;
 struct CNetLoginEnv;
 class CTvComHostServiceLink;
 class CTvComRoleSession;
-class CTvDoc;
+class IDocServices;
 class CWatchGroupDlg;
 namespace platform
 {
@@ -36,7 +36,7 @@ class CDataProtector;
 class CDocNetModes : public INetDocHost
 {
 public:
-    explicit CDocNetModes(CTvDoc& doc);
+    explicit CDocNetModes(IDocServices& doc);
     ~CDocNetModes() override;
 
     // One idle step of the document's network mode; answers 1.
@@ -137,7 +137,7 @@ private:
     void EnterMode(int mode);
     void ShowLobbyMenu();
 
-    CTvDoc& m_Doc;
+    IDocServices& m_Doc;
     CNetDocCore m_Core{*this};
     std::unique_ptr<platform::CDataProtector> m_pProtector;
     std::unique_ptr<CQtNetUi> m_pUi;

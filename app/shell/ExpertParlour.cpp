@@ -105,7 +105,8 @@ std::array<QRect, 3> CExpertParlour::ButtonRects()
 
 parlour::Greeting CExpertParlour::GetGreeting() const
 {
-    return parlour::ChooseGreeting(m_Doc.m_Parlour, m_Doc.m_bLeftParlour != 0, m_bNoTable, m_bFirstVisit);
+    return parlour::ChooseGreeting(m_Doc.m_Parlour, m_Doc.m_Session.leftParlour != 0, m_bNoTable,
+                                   m_bFirstVisit);
 }
 
 int CExpertParlour::Opponent(int seat) const
@@ -122,8 +123,7 @@ void CExpertParlour::Enter()
     {
         const int id = loaded == CParlourHost::kNoMemory ? 4709 : 4752;
         d.m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
-        d.m_nNextScreen = screenid::kMainMenu;
-        d.m_nScreenStep = screenstep::kLeave;
+        d.Screens().LeaveAtOnce(screenid::kMainMenu);
         return;
     }
     CExpertRanking& ranking = d.GetExpertRanking();
@@ -139,8 +139,8 @@ void CExpertParlour::Enter()
         std::snprintf(money, sizeof money, "%12ldG", static_cast<long>(score));
         m_Ranking[static_cast<std::size_t>(i)] = {Text(name), QString::fromLatin1(money), Text(date)};
     }
-    d.LoadScreenPictures(static_cast<int>(kPictures.size()), static_cast<int>(kPictures.size()),
-                         std::vector<unsigned>(kPictures.begin(), kPictures.end()));
+    d.Screens().LoadScreenPictures(static_cast<int>(kPictures.size()), static_cast<int>(kPictures.size()),
+                                   std::vector<unsigned>(kPictures.begin(), kPictures.end()));
     m_pScratch = std::make_unique<CDibPicture>();
     if (!m_pScratch->Create(kScreenW, kScreenH, 16))
         m_pScratch.reset();
@@ -155,10 +155,10 @@ void CExpertParlour::Enter()
         m_bNoTable = !parlour::AnyTableJoinable(d.m_Parlour);
     if (d.IsParlourResumePending())
         d.DeleteResumeFile(gamefile::ResumeName(4));
-    d.m_nScreenEvent = screenev::kNone;
+    d.Screens().SetScreenEvent(screenev::kNone);
     m_nSub = kWait;
     m_bFirstVisit = d.m_App.GetSettings().GetSystemOptions().Expert != 0;
-    d.StartFadeIn();
+    d.Screens().StartFadeIn();
     d.PlayMusic(kTrackExpert, false);
 }
 
@@ -179,7 +179,7 @@ bool CExpertParlour::Step()
     CParlourHost& host = d.GetParlourHost();
     bool redraw = host.StepSpeech();
     bool busy = false;
-    if (d.TakeScreenEvent(screenev::kBack))
+    if (d.Screens().TakeScreenEvent(screenev::kBack))
     {
         OnBack();
         return true;
@@ -203,7 +203,7 @@ bool CExpertParlour::Step()
     case kGreeting:
         if (!host.IsVoiceDone() && !host.IsSpeaking())
             host.StartSpeech(2);
-        if (d.TakeScreenEvent(screenev::kSelect))
+        if (d.Screens().TakeScreenEvent(screenev::kSelect))
         {
             OnSelect();
             return true;
@@ -215,16 +215,16 @@ bool CExpertParlour::Step()
             StepSlide();
             return true;
         }
-        if (d.m_nScreenEvent == kPrevious || d.m_nScreenEvent == kNext)
+        if (d.Screens().GetScreenEvent() == kPrevious || d.Screens().GetScreenEvent() == kNext)
         {
-            const int step = d.m_nScreenEvent == kPrevious ? -1 : 1;
-            d.m_nScreenEvent = screenev::kNone;
+            const int step = d.Screens().GetScreenEvent() == kPrevious ? -1 : 1;
+            d.Screens().SetScreenEvent(screenev::kNone);
             StartSlide(step);
             return true;
         }
         [[fallthrough]];
     case kOpponents:
-        if (d.TakeScreenEvent(screenev::kSelect))
+        if (d.Screens().TakeScreenEvent(screenev::kSelect))
         {
             OnSelect();
             return true;
@@ -235,7 +235,7 @@ bool CExpertParlour::Step()
     }
     busy = host.IsSpeaking();
     if (redraw)
-        d.Redraw();
+        d.Screens().Redraw();
     return busy || redraw;
 }
 
@@ -249,33 +249,33 @@ void CExpertParlour::OnSelect()
     case kGreeting:
         host.StopSpeech();
         host.StopVoice();
-        if (!parlour::IsRunOver(state) && !d.m_bLeftParlour && !m_bNoTable)
+        if (!parlour::IsRunOver(state) && !d.m_Session.leftParlour && !m_bNoTable)
         {
             m_nSub = kPages;
             m_nPage = 0;
-            d.Redraw();
+            d.Screens().Redraw();
             return;
         }
         // The run ends here; after twenty games the ranking was updated when
         // the parlour opened.
         if (!parlour::IsRunOver(state))
             RecordMoney();
-        d.m_nNextScreen = screenid::kMainMenu;
-        d.StartFadeOut();
+        d.Screens().SetNextScreen(screenid::kMainMenu);
+        d.Screens().StartFadeOut();
         return;
     case kPages:
         if (m_nPage == 0)
         {
             if (d.RunLeaveParlourDialog() != IDYES)
                 return;
-            if (d.m_bParlourRun)
+            if (d.m_Session.parlourRun)
             {
-                d.m_bLeftParlour = 1;
-                d.m_nNextScreen = screenid::kExpertParlour;
+                d.m_Session.leftParlour = 1;
+                d.Screens().SetNextScreen(screenid::kExpertParlour);
             }
             else
-                d.m_nNextScreen = screenid::kMainMenu;
-            d.StartFadeOut();
+                d.Screens().SetNextScreen(screenid::kMainMenu);
+            d.Screens().StartFadeOut();
             return;
         }
         state.table = m_nPage - 1;
@@ -288,13 +288,13 @@ void CExpertParlour::OnSelect()
         }
         m_nShown = 0;
         m_nSub = kOpponents;
-        d.Redraw();
+        d.Screens().Redraw();
         return;
     case kOpponents:
         if (m_nShown + 1 < parlour::kOpponentsPerTable)
         {
             ++m_nShown;
-            d.Redraw();
+            d.Screens().Redraw();
             return;
         }
         {
@@ -306,8 +306,8 @@ void CExpertParlour::OnSelect()
             for (int i = 0; i < parlour::kOpponentsPerTable; ++i)
                 members.names[static_cast<std::size_t>(i)] = GetBuiltinExpertName(Opponent(i));
         }
-        d.m_nNextScreen = screenid::kStartExpert;
-        d.StartFadeOut();
+        d.Screens().SetNextScreen(screenid::kStartExpert);
+        d.Screens().StartFadeOut();
         return;
     default:
         return;
@@ -319,12 +319,12 @@ void CExpertParlour::OnBack()
     CTvDoc& d = m_Doc;
     d.GetParlourHost().StopSpeech();
     d.GetParlourHost().StopVoice();
-    if (d.m_bParlourRun)
+    if (d.m_Session.parlourRun)
         return;
     if (d.RunLeaveParlourDialog() == IDYES)
     {
-        d.m_nNextScreen = screenid::kMainMenu;
-        d.StartFadeOut();
+        d.Screens().SetNextScreen(screenid::kMainMenu);
+        d.Screens().StartFadeOut();
     }
 }
 
@@ -335,7 +335,7 @@ void CExpertParlour::StartSlide(int step)
     if (screen == nullptr || !m_pScratch)
     {
         m_nPage = to;
-        m_Doc.Redraw();
+        m_Doc.Screens().Redraw();
         return;
     }
     m_pOldPage = std::make_unique<CDibPicture>();
@@ -343,7 +343,7 @@ void CExpertParlour::StartSlide(int step)
     {
         m_pOldPage.reset();
         m_nPage = to;
-        m_Doc.Redraw();
+        m_Doc.Screens().Redraw();
         return;
     }
     screen->Blt(*m_pOldPage, 0, 0, 0, 0, kScreenW, kScreenH);
@@ -380,7 +380,7 @@ bool CExpertParlour::StepSlide()
         return true;
     m_nSlideDir = 0;
     m_pOldPage.reset();
-    m_Doc.Redraw();
+    m_Doc.Screens().Redraw();
     return true;
 }
 
@@ -393,10 +393,10 @@ void CExpertParlour::Leave()
     m_pScratch.reset();
     m_pOldPage.reset();
     m_nSlideDir = 0;
-    if (d.m_nNextScreen != screenid::kExpertParlour)
+    if (d.Screens().GetNextScreen() != screenid::kExpertParlour)
     {
-        d.m_bParlourRun = 0;
-        d.m_bLeftParlour = 0;
+        d.m_Session.parlourRun = 0;
+        d.m_Session.leftParlour = 0;
     }
     d.StopMusic();
 }
@@ -411,7 +411,7 @@ bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
         return false;
     if (event == 2)
     {
-        d.m_nScreenEvent = screenev::kBack;
+        d.Screens().SetScreenEvent(screenev::kBack);
         return true;
     }
     if (m_nSub == kPages)
@@ -421,19 +421,19 @@ bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
         {
         case 0:
             if (buttons[0].contains(x, y))
-                d.m_nScreenEvent = kPrevious;
+                d.Screens().SetScreenEvent(kPrevious);
             else if (buttons[1].contains(x, y))
-                d.m_nScreenEvent = screenev::kSelect;
+                d.Screens().SetScreenEvent(screenev::kSelect);
             else if (buttons[2].contains(x, y))
-                d.m_nScreenEvent = kNext;
+                d.Screens().SetScreenEvent(kNext);
             else
                 return false;
             return true;
         case 5:
-            d.m_nScreenEvent = wheelStep > 0 ? kPrevious : kNext;
+            d.Screens().SetScreenEvent(wheelStep > 0 ? kPrevious : kNext);
             return true;
         case 6:
-            d.m_nScreenEvent = screenev::kSelect;
+            d.Screens().SetScreenEvent(screenev::kSelect);
             return true;
         default:
             return false;
@@ -441,7 +441,7 @@ bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
     }
     if ((m_nSub == kGreeting || m_nSub == kOpponents) && (event == 0 || event == 6))
     {
-        d.m_nScreenEvent = screenev::kSelect;
+        d.Screens().SetScreenEvent(screenev::kSelect);
         return true;
     }
     return false;
@@ -454,7 +454,7 @@ bool CExpertParlour::OnKey(unsigned key)
         return false;
     if (key == vk::kEscape)
     {
-        d.m_nScreenEvent = screenev::kBack;
+        d.Screens().SetScreenEvent(screenev::kBack);
         return true;
     }
     const bool select = key == vk::kReturn || key == vk::kSpace;
@@ -463,11 +463,11 @@ bool CExpertParlour::OnKey(unsigned key)
     if (m_nSub == kPages)
     {
         if (select)
-            d.m_nScreenEvent = screenev::kSelect;
+            d.Screens().SetScreenEvent(screenev::kSelect);
         else if (previous)
-            d.m_nScreenEvent = kPrevious;
+            d.Screens().SetScreenEvent(kPrevious);
         else if (next)
-            d.m_nScreenEvent = kNext;
+            d.Screens().SetScreenEvent(kNext);
         else
             return false;
         return true;
@@ -476,13 +476,13 @@ bool CExpertParlour::OnKey(unsigned key)
     {
         if (select)
         {
-            d.m_nScreenEvent = screenev::kSelect;
+            d.Screens().SetScreenEvent(screenev::kSelect);
             return true;
         }
         if (m_nSub == kOpponents && (previous || next))
         {
             m_nShown = m_nShown == 0 ? 1 : 0;
-            d.Redraw();
+            d.Screens().Redraw();
             return true;
         }
     }
@@ -515,12 +515,12 @@ void CExpertParlour::Draw(CDibSurface& surface)
         DrawPage(surface, m_nPage, true);
         return;
     case kOpponents:
-        if (const CDibPicture* background = m_Doc.GetScreenPicture(0))
+        if (const CDibPicture* background = m_Doc.Screens().GetScreenPicture(0))
             background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
         DrawOpponent(surface);
         return;
     default:
-        if (const CDibPicture* background = m_Doc.GetScreenPicture(0))
+        if (const CDibPicture* background = m_Doc.Screens().GetScreenPicture(0))
             background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
         if (m_nSub == kGreeting)
         {
@@ -528,7 +528,7 @@ void CExpertParlour::Draw(CDibSurface& surface)
             std::vector<QString> lines;
             for (const std::string& line : parlour::GreetingLines(GetGreeting()))
                 lines.push_back(Text(line));
-            m_Doc.DrawTextBox(surface, lines, kTextX, kTextY, kTextSpacing);
+            m_Doc.Screens().DrawTextBox(surface, lines, kTextX, kTextY, kTextSpacing);
         }
         return;
     }
@@ -544,7 +544,8 @@ void CExpertParlour::DrawHost(CDibSurface& surface)
 
 void CExpertParlour::DrawPage(CDibSurface& surface, int page, bool buttons)
 {
-    if (const CDibPicture* background = m_Doc.GetScreenPicture(std::clamp(page, 0, parlour::kTables)))
+    if (const CDibPicture* background =
+            m_Doc.Screens().GetScreenPicture(std::clamp(page, 0, parlour::kTables)))
         background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
     if (page == 0)
         DrawRankingPage(surface);
@@ -552,7 +553,7 @@ void CExpertParlour::DrawPage(CDibSurface& surface, int page, bool buttons)
         DrawTablePage(surface, page - 1);
     if (buttons)
         DrawButtons(surface);
-    m_Doc.DrawTextBox(surface, PageLines(page), kTextX, kTextY, kTextSpacing);
+    m_Doc.Screens().DrawTextBox(surface, PageLines(page), kTextX, kTextY, kTextSpacing);
 }
 
 std::vector<QString> CExpertParlour::PageLines(int page) const
@@ -562,7 +563,7 @@ std::vector<QString> CExpertParlour::PageLines(int page) const
     if (page == 0)
     {
         lines.push_back(QStringLiteral("上位の記録です。"));
-        if (m_Doc.m_bParlourRun)
+        if (m_Doc.m_Session.parlourRun)
         {
             lines.push_back(QStringLiteral("退出をクリックすると、現在の持ち金を最終記録として"));
             lines.push_back(QStringLiteral("雀荘「トップ」を出ます。（持ち金は次回には持ち越せません）"));
@@ -657,7 +658,7 @@ void CExpertParlour::DrawTablePage(CDibSurface& surface, int table)
 
 void CExpertParlour::DrawButtons(CDibSurface& surface)
 {
-    const CDibPicture* sheet = m_Doc.GetScreenPicture(kPictureButtons);
+    const CDibPicture* sheet = m_Doc.Screens().GetScreenPicture(kPictureButtons);
     if (sheet == nullptr)
         return;
     const std::array<QRect, 3> at = ButtonRects();
@@ -694,7 +695,7 @@ void CExpertParlour::DrawOpponent(CDibSurface& surface)
         Text(GetBuiltinExpertName(opponent)),
         QStringLiteral("「") + Text(parlour::OpponentGreeting(opponent, parlour::Strength(m_Doc.m_Parlour))) +
             QStringLiteral("」")};
-    m_Doc.DrawTextBox(surface, lines, kTextX, kTextY, kTextSpacing);
+    m_Doc.Screens().DrawTextBox(surface, lines, kTextX, kTextY, kTextSpacing);
     CSurfacePainter painter(surface);
     if (!painter.IsActive())
         return;

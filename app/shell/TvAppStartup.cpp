@@ -373,8 +373,8 @@ bool CTvApp::InitInstance()
     s.m_pDoc->SetFrame(s.m_pFrame.get());
     SetBackBuffer(g_pScreenSurface);
     s.m_pIdle = std::make_unique<CIdleLoop>([&s] { return s.m_pDoc->OnIdleStep(); });
-    s.m_pDoc->SetWakeHandler([&s] { s.m_pIdle->Wake(); });
-    s.m_pDoc->SetTimerHandler([this](int) { OnTimer(); });
+    s.m_pDoc->Input().SetWakeHandler([&s] { s.m_pIdle->Wake(); });
+    s.m_pDoc->Input().SetTimerHandler([this](int) { OnTimer(); });
     QObject::connect(&s.m_Instance, &CSingleInstance::RaiseRequested, s.m_pFrame.get(),
                      [&s]
                      {

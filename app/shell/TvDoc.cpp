@@ -38,6 +38,7 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <utility>
 
 #include "resources/TvResources.h"
 
@@ -53,13 +54,13 @@ constexpr int kCmdNetSettings = 32810;
 constexpr int kCmdSystem = 32785;
 
 // Pictures of the graphics module the document loads itself.
-constexpr unsigned kPictureFreeBackground = 350;
-constexpr unsigned kPictureLocalBackground = 349;
-constexpr unsigned kPictureResearchBackground = 353;
 
-// Ending kinds of the menu screens.
-constexpr int kEndShutdown = 0;
-constexpr int kEndHandOver = 7;
+// The shut-down's phases: the music is stopped, its end is awaited (a
+// network session left for the shut-down still answers meanwhile), and the
+// program's services are released.
+constexpr int kShutdownStopMusic = 0;
+constexpr int kShutdownMusicEnds = 1;
+constexpr int kShutdownRelease = 2;
 
 const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
 } // namespace
@@ -70,10 +71,9 @@ CTvDoc::CTvDoc(IDocApp& app)
       m_pBeginner(std::make_unique<CBeginnerParlour>(*this)),
       m_pExpert(std::make_unique<CExpertParlour>(*this)), m_TextFont(ScreenTextFont())
 {
-    m_bFreeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
+    m_Session.freeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
     m_nGameSpeed = m_App.GetSettings().GetSystemOptions().GameSpeed;
     m_pYakuData->SetDefaults();
-    ResetItemLists();
     m_pEngine = std::make_unique<CGameEngine>(m_Host);
     m_Host.SetEngine(m_pEngine.get());
 }
@@ -83,13 +83,13 @@ CTvDoc::~CTvDoc()
     // A session still open is closed first: that closes the chat bar and
     // ends the engine's network game, which both still exist here.
     m_pNetModes.reset();
-    CloseLogoVideo();
+    m_Screens.CloseLogoVideo();
     m_pExpert.reset();
     m_pBeginner.reset();
     m_pParlourHost.reset();
     m_pBackground.reset();
     m_pEngine.reset();
-    m_ScreenPictures.clear();
+    m_Screens.ReleaseScreenPictures();
     // The window outlives the document: its last events (the focus leaving
     // as it closes) must not reach a document that is gone.
     if (m_pFrame)
@@ -105,7 +105,7 @@ void CTvDoc::SetFrame(CMainFrame* frame)
     if (frame)
     {
         frame->SetClient(this);
-        frame->GetView()->SetClient(this);
+        frame->GetView()->SetClient(&m_Input);
         if (IsDebugAvailable())
             frame->AppendDebugMenu(GetDebugMenu());
     }
@@ -160,9 +160,8 @@ void CTvDoc::OnNewDocument()
 
 bool CTvDoc::IsGameRunning()
 {
-    const bool phaseRuns = (m_nMode == docmode::kLocalGame && m_nPhase == 1) ||
-                           (m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2));
-    return phaseRuns && m_pEngine->IsRunning();
+    const IDocMode* mode = ModeObject(m_nMode);
+    return mode != nullptr && mode->IsGameShown() && m_pEngine->IsRunning();
 }
 
 int CTvDoc::OnIdleStep()
@@ -177,19 +176,59 @@ int CTvDoc::OnIdleStep()
     return RunIdleStep();
 }
 
+IDocMode* CTvDoc::ModeObject(int mode)
+{
+    return const_cast<IDocMode*>(std::as_const(*this).ModeObject(mode));
+}
+
+const IDocMode* CTvDoc::ModeObject(int mode) const
+{
+    switch (mode)
+    {
+    case docmode::kScreens:
+        return &m_Screens;
+    case docmode::kLocalGame:
+        return &m_Local;
+    case docmode::kNetLobby:
+        return &m_NetLobby;
+    case docmode::kNetGame:
+        return &m_NetGame;
+    default:
+        return nullptr;
+    }
+}
+
+void CTvDoc::SetActivePhase(int phase)
+{
+    if (IDocMode* mode = ModeObject(m_nMode))
+        mode->SetPhase(phase);
+    else
+        m_nPhase = phase;
+}
+
+int CTvDoc::GetPhase() const
+{
+    const IDocMode* mode = ModeObject(m_nMode);
+    return mode ? mode->GetPhase() : m_nPhase;
+}
+
+void CTvDoc::SwitchMode(int mode, int phase)
+{
+    m_nMode = mode;
+    if (IDocMode* object = ModeObject(mode))
+        object->SetPhase(phase);
+    else
+        m_nPhase = phase;
+}
+
 int CTvDoc::RunIdleStep()
 {
+    if (IDocMode* mode = ModeObject(m_nMode))
+        return mode->Step();
     switch (m_nMode)
     {
     case docmode::kStartup:
         return StepStartup();
-    case docmode::kScreens:
-        return StepScreens();
-    case docmode::kNetLobby:
-    case docmode::kNetGame:
-        return StepNetMode();
-    case docmode::kLocalGame:
-        return StepLocalGame();
     case docmode::kShutdown:
         return StepShutdown(false);
     default:
@@ -219,49 +258,47 @@ int CTvDoc::StepStartup()
     if (launch != CNetDocCore::kNotLobbied)
     {
         NetModes().SetLobbyLaunch(launch, lobbySession, lobbyPlayer);
-        m_bShortcutLaunch = 0;
+        m_Session.shortcutLaunch = 0;
     }
     else
     {
         launch = netswitch::GetShortcutLaunch(commandLine);
-        m_bShortcutLaunch = launch != 0 ? 1 : 0;
+        m_Session.shortcutLaunch = launch != 0 ? 1 : 0;
     }
-    m_nPhase = 0;
     if (launch == 1 || launch == 2)
     {
-        m_bLogoSequence = 0;
-        m_nMode = docmode::kNetLobby;
+        m_Session.logoSequence = 0;
+        SwitchMode(docmode::kNetLobby, 0);
         m_pEngine->SetGameType(launch == 1 ? kGameNetHost : kGameNetGuest, {}, {}, {});
     }
     else if (m_App.GetStartMode() != StartSwitches::kFree)
     {
-        m_nMode = docmode::kScreens;
-        m_bLogoSequence = 1;
-        m_bAttract = 1;
+        SwitchMode(docmode::kScreens, 0);
+        m_Session.logoSequence = 1;
+        m_Session.attract = 1;
     }
     else
     {
         // A FREE start goes straight into a free game: the suspended one
         // when its resume file loads, else a new one.
-        m_nMode = docmode::kLocalGame;
+        SwitchMode(docmode::kLocalGame, 0);
         m_pEngine->SetGameType(kGameFree, {}, {}, {});
-        m_bLogoSequence = 0;
+        m_Session.logoSequence = 0;
         int mode = 0;
         int phase = 0;
         if (ResumeFileExists(0) && LoadResumeFile(mode, phase, 0))
         {
             m_App.SetStartMode(StartSwitches::kNone);
-            m_nMode = mode;
-            m_nPhase = phase;
+            SwitchMode(mode, phase);
         }
         else if (ResumeFileExists(0))
         {
             // The suspended game could not start and the player went back:
             // the menus open, and no new game takes the suspended one's place.
             m_App.SetStartMode(StartSwitches::kNone);
-            m_nMode = docmode::kScreens;
-            m_bLogoSequence = 1;
-            m_bAttract = 1;
+            SwitchMode(docmode::kScreens, 0);
+            m_Session.logoSequence = 1;
+            m_Session.attract = 1;
         }
     }
     return 1;
@@ -415,296 +452,6 @@ bool CTvDoc::LoadYakuDataOrDefaults()
 
 void CTvDoc::ReloadYakuData() { LoadYakuDataOrDefaults(); }
 
-// ---------------------------------------------------------------------------
-// Menu screens
-
-int CTvDoc::StepScreens()
-{
-    switch (m_nPhase)
-    {
-    case 0:
-        if (m_pFrame)
-        {
-            m_pFrame->ShowMenuBar(false);
-            m_pFrame->SetMenuSet(0);
-        }
-        if (m_App.GetStartMode() == StartSwitches::kLocal)
-        {
-            m_bLogoSequence = 0;
-            m_bAttract = 0;
-            m_nScreen = screenid::kLocalRule;
-            if (ResumeFileExists(1))
-            {
-                m_App.SetStartMode(StartSwitches::kNone);
-                m_nResumeKind = 1;
-                m_nScreen = screenid::kResume;
-            }
-        }
-        else if (m_App.GetStartMode() == StartSwitches::kTop)
-        {
-            const bool present = CheckParlourCharacters(false);
-            const int prepared = present ? StartParlourRun() : 2;
-            if (prepared == 0)
-            {
-                m_bLogoSequence = 0;
-                m_bAttract = 0;
-                m_nScreen = screenid::kExpertParlour;
-                if (ResumeFileExists(4))
-                {
-                    m_App.SetStartMode(StartSwitches::kNone);
-                    m_nResumeKind = 4;
-                    m_nScreen = screenid::kResume;
-                }
-            }
-            else
-            {
-                // The characters are missing: the start lands on the opening screens.
-                const int id = prepared == 1 ? kStrNoMemory : 4752;
-                m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
-                m_App.SetStartMode(StartSwitches::kNone);
-                m_nScreen = screenid::kLogo;
-                m_bLogoSequence = 1;
-                m_bAttract = 1;
-            }
-        }
-        else if (m_bTutorialReturn)
-            m_nScreen = screenid::kBeginnerParlour;
-        else if (m_bParlourRun)
-            m_nScreen = screenid::kExpertParlour;
-        else if (m_bLogoSequence)
-            m_nScreen = screenid::kLogo;
-        else if (m_bAttract)
-            m_nScreen = screenid::kLogoVideo;
-        else if (m_bFreeMenu)
-            m_nScreen = screenid::kMenuBar;
-        else
-            m_nScreen = screenid::kMainMenu;
-        m_nScreenStep = screenstep::kEnter;
-        m_nPhase = 1;
-        return 1;
-    case 1:
-        return RunScreen() ? 1 : 0;
-    default:
-        StopMusic();
-        ReleaseScreenPictures();
-        m_nMode = m_nNextMode;
-        m_nPhase = m_nNextPhase;
-        return 1;
-    }
-}
-
-void CTvDoc::EndScreens(int kind, const std::array<std::string, 3>& names, int nextMode, int nextPhase)
-{
-    m_nNextPhase = 0;
-    switch (kind)
-    {
-    case kEndShutdown:
-        m_nNextMode = docmode::kShutdown;
-        break;
-    case 1:
-        m_nNextMode = docmode::kLocalGame;
-        m_pEngine->SetGameType(kGameFree, names[0], names[1], names[2]);
-        break;
-    case 2:
-    case 3:
-    case 4:
-        m_nNextMode = docmode::kLocalGame;
-        m_pEngine->SetGameType(kind - 1, {}, {}, {});
-        break;
-    case 5:
-    case 6:
-        m_nNextMode = docmode::kNetLobby;
-        m_pEngine->SetGameType(kind == 5 ? kGameNetHost : kGameNetGuest, {}, {}, {});
-        break;
-    case kEndHandOver:
-        m_nNextMode = nextMode;
-        m_nNextPhase = nextPhase;
-        m_bNoNewGame = 1;
-        break;
-    default:
-        return;
-    }
-    m_nPhase = 2;
-}
-
-// The network lobby and game modes run in the document's network part.
-int CTvDoc::StepNetMode() { return NetModes().Step(); }
-
-// ---------------------------------------------------------------------------
-// Local game
-
-int CTvDoc::StepLocalGame()
-{
-    switch (m_nPhase)
-    {
-    case 0:
-    {
-        const auto leave = [this]
-        {
-            m_nNextMode = docmode::kScreens;
-            m_nPhase = 4;
-            return 1;
-        };
-        if (m_pFrame && m_pFrame->isMinimized())
-        {
-            if (m_bAttract)
-                leave();
-            return 1;
-        }
-        const int type = m_pEngine->GetGameType();
-        const bool parlourGame = type == kGameLevel1 || type == kGameLevel3;
-        if (type != kGameFree && type != kGameResearch && !parlourGame)
-            return leave();
-        if (parlourGame)
-        {
-            // The parlours' members are chosen: their characters and the user must be there.
-            GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
-            m_pEngine->SetDemo(0);
-            if (!CheckUserCharacter())
-                return leave();
-            if (!SeatMembers(m_Members) || !m_pEngine->StartNewGame(0))
-                return leave();
-            if (type == kGameLevel3)
-                parlour::PayTableFee(m_Parlour);
-            ReleaseScreenPictures();
-            ApplyGameDisplay();
-            m_Host.ApplyLayout(0);
-            if (m_pFrame)
-                m_pFrame->LockClientOrigin(true);
-            m_nPhase = 1;
-            m_Host.DrawPlainTable();
-            UpdateAllViews();
-            return 1;
-        }
-        const SysGameRecord& sys = m_App.GetSettings().GetSysGameRecord();
-        int mask = 0;
-        for (int i = 0; i < SysGameRecord::kCharCount; ++i)
-            if (sys.ShowChar[static_cast<std::size_t>(i)])
-                mask |= 1 << i;
-        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, mask);
-        if (m_bNoNewGame)
-        {
-            m_bNoNewGame = 0;
-            return leave();
-        }
-        ReleaseScreenPictures();
-        const platform::CResourceModule* module = m_App.GetGraphicsModule();
-        const unsigned background = type == kGameResearch          ? kPictureResearchBackground
-                                    : m_pEngine->IsLocalRuleGame() ? kPictureLocalBackground
-                                                                   : kPictureFreeBackground;
-        m_pBackground = std::make_unique<CDibPicture>();
-        if (module == nullptr || !m_pBackground->LoadBitmap16(background, *module))
-            m_pBackground.reset();
-        DrawBackground();
-        UpdateAllViews();
-        m_pEngine->SetDemo(m_bAttract);
-        if (!SetupNewGame())
-            return leave();
-        if (!SeatMembers(m_Members) || !m_pEngine->StartNewGame(0))
-            return leave();
-        ReleaseScreenPictures();
-        ApplyGameDisplay();
-        if (m_pFrame)
-            m_pFrame->LockClientOrigin(true);
-        m_nPhase = 1;
-        // The table of the new game.
-        m_Host.DrawPlainTable();
-        UpdateAllViews();
-        return 1;
-    }
-    case 1:
-    {
-        if (m_pEngine->IsDemo() && (m_bClicked || platform::TimeGetTime() - m_dwDemoStart > kDemoMs))
-        {
-            EndLocalGame(1, 3);
-            return 1;
-        }
-        int redrawn = 0;
-        int ended = 0;
-        m_pEngine->RunFrame(redrawn, ended);
-        if (!ended)
-        {
-            if (redrawn)
-            {
-                EngineRect dirty = m_pEngine->GetDirtyRect();
-                m_pEngine->ClearDirtyRect();
-                UpdateAllViews(&dirty);
-            }
-            return 1;
-        }
-        m_nPhase = 2;
-        [[fallthrough]];
-    }
-    case 2:
-    {
-        if (m_pEngine->IsDemo())
-        {
-            EndLocalGame(1, 3);
-            return 1;
-        }
-        const int result = m_pEngine->GetEndChoice();
-        if (m_pEngine->GetGameType() == kGameLevel3)
-        {
-            SettleParlourGame(result);
-            EndLocalGame(1, 3);
-            return 1;
-        }
-        if (result == 1 || result == 2)
-        {
-            m_nNextMode = docmode::kLocalGame;
-            m_nPhase = 3;
-            if (result == 2)
-                m_bFollowUp = 1;
-        }
-        else
-        {
-            EndLocalGame(1, 3);
-            if (m_pEngine->GetGameType() == kGameLevel1)
-                m_bTutorialReturn = 1;
-        }
-        return 1;
-    }
-    case 3:
-    {
-        // A beginner game going on to another keeps the table's display.
-        const bool beginnerGoesOn =
-            m_pEngine->GetGameType() == kGameLevel1 && m_nNextMode == docmode::kLocalGame;
-        m_pEngine->EndGame();
-        if (!beginnerGoesOn)
-            ResetGameDisplay();
-        m_nPhase = 4;
-        return 1;
-    }
-    default:
-        StopMusic();
-        m_nMode = m_nNextMode;
-        m_nPhase = 0;
-        return 1;
-    }
-}
-
-void CTvDoc::EndLocalGame(int kind, int phase)
-{
-    m_App.RestoreArrowCursor();
-    switch (kind)
-    {
-    case 0:
-        m_nNextMode = docmode::kShutdown;
-        m_nPhase = phase;
-        break;
-    case 1:
-        m_nNextMode = docmode::kScreens;
-        m_nPhase = phase;
-        break;
-    case 2:
-        m_nPhase = 2;
-        break;
-    default:
-        m_nPhase = phase;
-        break;
-    }
-}
-
 bool CTvDoc::SeatMembers(const MemberSelection& members)
 {
     const int count = std::clamp(members.count, 0, MemberSelection::kMaxNames);
@@ -730,15 +477,15 @@ bool CTvDoc::SeatMembers(const MemberSelection& members)
 int CTvDoc::StepShutdown(bool immediate)
 {
     if (immediate)
-        m_nPhase = 0;
-    if (m_nPhase == 0)
+        m_nPhase = kShutdownStopMusic;
+    if (m_nPhase == kShutdownStopMusic)
     {
         StopMusic();
-        m_nPhase = 1;
+        m_nPhase = kShutdownMusicEnds;
         if (!immediate)
             return 1;
     }
-    if (m_nPhase == 1)
+    if (m_nPhase == kShutdownMusicEnds)
     {
         if (IsMusicPlaying() && !immediate)
         {
@@ -746,7 +493,7 @@ int CTvDoc::StepShutdown(bool immediate)
             NetModes().PollForShutdown();
             return 1;
         }
-        m_nPhase = 2;
+        m_nPhase = kShutdownRelease;
     }
     m_App.FreeDigitFonts();
     m_pEngine->Shutdown();
@@ -779,7 +526,7 @@ int CTvDoc::StepShutdown(bool immediate)
 void CTvDoc::EndAll(int immediate)
 {
     if (m_nMode == docmode::kScreens)
-        EndScreens(kEndShutdown);
+        m_Screens.End(CScreensMode::kEndShutdown);
     else if (!immediate && NetModes().LeaveForShutdown())
     {
         // Closing the window: the lobby or the network game is left first;
@@ -790,13 +537,10 @@ void CTvDoc::EndAll(int immediate)
     {
         if (immediate)
             m_pEngine->EndGame();
-        EndLocalGame(0, 3);
+        m_Local.End(CLocalGameMode::kEndToShutdown, static_cast<int>(CLocalGameMode::Phase::Close));
     }
     else
-    {
-        m_nMode = docmode::kShutdown;
-        m_nPhase = 0;
-    }
+        SwitchMode(docmode::kShutdown, kShutdownStopMusic);
     if (immediate)
         StepShutdown(true);
 }
@@ -809,7 +553,9 @@ void CTvDoc::EndByCommand()
         return;
     }
     if (m_nMode == docmode::kLocalGame && IsGameRunning())
-        EndLocalGame(m_pEngine->GetGameType() == kGameLevel3 ? 2 : 1, 3);
+        m_Local.End(m_pEngine->GetGameType() == kGameLevel3 ? CLocalGameMode::kEndAsFinished
+                                                            : CLocalGameMode::kEndToMenus,
+                    static_cast<int>(CLocalGameMode::Phase::Close));
     ReloadYakuData();
 }
 
@@ -820,8 +566,9 @@ bool CTvDoc::CanCloseFrame()
     if (m_nMode == docmode::kShutdown)
         return m_bShutdownDone != 0;
     int offer = 2;
-    const bool expertScreen = m_nMode == docmode::kScreens &&
-                              (m_nScreen == screenid::kExpertParlour || m_nScreen == screenid::kStartExpert);
+    const bool expertScreen =
+        m_nMode == docmode::kScreens && (m_Screens.GetScreen() == screenid::kExpertParlour ||
+                                         m_Screens.GetScreen() == screenid::kStartExpert);
     if (expertScreen || (IsGameRunning() && !m_pEngine->IsDemo()))
         offer = m_pEngine->IsNetworkGame() ? 1 : 0;
     switch (ShowGameExitDialog(offer, 2))
@@ -867,6 +614,58 @@ int CTvDoc::AskGameExit(int offer, int defaultChoice)
 }
 
 // ---------------------------------------------------------------------------
+// Music and the game's display
+
+void CTvDoc::PlayMusic(int track, bool unlessPlaying)
+{
+    if (!m_pBgm || (unlessPlaying && m_pBgm->IsPlaying()))
+        return;
+    m_pBgm->Play(track);
+}
+
+void CTvDoc::StopMusic()
+{
+    if (m_pBgm && m_pBgm->IsPlaying())
+        m_pBgm->Stop(false);
+}
+
+bool CTvDoc::IsMusicPlaying()
+{
+    if (!m_pBgm || m_pBgm->GetMode() == 0)
+        return false;
+    m_pBgm->Update();
+    return m_pBgm->IsPlaying();
+}
+
+void CTvDoc::ApplyGameDisplay()
+{
+    if (m_pFrame == nullptr)
+        return;
+    const int type = m_pEngine->GetGameType();
+    int set = 1;
+    if (type == kGameLevel1)
+        set = 2;
+    else if (type == kGameLevel3)
+        set = 3;
+    else if (type == kGameNetHost || type == kGameNetGuest)
+        set = 4;
+    m_pFrame->SetMenuSet(set);
+    const CDisplaySettings& display = m_App.GetSettings().GetDisplaySettings();
+    m_pFrame->SetDisplayMode(display.Size);
+    m_pFrame->SetFullScreen(display.HideMenu != 0);
+    m_pFrame->ShowMenuBar(true);
+}
+
+void CTvDoc::ResetGameDisplay()
+{
+    if (m_pFrame == nullptr)
+        return;
+    m_pFrame->ShowMenuBar(false);
+    m_pFrame->SetDisplayMode(-1);
+    m_pFrame->SetFullScreen(false);
+}
+
+// ---------------------------------------------------------------------------
 // Drawing and input
 
 void CTvDoc::UpdateAllViews(EngineRect* hint)
@@ -883,13 +682,13 @@ void CTvDoc::DrawBackground()
         return;
     if (m_nMode == docmode::kScreens)
     {
-        DrawScreen(g_pScreenSurface);
+        m_Screens.DrawScreen(g_pScreenSurface);
         return;
     }
     // A running game's table is drawn again, the network game's too.
-    const bool netTable =
-        m_nMode == docmode::kNetGame && (m_nPhase == 1 || m_nPhase == 2) && m_pEngine->IsRunning();
-    if ((m_nMode == docmode::kLocalGame && m_nPhase == 1) || netTable)
+    const bool localTable = m_nMode == docmode::kLocalGame && m_Local.IsGameShown();
+    const bool netTable = m_nMode == docmode::kNetGame && m_NetGame.IsGameShown() && m_pEngine->IsRunning();
+    if (localTable || netTable)
     {
         EngineRect dirty;
         m_Host.Redraw(0xFFFFFFFFu, dirty);
@@ -905,54 +704,13 @@ void CTvDoc::DrawBackground()
                            m_pBackground->GetHeight());
 }
 
-void CTvDoc::RedrawScreen() { DrawBackground(); }
-
-bool CTvDoc::OnMouseEvent(int event, int x, int y, unsigned, int wheelStep)
+void CTvDoc::ShowBackground(unsigned picture)
 {
-    if (IsInScreenMode())
-        return OnScreenMouse(event, x, y, wheelStep);
-    if (IsGameRunning())
-    {
-        if (m_bAttract)
-        {
-            if (event != 4)
-                m_bClicked = 1;
-            return true;
-        }
-        return m_Host.OnGameMouse(event, x, y, wheelStep);
-    }
-    return false;
-}
-
-bool CTvDoc::OnKeyEvent(unsigned key, unsigned, unsigned)
-{
-    if (IsInScreenMode())
-        return OnScreenKey(key);
-    if (IsGameRunning() && m_bAttract)
-    {
-        m_bClicked = 1;
-        return true;
-    }
-    if (IsGameRunning())
-        return m_Host.OnGameKeyDown(key);
-    return false;
-}
-
-bool CTvDoc::OnKeyUpEvent(unsigned key, unsigned, unsigned)
-{
-    return IsGameRunning() && !m_bAttract && m_Host.OnGameKeyUp(key);
-}
-
-void CTvDoc::OnViewTimer(int timerId)
-{
-    if (m_Timer)
-        m_Timer(timerId);
-}
-
-void CTvDoc::OnViewActivity()
-{
-    if (m_Wake)
-        m_Wake();
+    const platform::CResourceModule* module = m_App.GetGraphicsModule();
+    m_pBackground = std::make_unique<CDibPicture>();
+    if (module == nullptr || !m_pBackground->LoadBitmap16(picture, *module))
+        m_pBackground.reset();
+    DrawBackground();
 }
 
 // ---------------------------------------------------------------------------
@@ -1031,6 +789,9 @@ bool CTvDoc::RunHostSoundDialog()
 CDocNetModes& CTvDoc::NetModes()
 {
     if (!m_pNetModes)
-        m_pNetModes = std::make_unique<CDocNetModes>(*this);
+    {
+        IDocServices& services = *this;
+        m_pNetModes = std::make_unique<CDocNetModes>(services);
+    }
     return *m_pNetModes;
 }

@@ -2,6 +2,12 @@
 
 #include "app/GameFile.h"
 #include "app/MemberSelection.h"
+#include "app/shell/modes/DocMode.h"
+#include "app/shell/modes/DocServices.h"
+#include "app/shell/modes/LocalGameMode.h"
+#include "app/shell/modes/NetModes.h"
+#include "app/shell/modes/ScreensMode.h"
+#include "app/shell/modes/ViewInput.h"
 #include "app/widgets/ChatSender.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/EngineHost.h"
@@ -48,92 +54,14 @@ class CSoundMgr;
 class IMciBackend;
 } // namespace sound
 
-// Top-level modes of the document.
-namespace docmode
-{
-constexpr int kStartup = 0;
-constexpr int kScreens = 1;
-constexpr int kNetLobby = 2;
-constexpr int kNetGame = 3;
-constexpr int kLocalGame = 4;
-constexpr int kShutdown = 5;
-} // namespace docmode
-
-// Screens of the screen runner.
-namespace screenid
-{
-constexpr int kLogo = 1;
-constexpr int kLogoVideo = 2;
-constexpr int kOpening = 3;
-constexpr int kMainMenu = 4;
-constexpr int kMenuBar = 5;
-constexpr int kBeginnerParlour = 6;
-constexpr int kExpertParlour = 7;
-constexpr int kCharaMenu = 8;
-constexpr int kOptionsMenu = 9;
-constexpr int kNetMenu = 10;
-constexpr int kStartFree = 11;
-constexpr int kStartResearch = 12;
-constexpr int kStartBeginner = 13;
-constexpr int kStartExpert = 14;
-constexpr int kStartNet = 15;
-constexpr int kLocalRule = 16;
-constexpr int kStartLocalRule = 17;
-constexpr int kStartDemo = 18;
-constexpr int kResume = 19;
-} // namespace screenid
-
-// Steps of a screen and its events.
-namespace screenstep
-{
-constexpr int kEnter = 0;
-constexpr int kFadeIn = 1;
-constexpr int kShown = 2;
-constexpr int kFadeOut = 3;
-constexpr int kLeave = 4;
-} // namespace screenstep
-
-namespace screenev
-{
-constexpr int kNone = 0;
-constexpr int kSelect = 1;
-constexpr int kBack = 2;
-} // namespace screenev
-
-// A list of items on a sub-menu screen: where its items lie and which are
-// enabled.
-struct ScreenItemList
-{
-    int x = 0;
-    int y = 0;
-    int stepX = 0;
-    int stepY = 0;
-    int width = 0;
-    int height = 0;
-    int count = 0;
-    std::array<int, 8> sprite{};
-    std::array<bool, 8> enabled{};
-
-    // Item i's rectangle; the back button (sprite 13) has its own place.
-    QRect ItemRect(int i) const;
-};
-
 // The one game document. It creates the game engine and, at start-up, every
 // service the program shares; on each idle pass it runs one step of its
 // mode: start-up, menu screens, network lobby, network game, local game,
 // shut-down. It routes the view's input to the screens or the engine and
 // decides whether the main window may close.
-class CTvDoc : public IViewClient, public IFrameClient, public IScreenHostApp
+class CTvDoc : public IFrameClient, public IScreenHostApp, private IDocServices
 {
 public:
-    // The time a demonstration game lasts when nobody clicks.
-    static constexpr uint32_t kDemoMs = 90000;
-    static constexpr uint32_t kFadeMs = 500;
-    static constexpr uint32_t kLogoMs = 2000;
-    static constexpr uint32_t kOpeningMs = 95000;
-    // The main menu's help topic.
-    static constexpr uint32_t kMainMenuHelpId = 131172;
-
     explicit CTvDoc(IDocApp& app);
     ~CTvDoc() override;
     CTvDoc(const CTvDoc&) = delete;
@@ -148,13 +76,10 @@ public:
     void OnNewDocument();
     int OnIdleStep();
     int GetMode() const { return m_nMode; }
-    int GetPhase() const { return m_nPhase; }
-    bool IsInScreenMode() override { return m_nMode == docmode::kScreens && m_nPhase == 1; }
+    int GetPhase() const;
+    bool IsInScreenMode() override { return m_nMode == docmode::kScreens && m_Screens.IsRunning(); }
     bool IsGameRunning() override;
     bool IsShutdownDone() const { return m_bShutdownDone != 0; }
-    void EndScreens(int kind, const std::array<std::string, 3>& names = {}, int nextMode = 0,
-                    int nextPhase = 0);
-    void EndLocalGame(int kind, int phase);
     void EndAll(int immediate) override;
     void EndByCommand();
     bool CanCloseFrame() override;
@@ -173,10 +98,10 @@ public:
     // The game-exit dialog: the choice 0-2 on OK, -1 on cancel.
     int ShowGameExitDialog(int offer, int defaultChoice);
     int AskGameExit(int offer, int defaultChoice);
-    bool SeatMembers(const MemberSelection& members);
-    bool SetupNewGame();
-    bool CheckUserCharacter();
-    void EnsureUserCharacter();
+    bool SeatMembers(const MemberSelection& members) override;
+    bool SetupNewGame() override;
+    bool CheckUserCharacter() override;
+    void EnsureUserCharacter() override;
     void ReloadYakuData();
 
     // ---- game and resume files (name.TVG in the System folder)
@@ -188,19 +113,19 @@ public:
     // not a game file or the engine refused its body, -3 a sound file whose
     // game could not start (a character missing, the user went back).
     int LoadGameFile(const std::string& path, int& nextMode, int& nextPhase, bool resumeFile = false);
-    bool ResumeFileExists(int kind);
+    bool ResumeFileExists(int kind) override;
     // 0 when the file name.TVG of the System folder can be read, else -1.
     int ResumeNameExists(const std::string& name);
     // A resume file that cannot be read is moved aside (name.TVG.bad) and
     // named in a message; one whose game could not start is kept.
-    bool LoadResumeFile(int& nextMode, int& nextPhase, int kind);
+    bool LoadResumeFile(int& nextMode, int& nextPhase, int kind) override;
     void DeleteResumeFile(const std::string& name);
     std::string GameFilePath(const std::string& name) const;
     ParlourState& GetParlour() { return m_Parlour; }
     // A resumed expert-parlour table screen whose resume file the parlour
     // screen deletes when it opens.
     bool IsParlourResumePending() const { return m_bDeleteParlourResume != 0; }
-    int GetResumeKind() const { return m_nResumeKind; }
+    int GetResumeKind() const { return m_Session.resumeKind; }
 
     // ---- the parlours
     // The faces and the host of a parlour: 0 ready, 1 out of memory, 2 a
@@ -208,17 +133,17 @@ public:
     int LoadParlourResources(bool expert);
     // Whether the three beginner (or twelve expert) characters and a user
     // character are there.
-    bool CheckParlourCharacters(bool beginner);
+    bool CheckParlourCharacters(bool beginner) override;
     // A new expert-parlour run: 0 ready, 2 characters missing.
-    int StartParlourRun();
+    int StartParlourRun() override;
     bool ChooseParlourOpponents();
     CParlourHost& GetParlourHost() { return *m_pParlourHost; }
     CExpertRanking& GetExpertRanking();
     CBeginnerParlour& GetBeginnerParlour() { return *m_pBeginner; }
     CExpertParlour& GetExpertParlour() { return *m_pExpert; }
-    bool IsParlourRun() const { return m_bParlourRun != 0; }
-    bool IsLeftParlour() const { return m_bLeftParlour != 0; }
-    bool IsTutorialReturn() const { return m_bTutorialReturn != 0; }
+    bool IsParlourRun() const { return m_Session.parlourRun != 0; }
+    bool IsLeftParlour() const { return m_Session.leftParlour != 0; }
+    bool IsTutorialReturn() const { return m_Session.tutorialReturn != 0; }
     // The table size 0-2 of the running game's display.
     void SetTableSize(int size);
 
@@ -230,7 +155,7 @@ public:
     bool OnUpdateResume();
     void OnSaveAs();
     void OnAbortGame();
-    void BackToMenu();
+    void BackToMenu() override;
 
     // The new-profile editor of the character editors: it edits a new
     // record (user flag, hanchan type, wizard flag) and answers 0 on OK.
@@ -245,63 +170,17 @@ public:
     using CommandHandler = std::function<void(CTvDoc& doc, int hanchanType)>;
     static void SetCommandHandler(int id, CommandHandler handler);
 
-    // ---- the screen runner
-    bool RunScreen();
-    bool DrawScreen(CDibSurface* surface = nullptr);
-    bool OnScreenMouse(int event, int x, int y, int wheelStep = 0);
-    bool OnScreenKey(unsigned key);
-    int GetScreen() const { return m_nScreen; }
-    int GetScreenStep() const { return m_nScreenStep; }
-    int GetNextScreen() const { return m_nNextScreen; }
-    int GetItem() const { return m_nItem; }
-    int GetPanel() const { return m_nPanel; }
-    int GetFade() const { return m_nFade; }
-    int GetPressedItem() const { return m_nPressedItem; }
-    bool IsPressed() const { return m_bPressed != 0; }
-    const ScreenItemList& GetItemList(int list) const;
-    int HitMainMenu(int x, int y) const;
-    int HitItemList(int list, int x, int y) const;
-    bool MoveInItemList(int list, int& item, unsigned key) const;
-    static QRect MainMenuItemRect(int item);
-    // The item lists of the sub-menus.
-    static constexpr int kListChara = 0;
-    static constexpr int kListOptions = 1;
-    static constexpr int kListBgm = 2;
-    static constexpr int kListSpeed = 3;
-    static constexpr int kListNet = 4;
-    void LoadScreenPictures(int count, int loaded, const std::vector<unsigned>& ids);
-    void ReleaseScreenPictures();
-    const CDibPicture* GetScreenPicture(int index) const;
-    void ApplyGameDisplay();
-    void ResetGameDisplay();
-    // The logo video: plays "CVLOGO.AVI" of the working folder in the view.
-    bool StartLogoVideo();
-    bool IsLogoVideoPlaying();
-    void StopLogoVideo();
-    void CloseLogoVideo();
-    // There is no palette to realize: the answer only says whether the video plays.
-    bool RealizeLogoVideoPalette() const
-    {
-        return m_pLogoVideo != nullptr && m_nLogoVideoState == kLogoVideoPlaying;
-    }
-    int GetLogoVideoState() const { return m_nLogoVideoState; }
-    CLogoVideoWnd* GetLogoVideo() const { return m_pLogoVideo.get(); }
-    static constexpr int kLogoVideoNone = 0;
-    static constexpr int kLogoVideoPlaying = 1;
-    static constexpr int kLogoVideoFinished = 2;
-
-    // ---- flags of the screens
-    bool IsAttract() const { return m_bAttract != 0; }
-    bool IsLogoSequence() const { return m_bLogoSequence != 0; }
-    void SetFreeMenu(bool on) { m_bFreeMenu = on ? 1 : 0; }
+    // ---- the modes
+    CScreensMode& Screens() override { return m_Screens; }
+    CLocalGameMode& LocalGame() override { return m_Local; }
 
     // ---- what the document owns
     CGameEngine& GetEngine() { return *m_pEngine; }
     // The network modes (made on first use).
-    CDocNetModes& NetModes();
+    CDocNetModes& NetModes() override;
     CScreenHost& GetScreenHost() { return m_Host; }
     MemberSelection& GetMemberSelection() { return m_Members; }
-    CYakuData& GetYakuData() { return *m_pYakuData; }
+    CYakuData& GetYakuData() override { return *m_pYakuData; }
     sound::CSoundMgr* GetSoundMgr() const { return m_pSoundMgr.get(); }
     sound::CBgmPlayer* GetBgmPlayer() const { return m_pBgm.get(); }
     const QFont& GetTextFont() const { return m_TextFont; }
@@ -311,17 +190,8 @@ public:
     void UpdateAllViews(EngineRect* hint = nullptr);
     void DrawBackground();
 
-    // ---- IViewClient
-    bool OnMouseEvent(int event, int x, int y, unsigned keyFlags, int wheelStep) override;
-    bool OnKeyEvent(unsigned key, unsigned repeat, unsigned flags) override;
-    bool OnKeyUpEvent(unsigned key, unsigned repeat, unsigned flags) override;
-    void RedrawScreen() override;
-    void SetViewActive(bool active) override { m_bViewActive = active; }
-    void OnViewTimer(int timerId) override;
-    void OnViewActivity() override;
-    // Who restarts the idle loop on input, repaints and the view's timer.
-    void SetWakeHandler(std::function<void()> wake) { m_Wake = std::move(wake); }
-    void SetTimerHandler(std::function<void(int)> timer) { m_Timer = std::move(timer); }
+    // The view's client: its input goes to the active mode.
+    CViewInput& Input() { return m_Input; }
 
     // ---- IFrameClient
     void OnCommand(int id) override;
@@ -364,22 +234,22 @@ public:
 
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.
-    void SetNetSession(CTvCom* com) { m_pCom = com; }
+    void SetNetSession(CTvCom* com) override { m_pCom = com; }
     CTvCom* GetNetSession() const { return m_pCom; }
-    void CreateChatBar();
-    void CloseChatBar();
+    void CreateChatBar() override;
+    void CloseChatBar() override;
     // Where a new chat bar goes on the screen.
     void PlaceChatBar(int& x, int& y);
     void SaveChatBarPos();
     CLineInputDlg* GetChatBar() const;
     // A session command while a network game runs; false lets the network
     // mode handle it.
-    bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg);
+    bool OnNetGameEvent(uint32_t code, const CVNETMSG& msg) override;
     // Faces in a network game: the face this window shows for a player slot
     // (its character's face picture, as palette indices), and a slot's face
     // as its player's machine sent it, shown on its face panel.
-    bool GetNetFacePicture(int slot, std::vector<uint8_t>& picture);
-    void ShowNetFacePicture(int slot, std::span<const uint8_t> picture);
+    bool GetNetFacePicture(int slot, std::vector<uint8_t>& picture) override;
+    void ShowNetFacePicture(int slot, std::span<const uint8_t> picture) override;
     // Sending to the other players failed.
     void OnSendFailure();
 
@@ -387,17 +257,17 @@ protected:
     // The modal dialogs of the setup and the commands; tests answer them.
     virtual int RunMemberSelectDialog(CMemberSelectDlg& dialog);
     virtual int RunUserSelectDialog(bool mustChoose);
-    virtual int RunAssistSelectDialog(CAssistSelectDlg& dialog);
+    int RunAssistSelectDialog(CAssistSelectDlg& dialog) override;
     virtual int EditNewProfile(CPdatDoc& doc, int hanchanType);
     // The file of "ゲームの保存"; empty when cancelled.
     virtual std::string ChooseSaveAsPath();
-    virtual void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent);
+    void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent) override;
     // The local rule of a local-rule game (screen 16): the automatic choice
     // of the start switch "LOCAL", else dialog 144. True with the chosen
-    // names in m_strLocalRule.
-    virtual bool ChooseLocalRule();
+    // names in the session's localRule.
+    bool ChooseLocalRule() override;
     // Whether background music plays now (not while the music is off).
-    virtual bool IsMusicPlaying();
+    bool IsMusicPlaying() override;
     // The parlours' dialogs: leaving the expert parlour (IDYES or IDNO) and
     // the scoring quiz.
     virtual int RunLeaveParlourDialog();
@@ -411,68 +281,54 @@ private:
     friend class CBeginnerParlour;
     friend class CExpertParlour;
 
+    // IDocServices: what the modes ask of the document.
+    IDocApp& App() override { return m_App; }
+    CMainFrame* Frame() override { return m_pFrame; }
+    CTvView* View() override { return GetView(); }
+    CGameEngine& Engine() override { return *m_pEngine; }
+    DocSession& Session() override { return m_Session; }
+    const DocSession& Session() const override { return m_Session; }
+    MemberSelection& Members() override { return m_Members; }
+    const QFont& TextFont() const override { return m_TextFont; }
+    int GameSpeed() const override { return m_nGameSpeed; }
+    int ActiveMode() const override { return m_nMode; }
+    void SwitchMode(int mode, int phase) override;
+    int ActivePhase() const override { return GetPhase(); }
+    void SetActivePhase(int phase) override;
+    // The mode object of a mode; null for the modes the document runs itself.
+    IDocMode* ModeObject(int mode);
+    const IDocMode* ModeObject(int mode) const;
+    CScreenHost& Host() override { return m_Host; }
+    void UpdateViews() override { UpdateAllViews(); }
+    void UpdateViewRect(EngineRect& dirty) override { UpdateAllViews(&dirty); }
+    void ShowBackground(unsigned picture) override;
+    void ApplyGameDisplay() override;
+    void ResetGameDisplay() override;
+    ParlourState& Parlour() override { return m_Parlour; }
+    void RunCommand(int id) override { OnCommand(id); }
+    void PlayMusic(int track, bool unlessPlaying) override;
+    void StopMusic() override;
+    sound::CSoundMgr* SoundMgr() override { return m_pSoundMgr.get(); }
+    sound::CBgmPlayer* Bgm() override { return m_pBgm.get(); }
+    CBeginnerParlour& BeginnerParlour() override { return *m_pBeginner; }
+    CExpertParlour& ExpertParlour() override { return *m_pExpert; }
+
     // Mode steps.
     int RunIdleStep();
     int StepStartup();
     // The money, games and rank points of a finished expert-parlour game.
-    void SettleParlourGame(int engineResult);
+    void SettleParlourGame(int engineResult) override;
     bool InitSubsystems();
-    int StepScreens();
-    int StepLocalGame();
-    int StepNetMode();
     int StepShutdown(bool immediate);
-    void ReleaseSound();
-    void CreateSound();
+    void ReleaseSound() override;
+    void CreateSound() override;
     bool LoadYakuDataOrDefaults();
 
-    // Screen runner.
-    bool EnterScreen();
-    bool RunShownScreen();
-    bool StepFade(bool in);
-    void LeaveScreen();
-    void StartFadeIn();
-    void StartFadeOut();
-    void GoToScreen(int screen);
-    void EnterGameKind(int kind, int screen);
-    bool RunGameStartScreen();
-    uint32_t Elapsed() const;
-    void PlayMusic(int track, bool unlessPlaying);
-    void StopMusic();
-    void Redraw();
-    void DrawCentred(CDibSurface& surface, int index);
-    void DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x = 20, int y = 336,
-                     int spacing = 24);
-    void DrawMainMenu(CDibSurface& surface);
-    void DrawSubMenu(CDibSurface& surface);
-    void DrawOptionsMenu(CDibSurface& surface);
-    void DrawListItem(CDibSurface& surface, int list, int item, int variant, bool keyed);
-    void DrawPanelItem(CDibSurface& surface, int list, int item, int variant);
-
-    // Main menu and sub-menus.
-    void ResetItemLists();
-    void EnterMainMenu();
-    void EnterSubMenu();
-    bool MainMenuMouse(int event, int x, int y, int wheelStep);
-    bool MainMenuKey(unsigned key);
-    void MainMenuSelect();
-    void ShowPressed();
-    bool SubMenuMouse(int event, int x, int y, int wheelStep);
-    bool SubMenuKey(unsigned key);
-    void SubMenuSelect();
-    int CurrentList() const;
-    void OpenPanel(int panel, int owner);
-    void ClosePanel();
-    void SetItem(int item);
-    void RunMenuCommand(int id);
     // The steps of OnCommand; each answers true when the command was its own.
     bool RunHandlerCommand(int id);
     bool RunEngineCommand(int id);
     bool RunTableCommand(int id);
     void RunRangeCommand(int id);
-    // A menu screen command: the main menu's item, else the screen to go to.
-    void ScreenCommand(int item, int next);
-    // Takes the pending screen event when it is `event`: true once per event.
-    bool TakeScreenEvent(int event);
     void SetMusicMode(int mode);
     void SetMusicVariant(int variant);
     void SetGameSpeed(int speed);
@@ -494,60 +350,24 @@ private:
     QFont m_TextFont;
     MemberSelection m_Members;
     // Network play.
-    friend class CDocNetModes;
     std::unique_ptr<CDocNetModes> m_pNetModes;
     CTvCom* m_pCom = nullptr;
     QPointer<CLineInputDlg> m_pChatBar;
     std::unique_ptr<IChatSender> m_pChatSender;
-    std::function<void()> m_Wake;
-    std::function<void(int)> m_Timer;
 
     // Mode runner.
-    int m_nResumeKind = 0;
     ParlourState m_Parlour;
     int m_bDeleteParlourResume = 0;
     int m_bQuitting = 0;
     int m_nMode = docmode::kStartup;
     int m_nPhase = 0;
-    int m_nNextMode = 0;
-    int m_nNextPhase = 0;
-    int m_bAttract = 0;
-    int m_bClicked = 0;
-    uint32_t m_dwDemoStart = 0;
-    int m_bNoNewGame = 0;
-    int m_bFollowUp = 0;
-    int m_bShortcutLaunch = 0;
-    int m_bShutdownDone = 0;
-    int m_bFreeMenu = 0;
-    int m_bTutorialReturn = 0;
-    int m_bParlourRun = 0;
-    int m_bLeftParlour = 0;
-    int m_bLogoSequence = 0;
-    bool m_bViewActive = false;
-    int m_nGameSpeed = 2;
-
-    // Screen runner.
-    int m_nScreen = 0;
-    int m_nNextScreen = 0;
-    int m_nScreenStep = screenstep::kEnter;
-    int m_nScreenEvent = screenev::kNone;
-    int m_nItem = 0;
-    int m_nPressedItem = 10;
-    int m_bPressed = 0;
-    uint32_t m_dwStepStart = 0;
-    int m_nFade = 0;
-    int m_nSubStep = 0;
-    int m_nPanel = 0;
-    int m_nPanelOwner = 0;
-    int m_nShownMusicMode = 0;
-    int m_nShownVariant = 0;
-    int m_nShownSpeed = 0;
-    std::array<ScreenItemList, 5> m_Lists{};
-    std::vector<std::unique_ptr<CDibPicture>> m_ScreenPictures;
-    std::array<std::string, 3> m_strLocalRule;
-    // The logo video's device and its window (the window goes first).
-    std::unique_ptr<sound::IMciBackend> m_pLogoDevice;
-    std::unique_ptr<CLogoVideoWnd> m_pLogoVideo;
-    int m_nLogoVideoState = kLogoVideoNone;
+    DocSession m_Session;
+    CScreensMode m_Screens{*this};
+    CLocalGameMode m_Local{*this};
+    CNetLobbyMode m_NetLobby{*this};
+    CNetGameMode m_NetGame{*this};
+    CViewInput m_Input{[this] { return ModeObject(m_nMode); }, [this] { DrawBackground(); }};
     bool m_bInIdleStep = false;
+    int m_bShutdownDone = 0;
+    int m_nGameSpeed = 2;
 };

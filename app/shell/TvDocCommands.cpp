@@ -137,43 +137,19 @@ void CTvDoc::SetCommandHandler(int id, CommandHandler handler)
         Handlers().erase(id);
 }
 
-void CTvDoc::RunMenuCommand(int id) { OnCommand(id); }
-
 void CTvDoc::OnCommand(int id)
 {
     bool checked = false;
     if (!IsCommandEnabled(id, checked))
     {
-        OnViewActivity();
+        m_Input.OnViewActivity();
         return;
     }
     // The network modes come first, then the commands answered elsewhere,
     // the engine's, the document's own and last the ranges of numbered items.
     if (!NetModes().OnCommand(id) && !RunHandlerCommand(id) && !RunEngineCommand(id) && !RunTableCommand(id))
         RunRangeCommand(id);
-    OnViewActivity();
-}
-
-void CTvDoc::ScreenCommand(int item, int next)
-{
-    if (m_nScreenStep != screenstep::kShown)
-        return;
-    if (m_nScreen == screenid::kMainMenu)
-    {
-        if (item >= 0)
-        {
-            m_nItem = item;
-            m_nScreenEvent = screenev::kSelect;
-        }
-        else
-        {
-            m_nNextScreen = next;
-            StartFadeOut();
-        }
-        return;
-    }
-    m_nNextScreen = next;
-    m_nScreenEvent = screenev::kSelect;
+    m_Input.OnViewActivity();
 }
 
 bool CTvDoc::RunHandlerCommand(int id)
@@ -229,16 +205,16 @@ bool CTvDoc::RunTableCommand(int id)
         {kCmdFreeGame,
          [](CTvDoc& doc, int)
          {
-             doc.m_strLocalRule = {};
-             doc.ScreenCommand(7, screenid::kStartFree);
+             doc.m_Session.localRule = {};
+             doc.m_Screens.ScreenCommand(7, screenid::kStartFree);
          }},
-        {kCmdResearch, [](CTvDoc& doc, int) { doc.ScreenCommand(0, screenid::kStartResearch); }},
-        {kCmdLocalRule, [](CTvDoc& doc, int) { doc.ScreenCommand(8, screenid::kLocalRule); }},
+        {kCmdResearch, [](CTvDoc& doc, int) { doc.m_Screens.ScreenCommand(0, screenid::kStartResearch); }},
+        {kCmdLocalRule, [](CTvDoc& doc, int) { doc.m_Screens.ScreenCommand(8, screenid::kLocalRule); }},
         {kCmdMainMenu,
          [](CTvDoc& doc, int)
          {
              if (doc.IsInScreenMode())
-                 doc.ScreenCommand(-1, screenid::kMainMenu);
+                 doc.m_Screens.ScreenCommand(-1, screenid::kMainMenu);
          }},
         {kCmdAbort, [](CTvDoc& doc, int) { doc.OnAbortGame(); }},
         {kCmdResume, [](CTvDoc& doc, int) { doc.OnResume(); }},
@@ -420,9 +396,10 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
     case kCmdSave:
         return OnUpdateSave();
     case kCmdSuspend:
-        return !network && ((m_nMode == docmode::kScreens && (m_nScreen == screenid::kExpertParlour ||
-                                                              m_nScreen == screenid::kStartExpert)) ||
-                            (running && !demo));
+        return !network &&
+               ((m_nMode == docmode::kScreens && (m_Screens.GetScreen() == screenid::kExpertParlour ||
+                                                  m_Screens.GetScreen() == screenid::kStartExpert)) ||
+                (running && !demo));
     case kCmdVsHumanRecords:
         return !running && !network;
     case kCmdRanking:
@@ -489,3 +466,58 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
 }
 
 void CTvDoc::UpdateCommand(int id, bool& enabled, bool& checked) { enabled = IsCommandEnabled(id, checked); }
+
+void CTvDoc::SetMusicMode(int mode)
+{
+    if (!m_pBgm || m_pBgm->GetMode() == mode)
+        return;
+    const int previous = m_pBgm->GetMode();
+    const bool playing = m_pBgm->IsPlaying();
+    const int track = m_pBgm->GetCurrentTrack();
+    if (playing)
+        m_pBgm->Stop(false);
+    m_pBgm->Deactivate();
+    m_pBgm->SetMode(mode);
+    if (!m_pBgm->Activate())
+    {
+        m_pBgm->SetMode(previous);
+        m_pBgm->Activate();
+    }
+    if (playing && !m_pBgm->Play(track) && mode != previous)
+    {
+        m_pBgm->Deactivate();
+        m_pBgm->SetMode(previous);
+        m_pBgm->Activate();
+        m_pBgm->Play(track);
+    }
+    SystemOptions options = m_App.GetSettings().GetSystemOptions();
+    options.BGM = m_pBgm->GetMode();
+    m_App.GetSettings().SetSystemOptions(options);
+}
+
+void CTvDoc::SetMusicVariant(int variant)
+{
+    if (!m_pBgm || (variant != 0 && m_pBgm->GetFixedVariant() == variant))
+        return;
+    if (IsGameRunning() && m_pBgm->IsPlaying() &&
+        m_pBgm->GetCurrentTrack() == sound::CBgmPlayer::kVariantTrack)
+    {
+        m_pBgm->Stop(false);
+        m_pBgm->SetFixedVariant(variant);
+        m_pBgm->Restart();
+    }
+    else
+        m_pBgm->SetFixedVariant(variant);
+    SystemOptions options = m_App.GetSettings().GetSystemOptions();
+    options.BGMNo = variant;
+    m_App.GetSettings().SetSystemOptions(options);
+}
+
+void CTvDoc::SetGameSpeed(int speed)
+{
+    m_nGameSpeed = speed;
+    m_pEngine->SetSpeed(speed);
+    SystemOptions options = m_App.GetSettings().GetSystemOptions();
+    options.GameSpeed = speed;
+    m_App.GetSettings().SetSystemOptions(options);
+}

@@ -171,12 +171,12 @@ int CTvDoc::ReadGameFile(const std::string& path, int& nextMode, int& nextPhase,
         m_Parlour.table = table;
         nextMode = docmode::kScreens;
         nextPhase = 0;
-        m_bParlourRun = 1;
+        m_Session.parlourRun = 1;
         m_bDeleteParlourResume = 1;
         return 0;
     }
     m_pEngine->SetDemo(0);
-    m_bAttract = 0;
+    m_Session.attract = 0;
     platform::CByteReader body(std::span<const uint8_t>(bytes).subspan(header.bodyOffset));
     // Only the resume file is deleted once its game goes on; the save slot
     // and other files are the user's own.
@@ -202,7 +202,7 @@ int CTvDoc::ReadGameFile(const std::string& path, int& nextMode, int& nextPhase,
                 break;
             }
     }
-    ReleaseScreenPictures();
+    m_Screens.ReleaseScreenPictures();
     ApplyGameDisplay();
     m_Host.ApplyLayout(0);
     if (m_pFrame)
@@ -265,7 +265,7 @@ void CTvDoc::OnSuspendExit()
     if (m_nMode == docmode::kNetLobby || m_nMode == docmode::kNetGame)
         return;
     std::string name;
-    if (m_nMode == docmode::kScreens && IsParlourScreen(m_nScreen))
+    if (m_nMode == docmode::kScreens && IsParlourScreen(m_Screens.GetScreen()))
         name = gamefile::ResumeName(4);
     else if (IsGameRunning() && !m_pEngine->IsDemo())
         name = gamefile::ResumeNameOfGame(m_pEngine->GetGameType(), m_pEngine->IsLocalRuleGame());
@@ -294,10 +294,7 @@ void CTvDoc::OnSave()
         SaveGameFile(GameFilePath(gamefile::kManualSlot));
 }
 
-bool CTvDoc::OnUpdateResume()
-{
-    return m_nMode == docmode::kScreens && m_nPhase == 1 && ResumeNameExists(gamefile::kManualSlot) == 0;
-}
+bool CTvDoc::OnUpdateResume() { return IsInScreenMode() && ResumeNameExists(gamefile::kManualSlot) == 0; }
 
 void CTvDoc::OnResume()
 {
@@ -307,7 +304,7 @@ void CTvDoc::OnResume()
     int phase = 0;
     if (LoadGameFile(GameFilePath(gamefile::kManualSlot), mode, phase) != 0)
         return;
-    EndScreens(7, {}, mode, phase);
+    m_Screens.End(CScreensMode::kEndHandOver, {}, mode, phase);
     UpdateAllViews();
 }
 

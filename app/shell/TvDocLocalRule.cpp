@@ -1,10 +1,10 @@
-#include "app/shell/TvDoc.h"
-
 #include "app/AppSettings.h"
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
 #include "app/shell/DocApp.h"
+#include "app/shell/TvDoc.h"
 #include "app/widgets/ControlId.h"
+
 #include "editors/rules/EditorPrompts.h"
 #include "editors/rules/LocalRuleDlg.h"
 
@@ -25,6 +25,6 @@ bool CTvDoc::ChooseLocalRule()
         chosen = true;
     }
     const CLocalRuleInfo& info = dialog.GetChosen();
-    m_strLocalRule = {info.m_strName, info.m_strRuleName, info.m_strYakuName};
+    m_Session.localRule = {info.m_strName, info.m_strRuleName, info.m_strYakuName};
     return true;
 }

@@ -137,8 +137,7 @@ bool CTvDoc::OnNetGameEvent(uint32_t code, const CVNETMSG& msg)
     }
     case NetGameEventAction::ToLobby:
         CloseChatBar();
-        m_nMode = docmode::kNetLobby;
-        m_nPhase = 2;
+        SwitchMode(docmode::kNetLobby, 2);
         return true;
     case NetGameEventAction::ChooseAssist:
     {
@@ -163,8 +162,7 @@ void CTvDoc::OnSendFailure()
     m_App.MessageBox(0, QString::fromUtf8("他のプレイヤーへの送信に失敗しました。ゲームを中止します。"),
                      DocBox::Ok);
     CloseChatBar();
-    m_nMode = docmode::kNetLobby;
-    m_nPhase = 4;
+    SwitchMode(docmode::kNetLobby, 4);
 }
 
 bool CTvDoc::GetNetFacePicture(int slot, std::vector<uint8_t>& picture)

@@ -114,15 +114,15 @@ void CTvDoc::RunScoreQuiz()
 
 void CTvDoc::SettleParlourGame(int engineResult)
 {
-    m_bParlourRun = 1;
+    m_Session.parlourRun = 1;
     const MatchResultCopy& match = m_pEngine->GetMatchResult();
     const int seat = m_pEngine->PlayerToSeat(0) & 3;
     // A game left before its end has no final result: no stake and no place.
     const int32_t score = match.HasNoResult() ? 0 : match.GetFinalResult(seat);
     const int place = match.HasNoResult() ? 0 : match.GetRank(seat) + 1;
-    bool left = m_bLeftParlour != 0;
+    bool left = m_Session.leftParlour != 0;
     parlour::SettleGame(m_Parlour, engineResult, score, place, left);
-    m_bLeftParlour = left ? 1 : 0;
+    m_Session.leftParlour = left ? 1 : 0;
 }
 
 void CTvDoc::RunHostSystemSettings(IEngineSettingsSink& game)

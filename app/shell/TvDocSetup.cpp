@@ -103,7 +103,7 @@ bool CTvDoc::SetupNewGame()
     const int users = catalog.GetUserCount();
     dialog.m_nGameType = m_pEngine->GetHanchanType();
     bool automatic = false;
-    if (m_bAttract)
+    if (m_Session.attract)
     {
         dialog.m_bDemo = true;
         dialog.m_bRandomPick = true;
@@ -114,12 +114,12 @@ bool CTvDoc::SetupNewGame()
     }
     else
     {
-        if (m_pEngine->GetGameType() == kGameFree && m_bFollowUp)
+        if (m_pEngine->GetGameType() == kGameFree && m_Session.followUp)
         {
             dialog.m_bAutoClose = true;
             dialog.m_nDelay = kFollowUpCloseMs;
         }
-        m_bFollowUp = 0;
+        m_Session.followUp = 0;
         dialog.m_bRandomPick = m_App.GetSettings().GetSysGameRecord().SelMentsu != 0;
         dialog.m_bUserNeeded = users > 0;
         automatic = switchGiven || m_App.IsShiftHeld();
@@ -137,7 +137,7 @@ bool CTvDoc::SetupNewGame()
     if (automatic)
     {
         bool chosen = dialog.SelectAutomatically();
-        if (!chosen && switchGiven && !m_bAttract)
+        if (!chosen && switchGiven && !m_Session.attract)
         {
             dialog.m_bRandomPick = true;
             chosen = dialog.SelectAutomatically();

@@ -15,17 +15,17 @@
 
 namespace
 {
-void Key(CShotContext& c, unsigned key) { c.Doc().OnKeyEvent(key, 1, 0); }
+void Key(CShotContext& c, unsigned key) { c.Doc().Input().OnKeyEvent(key, 1, 0); }
 
 void Click(CShotContext& c, const QRect& r)
 {
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
 }
 
 void Hover(CShotContext& c, const QRect& r)
 {
-    c.Doc().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0);
 }
 
 // Runs the program's events and idle steps on the real clock (the logo video
@@ -49,10 +49,10 @@ bool RunOnRealClock(CShotContext& c, const std::function<bool()>& done, int time
 void ShootLogoVideo(CShotContext& c)
 {
     constexpr int kVideoWaitMs = 30000;
-    c.RunUntil([&] { return c.Doc().GetScreen() != screenid::kLogo; }, "the logo video", 20, 500);
+    c.RunUntil([&] { return c.Doc().Screens().GetScreen() != screenid::kLogo; }, "the logo video", 20, 500);
     c.Doc().OnIdleStep();
-    CLogoVideoWnd* video = c.Doc().GetLogoVideo();
-    if (c.Doc().GetScreen() != screenid::kLogoVideo || video == nullptr)
+    CLogoVideoWnd* video = c.Doc().Screens().GetLogoVideo();
+    if (c.Doc().Screens().GetScreen() != screenid::kLogoVideo || video == nullptr)
     {
         std::cerr << "tvshot: the logo video did not play\n";
         return;
@@ -64,16 +64,16 @@ void ShootLogoVideo(CShotContext& c)
         [&]
         {
             uint32_t position = 0;
-            return c.Doc().GetLogoVideo() == nullptr ||
+            return c.Doc().Screens().GetLogoVideo() == nullptr ||
                    (video->GetStatus(sound::MciStatusItem::Position, std::nullopt, position) == 0 &&
                     position >= length / 2);
         },
         kVideoWaitMs);
-    if (middle && c.Doc().GetLogoVideo() != nullptr)
+    if (middle && c.Doc().Screens().GetLogoVideo() != nullptr)
         c.SaveWindow("logo-video");
     Key(c, vk::kReturn);
     RunOnRealClock(
-        c, [&] { return c.Doc().GetScreen() != screenid::kLogoVideo; }, kVideoWaitMs);
+        c, [&] { return c.Doc().Screens().GetScreen() != screenid::kLogoVideo; }, kVideoWaitMs);
 }
 
 // From the opening to the screens and back to the main menu.
@@ -87,7 +87,7 @@ void Opening(CShotContext& c)
         return;
     c.SaveBackBuffer("opening");
     // The menu-bar screen first: the setting FreeMenu leads there.
-    c.Doc().SetFreeMenu(true);
+    c.Doc().Screens().SetFreeMenu(true);
     Key(c, vk::kReturn);
     if (c.ShowScreen(screenid::kMenuBar))
         c.SaveWindow("menubar-screen");
@@ -99,7 +99,7 @@ void MainMenu(CShotContext& c)
 {
     if (!c.ShowScreen(screenid::kMainMenu))
         return;
-    while (c.Doc().GetItem() != 0)
+    while (c.Doc().Screens().GetItem() != 0)
         Key(c, vk::kDown);
     for (int i = 0; i < 10; ++i)
     {
@@ -107,16 +107,16 @@ void MainMenu(CShotContext& c)
         Key(c, vk::kDown);
     }
     // Item 1 held down.
-    const QRect chara = CTvDoc::MainMenuItemRect(1);
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
+    const QRect chara = CScreensMode::MainMenuItemRect(1);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
     c.SaveBackBuffer("mainmenu-1-pressed");
-    c.Doc().OnMouseEvent(mouseev::kCancel, -1, -1, 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kCancel, -1, -1, 0, 0);
 }
 
 void OpenFromMainMenu(CShotContext& c, int item, int screen)
 {
     c.ShowScreen(screenid::kMainMenu);
-    Click(c, CTvDoc::MainMenuItemRect(item));
+    Click(c, CScreensMode::MainMenuItemRect(item));
     c.ShowScreen(screen);
 }
 
@@ -125,20 +125,20 @@ void SubMenus(CShotContext& c)
     OpenFromMainMenu(c, 1, screenid::kCharaMenu);
     for (int i : {0, 3, 6})
     {
-        Hover(c, c.Doc().GetItemList(CTvDoc::kListChara).ItemRect(i));
+        Hover(c, c.Doc().Screens().GetItemList(CScreensMode::kListChara).ItemRect(i));
         c.SaveBackBuffer("charamenu-" + std::to_string(i));
     }
     Key(c, vk::kEscape);
 
     OpenFromMainMenu(c, 2, screenid::kOptionsMenu);
-    const ScreenItemList& options = c.Doc().GetItemList(CTvDoc::kListOptions);
+    const ScreenItemList& options = c.Doc().Screens().GetItemList(CScreensMode::kListOptions);
     Hover(c, options.ItemRect(0));
     c.SaveBackBuffer("options-0");
     Hover(c, options.ItemRect(4));
     c.SaveBackBuffer("options-bgm-panel");
     Hover(c, options.ItemRect(5));
     c.SaveBackBuffer("options-speed-panel");
-    Hover(c, c.Doc().GetItemList(CTvDoc::kListSpeed).ItemRect(3));
+    Hover(c, c.Doc().Screens().GetItemList(CScreensMode::kListSpeed).ItemRect(3));
     c.SaveBackBuffer("options-speed-panel-3");
     Hover(c, options.ItemRect(7));
     c.SaveBackBuffer("options-7");
@@ -147,7 +147,7 @@ void SubMenus(CShotContext& c)
     OpenFromMainMenu(c, 9, screenid::kNetMenu);
     for (int i : {0, 1, 2})
     {
-        Hover(c, c.Doc().GetItemList(CTvDoc::kListNet).ItemRect(i));
+        Hover(c, c.Doc().Screens().GetItemList(CScreensMode::kListNet).ItemRect(i));
         c.SaveBackBuffer("netmenu-" + std::to_string(i));
     }
     Key(c, vk::kEscape);

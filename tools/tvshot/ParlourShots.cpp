@@ -34,12 +34,12 @@ void Wait(CShotContext& c, int steps)
     }
 }
 
-void Key(CShotContext& c, unsigned key) { c.Doc().OnKeyEvent(key, 1, 0); }
+void Key(CShotContext& c, unsigned key) { c.Doc().Input().OnKeyEvent(key, 1, 0); }
 
 void Click(CShotContext& c, const QRect& r)
 {
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, r.center().x(), r.center().y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, r.center().x(), r.center().y(), 0, 0);
 }
 
 // Answers the next modal dialog once it shows: picture it, then end it.
@@ -57,7 +57,7 @@ void Beginner(CShotContext& c)
 {
     if (!ToMainMenu(c))
         return;
-    Click(c, CTvDoc::MainMenuItemRect(6));
+    Click(c, CScreensMode::MainMenuItemRect(6));
     if (!c.ShowScreen(screenid::kBeginnerParlour))
         return;
     CBeginnerParlour& parlour = c.Doc().GetBeginnerParlour();
@@ -77,7 +77,7 @@ void Expert(CShotContext& c)
 {
     if (!ToMainMenu(c))
         return;
-    Click(c, CTvDoc::MainMenuItemRect(5));
+    Click(c, CScreensMode::MainMenuItemRect(5));
     if (!c.ShowScreen(screenid::kExpertParlour))
         return;
     CExpertParlour& parlour = c.Doc().GetExpertParlour();
@@ -108,7 +108,7 @@ void Expert(CShotContext& c)
         });
     Key(c, vk::kEscape);
     Wait(c, 2);
-    if (c.Doc().GetScreen() == screenid::kExpertParlour)
+    if (c.Doc().Screens().GetScreen() == screenid::kExpertParlour)
         c.Frame().RunCommand(kCmdMainMenu);
     c.ShowScreen(screenid::kMainMenu);
 }

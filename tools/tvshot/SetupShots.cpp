@@ -50,10 +50,10 @@ void Setup(CShotContext& c)
 {
     // The document's start-up loads the catalogue and the button glyphs;
     // the main menu makes the first user character.
-    if (!c.Doc().IsGameRunning() && c.Doc().GetScreen() != screenid::kMainMenu &&
+    if (!c.Doc().IsGameRunning() && c.Doc().Screens().GetScreen() != screenid::kMainMenu &&
         c.ShowScreen(screenid::kOpening))
     {
-        c.Doc().OnKeyEvent(vk::kReturn, 1, 0);
+        c.Doc().Input().OnKeyEvent(vk::kReturn, 1, 0);
         c.ShowScreen(screenid::kMainMenu);
     }
     const std::vector<std::string> names = Computers(4);

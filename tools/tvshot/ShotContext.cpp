@@ -72,8 +72,8 @@ bool CShotContext::ShowScreen(int screen)
     return RunUntil(
         [&]
         {
-            return Doc().GetMode() == docmode::kScreens && Doc().GetScreen() == screen &&
-                   Doc().GetScreenStep() == screenstep::kShown;
+            return Doc().GetMode() == docmode::kScreens && Doc().Screens().GetScreen() == screen &&
+                   Doc().Screens().GetScreenStep() == screenstep::kShown;
         },
         "screen " + std::to_string(screen));
 }
@@ -126,11 +126,11 @@ bool LeaveGame(CShotContext& c)
 bool ToMainMenu(CShotContext& c)
 {
     LeaveGame(c);
-    for (int i = 0; i < 6 && c.Doc().GetScreen() != screenid::kMainMenu; ++i)
+    for (int i = 0; i < 6 && c.Doc().Screens().GetScreen() != screenid::kMainMenu; ++i)
     {
-        c.RunUntil([&] { return c.Doc().GetScreenStep() == screenstep::kShown; }, "a shown screen");
-        if (c.Doc().GetScreen() != screenid::kMainMenu)
-            c.Doc().OnKeyEvent(vk::kReturn, 1, 0);
+        c.RunUntil([&] { return c.Doc().Screens().GetScreenStep() == screenstep::kShown; }, "a shown screen");
+        if (c.Doc().Screens().GetScreen() != screenid::kMainMenu)
+            c.Doc().Input().OnKeyEvent(vk::kReturn, 1, 0);
         for (int step = 0; step < 60; ++step)
         {
             c.Doc().OnIdleStep();
@@ -146,9 +146,9 @@ bool StartFreeGame(CShotContext& c)
     if (c.Doc().IsGameRunning())
         return true;
     ToMainMenu(c);
-    const QRect item = CTvDoc::MainMenuItemRect(kMainMenuFreeGame);
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
+    const QRect item = CScreensMode::MainMenuItemRect(kMainMenuFreeGame);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, item.center().x(), item.center().y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, item.center().x(), item.center().y(), 0, 0);
     return c.RunUntil([&] { return c.Doc().IsGameRunning(); }, "a free game");
 }
 

@@ -229,20 +229,21 @@ void TableInput(CShotContext& c)
         RedrawAtSize(c, size);
         const QPoint lift = Centre(screen->GetHandTileRect(0, 2));
         const EngineRect gap = screen->GetHandTileRect(0, 9);
-        c.Doc().OnMouseEvent(mouseev::kLeftDown, lift.x(), lift.y(), mk::kLButton, 0);
-        c.Doc().OnMouseEvent(mouseev::kMove, (gap.left + gap.right) / 2, gap.top - 6, mk::kLButton, 0);
+        c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, lift.x(), lift.y(), mk::kLButton, 0);
+        c.Doc().Input().OnMouseEvent(mouseev::kMove, (gap.left + gap.right) / 2, gap.top - 6, mk::kLButton,
+                                     0);
         c.SaveBackBuffer(std::string("table-arrange-") + kNames[size]);
-        c.Doc().OnMouseEvent(mouseev::kMove, lift.x(), 10, mk::kLButton, 0);
-        c.Doc().OnMouseEvent(mouseev::kLeftUp, lift.x(), 10, 0, 0);
+        c.Doc().Input().OnMouseEvent(mouseev::kMove, lift.x(), 10, mk::kLButton, 0);
+        c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, lift.x(), 10, 0, 0);
     }
     RedrawAtSize(c, 0);
     const QPoint from = Centre(screen->GetHandTileRect(0, 2));
     const EngineRect to = screen->GetHandTileRect(0, 9);
     const QPoint over((to.left + to.right) / 2, to.top - 6);
-    c.Doc().OnMouseEvent(mouseev::kLeftDown, from.x(), from.y(), mk::kLButton, 0);
-    c.Doc().OnMouseEvent(mouseev::kMove, over.x(), over.y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftDown, from.x(), from.y(), mk::kLButton, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kMove, over.x(), over.y(), mk::kLButton, 0);
     c.SaveBackBuffer("table-arrange-944x704");
-    c.Doc().OnMouseEvent(mouseev::kLeftUp, over.x(), over.y(), 0, 0);
+    c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, over.x(), over.y(), 0, 0);
     c.SaveBackBuffer("table-arranged-944x704");
     host.OnGameKeyUp(vk::kShift);
     c.RunUntil([&] { return steps.GetOverlay() == kOverlayNone; }, "the arrangement's end", 50);
@@ -273,9 +274,9 @@ void TableInput(CShotContext& c)
                                                     {onHand, "table-hands-open-944x704"}};
     for (const auto& [at, name] : holds)
     {
-        c.Doc().OnMouseEvent(mouseev::kRightDown, at.x(), at.y(), mk::kRButton, 0);
+        c.Doc().Input().OnMouseEvent(mouseev::kRightDown, at.x(), at.y(), mk::kRButton, 0);
         c.SaveBackBuffer(name);
-        c.Doc().OnMouseEvent(mouseev::kRightUp, at.x(), at.y(), 0, 0);
+        c.Doc().Input().OnMouseEvent(mouseev::kRightUp, at.x(), at.y(), 0, 0);
     }
     steps.SetPlayStep(step, param1, param2);
     steps.SetSubStep(sub);

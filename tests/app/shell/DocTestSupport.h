@@ -277,8 +277,8 @@ protected:
         return RunUntil(
             [&]
             {
-                return m_doc->GetMode() == docmode::kScreens && m_doc->GetScreen() == screen &&
-                       m_doc->GetScreenStep() == screenstep::kShown;
+                return m_doc->GetMode() == docmode::kScreens && m_doc->Screens().GetScreen() == screen &&
+                       m_doc->Screens().GetScreenStep() == screenstep::kShown;
             },
             125);
     }

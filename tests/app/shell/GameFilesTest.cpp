@@ -88,7 +88,7 @@ protected:
         Start();
         m_doc->OnIdleStep();
         m_app.startMode = StartSwitches::kNone;
-        ASSERT_FALSE(m_doc->IsAttract());
+        ASSERT_FALSE(m_doc->Screens().IsAttract());
     }
 
     // A free game of four computer characters, running.
@@ -385,7 +385,7 @@ TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
         if (demo)
         {
             Start();
-            ASSERT_TRUE(m_doc->IsAttract());
+            ASSERT_TRUE(m_doc->Screens().IsAttract());
             m_doc->SetupNewGame();
         }
         else
@@ -500,7 +500,7 @@ TEST_F(GameFiles, ADemonstrationPicksFourWithoutTheDialog)
     AddComputers(6);
     AddUsers(1);
     Start();
-    ASSERT_TRUE(m_doc->IsAttract());
+    ASSERT_TRUE(m_doc->Screens().IsAttract());
     EXPECT_TRUE(m_doc->SetupNewGame());
     EXPECT_EQ(Doc().memberCalls, 0);
     EXPECT_EQ(m_doc->GetMemberSelection().count, 4);
@@ -678,7 +678,7 @@ TEST_F(GameFiles, DeclarationsStayOffInADemonstration)
     m_app.AddPicture(140, *SolidPicture(640, 480, 0x00808080u), m_root.Path());
     Start();
     ASSERT_TRUE(ShowScreen(screenid::kOpening));
-    m_clock.Advance(CTvDoc::kOpeningMs);
+    m_clock.Advance(CScreensMode::kOpeningMs);
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }));
     ASSERT_TRUE(m_doc->GetEngine().IsDemo());
     for (int id : {32775, 32776, 32777, 32778, 32779, 32839, 32789})

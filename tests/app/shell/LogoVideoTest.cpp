@@ -364,11 +364,11 @@ protected:
     {
         ShipVideo();
         Start();
-        ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreen() == screenid::kLogoVideo; }, 20, 400));
+        ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreen() == screenid::kLogoVideo; }, 20, 400));
         if (view.isValid())
             m_doc->GetView()->setFixedSize(view);
         m_doc->OnIdleStep();
-        ASSERT_EQ(m_doc->GetLogoVideoState(), CTvDoc::kLogoVideoPlaying);
+        ASSERT_EQ(m_doc->Screens().GetLogoVideoState(), CScreensMode::kLogoVideoPlaying);
     }
 
     std::shared_ptr<std::vector<sound::MciNotify>> m_notes =
@@ -387,10 +387,10 @@ TEST_F(LogoVideoScreen, PlaysBetweenTheLogoAndTheOpeningCentredInTheView)
     ASSERT_NE(m_doc->GetBgmPlayer(), nullptr);
     EXPECT_FALSE(m_doc->GetBgmPlayer()->IsActive());
 
-    ASSERT_TRUE(PlayUntil([&] { return m_doc->GetScreen() != screenid::kLogoVideo; }));
-    EXPECT_EQ(m_doc->GetScreen(), screenid::kOpening);
+    ASSERT_TRUE(PlayUntil([&] { return m_doc->Screens().GetScreen() != screenid::kLogoVideo; }));
+    EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kOpening);
     EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Successful});
-    EXPECT_EQ(m_doc->GetLogoVideoState(), CTvDoc::kLogoVideoFinished);
+    EXPECT_EQ(m_doc->Screens().GetLogoVideoState(), CScreensMode::kLogoVideoFinished);
     EXPECT_EQ(m_doc->GetView()->findChildren<CVideoPicture*>().size(), 0);
     ASSERT_NE(m_doc->GetBgmPlayer(), nullptr);
     EXPECT_TRUE(m_doc->GetBgmPlayer()->IsActive());
@@ -402,24 +402,25 @@ TEST_F(LogoVideoScreen, AClickStopsItForTheOpeningAfterTheLogoAndForTheMainMenuA
     AddComputers(4);
     PlayLogoVideo();
     QTest::qWait(300);
-    EXPECT_TRUE(m_doc->OnMouseEvent(mouseev::kLeftDown, 320, 240, mk::kLButton, 0));
-    ASSERT_TRUE(PlayUntil([&] { return m_doc->GetScreen() != screenid::kLogoVideo; }));
-    EXPECT_EQ(m_doc->GetScreen(), screenid::kOpening);
+    EXPECT_TRUE(m_doc->Input().OnMouseEvent(mouseev::kLeftDown, 320, 240, mk::kLButton, 0));
+    ASSERT_TRUE(PlayUntil([&] { return m_doc->Screens().GetScreen() != screenid::kLogoVideo; }));
+    EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kOpening);
     EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Aborted});
 
     // Nobody clicks the opening: a demonstration, then the video again.
     ASSERT_TRUE(ShowScreen(screenid::kOpening));
-    m_clock.Advance(CTvDoc::kOpeningMs);
+    m_clock.Advance(CScreensMode::kOpeningMs);
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }));
     ASSERT_TRUE(m_doc->GetEngine().IsDemo());
-    m_clock.Advance(CTvDoc::kDemoMs + 1);
+    m_clock.Advance(CLocalGameMode::kDemoMs + 1);
     ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kScreens; }, 20, 20));
-    ASSERT_TRUE(RunUntil([&] { return m_doc->GetLogoVideoState() == CTvDoc::kLogoVideoPlaying; }, 20, 5));
-    ASSERT_EQ(m_doc->GetScreen(), screenid::kLogoVideo);
+    ASSERT_TRUE(RunUntil(
+        [&] { return m_doc->Screens().GetLogoVideoState() == CScreensMode::kLogoVideoPlaying; }, 20, 5));
+    ASSERT_EQ(m_doc->Screens().GetScreen(), screenid::kLogoVideo);
     m_notes->clear();
-    m_doc->OnKeyEvent(vk::kReturn, 1, 0);
-    ASSERT_TRUE(PlayUntil([&] { return m_doc->GetScreen() != screenid::kLogoVideo; }));
-    EXPECT_EQ(m_doc->GetScreen(), screenid::kMainMenu);
+    m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
+    ASSERT_TRUE(PlayUntil([&] { return m_doc->Screens().GetScreen() != screenid::kLogoVideo; }));
+    EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kMainMenu);
     EXPECT_EQ(*m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Aborted});
 }
 
@@ -447,12 +448,12 @@ TEST_F(LogoVideoScreen, AVideoThatCannotPlayIsSkippedSilently)
         if (!c.mediaService)
             m_app.mediaDevice = nullptr;
         Start();
-        ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreen() == screenid::kLogoVideo; }, 20, 400));
+        ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreen() == screenid::kLogoVideo; }, 20, 400));
         // The screen leaves in the step that tried to start the video.
         m_doc->OnIdleStep();
         m_doc->OnIdleStep();
-        EXPECT_EQ(m_doc->GetScreen(), screenid::kOpening);
-        EXPECT_NE(m_doc->GetLogoVideoState(), CTvDoc::kLogoVideoPlaying);
+        EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kOpening);
+        EXPECT_NE(m_doc->Screens().GetLogoVideoState(), CScreensMode::kLogoVideoPlaying);
         EXPECT_TRUE(m_app.boxes.empty());
         EXPECT_EQ(m_doc->GetView()->findChildren<CVideoPicture*>().size(), 0);
         ASSERT_NE(m_doc->GetSoundMgr(), nullptr);

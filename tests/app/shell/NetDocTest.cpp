@@ -543,6 +543,6 @@ TEST_F(NetDoc, AResizeDuringANetworkGameDrawsTheTableAgainNotTheLobby)
             EngineRect dirty;
             m_guest.doc->GetScreenHost().Redraw(0xFFFFFFFFu, dirty);
         });
-    EXPECT_EQ(drawn([&] { m_guest.doc->RedrawScreen(); }), table);
+    EXPECT_EQ(drawn([&] { m_guest.doc->Input().RedrawScreen(); }), table);
 }
 } // namespace

@@ -115,8 +115,8 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kGreeting; }));
     }
 
-    void Key(unsigned key) { m_doc->OnKeyEvent(key, 1, 0); }
-    void Press(int x, int y) { m_doc->OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0); }
+    void Key(unsigned key) { m_doc->Input().OnKeyEvent(key, 1, 0); }
+    void Press(int x, int y) { m_doc->Input().OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0); }
     bool SlideDone()
     {
         return RunUntil([&] { return !Expert().IsSliding(); });
@@ -227,7 +227,7 @@ TEST_F(Parlour, JoiningATableSeatsItsOpponentsAndPaysTheFee)
     for (int seat = 0; seat < 3; ++seat)
         EXPECT_EQ(members.names[static_cast<std::size_t>(seat)],
                   GetBuiltinExpertName(parlour::OpponentAt(m_doc->GetParlour(), 1, seat)));
-    EXPECT_EQ(m_doc->GetNextScreen(), screenid::kStartExpert);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kStartExpert);
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 200));
     EXPECT_EQ(m_doc->GetEngine().GetGameType(), kGameLevel3);
     EXPECT_EQ(m_doc->GetParlour().money, 47000);
@@ -254,7 +254,7 @@ TEST_F(Parlour, ExitOnTheRankingPageAsksAndLeaves)
     Key(vk::kReturn);
     m_doc->OnIdleStep();
     EXPECT_EQ(Doc().leaveCalls, 1);
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kShown);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
     Doc().leaveAnswer = IDYES;
     Key(vk::kEscape);
     ASSERT_TRUE(AtMainMenu());
@@ -267,13 +267,13 @@ TEST_F(Parlour, MissingExpertsKeepTheMainMenu)
     m_app.settings.SetCurrentUser("User1");
     Start();
     ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
-    const QRect expert = CTvDoc::MainMenuItemRect(5);
+    const QRect expert = CScreensMode::MainMenuItemRect(5);
     Press(expert.center().x(), expert.center().y());
-    m_doc->OnMouseEvent(mouseev::kLeftUp, expert.center().x(), expert.center().y(), 0, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftUp, expert.center().x(), expert.center().y(), 0, 0);
     m_doc->OnIdleStep();
     ASSERT_FALSE(m_app.boxes.empty());
     EXPECT_EQ(m_app.boxes.back().id, 4752);
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kShown);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
 }
 
 class Tutorial : public Parlour
@@ -284,9 +284,9 @@ protected:
         AddParlourCharacters();
         Start();
         ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
-        const QRect beginner = CTvDoc::MainMenuItemRect(6);
+        const QRect beginner = CScreensMode::MainMenuItemRect(6);
         Press(beginner.center().x(), beginner.center().y());
-        m_doc->OnMouseEvent(mouseev::kLeftUp, beginner.center().x(), beginner.center().y(), 0, 0);
+        m_doc->Input().OnMouseEvent(mouseev::kLeftUp, beginner.center().x(), beginner.center().y(), 0, 0);
         ASSERT_TRUE(ShowScreen(screenid::kBeginnerParlour));
         ASSERT_TRUE(RunUntil([&] { return Beginner().GetSubStep() == CBeginnerParlour::kPage; }));
     }
@@ -307,9 +307,9 @@ TEST_F(Tutorial, EscOnTheFirstPageSaysGoodbyeForASecond)
     m_doc->OnIdleStep();
     EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), tutorial::kLeaveVoice);
     const uint32_t said = platform::TimeGetTime();
-    ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreenStep() == screenstep::kFadeOut; }));
+    ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeOut; }));
     EXPECT_GE(platform::TimeGetTime() - said, 1000u);
-    EXPECT_EQ(m_doc->GetNextScreen(), screenid::kMainMenu);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kMainMenu);
     // Nothing was started: the next visit greets as the first.
     EXPECT_EQ(m_app.settings.GetSystemOptions().Tutorial, 1);
 }

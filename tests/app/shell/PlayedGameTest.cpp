@@ -33,8 +33,8 @@ protected:
 
     void Click(int x, int y)
     {
-        m_doc->OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0);
-        m_doc->OnMouseEvent(mouseev::kLeftUp, x, y, 0, 0);
+        m_doc->Input().OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0);
+        m_doc->Input().OnMouseEvent(mouseev::kLeftUp, x, y, 0, 0);
     }
     static int MidX(const EngineRect& r) { return (r.left + r.right) / 2; }
     static int MidY(const EngineRect& r) { return (r.top + r.bottom) / 2; }
@@ -154,14 +154,14 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
                 ++calls;
             else
             {
-                m_doc->OnKeyEvent(vk::kReturn, 1, 0);
+                m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
                 ++passes;
             }
         }
         else if ((mode == kSelectChi || mode == kSelectPon || mode == kSelectKan) &&
                  !engine.IsCurActionDecided())
         {
-            m_doc->OnKeyEvent(vk::kReturn, 1, 0);
+            m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
         }
         else if (engine.GetPlaySteps().IsHolding())
         {

@@ -47,8 +47,8 @@ protected:
 
     bool Click(int x, int y)
     {
-        const bool down = m_doc->OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0);
-        const bool up = m_doc->OnMouseEvent(mouseev::kLeftUp, x, y, 0, 0);
+        const bool down = m_doc->Input().OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0);
+        const bool up = m_doc->Input().OnMouseEvent(mouseev::kLeftUp, x, y, 0, 0);
         return down || up;
     }
 
@@ -64,8 +64,8 @@ protected:
         ASSERT_TRUE(ShowScreen(screenid::kOptionsMenu));
     }
 
-    void Move(int x, int y) { m_doc->OnMouseEvent(mouseev::kMove, x, y, 0, 0); }
-    void Key(unsigned key) { m_doc->OnKeyEvent(key, 1, 0); }
+    void Move(int x, int y) { m_doc->Input().OnMouseEvent(mouseev::kMove, x, y, 0, 0); }
+    void Key(unsigned key) { m_doc->Input().OnKeyEvent(key, 1, 0); }
 
     // The colour of a back-buffer pixel as a colour reference.
     static uint32_t Pixel(int x, int y)
@@ -122,7 +122,7 @@ TEST_F(TvDoc, TheFirstScreenFollowsTheStartSwitch)
         if (c.mode == docmode::kScreens)
         {
             m_doc->OnIdleStep();
-            EXPECT_EQ(m_doc->GetScreen(), c.screen);
+            EXPECT_EQ(m_doc->Screens().GetScreen(), c.screen);
             EXPECT_TRUE(m_doc->IsInScreenMode());
         }
         if (c.box != 0)
@@ -153,7 +153,7 @@ TEST_F(TvDoc, TheOpeningScreensLeadToTheMainMenuOrTheMenuBarScreen)
         // The logo waits its two seconds; a click leaves it earlier.
         EXPECT_TRUE(Click(320, 240));
         ASSERT_TRUE(ShowScreen(screenid::kOpening));
-        EXPECT_FALSE(m_doc->IsLogoSequence());
+        EXPECT_FALSE(m_doc->Screens().IsLogoSequence());
         Key(vk::kReturn);
         const int next = freeMenu ? screenid::kMenuBar : screenid::kMainMenu;
         ASSERT_TRUE(ShowScreen(next));
@@ -168,24 +168,26 @@ TEST_F(TvDoc, FadesTakeHalfASecondAndIgnoreClicks)
     AddMenuPictures();
     Start();
     ASSERT_TRUE(RunUntil(
-        [&] {
-            return m_doc->GetScreen() == screenid::kMainMenu && m_doc->GetScreenStep() == screenstep::kFadeIn;
+        [&]
+        {
+            return m_doc->Screens().GetScreen() == screenid::kMainMenu &&
+                   m_doc->Screens().GetScreenStep() == screenstep::kFadeIn;
         }));
-    EXPECT_EQ(m_doc->GetFade(), 0);
+    EXPECT_EQ(m_doc->Screens().GetFade(), 0);
     m_clock.Advance(250);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetFade(), 128);
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kFadeIn);
+    EXPECT_EQ(m_doc->Screens().GetFade(), 128);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeIn);
     // A click on the free-play button during the fade does nothing.
-    const QRect free = CTvDoc::MainMenuItemRect(7);
+    const QRect free = CScreensMode::MainMenuItemRect(7);
     EXPECT_FALSE(Click(free.center().x(), free.center().y()));
     m_clock.Advance(249);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kFadeIn);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeIn);
     m_clock.Advance(1);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kShown);
-    EXPECT_EQ(m_doc->GetFade(), 256);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
+    EXPECT_EQ(m_doc->Screens().GetFade(), 256);
     // Shown in full: the background's blue, and nothing waits.
     EXPECT_EQ(Pixel(600, 20), kBlue & 0xF8F8F8u);
     EXPECT_EQ(m_doc->OnIdleStep(), 0);
@@ -195,14 +197,14 @@ TEST_F(TvDoc, FadesTakeHalfASecondAndIgnoreClicks)
     Key(vk::kDown);
     Key(vk::kReturn);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kFadeOut);
-    EXPECT_EQ(m_doc->GetNextScreen(), screenid::kOptionsMenu);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kOptionsMenu);
     m_clock.Advance(499);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kFadeOut);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
     m_clock.Advance(1);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kLeave);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kLeave);
 }
 
 TEST_F(TvDocMusic, TheOpeningWaitsForItsMusicBeforeTheDemonstration)
@@ -214,15 +216,15 @@ TEST_F(TvDocMusic, TheOpeningWaitsForItsMusicBeforeTheDemonstration)
     EXPECT_TRUE(m_app.timers.empty());
     m_doc->OnIdleStep();
     ASSERT_EQ(m_app.timers.size(), 1u);
-    EXPECT_EQ(m_app.timers[0], CTvDoc::kOpeningMs);
+    EXPECT_EQ(m_app.timers[0], CScreensMode::kOpeningMs);
     Doc().playing = true;
-    m_clock.Advance(CTvDoc::kOpeningMs + 5000);
+    m_clock.Advance(CScreensMode::kOpeningMs + 5000);
     EXPECT_EQ(m_doc->OnIdleStep(), 0);
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kShown);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
     Doc().playing = false;
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kFadeOut);
-    EXPECT_EQ(m_doc->GetNextScreen(), screenid::kStartDemo);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kStartDemo);
 }
 
 TEST_F(TvDoc, MainMenuButtonsAreHitInTheirRectangles)
@@ -240,7 +242,7 @@ TEST_F(TvDoc, MainMenuButtonsAreHitInTheirRectangles)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        EXPECT_EQ(m_doc->HitMainMenu(c.x, c.y), c.item);
+        EXPECT_EQ(m_doc->Screens().HitMainMenu(c.x, c.y), c.item);
     }
 }
 
@@ -249,23 +251,23 @@ TEST_F(TvDoc, MainMenuHighlightWrapsWithArrowsAndWheel)
     AddMenuPictures();
     Start();
     ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
-    ASSERT_EQ(m_doc->GetItem(), 0);
+    ASSERT_EQ(m_doc->Screens().GetItem(), 0);
     Key(vk::kUp);
-    EXPECT_EQ(m_doc->GetItem(), 9);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 9);
     Key(vk::kRight);
-    EXPECT_EQ(m_doc->GetItem(), 0);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 0);
     Key(vk::kLeft);
-    EXPECT_EQ(m_doc->GetItem(), 9);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 9);
     Key(vk::kDown);
-    EXPECT_EQ(m_doc->GetItem(), 0);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 0);
     // The wheel: up is the previous item.
-    m_doc->OnMouseEvent(mouseev::kWheel, 0, 0, 0, +1);
-    EXPECT_EQ(m_doc->GetItem(), 9);
-    m_doc->OnMouseEvent(mouseev::kWheel, 0, 0, 0, -1);
-    EXPECT_EQ(m_doc->GetItem(), 0);
+    m_doc->Input().OnMouseEvent(mouseev::kWheel, 0, 0, 0, +1);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 9);
+    m_doc->Input().OnMouseEvent(mouseev::kWheel, 0, 0, 0, -1);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 0);
     // A move highlights the button under the mouse.
     Move(300, 290);
-    EXPECT_EQ(m_doc->GetItem(), 7);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 7);
 }
 
 TEST_F(TvDoc, MainMenuReleaseOverAnotherButtonSelectsNothing)
@@ -273,26 +275,26 @@ TEST_F(TvDoc, MainMenuReleaseOverAnotherButtonSelectsNothing)
     AddMenuPictures();
     Start();
     ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
-    const QRect chara = CTvDoc::MainMenuItemRect(1);
-    const QRect options = CTvDoc::MainMenuItemRect(2);
-    m_doc->OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
-    EXPECT_TRUE(m_doc->IsPressed());
+    const QRect chara = CScreensMode::MainMenuItemRect(1);
+    const QRect options = CScreensMode::MainMenuItemRect(2);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
+    EXPECT_TRUE(m_doc->Screens().IsPressed());
     EXPECT_TRUE(m_doc->GetView()->HasCapture());
     // Leaving the held button shows it released; the highlight stays.
     Move(options.center().x(), options.center().y());
-    EXPECT_FALSE(m_doc->IsPressed());
-    EXPECT_EQ(m_doc->GetItem(), 1);
-    m_doc->OnMouseEvent(mouseev::kLeftUp, options.center().x(), options.center().y(), 0, 0);
+    EXPECT_FALSE(m_doc->Screens().IsPressed());
+    EXPECT_EQ(m_doc->Screens().GetItem(), 1);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftUp, options.center().x(), options.center().y(), 0, 0);
     EXPECT_FALSE(m_doc->GetView()->HasCapture());
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kShown);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
 
     // Released over the same button, it is chosen.
-    m_doc->OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
-    m_doc->OnMouseEvent(mouseev::kLeftUp, chara.center().x(), chara.center().y(), 0, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftDown, chara.center().x(), chara.center().y(), mk::kLButton, 0);
+    m_doc->Input().OnMouseEvent(mouseev::kLeftUp, chara.center().x(), chara.center().y(), 0, 0);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kFadeOut);
-    EXPECT_EQ(m_doc->GetNextScreen(), screenid::kCharaMenu);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kCharaMenu);
 }
 
 TEST_F(TvDoc, MainMenuHelpKeepsTheMenu)
@@ -306,8 +308,8 @@ TEST_F(TvDoc, MainMenuHelpKeepsTheMenu)
     Key(vk::kSpace);
     m_doc->OnIdleStep();
     ASSERT_EQ(m_app.help.size(), 1u);
-    EXPECT_EQ(m_app.help[0].first, CTvDoc::kMainMenuHelpId);
-    EXPECT_EQ(m_doc->GetScreenStep(), screenstep::kShown);
+    EXPECT_EQ(m_app.help[0].first, CScreensMode::kMainMenuHelpId);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
 }
 
 TEST_F(TvDoc, TheMainMenuMakesTheFirstUserCharacterThroughItsProfile)
@@ -361,24 +363,25 @@ TEST_F(TvDoc, HelpKeysGoToTheInGameMenuAndTheHelpPickOnlyInALocalGame)
 TEST_F(TvDoc, DisabledOptionsAreSkippedAndDrawnDisabled)
 {
     OpenOptionsMenu();
-    const ScreenItemList& options = m_doc->GetItemList(CTvDoc::kListOptions);
+    const ScreenItemList& options = m_doc->Screens().GetItemList(CScreensMode::kListOptions);
     // No music can play here (no sound font): the BGM item is disabled.
     ASSERT_FALSE(options.enabled[4]);
     const QRect bgm = options.ItemRect(4);
     EXPECT_EQ(Pixel(bgm.x() + 5, bgm.y() + 5), kRed & 0xF8F8F8u);
-    EXPECT_EQ(m_doc->HitItemList(CTvDoc::kListOptions, bgm.center().x(), bgm.center().y()), -1);
+    EXPECT_EQ(m_doc->Screens().HitItemList(CScreensMode::kListOptions, bgm.center().x(), bgm.center().y()),
+              -1);
     const int above = options.enabled[3] ? 3 : 2;
     for (int i = 0; i < above; ++i)
         Key(vk::kDown);
-    EXPECT_EQ(m_doc->GetItem(), above);
+    EXPECT_EQ(m_doc->Screens().GetItem(), above);
     Key(vk::kDown);
-    EXPECT_EQ(m_doc->GetItem(), 5);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 5);
     Key(vk::kUp);
-    EXPECT_EQ(m_doc->GetItem(), above);
+    EXPECT_EQ(m_doc->Screens().GetItem(), above);
     // Esc goes back to the main menu.
     Key(vk::kEscape);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetNextScreen(), screenid::kMainMenu);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kMainMenu);
 }
 
 TEST_F(TvDoc, ItemListMovesWrapAndSkipDisabledItems)
@@ -391,18 +394,18 @@ TEST_F(TvDoc, ItemListMovesWrapAndSkipDisabledItems)
         int to;
     };
     const Case cases[] = {
-        {CTvDoc::kListChara, 0, vk::kUp, 6},   {CTvDoc::kListChara, 6, vk::kDown, 0},
-        {CTvDoc::kListNet, 2, vk::kDown, 0},   {CTvDoc::kListSpeed, 4, vk::kDown, 0},
-        {CTvDoc::kListChara, 3, vk::kLeft, 3}, {CTvDoc::kListChara, 3, vk::kRight, 3},
+        {CScreensMode::kListChara, 0, vk::kUp, 6},   {CScreensMode::kListChara, 6, vk::kDown, 0},
+        {CScreensMode::kListNet, 2, vk::kDown, 0},   {CScreensMode::kListSpeed, 4, vk::kDown, 0},
+        {CScreensMode::kListChara, 3, vk::kLeft, 3}, {CScreensMode::kListChara, 3, vk::kRight, 3},
     };
     for (const Case& c : cases)
     {
         int item = c.from;
-        EXPECT_TRUE(m_doc->MoveInItemList(c.list, item, c.key));
+        EXPECT_TRUE(m_doc->Screens().MoveInItemList(c.list, item, c.key));
         EXPECT_EQ(item, c.to) << c.list << " " << c.from;
     }
     int item = 0;
-    EXPECT_FALSE(m_doc->MoveInItemList(CTvDoc::kListChara, item, vk::kReturn));
+    EXPECT_FALSE(m_doc->Screens().MoveInItemList(CScreensMode::kListChara, item, vk::kReturn));
 }
 
 TEST_F(TvDoc, TheNetworkMenuHandsOverToTheLobbyAsHostOrGuest)
@@ -431,32 +434,32 @@ TEST_F(TvDoc, TheNetworkMenuHandsOverToTheLobbyAsHostOrGuest)
 TEST_F(TvDoc, TheSpeedPanelOpensOnHoverAndClosesOnAnotherItem)
 {
     OpenOptionsMenu();
-    const ScreenItemList& options = m_doc->GetItemList(CTvDoc::kListOptions);
+    const ScreenItemList& options = m_doc->Screens().GetItemList(CScreensMode::kListOptions);
     const QRect speed = options.ItemRect(5);
     Move(speed.center().x(), speed.center().y());
-    EXPECT_EQ(m_doc->GetPanel(), 2);
-    EXPECT_EQ(m_doc->GetItem(), 0);
+    EXPECT_EQ(m_doc->Screens().GetPanel(), 2);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 0);
     // Within the panel the mouse highlights its entries.
-    const QRect slow = m_doc->GetItemList(CTvDoc::kListSpeed).ItemRect(3);
+    const QRect slow = m_doc->Screens().GetItemList(CScreensMode::kListSpeed).ItemRect(3);
     Move(slow.center().x(), slow.center().y());
-    EXPECT_EQ(m_doc->GetItem(), 3);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 3);
     // Another item of the list closes it.
     const QRect rules = options.ItemRect(1);
     Move(rules.center().x(), rules.center().y());
-    EXPECT_EQ(m_doc->GetPanel(), 0);
-    EXPECT_EQ(m_doc->GetItem(), 1);
+    EXPECT_EQ(m_doc->Screens().GetPanel(), 0);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 1);
     // Right opens it from the keyboard; a choice sets the speed and closes it.
     const QRect network = options.ItemRect(6);
     Move(network.center().x(), network.center().y());
     Key(vk::kUp);
-    ASSERT_EQ(m_doc->GetItem(), 5);
+    ASSERT_EQ(m_doc->Screens().GetItem(), 5);
     Key(vk::kRight);
-    EXPECT_EQ(m_doc->GetPanel(), 2);
+    EXPECT_EQ(m_doc->Screens().GetPanel(), 2);
     Key(vk::kDown);
     Key(vk::kReturn);
     m_doc->OnIdleStep();
-    EXPECT_EQ(m_doc->GetPanel(), 0);
-    EXPECT_EQ(m_doc->GetItem(), 5);
+    EXPECT_EQ(m_doc->Screens().GetPanel(), 0);
+    EXPECT_EQ(m_doc->Screens().GetItem(), 5);
     EXPECT_EQ(m_doc->GetGameSpeed(), 1);
     EXPECT_EQ(m_app.settings.GetSystemOptions().GameSpeed, 1);
 }
@@ -547,23 +550,23 @@ TEST_F(TvDoc, ADemonstrationEndsAtAClickOrAfterNinetySeconds)
         SCOPED_TRACE(click);
         Start();
         ASSERT_TRUE(ShowScreen(screenid::kOpening));
-        m_clock.Advance(CTvDoc::kOpeningMs);
+        m_clock.Advance(CScreensMode::kOpeningMs);
         ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }));
         EXPECT_TRUE(m_doc->GetEngine().IsDemo());
         if (click)
         {
             // A move is no click.
-            m_doc->OnMouseEvent(mouseev::kMove, 10, 10, 0, 0);
+            m_doc->Input().OnMouseEvent(mouseev::kMove, 10, 10, 0, 0);
             m_doc->OnIdleStep();
             EXPECT_TRUE(m_doc->IsGameRunning());
-            m_doc->OnMouseEvent(mouseev::kLeftDown, 10, 10, mk::kLButton, 0);
+            m_doc->Input().OnMouseEvent(mouseev::kLeftDown, 10, 10, mk::kLButton, 0);
         }
         else
-            m_clock.Advance(CTvDoc::kDemoMs + 1);
+            m_clock.Advance(CLocalGameMode::kDemoMs + 1);
         ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kScreens; }, 20, 20));
         // After a demonstration the screens start again with the logo video.
         m_doc->OnIdleStep();
-        EXPECT_EQ(m_doc->GetScreen(), screenid::kLogoVideo);
+        EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kLogoVideo);
         m_doc.reset();
         m_frame.reset();
     }
@@ -572,10 +575,10 @@ TEST_F(TvDoc, ADemonstrationEndsAtAClickOrAfterNinetySeconds)
 TEST_F(TvDoc, TheLogoVideoScreenRemakesTheSound)
 {
     Start();
-    ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreen() == screenid::kLogoVideo; }, 20, 50));
+    ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreen() == screenid::kLogoVideo; }, 20, 50));
     ASSERT_NE(m_doc->GetSoundMgr(), nullptr);
     const bool ready = m_doc->GetSoundMgr()->IsReady();
-    ASSERT_TRUE(RunUntil([&] { return m_doc->GetScreen() == screenid::kOpening; }, 20, 10));
+    ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreen() == screenid::kOpening; }, 20, 10));
     // Released for the video and made again: the sound works as before.
     ASSERT_NE(m_doc->GetSoundMgr(), nullptr);
     EXPECT_EQ(m_doc->GetSoundMgr()->IsReady(), ready);

@@ -3,10 +3,13 @@
 #include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/ExpertParlour.h"
-#include "app/shell/TvDoc.h"
+#include "app/shell/modes/DocServices.h"
+#include "app/shell/modes/ScreensMode.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "ruletools/VsHumanRecordDlg.h"
+#include "screen/MainFrame.h"
+#include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -145,12 +148,12 @@ QRect ScreenItemList::ItemRect(int i) const
     return QRect(x + i * stepX, y + i * stepY, width, height);
 }
 
-const ScreenItemList& CTvDoc::GetItemList(int list) const
+const ScreenItemList& CScreensMode::GetItemList(int list) const
 {
     return m_Lists[static_cast<std::size_t>(std::clamp(list, 0, 4))];
 }
 
-QRect CTvDoc::MainMenuItemRect(int item)
+QRect CScreensMode::MainMenuItemRect(int item)
 {
     static constexpr std::array<QPoint, 5> kRight = {QPoint(222, 92), QPoint(189, 355), QPoint(259, 276),
                                                      QPoint(427, 322), QPoint(485, 178)};
@@ -161,7 +164,7 @@ QRect CTvDoc::MainMenuItemRect(int item)
     return QRect(kRight[static_cast<std::size_t>(item - 5)], QSize(148, 35));
 }
 
-int CTvDoc::HitMainMenu(int x, int y) const
+int CScreensMode::HitMainMenu(int x, int y) const
 {
     for (int i = 0; i < kItemCount; ++i)
         if (MainMenuItemRect(i).contains(x, y))
@@ -169,7 +172,7 @@ int CTvDoc::HitMainMenu(int x, int y) const
     return -1;
 }
 
-int CTvDoc::HitItemList(int list, int x, int y) const
+int CScreensMode::HitItemList(int list, int x, int y) const
 {
     const ScreenItemList& l = GetItemList(list);
     for (int i = 0; i < l.count; ++i)
@@ -178,7 +181,7 @@ int CTvDoc::HitItemList(int list, int x, int y) const
     return -1;
 }
 
-bool CTvDoc::MoveInItemList(int list, int& item, unsigned key) const
+bool CScreensMode::MoveInItemList(int list, int& item, unsigned key) const
 {
     if (key == vk::kLeft || key == vk::kRight)
         return true;
@@ -196,7 +199,7 @@ bool CTvDoc::MoveInItemList(int list, int& item, unsigned key) const
     return true;
 }
 
-void CTvDoc::SetItem(int item)
+void CScreensMode::SetItem(int item)
 {
     if (item == m_nItem)
         return;
@@ -207,13 +210,13 @@ void CTvDoc::SetItem(int item)
 // ---------------------------------------------------------------------------
 // Main menu
 
-void CTvDoc::EnterMainMenu()
+void CScreensMode::EnterMainMenu()
 {
-    EnsureUserCharacter();
-    m_bAttract = 0;
+    m_Doc.EnsureUserCharacter();
+    m_Doc.Session().attract = 0;
     LoadScreenPictures(2, 2, {151, 245});
     int item = 0;
-    if (CTvView* view = GetView())
+    if (CTvView* view = m_Doc.View())
     {
         const QPoint p = view->mapFromGlobal(QCursor::pos());
         item = std::max(0, HitMainMenu(p.x(), p.y()));
@@ -221,12 +224,12 @@ void CTvDoc::EnterMainMenu()
     m_nItem = item;
     m_nPressedItem = kNoItem;
     m_bPressed = 0;
-    m_bFreeMenu = 0;
+    m_Doc.Session().freeMenu = 0;
     StartFadeIn();
-    PlayMusic(kTrackMainMenu, true);
+    m_Doc.PlayMusic(kTrackMainMenu, true);
 }
 
-void CTvDoc::DrawMainMenu(CDibSurface& surface)
+void CScreensMode::DrawMainMenu(CDibSurface& surface)
 {
     if (const CDibPicture* back = GetScreenPicture(0))
         back->Blt(surface, 0, 0, 0, 0, back->GetWidth(), back->GetHeight());
@@ -238,7 +241,7 @@ void CTvDoc::DrawMainMenu(CDibSurface& surface)
         const bool pressed = m_bPressed && m_nItem < 5 && m_nPressedItem == m_nItem;
         const QRect r = MainMenuItemRect(m_nItem);
         sheet->BltKeyed(surface, r.x(), r.y(), h.x, pressed ? kPressedY : h.y, r.width(), r.height(),
-                        m_App.GetTransparentColor(*sheet));
+                        m_Doc.App().GetTransparentColor(*sheet));
     }
     std::vector<QString> lines;
     for (const char* line : kMainDescriptions[static_cast<std::size_t>(m_nItem)])
@@ -246,7 +249,7 @@ void CTvDoc::DrawMainMenu(CDibSurface& surface)
     DrawTextBox(surface, lines, 32, 403);
 }
 
-void CTvDoc::ShowPressed()
+void CScreensMode::ShowPressed()
 {
     m_nPressedItem = m_nItem;
     m_bPressed = 1;
@@ -256,7 +259,7 @@ void CTvDoc::ShowPressed()
     Redraw();
 }
 
-bool CTvDoc::MainMenuKey(unsigned key)
+bool CScreensMode::MainMenuKey(unsigned key)
 {
     switch (key)
     {
@@ -279,9 +282,9 @@ bool CTvDoc::MainMenuKey(unsigned key)
     }
 }
 
-bool CTvDoc::MainMenuMouse(int event, int x, int y, int wheelStep)
+bool CScreensMode::MainMenuMouse(int event, int x, int y, int wheelStep)
 {
-    CTvView* view = GetView();
+    CTvView* view = m_Doc.View();
     const auto release = [this, view]
     {
         if (view)
@@ -363,7 +366,7 @@ bool CTvDoc::MainMenuMouse(int event, int x, int y, int wheelStep)
     }
 }
 
-void CTvDoc::MainMenuSelect()
+void CScreensMode::MainMenuSelect()
 {
     switch (m_nItem)
     {
@@ -379,34 +382,36 @@ void CTvDoc::MainMenuSelect()
         StartFadeOut();
         break;
     case 3:
-        m_App.WinHelp(kMainMenuHelpId, kHelpContext);
+        m_Doc.App().WinHelp(kMainMenuHelpId, kHelpContext);
         break;
     case 4:
         // The frame's close check follows, as for the window's close box.
-        if (m_pFrame)
-            QMetaObject::invokeMethod(m_pFrame, "close", Qt::QueuedConnection);
+        if (m_Doc.Frame())
+            QMetaObject::invokeMethod(m_Doc.Frame(), "close", Qt::QueuedConnection);
         break;
     case 5:
     {
-        if (!CheckParlourCharacters(false))
+        if (!m_Doc.CheckParlourCharacters(false))
         {
-            m_App.MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters), DocBox::Ok);
+            m_Doc.App().MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters),
+                                   DocBox::Ok);
             break;
         }
-        const int prepared = StartParlourRun();
+        const int prepared = m_Doc.StartParlourRun();
         if (prepared != 0)
         {
             const int id = prepared == 1 ? kStrNoMemory : kStrMissingCharacters;
-            m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
+            m_Doc.App().MessageBox(id, tvres::LoadString(id), DocBox::Ok);
             break;
         }
         EnterGameKind(4, screenid::kExpertParlour);
         break;
     }
     case 6:
-        if (!CheckParlourCharacters(true))
+        if (!m_Doc.CheckParlourCharacters(true))
         {
-            m_App.MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters), DocBox::Ok);
+            m_Doc.App().MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters),
+                                   DocBox::Ok);
             break;
         }
         EnterGameKind(3, screenid::kBeginnerParlour);
@@ -429,7 +434,7 @@ void CTvDoc::MainMenuSelect()
 // ---------------------------------------------------------------------------
 // Sub-menus
 
-int CTvDoc::CurrentList() const
+int CScreensMode::CurrentList() const
 {
     switch (m_nScreen)
     {
@@ -446,9 +451,9 @@ int CTvDoc::CurrentList() const
     }
 }
 
-void CTvDoc::ResetItemLists() { m_Lists = BaseLists(); }
+void CScreensMode::ResetItemLists() { m_Lists = BaseLists(); }
 
-void CTvDoc::EnterSubMenu()
+void CScreensMode::EnterSubMenu()
 {
     ResetItemLists();
     m_nPanel = kPanelNone;
@@ -466,26 +471,26 @@ void CTvDoc::EnterSubMenu()
     {
         LoadScreenPictures(4, 4, {342, 344, 347, 346});
         ScreenItemList& options = m_Lists[kListOptions];
-        options.enabled[kOptSound] = m_pSoundMgr && m_pSoundMgr->IsReady();
-        options.enabled[kOptBgm] = m_pBgm && m_pBgm->IsPlayerUsable();
-        m_nShownMusicMode = m_pBgm ? m_pBgm->GetMode() : 0;
-        m_nShownVariant = m_pBgm ? m_pBgm->GetFixedVariant() : 0;
-        m_nShownSpeed = m_nGameSpeed;
+        options.enabled[kOptSound] = m_Doc.SoundMgr() && m_Doc.SoundMgr()->IsReady();
+        options.enabled[kOptBgm] = m_Doc.Bgm() && m_Doc.Bgm()->IsPlayerUsable();
+        m_nShownMusicMode = m_Doc.Bgm() ? m_Doc.Bgm()->GetMode() : 0;
+        m_nShownVariant = m_Doc.Bgm() ? m_Doc.Bgm()->GetFixedVariant() : 0;
+        m_nShownSpeed = m_Doc.GameSpeed();
         break;
     }
     }
     int item = 0;
-    if (CTvView* view = GetView())
+    if (CTvView* view = m_Doc.View())
     {
         const QPoint p = view->mapFromGlobal(QCursor::pos());
         item = std::max(0, HitItemList(CurrentList(), p.x(), p.y()));
     }
     m_nItem = item;
     StartFadeIn();
-    PlayMusic(track, false);
+    m_Doc.PlayMusic(track, false);
 }
 
-void CTvDoc::DrawListItem(CDibSurface& surface, int list, int item, int variant, bool keyed)
+void CScreensMode::DrawListItem(CDibSurface& surface, int list, int item, int variant, bool keyed)
 {
     const CDibPicture* sheet = GetScreenPicture(1);
     const ScreenItemList& l = GetItemList(list);
@@ -495,12 +500,12 @@ void CTvDoc::DrawListItem(CDibSurface& surface, int list, int item, int variant,
     const QPoint src = SpriteSource(l.sprite[static_cast<std::size_t>(item)], variant);
     if (keyed)
         sheet->BltKeyed(surface, r.x(), r.y(), src.x(), src.y(), r.width(), r.height(),
-                        m_App.GetTransparentColor(*sheet));
+                        m_Doc.App().GetTransparentColor(*sheet));
     else
         sheet->Blt(surface, r.x(), r.y(), src.x(), src.y(), r.width(), r.height());
 }
 
-void CTvDoc::DrawPanelItem(CDibSurface& surface, int list, int item, int variant)
+void CScreensMode::DrawPanelItem(CDibSurface& surface, int list, int item, int variant)
 {
     const CDibPicture* sheet = GetScreenPicture(list == kListBgm ? 2 : 3);
     const ScreenItemList& l = GetItemList(list);
@@ -508,17 +513,17 @@ void CTvDoc::DrawPanelItem(CDibSurface& surface, int list, int item, int variant
         return;
     const QRect r = l.ItemRect(item);
     sheet->BltKeyed(surface, r.x(), r.y(), variant * 120, l.sprite[static_cast<std::size_t>(item)] * 28,
-                    r.width(), r.height(), m_App.GetTransparentColor(*sheet));
+                    r.width(), r.height(), m_Doc.App().GetTransparentColor(*sheet));
 }
 
-void CTvDoc::DrawSubMenu(CDibSurface& surface)
+void CScreensMode::DrawSubMenu(CDibSurface& surface)
 {
     if (const CDibPicture* back = GetScreenPicture(0))
         back->Blt(surface, 0, 0, 0, 0, back->GetWidth(), back->GetHeight());
     DrawListItem(surface, CurrentList(), m_nItem, m_nScreen == screenid::kNetMenu ? 1 : 0, false);
 }
 
-void CTvDoc::DrawOptionsMenu(CDibSurface& surface)
+void CScreensMode::DrawOptionsMenu(CDibSurface& surface)
 {
     if (const CDibPicture* back = GetScreenPicture(0))
         back->Blt(surface, 0, 0, 0, 0, back->GetWidth(), back->GetHeight());
@@ -554,13 +559,13 @@ void CTvDoc::DrawOptionsMenu(CDibSurface& surface)
     else if (m_nPanel == kPanelSpeed)
     {
         if (const CDibPicture* panel = GetScreenPicture(3))
-            panel->BltKeyed(surface, 171, 186, 240, 0, 120, 140, m_App.GetTransparentColor(*panel));
+            panel->BltKeyed(surface, 171, 186, 240, 0, 120, 140, m_Doc.App().GetTransparentColor(*panel));
         DrawPanelItem(surface, kListSpeed, m_nItem, 0);
         current(m_nShownSpeed, m_nShownSpeed >= 0 && m_nShownSpeed < m_Lists[kListSpeed].count);
     }
 }
 
-void CTvDoc::OpenPanel(int panel, int owner)
+void CScreensMode::OpenPanel(int panel, int owner)
 {
     m_nPanel = panel;
     m_nPanelOwner = owner;
@@ -568,7 +573,7 @@ void CTvDoc::OpenPanel(int panel, int owner)
     Redraw();
 }
 
-void CTvDoc::ClosePanel()
+void CScreensMode::ClosePanel()
 {
     if (m_nPanel == kPanelNone)
         return;
@@ -577,7 +582,7 @@ void CTvDoc::ClosePanel()
     Redraw();
 }
 
-bool CTvDoc::SubMenuKey(unsigned key)
+bool CScreensMode::SubMenuKey(unsigned key)
 {
     const bool options = m_nScreen == screenid::kOptionsMenu;
     if (options && key == vk::kRight && m_nPanel == kPanelNone &&
@@ -610,7 +615,7 @@ bool CTvDoc::SubMenuKey(unsigned key)
     return false;
 }
 
-bool CTvDoc::SubMenuMouse(int event, int x, int y, int wheelStep)
+bool CScreensMode::SubMenuMouse(int event, int x, int y, int wheelStep)
 {
     const bool options = m_nScreen == screenid::kOptionsMenu;
     switch (event)
@@ -661,7 +666,7 @@ bool CTvDoc::SubMenuMouse(int event, int x, int y, int wheelStep)
     }
 }
 
-void CTvDoc::SubMenuSelect()
+void CScreensMode::SubMenuSelect()
 {
     const int event = m_nScreenEvent;
     m_nScreenEvent = screenev::kNone;
@@ -681,7 +686,7 @@ void CTvDoc::SubMenuSelect()
     {
         static constexpr std::array<int, 6> kCommands = {32780, 32799, 32790, 32781, 32782, 32841};
         if (m_nItem >= 0 && m_nItem < 6)
-            RunMenuCommand(kCommands[static_cast<std::size_t>(m_nItem)]);
+            m_Doc.RunCommand(kCommands[static_cast<std::size_t>(m_nItem)]);
         else
             back();
         return;
@@ -700,10 +705,10 @@ void CTvDoc::SubMenuSelect()
     }
     if (m_nPanel == kPanelBgm)
     {
-        RunMenuCommand(m_nItem == 0   ? kCmdMusicOff
-                       : m_nItem == 1 ? kCmdMusicOn
-                                      : kCmdMusicRandom + m_nItem - 2);
-        m_nShownMusicMode = m_pBgm ? m_pBgm->GetMode() : 0;
+        m_Doc.RunCommand(m_nItem == 0   ? kCmdMusicOff
+                         : m_nItem == 1 ? kCmdMusicOn
+                                        : kCmdMusicRandom + m_nItem - 2);
+        m_nShownMusicMode = m_Doc.Bgm() ? m_Doc.Bgm()->GetMode() : 0;
         if (m_nItem >= 2)
             m_nShownVariant = m_nItem - 2;
         ClosePanel();
@@ -711,8 +716,8 @@ void CTvDoc::SubMenuSelect()
     }
     if (m_nPanel == kPanelSpeed)
     {
-        RunMenuCommand(kCmdSpeedFirst + m_nItem);
-        m_nShownSpeed = m_nGameSpeed;
+        m_Doc.RunCommand(kCmdSpeedFirst + m_nItem);
+        m_nShownSpeed = m_Doc.GameSpeed();
         ClosePanel();
         return;
     }
@@ -722,12 +727,12 @@ void CTvDoc::SubMenuSelect()
     else if (m_nItem == kOptBack)
         back();
     else if (m_nItem >= 0 && m_nItem < 8)
-        RunMenuCommand(kCommands[static_cast<std::size_t>(m_nItem)]);
+        m_Doc.RunCommand(kCommands[static_cast<std::size_t>(m_nItem)]);
 }
 
-bool CTvDoc::OnScreenMouse(int event, int x, int y, int wheelStep)
+bool CScreensMode::OnMouse(int event, int x, int y, int wheelStep)
 {
-    if (m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
+    if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)
     {
@@ -743,9 +748,9 @@ bool CTvDoc::OnScreenMouse(int event, int x, int y, int wheelStep)
     case screenid::kMainMenu:
         return MainMenuMouse(event, x, y, wheelStep);
     case screenid::kBeginnerParlour:
-        return m_pBeginner->OnMouse(event, x, y, wheelStep);
+        return m_Doc.BeginnerParlour().OnMouse(event, x, y, wheelStep);
     case screenid::kExpertParlour:
-        return m_pExpert->OnMouse(event, x, y, wheelStep);
+        return m_Doc.ExpertParlour().OnMouse(event, x, y, wheelStep);
     case screenid::kCharaMenu:
     case screenid::kOptionsMenu:
     case screenid::kNetMenu:
@@ -755,9 +760,9 @@ bool CTvDoc::OnScreenMouse(int event, int x, int y, int wheelStep)
     }
 }
 
-bool CTvDoc::OnScreenKey(unsigned key)
+bool CScreensMode::OnKey(unsigned key)
 {
-    if (m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
+    if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)
     {
@@ -773,9 +778,9 @@ bool CTvDoc::OnScreenKey(unsigned key)
     case screenid::kMainMenu:
         return MainMenuKey(key);
     case screenid::kBeginnerParlour:
-        return m_pBeginner->OnKey(key);
+        return m_Doc.BeginnerParlour().OnKey(key);
     case screenid::kExpertParlour:
-        return m_pExpert->OnKey(key);
+        return m_Doc.ExpertParlour().OnKey(key);
     case screenid::kCharaMenu:
     case screenid::kOptionsMenu:
     case screenid::kNetMenu:
@@ -785,60 +790,24 @@ bool CTvDoc::OnScreenKey(unsigned key)
     }
 }
 
-// ---------------------------------------------------------------------------
-// Commands of the menus and the menu screens
-
-void CTvDoc::SetMusicMode(int mode)
+void CScreensMode::ScreenCommand(int item, int next)
 {
-    if (!m_pBgm || m_pBgm->GetMode() == mode)
+    if (m_nScreenStep != screenstep::kShown)
         return;
-    const int previous = m_pBgm->GetMode();
-    const bool playing = m_pBgm->IsPlaying();
-    const int track = m_pBgm->GetCurrentTrack();
-    if (playing)
-        m_pBgm->Stop(false);
-    m_pBgm->Deactivate();
-    m_pBgm->SetMode(mode);
-    if (!m_pBgm->Activate())
+    if (m_nScreen == screenid::kMainMenu)
     {
-        m_pBgm->SetMode(previous);
-        m_pBgm->Activate();
-    }
-    if (playing && !m_pBgm->Play(track) && mode != previous)
-    {
-        m_pBgm->Deactivate();
-        m_pBgm->SetMode(previous);
-        m_pBgm->Activate();
-        m_pBgm->Play(track);
-    }
-    SystemOptions options = m_App.GetSettings().GetSystemOptions();
-    options.BGM = m_pBgm->GetMode();
-    m_App.GetSettings().SetSystemOptions(options);
-}
-
-void CTvDoc::SetMusicVariant(int variant)
-{
-    if (!m_pBgm || (variant != 0 && m_pBgm->GetFixedVariant() == variant))
+        if (item >= 0)
+        {
+            m_nItem = item;
+            m_nScreenEvent = screenev::kSelect;
+        }
+        else
+        {
+            m_nNextScreen = next;
+            StartFadeOut();
+        }
         return;
-    if (IsGameRunning() && m_pBgm->IsPlaying() &&
-        m_pBgm->GetCurrentTrack() == sound::CBgmPlayer::kVariantTrack)
-    {
-        m_pBgm->Stop(false);
-        m_pBgm->SetFixedVariant(variant);
-        m_pBgm->Restart();
     }
-    else
-        m_pBgm->SetFixedVariant(variant);
-    SystemOptions options = m_App.GetSettings().GetSystemOptions();
-    options.BGMNo = variant;
-    m_App.GetSettings().SetSystemOptions(options);
-}
-
-void CTvDoc::SetGameSpeed(int speed)
-{
-    m_nGameSpeed = speed;
-    m_pEngine->SetSpeed(speed);
-    SystemOptions options = m_App.GetSettings().GetSystemOptions();
-    options.GameSpeed = speed;
-    m_App.GetSettings().SetSystemOptions(options);
+    m_nNextScreen = next;
+    m_nScreenEvent = screenev::kSelect;
 }

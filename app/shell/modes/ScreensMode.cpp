@@ -1,17 +1,22 @@
+#include "app/shell/modes/ScreensMode.h"
+
 #include "app/AppSettings.h"
 #include "app/BuiltinCharacters.h"
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
+#include "app/MemberSelection.h"
 #include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
 #include "app/shell/ExpertParlour.h"
 #include "app/shell/LogoVideoWnd.h"
-#include "app/shell/TvDoc.h"
+#include "app/shell/modes/DocServices.h"
 #include "game/engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "screen/MainFrame.h"
 #include "screen/SurfacePainter.h"
+#include "screen/TvView.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
@@ -26,8 +31,9 @@ constexpr unsigned kPictureOpening = 140;
 constexpr unsigned kPictureMenuBar = 350;
 constexpr unsigned kPictureLocalRule = 349;
 constexpr const char* kLogoVideoDevice = "avivideo";
-// "Not enough memory" when the video's window cannot be made.
-constexpr int kStrVideoNoMemory = 4709;
+// "Not enough memory"; the parlour's characters are missing.
+constexpr int kStrScreensNoMemory = 4709;
+constexpr int kStrScreensMissingCharacters = 4752;
 
 // Music tracks of the screens.
 constexpr int kTrackOpening = 0;
@@ -36,22 +42,30 @@ constexpr int kTrackLocalRule = 6;
 constexpr int kFadeFull = 256;
 constexpr uint32_t kOpaque = 10000;
 constexpr int kTimerOneShot = 1;
-// The ending kind that hands the document over to a mode and phase of its own.
-constexpr int kEndHandOverScreens = 7;
 } // namespace
 
-uint32_t CTvDoc::Elapsed() const { return platform::TimeGetTime() - m_dwStepStart; }
+CScreensMode::CScreensMode(IDocServices& doc) : m_Doc(doc) { ResetItemLists(); }
 
-void CTvDoc::Redraw()
+CScreensMode::~CScreensMode() = default;
+
+bool CScreensMode::IsAttract() const { return m_Doc.Session().attract != 0; }
+
+bool CScreensMode::IsLogoSequence() const { return m_Doc.Session().logoSequence != 0; }
+
+void CScreensMode::SetFreeMenu(bool on) { m_Doc.Session().freeMenu = on ? 1 : 0; }
+
+uint32_t CScreensMode::Elapsed() const { return platform::TimeGetTime() - m_dwStepStart; }
+
+void CScreensMode::Redraw()
 {
     if (g_pScreenSurface && DrawScreen(g_pScreenSurface))
-        UpdateAllViews();
+        m_Doc.UpdateViews();
 }
 
-void CTvDoc::LoadScreenPictures(int count, int loaded, const std::vector<unsigned>& ids)
+void CScreensMode::LoadScreenPictures(int count, int loaded, const std::vector<unsigned>& ids)
 {
     m_ScreenPictures.clear();
-    const platform::CResourceModule* module = m_App.GetGraphicsModule();
+    const platform::CResourceModule* module = m_Doc.App().GetGraphicsModule();
     for (int i = 0; i < count; ++i)
     {
         auto picture = std::make_unique<CDibPicture>();
@@ -62,9 +76,9 @@ void CTvDoc::LoadScreenPictures(int count, int loaded, const std::vector<unsigne
     }
 }
 
-void CTvDoc::ReleaseScreenPictures() { m_ScreenPictures.clear(); }
+void CScreensMode::ReleaseScreenPictures() { m_ScreenPictures.clear(); }
 
-const CDibPicture* CTvDoc::GetScreenPicture(int index) const
+const CDibPicture* CScreensMode::GetScreenPicture(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_ScreenPictures.size()))
         return nullptr;
@@ -72,64 +86,15 @@ const CDibPicture* CTvDoc::GetScreenPicture(int index) const
     return picture->IsValid() ? picture : nullptr;
 }
 
-void CTvDoc::PlayMusic(int track, bool unlessPlaying)
-{
-    if (!m_pBgm || (unlessPlaying && m_pBgm->IsPlaying()))
-        return;
-    m_pBgm->Play(track);
-}
-
-void CTvDoc::StopMusic()
-{
-    if (m_pBgm && m_pBgm->IsPlaying())
-        m_pBgm->Stop(false);
-}
-
-bool CTvDoc::IsMusicPlaying()
-{
-    if (!m_pBgm || m_pBgm->GetMode() == 0)
-        return false;
-    m_pBgm->Update();
-    return m_pBgm->IsPlaying();
-}
-
-void CTvDoc::ApplyGameDisplay()
-{
-    if (m_pFrame == nullptr)
-        return;
-    const int type = m_pEngine->GetGameType();
-    int set = 1;
-    if (type == kGameLevel1)
-        set = 2;
-    else if (type == kGameLevel3)
-        set = 3;
-    else if (type == kGameNetHost || type == kGameNetGuest)
-        set = 4;
-    m_pFrame->SetMenuSet(set);
-    const CDisplaySettings& display = m_App.GetSettings().GetDisplaySettings();
-    m_pFrame->SetDisplayMode(display.Size);
-    m_pFrame->SetFullScreen(display.HideMenu != 0);
-    m_pFrame->ShowMenuBar(true);
-}
-
-void CTvDoc::ResetGameDisplay()
-{
-    if (m_pFrame == nullptr)
-        return;
-    m_pFrame->ShowMenuBar(false);
-    m_pFrame->SetDisplayMode(-1);
-    m_pFrame->SetFullScreen(false);
-}
-
-bool CTvDoc::StartLogoVideo()
+bool CScreensMode::StartLogoVideo()
 {
     CloseLogoVideo();
     const std::filesystem::path file = GetDataFolders().GetWorkDir() + CDataFolders::kLogoVideo;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return false;
-    CTvView* view = GetView();
-    m_pLogoDevice = m_App.CreateMediaDevice(view);
+    CTvView* view = m_Doc.View();
+    m_pLogoDevice = m_Doc.App().CreateMediaDevice(view);
     if (!m_pLogoDevice)
         return false;
     try
@@ -139,7 +104,7 @@ bool CTvDoc::StartLogoVideo()
     catch (const std::bad_alloc&)
     {
         m_pLogoDevice.reset();
-        m_App.MessageBox(kStrVideoNoMemory, tvres::LoadString(kStrVideoNoMemory), DocBox::Ok);
+        m_Doc.App().MessageBox(kStrScreensNoMemory, tvres::LoadString(kStrScreensNoMemory), DocBox::Ok);
         return false;
     }
     CLogoVideoWnd& video = *m_pLogoVideo;
@@ -178,7 +143,7 @@ bool CTvDoc::StartLogoVideo()
     return true;
 }
 
-bool CTvDoc::IsLogoVideoPlaying()
+bool CScreensMode::IsLogoVideoPlaying()
 {
     if (!m_pLogoVideo)
         return false;
@@ -194,13 +159,13 @@ bool CTvDoc::IsLogoVideoPlaying()
     return false;
 }
 
-void CTvDoc::StopLogoVideo()
+void CScreensMode::StopLogoVideo()
 {
     if (m_pLogoVideo)
         m_pLogoVideo->Stop();
 }
 
-void CTvDoc::CloseLogoVideo()
+void CScreensMode::CloseLogoVideo()
 {
     if (m_pLogoVideo && m_pLogoVideo->Device().IsOpen())
         m_pLogoVideo->Close();
@@ -211,9 +176,121 @@ void CTvDoc::CloseLogoVideo()
 }
 
 // ---------------------------------------------------------------------------
+// The mode's phases
+
+int CScreensMode::Step()
+{
+    switch (m_Phase)
+    {
+    case Phase::Choose:
+        if (m_Doc.Frame())
+        {
+            m_Doc.Frame()->ShowMenuBar(false);
+            m_Doc.Frame()->SetMenuSet(0);
+        }
+        if (m_Doc.App().GetStartMode() == StartSwitches::kLocal)
+        {
+            m_Doc.Session().logoSequence = 0;
+            m_Doc.Session().attract = 0;
+            m_nScreen = screenid::kLocalRule;
+            if (m_Doc.ResumeFileExists(1))
+            {
+                m_Doc.App().SetStartMode(StartSwitches::kNone);
+                m_Doc.Session().resumeKind = 1;
+                m_nScreen = screenid::kResume;
+            }
+        }
+        else if (m_Doc.App().GetStartMode() == StartSwitches::kTop)
+        {
+            const bool present = m_Doc.CheckParlourCharacters(false);
+            const int prepared = present ? m_Doc.StartParlourRun() : 2;
+            if (prepared == 0)
+            {
+                m_Doc.Session().logoSequence = 0;
+                m_Doc.Session().attract = 0;
+                m_nScreen = screenid::kExpertParlour;
+                if (m_Doc.ResumeFileExists(4))
+                {
+                    m_Doc.App().SetStartMode(StartSwitches::kNone);
+                    m_Doc.Session().resumeKind = 4;
+                    m_nScreen = screenid::kResume;
+                }
+            }
+            else
+            {
+                // The characters are missing: the start lands on the opening screens.
+                const int id = prepared == 1 ? kStrScreensNoMemory : kStrScreensMissingCharacters;
+                m_Doc.App().MessageBox(id, tvres::LoadString(id), DocBox::Ok);
+                m_Doc.App().SetStartMode(StartSwitches::kNone);
+                m_nScreen = screenid::kLogo;
+                m_Doc.Session().logoSequence = 1;
+                m_Doc.Session().attract = 1;
+            }
+        }
+        else if (m_Doc.Session().tutorialReturn)
+            m_nScreen = screenid::kBeginnerParlour;
+        else if (m_Doc.Session().parlourRun)
+            m_nScreen = screenid::kExpertParlour;
+        else if (m_Doc.Session().logoSequence)
+            m_nScreen = screenid::kLogo;
+        else if (m_Doc.Session().attract)
+            m_nScreen = screenid::kLogoVideo;
+        else if (m_Doc.Session().freeMenu)
+            m_nScreen = screenid::kMenuBar;
+        else
+            m_nScreen = screenid::kMainMenu;
+        m_nScreenStep = screenstep::kEnter;
+        m_Phase = Phase::Run;
+        return 1;
+    case Phase::Run:
+        return RunScreen() ? 1 : 0;
+    case Phase::Leave:
+        break;
+    }
+    m_Doc.StopMusic();
+    ReleaseScreenPictures();
+    m_Doc.SwitchMode(m_nNextMode, m_nNextPhase);
+    return 1;
+}
+
+void CScreensMode::End(int kind, const std::array<std::string, 3>& names, int nextMode, int nextPhase)
+{
+    m_nNextPhase = 0;
+    switch (kind)
+    {
+    case kEndShutdown:
+        m_nNextMode = docmode::kShutdown;
+        break;
+    case 1:
+        m_nNextMode = docmode::kLocalGame;
+        m_Doc.Engine().SetGameType(kGameFree, names[0], names[1], names[2]);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        m_nNextMode = docmode::kLocalGame;
+        m_Doc.Engine().SetGameType(kind - 1, {}, {}, {});
+        break;
+    case 5:
+    case 6:
+        m_nNextMode = docmode::kNetLobby;
+        m_Doc.Engine().SetGameType(kind == 5 ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        break;
+    case kEndHandOver:
+        m_nNextMode = nextMode;
+        m_nNextPhase = nextPhase;
+        m_Doc.Session().noNewGame = 1;
+        break;
+    default:
+        return;
+    }
+    m_Phase = Phase::Leave;
+}
+
+// ---------------------------------------------------------------------------
 // The common step machine
 
-bool CTvDoc::RunScreen()
+bool CScreensMode::RunScreen()
 {
     switch (m_nScreenStep)
     {
@@ -231,7 +308,7 @@ bool CTvDoc::RunScreen()
     }
 }
 
-void CTvDoc::StartFadeIn()
+void CScreensMode::StartFadeIn()
 {
     m_nScreenEvent = screenev::kNone;
     m_dwStepStart = platform::TimeGetTime();
@@ -241,13 +318,13 @@ void CTvDoc::StartFadeIn()
     Redraw();
 }
 
-void CTvDoc::StartFadeOut()
+void CScreensMode::StartFadeOut()
 {
     m_dwStepStart = platform::TimeGetTime();
     m_nScreenStep = screenstep::kFadeOut;
 }
 
-bool CTvDoc::StepFade(bool in)
+bool CScreensMode::StepFade(bool in)
 {
     const uint32_t elapsed = std::min<uint32_t>(Elapsed(), kFadeMs);
     const int part = static_cast<int>(std::min<uint32_t>(kFadeFull, elapsed * kFadeFull / kFadeMs));
@@ -267,25 +344,25 @@ bool CTvDoc::StepFade(bool in)
     return true;
 }
 
-void CTvDoc::GoToScreen(int screen)
+void CScreensMode::GoToScreen(int screen)
 {
     m_nScreen = screen;
     m_nScreenStep = screenstep::kEnter;
 }
 
-void CTvDoc::EnterGameKind(int kind, int screen)
+void CScreensMode::EnterGameKind(int kind, int screen)
 {
     // A suspended game of the kind is offered first.
-    if (ResumeFileExists(kind))
+    if (m_Doc.ResumeFileExists(kind))
     {
-        m_nResumeKind = kind;
+        m_Doc.Session().resumeKind = kind;
         screen = screenid::kResume;
     }
     m_nNextScreen = screen;
     StartFadeOut();
 }
 
-bool CTvDoc::TakeScreenEvent(int event)
+bool CScreensMode::TakeScreenEvent(int event)
 {
     if (m_nScreenEvent != event)
         return false;
@@ -293,13 +370,12 @@ bool CTvDoc::TakeScreenEvent(int event)
     return true;
 }
 
-bool CTvDoc::EnterScreen()
+bool CScreensMode::EnterScreen()
 {
     m_nScreenEvent = screenev::kNone;
     const auto leaveAtOnce = [this](int next)
     {
-        m_nNextScreen = next;
-        m_nScreenStep = screenstep::kLeave;
+        LeaveAtOnce(next);
         return true;
     };
     switch (m_nScreen)
@@ -316,7 +392,7 @@ bool CTvDoc::EnterScreen()
         m_nSubStep = 0;
         // The video would take the audio device: the sound output is
         // released now and made again when the screen leaves.
-        ReleaseSound();
+        m_Doc.ReleaseSound();
         if (!StartLogoVideo())
             return leaveAtOnce(screenid::kOpening);
         m_nScreenStep = screenstep::kShown;
@@ -324,24 +400,24 @@ bool CTvDoc::EnterScreen()
     case screenid::kOpening:
         LoadScreenPictures(1, 1, {kPictureOpening});
         if (!GetScreenPicture(0))
-            return leaveAtOnce(m_bFreeMenu ? screenid::kMenuBar : screenid::kMainMenu);
+            return leaveAtOnce(m_Doc.Session().freeMenu ? screenid::kMenuBar : screenid::kMainMenu);
         m_nNextScreen = screenid::kStartDemo;
-        m_bLogoSequence = 0;
+        m_Doc.Session().logoSequence = 0;
         StartFadeIn();
-        PlayMusic(kTrackOpening, false);
+        m_Doc.PlayMusic(kTrackOpening, false);
         return true;
     case screenid::kMainMenu:
         EnterMainMenu();
         return true;
     case screenid::kMenuBar:
-        EnsureUserCharacter();
-        m_bFreeMenu = 1;
-        if (m_pFrame)
-            m_pFrame->ShowMenuBar(true);
+        m_Doc.EnsureUserCharacter();
+        m_Doc.Session().freeMenu = 1;
+        if (m_Doc.Frame())
+            m_Doc.Frame()->ShowMenuBar(true);
         LoadScreenPictures(1, 1, {kPictureMenuBar});
         m_nItem = 1;
         StartFadeIn();
-        PlayMusic(kTrackOpening, true);
+        m_Doc.PlayMusic(kTrackOpening, true);
         return true;
     case screenid::kCharaMenu:
     case screenid::kOptionsMenu:
@@ -351,32 +427,32 @@ bool CTvDoc::EnterScreen()
     case screenid::kLocalRule:
         LoadScreenPictures(1, 1, {kPictureLocalRule});
         StartFadeIn();
-        PlayMusic(kTrackLocalRule, false);
+        m_Doc.PlayMusic(kTrackLocalRule, false);
         return true;
     case screenid::kBeginnerParlour:
-        m_pBeginner->Enter();
+        m_Doc.BeginnerParlour().Enter();
         return true;
     case screenid::kExpertParlour:
-        m_pExpert->Enter();
+        m_Doc.ExpertParlour().Enter();
         return true;
     default:
         return RunGameStartScreen();
     }
 }
 
-bool CTvDoc::RunGameStartScreen()
+bool CScreensMode::RunGameStartScreen()
 {
     switch (m_nScreen)
     {
     case screenid::kStartFree:
-        EndScreens(1);
+        End(1);
         break;
     case screenid::kStartResearch:
-        EndScreens(2);
+        End(2);
         break;
     case screenid::kStartBeginner:
     case screenid::kStartExpert:
-        if (!CheckUserCharacter())
+        if (!m_Doc.CheckUserCharacter())
         {
             GoToScreen(screenid::kMainMenu);
             return true;
@@ -385,38 +461,38 @@ bool CTvDoc::RunGameStartScreen()
         // expert parlour chose the table's three already.
         if (m_nScreen == screenid::kStartBeginner)
         {
-            m_Members.userPlays = 1;
-            m_Members.assistantOn = 0;
-            m_Members.assistantName.clear();
-            m_Members.count = kBuiltinBeginnerCount;
+            m_Doc.Members().userPlays = 1;
+            m_Doc.Members().assistantOn = 0;
+            m_Doc.Members().assistantName.clear();
+            m_Doc.Members().count = kBuiltinBeginnerCount;
             for (int i = 0; i < kBuiltinBeginnerCount; ++i)
-                m_Members.names[static_cast<std::size_t>(i)] = GetBuiltinBeginnerName(i);
+                m_Doc.Members().names[static_cast<std::size_t>(i)] = GetBuiltinBeginnerName(i);
         }
-        EndScreens(m_nScreen == screenid::kStartBeginner ? 3 : 4);
+        End(m_nScreen == screenid::kStartBeginner ? 3 : 4);
         break;
     case screenid::kStartNet:
-        EndScreens(m_nItem == 0 ? 5 : 6);
+        End(m_nItem == 0 ? 5 : 6);
         break;
     case screenid::kStartLocalRule:
-        EndScreens(1, m_strLocalRule);
+        End(1, m_Doc.Session().localRule);
         break;
     case screenid::kStartDemo:
-        m_bClicked = 0;
-        m_dwDemoStart = platform::TimeGetTime();
-        EndScreens(1, m_strLocalRule);
+        m_Doc.Session().clicked = 0;
+        m_Doc.Session().demoStart = platform::TimeGetTime();
+        End(1, m_Doc.Session().localRule);
         break;
     case screenid::kResume:
     {
         int mode = 0;
         int phase = 0;
-        if (LoadResumeFile(mode, phase, m_nResumeKind))
+        if (m_Doc.LoadResumeFile(mode, phase, m_Doc.Session().resumeKind))
         {
-            EndScreens(kEndHandOverScreens, {}, mode, phase);
+            End(kEndHandOver, {}, mode, phase);
             break;
         }
         // The player went back from a game that could not start: its file
         // stays, and the main menu opens.
-        if (ResumeFileExists(m_nResumeKind))
+        if (m_Doc.ResumeFileExists(m_Doc.Session().resumeKind))
         {
             GoToScreen(screenid::kMainMenu);
             return true;
@@ -425,18 +501,18 @@ bool CTvDoc::RunGameStartScreen()
         static constexpr std::array<int, 5> kScreenOfKind = {
             screenid::kStartFree, screenid::kLocalRule, screenid::kStartResearch, screenid::kBeginnerParlour,
             screenid::kExpertParlour};
-        GoToScreen(kScreenOfKind[static_cast<std::size_t>(std::clamp(m_nResumeKind, 0, 4))]);
+        GoToScreen(kScreenOfKind[static_cast<std::size_t>(std::clamp(m_Doc.Session().resumeKind, 0, 4))]);
         return true;
     }
     default:
         GoToScreen(screenid::kMainMenu);
         return true;
     }
-    UpdateAllViews();
+    m_Doc.UpdateViews();
     return true;
 }
 
-bool CTvDoc::RunShownScreen()
+bool CScreensMode::RunShownScreen()
 {
     switch (m_nScreen)
     {
@@ -445,7 +521,7 @@ bool CTvDoc::RunShownScreen()
         {
             m_nSubStep = 1;
             m_dwStepStart = platform::TimeGetTime();
-            m_App.AddTimer(kLogoMs, kTimerOneShot);
+            m_Doc.App().AddTimer(kLogoMs, kTimerOneShot);
         }
         if (Elapsed() > kLogoMs || m_nScreenEvent == screenev::kSelect)
         {
@@ -460,7 +536,7 @@ bool CTvDoc::RunShownScreen()
         {
             m_nSubStep = 1;
             StopLogoVideo();
-            m_nNextScreen = m_bLogoSequence ? screenid::kOpening : screenid::kMainMenu;
+            m_nNextScreen = m_Doc.Session().logoSequence ? screenid::kOpening : screenid::kMainMenu;
         }
         // The view's timer looks in on the video while it plays.
         if (IsLogoVideoPlaying())
@@ -473,13 +549,13 @@ bool CTvDoc::RunShownScreen()
         {
             m_nSubStep = 1;
             m_dwStepStart = platform::TimeGetTime();
-            m_App.AddTimer(kOpeningMs, kTimerOneShot);
+            m_Doc.App().AddTimer(kOpeningMs, kTimerOneShot);
         }
         // The opening is held while its music plays, even after its time.
-        if (m_nScreenEvent == screenev::kNone && Elapsed() >= kOpeningMs && !IsMusicPlaying())
+        if (m_nScreenEvent == screenev::kNone && Elapsed() >= kOpeningMs && !m_Doc.IsMusicPlaying())
             m_nScreenEvent = screenev::kBack;
         if (m_nScreenEvent == screenev::kSelect)
-            m_nNextScreen = m_bFreeMenu ? screenid::kMenuBar : screenid::kMainMenu;
+            m_nNextScreen = m_Doc.Session().freeMenu ? screenid::kMenuBar : screenid::kMainMenu;
         if (m_nScreenEvent != screenev::kNone)
         {
             StartFadeOut();
@@ -494,15 +570,15 @@ bool CTvDoc::RunShownScreen()
         }
         return false;
     case screenid::kLocalRule:
-        if (ChooseLocalRule())
+        if (m_Doc.ChooseLocalRule())
         {
             m_nNextScreen = screenid::kStartLocalRule;
             StartFadeOut();
             return true;
         }
         // Cancelled: the start switch is forgotten.
-        m_App.SetStartMode(StartSwitches::kNone);
-        m_nNextScreen = m_bFreeMenu ? screenid::kMenuBar : screenid::kMainMenu;
+        m_Doc.App().SetStartMode(StartSwitches::kNone);
+        m_nNextScreen = m_Doc.Session().freeMenu ? screenid::kMenuBar : screenid::kMainMenu;
         StartFadeOut();
         return true;
     case screenid::kMainMenu:
@@ -522,53 +598,53 @@ bool CTvDoc::RunShownScreen()
         }
         return false;
     case screenid::kBeginnerParlour:
-        return m_pBeginner->Step();
+        return m_Doc.BeginnerParlour().Step();
     case screenid::kExpertParlour:
-        return m_pExpert->Step();
+        return m_Doc.ExpertParlour().Step();
     default:
         return false;
     }
 }
 
-void CTvDoc::LeaveScreen()
+void CScreensMode::LeaveScreen()
 {
     ReleaseScreenPictures();
     switch (m_nScreen)
     {
     case screenid::kLogoVideo:
         CloseLogoVideo();
-        CreateSound();
+        m_Doc.CreateSound();
         break;
     case screenid::kOpening:
         if (m_nNextScreen == screenid::kMainMenu)
-            StopMusic();
+            m_Doc.StopMusic();
         break;
     case screenid::kMainMenu:
         if (m_nNextScreen == screenid::kMenuBar || m_nNextScreen == screenid::kLogoVideo)
-            StopMusic();
+            m_Doc.StopMusic();
         break;
     case screenid::kMenuBar:
-        if (m_pFrame)
-            m_pFrame->ShowMenuBar(false);
-        StopMusic();
+        if (m_Doc.Frame())
+            m_Doc.Frame()->ShowMenuBar(false);
+        m_Doc.StopMusic();
         break;
     case screenid::kCharaMenu:
     case screenid::kOptionsMenu:
-        StopMusic();
+        m_Doc.StopMusic();
         break;
     case screenid::kNetMenu:
         if (m_nNextScreen == screenid::kMainMenu)
-            StopMusic();
+            m_Doc.StopMusic();
         break;
     case screenid::kLocalRule:
         if (m_nNextScreen != screenid::kStartFree)
-            StopMusic();
+            m_Doc.StopMusic();
         break;
     case screenid::kBeginnerParlour:
-        m_pBeginner->Leave();
+        m_Doc.BeginnerParlour().Leave();
         break;
     case screenid::kExpertParlour:
-        m_pExpert->Leave();
+        m_Doc.ExpertParlour().Leave();
         break;
     default:
         break;
@@ -580,16 +656,16 @@ void CTvDoc::LeaveScreen()
 // ---------------------------------------------------------------------------
 // Drawing
 
-bool CTvDoc::DrawScreen(CDibSurface* surface)
+bool CScreensMode::DrawScreen(CDibSurface* surface)
 {
-    if (m_nMode != docmode::kScreens)
+    if (m_Doc.ActiveMode() != docmode::kScreens)
         return false;
     if (surface == nullptr)
         surface = g_pScreenSurface;
     if (surface == nullptr || !surface->IsValid())
         return false;
     CDibSurface& s = *surface;
-    s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0), kOpaque);
+    s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_Doc.App().MakeSurfaceColor(0), kOpaque);
     if (m_nScreenStep >= screenstep::kFadeIn && m_nScreenStep <= screenstep::kFadeOut)
     {
         switch (m_nScreen)
@@ -612,10 +688,10 @@ bool CTvDoc::DrawScreen(CDibSurface* surface)
             DrawOptionsMenu(s);
             break;
         case screenid::kBeginnerParlour:
-            m_pBeginner->Draw(s);
+            m_Doc.BeginnerParlour().Draw(s);
             break;
         case screenid::kExpertParlour:
-            m_pExpert->Draw(s);
+            m_Doc.ExpertParlour().Draw(s);
             break;
         default:
             break;
@@ -623,12 +699,12 @@ bool CTvDoc::DrawScreen(CDibSurface* surface)
     }
     if ((m_nScreenStep == screenstep::kFadeIn || m_nScreenStep == screenstep::kFadeOut) &&
         m_nFade < kFadeFull)
-        s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_App.MakeSurfaceColor(0),
+        s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), m_Doc.App().MakeSurfaceColor(0),
                    kOpaque - static_cast<uint32_t>(m_nFade) * kOpaque / kFadeFull);
     return true;
 }
 
-void CTvDoc::DrawCentred(CDibSurface& surface, int index)
+void CScreensMode::DrawCentred(CDibSurface& surface, int index)
 {
     const CDibPicture* picture = GetScreenPicture(index);
     if (picture == nullptr)
@@ -638,13 +714,14 @@ void CTvDoc::DrawCentred(CDibSurface& surface, int index)
                  picture->GetHeight());
 }
 
-void CTvDoc::DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x, int y, int spacing)
+void CScreensMode::DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x, int y,
+                               int spacing)
 {
     CSurfacePainter painter(surface);
     if (!painter.IsActive())
         return;
     QPainter& p = painter.Painter();
-    p.setFont(m_TextFont);
+    p.setFont(m_Doc.TextFont());
     for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
     {
         if (lines[i].isEmpty())
