@@ -266,6 +266,22 @@ public:
     int GetTenpaiDiscardCount() const { return m_TenpaiDiscards.GetCount(); }
 
     // ---- options and computer decisions
+    // What the options are asked for (the type of GetTurnOptions): the own
+    // turn, a discard of another seat (chi only from the seat on the left),
+    // the turn after a call or after an open kan's replacement tile, and a
+    // kan that may be robbed (concealed, added, open: kAskRobAnkan plus the
+    // table's turn context less kTurnAfterAnkan).
+    enum OptionsAsked : int
+    {
+        kAskOwnTurn = 0,
+        kAskDiscard = 1,
+        kAskDiscardFromLeft = 2,
+        kAskAfterCall = 3,
+        kAskAfterOpenKan = 4,
+        kAskRobAnkan = 5,
+        kAskRobKakan = 6,
+        kAskRobMinkan = 7,
+    };
     int GetTurnOptions(int type, int seats, int wallLeft, CTaku* taku, int winRule, bool kanAfterCall,
                        int reserved, const CPai* tile, int callKind);
     bool CanNineTerminalsAbort() const;

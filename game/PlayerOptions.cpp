@@ -50,7 +50,7 @@ int CPlayer::GetTurnOptions(int type, int seats, int wallLeft, CTaku* taku, int 
     int whyNot = 0;
     switch (type)
     {
-    case 0:
+    case kAskOwnTurn:
     {
         ComputeKanCandidates(kNoPaiKind);
         if (!wallEmpty && m_nKanCount > 0)
@@ -83,7 +83,7 @@ int CPlayer::GetTurnOptions(int type, int seats, int wallLeft, CTaku* taku, int 
             options |= kOptionWin;
         return options;
     }
-    case 3:
+    case kAskAfterCall:
         m_nKanCount = 0;
         if (kanAfterCall && !wallEmpty)
         {
@@ -92,30 +92,31 @@ int CPlayer::GetTurnOptions(int type, int seats, int wallLeft, CTaku* taku, int 
                 options |= kOptionKan;
         }
         return options;
-    case 4:
+    case kAskAfterOpenKan:
         ComputeKanCandidates(kNoPaiKind);
         if (!wallEmpty && m_nKanCount > 0)
             options |= kOptionKan;
         if (m_pCtrl->CanTsumo(winRule, taku->CtrlView(), &whyNot))
             options |= kOptionWin;
         return options;
-    case 5:
-    case 6:
-    case 7:
+    case kAskRobAnkan:
+    case kAskRobKakan:
+    case kAskRobMinkan:
     {
         // Robbing a kan: 5 a concealed kan, 6 an added kan, 7 an open kan,
         // in the order of the table's turn contexts.
         if (m_bRonBarred != 0 || tile == nullptr)
             return 0;
-        const int result = m_pCtrl->CheckRon(type - 4, *tile, winRule, m_CtrlView, taku->CtrlView(), &whyNot);
+        const int robbed = kTurnAfterAnkan + (type - kAskRobAnkan);
+        const int result = m_pCtrl->CheckRon(robbed, *tile, winRule, m_CtrlView, taku->CtrlView(), &whyNot);
         if (result == 0)
             return kOptionWin;
         if (result == 2)
             m_bRonBarred = 1;
         return 0;
     }
-    case 1:
-    case 2:
+    case kAskDiscard:
+    case kAskDiscardFromLeft:
     {
         m_nPonOption = 0;
         m_nChiCount = 0;
@@ -139,7 +140,7 @@ int CPlayer::GetTurnOptions(int type, int seats, int wallLeft, CTaku* taku, int 
             m_HandStats.OnPonChance(*this, *tile);
             options |= kOptionPonOrRiichi;
         }
-        if (type == 2)
+        if (type == kAskDiscardFromLeft)
         {
             ComputeChiOptions(*tile);
             if (m_nChiCount > 0)
@@ -551,19 +552,19 @@ void CPlayer::UpdateCallMode(CTaku* taku)
             bool counts = false;
             switch (criterion)
             {
-            case 0:
+            case ThinkSettings::kWaryDealer:
                 counts = s == taku->GetDealer();
                 break;
-            case 1:
+            case ThinkSettings::kWaryRiichi:
                 counts = other.GetReachState() == kReachInForce;
                 break;
-            case 2:
+            case ThinkSettings::kWaryIppatsu:
                 counts = other.IsIppatsu();
                 break;
-            case 3:
+            case ThinkSettings::kWaryYakuman:
                 counts = threat >= 1001;
                 break;
-            case 4:
+            case ThinkSettings::kWaryMangan:
                 counts = threat >= 41;
                 break;
             default:

@@ -160,6 +160,16 @@ struct ThinkSettings
     int32_t WinMinPoints = 0;
     int32_t PassBelowPoints = 0;
     int32_t PassHighGap = 0;
+    // The wariness criteria; WaryOrder[k] is criterion k's place in the
+    // order they are consulted.
+    enum WaryCriterion : int
+    {
+        kWaryDealer = 0,
+        kWaryRiichi = 1,
+        kWaryIppatsu = 2,
+        kWaryYakuman = 3,
+        kWaryMangan = 4,
+    };
     std::array<int8_t, 5> WaryOrder{0, 1, 2, 3, 4};
 
     void Reset() { *this = ThinkSettings(); }

@@ -411,9 +411,10 @@ int CTaku::GetClaimOptions(int seat, int discarder)
     CPlayer& p = m_Player[static_cast<std::size_t>(seat)];
     const int left = GetLiveTilesLeft();
     if (m_nTurnContext >= kTurnAfterAnkan && m_nTurnContext <= kTurnAfterMinkan)
-        return p.GetTurnOptions(4 + m_nTurnContext, m_nSeatCount, left, this, m_nMinHan, m_bKanAfterCall != 0,
-                                0, &m_KanTile, 0);
-    const int type = (discarder + 1) % m_nSeatCount == seat ? 2 : 1;
+        return p.GetTurnOptions(CPlayer::kAskRobAnkan + (m_nTurnContext - kTurnAfterAnkan), m_nSeatCount,
+                                left, this, m_nMinHan, m_bKanAfterCall != 0, 0, &m_KanTile, 0);
+    const int type =
+        (discarder + 1) % m_nSeatCount == seat ? CPlayer::kAskDiscardFromLeft : CPlayer::kAskDiscard;
     return p.GetTurnOptions(type, m_nSeatCount, left, this, m_nMinHan, m_bKanAfterCall != 0, 0,
                             &m_LastDiscard, 0);
 }
@@ -766,8 +767,9 @@ void CTaku::AskOptionsAgain()
     if (m_nState >= 3 && m_nState <= 12)
         RebuildDora(false);
     if (m_nState == 9 && IsSeat(m_nTurnSeat))
-        m_Player[static_cast<std::size_t>(m_nTurnSeat)].GetTurnOptions(
-            0, m_nSeatCount, GetLiveTilesLeft(), this, m_nMinHan, m_bKanAfterCall != 0, 0, nullptr, 0);
+        m_Player[static_cast<std::size_t>(m_nTurnSeat)].GetTurnOptions(CPlayer::kAskOwnTurn, m_nSeatCount,
+                                                                       GetLiveTilesLeft(), this, m_nMinHan,
+                                                                       m_bKanAfterCall != 0, 0, nullptr, 0);
     if (m_nState == 11 && IsSeat(m_nTurnSeat))
         for (int s = 0; s < m_nSeatCount; ++s)
             if (s != m_nTurnSeat)

@@ -13,6 +13,16 @@ constexpr uint32_t kChangeAllYakitori = 0xFu << 24;
 constexpr int kReturnPoints = 30000;
 // Extension rounds end at the latest when this many winds have been played.
 constexpr int kLastWindIndex = 6;
+// The sub-steps after a hand: its end reported, a repeat or the next hand,
+// the extension question and its answer, the next hand or the match's end.
+enum AfterHandSubStep : int
+{
+    kAfterHandReport = 0,
+    kAfterHandRepeat = 1,
+    kAfterHandExtension = 2,
+    kAfterHandAnswer = 3,
+    kAfterHandNext = 4,
+};
 
 int TowardZeroThousands(int v) { return v / 1000; }
 
@@ -532,10 +542,10 @@ int CTakuHanchan::StepAfterHand(int*, uint32_t* changes, int* stateChanged)
     const bool lastOfWind = m_nHandCount % m_nHandsPerWind == m_nHandsPerWind - 1;
     switch (m_nMatchSubStep)
     {
-    case 0:
-        m_nMatchSubStep = 1;
+    case kAfterHandReport:
+        m_nMatchSubStep = kAfterHandRepeat;
         return kEvHandEndAgain;
-    case 1:
+    case kAfterHandRepeat:
         if (m_bRepeatRequest)
         {
             if (!m_bReplaying)
@@ -552,23 +562,23 @@ int CTakuHanchan::StepAfterHand(int*, uint32_t* changes, int* stateChanged)
             m_bReplaying = 0;
             *changes |= kChangeAllSticks | kChangeRoundInfo;
         }
-        m_nMatchSubStep = 2;
+        m_nMatchSubStep = kAfterHandExtension;
         if (m_nHandCount >= lastHand && lastOfWind && m_bAgariYame)
             return GoToMatch(kMatchFinalResult, stateChanged);
         return 0;
-    case 2:
-        m_nMatchSubStep = 4;
+    case kAfterHandExtension:
+        m_nMatchSubStep = kAfterHandNext;
         if (m_bDealerMoves && m_nHandCount == lastHand && IsExtensionDue())
         {
             ClearEngineAnswer();
-            m_nMatchSubStep = 3;
+            m_nMatchSubStep = kAfterHandAnswer;
             return kEvExtensionQuestion;
         }
         return 0;
-    case 3:
+    case kAfterHandAnswer:
         if (!m_bEngineAnswer)
             return 0;
-        m_nMatchSubStep = 4;
+        m_nMatchSubStep = kAfterHandNext;
         [[fallthrough]];
     default:
     {

@@ -12,9 +12,9 @@ constexpr uint32_t Bit(uint32_t base, int seat) { return base << seat; }
 // Turn options by the turn context: a draw or a kan from the hand offer the
 // full set, an open kan's replacement tile kan and tsumo, a chi or pon only a
 // kan.
-constexpr int kModeOwnTurn = 0;
-constexpr int kModeAfterCall = 3;
-constexpr int kModeAfterOpenKan = 4;
+constexpr int kModeOwnTurn = CPlayer::kAskOwnTurn;
+constexpr int kModeAfterCall = CPlayer::kAskAfterCall;
+constexpr int kModeAfterOpenKan = CPlayer::kAskAfterOpenKan;
 
 // The sub-steps of each state, in the order Next() walks them; a state ends
 // at the first sub-step past its last.

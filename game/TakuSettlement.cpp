@@ -44,7 +44,7 @@ bool CTakuSettlement::Start(bool clearPot)
     if (clearPot)
         GetPot().Clear();
     m_bActive = false;
-    m_nPhase = 0;
+    m_nPhase = kPayDirect;
     m_bRetry = false;
     m_nSteps = 0;
     int balance = GetPot().GetTotal();
@@ -89,79 +89,79 @@ int CTakuSettlement::Step(CTenbou& deposit, int* value, int* changes)
     {
         switch (m_nPhase)
         {
-        case 0:
+        case kPayDirect:
             // Past the step limit every further transfer is a balance: sticks
             // that keep being broken back and forth must not hold the table.
             if (m_nSteps > kStepLimit)
             {
-                m_nPhase = 7;
+                m_nPhase = kPayBalances;
                 m_bRetry = true;
                 break;
             }
             if (PayDirect(value, changes))
                 return kSettleEventTransfer;
-            m_nPhase = 1;
+            m_nPhase = kPayWithChange;
             break;
-        case 1:
+        case kPayWithChange:
             if (PayWithChange(value, changes))
             {
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return kSettleEventTransfer;
             }
-            m_nPhase = 2;
+            m_nPhase = kBreakForPayer;
             break;
-        case 2:
+        case kBreakForPayer:
             if (BreakForPayer(deposit, value, changes))
             {
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return kSettleEventBreak;
             }
-            m_nPhase = 3;
+            m_nPhase = kReceiveDirect;
             break;
-        case 3:
+        case kReceiveDirect:
             if (ReceiveDirect(value, changes))
             {
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return kSettleEventTransfer;
             }
-            m_nPhase = 4;
+            m_nPhase = kReceiveWithChange;
             break;
-        case 4:
+        case kReceiveWithChange:
             if (ReceiveWithChange(value, changes))
             {
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return kSettleEventTransfer;
             }
-            m_nPhase = 5;
+            m_nPhase = kBreakInPot;
             break;
-        case 5:
+        case kBreakInPot:
             if (BreakInPot(deposit, value, changes))
             {
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return kSettleEventBreak;
             }
-            m_nPhase = 6;
+            m_nPhase = kReceivePartly;
             break;
-        case 6:
+        case kReceivePartly:
             if (ReceivePartly(value, changes))
             {
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return kSettleEventTransfer;
             }
-            m_nPhase = 7;
+            m_nPhase = kPayBalances;
             break;
-        case 7:
+        case kPayBalances:
             if (HasUnpaid() && !m_bRetry)
             {
                 m_bRetry = true;
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return 0;
             }
             // No stick can be moved or changed any more: what is still owed
             // moves as balances, so no amount is left unpaid.
             if (PayAsBalance(value, changes))
             {
-                m_nPhase = 0;
+                m_nPhase = kPayDirect;
                 return kSettleEventTransfer;
             }
             if (HasUnpaid())
@@ -169,25 +169,25 @@ int CTakuSettlement::Step(CTenbou& deposit, int* value, int* changes)
                 m_bActive = false;
                 return kSettleEventFailed;
             }
-            m_nPhase = 8;
+            m_nPhase = kSettleDebts;
             break;
-        case 8:
+        case kSettleDebts:
             if (m_nSteps <= kStepLimit && SettleDebts(value, changes))
                 return kSettleEventDebt;
-            m_nPhase = 9;
+            m_nPhase = kBreakForDebts;
             break;
-        case 9:
+        case kBreakForDebts:
             if (m_nSteps <= kStepLimit && BreakForDebt(value, changes))
             {
-                m_nPhase = 8;
+                m_nPhase = kSettleDebts;
                 return kSettleEventBreak;
             }
             if (EmptyPot(value, changes))
             {
-                m_nPhase = 8;
+                m_nPhase = kSettleDebts;
                 return kSettleEventDebt;
             }
-            m_nPhase = 10;
+            m_nPhase = kSettled;
             break;
         default:
             m_bActive = false;

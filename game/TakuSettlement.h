@@ -7,6 +7,7 @@
 // Table events of a settlement.
 constexpr int kSettleEventTransfer = 45; // sticks moved between a seat and the pot
 constexpr int kSettleEventBreak = 46;    // a stick was changed for smaller ones
+constexpr int kSettleEventSpare = 47;    // not answered by any step; taken for a payment step
 constexpr int kSettleEventDebt = 48;     // a balance was paid off in sticks
 constexpr int kSettleEventFinished = 49;
 constexpr int kSettleEventFailed = 50; // the amounts could not be settled (they do not balance)
@@ -58,6 +59,25 @@ public:
     // Runs the settlement to its end at once; false when it failed.
     bool RunToEnd(CTenbou& deposit);
 
+    // The phases a step tries in turn until one moves sticks: payments (the
+    // exact sticks, with change from the pot, a payer's stick broken), then
+    // receipts (exact, with change, a pot's stick broken, part of the pot),
+    // then balances, debts settled, sticks broken for debts; then it is done.
+    enum Phase : int
+    {
+        kPayDirect = 0,
+        kPayWithChange = 1,
+        kBreakForPayer = 2,
+        kReceiveDirect = 3,
+        kReceiveWithChange = 4,
+        kBreakInPot = 5,
+        kReceivePartly = 6,
+        kPayBalances = 7,
+        kSettleDebts = 8,
+        kBreakForDebts = 9,
+        kSettled = 10,
+    };
+
     bool IsActive() const { return m_bActive; }
     int GetPhase() const { return m_nPhase; }
     bool HasUnpaid() const;
@@ -85,7 +105,7 @@ private:
     std::array<CTenbou, kMaxSeats + 1> m_Wallet{};
     std::array<int, kMaxSeats> m_nAmount{};
     bool m_bActive = false;
-    int m_nPhase = 0;
+    int m_nPhase = kPayDirect;
     bool m_bRetry = false;
     int m_nSteps = 0;
 };

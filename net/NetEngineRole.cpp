@@ -241,9 +241,9 @@ void CNetEngineRole::AskSlotAgain(int slot, bool human)
     const CTakuGame* table = e.GetTable();
     switch (e.GetSeqPhase())
     {
-    case 39:
-    case 40:
-    case 41:
+    case kPhaseClaimAdvice:
+    case kPhaseClaimAsk:
+    case kPhaseClaimReplies:
     {
         // A claim already put to the departed player: the claim round asks
         // a person again; a computer decides it in the round's wait.
@@ -251,31 +251,31 @@ void CNetEngineRole::AskSlotAgain(int slot, bool human)
             e.GetCurActions().decided[static_cast<std::size_t>(seat)])
             break;
         const int index = e.GetSequence().GetClaimIndex();
-        if (seat < index || (seat == index && e.GetSeqPhase() == 40))
+        if (seat < index || (seat == index && e.GetSeqPhase() == kPhaseClaimAsk))
             e.GetSequence().AskClaimsAgain();
         break;
     }
-    case 61:
+    case kPhaseVsRecordReply:
         if (e.GetSequence().GetWaitSlot() != slot)
             break;
         if (human)
             // The record question goes to the new member.
-            e.SetSeqPhase(60);
+            e.SetSeqPhase(kPhaseVsRecordAsk);
         else
         {
             // A computer does not answer it: the question passes on.
             e.ClearCurAction();
-            e.SetSeqPhase(62);
+            e.SetSeqPhase(kPhaseVsRecordAnswer);
         }
         break;
-    case 9:
+    case kPhaseSekigimeRemotePick:
         if ((e.GetSekigime().nextPicker & 3) == slot)
-            e.SetSeqPhase(7);
+            e.SetSeqPhase(kPhaseSekigimePicker);
         break;
-    case 31:
-    case 32:
+    case kPhaseTurnAskRemote:
+    case kPhaseTurnRemoteReply:
         if (table && table->GetTurnSeat() == seat)
-            e.SetSeqPhase(30);
+            e.SetSeqPhase(kPhaseTurn);
         break;
     default:
         break;
@@ -457,23 +457,23 @@ int CNetEngineRole::AskAgain(uint32_t id)
     const CTakuGame* table = e.GetTable();
     switch (e.GetSeqPhase())
     {
-    case 9:
+    case kPhaseSekigimeRemotePick:
         if ((e.GetSekigime().nextPicker & 3) == slot && NetSend(NMSG_SEKIGIME_SELECT, slot, 0))
             return 1;
         break;
-    case 32:
+    case kPhaseTurnRemoteReply:
         if (table && table->GetTurnSeat() == seat && NetSend(NMSG_SELCURACT, slot, 0))
             return 1;
         break;
-    case 41:
+    case kPhaseClaimReplies:
         if (IsSeat(seat) && e.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
             NetSendAdvice(NMSG_UPDATEADVICE, seat))
             return 2;
         break;
-    case 61:
+    case kPhaseVsRecordReply:
         // The record question is put to the returning member again.
         if (e.GetSequence().GetWaitSlot() == slot)
-            e.SetSeqPhase(60);
+            e.SetSeqPhase(kPhaseVsRecordAsk);
         break;
     default:
         break;
@@ -780,9 +780,9 @@ bool CNetEngineRole::SendTableData(uint32_t to)
 void CNetEngineRole::ShowJoinPopup(bool show)
 {
     if (show)
-        m_pEngine->GetHost().Faces().ShowSeatPopup(4, 4, 0);
+        m_pEngine->GetHost().Faces().ShowSeatPopup(kNoPosition, kPopupWatcherJoining, 0);
     else
-        m_pEngine->GetHost().Faces().HideSeatPopup(4);
+        m_pEngine->GetHost().Faces().HideSeatPopup(kNoPosition);
 }
 
 void CNetEngineRole::ForgetJoining(uint32_t id)

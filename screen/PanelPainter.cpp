@@ -1,5 +1,6 @@
 #include "screen/PanelPainter.h"
 
+#include "game/engine/EngineHost.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/ResourceModule.h"
@@ -1119,7 +1120,9 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
     if (pic == nullptr)
         return;
     CopyRegion(m_Sheets.popup.get(), pic, 0, 0, 0, 0, kPopupWidth, kPopupHeight, false);
-    const QFont font = kind == 1 || kind == 2 ? BoldFont() : kind == 4 ? LargeFont() : SmallFont();
+    const QFont font = kind == kPopupDrawOpen || kind == kPopupTenpai ? BoldFont()
+                       : kind == kPopupWatcherJoining                 ? LargeFont()
+                                                                      : SmallFont();
     const int centred = Qt::AlignCenter | Qt::TextSingleLine;
     auto row = [&](int r, const char* label, int value)
     {
@@ -1134,16 +1137,16 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
     const std::array<int, 4> rows = m_Game.PopupRows(index, kind);
     switch (kind)
     {
-    case 0:
+    case kPopupWinPayment:
         row(0, "得  点", rows[0]);
         row(1, "立直点", rows[1]);
         row(2, "積み点", rows[2]);
         row(3, "御祝儀", rows[3]);
         break;
-    case 1:
+    case kPopupDrawOpen:
         DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "荒牌", kWhite, kBlack, 1, 1);
         break;
-    case 2:
+    case kPopupTenpai:
     {
         const char* text = rows[0] != 0 ? "聴牌" : "不聴";
         if (rows[1] < 0)
@@ -1158,11 +1161,11 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
         DrawOutlined(*pic, SmallFont(), 10, 50, 105, 20, centred, name, kWhite, kBlack, 1, 1);
         break;
     }
-    case 3:
+    case kPopupDrawPayment:
         row(0, "聴牌料", rows[0]);
         row(1, "得  点", rows[1]);
         break;
-    case 4:
+    case kPopupWatcherJoining:
         DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "観戦者接続中", kWhite, kBlack, 1,
                      1);
         break;

@@ -45,9 +45,6 @@ QString Points(int points) { return QString::number(points) + QStringLiteral(" ç
 
 // Layer flags of the rivers: one discard, one turn of the idle chatter.
 constexpr uint32_t kRiverLayers = 0xF0;
-// Pop-up kinds whose pop-up is the central one, and the tenpai pop-up.
-constexpr int kPopupDrawOpen = 1;
-constexpr int kPopupTenpai = 2;
 constexpr int kBarHeight = 24;
 // "The table's background picture was not found."
 constexpr int kStrBackgroundMissing = 4703;

@@ -206,8 +206,9 @@ bool CScreenHost::PageMouse(int kind, int x, int y)
             if (CDibPicture* picture = m_Panels.Picture(kPanelAdvice))
                 m_Pages.DrawAdvicePage(*picture), m_Panels.MarkPanelDirty(kPanelAdvice);
             CPlayStepMachine& steps = m_pEngine->GetPlaySteps();
-            if (onClose && steps.GetStep() == PSTEP_ADVICE_FIRST && steps.GetSubStep() == 1)
-                steps.SetSubStep(2);
+            if (onClose && steps.GetStep() == PSTEP_ADVICE_FIRST &&
+                steps.GetSubStep() == CPlayStepMachine::kAdviceFirstShown)
+                steps.SetSubStep(CPlayStepMachine::kAdviceFirstClosed);
         }
         return true;
     }

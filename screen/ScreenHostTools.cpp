@@ -18,9 +18,6 @@ constexpr int kNoTileKind = 34;
 constexpr int kKindMask = 0x3F;
 // The replay's decision kinds, as the play steps record them.
 constexpr int kActionDiscard = 1;
-constexpr int kRepeatStepAgain = 3;
-constexpr int kRepeatStepEnd = 4;
-constexpr int kRepeatQuestion = 2;
 } // namespace
 
 CMainFrame* CScreenHost::Frame() { return qobject_cast<CMainFrame*>(m_App.GetHostMainWindow()); }
@@ -233,7 +230,7 @@ void CScreenHost::AnswerRepeat(int subStep)
         return;
     CPlayStepMachine& steps = m_pEngine->GetPlaySteps();
     // Only while the end-of-replay question waits.
-    if (steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == kRepeatQuestion)
+    if (steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == CPlayStepMachine::kRepeatQuestion)
         steps.SetSubStep(subStep);
 }
 
@@ -261,8 +258,8 @@ void CScreenHost::AfterReplayChoice()
     HideAssistantWindow();
     UpdateActionBar();
 }
-void CScreenHost::AnswerRepeatAgain() { AnswerRepeat(kRepeatStepAgain); }
-void CScreenHost::AnswerRepeatEnd() { AnswerRepeat(kRepeatStepEnd); }
+void CScreenHost::AnswerRepeatAgain() { AnswerRepeat(CPlayStepMachine::kRepeatRestart); }
+void CScreenHost::AnswerRepeatEnd() { AnswerRepeat(CPlayStepMachine::kRepeatGoOn); }
 
 void CScreenHost::DrawPaiSmall(CDibSurface& surface, int x, int y, int kind, bool red)
 {

@@ -697,15 +697,16 @@ const PairAdvice& CGameEngine::GetPairAdvice(int viewer, int relative) const
 
 void CGameEngine::RefreshSeat(int slot)
 {
-    if (m_nSeqPhase < 20 || !m_pTakuGame)
+    if (m_nSeqPhase < kPhaseMainLoop || !m_pTakuGame)
         return;
     const int seat = PlayerToSeat(slot);
     if (!IsSeatIndex(seat))
         return;
     int which = 0;
-    if (seat == m_pTakuGame->GetTurnSeat() && (m_nSeqPhase == 32 || m_nSeqPhase == 33))
+    if (seat == m_pTakuGame->GetTurnSeat() &&
+        (m_nSeqPhase == kPhaseTurnRemoteReply || m_nSeqPhase == kPhaseTurnToTable))
         which = 1;
-    else if (m_nSeqPhase == 41 && m_ClaimView.option[Slot(seat)] != 0)
+    else if (m_nSeqPhase == kPhaseClaimReplies && m_ClaimView.option[Slot(seat)] != 0)
         which = 2;
     else if (m_Waits[Slot(seat)].waiting)
         which = 3;

@@ -95,6 +95,17 @@ enum class EngineMessageIcon
 
 constexpr int kAdviceCurrentKind = -1;
 
+// What follows a game's final result, for the document: the game ends, the
+// players play on, a game among computers only goes on by itself; undecided
+// until the final result is shown.
+enum EndChoice : int
+{
+    kEndChoiceStop = 0,
+    kEndChoicePlayOn = 1,
+    kEndChoiceFollowUp = 2,
+    kEndChoiceUndecided = 3,
+};
+
 // The beginner parlour's tutorial pages, in the order of their texts.
 enum TutorialTopic : int
 {
@@ -309,6 +320,18 @@ public:
     // before it (0 when it has arrived).
     virtual int GetNewDiscardPlace(int pos) = 0;
     virtual void SetDiscardGap(int pos, int gap) = 0;
+};
+
+// The pop-ups over the seats: a win's payments, the exhaustive draw's
+// opening notice (one, in the centre), each seat's tenpai or noten, the
+// draw's payments, and a spectator who joins (in the centre).
+enum SeatPopupKind : int
+{
+    kPopupWinPayment = 0,
+    kPopupDrawOpen = 1,
+    kPopupTenpai = 2,
+    kPopupDrawPayment = 3,
+    kPopupWatcherJoining = 4,
 };
 
 // The game screen's players: faces, name plates, balloons, the assistant and

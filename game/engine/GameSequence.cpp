@@ -77,7 +77,7 @@ bool CGameEngine::CreateSequence()
 {
     if (!EnsureTable())
         return false;
-    m_nSeqPhase = 0;
+    m_nSeqPhase = kPhaseNone;
     for (int slot = 0; slot < kSlots; ++slot)
     {
         m_strSlotName[Slot(slot)].clear();
@@ -108,7 +108,7 @@ bool CGameEngine::StartSequence(int resume)
         m_fFromResumeFile = 0;
     m_nSeqPhase = m_nGameType == kGameNetGuest ? kPhaseGuest : kPhaseStart;
     m_fPaused = 0;
-    m_nEndChoice = 3;
+    m_nEndChoice = kEndChoiceUndecided;
     if (!m_Host.Net().NetStartUnit())
         return false;
     if (!LoadPlayers())
@@ -269,7 +269,7 @@ int CGameSequence::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
     {
         // The game cannot go on (its yaku could not be sent to the guests).
         m_fEndRequested = 0;
-        m_E.m_nEndChoice = 0;
+        m_E.m_nEndChoice = kEndChoiceStop;
         m_E.EndGame();
         ended = 1;
         return 1;

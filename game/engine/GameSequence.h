@@ -71,11 +71,94 @@ constexpr int kSeqNothing = 55;
 // The deferral event when no redrawing is deferred.
 constexpr int kSeqNoDeferral = 56;
 
-// Phases of the game sequence.
-constexpr int kPhaseGuest = 1;
-constexpr int kPhaseStart = 2;
-constexpr int kPhaseMainLoop = 20;
-constexpr int kPhaseReplies = 64;
+// Phases of the game sequence, in the order a game walks them. The value
+// chooses the section a saved game holds, so the numbers stay as they are.
+enum SeqPhase : int
+{
+    kPhaseNone = 0,
+    // A network guest runs no phases: its events come from the host.
+    kPhaseGuest = 1,
+    // Set-up: the rule and yaku files, the yaku table to the guests, the
+    // guests' replies to the game's start and to the match's start.
+    kPhaseStart = 2,
+    kPhaseSendYaku = 3,
+    kPhaseInitReplies = 4,
+    kPhaseMatchStart = 5,
+    // The seat drawing: each picker takes a wind tile, which turns over.
+    kPhaseSekigime = 6,
+    kPhaseSekigimePicker = 7,
+    kPhaseSekigimeUserPick = 8,
+    kPhaseSekigimeRemotePick = 9,
+    kPhaseSekigimeTurn = 10,
+    kPhaseSekigimeTurned = 11,
+    kPhaseSekigimeTaken = 12,
+    kPhaseSekigimeNextPicker = 13,
+    kPhaseSekigimeDone = 14,
+    kPhaseSekigimeFinish = 15,
+    // The first dealer: two rolls, then the match starts on the table.
+    kPhaseChichaRoll1 = 16,
+    kPhaseChichaRoll2 = 17,
+    kPhaseChichaChosen = 18,
+    kPhaseChichaDone = 19,
+    // One table step; its event says what comes next.
+    kPhaseMainLoop = 20,
+    // The start of a hand: statistics to the seats, the wall-break rolls,
+    // the debug editors before the deal, the first advice to the guests.
+    kPhaseHandStats = 21,
+    kPhaseWaremeRoll1 = 22,
+    kPhaseWaremeRoll2 = 23,
+    kPhaseWaremeSet = 24,
+    kPhaseBeforeDeal = 25,
+    kPhaseAdvicePos1 = 26,
+    kPhaseAdvicePos2 = 27,
+    kPhaseAdvicePos3 = 28,
+    kPhaseAfterDraw = 29,
+    // A turn: the decision of the turn seat (a remote one asked and waited
+    // for) goes to the table; then the discard's after-work.
+    kPhaseTurn = 30,
+    kPhaseTurnAskRemote = 31,
+    kPhaseTurnRemoteReply = 32,
+    kPhaseTurnToTable = 33,
+    kPhaseDiscardAdvice = 34,
+    kPhaseDiscardChecks = 35,
+    kPhaseDiscardDone = 36,
+    // (37 is not used.)
+    // Claims on a discard: computer seats, the remote seats asked one by
+    // one, the replies, then the call.
+    kPhaseClaims = 38,
+    kPhaseClaimAdvice = 39,
+    kPhaseClaimAsk = 40,
+    kPhaseClaimReplies = 41,
+    kPhaseCallComing = 42,
+    kPhaseCallMade = 43,
+    // The hand's result: a win, an exhaustive or an abortive draw, each with
+    // the guests' yaku exchange, its presentation and the statistics.
+    kPhaseWin = 44,
+    kPhaseWinYaku = 45,
+    kPhaseWinShow = 46,
+    kPhaseWinStats = 47,
+    kPhaseExhaustiveDraw = 48,
+    kPhaseExhaustiveDrawYaku = 49,
+    kPhaseExhaustiveDrawShow = 50,
+    kPhaseExhaustiveDrawStats = 51,
+    kPhaseAbortiveDraw = 52,
+    kPhaseAbortiveDrawStats = 53,
+    // The end of a hand and the user's choice to play it again.
+    kPhaseHandEnd = 54,
+    kPhaseRepeatQuestion = 55,
+    kPhaseRepeatChoice = 56,
+    kPhaseNextHand = 57,
+    // The end of the match: its result, the vs-human record question put to
+    // each member in turn, the characters' statistics.
+    kPhaseMatchResult = 58,
+    kPhaseVsRecordBegin = 59,
+    kPhaseVsRecordAsk = 60,
+    kPhaseVsRecordReply = 61,
+    kPhaseVsRecordAnswer = 62,
+    kPhaseMatchStats = 63,
+    // Waiting for every guest's reply, then on to the kept phase.
+    kPhaseReplies = 64,
+};
 
 // The user's choice about a replayed hand: play it again, or go on.
 constexpr int kReplayChoiceRestart = 1;

@@ -150,7 +150,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
     const int kanOptions = static_cast<int>(m_E.GetTurnView().kan.size());
     switch (m_nSub)
     {
-    case 0:
+    case kTurnStageAsk:
     {
         m_E.ClearCurAction();
         const int offered = m_E.GetTurnView().offered;
@@ -159,7 +159,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
             // A riichi hand with nothing else to do lets its drawn tile go.
             m_E.TakeTurnDecision(Decision::Discard(m_E.GetDrawnTilePlace(seat)));
             StartSpeedWait();
-            m_nSub = 2;
+            m_nSub = kTurnStageDecided;
             return m_fWait ? 0 : 1;
         }
         if (computer || m_E.IsAutoPlay())
@@ -168,7 +168,7 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
                 m_E.TakeTurnDecision(Decision::FromCode(m_E.GetRecordedKind(), m_E.GetRecordedValue(seat)));
             else
                 DecideTurnFromThinking(seat);
-            m_nSub = 2;
+            m_nSub = kTurnStageDecided;
             return 1;
         }
         m_E.StartSelection(seat, kSelectTurn);
@@ -190,10 +190,10 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
         if (m_E.IsReplaying())
             Host().Faces().SetRepeatPanel(true, 0, 1, 0);
         m_dwDecisionStart = platform::TimeGetTime();
-        m_nSub = 1;
+        m_nSub = kTurnStageWait;
         return 1;
     }
-    case 1:
+    case kTurnStageWait:
     {
         if (!m_E.IsCurActionDecided())
         {
@@ -236,15 +236,15 @@ int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
         m_nCountdown = 0;
         Host().Screen().RefreshCursor();
         Host().Screen().HideTutorial();
-        m_nSub = 2;
+        m_nSub = kTurnStageDecided;
         return 1;
     }
-    case 2:
+    case kTurnStageDecided:
     {
         const int kind = m_E.GetCurActionKind();
         const int value = m_E.GetCurActionValue();
         LogAction(seat, kind, value);
-        m_nSub = 3;
+        m_nSub = kTurnStageDone;
         if (m_E.GetGameType() == kGameLevel1)
         {
             if (kind == kDecideRiichi)

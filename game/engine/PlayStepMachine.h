@@ -90,6 +90,216 @@ public:
     // A speech line without a voice shows this long.
     static constexpr int kNoVoiceMs = 1500;
 
+    // The stages of the steps and overlays that take more than one frame, in
+    // the order they walk them (the sub-step); a step ends after its last.
+    enum OpeningStage : int
+    {
+        kOpeningRedraw,
+        kOpeningEffects,
+        kOpeningFaces,
+        kOpeningVoices,
+        kOpeningDiscVoices,
+        kOpeningShow,
+    };
+    // Each player greets in turn: the face, the line, the line's end.
+    enum GreetingStage : int
+    {
+        kGreetingMusic,
+        kGreetingFaces,
+        kGreetingShowFace,
+        kGreetingLine,
+        kGreetingLineEnd,
+    };
+    enum FirstDealerRollStage : int
+    {
+        kChichaTutorial,
+        kChichaPause,
+        kChichaRoll,
+        kChichaDone,
+    };
+    enum WallBreakRollStage : int
+    {
+        kHaipaiRollTutorial,
+        kHaipaiRollDice,
+        kHaipaiRollDone,
+    };
+    // The dice guide counts the stacks to the wall break, then blinks.
+    enum WaremeStage : int
+    {
+        kWaremePause,
+        kWaremeGuideStart,
+        kWaremeGuideFirst,
+        kWaremeGuideCount,
+        kWaremeGuideBlink,
+    };
+    enum HandStartStage : int
+    {
+        kHandStartScreen,
+        kHandStartAnnounce,
+        kHandStartDealerTutorial,
+        kHandStartLastHandTutorial,
+        kHandStartHonbaTutorial,
+        kHandStartDone,
+    };
+    enum AfterDealStage : int
+    {
+        kAfterDealTutorial,
+        kAfterDealPause,
+        kAfterDealDone,
+    };
+    enum OpenDoraStage : int
+    {
+        kOpenDoraMarker,
+        kOpenDoraTutorial,
+        kOpenDoraDone,
+    };
+    // Input routing moves the shown panel on when it is closed.
+    enum AdviceFirstStage : int
+    {
+        kAdviceFirstOpen,
+        kAdviceFirstShown,
+        kAdviceFirstClosed,
+    };
+    enum AfterDrawStage : int
+    {
+        kAfterDrawStart,
+        kAfterDrawDone,
+        kAfterDrawSlide,
+    };
+    enum TurnStage : int
+    {
+        kTurnStageAsk,
+        kTurnStageWait,
+        kTurnStageDecided,
+        kTurnStageDone,
+    };
+    // The discard slides to its place in the river (input routing may cut
+    // the slide short).
+    enum DiscardStage : int
+    {
+        kDiscardShow,
+        kDiscardSlide,
+        kDiscardTutorial,
+        kDiscardDone,
+    };
+    enum AfterDiscardStage : int
+    {
+        kAfterDiscardPause,
+        kAfterDiscardTutorial,
+        kAfterDiscardDone,
+    };
+    // The riichi cut-in, then the seat with the fewest points reacts.
+    enum ReachStage : int
+    {
+        kReachStart = 0,
+        kReachCutIn = 1,
+        kReachReaction = 2,
+        kReachReactionLine = 4,
+        kReachReactionEnd = 5,
+        kReachTutorial = 6,
+        kReachDone = 7,
+    };
+    enum HandEndStage : int
+    {
+        kHandEndHistory,
+        kHandEndScoreDialog,
+        kHandEndTutorial,
+        kHandEndDone,
+    };
+    // Input routing or the repeat panel answers the question.
+    enum RepeatStage : int
+    {
+        kRepeatFlash,
+        kRepeatPanel,
+        kRepeatQuestion,
+        kRepeatRestart,
+        kRepeatGoOn,
+    };
+    // A win: each winner's face, line and hand, the losers, the tutorials
+    // and music, then the result dialog, the payments and the closing line.
+    enum WinStage : int
+    {
+        kWinStart,
+        kWinMusic,
+        kWinWinner,
+        kWinWinnerVoice,
+        kWinNextWinner,
+        kWinLosers,
+        kWinLosersEnd,
+        kWinTutorial,
+        kWinUraDoraTutorial,
+        kWinYakumanMusic,
+        kWinAfterMusic,
+        kWinFlash,
+        kWinDialog,
+        kWinPaymentTutorial,
+        kWinPayments,
+        kWinPaymentsEnd,
+        kWinClosingLine,
+    };
+    // An exhaustive draw: the hands open seat by seat, then the payments.
+    enum ExhaustiveDrawStage : int
+    {
+        kExhaustiveTutorial,
+        kExhaustiveOpen,
+        kExhaustiveOpenEnd,
+        kExhaustiveTenpai,
+        kExhaustiveTenpaiEnd,
+        kExhaustivePayments,
+        kExhaustivePaymentsEnd,
+        kExhaustiveNotenTutorial,
+        kExhaustiveDone,
+    };
+    // An abortive draw: a triple ron shows each of the three seats in turn.
+    enum AbortiveDrawStage : int
+    {
+        kAbortiveStart = 0,
+        kAbortiveRonLine = 1,
+        kAbortiveRonVoice = 2,
+        kAbortiveRonEnd = 3,
+        kAbortiveFlash = 5,
+        kAbortiveDialog = 6,
+    };
+    enum MatchResultStage : int
+    {
+        kMatchResultTutorial,
+        kMatchResultMusic,
+        kMatchResultFlash,
+        kMatchResultOpen,
+        kMatchResultDialog,
+    };
+    enum DiceOverlayStage : int
+    {
+        kDicePause,
+        kDiceStart,
+        kDiceRolling,
+        kDiceGuideStart,
+        kDiceGuideCount,
+        kDiceGuideBlink,
+    };
+    enum DeclareOverlayStage : int
+    {
+        kDeclareStart,
+        kDeclareLine,
+        kDeclareMusic,
+        kDeclareLineEnd,
+        kDeclareDone,
+    };
+    // The hand stays lifted while Shift is held.
+    enum ArrangeOverlayStage : int
+    {
+        kArrangeStart,
+        kArrangeHeld,
+        kArrangeDone,
+    };
+    // Input routing closes the page.
+    enum TutorialOverlayStage : int
+    {
+        kPageOpen,
+        kPageShown,
+        kPageClosed,
+    };
+
     explicit CPlayStepMachine(CGameEngine& engine);
     CPlayStepMachine(const CPlayStepMachine&) = delete;
     CPlayStepMachine& operator=(const CPlayStepMachine&) = delete;

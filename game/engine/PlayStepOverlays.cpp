@@ -66,18 +66,18 @@ int CPlayStepMachine::OverlayDice(uint32_t& layerFlags)
     const int guideMs = m_fShiftHeld ? kRollFrameMs : kGuideStepMs;
     switch (m_nOverlaySub)
     {
-    case 0:
-        m_nOverlaySub = 1;
+    case kDicePause:
+        m_nOverlaySub = kDiceStart;
         StartWait(500);
         return m_fWait ? 0 : 1;
-    case 1:
+    case kDiceStart:
         CDiceRoll::Start(dice);
         m_nRollFrame = 0;
         m_fSkip = 0;
-        m_nOverlaySub = 2;
+        m_nOverlaySub = kDiceRolling;
         StartWait(kRollFrameMs);
         return m_fWait ? 0 : 1;
-    case 2:
+    case kDiceRolling:
         for (;;)
         {
             const CDiceRoll::FrameResult hit = CDiceRoll::Frame(dice, m_nRollFrame);
@@ -94,7 +94,7 @@ int CPlayStepMachine::OverlayDice(uint32_t& layerFlags)
             {
                 if (!animated)
                     m_E.PlaySoundEffect(kSeDiceHit, kNoPosition);
-                m_nOverlaySub = 3;
+                m_nOverlaySub = kDiceGuideStart;
                 StartWait(1000);
                 return m_fWait ? 0 : 1;
             }
@@ -109,20 +109,20 @@ int CPlayStepMachine::OverlayDice(uint32_t& layerFlags)
             // Without the animation, or once the user cut it short, the
             // remaining frames are computed at once.
         }
-    case 3:
+    case kDiceGuideStart:
         if (guideSetting && m_fDiceGuide)
         {
             dice.guideShown = 1;
             dice.guideCount = 1;
             layerFlags |= kLayerDice;
-            m_nOverlaySub = 4;
+            m_nOverlaySub = kDiceGuideCount;
             StartWait(guideMs);
             return m_fWait ? 0 : 1;
         }
         EndOverlay();
         StartWait(500);
         return m_fWait ? 0 : 1;
-    case 4:
+    case kDiceGuideCount:
         if (!guideSetting)
             break;
         if (dice.guideCount < dice.GetSum() + 2)
@@ -133,9 +133,9 @@ int CPlayStepMachine::OverlayDice(uint32_t& layerFlags)
             return m_fWait ? 0 : 1;
         }
         m_nGuideBlink = 0;
-        m_nOverlaySub = 5;
+        m_nOverlaySub = kDiceGuideBlink;
         return 1;
-    case 5:
+    case kDiceGuideBlink:
         if (!guideSetting)
             break;
         if (m_nGuideBlink < kGuideBlinks)
@@ -200,7 +200,7 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
     const int pos = m_E.SeatToPos(seat);
     switch (m_nOverlaySub)
     {
-    case 0:
+    case kDeclareStart:
     {
         Host().Faces().EndSerifu();
         Host().Faces().HideAllBalloons();
@@ -230,10 +230,10 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
             EndOverlay();
             return 1;
         }
-        m_nOverlaySub = 1;
+        m_nOverlaySub = kDeclareLine;
         return 1;
     }
-    case 1:
+    case kDeclareLine:
     {
         if (WasWaitSkipped())
             Host().Faces().StopFaceAnimation(pos);
@@ -262,10 +262,10 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
         else
             StartWait(kNoVoiceMs);
         panelsDirty = 1;
-        m_nOverlaySub = 2;
+        m_nOverlaySub = kDeclareMusic;
         return 1;
     }
-    case 2:
+    case kDeclareMusic:
         if (kind == 0)
         {
             // Each riichi raises the hand's music one step.
@@ -273,16 +273,16 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
             if (track == kBgmHand || track == 8 || track == 9)
                 m_E.PlayBgm(track == kBgmHand ? 8 : track + 1);
         }
-        m_nOverlaySub = 3;
+        m_nOverlaySub = kDeclareLineEnd;
         return 1;
-    case 3:
+    case kDeclareLineEnd:
         if (WasWaitSkipped())
             Host().Faces().StopFaceAnimation(pos);
         if (Host().Faces().IsFaceAnimating(pos))
             return 1;
         if (kind != 0)
             Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
-        m_nOverlaySub = 4;
+        m_nOverlaySub = kDeclareDone;
         return 1;
     default:
         if (kind != 0)
@@ -306,7 +306,7 @@ int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
     HandCopy& shown = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
     switch (m_nOverlaySub)
     {
-    case 0:
+    case kArrangeStart:
         // Input routing lifts and drops the tiles while Shift is held.
         m_nOverlayParam1 = -1;
         m_nOverlayParam2 = -1;
@@ -320,12 +320,12 @@ int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
         layerFlags |= kLayerHand << seat;
         Host().Screen().RefreshCursor();
         Host().Screen().UpdateActionBar();
-        m_nOverlaySub = 1;
+        m_nOverlaySub = kArrangeHeld;
         return 1;
-    case 1:
+    case kArrangeHeld:
         if (m_fShiftHeld)
             return 0;
-        m_nOverlaySub = 2;
+        m_nOverlaySub = kArrangeDone;
         return 1;
     default:
     {
@@ -359,19 +359,19 @@ int CPlayStepMachine::OverlayTutorial(uint32_t& layerFlags)
 {
     switch (m_nOverlaySub)
     {
-    case 0:
+    case kPageOpen:
         if (!Host().Screen().ShowTutorial(m_nOverlayParam1))
         {
             EndOverlay();
             return 1;
         }
-        m_nOverlaySub = 1;
+        m_nOverlaySub = kPageShown;
         return 1;
-    case 1:
+    case kPageShown:
         // Input routing closes the page (its button or Enter).
         if (Host().Screen().IsTutorialOpen())
             return 0;
-        m_nOverlaySub = 2;
+        m_nOverlaySub = kPageClosed;
         return 1;
     default:
         Host().Screen().HideTutorial();

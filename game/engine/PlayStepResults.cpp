@@ -29,11 +29,6 @@ constexpr int kBgmFinal = 16;
 // Closing lines of a win.
 constexpr int kClosingTsumo = 16;
 constexpr int kClosingRon = 17;
-// Pop-up kinds.
-constexpr int kPopupWinPayment = 0;
-constexpr int kPopupDrawOpen = 1;
-constexpr int kPopupTenpai = 2;
-constexpr int kPopupDrawPayment = 3;
 // Limit classes of a yakuman.
 constexpr int kLimitYakuman = 5;
 constexpr int kLimitCountedYakuman = 6;
@@ -250,20 +245,20 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
     const int user = m_E.GetSeatAtPos(0);
     switch (m_nSub)
     {
-    case 0:
+    case kWinStart:
         Host().Faces().EndSerifu();
         Host().Faces().HideAllBalloons();
         Host().Faces().SetFaceAnimationMode(1);
         m_fRiichiWinnerDone = 0;
         m_nCounter = 0;
-        m_nSub = IsSilent() ? 16 : 1;
+        m_nSub = IsSilent() ? kWinClosingLine : kWinMusic;
         return 1;
-    case 1:
+    case kWinMusic:
         m_E.PlayBgm(!AllComputer() && win.UserPays(user) ? kBgmLoss : kBgmWin);
         m_nCounter = 0;
-        m_nSub = 2;
+        m_nSub = kWinWinner;
         return 1;
-    case 2:
+    case kWinWinner:
     {
         // One winner after another: face, line, voice, open hand.
         const auto& row = win.row[static_cast<std::size_t>(m_nCounter)];
@@ -277,28 +272,28 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
                     Host().Faces().ShowFacePanel(m_E.SeatToPos(seat), 0);
         }
         panelsDirty = 1;
-        m_nSub = 3;
+        m_nSub = kWinWinnerVoice;
         return 1;
     }
-    case 3:
+    case kWinWinnerVoice:
     {
         const int winner = win.row[static_cast<std::size_t>(m_nCounter)].winner & 3;
         const int slot = m_E.GetSeatPlayer(winner);
         // A skip stops the voice instead of waiting for it.
         if (WasWaitSkipped() && m_nVoiceVariant >= 0)
             m_E.StopVoice(slot, ron ? kSerifuRon : kSerifuTsumo, m_nVoiceVariant);
-        m_nSub = 4;
+        m_nSub = kWinNextWinner;
         return 1;
     }
-    case 4:
+    case kWinNextWinner:
         if (++m_nCounter < winners)
         {
-            m_nSub = 2;
+            m_nSub = kWinWinner;
             return 1;
         }
-        m_nSub = 5;
+        m_nSub = kWinLosers;
         return 1;
-    case 5:
+    case kWinLosers:
     {
         int total = 0;
         for (int i = 0; i < winners; ++i)
@@ -320,26 +315,26 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         if (speaker >= 0)
             SpeakForLosers(speaker, level);
         panelsDirty = 1;
-        m_nSub = 6;
+        m_nSub = kWinLosersEnd;
         return 1;
     }
-    case 6:
+    case kWinLosersEnd:
         if (WasWaitSkipped())
             Host().Faces().StopFaceAnimation(kNoPosition);
         if (Host().Faces().IsFaceAnimating(kNoPosition))
             return 1;
-        m_nSub = 7;
+        m_nSub = kWinTutorial;
         if (m_E.GetGameType() == kGameLevel1 && ron && user >= 0 && !win.IsWinner(user) &&
             m_E.GetWinTileFlag(user) == 1)
             Tutorial(kTutorialMultipleRon);
         return 1;
-    case 7:
-        m_nSub = 8;
-        Tutorial(ron ? 18 : 19);
+    case kWinTutorial:
+        m_nSub = kWinUraDoraTutorial;
+        Tutorial(ron ? kTutorialRon : kTutorialTsumo);
         return 1;
-    case 8:
+    case kWinUraDoraTutorial:
     {
-        m_nSub = 9;
+        m_nSub = kWinYakumanMusic;
         for (int i = 0; i < winners; ++i)
         {
             if (ShownReachState(win.row[static_cast<std::size_t>(i)].winner & 3) != 0)
@@ -350,18 +345,18 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         }
         return 1;
     }
-    case 9:
+    case kWinYakumanMusic:
         if (m_E.UpdateBgm())
             return 1;
         if (win.AnyYakuman())
             m_E.PlayBgm(kBgmYakuman);
-        m_nSub = 10;
+        m_nSub = kWinAfterMusic;
         return 1;
-    case 10:
+    case kWinAfterMusic:
         if (m_E.UpdateBgm())
             return 1;
         m_E.PlayBgm(kBgmAfterWin);
-        m_nSub = 11;
+        m_nSub = kWinFlash;
         return 1;
     default:
     {
@@ -379,13 +374,13 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
 {
     switch (m_nSub)
     {
-    case 11:
+    case kWinFlash:
         Host().Faces().HideAllBalloons();
         StampFlash();
         panelsDirty = 1;
-        m_nSub = 12;
+        m_nSub = kWinDialog;
         return 1;
-    case 12:
+    case kWinDialog:
         if (FlashIfIconic())
         {
             // Unattended games skip the dialog while minimised.
@@ -396,17 +391,17 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
         {
             RunWinDialog();
         }
-        m_nSub = 13;
+        m_nSub = kWinPaymentTutorial;
         return 1;
-    case 13:
-        m_nSub = 14;
-        Tutorial(ron ? 23 : 24);
+    case kWinPaymentTutorial:
+        m_nSub = kWinPayments;
+        Tutorial(ron ? kTutorialRonPayment : kTutorialTsumoPayment);
         return 1;
-    case 14:
+    case kWinPayments:
         for (int seat = 0; seat < 4; ++seat)
             Host().Faces().ShowSeatPopup(m_E.SeatToPos(seat), kPopupWinPayment, 0);
         panelsDirty = 1;
-        m_nSub = 15;
+        m_nSub = kWinPaymentsEnd;
         if (AllComputer() || m_E.IsAutoPlay() || (InNetworkGame() && m_E.IsNetSpectator()))
             StartWait(5000);
         else if (InNetworkGame())
@@ -414,12 +409,12 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
         else
             StartHold();
         return IsWaiting() ? 0 : 1;
-    case 15:
+    case kWinPaymentsEnd:
         for (int pos = 0; pos < 4; ++pos)
             Host().Faces().HideSeatPopup(pos);
         Host().Faces().SetFaceAnimationMode(0);
         panelsDirty = 1;
-        m_nSub = 16;
+        m_nSub = kWinClosingLine;
         return 1;
     default:
     {
@@ -442,27 +437,27 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
     const bool unattended = AllComputer() || m_E.IsAutoPlay();
     switch (m_nSub)
     {
-    case 0:
+    case kExhaustiveTutorial:
         Host().Faces().EndSerifu();
         Host().Faces().HideAllBalloons();
-        m_nSub = 1;
+        m_nSub = kExhaustiveOpen;
         Tutorial(kTutorialExhaustiveDraw);
         return 1;
-    case 1:
+    case kExhaustiveOpen:
         if (IsSilent())
             break;
         Host().Faces().ShowSeatPopup(0, kPopupDrawOpen, 0);
-        m_nSub = 2;
+        m_nSub = kExhaustiveOpenEnd;
         StartWait(2000);
         return m_fWait ? 0 : 1;
-    case 2:
+    case kExhaustiveOpenEnd:
         Host().Faces().HideSeatPopup(0);
-        m_nSub = 3;
+        m_nSub = kExhaustiveTenpai;
         if (!WasWaitSkipped())
             StartWait(500);
         m_nCounter = 0;
         return m_fWait ? 0 : 1;
-    case 3:
+    case kExhaustiveTenpai:
     {
         // One seat after another from the dealer: tenpai or noten.
         const int seat = (draw.dealer + m_nCounter) & 3;
@@ -478,7 +473,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
                 StartWait(1500);
             return m_fWait ? 0 : 1;
         }
-        m_nSub = 4;
+        m_nSub = kExhaustiveTenpaiEnd;
         if (InNetworkGame())
             StartWait(spectator ? 3000 : 5000);
         else if (unattended)
@@ -487,13 +482,13 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
             StartHold();
         return IsWaiting() ? 0 : 1;
     }
-    case 4:
+    case kExhaustiveTenpaiEnd:
         for (int pos = 0; pos < 4; ++pos)
             Host().Faces().HideSeatPopup(pos);
-        m_nSub = 5;
+        m_nSub = kExhaustivePayments;
         StartWait(500);
         return m_fWait ? 0 : 1;
-    case 5:
+    case kExhaustivePayments:
     {
         bool any = false;
         for (int seat = 0; seat < 4; ++seat)
@@ -505,7 +500,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
                 any = true;
             }
         }
-        m_nSub = 6;
+        m_nSub = kExhaustivePaymentsEnd;
         if (!any)
             return 1;
         if (InNetworkGame())
@@ -516,14 +511,14 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
             StartHold();
         return IsWaiting() ? 0 : 1;
     }
-    case 6:
+    case kExhaustivePaymentsEnd:
         for (int pos = 0; pos < 4; ++pos)
             Host().Faces().HideSeatPopup(pos);
-        m_nSub = 7;
+        m_nSub = kExhaustiveNotenTutorial;
         StartWait(500);
         return m_fWait ? 0 : 1;
-    case 7:
-        m_nSub = 8;
+    case kExhaustiveNotenTutorial:
+        m_nSub = kExhaustiveDone;
         Tutorial(kTutorialNotenPenalty);
         return 1;
     default:
@@ -540,7 +535,7 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
     const AbortView abort(m_E.GetAbortResult());
     switch (m_nSub)
     {
-    case 0:
+    case kAbortiveStart:
         if (IsSilent())
             break;
         Host().Faces().EndSerifu();
@@ -548,7 +543,7 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         m_nCounter = 0;
         if (abort.kind == kAbortTripleRon)
         {
-            m_nSub = 1;
+            m_nSub = kAbortiveRonLine;
             return 1;
         }
         if (abort.kind == kAbortNineTerminals)
@@ -557,9 +552,9 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
             m_E.SetHandOpenMode(m_E.SeatToPos(seat), kHandOpen);
             layerFlags |= kLayerHand << seat;
         }
-        m_nSub = 5;
+        m_nSub = kAbortiveFlash;
         return 1;
-    case 1:
+    case kAbortiveRonLine:
     {
         // Each of the three seats that called ron in turn.
         const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
@@ -574,11 +569,11 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         Host().Faces().ShowBalloon(pos, line, 0);
         if (m_nCounter == 0)
             Host().Faces().ShowFacePanel(m_E.SeatToPos(abort.discarder & 3), 0);
-        m_nSub = 2;
+        m_nSub = kAbortiveRonVoice;
         StartWait(500);
         return m_fWait ? 0 : 1;
     }
-    case 2:
+    case kAbortiveRonVoice:
     {
         const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
         const int slot = m_E.GetSeatPlayer(seat);
@@ -590,10 +585,10 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
             StartVoiceWait(slot, kSerifuRon, m_nVoiceVariant);
         else
             StartWait(kNoVoiceMs);
-        m_nSub = 3;
+        m_nSub = kAbortiveRonEnd;
         return 1;
     }
-    case 3:
+    case kAbortiveRonEnd:
     {
         const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
         const int pos = m_E.SeatToPos(seat);
@@ -606,15 +601,15 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         if (Host().Faces().IsFaceAnimating(pos))
             return 1;
         Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
-        m_nSub = ++m_nCounter < 3 ? 1 : 5;
+        m_nSub = ++m_nCounter < 3 ? kAbortiveRonLine : kAbortiveFlash;
         return 1;
     }
-    case 5:
+    case kAbortiveFlash:
         Host().Faces().HideAllBalloons();
         StampFlash();
-        m_nSub = 6;
+        m_nSub = kAbortiveDialog;
         return 1;
-    case 6:
+    case kAbortiveDialog:
     {
         if (FlashIfIconic())
         {
@@ -647,31 +642,31 @@ int CPlayStepMachine::StepHanchanResult()
 {
     switch (m_nSub)
     {
-    case 0:
-        m_nSub = 1;
+    case kMatchResultTutorial:
+        m_nSub = kMatchResultMusic;
         Tutorial(kTutorialMatchEnd);
         return 1;
-    case 1:
+    case kMatchResultMusic:
         Host().Faces().SetFaceAnimationMode(1);
         for (int pos = 0; pos < 4; ++pos)
             Host().Faces().StopFaceAnimation(pos);
         m_E.PlayBgm(kBgmFinal);
-        m_nSub = 2;
+        m_nSub = kMatchResultFlash;
         Tutorial(kTutorialSettlement);
         return 1;
-    case 2:
+    case kMatchResultFlash:
         if (Host().Faces().IsFaceAnimating(kNoPosition))
             return 1;
         StampFlash();
-        m_nSub = 3;
+        m_nSub = kMatchResultOpen;
         return 1;
-    case 3:
+    case kMatchResultOpen:
     {
         if (FlashIfIconic())
         {
             if (!AllComputer())
                 return 0;
-            m_E.m_nEndChoice = 2;
+            m_E.m_nEndChoice = kEndChoiceFollowUp;
             break;
         }
         int autoClose = 0;
@@ -686,12 +681,12 @@ int CPlayStepMachine::StepHanchanResult()
         if (!Host().Dialogs().OpenGameResult(m_E.GetMatchResult().Pack(), AllComputer(), autoClose, autoMark))
         {
             Host().App().ShowMessage(kStrNoMemory, kNoMemoryText, EngineMessageIcon::Warning);
-            m_E.m_nEndChoice = 0;
+            m_E.m_nEndChoice = kEndChoiceStop;
             break;
         }
         m_fResultDialog = 1;
         Host().App().EnableMainWindow(false);
-        m_nSub = 4;
+        m_nSub = kMatchResultDialog;
         return 1;
     }
     default:
@@ -701,13 +696,13 @@ int CPlayStepMachine::StepHanchanResult()
             return 0;
         if (state == 3)
         {
-            m_E.m_nEndChoice = AllComputer() ? 2 : 1;
+            m_E.m_nEndChoice = AllComputer() ? kEndChoiceFollowUp : kEndChoicePlayOn;
         }
         else
         {
-            m_E.m_nEndChoice = 0;
+            m_E.m_nEndChoice = kEndChoiceStop;
             if (m_E.GetGameType() == kGameLevel3 && !Host().Dialogs().AskLeaveParlour())
-                m_E.m_nEndChoice = 1;
+                m_E.m_nEndChoice = kEndChoicePlayOn;
         }
         Host().App().EnableMainWindow(true);
         Host().Dialogs().CloseGameResult();

@@ -209,22 +209,22 @@ int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
     const EngineSoundSwitches sound = Host().Sound().GetSoundSwitches();
     switch (m_nSub)
     {
-    case 0:
+    case kOpeningRedraw:
         layerFlags |= kLayerAll;
         panelsDirty = 1;
-        m_nSub = 1;
+        m_nSub = kOpeningEffects;
         return 1;
-    case 1:
+    case kOpeningEffects:
         Host().Sound().LoadEffects(false);
-        m_nSub = 2;
+        m_nSub = kOpeningFaces;
         return 1;
-    case 2:
+    case kOpeningFaces:
         // The faces of the four positions.
         Host().Faces().RebuildFacePanels();
         m_nCounter = 0;
-        m_nSub = 3;
+        m_nSub = kOpeningVoices;
         return 1;
-    case 3:
+    case kOpeningVoices:
         // One slot's voices per frame, then the effects of the disc.
         if (m_nCounter < CGameEngine::kSlots)
         {
@@ -234,15 +234,15 @@ int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
         if (sound.disc)
             Host().Sound().LoadEffects(true);
         m_nCounter = 0;
-        m_nSub = 4;
+        m_nSub = kOpeningDiscVoices;
         return 1;
-    case 4:
+    case kOpeningDiscVoices:
         if (sound.disc && m_nCounter < CGameEngine::kSlots)
         {
             m_E.LoadSeatVoicesFromDisc(m_E.m_strDiscVoiceDir, m_nCounter++);
             return 1;
         }
-        m_nSub = 5;
+        m_nSub = kOpeningShow;
         return 1;
     default:
         break;
@@ -299,7 +299,7 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
     const bool spectator = m_E.GetGameType() == kGameNetGuest && m_E.IsNetSpectator();
     switch (m_nSub)
     {
-    case 0:
+    case kGreetingMusic:
         Host().Screen().RefreshCursor();
         m_E.StopBgm();
         m_E.PlayBgm(m_E.IsDemo() ? kBgmDemo : kBgmHand);
@@ -308,17 +308,17 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
             m_E.PlayAnnounce(0);
             StartAnnounceWait();
         }
-        m_nSub = 1;
+        m_nSub = kGreetingFaces;
         return 1;
-    case 1:
+    case kGreetingFaces:
         if (m_E.IsDemo() || m_E.GetResumeFlag() || spectator || IsSilent())
             break;
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
             Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
         m_nCounter = 0;
-        m_nSub = 2;
+        m_nSub = kGreetingShowFace;
         return 1;
-    case 2:
+    case kGreetingShowFace:
     {
         const int pos = m_E.PlayerToPos(m_nCounter);
         Host().Faces().ShowFacePanel(pos, 0);
@@ -326,10 +326,10 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
         panelsDirty = 1;
         if (!WasWaitSkipped())
             StartWait(500);
-        m_nSub = 3;
+        m_nSub = kGreetingLine;
         return m_fWait ? 0 : 1;
     }
-    case 3:
+    case kGreetingLine:
     {
         const int slot = m_nCounter;
         const int pos = m_E.PlayerToPos(slot);
@@ -343,10 +343,10 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
         else
             StartWait(kNoVoiceMs);
         panelsDirty = 1;
-        m_nSub = 4;
+        m_nSub = kGreetingLineEnd;
         return 1;
     }
-    case 4:
+    case kGreetingLineEnd:
     {
         const int pos = m_E.PlayerToPos(m_nCounter);
         if (WasWaitSkipped())
@@ -357,7 +357,7 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
         Host().Screen().ClearTalking(pos);
         if (++m_nCounter < CGameEngine::kSlots)
         {
-            m_nSub = 2;
+            m_nSub = kGreetingShowFace;
             return 1;
         }
         break;
@@ -389,23 +389,23 @@ int CPlayStepMachine::StepChichagime(bool first)
 {
     switch (m_nSub)
     {
-    case 0:
-        m_nSub = 1;
+    case kChichaTutorial:
+        m_nSub = kChichaPause;
         if (first)
             Tutorial(kTutorialFirstDealer);
         return 1;
-    case 1:
-        m_nSub = 2;
+    case kChichaPause:
+        m_nSub = kChichaRoll;
         if (first)
         {
             StartWait(1000);
             return m_fWait ? 0 : 1;
         }
         return 1;
-    case 2:
+    case kChichaRoll:
         m_fDiceGuide = m_E.GetSysGame().ShowDiceGuide;
         StartOverlay(kOverlayDice, first ? 0 : 1, 0);
-        m_nSub = 3;
+        m_nSub = kChichaDone;
         return 1;
     default:
         FinishStep(true);
@@ -417,16 +417,16 @@ int CPlayStepMachine::StepHaipaikime(bool first)
 {
     switch (m_nSub)
     {
-    case 0:
-        m_nSub = 1;
+    case kHaipaiRollTutorial:
+        m_nSub = kHaipaiRollDice;
         if (first)
             Tutorial(kTutorialDeal);
         return 1;
-    case 1:
+    case kHaipaiRollDice:
         // The second wall-break roll shows no guide of its own.
         m_fDiceGuide = first ? m_E.GetSysGame().ShowDiceGuide : 0;
         StartOverlay(kOverlayDice, first ? 0 : 1, 0);
-        m_nSub = 2;
+        m_nSub = kHaipaiRollDone;
         return 1;
     default:
         FinishStep(true);
@@ -441,26 +441,26 @@ int CPlayStepMachine::StepWareme(uint32_t& layerFlags)
     const auto quick = [this](int ms) { return m_fShiftHeld ? kQuickMs : ms; };
     switch (m_nSub)
     {
-    case 0:
+    case kWaremePause:
         m_fGuideShown = 0;
         m_nGuideCount = 0;
-        m_nSub = 1;
+        m_nSub = kWaremeGuideStart;
         StartWait(1000);
         return m_fWait ? 0 : 1;
-    case 1:
+    case kWaremeGuideStart:
         if (m_E.GetSysGame().ShowDiceGuide == 0 || m_E.m_fRoundStatus)
             break;
-        m_nSub = 2;
+        m_nSub = kWaremeGuideFirst;
         StartWait(quick(500));
         return m_fWait ? 0 : 1;
-    case 2:
+    case kWaremeGuideFirst:
         m_fGuideShown = 1;
         m_nGuideCount = 1;
         layerFlags |= kLayerWall;
-        m_nSub = 3;
+        m_nSub = kWaremeGuideCount;
         StartWait(quick(300));
         return m_fWait ? 0 : 1;
-    case 3:
+    case kWaremeGuideCount:
         if (m_nGuideCount < seq.GetWaremeTotal())
         {
             ++m_nGuideCount;
@@ -469,9 +469,9 @@ int CPlayStepMachine::StepWareme(uint32_t& layerFlags)
             return m_fWait ? 0 : 1;
         }
         m_nCounter = 0;
-        m_nSub = 4;
+        m_nSub = kWaremeGuideBlink;
         return 1;
-    case 4:
+    case kWaremeGuideBlink:
         if (m_nCounter < 8)
         {
             m_fGuideShown = (m_nCounter % 2 == 0) ? 1 : 0;
@@ -499,7 +499,7 @@ int CPlayStepMachine::StepKyokuStart(int& panelsDirty, uint32_t& layerFlags)
     const int round = table.GetHandCount();
     switch (m_nSub)
     {
-    case 0:
+    case kHandStartScreen:
         m_E.ChooseTileDesign();
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
             Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
@@ -517,31 +517,31 @@ int CPlayStepMachine::StepKyokuStart(int& panelsDirty, uint32_t& layerFlags)
         if (m_E.GetBgmTrack() != kBgmHand || !m_E.UpdateBgm())
             m_E.PlayBgm(kBgmHand);
         Host().Faces().SetChatterTimer(true);
-        m_nSub = 1;
+        m_nSub = kHandStartAnnounce;
         return 1;
-    case 1:
+    case kHandStartAnnounce:
     {
         // Announcements 3 onwards name the hands: four per wind.
         const int announce = round % 4 + 4 * m_E.AdjustByRule(round / 4) + 3;
         m_E.PlayAnnounce(announce);
         StartAnnounceWait();
-        m_nSub = 2;
+        m_nSub = kHandStartDealerTutorial;
         return 1;
     }
-    case 2:
-        m_nSub = 3;
+    case kHandStartDealerTutorial:
+        m_nSub = kHandStartLastHandTutorial;
         if (honba > 0)
             Tutorial(kTutorialDealerStays);
         else if (table.GetHandsPlayed() > 0)
             Tutorial(kTutorialDealerMoves);
         return 1;
-    case 3:
-        m_nSub = 4;
+    case kHandStartLastHandTutorial:
+        m_nSub = kHandStartHonbaTutorial;
         if (round > 6 && round % 4 == 3)
             Tutorial(kTutorialLastHand);
         return 1;
-    case 4:
-        m_nSub = 5;
+    case kHandStartHonbaTutorial:
+        m_nSub = kHandStartDone;
         if (honba > 4)
             Tutorial(kTutorialTwoHanMinimum);
         return 1;
@@ -555,14 +555,14 @@ int CPlayStepMachine::StepAfterHaipai()
 {
     switch (m_nSub)
     {
-    case 0:
-        m_nSub = 1;
+    case kAfterDealTutorial:
+        m_nSub = kAfterDealPause;
         Tutorial(kTutorialDeadWall);
         return 1;
-    case 1:
+    case kAfterDealPause:
         if (m_E.GetGameType() == kGameResearch)
             m_E.RefreshOpenHands();
-        m_nSub = 2;
+        m_nSub = kAfterDealDone;
         StartSpeedWait();
         return m_fWait ? 0 : 1;
     default:
@@ -575,12 +575,12 @@ int CPlayStepMachine::StepOpenDora()
 {
     switch (m_nSub)
     {
-    case 0:
+    case kOpenDoraMarker:
         StartOverlay(kOverlayDora, 0, 0);
-        m_nSub = 1;
+        m_nSub = kOpenDoraTutorial;
         return 1;
-    case 1:
-        m_nSub = 2;
+    case kOpenDoraTutorial:
+        m_nSub = kOpenDoraDone;
         Tutorial(kTutorialDora);
         return 1;
     default:
@@ -605,20 +605,20 @@ int CPlayStepMachine::StepAdviceFirst()
 {
     switch (m_nSub)
     {
-    case 0:
+    case kAdviceFirstOpen:
     {
         const int user = m_E.GetPlayerAtPos(0);
         if (!m_E.HasAssistant(user) || m_E.IsAutoPlay() || IsSilent() ||
             !Host().Screen().ShowAssistantTutorial())
             break;
-        m_nSub = 1;
+        m_nSub = kAdviceFirstShown;
         return 1;
     }
-    case 1:
+    case kAdviceFirstShown:
         // Input routing moves on when the panel's button or Enter closes it.
         if (Host().Screen().IsAssistantTutorialOpen())
             return 0;
-        m_nSub = 2;
+        m_nSub = kAdviceFirstClosed;
         return 1;
     default:
         Host().Screen().HideAssistantTutorial();
@@ -634,11 +634,11 @@ int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
     const int type = m_E.GetGameType();
     switch (m_nSub)
     {
-    case 0:
+    case kAfterDrawStart:
         if (type == kGameLevel1)
         {
             Host().Screen().UpdateTileName();
-            m_nSub = 1;
+            m_nSub = kAfterDrawDone;
             if (m_E.GetShownCopy().wall.remaining == kLiveBeforeFirstDraw)
                 Tutorial(kTutorialDraw);
             return 1;
@@ -648,11 +648,11 @@ int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
             Host().Screen().DrawRoundStatus(m_nParam1, 0);
             m_nSlide = 0;
             m_nSlideDir = (ShownWallParity() & 1) ? -4 : 0;
-            m_nSub = 2;
+            m_nSub = kAfterDrawSlide;
             return 1;
         }
         break;
-    case 2:
+    case kAfterDrawSlide:
         // The round status panel slides out by 24 pixels and back.
         if (m_nSlideDir != 0)
         {
@@ -688,13 +688,13 @@ int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
     const uint32_t river = kLayerRiver << seat;
     switch (m_nSub)
     {
-    case 0:
+    case kDiscardShow:
         layerFlags |= river;
         m_fSkip = 0;
         m_nCounter = 0;
         if (m_E.GetOption(EngineOption::Event, kSwitchDiscard) && !IsSilent() && pos != kNoPosition)
             m_nCounter = Host().Screen().GetNewDiscardPlace(pos);
-        m_nSub = 1;
+        m_nSub = kDiscardSlide;
         if (m_nCounter > 0)
         {
             // The discard shows at the end of its row first, then slides
@@ -704,7 +704,7 @@ int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
             return m_fWait ? 0 : 1;
         }
         return 1;
-    case 1:
+    case kDiscardSlide:
         if (m_nCounter > 0)
         {
             m_nCounter = m_fSkip ? 0 : m_nCounter - 1;
@@ -717,11 +717,11 @@ int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
             }
         }
         m_E.PlaySoundEffect(kSeDiscard, seat);
-        m_nSub = 2;
+        m_nSub = kDiscardTutorial;
         StartSpeedWait();
         return m_fWait ? 0 : 1;
-    case 2:
-        m_nSub = 3;
+    case kDiscardTutorial:
+        m_nSub = kDiscardDone;
         if (Table().GetSeatWind(seat) == 0 && m_E.GetShownCopy().wall.remaining == kLiveBeforeFirstDiscard)
             Tutorial(kTutorialDiscard);
         return 1;
@@ -735,13 +735,13 @@ int CPlayStepMachine::StepAfterSute()
 {
     switch (m_nSub)
     {
-    case 0:
-        m_nSub = 1;
+    case kAfterDiscardPause:
+        m_nSub = kAfterDiscardTutorial;
         StartSpeedWait();
         return m_fWait ? 0 : 1;
-    case 1:
+    case kAfterDiscardTutorial:
     {
-        m_nSub = 2;
+        m_nSub = kAfterDiscardDone;
         const int user = m_E.GetUserPlayer();
         if (user >= 0 && m_E.PlayerToSeat(user) == m_nParam1 && m_E.GetSequence().GetFuritenNote())
             Tutorial(kTutorialFuriten);
@@ -772,21 +772,21 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
     const uint32_t reachLayer = kLayerRiichi << declarer;
     switch (m_nSub)
     {
-    case 0:
+    case kReachStart:
         if (!m_E.GetOption(EngineOption::Event, kSwitchReach) || IsSilent())
         {
             m_E.PublishTableState(reachLayer);
             layerFlags |= reachLayer;
             m_E.PlaySoundEffect(kSeReach, declarer);
-            m_nSub = 2;
+            m_nSub = kReachReaction;
             Tutorial(kTutorialRiichi);
             return 1;
         }
         Host().Faces().StartReachCutIn(pos);
         m_fSkip = 0;
-        m_nSub = 1;
+        m_nSub = kReachCutIn;
         return 1;
-    case 1:
+    case kReachCutIn:
         if (m_fSkip)
             Host().Faces().EndReachCutIn();
         else if (Host().Faces().StepReachCutIn())
@@ -796,13 +796,13 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
         m_E.PublishTableState(reachLayer);
         layerFlags |= reachLayer;
         m_E.PlaySoundEffect(kSeReach, declarer);
-        m_nSub = 2;
+        m_nSub = kReachReaction;
         return 1;
-    case 2:
+    case kReachReaction:
     {
         if (IsSilent())
         {
-            m_nSub = 6;
+            m_nSub = kReachTutorial;
             return 1;
         }
         Host().Faces().StartFaceAnimation(pos, kFaceNormal, -1);
@@ -826,7 +826,7 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
         }
         if (reacting < 0)
         {
-            m_nSub = 6;
+            m_nSub = kReachTutorial;
             return 1;
         }
         m_nCounter = reacting;
@@ -842,10 +842,10 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
         else
             StartWait(kNoVoiceMs);
         panelsDirty = 1;
-        m_nSub = 4;
+        m_nSub = kReachReactionLine;
         return 1;
     }
-    case 4:
+    case kReachReactionLine:
     {
         const int rpos = m_E.SeatToPos(m_nCounter);
         if (WasWaitSkipped())
@@ -853,18 +853,18 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
         if (Host().Faces().IsFaceAnimating(rpos))
             return 1;
         Host().Faces().StartFaceAnimation(rpos, kFaceNormal, -1);
-        m_nSub = 5;
+        m_nSub = kReachReactionEnd;
         return 1;
     }
-    case 5:
+    case kReachReactionEnd:
         Host().Faces().HideFacePanel(kNoPosition);
         Host().Faces().SetFaceAnimationMode(0);
         Host().Faces().SetChatterTimer(true);
         panelsDirty = 1;
-        m_nSub = 6;
+        m_nSub = kReachTutorial;
         return 1;
-    case 6:
-        m_nSub = 7;
+    case kReachTutorial:
+        m_nSub = kReachDone;
         Tutorial(kTutorialRiichi);
         return 1;
     default:
@@ -878,7 +878,7 @@ int CPlayStepMachine::StepTutorAnkan()
     if (m_nSub == 0)
     {
         m_nSub = 1;
-        Tutorial(Table().GetTurnContext() == kTurnAfterAnkan ? 15 : 14);
+        Tutorial(Table().GetTurnContext() == kTurnAfterAnkan ? kTutorialClosedKan : kTutorialOpenKan);
         return 1;
     }
     FinishStep(false);
@@ -890,8 +890,8 @@ int CPlayStepMachine::StepTutorNaki()
     if (m_nSub == 0)
     {
         m_nSub = 1;
-        if (m_nParam2 >= 6 && m_nParam2 <= 8)
-            Tutorial(kTutorialChi + (m_nParam2 - 6));
+        if (m_nParam2 >= kDecideChi && m_nParam2 <= kDecideMinkan)
+            Tutorial(kTutorialChi + (m_nParam2 - kDecideChi));
         return 1;
     }
     if (m_E.GetGameType() == kGameLevel1)
@@ -906,9 +906,9 @@ int CPlayStepMachine::StepKyokuEnd()
 {
     switch (m_nSub)
     {
-    case 0:
+    case kHandEndHistory:
     {
-        m_nSub = 2;
+        m_nSub = kHandEndTutorial;
         if (m_E.IsReplaying())
             return 1;
         m_E.GetScoreHistory().Append(Table().GetHandCount(), m_E.GetShownPoints());
@@ -920,10 +920,10 @@ int CPlayStepMachine::StepKyokuEnd()
         }
         if (IsSilent() || m_E.GetSysGame().ShowGamePass == 0)
             return 1;
-        m_nSub = 1;
+        m_nSub = kHandEndScoreDialog;
         return 1;
     }
-    case 1:
+    case kHandEndScoreDialog:
         if (FlashIfIconic())
         {
             if (!AllComputer())
@@ -940,11 +940,11 @@ int CPlayStepMachine::StepKyokuEnd()
                 autoClose = m_E.IsNetSpectator() ? 5000 : 7000;
             Host().Dialogs().RunScoreGraphDialog(autoClose);
         }
-        m_nSub = 2;
+        m_nSub = kHandEndTutorial;
         return 1;
-    case 2:
+    case kHandEndTutorial:
     {
-        m_nSub = 3;
+        m_nSub = kHandEndDone;
         if (m_E.GetGameType() == kGameLevel1 && m_E.GetRule().Dobon)
         {
             for (int seat = 0; seat < 4; ++seat)
@@ -968,20 +968,20 @@ int CPlayStepMachine::StepRepeat()
 {
     switch (m_nSub)
     {
-    case 0:
+    case kRepeatFlash:
         StampFlash();
-        m_nSub = 1;
+        m_nSub = kRepeatPanel;
         return 1;
-    case 1:
+    case kRepeatPanel:
         if (FlashIfIconic())
             return 0;
         Host().Faces().SetRepeatPanel(true, 1, 0, 0);
-        m_nSub = 2;
+        m_nSub = kRepeatQuestion;
         return 1;
-    case 2:
+    case kRepeatQuestion:
         // Input routing or the panel moves on to 3 (repeat) or 4 (go on).
         return 0;
-    case 3:
+    case kRepeatRestart:
         m_E.GetSequence().SetRepeatChoice(kReplayChoiceRestart);
         break;
     default:

@@ -1,5 +1,6 @@
 #include "game/engine/ReplayLog.h"
 
+#include "game/engine/EngineViews.h"
 #include "platform/ByteIO.h"
 #include "rules/Pai.h"
 
@@ -164,19 +165,19 @@ bool CReplayLog::IsValidEntry(const Entry& e)
         return false;
     switch (e.kind)
     {
-    case 1:
-    case 2:
-    case 8:
+    case kDecideDiscard:
+    case kDecideKan:
+    case kDecideMinkan:
     case kDrawKind:
         return IsValidLogCode(e.tile1, false);
-    case 6:
-    case 7:
+    case kDecideChi:
+    case kDecidePon:
         return IsValidLogCode(e.tile1, false) && IsValidLogCode(e.tile2, false);
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-    case 9:
+    case kDecidePass:
+    case kDecideRiichi:
+    case kDecideTsumo:
+    case kDecideAbort:
+    case kDecideRon:
         return true;
     default:
         return false;

@@ -1,5 +1,6 @@
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
+#include "game/engine/GameSaveBody.h"
 #include "game/engine/GameSequence.h"
 #include "game/engine/PlayStepMachine.h"
 #include "platform/Clock.h"
@@ -70,11 +71,11 @@ int CGameSequence::RunSequence(int& param, uint32_t& layerFlags)
 {
     param = 0;
     const int phase = m_E.GetSeqPhase();
-    if (phase <= 5)
+    if (phase <= kPhaseMatchStart)
         return PhaseSetup(param, layerFlags);
-    if (phase <= 15)
+    if (phase <= kPhaseSekigimeFinish)
         return PhaseSekigime(param, layerFlags);
-    if (phase <= 19)
+    if (phase <= kPhaseChichaDone)
         return PhaseChicha(param, layerFlags);
     if (phase == kPhaseMainLoop)
     {
@@ -86,15 +87,15 @@ int CGameSequence::RunSequence(int& param, uint32_t& layerFlags)
             m_TableObserver(event, tparam);
         return TableEvent(event, tparam, param, layerFlags);
     }
-    if (phase <= 29)
+    if (phase <= kPhaseAfterDraw)
         return PhaseHand(param, layerFlags);
-    if (phase <= 37)
+    if (phase < kPhaseClaims)
         return PhaseTurn(param, layerFlags);
-    if (phase <= 43)
+    if (phase <= kPhaseCallMade)
         return PhaseClaims(param, layerFlags);
-    if (phase <= 57)
+    if (phase <= kPhaseNextHand)
         return PhaseResults(param, layerFlags);
-    if (phase <= 63)
+    if (phase <= kPhaseMatchStats)
         return PhaseMatchEnd(param, layerFlags);
     if (phase == kPhaseReplies)
         return PhaseReplies();
@@ -106,7 +107,7 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
     const int phase = m_E.GetSeqPhase();
     switch (phase)
     {
-    case 2:
+    case kPhaseStart:
     {
         const bool resuming = m_E.GetResumeFlag() != 0;
         if (!IsGuest())
@@ -118,7 +119,7 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
                 m_fEndRequested = 1;
                 return kSeqNothing;
             }
-            if (resuming && m_E.GetResumeCode() == 2)
+            if (resuming && m_E.GetResumeCode() == CGameSaveBody::kSectionSettings)
                 m_E.DeleteResumeFile();
         }
         if (IsNet())
@@ -138,10 +139,10 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
                 m_nYakuSendIndex = 0;
             }
         }
-        m_E.SetSeqPhase(3);
+        m_E.SetSeqPhase(kPhaseSendYaku);
         return kSeqNothing;
     }
-    case 3:
+    case kPhaseSendYaku:
         if (IsNet())
         {
             if (m_fNetHost != (IsHost() ? 1 : 0))
@@ -174,14 +175,14 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
             Host().Net().NetMarkRepliesPending(-1);
             StampReplyWait();
         }
-        m_E.SetSeqPhase(4);
+        m_E.SetSeqPhase(kPhaseInitReplies);
         return kSeqGameBegins;
-    case 4:
+    case kPhaseInitReplies:
         if (IsNet() && Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
-        m_E.SetSeqPhase(5);
+        m_E.SetSeqPhase(kPhaseMatchStart);
         return kSeqNothing;
-    case 5:
+    case kPhaseMatchStart:
         if (IsHost())
         {
             if (Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
@@ -198,7 +199,7 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
             Host().Net().NetMarkRepliesPending(-1);
             StampReplyWait();
         }
-        m_E.SetSeqPhase(6);
+        m_E.SetSeqPhase(kPhaseSekigime);
         return kSeqGreeting;
     default:
         return kSeqNothing;
@@ -211,48 +212,48 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
     const int phase = m_E.GetSeqPhase();
     switch (phase)
     {
-    case 6:
+    case kPhaseSekigime:
         if (IsNet() && Host().Net().NetIsReplyPending(-1) && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
         Host().Net().NetClearReplyMarks();
         if (m_E.GetResumeFlag())
         {
-            m_E.SetSeqPhase(14);
+            m_E.SetSeqPhase(kPhaseSekigimeDone);
             return kSeqNothing;
         }
         m_E.SetupSekigime();
         if (m_E.IsDemo())
         {
-            m_E.SetSeqPhase(14);
+            m_E.SetSeqPhase(kPhaseSekigimeDone);
             return kSeqNothing;
         }
         Send(nmsg::kSekigime);
-        m_E.SetSeqPhase(7);
+        m_E.SetSeqPhase(kPhaseSekigimePicker);
         return kSeqSekigimeBegins;
-    case 7:
+    case kPhaseSekigimePicker:
     {
         if (draw.pickersLeft <= 0)
         {
-            m_E.SetSeqPhase(14);
+            m_E.SetSeqPhase(kPhaseSekigimeDone);
             return kSeqNothing;
         }
         if (draw.pickersLeft == 1)
         {
             m_E.SetSelectCursor(m_E.FirstFreeWindTile());
-            m_E.SetSeqPhase(10);
+            m_E.SetSeqPhase(kPhaseSekigimeTurn);
             return kSeqNothing;
         }
         const int picker = draw.nextPicker & 3;
         switch (m_E.GetControl(picker))
         {
         case kControlUser:
-            m_E.SetSeqPhase(8);
+            m_E.SetSeqPhase(kPhaseSekigimeUserPick);
             return kSeqNothing;
         case kControlRemote:
             Send(nmsg::kSekigimeSelect, picker);
             m_nWaitSlot = picker;
             StampReplyWait();
-            m_E.SetSeqPhase(9);
+            m_E.SetSeqPhase(kPhaseSekigimeRemotePick);
             return kSeqNothing;
         default:
         {
@@ -260,15 +261,15 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
             while (!m_E.IsWindTileFree(tile))
                 tile = m_E.Random() % 4;
             m_E.SetSelectCursor(tile);
-            m_E.SetSeqPhase(10);
+            m_E.SetSeqPhase(kPhaseSekigimeTurn);
             return kSeqNothing;
         }
         }
     }
-    case 8:
-        m_E.SetSeqPhase(10);
+    case kPhaseSekigimeUserPick:
+        m_E.SetSeqPhase(kPhaseSekigimeTurn);
         return kSeqSekigimeSelect;
-    case 9:
+    case kPhaseSekigimeRemotePick:
     {
         int kind = 0;
         int value = 0;
@@ -286,25 +287,25 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
         {
             return kSeqNothing;
         }
-        m_E.SetSeqPhase(10);
+        m_E.SetSeqPhase(kPhaseSekigimeTurn);
         return kSeqNothing;
     }
-    case 10:
+    case kPhaseSekigimeTurn:
     {
         const int tile = m_E.m_nSelectCursor;
         if (!m_E.IsWindTileFree(tile))
             m_E.SetSelectCursor(m_E.FirstFreeWindTile());
         draw.turned[static_cast<std::size_t>(m_E.m_nSelectCursor & 3)] = 1;
         Send(nmsg::kSekigimeMekuru1);
-        m_E.SetSeqPhase(11);
+        m_E.SetSeqPhase(kPhaseSekigimeTurned);
         return kSeqSekigimeTurn;
     }
-    case 11:
+    case kPhaseSekigimeTurned:
         draw.turned[static_cast<std::size_t>(m_E.m_nSelectCursor & 3)] = 2;
         Send(nmsg::kSekigimeMekuru2);
-        m_E.SetSeqPhase(12);
+        m_E.SetSeqPhase(kPhaseSekigimeTaken);
         return kSeqSekigimeTurn;
-    case 12:
+    case kPhaseSekigimeTaken:
     {
         const std::size_t tile = static_cast<std::size_t>(m_E.m_nSelectCursor & 3);
         const std::size_t picker = static_cast<std::size_t>(draw.nextPicker & 3);
@@ -313,13 +314,13 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
         draw.nextPicker = (draw.nextPicker + 1) & 3;
         --draw.pickersLeft;
         Send(nmsg::kSekigimeMekureta);
-        ReplyWait(13);
+        ReplyWait(kPhaseSekigimeNextPicker);
         return kSeqSekigimeTaken;
     }
-    case 13:
-        m_E.SetSeqPhase(7);
+    case kPhaseSekigimeNextPicker:
+        m_E.SetSeqPhase(kPhaseSekigimePicker);
         return kSeqNothing;
-    case 14:
+    case kPhaseSekigimeDone:
         if (m_E.IsDemo())
         {
             for (std::size_t slot = 0; slot < 4; ++slot)
@@ -327,13 +328,13 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
             draw.pickersLeft = 0;
         }
         Send(nmsg::kSekigimeFinish);
-        m_E.SetSeqPhase(15);
+        m_E.SetSeqPhase(kPhaseSekigimeFinish);
         return kSeqSekigimeDone;
-    case 15:
-        if (m_E.GetResumeFlag() && m_E.GetResumeCode() == 14)
+    case kPhaseSekigimeFinish:
+        if (m_E.GetResumeFlag() && m_E.GetResumeCode() == CGameSaveBody::kSectionSekigime)
             m_E.DeleteResumeFile();
         Send(nmsg::kSekigimeFinish2);
-        m_E.SetSeqPhase(16);
+        m_E.SetSeqPhase(kPhaseChichaRoll1);
         return kSeqChichaPrepared;
     default:
         return kSeqNothing;
@@ -347,7 +348,7 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
     DiceRecord& roll2 = m_E.GetDice(1);
     switch (phase)
     {
-    case 16:
+    case kPhaseChichaRoll1:
     {
         m_E.ResetDice(0);
         m_E.FillDiceRandom(0);
@@ -356,20 +357,20 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
         roll1.guideCount = 0;
         if (m_E.GetResumeFlag())
         {
-            m_E.SetSeqPhase(18);
+            m_E.SetSeqPhase(kPhaseChichaChosen);
             return kSeqNothing;
         }
         if (m_E.IsDemo())
         {
             m_E.SetFirstDealerCandidate(m_E.Random() % 4);
-            m_E.SetSeqPhase(18);
+            m_E.SetSeqPhase(kPhaseChichaChosen);
             return kSeqNothing;
         }
         Send(nmsg::kChichagime);
-        ReplyWait(17);
+        ReplyWait(kPhaseChichaRoll2);
         return kSeqChichaRoll1;
     }
-    case 17:
+    case kPhaseChichaRoll2:
     {
         // The thrower counts as the first seat of the pips.
         const int pos = (m_E.GetFirstDealerCandidate() + roll1.GetSum() + 1) & 3;
@@ -379,13 +380,13 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
         m_E.FillDiceRandom(1);
         roll2.thrower = m_E.GetPlayerAtPos(pos);
         Send(nmsg::kChichagime2);
-        ReplyWait(18);
+        ReplyWait(kPhaseChichaChosen);
         return kSeqChichaRoll2;
     }
-    case 18:
+    case kPhaseChichaChosen:
     {
         const bool resuming = m_E.GetResumeFlag() != 0;
-        if (resuming && m_E.GetResumeCode() == 18)
+        if (resuming && m_E.GetResumeCode() == CGameSaveBody::kSectionFirstDealer)
             m_E.DeleteResumeFile();
         if (!resuming && !m_E.IsDemo())
             m_E.SetFirstDealerCandidate((m_E.GetFirstDealerCandidate() + roll2.GetSum() + 1) & 3);
@@ -411,10 +412,10 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
                 table.SetHandCount(debug.startRound);
         }
         Send(nmsg::kChichagimeFinish, -1, dealer);
-        m_E.SetSeqPhase(19);
+        m_E.SetSeqPhase(kPhaseChichaDone);
         return kSeqChichaChosen;
     }
-    case 19:
+    case kPhaseChichaDone:
         if (m_E.GetResumeFlag())
         {
             m_E.DeleteResumeFile();
@@ -469,16 +470,16 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
     const bool replay = m_E.IsReplaying();
     switch (phase)
     {
-    case 21:
+    case kPhaseHandStats:
         m_E.StatsToSeats();
         m_E.RefreshSeatParams();
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
-    case 22:
+    case kPhaseWaremeRoll1:
     {
         if (m_E.IsDemo())
         {
-            m_E.SetSeqPhase(24);
+            m_E.SetSeqPhase(kPhaseWaremeSet);
             return kSeqNothing;
         }
         // A replayed hand rolls the same dice as its first play.
@@ -494,10 +495,10 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
         roll1.guideCount = 0;
         m_nThrowerPos = m_E.SeatToPos(table.GetDealer()) & 3;
         Send(nmsg::kHaipaikime);
-        ReplyWait(m_E.GetRule().Dice1 ? 24 : 23);
+        ReplyWait(m_E.GetRule().Dice1 ? kPhaseWaremeSet : kPhaseWaremeRoll2);
         return kSeqWaremeRoll1;
     }
-    case 23:
+    case kPhaseWaremeRoll2:
     {
         m_nSecondThrowerPos = (m_nThrowerPos + roll1.GetSum() + 1) & 3;
         m_nFirstTotal = roll1.GetSum() + 2;
@@ -514,10 +515,10 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
             roll2.thrower = m_E.GetPlayerAtPos(m_nSecondThrowerPos);
         }
         Send(nmsg::kHaipaikime2);
-        ReplyWait(24);
+        ReplyWait(kPhaseWaremeSet);
         return kSeqWaremeRoll2;
     }
-    case 24:
+    case kPhaseWaremeSet:
     {
         int side = 0;
         int count = 0;
@@ -553,7 +554,7 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqWaremeSet;
     }
-    case 25:
+    case kPhaseBeforeDeal:
     {
         const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded)
@@ -571,19 +572,19 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
         ReplyWait(kPhaseMainLoop);
         return kSeqDealBegins;
     }
-    case 26:
+    case kPhaseAdvicePos1:
         Send(nmsg::kAdviceDirection, -1, 1);
-        m_E.SetSeqPhase(27);
+        m_E.SetSeqPhase(kPhaseAdvicePos2);
         return kSeqNothing;
-    case 27:
+    case kPhaseAdvicePos2:
         Send(nmsg::kAdviceDirection, -1, 2);
-        m_E.SetSeqPhase(28);
+        m_E.SetSeqPhase(kPhaseAdvicePos3);
         return kSeqNothing;
-    case 28:
+    case kPhaseAdvicePos3:
         Send(nmsg::kAdviceDirection1st, -1, 3);
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqFirstAdvice;
-    case 29:
+    case kPhaseAfterDraw:
         m_fHoldTableData = 0;
         Send(nmsg::kAfterTsumo, -1, m_nKeptParam);
         param = m_nKeptParam;
@@ -661,7 +662,7 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
     CTakuGame& table = Table();
     switch (phase)
     {
-    case 30:
+    case kPhaseTurn:
     {
         m_nTurnSeat = table.GetTurnSeat();
         const int slot = m_E.GetSeatPlayer(m_nTurnSeat);
@@ -669,20 +670,20 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
         if (slot >= 0 && m_E.GetControl(slot) == kControlRemote)
         {
             m_nWaitSlot = slot;
-            m_E.SetSeqPhase(31);
+            m_E.SetSeqPhase(kPhaseTurnAskRemote);
             return kSeqNothing;
         }
-        m_E.SetSeqPhase(33);
+        m_E.SetSeqPhase(kPhaseTurnToTable);
         param = m_nTurnSeat;
         return kSeqTurn;
     }
-    case 31:
+    case kPhaseTurnAskRemote:
         m_E.ClearCurAction();
         Send(nmsg::kSelCurAct, m_nWaitSlot);
         StampReplyWait();
-        m_E.SetSeqPhase(32);
+        m_E.SetSeqPhase(kPhaseTurnRemoteReply);
         return kSeqNothing;
-    case 32:
+    case kPhaseTurnRemoteReply:
     {
         int kind = 0;
         int value = 0;
@@ -699,17 +700,17 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
         {
             return kSeqNothing;
         }
-        m_E.SetSeqPhase(33);
+        m_E.SetSeqPhase(kPhaseTurnToTable);
         return kSeqNothing;
     }
-    case 33:
+    case kPhaseTurnToTable:
     {
         const int event = HandTurnToTable();
         if (event == kSeqTurn)
             param = m_nTurnSeat;
         return event;
     }
-    case 34:
+    case kPhaseDiscardAdvice:
     {
         const int discarder = m_nKeptParam & 3;
         for (int seat = 0; seat < table.GetSeatCount(); ++seat)
@@ -720,7 +721,7 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqDiscardSeen;
     }
-    case 35:
+    case kPhaseDiscardChecks:
     {
         const int seat = m_nKeptParam & 3;
         const int slot = m_E.GetSeatPlayer(seat);
@@ -730,10 +731,10 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
             if (!Host().Net().NetSendAdvice(nmsg::kAfterSuteSortUdAssist, seat))
                 return kSeqNothing;
         }
-        m_E.SetSeqPhase(36);
+        m_E.SetSeqPhase(kPhaseDiscardDone);
         return control == kControlUser ? kSeqUserDiscardNext : kSeqNothing;
     }
-    case 36:
+    case kPhaseDiscardDone:
         param = m_nKeptParam;
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqAfterDiscard;
@@ -747,7 +748,7 @@ void CGameSequence::AskClaimsAgain()
 {
     m_nClaimIndex = 0;
     StampReplyWait();
-    m_E.SetSeqPhase(39);
+    m_E.SetSeqPhase(kPhaseClaimAdvice);
 }
 
 int CGameSequence::PhaseClaims(int& param, uint32_t&)
@@ -757,7 +758,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
     const int seats = table.GetSeatCount();
     switch (phase)
     {
-    case 38:
+    case kPhaseClaims:
     {
         m_E.ClearCurAction();
         m_E.PrepareClaims(m_nKeptParam);
@@ -790,10 +791,10 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         }
         m_nClaimIndex = 0;
         StampReplyWait();
-        m_E.SetSeqPhase(39);
+        m_E.SetSeqPhase(kPhaseClaimAdvice);
         return kSeqNothing;
     }
-    case 39:
+    case kPhaseClaimAdvice:
         if (IsNet())
         {
             const int seat = m_nClaimIndex;
@@ -806,9 +807,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         {
             m_nClaimIndex = 4;
         }
-        m_E.SetSeqPhase(40);
+        m_E.SetSeqPhase(kPhaseClaimAsk);
         return kSeqNothing;
-    case 40:
+    case kPhaseClaimAsk:
     {
         if (IsNet() && m_nClaimIndex < 4)
         {
@@ -823,11 +824,11 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
             ++m_nClaimIndex;
             if (m_nClaimIndex < 4)
             {
-                m_E.SetSeqPhase(39);
+                m_E.SetSeqPhase(kPhaseClaimAdvice);
                 return kSeqNothing;
             }
         }
-        m_E.SetSeqPhase(41);
+        m_E.SetSeqPhase(kPhaseClaimReplies);
         for (int seat = 0; seat < seats; ++seat)
         {
             const int slot = m_E.GetSeatPlayer(seat);
@@ -840,7 +841,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         }
         return kSeqNothing;
     }
-    case 41:
+    case kPhaseClaimReplies:
     {
         for (int seat = 0; seat < seats; ++seat)
         {
@@ -858,7 +859,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
                 return kSeqNothing;
             }
             m_nClaimIndex = 0;
-            m_E.SetSeqPhase(39);
+            m_E.SetSeqPhase(kPhaseClaimAdvice);
             return kSeqNothing;
         }
         // Remote players that let the claim run out pass.
@@ -877,7 +878,7 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
             m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
     }
-    case 42:
+    case kPhaseCallComing:
         if (!IsGuest() && !m_E.AreAllSeatsComputer())
         {
             for (int seat = 0; seat < seats; ++seat)
@@ -888,9 +889,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
             }
         }
         param = m_nKeptParam & 0xFF;
-        m_E.SetSeqPhase(43);
+        m_E.SetSeqPhase(kPhaseCallMade);
         return kSeqCallComing;
-    case 43:
+    case kPhaseCallMade:
         Send(nmsg::kCallAction, -1, m_nKeptParam);
         param = m_nKeptParam;
         ReplyWait(kPhaseMainLoop);
@@ -907,78 +908,81 @@ int CGameSequence::PhaseResults(int& param, uint32_t&)
     CTakuGame& table = Table();
     switch (phase)
     {
-    case 44:
-    case 48:
-        if (phase == 48)
+    case kPhaseWin:
+    case kPhaseExhaustiveDraw:
+    {
+        const bool win = phase == kPhaseWin;
+        if (!win)
             m_E.CopyDrawResult();
         if (IsHost())
         {
             Send(nmsg::kResultYakuInit);
             StampReplyWait();
-            m_E.SetSeqPhase(phase + 1);
+            m_E.SetSeqPhase(win ? kPhaseWinYaku : kPhaseExhaustiveDrawYaku);
         }
         else
         {
-            m_E.SetSeqPhase(phase + 2);
+            m_E.SetSeqPhase(win ? kPhaseWinShow : kPhaseExhaustiveDrawShow);
         }
         return kSeqNothing;
-    case 45:
-    case 49:
+    }
+    case kPhaseWinYaku:
+    case kPhaseExhaustiveDrawYaku:
         if (IsHost() && !Host().Net().NetIsYakuResultDone() && !ReplyTimedOut(PresentationLimit()))
             return kSeqNothing;
-        m_E.SetSeqPhase(phase + 1);
+        m_E.SetSeqPhase(phase == kPhaseWinYaku ? kPhaseWinShow : kPhaseExhaustiveDrawShow);
         return kSeqNothing;
-    case 46:
+    case kPhaseWinShow:
         Send(nmsg::kAgari);
-        ReplyWait(47);
+        ReplyWait(kPhaseWinStats);
         return kSeqWin;
-    case 47:
+    case kPhaseWinStats:
         m_E.CountWinStats();
         m_E.RecordYakuman();
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
-    case 50:
+    case kPhaseExhaustiveDrawShow:
         Send(nmsg::kHoanpai);
-        ReplyWait(51);
+        ReplyWait(kPhaseExhaustiveDrawStats);
         return kSeqExhaustiveDraw;
-    case 51:
+    case kPhaseExhaustiveDrawStats:
         m_E.CountDrawStats();
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
-    case 52:
+    case kPhaseAbortiveDraw:
         m_E.CopyAbortResult();
         Send(nmsg::kPinchui);
-        ReplyWait(53);
+        ReplyWait(kPhaseAbortiveDrawStats);
         return kSeqAbortiveDraw;
-    case 53:
+    case kPhaseAbortiveDrawStats:
         m_E.CountAbortStats();
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;
-    case 54:
+    case kPhaseHandEnd:
         Send(nmsg::kKyokuEnd);
-        ReplyWait(55);
+        ReplyWait(kPhaseRepeatQuestion);
         return kSeqHandEnded;
-    case 55:
+    case kPhaseRepeatQuestion:
         if (!m_E.AreAllSeatsComputer() && m_E.GetSysGame().OpenRepeat && !IsNet())
         {
-            m_E.SetSeqPhase(56);
+            m_E.SetSeqPhase(kPhaseRepeatChoice);
             return kSeqRepeatChoice;
         }
         if (m_E.IsReplaying())
             m_E.SetReplay(false);
         table.SetRepeatRequest(false);
-        m_E.SetSeqPhase(57);
+        m_E.SetSeqPhase(kPhaseNextHand);
         return kSeqNothing;
-    case 56:
+    case kPhaseRepeatChoice:
     {
         const bool repeat = m_nRepeatChoice == kReplayChoiceRestart;
         m_E.SetReplay(repeat);
         table.SetRepeatRequest(repeat);
         m_nRepeatChoice = 0;
-        m_E.SetSeqPhase(57);
+        m_E.SetSeqPhase(kPhaseNextHand);
         return kSeqNothing;
     }
-    case 57:
+    case kPhaseNextHand:
         Send(nmsg::kKyokuEnd2);
         m_E.SetSeqPhase(kPhaseMainLoop);
         (void)param;
@@ -994,26 +998,26 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
     const int phase = m_E.GetSeqPhase();
     switch (phase)
     {
-    case 58:
+    case kPhaseMatchResult:
         m_E.CopyMatchResult();
         Send(nmsg::kHanchanResult);
-        ReplyWait(59);
+        ReplyWait(kPhaseVsRecordBegin);
         return kSeqMatchEnded;
-    case 59:
+    case kPhaseVsRecordBegin:
         // The vs-human record is asked only of games among people.
         if (!IsHost() || HasComputerPlayer())
         {
-            m_E.SetSeqPhase(63);
+            m_E.SetSeqPhase(kPhaseMatchStats);
             return kSeqNothing;
         }
         m_nMemberIndex = 0;
-        m_E.SetSeqPhase(60);
+        m_E.SetSeqPhase(kPhaseVsRecordAsk);
         return kSeqNothing;
-    case 60:
+    case kPhaseVsRecordAsk:
         m_E.ClearCurAction();
         if (m_nMemberIndex == 0)
         {
-            m_E.SetSeqPhase(62);
+            m_E.SetSeqPhase(kPhaseVsRecordAnswer);
             return kSeqVsRecord;
         }
         m_nWaitSlot = m_nMemberIndex;
@@ -1021,9 +1025,9 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
         Send(nmsg::kCheckSavePersonalResult, m_nWaitSlot);
         Host().Net().NetMarkRepliesPending(m_nWaitSlot);
         StampReplyWait();
-        m_E.SetSeqPhase(61);
+        m_E.SetSeqPhase(kPhaseVsRecordReply);
         return kSeqNothing;
-    case 61:
+    case kPhaseVsRecordReply:
     {
         int kind = 0;
         int value = 0;
@@ -1033,10 +1037,10 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
             m_E.TakeTurnDecision(Decision::FromCode(kRecordPass, 0));
         else
             return kSeqNothing;
-        m_E.SetSeqPhase(62);
+        m_E.SetSeqPhase(kPhaseVsRecordAnswer);
         return kSeqNothing;
     }
-    case 62:
+    case kPhaseVsRecordAnswer:
     {
         const int answer = m_E.IsCurActionDecided() ? m_E.GetCurActionKind() : kRecordPass;
         if (answer == kRecordSave)
@@ -1046,20 +1050,20 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
             if (!HasComputerPlayer() && !SaveVsHumanRecord())
                 Host().App().ShowMessage(4778, "対人対戦記録を保存できませんでした。",
                                          EngineMessageIcon::Error);
-            m_E.SetSeqPhase(63);
+            m_E.SetSeqPhase(kPhaseMatchStats);
         }
         else if (answer == kRecordSkip)
         {
-            m_E.SetSeqPhase(63);
+            m_E.SetSeqPhase(kPhaseMatchStats);
         }
         else
         {
             ++m_nMemberIndex;
-            m_E.SetSeqPhase(m_nMemberIndex > 3 ? 63 : 60);
+            m_E.SetSeqPhase(m_nMemberIndex > 3 ? kPhaseMatchStats : kPhaseVsRecordAsk);
         }
         return kSeqNothing;
     }
-    case 63:
+    case kPhaseMatchStats:
         m_E.CountMatchStats();
         m_E.SetSeqPhase(kPhaseMainLoop);
         return kSeqNothing;

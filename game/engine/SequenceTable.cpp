@@ -13,8 +13,8 @@ constexpr int kNetCodeDiscard = 34;
 constexpr int kCallKan = 2;
 constexpr int kCallReach = 3;
 // The last table event of the deal and of the turns.
-constexpr int kLastDealEvent = 12;
-constexpr int kLastTurnEvent = 35;
+constexpr int kLastDealEvent = kEvDrawBegins;
+constexpr int kLastTurnEvent = kEvTripleRon;
 } // namespace
 
 // The start of a hand: the wall break, the deal, the sorting and the first dora.
@@ -23,59 +23,59 @@ int CGameSequence::TableDealEvent(int event, int tparam)
     CTakuGame& table = Table();
     switch (event)
     {
-    case 2:
+    case kEvHandStarts:
         m_nKeptNetCode = kNetCodeHandStart;
         if (IsHost())
         {
             Send(nmsg::kKyokuStart);
-            ReplyWait(21);
+            ReplyWait(kPhaseHandStats);
         }
         else
         {
-            m_E.SetSeqPhase(21);
+            m_E.SetSeqPhase(kPhaseHandStats);
         }
         return kSeqHandBegins;
-    case 3:
+    case kEvDealBegins:
         if (m_E.GetGameType() == kGameLevel1)
             m_E.AskStackedDeal();
         return kSeqNothing;
-    case 4:
-        m_E.SetSeqPhase(22);
+    case kEvWallReady:
+        m_E.SetSeqPhase(kPhaseWaremeRoll1);
         return kSeqNothing;
-    case 5:
-        m_E.SetSeqPhase(25);
+    case kEvDeadWall:
+        m_E.SetSeqPhase(kPhaseBeforeDeal);
         return kSeqNothing;
-    case 6:
+    case kEvDealt:
         Send(nmsg::kHaipaiProc, -1, tparam);
         return kSeqDealStep;
-    case 7:
+    case kEvDealSkipDone:
         m_fHoldTableData = 0;
         Send(nmsg::kAfterHaipai);
         m_nKeptNetCode = kNetCodeDealDone;
         return kSeqDealDone;
-    case 8:
+    case kEvSorted:
         Send(nmsg::kAfterSortPai);
         return kSeqSorted;
-    case 9:
+    case kEvFirstDora:
         Send(nmsg::kOpenDora);
         ReplyWait(kPhaseMainLoop);
         return kSeqFirstDora;
-    case 10:
+    case kEvDealComplete:
         if (!IsNet())
             m_E.SaveDebugResume();
         return kSeqNothing;
-    case 11:
+    case kEvTurnWithoutDraw:
         ReplayCheck();
         for (int s = 0; s < table.GetSeatCount(); ++s)
             m_E.RefreshOwnAdvice(s);
         if (IsHost())
         {
             Send(nmsg::kAdviceDirection, -1, 0);
-            m_E.SetSeqPhase(26);
+            m_E.SetSeqPhase(kPhaseAdvicePos1);
             return kSeqNothing;
         }
         return kSeqFirstAdvice;
-    case 12:
+    case kEvDrawBegins:
     {
         const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded && debug.drawEdit)
@@ -95,52 +95,52 @@ int CGameSequence::TableTurnEvent(int event, int tparam)
     const int seat = tparam & 0xFFFF;
     switch (event)
     {
-    case 13:
+    case kEvDrawn:
         LogAction(seat, CReplayLog::kDrawKind, 0);
         m_E.RefreshOwnAdvice(seat);
         if (IsHost())
             Send(nmsg::kAdviceDirection, -1, m_E.SeatToPos(seat));
         m_nKeptParam = seat;
-        m_E.SetSeqPhase(29);
+        m_E.SetSeqPhase(kPhaseAfterDraw);
         return kSeqNothing;
-    case 14:
+    case kEvTurnDecision:
         m_nTurnSeat = table.GetTurnSeat();
         m_E.PrepareTurnView(tparam);
         m_E.CopyMarkedTiles(m_nTurnSeat);
-        m_E.SetSeqPhase(30);
+        m_E.SetSeqPhase(kPhaseTurn);
         return kSeqNothing;
-    case 15:
+    case kEvTurnAction:
         m_E.RefreshAdviceNote(seat);
         Send(nmsg::kCurActDecided, -1, tparam);
         return kSeqTurnNote;
-    case 16:
+    case kEvDiscardBegins:
         m_fHoldTableData = 1;
         return kSeqNothing;
-    case 17:
+    case kEvDiscarded:
         m_fHoldTableData = 0;
         m_nKeptParam = tparam;
         if (IsHost())
         {
             Send(nmsg::kAfterSute, -1, tparam);
             m_nKeptNetCode = kNetCodeDiscard;
-            ReplyWait(34);
+            ReplyWait(kPhaseDiscardAdvice);
         }
         else
         {
-            m_E.SetSeqPhase(34);
+            m_E.SetSeqPhase(kPhaseDiscardAdvice);
         }
         return kSeqDiscard;
-    case 18:
+    case kEvAfterDiscard:
     {
         m_fFuritenNote = m_E.GetWinTileFlag(seat) == 2 ? 1 : 0;
         const int slot = m_E.GetSeatPlayer(seat);
         if (slot >= 0 && m_E.GetControl(slot) != kControlComputer)
             m_E.FetchWaits(seat);
         m_nKeptParam = seat;
-        m_E.SetSeqPhase(35);
+        m_E.SetSeqPhase(kPhaseDiscardChecks);
         return kSeqNothing;
     }
-    case 19:
+    case kEvReachDeclared:
         m_fHoldTableData = 1;
         if (IsHost())
         {
@@ -148,7 +148,7 @@ int CGameSequence::TableTurnEvent(int event, int tparam)
             ReplyWait(kPhaseMainLoop);
         }
         return kSeqReachDeclared;
-    case 20:
+    case kEvReachPaid:
         m_fHoldTableData = 0;
         if (IsHost())
         {
@@ -156,45 +156,45 @@ int CGameSequence::TableTurnEvent(int event, int tparam)
             ReplyWait(kPhaseMainLoop);
         }
         return kSeqReachAccepted;
-    case 21:
+    case kEvKanDeclared:
         if (IsHost())
         {
             Send(nmsg::kCallAction, -1, (kCallKan << 16) | (tparam & 0xFFFF));
             ReplyWait(kPhaseMainLoop);
         }
         return kSeqKanDeclared;
-    case 22:
+    case kEvKanMade:
         Send(nmsg::kAfterMenKan, -1, tparam);
         return kSeqAfterHandKan;
-    case 23:
+    case kEvKanDora:
         if (IsHost())
         {
             Send(nmsg::kOpenKanDora, -1, tparam);
             ReplyWait(kPhaseMainLoop);
         }
         return kSeqKanDora;
-    case 25:
+    case kEvKanDrawn:
         Send(nmsg::kAfterMenKanRinshan, -1, tparam);
         return kSeqKanReplacement;
-    case 27:
+    case kEvClaimsOffered:
         m_nKeptParam = tparam;
-        m_E.SetSeqPhase(38);
+        m_E.SetSeqPhase(kPhaseClaims);
         return kSeqNothing;
-    case 29:
+    case kEvCallChosen:
         m_E.RefreshAdviceNote(tparam & 0xFF);
         Send(nmsg::kNakiActDecided, -1, tparam);
         return kSeqCallNote;
-    case 30:
+    case kEvCall:
         m_nKeptParam = tparam;
-        m_E.SetSeqPhase(42);
+        m_E.SetSeqPhase(kPhaseCallComing);
         return kSeqNothing;
-    case 31:
+    case kEvCallMade:
         Send(nmsg::kAfterNaki, -1, tparam);
         return kSeqAfterCall;
-    case 33:
+    case kEvOpenKanDrawn:
         Send(nmsg::kAfterNakiKanRinshan, -1, tparam);
         return kSeqOpenKanReplacement;
-    case 34:
+    case kEvRon:
         for (int s = 0; s < table.GetSeatCount(); ++s)
             if ((tparam & (1 << s)) != 0)
                 m_E.RefreshAdviceNote(s);
@@ -210,21 +210,21 @@ int CGameSequence::TableResultEvent(int event, int tparam)
     CTakuGame& table = Table();
     switch (event)
     {
-    case 36:
+    case kEvSettleBegins:
         m_E.CopyWinResult();
         m_E.KeepWinTileFlags();
         m_nResultKind = 0;
-        m_E.SetSeqPhase(44);
+        m_E.SetSeqPhase(kPhaseWin);
         return kSeqNothing;
-    case 37:
+    case kEvExhaustiveDraw:
         m_nResultKind = 1;
-        m_E.SetSeqPhase(48);
+        m_E.SetSeqPhase(kPhaseExhaustiveDraw);
         return kSeqNothing;
-    case 38:
+    case kEvAbortiveDraw:
         m_nResultKind = 2;
-        m_E.SetSeqPhase(52);
+        m_E.SetSeqPhase(kPhaseAbortiveDraw);
         return kSeqNothing;
-    case 40:
+    case kEvHandEndAgain:
     {
         const EngineDebugState debug = Host().Debug().GetDebugState();
         if (debug.loaded && debug.record && !m_E.IsReplaying())
@@ -235,27 +235,27 @@ int CGameSequence::TableResultEvent(int event, int tparam)
             m_E.StatsToCharacters();
             m_E.SaveCharacters();
         }
-        m_E.SetSeqPhase(54);
+        m_E.SetSeqPhase(kPhaseHandEnd);
         return kSeqNothing;
     }
-    case 41:
+    case kEvExtensionQuestion:
         // The extension is always played.
         table.SetEngineAnswer(1);
         return kSeqNothing;
-    case 42:
-        m_E.SetSeqPhase(58);
+    case kEvFinalResult:
+        m_E.SetSeqPhase(kPhaseMatchResult);
         return kSeqNothing;
-    case 43:
+    case kEvMatchOver:
         return kSeqGameEnds;
-    case 44:
+    case kEvPaymentBegins:
         Send(nmsg::kTenbouBegin, -1, tparam);
         return kSeqPaymentBegins;
-    case 45:
-    case 46:
-    case 47:
-    case 48:
+    case kSettleEventTransfer:
+    case kSettleEventBreak:
+    case kSettleEventSpare:
+    case kSettleEventDebt:
         return kSeqPayment;
-    case 49:
+    case kSettleEventFinished:
         Send(nmsg::kTenbouEnd);
         return kSeqPaymentEnds;
     default:
