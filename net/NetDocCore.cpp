@@ -1,5 +1,6 @@
 #include "net/NetDocCore.h"
 
+#include "net/Com.h"
 #include "net/CommandBlock.h"
 
 #include <cstdio>
@@ -51,13 +52,13 @@ std::string CNetDocCore::OpenFailureText(int32_t status)
     char text[160];
     switch (status)
     {
-    case 2:
+    case CCom::kMissing:
         std::snprintf(text, sizeof text, "ﾌｧｲﾙ [ %s ] が見つかりません。", "libtvnet.so");
         return text;
-    case 3:
+    case CCom::kForeign:
         std::snprintf(text, sizeof text, " [ %s ] は不正なﾌｧｲﾙです。", "libtvnet.so");
         return text;
-    case 4:
+    case CCom::kRefused:
         return "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
     default:
         return "ﾈｯﾄﾜｰｸ機能の生成に失敗しました。";
@@ -114,9 +115,9 @@ void CNetDocCore::CommonEnd(const std::string& text, bool box)
     if (!text.empty())
         m_host.ShowThroughSession(text, box);
     if (mode == kModeLobby)
-        LeaveNetLobby(2);
+        LeaveNetLobby(kLeaveToMenu);
     else if (mode == kModeGame)
-        LeaveNetGame(2, 4);
+        LeaveNetGame(kLeaveToMenu, kNetGameEnd);
     else if (mode == kModeLocal)
         m_host.EndLocalGame();
 }
@@ -124,12 +125,13 @@ void CNetDocCore::CommonEnd(const std::string& text, bool box)
 bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
 {
     const bool inGame = IsNetGamePlaying() || IsNetGameWaiting() || IsNetGameWatching();
-    auto leave = [&](const char* gameText = nullptr) {
+    auto leave = [&](const char* gameText = nullptr)
+    {
         if (IsInNetLobby())
-            LeaveNetLobby(4);
+            LeaveNetLobby(kLeaveToLobby);
         else if (inGame)
         {
-            LeaveNetGame(4, 4);
+            LeaveNetGame(kLeaveToLobby, kNetGameEnd);
             if (gameText)
                 m_host.ShowThroughSession(gameText, false);
         }
@@ -202,27 +204,29 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
             char text[320];
             if (m_host.IsOwnPlayerMaster())
             {
-                std::snprintf(text, sizeof text,
-                              "プレイヤー[%s]の接続が解除されました。コンピューターの代打ちでゲームを続けますか？\n"
-                              "「いいえ」を選択すると半荘を中止します。",
-                              name.c_str());
+                std::snprintf(
+                    text, sizeof text,
+                    "プレイヤー[%s]の接続が解除されました。コンピューターの代打ちでゲームを続けますか？\n"
+                    "「いいえ」を選択すると半荘を中止します。",
+                    name.c_str());
                 if (m_host.Ask(text))
-                    LeaveNetGame(5, 4);
+                    LeaveNetGame(kLeaveProxy, kNetGameEnd);
                 else
                 {
                     m_host.SetLobbyHint(kLobbyHint);
-                    LeaveNetGame(4, 4);
+                    LeaveNetGame(kLeaveToLobby, kNetGameEnd);
                 }
             }
             else
             {
                 if (msg.from != m_host.OwnId())
                 {
-                    std::snprintf(text, sizeof text, "プレイヤー[%s]の接続が解除されました。マスターの指示を待ちます。",
+                    std::snprintf(text, sizeof text,
+                                  "プレイヤー[%s]の接続が解除されました。マスターの指示を待ちます。",
                                   name.c_str());
                     m_host.ShowThroughSession(text, false);
                 }
-                LeaveNetGame(5, 4);
+                LeaveNetGame(kLeaveProxy, kNetGameEnd);
             }
         }
         return false;
@@ -275,18 +279,19 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
     if (code == CVCMD_REJECT)
     {
         if (ShowJoinRefusal(Get(msg, cvblock::Reject::kVerdict)))
-            LeaveNetLobby(2);
+            LeaveNetLobby(kLeaveToMenu);
         return;
     }
-    if (code == CVCMD_ENTRY && (msg.result != 0 || msg.phase == 1))
+    if (code == CVCMD_ENTRY && (msg.result != 0 || msg.phase == kLobbyConnecting))
     {
         std::string text;
         switch (msg.result)
         {
         case cvblock::kEntryNoAnswer:
-            text = lobbyLaunched ? "ホストからの応答がありません。ホストとの接続を解除してロビーに戻ります。"
-                                 : "ホストからの応答がありません。ホストとの接続を解除しました。\n"
-                                   "再度接続する場合はメニューから「他のコンピュータに接続｣を選択してください。";
+            text = lobbyLaunched
+                       ? "ホストからの応答がありません。ホストとの接続を解除してロビーに戻ります。"
+                       : "ホストからの応答がありません。ホストとの接続を解除しました。\n"
+                         "再度接続する場合はメニューから「他のコンピュータに接続｣を選択してください。";
             break;
         case cvblock::kEntryCancelled:
             text = "ホストとの接続を解除しました。";
@@ -307,7 +312,7 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
             break;
         }
         m_host.ShowThroughSession(text, true);
-        LeaveNetLobby(2);
+        LeaveNetLobby(kLeaveToMenu);
         return;
     }
     if (code == CVCMD_RECVUD_RES || code == CVCMD_SENDUD_RES)
@@ -315,40 +320,41 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
         if (Get(msg, cvblock::UserDataRes::kResult) == cvblock::UserDataRes::kUserDataDone)
         {
             m_host.SetLobbyHint(kLobbyHint);
-            phase = 2;
+            phase = kInLobby;
         }
         else
-            LeaveNetLobby(2);
+            LeaveNetLobby(kLeaveToMenu);
     }
 }
 
 void CNetDocCore::LeaveNetLobby(int kind, uint32_t command)
 {
-    phase = 6;
-    if (lobbyLaunched && (kind == 1 || kind == 2))
-        kind = 0;
+    phase = kLobbyLeave;
+    if (lobbyLaunched && (kind == kLeaveAsk || kind == kLeaveToMenu))
+        kind = kLeaveEnd;
     switch (kind)
     {
-    case 0:
+    case kLeaveEnd:
         nextMode = kModeEnd;
         break;
-    case 1:
+    case kLeaveAsk:
         if (m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
         {
             nextMode = kModeMenu;
             m_host.EndEngineGame();
         }
         else
-            phase = 2;
+            phase = kInLobby;
         break;
-    case 2:
+    case kLeaveToMenu:
         nextMode = kModeMenu;
         break;
-    case 3:
+    case kLeaveGameStarts:
         if (command == CVCMD_WATCH_RES)
         {
             m_host.ShowThroughSession(
-                "観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。", false);
+                "観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。",
+                false);
             gameType = kGameGuest;
             watching = true;
         }
@@ -358,8 +364,8 @@ void CNetDocCore::LeaveNetLobby(int kind, uint32_t command)
             gameType = kGameHost;
         nextMode = kModeGame;
         break;
-    case 4:
-        phase = 2;
+    case kLeaveToLobby:
+        phase = kInLobby;
         break;
     default:
         break;
@@ -370,7 +376,7 @@ void CNetDocCore::LeaveNetGame(int kind, int phaseValue)
 {
     switch (kind)
     {
-    case 1:
+    case kLeaveAsk:
         if (!m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
             return;
         if (lobbyLaunched)
@@ -382,40 +388,40 @@ void CNetDocCore::LeaveNetGame(int kind, int phaseValue)
             nextMode = kModeMenu;
         phase = phaseValue;
         return;
-    case 0:
+    case kLeaveEnd:
         m_host.NetDelete(true);
         nextMode = kModeEnd;
         phase = phaseValue;
         return;
-    case 2:
+    case kLeaveToMenu:
         m_host.DisconnectSession();
         m_host.NetDelete(true);
         nextMode = kModeMenu;
         phase = phaseValue;
         return;
-    case 5:
+    case kLeaveProxy:
         if (!m_host.IsOwnPlayerMaster())
         {
             nextMode = kModeGame;
-            phase = 9;
+            phase = kNetGameProxyPrepared;
             return;
         }
         if (m_host.RequestAgent(departedPlayer))
         {
             nextMode = kModeGame;
             if (!IsNetGameWatching())
-                phase = 9;
+                phase = kNetGameProxyPrepared;
             return;
         }
         m_host.ShowPlain("代理プレイヤーの準備中にエラーが発生しました。半荘を中止します。");
         m_host.SetLobbyHint(kLobbyHint);
         [[fallthrough]];
-    case 4:
+    case kLeaveToLobby:
         if (mode == kModeGame)
             m_host.EndEngineGame();
         m_host.CloseChatBar();
         nextMode = kModeLobby;
-        phase = 12;
+        phase = kNetGameToLobby;
         return;
     default:
         return;

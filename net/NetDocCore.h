@@ -64,6 +64,58 @@ public:
         kLobbyJoin = 2,
     };
 
+    // The phases of the network lobby mode.
+    enum LobbyPhase : int
+    {
+        kLobbyOpenSession = 0,
+        // A guest waits for the host's answer to its join.
+        kLobbyConnecting = 1,
+        kInLobby = 2,
+        kLobbyRequestMaster = 3,
+        kLobbyWatchSelect = 5,
+        kLobbyLeave = 6,
+        // A host without a player of its own serves the others.
+        kLobbyHostServes = 7,
+        // The host was paused; the session opens again when the pause is over.
+        kLobbyHostPaused = 8,
+    };
+    // The phases of the network game mode.
+    enum NetGamePhase : int
+    {
+        kNetGameStart = 0,
+        kNetGameChatBar = 1,
+        kNetGameRun = 2,
+        kNetGameEnded = 3,
+        kNetGameEnd = 4,
+        kNetGameLeave = 5,
+        // A game that could not start waits for the group.
+        kNetGameStartFailed = 6,
+        kNetGameAfter = 7,
+        kNetGameNextDecision = 8,
+        // A computer plays for a departed player: prepared, the master
+        // waiting, then the game runs on.
+        kNetGameProxyPrepared = 9,
+        kNetGameMasterWaits = 10,
+        kNetGameProxyRun = 11,
+        kNetGameToLobby = 12,
+        kNetGameAssistantChosen = 13,
+    };
+    // How the lobby or a game is left.
+    enum LeaveKind : int
+    {
+        // The program shuts down.
+        kLeaveEnd = 0,
+        // The user is asked first.
+        kLeaveAsk = 1,
+        kLeaveToMenu = 2,
+        // A game starts (lobby only).
+        kLeaveGameStarts = 3,
+        // Stay in the lobby, or go back to it from a game.
+        kLeaveToLobby = 4,
+        // A computer plays on for a departed player (game only).
+        kLeaveProxy = 5,
+    };
+
     static constexpr const char* kLobbyHint =
         "「マスターに設定」を選択して対戦相手を選択するか、もしくはグループに選択されるのを待ちます。";
     static constexpr const char* kHostEnded = "ﾎｽﾄ側から接続が解除されました。";
@@ -80,11 +132,21 @@ public:
     // The player whose connection ended, for a computer to play for.
     uint32_t departedPlayer = 0;
 
-    bool IsNetConnecting() const { return mode == kModeLobby && phase == 1; }
-    bool IsInNetLobby() const { return mode == kModeLobby && (phase == 2 || phase == 7); }
-    bool IsNetGamePlaying() const { return mode == kModeGame && (phase == 2 || phase == 7 || phase == 8); }
-    bool IsNetGameWaiting() const { return mode == kModeGame && phase == 6; }
-    bool IsNetGameWatching() const { return mode == kModeGame && phase >= 9 && phase <= 12; }
+    bool IsNetConnecting() const { return mode == kModeLobby && phase == kLobbyConnecting; }
+    bool IsInNetLobby() const
+    {
+        return mode == kModeLobby && (phase == kInLobby || phase == kLobbyHostServes);
+    }
+    bool IsNetGamePlaying() const
+    {
+        return mode == kModeGame &&
+               (phase == kNetGameRun || phase == kNetGameAfter || phase == kNetGameNextDecision);
+    }
+    bool IsNetGameWaiting() const { return mode == kModeGame && phase == kNetGameStartFailed; }
+    bool IsNetGameWatching() const
+    {
+        return mode == kModeGame && phase >= kNetGameProxyPrepared && phase <= kNetGameToLobby;
+    }
 
     // The "/LOBBY create|join SESSION PLAYER" switch of a lobby launch.
     static LobbyLaunch CheckLobbyLaunch(const std::string& commandLine, std::string* session = nullptr,

@@ -1,5 +1,7 @@
 #include "net/NetTexts.h"
 
+#include "net/TvCom.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -165,16 +167,16 @@ ExchangeError ExchangeErrorOf(uint32_t code, int32_t phase)
     const ExchangeRow& row = kExchangeRows[code - 2];
     switch (phase)
     {
-    case 1:
+    case CTvCom::kExEntry:
         return {ExchangeAction::kDisconnect, row.entry};
-    case 2:
-    case 3:
-    case 4:
-    case 5:
+    case CTvCom::kExMasterRecv:
+    case CTvCom::kExMasterSend:
+    case CTvCom::kExMemberFirst:
+    case CTvCom::kExMemberSecond:
         return {row.gameDisconnects ? ExchangeAction::kDisconnect : ExchangeAction::kLobby, row.game};
-    case 6:
+    case CTvCom::kExAssistant:
         return {ExchangeAction::kNotice, row.assistant};
-    case 7:
+    case CTvCom::kExWatch:
         return {ExchangeAction::kNotice, row.watching};
     default:
         return {};

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+#include "resources/CommandIds.h"
+#include "resources/TvResources.h"
+
 using namespace menuaction;
 using namespace menuflag;
 using namespace screenpanel;
@@ -75,38 +78,49 @@ CGameMenu::~CGameMenu() = default;
 
 void CGameMenu::BuildMenus()
 {
-    m_Animation.items = {Item("ダイスアニメ", kDiceAnimation, 32858), Item("顔アニメ", kFaceAnimation, 32859),
-                         Item("リーチアニメ", kRiichiAnimation, 32860),
-                         Item("捨て牌アニメ", kDiscardAnimation, 32861)};
-    m_Data.items = {Item("ランキング...", kRanking, 32781), Item("役満貫の記録...", kYakumanRecord, 32782)};
-    m_Bgm.items = {Item("なし", kMusicOff, 32802), Item("あり", kMusicOn, 32803), Separator(),
-                   Item("ランダム", kMusicRandom, 32827)};
+    m_Animation.items = {Item("ダイスアニメ", kDiceAnimation, cmdid::kDiceAnimation),
+                         Item("顔アニメ", kFaceAnimation, cmdid::kFaceAnimation),
+                         Item("リーチアニメ", kRiichiAnimation, cmdid::kRiichiAnimation),
+                         Item("捨て牌アニメ", kDiscardAnimation, cmdid::kDiscardAnimation)};
+    m_Data.items = {Item("ランキング...", kRanking, cmdid::kRanking),
+                    Item("役満貫の記録...", kYakumanRecord, cmdid::kYakumanRecords)};
+    m_Bgm.items = {Item("なし", kMusicOff, cmdid::kMusicOff), Item("あり", kMusicOn, cmdid::kMusicOn),
+                   Separator(), Item("ランダム", kMusicRandom, cmdid::kMusicRandom)};
     for (int i = 1; i <= 5; ++i)
-        m_Bgm.items.push_back({"BGM" + std::to_string(i), 0, kMusicRandom + i, nullptr, 32827 + i});
-    m_Speed.items = {Item("最速", kSpeedFirst, 32805), Item("やや速", kSpeedFirst + 1, 32806),
-                     Item("普通", kSpeedFirst + 2, 32807), Item("やや遅", kSpeedFirst + 3, 32808),
-                     Item("最遅", kSpeedLast, 32809)};
-    m_Staging.items = {Item("セリフ", kLines, 32853),
-                       Item("局リピート", kRoundRepeat, 32854),
-                       Item("自動理牌", kAutoSort, 32855),
-                       Item("サウンド...", kSound, 32801),
+        m_Bgm.items.push_back(
+            {"BGM" + std::to_string(i), 0, kMusicRandom + i, nullptr, cmdid::kMusicRandom + i});
+    m_Speed.items = {Item("最速", kSpeedFirst, cmdid::kSpeedFirst),
+                     Item("やや速", kSpeedFirst + 1, cmdid::kSpeedFirst + 1),
+                     Item("普通", kSpeedFirst + 2, cmdid::kSpeedFirst + 2),
+                     Item("やや遅", kSpeedFirst + 3, cmdid::kSpeedFirst + 3),
+                     Item("最遅", kSpeedLast, cmdid::kSpeedLast)};
+    m_Staging.items = {Item("セリフ", kLines, cmdid::kLines),
+                       Item("局リピート", kRoundRepeat, cmdid::kRoundRepeat),
+                       Item("自動理牌", kAutoSort, cmdid::kAutoSort),
+                       Item("サウンド...", kSound, cmdid::kSound),
                        Sub("BGM", m_Bgm),
                        Sub("スピード", m_Speed)};
-    m_NetStaging.items = {Item("セリフ", kLines, 32853), Item("自動理牌", kAutoSort, 32855),
-                          Item("サウンド...", kSound, 32801), Sub("BGM", m_Bgm)};
-    m_Face.items = {Item("なし", kFaceNever, 32850), Item("随時", kFaceAsNeeded, 32851),
-                    Item("常時", kFaceAlways, 32852)};
-    m_LoadLayout.items = {Item("No.1", kLoadLayout1, 32815),       Item("No.2", kLoadLayout2, 32816),
-                          Item("No.3", kLoadLayout3, 32817),       Separator(),
-                          Item("初期設定1", kLoadDefault1, 32818), Item("初期設定2", kLoadDefault2, 32819)};
-    m_SaveLayout.items = {Item("No.1", kSaveLayout1, 32812), Item("No.2", kSaveLayout2, 32813),
-                          Item("No.3", kSaveLayout3, 32814)};
-    m_View.items = {Item("タイトルバー", kTitleBar, 32844),
+    m_NetStaging.items = {Item("セリフ", kLines, cmdid::kLines),
+                          Item("自動理牌", kAutoSort, cmdid::kAutoSort),
+                          Item("サウンド...", kSound, cmdid::kSound), Sub("BGM", m_Bgm)};
+    m_Face.items = {Item("なし", kFaceNever, cmdid::kFaceNever),
+                    Item("随時", kFaceAsNeeded, cmdid::kFaceAsNeeded),
+                    Item("常時", kFaceAlways, cmdid::kFaceAlways)};
+    m_LoadLayout.items = {Item("No.1", kLoadLayout1, cmdid::kLoadLayoutFirst),
+                          Item("No.2", kLoadLayout2, cmdid::kLoadLayoutFirst + 1),
+                          Item("No.3", kLoadLayout3, cmdid::kLoadLayoutFirst + 2),
+                          Separator(),
+                          Item("初期設定1", kLoadDefault1, cmdid::kLoadDefault1),
+                          Item("初期設定2", kLoadDefault2, cmdid::kLoadDefault2)};
+    m_SaveLayout.items = {Item("No.1", kSaveLayout1, cmdid::kSaveLayoutFirst),
+                          Item("No.2", kSaveLayout2, cmdid::kSaveLayoutFirst + 1),
+                          Item("No.3", kSaveLayout3, cmdid::kSaveLayoutFirst + 2)};
+    m_View.items = {Item("タイトルバー", kTitleBar, cmdid::kTitleBar),
                     Sub("顔", m_Face),
-                    Item("得点", kPoints, 32846),
-                    Item("局ステータス", kRoundStatus, 32847),
-                    Item("ダイスガイド", kDiceGuide, 32848),
-                    Item("キーガイド", kKeyGuide, 32849),
+                    Item("得点", kPoints, cmdid::kPoints),
+                    Item("局ステータス", kRoundStatus, cmdid::kRoundStatus),
+                    Item("ダイスガイド", kDiceGuide, cmdid::kDiceGuide),
+                    Item("キーガイド", kKeyGuide, cmdid::kKeyGuide),
                     Sub("ウィンドウの設定をロード", m_LoadLayout),
                     Sub("ウィンドウの設定をセーブ", m_SaveLayout)};
     const char* const rounds[] = {"東1局", "東2局", "東3局", "東4局", "南1局", "南2局", "南3局", "南4局"};
@@ -119,32 +133,32 @@ void CGameMenu::BuildMenus()
         Sub("開始局", m_StartRound),    Item("思考役表示", kDebugThinking), Item("再開...", kDebugResume),
         Item("保存...", kDebugSave),    Item("代打ち", kDebugProxy),        Item("雀符", kDebugRecord)};
 
-    m_LocalRoot.items = {Item("アシスタント...", kAssistant, 32800),
+    m_LocalRoot.items = {Item("アシスタント...", kAssistant, cmdid::kAssistant),
                          Sub("アニメーション", m_Animation),
                          Sub("データ", m_Data),
                          Sub("演出", m_Staging),
                          Sub("表示", m_View),
-                         Item("得点状況", kScoreStatus, 32843),
+                         Item("得点状況", kScoreStatus, cmdid::kScoreStatus),
                          Separator(),
-                         Item("システム...", kSystem, 32785),
-                         Item("役...", kYaku, 32783),
-                         Item("ルール...", kRule, 32784),
+                         Item("システム...", kSystem, cmdid::kSystem),
+                         Item("役...", kYaku, cmdid::kYaku),
+                         Item("ルール...", kRule, cmdid::kRule),
                          Separator(),
-                         Item("ヘルプ", kHelp, 57667),
+                         Item("ヘルプ", kHelp, tvres::kIdHelpFinder),
                          Separator(),
-                         Item("ゲーム終了...", kExit, 32772)};
+                         Item("ゲーム終了...", kExit, cmdid::kBackToMenu)};
     m_NetRoot.items = {Sub("アニメーション", m_Animation),
                        Sub("演出", m_NetStaging),
                        Sub("表示", m_View),
-                       Item("得点状況", kScoreStatus, 32843),
+                       Item("得点状況", kScoreStatus, cmdid::kScoreStatus),
                        Separator(),
-                       Item("システム...", kSystem, 32785),
-                       Item("役...", kYaku, 32783),
-                       Item("ルール...", kRule, 32784),
+                       Item("システム...", kSystem, cmdid::kSystem),
+                       Item("役...", kYaku, cmdid::kYaku),
+                       Item("ルール...", kRule, cmdid::kRule),
                        Separator(),
-                       Item("ヘルプ", kHelp, 57667),
+                       Item("ヘルプ", kHelp, tvres::kIdHelpFinder),
                        Separator(),
-                       Item("ゲーム終了...", kExit, 32772)};
+                       Item("ゲーム終了...", kExit, cmdid::kBackToMenu)};
     if (m_bDebugLoaded)
     {
         m_LocalRoot.items.push_back(Sub("デバッグ", m_Debug));

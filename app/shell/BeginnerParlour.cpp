@@ -281,7 +281,7 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
 {
     CTvDoc& d = m_Doc;
     m_Mouse = QPoint(x, y);
-    if (event == 2 || (event == 0 && kBackRect.contains(x, y)))
+    if (event == mouseev::kRightDown || (event == mouseev::kLeftDown && kBackRect.contains(x, y)))
     {
         d.Screens().SetScreenEvent(screenev::kBack);
         return true;
@@ -290,7 +290,7 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
         return false;
     switch (event)
     {
-    case 0:
+    case mouseev::kLeftDown:
     {
         const int line = LineAt(x, y);
         if (line < 0)
@@ -299,7 +299,7 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
         d.Screens().SetScreenEvent(screenev::kSelect);
         return true;
     }
-    case 4:
+    case mouseev::kMove:
     {
         const int line = LineAt(x, y);
         if (line >= 0 && line != m_nHighlight)
@@ -309,10 +309,10 @@ bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
         }
         return line >= 0;
     }
-    case 5:
+    case mouseev::kWheel:
         MoveHighlight(wheelStep > 0 ? -1 : 1);
         return true;
-    case 6:
+    case mouseev::kMiddleDown:
         d.Screens().SetScreenEvent(screenev::kSelect);
         return true;
     default:

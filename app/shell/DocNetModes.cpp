@@ -52,8 +52,6 @@ constexpr int kMaxPlayers = 64;
 constexpr int kNetMenuSet = 4;
 constexpr int kTrackLobby = 6;
 constexpr unsigned kPictureLobby = 140;
-constexpr int kPauseStopped = 5;
-constexpr int kPauseOver = 6;
 constexpr const char* kNoMemory = "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
 constexpr const char* kLobbyHint = CNetDocCore::kLobbyHint;
 
@@ -163,7 +161,7 @@ void CDocNetModes::NetDelete(bool deleteSession)
         m_pCom->DebugLog("CTvDoc::NetDelete() start\n", 1);
     m_Doc.CloseChatBar();
     m_pWatch.reset();
-    m_nWatchStep = 0;
+    m_nWatchStep = kWatchOpenDialog;
     if (m_pCom)
         m_pCom->CloseSession();
     if (m_pUi)
@@ -319,7 +317,7 @@ void CDocNetModes::StepLobby(uint32_t code)
     KeepGamePacket(code);
     switch (m_Core.phase)
     {
-    case 0:
+    case CNetDocCore::kLobbyOpenSession:
     {
         GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
         m_Doc.Screens().ReleaseScreenPictures();
@@ -332,20 +330,20 @@ void CDocNetModes::StepLobby(uint32_t code)
         m_Core.watching = false;
         if (!CreateNetClass())
         {
-            m_Core.LeaveNetLobby(2);
+            m_Core.LeaveNetLobby(CNetDocCore::kLeaveToMenu);
             break;
         }
         if (m_pCom->GetSessionKind() == CTvCom::kClient)
-            m_Core.phase = 1;
+            m_Core.phase = CNetDocCore::kLobbyConnecting;
         else
-            m_Core.phase = m_pCom->GetOwnId() != 0 ? 2 : 7;
+            m_Core.phase = m_pCom->GetOwnId() != 0 ? CNetDocCore::kInLobby : CNetDocCore::kLobbyHostServes;
         break;
     }
-    case 1:
+    case CNetDocCore::kLobbyConnecting:
         if (code != 0)
             m_Core.OnConnectingCommand(code, m_Msg);
         break;
-    case 2:
+    case CNetDocCore::kInLobby:
         if (m_pService)
             ReceiveHostService();
         switch (code)
@@ -354,30 +352,30 @@ void CDocNetModes::StepLobby(uint32_t code)
             // The master's own start notice comes back with the group send;
             // the master starts on its members' answer.
             if (!IsOwnPlayerMaster())
-                m_Core.LeaveNetLobby(3, code);
+                m_Core.LeaveNetLobby(CNetDocCore::kLeaveGameStarts, code);
             break;
         case CVCMD_WATCH_RES:
         case CVCMD_GAMESTART_RES:
-            m_Core.LeaveNetLobby(3, code);
+            m_Core.LeaveNetLobby(CNetDocCore::kLeaveGameStarts, code);
             break;
         case CVCMD_RECVUD_RES:
         case CVCMD_SENDUD_RES:
-            if (cmdblock::At(m_Msg, 36) != 1)
-                m_Core.LeaveNetLobby(4);
+            if (cmdblock::Get(m_Msg, cvblock::UserDataRes::kResult) != cvblock::UserDataRes::kUserDataDone)
+                m_Core.LeaveNetLobby(CNetDocCore::kLeaveToLobby);
             break;
         default:
             break;
         }
         break;
-    case 3:
+    case CNetDocCore::kLobbyRequestMaster:
         if (m_pCom)
             m_pCom->RequestMaster();
-        m_Core.phase = 2;
+        m_Core.phase = CNetDocCore::kInLobby;
         break;
-    case 5:
+    case CNetDocCore::kLobbyWatchSelect:
         StepWatchSelect(code);
         break;
-    case 6:
+    case CNetDocCore::kLobbyLeave:
         m_Doc.Screens().ReleaseScreenPictures();
         if (m_Core.nextMode == CNetDocCore::kModeMenu || m_Core.nextMode == CNetDocCore::kModeEnd)
         {
@@ -390,26 +388,26 @@ void CDocNetModes::StepLobby(uint32_t code)
         }
         EnterMode(m_Core.nextMode);
         return;
-    case 7:
+    case CNetDocCore::kLobbyHostServes:
         ReceiveHostService();
-        if (m_pCom && m_pCom->GetPauseState() == kPauseStopped)
+        if (m_pCom && m_pCom->GetPauseState() == CTvCom::kPauseStopped)
         {
             m_Doc.StopMusic();
             m_pCom->Disconnect();
             NetDelete(false);
-            m_Core.phase = 8;
+            m_Core.phase = CNetDocCore::kLobbyHostPaused;
         }
         break;
-    case 8:
-        if (m_pCom && m_pCom->GetPauseState() == kPauseOver)
+    case CNetDocCore::kLobbyHostPaused:
+        if (m_pCom && m_pCom->GetPauseState() == CTvCom::kPauseOver)
         {
             GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
-            m_Core.phase = 0;
+            m_Core.phase = CNetDocCore::kLobbyOpenSession;
             m_Doc.Session().shortcutLaunch = 1;
         }
         break;
     default:
-        m_Core.phase = 2;
+        m_Core.phase = CNetDocCore::kInLobby;
         break;
     }
     m_Doc.SetActivePhase(m_Core.phase);
@@ -578,44 +576,45 @@ void CDocNetModes::StepWatchSelect(uint32_t code)
 {
     switch (m_nWatchStep)
     {
-    case 0:
+    case kWatchOpenDialog:
         m_pWatch = std::make_unique<CWatchGroupDlg>(*m_pCom, m_Doc.Frame());
-        m_nWatchStep = m_pWatch->Create() ? 1 : 3;
+        m_nWatchStep = m_pWatch->Create() ? kWatchChoosing : kWatchClose;
         break;
-    case 1:
+    case kWatchChoosing:
         if (m_pWatch->GetResult() == CWatchGroupDlg::kChosen)
         {
             if (m_pWatch->GetGroupId() != 0 && m_pWatch->GetPlayerId() != 0 &&
                 m_pCom->RequestWatch(m_pWatch->GetGroupId(), m_pWatch->GetPlayerId()))
             {
                 SetLobbyHint("プレイヤー情報を受信中です。しばらくお待ちください。");
-                m_nWatchStep = 2;
+                m_nWatchStep = kWatchAwaitPlayer;
             }
             else
             {
                 ShowThroughSession("観戦先の選択が正しく行われませんでした。観戦できません。", true);
-                m_nWatchStep = 3;
+                m_nWatchStep = kWatchClose;
             }
         }
         else if (m_pWatch->GetResult() == CWatchGroupDlg::kCancelled)
-            m_nWatchStep = 3;
+            m_nWatchStep = kWatchClose;
         break;
-    case 2:
+    case kWatchAwaitPlayer:
         // The session runs the watch request; its answer starts the game.
         if (code == CVCMD_WATCH_RES)
         {
             m_pWatch.reset();
-            m_nWatchStep = 0;
-            m_Core.LeaveNetLobby(3, code);
+            m_nWatchStep = kWatchOpenDialog;
+            m_Core.LeaveNetLobby(CNetDocCore::kLeaveGameStarts, code);
             return;
         }
-        if (code == CVCMD_RECVUD_RES && cmdblock::At(m_Msg, 36) != 1)
-            m_nWatchStep = 3;
+        if (code == CVCMD_RECVUD_RES &&
+            cmdblock::Get(m_Msg, cvblock::UserDataRes::kResult) != cvblock::UserDataRes::kUserDataDone)
+            m_nWatchStep = kWatchClose;
         break;
     default:
         m_pWatch.reset();
-        m_nWatchStep = 0;
-        m_Core.phase = 2;
+        m_nWatchStep = kWatchOpenDialog;
+        m_Core.phase = CNetDocCore::kInLobby;
         break;
     }
 }
@@ -666,14 +665,14 @@ void CDocNetModes::AbortNetGameStart(bool keepPhase, int phase)
     m_Core.nextMode = CNetDocCore::kModeGame;
     if (m_Core.watching)
     {
-        m_Core.phase = 7;
+        m_Core.phase = CNetDocCore::kNetGameAfter;
         return;
     }
     // A master tells its group that it waits for the next game; the
     // members' sessions then report the group ready.
     if (m_pCom && IsOwnPlayerMaster())
         m_pCom->ResetGroupWait();
-    m_Core.phase = 6;
+    m_Core.phase = CNetDocCore::kNetGameStartFailed;
 }
 
 void CDocNetModes::GameSessionEvent(uint32_t code)
@@ -698,14 +697,14 @@ void CDocNetModes::OnSubstitute(uint32_t code)
 {
     // The poll has already put the new member into the session's seat (or
     // written status 1 when it found no such seat).
-    const uint32_t status = cmdblock::At(m_Msg, 24);
-    const uint32_t departed = cmdblock::At(m_Msg, 28);
-    const uint32_t substitute = cmdblock::At(m_Msg, 32);
+    const uint32_t status = cmdblock::Get(m_Msg, cvblock::Agent::kReason);
+    const uint32_t departed = cmdblock::Get(m_Msg, cvblock::Agent::kPlayer);
+    const uint32_t substitute = cmdblock::Get(m_Msg, cvblock::Agent::kAgent);
     if (status == 1 || status == 2)
     {
         m_pCom->MessageBox("代理プレイヤーの準備中にエラーが発生しました。半荘を中止します。");
         SetLobbyHint(kLobbyHint);
-        m_Core.LeaveNetGame(4, 4);
+        m_Core.LeaveNetGame(CNetDocCore::kLeaveToLobby, CNetDocCore::kNetGameEnd);
         return;
     }
     if ((status != 0 && status != 3) || !m_pRole || !m_pRoleEngine)
@@ -719,11 +718,15 @@ void CDocNetModes::OnSubstitute(uint32_t code)
                          std::to_string(substitute) + " (" + std::to_string(code) + ")\n",
                      1);
     // A player waiting for the master's decision plays on.
-    if (status == 0 && m_Core.phase >= 9 && m_Core.phase <= 11)
-        m_Core.phase = 2;
+    if (status == 0 && m_Core.phase >= CNetDocCore::kNetGameProxyPrepared &&
+        m_Core.phase <= CNetDocCore::kNetGameProxyRun)
+        m_Core.phase = CNetDocCore::kNetGameRun;
 }
 
-int CDocNetModes::GameResult() const { return m_Core.watching ? 1 : m_Doc.Engine().GetEndChoice(); }
+int CDocNetModes::GameResult() const
+{
+    return m_Core.watching ? kEndChoicePlayOn : m_Doc.Engine().GetEndChoice();
+}
 
 bool CDocNetModes::RunEngineFrame()
 {
@@ -748,13 +751,13 @@ uint32_t CDocNetModes::DecideAfterGame()
     bool goOn = false;
     switch (GameResult())
     {
-    case 1:
+    case kEndChoicePlayOn:
         if (m_pCom->GetHostStopLevel() <= 1)
             goOn = true;
         else
             m_pCom->MessageBox("ホスト停止時間が近づいています。\n次の半荘を始めることはできません。");
         break;
-    case 2:
+    case kEndChoiceFollowUp:
         break;
     default:
         goOn = !Ask("現在の面子での半荘を終了します。よろしいですか？");
@@ -791,9 +794,9 @@ void CDocNetModes::StepAfterGame(uint32_t code)
         m_Doc.ResetGameDisplay();
         ShowLobbyMenu();
         m_Core.watching = false;
-        m_Doc.SwitchMode(docmode::kNetLobby, 2);
+        m_Doc.SwitchMode(docmode::kNetLobby, CNetDocCore::kInLobby);
         m_Core.mode = CNetDocCore::kModeLobby;
-        m_Core.phase = 2;
+        m_Core.phase = CNetDocCore::kInLobby;
         return;
     }
     if (code == CVCMD_CONTINUE || code == CVCMD_CONTINUED)
@@ -801,12 +804,12 @@ void CDocNetModes::StepAfterGame(uint32_t code)
         if (!StartNetGame())
         {
             EndEngineGame();
-            AbortNetGameStart(false, 5);
+            AbortNetGameStart(false, CNetDocCore::kNetGameLeave);
             return;
         }
         if (m_Core.watching && m_pCom)
             m_pCom->ShowNotice("次の半荘を開始します。");
-        m_Core.phase = 1;
+        m_Core.phase = CNetDocCore::kNetGameChatBar;
     }
 }
 
@@ -814,55 +817,55 @@ void CDocNetModes::StepGame(uint32_t code)
 {
     switch (m_Core.phase)
     {
-    case 0:
+    case CNetDocCore::kNetGameStart:
         KeepGamePacket(code);
         if (m_Doc.Frame() && m_Doc.Frame()->isMinimized())
             return;
         if (!StartNetGame())
-            AbortNetGameStart(false, 5);
+            AbortNetGameStart(false, CNetDocCore::kNetGameLeave);
         else
-            m_Core.phase = 1;
+            m_Core.phase = CNetDocCore::kNetGameChatBar;
         break;
-    case 1:
+    case CNetDocCore::kNetGameChatBar:
         KeepGamePacket(code);
         if (!m_Core.watching)
             m_Doc.CreateChatBar();
-        m_Core.phase = 2;
+        m_Core.phase = CNetDocCore::kNetGameRun;
         break;
-    case 2:
-    case 11:
+    case CNetDocCore::kNetGameRun:
+    case CNetDocCore::kNetGameProxyRun:
         GameSessionEvent(code);
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         if (RunEngineFrame())
-            m_Core.phase = 3;
+            m_Core.phase = CNetDocCore::kNetGameEnded;
         break;
-    case 3:
+    case CNetDocCore::kNetGameEnded:
     {
         m_Doc.CloseChatBar();
         if (m_Doc.Frame())
             m_Doc.Frame()->ShowMenuBar(false);
         const int result = GameResult();
-        if (result == 2)
+        if (result == kEndChoiceFollowUp)
         {
             m_Doc.Session().followUp = 1;
-            m_Core.phase = 4;
+            m_Core.phase = CNetDocCore::kNetGameEnd;
             break;
         }
-        if (result != 1)
+        if (result != kEndChoicePlayOn)
             m_Doc.ResetGameDisplay();
         if (m_Core.lobbyLaunched)
-            m_Core.phase = 7;
+            m_Core.phase = CNetDocCore::kNetGameAfter;
         else
-            AbortNetGameStart(false, 4);
+            AbortNetGameStart(false, CNetDocCore::kNetGameEnd);
         break;
     }
-    case 4:
+    case CNetDocCore::kNetGameEnd:
         EndNetGame();
         m_Doc.ResetGameDisplay();
-        m_Core.phase = 5;
+        m_Core.phase = CNetDocCore::kNetGameLeave;
         break;
-    case 5:
+    case CNetDocCore::kNetGameLeave:
         EndNetGame();
         if (m_pCom)
         {
@@ -871,7 +874,7 @@ void CDocNetModes::StepGame(uint32_t code)
         }
         EnterMode(m_Core.nextMode);
         return;
-    case 6:
+    case CNetDocCore::kNetGameStartFailed:
         GameSessionEvent(code);
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
@@ -879,44 +882,44 @@ void CDocNetModes::StepGame(uint32_t code)
         if (code == CVCMD_SENDUD_RES)
         {
             m_Doc.App().RestoreArrowCursor();
-            if (cmdblock::At(m_Msg, 36) == 1)
-                m_Core.phase = 7;
+            if (cmdblock::Get(m_Msg, cvblock::UserDataRes::kResult) == cvblock::UserDataRes::kUserDataDone)
+                m_Core.phase = CNetDocCore::kNetGameAfter;
             else
-                m_Core.LeaveNetGame(4, 4);
+                m_Core.LeaveNetGame(CNetDocCore::kLeaveToLobby, CNetDocCore::kNetGameEnd);
         }
         else if (m_pCom && m_pCom->IsGameStartPending())
         {
             m_pCom->ClearGameStartPending();
-            m_Core.phase = 7;
+            m_Core.phase = CNetDocCore::kNetGameAfter;
         }
         break;
-    case 7:
+    case CNetDocCore::kNetGameAfter:
         GameSessionEvent(code);
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
-        m_Core.phase = 8;
+        m_Core.phase = CNetDocCore::kNetGameNextDecision;
         StepAfterGame(DecideAfterGame());
         break;
-    case 8:
+    case CNetDocCore::kNetGameNextDecision:
         GameSessionEvent(code);
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         StepAfterGame(code);
         break;
-    case 9:
+    case CNetDocCore::kNetGameProxyPrepared:
         GameSessionEvent(code);
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         m_Doc.Engine().SetProxyPlay(1);
         // The master's role hands the departed seat to the computer at once,
         // so the master plays on instead of waiting for a proxy member.
-        if (m_Core.phase == 9)
-            m_Core.phase = IsOwnPlayerMaster() ? 2 : 11;
+        if (m_Core.phase == CNetDocCore::kNetGameProxyPrepared)
+            m_Core.phase = IsOwnPlayerMaster() ? CNetDocCore::kNetGameRun : CNetDocCore::kNetGameProxyRun;
         break;
-    case 10:
+    case CNetDocCore::kNetGameMasterWaits:
         GameSessionEvent(code);
         break;
-    case 13:
+    case CNetDocCore::kNetGameAssistantChosen:
         StepAssistantChosen(code);
         break;
     default:
@@ -928,7 +931,7 @@ void CDocNetModes::StepGame(uint32_t code)
         ShowLobbyMenu();
         m_Doc.CloseChatBar();
         m_Core.watching = false;
-        m_Doc.SwitchMode(docmode::kNetLobby, 2);
+        m_Doc.SwitchMode(docmode::kNetLobby, CNetDocCore::kInLobby);
         m_Doc.PlayMusic(kTrackLobby, false);
         return;
     }
@@ -990,18 +993,19 @@ void CDocNetModes::ChooseNetAssistant(CVNETMSG& request)
         m_pCom->MessageBox(kAssistFailed);
         return;
     }
-    m_Core.phase = 13;
+    m_Core.phase = CNetDocCore::kNetGameAssistantChosen;
     m_Doc.SetActivePhase(m_Core.phase);
 }
 
 void CDocNetModes::GiveOwnAssistantNotice(uint32_t assistant)
 {
     const uint32_t own = m_pCom->GetOwnId();
-    std::vector<uint8_t> block = cmdblock::Block(CVCMD_ASSIST_SET, 40);
-    cmdblock::Put32(block, 24, 1);
-    cmdblock::Put32(block, 28, 3);
-    cmdblock::Put32(block, 32, own);
-    cmdblock::Put32(block, 36, assistant);
+    using cvblock::AssistSet;
+    std::vector<uint8_t> block = cmdblock::Block(CVCMD_ASSIST_SET, AssistSet::kSize);
+    cmdblock::Put(block, AssistSet::kFlag, 1);
+    cmdblock::Put(block, AssistSet::kValue, AssistSet::kAssistChosen);
+    cmdblock::Put(block, AssistSet::kPlayer, own);
+    cmdblock::Put(block, AssistSet::kAssistant, assistant);
     std::copy(block.begin(), block.end(), m_Buffer.begin());
     m_Msg.data = m_Buffer.data();
     m_Msg.size = static_cast<uint32_t>(block.size());
@@ -1020,7 +1024,7 @@ void CDocNetModes::StepAssistantChosen(uint32_t code)
     }
     m_Doc.App().RestoreArrowCursor();
     const uint32_t assistant = m_pCom ? m_pCom->AssistInfo().m_PID : 0;
-    if (cmdblock::At(m_Msg, 36) != 1 || !m_pCom)
+    if (cmdblock::Get(m_Msg, cvblock::UserDataRes::kResult) != cvblock::UserDataRes::kUserDataDone || !m_pCom)
     {
         if (m_pCom)
         {
@@ -1030,7 +1034,7 @@ void CDocNetModes::StepAssistantChosen(uint32_t code)
                 "\tTvDoc::CVCMD_RECVUD_RES受付 err(アシスタント選択後): NetGameEnd(NEND_MODE_CONNECT)実行\n",
                 1);
         }
-        m_Core.phase = 2;
+        m_Core.phase = CNetDocCore::kNetGameRun;
         return;
     }
     if (assistant != 0)
@@ -1042,7 +1046,7 @@ void CDocNetModes::StepAssistantChosen(uint32_t code)
             m_Doc.Engine().SetAssistantName(chara.GetCharaName());
         GiveOwnAssistantNotice(assistant);
     }
-    m_Core.phase = RunEngineFrame() ? 3 : 2;
+    m_Core.phase = RunEngineFrame() ? CNetDocCore::kNetGameEnded : CNetDocCore::kNetGameRun;
 }
 
 // ---- the network menu --------------------------------------------------------------
@@ -1098,9 +1102,9 @@ bool CDocNetModes::EndByCommand()
     m_Core.mode = m_Doc.ActiveMode();
     m_Core.phase = m_Doc.ActivePhase();
     if (m_Doc.ActiveMode() == docmode::kNetLobby)
-        m_Core.LeaveNetLobby(1);
+        m_Core.LeaveNetLobby(CNetDocCore::kLeaveAsk);
     else if (m_Doc.ActiveMode() == docmode::kNetGame)
-        m_Core.LeaveNetGame(1, 4);
+        m_Core.LeaveNetGame(CNetDocCore::kLeaveAsk, CNetDocCore::kNetGameEnd);
     else
         return false;
     m_Doc.SetActivePhase(m_Core.phase);
@@ -1114,9 +1118,9 @@ bool CDocNetModes::LeaveForShutdown()
     m_Core.mode = m_Doc.ActiveMode();
     m_Core.phase = m_Doc.ActivePhase();
     if (m_Doc.ActiveMode() == docmode::kNetLobby)
-        m_Core.LeaveNetLobby(0);
+        m_Core.LeaveNetLobby(CNetDocCore::kLeaveEnd);
     else
-        m_Core.LeaveNetGame(0, 4);
+        m_Core.LeaveNetGame(CNetDocCore::kLeaveEnd, CNetDocCore::kNetGameEnd);
     m_Doc.SetActivePhase(m_Core.phase);
     return true;
 }
@@ -1126,7 +1130,7 @@ bool CDocNetModes::BackToMenu()
     m_Core.mode = m_Doc.ActiveMode();
     m_Core.phase = m_Doc.ActivePhase();
     if (m_Doc.ActiveMode() == docmode::kNetLobby)
-        m_Core.LeaveNetLobby(4);
+        m_Core.LeaveNetLobby(CNetDocCore::kLeaveToLobby);
     else if (m_Doc.ActiveMode() != docmode::kNetGame)
         return false;
     else if (m_pCom && m_pCom->IsWatcher())
@@ -1138,7 +1142,7 @@ bool CDocNetModes::BackToMenu()
     {
         // The master ends the game for the whole group.
         m_pCom->SendGroupAttribute(m_pCom->GetCurrentGroup());
-        m_Core.LeaveNetGame(4, 4);
+        m_Core.LeaveNetGame(CNetDocCore::kLeaveToLobby, CNetDocCore::kNetGameEnd);
     }
     else
         return EndByCommand();
@@ -1157,7 +1161,7 @@ void CDocNetModes::StopWatching()
         ShowLobbyMenu();
         m_Doc.PlayMusic(kTrackLobby, false);
         m_Core.watching = false;
-        m_Doc.SwitchMode(docmode::kNetLobby, 2);
+        m_Doc.SwitchMode(docmode::kNetLobby, CNetDocCore::kInLobby);
     }
     else if (m_pCom)
         m_pCom->MessageBox("観戦中止要求の送信に失敗しました。接続を解除してください。");
@@ -1170,7 +1174,7 @@ bool CDocNetModes::OnCommand(int id)
     {
     case kCmdConnect:
     case kCmdHost:
-        m_Doc.Screens().End(id == kCmdHost ? 5 : 6);
+        m_Doc.Screens().End(id == kCmdHost ? CScreensMode::kEndNetHost : CScreensMode::kEndNetGuest);
         return true;
     case kCmdAbort:
         if (!network)

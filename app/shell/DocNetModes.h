@@ -149,7 +149,16 @@ private:
     std::unique_ptr<CTvComHostServiceLink> m_pServiceLink;
     std::unique_ptr<CNetHostService> m_pService;
     std::unique_ptr<CWatchGroupDlg> m_pWatch;
-    int m_nWatchStep = 0;
+    // The spectator's choice: the dialog opens, the user chooses a group,
+    // the chosen master's player information arrives, the dialog closes.
+    enum WatchStep : int
+    {
+        kWatchOpenDialog = 0,
+        kWatchChoosing = 1,
+        kWatchAwaitPlayer = 2,
+        kWatchClose = 3,
+    };
+    int m_nWatchStep = kWatchOpenDialog;
     std::vector<uint8_t> m_Buffer;
     CVNETMSG m_Msg{};
     uint32_t m_nLastCommand = 0;

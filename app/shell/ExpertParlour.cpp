@@ -409,7 +409,7 @@ bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
     CTvDoc& d = m_Doc;
     if (m_nSlideDir != 0)
         return false;
-    if (event == 2)
+    if (event == mouseev::kRightDown)
     {
         d.Screens().SetScreenEvent(screenev::kBack);
         return true;
@@ -419,7 +419,7 @@ bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
         const std::array<QRect, 3> buttons = ButtonRects();
         switch (event)
         {
-        case 0:
+        case mouseev::kLeftDown:
             if (buttons[0].contains(x, y))
                 d.Screens().SetScreenEvent(kPrevious);
             else if (buttons[1].contains(x, y))
@@ -429,17 +429,18 @@ bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
             else
                 return false;
             return true;
-        case 5:
+        case mouseev::kWheel:
             d.Screens().SetScreenEvent(wheelStep > 0 ? kPrevious : kNext);
             return true;
-        case 6:
+        case mouseev::kMiddleDown:
             d.Screens().SetScreenEvent(screenev::kSelect);
             return true;
         default:
             return false;
         }
     }
-    if ((m_nSub == kGreeting || m_nSub == kOpponents) && (event == 0 || event == 6))
+    if ((m_nSub == kGreeting || m_nSub == kOpponents) &&
+        (event == mouseev::kLeftDown || event == mouseev::kMiddleDown))
     {
         d.Screens().SetScreenEvent(screenev::kSelect);
         return true;

@@ -565,21 +565,21 @@ bool CTvDoc::CanCloseFrame()
         return true;
     if (m_nMode == docmode::kShutdown)
         return m_bShutdownDone != 0;
-    int offer = 2;
+    int offer = CGameExitDlg::kOfferQuitOnly;
     const bool expertScreen =
         m_nMode == docmode::kScreens && (m_Screens.GetScreen() == screenid::kExpertParlour ||
                                          m_Screens.GetScreen() == screenid::kStartExpert);
     if (expertScreen || (IsGameRunning() && !m_pEngine->IsDemo()))
-        offer = m_pEngine->IsNetworkGame() ? 1 : 0;
-    switch (ShowGameExitDialog(offer, 2))
+        offer = m_pEngine->IsNetworkGame() ? CGameExitDlg::kOfferNoSuspend : CGameExitDlg::kOfferAll;
+    switch (ShowGameExitDialog(offer, CGameExitDlg::kChoiceQuit))
     {
-    case 0:
+    case CGameExitDlg::kChoiceMenu:
         BackToMenu();
         return false;
-    case 1:
+    case CGameExitDlg::kChoiceSuspend:
         OnSuspendExit();
         return false;
-    case 2:
+    case CGameExitDlg::kChoiceQuit:
         EndAll(0);
         return false;
     default:
@@ -599,16 +599,16 @@ int CTvDoc::ShowGameExitDialog(int offer, int defaultChoice)
 
 int CTvDoc::AskGameExit(int offer, int defaultChoice)
 {
-    if (offer == 0 && m_pEngine->IsNetworkGame())
-        offer = 1;
+    if (offer == CGameExitDlg::kOfferAll && m_pEngine->IsNetworkGame())
+        offer = CGameExitDlg::kOfferNoSuspend;
     const int choice = ShowGameExitDialog(offer, defaultChoice);
     // Back to the menu as the abort command goes: a network master ends the
     // group's game for everyone.
-    if (choice == 0)
+    if (choice == CGameExitDlg::kChoiceMenu)
         BackToMenu();
-    else if (choice == 1)
+    else if (choice == CGameExitDlg::kChoiceSuspend)
         OnSuspendExit();
-    else if (choice == 2)
+    else if (choice == CGameExitDlg::kChoiceQuit)
         EndAll(0);
     return choice;
 }

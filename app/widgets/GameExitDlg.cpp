@@ -45,14 +45,14 @@ bool CGameExitDlg::OnInitDialog()
     if (m_nOffer == kOfferNoSuspend)
     {
         m_pSuspend->setEnabled(false);
-        if (m_nChoice == 1)
-            m_nChoice = 0;
+        if (m_nChoice == kChoiceSuspend)
+            m_nChoice = kChoiceMenu;
     }
     else if (m_nOffer == kOfferQuitOnly)
     {
         m_pMenu->setEnabled(false);
         m_pSuspend->setEnabled(false);
-        m_nChoice = 2;
+        m_nChoice = kChoiceQuit;
     }
     CRadioBtn::SetGroupIndex(m_pMenu, m_nChoice);
     return true;

@@ -22,6 +22,11 @@ public:
     static constexpr int kOfferNoSuspend = 1;
     static constexpr int kOfferQuitOnly = 2;
 
+    // The choices, in the order of the radio buttons.
+    static constexpr int kChoiceMenu = 0;
+    static constexpr int kChoiceSuspend = 1;
+    static constexpr int kChoiceQuit = 2;
+
     explicit CGameExitDlg(QWidget* parent = nullptr);
 
     int m_nChoice = -1;

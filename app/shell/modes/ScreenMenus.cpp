@@ -19,10 +19,25 @@
 
 #include <algorithm>
 
+#include "resources/CommandIds.h"
 #include "resources/TvResources.h"
 
 namespace
 {
+// The main menu's items, in the order of their pictures.
+enum MainMenuItem : int
+{
+    kMainItemResearch = 0,
+    kMainItemCharacters = 1,
+    kMainItemOptions = 2,
+    kMainItemHelp = 3,
+    kMainItemQuit = 4,
+    kMainItemExpertParlour = 5,
+    kMainItemBeginnerParlour = 6,
+    kMainItemFreeGame = 7,
+    kMainItemLocalRule = 8,
+    kMainItemNetwork = 9,
+};
 constexpr int kItemCount = 10;
 constexpr int kNoItem = 10;
 constexpr int kBackSprite = 13;
@@ -294,7 +309,7 @@ bool CScreensMode::MainMenuMouse(int event, int x, int y, int wheelStep)
     };
     switch (event)
     {
-    case 4:
+    case mouseev::kMove:
     {
         const int hit = HitMainMenu(x, y);
         if (m_nPressedItem == kNoItem)
@@ -311,13 +326,14 @@ bool CScreensMode::MainMenuMouse(int event, int x, int y, int wheelStep)
         }
         return true;
     }
-    case 0:
+    case mouseev::kLeftDown:
     {
         const int hit = HitMainMenu(x, y);
         if (hit < 0)
             return false;
         m_nItem = hit;
-        if (hit < 5)
+        // The top row's buttons press down; the others choose at once.
+        if (hit < kMainItemExpertParlour)
         {
             if (view)
                 view->SetCapture();
@@ -332,7 +348,7 @@ bool CScreensMode::MainMenuMouse(int event, int x, int y, int wheelStep)
         }
         return true;
     }
-    case 1:
+    case mouseev::kLeftUp:
     {
         if (m_nPressedItem == kNoItem)
             return false;
@@ -343,7 +359,7 @@ bool CScreensMode::MainMenuMouse(int event, int x, int y, int wheelStep)
             m_nScreenEvent = screenev::kSelect;
         return true;
     }
-    case 5:
+    case mouseev::kWheel:
         // The wheel moves the highlight (up: the previous item) and lets go
         // of a held button.
         if (m_nPressedItem != kNoItem)
@@ -351,10 +367,10 @@ bool CScreensMode::MainMenuMouse(int event, int x, int y, int wheelStep)
         m_nItem = wheelStep > 0 ? (m_nItem + kItemCount - 1) % kItemCount : (m_nItem + 1) % kItemCount;
         Redraw();
         return true;
-    case 6:
+    case mouseev::kMiddleDown:
         m_nScreenEvent = screenev::kSelect;
         return true;
-    case 8:
+    case mouseev::kCancel:
         if (m_nPressedItem != kNoItem)
         {
             release();
@@ -370,26 +386,26 @@ void CScreensMode::MainMenuSelect()
 {
     switch (m_nItem)
     {
-    case 0:
+    case kMainItemResearch:
         EnterGameKind(2, screenid::kStartResearch);
         break;
-    case 1:
+    case kMainItemCharacters:
         m_nNextScreen = screenid::kCharaMenu;
         StartFadeOut();
         break;
-    case 2:
+    case kMainItemOptions:
         m_nNextScreen = screenid::kOptionsMenu;
         StartFadeOut();
         break;
-    case 3:
+    case kMainItemHelp:
         m_Doc.App().WinHelp(kMainMenuHelpId, kHelpContext);
         break;
-    case 4:
+    case kMainItemQuit:
         // The frame's close check follows, as for the window's close box.
         if (m_Doc.Frame())
             QMetaObject::invokeMethod(m_Doc.Frame(), "close", Qt::QueuedConnection);
         break;
-    case 5:
+    case kMainItemExpertParlour:
     {
         if (!m_Doc.CheckParlourCharacters(false))
         {
@@ -407,7 +423,7 @@ void CScreensMode::MainMenuSelect()
         EnterGameKind(4, screenid::kExpertParlour);
         break;
     }
-    case 6:
+    case kMainItemBeginnerParlour:
         if (!m_Doc.CheckParlourCharacters(true))
         {
             m_Doc.App().MessageBox(kStrMissingCharacters, tvres::LoadString(kStrMissingCharacters),
@@ -416,13 +432,13 @@ void CScreensMode::MainMenuSelect()
         }
         EnterGameKind(3, screenid::kBeginnerParlour);
         break;
-    case 7:
+    case kMainItemFreeGame:
         EnterGameKind(0, screenid::kStartFree);
         break;
-    case 8:
+    case kMainItemLocalRule:
         EnterGameKind(1, screenid::kLocalRule);
         break;
-    case 9:
+    case kMainItemNetwork:
         m_nNextScreen = screenid::kNetMenu;
         StartFadeOut();
         break;
@@ -620,8 +636,8 @@ bool CScreensMode::SubMenuMouse(int event, int x, int y, int wheelStep)
     const bool options = m_nScreen == screenid::kOptionsMenu;
     switch (event)
     {
-    case 0:
-    case 4:
+    case mouseev::kLeftDown:
+    case mouseev::kMove:
     {
         int hit = HitItemList(CurrentList(), x, y);
         if (options && hit < 0 && m_nPanel != kPanelNone)
@@ -635,7 +651,7 @@ bool CScreensMode::SubMenuMouse(int event, int x, int y, int wheelStep)
             hit = main;
         }
         if (hit < 0)
-            return event == 4;
+            return event == mouseev::kMove;
         if (options && m_nPanel == kPanelNone && (hit == kOptBgm || hit == kOptSpeed))
         {
             // The BGM and speed items open their panels on hover or click.
@@ -644,21 +660,21 @@ bool CScreensMode::SubMenuMouse(int event, int x, int y, int wheelStep)
         }
         m_nItem = hit;
         Redraw();
-        if (event == 0)
+        if (event == mouseev::kLeftDown)
             m_nScreenEvent = screenev::kSelect;
         return true;
     }
-    case 5:
+    case mouseev::kWheel:
     {
         int item = m_nItem;
         MoveInItemList(CurrentList(), item, wheelStep > 0 ? vk::kUp : vk::kDown);
         SetItem(item);
         return true;
     }
-    case 6:
+    case mouseev::kMiddleDown:
         m_nScreenEvent = screenev::kSelect;
         return true;
-    case 2:
+    case mouseev::kRightDown:
         m_nScreenEvent = screenev::kBack;
         return true;
     default:
@@ -684,7 +700,9 @@ void CScreensMode::SubMenuSelect()
     {
     case screenid::kCharaMenu:
     {
-        static constexpr std::array<int, 6> kCommands = {32780, 32799, 32790, 32781, 32782, 32841};
+        static constexpr std::array<int, 6> kCommands = {cmdid::kCharacters,     cmdid::kUserSelect,
+                                                         cmdid::kNewCharacter,   cmdid::kRanking,
+                                                         cmdid::kYakumanRecords, cmdid::kVsHumanRecords};
         if (m_nItem >= 0 && m_nItem < 6)
             m_Doc.RunCommand(kCommands[static_cast<std::size_t>(m_nItem)]);
         else
@@ -721,7 +739,8 @@ void CScreensMode::SubMenuSelect()
         ClosePanel();
         return;
     }
-    static constexpr std::array<int, 8> kCommands = {32783, 32784, 32785, kCmdSound, 0, 0, 32810, 0};
+    static constexpr std::array<int, 8> kCommands = {
+        cmdid::kYaku, cmdid::kRule, cmdid::kSystem, kCmdSound, 0, 0, cmdid::kNetSettings, 0};
     if (m_nItem == kOptBgm || m_nItem == kOptSpeed)
         OpenPanel(m_nItem == kOptBgm ? kPanelBgm : kPanelSpeed, m_nItem);
     else if (m_nItem == kOptBack)

@@ -261,20 +261,20 @@ void CScreensMode::End(int kind, const std::array<std::string, 3>& names, int ne
     case kEndShutdown:
         m_nNextMode = docmode::kShutdown;
         break;
-    case 1:
+    case kEndFreeGame:
         m_nNextMode = docmode::kLocalGame;
         m_Doc.Engine().SetGameType(kGameFree, names[0], names[1], names[2]);
         break;
-    case 2:
-    case 3:
-    case 4:
+    case kEndResearch:
+    case kEndBeginner:
+    case kEndExpert:
         m_nNextMode = docmode::kLocalGame;
         m_Doc.Engine().SetGameType(kind - 1, {}, {}, {});
         break;
-    case 5:
-    case 6:
+    case kEndNetHost:
+    case kEndNetGuest:
         m_nNextMode = docmode::kNetLobby;
-        m_Doc.Engine().SetGameType(kind == 5 ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        m_Doc.Engine().SetGameType(kind == kEndNetHost ? kGameNetHost : kGameNetGuest, {}, {}, {});
         break;
     case kEndHandOver:
         m_nNextMode = nextMode;
@@ -445,10 +445,10 @@ bool CScreensMode::RunGameStartScreen()
     switch (m_nScreen)
     {
     case screenid::kStartFree:
-        End(1);
+        End(kEndFreeGame);
         break;
     case screenid::kStartResearch:
-        End(2);
+        End(kEndResearch);
         break;
     case screenid::kStartBeginner:
     case screenid::kStartExpert:
@@ -468,18 +468,18 @@ bool CScreensMode::RunGameStartScreen()
             for (int i = 0; i < kBuiltinBeginnerCount; ++i)
                 m_Doc.Members().names[static_cast<std::size_t>(i)] = GetBuiltinBeginnerName(i);
         }
-        End(m_nScreen == screenid::kStartBeginner ? 3 : 4);
+        End(m_nScreen == screenid::kStartBeginner ? kEndBeginner : kEndExpert);
         break;
     case screenid::kStartNet:
-        End(m_nItem == 0 ? 5 : 6);
+        End(m_nItem == 0 ? kEndNetHost : kEndNetGuest);
         break;
     case screenid::kStartLocalRule:
-        End(1, m_Doc.Session().localRule);
+        End(kEndFreeGame, m_Doc.Session().localRule);
         break;
     case screenid::kStartDemo:
         m_Doc.Session().clicked = 0;
         m_Doc.Session().demoStart = platform::TimeGetTime();
-        End(1, m_Doc.Session().localRule);
+        End(kEndFreeGame, m_Doc.Session().localRule);
         break;
     case screenid::kResume:
     {

@@ -107,6 +107,12 @@ public:
     // rule, 2 research, 3 beginner, 4 expert parlour, 5 network host, 6
     // network guest) or the hand-over to a mode and phase of its own.
     static constexpr int kEndShutdown = 0;
+    static constexpr int kEndFreeGame = 1;
+    static constexpr int kEndResearch = 2;
+    static constexpr int kEndBeginner = 3;
+    static constexpr int kEndExpert = 4;
+    static constexpr int kEndNetHost = 5;
+    static constexpr int kEndNetGuest = 6;
     static constexpr int kEndHandOver = 7;
 
     explicit CScreensMode(IDocServices& doc);
