@@ -90,7 +90,7 @@ Order SortOrder(const CCharCatalogEntry& a, const CCharCatalogEntry& b, int key,
     }
     switch (key)
     {
-    case 0:
+    case CCharCatalog::kSortByRank:
         if (a.Rank == 0 && b.Rank == 0)
             return {};
         if (a.Rank == 0)
@@ -98,21 +98,21 @@ Order SortOrder(const CCharCatalogEntry& a, const CCharCatalogEntry& b, int key,
         if (b.Rank == 0)
             return {Order::Keep, 0};
         return Signed(int64_t{a.Rank} - b.Rank);
-    case 1:
+    case CCharCatalog::kSortByName:
         return Signed(CompareNames(a, b));
-    case 2:
+    case CCharCatalog::kSortByKind:
         return Signed(int64_t{a.Kind} - b.Kind);
-    case 3:
+    case CCharCatalog::kSortByRating:
         return Signed(int64_t{a.Rating} - b.Rating);
-    case 4:
+    case CCharCatalog::kSortByAverageScore:
         return CompareQuotients(a.ScoreSum, a.Games, b.ScoreSum, b.Games, 100, 10'000'000);
-    case 5:
+    case CCharCatalog::kSortByGames:
         return Signed(int64_t{a.Games} - b.Games);
-    case 6:
+    case CCharCatalog::kSortByWinRate:
         return CompareQuotients(a.Wins, a.Hands, b.Wins, b.Hands, 10'000, 1'000'000'000);
-    case 7:
+    case CCharCatalog::kSortByTenpaiRate:
         return CompareQuotients(a.DrawTenpai, a.Draws, b.DrawTenpai, b.Draws, 10'000, 1'000'000'000);
-    case 8:
+    case CCharCatalog::kSortByDealInRate:
         return CompareQuotients(a.DealIns, a.Hands, b.DealIns, b.Hands, 10'000, 1'000'000'000);
     default:
         return {};
@@ -123,23 +123,23 @@ Order KindOrder(const CCharCatalogEntry& a, const CCharCatalogEntry& b, int key)
 {
     switch (key)
     {
-    case 0:
+    case CCharCatalog::kKindByName:
         return Signed(CompareNames(a, b));
-    case 1:
+    case CCharCatalog::kKindByRating:
         return Signed(int64_t{a.Rating} - b.Rating);
-    case 2:
+    case CCharCatalog::kKindByAverageScore:
         return CompareQuotients(a.ScoreSum, a.Games, b.ScoreSum, b.Games, 100, 10'000'000);
-    case 3:
+    case CCharCatalog::kKindByGames:
         return Signed(int64_t{a.Games} - b.Games);
-    case 4:
+    case CCharCatalog::kKindBySex:
         return Signed(int64_t{a.Sex} - b.Sex);
-    case 5:
+    case CCharCatalog::kKindByAge:
         return Signed(int64_t{a.Age} - b.Age);
-    case 6:
+    case CCharCatalog::kKindByRiichiLevel:
         return Signed(int64_t{a.RiichiLevel} - b.RiichiLevel);
-    case 7:
+    case CCharCatalog::kKindByCallLevel:
         return Signed(int64_t{a.CallLevel} - b.CallLevel);
-    case 8:
+    case CCharCatalog::kKindByCautionLevel:
         return Signed(int64_t{a.CautionLevel} - b.CautionLevel);
     default:
         return {};

@@ -129,14 +129,38 @@ public:
     bool GetFacePathByName(std::string& out, const std::string& name) const;
 
     // ---- the view
-    // Moves the entries of a kind to the front and orders them: key 0 name,
-    // 1 rating, 2 average score, 3 games, 4 sex, 5 age, 6 riichi level,
-    // 7 call level, 8 caution level. The view becomes those entries.
+    // The keys of SelectKind.
+    enum KindKey : int
+    {
+        kKindByName = 0,
+        kKindByRating = 1,
+        kKindByAverageScore = 2,
+        kKindByGames = 3,
+        kKindBySex = 4,
+        kKindByAge = 5,
+        kKindByRiichiLevel = 6,
+        kKindByCallLevel = 7,
+        kKindByCautionLevel = 8,
+    };
+    // The keys of Sort.
+    enum SortKey : int
+    {
+        kSortByRank = 0,
+        kSortByName = 1,
+        kSortByKind = 2,
+        kSortByRating = 3,
+        kSortByAverageScore = 4,
+        kSortByGames = 5,
+        kSortByWinRate = 6,
+        // The tenpai rate at exhaustive draws.
+        kSortByTenpaiRate = 7,
+        kSortByDealInRate = 8,
+    };
+    // Moves the entries of a kind to the front and orders them by a
+    // KindKey. The view becomes those entries.
     void SelectKind(int key, int descending, int kind);
-    // Orders the whole list: key 0 rank, 1 name, 2 kind, 3 rating, 4 average
-    // score, 5 games, 6 win rate, 7 tenpai rate at draws, 8 deal-in rate;
-    // playedFirst puts characters without games last. The view becomes the
-    // whole list.
+    // Orders the whole list by a SortKey; playedFirst puts characters
+    // without games last. The view becomes the whole list.
     void Sort(int key, int descending, int playedFirst);
     // Ranks by rating among the characters with games; equal ratings share a
     // rank (1200, 1100, 1100, 1000 rank 1, 2, 2, 4); no games: rank 0.

@@ -10,6 +10,7 @@
 #include "rules/SeatCtrl.h"
 #include "rules/SeatCtrlTurn.h"
 #include "rules/Yaku.h"
+#include "rules/YakuContext.h"
 #include "rules/YakuN.h"
 #include "rules/YakuTable.h"
 
@@ -296,32 +297,32 @@ void ChooseShapePlan(CPlanChoice& choice, int favourite, int s, bool tanyaoOpen,
     bool styled = false;
     switch (favourite)
     {
-    case 2:
+    case kFavouriteOutsideHand:
         styled = choice.ChantaTest();
         if (styled)
             choice.CorrectDoraForChanta();
         break;
-    case 3:
+    case kFavouriteFlush:
         styled = choice.OneSuitTest();
         if (styled)
             choice.CorrectDoraForOneSuit();
         break;
-    case 4:
+    case kFavouriteTanyao:
         styled = choice.TanyaoTest();
         break;
-    case 5:
+    case kFavouritePinfu:
         styled = choice.PinfuTest();
         if (styled && !choice.m_DoraPai.IsNone() && choice.m_DoraPai.IsYakuhai(seatWind, roundWind))
             choice.m_nDora = 0;
         break;
-    case 6:
-    case 7:
+    case kFavouriteAllTriplets:
+    case kFavouriteSevenPairs:
         styled = choice.ToitoiTest();
         break;
-    case 9:
+    case kFavouritePureStraight:
         styled = choice.IttsuTest();
         break;
-    case 10:
+    case kFavouriteThreeColour:
         styled = choice.Has(kPlanFlagSanshoku);
         break;
     default:
@@ -603,11 +604,11 @@ void CThink::SelectHandForm(const CSeatCtrl& ctrl, const IThinkTable& table)
     const int seatWind = table.GetSeatWind(m_nOwnSeat);
 
     m_nValueMode = kValueModeNone;
-    if (s == s13 && (favourite == 1 || s13 < 4 - discards / 6))
+    if (s == s13 && (favourite == kFavouriteYakuman || s13 < 4 - discards / 6))
     {
         m_nHandForm = kHandFormKokushi;
     }
-    else if (favourite == 7 && s7 < s + 2)
+    else if (favourite == kFavouriteSevenPairs && s7 < s + 2)
     {
         m_nHandForm = kHandFormSevenPairs;
     }
@@ -656,10 +657,10 @@ void CThink::SelectHandForm(const CSeatCtrl& ctrl, const IThinkTable& table)
     };
     bool tanyao = false;
     bool pinfu = false;
-    if (favourite != 2)
+    if (favourite != kFavouriteOutsideHand)
     {
-        tanyao = favourite == 4 || listed(kYakuIdTanyao);
-        pinfu = favourite == 5 || listed(kYakuIdPinfu);
+        tanyao = favourite == kFavouriteTanyao || listed(kYakuIdTanyao);
+        pinfu = favourite == kFavouritePinfu || listed(kYakuIdPinfu);
     }
     const int minPercent = table.GetStage() == kLateStage ? 75 : 50;
     const int late = 5 * discards / 2;

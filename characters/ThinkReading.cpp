@@ -700,15 +700,15 @@ int CThink::EstimateSeat(int seat, const CTehai* ownTiles, const IThinkTable& ta
             record.m_CandYaku.Set(id, false);
             record.m_CandPatternYaku.Set(id, false);
             break;
-        case 1:
+        case kLevelSlight:
             if (han < 6)
                 threat += han;
             break;
-        case 3:
+        case kLevelPossible:
             threat += 2 * han + (yakuman ? 100 : 0);
             break;
-        case 5:
-        case 8:
+        case kLevelLikely:
+        case kLevelVeryLikely:
             threat += 7 * han + (yakuman ? 1000 : 0);
             break;
         case kLevelEstablished:

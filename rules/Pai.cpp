@@ -1,5 +1,7 @@
 #include "rules/Pai.h"
 
+#include "rules/MentsuForm.h"
+
 bool CPai::IsYaochu() const
 {
     if (IsHonour())
@@ -87,10 +89,10 @@ bool CPai::MatchMeldCond(int blockKind, int condition) const
 {
     switch (blockKind)
     {
-    case 2: // triplet
-    case 3: // quad
-    case 4: // pair
-    case 9: // pair of a complete hand
+    case kFormKoutsu: // triplet
+    case kFormKantsu: // quad
+    case kFormToitsu: // pair
+    case kFormAtama:  // pair of a complete hand
         return MatchTileCond(condition);
     default:
         return MatchRunCond(condition);

@@ -1,6 +1,7 @@
 #include "rules/PaiTally.h"
 
 #include "rules/Mentsu.h"
+#include "rules/MentsuForm.h"
 #include "rules/PaiMask.h"
 #include "rules/Tehai.h"
 #include "rules/Tehai18.h"
@@ -94,19 +95,19 @@ void CPaiTally::AddFormTiles(const CPai& tile, int blockKind)
     const int x = tile.GetKind();
     switch (blockKind)
     {
-    case 1: // sequence
+    case kFormShuntsu: // sequence
         AddKind(x, 1);
         AddKind(x + 1, 1);
         AddKind(x + 2, 1);
         break;
-    case 2: // triplet
+    case kFormKoutsu: // triplet
         AddKind(x, 3);
         break;
-    case 3: // quad
+    case kFormKantsu: // quad
         AddKind(x, 4);
         break;
-    case 4: // pair
-    case 9: // pair of a complete hand
+    case kFormToitsu: // pair
+    case kFormAtama:  // pair of a complete hand
         AddKind(x, 2);
         break;
     default:

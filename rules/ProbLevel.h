@@ -9,6 +9,11 @@ class CYakuTable;
 // Likelihood levels of a yaku for a hand: -1 impossible, 0 remote, 1 slight, 3 possible, 5
 // likely, 8 very likely, 10 established (the yaku counts in the win).
 constexpr int kLevelImpossible = -1;
+constexpr int kLevelRemote = 0;
+constexpr int kLevelSlight = 1;
+constexpr int kLevelPossible = 3;
+constexpr int kLevelLikely = 5;
+constexpr int kLevelVeryLikely = 8;
 constexpr int kLevelEstablished = 10;
 
 // The percentage a level is stored as: 0 -> 10, 1 -> 30, 3 -> 50, 5 -> 75, 8 -> 90,

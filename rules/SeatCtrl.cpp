@@ -5,7 +5,10 @@
 #include "rules/RipaiOrder.h"
 #include "rules/SeatCtrlWait.h"
 #include "rules/TehaiWaits.h"
+#include "rules/WinScore.h"
 #include "rules/Yaku.h"
+#include "rules/YakuContext.h"
+#include "rules/YakuIds.h"
 #include "rules/YakuSet.h"
 #include "rules/YakuTable.h"
 
@@ -26,22 +29,22 @@ int StyleMatch(int style, uint8_t id, const CYaku& yaku)
 {
     switch (style)
     {
-    case 1:
+    case kFavouriteYakuman:
         return yaku.m_bMangan >= 4 ? 1 : 0;
-    case 4:
-        return id == 9 ? 1 : 0;
-    case 5:
-        return id == 8 ? 1 : 0;
-    case 6:
-        return id == 19 ? 1 : 0;
-    case 7:
-        return id == 28 ? 1 : 0;
-    case 8:
-        return id == 25 ? 1 : 0;
-    case 9:
-        return id == 16 ? 1 : 0;
-    case 10:
-        return id == 15 || id == 24 ? 1 : 0;
+    case kFavouriteTanyao:
+        return id == kYakuTanyao ? 1 : 0;
+    case kFavouritePinfu:
+        return id == kYakuPinfu ? 1 : 0;
+    case kFavouriteAllTriplets:
+        return id == kYakuAllTriplets ? 1 : 0;
+    case kFavouriteSevenPairs:
+        return id == kYakuSevenPairs ? 1 : 0;
+    case kFavouritePureDoubleSequence:
+        return id == kYakuPureDoubleSequence ? 1 : 0;
+    case kFavouritePureStraight:
+        return id == kYakuPureStraight ? 1 : 0;
+    case kFavouriteThreeColour:
+        return id == kYakuMixedTripleSequence || id == kYakuTripleTriplets ? 1 : 0;
     default:
         return 0;
     }
@@ -256,19 +259,19 @@ void CSeatCtrl::EstimateValue(const ISeatCtrlSeat& seat, const ISeatCtrlTable& t
         int bonus = 0;
         switch (m_Levels[id].GetLevel())
         {
-        case 1:
+        case kLevelSlight:
             weight = 1;
             break;
-        case 3:
+        case kLevelPossible:
             weight = 4;
             bonus = 2;
             break;
-        case 5:
-        case 8:
-        case 10:
+        case kLevelLikely:
+        case kLevelVeryLikely:
+        case kLevelEstablished:
         {
             const int lv = m_Levels[id].GetLevel();
-            weight = lv == 5 ? d / 4 + 6 : lv == 8 ? d / 2 + 8 : d + 10;
+            weight = lv == kLevelLikely ? d / 4 + 6 : lv == kLevelVeryLikely ? d / 2 + 8 : d + 10;
             if (weight == 0)
                 continue;
             bonus = weight > 5 ? 7 : weight > 1 ? 2 : 0;

@@ -1,6 +1,7 @@
 #include "rules/Tehai.h"
 
 #include "platform/Random.h"
+#include "rules/MentsuForm.h"
 #include "rules/RipaiOrder.h"
 
 void CTehai::Copy(const CTehai& other)
@@ -63,27 +64,27 @@ void CTehai::AddFormTiles(const CPai& tile, int blockKind)
     Append(tile);
     switch (blockKind)
     {
-    case 1: // sequence
+    case kFormShuntsu: // sequence
         Append(CPai(x + 1, false));
         Append(CPai(x + 2, false));
         break;
-    case 4: // pair
-    case 9: // pair of a complete hand
+    case kFormToitsu: // pair
+    case kFormAtama:  // pair of a complete hand
         Append(CPai(x, false));
         break;
-    case 5: // two-sided partial
-    case 8: // edge partial
+    case kFormRyanmen: // two-sided partial
+    case kFormPenchan: // edge partial
         Append(CPai(x + 1, false));
         break;
-    case 6: // double-gap partial
+    case kFormKanchan3: // double-gap partial
         Append(CPai(x + 4, false));
         Append(CPai(x + 2, false));
         break;
-    case 7: // gap partial
+    case kFormKanchan: // gap partial
         Append(CPai(x + 2, false));
         break;
-    case 2: // triplet
-    case 3: // quad: a hand holds three of its tiles
+    case kFormKoutsu: // triplet
+    case kFormKantsu: // quad: a hand holds three of its tiles
         Append(CPai(x, false));
         Append(CPai(x, false));
         break;

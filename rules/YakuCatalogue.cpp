@@ -4,6 +4,7 @@
 
 #include "rules/Yaku.h"
 #include "rules/YakuD.h"
+#include "rules/YakuIds.h"
 #include "rules/YakuK.h"
 #include "rules/YakuL.h"
 #include "rules/YakuN.h"
@@ -514,52 +515,52 @@ void CYakuL::SetBuiltin(uint8_t id)
 
     switch (id)
     {
-    case 1:
+    case kYakuChankan:
         m_strName = "槍槓";
         m_bHan = 1;
         m_bSituation = kSituationChankan;
         // Robbing a kan counts in an open hand as well.
         m_bNakiOK = true;
         break;
-    case 2:
+    case kYakuRinshan:
         m_strName = "嶺上開花";
         m_bHan = 1;
         m_bSituation = kSituationRinshan;
         m_bNakiOK = true;
         break;
-    case 3:
+    case kYakuHaitei:
         m_strName = "海底模月";
         m_bHan = 1;
         m_bTsumoOnly = true;
         m_bLastPai = true;
         m_bNakiOK = true;
         break;
-    case 4:
+    case kYakuHoutei:
         m_strName = "河底撈魚";
         m_bHan = 1;
         m_bLastPai = true;
         m_bRonOnly = true;
         m_bNakiOK = true;
         break;
-    case 5:
+    case kYakuRiichi:
         m_strName = "立直";
         m_bHan = 1;
         m_bSituation = kSituationRiichi;
         break;
-    case 6:
+    case kYakuDoubleRiichi:
         m_strName = "ダブル立直";
         m_bHan = 2;
         m_bFirstRound = true;
         m_bSituation = kSituationRiichi;
         m_bDouble = true;
-        AddHaitaYaku(5);
+        AddHaitaYaku(kYakuRiichi);
         break;
-    case 7:
+    case kYakuIppatsu:
         m_strName = "一発";
         m_bHan = 1;
         m_bSituation = kSituationIppatsu;
         break;
-    case 45:
+    case kYakuBlessingOfHeaven:
         m_strName = "天和";
         m_bMangan = 4;
         m_bTsumoOnly = true;
@@ -567,7 +568,7 @@ void CYakuL::SetBuiltin(uint8_t id)
         m_bFirstRound = true;
         m_bSituation = kSituationFirstDraw;
         break;
-    case 46:
+    case kYakuBlessingOfEarth:
         m_strName = "地和";
         m_bMangan = 4;
         m_bTsumoOnly = true;
@@ -575,7 +576,7 @@ void CYakuL::SetBuiltin(uint8_t id)
         m_bFirstRound = true;
         m_bSituation = kSituationFirstDraw;
         break;
-    case 47:
+    case kYakuBlessingOfMan:
         m_strName = "人和";
         m_bMangan = 4;
         m_bOyaCond = kOyaCondNonDealerOnly;
@@ -583,7 +584,7 @@ void CYakuL::SetBuiltin(uint8_t id)
         m_bSituation = kSituationFirstDraw;
         m_bRonOnly = true;
         break;
-    case 51:
+    case kYakuEightDealerWins:
         m_strName = "八連荘";
         m_bMangan = 4;
         m_bOyaCond = kOyaCondDealerOnly;
@@ -591,16 +592,16 @@ void CYakuL::SetBuiltin(uint8_t id)
         m_bSituation = kSituationRenchan;
         m_bSituationParam = 8;
         break;
-    case 52:
+    case kYakuThirteenUnconnected:
         m_strName = "十三不塔";
         m_bMangan = 4;
         m_bTsumoOnly = true;
         m_bFirstRound = true;
         m_bSituation = kSituationShiisan;
-        AddHaitaYaku(45);
-        AddHaitaYaku(46);
+        AddHaitaYaku(kYakuBlessingOfHeaven);
+        AddHaitaYaku(kYakuBlessingOfEarth);
         break;
-    case 55:
+    case kYakuOpenRiichi:
         // On a ron from a player not in riichi the open riichi counts as a yakuman.
         m_strName = "オープン";
         m_bHan = 1;

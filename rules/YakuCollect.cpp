@@ -340,7 +340,9 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
         const int number = start + i * step;
         if (start < 0 || number < 0 || number > 6)
             continue;
-        const int suit = m_Shuntsu.m_nColor == 1 ? suits[0] : suits[static_cast<std::size_t>(i)];
+        const int suit = m_Shuntsu.m_nColor == CYakuMentsuCond::kColorOneSuit
+                             ? suits[0]
+                             : suits[static_cast<std::size_t>(i)];
         if (suit < 0 || suit > 2)
             continue;
         const std::array<uint8_t, 10>& suitStarts = prepared.starts[static_cast<std::size_t>(suit)];
@@ -348,7 +350,7 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
         const bool isExcluded = suit * 9 + number == excludedKind;
         switch (m_Shuntsu.m_nColor)
         {
-        case 2:
+        case CYakuMentsuCond::kColorThreeSuits:
             if (copies(suitStarts, number) > 0)
             {
                 ++complete;
@@ -364,7 +366,7 @@ int CYakuN::MatchShuntsuAt(const YakuShuntsuStarts& prepared, int& complete, int
                     score += copies(suitHeld, number + k) > 0 ? 1 : 0;
             }
             break;
-        case 1:
+        case CYakuMentsuCond::kColorOneSuit:
             if (copies(suitStarts, number) > usedStarts[number])
             {
                 ++complete;

@@ -282,11 +282,11 @@ bool CYakuPaiCond::AllowsShuntsu(const CYakuShuntsuCond& c) const
     {
         switch (c.m_nPaiType)
         {
-        case 1: // a terminal in every sequence: 1-2-3 or 7-8-9
+        case kRunCondTerminal: // a terminal in every sequence: 1-2-3 or 7-8-9
             if (sequenceUsable(suit, 0) || sequenceUsable(suit, 6))
                 return true;
             break;
-        case 2: // simples only: starts 2 to 6
+        case kRunCondSimple: // simples only: starts 2 to 6
             for (int start = 1; start <= 5; ++start)
             {
                 if (sequenceUsable(suit, start))
@@ -387,9 +387,9 @@ bool CYakuShuntsuCond::AcceptsStart(const CPai& tile) const
     const int number = kind % 9 + 1;
     switch (m_nPaiType)
     {
-    case 1:
+    case kRunCondTerminal:
         return number == 1 || number == 7;
-    case 2:
+    case kRunCondSimple:
         return number >= 2 && number <= 6;
     default:
         return true;
@@ -715,14 +715,14 @@ bool CYakuKoutsuCond::Matches(const CMentsuList& melds) const
     }
     switch (m_nColor)
     {
-    case 1:
+    case kColorOneSuit:
         for (int suit = 0; suit < 3; ++suit)
         {
             if (MatchRanks(found.perSuit[static_cast<std::size_t>(suit)]))
                 return true;
         }
         return false;
-    case 2:
+    case kColorThreeSuits:
         if (found.numberSuits != 7)
             return false;
         if (found.count > 3)
@@ -744,7 +744,7 @@ bool CYakuShuntsuCond::Matches(const CMentsuList& melds) const
     }
     switch (m_nColor)
     {
-    case 1:
+    case kColorOneSuit:
     {
         bool removed = false;
         for (int suit = 0; suit < 3; ++suit)
@@ -764,13 +764,13 @@ bool CYakuShuntsuCond::Matches(const CMentsuList& melds) const
         }
         return false;
     }
-    case 2:
+    case kColorThreeSuits:
         if (found.numberSuits != 7 || m_bDouble)
             return false;
         if (found.count >= 4)
             return AnyChoiceOfThree(found.perSuit, [this](const CPaiList& l) { return MatchRanks(l); });
         return MatchRanks(found.all);
-    case 0:
+    case kColorAny:
         return !m_bDouble && MatchRanks(found.all);
     default:
         return MatchRanks(found.all);

@@ -112,7 +112,12 @@ public:
     uint8_t m_bCount = 0;
     bool m_bRenzoku = false;
     uint8_t m_bStep = 0;
+    // The suit restriction (kColorAny, kColorOneSuit, kColorThreeSuits).
     int m_nColor = 0;
+
+    static constexpr int kColorAny = 0;
+    static constexpr int kColorOneSuit = 1;
+    static constexpr int kColorThreeSuits = 2;
 };
 
 class CYakuShuntsuCond : public CYakuMentsuCond
@@ -140,17 +145,17 @@ constexpr bool KindMatchesTileCond(int kind, int cond)
     const bool terminal = !honour && (number == 0 || number == 8);
     switch (cond)
     {
-    case 0:
+    case kTileCondAny:
         return true;
-    case 1:
+    case kTileCondNumber:
         return !honour;
-    case 2:
+    case kTileCondHonour:
         return honour;
-    case 3:
+    case kTileCondSimple:
         return !honour && !terminal;
-    case 4:
+    case kTileCondTerminal:
         return terminal;
-    case 5:
+    case kTileCondYaochu:
         return terminal || honour;
     default:
         return false;

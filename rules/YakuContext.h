@@ -42,6 +42,24 @@ public:
     virtual const CYakuLevels& GetYakuLevels() const = 0;
 };
 
+// The classes of a character's favourite yaku, as its parameter set stores
+// them.
+enum FavouriteYaku : int
+{
+    kFavouriteNone = 0,
+    kFavouriteYakuman = 1,
+    kFavouriteOutsideHand = 2,
+    kFavouriteFlush = 3,
+    kFavouriteTanyao = 4,
+    kFavouritePinfu = 5,
+    kFavouriteAllTriplets = 6,
+    kFavouriteSevenPairs = 7,
+    kFavouritePureDoubleSequence = 8,
+    kFavouritePureStraight = 9,
+    // Both three-colour yaku: the sequences and the triplets.
+    kFavouriteThreeColour = 10,
+};
+
 // A seat at the table.
 class IYakuSeat
 {

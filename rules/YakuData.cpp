@@ -85,6 +85,10 @@ enum : std::size_t
     kPatWaitCode = 79,
     kPatWaitCount = 80,
 };
+// The wait codes of the pattern body.
+constexpr uint8_t kPatWaitAny = 0;
+constexpr uint8_t kPatWaitSingle = 1;
+constexpr uint8_t kPatWaitTwoSided = 2;
 
 // Offsets inside the nagashi-type body.
 enum : std::size_t
@@ -758,7 +762,9 @@ void CYakuData::MakeRecordN(YAKUSLOTREC& record, const CYakuN& y)
     b[kPatToitsuRenzoku] = Flag(y.m_Toitsu.m_bRenzoku);
     b[kPatToitsuLimit] = static_cast<uint8_t>(y.m_Toitsu.m_bLimit);
     const int waits = y.m_Wait.m_nWaitMask & kWaitMaskAll;
-    b[kPatWaitCode] = waits == kWaitMaskSingle ? 1 : waits == kWaitMaskTwoSided ? 2 : 0;
+    b[kPatWaitCode] = waits == kWaitMaskSingle     ? kPatWaitSingle
+                      : waits == kWaitMaskTwoSided ? kPatWaitTwoSided
+                                                   : kPatWaitAny;
     b[kPatWaitCount] = y.m_Wait.m_bWaitCount;
 }
 
@@ -882,7 +888,7 @@ bool CYakuData::ImportSlotN(int slot, const YAKUSLOTREC& record)
                    kPatRequired))
         return false;
     // A pair restriction beyond the four known ones would reject every pair.
-    if (b[kPatToitsuLimit] > kPairLimitNoValueTile || b[kPatWaitCode] > 2)
+    if (b[kPatToitsuLimit] > kPairLimitNoValueTile || b[kPatWaitCode] > kPatWaitTwoSided)
         return false;
     y->m_bNoTsumoFu = b[kPatNoTsumoFu] != 0;
     y->m_bNakiCond = b[kPatNakiCond];
@@ -901,10 +907,10 @@ bool CYakuData::ImportSlotN(int slot, const YAKUSLOTREC& record)
     y->m_Toitsu.m_bLimit = b[kPatToitsuLimit];
     switch (b[kPatWaitCode])
     {
-    case 1:
+    case kPatWaitSingle:
         y->m_Wait.m_nWaitMask = kWaitMaskSingle;
         break;
-    case 2:
+    case kPatWaitTwoSided:
         y->m_Wait.m_nWaitMask = kWaitMaskTwoSided;
         break;
     default:

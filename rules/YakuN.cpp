@@ -1,6 +1,8 @@
 #include "rules/YakuN.h"
 
 #include "rules/MentsuForm.h"
+#include "rules/WinScore.h"
+#include "rules/YakuIds.h"
 
 namespace
 {
@@ -38,10 +40,7 @@ struct Placement
     }
 };
 
-std::array<int, 4> SameSuit(int suit)
-{
-    return {suit, suit, suit, suit};
-}
+std::array<int, 4> SameSuit(int suit) { return {suit, suit, suit, suit}; }
 
 std::array<int, 4> Rotation(int s, int dir)
 {
@@ -82,20 +81,20 @@ int CYakuN::GetCategory() const
 {
     switch (m_bID)
     {
-    case 8:
+    case kYakuPinfu:
         return 1;
-    case 9:
+    case kYakuTanyao:
         return 0;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
+    case kYakuWhiteDragon:
+    case kYakuGreenDragon:
+    case kYakuRedDragon:
+    case kYakuSeatWind:
+    case kYakuRoundWind:
         return 7;
-    case 15:
+    case kYakuMixedTripleSequence:
         return 3;
-    case 17:
-    case 18:
+    case kYakuOutsideHand:
+    case kYakuTerminalsInAllSets:
         return 2;
     default:
         break;

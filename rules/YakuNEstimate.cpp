@@ -12,7 +12,9 @@
 #include "rules/ProbLevel.h"
 #include "rules/Tehai.h"
 #include "rules/TehaiEval.h"
+#include "rules/WinScore.h"
 #include "rules/YakuContext.h"
+#include "rules/YakuIds.h"
 #include "rules/YakuJudgement.h"
 #include "rules/YakuN.h"
 
@@ -1190,26 +1192,26 @@ bool IsFavoured(const CYakuN& y, int style)
 {
     switch (style)
     {
-    case 1:
+    case kFavouriteYakuman:
         return y.m_bMangan >= 4;
-    case 2:
-        return y.m_bID == 17 || y.m_bID == 18;
-    case 3:
+    case kFavouriteOutsideHand:
+        return y.m_bID == kYakuOutsideHand || y.m_bID == kYakuTerminalsInAllSets;
+    case kFavouriteFlush:
         return y.m_PaiCond.m_bOneSuit;
-    case 4:
-        return y.m_bID == 9;
-    case 5:
-        return y.m_bID == 8;
-    case 6:
-        return y.m_bID == 19;
-    case 7:
-        return y.m_bID == 28;
-    case 8:
-        return y.m_bID == 25;
-    case 9:
-        return y.m_bID == 16;
-    case 10:
-        return y.m_bID == 15 || y.m_bID == 24;
+    case kFavouriteTanyao:
+        return y.m_bID == kYakuTanyao;
+    case kFavouritePinfu:
+        return y.m_bID == kYakuPinfu;
+    case kFavouriteAllTriplets:
+        return y.m_bID == kYakuAllTriplets;
+    case kFavouriteSevenPairs:
+        return y.m_bID == kYakuSevenPairs;
+    case kFavouritePureDoubleSequence:
+        return y.m_bID == kYakuPureDoubleSequence;
+    case kFavouritePureStraight:
+        return y.m_bID == kYakuPureStraight;
+    case kFavouriteThreeColour:
+        return y.m_bID == kYakuMixedTripleSequence || y.m_bID == kYakuTripleTriplets;
     default:
         return false;
     }
