@@ -155,6 +155,22 @@ void RunLengthDecode(std::span<const uint8_t> data, CDibSurface& surface)
     }
 }
 
+// How an old archive's graphic is stored: raw rows, or run-length coded and
+// filtered as the type says (no filter, the running difference along the
+// whole picture, the difference to the row above, to the average of the
+// left and upper pixels, to the best of the left, upper and upper-left
+// pixels, or to the same pixel of graphic 0).
+enum OldGraphicType : int
+{
+    kOldGraphicRaw = 0,
+    kOldFilterNone = 1,
+    kOldFilterRunning = 2,
+    kOldFilterUp = 3,
+    kOldFilterAverage = 4,
+    kOldFilterPredict = 5,
+    kOldFilterBase = 6,
+};
+
 // The prediction filters. P(x, y) has row 0 at the top; "previous" is the
 // pixel before in raster order, for x = 0 the last pixel of the row above.
 // Each filtered pixel is written back before the next one is computed.
@@ -165,9 +181,9 @@ void ApplyFilter(int type, CDibSurface& surface, const CDibSurface* base)
     auto rowAt = [&](int y) { return surface.GetPixelAddress(0, y); };
     switch (type)
     {
-    case 1:
+    case kOldFilterNone:
         break;
-    case 2:
+    case kOldFilterRunning:
     {
         uint8_t previous = rowAt(0)[0];
         for (int y = 0; y < h; ++y)
@@ -178,7 +194,7 @@ void ApplyFilter(int type, CDibSurface& surface, const CDibSurface* base)
         }
         break;
     }
-    case 3:
+    case kOldFilterUp:
         for (int y = 1; y < h; ++y)
         {
             const uint8_t* up = rowAt(y - 1);
@@ -187,7 +203,7 @@ void ApplyFilter(int type, CDibSurface& surface, const CDibSurface* base)
                 row[x] = static_cast<uint8_t>(up[x] - row[x]);
         }
         break;
-    case 4:
+    case kOldFilterAverage:
         for (int y = 1; y < h; ++y)
         {
             const uint8_t* up = rowAt(y - 1);
@@ -199,7 +215,7 @@ void ApplyFilter(int type, CDibSurface& surface, const CDibSurface* base)
             }
         }
         break;
-    case 5:
+    case kOldFilterPredict:
         // From row 1, but not its first pixel: that one has no upper-left
         // neighbour (the last pixel of row -1).
         for (int y = 1; y < h; ++y)
@@ -220,7 +236,7 @@ void ApplyFilter(int type, CDibSurface& surface, const CDibSurface* base)
             }
         }
         break;
-    case 6:
+    case kOldFilterBase:
         for (int y = 0; y < h; ++y)
         {
             const uint8_t* from = base->GetPixelAddress(0, y);
@@ -377,7 +393,7 @@ void CBaf::ReadOldGraphic(const std::vector<BafOldHead>& heads)
             throw CBafError("CBaf::ReadOldGraphic", kBafErrorCreate, "Create", bytes < 0 ? 0 : bytes);
         m_nPixelBytes += rowBytes * static_cast<std::size_t>(h);
 
-        if (head.type == 0)
+        if (head.type == kOldGraphicRaw)
         {
             for (int y = 0; y < h; ++y)
                 m_Reader.Bytes(g.GetPixelAddress(0, y), static_cast<std::size_t>(w));
@@ -385,11 +401,11 @@ void CBaf::ReadOldGraphic(const std::vector<BafOldHead>& heads)
         }
         // Filters other than these are unknown; type 6 takes differences
         // against graphic 0, which must exist and cover this picture.
-        if (head.type > 6)
+        if (head.type > kOldFilterBase)
             throw CBafError("CBaf::ReadOldGraphic", kBafErrorDecode, "type",
                             static_cast<long long>(head.type));
         const CBafGraphic* base = index > 0 ? GetGraphic(0) : nullptr;
-        if (head.type == 6 && (!base || base->GetWidth() < w || base->GetHeight() < h))
+        if (head.type == kOldFilterBase && (!base || base->GetWidth() < w || base->GetHeight() < h))
             throw CBafError("CBaf::ReadOldGraphic", kBafErrorDecode, "lpbg", static_cast<long long>(index));
         RunLengthDecode(m_Reader.Take(head.dataSize), g);
         ApplyFilter(head.type, g, base);

@@ -15,8 +15,17 @@ constexpr int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18,
                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
+// The markers the reader knows.
+constexpr int kMarkerSof0 = 0xC0; // baseline frame
+constexpr int kMarkerDht = 0xC4;  // Huffman tables
 constexpr int kMarkerSoi = 0xD8;
 constexpr int kMarkerEoi = 0xD9;
+constexpr int kMarkerSos = 0xDA; // start of scan
+constexpr int kMarkerDqt = 0xDB; // quantisation tables
+constexpr int kMarkerDnl = 0xDC; // number of lines
+constexpr int kMarkerDri = 0xDD; // restart interval
+constexpr int kMarkerApp0 = 0xE0;
+constexpr int kMarkerCom = 0xFE; // comment
 
 // cos((2t + 1) × w × π / 16) for w = 0 to 7 (row 0 unused) and t = 0 to 7.
 struct CosTable
@@ -202,35 +211,35 @@ uint32_t CJpeg::AnalysisMarker(int mark)
 {
     switch (mark)
     {
-    case 0xC0:
+    case kMarkerSof0:
         AnalysisFrame(BeginSegment());
         return 0;
-    case 0xC4:
+    case kMarkerDht:
         AnalysisDHT(BeginSegment());
         return kMarkDht;
-    case 0xDB:
+    case kMarkerDqt:
         AnalysisDQT(BeginSegment());
         return kMarkDqt;
-    case 0xDA:
+    case kMarkerSos:
         AnalysisScan(BeginSegment());
         return kMarkScan;
     case kMarkerEoi:
         return 0;
-    case 0xDC:
+    case kMarkerDnl:
     {
         Segment seg = BeginSegment();
         m_Param.wHeight = SegWord(seg);
         return 0;
     }
-    case 0xDD:
+    case kMarkerDri:
     {
         Segment seg = BeginSegment();
         m_nRestartInterval = SegWord(seg);
         return 0;
     }
-    case 0xE0:
+    case kMarkerApp0:
         return AnalysisApp0(BeginSegment());
-    case 0xFE:
+    case kMarkerCom:
     {
         const Segment seg = BeginSegment();
         m_strComment.assign(reinterpret_cast<const char*>(m_lpJpegData + seg.pos), seg.end - seg.pos);

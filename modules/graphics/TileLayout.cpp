@@ -77,7 +77,8 @@ unsigned TileFacePicture(int set) { return Set(set).facePicture; }
 Rect TileFaceOf(int set, int design, int orientation, int suit, int column)
 {
     CheckArgs(orientation, 0);
-    if (design < 0 || design >= TileDesignCount() || suit < 0 || suit > 3 || column < 0 || column >= kFaceColumns)
+    if (design < 0 || design >= TileDesignCount() || suit < 0 || suit > 3 || column < 0 ||
+        column >= kFaceColumns)
         throw std::out_of_range("tile face");
     const SetGeometry& g = Set(set);
     const int index = suit * kFaceColumns + column;
@@ -89,11 +90,11 @@ Rect TileFaceOf(int set, int design, int orientation, int suit, int column)
     const int sh = g.sideH - 2 * g.inset;
     switch (orientation)
     {
-    case 0:
+    case kTileUpright:
         return {index * uw, y, uw, uh};
-    case 2:
+    case kTileUpsideDown:
         return {(half + index) * uw, y, uw, uh};
-    case 1:
+    case kTileTurnedLeft:
         return {index * sw, y + uh + 1, sw, sh};
     default:
         return {(half + index) * sw, y + uh + 1, sw, sh};

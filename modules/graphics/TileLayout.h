@@ -16,6 +16,12 @@ namespace gfx
 inline constexpr int kTileSetLarge = 0;
 inline constexpr int kTileSetSmall = 1;
 
+// Orientations (see above).
+inline constexpr int kTileUpright = 0;
+inline constexpr int kTileTurnedLeft = 1;
+inline constexpr int kTileUpsideDown = 2;
+inline constexpr int kTileTurnedRight = 3;
+
 inline constexpr int kTileFaceDown = 0;
 inline constexpr int kTileStanding = 1;
 inline constexpr int kTileLying = 2;

@@ -2,8 +2,9 @@
 // picker (166); the bodies and backs are ours, the faces the tile sets'.
 
 #include "modules/graphics/generator/TileArt.h"
-#include "modules/graphics/generator/ArtContext.h"
+
 #include "modules/graphics/TileLayout.h"
+#include "modules/graphics/generator/ArtContext.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -110,7 +111,8 @@ QImage PaintDesignList(const CArtContext& art, const gfx::Picture& picture)
     {
         const int dy = d * gfx::kDesignBand;
         const CTileSet& set = art.Design(d);
-        p.drawImage(upright.x, upright.y + dy, TileFace(set, kPreviewUpright, false, QSize(upright.w, upright.h)));
+        p.drawImage(upright.x, upright.y + dy,
+                    TileFace(set, kPreviewUpright, false, QSize(upright.w, upright.h)));
         PaintTileEdge(p, QRect(uprightEdge.x, uprightEdge.y + dy, uprightEdge.w, uprightEdge.h));
         p.drawImage(lying.x, lying.y + dy,
                     TileFaceSideways(art.Design(d), kPreviewLying, false, QSize(lying.w, lying.h)));
@@ -126,8 +128,9 @@ QImage PaintTileGrid(const CArtContext& art, const gfx::Picture& picture)
     QPainter p(&image);
     for (int k = 0; k < CTileSet::kKindCount; ++k)
         p.drawImage((k % 9) * 24, (k / 9) * 28, TileFace(art.Design(0), k, false, QSize(24, 28)));
-    PaintHatch(p, QRect(QPoint(gfx::RegionOf(picture.id, "mark").x, gfx::RegionOf(picture.id, "mark").y),
-                        QSize(24, 28)),
+    PaintHatch(p,
+               QRect(QPoint(gfx::RegionOf(picture.id, "mark").x, gfx::RegionOf(picture.id, "mark").y),
+                     QSize(24, 28)),
                QColor(0x20, 0x20, 0x28));
     return image;
 }
@@ -175,11 +178,11 @@ QImage Oriented(const QImage& upright, int orientation)
 {
     switch (orientation)
     {
-    case 1:
+    case gfx::kTileTurnedLeft:
         return upright.transformed(QTransform().rotate(-90));
-    case 2:
+    case gfx::kTileUpsideDown:
         return upright.transformed(QTransform().rotate(180));
-    case 3:
+    case gfx::kTileTurnedRight:
         return upright.transformed(QTransform().rotate(90));
     default:
         return upright;
@@ -314,7 +317,8 @@ void PaintBody(QPainter& p, int set, int o, int style)
     PaintFaceArea(p, QRectF(r.x, r.y, r.w, r.h - edge), back);
     // The thickness: a face-down tile shows its back colour above the ivory.
     if (back)
-        PaintTileEdge(p, QRect(r.x, r.Bottom() - edge, r.w, edge), kTileBack.lighter(120), kIvory.darker(110));
+        PaintTileEdge(p, QRect(r.x, r.Bottom() - edge, r.w, edge), kTileBack.lighter(120),
+                      kIvory.darker(110));
     else
         PaintTileEdge(p, QRect(r.x, r.Bottom() - edge, r.w, edge));
 }
