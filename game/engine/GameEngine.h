@@ -134,7 +134,6 @@ public:
     int GetControl(int slot) const;
     int IsComputerAtPos(int pos) const;
     int GetSeatPlayer(int seat) const;
-    int NetIdToPlayer(int id) const;
     // A network chat line in the balloon of its member's position; nothing
     // for a member who holds no player slot (a spectator).
     void ShowChatText(int memberId, const std::string& text);
@@ -160,8 +159,6 @@ public:
     bool IsLocalRuleGame() const;
     int GetHanchanType();
     const std::string& GetLocalRuleName() const { return m_strLocalRule; }
-    const std::string& GetRuleSetName() const { return m_strRuleName; }
-    const std::string& GetRuleName2() const { return m_strRuleName2; }
     const RuleRecord& GetRule() const { return m_Rule; }
     void SetRule(const RuleRecord& rule) { m_Rule = rule; }
     const CYakuData& GetYakuData() const { return *m_pYakuData; }
@@ -178,13 +175,10 @@ public:
     int GetSpeed() const { return m_nSpeed; }
 
     // ---- services
-    void RecordYakuman();
     void PlayAnnounce(int n);
     int PlayVoice(int seat, int event, int variant);
     void StopVoice(int seat, int event, int variant);
     bool IsVoiceDone(int seat, int event, int variant);
-    // The voice kind of a speech event, -1 for none.
-    static int VoiceKindOfEvent(int event);
     void LoadSeatVoices(int slot);
     void LoadSeatVoicesFromDisc(const std::string& folder, int slot);
     void FreeVoices();
@@ -196,13 +190,7 @@ public:
     int Random();
     void PickSerifu(std::string& out, int slot, int event, int index);
     void SaveSlotChara(int slot);
-    int ChooseTileDesign();
     int GetTileDesign() const { return m_nTileDesign; }
-    // The points rank: 2 below 10,000 points, 0 from 10,000 to 39,999, 1
-    // from 40,000.
-    static int PointsRankOfPoints(int points);
-    // 0 below 8,000, 1 from 8,000 to 15,999, 2 from 16,000.
-    static int PointsClass(int value);
     bool CanShowRuleTools() const;
     // The settings dialogs of the game menu.
     void ShowSystemSettings();
@@ -231,8 +219,6 @@ public:
     void SetOption(EngineOption option, int value, int index = 0);
     int GetOption(EngineOption option, int index = 0) const;
     void SetBackground(const std::string& name, int mode);
-    void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
-    void SetWindowColour(int r, int g, int b, int t, int force);
     // The window colour (red, green, blue) and its transparency in percent.
     const std::array<int, 3>& GetWindowColour() const { return m_nWindowColour; }
     int GetWindowTransparency() const { return m_nWindowTransparency; }
@@ -248,39 +234,20 @@ public:
     }
 
     // ---- game set-up
-    bool LoadRuleAndYaku(bool keepRule);
-    bool LoadPlayers();
-    bool LoadAssistant(int slot);
-    void SetupSekigime();
     bool IsWindTileFree(int index) const;
-    int FirstFreeWindTile() const;
-    void AssignSeats();
     int GetFirstDealerCandidate() const { return m_nFirstDealerPos; }
     void SetFirstDealerCandidate(int pos) { m_nFirstDealerPos = pos; }
     const SekigimeRecord& GetSekigime() const { return m_Sekigime; }
     SekigimeRecord& GetSekigime() { return m_Sekigime; }
-    int GetDiceSum(int which) const;
     DiceRecord& GetDice(int which) { return m_Dice[static_cast<std::size_t>(which & 1)]; }
     int GetFirstAdvice() const { return m_fFirstAdvice; }
     int GetDiscardSeen(int relative) const;
-    // Ranks of the seats from their points (0 best; tied seats share the
-    // better rank) and the top seat's points.
-    void ComputeRanks(const std::array<int32_t, 4>& points);
     int GetRank(int seat) const { return m_nRank[static_cast<std::size_t>(seat & 3)]; }
-    int GetTopPoints() const { return m_nTopPoints; }
-    // Statistics of the characters after a hand and after the match.
-    void CountMatchStats();
     const MatchResultCopy& GetMatchResult() const { return m_MatchResult; }
     void SetMatchResult(const MatchResultCopy& result) { m_MatchResult = result; }
     // Removes the game type's resume file once a game resumed from it has
     // gone on; a game loaded from any other file leaves it alone.
     void DeleteResumeFile();
-    // Where the debug setting "RESUME_FILE" asks the game to be saved when a
-    // deal is complete: a path inside the data folders, or empty.
-    std::string GetDebugResumePath();
-    void SetResumeFlag(int on) { m_fResume = on; }
-    // Whether the game was loaded from its resume file, which it then owns.
-    void SetLoadedFromResumeFile(bool on) { m_fFromResumeFile = on ? 1 : 0; }
     int GetResumeFlag() const { return m_fResume; }
     bool CanPause() const { return !IsNetworkGame(); }
     // The player's pause: the banner slides in, stays until Resume, and
@@ -288,17 +255,13 @@ public:
     // and answers whether to be called again at once.
     void Pause();
     void Resume();
-    int RunPause(int& panelsDirty);
     bool IsPaused() const { return m_fPaused != 0; }
-    // How long the last pause lasted (ms): running waits move on by it.
-    uint32_t GetLastPauseLength() const { return m_nLastPauseMs; }
     bool IsNetPlayer() const;
     void ChangeAssistant(int slot);
     // Network play: the slot's assistant becomes the session's player of that
     // number (0: none); true when its character was loaded. The name and
     // number the slot's assistant has now.
     bool LoadSlotAssistant(int slot, int number);
-    void GetSeatMemberInfo(int slot, std::string& assistantName, int& number) const;
     // A seat's thinking and advice again after its slot's assistant changed.
     void RefreshSeat(int slot);
 
@@ -323,17 +286,10 @@ public:
     // One step of the table: the table event (0 nothing to present), its
     // parameter and the layer flags of what changed.
     int StepTable(int& param, uint32_t& flags);
-    void CopyTableState(uint32_t flags);
-    void PublishTableState(uint32_t flags);
     const CTableCopy& GetIncomingCopy() const { return *m_pIncoming; }
     CTableCopy& GetIncomingCopy() { return *m_pIncoming; }
     const CTableCopy& GetShownCopy() const { return *m_pShown; }
     CTableCopy& GetShownCopy() { return *m_pShown; }
-    // A game resumed in a hand: the table restored from the snapshot, the
-    // seats' statistics and parameters as the hand started (the ranks by the
-    // points of the score history's last entry), the hand's kept records and
-    // the whole display copy. False when the table refuses the snapshot.
-    bool RestoreTableFromResume();
 
     // ---- decisions
     // What the local user is asked for now, and whether a decision may be
@@ -352,24 +308,11 @@ public:
     void TakeClaimDecision(int seat, const Decision& decision);
     void ClearCurAction();
     bool IsCurActionDecided() const { return m_CurAction.decided[0] != 0; }
-    int GetCurActionKind() const { return m_CurAction.kind[0]; }
-    int GetCurActionValue() const { return m_CurAction.value[0]; }
     const CurActions& GetCurActions() const { return m_CurAction; }
-    // The seating's and the vs-record question's answers once taken; a
-    // network guest sends them to the host.
-    void DecideSekigime(int tile);
-    void DecideVsRecord(int answer);
-    // Hands the decided claims to the table: true once the claim round is
-    // over, false while seats with options are still undecided.
-    bool ApplyClaimDecisions();
-    void StartSelection(int seat, int inputKind);
     void SetSelectCursor(int cursor) { m_nSelectCursor = cursor; }
 
     // ---- views of a turn and of a claim
-    void PrepareTurnView(int offered);
-    void PrepareClaims(uint32_t optionBytes);
     bool IsDiscardForbidden(int seat, int handIndex) const;
-    int GetDrawnTilePlace(int seat) const;
     const TurnView& GetTurnView() const { return m_TurnView; }
     const ClaimView& GetClaimView() const { return m_ClaimView; }
     // A network guest has no table of its own: the views and results come
@@ -408,29 +351,15 @@ public:
     void GetPonHighlight(int seat, HighlightMasks& masks) const;
 
     // ---- replay of a hand
-    void SetReplay(bool on);
     bool IsReplaying() const { return m_Replay.IsReplaying(); }
     // While a hand is replayed: plays it again from its deal (the same dice,
     // tiles and recorded actions), or goes straight to its end; the choice
     // is kept for the end-of-hand question. False outside a replay.
     bool ReplayRestartHand();
     bool ReplayNextHand();
-    void RecordHandStart();
-    void RecordAction(int seat, int kind, int value);
-    bool CheckAction(int seat, int kind, int value);
-    int GetRecordedKind() const;
-    int GetRecordedValue(int seat) const;
 
     // ---- hand and match results
-    void CopyWinResult();
-    void CopyDrawResult();
-    void CopyAbortResult();
-    void CopyMatchResult();
-    void KeepWinTileFlags();
     const CTakuEventWin& GetWinEvent() const { return *m_pWinEvent; }
-    // The win of the hand when it comes from elsewhere than this engine's
-    // table (a host's message).
-    void SetWinEvent(const CTakuEventWin& event) { *m_pWinEvent = event; }
     const resultcopy::WinBytes& GetWinResult() const { return m_WinResult; }
     const resultcopy::YakuListBytes& GetWinYakuList(int row) const
     {
@@ -441,13 +370,7 @@ public:
     const std::array<uint8_t, resultcopy::kAbortSize>& GetAbortResult() const { return m_AbortResult; }
 
     // ---- the rule and the characters at the table
-    void ApplyRuleToTable();
-    void RefreshSeatParams();
     void ApplyCharaParams(int seat);
-    void StatsToSeats();
-    void CountWinStats();
-    void CountDrawStats();
-    void CountAbortStats();
     // The shown points of each seat.
     std::array<int32_t, 4> GetShownPoints() const;
 
@@ -459,14 +382,10 @@ public:
     // ending the game when the restart fails. fromResumeFile tells that the
     // body is the game type's resume file, deleted once the game goes on.
     bool LoadGame(platform::CByteReader& in, bool fromResumeFile = false);
-    const std::string& GetLoadError() const { return m_strLoadError; }
     // Whether the last LoadGame failed on the saved bytes themselves; a game
     // whose file was sound but could not start (a character missing, or the
     // user going back) leaves its file to be resumed later.
     bool IsLoadFaultInFile() const { return m_fLoadFaultInFile != 0; }
-    int GetResumeCode() const { return m_nResumeCode; }
-    // The table snapshot of a game resumed at section 20; empty otherwise.
-    const std::vector<uint8_t>& GetResumeSnapshot() const { return m_ResumeSnapshot; }
     const CScoreHistory& GetScoreHistory() const { return m_ScoreHistory; }
     CScoreHistory& GetScoreHistory() { return m_ScoreHistory; }
     const CReplayLog& GetReplayLog() const { return m_Replay; }
@@ -477,6 +396,104 @@ public:
 private:
     friend class CGameSequence;
     friend class CPlayStepMachine;
+    // The engine's tests drive the steps below one at a time through a class
+    // of their own derived from the engine (tests/game/engine/EngineUnderTest.h).
+    friend class CEngineUnderTest;
+
+    // The steps of a game that only the game sequence and the play steps take.
+    // ---- player slots and positions
+    int NetIdToPlayer(int id) const;
+    // ---- game type and rule
+    const std::string& GetRuleSetName() const { return m_strRuleName; }
+    const std::string& GetRuleName2() const { return m_strRuleName2; }
+    // ---- services
+    void RecordYakuman();
+    // The voice kind of a speech event, -1 for none.
+    static int VoiceKindOfEvent(int event);
+    int ChooseTileDesign();
+    // The points rank: 2 below 10,000 points, 0 from 10,000 to 39,999, 1
+    // from 40,000.
+    static int PointsRankOfPoints(int points);
+    // 0 below 8,000, 1 from 8,000 to 15,999, 2 from 16,000.
+    static int PointsClass(int value);
+    // ---- display and game options
+    void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
+    void SetWindowColour(int r, int g, int b, int t, int force);
+    // ---- game set-up
+    bool LoadRuleAndYaku(bool keepRule);
+    bool LoadPlayers();
+    bool LoadAssistant(int slot);
+    void SetupSekigime();
+    int FirstFreeWindTile() const;
+    void AssignSeats();
+    int GetDiceSum(int which) const;
+    // Ranks of the seats from their points (0 best; tied seats share the
+    // better rank) and the top seat's points.
+    void ComputeRanks(const std::array<int32_t, 4>& points);
+    int GetTopPoints() const { return m_nTopPoints; }
+    // Statistics of the characters after a hand and after the match.
+    void CountMatchStats();
+    // Where the debug setting "RESUME_FILE" asks the game to be saved when a
+    // deal is complete: a path inside the data folders, or empty.
+    std::string GetDebugResumePath();
+    void SetResumeFlag(int on) { m_fResume = on; }
+    // Whether the game was loaded from its resume file, which it then owns.
+    void SetLoadedFromResumeFile(bool on) { m_fFromResumeFile = on ? 1 : 0; }
+    int RunPause(int& panelsDirty);
+    // How long the last pause lasted (ms): running waits move on by it.
+    uint32_t GetLastPauseLength() const { return m_nLastPauseMs; }
+    void GetSeatMemberInfo(int slot, std::string& assistantName, int& number) const;
+    // ---- the table and its display copy
+    void CopyTableState(uint32_t flags);
+    void PublishTableState(uint32_t flags);
+    // A game resumed in a hand: the table restored from the snapshot, the
+    // seats' statistics and parameters as the hand started (the ranks by the
+    // points of the score history's last entry), the hand's kept records and
+    // the whole display copy. False when the table refuses the snapshot.
+    bool RestoreTableFromResume();
+    // ---- decisions
+    int GetCurActionKind() const { return m_CurAction.kind[0]; }
+    int GetCurActionValue() const { return m_CurAction.value[0]; }
+    // The seating's and the vs-record question's answers once taken; a
+    // network guest sends them to the host.
+    void DecideSekigime(int tile);
+    void DecideVsRecord(int answer);
+    // Hands the decided claims to the table: true once the claim round is
+    // over, false while seats with options are still undecided.
+    bool ApplyClaimDecisions();
+    void StartSelection(int seat, int inputKind);
+    // ---- views of a turn and of a claim
+    void PrepareTurnView(int offered);
+    void PrepareClaims(uint32_t optionBytes);
+    int GetDrawnTilePlace(int seat) const;
+    // ---- replay of a hand
+    void SetReplay(bool on);
+    void RecordHandStart();
+    void RecordAction(int seat, int kind, int value);
+    bool CheckAction(int seat, int kind, int value);
+    int GetRecordedKind() const;
+    int GetRecordedValue(int seat) const;
+    // ---- hand and match results
+    void CopyWinResult();
+    void CopyDrawResult();
+    void CopyAbortResult();
+    void CopyMatchResult();
+    void KeepWinTileFlags();
+    // The win of the hand when it comes from elsewhere than this engine's
+    // table (a host's message).
+    void SetWinEvent(const CTakuEventWin& event) { *m_pWinEvent = event; }
+    // ---- the rule and the characters at the table
+    void ApplyRuleToTable();
+    void RefreshSeatParams();
+    void StatsToSeats();
+    void CountWinStats();
+    void CountDrawStats();
+    void CountAbortStats();
+    // ---- game file body
+    const std::string& GetLoadError() const { return m_strLoadError; }
+    int GetResumeCode() const { return m_nResumeCode; }
+    // The table snapshot of a game resumed at section 20; empty otherwise.
+    const std::vector<uint8_t>& GetResumeSnapshot() const { return m_ResumeSnapshot; }
 
     // What the game sequence and the play steps use of the engine.
     // Takes the application's settings and starts the game sequence; false

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -198,7 +199,7 @@ public:
         m_Session.m_pRole = &m_Role;
         SetCharCatalog(&catalog);
         m_Engine =
-            std::make_unique<CGameEngine>(CEngineHost(*this, *this, *this, *this, *this, *this, m_Role));
+            std::make_unique<CEngineUnderTest>(CEngineHost(*this, *this, *this, *this, *this, *this, m_Role));
         m_pEngine = m_Engine.get();
         router.machines.push_back(&m_Session);
     }
@@ -239,7 +240,7 @@ public:
     CFakeSession m_Session;
     CGameEngine* m_pEngine = nullptr;
     CNetEngineRole m_Role;
-    std::unique_ptr<CGameEngine> m_Engine;
+    std::unique_ptr<CEngineUnderTest> m_Engine;
     bool m_bEnded = false;
 };
 
@@ -723,7 +724,7 @@ TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
     {
         std::string name;
         int number = 0;
-        machines[m]->m_pEngine->GetSeatMemberInfo(1, name, number);
+        machines[m]->m_Engine->GetSeatMemberInfo(1, name, number);
         EXPECT_EQ(name, "Player7") << "machine " << m + 1;
         EXPECT_EQ(number, 7) << "machine " << m + 1;
     }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/engine/EngineUnderTest.h"
+
 using namespace screenpanel;
 
 namespace
@@ -41,7 +43,7 @@ protected:
     EngineRect Rect() const { return panels.GetPanelRect(kPanelSeatMap, CScreenPanels::kTarget); }
 
     CHeadlessHost host;
-    std::unique_ptr<CGameEngine> engine = std::make_unique<CGameEngine>(host);
+    std::unique_ptr<CEngineUnderTest> engine = std::make_unique<CEngineUnderTest>(host);
     CScreenPanels panels;
     CNoHits hits;
     CGameInput input{*engine, panels, hits};
@@ -175,7 +177,7 @@ protected:
     void SetRiichi(int state) { engine->GetShownCopy().seat[0].riichi.state = state; }
 
     CHeadlessHost host;
-    std::unique_ptr<CGameEngine> engine = std::make_unique<CGameEngine>(host);
+    std::unique_ptr<CEngineUnderTest> engine = std::make_unique<CEngineUnderTest>(host);
     CScreenPanels panels;
     CRecordingScreen screen;
     CGameInput input{*engine, panels, screen};

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "tests/app/TestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
@@ -67,7 +68,7 @@ protected:
         }
         EXPECT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
                                          CCharCatalog::kAllTypes));
-        m_engine = std::make_unique<CGameEngine>(m_host);
+        m_engine = std::make_unique<CEngineUnderTest>(m_host);
         m_host.SetEngine(m_engine.get());
         for (int slot = 0; slot < 4; ++slot)
         {
@@ -123,7 +124,7 @@ protected:
     hosttest::CTestHostApp m_app;
     CScreenHost m_host{m_app, m_catalog};
     CDibPicture m_screen;
-    std::unique_ptr<CGameEngine> m_engine;
+    std::unique_ptr<CEngineUnderTest> m_engine;
     std::vector<std::string> m_messages;
 };
 

@@ -24,6 +24,7 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
@@ -82,7 +83,7 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
     for (int i = 0; i < 4; ++i)
         AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
     SetUpSettings();
-    auto engine = std::make_unique<CGameEngine>(m_host);
+    auto engine = std::make_unique<CEngineUnderTest>(m_host);
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
     engine->SeedRandom(2024);
@@ -156,7 +157,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     SetUpSettings();
     hosttest::CGridHits hits;
     m_host.SetHitTests(&hits);
-    auto engine = std::make_unique<CGameEngine>(m_host);
+    auto engine = std::make_unique<CEngineUnderTest>(m_host);
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
     engine->SeedRandom(77);
@@ -422,9 +423,9 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
     m_host.SetHitTests(&hits);
     CSeededWalls walls(kPlaySeed);
     const CEngineHost window = m_host.Roles();
-    auto engine =
-        std::make_unique<CGameEngine>(CEngineHost(window.App(), window.Screen(), window.Faces(),
-                                                  window.Dialogs(), window.Sound(), walls, window.Net()));
+    auto engine = std::make_unique<CEngineUnderTest>(CEngineHost(window.App(), window.Screen(),
+                                                                 window.Faces(), window.Dialogs(),
+                                                                 window.Sound(), walls, window.Net()));
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
     engine->SeedRandom(static_cast<int>(kPlaySeed));

@@ -31,6 +31,7 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
@@ -79,7 +80,7 @@ protected:
         SystemOptions options = m_app.m_Settings.GetSystemOptions();
         options.GameSpeed = 0;
         m_app.m_Settings.SetSystemOptions(options);
-        m_engine = std::make_unique<CGameEngine>(m_host);
+        m_engine = std::make_unique<CEngineUnderTest>(m_host);
         m_host.SetEngine(m_engine.get());
         ASSERT_TRUE(m_engine->CreateRandom());
         m_engine->SeedRandom(seed);
@@ -171,7 +172,7 @@ protected:
         m_host.OnGameKeyDown(vk::kReturn);
     }
 
-    std::unique_ptr<CGameEngine> m_engine;
+    std::unique_ptr<CEngineUnderTest> m_engine;
     int m_ended = 0;
     std::map<unsigned, int> m_answers;
 };

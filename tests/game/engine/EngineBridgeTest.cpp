@@ -9,6 +9,7 @@
 #include <map>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/TableDriver.h"
 
 namespace
@@ -31,7 +32,7 @@ public:
 TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     EXPECT_FALSE(engine.IsCurActionDecided());
     engine.TakeTurnDecision(Decision::Discard(5));
     EXPECT_TRUE(engine.IsCurActionDecided());
@@ -62,7 +63,7 @@ TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
 TEST(EngineBridge, AGuestSendsItsDecisionsToTheHost)
 {
     GuestHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.SetGameType(kGameNetGuest, {}, {}, {});
     engine.DecideSekigime(1);
     engine.Decide(Decision::Discard(4));
@@ -112,7 +113,7 @@ TEST(EngineBridge, PendingDecisionSaysWhatMayBePicked)
     for (const Case& c : cases)
     {
         CHeadlessHost host;
-        CGameEngine engine(host);
+        CEngineUnderTest engine(host);
         engine.SetPlayerAtPos(0, 0);
         engine.SetSeatAtPos(0, 1);
         SeatCopy& seat = engine.GetShownCopy().seat[1];
@@ -152,7 +153,7 @@ protected:
         m_host.GetAppSettings().SetRule(rule);
     }
 
-    std::unique_ptr<CGameEngine> StartEngine()
+    std::unique_ptr<CEngineUnderTest> StartEngine()
     {
         auto engine = MakeEngine();
         EXPECT_TRUE(engine->CreateRandom());
@@ -300,7 +301,7 @@ TEST_F(EngineBridgeGame, AHostPresentsAnEventOnlyOnceItsTableDataWasSent)
     SlowNetHost host;
     host.SetCharCatalog(&m_catalog);
     host.GetAppSettings().SetRule(m_host.GetAppSettings().GetRule());
-    auto engine = std::make_unique<CGameEngine>(host);
+    auto engine = std::make_unique<CEngineUnderTest>(host);
     ASSERT_TRUE(engine->CreateRandom());
     engine->SetGameType(kGameFree, {}, {}, {});
     const char* names[4] = {"Erin", "Bob", "Carol", "Dave"};
@@ -427,7 +428,7 @@ namespace
 // themselves.
 struct ScriptedSeat
 {
-    CGameEngine& engine;
+    CEngineUnderTest& engine;
     CTakuGame& table;
     int discards = 0;
     int refusedForbidden = 0;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/SequenceTestSupport.h"
 #include "tests/game/engine/TableDriver.h"
 
@@ -39,14 +40,14 @@ protected:
         m_host.GetAppSettings().SetDisplaySettings(display);
     }
 
-    std::unique_ptr<CGameEngine> NewEngine()
+    std::unique_ptr<CEngineUnderTest> NewEngine()
     {
         auto engine = MakeEngine();
         EXPECT_TRUE(engine->CreateRandom());
         return engine;
     }
 
-    std::unique_ptr<CGameEngine> StartEngine()
+    std::unique_ptr<CEngineUnderTest> StartEngine()
     {
         auto engine = NewEngine();
         engine->SetGameType(kGameFree, {}, {}, {});
@@ -57,7 +58,7 @@ protected:
         return engine;
     }
 
-    static std::vector<uint8_t> Save(CGameEngine& engine)
+    static std::vector<uint8_t> Save(CEngineUnderTest& engine)
     {
         std::vector<uint8_t> bytes;
         platform::CByteWriter out(bytes);
@@ -185,12 +186,12 @@ protected:
         return files;
     }
 
-    static void Observe(CGameEngine& engine, std::vector<TableEvent>& events)
+    static void Observe(CEngineUnderTest& engine, std::vector<TableEvent>& events)
     {
         engine.GetSequence().SetTableEventObserver([&events](int e, int p) { events.push_back({e, p}); });
     }
 
-    static std::vector<std::array<int, 4>> History(const CGameEngine& engine)
+    static std::vector<std::array<int, 4>> History(const CEngineUnderTest& engine)
     {
         std::vector<std::array<int, 4>> out;
         const CScoreHistory& h = engine.GetScoreHistory();
@@ -281,7 +282,7 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << bytes;
         }
-        auto resumed = std::make_unique<CGameEngine>(m_host);
+        auto resumed = std::make_unique<CEngineUnderTest>(m_host);
         ASSERT_TRUE(resumed->CreateRandom());
         resumed->SeedRandom(12345);
         platform::CByteReader in(s.body.data(), s.body.size());
@@ -318,7 +319,8 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
         {
             ASSERT_GE(again.size(), events.size() - s.eventsBefore);
             ASSERT_LE(again.size(), events.size());
-            EXPECT_TRUE(std::equal(again.begin(), again.end(), events.end() - static_cast<std::ptrdiff_t>(again.size())));
+            EXPECT_TRUE(std::equal(again.begin(), again.end(),
+                                   events.end() - static_cast<std::ptrdiff_t>(again.size())));
         }
     }
 }

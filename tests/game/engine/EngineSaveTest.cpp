@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -13,7 +14,7 @@ using enginetest::EngineFixture;
 class EngineSave : public EngineFixture
 {
 protected:
-    std::unique_ptr<CGameEngine> StartGame(bool allComputer, const std::string& assistant)
+    std::unique_ptr<CEngineUnderTest> StartGame(bool allComputer, const std::string& assistant)
     {
         auto engine = MakeEngine();
         engine->SetGameType(kGameFree, {}, {}, {});
@@ -27,7 +28,7 @@ protected:
         return engine;
     }
 
-    std::vector<uint8_t> Save(CGameEngine& engine)
+    std::vector<uint8_t> Save(CEngineUnderTest& engine)
     {
         std::vector<uint8_t> bytes;
         platform::CByteWriter out(bytes);

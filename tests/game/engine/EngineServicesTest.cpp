@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -28,19 +29,19 @@ TEST(EngineServices, PointsRankAndClassChooseTheFaces)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.points);
-        EXPECT_EQ(CGameEngine::PointsRankOfPoints(c.points), c.rank);
-        EXPECT_EQ(CGameEngine::PointsClass(c.points), c.cls);
+        EXPECT_EQ(CEngineUnderTest::PointsRankOfPoints(c.points), c.rank);
+        EXPECT_EQ(CEngineUnderTest::PointsClass(c.points), c.cls);
     }
 }
 
 TEST(EngineServices, ASilentGameNeverWaitsForAVoice)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(4), 0);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(0), 1);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(2), 6);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(11), -1);
+    CEngineUnderTest engine(host);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(4), 0);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(0), 1);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(2), 6);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(11), -1);
     EXPECT_TRUE(engine.IsVoiceDone(0, 4, 0));
     EXPECT_EQ(engine.PlayVoice(0, 4, -1), -1);
 }
@@ -151,7 +152,7 @@ TEST(EngineServices, TileDesignsAreChosenFromTheList)
     {
         SCOPED_TRACE(c.why);
         CHeadlessHost host;
-        CGameEngine engine(host);
+        CEngineUnderTest engine(host);
         engine.SetTileDesignList(c.multiple, c.list, c.random);
         // The list's first design came with the setter.
         std::vector<int> got{engine.GetTileDesign()};
@@ -161,7 +162,7 @@ TEST(EngineServices, TileDesignsAreChosenFromTheList)
     }
     // At random with several entries the design always changes.
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.SetTileDesignList(1, {1, 2, 3}, 1);
     for (int i = 0; i < 30; ++i)
     {
@@ -340,7 +341,7 @@ TEST_F(EngineServiceGame, ChangedSoundSettingsReloadWhatTheyConcern)
         SCOPED_TRACE(c.why);
         SoundHost host;
         host.SetCharCatalog(&m_catalog);
-        CGameEngine engine(host);
+        CEngineUnderTest engine(host);
         engine.SetGameType(kGameFree, {}, {}, {});
         const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
         for (int slot = 0; slot < 4; ++slot)
@@ -359,7 +360,7 @@ TEST(EngineServices, ThePauseBannerSlidesInStaysAndSlidesOut)
     platform::CManualClock clock(1000);
     SoundHost host;
     host.track = 8;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.Pause();
     EXPECT_TRUE(engine.IsPaused());
     EXPECT_EQ(host.track, 15);
@@ -389,7 +390,7 @@ TEST(EngineServices, AssistantsCannotBeChosenOverTheNetworkBeforeTheGameOrAsASpe
 {
     SoundHost host;
     host.session = true;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     bool handled = true;
     engine.ShowAssistantSettings(handled);
     EXPECT_FALSE(handled);
@@ -400,7 +401,7 @@ TEST(EngineServices, AssistantsCannotBeChosenOverTheNetworkBeforeTheGameOrAsASpe
 TEST(EngineServices, RuleToolsAreClosedOnlyToAGuestWithoutPermission)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.SetGameType(kGameNetGuest, {}, {}, {});
     EXPECT_TRUE(engine.CanShowRuleTools());
     EXPECT_TRUE(engine.CanPause() == false);

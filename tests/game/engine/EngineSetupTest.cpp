@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ protected:
         yaku.GetYaku(0)->m_strName = renamed;
         ASSERT_TRUE(yaku.Save(UserData() + name + ".KYD", true));
     }
-    void SetCast(CGameEngine& engine, const char* names[4], int userSlot)
+    void SetCast(CEngineUnderTest& engine, const char* names[4], int userSlot)
     {
         for (int slot = 0; slot < 4; ++slot)
             ASSERT_TRUE(engine.SetPlayerSlot(slot, names[slot], slot == userSlot, {}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/TableDriver.h"
 
 namespace
@@ -23,7 +24,7 @@ protected:
         AddChara("Dave", false, "DAVE0001");
     }
 
-    std::unique_ptr<CGameEngine> StartEngine(const RuleRecord& rule)
+    std::unique_ptr<CEngineUnderTest> StartEngine(const RuleRecord& rule)
     {
         m_host.GetAppSettings().SetRule(rule);
         auto engine = MakeEngine();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ TEST(GameEngineMaps, RelativeSeatCountsRoundTheTableFromTheViewer)
 TEST(GameEngineMaps, SlotsSeatsAndPositionsMapOntoEachOther)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     // Slot 2 at the bottom, the others going round; seat 0 at position 3.
     const int slotAtPos[4] = {2, 3, 0, 1};
     const int seatAtPos[4] = {1, 2, 3, 0};
@@ -58,7 +59,7 @@ TEST(GameEngineMaps, SlotsSeatsAndPositionsMapOntoEachOther)
 TEST(GameEngineMaps, ASeatOrSlotShownNowhereHasNoPosition)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     EXPECT_EQ(engine.SeatToPos(0), kNoPosition);
     EXPECT_EQ(engine.PlayerToPos(1), kNoPosition);
     EXPECT_EQ(engine.GetSeatPlayer(2), -1);
@@ -71,7 +72,7 @@ TEST(GameEngineMaps, ASeatOrSlotShownNowhereHasNoPosition)
 TEST(GameEngineMaps, FourComputerPlayersHaveNoUser)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     for (int slot = 0; slot < 4; ++slot)
     {
         ASSERT_TRUE(engine.SetPlayerSlot(slot, "P", 0, {}));
@@ -93,7 +94,7 @@ TEST(GameEngineMaps, FourComputerPlayersHaveNoUser)
 TEST(GameEngineMaps, NetworkMemberIdsFindTheirSlotOrTheLast)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     const int ids[4] = {11, 22, 33, 22};
     for (int slot = 0; slot < 4; ++slot)
         engine.SetNetMemberId(slot, ids[slot]);
@@ -105,7 +106,7 @@ TEST(GameEngineMaps, NetworkMemberIdsFindTheirSlotOrTheLast)
 TEST(GameEngineRule, RoundIndexFollowsTheMatchLength)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     struct Case
     {
         int hanchanType;
@@ -130,7 +131,7 @@ TEST(GameEngineRule, GameTypeSetsTheRuleNames)
 {
     CHeadlessHost host;
     host.GetAppSettings().SetRuleName("MYRULE");
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     struct Case
     {
         int type;
@@ -159,7 +160,7 @@ TEST(GameEngineRule, GameTypeSetsTheRuleNames)
 TEST(GameEngineLifecycle, NoGameRunningMeansNothingRedrawnAndIdle)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     EXPECT_EQ(engine.GetGameType(), kGameNone);
     int redrawn = 1;
     int ended = 1;
@@ -173,9 +174,9 @@ TEST(GameEngineLifecycle, RandomSeedComesFromTheLocalTime)
 {
     CHeadlessHost host;
     host.SetLocalTime({2024, 5, 17, 13, 45, 9});
-    CGameEngine a(host);
+    CEngineUnderTest a(host);
     ASSERT_TRUE(a.CreateRandom());
-    CGameEngine b(host);
+    CEngineUnderTest b(host);
     b.SeedRandom(9 + 13 * 60 + 17 * 3600 + 5 * 108000);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(a.Random(), b.Random());

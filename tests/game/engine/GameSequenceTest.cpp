@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/SequenceTestSupport.h"
 
 namespace
@@ -25,7 +26,7 @@ class GameSequence : public SequenceFixture
 protected:
     // A free game of a user in automatic play and three computers, asked
     // after each hand whether to play it again.
-    std::unique_ptr<CGameEngine> StartRepeatingGame()
+    std::unique_ptr<CEngineUnderTest> StartRepeatingGame()
     {
         AddChara("Alice", true, "ALICE001");
         AddComputers();
@@ -49,7 +50,7 @@ struct GameOutcome
     bool operator==(const GameOutcome&) const = default;
 };
 
-GameOutcome OutcomeOf(const CGameEngine& engine)
+GameOutcome OutcomeOf(const CEngineUnderTest& engine)
 {
     GameOutcome out;
     out.result = engine.GetMatchResult();
@@ -74,7 +75,7 @@ struct EventLog
     std::vector<Entry> entries;
     long frame = 0;
 
-    void Attach(CGameEngine& engine)
+    void Attach(CEngineUnderTest& engine)
     {
         engine.GetSequence().SetTableEventObserver(
             [this](int e, int p) {
@@ -97,7 +98,7 @@ struct EventLog
 
 // Runs a game frame by frame, noting after each presenting frame the play
 // step it started.
-long RunLogged(CGameEngine& engine, EventLog& log, int& ended, platform::CManualClock& clock,
+long RunLogged(CEngineUnderTest& engine, EventLog& log, int& ended, platform::CManualClock& clock,
                long maxFrames = 4000000)
 {
     while (!ended && log.frame < maxFrames)
@@ -474,7 +475,7 @@ TEST_F(GameSequence, ASavedGameResumesAndEndsAsTheUninterruptedOneDoes)
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << bytes;
         }
-        auto resumed = std::make_unique<CGameEngine>(m_host);
+        auto resumed = std::make_unique<CEngineUnderTest>(m_host);
         ASSERT_TRUE(resumed->CreateRandom());
         platform::CByteReader in(s.body.data(), s.body.size());
         ASSERT_TRUE(resumed->LoadGame(in)) << resumed->GetLoadError();
@@ -505,7 +506,7 @@ int SeatNetworkPlayers(const std::array<std::string, 4>& names, const CCharCatal
 
 const std::array<std::string, 4> kNetPlayers = {"Alice", "Bob", "Carol", "Dave"};
 
-int Frame(CGameEngine& engine, int& ended)
+int Frame(CEngineUnderTest& engine, int& ended)
 {
     int redrawn = 0;
     return engine.RunFrame(redrawn, ended);
@@ -856,7 +857,7 @@ struct DealtHand
     bool operator==(const DealtHand&) const = default;
 };
 
-DealtHand DealtHandOf(const CGameEngine& engine)
+DealtHand DealtHandOf(const CEngineUnderTest& engine)
 {
     DealtHand d;
     d.wall = engine.GetShownCopy().wall;

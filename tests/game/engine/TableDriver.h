@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "tests/game/engine/EngineUnderTest.h"
+
 namespace enginetest
 {
 struct StepRecord
@@ -28,7 +30,7 @@ struct StepRecord
 class TableDriver
 {
 public:
-    TableDriver(CGameEngine& engine, uint32_t seed) : m_Engine(engine), m_nSeed(seed) {}
+    TableDriver(CEngineUnderTest& engine, uint32_t seed) : m_Engine(engine), m_nSeed(seed) {}
 
     // Rule and yaku at the table, the seats from a fixed seat drawing (slot
     // s drew wind s), the match started.
@@ -151,7 +153,7 @@ private:
         m_Engine.GetTable()->SetFirstDealer(m_Engine.GetSeatAtPos(m_Engine.GetFirstDealerCandidate()));
     }
 
-    CGameEngine& m_Engine;
+    CEngineUnderTest& m_Engine;
     uint32_t m_nSeed;
     Script m_Script;
     std::vector<StepRecord> m_Events;
