@@ -243,7 +243,7 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
             return kSeqNothing;
         }
         const int picker = draw.nextPicker & 3;
-        switch (m_E.GetControl(picker))
+        switch (m_E.Seats().GetControl(picker))
         {
         case kControlUser:
             m_E.SetSeqPhase(8);
@@ -351,7 +351,7 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
     {
         m_E.ResetDice(0);
         m_E.FillDiceRandom(0);
-        roll1.thrower = m_E.GetPlayerAtPos(m_E.GetFirstDealerCandidate() & 3);
+        roll1.thrower = m_E.Seats().GetPlayerAtPos(m_E.GetFirstDealerCandidate() & 3);
         roll1.guideShown = 0;
         roll1.guideCount = 0;
         if (m_E.GetResumeFlag())
@@ -377,7 +377,7 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
         // The second roll starts where the first one left the dice.
         roll2 = roll1;
         m_E.FillDiceRandom(1);
-        roll2.thrower = m_E.GetPlayerAtPos(pos);
+        roll2.thrower = m_E.Seats().GetPlayerAtPos(pos);
         Send(nmsg::kChichagime2);
         ReplyWait(18);
         return kSeqChichaRoll2;
@@ -389,7 +389,7 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
             m_E.DeleteResumeFile();
         if (!resuming && !m_E.IsDemo())
             m_E.SetFirstDealerCandidate((m_E.GetFirstDealerCandidate() + roll2.GetSum() + 1) & 3);
-        int dealer = m_E.GetSeatAtPos(m_E.GetFirstDealerCandidate() & 3);
+        int dealer = m_E.Seats().GetSeatAtPos(m_E.GetFirstDealerCandidate() & 3);
         if (dealer < 0)
             dealer = 0;
         CTakuGame& table = Table();
@@ -441,7 +441,7 @@ void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
     m_E.CopyTableState(kLayerWholeTable);
     m_E.PublishTableState(kLayerWholeTable);
     m_E.RestoreDiceRecords();
-    const int viewer = m_E.GetSeatAtPos(0);
+    const int viewer = m_E.Seats().GetSeatAtPos(0);
     if (m_E.m_fFirstAdvice)
     {
         for (int seat = 0; seat < table.GetSeatCount(); ++seat)
@@ -451,7 +451,7 @@ void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
     {
         for (int seat = 0; seat < table.GetSeatCount(); ++seat)
         {
-            if (seat != viewer && m_E.GetDiscardSeen(CGameEngine::GetRelativeSeat(seat, viewer)))
+            if (seat != viewer && m_E.GetDiscardSeen(CSeatMap::GetRelativeSeat(seat, viewer)))
                 m_E.RefreshPairAdvice(seat, viewer);
         }
     }
@@ -489,10 +489,10 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
             m_E.FillDiceRandom(0);
             m_RollStart[0] = roll1;
         }
-        roll1.thrower = m_E.GetSeatPlayer(table.GetDealer());
+        roll1.thrower = m_E.Seats().GetSeatPlayer(table.GetDealer());
         roll1.guideShown = 0;
         roll1.guideCount = 0;
-        m_nThrowerPos = m_E.SeatToPos(table.GetDealer()) & 3;
+        m_nThrowerPos = m_E.Seats().SeatToPos(table.GetDealer()) & 3;
         Send(nmsg::kHaipaikime);
         ReplyWait(m_E.GetRule().Dice1 ? 24 : 23);
         return kSeqWaremeRoll1;
@@ -511,7 +511,7 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
                 m_E.FillDiceRandom(1);
                 m_RollStart[1] = roll2;
             }
-            roll2.thrower = m_E.GetPlayerAtPos(m_nSecondThrowerPos);
+            roll2.thrower = m_E.Seats().GetPlayerAtPos(m_nSecondThrowerPos);
         }
         Send(nmsg::kHaipaikime2);
         ReplyWait(24);
@@ -547,7 +547,7 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
         m_nWaremeSide = side;
         m_nWaremeCount = count;
         if (!IsGuest())
-            table.SetWaremeSeat(m_E.GetRule().Wareme ? (m_E.GetSeatAtPos(side) & 3) : CTaku::kNoSeat);
+            table.SetWaremeSeat(m_E.GetRule().Wareme ? (m_E.Seats().GetSeatAtPos(side) & 3) : CTaku::kNoSeat);
         Send(nmsg::kHaipaikimeFinish);
         m_nKeptNetCode = 15;
         m_E.SetSeqPhase(kPhaseMainLoop);
@@ -615,8 +615,8 @@ int CGameSequence::HandTurnToTable()
 {
     CTakuGame& table = Table();
     const int seat = m_nTurnSeat;
-    const int slot = m_E.GetSeatPlayer(seat);
-    const int control = slot >= 0 ? m_E.GetControl(slot) : kControlComputer;
+    const int slot = m_E.Seats().GetSeatPlayer(seat);
+    const int control = slot >= 0 ? m_E.Seats().GetControl(slot) : kControlComputer;
     int kind = kDecideThinking;
     int value = 0;
     if (control != kControlComputer)
@@ -664,9 +664,9 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
     case 30:
     {
         m_nTurnSeat = table.GetTurnSeat();
-        const int slot = m_E.GetSeatPlayer(m_nTurnSeat);
+        const int slot = m_E.Seats().GetSeatPlayer(m_nTurnSeat);
         m_E.ClearCurAction();
-        if (slot >= 0 && m_E.GetControl(slot) == kControlRemote)
+        if (slot >= 0 && m_E.Seats().GetControl(slot) == kControlRemote)
         {
             m_nWaitSlot = slot;
             m_E.SetSeqPhase(31);
@@ -723,8 +723,8 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
     case 35:
     {
         const int seat = m_nKeptParam & 3;
-        const int slot = m_E.GetSeatPlayer(seat);
-        const int control = slot >= 0 ? m_E.GetControl(slot) : kControlComputer;
+        const int slot = m_E.Seats().GetSeatPlayer(seat);
+        const int control = slot >= 0 ? m_E.Seats().GetControl(slot) : kControlComputer;
         if (control == kControlRemote && IsHost())
         {
             if (!Host().Net().NetSendAdvice(nmsg::kAfterSuteSortUdAssist, seat))
@@ -765,8 +765,8 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         {
             if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0)
                 continue;
-            const int slot = m_E.GetSeatPlayer(seat);
-            if (slot < 0 || m_E.GetControl(slot) != kControlComputer)
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
+            if (slot < 0 || m_E.Seats().GetControl(slot) != kControlComputer)
                 continue;
             int kind = kDecideThinking;
             int value = 0;
@@ -797,9 +797,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         if (IsNet())
         {
             const int seat = m_nClaimIndex;
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (seat < seats && m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                m_E.GetControl(slot) == kControlRemote)
+                m_E.Seats().GetControl(slot) == kControlRemote)
                 Host().Net().NetSendAdvice(nmsg::kUpdateAdvice, seat);
         }
         else
@@ -813,9 +813,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         if (IsNet() && m_nClaimIndex < 4)
         {
             const int seat = m_nClaimIndex;
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (seat < seats && m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                m_E.GetControl(slot) == kControlRemote)
+                m_E.Seats().GetControl(slot) == kControlRemote)
             {
                 Send(nmsg::kSelNakiAct, slot);
                 Host().Net().NetMarkRepliesPending(slot);
@@ -830,9 +830,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         m_E.SetSeqPhase(41);
         for (int seat = 0; seat < seats; ++seat)
         {
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                m_E.GetControl(slot) == kControlUser)
+                m_E.Seats().GetControl(slot) == kControlUser)
             {
                 param = seat;
                 return kSeqUserMayClaim;
@@ -844,9 +844,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
     {
         for (int seat = 0; seat < seats; ++seat)
         {
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0 || slot < 0 ||
-                m_E.GetControl(slot) != kControlComputer)
+                m_E.Seats().GetControl(slot) != kControlComputer)
                 continue;
             const int result = table.SetClaimDecision(seat, kDecideThinking, 0);
             if (result == kClaimRefused)
@@ -866,9 +866,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         {
             for (int seat = 0; seat < seats; ++seat)
             {
-                const int slot = m_E.GetSeatPlayer(seat);
+                const int slot = m_E.Seats().GetSeatPlayer(seat);
                 if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                    m_E.GetControl(slot) == kControlRemote &&
+                    m_E.Seats().GetControl(slot) == kControlRemote &&
                     !m_E.GetCurActions().decided[static_cast<std::size_t>(seat)])
                     m_E.TakeClaimDecision(seat, Decision::Pass());
             }
@@ -878,12 +878,12 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         return kSeqNothing;
     }
     case 42:
-        if (!IsGuest() && !m_E.AreAllSeatsComputer())
+        if (!IsGuest() && !m_E.Seats().AreAllSeatsComputer())
         {
             for (int seat = 0; seat < seats; ++seat)
             {
-                const int slot = m_E.GetSeatPlayer(seat);
-                if (slot >= 0 && m_E.GetControl(slot) == kControlUser)
+                const int slot = m_E.Seats().GetSeatPlayer(seat);
+                if (slot >= 0 && m_E.Seats().GetControl(slot) == kControlUser)
                     m_E.FetchWaits(seat);
             }
         }
@@ -959,7 +959,7 @@ int CGameSequence::PhaseResults(int& param, uint32_t&)
         ReplyWait(55);
         return kSeqHandEnded;
     case 55:
-        if (!m_E.AreAllSeatsComputer() && m_E.GetSysGame().OpenRepeat && !IsNet())
+        if (!m_E.Seats().AreAllSeatsComputer() && m_E.GetSysGame().OpenRepeat && !IsNet())
         {
             m_E.SetSeqPhase(56);
             return kSeqRepeatChoice;
@@ -1077,7 +1077,7 @@ int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
     NetGuestView view;
     view.spectator = m_E.IsNetSpectator() != 0;
     for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
-        view.seatOfSlot[static_cast<std::size_t>(slot)] = m_E.PlayerToSeat(slot);
+        view.seatOfSlot[static_cast<std::size_t>(slot)] = m_E.Seats().PlayerToSeat(slot);
     const int event = Host().Net().NetPollGuest(view, m_E.GetIncomingCopy(), param, layerFlags);
     // The host's claim question starts with no decision taken.
     if (event == kSeqUserMayClaim)
@@ -1088,7 +1088,7 @@ int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
 bool CGameSequence::HasComputerPlayer() const
 {
     for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
-        if (m_E.GetControl(slot) == kControlComputer)
+        if (m_E.Seats().GetControl(slot) == kControlComputer)
             return true;
     return false;
 }
@@ -1101,7 +1101,7 @@ bool CGameSequence::SaveVsHumanRecord()
     {
         const auto s = static_cast<std::size_t>(slot);
         record.name[s] = m_E.GetCharaName(slot);
-        record.result[s] = m_E.GetMatchResult().GetFinalResult(m_E.PlayerToSeat(slot) & 3);
+        record.result[s] = m_E.GetMatchResult().GetFinalResult(m_E.Seats().PlayerToSeat(slot) & 3);
     }
     return Host().Net().NetSaveVsHumanRecord(record);
 }

@@ -91,7 +91,7 @@ TEST_F(EngineResume, ATableRestoredFromTheGameFileGoesOnAsTheOriginal)
         platform::CByteReader in(bytes);
         ASSERT_TRUE(restored->LoadGame(in)) << restored->GetLoadError();
         EXPECT_EQ(restored->GetResumeCode(), CGameSaveBody::kSectionTable);
-        EXPECT_EQ(restored->GetTileDesign(), original->GetTileDesign());
+        EXPECT_EQ(restored->View().GetTileDesign(), original->View().GetTileDesign());
         TableDriver second(*restored, kSeed);
         second.ResumeMatch();
 
@@ -105,7 +105,7 @@ TEST_F(EngineResume, ATableRestoredFromTheGameFileGoesOnAsTheOriginal)
         ASSERT_GE(b.size(), a.size() - savedAfter);
         ASSERT_LE(b.size(), a.size());
         EXPECT_TRUE(std::equal(b.begin(), b.end(), a.end() - static_cast<std::ptrdiff_t>(b.size())));
-        EXPECT_EQ(restored->GetMatchResult(), original->GetMatchResult());
+        EXPECT_EQ(restored->View().GetMatchResult(), original->View().GetMatchResult());
         for (int seat = 0; seat < 4; ++seat)
             EXPECT_EQ(restored->GetTable()->GetMatchWallet(seat).GetTotal(),
                       original->GetTable()->GetMatchWallet(seat).GetTotal());
@@ -194,7 +194,7 @@ protected:
     static std::vector<std::array<int, 4>> History(const CEngineUnderTest& engine)
     {
         std::vector<std::array<int, 4>> out;
-        const CScoreHistory& h = engine.GetScoreHistory();
+        const CScoreHistory& h = engine.View().GetScoreHistory();
         for (int i = 0; i < h.GetCount(); ++i)
             out.push_back({h.GetPoints(0, i), h.GetPoints(1, i), h.GetPoints(2, i), h.GetPoints(3, i)});
         return out;
@@ -266,7 +266,7 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
             return false;
         });
     ASSERT_EQ(m_ended, 1);
-    const MatchResultCopy result = engine->GetMatchResult();
+    const MatchResultCopy result = engine->View().GetMatchResult();
     const auto history = History(*engine);
     ASSERT_EQ(saves.size(), 7u);
     std::vector<int> sections;
@@ -300,13 +300,13 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
             });
         ASSERT_EQ(m_ended, 1);
         for (int slot = 0; slot < 4; ++slot)
-            EXPECT_EQ(resumed->GetCharaName(slot), engine->GetCharaName(slot));
+            EXPECT_EQ(resumed->View().GetCharaName(slot), engine->View().GetCharaName(slot));
         // Saved before the seats were drawn, the game draws them and plays to
         // its end from its settings; saved later, it keeps the seats it had.
         EXPECT_EQ(drewSeats, s.section == CGameSaveBody::kSectionSettings);
         if (s.section == CGameSaveBody::kSectionSettings)
             continue;
-        EXPECT_EQ(resumed->GetMatchResult(), result);
+        EXPECT_EQ(resumed->View().GetMatchResult(), result);
         EXPECT_EQ(History(*resumed), history);
         // Before the first hand the table starts afresh and plays every
         // event again; inside a hand it starts from the state it last wrote

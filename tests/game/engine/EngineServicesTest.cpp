@@ -155,7 +155,7 @@ TEST(EngineServices, TileDesignsAreChosenFromTheList)
         CEngineUnderTest engine(host);
         engine.SetTileDesignList(c.multiple, c.list, c.random);
         // The list's first design came with the setter.
-        std::vector<int> got{engine.GetTileDesign()};
+        std::vector<int> got{engine.View().GetTileDesign()};
         for (std::size_t i = 1; i < c.expected.size(); ++i)
             got.push_back(engine.ChooseTileDesign());
         EXPECT_EQ(got, c.expected);
@@ -166,7 +166,7 @@ TEST(EngineServices, TileDesignsAreChosenFromTheList)
     engine.SetTileDesignList(1, {1, 2, 3}, 1);
     for (int i = 0; i < 30; ++i)
     {
-        const int before = engine.GetTileDesign();
+        const int before = engine.View().GetTileDesign();
         EXPECT_NE(engine.ChooseTileDesign(), before);
     }
 }
@@ -182,14 +182,14 @@ TEST_F(EngineServiceGame, OptionSettersStoreAndRedrawOnlyWhenChanged)
     ASSERT_TRUE(engine->StartNewGame(1));
     // Before the display is ready the values are stored without redrawing.
     engine->SetOption(EngineOption::ScoreDisplay, 0);
-    EXPECT_EQ(engine->GetSysGame().Score, 0);
+    EXPECT_EQ(engine->View().GetSysGame().Score, 0);
     EXPECT_TRUE(m_host.GetOptionChanges().empty());
     engine->SetWindowColour(10, 20, 30, 30, 0);
     EXPECT_EQ(m_host.GetPanelColours().second, 0);
 
     engine->SetOption(EngineOption::Event, 0, 2);
     EXPECT_EQ(engine->GetOption(EngineOption::Event, 2), 0);
-    EXPECT_EQ(engine->GetOption(EngineOption::Event, 7), engine->GetSysGame().OpenRepeat);
+    EXPECT_EQ(engine->GetOption(EngineOption::Event, 7), engine->View().GetSysGame().OpenRepeat);
     engine->SetOption(EngineOption::OpenRepeat, 1);
     EXPECT_EQ(engine->GetOption(EngineOption::Event, 5), 1);
 }
@@ -205,10 +205,10 @@ TEST_F(EngineServiceGame, YakumanWinsAreRecorded)
         ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
     ASSERT_TRUE(engine->StartNewGame(1));
     for (int pos = 0; pos < 4; ++pos)
-        engine->SetSeatAtPos(pos, pos);
+        engine->Seats().SetSeatAtPos(pos, pos);
     ASSERT_TRUE(engine->LoadRuleAndYaku(false));
-    const std::string name0 = engine->GetYakuData().GetYaku(42)->m_strName;
-    const std::string name1 = engine->GetYakuData().GetYaku(43)->m_strName;
+    const std::string name0 = engine->View().GetYakuData().GetYaku(42)->m_strName;
+    const std::string name1 = engine->View().GetYakuData().GetYaku(43)->m_strName;
 
     struct Case
     {
@@ -245,7 +245,7 @@ TEST_F(EngineServiceGame, YakumanWinsAreRecorded)
         EXPECT_EQ(added, c.expected);
     }
     // A person at another machine is no computer.
-    engine->SetSeatComputer(engine->GetSeatPlayer(1), kControlRemote);
+    engine->Seats().SetSeatComputer(engine->Seats().GetSeatPlayer(1), kControlRemote);
     CTakuEventWin remote;
     remote.Init(false, 1, false);
     remote.SetWinnerSeat(0, 1);

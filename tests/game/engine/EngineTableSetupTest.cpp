@@ -116,9 +116,9 @@ TEST_F(EngineTableSetup, HandStatisticsFollowTheHandsOfAMatch)
             engine->CountWinStats();
             const CTakuEventWin& win = engine->GetWinEvent();
             for (int row = 0; row < win.GetWinnerCount(); ++row)
-                ++wins[static_cast<std::size_t>(engine->GetSeatPlayer(win.GetWinnerSeat(row)))];
+                ++wins[static_cast<std::size_t>(engine->Seats().GetSeatPlayer(win.GetWinnerSeat(row)))];
             if (win.IsByDiscard())
-                ++dealIns[static_cast<std::size_t>(engine->GetSeatPlayer(win.GetPayer()))];
+                ++dealIns[static_cast<std::size_t>(engine->Seats().GetSeatPlayer(win.GetPayer()))];
             ++handCount;
         }
         else if (r.event == kEvExhaustiveDraw || r.event == kEvAbortiveDraw)
