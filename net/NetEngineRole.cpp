@@ -237,7 +237,7 @@ void CNetEngineRole::NetStoreSlotChara(int) {}
 void CNetEngineRole::AskSlotAgain(int slot, bool human)
 {
     CGameEngine& e = *m_pEngine;
-    const int seat = e.PlayerToSeat(slot);
+    const int seat = e.Seats().PlayerToSeat(slot);
     const CTakuGame* table = e.GetTable();
     switch (e.GetSeqPhase())
     {
@@ -247,7 +247,7 @@ void CNetEngineRole::AskSlotAgain(int slot, bool human)
     {
         // A claim already put to the departed player: the claim round asks
         // a person again; a computer decides it in the round's wait.
-        if (!human || !IsSeat(seat) || e.GetClaimView().option[static_cast<std::size_t>(seat)] == 0 ||
+        if (!human || !IsSeat(seat) || e.View().GetClaimView().option[static_cast<std::size_t>(seat)] == 0 ||
             e.GetCurActions().decided[static_cast<std::size_t>(seat)])
             break;
         const int index = e.GetSequence().GetClaimIndex();
@@ -269,7 +269,7 @@ void CNetEngineRole::AskSlotAgain(int slot, bool human)
         }
         break;
     case kPhaseSekigimeRemotePick:
-        if ((e.GetSekigime().nextPicker & 3) == slot)
+        if ((e.View().GetSekigime().nextPicker & 3) == slot)
             e.SetSeqPhase(kPhaseSekigimePicker);
         break;
     case kPhaseTurnAskRemote:
@@ -287,12 +287,12 @@ bool CNetEngineRole::HandSeatToComputer(uint32_t id)
     if (!m_pEngine || !IsMaster() || id == 0)
         return false;
     const int slot = m_Unit.SlotOf(id);
-    if (slot >= CNetGameUnit::kSlots || m_pEngine->GetControl(slot) != kControlRemote)
+    if (slot >= CNetGameUnit::kSlots || m_pEngine->Seats().GetControl(slot) != kControlRemote)
         return false;
     CGameEngine& e = *m_pEngine;
     m_Unit.ForgetSlotWaits(slot);
     m_Unit.SetMember(slot, id, CNetGameUnit::kComputer);
-    e.SetSeatComputer(slot, kControlComputer);
+    e.Seats().SetSeatComputer(slot, kControlComputer);
     // The seat-tile pick or the turn is asked again, of the computer now; a
     // claim still open is decided by the computer in the claim round.
     AskSlotAgain(slot, false);
@@ -324,11 +324,11 @@ bool CNetEngineRole::SetSeatMember(uint32_t oldId, uint32_t newId, bool human)
                                                                   : CNetGameUnit::kRemote;
     m_Unit.SetMember(slot, newId, control);
     e.SetNetMemberId(slot, static_cast<int>(newId));
-    e.SetSeatComputer(slot, own ? kControlUser : human ? kControlRemote : kControlComputer);
+    e.Seats().SetSeatComputer(slot, own ? kControlUser : human ? kControlRemote : kControlComputer);
     // A proxy thinks by the default character from its first decision on.
     e.SetPlaysDefaultChara(slot, !own && !human && m_Session.IsProxyPlayer(newId));
-    if (IsMaster() && e.GetTable() && IsSeat(e.PlayerToSeat(slot)))
-        e.ApplyCharaParams(e.PlayerToSeat(slot));
+    if (IsMaster() && e.GetTable() && IsSeat(e.Seats().PlayerToSeat(slot)))
+        e.ApplyCharaParams(e.Seats().PlayerToSeat(slot));
     return true;
 }
 
@@ -432,18 +432,18 @@ void CNetEngineRole::TakeOwnSeat(int slot)
     CGameEngine& e = *m_pEngine;
     std::array<int, CGameEngine::kSlots> seatOf{};
     for (int s = 0; s < CGameEngine::kSlots; ++s)
-        seatOf[static_cast<std::size_t>(s)] = e.PlayerToSeat(s);
+        seatOf[static_cast<std::size_t>(s)] = e.Seats().PlayerToSeat(s);
     // The unit keeps taking nothing before the master's catch-up starts.
     e.SetNetSpectator(0);
     m_Unit.SetMember(slot, m_Session.GetOwnId(), CNetGameUnit::kLocal);
-    e.SetSeatComputer(slot, kControlUser);
+    e.Seats().SetSeatComputer(slot, kControlUser);
     e.SetPlayerSlot(slot, e.GetSlotChara(slot).GetCharaName(), 1, {});
     // The own slot is shown at position 0 from now on.
     for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
     {
         const int at = (slot + pos) % CGameEngine::kSlots;
-        e.SetPlayerAtPos(pos, at);
-        e.SetSeatAtPos(pos, seatOf[static_cast<std::size_t>(at)]);
+        e.Seats().SetPlayerAtPos(pos, at);
+        e.Seats().SetSeatAtPos(pos, seatOf[static_cast<std::size_t>(at)]);
     }
 }
 
@@ -453,12 +453,12 @@ int CNetEngineRole::AskAgain(uint32_t id)
     if (!m_pEngine || slot >= CNetGameUnit::kSlots)
         return 0;
     CGameEngine& e = *m_pEngine;
-    const int seat = e.PlayerToSeat(slot);
+    const int seat = e.Seats().PlayerToSeat(slot);
     const CTakuGame* table = e.GetTable();
     switch (e.GetSeqPhase())
     {
     case kPhaseSekigimeRemotePick:
-        if ((e.GetSekigime().nextPicker & 3) == slot && NetSend(NMSG_SEKIGIME_SELECT, slot, 0))
+        if ((e.View().GetSekigime().nextPicker & 3) == slot && NetSend(NMSG_SEKIGIME_SELECT, slot, 0))
             return 1;
         break;
     case kPhaseTurnRemoteReply:
@@ -466,7 +466,7 @@ int CNetEngineRole::AskAgain(uint32_t id)
             return 1;
         break;
     case kPhaseClaimReplies:
-        if (IsSeat(seat) && e.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
+        if (IsSeat(seat) && e.View().GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
             NetSendAdvice(NMSG_UPDATEADVICE, seat))
             return 2;
         break;
@@ -508,10 +508,10 @@ bool CNetEngineRole::NetSendTableData()
         return true;
     std::array<int, 4> seatAt{};
     for (int pos = 0; pos < 4; ++pos)
-        seatAt[static_cast<std::size_t>(pos)] = m_pEngine->GetSeatAtPos(pos);
+        seatAt[static_cast<std::size_t>(pos)] = m_pEngine->Seats().GetSeatAtPos(pos);
     const auto send = [this](uint32_t to, int code, std::span<const uint8_t> payload)
     { return to == 0 ? m_Unit.SendToAll(code, payload) : m_Unit.SendDataSub(to, code, payload); };
-    return m_Sync.SendTableData(0, m_pEngine->GetIncomingCopy(), seatAt, kNetNoStep, send);
+    return m_Sync.SendTableData(0, m_pEngine->View().GetIncomingCopy(), seatAt, kNetNoStep, send);
 }
 
 // ---- replies
@@ -665,8 +665,8 @@ bool CNetEngineRole::ChangeNextAssistant()
             e.RefreshSeat(slot);
         if (slot == own)
             e.ChangeAssistant(slot);
-        else if (e.GetControl(slot) == kControlRemote &&
-                 !NetSendAdvice(NMSG_CHANGEASSISTANT, e.PlayerToSeat(slot)))
+        else if (e.Seats().GetControl(slot) == kControlRemote &&
+                 !NetSendAdvice(NMSG_CHANGEASSISTANT, e.Seats().PlayerToSeat(slot)))
             return true;
         m_bAssistChanged[s] = false;
         return true;
@@ -754,7 +754,7 @@ bool CNetEngineRole::SendTo(uint32_t to, int code)
 int CNetEngineRole::SendYakuChunk(int first, uint32_t to)
 {
     std::vector<uint8_t> payload;
-    const int n = BuildYakuChunk(m_pEngine->GetYakuData(), first, payload);
+    const int n = BuildYakuChunk(m_pEngine->View().GetYakuData(), first, payload);
     if (n <= 0 || !m_Unit.SendDataSub(to, NMSG_YAKU, payload))
         return 0;
     return n;
@@ -771,10 +771,10 @@ bool CNetEngineRole::SendTableData(uint32_t to)
 {
     std::array<int, 4> seatAt{};
     for (int pos = 0; pos < 4; ++pos)
-        seatAt[static_cast<std::size_t>(pos)] = m_pEngine->GetSeatAtPos(pos);
+        seatAt[static_cast<std::size_t>(pos)] = m_pEngine->Seats().GetSeatAtPos(pos);
     const auto send = [this](uint32_t id, int code, std::span<const uint8_t> payload)
     { return m_Unit.SendDataSub(id, code, payload); };
-    return m_CatchUpSync.SendTableData(to, m_pEngine->GetIncomingCopy(), seatAt, kNetNoStep, send);
+    return m_CatchUpSync.SendTableData(to, m_pEngine->View().GetIncomingCopy(), seatAt, kNetNoStep, send);
 }
 
 void CNetEngineRole::ShowJoinPopup(bool show)
@@ -817,7 +817,7 @@ int CNetEngineRole::NetSendYaku(int index)
     if (!m_pEngine)
         return 0;
     std::vector<uint8_t> payload;
-    const int n = BuildYakuChunk(m_pEngine->GetYakuData(), index, payload);
+    const int n = BuildYakuChunk(m_pEngine->View().GetYakuData(), index, payload);
     if (n <= 0)
         return 0;
     // A chunk the library refuses is sent again before anything else: a
@@ -831,8 +831,8 @@ int CNetEngineRole::NetSendYaku(int index)
 
 std::array<int32_t, 4> CNetEngineRole::RoundHeader() const
 {
-    const CTableCopy& copy = m_pEngine->GetIncomingCopy();
-    return {copy.round.roundIndex, copy.round.honba, copy.reachSticks, m_pEngine->GetSeatAtPos(0)};
+    const CTableCopy& copy = m_pEngine->View().GetIncomingCopy();
+    return {copy.round.roundIndex, copy.round.honba, copy.reachSticks, m_pEngine->Seats().GetSeatAtPos(0)};
 }
 
 std::vector<uint8_t> CNetEngineRole::SeatSnapshot(int code, int seat)
@@ -840,12 +840,12 @@ std::vector<uint8_t> CNetEngineRole::SeatSnapshot(int code, int seat)
     NetTableMessage m;
     m.code = code;
     m.seat = seat & 3;
-    const SeatCopy& s = m_pEngine->GetIncomingCopy().seat[static_cast<std::size_t>(m.seat)];
+    const SeatCopy& s = m_pEngine->View().GetIncomingCopy().seat[static_cast<std::size_t>(m.seat)];
     m.hand = s.hand;
     m.melds = s.melds;
     m.riverSeat = m.seat;
     m.river = s.river;
-    m.wall = m_pEngine->GetIncomingCopy().wall;
+    m.wall = m_pEngine->View().GetIncomingCopy().wall;
     return PackTableMessage(m);
 }
 
@@ -875,8 +875,8 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildSetupPayload(int code, 
     case NMSG_RULE:
     {
         NetRulePayload rule;
-        rule.rule = e.GetRule();
-        rule.name = IsPlainNetName(e.GetLocalRuleName()) ? e.GetLocalRuleName() : std::string();
+        rule.rule = e.View().GetRule();
+        rule.name = IsPlainNetName(e.View().GetLocalRuleName()) ? e.View().GetLocalRuleName() : std::string();
         return PackRule(rule);
     }
     case NMSG_SEKIGIME:
@@ -884,7 +884,7 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildSetupPayload(int code, 
     case NMSG_SEKIGIME_MEKURU2:
     case NMSG_SEKIGIME_MEKURETA:
     case NMSG_SEKIGIME_FINISH:
-        e.GetSekigime().Write(w);
+        e.View().GetSekigime().Write(w);
         return out;
     case NMSG_CHICHAGIME:
     case NMSG_HAIPAIKIME:
@@ -896,7 +896,7 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildSetupPayload(int code, 
         return out;
     case NMSG_CHICHAGIME_FINISH:
     {
-        const NetSlotValue first{std::max(0, e.GetSeatPlayer(param & 3)), param & 3};
+        const NetSlotValue first{std::max(0, e.Seats().GetSeatPlayer(param & 3)), param & 3};
         return PackSlotValues(std::span<const NetSlotValue>(&first, 1));
     }
     case NMSG_KYOKUSTART:
@@ -908,9 +908,9 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildSetupPayload(int code, 
     {
         const CGameSequence& seq = e.GetSequence();
         const std::array<NetSlotValue, 2> values{
-            NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(seq.GetWaremeSide() & 3))),
+            NetSlotValue{std::max(0, std::min(3, e.Seats().GetPlayerAtPos(seq.GetWaremeSide() & 3))),
                          seq.GetWaremeCount()},
-            NetSlotValue{std::max(0, std::min(3, e.GetPlayerAtPos(0))), seq.GetWaremeTotal()}};
+            NetSlotValue{std::max(0, std::min(3, e.Seats().GetPlayerAtPos(0))), seq.GetWaremeTotal()}};
         return PackSlotValues(values);
     }
     default:
@@ -926,19 +926,19 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildTurnPayload(int code, i
     case NMSG_SELCURACT:
     {
         NetTurnChoices choices;
-        if (!TurnViewToActions(e.GetTurnView(), choices.actions))
+        if (!TurnViewToActions(e.View().GetTurnView(), choices.actions))
             choices.actions = SelectableActions{};
         NetAdviceBlock block;
         block.header = RoundHeader();
-        const int seat = e.PlayerToSeat(slot);
+        const int seat = e.Seats().PlayerToSeat(slot);
         if (IsSeat(seat))
-            block.advice = e.GetOwnAdvice(seat);
+            block.advice = e.View().GetOwnAdvice(seat);
         choices.advice = PackAdviceBlock(block);
         return PackTurnChoices(choices);
     }
     case NMSG_SELNAKIACT:
     {
-        const auto view = PackClaimView(e.GetClaimView());
+        const auto view = PackClaimView(e.View().GetClaimView());
         return std::vector<uint8_t>(view.begin(), view.end());
     }
     case NMSG_CUR_ACT_DECIDED:
@@ -979,9 +979,9 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildTurnPayload(int code, i
         for (int k = 0; k < 3; ++k)
         {
             const int other = reactions.OtherSeat(k);
-            const int relative = CGameEngine::GetRelativeSeat(reactions.seat, other);
+            const int relative = CSeatMap::GetRelativeSeat(reactions.seat, other);
             reactions.records[static_cast<std::size_t>(k)] =
-                PackPairAdvice(e.GetPairAdvice(other, relative < 0 ? 0 : relative));
+                PackPairAdvice(e.View().GetPairAdvice(other, relative < 0 ? 0 : relative));
         }
         return PackReactions(reactions);
     }
@@ -990,10 +990,10 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildTurnPayload(int code, i
         NetReachCall call;
         call.acting = param;
         call.seat = param & 3;
-        const SeatCopy& s = e.GetIncomingCopy().seat[static_cast<std::size_t>(call.seat)];
+        const SeatCopy& s = e.View().GetIncomingCopy().seat[static_cast<std::size_t>(call.seat)];
         call.riichi = s.riichi;
         call.sticks = s.sticks;
-        call.reachSticks = e.GetIncomingCopy().reachSticks;
+        call.reachSticks = e.View().GetIncomingCopy().reachSticks;
         return PackReachCall(call);
     }
     default:
@@ -1007,14 +1007,14 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildResultPayload(int code,
     switch (code)
     {
     case NMSG_AGARI:
-        return std::vector<uint8_t>(e.GetWinResult().begin(), e.GetWinResult().end());
+        return std::vector<uint8_t>(e.View().GetWinResult().begin(), e.View().GetWinResult().end());
     case NMSG_HOANPAI:
-        return std::vector<uint8_t>(e.GetDrawResult().begin(), e.GetDrawResult().end());
+        return std::vector<uint8_t>(e.View().GetDrawResult().begin(), e.View().GetDrawResult().end());
     case NMSG_PINCHUI:
-        return std::vector<uint8_t>(e.GetAbortResult().begin(), e.GetAbortResult().end());
+        return std::vector<uint8_t>(e.View().GetAbortResult().begin(), e.View().GetAbortResult().end());
     case NMSG_HANCHANRESULT:
     {
-        const auto bytes = e.GetMatchResult().Pack();
+        const auto bytes = e.View().GetMatchResult().Pack();
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
     case NMSG_ADVICE_DIRECTION:
@@ -1022,9 +1022,9 @@ std::optional<std::vector<uint8_t>> CNetEngineRole::BuildResultPayload(int code,
     {
         // The parameter is the display position whose seat's advice goes.
         NetAdviceDirection direction;
-        const int seat = e.GetSeatAtPos(param & 3);
+        const int seat = e.Seats().GetSeatAtPos(param & 3);
         direction.seat = IsSeat(seat) ? seat : 0;
-        const OwnAdvice& advice = e.GetOwnAdvice(direction.seat);
+        const OwnAdvice& advice = e.View().GetOwnAdvice(direction.seat);
         direction.a = advice.standing;
         direction.b = advice.plan;
         for (std::size_t i = 0; i < advice.details.size() && i < kNetAdviceDirectionMax; ++i)
@@ -1073,16 +1073,16 @@ bool CNetEngineRole::NetSendAdvice(int code, int seat)
         return false;
     NetAdviceBlock block;
     block.header = RoundHeader();
-    block.advice = m_pEngine->GetOwnAdvice(seat);
+    block.advice = m_pEngine->View().GetOwnAdvice(seat);
     const auto bytes = PackAdviceBlock(block);
-    return m_Unit.SendToSeat(m_pEngine->GetSeatPlayer(seat), code, bytes);
+    return m_Unit.SendToSeat(m_pEngine->Seats().GetSeatPlayer(seat), code, bytes);
 }
 
 bool CNetEngineRole::NetSendFaceChunk(int pos)
 {
     if (!m_pEngine)
         return true;
-    const int slot = m_pEngine->GetPlayerAtPos(pos);
+    const int slot = m_pEngine->Seats().GetPlayerAtPos(pos);
     // A guest sends its own player's face; the computers' come from the
     // master, a spectator sends none.
     if (slot < 0 || slot >= CNetGameUnit::kSlots || (!IsMaster() && slot != m_Unit.GetOwnSlot()))
@@ -1187,7 +1187,7 @@ bool CNetEngineRole::SendResultYakuChunk()
     while (m_nYakuList < 4)
     {
         const resultcopy::YakuListBytes& list =
-            win ? e.GetWinYakuList(m_nYakuList) : e.GetDrawYakuList(m_nYakuList);
+            win ? e.View().GetWinYakuList(m_nYakuList) : e.View().GetDrawYakuList(m_nYakuList);
         const int count = std::clamp(Get32(list, 0), 0, kNetResultYakuListSize);
         if ((win && m_nYakuList > 2) || m_nYakuEntry >= count)
         {
@@ -1245,7 +1245,7 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     if (!msg)
         return;
     const auto* bytes = std::get_if<std::vector<uint8_t>>(&msg->payload);
-    const int ownSeat = e.PlayerToSeat(m_Unit.GetOwnSlot() < 4 ? m_Unit.GetOwnSlot() : 0);
+    const int ownSeat = e.Seats().PlayerToSeat(m_Unit.GetOwnSlot() < 4 ? m_Unit.GetOwnSlot() : 0);
     switch (code)
     {
     case NMSG_RULE:
@@ -1284,7 +1284,7 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     case NMSG_CHICHAGIME_FINISH:
         if (const auto* values = std::get_if<std::vector<NetSlotValue>>(&msg->payload);
             values && !values->empty())
-            e.SetFirstDealerCandidate(e.PlayerToPos(values->front().slot) & 3);
+            e.SetFirstDealerCandidate(e.Seats().PlayerToPos(values->front().slot) & 3);
         break;
     case NMSG_UPDATEADVICE:
     case NMSG_AFTERSUTESORT_UDASSIST:

@@ -10,7 +10,7 @@ int CEnginePanelGame::SlotAt(int pos) const
 {
     if (m_pEngine == nullptr || pos < 0 || pos > 3)
         return -1;
-    const int slot = m_pEngine->GetPlayerAtPos(pos);
+    const int slot = m_pEngine->Seats().GetPlayerAtPos(pos);
     return slot >= 0 && slot < CGameEngine::kSlots ? slot : -1;
 }
 
@@ -18,7 +18,7 @@ int CEnginePanelGame::SeatAt(int pos) const
 {
     if (m_pEngine == nullptr || pos < 0 || pos > 3)
         return -1;
-    const int seat = m_pEngine->GetSeatAtPos(pos);
+    const int seat = m_pEngine->Seats().GetSeatAtPos(pos);
     return seat >= 0 && seat < 4 ? seat : -1;
 }
 
@@ -27,7 +27,7 @@ bool CEnginePanelGame::IsSeated(int pos) const { return SlotAt(pos) >= 0; }
 std::string CEnginePanelGame::NameAt(int pos) const
 {
     const int slot = SlotAt(pos);
-    return slot < 0 ? std::string() : m_pEngine->GetSlotName(slot);
+    return slot < 0 ? std::string() : m_pEngine->View().GetSlotName(slot);
 }
 
 int CEnginePanelGame::WindAt(int pos) const
@@ -35,25 +35,25 @@ int CEnginePanelGame::WindAt(int pos) const
     const int seat = SeatAt(pos);
     if (seat < 0)
         return -1;
-    const int wind = m_pEngine->GetShownCopy().round.wind[static_cast<std::size_t>(seat)];
+    const int wind = m_pEngine->View().GetShownCopy().round.wind[static_cast<std::size_t>(seat)];
     return wind >= 0 && wind < 4 ? wind : -1;
 }
 
 int CEnginePanelGame::PointsAt(int pos) const
 {
     const int seat = SeatAt(pos);
-    return seat < 0 ? 0 : m_pEngine->GetShownPoints()[static_cast<std::size_t>(seat)];
+    return seat < 0 ? 0 : m_pEngine->View().GetShownPoints()[static_cast<std::size_t>(seat)];
 }
 
 bool CEnginePanelGame::IsComputerAt(int pos) const
 {
-    return SlotAt(pos) >= 0 && m_pEngine->IsComputerAtPos(pos) != 0;
+    return SlotAt(pos) >= 0 && m_pEngine->Seats().IsComputerAtPos(pos) != 0;
 }
 
 int CEnginePanelGame::RiichiStateAt(int pos) const
 {
     const int seat = SeatAt(pos);
-    return seat < 0 ? 0 : m_pEngine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
+    return seat < 0 ? 0 : m_pEngine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
 }
 
 SticksCopy CEnginePanelGame::SticksAt(int pos) const
@@ -63,18 +63,19 @@ SticksCopy CEnginePanelGame::SticksAt(int pos) const
     if (pos == kAllPositions)
     {
         SticksCopy pot;
-        pot.value = m_pEngine->GetShownCopy().pot;
+        pot.value = m_pEngine->View().GetShownCopy().pot;
         return pot;
     }
     const int seat = SeatAt(pos);
-    return seat < 0 ? SticksCopy{} : m_pEngine->GetShownCopy().seat[static_cast<std::size_t>(seat)].sticks;
+    return seat < 0 ? SticksCopy{}
+                    : m_pEngine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].sticks;
 }
 
 bool CEnginePanelGame::YakitoriAt(int pos) const
 {
     const int seat = SeatAt(pos);
-    return seat >= 0 && m_pEngine->GetRule().Yakitori != 0 &&
-           m_pEngine->GetShownCopy().round.seatByte[static_cast<std::size_t>(seat)] != 0;
+    return seat >= 0 && m_pEngine->View().GetRule().Yakitori != 0 &&
+           m_pEngine->View().GetShownCopy().round.seatByte[static_cast<std::size_t>(seat)] != 0;
 }
 
 std::string CEnginePanelGame::FacePathAt(int pos) const
@@ -82,7 +83,7 @@ std::string CEnginePanelGame::FacePathAt(int pos) const
     const int slot = SlotAt(pos);
     std::string path;
     if (slot >= 0)
-        m_pEngine->GetCharaFacePath(slot, path);
+        m_pEngine->View().GetCharaFacePath(slot, path);
     return path;
 }
 
@@ -91,7 +92,7 @@ std::string CEnginePanelGame::FaceAnimationPathAt(int pos) const
     const int slot = SlotAt(pos);
     std::string path;
     if (slot >= 0)
-        m_pEngine->GetCharaFaceBafPath(slot, path);
+        m_pEngine->View().GetCharaFaceBafPath(slot, path);
     return path;
 }
 
@@ -128,7 +129,7 @@ std::array<int, 4> CEnginePanelGame::PopupRows(int index, int kind) const
     {
         // The exhaustive draw's copy: per seat tenpai, total, noten and
         // nagashi payment after the dealer.
-        const auto& draw = m_pEngine->GetDrawResult();
+        const auto& draw = m_pEngine->View().GetDrawResult();
         const auto at = [&draw](std::size_t offset)
         {
             return static_cast<int32_t>(static_cast<uint32_t>(draw[offset]) |
@@ -144,7 +145,7 @@ std::array<int, 4> CEnginePanelGame::PopupRows(int index, int kind) const
     // A win: what the seat won or paid over every winner's row; the riichi
     // sticks only from the rows the seat won itself.
     WinSummary win;
-    if (!win.Read(m_pEngine->GetWinResult()))
+    if (!win.Read(m_pEngine->View().GetWinResult()))
         return rows;
     for (int r = 0; r < win.winners; ++r)
     {
@@ -163,6 +164,6 @@ std::string CEnginePanelGame::YakuName(int id) const
 {
     if (m_pEngine == nullptr || id < 0 || id > 254)
         return {};
-    const CYaku* yaku = m_pEngine->GetYakuData().GetYaku(id);
+    const CYaku* yaku = m_pEngine->View().GetYakuData().GetYaku(id);
     return yaku == nullptr ? std::string() : yaku->m_strName;
 }

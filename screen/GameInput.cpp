@@ -11,8 +11,9 @@
 
 int ManualSortMode(const CGameEngine& engine, int seat)
 {
-    const int riichi =
-        seat >= 0 && seat < 4 ? engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state : 0;
+    const int riichi = seat >= 0 && seat < 4
+                           ? engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state
+                           : 0;
     return kSortShown | kSortForce | kSortKeepDrawn | (riichi == 2 || riichi == 4 ? kSortOpenRiichi : 0);
 }
 
@@ -138,13 +139,13 @@ int CGameInput::OptionAt(int place) const
     switch (m_E.Pending().mode)
     {
     case kSelectKan:
-        m_E.GetKanHighlight(seat, masks);
+        m_E.View().GetKanHighlight(seat, masks);
         break;
     case kSelectChi:
-        m_E.GetChiHighlight(seat, masks);
+        m_E.View().GetChiHighlight(seat, masks);
         break;
     case kSelectPon:
-        m_E.GetPonHighlight(seat, masks);
+        m_E.View().GetPonHighlight(seat, masks);
         break;
     default:
         return -1;
@@ -235,7 +236,7 @@ int CGameInput::ChiOptionAt(int place)
     if (seat < 0 || seat > 3 || place < 0 || place >= HandCopy::kTiles)
         return -1;
     CGameEngine::HighlightMasks masks{};
-    m_E.GetChiHighlight(seat, masks);
+    m_E.View().GetChiHighlight(seat, masks);
     const std::size_t i = static_cast<std::size_t>(place);
     const uint32_t any = static_cast<uint32_t>(masks[0][i]);
     const int count = std::min(m_E.Pending().options, 32);
@@ -312,8 +313,9 @@ bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
 {
     const int place = m_Hits.HitTestHand(x, y, m_E.Pending().pos);
     const int seat = m_E.Pending().seat;
-    const int riichi =
-        seat >= 0 && seat < 4 ? m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state : 0;
+    const int riichi = seat >= 0 && seat < 4
+                           ? m_E.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state
+                           : 0;
     switch (kind)
     {
     case mouseev::kLeftDown:
@@ -580,7 +582,7 @@ void CGameInput::ShowWallOpen(bool open)
 void CGameInput::HoldWallOpen(bool followPointer)
 {
     m_nCapture = kCaptureWall;
-    m_nSavedWallOpen = m_E.GetTableDisplay().field[TableDisplayState::kWallOpen];
+    m_nSavedWallOpen = m_E.View().GetTableDisplay().field[TableDisplayState::kWallOpen];
     m_bWallFollowsPointer = followPointer;
     ShowWallOpen(true);
 }
@@ -591,7 +593,7 @@ void CGameInput::HoldHandsOpen()
     for (int pos = 0; pos < 4; ++pos)
     {
         const std::size_t i = static_cast<std::size_t>(pos);
-        m_SavedHandModes[i] = m_E.GetTableDisplay().field[TableDisplayState::kHandMode + i];
+        m_SavedHandModes[i] = m_E.View().GetTableDisplay().field[TableDisplayState::kHandMode + i];
         m_E.SetHandOpenMode(pos, 2);
     }
     m_Hits.RedrawLayers(0xFU * kLayerHand);
@@ -650,7 +652,7 @@ void CGameInput::DropLiftedTile(bool atGap)
     CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int from = steps.GetOverlayParam1();
     const int to = steps.GetOverlayParam2();
-    const int seat = m_E.GetSeatAtPos(0);
+    const int seat = m_E.Seats().GetSeatAtPos(0);
     if (atGap && seat >= 0 && seat < 4)
     {
         HandCopy& hand = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
@@ -665,7 +667,7 @@ void CGameInput::DropLiftedTile(bool atGap)
                 std::rotate(first + to, first + from, first + from + 1);
             // A character that keeps its hand unsorted keeps the new order
             // in the table's hand too.
-            if (m_E.IsNoAutoSort(m_E.GetPlayerAtPos(0)))
+            if (m_E.View().IsNoAutoSort(m_E.Seats().GetPlayerAtPos(0)))
                 m_E.TakeHandOrder(seat, -1);
         }
     }
@@ -679,7 +681,7 @@ void CGameInput::DropLiftedTile(bool atGap)
 bool CGameInput::OnArrangeMouse(int kind, int x, int y)
 {
     CPlayStepMachine& steps = m_E.GetPlaySteps();
-    const int seat = m_E.GetSeatAtPos(0);
+    const int seat = m_E.Seats().GetSeatAtPos(0);
     if (seat < 0 || seat > 3)
         return false;
     if (m_nCapture == kCaptureNone)
@@ -968,7 +970,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
     {
         const int seat = m_E.Pending().seat;
         const bool locked = seat >= 0 && seat < 4 &&
-                            m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state >= 3;
+                            m_E.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state >= 3;
         if (key == vk::kReturn)
         {
             Discard(m_E.Pending().cursor, redraw);
@@ -991,7 +993,8 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
             Discard(place, redraw);
             return true;
         }
-        if (key == kKeyF9 && seat >= 0 && seat < 4 && m_E.IsNoAutoSort(m_E.GetSeatPlayer(seat)))
+        if (key == kKeyF9 && seat >= 0 && seat < 4 &&
+            m_E.View().IsNoAutoSort(m_E.Seats().GetSeatPlayer(seat)))
         {
             // The hand sorted as the action bar's sort button does.
             m_E.SortSeatHand(seat, ManualSortMode(m_E, seat));
@@ -1090,7 +1093,7 @@ bool CGameInput::IsCommandEnabled(int code) const
     {
         static constexpr int kTurnBit[] = {0, 0, 1, 2, 8, 4};
         return code >= kCommandKan && code <= kCommandAbort &&
-               (m_E.GetTurnView().offered & kTurnBit[code]) != 0;
+               (m_E.View().GetTurnView().offered & kTurnBit[code]) != 0;
     }
     if (step == PSTEP_NAKI && mode == kSelectClaim)
     {
@@ -1100,7 +1103,7 @@ bool CGameInput::IsCommandEnabled(int code) const
         // Claim option bits: 0 open kan, 1 pon, 2 chi, 3 ron.
         static constexpr int kClaimBit[] = {4, 2, 1, 0, 8};
         return code >= kCommandChi && code <= kCommandWin && code != kCommandRiichi &&
-               (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] & kClaimBit[code]) != 0;
+               (m_E.View().GetClaimView().option[static_cast<std::size_t>(seat)] & kClaimBit[code]) != 0;
     }
     return false;
 }

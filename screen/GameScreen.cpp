@@ -147,7 +147,8 @@ std::string CGameScreen::TakeMissingBackground()
 bool CGameScreen::IsDisplayCurrent() const
 {
     return m_fReady && m_nSize == m_Engine.GetOption(EngineOption::ScreenSize) &&
-           m_strShownBg == std::to_string(m_Engine.GetBackgroundMode()) + m_Engine.GetBackgroundName();
+           m_strShownBg ==
+               std::to_string(m_Engine.View().GetBackgroundMode()) + m_Engine.View().GetBackgroundName();
 }
 
 bool CGameScreen::DrawTableBackground()
@@ -164,8 +165,8 @@ bool CGameScreen::DrawTableBackground()
         }
     }
     m_pBackground->FillRect(0, 0, w, h, kFelt, 10000);
-    const std::string name = m_Engine.GetBackgroundName();
-    m_strShownBg = std::to_string(m_Engine.GetBackgroundMode()) + name;
+    const std::string name = m_Engine.View().GetBackgroundName();
+    m_strShownBg = std::to_string(m_Engine.View().GetBackgroundMode()) + name;
     if (name.empty())
         return true;
     // A plain name lies in the background folder, else in the installed
@@ -206,7 +207,7 @@ bool CGameScreen::DrawTableBackground()
         return true;
     const int pw = picture.GetWidth();
     const int ph = picture.GetHeight();
-    if (m_Engine.GetBackgroundMode() != 0)
+    if (m_Engine.View().GetBackgroundMode() != 0)
         picture.Blt(*m_pBackground, (w - pw) / 2, (h - ph) / 2, 0, 0, pw, ph);
     else
         for (int y = 0; y < h; y += ph)
@@ -239,8 +240,8 @@ int CGameScreen::GetNewDiscardPlace(int pos) const
 
 void CGameScreen::TakeDisplayFromEngine()
 {
-    const CTableCopy& shown = m_Engine.GetShownCopy();
-    const TableDisplayState& state = m_Engine.GetTableDisplay();
+    const CTableCopy& shown = m_Engine.View().GetShownCopy();
+    const TableDisplayState& state = m_Engine.View().GetTableDisplay();
     const CPlayStepMachine& steps = m_Engine.GetPlaySteps();
     const CGameSequence& seq = m_Engine.GetSequence();
     TableDisplay& d = m_Disp;
@@ -270,7 +271,7 @@ void CGameScreen::TakeDisplayFromEngine()
     }
     d.ownHighlight = state.field[TableDisplayState::kHighlight] != 0 || m_OwnHighlight;
     const int ownSeat = SeatAt(0);
-    d.danger = ownSeat >= 0 ? m_Engine.GetReadingClasses(ownSeat) : decltype(d.danger){};
+    d.danger = ownSeat >= 0 ? m_Engine.View().GetReadingClasses(ownSeat) : decltype(d.danger){};
     d.wallPeek = state.field[TableDisplayState::kWallOpen] != 0;
     d.ura = state.field[TableDisplayState::kWallMark] != 0;
     for (int k = 0; k < 5; ++k)
@@ -293,7 +294,7 @@ void CGameScreen::TakeDisplayFromEngine()
     d.firstDealerPos = std::clamp(m_Engine.GetFirstDealerCandidate(), 0, 3);
     // The round wind of the hand shown; the copy's own wind field keeps the
     // last game's until the first hand is published.
-    d.roundWind = m_Engine.AdjustByRule(std::max(shown.round.roundIndex, 0) / 4) & 3;
+    d.roundWind = m_Engine.View().AdjustByRule(std::max(shown.round.roundIndex, 0) / 4) & 3;
     d.callPos = 4;
     d.callMeld = -1;
     d.discardGap = m_DiscardGap;
@@ -311,26 +312,26 @@ void CGameScreen::TakeDisplayFromEngine()
         d.gapPlace = steps.GetOverlayParam2();
     }
     d.waitsBox = m_WaitsBox;
-    d.keyGuide = m_Engine.GetSysGame().ShowKeyGuide != 0;
-    d.hideCalled = m_Engine.GetSysGame().HideKawaNakare != 0;
+    d.keyGuide = m_Engine.View().GetSysGame().ShowKeyGuide != 0;
+    d.hideCalled = m_Engine.View().GetSysGame().HideKawaNakare != 0;
     // The running rule decides which indicators a winner's wall lays open.
     const CTakuGame* table = m_Engine.GetTable();
     d.doraRule = table == nullptr || table->GetYakuTable().HasDora();
     d.kanDoraRule = table == nullptr || table->GetYakuTable().HasKanDora();
     if (steps.GetOverlay() == kOverlayDice)
         d.dice = steps.GetOverlayParam1() == 1 ? 1 : 0;
-    d.tileDesign = m_Engine.GetTileDesign();
+    d.tileDesign = m_Engine.View().GetTileDesign();
 }
 
 int CGameScreen::SeatAt(int pos) const
 {
-    const int seat = m_Engine.GetSeatAtPos(pos & 3);
+    const int seat = m_Engine.Seats().GetSeatAtPos(pos & 3);
     return seat >= 0 && seat < 4 ? seat : -1;
 }
 
 int CGameScreen::PosOf(int seat) const
 {
-    const int pos = m_Engine.SeatToPos(seat);
+    const int pos = m_Engine.Seats().SeatToPos(seat);
     return pos >= 0 && pos < 4 ? pos : -1;
 }
 

@@ -59,7 +59,7 @@ void CGameScreen::DrawSortedHand(CDibSurface& dst, int seat)
 {
     if (seat < 0 || seat >= 4)
         return;
-    const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)];
+    const SeatCopy& copy = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)];
     ResultTableOf(m_Graphics, m_Disp.tileDesign, m_Fonts.Font(CScreenFonts::kTextFont), seat, copy.hand,
                   copy.melds)
         .DrawHandRow(dst, seat, true);
@@ -74,10 +74,10 @@ bool CGameScreen::DrawTileRowPlain(CDibSurface& dst, const HandCopy& hand, const
 bool CGameScreen::DrawWinHand(CDibSurface& dst, int winner)
 {
     WinSummary summary;
-    if (winner < 0 || !summary.Read(m_Engine.GetWinResult()) || winner >= summary.winners)
+    if (winner < 0 || !summary.Read(m_Engine.View().GetWinResult()) || winner >= summary.winners)
         return false;
     const WinSummary::Row& row = summary.row[static_cast<std::size_t>(winner)];
-    const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(row.winner & 3)];
+    const SeatCopy& copy = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(row.winner & 3)];
     CResultTable table = ResultTableOf(m_Graphics, m_Disp.tileDesign, m_Fonts.Font(CScreenFonts::kTextFont),
                                        row.winner & 3, copy.hand, copy.melds);
     table.breakdown[static_cast<std::size_t>(winner)] = row.blocks;

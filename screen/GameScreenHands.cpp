@@ -70,7 +70,7 @@ EngineRect CGameScreen::GetHandTileRect(int pos, int i) const
     const int seat = SeatAt(pos);
     if (seat < 0 || i < 0 || i >= HandCopy::kTiles)
         return {};
-    const HandCopy& hand = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+    const HandCopy& hand = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
     const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
     if (i >= count)
         return {};
@@ -96,11 +96,11 @@ EngineRect CGameScreen::GetHandTileRect(int pos, int i) const
         {
             CGameEngine::HighlightMasks masks{};
             if (m_Disp.inputKind == kSelectKan)
-                m_Engine.GetKanHighlight(seat, masks);
+                m_Engine.View().GetKanHighlight(seat, masks);
             else if (m_Disp.inputKind == kSelectChi)
-                m_Engine.GetChiHighlight(seat, masks);
+                m_Engine.View().GetChiHighlight(seat, masks);
             else
-                m_Engine.GetPonHighlight(seat, masks);
+                m_Engine.View().GetPonHighlight(seat, masks);
             raised = InCandidate(masks, i, m_Disp.cursor);
         }
     }
@@ -117,8 +117,8 @@ int CGameScreen::HitTestHand(int pos, int x, int y) const
     const int seat = SeatAt(pos & 3);
     if (seat < 0 || !m_Disp.hands)
         return -1;
-    const int count = std::clamp(m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand.count, 0,
-                                 HandCopy::kTiles);
+    const int count = std::clamp(
+        m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand.count, 0, HandCopy::kTiles);
     // Tiles overlap at the sides: the one drawn last wins.
     const bool backwards = (pos & 3) == 1 || (pos & 3) == 2;
     for (int n = 0; n < count; ++n)
@@ -184,7 +184,7 @@ std::array<bool, HandCopy::kTiles> CGameScreen::OpenRiichiPlaces(int seat) const
     // An open riichi shows the tiles of its open record lying face up, each
     // matched from the end of the row (before the drawn tile).
     std::array<bool, HandCopy::kTiles> open{};
-    const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat & 3)];
+    const SeatCopy& copy = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat & 3)];
     const HandCopy& hand = copy.hand;
     const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
     if (copy.riichi.state != 2 && copy.riichi.state != 4)
@@ -209,7 +209,7 @@ int CGameScreen::ShownHandTile(int pos, int place) const
     const int seat = SeatAt(pos & 3);
     if (seat < 0 || place < 0 || place >= HandCopy::kTiles)
         return -1;
-    const HandCopy& hand = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+    const HandCopy& hand = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
     const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
     const int from = ArrangedPlace(pos & 3, count, place);
     if (from < 0 || from >= count)
@@ -226,7 +226,7 @@ int CGameScreen::ShownHandTile(int pos, int place) const
 
 bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool showDanger)
 {
-    const SeatCopy& copy = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)];
+    const SeatCopy& copy = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)];
     const HandCopy& hand = copy.hand;
     const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
     if (count == 0)
@@ -240,11 +240,11 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool show
     const std::array<bool, HandCopy::kTiles> open = OpenRiichiPlaces(seat);
     CGameEngine::HighlightMasks masks{};
     if (kind == kSelectKan)
-        m_Engine.GetKanHighlight(seat, masks);
+        m_Engine.View().GetKanHighlight(seat, masks);
     else if (kind == kSelectChi)
-        m_Engine.GetChiHighlight(seat, masks);
+        m_Engine.View().GetChiHighlight(seat, masks);
     else if (kind == kSelectPon)
-        m_Engine.GetPonHighlight(seat, masks);
+        m_Engine.View().GetPonHighlight(seat, masks);
 
     const int drawnPlace = count % 3 == 2 ? count / 3 * 3 + 1 : -1;
     const bool backwards = pos == 1 || pos == 2;
@@ -265,7 +265,7 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool show
         if (kind == kSelectTurn)
         {
             const bool forbidden =
-                m_Engine.IsDiscardForbidden(seat, place) || (locked && place != drawnPlace);
+                m_Engine.View().IsDiscardForbidden(seat, place) || (locked && place != drawnPlace);
             selectable = !forbidden;
             if (place == m_Disp.cursor)
                 highlight = m_Disp.pressed ? 2 : 0;
@@ -307,7 +307,7 @@ bool CGameScreen::DrawHandRow(CDibSurface& surface, int pos, int seat, bool show
 
 void CGameScreen::DrawSeatMelds(CDibSurface& surface, int pos, int seat)
 {
-    const MeldsCopy& melds = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].melds;
+    const MeldsCopy& melds = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].melds;
     const int hidden = m_Disp.callPos == pos ? m_Disp.callMeld : -1;
     DrawMeldList(surface, pos, melds, hidden, m_Disp.inputKind == kSelectKan ? 3 : 0, m_Disp.inputPos,
                  m_Disp.cursor, m_Disp.pressed);
@@ -420,7 +420,7 @@ void CGameScreen::DrawMeldList(CDibSurface& surface, int pos, const MeldsCopy& m
     const bool choosing = highlightMode == 3 && highlightPos == pos;
     if (choosing)
     {
-        const TurnView& turn = m_Engine.GetTurnView();
+        const TurnView& turn = m_Engine.View().GetTurnView();
         if (candidate >= 0 && candidate < static_cast<int>(turn.kan.size()))
             for (int m = 0; m < std::clamp(melds.count, 0, 4); ++m)
                 if ((melds.meld[static_cast<std::size_t>(m)].keyKind & kKindMask) ==
@@ -442,7 +442,7 @@ int CGameScreen::HitTestMeld(int x, int y, int pos) const
     const int seat = SeatAt(pos & 3);
     if (seat < 0)
         return -1;
-    const MeldsCopy& melds = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].melds;
+    const MeldsCopy& melds = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].melds;
     std::array<MeldTile, 20> tiles{};
     const int n = WalkMelds(pos, melds, -1, tiles);
     // Where tiles overlap (a quad's fourth tile) the one drawn on top is hit.

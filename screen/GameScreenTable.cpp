@@ -74,7 +74,7 @@ int CGameScreen::GetKawaDisplayList(std::array<KawaEntry, 36>& list, int seat, i
     riichiIndex = -1;
     if (seat < 0 || seat >= 4)
         return 0;
-    const RiverCopy& river = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].river;
+    const RiverCopy& river = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].river;
     // The copy may come from the network: its count is bounded here.
     const int count = std::clamp(river.count, 0, RiverCopy::kEntries);
     int n = 0;
@@ -223,7 +223,7 @@ int CGameScreen::HitTestKawa(int pos, int x, int y) const
 
 bool CGameScreen::IsEntryShown(int entry) const
 {
-    const WallCopy& wall = m_Engine.GetShownCopy().wall;
+    const WallCopy& wall = m_Engine.View().GetShownCopy().wall;
     if (entry < 0 || entry >= kWallEntries)
         return false;
     const auto& place = wall.place[static_cast<std::size_t>(entry)];
@@ -240,7 +240,7 @@ int CGameScreen::SegmentFirstEntry(int side, int stack) const
 
 int CGameScreen::DoraSlotOfStack(int firstEntry) const
 {
-    const int tail = m_Engine.GetShownCopy().wall.tail;
+    const int tail = m_Engine.View().GetShownCopy().wall.tail;
     for (int k = 1; k <= 5; ++k)
         if (firstEntry == tail - 3 - 2 * k)
             return k;
@@ -361,13 +361,13 @@ int CGameScreen::WalkWall(int segment, std::array<WallTile, 80>& out) const
 
 void CGameScreen::DrawWall(CDibSurface& surface, int segment, uint32_t flags, EngineRect& out)
 {
-    if ((flags & kWallBits) == 0 || !m_Engine.GetShownCopy().wall.present)
+    if ((flags & kWallBits) == 0 || !m_Engine.View().GetShownCopy().wall.present)
         return;
     const TableLayout& t = Layout();
     const EngineRect area = RectOf(WallField(t, segment, kWallX), WallField(t, segment, kWallX + 1),
                                    WallField(t, segment, kWallX + 2), WallField(t, segment, kWallX + 3));
     Restore(surface, area, out);
-    const WallCopy& wall = m_Engine.GetShownCopy().wall;
+    const WallCopy& wall = m_Engine.View().GetShownCopy().wall;
     std::array<WallTile, 80> tiles{};
     const int n = WalkWall(segment, tiles);
     for (int i = 0; i < n; ++i)
@@ -406,7 +406,7 @@ void CGameScreen::DrawWall(CDibSurface& surface, int segment, uint32_t flags, En
 int CGameScreen::WalkStrip(std::array<WallTile, 40>& out) const
 {
     const TableLayout& t = Layout();
-    const WallCopy& wall = m_Engine.GetShownCopy().wall;
+    const WallCopy& wall = m_Engine.View().GetShownCopy().wall;
     const int tail = std::clamp(wall.tail, 17, kWallEntries - 1);
     const int r = std::clamp(wall.rinshanDrawn, 0, 4);
     const auto shown = [&](int entry)
@@ -475,13 +475,13 @@ int CGameScreen::WalkStrip(std::array<WallTile, 40>& out) const
 
 void CGameScreen::DrawWallStrip(CDibSurface& surface, uint32_t flags, EngineRect& out)
 {
-    if ((flags & kWallBits) == 0 || !m_Engine.GetShownCopy().wall.present)
+    if ((flags & kWallBits) == 0 || !m_Engine.View().GetShownCopy().wall.present)
         return;
     const TableLayout& t = Layout();
     const EngineRect area = RectOf(WallField(t, 0, kWallX), WallField(t, 0, kWallX + 1),
                                    WallField(t, 0, kWallX + 2), WallField(t, 0, kWallX + 3));
     Restore(surface, area, out);
-    const WallCopy& wall = m_Engine.GetShownCopy().wall;
+    const WallCopy& wall = m_Engine.View().GetShownCopy().wall;
     std::array<WallTile, 40> tiles{};
     const int n = WalkStrip(tiles);
     for (int i = 0; i < n; ++i)
@@ -495,7 +495,7 @@ void CGameScreen::DrawWallStrip(CDibSurface& surface, uint32_t flags, EngineRect
 
 int CGameScreen::HitTestWall(int segment, int x, int y) const
 {
-    const WallCopy& wall = m_Engine.GetShownCopy().wall;
+    const WallCopy& wall = m_Engine.View().GetShownCopy().wall;
     if (!wall.present || !m_Disp.wall)
         return 0;
     const auto code = [&](int firstEntry, bool strip)
@@ -546,7 +546,7 @@ void CGameScreen::DrawReachStick(CDibSurface& surface, int pos, int seat, uint32
         RectOf(t[static_cast<std::size_t>(base)], t[static_cast<std::size_t>(base + 1)],
                t[static_cast<std::size_t>(base + 2)], t[static_cast<std::size_t>(base + 3)]);
     Restore(surface, area, out);
-    if (m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0)
+    if (m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0)
         if (const CDibPicture* parts = m_Graphics.Sheet(CTableGraphics::kSheetParts))
         {
             const bool sideways = (t[static_cast<std::size_t>(base + 4)] & 1) != 0;
@@ -560,7 +560,7 @@ bool CGameScreen::HitTestReachStick(int pos, int x, int y) const
 {
     const int seat = SeatAt(pos & 3);
     if (!m_Disp.hands || seat < 0 ||
-        m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state == 0)
+        m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state == 0)
         return false;
     const TableLayout& t = Layout();
     const int base = kSticks + (pos & 3) * 5;
@@ -650,7 +650,7 @@ void CGameScreen::DrawDiceBox(CDibSurface& surface, uint32_t flags, EngineRect& 
     }
     parts->BltKeyed(work, 0, 0, 0, 0, kDiceBoxW, kDiceBoxH, key);
     static constexpr std::array<Pair, 4> kLamps = {{{98, 104}, {119, 21}, {26, 6}, {10, 89}}};
-    const CTableCopy& shown = m_Engine.GetShownCopy();
+    const CTableCopy& shown = m_Engine.View().GetShownCopy();
     for (int pos = 0; pos < 4; ++pos)
     {
         const int seat = SeatAt(pos);
@@ -661,7 +661,7 @@ void CGameScreen::DrawDiceBox(CDibSurface& surface, uint32_t flags, EngineRect& 
     if (dice.guideShown && dice.guideCount > 0)
     {
         const int total = dice.guideCount;
-        const int roller = m_Engine.PlayerToPos(dice.thrower);
+        const int roller = m_Engine.Seats().PlayerToPos(dice.thrower);
         const int target = ((roller >= 0 && roller < 4 ? roller : 0) + total - 1) % 4;
         static constexpr std::array<Pair, 4> kPlaces = {{{55, 101}, {110, 50}, {56, 1}, {1, 51}}};
         const Pair place = kPlaces[static_cast<std::size_t>(target)];
@@ -682,7 +682,7 @@ bool CGameScreen::HitTestDiceBox(int x, int y) const
     if (m_Disp.centreMode != 2)
         return false;
     const TableLayout& t = Layout();
-    const int p = std::clamp(m_Engine.GetFaceScale(), 1, 100);
+    const int p = std::clamp(m_Engine.View().GetFaceScale(), 1, 100);
     const int w = kDiceBoxW * p / 100;
     const int h = kDiceBoxH * p / 100;
     const int x0 = t[kCentre] + (kDiceBoxW - w) / 2;
@@ -700,7 +700,7 @@ void CGameScreen::DrawSeatDrawingBox(CDibSurface& surface, uint32_t flags, Engin
     const int set = t[kDrawTileSet] == 1 ? 1 : 0;
     const EngineRect area = RectOf(t[kDrawBox], t[kDrawBox + 1], t[kDrawBox + 2], t[kDrawBox + 3]);
     Restore(surface, area, out);
-    const SekigimeRecord& draw = m_Engine.GetSekigime();
+    const SekigimeRecord& draw = m_Engine.View().GetSekigime();
     const Pair size = GetLayoutPair(set, 0, 0);
     for (int i = 0; i < 4; ++i)
     {
@@ -724,7 +724,7 @@ void CGameScreen::DrawSeatDrawingBox(CDibSurface& surface, uint32_t flags, Engin
     for (int slot = 0; slot < 4; ++slot)
     {
         const int wind = draw.drawnWind[static_cast<std::size_t>(slot)];
-        const int pos = m_Engine.PlayerToPos(slot);
+        const int pos = m_Engine.Seats().PlayerToPos(slot);
         if (wind < 27 || wind > 30 || pos < 0 || pos > 3)
             continue;
         DrawPai(set, surface, area.left + t[static_cast<std::size_t>(kDrawnWinds + pos * 2)],
@@ -737,11 +737,11 @@ int CGameScreen::HitTestSekigimeTile(int x, int y) const
 {
     // Only while the seat drawing lies on the table (its tiles may be from
     // an earlier game otherwise).
-    if (m_Engine.GetTableDisplay().field[TableDisplayState::kSekigime] != 1)
+    if (m_Engine.View().GetTableDisplay().field[TableDisplayState::kSekigime] != 1)
         return -1;
     const TableLayout& t = Layout();
     const int set = t[kDrawTileSet] == 1 ? 1 : 0;
-    const SekigimeRecord& draw = m_Engine.GetSekigime();
+    const SekigimeRecord& draw = m_Engine.View().GetSekigime();
     const Pair size = GetLayoutPair(set, 0, 0);
     for (int i = 0; i < 4; ++i)
     {
@@ -767,11 +767,11 @@ void CGameScreen::DrawWaitsBox(CDibSurface& surface, int tileSet, uint32_t flags
     const int seat = SeatAt(0);
     if (seat >= 0 && m_Disp.cursor >= 0 && m_Disp.cursor < HandCopy::kTiles)
     {
-        const HandCopy& hand = m_Engine.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+        const HandCopy& hand = m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
         const int entry = hand.order[static_cast<std::size_t>(m_Disp.cursor)];
         const int kind =
             entry >= 0 && entry < HandCopy::kTiles ? hand.kind[static_cast<std::size_t>(entry)] : kNoTile;
-        for (const RiichiCandidate& candidate : m_Engine.GetTurnView().riichi)
+        for (const RiichiCandidate& candidate : m_Engine.View().GetTurnView().riichi)
             if (candidate.kind == kind)
             {
                 waits = std::min<int>(candidate.waitCount, 13);

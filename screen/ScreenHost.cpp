@@ -170,10 +170,10 @@ void CScreenHost::DebugOyaEdit(CTaku&, int& dealer)
     std::array<std::string, 4> names;
     for (int pos = 0; pos < 4; ++pos)
         names[static_cast<std::size_t>(pos)] = m_PanelGame.NameAt(pos);
-    int pos = m_pEngine->SeatToPos(dealer);
+    int pos = m_pEngine->Seats().SeatToPos(dealer);
     if (!m_Debug.OyaEdit(names, pos))
         return;
-    const int seat = m_pEngine->GetSeatAtPos(pos);
+    const int seat = m_pEngine->Seats().GetSeatAtPos(pos);
     if (seat < 0 || seat > 3)
         return;
     dealer = seat;
@@ -187,9 +187,9 @@ void CScreenHost::DebugHaipaiEdit(CTaku& table)
     if (m_pEngine != nullptr)
         for (int seat = 0; seat < 4; ++seat)
         {
-            const int slot = m_pEngine->GetSeatPlayer(seat);
+            const int slot = m_pEngine->Seats().GetSeatPlayer(seat);
             if (slot >= 0 && slot < CGameEngine::kSlots)
-                names[static_cast<std::size_t>(seat)] = m_pEngine->GetSlotName(slot);
+                names[static_cast<std::size_t>(seat)] = m_pEngine->View().GetSlotName(slot);
         }
     m_Debug.HaipaiEdit(table.GetYama(), table.GetDealer() & 3, names);
 }
@@ -204,9 +204,9 @@ void CScreenHost::DebugTsumoEdit(CTaku& table)
     const int seat = table.GetTurnSeat();
     if (m_pEngine != nullptr && seat >= 0 && seat < 4)
     {
-        const int slot = m_pEngine->GetSeatPlayer(seat);
+        const int slot = m_pEngine->Seats().GetSeatPlayer(seat);
         if (slot >= 0 && slot < CGameEngine::kSlots)
-            name = m_pEngine->GetSlotName(slot);
+            name = m_pEngine->View().GetSlotName(slot);
     }
     m_Debug.TsumoEdit(table.GetYama(), name);
 }
@@ -366,7 +366,8 @@ int CScreenHost::TableSize()
 PanelOptions CScreenHost::ReadPanelOptions()
 {
     const CDisplaySettings& display = GetAppSettings().GetDisplaySettings();
-    const SysGameRecord& game = m_pEngine ? m_pEngine->GetSysGame() : GetAppSettings().GetSysGameRecord();
+    const SysGameRecord& game =
+        m_pEngine ? m_pEngine->View().GetSysGame() : GetAppSettings().GetSysGameRecord();
     PanelOptions options = m_Painter.GetOptions();
     options.faceDisplay = display.Face;
     options.score = game.Score != 0;
@@ -422,10 +423,10 @@ bool CScreenHost::BuildTableDisplay()
     // the colour reaches them through SetPanelColours.
     if (m_pEngine != nullptr)
     {
-        const std::array<int, 3>& c = m_pEngine->GetWindowColour();
+        const std::array<int, 3>& c = m_pEngine->View().GetWindowColour();
         m_Panels.SetFrameColour(static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
                                     static_cast<uint32_t>(c[2]) << 16,
-                                (1000000 - m_pEngine->GetWindowTransparency() * 10000) / 100);
+                                (1000000 - m_pEngine->View().GetWindowTransparency() * 10000) / 100);
     }
     m_Panels.ResetPanelLayout(true, true);
     PrepareBars();
@@ -620,7 +621,7 @@ void CScreenHost::RebuildFacePanels()
     m_Painter.SetOptions(ReadPanelOptions());
     // Until the seat drawing seats the players, their plates show no wind
     // and no points.
-    m_Painter.SetSeatsUnassigned(m_pEngine == nullptr || m_pEngine->GetSeatAtPos(0) < 0);
+    m_Painter.SetSeatsUnassigned(m_pEngine == nullptr || m_pEngine->Seats().GetSeatAtPos(0) < 0);
     for (int pos = 0; pos < 4; ++pos)
     {
         m_Painter.LoadSeatFace(pos);
@@ -754,7 +755,7 @@ CGameScreen* CScreenHost::GetGameScreen()
                 display.BGBmp.clear();
                 GetAppSettings().SetDisplaySettings(display);
             }
-            m_pEngine->SetBackground({}, m_pEngine->GetBackgroundMode());
+            m_pEngine->SetBackground({}, m_pEngine->View().GetBackgroundMode());
         }
     }
     return m_pScreen.get();
@@ -787,8 +788,8 @@ EngineRect CScreenHost::DrawPlainTable()
     p.setFont(font);
     p.setPen(Qt::white);
 
-    const CTableCopy& shown = m_pEngine->GetShownCopy();
-    const std::array<int32_t, 4> points = m_pEngine->GetShownPoints();
+    const CTableCopy& shown = m_pEngine->View().GetShownCopy();
+    const std::array<int32_t, 4> points = m_pEngine->View().GetShownPoints();
     const int roundIndex = shown.round.roundIndex;
     const QString round = QString::fromUtf8(kWindNames[static_cast<std::size_t>((roundIndex / 4) & 3)]) +
                           QString::number(roundIndex % 4 + 1) + QStringLiteral("局  ") +
@@ -807,15 +808,15 @@ EngineRect CScreenHost::DrawPlainTable()
                                          QRect(20, h / 2 - 35, 220, 70)};
     for (int pos = 0; pos < 4; ++pos)
     {
-        const int slot = m_pEngine->GetPlayerAtPos(pos);
+        const int slot = m_pEngine->Seats().GetPlayerAtPos(pos);
         if (slot < 0 || slot >= CGameEngine::kSlots)
             continue;
-        const int seat = m_pEngine->PlayerToSeat(slot);
+        const int seat = m_pEngine->Seats().PlayerToSeat(slot);
         const QRect plate = plates[static_cast<std::size_t>(pos)];
         p.setPen(QColor(200, 230, 210));
         p.drawRect(plate.adjusted(0, 0, -1, -1));
         p.setPen(Qt::white);
-        QString line1 = QString::fromStdString(m_pEngine->GetSlotName(slot));
+        QString line1 = QString::fromStdString(m_pEngine->View().GetSlotName(slot));
         QString line2;
         if (seat >= 0 && seat < 4)
         {
@@ -839,7 +840,7 @@ int CScreenHost::SeatPosition(int seat) const
 {
     if (m_pEngine == nullptr)
         return 0;
-    const int pos = m_pEngine->SeatToPos(seat);
+    const int pos = m_pEngine->Seats().SeatToPos(seat);
     return pos >= 0 && pos < 4 ? pos : 0;
 }
 

@@ -31,7 +31,7 @@ int CScreenHost::UserSeat() const
 {
     if (m_pEngine == nullptr)
         return -1;
-    const int seat = m_pEngine->GetSeatAtPos(0);
+    const int seat = m_pEngine->Seats().GetSeatAtPos(0);
     return seat >= 0 && seat < 4 ? seat : -1;
 }
 
@@ -77,7 +77,7 @@ bool CScreenHost::ShowTutorial(int page)
 {
     if (m_pEngine == nullptr || m_pEngine->GetGameType() != kGameLevel1 || !m_bDisplayReady)
         return false;
-    const int user = m_pEngine->GetUserPlayer();
+    const int user = m_pEngine->View().GetUserPlayer();
     if (user < 0 || user >= CGameEngine::kSlots || m_pEngine->GetSlotChara(user).GetTutorialFlag(page) == 0)
         return false;
     CDibPicture* picture = m_Panels.Picture(kPanelTutorial);
@@ -101,7 +101,7 @@ void CScreenHost::HideTutorial()
     // A cleared box turns the topic off for the user's character for good.
     if (!m_Pages.IsChecked() && m_pEngine != nullptr)
     {
-        const int user = m_pEngine->GetUserPlayer();
+        const int user = m_pEngine->View().GetUserPlayer();
         if (user >= 0 && user < CGameEngine::kSlots)
         {
             m_pEngine->GetSlotChara(user).SetTutorialFlag(m_Pages.GetTutorialTopic(), 0);
@@ -119,22 +119,22 @@ void CScreenHost::ShowAdvicePanel(int kind)
     if (m_pEngine == nullptr || seat < 0 || !m_bDisplayReady)
         return;
     const CGameEngine& e = *m_pEngine;
-    const CTableCopy& shown = e.GetShownCopy();
-    const CYakuData* yaku = &e.GetYakuData();
+    const CTableCopy& shown = e.View().GetShownCopy();
+    const CYakuData* yaku = &e.View().GetYakuData();
     if (kind >= 1 && kind <= 3)
     {
         const int other = (seat + kind) % 4;
         const int wind = std::clamp(shown.round.wind[static_cast<std::size_t>(other)], 0, 3);
         m_Pages.OpenAdvice(kind,
                            advicepage::BuildOpponentAdvice(
-                               e.GetPairAdvice(seat, CGameEngine::GetRelativeSeat(other, seat)), yaku),
+                               e.View().GetPairAdvice(seat, CSeatMap::GetRelativeSeat(other, seat)), yaku),
                            tvres::LoadStdString(kOpponentHeaderIds + wind), false);
     }
     else
     {
         advicepage::OwnSituation s;
         s.round = shown.round.roundIndex;
-        s.roundWind = e.AdjustByRule(s.round / 4);
+        s.roundWind = e.View().AdjustByRule(s.round / 4);
         s.honba = shown.round.honba;
         s.seat = seat;
         for (int i = 0; i < 4; ++i)
@@ -143,7 +143,7 @@ void CScreenHost::ShowAdvicePanel(int kind)
             if (shown.round.wind[static_cast<std::size_t>(i)] == 0)
                 s.dealer = i;
         }
-        const OwnAdvice& own = e.GetOwnAdvice(seat);
+        const OwnAdvice& own = e.View().GetOwnAdvice(seat);
         s.standing = own.standing;
         s.plan = own.plan;
         s.planYaku = own.details;
@@ -283,7 +283,7 @@ advicepage::AssistantSummary CScreenHost::ReadAssistantSummary() const
     if (m_pEngine == nullptr || seat < 0)
         return s;
     const CGameEngine& e = *m_pEngine;
-    const auto& v = e.GetThinkChoice(seat).value;
+    const auto& v = e.View().GetThinkChoice(seat).value;
     s.tile = v[0];
     s.decision = v[1];
     s.second = v[2];
@@ -294,9 +294,9 @@ advicepage::AssistantSummary CScreenHost::ReadAssistantSummary() const
         s.seatValue = v[5];
         s.suitValue = v[6];
     }
-    for (const auto& chi : e.GetClaimView().chi)
+    for (const auto& chi : e.View().GetClaimView().chi)
         s.chiTiles.push_back({chi[0], chi[1]});
-    const SeatWaits& waits = e.GetSeatWaits(seat);
+    const SeatWaits& waits = e.View().GetSeatWaits(seat);
     s.handState = waits.handClass <= 7 ? waits.handClass : -1;
     if (const CTakuGame* table = e.GetTable())
     {
@@ -311,7 +311,8 @@ advicepage::AssistantSummary CScreenHost::ReadAssistantSummary() const
         if (!s.aimed.empty())
             s.targetYaku = s.aimed.front().first;
     }
-    s.adviceValues = {e.GetFirstAdvice(), e.GetDiscardSeen(0), e.GetDiscardSeen(1), e.GetDiscardSeen(2)};
+    s.adviceValues = {e.View().GetFirstAdvice(), e.View().GetDiscardSeen(0), e.View().GetDiscardSeen(1),
+                      e.View().GetDiscardSeen(2)};
     return s;
 }
 
@@ -323,15 +324,16 @@ void CScreenHost::UpdateAssistantAdvice(int kind)
     CAssistantPanel* panel = GetAssistantPanel();
     if (m_pEngine == nullptr)
         return;
-    const int user = m_pEngine->GetUserPlayer();
-    const std::string name = user >= 0 && user < CGameEngine::kSlots && m_pEngine->HasAssistant(user)
-                                 ? m_pEngine->GetAssistantName(user)
+    const int user = m_pEngine->View().GetUserPlayer();
+    const std::string name = user >= 0 && user < CGameEngine::kSlots && m_pEngine->View().HasAssistant(user)
+                                 ? m_pEngine->View().GetAssistantName(user)
                                  : std::string();
     if (panel == nullptr)
         return;
     panel->Reset(name);
-    panel->SetAdvice(advicepage::BuildAssistantData(
-        kind, previous, ReadAssistantSummary(), advicepage::HandStateCaptions(), &m_pEngine->GetYakuData()));
+    panel->SetAdvice(advicepage::BuildAssistantData(kind, previous, ReadAssistantSummary(),
+                                                    advicepage::HandStateCaptions(),
+                                                    &m_pEngine->View().GetYakuData()));
 }
 
 void CScreenHost::ShowAssistantMode(int kind, int mode)
@@ -360,8 +362,8 @@ void CScreenHost::ShowAssistantMode(int kind, int mode)
             panel->Show(false);
     }
     UpdateAssistantAdvice(kind);
-    const int user = m_pEngine->GetUserPlayer();
-    if (panel == nullptr || user < 0 || user >= CGameEngine::kSlots || !m_pEngine->HasAssistant(user))
+    const int user = m_pEngine->View().GetUserPlayer();
+    if (panel == nullptr || user < 0 || user >= CGameEngine::kSlots || !m_pEngine->View().HasAssistant(user))
         return;
     if (repaint)
         panel->Repaint();
@@ -383,8 +385,8 @@ void CScreenHost::HideAssistantWindow()
     m_bAssistAutoShown = false;
     if (panel == nullptr || m_pEngine == nullptr)
         return;
-    const int user = m_pEngine->GetUserPlayer();
-    if (user < 0 || user >= CGameEngine::kSlots || !m_pEngine->HasAssistant(user))
+    const int user = m_pEngine->View().GetUserPlayer();
+    if (user < 0 || user >= CGameEngine::kSlots || !m_pEngine->View().HasAssistant(user))
         return;
     if (m_pEngine->GetOption(EngineOption::AssistantMode) == kShowAlways)
         panel->Repaint();
@@ -395,9 +397,9 @@ void CScreenHost::HideAssistantWindow()
 void CScreenHost::UpdateAssistant(int kind)
 {
     UpdateAssistantAdvice(kind == kAdviceCurrentKind ? m_nAssistKind : kind);
-    const int user = m_pEngine != nullptr ? m_pEngine->GetUserPlayer() : -1;
+    const int user = m_pEngine != nullptr ? m_pEngine->View().GetUserPlayer() : -1;
     if (CAssistantPanel* panel = GetAssistantPanel();
-        panel != nullptr && user >= 0 && user < CGameEngine::kSlots && m_pEngine->HasAssistant(user))
+        panel != nullptr && user >= 0 && user < CGameEngine::kSlots && m_pEngine->View().HasAssistant(user))
         panel->Repaint();
 }
 
@@ -414,7 +416,7 @@ void CScreenHost::LoadAssistantFace(int slot)
     if (panel == nullptr || m_pEngine == nullptr)
         return;
     std::string path;
-    if (m_pEngine->HasAssistant(slot) && m_pEngine->GetAssistantFacePath(slot, path))
+    if (m_pEngine->View().HasAssistant(slot) && m_pEngine->View().GetAssistantFacePath(slot, path))
         panel->SetPicture(path);
     else
         panel->FreePicture();

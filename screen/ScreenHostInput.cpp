@@ -60,12 +60,12 @@ bool CScreenHost::RunDisplayCommand(int code)
         e.SetOption(EngineOption::FaceSize, (e.GetOption(EngineOption::FaceSize) + 1) % kFaceSizes);
         break;
     case kCommandScore:
-        e.SetOption(EngineOption::ScoreDisplay, e.GetSysGame().Score != 0 ? 0 : 1);
+        e.SetOption(EngineOption::ScoreDisplay, e.View().GetSysGame().Score != 0 ? 0 : 1);
         break;
     case kCommandNothing:
         break;
     case kCommandRepeatWindow:
-        e.SetOption(EngineOption::OpenRepeat, e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
+        e.SetOption(EngineOption::OpenRepeat, e.View().GetSysGame().OpenRepeat != 0 ? 0 : 1);
         break;
     default:
         if (code < kCommandPresentationFirst || code > kCommandPresentationLast)
@@ -158,14 +158,14 @@ int CScreenHost::HelpTopicAt(int x, int y)
         {
             std::array<CGameScreen::KawaEntry, 36> list{};
             int riichi = -1;
-            const int seat = m_pEngine->GetSeatAtPos(pos);
+            const int seat = m_pEngine->Seats().GetSeatAtPos(pos);
             if (seat >= 0 && seat < 4)
                 screen->GetKawaDisplayList(list, seat, riichi);
             return index == riichi ? kHelpRiichiTile : kHelpRiver;
         }
-        const int seat = m_pEngine->GetSeatAtPos(pos);
+        const int seat = m_pEngine->Seats().GetSeatAtPos(pos);
         if (seat >= 0 && seat < 4 &&
-            m_pEngine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0 &&
+            m_pEngine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0 &&
             screen->HitTestReachStick(pos, x, y))
             return kHelpRiichiStick;
     }

@@ -77,7 +77,7 @@ void CScreenHost::RedrawAll()
 void CScreenHost::PrepareBars()
 {
     const PanelSheets& sheets = m_Painter.GetSheets();
-    const bool keyGuide = m_pEngine != nullptr && m_pEngine->GetSysGame().ShowKeyGuide != 0;
+    const bool keyGuide = m_pEngine != nullptr && m_pEngine->View().GetSysGame().ShowKeyGuide != 0;
     m_Menu.SetBarSheet(sheets.bar.get());
     m_Menu.SetKeyGuide(keyGuide);
     m_Menu.SetNetwork(m_pEngine != nullptr && m_pEngine->IsNetworkGame());
@@ -93,7 +93,7 @@ GameMenuState CScreenHost::GetMenuState()
 {
     GameMenuState s;
     const CAppSettings& settings = GetAppSettings();
-    const SysGameRecord& game = m_pEngine ? m_pEngine->GetSysGame() : settings.GetSysGameRecord();
+    const SysGameRecord& game = m_pEngine ? m_pEngine->View().GetSysGame() : settings.GetSysGameRecord();
     for (std::size_t i = 0; i < s.animation.size(); ++i)
         s.animation[i] = game.EvtSetting[i] != 0;
     s.scoreStatus = game.ScoreStatShow != 0;
@@ -105,12 +105,12 @@ GameMenuState CScreenHost::GetMenuState()
     s.faceDisplay = settings.GetDisplaySettings().Face;
     if (m_pEngine != nullptr)
     {
-        s.allComputer = m_pEngine->AreAllSeatsComputer();
+        s.allComputer = m_pEngine->Seats().AreAllSeatsComputer();
         s.network = m_pEngine->IsNetworkGame();
-        const int user = m_pEngine->GetUserPlayer();
-        s.userLocal = user >= 0 && user < CGameEngine::kSlots && m_pEngine->GetControl(user) == 0;
-        s.manualSort = user >= 0 && user < CGameEngine::kSlots && m_pEngine->IsNoAutoSort(user) != 0;
-        s.speed = m_pEngine->GetSpeed();
+        const int user = m_pEngine->View().GetUserPlayer();
+        s.userLocal = user >= 0 && user < CGameEngine::kSlots && m_pEngine->Seats().GetControl(user) == 0;
+        s.manualSort = user >= 0 && user < CGameEngine::kSlots && m_pEngine->View().IsNoAutoSort(user) != 0;
+        s.speed = m_pEngine->View().GetSpeed();
     }
     const sound::CSoundMgr* mgr = m_App.GetHostSoundMgr();
     s.soundReady = mgr != nullptr && mgr->IsReady();
@@ -181,7 +181,7 @@ bool CScreenHost::RunCommandMenuAction(int action)
         command(kDocGameExit);
         return true;
     case kAssistant:
-        if (m_pEngine != nullptr && !m_pEngine->AreAllSeatsComputer() && !m_pEngine->IsNetworkGame())
+        if (m_pEngine != nullptr && !m_pEngine->Seats().AreAllSeatsComputer() && !m_pEngine->IsNetworkGame())
             command(kDocAssistant);
         return true;
     case kScoreStatus:
@@ -291,17 +291,17 @@ void CScreenHost::RunDisplayMenuAction(int action)
         break;
     }
     case kRoundRepeat:
-        e.SetOption(EngineOption::OpenRepeat, e.GetSysGame().OpenRepeat != 0 ? 0 : 1);
+        e.SetOption(EngineOption::OpenRepeat, e.View().GetSysGame().OpenRepeat != 0 ? 0 : 1);
         break;
     case kAutoSort:
     {
-        const int user = e.GetUserPlayer();
+        const int user = e.View().GetUserPlayer();
         if (user < 0 || user >= CGameEngine::kSlots)
             return;
-        e.SetNoAutoSort(user, e.IsNoAutoSort(user) != 0 ? 0 : 1);
-        if (e.IsNoAutoSort(user) == 0)
+        e.SetNoAutoSort(user, e.View().IsNoAutoSort(user) != 0 ? 0 : 1);
+        if (e.View().IsNoAutoSort(user) == 0)
         {
-            const int seat = e.PlayerToSeat(user);
+            const int seat = e.Seats().PlayerToSeat(user);
             e.SortSeatHand(seat, kSortShown | kSortOn | kSortKeepDrawn);
         }
         break;
@@ -323,7 +323,7 @@ void CScreenHost::RunDisplayMenuAction(int action)
         return;
     }
     case kPoints:
-        e.SetOption(EngineOption::ScoreDisplay, e.GetSysGame().Score != 0 ? 0 : 1);
+        e.SetOption(EngineOption::ScoreDisplay, e.View().GetSysGame().Score != 0 ? 0 : 1);
         break;
     case kRoundStatus:
     {
@@ -336,12 +336,12 @@ void CScreenHost::RunDisplayMenuAction(int action)
         return;
     }
     case kDiceGuide:
-        e.SetOption(EngineOption::ShowDiceGuide, e.GetSysGame().ShowDiceGuide != 0 ? 0 : 1);
+        e.SetOption(EngineOption::ShowDiceGuide, e.View().GetSysGame().ShowDiceGuide != 0 ? 0 : 1);
         break;
     case kKeyGuide:
     {
-        e.SetOption(EngineOption::ShowKeyGuide, e.GetSysGame().ShowKeyGuide != 0 ? 0 : 1);
-        const bool on = e.GetSysGame().ShowKeyGuide != 0;
+        e.SetOption(EngineOption::ShowKeyGuide, e.View().GetSysGame().ShowKeyGuide != 0 ? 0 : 1);
+        const bool on = e.View().GetSysGame().ShowKeyGuide != 0;
         m_Menu.SetKeyGuide(on);
         m_ActionBar.SetKeyGuide(on);
         m_Menu.DrawMenuButton(false);
@@ -359,15 +359,15 @@ ActionBarState CScreenHost::GetActionBarState()
     if (m_pEngine == nullptr)
         return s;
     CGameEngine& e = *m_pEngine;
-    s.allComputer = e.AreAllSeatsComputer();
-    const int user = e.GetUserPlayer();
+    s.allComputer = e.Seats().AreAllSeatsComputer();
+    const int user = e.View().GetUserPlayer();
     const bool slot = user >= 0 && user < CGameEngine::kSlots;
-    s.userLocal = slot && e.GetControl(user) == 0;
+    s.userLocal = slot && e.Seats().GetControl(user) == 0;
     for (int i = 0; i < static_cast<int>(s.command.size()); ++i)
         s.command[static_cast<std::size_t>(i)] = IsGameCommandEnabled(i);
-    s.hasAssistant = slot && e.HasAssistant(user);
+    s.hasAssistant = slot && e.View().HasAssistant(user);
     s.assistantDisplay = e.GetOption(EngineOption::AssistantMode);
-    s.manualSort = slot && e.IsNoAutoSort(user) != 0;
+    s.manualSort = slot && e.View().IsNoAutoSort(user) != 0;
     s.choosingDiscard = e.Pending().mode == kSelectTurn;
     s.network = e.IsNetworkGame();
     s.spectator = e.GetGameType() == kGameNetGuest && e.IsNetSpectator() != 0;
@@ -389,8 +389,8 @@ void CScreenHost::RunActionButton(int id)
     {
     case actionbutton::kSort:
     {
-        const int user = e.GetUserPlayer();
-        const int seat = user >= 0 && user < CGameEngine::kSlots ? e.PlayerToSeat(user) : -1;
+        const int user = e.View().GetUserPlayer();
+        const int seat = user >= 0 && user < CGameEngine::kSlots ? e.Seats().PlayerToSeat(user) : -1;
         if (seat < 0 || seat > 3)
             return;
         e.SortSeatHand(seat, ManualSortMode(e, seat));

@@ -60,7 +60,7 @@ void CScreenHost::DrawRoundStatus(int seat, int slide)
         // next one goes to the seat after it. -1 while no seat is east.
         m_nWallTilesSeat = -1;
         for (int s = 0; s < 4; ++s)
-            if (m_pEngine->GetShownCopy().round.wind[static_cast<std::size_t>(s)] == 0)
+            if (m_pEngine->View().GetShownCopy().round.wind[static_cast<std::size_t>(s)] == 0)
                 m_nWallTilesSeat = s;
     }
     m_nWallTilesX = slide;
@@ -94,14 +94,14 @@ void CScreenHost::DrawWallTilesPanel()
                        screen->GetFonts().WallLabel());
         }
     }
-    const WallCopy& wall = m_pEngine->GetShownCopy().wall;
+    const WallCopy& wall = m_pEngine->View().GetShownCopy().wall;
     if (screen != nullptr && wall.present != 0)
     {
         // The coming draws in columns of two, as they lie in the wall: a
         // stack whose upper tile is gone leaves the first cell empty.
         const int first = wall.tail - wall.rinshanDrawn - wall.remaining - kDeadWallTiles;
         const int coming = std::max(0, wall.remaining);
-        const bool marked = !m_pEngine->AreAllSeatsComputer() && m_nWallTilesSeat >= 0;
+        const bool marked = !m_pEngine->Seats().AreAllSeatsComputer() && m_nWallTilesSeat >= 0;
         int cell = (first & 1) != 0 ? 1 : 0;
         for (int n = 0; n < coming && cell < kWallTilesColumns * 2; ++n, ++cell)
         {
@@ -114,7 +114,7 @@ void CScreenHost::DrawWallTilesPanel()
             screen->DrawPaiSmall(*pic, x, y, place[0], place[1] != 0 ? 1 : 0, 0, 2, 0, 0);
             // Each tile goes to the next seat in turn: the user's are marked
             // by a double line across the column.
-            if (marked && m_pEngine->SeatToPos((m_nWallTilesSeat + 1 + n) % 4) == 0)
+            if (marked && m_pEngine->Seats().SeatToPos((m_nWallTilesSeat + 1 + n) % 4) == 0)
             {
                 CSurfacePainter surface(*pic);
                 if (!surface.IsActive())

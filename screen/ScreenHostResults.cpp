@@ -25,11 +25,11 @@ int SeatWind(int seat, int dealer)
 CScoreGraphDlg::Inputs GraphInputs(const CGameEngine& engine)
 {
     CScoreGraphDlg::Inputs in;
-    in.history = engine.GetScoreHistory();
+    in.history = engine.View().GetScoreHistory();
     const int dealer = engine.GetTable() != nullptr ? engine.GetTable()->GetDealer() : 0;
     for (int seat = 0; seat < kSeats; ++seat)
         in.seatWind[static_cast<std::size_t>(seat)] = SeatWind(seat, dealer);
-    in.topTen = engine.GetRule().TopTen;
+    in.topTen = engine.View().GetRule().TopTen;
     return in;
 }
 } // namespace
@@ -44,29 +44,31 @@ CResultTable& CScreenHost::FillResultTable()
         return t;
     const CGameEngine& e = *m_pEngine;
     t.gameType = e.GetGameType();
-    t.startPoints = e.GetRule().Haikyu;
-    t.adjustRound = [engine = m_pEngine](int round) { return engine->AdjustByRule(round); };
+    t.startPoints = e.View().GetRule().Haikyu;
+    t.adjustRound = [engine = m_pEngine](int round) { return engine->View().AdjustByRule(round); };
     t.playVoice = [this](int slot, int kind)
     {
         if (m_pEngine != nullptr)
-            PlayVoice(m_pEngine->PlayerToSeat(slot), kind, -1);
+            PlayVoice(m_pEngine->Seats().PlayerToSeat(slot), kind, -1);
     };
     for (int slot = 0; slot < CResultTable::kSlots; ++slot)
     {
         CResultTable::Player& p = t.player[static_cast<std::size_t>(slot)];
-        p.name = e.GetCharaName(slot);
-        p.user = e.IsUserPlayer(slot);
+        p.name = e.View().GetCharaName(slot);
+        p.user = e.View().IsUserPlayer(slot);
         p.animation = nullptr;
         std::string path;
-        p.facePath = e.GetCharaFacePath(slot, path) ? path : std::string();
+        p.facePath = e.View().GetCharaFacePath(slot, path) ? path : std::string();
         auto face = std::make_shared<CDibPicture>();
         p.face = !p.facePath.empty() && face->LoadConvert16(p.facePath.c_str()) ? face : nullptr;
     }
     for (int seat = 0; seat < kSeats; ++seat)
     {
-        t.seatPlayer[static_cast<std::size_t>(seat)] = e.GetSeatPlayer(seat);
-        t.hand[static_cast<std::size_t>(seat)] = e.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
-        t.melds[static_cast<std::size_t>(seat)] = e.GetShownCopy().seat[static_cast<std::size_t>(seat)].melds;
+        t.seatPlayer[static_cast<std::size_t>(seat)] = e.Seats().GetSeatPlayer(seat);
+        t.hand[static_cast<std::size_t>(seat)] =
+            e.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+        t.melds[static_cast<std::size_t>(seat)] =
+            e.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].melds;
     }
     const CGameScreen* screen = GetGameScreen();
     t.tiles = screen != nullptr ? &screen->GetGraphics() : nullptr;
@@ -80,8 +82,8 @@ void CScreenHost::RunWinResultDialog(const EngineWinDialogData& data)
         return;
     CResultTable& table = FillResultTable();
     CWinResultDlg dialog(table, m_App.GetHostMainWindow());
-    dialog.m_Rule = m_pEngine->GetRule();
-    dialog.m_pYakuData = &m_pEngine->GetYakuData();
+    dialog.m_Rule = m_pEngine->View().GetRule();
+    dialog.m_pYakuData = &m_pEngine->View().GetYakuData();
     dialog.SetWinData(data);
     // The breakdown of each winner row is read from the win summary.
     const WinSummary& summary = dialog.GetSummary();
@@ -191,7 +193,7 @@ void CScreenHost::SetScoreStatus(bool on)
 
 bool CScreenHost::IsScoreStatusOn()
 {
-    return (m_pEngine != nullptr ? m_pEngine->GetSysGame().ScoreStatShow
+    return (m_pEngine != nullptr ? m_pEngine->View().GetSysGame().ScoreStatShow
                                  : GetAppSettings().GetSysGameRecord().ScoreStatShow) != 0;
 }
 
@@ -209,7 +211,7 @@ bool CScreenHost::OpenGameResult(const std::array<uint8_t, 132>& result, bool al
             auto& face = m_ResultFaces[static_cast<std::size_t>(slot)];
             face.reset();
             std::string path;
-            if (!m_pEngine->GetCharaFaceBafPath(slot, path))
+            if (!m_pEngine->View().GetCharaFaceBafPath(slot, path))
                 continue;
             face = std::make_unique<CFaceAnimation>();
             if (!face->Open(path))

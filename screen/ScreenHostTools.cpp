@@ -123,7 +123,7 @@ void CScreenHost::SetRepeatPanel(bool show, int mode, int action, int state)
     panel->Show(true);
     panel->SetAction(action != 0);
     if (action == 0)
-        panel->SetState(state != 0 ? state : (m_pEngine != nullptr ? m_pEngine->IsRepeatOpen() : 0));
+        panel->SetState(state != 0 ? state : (m_pEngine != nullptr ? m_pEngine->View().IsRepeatOpen() : 0));
 }
 
 void CScreenHost::ShowTileName(int kind)
@@ -157,7 +157,7 @@ int CScreenHost::TileUnderPoint(int x, int y)
             if (code >= 0)
                 return code & kKindMask;
         }
-    const WallCopy& wall = m_pEngine->GetShownCopy().wall;
+    const WallCopy& wall = m_pEngine->View().GetShownCopy().wall;
     for (int segment = 0; segment < 4; ++segment)
     {
         // Codes 3, 5, ... 11 are the open indicators of dora slots 1-5.
@@ -169,7 +169,7 @@ int CScreenHost::TileUnderPoint(int x, int y)
     for (int pos = 0; pos < 4; ++pos)
     {
         const int index = screen->HitTestKawa(pos, x, y);
-        const int s = m_pEngine->GetSeatAtPos(pos);
+        const int s = m_pEngine->Seats().GetSeatAtPos(pos);
         if (index < 0 || s < 0 || s > 3)
             continue;
         std::array<CGameScreen::KawaEntry, 36> list;
@@ -186,15 +186,15 @@ RepeatAction CScreenHost::GetLastAction()
     RepeatAction a;
     if (m_pEngine == nullptr)
         return a;
-    const CReplayLog::Entry* next = m_pEngine->GetReplayLog().GetNext();
+    const CReplayLog::Entry* next = m_pEngine->View().GetReplayLog().GetNext();
     if (next == nullptr)
         return a;
     a.kind = next->kind;
     a.data = next->value;
-    const TurnView& turn = m_pEngine->GetTurnView();
+    const TurnView& turn = m_pEngine->View().GetTurnView();
     for (const auto& kan : turn.kan)
         a.kan.push_back(kan[1]);
-    const ClaimView& claim = m_pEngine->GetClaimView();
+    const ClaimView& claim = m_pEngine->View().GetClaimView();
     for (const auto& chi : claim.chi)
         a.chi.push_back({chi[0], chi[1], chi[2]});
     for (const auto& pon : claim.pon)
@@ -217,10 +217,10 @@ void CScreenHost::ToggleRepeatOpenHands()
 {
     if (m_pEngine == nullptr)
         return;
-    m_pEngine->SetRepeatOpen(m_pEngine->IsRepeatOpen() ? 0 : 1);
+    m_pEngine->SetRepeatOpen(m_pEngine->View().IsRepeatOpen() ? 0 : 1);
     m_pEngine->RefreshOpenHands();
     if (CRepeatPanel* panel = GetRepeatPanel())
-        panel->SetState(m_pEngine->IsRepeatOpen());
+        panel->SetState(m_pEngine->View().IsRepeatOpen());
     RedrawAll();
 }
 

@@ -71,7 +71,7 @@ public:
         CGameEngine& engine = *m_pEngine;
         for (int seat = 0; seat < kSimPlayers; ++seat)
         {
-            const int slot = engine.GetSeatPlayer(seat);
+            const int slot = engine.Seats().GetSeatPlayer(seat);
             if (slot >= 0)
                 engine.GetSlotChara(slot) = *m_Chara[static_cast<std::size_t>(m_Sim.GetPlayerOfSeat(seat))];
         }

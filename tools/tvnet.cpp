@@ -627,13 +627,14 @@ private:
     // "final: NAME=POINTS/RANK ..." in player-slot order.
     void PrintStandings(CGameEngine& engine)
     {
-        const MatchResultCopy& result = engine.GetMatchResult();
+        const MatchResultCopy& result = engine.View().GetMatchResult();
         std::string line = "final:";
         for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
         {
-            const int seat = engine.PlayerToSeat(slot) & 3;
-            line += " " + engine.GetCharaName(slot) + "=" + std::to_string(result.GetFinalResult(seat)) +
-                    "/" + std::to_string(result.GetRank(seat) + 1);
+            const int seat = engine.Seats().PlayerToSeat(slot) & 3;
+            line += " " + engine.View().GetCharaName(slot) + "=" +
+                    std::to_string(result.GetFinalResult(seat)) + "/" +
+                    std::to_string(result.GetRank(seat) + 1);
         }
         Say(m_o, line);
     }

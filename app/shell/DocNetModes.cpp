@@ -946,8 +946,8 @@ void CDocNetModes::ChooseNetAssistant(CVNETMSG& request)
     if (!m_pCom)
         return;
     CGameEngine& engine = m_Doc.Engine();
-    const int user = engine.GetUserPlayer();
-    const std::string oldName = user >= 0 ? engine.GetAssistantName(user & 3) : std::string();
+    const int user = engine.View().GetUserPlayer();
+    const std::string oldName = user >= 0 ? engine.View().GetAssistantName(user & 3) : std::string();
     CSessionAssistants candidates(*m_pCom);
     CAssistSelectDlg dialog(m_Doc.Frame());
     dialog.m_strName = oldName;

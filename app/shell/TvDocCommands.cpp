@@ -181,7 +181,7 @@ bool CTvDoc::RunEngineCommand(int id)
     if (engineCommand >= kEngineCharaFirst && engineCommand <= kEngineAssistant && m_pEngine)
     {
         const bool assistant = engineCommand == kEngineAssistant;
-        const int slot = m_pEngine->GetPlayerAtPos(assistant ? 0 : engineCommand - kEngineCharaFirst);
+        const int slot = m_pEngine->Seats().GetPlayerAtPos(assistant ? 0 : engineCommand - kEngineCharaFirst);
         if (slot >= 0 && slot < CGameEngine::kSlots)
             ShowCharaProperties(assistant ? m_pEngine->GetAssistantChara(slot)
                                           : m_pEngine->GetSlotChara(slot),

@@ -195,10 +195,10 @@ int CTvDoc::ReadGameFile(const std::string& path, int& nextMode, int& nextPhase,
         m_Parlour = header.parlour;
         m_Parlour.table = table;
         for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
-            if (m_pEngine->GetControl(slot) == kControlComputer)
+            if (m_pEngine->Seats().GetControl(slot) == kControlComputer)
             {
                 m_Parlour.table =
-                    gamefile::RecoverTable(m_Parlour.opponents, m_pEngine->GetCharaName(slot), table);
+                    gamefile::RecoverTable(m_Parlour.opponents, m_pEngine->View().GetCharaName(slot), table);
                 break;
             }
     }

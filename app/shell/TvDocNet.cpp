@@ -168,7 +168,7 @@ void CTvDoc::OnSendFailure()
 bool CTvDoc::GetNetFacePicture(int slot, std::vector<uint8_t>& picture)
 {
     std::string path;
-    if (!m_pEngine || !m_pEngine->GetCharaFacePath(slot, path) || path.empty())
+    if (!m_pEngine || !m_pEngine->View().GetCharaFacePath(slot, path) || path.empty())
         return false;
     const CDibPalette palette = CAppPalette::MakePalette();
     CDibPicture face;
@@ -185,7 +185,7 @@ void CTvDoc::ShowNetFacePicture(int slot, std::span<const uint8_t> picture)
 {
     if (!m_pEngine || picture.size() != static_cast<std::size_t>(kFaceBytes))
         return;
-    const int pos = m_pEngine->PlayerToPos(slot);
+    const int pos = m_pEngine->Seats().PlayerToPos(slot);
     const CDibPalette palette = CAppPalette::MakePalette();
     CDibPicture face;
     if (pos < 0 || pos > 3 || !face.Create(kNetFaceWidth, kNetFaceHeight, 8, &palette))

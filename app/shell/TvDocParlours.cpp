@@ -115,8 +115,8 @@ void CTvDoc::RunScoreQuiz()
 void CTvDoc::SettleParlourGame(int engineResult)
 {
     m_Session.parlourRun = 1;
-    const MatchResultCopy& match = m_pEngine->GetMatchResult();
-    const int seat = m_pEngine->PlayerToSeat(0) & 3;
+    const MatchResultCopy& match = m_pEngine->View().GetMatchResult();
+    const int seat = m_pEngine->Seats().PlayerToSeat(0) & 3;
     // A game left before its end has no final result: no stake and no place.
     const int32_t score = match.HasNoResult() ? 0 : match.GetFinalResult(seat);
     const int place = match.HasNoResult() ? 0 : match.GetRank(seat) + 1;

@@ -40,8 +40,8 @@ struct Table
     {
         for (int pos = 0; pos < 4; ++pos)
         {
-            engine->SetPlayerAtPos(pos, pos);
-            engine->SetSeatAtPos(pos, pos);
+            engine->Seats().SetPlayerAtPos(pos, pos);
+            engine->Seats().SetSeatAtPos(pos, pos);
         }
         if (CGraphicsModule::Open(TV_GRAPHICS_MODULE, module) != CGraphicsModule::OpenResult::Ok)
             return;
@@ -55,7 +55,7 @@ struct Table
         d.centreMode = 2;
         d.breakSide = 2;
         d.breakOffset = 5;
-        CTableCopy& shown = engine->GetShownCopy();
+        CTableCopy& shown = engine->View().GetShownCopy();
         for (int s = 0; s < 4; ++s)
         {
             SeatCopy& seat = shown.seat[static_cast<std::size_t>(s)];

@@ -286,7 +286,7 @@ PendingDecision CGameEngine::Pending() const
     PendingDecision pending;
     pending.mode = m_nSelectMode;
     pending.pos = m_nSelectPos;
-    pending.seat = m_nSelectPos >= 0 && m_nSelectPos < kSlots ? GetSeatAtPos(m_nSelectPos) : -1;
+    pending.seat = m_nSelectPos >= 0 && m_nSelectPos < kSlots ? m_Seats.GetSeatAtPos(m_nSelectPos) : -1;
     pending.cursor = m_nSelectCursor;
     switch (m_nSelectMode)
     {
@@ -357,7 +357,7 @@ void CGameEngine::Decide(const Decision& decision)
             m_Host.Net().NetSendReplyCurAct(decision.Code(), decision.value);
     }
     else if (decision.IsClaim())
-        TakeClaimDecision(GetSeatAtPos(m_nSelectPos), decision);
+        TakeClaimDecision(m_Seats.GetSeatAtPos(m_nSelectPos), decision);
     else
         TakeTurnDecision(decision);
 }
@@ -377,8 +377,8 @@ void CGameEngine::TakeRemoteClaimReplies()
     {
         if (m_ClaimView.option[Slot(seat)] == 0)
             continue;
-        const int slot = GetSeatPlayer(seat);
-        if (slot >= 0 && GetControl(slot) == kControlRemote)
+        const int slot = m_Seats.GetSeatPlayer(seat);
+        if (slot >= 0 && m_Seats.GetControl(slot) == kControlRemote)
             replies.slot[Slot(seat)] = slot;
     }
     m_Host.Net().NetTakeClaimReplies(replies);
@@ -426,7 +426,8 @@ bool CGameEngine::ApplyClaimDecisions()
     // The round is over: remote players still asked are told so.
     bool remoteAsked = false;
     for (int seat = 0; seat < kSeats; ++seat)
-        if (m_ClaimView.option[Slot(seat)] != 0 && GetControl(GetSeatPlayer(seat)) == kControlRemote)
+        if (m_ClaimView.option[Slot(seat)] != 0 &&
+            m_Seats.GetControl(m_Seats.GetSeatPlayer(seat)) == kControlRemote)
             remoteAsked = true;
     if (remoteAsked)
         m_Host.Net().NetSendClaimCancel();
@@ -451,7 +452,7 @@ void CGameEngine::StartSelection(int seat, int inputKind)
     }
     m_nSelectCursor = 0;
     m_fSelectFlag = 0;
-    m_nSelectPos = SeatToPos(seat);
+    m_nSelectPos = m_Seats.SeatToPos(seat);
 }
 
 // ---- views of a turn and of a claim
@@ -672,7 +673,7 @@ void CGameEngine::RefreshOwnAdvice(int seat)
 
 void CGameEngine::RefreshPairAdvice(int other, int viewer)
 {
-    const int relative = GetRelativeSeat(other, viewer);
+    const int relative = CSeatMap::GetRelativeSeat(other, viewer);
     if (!m_pTakuGame || !IsSeatIndex(viewer) || !IsSeatIndex(other) || relative < 0)
         return;
     PairAdvice& a = m_PairAdvice[Slot(viewer)][static_cast<std::size_t>(relative)];
@@ -699,7 +700,7 @@ void CGameEngine::RefreshSeat(int slot)
 {
     if (m_nSeqPhase < kPhaseMainLoop || !m_pTakuGame)
         return;
-    const int seat = PlayerToSeat(slot);
+    const int seat = m_Seats.PlayerToSeat(slot);
     if (!IsSeatIndex(seat))
         return;
     int which = 0;
@@ -718,7 +719,7 @@ void CGameEngine::RefreshSeat(int slot)
         return;
     RefreshOwnAdvice(seat);
     for (int other = 0; other < kSeats; ++other)
-        if (other != seat && GetDiscardSeen(GetRelativeSeat(other, seat)))
+        if (other != seat && GetDiscardSeen(CSeatMap::GetRelativeSeat(other, seat)))
             RefreshPairAdvice(other, seat);
     if (which == 1)
     {
@@ -743,7 +744,7 @@ void CGameEngine::SortSeatHand(int seat, int mode)
         return;
     CTableCopy& copy = (mode & kSortShown) ? *m_pShown : *m_pIncoming;
     SeatCopy& s = copy.seat[Slot(seat)];
-    const int slot = GetSeatPlayer(seat);
+    const int slot = m_Seats.GetSeatPlayer(seat);
     SortHandOrder(s.hand, mode, IsNoAutoSort(slot) != 0, s.riichi);
 }
 

@@ -6,9 +6,9 @@ void CGameEngine::FillSaveBody(CGameSaveBody& body)
 {
     body.gameType = m_nGameType;
     body.localRuleFlag = IsLocalRuleGame() ? 1 : 0;
-    body.allComputerFlag = AreAllSeatsComputer() ? 1 : 0;
+    body.allComputerFlag = m_Seats.AreAllSeatsComputer() ? 1 : 0;
     body.slotName = m_strSlotName;
-    const int userSlot = GetPlayerAtPos(0);
+    const int userSlot = m_Seats.GetPlayerAtPos(0);
     body.assistantFlag = HasAssistant(userSlot) ? 1 : 0;
     body.assistantName = body.assistantFlag ? m_strAssistantName[Slot(userSlot)] : std::string();
     body.ruleSetName = m_strRuleName;

@@ -432,7 +432,7 @@ void CGameEngine::SetWindowColour(int r, int g, int b, int t, int force)
 
 void CGameEngine::SetAssistantName(const std::string& name)
 {
-    const int slot = GetPlayerAtPos(0);
+    const int slot = m_Seats.GetPlayerAtPos(0);
     if (!IsSlot(slot))
         return;
     m_fHasAssistant[Slot(slot)] = name.empty() ? 0 : 1;

@@ -107,7 +107,7 @@ bool CGameEngine::SeatNetPlayers()
         const std::size_t s = Slot(slot);
         SetPlayerSlot(slot, m_SlotChara[s].GetCharaName(), seating.control[s] == kControlUser ? 1 : 0, {});
         SetNoAutoSort(slot, m_SlotChara[s].IsNoSort() ? 1 : 0);
-        SetSeatComputer(slot, seating.control[s]);
+        m_Seats.SetSeatComputer(slot, seating.control[s]);
         SetNetMemberId(slot, seating.memberId[s]);
         SetPlaysDefaultChara(slot, seating.defaultChara[s]);
     }
@@ -115,8 +115,8 @@ bool CGameEngine::SeatNetPlayers()
     // The table is seen from the view slot's side.
     for (int pos = 0; pos < kSlots; ++pos)
     {
-        SetPlayerAtPos(pos, (viewSlot + pos) % kSlots);
-        SetSeatAtPos(pos, -1);
+        m_Seats.SetPlayerAtPos(pos, (viewSlot + pos) % kSlots);
+        m_Seats.SetSeatAtPos(pos, -1);
     }
     return true;
 }
@@ -138,7 +138,7 @@ bool CGameEngine::LoadPlayers()
     {
         const std::size_t s = Slot(slot);
         const bool user = m_fSlotUser[s] != 0;
-        m_nControl[s] = user ? kControlUser : kControlComputer;
+        m_Seats.SetSeatComputer(slot, user ? kControlUser : kControlComputer);
         if (user)
             start = slot;
         if (OpenSlotChara(slot))
@@ -189,8 +189,8 @@ bool CGameEngine::LoadPlayers()
     for (int pos = 0; pos < kSlots; ++pos)
     {
         const int slot = (start + pos) % kSlots;
-        m_nPosPlayer[Slot(pos)] = slot;
-        m_nPosSeat[Slot(pos)] = -1;
+        m_Seats.SetPlayerAtPos(pos, slot);
+        m_Seats.SetSeatAtPos(pos, -1);
         m_fNoAutoSort[Slot(slot)] = m_SlotChara[Slot(slot)].IsNoSort() ? 1 : 0;
     }
     return true;
@@ -238,7 +238,7 @@ bool CGameEngine::GetNetCharacter(int slot, int memberId)
 void CGameEngine::SetupSekigime()
 {
     SekigimeRecord& r = m_Sekigime;
-    r.nextPicker = std::max(0, std::min(3, m_nPosPlayer[0]));
+    r.nextPicker = std::max(0, std::min(3, m_Seats.GetPlayerAtPos(0)));
     r.pickersLeft = 4;
     r.tiles = {27, 28, 29, 30};
     r.turned = {};
@@ -269,7 +269,7 @@ void CGameEngine::AssignSeats()
 {
     int first = -1;
     for (int slot = 0; slot < kSlots && first < 0; ++slot)
-        if (m_nControl[Slot(slot)] == kControlUser)
+        if (m_Seats.GetControl(slot) == kControlUser)
             first = slot;
     if (first < 0)
         first = IsNetworkGame() ? m_Host.Net().NetGetOwnSlot() : m_Sekigime.randomSlot;
@@ -288,7 +288,7 @@ void CGameEngine::AssignSeats()
         else
             slotOfWind[static_cast<std::size_t>(w)] = slot;
     }
-    m_nPosPlayer[0] = first;
+    m_Seats.SetPlayerAtPos(0, first);
     m_nFirstDealerPos = 0;
     if (complete)
     {
@@ -296,7 +296,7 @@ void CGameEngine::AssignSeats()
         for (int pos = 0; pos < kSlots; ++pos)
         {
             const int wind = (firstWind + pos) % 4;
-            m_nPosPlayer[Slot(pos)] = slotOfWind[static_cast<std::size_t>(wind)];
+            m_Seats.SetPlayerAtPos(pos, slotOfWind[static_cast<std::size_t>(wind)]);
             if (wind == 0)
                 m_nFirstDealerPos = pos;
         }
@@ -304,12 +304,12 @@ void CGameEngine::AssignSeats()
     else
     {
         for (int pos = 1; pos < kSlots; ++pos)
-            m_nPosPlayer[Slot(pos)] = (first + pos) % kSlots;
+            m_Seats.SetPlayerAtPos(pos, (first + pos) % kSlots);
     }
     // Seat 0 goes to player slot 0, the other seats follow round the table.
-    const int pos0 = PlayerToPos(0);
+    const int pos0 = m_Seats.PlayerToPos(0);
     for (int seat = 0; seat < kSlots; ++seat)
-        m_nPosSeat[Slot(pos0 + seat)] = seat;
+        m_Seats.SetSeatAtPos((pos0 + seat) & 3, seat);
     m_Host.Faces().RebuildFacePanels();
 }
 
@@ -408,7 +408,7 @@ void CGameEngine::CountMatchStats()
     std::array<CPdatDoc*, 4> chara{};
     for (int seat = 0; seat < 4; ++seat)
     {
-        const int slot = GetSeatPlayer(seat);
+        const int slot = m_Seats.GetSeatPlayer(seat);
         if (!IsSlot(slot))
             return;
         chara[static_cast<std::size_t>(seat)] = &m_SlotChara[Slot(slot)];

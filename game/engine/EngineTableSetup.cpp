@@ -44,7 +44,7 @@ void CGameEngine::ApplyCharaParams(int seat)
 {
     if (!m_pTakuGame || seat < 0 || seat >= kSeats)
         return;
-    const int slot = GetSeatPlayer(seat);
+    const int slot = m_Seats.GetSeatPlayer(seat);
     if (!IsSlot(slot))
         return;
     // A computer plays by its own character; the thinking behind a user's or
@@ -57,7 +57,7 @@ void CGameEngine::ApplyCharaParams(int seat)
         fallback.LoadDefaultChara();
         chara = &fallback;
     }
-    else if (m_nControl[Slot(slot)] != kControlComputer)
+    else if (m_Seats.GetControl(slot) != kControlComputer)
     {
         if (HasAssistant(slot))
         {
@@ -91,7 +91,7 @@ void CGameEngine::StatsToSeats()
 
 void CGameEngine::StatsToSeat(int seat)
 {
-    const int slot = GetSeatPlayer(seat);
+    const int slot = m_Seats.GetSeatPlayer(seat);
     if (!m_pTakuGame || !IsSlot(slot))
         return;
     CTakuGame& t = *m_pTakuGame;
@@ -107,7 +107,7 @@ void CGameEngine::StatsToSeat(int seat)
                     t.SetThinkingStats(seat, cat, *stats);
             }
     };
-    if (m_nControl[Slot(slot)] == kControlComputer)
+    if (m_Seats.GetControl(slot) == kControlComputer)
     {
         give(chara, false);
         t.SetStatsTarget(seat, kStatsNowhere);
@@ -131,7 +131,7 @@ void CGameEngine::StatsToCharacters()
         return;
     for (int seat = 0; seat < kSeats; ++seat)
     {
-        const int slot = GetSeatPlayer(seat);
+        const int slot = m_Seats.GetSeatPlayer(seat);
         if (!IsSlot(slot))
             continue;
         const int target = m_pTakuGame->GetStatsTarget(seat);
@@ -148,7 +148,7 @@ void CGameEngine::CountCommonHandStats(bool win)
 {
     for (int seat = 0; seat < kSeats; ++seat)
     {
-        const int slot = GetSeatPlayer(seat);
+        const int slot = m_Seats.GetSeatPlayer(seat);
         if (!IsSlot(slot))
             continue;
         RecordCounters& c = m_SlotChara[Slot(slot)].m_Counters;
@@ -173,7 +173,7 @@ void CGameEngine::CountWinStats()
     for (int row = 0; row < event.GetWinnerCount() && row < CTakuEventWin::kRows; ++row)
     {
         const int winner = event.GetWinnerSeat(row);
-        const int slot = GetSeatPlayer(winner);
+        const int slot = m_Seats.GetSeatPlayer(winner);
         if (!IsSlot(slot))
             continue;
         riichiWinner = riichiWinner || InRiichi(t, winner);
@@ -191,7 +191,7 @@ void CGameEngine::CountWinStats()
         }
     }
     const int payer = event.GetPayer();
-    const int payerSlot = GetSeatPlayer(payer);
+    const int payerSlot = m_Seats.GetSeatPlayer(payer);
     if (!event.IsByDiscard() || !IsSlot(payerSlot))
         return;
     RecordCounters& c = m_SlotChara[Slot(payerSlot)].m_Counters;
@@ -220,7 +220,7 @@ void CGameEngine::CountDrawStats()
     CountCommonHandStats(false);
     for (int seat = 0; seat < kSeats; ++seat)
     {
-        const int slot = GetSeatPlayer(seat);
+        const int slot = m_Seats.GetSeatPlayer(seat);
         if (!IsSlot(slot))
             continue;
         CPdatDoc& chara = m_SlotChara[Slot(slot)];
@@ -249,7 +249,7 @@ void CGameEngine::AskStackedDeal()
     if (!m_pTakuGame)
         return;
     const int yaku = m_Host.Dialogs().AskStackedYaku(m_pTakuGame->GetYakuTable());
-    const int seat = PlayerToSeat(GetUserPlayer());
+    const int seat = m_Seats.PlayerToSeat(GetUserPlayer());
     if (yaku < 0 || seat < 0)
         return;
     m_pTakuGame->RequestStackedDeal(seat, yaku, Random() % 3 + 2);
@@ -265,19 +265,19 @@ void CGameEngine::RecordYakuman()
     char date[32];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d", now.year, now.month, now.day);
     const std::string loser =
-        event.IsByDiscard() ? GetCharaName(GetSeatPlayer(event.GetPayer())) : std::string();
+        event.IsByDiscard() ? GetCharaName(m_Seats.GetSeatPlayer(event.GetPayer())) : std::string();
     for (int row = 0; row < event.GetWinnerCount() && row < CTakuEventWin::kRows; ++row)
     {
         const int cls = event.GetLimitClass(row);
         if (cls != kLimitClassYakuman && cls != kLimitClassCountedYakuman)
             continue;
         const int winner = event.GetWinnerSeat(row);
-        const int slot = GetSeatPlayer(winner);
+        const int slot = m_Seats.GetSeatPlayer(winner);
         YakumanRecordEntry base;
         base.winnerName = GetCharaName(slot);
         base.loserName = loser;
         base.date = date;
-        base.winnerComputer = GetControl(slot) == kControlComputer ? 1 : 0;
+        base.winnerComputer = m_Seats.GetControl(slot) == kControlComputer ? 1 : 0;
         base.winnerDealer = event.IsDealer(row) ? 1 : 0;
         base.byDiscard = event.IsByDiscard() ? 1 : 0;
         if (cls == kLimitClassCountedYakuman)

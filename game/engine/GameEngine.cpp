@@ -196,46 +196,6 @@ bool CGameEngine::GetAssistantFacePath(int slot, std::string& path) const
     return FaceFileOf(m_Assistant[Slot(slot)], "BMP", path);
 }
 
-bool CGameEngine::AreAllSeatsComputer() const
-{
-    for (int kind : m_nControl)
-        if (kind != kControlComputer)
-            return false;
-    return true;
-}
-
-void CGameEngine::SetPlayerAtPos(int pos, int slot)
-{
-    if (IsSlot(pos))
-        m_nPosPlayer[Slot(pos)] = slot;
-}
-
-int CGameEngine::GetPlayerAtPos(int pos) const { return IsSlot(pos) ? m_nPosPlayer[Slot(pos)] : kNoPosition; }
-
-int CGameEngine::PlayerToPos(int slot) const
-{
-    for (int pos = 0; pos < kSlots; ++pos)
-        if (m_nPosPlayer[Slot(pos)] == slot)
-            return pos;
-    return kNoPosition;
-}
-
-void CGameEngine::SetSeatComputer(int slot, int kind)
-{
-    if (IsSlot(slot))
-        m_nControl[Slot(slot)] = kind;
-}
-
-int CGameEngine::GetControl(int slot) const { return IsSlot(slot) ? m_nControl[Slot(slot)] : -1; }
-
-int CGameEngine::IsComputerAtPos(int pos) const { return GetControl(GetPlayerAtPos(pos)); }
-
-int CGameEngine::GetSeatPlayer(int seat) const
-{
-    const int pos = SeatToPos(seat);
-    return pos == kNoPosition ? -1 : m_nPosPlayer[Slot(pos)];
-}
-
 int CGameEngine::NetIdToPlayer(int id) const
 {
     for (int slot = 0; slot < kSlots; ++slot)
@@ -249,37 +209,13 @@ void CGameEngine::ShowChatText(int memberId, const std::string& text)
     for (int slot = 0; slot < kSlots; ++slot)
         if (m_nNetMemberId[Slot(slot)] == memberId)
         {
-            if (const int pos = PlayerToPos(slot); pos != kNoPosition)
+            if (const int pos = m_Seats.PlayerToPos(slot); pos != kNoPosition)
                 m_Host.Faces().ShowBalloon(pos, text, 0);
             return;
         }
 }
 
 bool CGameEngine::IsUserPlayer(int slot) const { return IsSlot(slot) && m_fSlotUser[Slot(slot)] != 0; }
-
-int CGameEngine::PlayerToSeat(int slot) const
-{
-    const int pos = PlayerToPos(slot);
-    return pos == kNoPosition ? -1 : m_nPosSeat[Slot(pos)];
-}
-
-void CGameEngine::SetSeatAtPos(int pos, int seat)
-{
-    if (IsSlot(pos))
-        m_nPosSeat[Slot(pos)] = seat;
-}
-
-int CGameEngine::GetSeatAtPos(int pos) const { return IsSlot(pos) ? m_nPosSeat[Slot(pos)] : -1; }
-
-int CGameEngine::SeatToPos(int seat) const
-{
-    if (!IsSlot(seat))
-        return kNoPosition;
-    for (int pos = 0; pos < kSlots; ++pos)
-        if (m_nPosSeat[Slot(pos)] == seat)
-            return pos;
-    return kNoPosition;
-}
 
 int CGameEngine::GetUserPlayer() const
 {
@@ -299,15 +235,6 @@ void CGameEngine::SetNoAutoSort(int slot, int on)
 {
     if (IsSlot(slot))
         m_fNoAutoSort[Slot(slot)] = on ? 1 : 0;
-}
-
-int CGameEngine::GetRelativeSeat(int a, int b)
-{
-    if (a > b)
-        return a - b - 1;
-    if (a < b)
-        return a - b + 3;
-    return -1;
 }
 
 // ---- game type and rule

@@ -12,6 +12,7 @@
 #include "game/engine/ReplayLog.h"
 #include "game/engine/ResultCopies.h"
 #include "game/engine/ScoreHistory.h"
+#include "game/engine/SeatMap.h"
 #include "game/engine/TableCopy.h"
 #include "rules/YakuData.h"
 
@@ -30,6 +31,7 @@ class CByteWriter;
 class CGameRandom;
 class CTakuGame;
 class CGameSaveBody;
+class CEngineView;
 
 // Game types.
 constexpr int kGameFree = 0;
@@ -39,14 +41,6 @@ constexpr int kGameLevel3 = 3;
 constexpr int kGameNetHost = 4;
 constexpr int kGameNetGuest = 5;
 constexpr int kGameNone = 6;
-
-// Control kinds of a player slot.
-constexpr int kControlUser = 0;
-constexpr int kControlComputer = 1;
-constexpr int kControlRemote = 2;
-
-// The display position and seat value "none".
-constexpr int kNoPosition = 4;
 
 // The match result as the match layer hands it over and the network sends it
 // (132 bytes): five flags (the first: the match has no result), then per seat
@@ -106,7 +100,6 @@ public:
     int RunFrame(int& redrawn, int& ended);
 
     bool IsRunning() const { return m_fRunning != 0; }
-    bool IsDisplayReady() const { return m_fDisplayReady != 0; }
     const EngineRect& GetDirtyRect() const { return m_rcDirty; }
     void ClearDirtyRect() { m_rcDirty = EngineRect{}; }
     int GetEndChoice() const { return m_nEndChoice; }
@@ -114,43 +107,20 @@ public:
     int IsDemo() const { return m_fDemo; }
 
     // ---- player slots and positions
+    // Who sits where: the slot and the seat at each display position, and
+    // how each slot is played.
+    CSeatMap& Seats() { return m_Seats; }
+    const CSeatMap& Seats() const { return m_Seats; }
     // The slot's display name and user flag; a non-empty assistant name gives
     // the slot that assistant, an empty one takes it away.
     bool SetPlayerSlot(int slot, const std::string& name, int user, const std::string& assistantName);
-    const std::string& GetSlotName(int slot) const;
-    std::string GetCharaName(int slot) const;
-    const std::string& GetAssistantName(int slot) const;
     CPdatDoc& GetSlotChara(int slot) { return m_SlotChara[Slot(slot)]; }
     const CPdatDoc& GetSlotChara(int slot) const { return m_SlotChara[Slot(slot)]; }
     CPdatDoc& GetAssistantChara(int slot) { return m_Assistant[Slot(slot)]; }
-    bool GetCharaFacePath(int slot, std::string& path) const;
-    bool GetCharaFaceBafPath(int slot, std::string& path) const;
-    bool GetAssistantFacePath(int slot, std::string& path) const;
-    bool AreAllSeatsComputer() const;
-    void SetPlayerAtPos(int pos, int slot);
-    int GetPlayerAtPos(int pos) const;
-    int PlayerToPos(int slot) const;
-    void SetSeatComputer(int slot, int kind);
-    int GetControl(int slot) const;
-    int IsComputerAtPos(int pos) const;
-    int GetSeatPlayer(int seat) const;
-    int NetIdToPlayer(int id) const;
     // A network chat line in the balloon of its member's position; nothing
     // for a member who holds no player slot (a spectator).
     void ShowChatText(int memberId, const std::string& text);
-    bool IsUserPlayer(int slot) const;
-    int PlayerToSeat(int slot) const;
-    void SetSeatAtPos(int pos, int seat);
-    int GetSeatAtPos(int pos) const;
-    int SeatToPos(int seat) const;
-    int GetUserPlayer() const;
-    bool HasAssistant(int slot) const;
-    int GetParamSet(int slot) const;
-    int IsNoAutoSort(int slot) const;
     void SetNoAutoSort(int slot, int on);
-    // Where seat a sits seen from seat b: 0 next, 1 opposite, 2 previous;
-    // -1 for the same seat.
-    static int GetRelativeSeat(int a, int b);
 
     // ---- game type and rule
     void SetGameType(int type, const std::string& localRule, const std::string& name,
@@ -159,50 +129,20 @@ public:
     bool IsNetworkGame() const { return m_nGameType == kGameNetHost || m_nGameType == kGameNetGuest; }
     bool IsLocalRuleGame() const;
     int GetHanchanType();
-    const std::string& GetLocalRuleName() const { return m_strLocalRule; }
-    const std::string& GetRuleSetName() const { return m_strRuleName; }
-    const std::string& GetRuleName2() const { return m_strRuleName2; }
-    const RuleRecord& GetRule() const { return m_Rule; }
     void SetRule(const RuleRecord& rule) { m_Rule = rule; }
-    const CYakuData& GetYakuData() const { return *m_pYakuData; }
     CYakuData& GetYakuData() { return *m_pYakuData; }
-    // The round index as the game shows it.
-    int AdjustByRule(int round) const;
-    const SysGameRecord& GetSysGame() const { return m_SysGame; }
 
     // ---- table display state setters
     void SetHandOpenMode(int pos, int mode);
     void SetWallOpen(int flag);
-    const TableDisplayState& GetTableDisplay() const { return m_TableDisplay; }
     void SetSpeed(int speed) { m_nSpeed = speed; }
-    int GetSpeed() const { return m_nSpeed; }
 
     // ---- services
-    void RecordYakuman();
-    void PlayAnnounce(int n);
-    int PlayVoice(int seat, int event, int variant);
-    void StopVoice(int seat, int event, int variant);
-    bool IsVoiceDone(int seat, int event, int variant);
-    // The voice kind of a speech event, -1 for none.
-    static int VoiceKindOfEvent(int event);
     void LoadSeatVoices(int slot);
-    void LoadSeatVoicesFromDisc(const std::string& folder, int slot);
-    void FreeVoices();
-    bool PlayBgm(int track);
-    bool UpdateBgm();
-    int GetBgmTrack();
-    void StopBgm();
     void SeedRandom(int seed);
     int Random();
     void PickSerifu(std::string& out, int slot, int event, int index);
     void SaveSlotChara(int slot);
-    int ChooseTileDesign();
-    int GetTileDesign() const { return m_nTileDesign; }
-    // The points rank: 2 below 10,000 points, 0 from 10,000 to 39,999, 1
-    // from 40,000.
-    static int PointsRankOfPoints(int points);
-    // 0 below 8,000, 1 from 8,000 to 15,999, 2 from 16,000.
-    static int PointsClass(int value);
     bool CanShowRuleTools() const;
     // The settings dialogs of the game menu.
     void ShowSystemSettings();
@@ -213,15 +153,10 @@ public:
     void ShowYakuSettings();
     void ShowRuleSettings();
     void ShowAssistantSettings(bool& handled);
-    // The round information of the action bar and the round strip beside
-    // the menu button.
-    void DrawRoundInfo();
-    void ShowMenuSubPanel(bool show);
     // Hands face up in research games, in a replay with the repeat window's
     // open display, or by the debug module's switch.
     void RefreshOpenHands();
     void SetRepeatOpen(int on) { m_fRepeatOpen = on; }
-    int IsRepeatOpen() const { return m_fRepeatOpen; }
 
     // ---- display and game options
     // One option switched by the window, its menus or the settings: the
@@ -231,74 +166,28 @@ public:
     void SetOption(EngineOption option, int value, int index = 0);
     int GetOption(EngineOption option, int index = 0) const;
     void SetBackground(const std::string& name, int mode);
-    void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
-    void SetWindowColour(int r, int g, int b, int t, int force);
-    // The window colour (red, green, blue) and its transparency in percent.
-    const std::array<int, 3>& GetWindowColour() const { return m_nWindowColour; }
-    int GetWindowTransparency() const { return m_nWindowTransparency; }
     void SetAssistantName(const std::string& name);
-    const std::string& GetBackgroundName() const { return m_strBgName; }
-    // 1: the background picture is drawn once, centred; 0: tiled.
-    int GetBackgroundMode() const { return m_nBgMode; }
-    // The face size in percent at the current screen size.
-    int GetFaceScale() const
-    {
-        return m_nStretch[static_cast<std::size_t>(m_nScreenSize >= 0 && m_nScreenSize < 3 ? m_nScreenSize
-                                                                                           : 0)];
-    }
 
     // ---- game set-up
-    bool LoadRuleAndYaku(bool keepRule);
-    bool LoadPlayers();
-    bool LoadAssistant(int slot);
-    void SetupSekigime();
     bool IsWindTileFree(int index) const;
-    int FirstFreeWindTile() const;
-    void AssignSeats();
     int GetFirstDealerCandidate() const { return m_nFirstDealerPos; }
     void SetFirstDealerCandidate(int pos) { m_nFirstDealerPos = pos; }
-    const SekigimeRecord& GetSekigime() const { return m_Sekigime; }
     SekigimeRecord& GetSekigime() { return m_Sekigime; }
-    int GetDiceSum(int which) const;
     DiceRecord& GetDice(int which) { return m_Dice[static_cast<std::size_t>(which & 1)]; }
-    int GetFirstAdvice() const { return m_fFirstAdvice; }
-    int GetDiscardSeen(int relative) const;
-    // Ranks of the seats from their points (0 best; tied seats share the
-    // better rank) and the top seat's points.
-    void ComputeRanks(const std::array<int32_t, 4>& points);
-    int GetRank(int seat) const { return m_nRank[static_cast<std::size_t>(seat & 3)]; }
-    int GetTopPoints() const { return m_nTopPoints; }
-    // Statistics of the characters after a hand and after the match.
-    void CountMatchStats();
-    const MatchResultCopy& GetMatchResult() const { return m_MatchResult; }
     void SetMatchResult(const MatchResultCopy& result) { m_MatchResult = result; }
-    // Removes the game type's resume file once a game resumed from it has
-    // gone on; a game loaded from any other file leaves it alone.
-    void DeleteResumeFile();
-    // Where the debug setting "RESUME_FILE" asks the game to be saved when a
-    // deal is complete: a path inside the data folders, or empty.
-    std::string GetDebugResumePath();
-    void SetResumeFlag(int on) { m_fResume = on; }
-    // Whether the game was loaded from its resume file, which it then owns.
-    void SetLoadedFromResumeFile(bool on) { m_fFromResumeFile = on ? 1 : 0; }
     int GetResumeFlag() const { return m_fResume; }
     bool CanPause() const { return !IsNetworkGame(); }
     // The player's pause: the banner slides in, stays until Resume, and
-    // slides out; RunPause runs in place of the game's frame while paused
-    // and answers whether to be called again at once.
+    // slides out; while paused, RunFrame runs the banner in place of the
+    // game's frame.
     void Pause();
     void Resume();
-    int RunPause(int& panelsDirty);
     bool IsPaused() const { return m_fPaused != 0; }
-    // How long the last pause lasted (ms): running waits move on by it.
-    uint32_t GetLastPauseLength() const { return m_nLastPauseMs; }
     bool IsNetPlayer() const;
     void ChangeAssistant(int slot);
     // Network play: the slot's assistant becomes the session's player of that
-    // number (0: none); true when its character was loaded. The name and
-    // number the slot's assistant has now.
+    // number (0: none); true when its character was loaded.
     bool LoadSlotAssistant(int slot, int number);
-    void GetSeatMemberInfo(int slot, std::string& assistantName, int& number) const;
     // A seat's thinking and advice again after its slot's assistant changed.
     void RefreshSeat(int slot);
 
@@ -317,23 +206,17 @@ public:
     bool IsProxyPlay() const { return m_fProxyPlay != 0; }
     void SetProxyPlay(int on) { m_fProxyPlay = on; }
 
+    // ---- what is shown
+    // What the game shows, read-only: the table's shown copy, the turn's and
+    // the claim's options, the seats' advice, the results and the display
+    // settings. The window and the network read the game through it.
+    CEngineView View() const;
+
     // ---- the table and its display copy
     CTakuGame* GetTable() { return m_pTakuGame.get(); }
     const CTakuGame* GetTable() const { return m_pTakuGame.get(); }
-    // One step of the table: the table event (0 nothing to present), its
-    // parameter and the layer flags of what changed.
-    int StepTable(int& param, uint32_t& flags);
-    void CopyTableState(uint32_t flags);
-    void PublishTableState(uint32_t flags);
-    const CTableCopy& GetIncomingCopy() const { return *m_pIncoming; }
     CTableCopy& GetIncomingCopy() { return *m_pIncoming; }
-    const CTableCopy& GetShownCopy() const { return *m_pShown; }
     CTableCopy& GetShownCopy() { return *m_pShown; }
-    // A game resumed in a hand: the table restored from the snapshot, the
-    // seats' statistics and parameters as the hand started (the ranks by the
-    // points of the score history's last entry), the hand's kept records and
-    // the whole display copy. False when the table refuses the snapshot.
-    bool RestoreTableFromResume();
 
     // ---- decisions
     // What the local user is asked for now, and whether a decision may be
@@ -352,26 +235,10 @@ public:
     void TakeClaimDecision(int seat, const Decision& decision);
     void ClearCurAction();
     bool IsCurActionDecided() const { return m_CurAction.decided[0] != 0; }
-    int GetCurActionKind() const { return m_CurAction.kind[0]; }
-    int GetCurActionValue() const { return m_CurAction.value[0]; }
     const CurActions& GetCurActions() const { return m_CurAction; }
-    // The seating's and the vs-record question's answers once taken; a
-    // network guest sends them to the host.
-    void DecideSekigime(int tile);
-    void DecideVsRecord(int answer);
-    // Hands the decided claims to the table: true once the claim round is
-    // over, false while seats with options are still undecided.
-    bool ApplyClaimDecisions();
-    void StartSelection(int seat, int inputKind);
     void SetSelectCursor(int cursor) { m_nSelectCursor = cursor; }
 
     // ---- views of a turn and of a claim
-    void PrepareTurnView(int offered);
-    void PrepareClaims(uint32_t optionBytes);
-    bool IsDiscardForbidden(int seat, int handIndex) const;
-    int GetDrawnTilePlace(int seat) const;
-    const TurnView& GetTurnView() const { return m_TurnView; }
-    const ClaimView& GetClaimView() const { return m_ClaimView; }
     // A network guest has no table of its own: the views and results come
     // with its host's messages.
     void SetTurnView(const TurnView& view) { m_TurnView = view; }
@@ -385,6 +252,92 @@ public:
         return m_PairAdvice[Slot(viewer)]
                            [static_cast<std::size_t>(relative < 0 || relative > 2 ? 0 : relative)];
     }
+
+    // ---- hand order
+    void SortSeatHand(int seat, int mode);
+    int TakeHandOrder(int seat, int place);
+    // One bit per option at each place of the shown hand: the option's
+    // first tile, and for chi the second and third rows mark the option's
+    // tiles by their place in the run.
+    using HighlightMasks = std::array<std::array<int32_t, 14>, 3>;
+
+    // ---- replay of a hand
+    bool IsReplaying() const { return m_Replay.IsReplaying(); }
+    // While a hand is replayed: plays it again from its deal (the same dice,
+    // tiles and recorded actions), or goes straight to its end; the choice
+    // is kept for the end-of-hand question. False outside a replay.
+    bool ReplayRestartHand();
+    bool ReplayNextHand();
+
+    // ---- the rule and the characters at the table
+    void ApplyCharaParams(int seat);
+
+    // ---- game file body
+    // Writes the engine's body of the game file at the writer's position.
+    void SaveGame(platform::CByteWriter& out);
+    // Reads the body and restarts the game from it: false, with nothing
+    // changed, for a body that is not the engine's or is damaged; false after
+    // ending the game when the restart fails. fromResumeFile tells that the
+    // body is the game type's resume file, deleted once the game goes on.
+    bool LoadGame(platform::CByteReader& in, bool fromResumeFile = false);
+    // Whether the last LoadGame failed on the saved bytes themselves; a game
+    // whose file was sound but could not start (a character missing, or the
+    // user going back) leaves its file to be resumed later.
+    bool IsLoadFaultInFile() const { return m_fLoadFaultInFile != 0; }
+    CScoreHistory& GetScoreHistory() { return m_ScoreHistory; }
+    CReplayLog& GetReplayLog() { return m_Replay; }
+    int GetSeqPhase() const { return m_nSeqPhase; }
+    void SetSeqPhase(int phase) { m_nSeqPhase = phase; }
+
+private:
+    friend class CGameSequence;
+    friend class CPlayStepMachine;
+    friend class CEngineView;
+
+    // What the window and the network read of the game, through View().
+    const std::string& GetSlotName(int slot) const;
+    std::string GetCharaName(int slot) const;
+    const std::string& GetAssistantName(int slot) const;
+    bool GetCharaFacePath(int slot, std::string& path) const;
+    bool GetCharaFaceBafPath(int slot, std::string& path) const;
+    bool GetAssistantFacePath(int slot, std::string& path) const;
+    bool IsUserPlayer(int slot) const;
+    int GetUserPlayer() const;
+    bool HasAssistant(int slot) const;
+    int IsNoAutoSort(int slot) const;
+    const std::string& GetLocalRuleName() const { return m_strLocalRule; }
+    const RuleRecord& GetRule() const { return m_Rule; }
+    const CYakuData& GetYakuData() const { return *m_pYakuData; }
+    // The round index as the game shows it.
+    int AdjustByRule(int round) const;
+    const SysGameRecord& GetSysGame() const { return m_SysGame; }
+    const SekigimeRecord& GetSekigime() const { return m_Sekigime; }
+    const CScoreHistory& GetScoreHistory() const { return m_ScoreHistory; }
+    const CReplayLog& GetReplayLog() const { return m_Replay; }
+    const TableDisplayState& GetTableDisplay() const { return m_TableDisplay; }
+    int GetSpeed() const { return m_nSpeed; }
+    int GetTileDesign() const { return m_nTileDesign; }
+    int IsRepeatOpen() const { return m_fRepeatOpen; }
+    // The window colour (red, green, blue) and its transparency in percent.
+    const std::array<int, 3>& GetWindowColour() const { return m_nWindowColour; }
+    int GetWindowTransparency() const { return m_nWindowTransparency; }
+    const std::string& GetBackgroundName() const { return m_strBgName; }
+    // 1: the background picture is drawn once, centred; 0: tiled.
+    int GetBackgroundMode() const { return m_nBgMode; }
+    // The face size in percent at the current screen size.
+    int GetFaceScale() const
+    {
+        return m_nStretch[static_cast<std::size_t>(m_nScreenSize >= 0 && m_nScreenSize < 3 ? m_nScreenSize
+                                                                                           : 0)];
+    }
+    int GetFirstAdvice() const { return m_fFirstAdvice; }
+    int GetDiscardSeen(int relative) const;
+    const MatchResultCopy& GetMatchResult() const { return m_MatchResult; }
+    const CTableCopy& GetIncomingCopy() const { return *m_pIncoming; }
+    const CTableCopy& GetShownCopy() const { return *m_pShown; }
+    bool IsDiscardForbidden(int seat, int handIndex) const;
+    const TurnView& GetTurnView() const { return m_TurnView; }
+    const ClaimView& GetClaimView() const { return m_ClaimView; }
     const ThinkChoice& GetThinkChoice(int seat) const { return m_ThinkChoice[Slot(seat)]; }
     const SeatWaits& GetSeatWaits(int seat) const { return m_Waits[Slot(seat)]; }
     // The classes 0-4 of a seat's reading of each tile kind towards the
@@ -395,42 +348,9 @@ public:
     }
     const OwnAdvice& GetOwnAdvice(int seat) const { return m_OwnAdvice[Slot(seat)]; }
     const PairAdvice& GetPairAdvice(int viewer, int relative) const;
-
-    // ---- hand order
-    void SortSeatHand(int seat, int mode);
-    int TakeHandOrder(int seat, int place);
-    // One bit per option at each place of the shown hand: the option's
-    // first tile, and for chi the second and third rows mark the option's
-    // tiles by their place in the run.
-    using HighlightMasks = std::array<std::array<int32_t, 14>, 3>;
     void GetKanHighlight(int seat, HighlightMasks& masks) const;
     void GetChiHighlight(int seat, HighlightMasks& masks) const;
     void GetPonHighlight(int seat, HighlightMasks& masks) const;
-
-    // ---- replay of a hand
-    void SetReplay(bool on);
-    bool IsReplaying() const { return m_Replay.IsReplaying(); }
-    // While a hand is replayed: plays it again from its deal (the same dice,
-    // tiles and recorded actions), or goes straight to its end; the choice
-    // is kept for the end-of-hand question. False outside a replay.
-    bool ReplayRestartHand();
-    bool ReplayNextHand();
-    void RecordHandStart();
-    void RecordAction(int seat, int kind, int value);
-    bool CheckAction(int seat, int kind, int value);
-    int GetRecordedKind() const;
-    int GetRecordedValue(int seat) const;
-
-    // ---- hand and match results
-    void CopyWinResult();
-    void CopyDrawResult();
-    void CopyAbortResult();
-    void CopyMatchResult();
-    void KeepWinTileFlags();
-    const CTakuEventWin& GetWinEvent() const { return *m_pWinEvent; }
-    // The win of the hand when it comes from elsewhere than this engine's
-    // table (a host's message).
-    void SetWinEvent(const CTakuEventWin& event) { *m_pWinEvent = event; }
     const resultcopy::WinBytes& GetWinResult() const { return m_WinResult; }
     const resultcopy::YakuListBytes& GetWinYakuList(int row) const
     {
@@ -439,44 +359,118 @@ public:
     const std::array<uint8_t, resultcopy::kDrawSize>& GetDrawResult() const { return m_DrawResult; }
     const resultcopy::YakuListBytes& GetDrawYakuList(int seat) const { return m_DrawYaku[Slot(seat)]; }
     const std::array<uint8_t, resultcopy::kAbortSize>& GetAbortResult() const { return m_AbortResult; }
+    // The shown points of each seat.
+    std::array<int32_t, 4> GetShownPoints() const;
+    // The engine's tests drive the steps below one at a time through a class
+    // of their own derived from the engine (tests/game/engine/EngineUnderTest.h).
+    friend class CEngineUnderTest;
 
-    // ---- the rule and the characters at the table
+    // The steps of a game that only the game sequence and the play steps take.
+    bool IsDisplayReady() const { return m_fDisplayReady != 0; }
+    int GetParamSet(int slot) const;
+    void PlayAnnounce(int n);
+    int PlayVoice(int seat, int event, int variant);
+    void StopVoice(int seat, int event, int variant);
+    bool IsVoiceDone(int seat, int event, int variant);
+    void LoadSeatVoicesFromDisc(const std::string& folder, int slot);
+    void FreeVoices();
+    bool PlayBgm(int track);
+    bool UpdateBgm();
+    int GetBgmTrack();
+    void StopBgm();
+    // The round information of the action bar and the round strip beside
+    // the menu button.
+    void DrawRoundInfo();
+    void ShowMenuSubPanel(bool show);
+    int GetRank(int seat) const { return m_nRank[static_cast<std::size_t>(seat & 3)]; }
+    // Removes the game type's resume file once a game resumed from it has
+    // gone on; a game loaded from any other file leaves it alone.
+    void DeleteResumeFile();
+    // One step of the table: the table event (0 nothing to present), its
+    // parameter and the layer flags of what changed.
+    int StepTable(int& param, uint32_t& flags);
+    const CTakuEventWin& GetWinEvent() const { return *m_pWinEvent; }
+    int NetIdToPlayer(int id) const;
+    const std::string& GetRuleSetName() const { return m_strRuleName; }
+    const std::string& GetRuleName2() const { return m_strRuleName2; }
+    void RecordYakuman();
+    // The voice kind of a speech event, -1 for none.
+    static int VoiceKindOfEvent(int event);
+    int ChooseTileDesign();
+    // The points rank: 2 below 10,000 points, 0 from 10,000 to 39,999, 1
+    // from 40,000.
+    static int PointsRankOfPoints(int points);
+    // 0 below 8,000, 1 from 8,000 to 15,999, 2 from 16,000.
+    static int PointsClass(int value);
+    void SetTileDesignList(int multiple, const std::vector<int32_t>& list, int random);
+    void SetWindowColour(int r, int g, int b, int t, int force);
+    bool LoadRuleAndYaku(bool keepRule);
+    bool LoadPlayers();
+    bool LoadAssistant(int slot);
+    void SetupSekigime();
+    int FirstFreeWindTile() const;
+    void AssignSeats();
+    int GetDiceSum(int which) const;
+    // Ranks of the seats from their points (0 best; tied seats share the
+    // better rank) and the top seat's points.
+    void ComputeRanks(const std::array<int32_t, 4>& points);
+    int GetTopPoints() const { return m_nTopPoints; }
+    // Statistics of the characters after a hand and after the match.
+    void CountMatchStats();
+    // Where the debug setting "RESUME_FILE" asks the game to be saved when a
+    // deal is complete: a path inside the data folders, or empty.
+    std::string GetDebugResumePath();
+    void SetResumeFlag(int on) { m_fResume = on; }
+    // Whether the game was loaded from its resume file, which it then owns.
+    void SetLoadedFromResumeFile(bool on) { m_fFromResumeFile = on ? 1 : 0; }
+    int RunPause(int& panelsDirty);
+    // How long the last pause lasted (ms): running waits move on by it.
+    uint32_t GetLastPauseLength() const { return m_nLastPauseMs; }
+    void GetSeatMemberInfo(int slot, std::string& assistantName, int& number) const;
+    void CopyTableState(uint32_t flags);
+    void PublishTableState(uint32_t flags);
+    // A game resumed in a hand: the table restored from the snapshot, the
+    // seats' statistics and parameters as the hand started (the ranks by the
+    // points of the score history's last entry), the hand's kept records and
+    // the whole display copy. False when the table refuses the snapshot.
+    bool RestoreTableFromResume();
+    int GetCurActionKind() const { return m_CurAction.kind[0]; }
+    int GetCurActionValue() const { return m_CurAction.value[0]; }
+    // The seating's and the vs-record question's answers once taken; a
+    // network guest sends them to the host.
+    void DecideSekigime(int tile);
+    void DecideVsRecord(int answer);
+    // Hands the decided claims to the table: true once the claim round is
+    // over, false while seats with options are still undecided.
+    bool ApplyClaimDecisions();
+    void StartSelection(int seat, int inputKind);
+    void PrepareTurnView(int offered);
+    void PrepareClaims(uint32_t optionBytes);
+    int GetDrawnTilePlace(int seat) const;
+    void SetReplay(bool on);
+    void RecordHandStart();
+    void RecordAction(int seat, int kind, int value);
+    bool CheckAction(int seat, int kind, int value);
+    int GetRecordedKind() const;
+    int GetRecordedValue(int seat) const;
+    void CopyWinResult();
+    void CopyDrawResult();
+    void CopyAbortResult();
+    void CopyMatchResult();
+    void KeepWinTileFlags();
+    // The win of the hand when it comes from elsewhere than this engine's
+    // table (a host's message).
+    void SetWinEvent(const CTakuEventWin& event) { *m_pWinEvent = event; }
     void ApplyRuleToTable();
     void RefreshSeatParams();
-    void ApplyCharaParams(int seat);
     void StatsToSeats();
     void CountWinStats();
     void CountDrawStats();
     void CountAbortStats();
-    // The shown points of each seat.
-    std::array<int32_t, 4> GetShownPoints() const;
-
-    // ---- game file body
-    // Writes the engine's body of the game file at the writer's position.
-    void SaveGame(platform::CByteWriter& out);
-    // Reads the body and restarts the game from it: false, with nothing
-    // changed, for a body that is not the engine's or is damaged; false after
-    // ending the game when the restart fails. fromResumeFile tells that the
-    // body is the game type's resume file, deleted once the game goes on.
-    bool LoadGame(platform::CByteReader& in, bool fromResumeFile = false);
     const std::string& GetLoadError() const { return m_strLoadError; }
-    // Whether the last LoadGame failed on the saved bytes themselves; a game
-    // whose file was sound but could not start (a character missing, or the
-    // user going back) leaves its file to be resumed later.
-    bool IsLoadFaultInFile() const { return m_fLoadFaultInFile != 0; }
     int GetResumeCode() const { return m_nResumeCode; }
     // The table snapshot of a game resumed at section 20; empty otherwise.
     const std::vector<uint8_t>& GetResumeSnapshot() const { return m_ResumeSnapshot; }
-    const CScoreHistory& GetScoreHistory() const { return m_ScoreHistory; }
-    CScoreHistory& GetScoreHistory() { return m_ScoreHistory; }
-    const CReplayLog& GetReplayLog() const { return m_Replay; }
-    CReplayLog& GetReplayLog() { return m_Replay; }
-    int GetSeqPhase() const { return m_nSeqPhase; }
-    void SetSeqPhase(int phase) { m_nSeqPhase = phase; }
-
-private:
-    friend class CGameSequence;
-    friend class CPlayStepMachine;
 
     // What the game sequence and the play steps use of the engine.
     // Takes the application's settings and starts the game sequence; false
@@ -590,10 +584,8 @@ private:
     std::array<CPdatDoc, kSlots> m_Assistant;
 
     // Seat maps and game settings.
-    std::array<int, kSlots> m_nControl{};
+    CSeatMap m_Seats;
     std::array<int, kSlots> m_nParamSet{};
-    std::array<int, kSlots> m_nPosPlayer{kNoPosition, kNoPosition, kNoPosition, kNoPosition};
-    std::array<int, kSlots> m_nPosSeat{-1, -1, -1, -1};
     SysGameRecord m_SysGame;
     std::string m_strLocalRule;
     std::string m_strRuleName;
@@ -708,3 +700,106 @@ private:
     std::string m_strLoadError;
     int m_fLoadFaultInFile = 0;
 };
+
+// A read-only window on what a game shows (see CGameEngine::View): the
+// screen draws from it and the network sends from it; neither can change the
+// game through it.
+class CEngineView
+{
+public:
+    using HighlightMasks = CGameEngine::HighlightMasks;
+
+    explicit CEngineView(const CGameEngine& engine) : m_E(engine) {}
+
+    // The players: their names, characters' faces and assistants.
+    const std::string& GetSlotName(int slot) const { return m_E.GetSlotName(slot); }
+    std::string GetCharaName(int slot) const { return m_E.GetCharaName(slot); }
+    const std::string& GetAssistantName(int slot) const { return m_E.GetAssistantName(slot); }
+    bool GetCharaFacePath(int slot, std::string& path) const { return m_E.GetCharaFacePath(slot, path); }
+    bool GetCharaFaceBafPath(int slot, std::string& path) const
+    {
+        return m_E.GetCharaFaceBafPath(slot, path);
+    }
+    bool GetAssistantFacePath(int slot, std::string& path) const
+    {
+        return m_E.GetAssistantFacePath(slot, path);
+    }
+    bool IsUserPlayer(int slot) const { return m_E.IsUserPlayer(slot); }
+    int GetUserPlayer() const { return m_E.GetUserPlayer(); }
+    bool HasAssistant(int slot) const { return m_E.HasAssistant(slot); }
+    int IsNoAutoSort(int slot) const { return m_E.IsNoAutoSort(slot); }
+
+    // The game's rule, yaku and switches.
+    const RuleRecord& GetRule() const { return m_E.GetRule(); }
+    const std::string& GetLocalRuleName() const { return m_E.GetLocalRuleName(); }
+    const CYakuData& GetYakuData() const { return m_E.GetYakuData(); }
+    const SysGameRecord& GetSysGame() const { return m_E.GetSysGame(); }
+    // The round index as the game shows it.
+    int AdjustByRule(int round) const { return m_E.AdjustByRule(round); }
+
+    // The game's records: the seating, the score history, the hand's replay.
+    const SekigimeRecord& GetSekigime() const { return m_E.GetSekigime(); }
+    const CScoreHistory& GetScoreHistory() const { return m_E.GetScoreHistory(); }
+    const CReplayLog& GetReplayLog() const { return m_E.GetReplayLog(); }
+
+    // The table as the screen shows it, and as it last came from the table
+    // (what a host sends on).
+    const CTableCopy& GetShownCopy() const { return m_E.GetShownCopy(); }
+    const CTableCopy& GetIncomingCopy() const { return m_E.GetIncomingCopy(); }
+    const TableDisplayState& GetTableDisplay() const { return m_E.GetTableDisplay(); }
+    // The shown points of each seat.
+    std::array<int32_t, 4> GetShownPoints() const { return m_E.GetShownPoints(); }
+
+    // The turn's and the claim's options and how they are shown in the hand.
+    const TurnView& GetTurnView() const { return m_E.GetTurnView(); }
+    const ClaimView& GetClaimView() const { return m_E.GetClaimView(); }
+    bool IsDiscardForbidden(int seat, int handIndex) const { return m_E.IsDiscardForbidden(seat, handIndex); }
+    void GetKanHighlight(int seat, HighlightMasks& masks) const { m_E.GetKanHighlight(seat, masks); }
+    void GetChiHighlight(int seat, HighlightMasks& masks) const { m_E.GetChiHighlight(seat, masks); }
+    void GetPonHighlight(int seat, HighlightMasks& masks) const { m_E.GetPonHighlight(seat, masks); }
+
+    // The seats' thinking and advice.
+    const ThinkChoice& GetThinkChoice(int seat) const { return m_E.GetThinkChoice(seat); }
+    const SeatWaits& GetSeatWaits(int seat) const { return m_E.GetSeatWaits(seat); }
+    // The classes 0-4 of a seat's reading of each tile kind towards the
+    // previous, the opposite and the next seat.
+    const std::array<std::array<uint8_t, 3>, 34>& GetReadingClasses(int seat) const
+    {
+        return m_E.GetReadingClasses(seat);
+    }
+    const OwnAdvice& GetOwnAdvice(int seat) const { return m_E.GetOwnAdvice(seat); }
+    const PairAdvice& GetPairAdvice(int viewer, int relative) const
+    {
+        return m_E.GetPairAdvice(viewer, relative);
+    }
+    int GetFirstAdvice() const { return m_E.GetFirstAdvice(); }
+    int GetDiscardSeen(int relative) const { return m_E.GetDiscardSeen(relative); }
+
+    // The results of the hand and of the match.
+    const resultcopy::WinBytes& GetWinResult() const { return m_E.GetWinResult(); }
+    const resultcopy::YakuListBytes& GetWinYakuList(int row) const { return m_E.GetWinYakuList(row); }
+    const std::array<uint8_t, resultcopy::kDrawSize>& GetDrawResult() const { return m_E.GetDrawResult(); }
+    const resultcopy::YakuListBytes& GetDrawYakuList(int seat) const { return m_E.GetDrawYakuList(seat); }
+    const std::array<uint8_t, resultcopy::kAbortSize>& GetAbortResult() const { return m_E.GetAbortResult(); }
+    const MatchResultCopy& GetMatchResult() const { return m_E.GetMatchResult(); }
+    // The win of the hand, from this engine's table or from the host.
+    const CTakuEventWin& GetWinEvent() const { return m_E.GetWinEvent(); }
+
+    // The display settings of the game.
+    int GetSpeed() const { return m_E.GetSpeed(); }
+    int GetTileDesign() const { return m_E.GetTileDesign(); }
+    int IsRepeatOpen() const { return m_E.IsRepeatOpen(); }
+    // The window colour (red, green, blue) and its transparency in percent.
+    const std::array<int, 3>& GetWindowColour() const { return m_E.GetWindowColour(); }
+    int GetWindowTransparency() const { return m_E.GetWindowTransparency(); }
+    const std::string& GetBackgroundName() const { return m_E.GetBackgroundName(); }
+    // 1: the background picture is drawn once, centred; 0: tiled.
+    int GetBackgroundMode() const { return m_E.GetBackgroundMode(); }
+    // The face size in percent at the current screen size.
+    int GetFaceScale() const { return m_E.GetFaceScale(); }
+
+private:
+    const CGameEngine& m_E;
+};
+
+inline CEngineView CGameEngine::View() const { return CEngineView(*this); }

@@ -84,9 +84,8 @@ bool CGameEngine::CreateSequence()
         m_strAssistantName[Slot(slot)].clear();
         m_fHasAssistant[Slot(slot)] = 0;
         m_nAssistantNumber[Slot(slot)] = 0;
-        m_nPosPlayer[Slot(slot)] = kNoPosition;
-        m_nPosSeat[Slot(slot)] = -1;
     }
+    m_Seats.ClearPositions();
     m_PlaySteps.Init();
     return m_Host.Net().NetCreateUnit() && m_Host.Screen().CreateTableGraphics();
 }
@@ -297,10 +296,10 @@ int CGameSequence::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
 
 void CGameSequence::ShowAdviceNote(int seat)
 {
-    const int pos = m_E.SeatToPos(seat);
+    const int pos = m_E.Seats().SeatToPos(seat);
     if (pos != 0)
         return;
-    const int slot = m_E.GetPlayerAtPos(0);
+    const int slot = m_E.Seats().GetPlayerAtPos(0);
     if (!m_E.HasAssistant(slot))
         return;
     const AdviceNote& note = m_E.GetAdviceNote(seat);
@@ -478,7 +477,7 @@ bool CGameSequence::PresentDealEvent(int event, int param, uint32_t& layerFlags)
         m_E.SetWallMark(0);
         m_E.ClearMarkers();
         const EngineDebugState debug = Host().Debug().GetDebugState();
-        const bool open = type == kGameResearch || m_E.AreAllSeatsComputer() ||
+        const bool open = type == kGameResearch || m_E.Seats().AreAllSeatsComputer() ||
                           (m_E.IsReplaying() && m_E.IsRepeatOpen()) || (IsGuest() && m_E.IsNetSpectator()) ||
                           (debug.loaded && debug.openHands);
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
@@ -548,9 +547,9 @@ bool CGameSequence::PresentPlayEvent(int event, int param, uint32_t& layerFlags)
     case kSeqDiscardSeen:
     {
         const int discarder = param & 0xFFFF;
-        const int viewer = m_E.GetSeatAtPos(0);
+        const int viewer = m_E.Seats().GetSeatAtPos(0);
         if (viewer >= 0 && discarder != viewer)
-            m_E.SetDiscardSeen(CGameEngine::GetRelativeSeat(discarder, viewer), 1);
+            m_E.SetDiscardSeen(CSeatMap::GetRelativeSeat(discarder, viewer), 1);
         return true;
     }
     case kSeqAfterDiscard:
@@ -579,8 +578,8 @@ bool CGameSequence::PresentPlayEvent(int event, int param, uint32_t& layerFlags)
         return true;
     case kSeqCallComing:
     {
-        const int slot = m_E.GetSeatPlayer(param & 0xFF);
-        if (slot >= 0 && m_E.GetControl(slot) == kControlUser)
+        const int slot = m_E.Seats().GetSeatPlayer(param & 0xFF);
+        if (slot >= 0 && m_E.Seats().GetControl(slot) == kControlUser)
             Host().Faces().UpdateAssistant(kAdviceCurrentKind);
         return true;
     }
@@ -596,7 +595,7 @@ bool CGameSequence::PresentPlayEvent(int event, int param, uint32_t& layerFlags)
         return true;
     case kSeqRonWinners:
     {
-        const int user = m_E.GetSeatAtPos(0);
+        const int user = m_E.Seats().GetSeatAtPos(0);
         if (user >= 0 && (param & (1 << user)) != 0)
             ShowAdviceNote(user);
         return true;

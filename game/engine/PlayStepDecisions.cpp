@@ -51,7 +51,7 @@ int CPlayStepMachine::StepSekigimeSelect(uint32_t& layerFlags)
 {
     if (m_nSub == 0)
     {
-        m_E.StartSelection(m_E.GetSeatAtPos(0), kSelectWindTile);
+        m_E.StartSelection(m_E.Seats().GetSeatAtPos(0), kSelectWindTile);
         // The seats are not given out yet: the pick is made at the bottom.
         m_E.m_nSelectPos = 0;
         m_E.SetSelectCursor(m_E.FirstFreeWindTile());
@@ -142,8 +142,8 @@ void CPlayStepMachine::DecideTurnFromThinking(int seat)
 int CPlayStepMachine::StepTurn(uint32_t& layerFlags)
 {
     const int seat = m_nParam1 & 3;
-    const int slot = m_E.GetSeatPlayer(seat);
-    const bool computer = slot < 0 || m_E.GetControl(slot) == kControlComputer;
+    const int slot = m_E.Seats().GetSeatPlayer(seat);
+    const bool computer = slot < 0 || m_E.Seats().GetControl(slot) == kControlComputer;
     const uint32_t handLayer = 1u << seat;
     CReplayLog& log = m_E.GetReplayLog();
     const bool replay = m_E.IsReplaying() && log.AreActionsValid();
@@ -281,7 +281,7 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
         const ClaimView& claims = m_E.GetClaimView();
         const int owner = claims.owner & 3;
         m_nBlinkMode = m_E.IsClaimFromRiver() ? 1 : 2;
-        m_nBlinkPos = m_E.SeatToPos(owner);
+        m_nBlinkPos = m_E.Seats().SeatToPos(owner);
         m_nBlinkTile = claims.tile;
         m_dwBlinkToggle = now;
         m_fBlinkPhase = 0;
@@ -327,7 +327,7 @@ int CPlayStepMachine::StepNaki(uint32_t& layerFlags)
             m_E.PlaySoundEffect(kSeCall, kNoPosition);
             m_nBlinkCount = 0;
         }
-        const int owner = m_E.GetSeatAtPos(m_nBlinkPos) & 3;
+        const int owner = m_E.Seats().GetSeatAtPos(m_nBlinkPos) & 3;
         layerFlags |= m_nBlinkMode == 1 ? (0x10u << owner) : (1u << owner);
     }
     const CurActions& decided = m_E.GetCurActions();

@@ -89,7 +89,7 @@ bool CPlayStepMachine::IsSilent() const { return m_E.IsSilent() != 0; }
 
 bool CPlayStepMachine::InNetworkGame() const { return m_E.IsNetworkGame(); }
 
-bool CPlayStepMachine::AllComputer() const { return m_E.AreAllSeatsComputer(); }
+bool CPlayStepMachine::AllComputer() const { return m_E.Seats().AreAllSeatsComputer(); }
 
 // ---- lifecycle
 

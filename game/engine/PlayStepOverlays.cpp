@@ -197,7 +197,7 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
     const int kind = m_nOverlayParam2;
     const int param = m_nOverlayParam1;
     const int seat = m_nOverlaySeat;
-    const int pos = m_E.SeatToPos(seat);
+    const int pos = m_E.Seats().SeatToPos(seat);
     switch (m_nOverlaySub)
     {
     case kDeclareStart:
@@ -252,7 +252,7 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
             Host().Faces().ShowFacePanel(pos, 0);
             Host().Screen().BringPanelToTop(1 + pos);
         }
-        const int slot = m_E.GetSeatPlayer(seat);
+        const int slot = m_E.Seats().GetSeatPlayer(seat);
         std::string line;
         m_E.PickSerifu(line, slot, m_nOverlayEvent, CGameEngine::PointsRankOfPoints(ShownPoints(seat)));
         Host().Faces().ShowBalloon(pos, line, 0);
@@ -301,7 +301,7 @@ int CPlayStepMachine::OverlayDeclare(int& panelsDirty)
 
 int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
 {
-    const int seat = m_E.GetSeatAtPos(0) & 3;
+    const int seat = m_E.Seats().GetSeatAtPos(0) & 3;
     const bool ownTurn = m_nStep == PSTEP_TURN && m_E.m_nSelectMode == kSelectTurn;
     HandCopy& shown = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
     switch (m_nOverlaySub)
@@ -331,7 +331,7 @@ int CPlayStepMachine::OverlayArrange(uint32_t& layerFlags)
     {
         // The new order lasts only while Shift is held, unless the player's
         // character keeps its hand unsorted.
-        if (!m_E.IsNoAutoSort(m_E.GetPlayerAtPos(0)))
+        if (!m_E.IsNoAutoSort(m_E.Seats().GetPlayerAtPos(0)))
             shown = m_E.GetIncomingCopy().seat[static_cast<std::size_t>(seat)].hand;
         if (ownTurn && m_nOverlayTile >= 0)
         {

@@ -167,8 +167,8 @@ struct AbortView
 
 void CPlayStepMachine::ShowWinner(int winner, int paymentSum, bool ron, uint32_t& layerFlags)
 {
-    const int pos = m_E.SeatToPos(winner);
-    const int slot = m_E.GetSeatPlayer(winner);
+    const int pos = m_E.Seats().SeatToPos(winner);
+    const int slot = m_E.Seats().GetSeatPlayer(winner);
     const int level = CGameEngine::PointsClass(paymentSum);
     Host().Faces().ShowFacePanel(pos, 0);
     Host().Screen().BringPanelToTop(1 + pos);
@@ -197,10 +197,10 @@ void CPlayStepMachine::ShowWinner(int winner, int paymentSum, bool ron, uint32_t
 
 void CPlayStepMachine::SpeakForLosers(int speaker, int level)
 {
-    const int slot = m_E.GetSeatPlayer(speaker);
+    const int slot = m_E.Seats().GetSeatPlayer(speaker);
     std::string line;
     m_E.PickSerifu(line, slot, kSerifuLoser, level);
-    Host().Faces().ShowBalloon(m_E.SeatToPos(speaker), line, 0);
+    Host().Faces().ShowBalloon(m_E.Seats().SeatToPos(speaker), line, 0);
     const int variant = m_E.PlayVoice(slot, kSerifuLoser, -1);
     if (variant >= 0)
         StartVoiceWait(slot, kSerifuLoser, variant);
@@ -242,7 +242,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
     const WinView win(m_E.GetWinResult());
     const int winners = win.winners;
     const bool ron = win.byDiscard;
-    const int user = m_E.GetSeatAtPos(0);
+    const int user = m_E.Seats().GetSeatAtPos(0);
     switch (m_nSub)
     {
     case kWinStart:
@@ -269,7 +269,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
             const std::array<bool, 4> losers = win.Losers();
             for (int seat = 0; seat < 4; ++seat)
                 if (losers[static_cast<std::size_t>(seat)])
-                    Host().Faces().ShowFacePanel(m_E.SeatToPos(seat), 0);
+                    Host().Faces().ShowFacePanel(m_E.Seats().SeatToPos(seat), 0);
         }
         panelsDirty = 1;
         m_nSub = kWinWinnerVoice;
@@ -278,7 +278,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
     case kWinWinnerVoice:
     {
         const int winner = win.row[static_cast<std::size_t>(m_nCounter)].winner & 3;
-        const int slot = m_E.GetSeatPlayer(winner);
+        const int slot = m_E.Seats().GetSeatPlayer(winner);
         // A skip stops the voice instead of waiting for it.
         if (WasWaitSkipped() && m_nVoiceVariant >= 0)
             m_E.StopVoice(slot, ron ? kSerifuRon : kSerifuTsumo, m_nVoiceVariant);
@@ -306,7 +306,7 @@ int CPlayStepMachine::StepAgari(int& panelsDirty, uint32_t& layerFlags)
         {
             if (!losers[static_cast<std::size_t>(seat)])
                 continue;
-            Host().Faces().StartFaceAnimation(m_E.SeatToPos(seat), kFaceLoser, level);
+            Host().Faces().StartFaceAnimation(m_E.Seats().SeatToPos(seat), kFaceLoser, level);
             if (ron && seat == win.payer)
                 speaker = seat;
             else if (!ron && win.AnyLiable() && speaker < 0)
@@ -399,7 +399,7 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
         return 1;
     case kWinPayments:
         for (int seat = 0; seat < 4; ++seat)
-            Host().Faces().ShowSeatPopup(m_E.SeatToPos(seat), kPopupWinPayment, 0);
+            Host().Faces().ShowSeatPopup(m_E.Seats().SeatToPos(seat), kPopupWinPayment, 0);
         panelsDirty = 1;
         m_nSub = kWinPaymentsEnd;
         if (AllComputer() || m_E.IsAutoPlay() || (InNetworkGame() && m_E.IsNetSpectator()))
@@ -421,7 +421,7 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
         const int pick = ron ? m_E.Random() % (winners > 0 ? winners : 1) : 0;
         const int winner = winnerSeats[static_cast<std::size_t>(pick)];
         if (!IsSilent())
-            Host().Faces().ShowClosingLine(m_E.SeatToPos(winner), ron ? kClosingRon : kClosingTsumo);
+            Host().Faces().ShowClosingLine(m_E.Seats().SeatToPos(winner), ron ? kClosingRon : kClosingTsumo);
         FinishStep(true);
         return 1;
     }
@@ -461,7 +461,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
     {
         // One seat after another from the dealer: tenpai or noten.
         const int seat = (draw.dealer + m_nCounter) & 3;
-        const int pos = m_E.SeatToPos(seat);
+        const int pos = m_E.Seats().SeatToPos(seat);
         const bool tenpai = draw.tenpai[static_cast<std::size_t>(seat)];
         Host().Faces().ShowSeatPopup(pos, kPopupTenpai, tenpai ? 1 : 0);
         m_E.SetHandOpenMode(pos, tenpai ? kHandOpen : kHandLaid);
@@ -496,7 +496,7 @@ int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
             const auto s = static_cast<std::size_t>(seat);
             if (draw.total[s] != 0 || draw.nagashi[s] != 0)
             {
-                Host().Faces().ShowSeatPopup(m_E.SeatToPos(seat), kPopupDrawPayment, 0);
+                Host().Faces().ShowSeatPopup(m_E.Seats().SeatToPos(seat), kPopupDrawPayment, 0);
                 any = true;
             }
         }
@@ -549,7 +549,7 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         if (abort.kind == kAbortNineTerminals)
         {
             const int seat = abort.value & 3;
-            m_E.SetHandOpenMode(m_E.SeatToPos(seat), kHandOpen);
+            m_E.SetHandOpenMode(m_E.Seats().SeatToPos(seat), kHandOpen);
             layerFlags |= kLayerHand << seat;
         }
         m_nSub = kAbortiveFlash;
@@ -558,8 +558,8 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
     {
         // Each of the three seats that called ron in turn.
         const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
-        const int pos = m_E.SeatToPos(seat);
-        const int slot = m_E.GetSeatPlayer(seat);
+        const int pos = m_E.Seats().SeatToPos(seat);
+        const int slot = m_E.Seats().GetSeatPlayer(seat);
         const int level = CGameEngine::PointsRankOfPoints(ShownPoints(seat));
         Host().Faces().ShowFacePanel(pos, 0);
         Host().Screen().BringPanelToTop(1 + pos);
@@ -568,7 +568,7 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         m_E.PickSerifu(line, slot, kSerifuRon, level);
         Host().Faces().ShowBalloon(pos, line, 0);
         if (m_nCounter == 0)
-            Host().Faces().ShowFacePanel(m_E.SeatToPos(abort.discarder & 3), 0);
+            Host().Faces().ShowFacePanel(m_E.Seats().SeatToPos(abort.discarder & 3), 0);
         m_nSub = kAbortiveRonVoice;
         StartWait(500);
         return m_fWait ? 0 : 1;
@@ -576,8 +576,8 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
     case kAbortiveRonVoice:
     {
         const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
-        const int slot = m_E.GetSeatPlayer(seat);
-        m_E.SetHandOpenMode(m_E.SeatToPos(seat), kHandOpen);
+        const int slot = m_E.Seats().GetSeatPlayer(seat);
+        m_E.SetHandOpenMode(m_E.Seats().SeatToPos(seat), kHandOpen);
         layerFlags |= kLayerHand << seat;
         m_E.PlaySoundEffect(kSeShowHand, seat);
         m_nVoiceVariant = m_E.PlayVoice(slot, kSerifuRon, -1);
@@ -591,11 +591,11 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
     case kAbortiveRonEnd:
     {
         const int seat = abort.ronSeat[static_cast<std::size_t>(m_nCounter)];
-        const int pos = m_E.SeatToPos(seat);
+        const int pos = m_E.Seats().SeatToPos(seat);
         if (WasWaitSkipped())
         {
             if (m_nVoiceVariant >= 0)
-                m_E.StopVoice(m_E.GetSeatPlayer(seat), kSerifuRon, m_nVoiceVariant);
+                m_E.StopVoice(m_E.Seats().GetSeatPlayer(seat), kSerifuRon, m_nVoiceVariant);
             Host().Faces().StopFaceAnimation(pos);
         }
         if (Host().Faces().IsFaceAnimating(pos))

@@ -262,7 +262,7 @@ int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
         Host().Screen().BringPanelToTop(kPanelDemo);
         m_E.GetSequence().StampDemoBlink();
     }
-    const int user = m_E.GetPlayerAtPos(0);
+    const int user = m_E.Seats().GetPlayerAtPos(0);
     if (m_E.HasAssistant(user))
         Host().Faces().LoadAssistantFace(user);
     Host().Screen().SetDisplayMark(EngineMark::ScoreStatMode, m_E.GetSysGame().ScoreStatShow);
@@ -278,8 +278,8 @@ int CPlayStepMachine::StepFaceData()
     // Each local player's face goes to the others in chunks, one per frame.
     while (m_nCounter < CGameEngine::kSlots)
     {
-        const int slot = m_E.GetPlayerAtPos(m_nCounter);
-        if (!InNetworkGame() || m_E.GetControl(slot) == kControlRemote)
+        const int slot = m_E.Seats().GetPlayerAtPos(m_nCounter);
+        if (!InNetworkGame() || m_E.Seats().GetControl(slot) == kControlRemote)
         {
             ++m_nCounter;
             continue;
@@ -320,7 +320,7 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
         return 1;
     case kGreetingShowFace:
     {
-        const int pos = m_E.PlayerToPos(m_nCounter);
+        const int pos = m_E.Seats().PlayerToPos(m_nCounter);
         Host().Faces().ShowFacePanel(pos, 0);
         Host().Faces().ShowNamePlate(pos, 0);
         panelsDirty = 1;
@@ -332,7 +332,7 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
     case kGreetingLine:
     {
         const int slot = m_nCounter;
-        const int pos = m_E.PlayerToPos(slot);
+        const int pos = m_E.Seats().PlayerToPos(slot);
         Host().Faces().StartFaceAnimation(pos, kFaceGreet, -1);
         std::string line;
         m_E.PickSerifu(line, slot, kSerifuGreeting, -1);
@@ -348,7 +348,7 @@ int CPlayStepMachine::StepGreeting(int& panelsDirty)
     }
     case kGreetingLineEnd:
     {
-        const int pos = m_E.PlayerToPos(m_nCounter);
+        const int pos = m_E.Seats().PlayerToPos(m_nCounter);
         if (WasWaitSkipped())
             Host().Faces().StopFaceAnimation(pos);
         if (Host().Faces().IsFaceAnimating(pos))
@@ -607,7 +607,7 @@ int CPlayStepMachine::StepAdviceFirst()
     {
     case kAdviceFirstOpen:
     {
-        const int user = m_E.GetPlayerAtPos(0);
+        const int user = m_E.Seats().GetPlayerAtPos(0);
         if (!m_E.HasAssistant(user) || m_E.IsAutoPlay() || IsSilent() ||
             !Host().Screen().ShowAssistantTutorial())
             break;
@@ -684,7 +684,7 @@ int CPlayStepMachine::StepAfterTsumo(int& panelsDirty)
 int CPlayStepMachine::StepSutehai(uint32_t& layerFlags)
 {
     const int seat = m_nParam1 & 3;
-    const int pos = m_E.SeatToPos(seat);
+    const int pos = m_E.Seats().SeatToPos(seat);
     const uint32_t river = kLayerRiver << seat;
     switch (m_nSub)
     {
@@ -743,7 +743,7 @@ int CPlayStepMachine::StepAfterSute()
     {
         m_nSub = kAfterDiscardDone;
         const int user = m_E.GetUserPlayer();
-        if (user >= 0 && m_E.PlayerToSeat(user) == m_nParam1 && m_E.GetSequence().GetFuritenNote())
+        if (user >= 0 && m_E.Seats().PlayerToSeat(user) == m_nParam1 && m_E.GetSequence().GetFuritenNote())
             Tutorial(kTutorialFuriten);
         return 1;
     }
@@ -768,7 +768,7 @@ int CPlayStepMachine::StepDeclare(int kind)
 int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
 {
     const int declarer = (m_nParam1 & 0x7FFFFFFF) & 3;
-    const int pos = m_E.SeatToPos(declarer);
+    const int pos = m_E.Seats().SeatToPos(declarer);
     const uint32_t reachLayer = kLayerRiichi << declarer;
     switch (m_nSub)
     {
@@ -830,8 +830,8 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
             return 1;
         }
         m_nCounter = reacting;
-        const int rpos = m_E.SeatToPos(reacting);
-        const int slot = m_E.GetSeatPlayer(reacting);
+        const int rpos = m_E.Seats().SeatToPos(reacting);
+        const int slot = m_E.Seats().GetSeatPlayer(reacting);
         Host().Faces().StartFaceAnimation(rpos, kFaceReact, -1);
         std::string line;
         m_E.PickSerifu(line, slot, kSerifuReact, CGameEngine::PointsRankOfPoints(ShownPoints(reacting)));
@@ -847,7 +847,7 @@ int CPlayStepMachine::StepReach(int& panelsDirty, uint32_t& layerFlags)
     }
     case kReachReactionLine:
     {
-        const int rpos = m_E.SeatToPos(m_nCounter);
+        const int rpos = m_E.Seats().SeatToPos(m_nCounter);
         if (WasWaitSkipped())
             Host().Faces().StopFaceAnimation(rpos);
         if (Host().Faces().IsFaceAnimating(rpos))

@@ -37,18 +37,18 @@ std::vector<std::string> YakuNames(const CYakuData& data, const resultcopy::Yaku
 RecordHand MakeRecordHand(const CGameEngine& engine)
 {
     RecordHand hand;
-    const CTableCopy& shown = engine.GetShownCopy();
+    const CTableCopy& shown = engine.View().GetShownCopy();
     const int round = std::max(shown.round.roundIndex, 0);
-    hand.roundWind = engine.AdjustByRule(round / 4);
+    hand.roundWind = engine.View().AdjustByRule(round / 4);
     hand.handNumber = round % 4;
     for (int s = 0; s < RecordHand::kSeats; ++s)
     {
         if (shown.round.wind[static_cast<std::size_t>(s)] == 0)
             hand.dealer = s;
-        hand.names[static_cast<std::size_t>(s)] = engine.GetCharaName(engine.GetSeatPlayer(s));
+        hand.names[static_cast<std::size_t>(s)] = engine.View().GetCharaName(engine.Seats().GetSeatPlayer(s));
     }
 
-    const CReplayLog& log = engine.GetReplayLog();
+    const CReplayLog& log = engine.View().GetReplayLog();
     const CReplayLog::RecordedHand& start = log.GetRecordedHand();
     hand.honba = start.honba;
     hand.reachSticks = start.reachSticks;
@@ -61,11 +61,11 @@ RecordHand MakeRecordHand(const CGameEngine& engine)
         hand.actions.push_back({e.seat, e.kind, e.value, e.tile1, e.tile2});
     }
 
-    const CYakuData& yakuData = engine.GetYakuData();
+    const CYakuData& yakuData = engine.View().GetYakuData();
     hand.result = engine.GetSequence().GetResultKind();
     if (hand.result == RecordHand::kWin)
     {
-        const CTakuEventWin& win = engine.GetWinEvent();
+        const CTakuEventWin& win = engine.View().GetWinEvent();
         hand.winType = win.IsByDiscard() ? 1 : 0;
         hand.discarder = win.GetPayer() & 3;
         const int winners = std::clamp(win.GetWinnerCount(), 0, CTakuEventWin::kRows);
@@ -87,19 +87,20 @@ RecordHand MakeRecordHand(const CGameEngine& engine)
     {
         // The draw copy: the dealer, then per seat the tenpai flag and three
         // payments.
-        const auto& draw = engine.GetDrawResult();
+        const auto& draw = engine.View().GetDrawResult();
         platform::CByteReader in(draw.data(), draw.size());
         in.I32();
         for (int s = 0; s < RecordHand::kSeats; ++s)
         {
             hand.tenpai[static_cast<std::size_t>(s)] = in.I32() != 0;
             in.Skip(12);
-            hand.drawYaku[static_cast<std::size_t>(s)] = YakuNames(yakuData, engine.GetDrawYakuList(s));
+            hand.drawYaku[static_cast<std::size_t>(s)] =
+                YakuNames(yakuData, engine.View().GetDrawYakuList(s));
         }
     }
     else if (hand.result == RecordHand::kAbortiveDraw)
     {
-        const auto& abort = engine.GetAbortResult();
+        const auto& abort = engine.View().GetAbortResult();
         platform::CByteReader in(abort.data(), abort.size());
         hand.abortReason = in.I32();
     }

@@ -244,7 +244,7 @@ int CGameSequence::PhaseSekigime(int&, uint32_t&)
             return kSeqNothing;
         }
         const int picker = draw.nextPicker & 3;
-        switch (m_E.GetControl(picker))
+        switch (m_E.Seats().GetControl(picker))
         {
         case kControlUser:
             m_E.SetSeqPhase(kPhaseSekigimeUserPick);
@@ -352,7 +352,7 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
     {
         m_E.ResetDice(0);
         m_E.FillDiceRandom(0);
-        roll1.thrower = m_E.GetPlayerAtPos(m_E.GetFirstDealerCandidate() & 3);
+        roll1.thrower = m_E.Seats().GetPlayerAtPos(m_E.GetFirstDealerCandidate() & 3);
         roll1.guideShown = 0;
         roll1.guideCount = 0;
         if (m_E.GetResumeFlag())
@@ -378,7 +378,7 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
         // The second roll starts where the first one left the dice.
         roll2 = roll1;
         m_E.FillDiceRandom(1);
-        roll2.thrower = m_E.GetPlayerAtPos(pos);
+        roll2.thrower = m_E.Seats().GetPlayerAtPos(pos);
         Send(nmsg::kChichagime2);
         ReplyWait(kPhaseChichaChosen);
         return kSeqChichaRoll2;
@@ -390,7 +390,7 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
             m_E.DeleteResumeFile();
         if (!resuming && !m_E.IsDemo())
             m_E.SetFirstDealerCandidate((m_E.GetFirstDealerCandidate() + roll2.GetSum() + 1) & 3);
-        int dealer = m_E.GetSeatAtPos(m_E.GetFirstDealerCandidate() & 3);
+        int dealer = m_E.Seats().GetSeatAtPos(m_E.GetFirstDealerCandidate() & 3);
         if (dealer < 0)
             dealer = 0;
         CTakuGame& table = Table();
@@ -442,7 +442,7 @@ void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
     m_E.CopyTableState(kLayerWholeTable);
     m_E.PublishTableState(kLayerWholeTable);
     m_E.RestoreDiceRecords();
-    const int viewer = m_E.GetSeatAtPos(0);
+    const int viewer = m_E.Seats().GetSeatAtPos(0);
     if (m_E.m_fFirstAdvice)
     {
         for (int seat = 0; seat < table.GetSeatCount(); ++seat)
@@ -452,7 +452,7 @@ void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
     {
         for (int seat = 0; seat < table.GetSeatCount(); ++seat)
         {
-            if (seat != viewer && m_E.GetDiscardSeen(CGameEngine::GetRelativeSeat(seat, viewer)))
+            if (seat != viewer && m_E.GetDiscardSeen(CSeatMap::GetRelativeSeat(seat, viewer)))
                 m_E.RefreshPairAdvice(seat, viewer);
         }
     }
@@ -490,10 +490,10 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
             m_E.FillDiceRandom(0);
             m_RollStart[0] = roll1;
         }
-        roll1.thrower = m_E.GetSeatPlayer(table.GetDealer());
+        roll1.thrower = m_E.Seats().GetSeatPlayer(table.GetDealer());
         roll1.guideShown = 0;
         roll1.guideCount = 0;
-        m_nThrowerPos = m_E.SeatToPos(table.GetDealer()) & 3;
+        m_nThrowerPos = m_E.Seats().SeatToPos(table.GetDealer()) & 3;
         Send(nmsg::kHaipaikime);
         ReplyWait(m_E.GetRule().Dice1 ? kPhaseWaremeSet : kPhaseWaremeRoll2);
         return kSeqWaremeRoll1;
@@ -512,7 +512,7 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
                 m_E.FillDiceRandom(1);
                 m_RollStart[1] = roll2;
             }
-            roll2.thrower = m_E.GetPlayerAtPos(m_nSecondThrowerPos);
+            roll2.thrower = m_E.Seats().GetPlayerAtPos(m_nSecondThrowerPos);
         }
         Send(nmsg::kHaipaikime2);
         ReplyWait(kPhaseWaremeSet);
@@ -548,7 +548,7 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
         m_nWaremeSide = side;
         m_nWaremeCount = count;
         if (!IsGuest())
-            table.SetWaremeSeat(m_E.GetRule().Wareme ? (m_E.GetSeatAtPos(side) & 3) : CTaku::kNoSeat);
+            table.SetWaremeSeat(m_E.GetRule().Wareme ? (m_E.Seats().GetSeatAtPos(side) & 3) : CTaku::kNoSeat);
         Send(nmsg::kHaipaikimeFinish);
         m_nKeptNetCode = 15;
         m_E.SetSeqPhase(kPhaseMainLoop);
@@ -616,8 +616,8 @@ int CGameSequence::HandTurnToTable()
 {
     CTakuGame& table = Table();
     const int seat = m_nTurnSeat;
-    const int slot = m_E.GetSeatPlayer(seat);
-    const int control = slot >= 0 ? m_E.GetControl(slot) : kControlComputer;
+    const int slot = m_E.Seats().GetSeatPlayer(seat);
+    const int control = slot >= 0 ? m_E.Seats().GetControl(slot) : kControlComputer;
     int kind = kDecideThinking;
     int value = 0;
     if (control != kControlComputer)
@@ -665,9 +665,9 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
     case kPhaseTurn:
     {
         m_nTurnSeat = table.GetTurnSeat();
-        const int slot = m_E.GetSeatPlayer(m_nTurnSeat);
+        const int slot = m_E.Seats().GetSeatPlayer(m_nTurnSeat);
         m_E.ClearCurAction();
-        if (slot >= 0 && m_E.GetControl(slot) == kControlRemote)
+        if (slot >= 0 && m_E.Seats().GetControl(slot) == kControlRemote)
         {
             m_nWaitSlot = slot;
             m_E.SetSeqPhase(kPhaseTurnAskRemote);
@@ -724,8 +724,8 @@ int CGameSequence::PhaseTurn(int& param, uint32_t&)
     case kPhaseDiscardChecks:
     {
         const int seat = m_nKeptParam & 3;
-        const int slot = m_E.GetSeatPlayer(seat);
-        const int control = slot >= 0 ? m_E.GetControl(slot) : kControlComputer;
+        const int slot = m_E.Seats().GetSeatPlayer(seat);
+        const int control = slot >= 0 ? m_E.Seats().GetControl(slot) : kControlComputer;
         if (control == kControlRemote && IsHost())
         {
             if (!Host().Net().NetSendAdvice(nmsg::kAfterSuteSortUdAssist, seat))
@@ -766,8 +766,8 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         {
             if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0)
                 continue;
-            const int slot = m_E.GetSeatPlayer(seat);
-            if (slot < 0 || m_E.GetControl(slot) != kControlComputer)
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
+            if (slot < 0 || m_E.Seats().GetControl(slot) != kControlComputer)
                 continue;
             int kind = kDecideThinking;
             int value = 0;
@@ -798,9 +798,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         if (IsNet())
         {
             const int seat = m_nClaimIndex;
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (seat < seats && m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                m_E.GetControl(slot) == kControlRemote)
+                m_E.Seats().GetControl(slot) == kControlRemote)
                 Host().Net().NetSendAdvice(nmsg::kUpdateAdvice, seat);
         }
         else
@@ -814,9 +814,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         if (IsNet() && m_nClaimIndex < 4)
         {
             const int seat = m_nClaimIndex;
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (seat < seats && m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                m_E.GetControl(slot) == kControlRemote)
+                m_E.Seats().GetControl(slot) == kControlRemote)
             {
                 Send(nmsg::kSelNakiAct, slot);
                 Host().Net().NetMarkRepliesPending(slot);
@@ -831,9 +831,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         m_E.SetSeqPhase(kPhaseClaimReplies);
         for (int seat = 0; seat < seats; ++seat)
         {
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                m_E.GetControl(slot) == kControlUser)
+                m_E.Seats().GetControl(slot) == kControlUser)
             {
                 param = seat;
                 return kSeqUserMayClaim;
@@ -845,9 +845,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
     {
         for (int seat = 0; seat < seats; ++seat)
         {
-            const int slot = m_E.GetSeatPlayer(seat);
+            const int slot = m_E.Seats().GetSeatPlayer(seat);
             if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] == 0 || slot < 0 ||
-                m_E.GetControl(slot) != kControlComputer)
+                m_E.Seats().GetControl(slot) != kControlComputer)
                 continue;
             const int result = table.SetClaimDecision(seat, kDecideThinking, 0);
             if (result == kClaimRefused)
@@ -867,9 +867,9 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         {
             for (int seat = 0; seat < seats; ++seat)
             {
-                const int slot = m_E.GetSeatPlayer(seat);
+                const int slot = m_E.Seats().GetSeatPlayer(seat);
                 if (m_E.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 && slot >= 0 &&
-                    m_E.GetControl(slot) == kControlRemote &&
+                    m_E.Seats().GetControl(slot) == kControlRemote &&
                     !m_E.GetCurActions().decided[static_cast<std::size_t>(seat)])
                     m_E.TakeClaimDecision(seat, Decision::Pass());
             }
@@ -879,12 +879,12 @@ int CGameSequence::PhaseClaims(int& param, uint32_t&)
         return kSeqNothing;
     }
     case kPhaseCallComing:
-        if (!IsGuest() && !m_E.AreAllSeatsComputer())
+        if (!IsGuest() && !m_E.Seats().AreAllSeatsComputer())
         {
             for (int seat = 0; seat < seats; ++seat)
             {
-                const int slot = m_E.GetSeatPlayer(seat);
-                if (slot >= 0 && m_E.GetControl(slot) == kControlUser)
+                const int slot = m_E.Seats().GetSeatPlayer(seat);
+                if (slot >= 0 && m_E.Seats().GetControl(slot) == kControlUser)
                     m_E.FetchWaits(seat);
             }
         }
@@ -963,7 +963,7 @@ int CGameSequence::PhaseResults(int& param, uint32_t&)
         ReplyWait(kPhaseRepeatQuestion);
         return kSeqHandEnded;
     case kPhaseRepeatQuestion:
-        if (!m_E.AreAllSeatsComputer() && m_E.GetSysGame().OpenRepeat && !IsNet())
+        if (!m_E.Seats().AreAllSeatsComputer() && m_E.GetSysGame().OpenRepeat && !IsNet())
         {
             m_E.SetSeqPhase(kPhaseRepeatChoice);
             return kSeqRepeatChoice;
@@ -1081,7 +1081,7 @@ int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
     NetGuestView view;
     view.spectator = m_E.IsNetSpectator() != 0;
     for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
-        view.seatOfSlot[static_cast<std::size_t>(slot)] = m_E.PlayerToSeat(slot);
+        view.seatOfSlot[static_cast<std::size_t>(slot)] = m_E.Seats().PlayerToSeat(slot);
     const int event = Host().Net().NetPollGuest(view, m_E.GetIncomingCopy(), param, layerFlags);
     // The host's claim question starts with no decision taken.
     if (event == kSeqUserMayClaim)
@@ -1092,7 +1092,7 @@ int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
 bool CGameSequence::HasComputerPlayer() const
 {
     for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
-        if (m_E.GetControl(slot) == kControlComputer)
+        if (m_E.Seats().GetControl(slot) == kControlComputer)
             return true;
     return false;
 }
@@ -1105,7 +1105,7 @@ bool CGameSequence::SaveVsHumanRecord()
     {
         const auto s = static_cast<std::size_t>(slot);
         record.name[s] = m_E.GetCharaName(slot);
-        record.result[s] = m_E.GetMatchResult().GetFinalResult(m_E.PlayerToSeat(slot) & 3);
+        record.result[s] = m_E.GetMatchResult().GetFinalResult(m_E.Seats().PlayerToSeat(slot) & 3);
     }
     return Host().Net().NetSaveVsHumanRecord(record);
 }

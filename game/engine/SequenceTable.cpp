@@ -99,7 +99,7 @@ int CGameSequence::TableTurnEvent(int event, int tparam)
         LogAction(seat, CReplayLog::kDrawKind, 0);
         m_E.RefreshOwnAdvice(seat);
         if (IsHost())
-            Send(nmsg::kAdviceDirection, -1, m_E.SeatToPos(seat));
+            Send(nmsg::kAdviceDirection, -1, m_E.Seats().SeatToPos(seat));
         m_nKeptParam = seat;
         m_E.SetSeqPhase(kPhaseAfterDraw);
         return kSeqNothing;
@@ -133,8 +133,8 @@ int CGameSequence::TableTurnEvent(int event, int tparam)
     case kEvAfterDiscard:
     {
         m_fFuritenNote = m_E.GetWinTileFlag(seat) == 2 ? 1 : 0;
-        const int slot = m_E.GetSeatPlayer(seat);
-        if (slot >= 0 && m_E.GetControl(slot) != kControlComputer)
+        const int slot = m_E.Seats().GetSeatPlayer(seat);
+        if (slot >= 0 && m_E.Seats().GetControl(slot) != kControlComputer)
             m_E.FetchWaits(seat);
         m_nKeptParam = seat;
         m_E.SetSeqPhase(kPhaseDiscardChecks);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -198,7 +199,7 @@ public:
         m_Session.m_pRole = &m_Role;
         SetCharCatalog(&catalog);
         m_Engine =
-            std::make_unique<CGameEngine>(CEngineHost(*this, *this, *this, *this, *this, *this, m_Role));
+            std::make_unique<CEngineUnderTest>(CEngineHost(*this, *this, *this, *this, *this, *this, m_Role));
         m_pEngine = m_Engine.get();
         router.machines.push_back(&m_Session);
     }
@@ -239,7 +240,7 @@ public:
     CFakeSession m_Session;
     CGameEngine* m_pEngine = nullptr;
     CNetEngineRole m_Role;
-    std::unique_ptr<CGameEngine> m_Engine;
+    std::unique_ptr<CEngineUnderTest> m_Engine;
     bool m_bEnded = false;
 };
 
@@ -327,13 +328,13 @@ TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
     auto machines = MakeMachines(4);
     ASSERT_TRUE(StartMatch(machines));
     ASSERT_TRUE(Play(machines));
-    const MatchResultCopy& result = machines[0]->m_pEngine->GetMatchResult();
+    const MatchResultCopy& result = machines[0]->m_pEngine->View().GetMatchResult();
     int total = 0;
     for (int seat = 0; seat < 4; ++seat)
         total += result.GetFinalResult(seat);
     EXPECT_NE(result.GetRank(0) + result.GetRank(1) + result.GetRank(2) + result.GetRank(3), 0);
     for (std::size_t i = 1; i < machines.size(); ++i)
-        EXPECT_EQ(machines[i]->m_pEngine->GetMatchResult(), result) << "machine " << i + 1;
+        EXPECT_EQ(machines[i]->m_pEngine->View().GetMatchResult(), result) << "machine " << i + 1;
     // Four people played: the master's question was answered with save and
     // the results went to the lobby host.
     ASSERT_EQ(m_Router.results.size(), 1u);
@@ -358,7 +359,7 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     players.push_back(std::move(machines[4]));
     ASSERT_TRUE(Play(players));
     EXPECT_EQ(players[4]->m_Role.GetUnit().GetSpectatorPhase(), 2);
-    EXPECT_EQ(players[4]->m_pEngine->GetMatchResult(), players[0]->m_pEngine->GetMatchResult());
+    EXPECT_EQ(players[4]->m_pEngine->View().GetMatchResult(), players[0]->m_pEngine->View().GetMatchResult());
     EXPECT_EQ(players[0]->m_Role.GetUnit().GetSpectators(), std::vector<uint32_t>{5});
     // The master sent it every player's face, its own and those it received.
     for (uint32_t slot = 0; slot < 4; ++slot)
@@ -375,7 +376,8 @@ TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIs
     EXPECT_FALSE(machines[0]->m_Role.HandSeatToComputer(4));
     EXPECT_FALSE(machines[1]->m_Role.HandSeatToComputer(3));
     ASSERT_TRUE(Play(machines));
-    EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult());
+    EXPECT_EQ(machines[1]->m_pEngine->View().GetMatchResult(),
+              machines[0]->m_pEngine->View().GetMatchResult());
     EXPECT_TRUE(m_Router.results.empty());
 }
 
@@ -410,7 +412,7 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
         EXPECT_EQ(machines[i]->m_Role.RefreshMembers(), 8);
     EXPECT_EQ(substitute.m_Role.RefreshMembers(), 8);
     EXPECT_EQ(substitute.m_pEngine->IsNetSpectator(), 0);
-    EXPECT_EQ(substitute.m_pEngine->GetControl(3), kControlUser);
+    EXPECT_EQ(substitute.m_pEngine->Seats().GetControl(3), kControlUser);
     // The panels were made again: the faces received for the other seats
     // show again, the new player's seat its character's face from the file.
     for (std::size_t m = 0; m < 3; ++m)
@@ -430,7 +432,8 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
     EXPECT_TRUE(master.GetCatchUp().GetJoinQueue().empty());
     EXPECT_TRUE(master.GetUnit().GetSpectators().empty()) << "a player, not a spectator";
     for (std::size_t i : {1, 2, 4})
-        EXPECT_EQ(machines[i]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult())
+        EXPECT_EQ(machines[i]->m_pEngine->View().GetMatchResult(),
+                  machines[0]->m_pEngine->View().GetMatchResult())
             << "machine " << i;
     for (std::size_t m = 0; m < 3; ++m)
         EXPECT_EQ(machines[m]->m_Session.shown[3], FaceOf(6)) << "machine " << m + 1;
@@ -468,7 +471,7 @@ protected:
         switch (phase)
         {
         case 9:
-            slot = e.GetSekigime().nextPicker & 3;
+            slot = e.View().GetSekigime().nextPicker & 3;
             break;
         case 32:
         case 61:
@@ -476,14 +479,14 @@ protected:
             break;
         case 41:
             for (int seat = 0; seat < 4 && slot < 0; ++seat)
-                if (e.GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
+                if (e.View().GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
                     !e.GetCurActions().decided[static_cast<std::size_t>(seat)])
-                    slot = e.GetSeatPlayer(seat);
+                    slot = e.Seats().GetSeatPlayer(seat);
             break;
         default:
             break;
         }
-        return slot >= 0 && slot < 4 && e.GetControl(slot) == kControlRemote ? slot : -1;
+        return slot >= 0 && slot < 4 && e.Seats().GetControl(slot) == kControlRemote ? slot : -1;
     }
 };
 
@@ -540,7 +543,7 @@ TEST_P(SeatChangeWhileWaiting, TheQuestionIsAskedAgainAndTheMatchEnds)
     EXPECT_EQ(e.GetSeqPhase(), c.after);
     EXPECT_FALSE(master.m_Role.GetUnit().IsReplyAwaited(departed));
     EXPECT_FALSE(master.m_Role.GetUnit().IsReplyAwaited(member));
-    EXPECT_EQ(e.GetControl(slot), c.human ? kControlRemote : kControlComputer);
+    EXPECT_EQ(e.Seats().GetControl(slot), c.human ? kControlRemote : kControlComputer);
     EXPECT_EQ(master.m_Role.GetUnit().GetMember(slot), member);
 
     ASSERT_TRUE(Play(machines));
@@ -549,11 +552,13 @@ TEST_P(SeatChangeWhileWaiting, TheQuestionIsAskedAgainAndTheMatchEnds)
         // A person who takes the seat after the match sees no result of it.
         if (m_Router.gone.count(m->m_Session.m_Id) || (c.phase == 61 && m->m_Session.m_Id == kSubstitute))
             continue;
-        EXPECT_EQ(m->m_pEngine->GetMatchResult(), e.GetMatchResult()) << "machine " << m->m_Session.m_Id;
+        EXPECT_EQ(m->m_pEngine->View().GetMatchResult(), e.View().GetMatchResult())
+            << "machine " << m->m_Session.m_Id;
     }
     if (c.human)
     {
-        EXPECT_EQ(machines[4]->m_pEngine->GetControl(slot), kControlUser) << "it plays, it does not watch";
+        EXPECT_EQ(machines[4]->m_pEngine->Seats().GetControl(slot), kControlUser)
+            << "it plays, it does not watch";
     }
     if (c.phase == 61)
     {
@@ -594,7 +599,7 @@ TEST_F(NetEngineMatch, AProxyThinksByTheDefaultCharacter)
     ASSERT_TRUE(StartMatch(machines));
     ASSERT_TRUE(PlayFirstHand(machines));
     CGameEngine& e = *machines[0]->m_pEngine;
-    const int seat = e.PlayerToSeat(3);
+    const int seat = e.Seats().PlayerToSeat(3);
     EXPECT_EQ(e.GetTable()->GetPlayer(seat).GetThinkKind(), 0) << "a person's seat thinks by the default";
 
     m_Router.gone.insert(4);
@@ -602,8 +607,8 @@ TEST_F(NetEngineMatch, AProxyThinksByTheDefaultCharacter)
     m_Router.proxies.insert(53);
     for (std::size_t i = 0; i < 3; ++i)
         machines[i]->m_Role.TakeSubstitute(4, 53, false);
-    EXPECT_EQ(e.GetControl(3), kControlComputer);
-    EXPECT_EQ(e.GetCharaName(3), "Player4");
+    EXPECT_EQ(e.Seats().GetControl(3), kControlComputer);
+    EXPECT_EQ(e.View().GetCharaName(3), "Player4");
     EXPECT_EQ(e.GetTable()->GetPlayer(seat).GetThinkKind(), 0);
     // The next hand takes every seat's character again.
     const int hands = e.GetTable()->GetHandsPlayed();
@@ -611,7 +616,7 @@ TEST_F(NetEngineMatch, AProxyThinksByTheDefaultCharacter)
         RunFrames(machines, 1);
     EXPECT_EQ(e.GetTable()->GetPlayer(seat).GetThinkKind(), 0);
     ASSERT_TRUE(Play(machines));
-    EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), e.GetMatchResult());
+    EXPECT_EQ(machines[1]->m_pEngine->View().GetMatchResult(), e.View().GetMatchResult());
 }
 
 // Each machine sends its player's face in chunks at the start; the others
@@ -713,8 +718,8 @@ TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
     machines[0]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 3, notice(2, 3, 7));
     machines[1]->m_Role.OnSessionEvent(CVCMD_ASSIST_SET, 2, notice(2, 4, 7));
     RunFrames(machines, 200);
-    EXPECT_FALSE(machines[0]->m_pEngine->HasAssistant(1));
-    EXPECT_FALSE(machines[1]->m_pEngine->HasAssistant(1));
+    EXPECT_FALSE(machines[0]->m_pEngine->View().HasAssistant(1));
+    EXPECT_FALSE(machines[1]->m_pEngine->View().HasAssistant(1));
     EXPECT_EQ(changesToGuest, 0);
 
     // Player 2 chooses player 7 as its assistant.
@@ -723,7 +728,7 @@ TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
     {
         std::string name;
         int number = 0;
-        machines[m]->m_pEngine->GetSeatMemberInfo(1, name, number);
+        machines[m]->m_Engine->GetSeatMemberInfo(1, name, number);
         EXPECT_EQ(name, "Player7") << "machine " << m + 1;
         EXPECT_EQ(number, 7) << "machine " << m + 1;
     }
@@ -732,10 +737,11 @@ TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
 
     // Choosing none takes it away again.
     choose(0);
-    EXPECT_FALSE(machines[0]->m_pEngine->HasAssistant(1));
-    EXPECT_FALSE(machines[1]->m_pEngine->HasAssistant(1));
+    EXPECT_FALSE(machines[0]->m_pEngine->View().HasAssistant(1));
+    EXPECT_FALSE(machines[1]->m_pEngine->View().HasAssistant(1));
     EXPECT_EQ(changesToGuest, 2);
     ASSERT_TRUE(Play(machines));
-    EXPECT_EQ(machines[1]->m_pEngine->GetMatchResult(), machines[0]->m_pEngine->GetMatchResult());
+    EXPECT_EQ(machines[1]->m_pEngine->View().GetMatchResult(),
+              machines[0]->m_pEngine->View().GetMatchResult());
 }
 } // namespace

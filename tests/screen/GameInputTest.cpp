@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/engine/EngineUnderTest.h"
+
 using namespace screenpanel;
 
 namespace
@@ -41,7 +43,7 @@ protected:
     EngineRect Rect() const { return panels.GetPanelRect(kPanelSeatMap, CScreenPanels::kTarget); }
 
     CHeadlessHost host;
-    std::unique_ptr<CGameEngine> engine = std::make_unique<CGameEngine>(host);
+    std::unique_ptr<CEngineUnderTest> engine = std::make_unique<CEngineUnderTest>(host);
     CScreenPanels panels;
     CNoHits hits;
     CGameInput input{*engine, panels, hits};
@@ -152,8 +154,8 @@ protected:
     {
         for (int pos = 0; pos < 4; ++pos)
         {
-            engine->SetPlayerAtPos(pos, pos);
-            engine->SetSeatAtPos(pos, pos);
+            engine->Seats().SetPlayerAtPos(pos, pos);
+            engine->Seats().SetSeatAtPos(pos, pos);
         }
         HandCopy& hand = engine->GetShownCopy().seat[0].hand;
         hand.Reset();
@@ -175,7 +177,7 @@ protected:
     void SetRiichi(int state) { engine->GetShownCopy().seat[0].riichi.state = state; }
 
     CHeadlessHost host;
-    std::unique_ptr<CGameEngine> engine = std::make_unique<CGameEngine>(host);
+    std::unique_ptr<CEngineUnderTest> engine = std::make_unique<CEngineUnderTest>(host);
     CScreenPanels panels;
     CRecordingScreen screen;
     CGameInput input{*engine, panels, screen};
@@ -258,7 +260,7 @@ namespace
 // The shown order of the bottom hand's first places.
 std::vector<int> Order(const CGameEngine& engine, int places)
 {
-    const HandCopy& hand = engine.GetShownCopy().seat[0].hand;
+    const HandCopy& hand = engine.View().GetShownCopy().seat[0].hand;
     return {hand.order.begin(), hand.order.begin() + places};
 }
 } // namespace
@@ -336,9 +338,14 @@ TEST_F(TurnInputTest, TheRightButtonHeldShowsTheWallOrEveryHandFaceUp)
     const std::string wallLayers = "layers " + std::to_string(kLayerWall);
     const std::string handLayers = "layers " + std::to_string(0xFU * kLayerHand);
     engine->SetHandOpenMode(1, 2);
-    const auto wallOpen = [&] { return engine->GetTableDisplay().field[TableDisplayState::kWallOpen]; };
+    const auto wallOpen = [&]
+    { return engine->View().GetTableDisplay().field[TableDisplayState::kWallOpen]; };
     const auto handMode = [&](int pos)
-    { return engine->GetTableDisplay().field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)]; };
+    {
+        return engine->View()
+            .GetTableDisplay()
+            .field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)];
+    };
 
     for (const int step : {PSTEP_AGARI, PSTEP_HOANPAI, PSTEP_PINCHUI})
     {

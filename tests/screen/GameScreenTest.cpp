@@ -33,8 +33,8 @@ public:
         engine = std::make_unique<CGameEngine>(host);
         for (int pos = 0; pos < 4; ++pos)
         {
-            engine->SetPlayerAtPos(pos, pos);
-            engine->SetSeatAtPos(pos, pos);
+            engine->Seats().SetPlayerAtPos(pos, pos);
+            engine->Seats().SetSeatAtPos(pos, pos);
         }
         engine->SetOption(EngineOption::ScreenSize, size);
         EXPECT_EQ(CGraphicsModule::Open(TV_GRAPHICS_MODULE, module), CGraphicsModule::OpenResult::Ok);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "tests/app/TestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
@@ -67,14 +68,14 @@ protected:
         }
         EXPECT_TRUE(m_catalog.LoadFolder(GetDataFolders().GetUserDataDir(), 0, CCharCatalog::kModeAcceptOld,
                                          CCharCatalog::kAllTypes));
-        m_engine = std::make_unique<CGameEngine>(m_host);
+        m_engine = std::make_unique<CEngineUnderTest>(m_host);
         m_host.SetEngine(m_engine.get());
         for (int slot = 0; slot < 4; ++slot)
         {
             EXPECT_TRUE(m_engine->SetPlayerSlot(slot, names[slot], slot == 0 ? 1 : 0, {}));
-            m_engine->SetPlayerAtPos(slot, slot);
-            m_engine->SetSeatAtPos(slot, slot);
-            m_engine->SetSeatComputer(slot, slot == 0 ? kControlUser : kControlComputer);
+            m_engine->Seats().SetPlayerAtPos(slot, slot);
+            m_engine->Seats().SetSeatAtPos(slot, slot);
+            m_engine->Seats().SetSeatComputer(slot, slot == 0 ? kControlUser : kControlComputer);
         }
         EXPECT_TRUE(m_host.BuildTableDisplay());
     }
@@ -123,7 +124,7 @@ protected:
     hosttest::CTestHostApp m_app;
     CScreenHost m_host{m_app, m_catalog};
     CDibPicture m_screen;
-    std::unique_ptr<CGameEngine> m_engine;
+    std::unique_ptr<CEngineUnderTest> m_engine;
     std::vector<std::string> m_messages;
 };
 
@@ -283,7 +284,7 @@ TEST_F(HostPanels, AMissingBackgroundIsReportedOnceAndForgotten)
     EXPECT_EQ(m_messages[0], "卓の背景ビットマップが見つかりませんでした。");
     // The name is forgotten: the next start or game brings no warning.
     EXPECT_EQ(m_host.GetAppSettings().GetDisplaySettings().BGBmp, "");
-    EXPECT_EQ(m_engine->GetBackgroundName(), "");
+    EXPECT_EQ(m_engine->View().GetBackgroundName(), "");
     m_host.Redraw(CGameScreen::kAll, dirty);
     EXPECT_EQ(m_messages.size(), 1u);
 }
@@ -292,8 +293,8 @@ TEST_F(HostPanels, AChatLineShowsInItsMembersBalloon)
 {
     for (int slot = 0; slot < 4; ++slot)
         m_engine->SetNetMemberId(slot, 100 + slot);
-    m_engine->SetPlayerAtPos(0, 2);
-    m_engine->SetPlayerAtPos(2, 0);
+    m_engine->Seats().SetPlayerAtPos(0, 2);
+    m_engine->Seats().SetPlayerAtPos(2, 0);
     m_engine->ShowChatText(102, "よろしく");
     EXPECT_TRUE(m_host.GetPainter().IsBalloonActive(0)) << "member 102 holds slot 2, shown at the bottom";
     m_host.GetPainter().HideAllBalloons();
@@ -575,8 +576,8 @@ TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
     ASSERT_TRUE(m_engine->CreateRandom());
     for (int pos = 0; pos < 4; ++pos)
     {
-        m_engine->SetPlayerAtPos(pos, pos);
-        m_engine->SetSeatAtPos(pos, pos);
+        m_engine->Seats().SetPlayerAtPos(pos, pos);
+        m_engine->Seats().SetSeatAtPos(pos, pos);
     }
     ASSERT_NE(m_engine->GetTable(), nullptr);
     const CTakuGame& table = *m_engine->GetTable();
@@ -686,8 +687,8 @@ TEST_F(HostPanels, TheFirstDealersMarkerStandsBesideThatSeatWithTheRoundsWind)
     const QImage parts = CSurfacePainter::ToImage(*graphics.Sheet(CTableGraphics::kSheetParts)).copy();
     for (int pos = 0; pos < 4; ++pos)
     {
-        m_engine->SetSeatAtPos(pos, (pos + 1) % 4);
-        m_engine->SetPlayerAtPos(pos, (pos + 1) % 4);
+        m_engine->Seats().SetSeatAtPos(pos, (pos + 1) % 4);
+        m_engine->Seats().SetPlayerAtPos(pos, (pos + 1) % 4);
     }
     // The direction of each position's right hand on the table.
     static constexpr QPoint kRightHand[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};

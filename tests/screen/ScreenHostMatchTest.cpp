@@ -24,6 +24,7 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
@@ -82,7 +83,7 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
     for (int i = 0; i < 4; ++i)
         AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
     SetUpSettings();
-    auto engine = std::make_unique<CGameEngine>(m_host);
+    auto engine = std::make_unique<CEngineUnderTest>(m_host);
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
     engine->SeedRandom(2024);
@@ -156,7 +157,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
     SetUpSettings();
     hosttest::CGridHits hits;
     m_host.SetHitTests(&hits);
-    auto engine = std::make_unique<CGameEngine>(m_host);
+    auto engine = std::make_unique<CEngineUnderTest>(m_host);
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
     engine->SeedRandom(77);
@@ -206,8 +207,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
         }
         else if (step == PSTEP_TURN && mode == kSelectTurn && !engine->IsCurActionDecided())
         {
-            const int seat = engine->GetSeatAtPos(0);
-            const HandCopy& hand = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+            const int seat = engine->Seats().GetSeatAtPos(0);
+            const HandCopy& hand = engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
             if (!checkedEdges)
             {
                 // A hand of 11 after a call: the yen key (place 12) and
@@ -223,7 +224,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             }
             std::vector<int> free;
             for (int place = 0; place < hand.count; ++place)
-                if (!engine->IsDiscardForbidden(seat, place))
+                if (!engine->View().IsDiscardForbidden(seat, place))
                     free.push_back(place);
             ASSERT_FALSE(free.empty());
             const int first = free[0];
@@ -233,7 +234,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
                 // The in-game menu's score status: the engine shows the
                 // window after each hand instead of the modal graph.
                 m_host.RunMenuAction(menuaction::kScoreStatus);
-                EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 1);
+                EXPECT_EQ(engine->View().GetSysGame().ScoreStatShow, 1);
                 EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 1);
                 EXPECT_TRUE(m_host.GetMenuState().scoreStatus);
                 ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
@@ -279,7 +280,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             EXPECT_EQ(engine->GetCurActionValue(), first);
         }
         else if (step == PSTEP_NAKI && mode == kSelectClaim &&
-                 !engine->GetCurActions().decided[static_cast<std::size_t>(engine->GetSeatAtPos(0) & 3)])
+                 !engine->GetCurActions()
+                      .decided[static_cast<std::size_t>(engine->Seats().GetSeatAtPos(0) & 3)])
         {
             // The first pon offered is taken by its command, every other
             // claim passed with Enter.
@@ -315,7 +317,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             // The hand's end refreshed the window; the menu turns it off.
             EXPECT_EQ(m_dialogs[244], graphDialogs) << "the window, not the modal graph";
             m_host.RunMenuAction(menuaction::kScoreStatus);
-            EXPECT_EQ(engine->GetSysGame().ScoreStatShow, 0);
+            EXPECT_EQ(engine->View().GetSysGame().ScoreStatShow, 0);
             EXPECT_EQ(m_app.m_Settings.GetSysGameRecord().ScoreStatShow, 0);
             EXPECT_FALSE(graph->isVisible());
             graphOff = true;
@@ -389,7 +391,7 @@ int BestDiscard(const CGameEngine& engine, int seat, const HandCopy& hand)
     int bestShanten = 99;
     for (int place = 0; place < hand.count; ++place)
     {
-        if (engine.IsDiscardForbidden(seat, place))
+        if (engine.View().IsDiscardForbidden(seat, place))
             continue;
         std::array<uint8_t, kPaiKinds> counts{};
         for (int i = 0; i < hand.count; ++i)
@@ -422,9 +424,9 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
     m_host.SetHitTests(&hits);
     CSeededWalls walls(kPlaySeed);
     const CEngineHost window = m_host.Roles();
-    auto engine =
-        std::make_unique<CGameEngine>(CEngineHost(window.App(), window.Screen(), window.Faces(),
-                                                  window.Dialogs(), window.Sound(), walls, window.Net()));
+    auto engine = std::make_unique<CEngineUnderTest>(CEngineHost(window.App(), window.Screen(),
+                                                                 window.Faces(), window.Dialogs(),
+                                                                 window.Sound(), walls, window.Net()));
     m_host.SetEngine(engine.get());
     ASSERT_TRUE(engine->CreateRandom());
     engine->SeedRandom(static_cast<int>(kPlaySeed));
@@ -457,10 +459,10 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         SCOPED_TRACE(where);
         CGameScreen* screen = m_host.GetGameScreen();
         ASSERT_NE(screen, nullptr);
-        const bool hideCalled = engine->GetSysGame().HideKawaNakare != 0;
+        const bool hideCalled = engine->View().GetSysGame().HideKawaNakare != 0;
         for (int pos = 0; pos < 4; ++pos)
         {
-            const CKawa& river = engine->GetTable()->GetPlayer(engine->GetSeatAtPos(pos)).GetKawa();
+            const CKawa& river = engine->GetTable()->GetPlayer(engine->Seats().GetSeatAtPos(pos)).GetKawa();
             int count = 0;
             for (int i = 0; i < river.GetCount(); ++i)
                 count += hideCalled && river.GetAt(i).IsCalled() ? 0 : 1;
@@ -489,7 +491,7 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         ++frames;
         const int step = engine->GetPlaySteps().GetStep();
         const int mode = engine->Pending().mode;
-        const int seat = engine->GetSeatAtPos(0) & 3;
+        const int seat = engine->Seats().GetSeatAtPos(0) & 3;
         const bool userTurn = step == PSTEP_TURN && mode == kSelectTurn && !engine->IsCurActionDecided();
         const bool userClaim = step == PSTEP_NAKI && mode == kSelectClaim &&
                                !engine->GetCurActions().decided[static_cast<std::size_t>(seat)];
@@ -511,8 +513,9 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         }
         else if (userTurn)
         {
-            const HandCopy& hand = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
-            const int riichi = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
+            const HandCopy& hand = engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+            const int riichi =
+                engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
             if (riichiChoice)
             {
                 // Straight after the declaration: the riichi tile is chosen.

@@ -31,6 +31,7 @@
 
 #include "tests/app/TestSupport.h"
 #include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;
@@ -79,7 +80,7 @@ protected:
         SystemOptions options = m_app.m_Settings.GetSystemOptions();
         options.GameSpeed = 0;
         m_app.m_Settings.SetSystemOptions(options);
-        m_engine = std::make_unique<CGameEngine>(m_host);
+        m_engine = std::make_unique<CEngineUnderTest>(m_host);
         m_host.SetEngine(m_engine.get());
         ASSERT_TRUE(m_engine->CreateRandom());
         m_engine->SeedRandom(seed);
@@ -129,7 +130,7 @@ protected:
     // other question is answered by Enter (a wind tile, a pass).
     void PlayUserByThinking()
     {
-        const int seat = m_engine->PlayerToSeat(0);
+        const int seat = m_engine->Seats().PlayerToSeat(0);
         const int mode = m_engine->Pending().mode;
         if (mode == kSelectNone || m_engine->IsCurActionDecided())
             return;
@@ -143,7 +144,7 @@ protected:
             m_host.OnGameKeyDown(vk::kReturn);
             return;
         }
-        const auto& choice = m_engine->GetThinkChoice(seat).value;
+        const auto& choice = m_engine->View().GetThinkChoice(seat).value;
         if (choice[1] == kDecideRiichi && m_host.IsGameCommandEnabled(CGameInput::kCommandRiichi))
         {
             m_host.OnGameCommand(CGameInput::kCommandRiichi);
@@ -154,7 +155,7 @@ protected:
             m_host.OnGameCommand(CGameInput::kCommandWin);
             return;
         }
-        const SeatCopy& shown = m_engine->GetShownCopy().seat[static_cast<std::size_t>(seat)];
+        const SeatCopy& shown = m_engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)];
         const HandCopy& hand = shown.hand;
         // A riichi in force lets only the drawn tile go: Enter discards it.
         const bool inForce = shown.riichi.state == 3 || shown.riichi.state == 4;
@@ -162,7 +163,7 @@ protected:
         {
             const int entry = hand.order[static_cast<std::size_t>(place)];
             if (entry >= 0 && entry < hand.count && hand.kind[static_cast<std::size_t>(entry)] == choice[0] &&
-                !m_engine->IsDiscardForbidden(seat, place))
+                !m_engine->View().IsDiscardForbidden(seat, place))
             {
                 m_engine->Decide(Decision::Discard(place));
                 return;
@@ -171,7 +172,7 @@ protected:
         m_host.OnGameKeyDown(vk::kReturn);
     }
 
-    std::unique_ptr<CGameEngine> m_engine;
+    std::unique_ptr<CEngineUnderTest> m_engine;
     int m_ended = 0;
     std::map<unsigned, int> m_answers;
 };
@@ -214,7 +215,7 @@ TEST_F(WindowRoles, WithTheRiichiAnimationOffARiichiGoesOnAtOnce)
     const auto riichi = [&]
     {
         cutIn = cutIn || m_host.IsReachCutInRunning();
-        for (const auto& seat : m_engine->GetShownCopy().seat)
+        for (const auto& seat : m_engine->View().GetShownCopy().seat)
             if (seat.riichi.state != 0)
                 return true;
         return false;
@@ -250,9 +251,9 @@ TEST_F(WindowRoles, TheOpenRiichiQuestionDecidesHowTheRiichiIsDeclared)
                 table->GetYakuTable().EnableYaku(kOpenRiichiYaku, true);
             }
             PlayUserByThinking();
-            seat = m_engine->PlayerToSeat(0);
+            seat = m_engine->Seats().PlayerToSeat(0);
             return seat >= 0 && seat < 4 &&
-                   m_engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0;
+                   m_engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0;
         };
         // Matches until the user's thinking declares a riichi.
         bool found = false;
@@ -266,7 +267,7 @@ TEST_F(WindowRoles, TheOpenRiichiQuestionDecidesHowTheRiichiIsDeclared)
         }
         ASSERT_TRUE(found) << "the user never declared a riichi";
         EXPECT_EQ(m_dialogs[COpenRiichiDlg::kTemplateId], 1);
-        const int state = m_engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
+        const int state = m_engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state;
         EXPECT_EQ(decided, open ? 1 : 0);
         EXPECT_EQ(state == 2 || state == 4, open)
             << "riichi state " << state << " open riichi allowed "
@@ -284,7 +285,7 @@ TEST_F(WindowRoles, TheSortButtonAndF9SortAnUnsortedHandKeepingTheDrawnTileLast)
     int seat = -1;
     const auto kinds = [&]
     {
-        const HandCopy& hand = m_engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+        const HandCopy& hand = m_engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
         std::vector<int> shown;
         for (int place = 0; place < hand.count; ++place)
             shown.push_back(hand.kind[static_cast<std::size_t>(hand.order[static_cast<std::size_t>(place)])]);
@@ -294,9 +295,9 @@ TEST_F(WindowRoles, TheSortButtonAndF9SortAnUnsortedHandKeepingTheDrawnTileLast)
     {
         SCOPED_TRACE(f9 ? "F9" : "sort button");
         ASSERT_TRUE(RunUntil([&] { return AtUserTurn(); }));
-        seat = m_engine->PlayerToSeat(0);
+        seat = m_engine->Seats().PlayerToSeat(0);
         ASSERT_TRUE(seat >= 0 && seat < 4);
-        const HandCopy& hand = m_engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+        const HandCopy& hand = m_engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
         const int drawnKind = hand.kind[static_cast<std::size_t>(hand.drawn)];
         if (f9)
             m_host.OnGameKeyDown(vk::kF1 + 8);
@@ -319,7 +320,7 @@ TEST_F(WindowRoles, AClickWithThePopupMenuOpenClosesItAndReachesTheHand)
     m_host.SetHitTests(&hits);
     StartGame(kGameFree, true, 5);
     ASSERT_TRUE(RunUntil([&] { return AtUserTurn(); }));
-    const int seat = m_engine->PlayerToSeat(0);
+    const int seat = m_engine->Seats().PlayerToSeat(0);
     const int place = m_engine->GetDrawnTilePlace(seat);
     m_host.GetMenu().PanelAction(CGameMenu::kOpen, -1, -1);
     ASSERT_TRUE(m_host.GetMenu().IsOpen());
@@ -344,7 +345,7 @@ TEST_F(WindowRoles, AResearchGameOnAStripWallShowsTheComingWallTiles)
     StartGame(kGameResearch, false, 3);
     const auto drawn = [&]
     {
-        const WallCopy& wall = m_engine->GetShownCopy().wall;
+        const WallCopy& wall = m_engine->View().GetShownCopy().wall;
         return wall.present != 0 && wall.remaining < 69 && m_engine->GetPlaySteps().GetStep() == PSTEP_TURN;
     };
     ASSERT_TRUE(RunUntil(drawn));
@@ -487,7 +488,7 @@ TEST_F(WindowRoles, TheDebugDealerEditMovesTheFirstDealerAndItsMarker)
     constexpr int kEditedPos = 2;
     constexpr uint32_t kSeed = 5;
     const auto chosen = [&]
-    { return m_engine->GetTable() != nullptr && m_engine->GetShownCopy().wall.present; };
+    { return m_engine->GetTable() != nullptr && m_engine->View().GetShownCopy().wall.present; };
     StartGame(kGameFree, false, kSeed);
     ASSERT_TRUE(RunUntil(chosen));
     ASSERT_NE(m_engine->GetFirstDealerCandidate(), kEditedPos) << "the dice alone choose position 2";
@@ -500,6 +501,6 @@ TEST_F(WindowRoles, TheDebugDealerEditMovesTheFirstDealerAndItsMarker)
     m_host.GetDebugModule().SetSwitches(debug);
     StartGame(kGameFree, false, kSeed);
     ASSERT_TRUE(RunUntil(chosen));
-    EXPECT_EQ(m_engine->GetTable()->GetDealer(), m_engine->GetSeatAtPos(kEditedPos));
+    EXPECT_EQ(m_engine->GetTable()->GetDealer(), m_engine->Seats().GetSeatAtPos(kEditedPos));
     EXPECT_EQ(m_engine->GetFirstDealerCandidate(), kEditedPos) << "the marker stands at the dealer's place";
 }

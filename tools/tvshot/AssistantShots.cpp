@@ -26,7 +26,7 @@ void Panel(CShotContext& c, CScreenHost& host, CGameEngine& engine)
     if (panel == nullptr)
         return;
     std::string face;
-    if (engine.GetCharaFacePath(1, face))
+    if (engine.View().GetCharaFacePath(1, face))
         panel->SetPicture(face);
     // The user's own thinking of this turn, as an assistant reads it.
     advicepage::AssistantSummary s = host.ReadAssistantSummary();
@@ -35,9 +35,9 @@ void Panel(CShotContext& c, CScreenHost& host, CGameEngine& engine)
         s.aimed = {{5, 10}, {7, 8}, {6, 8}, {8, 5}, {24, 3}, {30, 2}};
     if (s.targetCodes[0] == 186 && s.targetCodes[1] == 186)
         s.targetCodes = {27, 157};
-    panel->Reset(engine.GetCharaName(1));
-    panel->SetAdvice(
-        advicepage::BuildAssistantData(2, 0, s, advicepage::HandStateCaptions(), &engine.GetYakuData()));
+    panel->Reset(engine.View().GetCharaName(1));
+    panel->SetAdvice(advicepage::BuildAssistantData(2, 0, s, advicepage::HandStateCaptions(),
+                                                    &engine.View().GetYakuData()));
     panel->SetPlacement(40, 40, false, false);
     panel->Show(true);
     c.SaveWidget(*panel, "assistant-panel");
@@ -75,7 +75,7 @@ void Pages(CShotContext& c, CScreenHost& host, CGameEngine& engine)
     Compose(c);
 
     // Readings the thinking has not made yet are filled in for the picture.
-    const int seat = engine.GetSeatAtPos(0);
+    const int seat = engine.Seats().GetSeatAtPos(0);
     OwnAdvice& own = engine.GetOwnAdviceRecord(seat);
     if (own.standing == 186)
         own.standing = 137;

@@ -165,7 +165,7 @@ void FreeGame(CShotContext& c)
         [&]
         {
             int discards = 0;
-            for (const SeatCopy& seat : engine.GetShownCopy().seat)
+            for (const SeatCopy& seat : engine.View().GetShownCopy().seat)
                 discards += seat.river.count;
             return discards >= 12;
         },

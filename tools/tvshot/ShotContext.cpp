@@ -162,8 +162,8 @@ bool RunToSeatDrawing(CShotContext& c)
     return c.RunUntil(
         [&]
         {
-            return engine.GetTableDisplay().field[TableDisplayState::kSekigime] == 1 &&
-                   engine.GetSekigime().pickersLeft <= 2;
+            return engine.View().GetTableDisplay().field[TableDisplayState::kSekigime] == 1 &&
+                   engine.View().GetSekigime().pickersLeft <= 2;
         },
         "the seat drawing", 10, 2000);
 }
@@ -171,7 +171,7 @@ bool RunToSeatDrawing(CShotContext& c)
 int CountDiscards(const CGameEngine& engine)
 {
     int discards = 0;
-    for (const SeatCopy& seat : engine.GetShownCopy().seat)
+    for (const SeatCopy& seat : engine.View().GetShownCopy().seat)
         discards += seat.river.count;
     return discards;
 }

@@ -65,7 +65,7 @@ void FillTable(CTableCopy& copy, bool melds)
 void FullTables(CShotContext& c)
 {
     CGameEngine& engine = c.Doc().GetEngine();
-    const auto saved = std::make_unique<CTableCopy>(engine.GetShownCopy());
+    const auto saved = std::make_unique<CTableCopy>(engine.View().GetShownCopy());
     static const char* const kNames[] = {"944x704", "760x540", "640x480"};
     // The faces at their layout places: none moved aside by a riichi.
     for (int pos = 0; pos < 4; ++pos)
@@ -201,7 +201,7 @@ void TableInput(CShotContext& c)
     c.Frame().SetDisplayMode(0);
     // The shots' game seats four computers: the bottom seat's player is
     // handed to the user.
-    engine.SetSeatComputer(engine.GetPlayerAtPos(0), kControlUser);
+    engine.Seats().SetSeatComputer(engine.Seats().GetPlayerAtPos(0), kControlUser);
     const auto userTurn = [&]
     { return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.Pending().mode == kSelectTurn; };
     c.RunUntil(

@@ -587,7 +587,7 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
     }
     // Speeds reach the engine and are checked.
     m_doc->OnCommand(32808);
-    EXPECT_EQ(m_doc->GetEngine().GetSpeed(), 3);
+    EXPECT_EQ(m_doc->GetEngine().View().GetSpeed(), 3);
     m_doc->UpdateCommand(32808, enabled, checked);
     EXPECT_TRUE(checked);
     m_doc->UpdateCommand(32805, enabled, checked);

@@ -297,7 +297,7 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
         },
         200000))
         << "hands " << m_host.doc->GetEngine().GetTable()->GetHandsPlayed();
-    const MatchResultCopy result = m_host.doc->GetEngine().GetMatchResult();
+    const MatchResultCopy result = m_host.doc->GetEngine().View().GetMatchResult();
     EXPECT_EQ(result.GetRank(0) + result.GetRank(1) + result.GetRank(2) + result.GetRank(3), 6)
         << "the match ended with its standings";
     ASSERT_TRUE(Run(
@@ -362,8 +362,8 @@ TEST_F(NetDoc, TheAssistantIsChosenAmongTheSessionsComputerPlayers)
     ASSERT_TRUE(m_host.Enabled(kCmdAssistant));
     m_host.doc->OnCommand(kCmdAssistant);
     CGameEngine& engine = m_host.doc->GetEngine();
-    const int user = engine.GetUserPlayer() & 3;
-    ASSERT_TRUE(Run([&] { return !chosen.empty() && engine.GetAssistantName(user) == chosen; }, 5000));
+    const int user = engine.View().GetUserPlayer() & 3;
+    ASSERT_TRUE(Run([&] { return !chosen.empty() && engine.View().GetAssistantName(user) == chosen; }, 5000));
     EXPECT_EQ(offered, (std::vector<std::string>{"(なし)", "Alba", "Bruno", "Celia"}))
         << "the session's computer players, not its people";
     ASSERT_TRUE(Run([&] { return Playing(m_host); }));
@@ -399,7 +399,7 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     while (slot < CGameEngine::kSlots && engine.GetNetMemberId(slot) != static_cast<int>(departed))
         ++slot;
     ASSERT_LT(slot, CGameEngine::kSlots);
-    const std::string name = engine.GetCharaName(slot);
+    const std::string name = engine.View().GetCharaName(slot);
     m_host.app.answers[0] = kAnswerYes;
     m_guest.doc.reset();
     m_guest.frame.reset();
@@ -422,8 +422,8 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     EXPECT_EQ(asked, 1) << "the master decides once whether the computer plays on";
     ASSERT_NE(seat(), nullptr) << "the proxy holds the session's seat";
     EXPECT_EQ(seat()->m_bPlayerType, CNetPlayerInfo::kTypeProxy);
-    EXPECT_EQ(engine.GetControl(slot), kControlComputer);
-    EXPECT_EQ(engine.GetCharaName(slot), name) << "the seat keeps the departed player's character";
+    EXPECT_EQ(engine.Seats().GetControl(slot), kControlComputer);
+    EXPECT_EQ(engine.View().GetCharaName(slot), name) << "the seat keeps the departed player's character";
     EXPECT_TRUE(engine.PlaysDefaultChara(slot)) << "but the proxy thinks by the default character";
 
     // The game goes on for the master.
@@ -457,12 +457,12 @@ TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
     const auto hanaShowsRed = [&]
     {
         int slot = 0;
-        while (slot < CGameEngine::kSlots && guest.GetCharaName(slot) != "Hana")
+        while (slot < CGameEngine::kSlots && guest.View().GetCharaName(slot) != "Hana")
             ++slot;
         if (slot == CGameEngine::kSlots)
             return false;
         const CDibPicture* shown =
-            m_guest.doc->GetScreenHost().GetPainter().GetFacePicture(guest.PlayerToPos(slot));
+            m_guest.doc->GetScreenHost().GetPainter().GetFacePicture(guest.Seats().PlayerToPos(slot));
         if (!shown || shown->GetBitCount() != 16)
             return false;
         const int pixel = shown->GetPixel(60, 64);

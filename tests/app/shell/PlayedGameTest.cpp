@@ -100,7 +100,8 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
     ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
     CGameEngine& engine = m_doc->GetEngine();
-    ASSERT_EQ(engine.GetControl(engine.GetPlayerAtPos(0)), kControlUser) << "the person sits at the bottom";
+    ASSERT_EQ(engine.Seats().GetControl(engine.Seats().GetPlayerAtPos(0)), kControlUser)
+        << "the person sits at the bottom";
 
     int picks = 0, discards = 0, calls = 0, passes = 0, goOns = 0;
     long steps = 0;
@@ -117,7 +118,7 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
             continue;
         const int step = engine.GetPlaySteps().GetStep();
         const int mode = engine.Pending().mode;
-        const int user = engine.GetSeatAtPos(0);
+        const int user = engine.Seats().GetSeatAtPos(0);
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine.IsCurActionDecided())
         {
             // One of the face-down wind tiles, where the table drew them.
@@ -138,9 +139,9 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
             // A win is taken; otherwise the newest tile that may go goes.
             if (ClickButton(actionbutton::kWin))
                 continue;
-            const int count = engine.GetShownCopy().seat[static_cast<std::size_t>(user)].hand.count;
+            const int count = engine.View().GetShownCopy().seat[static_cast<std::size_t>(user)].hand.count;
             int place = count - 1;
-            while (place > 0 && engine.IsDiscardForbidden(user, place))
+            while (place > 0 && engine.View().IsDiscardForbidden(user, place))
                 --place;
             Click(MidX(screen->GetHandTileRect(0, place)), MidY(screen->GetHandTileRect(0, place)));
             ASSERT_TRUE(engine.IsCurActionDecided()) << "place " << place << " of " << count;

@@ -173,7 +173,7 @@ TEST_F(SystemSheet, BackgroundListOffersTheFoldersAndKeepsStoredNames)
         EXPECT_EQ(m_disp->GetExternalRow(), c.externalRow);
         EXPECT_EQ(m_disp->ApplySettings(), 0);
         EXPECT_EQ(m_settings.GetDisplaySettings().BGBmp, c.applied);
-        EXPECT_EQ(m_engine->GetBackgroundName(), c.applied);
+        EXPECT_EQ(m_engine->View().GetBackgroundName(), c.applied);
         EXPECT_FALSE(ListTexts().contains(QStringLiteral("notes.txt")));
         Close();
     }
@@ -187,7 +187,7 @@ TEST_F(SystemSheet, ABrokenJpegIsRefused)
     Open();
     EXPECT_EQ(m_disp->ApplySettings(), -1);
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_engine->GetBackgroundName(), "broken.jpg");
+    EXPECT_NE(m_engine->View().GetBackgroundName(), "broken.jpg");
 }
 
 TEST_F(SystemSheet, FaceSizeStaysWithItsTableSize)
@@ -371,7 +371,7 @@ TEST_F(SystemSheet, ApplyReachesTheRunningGameAtOnce)
     ClickCheck(m_game.get(), 1042);
     m_sheet->PressButton(CPalPropertySheet::ID_APPLY_NOW);
     EXPECT_TRUE(m_sheet->isVisible());
-    EXPECT_EQ(m_engine->GetSysGame().ShowKeyGuide, 1);
+    EXPECT_EQ(m_engine->View().GetSysGame().ShowKeyGuide, 1);
     const auto& changes = m_host.GetOptionChanges();
     EXPECT_NE(std::find(changes.begin() + static_cast<std::ptrdiff_t>(before), changes.end(),
                         EngineDisplayOption::ShowKeyGuide),

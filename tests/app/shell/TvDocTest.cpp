@@ -534,7 +534,7 @@ TEST_F(TvDoc, AFreeGameRunsToItsEndAndTheScreensReturn)
     ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
     for (int slot = 0; slot < 4; ++slot)
-        EXPECT_FALSE(m_doc->GetEngine().GetSlotName(slot).empty());
+        EXPECT_FALSE(m_doc->GetEngine().View().GetSlotName(slot).empty());
     EXPECT_FALSE(m_doc->GetEngine().IsDemo());
     ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kScreens; }, 5000, 400000));
     ASSERT_TRUE(ShowScreen(screenid::kMainMenu));

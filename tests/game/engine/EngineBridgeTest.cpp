@@ -9,6 +9,7 @@
 #include <map>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/TableDriver.h"
 
 namespace
@@ -31,7 +32,7 @@ public:
 TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     EXPECT_FALSE(engine.IsCurActionDecided());
     engine.TakeTurnDecision(Decision::Discard(5));
     EXPECT_TRUE(engine.IsCurActionDecided());
@@ -45,8 +46,8 @@ TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
     EXPECT_FALSE(engine.IsCurActionDecided());
     EXPECT_EQ(engine.GetCurActions().decided[2], 0);
 
-    engine.SetPlayerAtPos(0, 0);
-    engine.SetSeatAtPos(0, 3);
+    engine.Seats().SetPlayerAtPos(0, 0);
+    engine.Seats().SetSeatAtPos(0, 3);
     engine.StartSelection(3, kSelectClaim);
     EXPECT_EQ(engine.Pending().mode, kSelectClaim);
     EXPECT_EQ(engine.Pending().pos, 0);
@@ -62,7 +63,7 @@ TEST(EngineBridge, DecidedActionsAreKeptPerSeat)
 TEST(EngineBridge, AGuestSendsItsDecisionsToTheHost)
 {
     GuestHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.SetGameType(kGameNetGuest, {}, {}, {});
     engine.DecideSekigime(1);
     engine.Decide(Decision::Discard(4));
@@ -112,9 +113,9 @@ TEST(EngineBridge, PendingDecisionSaysWhatMayBePicked)
     for (const Case& c : cases)
     {
         CHeadlessHost host;
-        CGameEngine engine(host);
-        engine.SetPlayerAtPos(0, 0);
-        engine.SetSeatAtPos(0, 1);
+        CEngineUnderTest engine(host);
+        engine.Seats().SetPlayerAtPos(0, 0);
+        engine.Seats().SetSeatAtPos(0, 1);
         SeatCopy& seat = engine.GetShownCopy().seat[1];
         seat.hand.Reset();
         seat.hand.count = 5;
@@ -152,7 +153,7 @@ protected:
         m_host.GetAppSettings().SetRule(rule);
     }
 
-    std::unique_ptr<CGameEngine> StartEngine()
+    std::unique_ptr<CEngineUnderTest> StartEngine()
     {
         auto engine = MakeEngine();
         EXPECT_TRUE(engine->CreateRandom());
@@ -200,7 +201,7 @@ TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
         over = r.event == kEvMatchOver;
         if (table.GetRoundState() == kRoundStateNone)
             continue;
-        const CTableCopy& shown = engine->GetShownCopy();
+        const CTableCopy& shown = engine->View().GetShownCopy();
         for (int seat = 0; seat < 4; ++seat)
         {
             SCOPED_TRACE(testing::Message() << "step " << step << " event " << r.event << " seat " << seat);
@@ -219,7 +220,7 @@ TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
         if (r.event == kEvDrawn && seat < 4)
         {
             // Sorted, the drawn tile last.
-            const HandCopy& hand = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+            const HandCopy& hand = engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
             std::vector<int> kinds = ShownKinds(hand);
             ASSERT_GE(hand.drawn, 0);
             EXPECT_EQ(hand.order[static_cast<std::size_t>(hand.count - 1)], hand.drawn);
@@ -229,10 +230,10 @@ TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
             ++checkedDraws;
         }
         if (r.event == kEvDiscarded && seat < 4 &&
-            engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 4)
+            engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 4)
         {
             const std::vector<int> kinds =
-                ShownKinds(engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand);
+                ShownKinds(engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand);
             std::vector<int> tiles;
             std::copy_if(kinds.begin(), kinds.end(), std::back_inserter(tiles), [](int k) { return k < 34; });
             EXPECT_TRUE(std::is_sorted(tiles.begin(), tiles.end()));
@@ -242,7 +243,7 @@ TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
         {
             ++wins;
             const CTakuEventWin& win = engine->GetWinEvent();
-            const auto& bytes = engine->GetWinResult();
+            const auto& bytes = engine->View().GetWinResult();
             platform::CByteReader in(bytes.data(), bytes.size());
             EXPECT_EQ(in.I32(), win.IsByDiscard() ? 1 : 0);
             EXPECT_EQ(in.I32(), win.IsByDiscard() ? win.GetWinnerCount() : 1);
@@ -253,7 +254,7 @@ TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
             EXPECT_EQ(in.I32(), win.GetHan(0));
             EXPECT_EQ(in.I32(), win.GetFu(0));
             EXPECT_EQ(in.I32(), win.GetPaymentSum(0, win.GetWinnerSeat(0)));
-            const auto& yaku = engine->GetWinYakuList(0);
+            const auto& yaku = engine->View().GetWinYakuList(0);
             EXPECT_EQ(yaku[0], win.GetYakuCount(0));
             if (win.GetYakuCount(0) > 0)
             {
@@ -273,7 +274,7 @@ TEST_F(EngineBridgeGame, TheShownCopyFollowsTheTableThroughAMatch)
     EXPECT_GT(checkedDraws, 20);
     EXPECT_GT(checkedDiscards, 20);
     EXPECT_GT(wins, 0);
-    const MatchResultCopy& result = engine->GetMatchResult();
+    const MatchResultCopy& result = engine->View().GetMatchResult();
     std::array<int, 4> ranks{};
     for (int seat = 0; seat < 4; ++seat)
         ranks[static_cast<std::size_t>(seat)] = result.GetRank(seat);
@@ -300,7 +301,7 @@ TEST_F(EngineBridgeGame, AHostPresentsAnEventOnlyOnceItsTableDataWasSent)
     SlowNetHost host;
     host.SetCharCatalog(&m_catalog);
     host.GetAppSettings().SetRule(m_host.GetAppSettings().GetRule());
-    auto engine = std::make_unique<CGameEngine>(host);
+    auto engine = std::make_unique<CEngineUnderTest>(host);
     ASSERT_TRUE(engine->CreateRandom());
     engine->SetGameType(kGameFree, {}, {}, {});
     const char* names[4] = {"Erin", "Bob", "Carol", "Dave"};
@@ -356,12 +357,12 @@ TEST_F(EngineBridgeGame, TurnAndClaimViewsListWhatTheTableOffers)
             break;
         if (r.event == kEvTurnDecision)
         {
-            const TurnView& view = engine->GetTurnView();
+            const TurnView& view = engine->View().GetTurnView();
             EXPECT_EQ(view.seat, table.GetTurnSeat());
             EXPECT_EQ(view.offered, r.param);
             EXPECT_EQ(static_cast<int>(view.kan.size()), table.GetKanCandidateCount());
             // The thinking's choice names a tile of the hand.
-            const int kind = engine->GetThinkChoice(view.seat).value[0];
+            const int kind = engine->View().GetThinkChoice(view.seat).value[0];
             const std::vector<int> kinds = TableKinds(table, view.seat);
             EXPECT_TRUE(kind == 34 || std::find(kinds.begin(), kinds.end(), kind) != kinds.end());
             ++turns;
@@ -369,7 +370,7 @@ TEST_F(EngineBridgeGame, TurnAndClaimViewsListWhatTheTableOffers)
         if (r.event == kEvClaimsOffered)
         {
             // The view was taken before the decisions were handed over.
-            const ClaimView& view = engine->GetClaimView();
+            const ClaimView& view = engine->View().GetClaimView();
             EXPECT_LT(view.owner, 4);
             EXPECT_LT(view.tile & 0x3F, 34);
             ++claims;
@@ -400,7 +401,7 @@ TEST_F(EngineBridgeGame, TheReplayLogRecordsAndChecksDecisions)
     // A discard outside the hand names no tile: nothing is recorded.
     engine->RecordAction(1, kDecideDiscard, 3);
     engine->RecordAction(1, kDecideDiscard, -1);
-    const CReplayLog& log = engine->GetReplayLog();
+    const CReplayLog& log = engine->View().GetReplayLog();
     ASSERT_EQ(log.GetCount(), 3);
     EXPECT_EQ(log.GetAt(0), (CReplayLog::Entry{1, 1, 0x8D, 0x8D, 0}));
     EXPECT_EQ(log.GetAt(1), (CReplayLog::Entry{1, 255, 20, 20, 0}));
@@ -415,7 +416,7 @@ TEST_F(EngineBridgeGame, TheReplayLogRecordsAndChecksDecisions)
     EXPECT_TRUE(engine->CheckAction(1, CReplayLog::kDrawKind, 0));
     // Another decision than the recorded one ends the use of the log.
     EXPECT_FALSE(engine->CheckAction(2, kDecideRiichi, 0));
-    EXPECT_FALSE(engine->GetReplayLog().AreActionsValid());
+    EXPECT_FALSE(engine->View().GetReplayLog().AreActionsValid());
 }
 } // namespace
 
@@ -427,7 +428,7 @@ namespace
 // themselves.
 struct ScriptedSeat
 {
-    CGameEngine& engine;
+    CEngineUnderTest& engine;
     CTakuGame& table;
     int discards = 0;
     int refusedForbidden = 0;
@@ -472,9 +473,9 @@ struct ScriptedSeat
     {
         engine.PrepareTurnView(offered);
         engine.StartSelection(0, kSelectTurn);
-        const TurnView& view = engine.GetTurnView();
+        const TurnView& view = engine.View().GetTurnView();
         ASSERT_EQ(view.seat, 0);
-        const int state = engine.GetShownCopy().seat[0].riichi.state;
+        const int state = engine.View().GetShownCopy().seat[0].riichi.state;
         if (offered & 8)
         {
             ASSERT_TRUE(Hand(kDecideTsumo, 0));
@@ -513,12 +514,12 @@ struct ScriptedSeat
                 const int kind = CodeAtPlace(place) & 0x3F;
                 const bool candidate =
                     std::find(candidates.begin(), candidates.end(), kind) != candidates.end();
-                EXPECT_EQ(engine.IsDiscardForbidden(0, place), !candidate) << "kind " << kind;
+                EXPECT_EQ(engine.View().IsDiscardForbidden(0, place), !candidate) << "kind " << kind;
                 if (candidate && allowed < 0)
                     allowed = place;
             }
             for (int place = 0; place < hand.count; ++place)
-                if (engine.IsDiscardForbidden(0, place))
+                if (engine.View().IsDiscardForbidden(0, place))
                 {
                     EXPECT_FALSE(Hand(kDecideDiscard, place));
                     ++refusedForbidden;
@@ -530,13 +531,13 @@ struct ScriptedSeat
         }
         // The player rearranges the hand: the shown order reversed.
         std::reverse(hand.order.begin(), hand.order.begin() + hand.count);
-        const int wanted = engine.GetThinkChoice(0).value[0];
+        const int wanted = engine.View().GetThinkChoice(0).value[0];
         int place = -1;
         for (int p = 0; p < hand.count && place < 0; ++p)
-            if ((CodeAtPlace(p) & 0x3F) == wanted && !engine.IsDiscardForbidden(0, p))
+            if ((CodeAtPlace(p) & 0x3F) == wanted && !engine.View().IsDiscardForbidden(0, p))
                 place = p;
         for (int p = 0; p < hand.count && place < 0; ++p)
-            if (!engine.IsDiscardForbidden(0, p))
+            if (!engine.View().IsDiscardForbidden(0, p))
                 place = p;
         ASSERT_GE(place, 0);
         Discard(place);
@@ -546,7 +547,7 @@ struct ScriptedSeat
     {
         engine.ClearCurAction();
         engine.PrepareClaims(static_cast<uint32_t>(param));
-        const ClaimView& view = engine.GetClaimView();
+        const ClaimView& view = engine.View().GetClaimView();
         for (int seat = 1; seat < 4; ++seat)
             if (view.option[static_cast<std::size_t>(seat)] != 0)
                 engine.TakeClaimDecision(seat, Decision::Thinking());
@@ -606,7 +607,7 @@ TEST_F(EngineBridgeGame, ASeatPlayedByDecidedActionsGetsWhatItChose)
             if (r.event == kEvDiscarded && (r.param & 0xFF) == 0 && seat.pendingDiscard >= 0)
             {
                 // The tile at the chosen place is the one in the river.
-                const RiverCopy& river = engine->GetShownCopy().seat[0].river;
+                const RiverCopy& river = engine->View().GetShownCopy().seat[0].river;
                 ASSERT_GT(river.count, 0);
                 const RiverEntryCopy& last = river.entry[static_cast<std::size_t>(river.count - 1)];
                 EXPECT_EQ(last.kind | (last.red ? 0x40 : 0), seat.pendingDiscard);
@@ -651,7 +652,7 @@ TEST_F(EngineBridgeGame, ARefusedClaimLeavesTheSeatsDecisionOpen)
                 return false;
             engine->ClearCurAction();
             engine->PrepareClaims(static_cast<uint32_t>(r.param));
-            const ClaimView& view = engine->GetClaimView();
+            const ClaimView& view = engine->View().GetClaimView();
             int target = -1;
             for (int seat = 0; seat < 4 && target < 0; ++seat)
                 if (view.option[static_cast<std::size_t>(seat)] != 0 &&

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/SequenceTestSupport.h"
 #include "tests/game/engine/TableDriver.h"
 
@@ -39,14 +40,14 @@ protected:
         m_host.GetAppSettings().SetDisplaySettings(display);
     }
 
-    std::unique_ptr<CGameEngine> NewEngine()
+    std::unique_ptr<CEngineUnderTest> NewEngine()
     {
         auto engine = MakeEngine();
         EXPECT_TRUE(engine->CreateRandom());
         return engine;
     }
 
-    std::unique_ptr<CGameEngine> StartEngine()
+    std::unique_ptr<CEngineUnderTest> StartEngine()
     {
         auto engine = NewEngine();
         engine->SetGameType(kGameFree, {}, {}, {});
@@ -57,7 +58,7 @@ protected:
         return engine;
     }
 
-    static std::vector<uint8_t> Save(CGameEngine& engine)
+    static std::vector<uint8_t> Save(CEngineUnderTest& engine)
     {
         std::vector<uint8_t> bytes;
         platform::CByteWriter out(bytes);
@@ -90,7 +91,7 @@ TEST_F(EngineResume, ATableRestoredFromTheGameFileGoesOnAsTheOriginal)
         platform::CByteReader in(bytes);
         ASSERT_TRUE(restored->LoadGame(in)) << restored->GetLoadError();
         EXPECT_EQ(restored->GetResumeCode(), CGameSaveBody::kSectionTable);
-        EXPECT_EQ(restored->GetTileDesign(), original->GetTileDesign());
+        EXPECT_EQ(restored->View().GetTileDesign(), original->View().GetTileDesign());
         TableDriver second(*restored, kSeed);
         second.ResumeMatch();
 
@@ -104,7 +105,7 @@ TEST_F(EngineResume, ATableRestoredFromTheGameFileGoesOnAsTheOriginal)
         ASSERT_GE(b.size(), a.size() - savedAfter);
         ASSERT_LE(b.size(), a.size());
         EXPECT_TRUE(std::equal(b.begin(), b.end(), a.end() - static_cast<std::ptrdiff_t>(b.size())));
-        EXPECT_EQ(restored->GetMatchResult(), original->GetMatchResult());
+        EXPECT_EQ(restored->View().GetMatchResult(), original->View().GetMatchResult());
         for (int seat = 0; seat < 4; ++seat)
             EXPECT_EQ(restored->GetTable()->GetMatchWallet(seat).GetTotal(),
                       original->GetTable()->GetMatchWallet(seat).GetTotal());
@@ -185,15 +186,15 @@ protected:
         return files;
     }
 
-    static void Observe(CGameEngine& engine, std::vector<TableEvent>& events)
+    static void Observe(CEngineUnderTest& engine, std::vector<TableEvent>& events)
     {
         engine.GetSequence().SetTableEventObserver([&events](int e, int p) { events.push_back({e, p}); });
     }
 
-    static std::vector<std::array<int, 4>> History(const CGameEngine& engine)
+    static std::vector<std::array<int, 4>> History(const CEngineUnderTest& engine)
     {
         std::vector<std::array<int, 4>> out;
-        const CScoreHistory& h = engine.GetScoreHistory();
+        const CScoreHistory& h = engine.View().GetScoreHistory();
         for (int i = 0; i < h.GetCount(); ++i)
             out.push_back({h.GetPoints(0, i), h.GetPoints(1, i), h.GetPoints(2, i), h.GetPoints(3, i)});
         return out;
@@ -265,7 +266,7 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
             return false;
         });
     ASSERT_EQ(m_ended, 1);
-    const MatchResultCopy result = engine->GetMatchResult();
+    const MatchResultCopy result = engine->View().GetMatchResult();
     const auto history = History(*engine);
     ASSERT_EQ(saves.size(), 7u);
     std::vector<int> sections;
@@ -281,7 +282,7 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << bytes;
         }
-        auto resumed = std::make_unique<CGameEngine>(m_host);
+        auto resumed = std::make_unique<CEngineUnderTest>(m_host);
         ASSERT_TRUE(resumed->CreateRandom());
         resumed->SeedRandom(12345);
         platform::CByteReader in(s.body.data(), s.body.size());
@@ -299,13 +300,13 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
             });
         ASSERT_EQ(m_ended, 1);
         for (int slot = 0; slot < 4; ++slot)
-            EXPECT_EQ(resumed->GetCharaName(slot), engine->GetCharaName(slot));
+            EXPECT_EQ(resumed->View().GetCharaName(slot), engine->View().GetCharaName(slot));
         // Saved before the seats were drawn, the game draws them and plays to
         // its end from its settings; saved later, it keeps the seats it had.
         EXPECT_EQ(drewSeats, s.section == CGameSaveBody::kSectionSettings);
         if (s.section == CGameSaveBody::kSectionSettings)
             continue;
-        EXPECT_EQ(resumed->GetMatchResult(), result);
+        EXPECT_EQ(resumed->View().GetMatchResult(), result);
         EXPECT_EQ(History(*resumed), history);
         // Before the first hand the table starts afresh and plays every
         // event again; inside a hand it starts from the state it last wrote
@@ -318,7 +319,8 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
         {
             ASSERT_GE(again.size(), events.size() - s.eventsBefore);
             ASSERT_LE(again.size(), events.size());
-            EXPECT_TRUE(std::equal(again.begin(), again.end(), events.end() - static_cast<std::ptrdiff_t>(again.size())));
+            EXPECT_TRUE(std::equal(again.begin(), again.end(),
+                                   events.end() - static_cast<std::ptrdiff_t>(again.size())));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -13,7 +14,7 @@ using enginetest::EngineFixture;
 class EngineSave : public EngineFixture
 {
 protected:
-    std::unique_ptr<CGameEngine> StartGame(bool allComputer, const std::string& assistant)
+    std::unique_ptr<CEngineUnderTest> StartGame(bool allComputer, const std::string& assistant)
     {
         auto engine = MakeEngine();
         engine->SetGameType(kGameFree, {}, {}, {});
@@ -27,7 +28,7 @@ protected:
         return engine;
     }
 
-    std::vector<uint8_t> Save(CGameEngine& engine)
+    std::vector<uint8_t> Save(CEngineUnderTest& engine)
     {
         std::vector<uint8_t> bytes;
         platform::CByteWriter out(bytes);
@@ -65,15 +66,15 @@ TEST_F(EngineSave, AGameSavedAtEachEarlySectionRestartsFromIt)
         EXPECT_EQ(loaded->GetResumeFlag(), 1);
         EXPECT_EQ(loaded->GetResumeCode(), section);
         EXPECT_EQ(loaded->GetGameType(), kGameFree);
-        EXPECT_EQ(loaded->GetUserPlayer(), 0);
-        EXPECT_EQ(loaded->GetAssistantName(0), "Carol");
+        EXPECT_EQ(loaded->View().GetUserPlayer(), 0);
+        EXPECT_EQ(loaded->View().GetAssistantName(0), "Carol");
         EXPECT_EQ(loaded->GetAssistantChara(0).GetCharaName(), "Carol");
-        EXPECT_EQ(loaded->GetCharaName(3), "Dave");
-        EXPECT_EQ(loaded->GetScoreHistory(), engine->GetScoreHistory());
-        EXPECT_EQ(loaded->GetRule(), engine->GetRule());
+        EXPECT_EQ(loaded->View().GetCharaName(3), "Dave");
+        EXPECT_EQ(loaded->View().GetScoreHistory(), engine->View().GetScoreHistory());
+        EXPECT_EQ(loaded->View().GetRule(), engine->View().GetRule());
         if (section >= 14)
         {
-            EXPECT_EQ(loaded->GetSekigime(), engine->GetSekigime());
+            EXPECT_EQ(loaded->View().GetSekigime(), engine->View().GetSekigime());
         }
         EXPECT_EQ(loaded->GetFirstDealerCandidate(), section >= 18 ? 2 : 0);
         EXPECT_TRUE(loaded->GetResumeSnapshot().empty());
@@ -91,9 +92,9 @@ TEST_F(EngineSave, FourComputerPlayersLoadWithoutAUser)
     auto loaded = MakeEngine();
     platform::CByteReader in(bytes);
     ASSERT_TRUE(loaded->LoadGame(in));
-    EXPECT_EQ(loaded->GetUserPlayer(), -1);
-    EXPECT_TRUE(loaded->AreAllSeatsComputer());
-    EXPECT_FALSE(loaded->HasAssistant(0));
+    EXPECT_EQ(loaded->View().GetUserPlayer(), -1);
+    EXPECT_TRUE(loaded->Seats().AreAllSeatsComputer());
+    EXPECT_FALSE(loaded->View().HasAssistant(0));
 }
 
 TEST_F(EngineSave, ALocalRuleGameKeepsItsRuleNames)
@@ -110,7 +111,7 @@ TEST_F(EngineSave, ALocalRuleGameKeepsItsRuleNames)
     platform::CByteReader in(bytes);
     ASSERT_TRUE(loaded->LoadGame(in));
     EXPECT_TRUE(loaded->IsLocalRuleGame());
-    EXPECT_EQ(loaded->GetLocalRuleName(), "関西/大阪...");
+    EXPECT_EQ(loaded->View().GetLocalRuleName(), "関西/大阪...");
     EXPECT_EQ(loaded->GetRuleSetName(), "OSAKAR");
     EXPECT_EQ(loaded->GetRuleName2(), "OSAKAY");
 }
@@ -159,9 +160,9 @@ TEST_F(EngineSave, ADamagedOrTruncatedBodyChangesNothing)
         EXPECT_FALSE(loaded->GetLoadError().empty());
         EXPECT_EQ(loaded->GetGameType(), kGameLevel3);
         EXPECT_EQ(loaded->GetRuleSetName(), "LEVEL3");
-        EXPECT_EQ(loaded->GetSlotName(0), "");
+        EXPECT_EQ(loaded->View().GetSlotName(0), "");
         EXPECT_EQ(loaded->GetResumeCode(), 0);
-        EXPECT_EQ(loaded->GetScoreHistory().GetCount(), 0);
+        EXPECT_EQ(loaded->View().GetScoreHistory().GetCount(), 0);
         EXPECT_FALSE(loaded->IsRunning());
     }
     // The undamaged body loads.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -28,19 +29,19 @@ TEST(EngineServices, PointsRankAndClassChooseTheFaces)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.points);
-        EXPECT_EQ(CGameEngine::PointsRankOfPoints(c.points), c.rank);
-        EXPECT_EQ(CGameEngine::PointsClass(c.points), c.cls);
+        EXPECT_EQ(CEngineUnderTest::PointsRankOfPoints(c.points), c.rank);
+        EXPECT_EQ(CEngineUnderTest::PointsClass(c.points), c.cls);
     }
 }
 
 TEST(EngineServices, ASilentGameNeverWaitsForAVoice)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(4), 0);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(0), 1);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(2), 6);
-    EXPECT_EQ(CGameEngine::VoiceKindOfEvent(11), -1);
+    CEngineUnderTest engine(host);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(4), 0);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(0), 1);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(2), 6);
+    EXPECT_EQ(CEngineUnderTest::VoiceKindOfEvent(11), -1);
     EXPECT_TRUE(engine.IsVoiceDone(0, 4, 0));
     EXPECT_EQ(engine.PlayVoice(0, 4, -1), -1);
 }
@@ -151,21 +152,21 @@ TEST(EngineServices, TileDesignsAreChosenFromTheList)
     {
         SCOPED_TRACE(c.why);
         CHeadlessHost host;
-        CGameEngine engine(host);
+        CEngineUnderTest engine(host);
         engine.SetTileDesignList(c.multiple, c.list, c.random);
         // The list's first design came with the setter.
-        std::vector<int> got{engine.GetTileDesign()};
+        std::vector<int> got{engine.View().GetTileDesign()};
         for (std::size_t i = 1; i < c.expected.size(); ++i)
             got.push_back(engine.ChooseTileDesign());
         EXPECT_EQ(got, c.expected);
     }
     // At random with several entries the design always changes.
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.SetTileDesignList(1, {1, 2, 3}, 1);
     for (int i = 0; i < 30; ++i)
     {
-        const int before = engine.GetTileDesign();
+        const int before = engine.View().GetTileDesign();
         EXPECT_NE(engine.ChooseTileDesign(), before);
     }
 }
@@ -181,14 +182,14 @@ TEST_F(EngineServiceGame, OptionSettersStoreAndRedrawOnlyWhenChanged)
     ASSERT_TRUE(engine->StartNewGame(1));
     // Before the display is ready the values are stored without redrawing.
     engine->SetOption(EngineOption::ScoreDisplay, 0);
-    EXPECT_EQ(engine->GetSysGame().Score, 0);
+    EXPECT_EQ(engine->View().GetSysGame().Score, 0);
     EXPECT_TRUE(m_host.GetOptionChanges().empty());
     engine->SetWindowColour(10, 20, 30, 30, 0);
     EXPECT_EQ(m_host.GetPanelColours().second, 0);
 
     engine->SetOption(EngineOption::Event, 0, 2);
     EXPECT_EQ(engine->GetOption(EngineOption::Event, 2), 0);
-    EXPECT_EQ(engine->GetOption(EngineOption::Event, 7), engine->GetSysGame().OpenRepeat);
+    EXPECT_EQ(engine->GetOption(EngineOption::Event, 7), engine->View().GetSysGame().OpenRepeat);
     engine->SetOption(EngineOption::OpenRepeat, 1);
     EXPECT_EQ(engine->GetOption(EngineOption::Event, 5), 1);
 }
@@ -204,10 +205,10 @@ TEST_F(EngineServiceGame, YakumanWinsAreRecorded)
         ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], slot == 0, {}));
     ASSERT_TRUE(engine->StartNewGame(1));
     for (int pos = 0; pos < 4; ++pos)
-        engine->SetSeatAtPos(pos, pos);
+        engine->Seats().SetSeatAtPos(pos, pos);
     ASSERT_TRUE(engine->LoadRuleAndYaku(false));
-    const std::string name0 = engine->GetYakuData().GetYaku(42)->m_strName;
-    const std::string name1 = engine->GetYakuData().GetYaku(43)->m_strName;
+    const std::string name0 = engine->View().GetYakuData().GetYaku(42)->m_strName;
+    const std::string name1 = engine->View().GetYakuData().GetYaku(43)->m_strName;
 
     struct Case
     {
@@ -244,7 +245,7 @@ TEST_F(EngineServiceGame, YakumanWinsAreRecorded)
         EXPECT_EQ(added, c.expected);
     }
     // A person at another machine is no computer.
-    engine->SetSeatComputer(engine->GetSeatPlayer(1), kControlRemote);
+    engine->Seats().SetSeatComputer(engine->Seats().GetSeatPlayer(1), kControlRemote);
     CTakuEventWin remote;
     remote.Init(false, 1, false);
     remote.SetWinnerSeat(0, 1);
@@ -340,7 +341,7 @@ TEST_F(EngineServiceGame, ChangedSoundSettingsReloadWhatTheyConcern)
         SCOPED_TRACE(c.why);
         SoundHost host;
         host.SetCharCatalog(&m_catalog);
-        CGameEngine engine(host);
+        CEngineUnderTest engine(host);
         engine.SetGameType(kGameFree, {}, {}, {});
         const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
         for (int slot = 0; slot < 4; ++slot)
@@ -359,7 +360,7 @@ TEST(EngineServices, ThePauseBannerSlidesInStaysAndSlidesOut)
     platform::CManualClock clock(1000);
     SoundHost host;
     host.track = 8;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.Pause();
     EXPECT_TRUE(engine.IsPaused());
     EXPECT_EQ(host.track, 15);
@@ -389,7 +390,7 @@ TEST(EngineServices, AssistantsCannotBeChosenOverTheNetworkBeforeTheGameOrAsASpe
 {
     SoundHost host;
     host.session = true;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     bool handled = true;
     engine.ShowAssistantSettings(handled);
     EXPECT_FALSE(handled);
@@ -400,7 +401,7 @@ TEST(EngineServices, AssistantsCannotBeChosenOverTheNetworkBeforeTheGameOrAsASpe
 TEST(EngineServices, RuleToolsAreClosedOnlyToAGuestWithoutPermission)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     engine.SetGameType(kGameNetGuest, {}, {}, {});
     EXPECT_TRUE(engine.CanShowRuleTools());
     EXPECT_TRUE(engine.CanPause() == false);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ protected:
         yaku.GetYaku(0)->m_strName = renamed;
         ASSERT_TRUE(yaku.Save(UserData() + name + ".KYD", true));
     }
-    void SetCast(CGameEngine& engine, const char* names[4], int userSlot)
+    void SetCast(CEngineUnderTest& engine, const char* names[4], int userSlot)
     {
         for (int slot = 0; slot < 4; ++slot)
             ASSERT_TRUE(engine.SetPlayerSlot(slot, names[slot], slot == userSlot, {}));
@@ -46,8 +47,8 @@ TEST_F(EngineSetup, ALocalRuleReadsItsRuleSetAndYakuSet)
     // shown.
     engine->SetGameType(kGameFree, "関西/Osaka", "OSAKAR", "OSAKAY");
     ASSERT_TRUE(engine->LoadRuleAndYaku(false));
-    EXPECT_EQ(engine->GetRule(), rule);
-    EXPECT_EQ(engine->GetYakuData().GetYaku(0)->m_strName, "LocalName");
+    EXPECT_EQ(engine->View().GetRule(), rule);
+    EXPECT_EQ(engine->View().GetYakuData().GetYaku(0)->m_strName, "LocalName");
     EXPECT_TRUE(m_host.GetMessages().empty());
 }
 
@@ -59,15 +60,15 @@ TEST_F(EngineSetup, AGameWithoutLocalRulePlaysByTheApplicationsRule)
     auto engine = MakeEngine();
     engine->SetGameType(kGameFree, {}, {}, {});
     ASSERT_TRUE(engine->LoadRuleAndYaku(false));
-    EXPECT_EQ(engine->GetRule().Haikyu, 27000);
+    EXPECT_EQ(engine->View().GetRule().Haikyu, 27000);
     // No yaku file of the user's: the built-in yaku.
-    EXPECT_NE(engine->GetYakuData().GetYaku(0), nullptr);
+    EXPECT_NE(engine->View().GetYakuData().GetYaku(0), nullptr);
 
     // With the user's yaku file, that file.
     WriteYaku("TvYaku", "UserYaku");
     std::filesystem::rename(UserData() + "TvYaku.KYD", UserData() + "TvYaku.kyd");
     ASSERT_TRUE(engine->LoadRuleAndYaku(true));
-    EXPECT_EQ(engine->GetYakuData().GetYaku(0)->m_strName, "UserYaku");
+    EXPECT_EQ(engine->View().GetYakuData().GetYaku(0)->m_strName, "UserYaku");
     EXPECT_TRUE(m_host.GetMessages().empty());
 
     // A damaged one stops the set-up with its message.
@@ -123,11 +124,11 @@ TEST_F(EngineSetup, PlayersTakeTheirCharactersAndPositionsFromTheUser)
     for (int slot = 0; slot < 4; ++slot)
     {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(engine->GetControl(slot), control[slot]);
-        EXPECT_EQ(engine->GetCharaName(slot), names[slot]);
+        EXPECT_EQ(engine->Seats().GetControl(slot), control[slot]);
+        EXPECT_EQ(engine->View().GetCharaName(slot), names[slot]);
         // The user at the bottom, the others round the table.
-        EXPECT_EQ(engine->GetPlayerAtPos(slot), (2 + slot) % 4);
-        EXPECT_EQ(engine->GetSeatAtPos(slot), -1);
+        EXPECT_EQ(engine->Seats().GetPlayerAtPos(slot), (2 + slot) % 4);
+        EXPECT_EQ(engine->Seats().GetSeatAtPos(slot), -1);
     }
 }
 
@@ -167,8 +168,8 @@ TEST_F(EngineSetup, AMissingCharacterStopsTheSetUpWithItsMessage)
         EXPECT_EQ(ids, c.ids);
         if (c.loads)
         {
-            EXPECT_EQ(engine->GetSlotName(0), "Alice");
-            EXPECT_EQ(engine->GetCharaName(0), "Alice");
+            EXPECT_EQ(engine->View().GetSlotName(0), "Alice");
+            EXPECT_EQ(engine->View().GetCharaName(0), "Alice");
         }
     }
 }
@@ -186,7 +187,7 @@ TEST_F(EngineSetup, AMissingAssistantStopsANewGameButNotAResumedOne)
         EXPECT_EQ(engine->LoadAssistant(0), resume);
         ASSERT_EQ(m_host.GetMessages().size(), 1u);
         EXPECT_EQ(m_host.GetMessages()[0].id, resume ? 4782 : 4725);
-        EXPECT_EQ(engine->HasAssistant(0), !resume);
+        EXPECT_EQ(engine->View().HasAssistant(0), !resume);
     }
     auto engine = MakeEngine();
     ASSERT_TRUE(engine->SetPlayerSlot(0, "Alice", 1, "Carol"));
@@ -198,9 +199,9 @@ TEST_F(EngineSetup, TheSeatDrawingShufflesTheFourWindsFaceDown)
 {
     auto engine = MakeEngine();
     engine->SeedRandom(7);
-    engine->SetPlayerAtPos(0, 3);
+    engine->Seats().SetPlayerAtPos(0, 3);
     engine->SetupSekigime();
-    const SekigimeRecord& r = engine->GetSekigime();
+    const SekigimeRecord& r = engine->View().GetSekigime();
     EXPECT_EQ(r.nextPicker, 3);
     EXPECT_EQ(r.pickersLeft, 4);
     EXPECT_TRUE(r.IsValid());
@@ -239,18 +240,18 @@ TEST_F(EngineSetup, DrawnWindsOrderTheTableAndSlotZeroTakesSeatZero)
         SCOPED_TRACE(c.why);
         auto engine = MakeEngine();
         for (int slot = 0; slot < 4; ++slot)
-            engine->SetSeatComputer(slot, slot == c.userSlot ? kControlUser : kControlComputer);
+            engine->Seats().SetSeatComputer(slot, slot == c.userSlot ? kControlUser : kControlComputer);
         engine->GetSekigime().drawnWind = c.drawn;
         engine->GetSekigime().randomSlot = c.randomSlot;
         engine->AssignSeats();
         for (int pos = 0; pos < 4; ++pos)
         {
             SCOPED_TRACE(pos);
-            EXPECT_EQ(engine->GetPlayerAtPos(pos), c.slotAtPos[static_cast<std::size_t>(pos)]);
-            EXPECT_EQ(engine->GetSeatAtPos(pos), c.seatAtPos[static_cast<std::size_t>(pos)]);
+            EXPECT_EQ(engine->Seats().GetPlayerAtPos(pos), c.slotAtPos[static_cast<std::size_t>(pos)]);
+            EXPECT_EQ(engine->Seats().GetSeatAtPos(pos), c.seatAtPos[static_cast<std::size_t>(pos)]);
         }
         EXPECT_EQ(engine->GetFirstDealerCandidate(), c.firstDealerPos);
-        EXPECT_EQ(engine->PlayerToSeat(0), 0);
+        EXPECT_EQ(engine->Seats().PlayerToSeat(0), 0);
     }
     EXPECT_EQ(m_host.GetFacePanelRebuilds(), 4);
 }
@@ -307,7 +308,7 @@ TEST_F(EngineSetup, TheMatchMovesRatingsTowardsTheTableAndRecordsTheResult)
         SetCast(*engine, names, 0);
         ASSERT_TRUE(engine->LoadPlayers());
         for (int pos = 0; pos < 4; ++pos)
-            engine->SetSeatAtPos(pos, pos);
+            engine->Seats().SetSeatAtPos(pos, pos);
         MatchResultCopy result;
         result.flags[0] = c.noResult ? 1 : 0;
         const int finals[4] = {42, -8, -12, -22};
@@ -346,7 +347,7 @@ TEST_F(EngineSetup, TheLastThirteenResultsAreKeptOldestFirst)
     SetCast(*engine, names, 0);
     ASSERT_TRUE(engine->LoadPlayers());
     for (int pos = 0; pos < 4; ++pos)
-        engine->SetSeatAtPos(pos, pos);
+        engine->Seats().SetSeatAtPos(pos, pos);
     for (int game = 1; game <= 15; ++game)
     {
         MatchResultCopy result;
@@ -376,7 +377,7 @@ TEST_F(EngineSetup, ResearchAndBeginnerGamesAndTheDemoCountNoStatistics)
         SetCast(*engine, names, 0);
         ASSERT_TRUE(engine->LoadPlayers());
         for (int pos = 0; pos < 4; ++pos)
-            engine->SetSeatAtPos(pos, pos);
+            engine->Seats().SetSeatAtPos(pos, pos);
         const int before = engine->GetSlotChara(0).GetRating();
         engine->CountMatchStats();
         EXPECT_EQ(engine->GetSlotChara(0).GetRating(), before) << type;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/TableDriver.h"
 
 namespace
@@ -23,7 +24,7 @@ protected:
         AddChara("Dave", false, "DAVE0001");
     }
 
-    std::unique_ptr<CGameEngine> StartEngine(const RuleRecord& rule)
+    std::unique_ptr<CEngineUnderTest> StartEngine(const RuleRecord& rule)
     {
         m_host.GetAppSettings().SetRule(rule);
         auto engine = MakeEngine();
@@ -115,9 +116,9 @@ TEST_F(EngineTableSetup, HandStatisticsFollowTheHandsOfAMatch)
             engine->CountWinStats();
             const CTakuEventWin& win = engine->GetWinEvent();
             for (int row = 0; row < win.GetWinnerCount(); ++row)
-                ++wins[static_cast<std::size_t>(engine->GetSeatPlayer(win.GetWinnerSeat(row)))];
+                ++wins[static_cast<std::size_t>(engine->Seats().GetSeatPlayer(win.GetWinnerSeat(row)))];
             if (win.IsByDiscard())
-                ++dealIns[static_cast<std::size_t>(engine->GetSeatPlayer(win.GetPayer()))];
+                ++dealIns[static_cast<std::size_t>(engine->Seats().GetSeatPlayer(win.GetPayer()))];
             ++handCount;
         }
         else if (r.event == kEvExhaustiveDraw || r.event == kEvAbortiveDraw)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/app/TestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace enginetest
 {
@@ -57,7 +58,7 @@ protected:
         AddChara("Dave", false, "DAVE0001");
     }
 
-    std::unique_ptr<CGameEngine> MakeEngine() { return std::make_unique<CGameEngine>(m_host); }
+    std::unique_ptr<CEngineUnderTest> MakeEngine() { return std::make_unique<CEngineUnderTest>(m_host); }
 
     testsupport::TempFolder m_root;
     testsupport::ScopedEnv m_homeEnv;

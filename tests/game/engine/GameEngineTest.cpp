@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace
 {
@@ -24,11 +25,11 @@ TEST(GameEngineMaps, RelativeSeatCountsRoundTheTableFromTheViewer)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "a=" << c.a << " b=" << c.b);
-        EXPECT_EQ(CGameEngine::GetRelativeSeat(c.a, c.b), c.expected);
+        EXPECT_EQ(CSeatMap::GetRelativeSeat(c.a, c.b), c.expected);
         // The same relation as (a - b - 1) mod 4 for two different seats.
         if (c.a != c.b)
         {
-            EXPECT_EQ(CGameEngine::GetRelativeSeat(c.a, c.b), ((c.a - c.b - 1) % 4 + 4) % 4);
+            EXPECT_EQ(CSeatMap::GetRelativeSeat(c.a, c.b), ((c.a - c.b - 1) % 4 + 4) % 4);
         }
     }
 }
@@ -36,64 +37,64 @@ TEST(GameEngineMaps, RelativeSeatCountsRoundTheTableFromTheViewer)
 TEST(GameEngineMaps, SlotsSeatsAndPositionsMapOntoEachOther)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     // Slot 2 at the bottom, the others going round; seat 0 at position 3.
     const int slotAtPos[4] = {2, 3, 0, 1};
     const int seatAtPos[4] = {1, 2, 3, 0};
     for (int pos = 0; pos < 4; ++pos)
     {
-        engine.SetPlayerAtPos(pos, slotAtPos[pos]);
-        engine.SetSeatAtPos(pos, seatAtPos[pos]);
+        engine.Seats().SetPlayerAtPos(pos, slotAtPos[pos]);
+        engine.Seats().SetSeatAtPos(pos, seatAtPos[pos]);
     }
     for (int pos = 0; pos < 4; ++pos)
     {
         SCOPED_TRACE(pos);
-        EXPECT_EQ(engine.PlayerToPos(slotAtPos[pos]), pos);
-        EXPECT_EQ(engine.SeatToPos(seatAtPos[pos]), pos);
-        EXPECT_EQ(engine.GetSeatPlayer(seatAtPos[pos]), slotAtPos[pos]);
-        EXPECT_EQ(engine.PlayerToSeat(slotAtPos[pos]), seatAtPos[pos]);
+        EXPECT_EQ(engine.Seats().PlayerToPos(slotAtPos[pos]), pos);
+        EXPECT_EQ(engine.Seats().SeatToPos(seatAtPos[pos]), pos);
+        EXPECT_EQ(engine.Seats().GetSeatPlayer(seatAtPos[pos]), slotAtPos[pos]);
+        EXPECT_EQ(engine.Seats().PlayerToSeat(slotAtPos[pos]), seatAtPos[pos]);
     }
 }
 
 TEST(GameEngineMaps, ASeatOrSlotShownNowhereHasNoPosition)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
-    EXPECT_EQ(engine.SeatToPos(0), kNoPosition);
-    EXPECT_EQ(engine.PlayerToPos(1), kNoPosition);
-    EXPECT_EQ(engine.GetSeatPlayer(2), -1);
-    EXPECT_EQ(engine.PlayerToSeat(3), -1);
-    engine.SetPlayerAtPos(0, 1);
-    EXPECT_EQ(engine.PlayerToPos(0), kNoPosition);
-    EXPECT_EQ(engine.SeatToPos(4), kNoPosition);
+    CEngineUnderTest engine(host);
+    EXPECT_EQ(engine.Seats().SeatToPos(0), kNoPosition);
+    EXPECT_EQ(engine.Seats().PlayerToPos(1), kNoPosition);
+    EXPECT_EQ(engine.Seats().GetSeatPlayer(2), -1);
+    EXPECT_EQ(engine.Seats().PlayerToSeat(3), -1);
+    engine.Seats().SetPlayerAtPos(0, 1);
+    EXPECT_EQ(engine.Seats().PlayerToPos(0), kNoPosition);
+    EXPECT_EQ(engine.Seats().SeatToPos(4), kNoPosition);
 }
 
 TEST(GameEngineMaps, FourComputerPlayersHaveNoUser)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     for (int slot = 0; slot < 4; ++slot)
     {
         ASSERT_TRUE(engine.SetPlayerSlot(slot, "P", 0, {}));
-        engine.SetSeatComputer(slot, kControlComputer);
+        engine.Seats().SetSeatComputer(slot, kControlComputer);
     }
-    EXPECT_EQ(engine.GetUserPlayer(), -1);
-    EXPECT_TRUE(engine.AreAllSeatsComputer());
+    EXPECT_EQ(engine.View().GetUserPlayer(), -1);
+    EXPECT_TRUE(engine.Seats().AreAllSeatsComputer());
     ASSERT_TRUE(engine.SetPlayerSlot(2, "U", 1, "Helper"));
-    engine.SetSeatComputer(2, kControlUser);
-    EXPECT_EQ(engine.GetUserPlayer(), 2);
-    EXPECT_FALSE(engine.AreAllSeatsComputer());
-    EXPECT_TRUE(engine.HasAssistant(2));
-    EXPECT_EQ(engine.GetAssistantName(2), "Helper");
+    engine.Seats().SetSeatComputer(2, kControlUser);
+    EXPECT_EQ(engine.View().GetUserPlayer(), 2);
+    EXPECT_FALSE(engine.Seats().AreAllSeatsComputer());
+    EXPECT_TRUE(engine.View().HasAssistant(2));
+    EXPECT_EQ(engine.View().GetAssistantName(2), "Helper");
     ASSERT_TRUE(engine.SetPlayerSlot(2, "U", 1, {}));
-    EXPECT_FALSE(engine.HasAssistant(2));
-    EXPECT_EQ(engine.GetAssistantName(2), "");
+    EXPECT_FALSE(engine.View().HasAssistant(2));
+    EXPECT_EQ(engine.View().GetAssistantName(2), "");
 }
 
 TEST(GameEngineMaps, NetworkMemberIdsFindTheirSlotOrTheLast)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     const int ids[4] = {11, 22, 33, 22};
     for (int slot = 0; slot < 4; ++slot)
         engine.SetNetMemberId(slot, ids[slot]);
@@ -105,7 +106,7 @@ TEST(GameEngineMaps, NetworkMemberIdsFindTheirSlotOrTheLast)
 TEST(GameEngineRule, RoundIndexFollowsTheMatchLength)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     struct Case
     {
         int hanchanType;
@@ -122,7 +123,7 @@ TEST(GameEngineRule, RoundIndexFollowsTheMatchLength)
         RuleRecord rule;
         rule.HanchanType = c.hanchanType;
         engine.SetRule(rule);
-        EXPECT_EQ(engine.AdjustByRule(c.round), c.expected);
+        EXPECT_EQ(engine.View().AdjustByRule(c.round), c.expected);
     }
 }
 
@@ -130,7 +131,7 @@ TEST(GameEngineRule, GameTypeSetsTheRuleNames)
 {
     CHeadlessHost host;
     host.GetAppSettings().SetRuleName("MYRULE");
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     struct Case
     {
         int type;
@@ -149,7 +150,7 @@ TEST(GameEngineRule, GameTypeSetsTheRuleNames)
         SCOPED_TRACE(testing::Message() << "type " << c.type << " local '" << c.local << "'");
         engine.SetGameType(c.type, c.local, "OSAKAR", "OSAKAY");
         EXPECT_EQ(engine.GetGameType(), c.type);
-        EXPECT_EQ(engine.GetLocalRuleName(), c.local);
+        EXPECT_EQ(engine.View().GetLocalRuleName(), c.local);
         EXPECT_EQ(engine.GetRuleSetName(), c.ruleName);
         EXPECT_EQ(engine.GetRuleName2(), c.ruleName2);
         EXPECT_EQ(engine.IsLocalRuleGame(), c.localGame);
@@ -159,7 +160,7 @@ TEST(GameEngineRule, GameTypeSetsTheRuleNames)
 TEST(GameEngineLifecycle, NoGameRunningMeansNothingRedrawnAndIdle)
 {
     CHeadlessHost host;
-    CGameEngine engine(host);
+    CEngineUnderTest engine(host);
     EXPECT_EQ(engine.GetGameType(), kGameNone);
     int redrawn = 1;
     int ended = 1;
@@ -173,9 +174,9 @@ TEST(GameEngineLifecycle, RandomSeedComesFromTheLocalTime)
 {
     CHeadlessHost host;
     host.SetLocalTime({2024, 5, 17, 13, 45, 9});
-    CGameEngine a(host);
+    CEngineUnderTest a(host);
     ASSERT_TRUE(a.CreateRandom());
-    CGameEngine b(host);
+    CEngineUnderTest b(host);
     b.SeedRandom(9 + 13 * 60 + 17 * 3600 + 5 * 108000);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(a.Random(), b.Random());
@@ -222,11 +223,11 @@ TEST_F(GameEngineStart, AStartedGameTakesTheApplicationSettings)
     EXPECT_TRUE(engine->IsRunning());
     EXPECT_FALSE(engine->IsDisplayReady());
     EXPECT_EQ(engine->GetOption(EngineOption::ScreenSize), 1);
-    EXPECT_EQ(engine->GetSpeed(), 4);
+    EXPECT_EQ(engine->View().GetSpeed(), 4);
     EXPECT_EQ(engine->GetOption(EngineOption::AssistantMode), 2);
-    EXPECT_EQ(engine->GetTileDesign(), 3);
-    EXPECT_EQ(engine->GetUserPlayer(), 0);
-    EXPECT_EQ(engine->GetCharaName(2), "Carol");
+    EXPECT_EQ(engine->View().GetTileDesign(), 3);
+    EXPECT_EQ(engine->View().GetUserPlayer(), 0);
+    EXPECT_EQ(engine->View().GetCharaName(2), "Carol");
     engine->EndGame();
     EXPECT_FALSE(engine->IsRunning());
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/SequenceTestSupport.h"
 
 namespace
@@ -25,7 +26,7 @@ class GameSequence : public SequenceFixture
 protected:
     // A free game of a user in automatic play and three computers, asked
     // after each hand whether to play it again.
-    std::unique_ptr<CGameEngine> StartRepeatingGame()
+    std::unique_ptr<CEngineUnderTest> StartRepeatingGame()
     {
         AddChara("Alice", true, "ALICE001");
         AddComputers();
@@ -49,11 +50,11 @@ struct GameOutcome
     bool operator==(const GameOutcome&) const = default;
 };
 
-GameOutcome OutcomeOf(const CGameEngine& engine)
+GameOutcome OutcomeOf(const CEngineUnderTest& engine)
 {
     GameOutcome out;
-    out.result = engine.GetMatchResult();
-    const CScoreHistory& h = engine.GetScoreHistory();
+    out.result = engine.View().GetMatchResult();
+    const CScoreHistory& h = engine.View().GetScoreHistory();
     for (int i = 0; i < h.GetCount(); ++i)
         out.history.push_back({h.GetPoints(0, i), h.GetPoints(1, i), h.GetPoints(2, i), h.GetPoints(3, i)});
     return out;
@@ -74,7 +75,7 @@ struct EventLog
     std::vector<Entry> entries;
     long frame = 0;
 
-    void Attach(CGameEngine& engine)
+    void Attach(CEngineUnderTest& engine)
     {
         engine.GetSequence().SetTableEventObserver(
             [this](int e, int p) {
@@ -97,7 +98,7 @@ struct EventLog
 
 // Runs a game frame by frame, noting after each presenting frame the play
 // step it started.
-long RunLogged(CGameEngine& engine, EventLog& log, int& ended, platform::CManualClock& clock,
+long RunLogged(CEngineUnderTest& engine, EventLog& log, int& ended, platform::CManualClock& clock,
                long maxFrames = 4000000)
 {
     while (!ended && log.frame < maxFrames)
@@ -155,7 +156,7 @@ TEST_F(GameSequence, SilentGamesOfComputerPlayersRunToTheirEnd)
         EXPECT_FALSE(engine->IsRunning());
         // A minimised window with four computer players ends with choice 2.
         EXPECT_EQ(engine->GetEndChoice(), 2);
-        const MatchResultCopy& result = engine->GetMatchResult();
+        const MatchResultCopy& result = engine->View().GetMatchResult();
         if (!result.HasNoResult())
         {
             int sum = 0;
@@ -165,7 +166,7 @@ TEST_F(GameSequence, SilentGamesOfComputerPlayersRunToTheirEnd)
         }
         // One entry per hand after the starting points; the deal is not
         // seeded, and a seat that busts can end even a long game after one hand.
-        const CScoreHistory& history = engine->GetScoreHistory();
+        const CScoreHistory& history = engine->View().GetScoreHistory();
         EXPECT_GE(history.GetCount(), 2);
         EXPECT_EQ(history.GetHandCounter(0), -1);
         // The characters' match count was saved.
@@ -312,7 +313,7 @@ TEST_F(GameSequence, AGameBeginsWithTheSeatDrawingTheFirstDealerAndTheDeal)
     expected.insert(expected.end(), {18, 19, 20, 21, 24});
     EXPECT_EQ(log.SequenceEvents(), expected);
     // The first draw of the seat drawing's picks is the first free tile.
-    EXPECT_EQ(engine->GetSekigime().pickersLeft, 0);
+    EXPECT_EQ(engine->View().GetSekigime().pickersLeft, 0);
 }
 
 TEST_F(GameSequence, TheWallBreakAndTheFirstDealerFollowTheDice)
@@ -343,14 +344,14 @@ TEST_F(GameSequence, TheWallBreakAndTheFirstDealerFollowTheDice)
         // The first dealer sits where the second roll's count ends.
         const int firstDealerPos = (afterFirst + engine->GetDice(1).GetSum() + 1) % 4;
         EXPECT_EQ(engine->GetFirstDealerCandidate(), firstDealerPos);
-        EXPECT_EQ(engine->GetTable()->GetDealer(), engine->GetSeatAtPos(firstDealerPos));
+        EXPECT_EQ(engine->GetTable()->GetDealer(), engine->Seats().GetSeatAtPos(firstDealerPos));
 
         // Without Dice1 two wall-break rolls: the second thrower counts from
         // the dealer, the break count is the sum of both totals.
         Run(*engine, [&] { return engine->GetSeqPhase() == 25 || engine->GetSeqPhase() == kPhaseMainLoop; });
         Run(*engine, [&] { return engine->GetSeqPhase() == 25; });
         const CGameSequence& seq = engine->GetSequence();
-        const int dealerPos = engine->SeatToPos(engine->GetTable()->GetDealer());
+        const int dealerPos = engine->Seats().SeatToPos(engine->GetTable()->GetDealer());
         const int first = engine->GetDice(0).GetSum();
         const int second = engine->GetDice(1).GetSum();
         const int total = first + 2 + second + 2;
@@ -474,7 +475,7 @@ TEST_F(GameSequence, ASavedGameResumesAndEndsAsTheUninterruptedOneDoes)
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << bytes;
         }
-        auto resumed = std::make_unique<CGameEngine>(m_host);
+        auto resumed = std::make_unique<CEngineUnderTest>(m_host);
         ASSERT_TRUE(resumed->CreateRandom());
         platform::CByteReader in(s.body.data(), s.body.size());
         ASSERT_TRUE(resumed->LoadGame(in)) << resumed->GetLoadError();
@@ -505,7 +506,7 @@ int SeatNetworkPlayers(const std::array<std::string, 4>& names, const CCharCatal
 
 const std::array<std::string, 4> kNetPlayers = {"Alice", "Bob", "Carol", "Dave"};
 
-int Frame(CGameEngine& engine, int& ended)
+int Frame(CEngineUnderTest& engine, int& ended)
 {
     int redrawn = 0;
     return engine.RunFrame(redrawn, ended);
@@ -550,7 +551,7 @@ TEST_F(GameSequence, TheUsersDecisionsRunOutInNetworkGamesWithACountdown)
         }
         SCOPED_TRACE(testing::Message() << "step " << limit->step);
         limit->seen = true;
-        const int seat = engine->PlayerToSeat(0);
+        const int seat = engine->Seats().PlayerToSeat(0);
         const int drawnPlace = engine->GetDrawnTilePlace(seat);
         // The decision began when the step stamped the clock, in the frame
         // before; the countdown shows the last five seconds, rounded up.
@@ -613,9 +614,9 @@ TEST_F(GameSequence, ALocalUserDecidesWithoutATimeLimit)
     engine->Decide(Decision::WindTile(2));
     Frame(*engine, m_ended);
     EXPECT_NE(steps.GetStep(), PSTEP_SEKIGIME_SELECT);
-    EXPECT_EQ(engine->GetSekigime().turned[2], 0);
+    EXPECT_EQ(engine->View().GetSekigime().turned[2], 0);
     Run(*engine, [&] { return engine->GetSeqPhase() == 12; });
-    EXPECT_EQ(engine->GetSekigime().turned[2], 2);
+    EXPECT_EQ(engine->View().GetSekigime().turned[2], 2);
 }
 
 TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomaticSetting)
@@ -644,12 +645,13 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
             *engine,
             [&]
             {
-                user = engine->PlayerToSeat(0);
+                user = engine->Seats().PlayerToSeat(0);
                 if (user < 0)
                     return false;
                 const bool userTurn = steps.GetStep() == PSTEP_TURN && (steps.GetParam1() & 3) == user;
-                const int state = engine->GetShownCopy().seat[static_cast<std::size_t>(user)].riichi.state;
-                const int offered = engine->GetTurnView().offered;
+                const int state =
+                    engine->View().GetShownCopy().seat[static_cast<std::size_t>(user)].riichi.state;
+                const int offered = engine->View().GetTurnView().offered;
                 // Offered bit 2: riichi.
                 if (userTurn && steps.GetSubStep() == 0 && state == 0 && (offered & 2) != 0)
                     m_host.autoPlay = false;
@@ -756,7 +758,7 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     Frame(*engine, m_ended);
     const int remoteSeat = engine->GetTable()->GetTurnSeat();
     ASSERT_EQ(engine->GetSeqPhase(), 32);
-    EXPECT_EQ(engine->GetSeatPlayer(remoteSeat), 1);
+    EXPECT_EQ(engine->Seats().GetSeatPlayer(remoteSeat), 1);
     m_clock.Advance(timeout - 1);
     Frame(*engine, m_ended);
     EXPECT_EQ(engine->GetSeqPhase(), 32);
@@ -831,7 +833,7 @@ TEST_F(GameSequence, ARepeatedHandIsPlayedAgainFromItsStart)
     EXPECT_TRUE(engine->IsReplaying());
     EXPECT_EQ(table.GetHandCount(), handCount);
     EXPECT_EQ(table.GetHonba(), honba);
-    EXPECT_EQ(engine->GetShownPoints(), startPoints);
+    EXPECT_EQ(engine->View().GetShownPoints(), startPoints);
 
     // After the replayed hand the user goes on: the match continues from
     // where the first play left it.
@@ -856,12 +858,13 @@ struct DealtHand
     bool operator==(const DealtHand&) const = default;
 };
 
-DealtHand DealtHandOf(const CGameEngine& engine)
+DealtHand DealtHandOf(const CEngineUnderTest& engine)
 {
     DealtHand d;
-    d.wall = engine.GetShownCopy().wall;
+    d.wall = engine.View().GetShownCopy().wall;
     for (int s = 0; s < 4; ++s)
-        d.hands[static_cast<std::size_t>(s)] = engine.GetShownCopy().seat[static_cast<std::size_t>(s)].hand;
+        d.hands[static_cast<std::size_t>(s)] =
+            engine.View().GetShownCopy().seat[static_cast<std::size_t>(s)].hand;
     d.dice = {engine.GetDiceSum(0), engine.GetDiceSum(1)};
     return d;
 }
@@ -899,12 +902,12 @@ TEST_F(GameSequence, AReplayedHandCanStartAgainOrGoStraightToItsEnd)
     EXPECT_FALSE(steps.IsRunning());
     EXPECT_EQ(engine->GetSeqPhase(), kPhaseMainLoop);
     EXPECT_EQ(engine->GetSequence().GetRepeatChoice(), kReplayChoiceRestart);
-    EXPECT_EQ(engine->GetReplayLog().GetReadIndex(), 0);
+    EXPECT_EQ(engine->View().GetReplayLog().GetReadIndex(), 0);
     Run(*engine, atFirstTurn);
     EXPECT_EQ(discards(), 0);
     EXPECT_EQ(DealtHandOf(*engine), replayed);
     EXPECT_TRUE(engine->IsReplaying());
-    EXPECT_TRUE(engine->GetReplayLog().AreActionsValid()) << "the deal is the recorded one";
+    EXPECT_TRUE(engine->View().GetReplayLog().AreActionsValid()) << "the deal is the recorded one";
 
     // Going to the end: no tile is drawn or discarded before the hand's
     // end is asked about again.
@@ -940,7 +943,7 @@ TEST_F(GameSequence, TheShownRiversFollowEveryDiscard)
             if (engine->GetPlaySteps().GetStep() != PSTEP_AFTERSUTE || engine->GetTable() == nullptr)
                 return false;
             for (int s = 0; s < 4; ++s)
-                EXPECT_EQ(engine->GetShownCopy().seat[static_cast<std::size_t>(s)].river.count,
+                EXPECT_EQ(engine->View().GetShownCopy().seat[static_cast<std::size_t>(s)].river.count,
                           engine->GetTable()->GetPlayer(s).GetKawa().GetCount())
                     << "seat " << s;
             return ++checked >= 24;

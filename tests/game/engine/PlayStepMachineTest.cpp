@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/engine/EngineUnderTest.h"
 #include "tests/game/engine/SequenceTestSupport.h"
 
 namespace
@@ -26,7 +27,7 @@ class PlayStepWaits : public ::testing::Test
 protected:
     platform::CManualClock m_clock{5000};
     CTestHost m_host;
-    CGameEngine m_engine{m_host};
+    CEngineUnderTest m_engine{m_host};
     CPlayStepMachine& m_steps = m_engine.GetPlaySteps();
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/game/engine/EngineTestSupport.h"
+#include "tests/game/engine/EngineUnderTest.h"
 
 namespace seqtest
 {
@@ -173,10 +174,10 @@ protected:
 
     // A new engine with its players: the names by slot, the user's slot (-1
     // for four computer players).
-    std::unique_ptr<CGameEngine> MakeEngine(const std::vector<std::string>& names, int userSlot,
-                                            int type = kGameFree)
+    std::unique_ptr<CEngineUnderTest> MakeEngine(const std::vector<std::string>& names, int userSlot,
+                                                 int type = kGameFree)
     {
-        auto engine = std::make_unique<CGameEngine>(m_host);
+        auto engine = std::make_unique<CEngineUnderTest>(m_host);
         EXPECT_TRUE(engine->CreateRandom());
         engine->SeedRandom(12345);
         for (int slot = 0; slot < 4; ++slot)
@@ -186,7 +187,7 @@ protected:
         return engine;
     }
 
-    std::unique_ptr<CGameEngine> StartComputers(int silent)
+    std::unique_ptr<CEngineUnderTest> StartComputers(int silent)
     {
         auto engine = MakeEngine({"Bob", "Carol", "Dave", "Erin"}, -1);
         EXPECT_TRUE(engine->StartNewGame(silent));
@@ -195,7 +196,7 @@ protected:
 
     // Runs frames until the game ends or stop says so; an idle frame lets
     // the clock run on by the view timer's 100 ms. Answers the frames run.
-    long Run(CGameEngine& engine, const std::function<bool()>& stop = {}, long maxFrames = 4000000)
+    long Run(CEngineUnderTest& engine, const std::function<bool()>& stop = {}, long maxFrames = 4000000)
     {
         long frames = 0;
         while (!m_ended && frames < maxFrames)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "tests/game/engine/EngineUnderTest.h"
+
 namespace enginetest
 {
 struct StepRecord
@@ -28,7 +30,7 @@ struct StepRecord
 class TableDriver
 {
 public:
-    TableDriver(CGameEngine& engine, uint32_t seed) : m_Engine(engine), m_nSeed(seed) {}
+    TableDriver(CEngineUnderTest& engine, uint32_t seed) : m_Engine(engine), m_nSeed(seed) {}
 
     // Rule and yaku at the table, the seats from a fixed seat drawing (slot
     // s drew wind s), the match started.
@@ -43,7 +45,7 @@ public:
         m_Engine.PublishTableState(kLayerWholeTable);
         m_Engine.StatsToSeats();
         m_Engine.RefreshSeatParams();
-        m_Engine.GetScoreHistory().Restart(m_Engine.GetRule().Haikyu);
+        m_Engine.GetScoreHistory().Restart(m_Engine.View().GetRule().Haikyu);
         m_Engine.SetSeqPhase(20);
     }
 
@@ -93,7 +95,7 @@ public:
             m_Engine.ClearCurAction();
             m_Engine.PrepareClaims(static_cast<uint32_t>(r.param));
             for (int seat = 0; seat < 4; ++seat)
-                if (m_Engine.GetClaimView().option[static_cast<std::size_t>(seat)] != 0)
+                if (m_Engine.View().GetClaimView().option[static_cast<std::size_t>(seat)] != 0)
                     m_Engine.TakeClaimDecision(seat, Decision::Thinking());
             EXPECT_TRUE(m_Engine.ApplyClaimDecisions());
             break;
@@ -118,7 +120,7 @@ public:
         }
         m_Engine.PublishTableState(r.flags);
         if (r.event == kEvHandEnd || r.event == kEvHandEndAgain)
-            m_Engine.GetScoreHistory().Append(table.GetHandCount(), m_Engine.GetShownPoints());
+            m_Engine.GetScoreHistory().Append(table.GetHandCount(), m_Engine.View().GetShownPoints());
         if (r.event != 0)
             m_Events.push_back(r);
         return r;
@@ -148,10 +150,11 @@ private:
         m_Engine.ApplyRuleToTable();
         m_Engine.GetSekigime().drawnWind = {27, 28, 29, 30};
         m_Engine.AssignSeats();
-        m_Engine.GetTable()->SetFirstDealer(m_Engine.GetSeatAtPos(m_Engine.GetFirstDealerCandidate()));
+        m_Engine.GetTable()->SetFirstDealer(
+            m_Engine.Seats().GetSeatAtPos(m_Engine.GetFirstDealerCandidate()));
     }
 
-    CGameEngine& m_Engine;
+    CEngineUnderTest& m_Engine;
     uint32_t m_nSeed;
     Script m_Script;
     std::vector<StepRecord> m_Events;
