@@ -122,12 +122,20 @@ void CGameInput::PickWindTile(int tile, bool& redraw)
     redraw = true;
 }
 
-bool CGameInput::IsOptionMode() const
+CGameInput::TableInput CGameInput::InputNow() const
 {
+    if (IsArranging())
+        return TableInput::Arrange;
     const int step = m_E.GetPlaySteps().GetStep();
     const int mode = m_E.Pending().mode;
-    return (step == PSTEP_TURN && mode == kSelectKan) ||
-           (step == PSTEP_NAKI && (mode == kSelectChi || mode == kSelectPon));
+    if ((step == PSTEP_TURN && mode == kSelectKan) ||
+        (step == PSTEP_NAKI && (mode == kSelectChi || mode == kSelectPon)))
+        return TableInput::Option;
+    if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
+        return TableInput::WindTile;
+    if (step == PSTEP_TURN && mode == kSelectTurn)
+        return TableInput::Turn;
+    return TableInput::Steps;
 }
 
 int CGameInput::OptionAt(int place) const
@@ -316,16 +324,20 @@ bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
     const int riichi = seat >= 0 && seat < 4
                            ? m_E.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state
                            : 0;
+    // The tile a click (press and release on it) or the middle button
+    // discards.
+    int discard = -1;
     switch (kind)
     {
     case mouseev::kLeftDown:
     case mouseev::kLeftUp:
-    {
-        const int picked = PressRelease(kind, place, CanDiscard(place), kCaptureDiscard, redraw);
-        if (picked >= 0)
-            Discard(picked, redraw);
-        return picked != kNotTaken;
-    }
+        discard = PressRelease(kind, place, CanDiscard(place), kCaptureDiscard, redraw);
+        if (discard < 0)
+            return discard != kNotTaken;
+        break;
+    case mouseev::kMiddleDown:
+        discard = m_E.Pending().cursor;
+        break;
     case mouseev::kRightDown:
         // While a riichi is declared but not yet in force, holding the right
         // button on a tile shows the waits its discard would leave.
@@ -374,12 +386,18 @@ bool CGameInput::OnTurnMouse(int kind, int x, int y, int extra, bool& redraw)
         redraw = true;
         return true;
     }
-    case mouseev::kMiddleDown:
-        Discard(m_E.Pending().cursor, redraw);
-        return true;
     default:
         return false;
     }
+    // The engine takes the discard as the turn's decision; the table, which
+    // judges it, takes it on the turn's next step.
+    if (CanDiscard(discard))
+    {
+        m_E.SetSelectCursor(discard);
+        m_E.Decide(Decision::Discard(discard));
+        redraw = true;
+    }
+    return true;
 }
 
 void CGameInput::MoveDraggedPanel(int x, int y, bool snap)
@@ -467,19 +485,25 @@ int CGameInput::CursorAt(int x, int y) const
     if (m_nCapture == kCaptureDiscard || m_nCapture == kCaptureWindTile || m_nCapture == kCaptureOption)
         return kCursorPlay;
     // Over what a click would decide.
-    const int step = m_E.GetPlaySteps().GetStep();
-    const int mode = m_E.Pending().mode;
-    if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
+    bool decides = false;
+    switch (InputNow())
+    {
+    case TableInput::WindTile:
     {
         const int tile = m_Hits.HitTestSekigimeTile(x, y);
-        return tile >= 0 && m_E.IsWindTileFree(tile) ? kCursorPlay : kCursorIdle;
+        decides = tile >= 0 && m_E.IsWindTileFree(tile);
+        break;
     }
-    const int place = m_Hits.HitTestHand(x, y, m_E.Pending().pos);
-    if (IsOptionMode())
-        return OptionAt(place) >= 0 ? kCursorPlay : kCursorIdle;
-    if (step == PSTEP_TURN && mode == kSelectTurn)
-        return CanDiscard(place) ? kCursorPlay : kCursorIdle;
-    return kCursorIdle;
+    case TableInput::Option:
+        decides = OptionAt(m_Hits.HitTestHand(x, y, m_E.Pending().pos)) >= 0;
+        break;
+    case TableInput::Turn:
+        decides = CanDiscard(m_Hits.HitTestHand(x, y, m_E.Pending().pos));
+        break;
+    default:
+        break;
+    }
+    return decides ? kCursorPlay : kCursorIdle;
 }
 
 void CGameInput::RefreshCursor(bool force)
@@ -505,24 +529,52 @@ void CGameInput::SettleCapture()
     }
 }
 
-bool CGameInput::OnMouse(int kind, int x, int y, int extra, bool& redraw)
+bool CGameInput::OnMouse(int kind, int x, int y, int extra)
 {
-    const bool taken = RouteMouse(kind, x, y, extra, redraw);
-    RefreshCursor();
-    // A move that set a cursor of its own (or a countdown) counts as taken:
-    // the view shows the arrow only after moves nobody took.
-    return taken || (kind == mouseev::kMove && (m_nCursor != kCursorIdle || m_nCountdown != 0));
-}
-
-bool CGameInput::RouteMouse(int kind, int x, int y, int extra, bool& redraw)
-{
-    redraw = false;
+    if (m_Hits.ScreenMouse(kind, x, y, m_bHelpMode))
+        return true;
     SettleCapture();
     if (kind != mouseev::kCancel)
     {
         m_nMouseX = x;
         m_nMouseY = y;
     }
+    bool redraw = false;
+    bool taken = false;
+    if (const std::optional<bool> before = OnMouseBeforeTable(kind, x, y, redraw))
+        taken = *before;
+    else
+    {
+        switch (InputNow())
+        {
+        case TableInput::Arrange:
+            taken = OnArrangeMouse(kind, x, y);
+            break;
+        case TableInput::WindTile:
+            taken = OnWindTileMouse(kind, x, y, extra, redraw);
+            break;
+        case TableInput::Turn:
+            taken = OnTurnMouse(kind, x, y, extra, redraw);
+            break;
+        case TableInput::Option:
+            taken = OnOptionMouse(kind, x, y, extra, redraw);
+            break;
+        case TableInput::Steps:
+            taken = OnStepMouse(kind, x, y, redraw);
+            break;
+        }
+        taken = taken || OnFallbackMouse(kind, x, y);
+    }
+    RefreshCursor();
+    if (redraw)
+        m_Hits.ShowInputChanges();
+    // A move that set a cursor of its own (or a countdown) counts as taken:
+    // the view shows the arrow only after moves nobody took.
+    return taken || (kind == mouseev::kMove && (m_nCursor != kCursorIdle || m_nCountdown != 0));
+}
+
+std::optional<bool> CGameInput::OnMouseBeforeTable(int kind, int x, int y, bool& redraw)
+{
     if (m_bHelpMode)
         return OnHelpMouse(kind, x, y);
     if (OnPanelMouse(kind, x, y, redraw))
@@ -545,9 +597,7 @@ bool CGameInput::RouteMouse(int kind, int x, int y, int extra, bool& redraw)
         steps.SetSkipFlag();
         return true;
     }
-    if (IsArranging() ? OnArrangeMouse(kind, x, y) : OnStepMouse(kind, x, y, extra, redraw))
-        return true;
-    return OnFallbackMouse(kind, x, y);
+    return std::nullopt;
 }
 
 bool CGameInput::OnFallbackMouse(int kind, int x, int y)
@@ -754,62 +804,59 @@ bool CGameInput::OnHelpMouse(int kind, int x, int y)
     return true;
 }
 
-bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
+bool CGameInput::OnWindTileMouse(int kind, int x, int y, int extra, bool& redraw)
+{
+    const int tile = m_Hits.HitTestSekigimeTile(x, y);
+    switch (kind)
+    {
+    case mouseev::kLeftDown:
+    case mouseev::kLeftUp:
+    {
+        const int picked =
+            PressRelease(kind, tile, tile >= 0 && m_E.IsWindTileFree(tile), kCaptureWindTile, redraw);
+        if (picked >= 0)
+            PickWindTile(picked, redraw);
+        return picked != kNotTaken;
+    }
+    case mouseev::kWheel:
+    {
+        const int next = NextFreeWindTile(m_E.Pending().cursor, extra > 0 ? -1 : 1);
+        if (next >= 0)
+            m_E.SetSelectCursor(next);
+        redraw = true;
+        return true;
+    }
+    case mouseev::kMove:
+        // While a tile is held it looks pressed only with the pointer on
+        // it; otherwise the cursor follows the pointer over the free
+        // tiles.
+        if (m_nCapture == kCaptureWindTile)
+        {
+            ShowPressed(tile == m_nPressed, redraw);
+            return true;
+        }
+        if (tile >= 0 && m_E.IsWindTileFree(tile) && tile != m_E.Pending().cursor)
+        {
+            m_E.SetSelectCursor(tile);
+            redraw = true;
+        }
+        return tile >= 0;
+    case mouseev::kMiddleDown:
+        PickWindTile(m_E.Pending().cursor, redraw);
+        return true;
+    case mouseev::kCancel:
+        DropPress(redraw);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CGameInput::OnStepMouse(int kind, int x, int y, bool& redraw)
 {
     const CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int step = steps.GetStep();
     const int mode = m_E.Pending().mode;
-    if (IsOptionMode())
-        return OnOptionMouse(kind, x, y, extra, redraw);
-    if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
-    {
-        const int tile = m_Hits.HitTestSekigimeTile(x, y);
-        switch (kind)
-        {
-        case mouseev::kLeftDown:
-        case mouseev::kLeftUp:
-        {
-            const int picked =
-                PressRelease(kind, tile, tile >= 0 && m_E.IsWindTileFree(tile), kCaptureWindTile, redraw);
-            if (picked >= 0)
-                PickWindTile(picked, redraw);
-            return picked != kNotTaken;
-        }
-        case mouseev::kWheel:
-        {
-            const int next = NextFreeWindTile(m_E.Pending().cursor, extra > 0 ? -1 : 1);
-            if (next >= 0)
-                m_E.SetSelectCursor(next);
-            redraw = true;
-            return true;
-        }
-        case mouseev::kMove:
-            // While a tile is held it looks pressed only with the pointer on
-            // it; otherwise the cursor follows the pointer over the free
-            // tiles.
-            if (m_nCapture == kCaptureWindTile)
-            {
-                ShowPressed(tile == m_nPressed, redraw);
-                return true;
-            }
-            if (tile >= 0 && m_E.IsWindTileFree(tile) && tile != m_E.Pending().cursor)
-            {
-                m_E.SetSelectCursor(tile);
-                redraw = true;
-            }
-            return tile >= 0;
-        case mouseev::kMiddleDown:
-            PickWindTile(m_E.Pending().cursor, redraw);
-            return true;
-        case mouseev::kCancel:
-            DropPress(redraw);
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (step == PSTEP_TURN && mode == kSelectTurn)
-        return OnTurnMouse(kind, x, y, extra, redraw);
     if ((step == PSTEP_SUTEHAI || step == PSTEP_REACH) && steps.GetSubStep() == 1 &&
         kind == mouseev::kLeftDown)
     {
@@ -842,9 +889,17 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, int extra, bool& redraw)
     return false;
 }
 
-bool CGameInput::OnKeyDown(unsigned key, bool& redraw)
+bool CGameInput::OnKeyDown(unsigned key)
 {
-    redraw = false;
+    bool redraw = false;
+    const bool taken = RouteKey(key, redraw);
+    if (redraw)
+        m_Hits.ShowInputChanges();
+    return taken;
+}
+
+bool CGameInput::RouteKey(unsigned key, bool& redraw)
+{
     SettleCapture();
     if (key == vk::kShift || key == vk::kControl)
     {
@@ -915,7 +970,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
     CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int step = steps.GetStep();
     const int mode = m_E.Pending().mode;
-    if (IsOptionMode())
+    if (InputNow() == TableInput::Option)
     {
         const int count = m_E.Pending().options;
         if ((key == vk::kLeft || key == vk::kRight) && count > 0)
@@ -1027,9 +1082,8 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
     return false;
 }
 
-bool CGameInput::OnKeyUp(unsigned key, bool& redraw)
+bool CGameInput::OnKeyUp(unsigned key)
 {
-    redraw = false;
     if (key == vk::kShift || key == vk::kControl)
     {
         (key == vk::kShift ? m_bShift : m_bCtrl) = false;
@@ -1046,7 +1100,7 @@ bool CGameInput::OnKeyUp(unsigned key, bool& redraw)
         if (m_nCapture == kCapturePanel)
         {
             MoveDraggedPanel(m_nMouseX, m_nMouseY, false);
-            redraw = true;
+            m_Hits.ShowInputChanges();
         }
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class CGameEngine;
 class CScreenPanels;
@@ -56,6 +57,14 @@ public:
     // The pointer's look over the table: one of CGameInput's cursors, which
     // the screen shows with the countdown of a network decision.
     virtual void SetGameCursor(int) {}
+    // The screen's own share of a mouse event, before the table's: the
+    // tile-name window follows the pointer, and the in-game menu, the action
+    // bar and the pages take their events (true when taken; the screen then
+    // shows it). In help mode they take nothing: its click names what lies
+    // under it, the menu and the pages included.
+    virtual bool ScreenMouse(int, int, int, bool /*helpMode*/) { return false; }
+    // Shows what an input changed: the active hand and the panels.
+    virtual void ShowInputChanges() {}
 };
 
 // The sort the user asks for (the action bar's sort button, F9): the shown
@@ -64,11 +73,12 @@ public:
 int ManualSortMode(const CGameEngine& engine, int seat);
 
 // The game screen's input: mouse events (kinds 0-8 of the view), keys
-// (virtual-key codes) and the declaration commands. Each goes first to the
-// screen panels (dragging movable panels with Ctrl snapping to the table's
-// edges and Shift to an 8-pixel grid), then, unless the game is paused, to
-// the handler of the running play step, which turns it into the local
-// user's decided action; what nobody takes moves the game on.
+// (virtual-key codes) and the declaration commands. A mouse event goes first
+// to the screen's menu and pages, then to the screen panels (dragging movable
+// panels with Ctrl snapping to the table's edges and Shift to an 8-pixel
+// grid), then, unless the game is paused, to the handler of what the table
+// asks of the user now (InputNow), which turns it into the user's decision
+// for the engine; a click nobody takes moves the game on.
 class CGameInput
 {
 public:
@@ -103,10 +113,10 @@ public:
     // The client area the dropped panels stay in.
     void SetClientSize(int width, int height);
 
-    // True when the event was taken; redraw is set when the screen changed.
-    bool OnMouse(int kind, int x, int y, int extra, bool& redraw);
-    bool OnKeyDown(unsigned key, bool& redraw);
-    bool OnKeyUp(unsigned key, bool& redraw);
+    // True when the event was taken; the screen shows what it changed.
+    bool OnMouse(int kind, int x, int y, int extra);
+    bool OnKeyDown(unsigned key);
+    bool OnKeyUp(unsigned key);
     void OnCommand(int code);
     bool IsCommandEnabled(int code) const;
 
@@ -132,9 +142,29 @@ public:
     bool IsHelpMode() const { return m_bHelpMode; }
 
 private:
-    bool RouteMouse(int kind, int x, int y, int extra, bool& redraw);
+    // Who takes the table's input now: the hand being rearranged, else the
+    // decision the table waits for (a wind tile of the seating, the turn's
+    // discard, an option of a kan, chi or pon), else the running play step.
+    enum class TableInput
+    {
+        Steps,
+        Arrange,
+        WindTile,
+        Turn,
+        Option,
+    };
+    TableInput InputNow() const;
+    // What takes a mouse event before the table: help mode, a dragged or
+    // clicked panel, a held face-up view, the pause, the rolling dice. The
+    // answer for the event when one of them took it, else nothing.
+    std::optional<bool> OnMouseBeforeTable(int kind, int x, int y, bool& redraw);
     bool OnPanelMouse(int kind, int x, int y, bool& redraw);
-    bool OnStepMouse(int kind, int x, int y, int extra, bool& redraw);
+    // The other play steps' clicks: skipping a discard's or a riichi's
+    // show, passing a claim, holding the wall or the hands open at a hand's
+    // end.
+    bool OnStepMouse(int kind, int x, int y, bool& redraw);
+    bool OnWindTileMouse(int kind, int x, int y, int extra, bool& redraw);
+    bool RouteKey(unsigned key, bool& redraw);
     bool OnStepKey(unsigned key, bool& redraw);
     void MoveDraggedPanel(int x, int y, bool snap);
     // The active position's seat and whether place may be discarded now.
@@ -145,9 +175,8 @@ private:
     int NextFreeWindTile(int from, int step) const;
     void Discard(int place, bool& redraw);
     void PickWindTile(int tile, bool& redraw);
-    // The kan, chi or pon options of input kinds 3, 5 and 6: how many, the
-    // option a hand place belongs to (the lowest one; -1 none), the choice.
-    bool IsOptionMode() const;
+    // The kan, chi or pon options of input kinds 3, 5 and 6: the option a
+    // hand place belongs to (the lowest one; -1 none), the choice.
     int OptionAt(int place) const;
     void ChooseOption(int option, bool& redraw);
     bool OnOptionMouse(int kind, int x, int y, int extra, bool& redraw);

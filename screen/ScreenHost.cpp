@@ -79,9 +79,9 @@ void CScreenHost::SetEngine(CGameEngine* engine)
     }
 }
 
-void CScreenHost::AfterInput(bool redraw)
+void CScreenHost::ShowInputChanges()
 {
-    if (!redraw || m_pEngine == nullptr || !m_bDisplayReady)
+    if (m_pEngine == nullptr || !m_bDisplayReady)
         return;
     EngineRect dirty;
     const PendingDecision pending = m_pEngine->Pending();
@@ -98,49 +98,19 @@ void CScreenHost::AfterInput(bool redraw)
         m_App.RepaintHost(dirty);
 }
 
-bool CScreenHost::OnGameMouse(int kind, int x, int y, int extra)
+bool CScreenHost::ScreenMouse(int kind, int x, int y, bool helpMode)
 {
-    if (!m_pInput)
-        return false;
-    // Help mode takes every event first: the click names what lies under
-    // it, the menu and the pages included.
-    const bool help = m_pInput->IsHelpMode();
     if (kind == mouseev::kMove)
     {
         m_nMouseX = x;
         m_nMouseY = y;
-        if (!help)
+        if (!helpMode)
             UpdateTileName();
     }
-    if (!help && (MenuMouse(kind, x, y) || PageMouse(kind, x, y)))
-    {
-        ComposeAndRepaint();
-        return true;
-    }
-    bool redraw = false;
-    const bool taken = m_pInput->OnMouse(kind, x, y, extra, redraw);
-    AfterInput(redraw);
-    return taken;
-}
-
-bool CScreenHost::OnGameKeyDown(unsigned key)
-{
-    if (!m_pInput)
+    if (helpMode || !(MenuMouse(kind, x, y) || PageMouse(kind, x, y)))
         return false;
-    bool redraw = false;
-    const bool taken = m_pInput->OnKeyDown(key, redraw);
-    AfterInput(redraw);
-    return taken;
-}
-
-bool CScreenHost::OnGameKeyUp(unsigned key)
-{
-    if (!m_pInput)
-        return false;
-    bool redraw = false;
-    const bool taken = m_pInput->OnKeyUp(key, redraw);
-    AfterInput(redraw);
-    return taken;
+    ComposeAndRepaint();
+    return true;
 }
 
 void CScreenHost::OnGameCommand(int code)

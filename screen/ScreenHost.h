@@ -245,10 +245,10 @@ public:
     void ShowClosingLine(int pos, int kind);
     void ClearTalking(int pos) { m_Painter.ClearBalloon(pos); }
 
-    // ---- input of the game screen (true when taken; the screen is updated)
-    bool OnGameMouse(int kind, int x, int y, int extra);
-    bool OnGameKeyDown(unsigned key);
-    bool OnGameKeyUp(unsigned key);
+    // ---- input of the game screen
+    // The running game's input, which takes the view's mouse and keys while
+    // the table is shown; null without an engine.
+    CGameInput* GetGameInput() { return m_pInput.get(); }
     void OnGameCommand(int code);
     bool IsGameCommandEnabled(int code);
     // Hit tests a test hands in place of the table drawing's.
@@ -280,6 +280,11 @@ public:
     void MoveLiftedTile(int x, int y) override;
     void HideLiftedTile() override;
     bool ReplayKey(unsigned key) override;
+    // The tile-name window's pointer, the in-game menu's, the action bar's
+    // and the pages' share of a mouse event, and what an input changed
+    // shown.
+    bool ScreenMouse(int kind, int x, int y, bool helpMode) override;
+    void ShowInputChanges() override;
     // The view's cursor: the program's drag and move-tile cursors, the hand
     // over what a click decides, else the arrow. While a network decision
     // runs out, each but the move-tile cursor shows the seconds left.
@@ -458,8 +463,6 @@ private:
     // A new table size during a game: the table-wide panels, the bars and
     // the layout follow it.
     void ResizeTableDisplay();
-    // Redraws what an input changed: the active hand and the panels.
-    void AfterInput(bool redraw);
     // The menu's and the action bar's share of the input: true when taken.
     bool MenuMouse(int kind, int x, int y);
     // Composes the changed panels and repaints them.

@@ -36,35 +36,35 @@ const QColor kChoiceText(255, 227, 169);
 int ByteWidth(const char* text) { return static_cast<int>(platform::Cp932Length(text)) * 8; }
 } // namespace
 
-CBeginnerParlour::CBeginnerParlour(CTvDoc& doc) : m_Doc(doc) {}
+CBeginnerParlour::CBeginnerParlour(IDocServices& doc) : m_Doc(doc) {}
 
 void CBeginnerParlour::Enter()
 {
-    CTvDoc& d = m_Doc;
+    IDocServices& d = m_Doc;
     const int loaded = d.LoadParlourResources(false);
     if (loaded != CParlourHost::kReady)
     {
         const int id = loaded == CParlourHost::kNoMemory ? 4709 : 4752;
-        d.m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
+        d.App().MessageBox(id, tvres::LoadString(id), DocBox::Ok);
         d.Screens().LeaveAtOnce(screenid::kMainMenu);
         return;
     }
     d.Screens().LoadScreenPictures(1, 1, {kPicture});
-    m_bFirstVisit = d.m_App.GetSettings().GetSystemOptions().Tutorial != 0;
+    m_bFirstVisit = d.App().GetSettings().GetSystemOptions().Tutorial != 0;
     m_nPage = 0;
     m_nHighlight = -1;
     m_bPageDone = false;
     d.Screens().StartFadeIn();
     // A game of the parlour has ended: the host says goodbye.
-    m_nSub = d.m_Session.tutorialReturn ? kFarewell : kWait;
+    m_nSub = d.Session().tutorialReturn ? kFarewell : kWait;
     d.PlayMusic(kTrackBeginner, false);
 }
 
 void CBeginnerParlour::ClearFirstVisit()
 {
-    SystemOptions options = m_Doc.m_App.GetSettings().GetSystemOptions();
+    SystemOptions options = m_Doc.App().GetSettings().GetSystemOptions();
     options.Tutorial = 0;
-    m_Doc.m_App.GetSettings().SetSystemOptions(options);
+    m_Doc.App().GetSettings().SetSystemOptions(options);
 }
 
 QRect CBeginnerParlour::LineBar(int line) const
@@ -92,7 +92,7 @@ void CBeginnerParlour::SetTutorialPage(int page)
     const tutorial::Page* p = tutorial::GetPage(page);
     if (p == nullptr)
         return;
-    CParlourHost& host = m_Doc.GetParlourHost();
+    CParlourHost& host = m_Doc.ParlourHost();
     m_nPage = page;
     m_nHighlight = -1;
     if (tutorial::HasChoices(page))
@@ -112,8 +112,8 @@ void CBeginnerParlour::SetTutorialPage(int page)
 
 bool CBeginnerParlour::Step()
 {
-    CTvDoc& d = m_Doc;
-    CParlourHost& host = d.GetParlourHost();
+    IDocServices& d = m_Doc;
+    CParlourHost& host = d.ParlourHost();
     bool redraw = host.StepSpeech();
     const uint32_t now = platform::TimeGetTime();
     if (d.Screens().TakeScreenEvent(screenev::kBack))
@@ -127,7 +127,7 @@ bool CBeginnerParlour::Step()
     switch (m_nSub)
     {
     case kWait:
-        d.m_App.AddTimer(kPauseMs, 1);
+        d.App().AddTimer(kPauseMs, 1);
         m_dwStart = now;
         m_nSub = kPause;
         break;
@@ -163,7 +163,7 @@ bool CBeginnerParlour::Step()
             {
                 m_bPageDone = true;
                 ClearFirstVisit();
-                d.m_App.WinHelp(kBeginnerHelp, help::kIndex);
+                d.App().WinHelp(kBeginnerHelp, help::kIndex);
             }
             break;
         case tutorial::kQuiz:
@@ -187,7 +187,7 @@ bool CBeginnerParlour::Step()
             {
                 m_bPageDone = true;
                 m_dwStart = now;
-                d.m_App.AddTimer(kPauseMs, 1);
+                d.App().AddTimer(kPauseMs, 1);
             }
             else if (now - m_dwStart > kPauseMs && voiceDone)
             {
@@ -206,7 +206,7 @@ bool CBeginnerParlour::Step()
     case kFarewell:
         host.StopSpeech();
         host.StartSpeech(2);
-        d.m_App.AddTimer(kPauseMs, 1);
+        d.App().AddTimer(kPauseMs, 1);
         m_dwStart = now;
         host.PlayVoice(tutorial::kLeaveVoice);
         m_nSub = kFarewellWait;
@@ -237,7 +237,7 @@ void CBeginnerParlour::StartGame()
 
 void CBeginnerParlour::OnChoice()
 {
-    CParlourHost& host = m_Doc.GetParlourHost();
+    CParlourHost& host = m_Doc.ParlourHost();
     const tutorial::Outcome outcome = tutorial::Choose(m_nPage, m_nHighlight);
     // A select from the menu bar's screen commands names no line of the page.
     if (outcome.kind == tutorial::Outcome::kIgnored)
@@ -247,7 +247,7 @@ void CBeginnerParlour::OnChoice()
         host.StopVoice();
     const tutorial::Page* page = tutorial::GetPage(m_nPage);
     if (page != nullptr && page->kind == tutorial::kHelp)
-        m_Doc.m_App.WinHelp(0, help::kQuit);
+        m_Doc.App().WinHelp(0, help::kQuit);
     if (outcome.kind == tutorial::Outcome::kPage)
         SetTutorialPage(outcome.page);
     else
@@ -266,11 +266,11 @@ void CBeginnerParlour::MoveHighlight(int step)
 
 void CBeginnerParlour::Leave()
 {
-    CParlourHost& host = m_Doc.GetParlourHost();
+    CParlourHost& host = m_Doc.ParlourHost();
     host.StopSpeech();
     host.StopVoice();
     host.Release();
-    m_Doc.m_Session.tutorialReturn = 0;
+    m_Doc.Session().tutorialReturn = 0;
     m_Doc.StopMusic();
 }
 
@@ -279,7 +279,7 @@ void CBeginnerParlour::Leave()
 
 bool CBeginnerParlour::OnMouse(int event, int x, int y, int wheelStep)
 {
-    CTvDoc& d = m_Doc;
+    IDocServices& d = m_Doc;
     m_Mouse = QPoint(x, y);
     if (event == mouseev::kRightDown || (event == mouseev::kLeftDown && kBackRect.contains(x, y)))
     {
@@ -359,7 +359,7 @@ void CBeginnerParlour::Draw(CDibSurface& surface)
         background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
     if (m_nSub < kPage)
         return;
-    const CParlourHost& host = m_Doc.GetParlourHost();
+    const CParlourHost& host = m_Doc.ParlourHost();
     if (const CDibPicture* face = host.GetFace(0))
         face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(),
                        host.GetKey());
@@ -378,7 +378,7 @@ void CBeginnerParlour::Draw(CDibSurface& surface)
             const QRect bar = LineBar(i);
             const QColor colour = i == m_nHighlight ? kBarLit : kBar;
             surface.FillRect(bar.x(), bar.y(), bar.width(), bar.height(),
-                             m_Doc.m_App.MakeSurfaceColor(static_cast<uint32_t>(colour.red()) |
+                             m_Doc.App().MakeSurfaceColor(static_cast<uint32_t>(colour.red()) |
                                                           static_cast<uint32_t>(colour.green()) << 8 |
                                                           static_cast<uint32_t>(colour.blue()) << 16),
                              10000);
@@ -387,7 +387,7 @@ void CBeginnerParlour::Draw(CDibSurface& surface)
     if (!painter.IsActive())
         return;
     QPainter& p = painter.Painter();
-    p.setFont(m_Doc.GetTextFont());
+    p.setFont(m_Doc.TextFont());
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
     for (int i = 0; i < page->lineCount; ++i)
     {

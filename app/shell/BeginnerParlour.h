@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class CDibSurface;
-class CTvDoc;
+class IDocServices;
 
 // Screen 6, the beginner parlour: its host leads through the eighteen pages
 // of the step-up tutorial, speaking each, and the user answers with the
@@ -25,7 +25,7 @@ public:
     // The back button of the picture.
     static constexpr QRect kBackRect{543, 306, 80, 24};
 
-    explicit CBeginnerParlour(CTvDoc& doc);
+    explicit CBeginnerParlour(IDocServices& doc);
 
     void Enter();
     bool Step();
@@ -50,7 +50,7 @@ private:
     void MoveHighlight(int step);
     int LineAt(int x, int y) const;
 
-    CTvDoc& m_Doc;
+    IDocServices& m_Doc;
     int m_nSub = kWait;
     int m_nPage = 0;
     int m_nHighlight = -1;

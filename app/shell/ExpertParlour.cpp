@@ -93,7 +93,7 @@ std::vector<QString> WrapByWidth(const QString& text, const QFontMetrics& metric
     return lines;
 }
 
-CExpertParlour::CExpertParlour(CTvDoc& doc) : m_Doc(doc) {}
+CExpertParlour::CExpertParlour(IDocServices& doc) : m_Doc(doc) {}
 
 CExpertParlour::~CExpertParlour() = default;
 
@@ -105,28 +105,28 @@ std::array<QRect, 3> CExpertParlour::ButtonRects()
 
 parlour::Greeting CExpertParlour::GetGreeting() const
 {
-    return parlour::ChooseGreeting(m_Doc.m_Parlour, m_Doc.m_Session.leftParlour != 0, m_bNoTable,
+    return parlour::ChooseGreeting(m_Doc.Parlour(), m_Doc.Session().leftParlour != 0, m_bNoTable,
                                    m_bFirstVisit);
 }
 
 int CExpertParlour::Opponent(int seat) const
 {
-    return parlour::OpponentAt(m_Doc.m_Parlour, m_Doc.m_Parlour.table, seat);
+    return parlour::OpponentAt(m_Doc.Parlour(), m_Doc.Parlour().table, seat);
 }
 
 void CExpertParlour::Enter()
 {
-    CTvDoc& d = m_Doc;
-    d.m_App.SetStartMode(StartSwitches::kNone);
+    IDocServices& d = m_Doc;
+    d.App().SetStartMode(StartSwitches::kNone);
     const int loaded = d.LoadParlourResources(true);
     if (loaded != CParlourHost::kReady)
     {
         const int id = loaded == CParlourHost::kNoMemory ? 4709 : 4752;
-        d.m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
+        d.App().MessageBox(id, tvres::LoadString(id), DocBox::Ok);
         d.Screens().LeaveAtOnce(screenid::kMainMenu);
         return;
     }
-    CExpertRanking& ranking = d.GetExpertRanking();
+    CExpertRanking& ranking = d.ExpertRanking();
     for (int i = 0; i < CExpertRanking::kPlaces; ++i)
     {
         std::string name;
@@ -147,36 +147,36 @@ void CExpertParlour::Enter()
     m_nSlideDir = 0;
     m_nPage = 0;
     m_nShown = 0;
-    d.m_Parlour.table = 0;
+    d.Parlour().table = 0;
     m_bNoTable = false;
-    if (parlour::IsRunOver(d.m_Parlour))
+    if (parlour::IsRunOver(d.Parlour()))
         RecordMoney();
     else
-        m_bNoTable = !parlour::AnyTableJoinable(d.m_Parlour);
+        m_bNoTable = !parlour::AnyTableJoinable(d.Parlour());
     if (d.IsParlourResumePending())
         d.DeleteResumeFile(gamefile::ResumeName(4));
     d.Screens().SetScreenEvent(screenev::kNone);
     m_nSub = kWait;
-    m_bFirstVisit = d.m_App.GetSettings().GetSystemOptions().Expert != 0;
+    m_bFirstVisit = d.App().GetSettings().GetSystemOptions().Expert != 0;
     d.Screens().StartFadeIn();
     d.PlayMusic(kTrackExpert, false);
 }
 
 void CExpertParlour::RecordMoney()
 {
-    CExpertRanking& ranking = m_Doc.GetExpertRanking();
-    const int32_t money = m_Doc.m_Parlour.money;
+    CExpertRanking& ranking = m_Doc.ExpertRanking();
+    const int32_t money = m_Doc.Parlour().money;
     if (!ranking.Qualifies(money))
         return;
-    ranking.Insert(m_Doc.GetPlayerUserName(), money);
+    ranking.Insert(m_Doc.PlayerUserName(), money);
     if (!ranking.Save())
-        m_Doc.m_App.MessageBox(0, QString::fromUtf8(kSaveFailed), DocBox::Ok);
+        m_Doc.App().MessageBox(0, QString::fromUtf8(kSaveFailed), DocBox::Ok);
 }
 
 bool CExpertParlour::Step()
 {
-    CTvDoc& d = m_Doc;
-    CParlourHost& host = d.GetParlourHost();
+    IDocServices& d = m_Doc;
+    CParlourHost& host = d.ParlourHost();
     bool redraw = host.StepSpeech();
     bool busy = false;
     if (d.Screens().TakeScreenEvent(screenev::kBack))
@@ -188,7 +188,7 @@ bool CExpertParlour::Step()
     {
     case kWait:
         m_dwStart = platform::TimeGetTime();
-        d.m_App.AddTimer(kPauseMs, 1);
+        d.App().AddTimer(kPauseMs, 1);
         m_nSub = kPause;
         break;
     case kPause:
@@ -241,15 +241,15 @@ bool CExpertParlour::Step()
 
 void CExpertParlour::OnSelect()
 {
-    CTvDoc& d = m_Doc;
-    CParlourHost& host = d.GetParlourHost();
-    ParlourState& state = d.m_Parlour;
+    IDocServices& d = m_Doc;
+    CParlourHost& host = d.ParlourHost();
+    ParlourState& state = d.Parlour();
     switch (m_nSub)
     {
     case kGreeting:
         host.StopSpeech();
         host.StopVoice();
-        if (!parlour::IsRunOver(state) && !d.m_Session.leftParlour && !m_bNoTable)
+        if (!parlour::IsRunOver(state) && !d.Session().leftParlour && !m_bNoTable)
         {
             m_nSub = kPages;
             m_nPage = 0;
@@ -268,9 +268,9 @@ void CExpertParlour::OnSelect()
         {
             if (d.RunLeaveParlourDialog() != IDYES)
                 return;
-            if (d.m_Session.parlourRun)
+            if (d.Session().parlourRun)
             {
-                d.m_Session.leftParlour = 1;
+                d.Session().leftParlour = 1;
                 d.Screens().SetNextScreen(screenid::kExpertParlour);
             }
             else
@@ -282,9 +282,9 @@ void CExpertParlour::OnSelect()
         if (!parlour::CanJoin(state, state.table))
             return;
         {
-            SystemOptions options = d.m_App.GetSettings().GetSystemOptions();
+            SystemOptions options = d.App().GetSettings().GetSystemOptions();
             options.Expert = 0;
-            d.m_App.GetSettings().SetSystemOptions(options);
+            d.App().GetSettings().SetSystemOptions(options);
         }
         m_nShown = 0;
         m_nSub = kOpponents;
@@ -298,7 +298,7 @@ void CExpertParlour::OnSelect()
             return;
         }
         {
-            MemberSelection& members = d.m_Members;
+            MemberSelection& members = d.Members();
             members.userPlays = 1;
             members.assistantOn = 0;
             members.assistantName.clear();
@@ -316,10 +316,10 @@ void CExpertParlour::OnSelect()
 
 void CExpertParlour::OnBack()
 {
-    CTvDoc& d = m_Doc;
-    d.GetParlourHost().StopSpeech();
-    d.GetParlourHost().StopVoice();
-    if (d.m_Session.parlourRun)
+    IDocServices& d = m_Doc;
+    d.ParlourHost().StopSpeech();
+    d.ParlourHost().StopVoice();
+    if (d.Session().parlourRun)
         return;
     if (d.RunLeaveParlourDialog() == IDYES)
     {
@@ -372,8 +372,8 @@ bool CExpertParlour::StepSlide()
         else
             m_pScratch->Blt(*screen, kScreenW - distance, 0, 0, 0, distance, kScreenH);
         m_nSlideDone = distance;
-        m_Doc.UpdateAllViews();
-        if (CTvView* view = m_Doc.GetView())
+        m_Doc.UpdateViews();
+        if (CTvView* view = m_Doc.View())
             view->repaint();
     }
     if (distance < kScreenW)
@@ -386,17 +386,17 @@ bool CExpertParlour::StepSlide()
 
 void CExpertParlour::Leave()
 {
-    CTvDoc& d = m_Doc;
-    d.GetParlourHost().StopSpeech();
-    d.GetParlourHost().StopVoice();
-    d.GetParlourHost().Release();
+    IDocServices& d = m_Doc;
+    d.ParlourHost().StopSpeech();
+    d.ParlourHost().StopVoice();
+    d.ParlourHost().Release();
     m_pScratch.reset();
     m_pOldPage.reset();
     m_nSlideDir = 0;
     if (d.Screens().GetNextScreen() != screenid::kExpertParlour)
     {
-        d.m_Session.parlourRun = 0;
-        d.m_Session.leftParlour = 0;
+        d.Session().parlourRun = 0;
+        d.Session().leftParlour = 0;
     }
     d.StopMusic();
 }
@@ -406,7 +406,7 @@ void CExpertParlour::Leave()
 
 bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
 {
-    CTvDoc& d = m_Doc;
+    IDocServices& d = m_Doc;
     if (m_nSlideDir != 0)
         return false;
     if (event == mouseev::kRightDown)
@@ -450,7 +450,7 @@ bool CExpertParlour::OnMouse(int event, int x, int y, int wheelStep)
 
 bool CExpertParlour::OnKey(unsigned key)
 {
-    CTvDoc& d = m_Doc;
+    IDocServices& d = m_Doc;
     if (m_nSlideDir != 0)
         return false;
     if (key == vk::kEscape)
@@ -537,7 +537,7 @@ void CExpertParlour::Draw(CDibSurface& surface)
 
 void CExpertParlour::DrawHost(CDibSurface& surface)
 {
-    const CParlourHost& host = m_Doc.GetParlourHost();
+    const CParlourHost& host = m_Doc.ParlourHost();
     if (const CDibPicture* face = host.GetFace(0))
         face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(),
                        host.GetKey());
@@ -559,12 +559,12 @@ void CExpertParlour::DrawPage(CDibSurface& surface, int page, bool buttons)
 
 std::vector<QString> CExpertParlour::PageLines(int page) const
 {
-    const ParlourState& state = m_Doc.m_Parlour;
+    const ParlourState& state = m_Doc.Parlour();
     std::vector<QString> lines;
     if (page == 0)
     {
         lines.push_back(QStringLiteral("上位の記録です。"));
-        if (m_Doc.m_Session.parlourRun)
+        if (m_Doc.Session().parlourRun)
         {
             lines.push_back(QStringLiteral("退出をクリックすると、現在の持ち金を最終記録として"));
             lines.push_back(QStringLiteral("雀荘「トップ」を出ます。（持ち金は次回には持ち越せません）"));
@@ -595,7 +595,7 @@ void CExpertParlour::DrawRankingPage(CDibSurface& surface)
     if (!painter.IsActive())
         return;
     QPainter& p = painter.Painter();
-    p.setFont(m_Doc.GetTextFont());
+    p.setFont(m_Doc.TextFont());
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
     for (int i = 0; i < CExpertRanking::kPlaces; ++i)
     {
@@ -609,9 +609,9 @@ void CExpertParlour::DrawRankingPage(CDibSurface& surface)
 
 void CExpertParlour::DrawTablePage(CDibSurface& surface, int table)
 {
-    const CParlourHost& host = m_Doc.GetParlourHost();
-    const ParlourState& state = m_Doc.m_Parlour;
-    const QFontMetrics metrics(m_Doc.GetTextFont());
+    const CParlourHost& host = m_Doc.ParlourHost();
+    const ParlourState& state = m_Doc.Parlour();
+    const QFontMetrics metrics(m_Doc.TextFont());
     // Each opponent's name and profile, the lines that fit its column.
     std::array<std::vector<QString>, 3> profiles;
     std::array<QRect, 3> nameBoxes;
@@ -640,7 +640,7 @@ void CExpertParlour::DrawTablePage(CDibSurface& surface, int table)
     if (!painter.IsActive())
         return;
     QPainter& p = painter.Painter();
-    p.setFont(m_Doc.GetTextFont());
+    p.setFont(m_Doc.TextFont());
     for (int seat = 0; seat < parlour::kOpponentsPerTable; ++seat)
     {
         const auto s = static_cast<std::size_t>(seat);
@@ -664,7 +664,7 @@ void CExpertParlour::DrawButtons(CDibSurface& surface)
         return;
     const std::array<QRect, 3> at = ButtonRects();
     const int middle = m_nPage == 0 ? 240 : 80;
-    const uint32_t key = m_Doc.m_App.GetTransparentColor(*sheet);
+    const uint32_t key = m_Doc.App().GetTransparentColor(*sheet);
     sheet->BltKeyed(surface, at[0].x(), at[0].y(), 0, 0, kButtonW, kButtonH, key);
     sheet->BltKeyed(surface, at[1].x(), at[1].y(), middle, 0, kButtonW, kButtonH, key);
     sheet->BltKeyed(surface, at[2].x(), at[2].y(), 160, 0, kButtonW, kButtonH, key);
@@ -672,7 +672,7 @@ void CExpertParlour::DrawButtons(CDibSurface& surface)
 
 void CExpertParlour::DrawOpponent(CDibSurface& surface)
 {
-    const CParlourHost& host = m_Doc.GetParlourHost();
+    const CParlourHost& host = m_Doc.ParlourHost();
     const int opponent = Opponent(m_nShown);
     if (const CDibPicture* face = host.GetFace(opponent + 1))
     {
@@ -694,14 +694,14 @@ void CExpertParlour::DrawOpponent(CDibSurface& surface)
     }
     const std::vector<QString> lines = {
         Text(GetBuiltinExpertName(opponent)),
-        QStringLiteral("「") + Text(parlour::OpponentGreeting(opponent, parlour::Strength(m_Doc.m_Parlour))) +
+        QStringLiteral("「") + Text(parlour::OpponentGreeting(opponent, parlour::Strength(m_Doc.Parlour()))) +
             QStringLiteral("」")};
     m_Doc.Screens().DrawTextBox(surface, lines, kTextX, kTextY, kTextSpacing);
     CSurfacePainter painter(surface);
     if (!painter.IsActive())
         return;
     QPainter& p = painter.Painter();
-    p.setFont(m_Doc.GetTextFont());
+    p.setFont(m_Doc.TextFont());
     ShadowText(p, QRect(136, 450, 300, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                QStringLiteral("クリックしてください"), QColor(255, 255, 0));
 }

@@ -12,7 +12,7 @@
 
 class CDibPicture;
 class CDibSurface;
-class CTvDoc;
+class IDocServices;
 class QFontMetrics;
 
 // Breaks a text into lines no wider than width pixels, between characters
@@ -37,7 +37,7 @@ public:
     static constexpr int kNext = 4;
     static constexpr uint32_t kSlideMs = 500;
 
-    explicit CExpertParlour(CTvDoc& doc);
+    explicit CExpertParlour(IDocServices& doc);
     ~CExpertParlour();
 
     void Enter();
@@ -71,7 +71,7 @@ private:
     int Opponent(int seat) const;
     std::vector<QString> PageLines(int page) const;
 
-    CTvDoc& m_Doc;
+    IDocServices& m_Doc;
     int m_nSub = kWait;
     int m_nPage = 0;
     int m_nShown = 0;

@@ -68,8 +68,9 @@ const char* const kSettingsKey = "Software\\Corvandel\\TILVAR\\6.0";
 CTvDoc::CTvDoc(IDocApp& app)
     : m_App(app), m_pYakuData(std::make_unique<CYakuData>()),
       m_pParlourHost(std::make_unique<CParlourHost>()),
-      m_pBeginner(std::make_unique<CBeginnerParlour>(*this)),
-      m_pExpert(std::make_unique<CExpertParlour>(*this)), m_TextFont(ScreenTextFont())
+      m_pBeginner(std::make_unique<CBeginnerParlour>(static_cast<IDocServices&>(*this))),
+      m_pExpert(std::make_unique<CExpertParlour>(static_cast<IDocServices&>(*this))),
+      m_TextFont(ScreenTextFont())
 {
     m_Session.freeMenu = m_App.GetSettings().GetSystemOptions().FreeMenu;
     m_nGameSpeed = m_App.GetSettings().GetSystemOptions().GameSpeed;

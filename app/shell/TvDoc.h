@@ -59,9 +59,16 @@ class IMciBackend;
 // mode: start-up, menu screens, network lobby, network game, local game,
 // shut-down. It routes the view's input to the screens or the engine and
 // decides whether the main window may close.
-class CTvDoc : public IFrameClient, public IScreenHostApp, private IDocServices
+class CTvDoc : private IFrameClient, private IScreenHostApp, private IDocServices
 {
 public:
+    // An editor of a new character record (user flag, hanchan type, wizard
+    // flag) that answers 0 on OK, and the handler of a command another part
+    // of the program answers.
+    using NewProfileEditor =
+        std::function<int(CPdatDoc& doc, int user, int hanchanType, int wizard, QWidget* parent)>;
+    using CommandHandler = std::function<void(CTvDoc& doc, int hanchanType)>;
+
     explicit CTvDoc(IDocApp& app);
     ~CTvDoc() override;
     CTvDoc(const CTvDoc&) = delete;
@@ -91,18 +98,13 @@ public:
     // the local-game mode (no help pick), or in a running game, whose screen
     // closes its menu and starts the help pick itself.
     bool HandleContextHelp();
-    // The debug module's menu for the frame: whether the module is loaded,
-    // and its menu text (empty without one).
-    bool IsDebugAvailable() { return m_Host.GetDebugModule().IsLoaded(); }
-    QByteArray GetDebugMenu();
-    // The game-exit dialog: the choice 0-2 on OK, -1 on cancel.
-    int ShowGameExitDialog(int offer, int defaultChoice);
+    // The game-exit question: the choice 0-2 on OK, -1 on cancel.
     int AskGameExit(int offer, int defaultChoice);
-    bool SeatMembers(const MemberSelection& members) override;
+    // A new local game's members chosen (false when the user went back), and
+    // the user character checked (asking for one) or made.
     bool SetupNewGame() override;
     bool CheckUserCharacter() override;
     void EnsureUserCharacter() override;
-    void ReloadYakuData();
 
     // ---- game and resume files (name.TVG in the System folder)
     // Writes the game file: kind 0 with the parlour block on the screens,
@@ -114,65 +116,31 @@ public:
     // game could not start (a character missing, the user went back).
     int LoadGameFile(const std::string& path, int& nextMode, int& nextPhase, bool resumeFile = false);
     bool ResumeFileExists(int kind) override;
-    // 0 when the file name.TVG of the System folder can be read, else -1.
-    int ResumeNameExists(const std::string& name);
     // A resume file that cannot be read is moved aside (name.TVG.bad) and
     // named in a message; one whose game could not start is kept.
     bool LoadResumeFile(int& nextMode, int& nextPhase, int kind) override;
-    void DeleteResumeFile(const std::string& name);
-    std::string GameFilePath(const std::string& name) const;
+    void DeleteResumeFile(const std::string& name) override;
     ParlourState& GetParlour() { return m_Parlour; }
     // A resumed expert-parlour table screen whose resume file the parlour
     // screen deletes when it opens.
-    bool IsParlourResumePending() const { return m_bDeleteParlourResume != 0; }
-    int GetResumeKind() const { return m_Session.resumeKind; }
+    bool IsParlourResumePending() const override { return m_bDeleteParlourResume != 0; }
 
     // ---- the parlours
-    // The faces and the host of a parlour: 0 ready, 1 out of memory, 2 a
-    // built-in character is missing.
-    int LoadParlourResources(bool expert);
-    // Whether the three beginner (or twelve expert) characters and a user
-    // character are there.
-    bool CheckParlourCharacters(bool beginner) override;
-    // A new expert-parlour run: 0 ready, 2 characters missing.
-    int StartParlourRun() override;
-    bool ChooseParlourOpponents();
     CParlourHost& GetParlourHost() { return *m_pParlourHost; }
     CExpertRanking& GetExpertRanking();
     CBeginnerParlour& GetBeginnerParlour() { return *m_pBeginner; }
     CExpertParlour& GetExpertParlour() { return *m_pExpert; }
     bool IsParlourRun() const { return m_Session.parlourRun != 0; }
     bool IsLeftParlour() const { return m_Session.leftParlour != 0; }
-    bool IsTutorialReturn() const { return m_Session.tutorialReturn != 0; }
-    // The table size 0-2 of the running game's display.
-    void SetTableSize(int size);
 
     // ---- commands of the game menu
     void OnSuspendExit();
     void OnSave();
-    bool OnUpdateSave();
     void OnResume();
-    bool OnUpdateResume();
-    void OnSaveAs();
-    void OnAbortGame();
     void BackToMenu() override;
-
-    // The new-profile editor of the character editors: it edits a new
-    // record (user flag, hanchan type, wizard flag) and answers 0 on OK.
-    // Until one is set, the first user character is kept as it was made.
-    using NewProfileEditor =
-        std::function<int(CPdatDoc& doc, int user, int hanchanType, int wizard, QWidget* parent)>;
-    static void SetNewProfileEditor(NewProfileEditor editor);
-    // A command that another part of the program answers (character
-    // management, the wizard, rankings, yakuman records, system and network
-    // settings): with a handler it is enabled by its rule and runs it with
-    // the current hanchan type; an empty handler takes it away.
-    using CommandHandler = std::function<void(CTvDoc& doc, int hanchanType)>;
-    static void SetCommandHandler(int id, CommandHandler handler);
 
     // ---- the modes
     CScreensMode& Screens() override { return m_Screens; }
-    CLocalGameMode& LocalGame() override { return m_Local; }
 
     // ---- what the document owns
     CGameEngine& GetEngine() { return *m_pEngine; }
@@ -188,11 +156,36 @@ public:
 
     // Repaint: the whole view, or a rectangle of it (consumed).
     void UpdateAllViews(EngineRect* hint = nullptr);
-    void DrawBackground();
 
     // The view's client: its input goes to the active mode.
     CViewInput& Input() { return m_Input; }
+    // The main window's client: its menu commands and their states, the user
+    // characters of its menu, its places per display mode.
+    IFrameClient& FrameClient() { return *this; }
 
+protected:
+    // The modal dialogs of the setup and the commands; tests answer them.
+    virtual int RunMemberSelectDialog(CMemberSelectDlg& dialog);
+    virtual int RunUserSelectDialog(bool mustChoose);
+    int RunAssistSelectDialog(CAssistSelectDlg& dialog) override;
+    virtual int EditNewProfile(CPdatDoc& doc, int hanchanType);
+    // The file of "ゲームの保存"; empty when cancelled.
+    virtual std::string ChooseSaveAsPath();
+    void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent) override;
+    // The local rule of a local-rule game (screen 16): the automatic choice
+    // of the start switch "LOCAL", else dialog 144. True with the chosen
+    // names in the session's localRule.
+    bool ChooseLocalRule() override;
+    // Whether background music plays now (not while the music is off).
+    bool IsMusicPlaying() override;
+    // The sound settings dialog of a game; true on OK.
+    bool RunHostSoundDialog() override;
+    // The parlours' dialogs: leaving the expert parlour (IDYES or IDNO) and
+    // the scoring quiz.
+    int RunLeaveParlourDialog() override;
+    void RunScoreQuiz() override;
+
+private:
     // ---- IFrameClient
     void OnCommand(int id) override;
     void UpdateCommand(int id, bool& enabled, bool& checked) override;
@@ -217,7 +210,6 @@ public:
     bool IsHostGameRunning() override { return IsGameRunning(); }
     sound::CSoundMgr* GetHostSoundMgr() override { return m_pSoundMgr.get(); }
     sound::CBgmPlayer* GetHostBgmPlayer() override { return m_pBgm.get(); }
-    bool RunHostSoundDialog() override;
     const platform::CResourceModule* GetHostGraphicsModule() override;
     const QCursor* GetHostCursor(int entry) override;
     void RepaintHost(const EngineRect& rect) override;
@@ -235,7 +227,6 @@ public:
     // ---- network play: the chat bar and the session's commands in a game
     // The session of network play (null outside it); it must outlive its use.
     void SetNetSession(CTvCom* com) override { m_pCom = com; }
-    CTvCom* GetNetSession() const { return m_pCom; }
     void CreateChatBar() override;
     void CloseChatBar() override;
     // Where a new chat bar goes on the screen.
@@ -253,33 +244,51 @@ public:
     // Sending to the other players failed.
     void OnSendFailure();
 
-protected:
-    // The modal dialogs of the setup and the commands; tests answer them.
-    virtual int RunMemberSelectDialog(CMemberSelectDlg& dialog);
-    virtual int RunUserSelectDialog(bool mustChoose);
-    int RunAssistSelectDialog(CAssistSelectDlg& dialog) override;
-    virtual int EditNewProfile(CPdatDoc& doc, int hanchanType);
-    // The file of "ゲームの保存"; empty when cancelled.
-    virtual std::string ChooseSaveAsPath();
-    void ShowCharaProperties(CPdatDoc& doc, int gameType, QWidget* parent) override;
-    // The local rule of a local-rule game (screen 16): the automatic choice
-    // of the start switch "LOCAL", else dialog 144. True with the chosen
-    // names in the session's localRule.
-    bool ChooseLocalRule() override;
-    // Whether background music plays now (not while the music is off).
-    bool IsMusicPlaying() override;
-    // The parlours' dialogs: leaving the expert parlour (IDYES or IDNO) and
-    // the scoring quiz.
-    virtual int RunLeaveParlourDialog();
-    virtual void RunScoreQuiz();
+    // The debug module's menu for the frame: whether the module is loaded,
+    // and its menu text (empty without one).
+    bool IsDebugAvailable() { return m_Host.GetDebugModule().IsLoaded(); }
+    QByteArray GetDebugMenu();
+    // The game-exit dialog: the choice 0-2 on OK, -1 on cancel.
+    int ShowGameExitDialog(int offer, int defaultChoice);
+    bool SeatMembers(const MemberSelection& members) override;
+    void ReloadYakuData();
+    void DrawBackground();
+    // 0 when the file name.TVG of the System folder can be read, else -1.
+    int ResumeNameExists(const std::string& name);
+    std::string GameFilePath(const std::string& name) const;
+    // The faces and the host of a parlour: 0 ready, 1 out of memory, 2 a
+    // built-in character is missing.
+    int LoadParlourResources(bool expert) override;
+    CParlourHost& ParlourHost() override { return *m_pParlourHost; }
+    CExpertRanking& ExpertRanking() override { return GetExpertRanking(); }
+    std::string PlayerUserName() override { return GetPlayerUserName(); }
+    // Whether the three beginner (or twelve expert) characters and a user
+    // character are there.
+    bool CheckParlourCharacters(bool beginner) override;
+    // A new expert-parlour run: 0 ready, 2 characters missing.
+    int StartParlourRun() override;
+    bool ChooseParlourOpponents();
+    // The table size 0-2 of the running game's display.
+    void SetTableSize(int size);
+    // The game menu's save and resume commands' states, save-as and abort.
+    bool OnUpdateSave();
+    bool OnUpdateResume();
+    void OnSaveAs();
+    void OnAbortGame();
+    CLocalGameMode& LocalGame() override { return m_Local; }
 
-private:
+    // The new-profile editor of the character editors (NewProfileEditor).
+    // Until one is set, the first user character is kept as it was made.
+    static void SetNewProfileEditor(NewProfileEditor editor);
+    // A command that another part of the program answers (character
+    // management, the wizard, rankings, yakuman records, system and network
+    // settings): with a handler it is enabled by its rule and runs it with
+    // the current hanchan type; an empty handler takes it away.
+    static void SetCommandHandler(int id, CommandHandler handler);
+
     // LoadGameFile without its messages; fault says what was wrong.
     int ReadGameFile(const std::string& path, int& nextMode, int& nextPhase, std::string& fault,
                      bool resumeFile);
-
-    friend class CBeginnerParlour;
-    friend class CExpertParlour;
 
     // IDocServices: what the modes ask of the document.
     IDocApp& App() override { return m_App; }

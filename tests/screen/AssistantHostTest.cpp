@@ -70,8 +70,8 @@ protected:
         EngineRect dirty;
         m_host.ComposePanels(dirty);
         const EngineRect r = m_host.GetPanels().GetPanelRect(kPanelTutorial, CScreenPanels::kCurrent);
-        m_host.OnGameMouse(mouseev::kLeftDown, r.left + x, r.top + y, 0);
-        m_host.OnGameMouse(mouseev::kLeftUp, r.left + x, r.top + y, 0);
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, r.left + x, r.top + y, 0);
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, r.left + x, r.top + y, 0);
     }
 
     // A point of the table in screen coordinates.
@@ -110,7 +110,7 @@ TEST_F(AssistantHost, ClosingATutorialWithTheBoxClearedTurnsTheTopicOffForGood)
     ASSERT_TRUE(m_host.ShowTutorial(5));
     EXPECT_TRUE(m_host.IsTutorialOpen());
     EXPECT_EQ(m_host.GetPages().GetTitle(), "配牌（ハイパイ）決め");
-    m_host.OnGameKeyDown(vk::kReturn);
+    m_host.GetGameInput()->OnKeyDown(vk::kReturn);
     EXPECT_FALSE(m_host.IsTutorialOpen());
     EXPECT_NE(m_engine->GetSlotChara(0).GetTutorialFlag(5), 0);
 

@@ -47,51 +47,50 @@ protected:
     CScreenPanels panels;
     CNoHits hits;
     CGameInput input{*engine, panels, hits};
-    bool redraw = false;
 };
 } // namespace
 
 TEST_F(GameInputTest, DraggingSnapsWithCtrlAndShiftAndTheDropKeepsThePanelInView)
 {
     // Grab the panel 10 pixels into it.
-    EXPECT_TRUE(input.OnMouse(mouseev::kLeftDown, 110, 110, 0, redraw));
+    EXPECT_TRUE(input.OnMouse(mouseev::kLeftDown, 110, 110, 0));
     EXPECT_EQ(input.GetCapture(), CGameInput::kCapturePanel);
-    input.OnMouse(mouseev::kMove, 123, 141, 0, redraw);
+    input.OnMouse(mouseev::kMove, 123, 141, 0);
     EXPECT_EQ(Rect().left, 113);
     EXPECT_EQ(Rect().top, 131);
     // Shift snaps to the grid at once, and letting it go puts the panel back.
-    input.OnKeyDown(vk::kShift, redraw);
+    input.OnKeyDown(vk::kShift);
     EXPECT_EQ(Rect().left, 112);
     EXPECT_EQ(Rect().top, 128);
-    input.OnKeyUp(vk::kShift, redraw);
+    input.OnKeyUp(vk::kShift);
     EXPECT_EQ(Rect().left, 113);
     // Ctrl pulls it to an edge within 16 pixels.
-    input.OnKeyDown(vk::kControl, redraw);
-    input.OnMouse(mouseev::kMove, 20, 141, 0, redraw);
+    input.OnKeyDown(vk::kControl);
+    input.OnMouse(mouseev::kMove, 20, 141, 0);
     EXPECT_EQ(Rect().left, 0);
-    input.OnKeyUp(vk::kControl, redraw);
+    input.OnKeyUp(vk::kControl);
 
     // Dropped with its right edge at 3: it lands with the right edge at 8.
-    input.OnMouse(mouseev::kLeftUp, 3 - 100 + 10, 150, 0, redraw);
+    input.OnMouse(mouseev::kLeftUp, 3 - 100 + 10, 150, 0);
     EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
     EXPECT_EQ(Rect().right, 8);
     panels.CommitPanelState();
 
     // Dropped beyond the right: its left edge stays at the width - 9.
     const EngineRect r = Rect();
-    input.OnMouse(mouseev::kLeftDown, r.left + 50, r.top + 10, 0, redraw);
-    input.OnMouse(mouseev::kLeftUp, 450, 100, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, r.left + 50, r.top + 10, 0);
+    input.OnMouse(mouseev::kLeftUp, 450, 100, 0);
     EXPECT_EQ(Rect().left, 400 - 9);
 }
 
 TEST_F(GameInputTest, WithoutAPlayStepNothingIsDecidedAndNoDeclarationIsEnabled)
 {
-    EXPECT_FALSE(input.OnKeyDown('1', redraw));
+    EXPECT_FALSE(input.OnKeyDown('1'));
     EXPECT_FALSE(engine->IsCurActionDecided());
     for (int code = 0; code < 6; ++code)
         EXPECT_FALSE(input.IsCommandEnabled(code));
     // A click on the table outside every panel is not a drag.
-    input.OnMouse(mouseev::kLeftDown, 350, 20, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, 350, 20, 0);
     EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
 }
 
@@ -137,12 +136,15 @@ public:
     void OpenHelpTopic(int topic) override { calls.push_back("help " + std::to_string(topic)); }
     void SetHelpCursor(bool on) override { calls.push_back(on ? "help cursor" : "arrow"); }
     void SetPressed(bool on) override { pressed = on; }
+    void ShowInputChanges() override { shown = true; }
 
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
     int cursor = CGameInput::kCursorIdle;
     bool menuOpen = false;
     bool pressed = false;
+    // Whether an input asked for its changes to be shown.
+    bool shown = false;
 };
 
 // The user's turn at the bottom position with fourteen tiles in hand and a
@@ -181,7 +183,6 @@ protected:
     CScreenPanels panels;
     CRecordingScreen screen;
     CGameInput input{*engine, panels, screen};
-    bool redraw = false;
 };
 } // namespace
 
@@ -189,12 +190,12 @@ TEST_F(TurnInputTest, HoldingTheRightButtonOnATileShowsTheWaitsOfADeclaredRiichi
 {
     using Calls = std::vector<std::string>;
     SetRiichi(1);
-    EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 135, 205, 0, redraw));
+    EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 135, 205, 0));
     EXPECT_EQ(input.GetCapture(), CGameInput::kCapturePreview);
-    input.OnMouse(mouseev::kMove, 136, 205, 0, redraw);
-    input.OnMouse(mouseev::kMove, 145, 205, 0, redraw);
-    input.OnMouse(mouseev::kMove, 138, 205, 0, redraw);
-    input.OnMouse(mouseev::kRightUp, 138, 205, 0, redraw);
+    input.OnMouse(mouseev::kMove, 136, 205, 0);
+    input.OnMouse(mouseev::kMove, 145, 205, 0);
+    input.OnMouse(mouseev::kMove, 138, 205, 0);
+    input.OnMouse(mouseev::kRightUp, 138, 205, 0);
     EXPECT_EQ(screen.Take(), (Calls{"waits 3", "waits -1", "waits 3", "waits -1"}))
         << "off the tile the waits go, back on it they return, the release hides them";
     EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
@@ -205,52 +206,52 @@ TEST_F(TurnInputTest, HoldingTheRightButtonOnATileShowsTheWaitsOfADeclaredRiichi
     for (int state : {0, 3})
     {
         SetRiichi(state);
-        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 135, 205, 0, redraw));
+        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 135, 205, 0));
         EXPECT_EQ(screen.Take(), (Calls{"menu"})) << state;
         EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
     }
     // On a face its character's menu opens.
-    EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 10, 10, 0, redraw));
+    EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 10, 10, 0));
     EXPECT_EQ(screen.Take(), (Calls{"face menu 2"}));
 }
 
 TEST_F(TurnInputTest, EndLightsTheHandWhileHeldAndHelpModeTakesOneClick)
 {
     using Calls = std::vector<std::string>;
-    input.OnKeyDown(vk::kEnd, redraw);
-    input.OnKeyUp(vk::kEnd, redraw);
+    input.OnKeyDown(vk::kEnd);
+    input.OnKeyUp(vk::kEnd);
     EXPECT_EQ(screen.Take(), (Calls{"light", "dark"}));
 
     // Help mode: the click opens the topic of what lies under it and ends
     // the mode; nothing is discarded.
     input.OnCommand(CGameInput::kCommandHelp);
     EXPECT_TRUE(input.IsHelpMode());
-    EXPECT_TRUE(input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw));
+    EXPECT_TRUE(input.OnMouse(mouseev::kLeftDown, 10, 10, 0));
     EXPECT_FALSE(input.IsHelpMode());
     EXPECT_EQ(screen.Take(), (Calls{"help cursor", "arrow", "help 316"}));
     // A key ends it too, and a click on nothing opens no topic.
     input.OnCommand(CGameInput::kCommandHelp);
-    EXPECT_TRUE(input.OnKeyDown('1', redraw));
+    EXPECT_TRUE(input.OnKeyDown('1'));
     EXPECT_FALSE(input.IsHelpMode());
     input.OnCommand(CGameInput::kCommandHelp);
-    input.OnMouse(mouseev::kLeftDown, 135, 205, 0, redraw);
-    input.OnMouse(mouseev::kLeftUp, 135, 205, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, 135, 205, 0);
+    input.OnMouse(mouseev::kLeftUp, 135, 205, 0);
     EXPECT_EQ(screen.Take(), (Calls{"help cursor", "arrow", "help cursor", "arrow"}));
     EXPECT_FALSE(engine->IsCurActionDecided()) << "the key and the clicks of help mode discard nothing";
 
     // Out of help mode the same click and key discard.
-    EXPECT_TRUE(input.OnKeyDown('4', redraw));
+    EXPECT_TRUE(input.OnKeyDown('4'));
     EXPECT_TRUE(engine->IsCurActionDecided());
 }
 
 TEST_F(TurnInputTest, InAReplayTheTurnsKeysGoToTheReplayFirst)
 {
     using Calls = std::vector<std::string>;
-    input.OnKeyDown(vk::kSpace, redraw);
+    input.OnKeyDown(vk::kSpace);
     EXPECT_EQ(screen.Take(), Calls{}) << "outside a replay";
     engine->SetReplay(true);
-    EXPECT_TRUE(input.OnKeyDown(vk::kSpace, redraw));
-    EXPECT_TRUE(input.OnKeyDown('4', redraw));
+    EXPECT_TRUE(input.OnKeyDown(vk::kSpace));
+    EXPECT_TRUE(input.OnKeyDown('4'));
     EXPECT_EQ(screen.Take(), (Calls{"replay  ", "replay 4"}));
     EXPECT_TRUE(engine->IsCurActionDecided()) << "a key the replay does not take keeps its meaning";
 }
@@ -289,17 +290,17 @@ TEST_F(TurnInputTest, ShiftHeldLetsTheUserMoveATileToAnotherPlaceOfTheHand)
         SCOPED_TRACE(c.what);
         engine->GetShownCopy().seat[0].hand.Reset();
         engine->GetShownCopy().seat[0].hand.count = 14;
-        EXPECT_TRUE(input.OnKeyDown(vk::kShift, redraw));
+        EXPECT_TRUE(input.OnKeyDown(vk::kShift));
         ASSERT_EQ(steps.GetOverlay(), kOverlayArrange);
         // Lift the tile at place 3: its place stays open.
-        EXPECT_TRUE(input.OnMouse(mouseev::kLeftDown, 135, 205, 0, redraw));
+        EXPECT_TRUE(input.OnMouse(mouseev::kLeftDown, 135, 205, 0));
         EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureMoveTile);
         EXPECT_EQ(steps.GetOverlayParam1(), 3);
         EXPECT_EQ(steps.GetOverlayParam2(), 3);
-        input.OnMouse(mouseev::kMove, c.releaseX, c.releaseY, 0, redraw);
+        input.OnMouse(mouseev::kMove, c.releaseX, c.releaseY, 0);
         if (c.shiftFirst)
-            input.OnKeyUp(vk::kShift, redraw);
-        input.OnMouse(mouseev::kLeftUp, c.releaseX, c.releaseY, 0, redraw);
+            input.OnKeyUp(vk::kShift);
+        input.OnMouse(mouseev::kLeftUp, c.releaseX, c.releaseY, 0);
         EXPECT_EQ(Order(*engine, 8), c.order);
         EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
         EXPECT_EQ(steps.GetOverlayParam1(), -1);
@@ -308,7 +309,7 @@ TEST_F(TurnInputTest, ShiftHeldLetsTheUserMoveATileToAnotherPlaceOfTheHand)
         EXPECT_EQ(calls.front(), "lift 3");
         EXPECT_EQ(calls[calls.size() - 2], "drop");
         if (!c.shiftFirst)
-            input.OnKeyUp(vk::kShift, redraw);
+            input.OnKeyUp(vk::kShift);
         EXPECT_FALSE(engine->IsCurActionDecided()) << "rearranging discards nothing";
         steps.EndOverlay();
     }
@@ -316,19 +317,19 @@ TEST_F(TurnInputTest, ShiftHeldLetsTheUserMoveATileToAnotherPlaceOfTheHand)
 
 TEST_F(TurnInputTest, WhileTheHandIsRearrangedKeysChooseNothing)
 {
-    input.OnKeyDown(vk::kShift, redraw);
+    input.OnKeyDown(vk::kShift);
     EXPECT_EQ(engine->GetPlaySteps().GetOverlay(), kOverlayArrange);
-    input.OnKeyDown('4', redraw);
-    input.OnKeyDown(vk::kReturn, redraw);
+    input.OnKeyDown('4');
+    input.OnKeyDown(vk::kReturn);
     EXPECT_FALSE(engine->IsCurActionDecided());
     EXPECT_FALSE(input.IsCommandEnabled(CGameInput::kCommandRiichi));
     engine->GetPlaySteps().EndOverlay();
 
     // Shift during a panel drag only snaps the panel.
-    input.OnKeyUp(vk::kShift, redraw);
-    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
+    input.OnKeyUp(vk::kShift);
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0);
     ASSERT_EQ(input.GetCapture(), CGameInput::kCapturePanel);
-    input.OnKeyDown(vk::kShift, redraw);
+    input.OnKeyDown(vk::kShift);
     EXPECT_EQ(engine->GetPlaySteps().GetOverlay(), kOverlayNone);
 }
 
@@ -352,44 +353,44 @@ TEST_F(TurnInputTest, TheRightButtonHeldShowsTheWallOrEveryHandFaceUp)
         SCOPED_TRACE(step);
         engine->GetPlaySteps().SetPlayStep(step, 0, 0);
         // The wall: open while held, wherever the pointer goes.
-        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 310, 100, 0, redraw));
+        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 310, 100, 0));
         EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureWall);
         EXPECT_EQ(wallOpen(), 1);
-        input.OnMouse(mouseev::kMove, 10, 100, 0, redraw);
+        input.OnMouse(mouseev::kMove, 10, 100, 0);
         EXPECT_EQ(wallOpen(), 1);
-        input.OnMouse(mouseev::kRightUp, 10, 100, 0, redraw);
+        input.OnMouse(mouseev::kRightUp, 10, 100, 0);
         EXPECT_EQ(wallOpen(), 0);
         EXPECT_EQ(screen.Take(), (Calls{wallLayers, wallLayers}));
 
         // Any hand: all four face up, then each back to its own mode.
-        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 120, 25, 0, redraw));
+        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 120, 25, 0));
         EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureHands);
         for (int pos = 0; pos < 4; ++pos)
             EXPECT_EQ(handMode(pos), 2) << pos;
-        input.OnMouse(mouseev::kCancel, 0, 0, 0, redraw);
+        input.OnMouse(mouseev::kCancel, 0, 0, 0);
         EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
         EXPECT_EQ(handMode(0), 1);
         EXPECT_EQ(handMode(1), 2);
         EXPECT_EQ(screen.Take(), (Calls{handLayers, handLayers}));
 
         // Elsewhere the right button opens the menu.
-        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 120, 120, 0, redraw));
+        EXPECT_TRUE(input.OnMouse(mouseev::kRightDown, 120, 120, 0));
         EXPECT_EQ(screen.Take(), (Calls{"menu"}));
     }
 
     // In the user's turn of a free game the wall is not looked into; in a
     // research game it is, open only while the pointer stays on it.
     engine->GetPlaySteps().SetPlayStep(PSTEP_TURN, 0, 0);
-    input.OnMouse(mouseev::kRightDown, 310, 100, 0, redraw);
+    input.OnMouse(mouseev::kRightDown, 310, 100, 0);
     EXPECT_EQ(screen.Take(), (Calls{"menu"}));
     engine->SetGameType(kGameResearch, "", "", "");
-    input.OnMouse(mouseev::kRightDown, 310, 100, 0, redraw);
+    input.OnMouse(mouseev::kRightDown, 310, 100, 0);
     EXPECT_EQ(wallOpen(), 1);
-    input.OnMouse(mouseev::kMove, 10, 100, 0, redraw);
+    input.OnMouse(mouseev::kMove, 10, 100, 0);
     EXPECT_EQ(wallOpen(), 0);
-    input.OnMouse(mouseev::kMove, 320, 100, 0, redraw);
+    input.OnMouse(mouseev::kMove, 320, 100, 0);
     EXPECT_EQ(wallOpen(), 1);
-    input.OnMouse(mouseev::kRightUp, 320, 100, 0, redraw);
+    input.OnMouse(mouseev::kRightUp, 320, 100, 0);
     EXPECT_EQ(wallOpen(), 0);
     EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
 }
@@ -416,12 +417,12 @@ TEST_F(TurnInputTest, APointerComingToATileOfSeveralChisStepsToTheCursorsNeighbo
     const Step steps[] = {{2, 1}, {2, 1}, {4, 2}, {5, 2}, {2, 1}, {1, 0}, {7, 0}};
     for (const Step& s : steps)
     {
-        input.OnMouse(mouseev::kMove, 100 + 10 * s.place + 5, 205, 0, redraw);
+        input.OnMouse(mouseev::kMove, 100 + 10 * s.place + 5, 205, 0);
         EXPECT_EQ(engine->Pending().cursor, s.cursor) << "place " << s.place;
     }
     // A click on place 4 (pointer already there): the cursor's neighbour 1.
-    input.OnMouse(mouseev::kLeftDown, 145, 205, 0, redraw);
-    input.OnMouse(mouseev::kLeftUp, 145, 205, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, 145, 205, 0);
+    input.OnMouse(mouseev::kLeftUp, 145, 205, 0);
     EXPECT_EQ(engine->GetCurActions().kind[0], kDecideChi);
     EXPECT_EQ(engine->GetCurActions().value[0], 1);
 }
@@ -430,18 +431,18 @@ TEST_F(TurnInputTest, TheCursorShowsWhatAClickWouldDo)
 {
     // Over a tile that may go the hand, over one that may not the arrow.
     engine->GetShownCopy().seat[0].riichi.state = 3;
-    EXPECT_TRUE(input.OnMouse(mouseev::kMove, 235, 205, 0, redraw));
+    EXPECT_TRUE(input.OnMouse(mouseev::kMove, 235, 205, 0));
     EXPECT_EQ(screen.cursor, CGameInput::kCursorPlay) << "the drawn tile";
-    EXPECT_FALSE(input.OnMouse(mouseev::kMove, 135, 205, 0, redraw));
+    EXPECT_FALSE(input.OnMouse(mouseev::kMove, 135, 205, 0));
     EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle) << "locked by the riichi";
     // Dragging a panel, and rearranging the hand.
-    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0);
     EXPECT_EQ(screen.cursor, CGameInput::kCursorDrag);
-    input.OnMouse(mouseev::kLeftUp, 10, 10, 0, redraw);
+    input.OnMouse(mouseev::kLeftUp, 10, 10, 0);
     EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle);
-    input.OnKeyDown(vk::kShift, redraw);
+    input.OnKeyDown(vk::kShift);
     EXPECT_EQ(screen.cursor, CGameInput::kCursorMoveTile);
-    input.OnKeyUp(vk::kShift, redraw);
+    input.OnKeyUp(vk::kShift);
     engine->GetPlaySteps().EndOverlay();
     input.RefreshCursor();
     EXPECT_EQ(screen.cursor, CGameInput::kCursorIdle);
@@ -454,7 +455,7 @@ TEST_F(TurnInputTest, TheKeysRightOfTheDigitsDiscardOnAnyLayout)
     for (const auto& [key, place] : keys)
     {
         engine->StartSelection(0, kSelectTurn);
-        EXPECT_TRUE(input.OnKeyDown(key, redraw));
+        EXPECT_TRUE(input.OnKeyDown(key));
         EXPECT_TRUE(engine->IsCurActionDecided()) << key;
         EXPECT_EQ(engine->GetCurActionValue(), place) << key;
     }
@@ -478,14 +479,14 @@ TEST_F(TurnInputTest, AHoldEndsByAClickOnTheTableOrAPanelOrEnterAndThePointerSay
     {
         SCOPED_TRACE(c.what);
         engine->GetPlaySteps().StartHold();
-        input.OnMouse(mouseev::kMove, 300, 150, 0, redraw);
+        input.OnMouse(mouseev::kMove, 300, 150, 0);
         EXPECT_EQ(screen.cursor, CGameInput::kCursorProceed);
         if (c.key != 0)
-            input.OnKeyDown(c.key, redraw);
+            input.OnKeyDown(c.key);
         else
         {
-            input.OnMouse(mouseev::kLeftDown, c.x, c.y, 0, redraw);
-            input.OnMouse(mouseev::kLeftUp, c.x, c.y, 0, redraw);
+            input.OnMouse(mouseev::kLeftDown, c.x, c.y, 0);
+            input.OnMouse(mouseev::kLeftUp, c.x, c.y, 0);
         }
         EXPECT_FALSE(engine->GetPlaySteps().IsHolding());
         input.RefreshCursor();
@@ -493,9 +494,9 @@ TEST_F(TurnInputTest, AHoldEndsByAClickOnTheTableOrAPanelOrEnterAndThePointerSay
     }
     // A panel moved away is only moved.
     engine->GetPlaySteps().StartHold();
-    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
-    input.OnMouse(mouseev::kMove, 60, 60, 0, redraw);
-    input.OnMouse(mouseev::kLeftUp, 60, 60, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0);
+    input.OnMouse(mouseev::kMove, 60, 60, 0);
+    input.OnMouse(mouseev::kLeftUp, 60, 60, 0);
     EXPECT_TRUE(engine->GetPlaySteps().IsHolding());
 }
 
@@ -503,8 +504,8 @@ TEST_F(TurnInputTest, ShiftAndCtrlAreHeldAlsoWhileTheMenuTakesTheKeys)
 {
     using Calls = std::vector<std::string>;
     screen.menuOpen = true;
-    EXPECT_TRUE(input.OnKeyDown(vk::kShift, redraw));
-    EXPECT_TRUE(input.OnKeyDown('1', redraw));
+    EXPECT_TRUE(input.OnKeyDown(vk::kShift));
+    EXPECT_TRUE(input.OnKeyDown('1'));
     EXPECT_EQ(screen.Take(), (Calls{"menu key 16", "menu key 49"}));
     EXPECT_EQ(engine->GetPlaySteps().GetOverlay(), kOverlayNone) << "the menu's Shift rearranges nothing";
     EXPECT_FALSE(engine->IsCurActionDecided());
@@ -512,18 +513,18 @@ TEST_F(TurnInputTest, ShiftAndCtrlAreHeldAlsoWhileTheMenuTakesTheKeys)
     // The menu closed, a face dragged with Shift still down snaps to the
     // 8-pixel grid, and lies where the pointer puts it once Shift goes.
     screen.menuOpen = false;
-    input.OnMouse(mouseev::kLeftDown, 10, 10, 0, redraw);
-    input.OnMouse(mouseev::kMove, 15, 16, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, 10, 10, 0);
+    input.OnMouse(mouseev::kMove, 15, 16, 0);
     const auto left = [&] { return panels.GetPanelRect(kPanelFace + 2, CScreenPanels::kTarget).left; };
     EXPECT_EQ(left(), 8);
-    input.OnKeyUp(vk::kShift, redraw);
+    input.OnKeyUp(vk::kShift);
     EXPECT_EQ(left(), 5);
-    input.OnMouse(mouseev::kLeftUp, 15, 16, 0, redraw);
+    input.OnMouse(mouseev::kLeftUp, 15, 16, 0);
 
     // Escape opens the menu; in help mode it only ends help mode.
-    input.OnKeyDown(vk::kEscape, redraw);
+    input.OnKeyDown(vk::kEscape);
     input.OnCommand(CGameInput::kCommandHelp);
-    input.OnKeyDown(vk::kEscape, redraw);
+    input.OnKeyDown(vk::kEscape);
     EXPECT_EQ(screen.Take(), (Calls{"menu", "help cursor", "arrow"}));
 }
 
@@ -551,21 +552,21 @@ TEST_F(TurnInputTest, AHeldItemLooksPressedOnlyWhileThePointerIsOnIt)
         engine->StartSelection(0, c.mode);
         engine->SetSelectCursor(0);
         // Lost in the middle of a press, the look goes with the capture.
-        input.OnMouse(mouseev::kLeftDown, c.onX, c.onY, 0, redraw);
+        input.OnMouse(mouseev::kLeftDown, c.onX, c.onY, 0);
         EXPECT_TRUE(screen.pressed);
-        input.OnMouse(mouseev::kCancel, -1, -1, 0, redraw);
+        input.OnMouse(mouseev::kCancel, -1, -1, 0);
         EXPECT_FALSE(screen.pressed) << "capture lost";
         EXPECT_EQ(input.GetCapture(), CGameInput::kCaptureNone);
 
-        input.OnMouse(mouseev::kLeftDown, c.onX, c.onY, 0, redraw);
+        input.OnMouse(mouseev::kLeftDown, c.onX, c.onY, 0);
         EXPECT_TRUE(screen.pressed);
-        redraw = false;
-        input.OnMouse(mouseev::kMove, c.offX, c.offY, 0, redraw);
+        screen.shown = false;
+        input.OnMouse(mouseev::kMove, c.offX, c.offY, 0);
         EXPECT_FALSE(screen.pressed) << "off the held item";
-        EXPECT_TRUE(redraw);
-        input.OnMouse(mouseev::kMove, c.onX, c.onY, 0, redraw);
+        EXPECT_TRUE(screen.shown);
+        input.OnMouse(mouseev::kMove, c.onX, c.onY, 0);
         EXPECT_TRUE(screen.pressed) << "back on it";
-        input.OnMouse(mouseev::kLeftUp, c.onX, c.onY, 0, redraw);
+        input.OnMouse(mouseev::kLeftUp, c.onX, c.onY, 0);
         EXPECT_FALSE(screen.pressed) << "released";
         EXPECT_EQ(engine->GetCurActions().kind[0], c.decidedKind);
         EXPECT_EQ(engine->GetCurActions().value[0], c.decidedValue);
@@ -589,17 +590,17 @@ TEST_F(TurnInputTest, InTheSeatDrawingTheCursorFollowsThePointerOverTheFreeWindT
     const Move moves[] = {{145, 2, true}, {125, 2, false}, {90, 2, false}, {175, 3, true}, {105, 0, true}};
     for (const Move& m : moves)
     {
-        redraw = false;
-        input.OnMouse(mouseev::kMove, m.x, 55, 0, redraw);
+        screen.shown = false;
+        input.OnMouse(mouseev::kMove, m.x, 55, 0);
         EXPECT_EQ(engine->Pending().cursor, m.cursor) << "x " << m.x;
-        EXPECT_EQ(redraw, m.redraw) << "x " << m.x;
+        EXPECT_EQ(screen.shown, m.redraw) << "x " << m.x;
     }
     // While tile 0 is held the pointer moves the pressed look, not the cursor.
-    input.OnMouse(mouseev::kLeftDown, 105, 55, 0, redraw);
-    input.OnMouse(mouseev::kMove, 145, 55, 0, redraw);
+    input.OnMouse(mouseev::kLeftDown, 105, 55, 0);
+    input.OnMouse(mouseev::kMove, 145, 55, 0);
     EXPECT_EQ(engine->Pending().cursor, 0);
     EXPECT_FALSE(screen.pressed);
     // Released on another tile: nothing is picked.
-    input.OnMouse(mouseev::kLeftUp, 145, 55, 0, redraw);
+    input.OnMouse(mouseev::kLeftUp, 145, 55, 0);
     EXPECT_FALSE(engine->IsCurActionDecided());
 }

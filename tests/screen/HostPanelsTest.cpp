@@ -328,7 +328,7 @@ TEST_F(HostPanels, ShiftAndTheMouseMoveATileOfTheUsersHand)
     DealHands(Shown());
     m_engine->GetPlaySteps().SetPlayStep(PSTEP_TURN, 0, 0);
     m_engine->StartSelection(0, kSelectTurn);
-    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kShift));
+    EXPECT_TRUE(m_host.GetGameInput()->OnKeyDown(vk::kShift));
     ASSERT_EQ(m_engine->GetPlaySteps().GetOverlay(), kOverlayArrange);
     EngineRect dirty;
     m_host.Redraw(CGameScreen::kAll, dirty);
@@ -343,26 +343,26 @@ TEST_F(HostPanels, ShiftAndTheMouseMoveATileOfTheUsersHand)
     // Lifted, the tile hangs in its panel under the pointer, looking as it
     // did in the hand.
     const QPoint from = Centre(screen->GetHandTileRect(0, 3));
-    EXPECT_TRUE(m_host.OnGameMouse(mouseev::kLeftDown, from.x(), from.y(), 0));
+    EXPECT_TRUE(m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, from.x(), from.y(), 0));
     CScreenPanels& panels = m_host.GetPanels();
     EXPECT_TRUE(panels.IsPanelVisible(kPanelDraggedTile));
     EXPECT_EQ(tileAt(3), before[3]);
     // Over place 8 the tiles after 3 close up and 8 is left open for it.
     const QPoint to = Centre(screen->GetHandTileRect(0, 8));
-    m_host.OnGameMouse(mouseev::kMove, to.x(), to.y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kMove, to.x(), to.y(), 0);
     EXPECT_EQ(tileAt(3), before[4]);
     EXPECT_EQ(tileAt(7), before[8]);
     EXPECT_EQ(tileAt(8), before[3]) << "the lifted tile over the gap";
     EXPECT_EQ(tileAt(9), before[9]);
     // Dropped, it lies there in the hand.
-    m_host.OnGameMouse(mouseev::kLeftUp, to.x(), to.y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, to.x(), to.y(), 0);
     EXPECT_FALSE(panels.IsPanelVisible(kPanelDraggedTile));
     const HandCopy& hand = Shown().seat[0].hand;
     EXPECT_EQ(std::vector<int>(hand.order.begin(), hand.order.begin() + 10),
               (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 3, 9}));
     EXPECT_EQ(tileAt(8), before[3]);
     EXPECT_EQ(tileAt(3), before[4]);
-    m_host.OnGameKeyUp(vk::kShift);
+    m_host.GetGameInput()->OnKeyUp(vk::kShift);
     EXPECT_FALSE(m_engine->IsCurActionDecided());
 }
 
@@ -398,12 +398,12 @@ TEST_F(HostPanels, TheRightButtonHeldAtAHandsEndShowsTheWallAndEveryHandFaceUp)
     const QPoint onHand = Centre(screen->GetHandTileRect(2, 6));
     for (const QPoint at : {onWall, onHand})
     {
-        EXPECT_TRUE(m_host.OnGameMouse(mouseev::kRightDown, at.x(), at.y(), 0));
+        EXPECT_TRUE(m_host.GetGameInput()->OnMouse(mouseev::kRightDown, at.x(), at.y(), 0));
         const QImage held = table();
         EXPECT_NE(held, before);
-        m_host.OnGameMouse(mouseev::kMove, at.x() + 300, at.y() + 200, 0);
+        m_host.GetGameInput()->OnMouse(mouseev::kMove, at.x() + 300, at.y() + 200, 0);
         EXPECT_EQ(table(), held) << "shown until the button lets go";
-        m_host.OnGameMouse(mouseev::kRightUp, at.x() + 300, at.y() + 200, 0);
+        m_host.GetGameInput()->OnMouse(mouseev::kRightUp, at.x() + 300, at.y() + 200, 0);
         EXPECT_EQ(table(), before) << "the table exactly as it was";
     }
 }
@@ -503,7 +503,7 @@ TEST_F(HostPanels, TheCursorCountsDownANetworkDecisionAndGoesBackWhenItEnds)
         EXPECT_EQ(entryShown(), entry) << "at " << at << " ms";
     }
     // The user picks a tile in time: the countdown ends and the arrow is back.
-    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kReturn));
+    EXPECT_TRUE(m_host.GetGameInput()->OnKeyDown(vk::kReturn));
     steps.Run(dirty, layers, ended);
     EXPECT_EQ(steps.GetCountdown(), 0);
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
@@ -540,7 +540,7 @@ TEST_F(HostPanels, TheAssistantPauseAndHelpCommandsDrawTheActionBarAndTheTableAg
     const Case cases[] = {
         {kCommandAssistant, "assistant", [&] { m_host.OnGameCommand(kCommandAssistant); }},
         {CGameInput::kCommandPause, "pause", [&] { m_host.OnGameCommand(CGameInput::kCommandPause); }},
-        {CGameInput::kCommandHelp, "help mode", [&] { m_host.OnGameKeyDown(vk::kEscape); }},
+        {CGameInput::kCommandHelp, "help mode", [&] { m_host.GetGameInput()->OnKeyDown(vk::kEscape); }},
     };
     CDibPicture* bar = m_host.GetPanels().Picture(kPanelActionBar);
     ASSERT_NE(bar, nullptr);
@@ -566,7 +566,7 @@ TEST_F(HostPanels, HelpModeShowsTheProgramsHelpPickCursorUntilItEnds)
     m_host.OnGameCommand(CGameInput::kCommandHelp);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->hotSpot().x(), CScreenHost::kHelpCursorEntry);
-    m_host.OnGameKeyDown(vk::kEscape);
+    m_host.GetGameInput()->OnKeyDown(vk::kEscape);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -603,7 +603,7 @@ TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
         m_engine->SetSeqPhase(33);
         steps.SetPlayStep(PSTEP_TURN, 0, 0);
         m_engine->StartSelection(0, kSelectTurn);
-        m_host.OnGameKeyDown(c.key);
+        m_host.GetGameInput()->OnKeyDown(c.key);
         EXPECT_EQ(table.GetMatchState(), c.matchState);
         EXPECT_EQ(m_engine->GetSequence().GetRepeatChoice(), c.choice);
         EXPECT_EQ(m_engine->Pending().mode, c.selectMode);
@@ -618,16 +618,16 @@ TEST_F(HostPanels, TheOpenMenuTakesEveryKeyUntilItCloses)
     DealHands(Shown());
     m_engine->GetPlaySteps().SetPlayStep(PSTEP_TURN, 0, 0);
     m_engine->StartSelection(0, kSelectTurn);
-    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kEscape));
+    EXPECT_TRUE(m_host.GetGameInput()->OnKeyDown(vk::kEscape));
     ASSERT_TRUE(m_host.GetMenu().IsOpen());
-    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kShift));
+    EXPECT_TRUE(m_host.GetGameInput()->OnKeyDown(vk::kShift));
     EXPECT_EQ(m_engine->GetPlaySteps().GetOverlay(), kOverlayNone) << "no rearranging under the menu";
-    m_host.OnGameKeyUp(vk::kShift);
-    EXPECT_TRUE(m_host.OnGameKeyDown('1'));
+    m_host.GetGameInput()->OnKeyUp(vk::kShift);
+    EXPECT_TRUE(m_host.GetGameInput()->OnKeyDown('1'));
     EXPECT_FALSE(m_engine->IsCurActionDecided());
-    EXPECT_TRUE(m_host.OnGameKeyDown(vk::kEscape));
+    EXPECT_TRUE(m_host.GetGameInput()->OnKeyDown(vk::kEscape));
     EXPECT_FALSE(m_host.GetMenu().IsOpen());
-    EXPECT_TRUE(m_host.OnGameKeyDown('1'));
+    EXPECT_TRUE(m_host.GetGameInput()->OnKeyDown('1'));
     EXPECT_TRUE(m_engine->IsCurActionDecided());
 }
 

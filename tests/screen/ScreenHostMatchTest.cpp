@@ -183,7 +183,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine->IsCurActionDecided())
         {
             // The arrows stop only on free wind tiles.
-            m_host.OnGameKeyDown(vk::kRight);
+            m_host.GetGameInput()->OnKeyDown(vk::kRight);
             EXPECT_TRUE(engine->IsWindTileFree(engine->Pending().cursor));
             const int tile = engine->Pending().cursor;
             // The table drawing finds the tile where it drew it: the middle
@@ -199,8 +199,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             const int y = t[screenlayout::kDrawBox + 1] + t[screenlayout::kDrawRow + 1] + size.cy / 2;
             EXPECT_EQ(m_host.HitTestSekigimeTile(x, y), tile);
             EXPECT_EQ(m_host.HitTestSekigimeTile(x, y + size.cy), -1);
-            m_host.OnGameMouse(mouseev::kLeftDown, x, y, 0);
-            m_host.OnGameMouse(mouseev::kLeftUp, x, y, 0);
+            m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, x, y, 0);
+            m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, x, y, 0);
             m_host.SetHitTests(&hits);
             EXPECT_TRUE(engine->IsCurActionDecided());
             ++picks;
@@ -217,8 +217,8 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
                 HandCopy& shown = engine->GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
                 const int count = shown.count;
                 shown.count = 11;
-                m_host.OnGameKeyDown(0xDC);
-                m_host.OnGameKeyDown(vk::kBack);
+                m_host.GetGameInput()->OnKeyDown(0xDC);
+                m_host.GetGameInput()->OnKeyDown(vk::kBack);
                 EXPECT_FALSE(engine->IsCurActionDecided());
                 shown.count = count;
             }
@@ -245,18 +245,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             if (second >= 0 && clicks == 0)
             {
                 // Pressed on one tile and released on another: nothing.
-                m_host.OnGameMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
-                m_host.OnGameMouse(mouseev::kLeftUp, 40 * second + 5, 600, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, 40 * second + 5, 600, 0);
                 EXPECT_FALSE(engine->IsCurActionDecided());
                 // While paused the declarations are off and keys do nothing.
-                m_host.OnGameKeyDown(vk::kPause);
+                m_host.GetGameInput()->OnKeyDown(vk::kPause);
                 EXPECT_TRUE(engine->IsPaused());
                 for (int code = 0; code < 6; ++code)
                     EXPECT_FALSE(m_host.IsGameCommandEnabled(code));
-                m_host.OnGameKeyDown('1' + static_cast<unsigned>(first));
+                m_host.GetGameInput()->OnKeyDown('1' + static_cast<unsigned>(first));
                 EXPECT_FALSE(engine->IsCurActionDecided());
                 // The Pause key resumes: the pause picture slides out first.
-                m_host.OnGameKeyDown(vk::kPause);
+                m_host.GetGameInput()->OnKeyDown(vk::kPause);
                 for (int i = 0; i < 1000 && engine->IsPaused(); ++i)
                 {
                     int dummy = 0;
@@ -267,13 +267,13 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             }
             if ((clicks + keys) % 2 == 0)
             {
-                m_host.OnGameMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
-                m_host.OnGameMouse(mouseev::kLeftUp, 40 * first + 5, 600, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, 40 * first + 5, 600, 0);
                 ++clicks;
             }
             else
             {
-                m_host.OnGameKeyDown(first < 9 ? '1' + static_cast<unsigned>(first) : '0');
+                m_host.GetGameInput()->OnKeyDown(first < 9 ? '1' + static_cast<unsigned>(first) : '0');
                 ++keys;
             }
             EXPECT_TRUE(engine->IsCurActionDecided());
@@ -292,7 +292,7 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             }
             else
             {
-                m_host.OnGameKeyDown(vk::kReturn);
+                m_host.GetGameInput()->OnKeyDown(vk::kReturn);
                 ++passes;
             }
         }
@@ -300,14 +300,14 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
                  !engine->IsCurActionDecided())
         {
             // Which of several options: the arrows move, Enter chooses.
-            m_host.OnGameKeyDown(vk::kRight);
-            m_host.OnGameKeyDown(vk::kReturn);
+            m_host.GetGameInput()->OnKeyDown(vk::kRight);
+            m_host.GetGameInput()->OnKeyDown(vk::kReturn);
             ++options;
         }
         else if (!again && engine->GetPlaySteps().IsHolding())
         {
             // A result held until the user goes on: a click anywhere.
-            m_host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
+            m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 5, 5, 0);
             ++goOns;
         }
         const CScoreGraphDlg* graph = m_host.GetScoreGraphWindow();
@@ -447,8 +447,8 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
                 m_host.GetPanels().GetPanelRect(kPanelActionBar, CScreenPanels::kCurrent);
             const EngineRect button = bar.GetButtonRect(i);
             const int x = panel.left + button.left + 4, y = panel.top + button.top + 4;
-            m_host.OnGameMouse(mouseev::kLeftDown, x, y, 0);
-            m_host.OnGameMouse(mouseev::kLeftUp, x, y, 0);
+            m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, x, y, 0);
+            m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, x, y, 0);
             return true;
         }
         return false;
@@ -508,7 +508,7 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine->IsCurActionDecided())
         {
             // The seat drawing: Enter picks the cursor's wind tile.
-            m_host.OnGameKeyDown(vk::kReturn);
+            m_host.GetGameInput()->OnKeyDown(vk::kReturn);
             EXPECT_TRUE(engine->IsCurActionDecided());
         }
         else if (userTurn)
@@ -532,7 +532,7 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
                 m_host.IsGameCommandEnabled(CGameInput::kCommandRiichi))
             {
                 // F5 declares riichi.
-                m_host.OnGameKeyDown(vk::kF1 + 4);
+                m_host.GetGameInput()->OnKeyDown(vk::kF1 + 4);
                 ASSERT_TRUE(engine->IsCurActionDecided());
                 ++riichis;
                 riichiChoice = true;
@@ -544,7 +544,7 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
             // backslash and Backspace.
             static constexpr unsigned kPlaceKeys[] = {'1', '2', '3', '4',  '5',  '6',  '7',
                                                       '8', '9', '0', 0xBD, 0xBB, 0xDC, vk::kBack};
-            m_host.OnGameKeyDown(kPlaceKeys[place]);
+            m_host.GetGameInput()->OnKeyDown(kPlaceKeys[place]);
             ASSERT_TRUE(engine->IsCurActionDecided()) << "place " << place << " of " << hand.count;
         }
         else if (userClaim)
@@ -565,19 +565,19 @@ TEST_F(ScreenHostMatch, TheScreenKeepsUpWithTheTableThroughCallsRiichiAndAWin)
                 ++chis;
             }
             else
-                m_host.OnGameKeyDown(vk::kReturn);
+                m_host.GetGameInput()->OnKeyDown(vk::kReturn);
         }
         else if (option)
         {
-            m_host.OnGameKeyDown(vk::kReturn);
+            m_host.GetGameInput()->OnKeyDown(vk::kReturn);
         }
         else if (holding)
         {
             // A click on the table or Enter goes on.
             if (goOns % 2 == 0)
-                m_host.OnGameMouse(mouseev::kLeftDown, 300, 300, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 300, 300, 0);
             else
-                m_host.OnGameKeyDown(vk::kReturn);
+                m_host.GetGameInput()->OnKeyDown(vk::kReturn);
             EXPECT_FALSE(engine->GetPlaySteps().IsHolding());
             ++goOns;
         }

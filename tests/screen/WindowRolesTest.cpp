@@ -121,7 +121,7 @@ protected:
             m_engine->GetPlaySteps().GetStep() == PSTEP_TURN)
             return true;
         if (waiting)
-            m_host.OnGameKeyDown(vk::kReturn);
+            m_host.GetGameInput()->OnKeyDown(vk::kReturn);
         return false;
     }
 
@@ -136,12 +136,12 @@ protected:
             return;
         if (seat < 0 || seat > 3)
         {
-            m_host.OnGameKeyDown(vk::kReturn);
+            m_host.GetGameInput()->OnKeyDown(vk::kReturn);
             return;
         }
         if (mode != kSelectTurn || m_engine->GetPlaySteps().GetStep() != PSTEP_TURN)
         {
-            m_host.OnGameKeyDown(vk::kReturn);
+            m_host.GetGameInput()->OnKeyDown(vk::kReturn);
             return;
         }
         const auto& choice = m_engine->View().GetThinkChoice(seat).value;
@@ -169,7 +169,7 @@ protected:
                 return;
             }
         }
-        m_host.OnGameKeyDown(vk::kReturn);
+        m_host.GetGameInput()->OnKeyDown(vk::kReturn);
     }
 
     std::unique_ptr<CEngineUnderTest> m_engine;
@@ -300,7 +300,7 @@ TEST_F(WindowRoles, TheSortButtonAndF9SortAnUnsortedHandKeepingTheDrawnTileLast)
         const HandCopy& hand = m_engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
         const int drawnKind = hand.kind[static_cast<std::size_t>(hand.drawn)];
         if (f9)
-            m_host.OnGameKeyDown(vk::kF1 + 8);
+            m_host.GetGameInput()->OnKeyDown(vk::kF1 + 8);
         else
             m_host.RunActionButton(actionbutton::kSort);
         std::vector<int> after = kinds();
@@ -310,7 +310,7 @@ TEST_F(WindowRoles, TheSortButtonAndF9SortAnUnsortedHandKeepingTheDrawnTileLast)
         after.pop_back();
         EXPECT_TRUE(std::is_sorted(after.begin(), after.end()));
         // The drawn tile goes; the next turn is sorted by the other way.
-        m_host.OnGameKeyDown(vk::kReturn);
+        m_host.GetGameInput()->OnKeyDown(vk::kReturn);
     }
 }
 
@@ -326,9 +326,9 @@ TEST_F(WindowRoles, AClickWithThePopupMenuOpenClosesItAndReachesTheHand)
     ASSERT_TRUE(m_host.GetMenu().IsOpen());
     // Pressed and released on the drawn tile: the menu closes and the tile
     // goes.
-    m_host.OnGameMouse(mouseev::kLeftDown, 40 * place + 5, 600, 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 40 * place + 5, 600, 0);
     EXPECT_FALSE(m_host.GetMenu().IsOpen());
-    m_host.OnGameMouse(mouseev::kLeftUp, 40 * place + 5, 600, 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, 40 * place + 5, 600, 0);
     EXPECT_TRUE(m_engine->IsCurActionDecided());
     EXPECT_EQ(m_engine->GetCurActionKind(), kDecideDiscard);
     EXPECT_EQ(m_engine->GetCurActionValue(), place);
@@ -384,7 +384,7 @@ TEST_F(WindowRoles, TheExpertParlourAsksWhetherToLeaveAtTheMatchEnd)
             {
                 // The win and draw results wait for Enter.
                 if (++presses % 50 == 0)
-                    m_host.OnGameKeyDown(vk::kReturn);
+                    m_host.GetGameInput()->OnKeyDown(vk::kReturn);
                 return false;
             },
             3000000);
@@ -438,21 +438,21 @@ TEST_F(WindowRoles, TheSeatDrawingsWindTilesFollowThePointerAndLookPressedWhileH
                                                        size.cy * 2);
     };
     const QImage resting = look();
-    m_host.OnGameMouse(mouseev::kMove, middle(a).x(), middle(a).y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kMove, middle(a).x(), middle(a).y(), 0);
     EXPECT_EQ(m_engine->Pending().cursor, a);
     const QImage underPointer = look();
     EXPECT_NE(underPointer, resting) << "the tile under the pointer is shown apart";
-    m_host.OnGameMouse(mouseev::kLeftDown, middle(a).x(), middle(a).y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, middle(a).x(), middle(a).y(), 0);
     const QImage pressed = look();
     EXPECT_NE(pressed, underPointer) << "held, it looks pressed";
     // Off the held tile it no longer looks pressed; back on it, it does.
-    m_host.OnGameMouse(mouseev::kMove, middle(b).x(), middle(b).y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kMove, middle(b).x(), middle(b).y(), 0);
     EXPECT_EQ(look(), underPointer);
-    m_host.OnGameMouse(mouseev::kMove, middle(a).x(), middle(a).y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kMove, middle(a).x(), middle(a).y(), 0);
     EXPECT_EQ(look(), pressed);
     // Released on the other tile: nothing is picked, the press look goes.
-    m_host.OnGameMouse(mouseev::kMove, middle(b).x(), middle(b).y(), 0);
-    m_host.OnGameMouse(mouseev::kLeftUp, middle(b).x(), middle(b).y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kMove, middle(b).x(), middle(b).y(), 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, middle(b).x(), middle(b).y(), 0);
     EXPECT_FALSE(m_engine->IsCurActionDecided());
     EXPECT_EQ(look(), underPointer);
 }

@@ -113,7 +113,7 @@ void Assistant(CShotContext& c)
             if (userTurn && CountDiscards(engine) >= 10)
                 return true;
             if (step == PSTEP_SEKIGIME_SELECT || userTurn || step == PSTEP_NAKI)
-                player.OnGameKeyDown(vk::kReturn);
+                player.GetGameInput()->OnKeyDown(vk::kReturn);
             return false;
         },
         "a turn of the user's", 50);

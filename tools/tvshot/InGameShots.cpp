@@ -1,8 +1,10 @@
 #include "app/DataFolders.h"
+#include "app/shell/TvApp.h"
 #include "app/shell/TvDoc.h"
 #include "app/widgets/HeldKeys.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
+#include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "screen/FaceAnimation.h"
 #include "screen/MainFrame.h"
@@ -54,22 +56,22 @@ void InGame(CShotContext& c)
     c.SaveBackBuffer("ingame-face-home");
 
     // Escape opens the menu above the menu button; "表示" is the fifth item.
-    host.OnGameKeyDown(vk::kEscape);
+    host.GetGameInput()->OnKeyDown(vk::kEscape);
     for (int i = 0; i < 5; ++i)
-        host.OnGameKeyDown(vk::kDown);
-    host.OnGameKeyDown(vk::kRight);
-    host.OnGameKeyDown(vk::kDown);
-    host.OnGameKeyDown(vk::kDown);
+        host.GetGameInput()->OnKeyDown(vk::kDown);
+    host.GetGameInput()->OnKeyDown(vk::kRight);
+    host.GetGameInput()->OnKeyDown(vk::kDown);
+    host.GetGameInput()->OnKeyDown(vk::kDown);
     c.SaveBackBuffer("ingame-menu");
-    host.OnGameKeyDown(vk::kRight);
+    host.GetGameInput()->OnKeyDown(vk::kRight);
     c.SaveBackBuffer("ingame-menu-faces");
-    host.OnGameKeyDown(vk::kEscape);
+    host.GetGameInput()->OnKeyDown(vk::kEscape);
 
     // The menu at the pointer near the right edge: it opens to the left.
-    host.OnGameMouse(mouseev::kRightDown, 900, 200, 0);
-    host.OnGameMouse(mouseev::kRightUp, 900, 200, 0);
+    host.GetGameInput()->OnMouse(mouseev::kRightDown, 900, 200, 0);
+    host.GetGameInput()->OnMouse(mouseev::kRightUp, 900, 200, 0);
     c.SaveBackBuffer("ingame-menu-right");
-    host.OnGameKeyDown(vk::kEscape);
+    host.GetGameInput()->OnKeyDown(vk::kEscape);
 
     // The action bar as a player sees it in a turn with riichi and tsumo offered.
     ActionBarState turn;
@@ -123,7 +125,7 @@ void ToolWindows(CShotContext& c)
         c.SaveWidget(*names, "ingame-tilename");
         names->Show(false);
     }
-    if (const platform::CResourceModule* module = c.Doc().GetHostGraphicsModule())
+    if (const platform::CResourceModule* module = c.App().GetGraphicsModule())
     {
         CShotRepeat engine(host);
         CRepeatPanel repeat(&c.Frame());

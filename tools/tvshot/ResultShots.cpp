@@ -335,9 +335,9 @@ void LiveResults(CShotContext& c)
             const int step = engine.GetPlaySteps().GetStep();
             if (step == PSTEP_SEKIGIME_SELECT || step == PSTEP_NAKI ||
                 (step == PSTEP_TURN && engine.Pending().mode == kSelectTurn))
-                host.OnGameKeyDown(vk::kReturn);
+                host.GetGameInput()->OnKeyDown(vk::kReturn);
             else if (engine.GetPlaySteps().IsHolding())
-                host.OnGameMouse(mouseev::kLeftDown, 5, 5, 0);
+                host.GetGameInput()->OnMouse(mouseev::kLeftDown, 5, 5, 0);
             return false;
         },
         "a won hand", 50, 400000);

@@ -81,7 +81,7 @@ void Setup(CShotContext& c)
         Shoot(c, dialog, "dialog275");
     }
     {
-        CUserCharaSelectDlg dialog(c.Doc().GetHostSettings());
+        CUserCharaSelectDlg dialog(c.App().GetSettings());
         dialog.m_bMustChoose = true;
         Shoot(c, dialog, "dialog199");
     }

@@ -24,6 +24,8 @@ public:
     CShotContext(CTvApp& app, std::filesystem::path folder);
 
     CTvDoc& Doc();
+    // The application: its settings and graphics module.
+    CTvApp& App() { return m_App; }
     // The modal result dialogs of a game are answered with OK at once.
     void UseDefaultModalRunner();
     CMainFrame& Frame();

@@ -105,7 +105,7 @@ void Table(CShotContext& c)
         [&]
         {
             if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
-                c.Doc().GetScreenHost().OnGameKeyDown(vk::kReturn);
+                c.Doc().GetScreenHost().GetGameInput()->OnKeyDown(vk::kReturn);
             return CountDiscards(engine) >= 20;
         },
         "twenty discards", 50);
@@ -138,7 +138,7 @@ void Table(CShotContext& c)
         [&]
         {
             if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
-                host.OnGameKeyDown(vk::kReturn);
+                host.GetGameInput()->OnKeyDown(vk::kReturn);
             return host.IsReachCutInRunning();
         },
         "a riichi cut-in", 20, 200000);
@@ -165,7 +165,7 @@ void TablePanels(CShotContext& c)
         [&]
         {
             if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
-                host.OnGameKeyDown(vk::kReturn);
+                host.GetGameInput()->OnKeyDown(vk::kReturn);
             return CountDiscards(engine) >= 12;
         },
         "twelve discards", 50);
@@ -211,7 +211,7 @@ void TableInput(CShotContext& c)
             if (userTurn() && CountDiscards(engine) >= 8)
                 return true;
             if (step == PSTEP_SEKIGIME_SELECT || userTurn() || step == PSTEP_NAKI)
-                host.OnGameKeyDown(vk::kReturn);
+                host.GetGameInput()->OnKeyDown(vk::kReturn);
             return false;
         },
         "the user's turn", 50);
@@ -219,7 +219,7 @@ void TableInput(CShotContext& c)
     if (screen == nullptr || !userTurn())
         return;
     CPlayStepMachine& steps = engine.GetPlaySteps();
-    host.OnGameKeyDown(vk::kShift);
+    host.GetGameInput()->OnKeyDown(vk::kShift);
     c.RunUntil([&] { return steps.GetOverlaySubStep() == 1; }, "the arrangement", 50);
     // At the smaller sizes the tile is only lifted and carried, then let go
     // off the hand, so that it goes back.
@@ -245,7 +245,7 @@ void TableInput(CShotContext& c)
     c.SaveBackBuffer("table-arrange-944x704");
     c.Doc().Input().OnMouseEvent(mouseev::kLeftUp, over.x(), over.y(), 0, 0);
     c.SaveBackBuffer("table-arranged-944x704");
-    host.OnGameKeyUp(vk::kShift);
+    host.GetGameInput()->OnKeyUp(vk::kShift);
     c.RunUntil([&] { return steps.GetOverlay() == kOverlayNone; }, "the arrangement's end", 50);
 
     // The hand's end stands in for a moment: no frame runs until the user's

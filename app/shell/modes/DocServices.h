@@ -16,6 +16,8 @@ class CYakuData;
 class QWidget;
 struct CVNETMSG;
 class CExpertParlour;
+class CExpertRanking;
+class CParlourHost;
 class CGameEngine;
 class CMainFrame;
 class CScreenHost;
@@ -145,6 +147,19 @@ public:
     virtual ParlourState& Parlour() = 0;
     // The money, games and rank points of a finished expert-parlour game.
     virtual void SettleParlourGame(int engineResult) = 0;
+    // What the parlour screens use: their faces and host (0 ready, 1 out of
+    // memory, 2 a built-in character is missing), the expert ranking, the
+    // user character's name, a resumed expert-parlour table whose resume
+    // file the parlour deletes when it opens, and the parlours' dialogs
+    // (leaving the expert parlour: IDYES or IDNO; the scoring quiz).
+    virtual int LoadParlourResources(bool expert) = 0;
+    virtual CParlourHost& ParlourHost() = 0;
+    virtual CExpertRanking& ExpertRanking() = 0;
+    virtual std::string PlayerUserName() = 0;
+    virtual bool IsParlourResumePending() const = 0;
+    virtual void DeleteResumeFile(const std::string& name) = 0;
+    virtual int RunLeaveParlourDialog() = 0;
+    virtual void RunScoreQuiz() = 0;
 
     // ---- network play
     // The network part: the session the lobby and the network game share.

@@ -6,7 +6,6 @@
 #include "app/shell/DocApp.h"
 #include "app/shell/modes/DocServices.h"
 #include "app/shell/modes/ScreensMode.h"
-#include "app/shell/modes/TableInput.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/GameEngine.h"
 #include "platform/Clock.h"
@@ -201,41 +200,4 @@ void CLocalGameMode::End(int kind, int phase)
         m_Phase = static_cast<Phase>(phase);
         break;
     }
-}
-
-bool CLocalGameMode::IsPlaying() const { return m_Phase == Phase::Play && m_Doc.Engine().IsRunning(); }
-
-bool CLocalGameMode::OnMouse(int event, int x, int y, int wheelStep)
-{
-    return IsPlaying() && TableMouse(m_Doc, event, x, y, wheelStep);
-}
-
-bool CLocalGameMode::OnKey(unsigned key) { return IsPlaying() && TableKey(m_Doc, key); }
-
-bool CLocalGameMode::OnKeyUp(unsigned key) { return IsPlaying() && TableKeyUp(m_Doc, key); }
-
-bool TableMouse(IDocServices& doc, int event, int x, int y, int wheelStep)
-{
-    if (doc.Session().attract)
-    {
-        if (event != mouseev::kMove)
-            doc.Session().clicked = 1;
-        return true;
-    }
-    return doc.Host().OnGameMouse(event, x, y, wheelStep);
-}
-
-bool TableKey(IDocServices& doc, unsigned key)
-{
-    if (doc.Session().attract)
-    {
-        doc.Session().clicked = 1;
-        return true;
-    }
-    return doc.Host().OnGameKeyDown(key);
-}
-
-bool TableKeyUp(IDocServices& doc, unsigned key)
-{
-    return !doc.Session().attract && doc.Host().OnGameKeyUp(key);
 }

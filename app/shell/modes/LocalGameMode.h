@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/modes/DocMode.h"
+#include "app/shell/modes/TableMode.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ class IDocServices;
 // members, runs the engine one frame per step, settles a parlour game and,
 // at the end, hands the document back to the menus, to another game or to
 // the shut-down.
-class CLocalGameMode : public IDocMode
+class CLocalGameMode : public CTableMode
 {
 public:
     enum class Phase
@@ -37,15 +37,12 @@ public:
     static constexpr int kEndToMenus = 1;
     static constexpr int kEndAsFinished = 2;
 
-    explicit CLocalGameMode(IDocServices& doc) : m_Doc(doc) {}
+    explicit CLocalGameMode(IDocServices& doc) : CTableMode(doc) {}
 
     int Step() override;
     int GetPhase() const override { return static_cast<int>(m_Phase); }
     void SetPhase(int phase) override { m_Phase = static_cast<Phase>(phase); }
     bool IsGameShown() const override { return m_Phase == Phase::Play; }
-    bool OnMouse(int event, int x, int y, int wheelStep) override;
-    bool OnKey(unsigned key) override;
-    bool OnKeyUp(unsigned key) override;
 
     // Ends the game on request (kEnd...), going on in the given phase.
     void End(int kind, int phase);
@@ -58,10 +55,6 @@ private:
     // The started game's table in the window (a parlour's game in the
     // parlour's layout); the game runs.
     int ShowTable(bool parlourLayout);
-    // Whether the running game answers the view's input now.
-    bool IsPlaying() const;
-
-    IDocServices& m_Doc;
     Phase m_Phase = Phase::Start;
     int m_nNextMode = docmode::kScreens;
 };

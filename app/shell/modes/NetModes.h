@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/modes/DocMode.h"
+#include "app/shell/modes/TableMode.h"
 
 class IDocServices;
 
@@ -28,27 +28,20 @@ private:
 // The network game: the engine runs with the session's network role, the
 // chat bar is open, and the view's input goes to the table while the game is
 // shown; after the game the group goes on or breaks up.
-class CNetGameMode : public IDocMode
+class CNetGameMode : public CTableMode
 {
 public:
     // The phases in which the game's table is shown (started, and playing).
     static constexpr int kPhaseStarted = 1;
     static constexpr int kPhasePlaying = 2;
 
-    explicit CNetGameMode(IDocServices& doc) : m_Doc(doc) {}
+    explicit CNetGameMode(IDocServices& doc) : CTableMode(doc) {}
 
     int Step() override;
     int GetPhase() const override { return m_nPhase; }
     void SetPhase(int phase) override { m_nPhase = phase; }
     bool IsGameShown() const override { return m_nPhase == kPhaseStarted || m_nPhase == kPhasePlaying; }
-    bool OnMouse(int event, int x, int y, int wheelStep) override;
-    bool OnKey(unsigned key) override;
-    bool OnKeyUp(unsigned key) override;
 
 private:
-    // Whether the running game answers the view's input now.
-    bool IsPlaying() const;
-
-    IDocServices& m_Doc;
     int m_nPhase = 0;
 };

@@ -61,7 +61,7 @@ protected:
     {
         ++userCalls;
         if (userAnswer == IDOK)
-            SetCurrentUser(userPick);
+            FrameClient().SetCurrentUser(userPick);
         return userAnswer;
     }
     int EditNewProfile(CPdatDoc&, int) override { return profileAnswer; }
@@ -566,15 +566,15 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
     {
         bool enabled = false;
         bool checked = false;
-        m_doc->UpdateCommand(c.id, enabled, checked);
+        m_doc->FrameClient().UpdateCommand(c.id, enabled, checked);
         EXPECT_EQ(enabled, c.screens) << c.id << " on the screens";
     }
     bool enabled = false;
     bool checked = false;
-    m_doc->UpdateCommand(32773, enabled, checked);
+    m_doc->FrameClient().UpdateCommand(32773, enabled, checked);
     EXPECT_FALSE(enabled);
     Write(SystemFile("Resume.TVG"), gamefile::MakeHeader(gamefile::kKindGame, {}));
-    m_doc->UpdateCommand(32773, enabled, checked);
+    m_doc->FrameClient().UpdateCommand(32773, enabled, checked);
     EXPECT_TRUE(enabled);
     m_doc.reset();
     m_frame.reset();
@@ -582,25 +582,25 @@ TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
     StartFreeGame();
     for (const Case& c : cases)
     {
-        m_doc->UpdateCommand(c.id, enabled, checked);
+        m_doc->FrameClient().UpdateCommand(c.id, enabled, checked);
         EXPECT_EQ(enabled, c.game) << c.id << " in a free game";
     }
     // Speeds reach the engine and are checked.
-    m_doc->OnCommand(32808);
+    m_doc->FrameClient().OnCommand(32808);
     EXPECT_EQ(m_doc->GetEngine().View().GetSpeed(), 3);
-    m_doc->UpdateCommand(32808, enabled, checked);
+    m_doc->FrameClient().UpdateCommand(32808, enabled, checked);
     EXPECT_TRUE(checked);
-    m_doc->UpdateCommand(32805, enabled, checked);
+    m_doc->FrameClient().UpdateCommand(32805, enabled, checked);
     EXPECT_FALSE(checked);
     // A fixed music variant is checked; choosing it again changes nothing.
-    m_doc->OnCommand(32830);
-    m_doc->UpdateCommand(32830, enabled, checked);
+    m_doc->FrameClient().OnCommand(32830);
+    m_doc->FrameClient().UpdateCommand(32830, enabled, checked);
     EXPECT_TRUE(checked);
-    m_doc->OnCommand(32830);
-    m_doc->UpdateCommand(32827, enabled, checked);
+    m_doc->FrameClient().OnCommand(32830);
+    m_doc->FrameClient().UpdateCommand(32827, enabled, checked);
     EXPECT_FALSE(checked);
     // The save slot is written from the free game.
-    m_doc->OnCommand(32774);
+    m_doc->FrameClient().OnCommand(32774);
     EXPECT_EQ(Read(SystemFile("Resume.TVG"))[17], gamefile::kKindGame);
 }
 
@@ -616,7 +616,7 @@ TEST_F(GameFiles, TheSettingsCommandsOpenTheirDialogs)
             dialogs.push_back(dialog.GetTemplateId());
             return static_cast<int>(QDialog::Rejected);
         });
-    m_doc->OnCommand(32810);
+    m_doc->FrameClient().OnCommand(32810);
     EXPECT_EQ(dialogs, std::vector<unsigned>{249});
     // The system settings sheet opens through the engine; the test closes it.
     bool sheetShown = false;
@@ -630,7 +630,7 @@ TEST_F(GameFiles, TheSettingsCommandsOpenTheirDialogs)
                                sheet->close();
                            }
                        });
-    m_doc->OnCommand(32785);
+    m_doc->FrameClient().OnCommand(32785);
     EXPECT_TRUE(sheetShown);
 }
 
@@ -641,10 +641,10 @@ TEST_F(GameFiles, TheSoundDialogOfAGameGoesThroughTheEngine)
     StartFreeGame();
     bool enabled = false;
     bool checked = false;
-    m_doc->UpdateCommand(32801, enabled, checked);
+    m_doc->FrameClient().UpdateCommand(32801, enabled, checked);
     if (!enabled)
         GTEST_SKIP() << "no sound device";
-    m_doc->OnCommand(32801);
+    m_doc->FrameClient().OnCommand(32801);
     // The engine's sound settings run the dialog through the screen host and
     // reload the seats' voices after it.
     EXPECT_EQ(Doc().soundDialogs, 1);
@@ -668,7 +668,7 @@ TEST_F(GameFiles, TheCharacterManagerTakesTheStoredOrder)
             }
             return static_cast<int>(QDialog::Rejected);
         });
-    m_doc->OnCommand(32780);
+    m_doc->FrameClient().OnCommand(32780);
     EXPECT_EQ(shown, 1);
 }
 
@@ -685,7 +685,7 @@ TEST_F(GameFiles, DeclarationsStayOffInADemonstration)
     {
         bool enabled = true;
         bool checked = false;
-        m_doc->UpdateCommand(id, enabled, checked);
+        m_doc->FrameClient().UpdateCommand(id, enabled, checked);
         EXPECT_FALSE(enabled) << id;
     }
 }

@@ -171,7 +171,7 @@ protected:
         EXPECT_TRUE(m_guest.Enabled(kCmdWatch));
         // The lobby is run from the network menu.
         EXPECT_TRUE(m_guest.frame->HasMenuBar());
-        m_host.doc->OnCommand(kCmdMaster);
+        m_host.doc->FrameClient().OnCommand(kCmdMaster);
         ASSERT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
         EXPECT_EQ(m_host.doc->GetEngine().GetGameType(), kGameNetHost);
         EXPECT_EQ(m_guest.doc->GetEngine().GetGameType(), kGameNetGuest);
@@ -186,8 +186,8 @@ protected:
         for (CSide* side : {&m_host, &m_guest})
             EXPECT_EQ(side->Enabled(kCmdRule), side->Enabled(kCmdYaku));
         // The players let the computer play for them.
-        m_host.doc->OnCommand(kCmdProxy);
-        m_guest.doc->OnCommand(kCmdProxy);
+        m_host.doc->FrameClient().OnCommand(kCmdProxy);
+        m_guest.doc->FrameClient().OnCommand(kCmdProxy);
         EXPECT_TRUE(m_host.doc->GetEngine().IsProxyPlay());
     }
 
@@ -244,7 +244,7 @@ TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
     StartGame();
     Run([] { return false; }, 100);
     m_host.ui.boxAnswers = {true};
-    m_host.doc->OnCommand(kCmdAbort);
+    m_host.doc->FrameClient().OnCommand(kCmdAbort);
     ASSERT_TRUE(Run(
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
@@ -280,7 +280,7 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
     rule.EndDrawn = 0;
     m_host.app.settings.SetRule(rule);
     for (CSide* side : {&m_host, &m_guest})
-        side->doc->OnCommand(kCmdSpeedFastest);
+        side->doc->FrameClient().OnCommand(kCmdSpeedFastest);
     StartGame();
     std::map<CSide*, std::set<int>> phases;
     const auto trace = [&]
@@ -322,7 +322,7 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
     }
 
     m_host.ui.boxAnswers = {true};
-    m_host.doc->OnCommand(kCmdAbort);
+    m_host.doc->FrameClient().OnCommand(kCmdAbort);
     ASSERT_TRUE(Run(
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
@@ -360,7 +360,7 @@ TEST_F(NetDoc, TheAssistantIsChosenAmongTheSessionsComputerPlayers)
             return dialog.result();
         });
     ASSERT_TRUE(m_host.Enabled(kCmdAssistant));
-    m_host.doc->OnCommand(kCmdAssistant);
+    m_host.doc->FrameClient().OnCommand(kCmdAssistant);
     CGameEngine& engine = m_host.doc->GetEngine();
     const int user = engine.View().GetUserPlayer() & 3;
     ASSERT_TRUE(Run([&] { return !chosen.empty() && engine.View().GetAssistantName(user) == chosen; }, 5000));

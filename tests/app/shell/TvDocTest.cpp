@@ -653,7 +653,7 @@ TEST_F(TvDoc, TheRecordCommandsOpenTheirDialogs)
         SCOPED_TRACE(command);
         bool enabled = false;
         bool checked = true;
-        m_doc->UpdateCommand(command, enabled, checked);
+        m_doc->FrameClient().UpdateCommand(command, enabled, checked);
         EXPECT_TRUE(enabled);
         QString seen;
         std::function<void()> close = [&]
@@ -668,7 +668,7 @@ TEST_F(TvDoc, TheRecordCommandsOpenTheirDialogs)
             dlg->close();
         };
         QTimer::singleShot(0, close);
-        m_doc->OnCommand(command);
+        m_doc->FrameClient().OnCommand(command);
         EXPECT_EQ(seen.toStdString(), command == 32781 ? "CRankingDlg" : "CYakumanRecDlg");
     }
 }
