@@ -73,9 +73,15 @@ constexpr std::array<TableLayout, kSizes> kTableLayouts = {{
 // the wall laid open) leaves the felt free. The large table has one such
 // place per seat. At the middle size the right seat's face stands under the
 // top seat's in the top right corner, and the left seat's face has a second
-// place for the alternative layout. The small table has no free place for
-// all four: the bottom seat's plate grazes the end of its river's last row
-// and the top seat's plate the edge of the right hand.
+// place for the alternative layout. The small table's rivers turn about the
+// centre and leave two wide gaps (bottom left, top right) and two narrower
+// than a plate: the left seat's face takes the bottom-left gap, the right
+// and top seats' faces share the top-right one (the top face at the top
+// edge, the right face under it beside the right hand), and the bottom
+// seat's face stands over its hand beside its river's end. No place there
+// is free for all four: the bottom seat's plate grazes the lower edge of
+// its river's 24th place, the top seat's plate the edge of the right hand,
+// and the left and right plates lie over the ends of their riichi sticks.
 const std::array<WindowLayout, kSizes* 2> kWindowLayouts = {{
     {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {812, 368}, {778, 520}, {1, 1},     {0, 0},
       {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
@@ -90,10 +96,10 @@ const std::array<WindowLayout, kSizes* 2> kWindowLayouts = {{
       {600, 0},  {420, 302}, {596, 112}, {574, 0},   {86, 272}, {401, 382}, {577, 192}, {555, 80},
       {67, 352}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {0, 0}}},
     {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
-      {0, 240},  {358, 304}, {484, 120}, {502, 24},  {80, 226}, {330, 364}, {456, 180}, {474, 84},
+      {0, 240},  {358, 304}, {502, 126}, {502, 24},  {80, 226}, {330, 364}, {474, 186}, {474, 84},
       {52, 286}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
     {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
-      {0, 240},  {358, 304}, {484, 120}, {502, 24},  {80, 226}, {330, 364}, {456, 180}, {474, 84},
+      {0, 240},  {358, 304}, {502, 126}, {502, 24},  {80, 226}, {330, 364}, {474, 186}, {474, 84},
       {52, 286}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
 }};
 

@@ -708,12 +708,14 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 // The built-in window layouts put each face and its name plate at its own
 // seat (nearer to that seat's river and hand than to any other) and where
 // the table draws nothing, even with every river full, every seat in riichi
-// and either fourteen tiles or four calls (two of them quads) in each hand
-// and the wall laid open, and off the wind tiles of the seat drawing. The faces are as large as the
-// default face size of each table size makes them. The large table keeps
-// the faces' shadows free too. The small table has no free place for all
-// four: its riichi sticks may lie under a face, and two seats' faces or
-// plates graze as much of the table as the case lists.
+// (its stick on the table) and either fourteen tiles or four calls (two of
+// them quads) in each hand and the wall laid open, and off the wind tiles
+// of the seat drawing. The faces are as large as the default face size of
+// each table size makes them. The large table keeps the faces' shadows free
+// too. The small table has no free place for all four: each plate there
+// covers at most the pixels its case lists (the bottom plate the lower edge
+// of its river's 24th place, the right and left plates the ends of their
+// riichi sticks, the top plate the edge of the right hand).
 TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
 {
     struct Grazed
@@ -726,11 +728,10 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
         int size;
         int scale; // the default face size in percent
         bool shadowsFree;
-        bool riichiSticks; // the sticks are among what must stay free
         std::vector<Grazed> grazed;
     };
     const Case cases[] = {
-        {0, 100, true, true, {}}, {1, 75, false, true, {}}, {2, 60, false, false, {{0, 200}, {2, 30}}}};
+        {0, 100, true, {}}, {1, 75, false, {}}, {2, 60, false, {{0, 200}, {1, 270}, {2, 30}, {3, 180}}}};
     const screenlayout::Pair plateSize{128, 32};
     const auto distance = [](int x, int y, const EngineRect& r)
     {
@@ -776,7 +777,7 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                 {
                     t.SetHand(s, calls ? 2 : 14);
                     t.SetRiver(s, 24, 5);
-                    t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = c.riichiSticks ? 1 : 0;
+                    t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = 1;
                     MeldsCopy& melds = t.Shown().seat[static_cast<std::size_t>(s)].melds;
                     melds = MeldsCopy{};
                     if (!calls)
