@@ -16,10 +16,12 @@ class CSettingsStore;
 } // namespace platform
 
 // The tile designs used in turn when none are stored: the shipped sets whose
-// faces a riichi player reads at a glance (the numerals with 萬, circles,
-// bamboos, winds and dragons as written: default, jade, traditional), not the
-// sets that put letters or pictures in their place.
-inline const std::vector<int32_t> kDefaultTileDesigns = {0, 4, 5};
+// faces a riichi player reads at a glance at every table size (the numerals
+// with 萬, circles, bamboos, winds and dragons as written: default and
+// traditional). Jade (4) is offered but not among them: on the small table
+// its thin white strokes on marbled red leave the numerals over 萬 and the
+// bamboo counts hard to tell apart.
+inline const std::vector<int32_t> kDefaultTileDesigns = {0, 5};
 
 // Whether a shipped tile design is offered for riichi play: the letter set
 // (1), the cursive set (2, its characters without 萬 and its dragons as

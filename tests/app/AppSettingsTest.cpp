@@ -105,7 +105,7 @@ TEST(AppSettings, DefaultsOfEveryValue)
         EXPECT_EQ(c.got, c.expected);
     }
     EXPECT_EQ(d.BGBmp, "Wall_00l.jpg");
-    EXPECT_EQ(d.PBList, (std::vector<int32_t>{0, 4, 5}));
+    EXPECT_EQ(d.PBList, (std::vector<int32_t>{0, 5}));
     EXPECT_EQ(o.User, "");
     EXPECT_EQ(settings.GetSysGameRecord(), SysGameRecord{});
     EXPECT_EQ(settings.GetRule(), RuleRecord{});
@@ -205,14 +205,14 @@ TEST(AppSettings, TileDesignList)
     } cases[] = {
         {"1", "3", " 4 7 5", {4, 7, 5}, "three designs"},
         {"1", "3", " 4 1 5", {4, 5}, "the letter set is left out"},
-        {"1", "3", " 3 1 2", {0, 4, 5}, "only refused sets: the defaults"},
-        {"0", "1", " 3", {0, 4, 5}, "the picture set alone: the defaults"},
-        {"1", "3", " 4 4 1", {0, 4, 5}, "a duplicate"},
-        {"1", "3", " 4 7", {0, 4, 5}, "fewer values than PBNum"},
+        {"1", "3", " 3 1 2", {0, 5}, "only refused sets: the defaults"},
+        {"0", "1", " 3", {0, 5}, "the picture set alone: the defaults"},
+        {"1", "3", " 4 4 1", {0, 5}, "a duplicate"},
+        {"1", "3", " 4 7", {0, 5}, "fewer values than PBNum"},
         {"1", "0", " 5", {5}, "PBNum below 1 reads one"},
         {"0", "3", " 5 6 7", {5}, "one design only when several are off"},
-        {"1", "2", "", {0, 4, 5}, "no list"},
-        {"1", "2000000000", " 1 2", {0, 4, 5}, "a count far beyond the text"},
+        {"1", "2", "", {0, 5}, "no list"},
+        {"1", "2000000000", " 1 2", {0, 5}, "a count far beyond the text"},
     };
     for (const auto& c : cases)
     {

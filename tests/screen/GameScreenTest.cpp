@@ -708,12 +708,16 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 // The built-in window layouts put each face and its name plate at its own
 // seat (nearer to that seat's river and hand than to any other) and where
 // the table draws nothing, even with every river full, every seat in riichi
-// and either fourteen tiles or four calls (two of them quads) in each hand
-// and the wall laid open, and off the wind tiles of the seat drawing. The faces are as large as the
+// (its stick on the table) and either fourteen tiles or four calls (two of
+// them quads) in each hand, standing or lying open, and the wall laid open,
+// and off the wind tiles of the seat drawing. The faces are as large as the
 // default face size of each table size makes them. The large table keeps
-// the faces' shadows free too. The small table has no free place for all
-// four: its riichi sticks may lie under a face, and two seats' faces or
-// plates graze as much of the table as the case lists.
+// the faces' shadows free too. The smaller tables have no free place for
+// all four: a face and plate there cover at most the pixels its case lists
+// (at 760 the right plate the top edge of its river's first tiles; at 640
+// the bottom plate the lower edge of its river's 24th place, the right
+// plate the end of its riichi stick, the top plate the right hand's first
+// tiles when they lie open).
 TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
 {
     struct Grazed
@@ -726,11 +730,10 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
         int size;
         int scale; // the default face size in percent
         bool shadowsFree;
-        bool riichiSticks; // the sticks are among what must stay free
         std::vector<Grazed> grazed;
     };
     const Case cases[] = {
-        {0, 100, true, true, {}}, {1, 75, false, true, {}}, {2, 60, false, false, {{0, 200}, {2, 30}}}};
+        {0, 100, true, {}}, {1, 75, false, {{1, 17}}}, {2, 60, false, {{0, 200}, {1, 270}, {2, 320}}}};
     const screenlayout::Pair plateSize{128, 32};
     const auto distance = [](int x, int y, const EngineRect& r)
     {
@@ -776,7 +779,7 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                 {
                     t.SetHand(s, calls ? 2 : 14);
                     t.SetRiver(s, 24, 5);
-                    t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = c.riichiSticks ? 1 : 0;
+                    t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = 1;
                     MeldsCopy& melds = t.Shown().seat[static_cast<std::size_t>(s)].melds;
                     melds = MeldsCopy{};
                     if (!calls)
@@ -790,6 +793,10 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                 t.screen->Display().firstDealerPos = dealer;
                 // The hand's end opens the wall: every stack laid open.
                 t.screen->Display().wallPeek = calls;
+                // Every other table shows the hands lying open, as at a
+                // hand's end (the side seats' tiles are larger then).
+                const int handMode = dealer % 2 == 1 ? 2 : 1;
+                t.screen->Display().handMode = {handMode, handMode, handMode, handMode};
                 t.Draw(CGameScreen::kAll);
                 const QImage image = t.Image();
                 for (int slot : {-1, -2})
@@ -799,7 +806,8 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                     {
                         SCOPED_TRACE(testing::Message()
                                      << "size " << c.size << ", layout " << slot << ", position " << pos
-                                     << (calls ? ", calls" : "") << ", dealer " << dealer);
+                                     << (calls ? ", calls" : "") << ", dealer " << dealer << ", hand mode "
+                                     << handMode);
                         const screenlayout::Pair face = screenlayout::GetBuiltInLayout(
                             c.size, slot)[screenlayout::kFirstPanelPair + 1 + pos];
                         const screenlayout::Pair plate =

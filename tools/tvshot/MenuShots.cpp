@@ -6,9 +6,6 @@
 #include "screen/VirtualKeys.h"
 #include "tools/tvshot/ShotContext.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <functional>
 #include <iostream>
 #include <string>
@@ -28,23 +25,6 @@ void Hover(CShotContext& c, const QRect& r)
     c.Doc().Input().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0);
 }
 
-// Runs the program's events and idle steps on the real clock (the logo video
-// plays on it) until done holds; false after timeoutMs.
-bool RunOnRealClock(CShotContext& c, const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done())
-    {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        c.Doc().OnIdleStep();
-        c.Clock().Advance(20);
-    }
-    return true;
-}
-
 // The logo video, pictured in its middle, then stopped by a key.
 void ShootLogoVideo(CShotContext& c)
 {
@@ -59,8 +39,7 @@ void ShootLogoVideo(CShotContext& c)
     }
     uint32_t length = 0;
     video->GetStatus(sound::MciStatusItem::Length, std::nullopt, length);
-    const bool middle = RunOnRealClock(
-        c,
+    const bool middle = c.RunOnRealClock(
         [&]
         {
             uint32_t position = 0;
@@ -72,8 +51,7 @@ void ShootLogoVideo(CShotContext& c)
     if (middle && c.Doc().Screens().GetLogoVideo() != nullptr)
         c.SaveWindow("logo-video");
     Key(c, vk::kReturn);
-    RunOnRealClock(
-        c, [&] { return c.Doc().Screens().GetScreen() != screenid::kLogoVideo; }, kVideoWaitMs);
+    c.RunOnRealClock([&] { return c.Doc().Screens().GetScreen() != screenid::kLogoVideo; }, kVideoWaitMs);
 }
 
 // From the opening to the screens and back to the main menu.

@@ -14,6 +14,8 @@
 #include "screen/VirtualKeys.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -65,6 +67,21 @@ bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string
     std::cerr << "tvshot: did not reach " << what << "\n";
     ++m_nFailures;
     return false;
+}
+
+bool CShotContext::RunOnRealClock(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done())
+    {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Doc().OnIdleStep();
+        m_clock.Advance(20);
+    }
+    return true;
 }
 
 bool CShotContext::ShowScreen(int screen)
@@ -129,8 +146,13 @@ bool ToMainMenu(CShotContext& c)
     for (int i = 0; i < 6 && c.Doc().Screens().GetScreen() != screenid::kMainMenu; ++i)
     {
         c.RunUntil([&] { return c.Doc().Screens().GetScreenStep() == screenstep::kShown; }, "a shown screen");
-        if (c.Doc().Screens().GetScreen() != screenid::kMainMenu)
+        const int screen = c.Doc().Screens().GetScreen();
+        if (screen != screenid::kMainMenu)
             c.Doc().Input().OnKeyEvent(vk::kReturn, 1, 0);
+        // The logo video stops on the key, but only the program's events
+        // tell it that it has stopped.
+        if (screen == screenid::kLogoVideo)
+            c.RunOnRealClock([&] { return c.Doc().Screens().GetScreen() != screenid::kLogoVideo; }, 30000);
         for (int step = 0; step < 60; ++step)
         {
             c.Doc().OnIdleStep();

@@ -35,6 +35,10 @@ public:
     // holds; false (and a note on stderr) when it did not within the limit.
     bool RunUntil(const std::function<bool()>& done, const std::string& what, uint32_t stepMs = 20,
                   int limit = 200000);
+    // Runs the program's events and idle steps on the real clock (the logo
+    // video plays on it and reports its end through an event) until done
+    // holds; false after timeoutMs.
+    bool RunOnRealClock(const std::function<bool()>& done, int timeoutMs);
     // Runs until a menu screen is shown and waits for input.
     bool ShowScreen(int screen);
 
