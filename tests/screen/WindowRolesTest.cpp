@@ -255,10 +255,19 @@ TEST_F(WindowRoles, TheOpenRiichiQuestionDecidesHowTheRiichiIsDeclared)
             return seat >= 0 && seat < 4 &&
                    m_engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0;
         };
-        // Matches until the user's thinking declares a riichi.
+        // Matches until the user's thinking declares a riichi. A whole match
+        // without one costs about a minute here, so each case starts with
+        // the seed whose match reaches it; the rest stand by for a change of
+        // the thinking or the deal.
+        const uint32_t first = open ? 3 : 5;
+        std::vector<uint32_t> seeds{first};
+        for (uint32_t seed = 1; seed < 12; ++seed)
+            if (seed != first)
+                seeds.push_back(seed);
         bool found = false;
-        for (uint32_t seed = 1; seed < 12 && !found; ++seed)
+        for (std::size_t tried = 0; tried < seeds.size() && !found; ++tried)
         {
+            const uint32_t seed = seeds[tried];
             m_host.SetEngine(nullptr);
             m_engine.reset();
             m_ended = 0;

@@ -179,10 +179,15 @@ TEST_F(LogoVideoDevice, AFilmThatRunsOutEarlyEndsOnlyWhenItsTimeIsUp)
         QObject counting;
         QObject::connect(m_device.Player()->videoSink(), &QVideoSink::videoFrameChanged, &counting,
                          [&] { ++frames; });
-        // The device may stop resuming (after its last resume, or one that
-        // showed nothing) and hold the last picture instead: no more jumps then.
-        bool held = false;
-        for (int i = 0; i < jumps && !held; ++i)
+        // The device stops resuming (after its last resume, one that showed
+        // nothing, or near the film's end) and then holds the last picture
+        // or, when the film's time is up already, ends. The first wait sees
+        // the play itself, each further one a resume; the many-jumps case
+        // waits once more than the device resumes, to see it stop.
+        bool stopped = false;
+        int resumes = 0;
+        const int waits = jumps == 1 ? 1 : CQtMciBackend::kMaxResumes + 2;
+        for (int i = 0; i < waits && !stopped; ++i)
         {
             // Playing, back from the previous jump, and showing pictures again.
             bool back = false;
@@ -196,16 +201,21 @@ TEST_F(LogoVideoDevice, AFilmThatRunsOutEarlyEndsOnlyWhenItsTimeIsUp)
                         back = true;
                         frames = 0;
                     }
-                    held = !back && player->mediaStatus() == QMediaPlayer::EndOfMedia && m_notes.empty();
-                    return held || (back && frames > 0);
+                    stopped = !back && player->mediaStatus() == QMediaPlayer::EndOfMedia &&
+                              (m_notes.empty() || m_notes == std::vector{sound::MciNotify::Successful});
+                    return stopped || (back && frames > 0);
                 },
                 kPlayWaitMs))
                 << "jump " << i << " at " << clock.elapsed() << " ms: position "
                 << m_device.Player()->position() << ", notes " << NotesText(m_notes);
-            if (!held)
-                m_device.Player()->setPosition(length - 100);
+            if (stopped)
+                break;
+            if (i > 0)
+                ++resumes;
+            m_device.Player()->setPosition(length - 100);
         }
-        EXPECT_TRUE(jumps == 1 || held) << "resumed more often than it does";
+        EXPECT_TRUE(jumps == 1 || stopped) << "resumed more often than it does";
+        EXPECT_LE(resumes, CQtMciBackend::kMaxResumes);
         // Still playing while the film's time runs (on a slow machine the
         // jumps themselves may have taken that long).
         QTest::qWait(300);
