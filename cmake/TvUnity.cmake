@@ -1,12 +1,13 @@
 # Unity builds: each target's sources are compiled in batches, so that the
 # headers a folder's files share (the standard library, Qt, GoogleTest, and
 # the sanitizers' instrumentation of what they inline) are parsed and compiled
-# once per batch instead of once per file. A dozen files to a batch keeps one
-# compiler within a few gigabytes of memory under the sanitizers.
+# once per batch instead of once per file. Two dozen files to a batch keep
+# one compiler within a few gigabytes of memory under the sanitizers, and
+# give most libraries a single batch.
 option(TV_UNITY "Compile each target's sources in batches (unity build)" ON)
 if(TV_UNITY)
     set(CMAKE_UNITY_BUILD ON)
-    set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
     # In a batch, a file's anonymous-namespace types (test fixtures, state
     # records) look to the compiler as if they came from a header that other
     # files could include; they cannot, so the warning says nothing there.

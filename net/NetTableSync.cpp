@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int kSeats = 4;
+constexpr int kSyncSeats = 4;
 constexpr int kDeposit = 4;
 constexpr uint32_t kAnyRiver = kLayerRiver * 0xF;
 
@@ -32,7 +32,7 @@ Choice Choose(uint32_t pending, const CTableCopy& view, const std::array<int, 4>
     NetTableMessage& m = c.message;
     for (int seat : seatAtPosition)
     {
-        if (seat < 0 || seat >= kSeats)
+        if (seat < 0 || seat >= kSyncSeats)
             continue;
         const uint32_t hand = kLayerHand << seat;
         const uint32_t river = kLayerRiver << seat;
@@ -123,13 +123,10 @@ void CNetTableSync::Start(int result, int value, uint32_t mask)
     m_nPending = mask & kKnownBits;
 }
 
-void CNetTableSync::Reset()
-{
-    *this = CNetTableSync();
-}
+void CNetTableSync::Reset() { *this = CNetTableSync(); }
 
-bool CNetTableSync::SendTableData(uint32_t to, const CTableCopy& view, const std::array<int, 4>& seatAtPosition,
-                                  int step, const Sender& send)
+bool CNetTableSync::SendTableData(uint32_t to, const CTableCopy& view,
+                                  const std::array<int, 4>& seatAtPosition, int step, const Sender& send)
 {
     if (m_bHold)
     {

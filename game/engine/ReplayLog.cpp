@@ -8,7 +8,7 @@ namespace
 {
 constexpr std::size_t kEntriesOffset = 112;
 
-bool IsFlag(int32_t v) { return v == 0 || v == 1; }
+bool IsReplayFlag(int32_t v) { return v == 0 || v == 1; }
 } // namespace
 
 static_assert(kEntriesOffset + CReplayLog::kMaxEntries * 5 <= CReplayLog::kSize);
@@ -142,7 +142,8 @@ bool CReplayLog::Read(platform::CByteReader& in)
 
 bool CReplayLog::IsValid() const
 {
-    if (!IsFlag(m_nReplaying) || !IsFlag(m_nValid) || !IsFlag(m_nStepAsked) || !IsFlag(m_nHasHand))
+    if (!IsReplayFlag(m_nReplaying) || !IsReplayFlag(m_nValid) || !IsReplayFlag(m_nStepAsked) ||
+        !IsReplayFlag(m_nHasHand))
         return false;
     if (m_nWriteCount < 0 || m_nWriteCount > kMaxEntries || m_nLength < 0 || m_nLength > m_nWriteCount ||
         m_nReadIndex < 0 || m_nReadIndex > m_nLength)

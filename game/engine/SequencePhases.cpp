@@ -13,7 +13,7 @@ namespace
 // Answers of the vs-human record question.
 constexpr int kRecordSave = 1;
 constexpr int kRecordSkip = 2;
-constexpr int kRecordPass = 3;
+constexpr int kPassRecord = 3;
 constexpr int kDemoWaremeCounts = 20;
 // How often the thinking is asked again for a user in auto play whose
 // choice the table refused.
@@ -1034,7 +1034,7 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
         if (Host().Net().NetTakeReply(m_nWaitSlot, nmsg::kCheckSavePersonalResult, kind, value))
             m_E.TakeTurnDecision(Decision::FromCode(kind, 0));
         else if (ReplyTimedOut(PresentationLimit()))
-            m_E.TakeTurnDecision(Decision::FromCode(kRecordPass, 0));
+            m_E.TakeTurnDecision(Decision::FromCode(kPassRecord, 0));
         else
             return kSeqNothing;
         m_E.SetSeqPhase(kPhaseVsRecordAnswer);
@@ -1042,7 +1042,7 @@ int CGameSequence::PhaseMatchEnd(int&, uint32_t&)
     }
     case kPhaseVsRecordAnswer:
     {
-        const int answer = m_E.IsCurActionDecided() ? m_E.GetCurActionKind() : kRecordPass;
+        const int answer = m_E.IsCurActionDecided() ? m_E.GetCurActionKind() : kPassRecord;
         if (answer == kRecordSave)
         {
             // A seat handed to the computer while the question went round

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int kSeats = 4;
+constexpr int kCopySeats = 4;
 
 bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
 
@@ -51,7 +51,7 @@ void FillHand(SeatCopy& out, const CPlayer& player)
         }
         copy.kind = kind;
         copy.open = meld.IsOpen() ? 1 : 0;
-        copy.from = meld.GetSource() != 0 ? (player.GetSeatIndex() + meld.GetSource()) % kSeats : 4;
+        copy.from = meld.GetSource() != 0 ? (player.GetSeatIndex() + meld.GetSource()) % kCopySeats : 4;
         copy.calledPlace = meld.GetPosition();
     }
 }
@@ -165,7 +165,7 @@ void CTableCopy::ResetSeats()
 
 void CTableCopy::Fill(const CTaku& table, const MatchDisplayParts& match, uint32_t flags)
 {
-    for (int s = 0; s < kSeats; ++s)
+    for (int s = 0; s < kCopySeats; ++s)
     {
         SeatCopy& copy = seat[static_cast<std::size_t>(s)];
         const CPlayer& player = table.GetPlayer(s);
@@ -188,7 +188,7 @@ void CTableCopy::Fill(const CTaku& table, const MatchDisplayParts& match, uint32
     {
         round.roundIndex = table.GetHandCount();
         round.honba = table.GetHonba();
-        for (int s = 0; s < kSeats; ++s)
+        for (int s = 0; s < kCopySeats; ++s)
         {
             round.wind[static_cast<std::size_t>(s)] = table.GetSeatWind(s);
             round.seatByte[static_cast<std::size_t>(s)] = match.yakitori[static_cast<std::size_t>(s)];
@@ -200,7 +200,7 @@ void CTableCopy::Fill(const CTaku& table, const MatchDisplayParts& match, uint32
 
 void CTableCopy::CopyParts(const CTableCopy& from, uint32_t flags)
 {
-    for (int s = 0; s < kSeats; ++s)
+    for (int s = 0; s < kCopySeats; ++s)
     {
         SeatCopy& to = seat[static_cast<std::size_t>(s)];
         const SeatCopy& src = from.seat[static_cast<std::size_t>(s)];
