@@ -11,7 +11,7 @@ using namespace screenpanel;
 
 namespace
 {
-void Compose(CShotContext& c)
+void ComposeAssistant(CShotContext& c)
 {
     EngineRect dirty;
     c.Doc().GetScreenHost().ComposePanels(dirty);
@@ -69,10 +69,10 @@ void Pages(CShotContext& c, CScreenHost& host, CGameEngine& engine)
                      (panels.GetTableHeight() - CTutorialPages::kHeight) / 2);
     panels.BringPanelToTop(kPanelTutorial);
     panels.ShowPanel(kPanelTutorial);
-    Compose(c);
+    ComposeAssistant(c);
     c.SaveBackBuffer("assistant-tutorial");
     host.HideTutorial();
-    Compose(c);
+    ComposeAssistant(c);
 
     // Readings the thinking has not made yet are filled in for the picture.
     const int seat = engine.Seats().GetSeatAtPos(0);
@@ -85,14 +85,14 @@ void Pages(CShotContext& c, CScreenHost& host, CGameEngine& engine)
     if (pair.attitude == 186)
         pair = PairAdvice{172, 176, {7}, {24, 13}, 183, 188, 1};
     host.ShowAdvicePanel(0);
-    Compose(c);
+    ComposeAssistant(c);
     c.SaveBackBuffer("assistant-advice-own");
     host.HideAdvicePanel();
     host.ShowAdvicePanel(1);
-    Compose(c);
+    ComposeAssistant(c);
     c.SaveBackBuffer("assistant-advice-opponent");
     host.HideAdvicePanel();
-    Compose(c);
+    ComposeAssistant(c);
 }
 
 void Assistant(CShotContext& c)
