@@ -55,7 +55,7 @@ struct Table
         d.centreMode = 2;
         d.breakSide = 2;
         d.breakOffset = 5;
-        CTableCopy& shown = engine->View().GetShownCopy();
+        CTableCopy& shown = engine->GetShownCopy();
         for (int s = 0; s < 4; ++s)
         {
             SeatCopy& seat = shown.seat[static_cast<std::size_t>(s)];
