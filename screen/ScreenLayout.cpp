@@ -67,44 +67,6 @@ constexpr std::array<TableLayout, kSizes> kTableLayouts = {{
     }},
 }};
 
-// Sizes 0-2, slots -1 then -2. Each face (panels 1-4) with its plate (5-8)
-// stands at its own seat, nearer to that seat's river and hand than to any
-// other, where a late hand (full rivers, four calls, every seat in riichi,
-// the wall laid open, the hands standing or lying open at the hand's end)
-// leaves the felt free. The large table has one such place per seat. At the
-// middle size the right seat's face stands under the top seat's in the top
-// right corner (its plate on the top edge of the right river's first
-// tiles), and the left seat's face has a second place for the alternative
-// layout. The small table's rivers turn about the centre and leave two wide
-// gaps (bottom left, top right) and two narrower than a plate: the left
-// seat's face takes the bottom-left gap, the right and top seats' faces
-// share the top-right one (the top face at the top edge, the right face
-// under it), and the bottom seat's face stands over its hand beside its
-// river's end. No place there is free for all four: the bottom seat's plate
-// grazes the lower edge of its river's 24th place, the right seat's plate
-// the lower end of its riichi stick, and the top seat's plate the first
-// tiles of the right hand when that lies open.
-const std::array<WindowLayout, kSizes* 2> kWindowLayouts = {{
-    {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {812, 368}, {778, 520}, {1, 1},     {0, 0},
-      {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
-      {172, 470}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
-    {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {408, 256}, {434, 450}, {1, 1},     {0, 0},
-      {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
-      {172, 470}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {628, 204}, {594, 356}, {1, 1},     {0, 0},
-      {600, 0},  {420, 302}, {588, 112}, {574, 0},   {72, 272},  {401, 382}, {569, 192}, {555, 80},
-      {53, 352}, {288, 348}, {480, 200}, {286, 48},  {92, 200},  {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {532, 68}, {388, 278}, {1, 1},     {0, 0},
-      {600, 0},  {420, 302}, {588, 112}, {574, 0},   {86, 272}, {401, 382}, {569, 192}, {555, 80},
-      {67, 352}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
-      {0, 240},  {358, 304}, {488, 126}, {504, 0},   {80, 246}, {330, 364}, {460, 186}, {476, 60},
-      {52, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
-      {0, 240},  {358, 304}, {488, 126}, {504, 0},   {80, 246}, {330, 364}, {460, 186}, {476, 60},
-      {52, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
-}};
-
 int SizeIndex(int size) { return size >= 0 && size < kSizes ? size : 0; }
 } // namespace
 
@@ -129,11 +91,6 @@ Pair GetLayoutPair(int tileSet, int pos, int mode)
 const TableLayout& GetTableLayout(int size)
 {
     return kTableLayouts[static_cast<std::size_t>(SizeIndex(size))];
-}
-
-const WindowLayout& GetBuiltInLayout(int size, int slot)
-{
-    return kWindowLayouts[static_cast<std::size_t>(SizeIndex(size) * 2 + (slot == -2 ? 1 : 0))];
 }
 
 Pair PlateUnderFace(Pair face, Pair faceSize, Pair plateSize, Pair offset)

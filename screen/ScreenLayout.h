@@ -84,20 +84,6 @@ inline int HandField(const TableLayout& t, int pos, int field)
 // and height.
 std::array<int, 4> RiverArea(const TableLayout& t, int pos);
 
-// A window layout: 22 pairs (x, y) relative to the main window's client
-// origin. Pairs 0-2 are unused, 3 the tile-name window, 4 the repeat window,
-// 5 the assistant window and 6 its two size values, 7 the score-graph window,
-// 8-21 screen panels 0-13.
-inline constexpr int kWindowPairs = 22;
-inline constexpr int kFirstPanelPair = 8;
-using WindowLayout = std::array<Pair, kWindowPairs>;
-
-// The built-in layouts: slot -1 the standard arrangement, -2 the alternative
-// (sizes outside 0-2 read as 0, slots other than -2 as -1). Both keep the
-// faces and their name plates off the rivers, hands, melds, walls and riichi
-// sticks of a full table.
-const WindowLayout& GetBuiltInLayout(int size, int slot);
-
 // Where a name plate goes under its face panel, and the face panel over its
 // plate: face at (x, y) of size faceSize, plate of size plateSize, and the
 // face offsets (dx, dy) kept for the player shown there.

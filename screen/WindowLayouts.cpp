@@ -15,6 +15,44 @@ int ClampSize(int size) { return std::clamp(size, 0, CAppSettings::kSizeCount - 
 
 EngineRect RectOf(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 
+// Sizes 0-2, slots -1 then -2. Each face (panels 1-4) with its plate (5-8)
+// stands at its own seat, nearer to that seat's river and hand than to any
+// other, where a late hand (full rivers, four calls, every seat in riichi,
+// the wall laid open, the hands standing or lying open at the hand's end)
+// leaves the felt free. The large table has one such place per seat. At the
+// middle size the right seat's face stands under the top seat's in the top
+// right corner (its plate on the top edge of the right river's first
+// tiles), and the left seat's face has a second place for the alternative
+// layout. The small table's rivers turn about the centre and leave two wide
+// gaps (bottom left, top right) and two narrower than a plate: the left
+// seat's face takes the bottom-left gap, the right and top seats' faces
+// share the top-right one (the top face at the top edge, the right face
+// under it), and the bottom seat's face stands over its hand beside its
+// river's end. No place there is free for all four: the bottom seat's plate
+// grazes the lower edge of its river's 24th place, the right seat's plate
+// the lower end of its riichi stick, and the top seat's plate the first
+// tiles of the right hand when that lies open.
+constexpr std::array<PanelPositions, CAppSettings::kSizeCount* 2> kBuiltinLayouts = {{
+    {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {812, 368}, {778, 520}, {1, 1},     {0, 0},
+      {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
+      {172, 470}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
+    {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {408, 256}, {434, 450}, {1, 1},     {0, 0},
+      {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
+      {172, 470}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
+    {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {628, 204}, {594, 356}, {1, 1},     {0, 0},
+      {600, 0},  {420, 302}, {588, 112}, {574, 0},   {72, 272},  {401, 382}, {569, 192}, {555, 80},
+      {53, 352}, {288, 348}, {480, 200}, {286, 48},  {92, 200},  {0, 0}}},
+    {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {532, 68}, {388, 278}, {1, 1},     {0, 0},
+      {600, 0},  {420, 302}, {588, 112}, {574, 0},   {86, 272}, {401, 382}, {569, 192}, {555, 80},
+      {67, 352}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {0, 0}}},
+    {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
+      {0, 240},  {358, 304}, {488, 126}, {504, 0},   {80, 246}, {330, 364}, {460, 186}, {476, 60},
+      {52, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
+    {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
+      {0, 240},  {358, 304}, {488, 126}, {504, 0},   {80, 246}, {330, 364}, {460, 186}, {476, 60},
+      {52, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
+}};
+
 long long Overlap(const EngineRect& a, const EngineRect& b)
 {
     const long long w = std::min(a.right, b.right) - std::max(a.left, b.left);
@@ -27,11 +65,7 @@ namespace windowlayout
 {
 PanelPositions Builtin(int size, int layout)
 {
-    PanelPositions record{};
-    const screenlayout::WindowLayout& builtin = screenlayout::GetBuiltInLayout(ClampSize(size), layout);
-    for (std::size_t i = 0; i < record.size() && i < builtin.size(); ++i)
-        record[i] = {builtin[i].cx, builtin[i].cy};
-    return record;
+    return kBuiltinLayouts[static_cast<std::size_t>(ClampSize(size) * 2 + (layout == -2 ? 1 : 0))];
 }
 
 bool IsLayoutAvailable(const CAppSettings& settings, int size, int slot)

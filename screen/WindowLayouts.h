@@ -19,7 +19,11 @@ constexpr int kScoreGraphWindow = 7;
 constexpr int kFirstPanel = 8;
 constexpr int kPanels = 14;
 
-// The built-in layout (-1 or -2) of a table size.
+// The built-in layout (-1 the standard, -2 the alternative; any other value
+// reads as -1) of a table size: 22 pairs (x, y) relative to the main
+// window's client origin, pairs 0-2 unused, 6 the assistant window's two
+// size values. Both keep the faces and their name plates off the rivers,
+// hands, melds, walls and riichi sticks of a full table.
 PanelPositions Builtin(int size, int layout);
 // -2, -1 and 0 are always available; slots 1-3 once saved at that size.
 bool IsLayoutAvailable(const CAppSettings& settings, int size, int slot);

@@ -11,6 +11,7 @@
 #include "screen/ResultTable.h"
 #include "screen/ScreenPanel.h"
 #include "screen/SurfacePainter.h"
+#include "screen/WindowLayouts.h"
 
 #include <QImage>
 
@@ -808,8 +809,9 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                                      << "size " << c.size << ", layout " << slot << ", position " << pos
                                      << (calls ? ", calls" : "") << ", dealer " << dealer << ", hand mode "
                                      << handMode);
-                        const screenlayout::Pair face = screenlayout::GetBuiltInLayout(
-                            c.size, slot)[screenlayout::kFirstPanelPair + 1 + pos];
+                        const PanelPos at = windowlayout::Builtin(
+                            c.size, slot)[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
+                        const screenlayout::Pair face{at.X, at.Y};
                         const screenlayout::Pair plate =
                             screenlayout::PlateUnderFace(face, faceSize, plateSize, {});
                         const EngineRect faceRect = Rect(face.cx, face.cy, faceSize.cx, faceSize.cy);

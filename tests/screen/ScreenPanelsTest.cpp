@@ -301,10 +301,12 @@ TEST(PlaceBanner, TheBannerLeavesTheFacesAndTheWindTilesInSight)
         CScreenPanels panels;
         panels.SetTableSize(c.w, c.h);
         panels.ResetPanelLayout(true, true);
-        const screenlayout::WindowLayout& layout = screenlayout::GetBuiltInLayout(c.size, -1);
+        const PanelPositions layout = windowlayout::Builtin(c.size, -1);
         for (int pos = 0; pos < 4; ++pos)
         {
-            const screenlayout::Pair face = layout[screenlayout::kFirstPanelPair + kPanelFace + pos];
+            const PanelPos at =
+                layout[static_cast<std::size_t>(windowlayout::kFirstPanel + kPanelFace + pos)];
+            const screenlayout::Pair face{at.X, at.Y};
             Place(panels, kPanelFace + pos, face.cx, face.cy, c.faceW, c.faceH, kRed);
             const screenlayout::Pair plate =
                 screenlayout::PlateUnderFace(face, {c.faceW, c.faceH}, {128, 32}, {});
