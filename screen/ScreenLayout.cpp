@@ -93,15 +93,37 @@ const TableLayout& GetTableLayout(int size)
     return kTableLayouts[static_cast<std::size_t>(SizeIndex(size))];
 }
 
-Pair PlateUnderFace(Pair face, Pair faceSize, Pair plateSize, Pair offset)
+Pair PlateAtFace(Pair face, Pair faceSize, Pair plateSize, Pair offset, int place)
 {
-    return {face.cx + offset.cx - (plateSize.cx - faceSize.cx) / 2,
-            face.cy + faceSize.cy + offset.cy - plateSize.cy + 16};
+    if (place < 0 || place >= kPlatePlaceCount)
+        place = 0;
+    const int side = place % 4, align = place / 4;
+    const Pair at{face.cx + offset.cx, face.cy + offset.cy};
+    // Along the upper or lower edge, and along the left or right edge.
+    const int alongX = align == kPlateAtStart ? at.cx
+                       : align == kPlateAtEnd ? at.cx + faceSize.cx - plateSize.cx
+                                              : at.cx - (plateSize.cx - faceSize.cx) / 2;
+    const int alongY = align == kPlateAtStart ? at.cy
+                       : align == kPlateAtEnd ? at.cy + faceSize.cy - plateSize.cy
+                                              : at.cy + (faceSize.cy - plateSize.cy) / 2;
+    switch (side)
+    {
+    case kPlateLeft:
+        return {at.cx - plateSize.cx, alongY};
+    case kPlateRight:
+        return {at.cx + faceSize.cx, alongY};
+    case kPlateAbove:
+        return {alongX, at.cy - plateSize.cy};
+    default:
+        return {alongX, at.cy + faceSize.cy - plateSize.cy + 16};
+    }
 }
 
-Pair FaceOverPlate(Pair plate, Pair faceSize, Pair plateSize, Pair offset)
+Pair FaceAtPlate(Pair plate, Pair faceSize, Pair plateSize, Pair offset, int place)
 {
-    return {plate.cx + (plateSize.cx - faceSize.cx) / 2 - offset.cx,
-            plate.cy + plateSize.cy - faceSize.cy - offset.cy - 16};
+    // The plate's place is the face's moved by a distance that depends on
+    // the sizes alone.
+    const Pair from = PlateAtFace({0, 0}, faceSize, plateSize, offset, place);
+    return {plate.cx - from.cx, plate.cy - from.cy};
 }
 } // namespace screenlayout

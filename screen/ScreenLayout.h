@@ -84,9 +84,32 @@ inline int HandField(const TableLayout& t, int pos, int field)
 // and height.
 std::array<int, 4> RiverArea(const TableLayout& t, int pos);
 
-// Where a name plate goes under its face panel, and the face panel over its
-// plate: face at (x, y) of size faceSize, plate of size plateSize, and the
-// face offsets (dx, dy) kept for the player shown there.
-Pair PlateUnderFace(Pair face, Pair faceSize, Pair plateSize, Pair offset);
-Pair FaceOverPlate(Pair plate, Pair faceSize, Pair plateSize, Pair offset);
+// Where a name plate stands by its face panel: a side and, along that side,
+// centred on the face or flush with its left or top edge (start) or its
+// right or bottom edge (end). Under the face the plate lies over the face's
+// lower 16 pixels, where its points stand; on the other sides it touches
+// the face. A layout stores a plate place as side + 4 x alignment, so 0 is
+// the plate centred under its face.
+enum PlateSide
+{
+    kPlateUnder = 0,
+    kPlateLeft = 1,
+    kPlateRight = 2,
+    kPlateAbove = 3,
+};
+enum PlateAlign
+{
+    kPlateCentred = 0,
+    kPlateAtStart = 1,
+    kPlateAtEnd = 2,
+};
+inline constexpr int kPlatePlaceCount = 12;
+inline constexpr int PlatePlace(PlateSide side, PlateAlign align) { return side + 4 * align; }
+
+// Where a name plate goes by its face panel, and the face panel by its
+// plate: face at (x, y) of size faceSize, plate of size plateSize, the face
+// offsets (dx, dy) kept for the player shown there, and the plate place (a
+// place outside 0-11 reads as 0).
+Pair PlateAtFace(Pair face, Pair faceSize, Pair plateSize, Pair offset, int place = 0);
+Pair FaceAtPlate(Pair plate, Pair faceSize, Pair plateSize, Pair offset, int place = 0);
 } // namespace screenlayout

@@ -1,5 +1,7 @@
 #include "screen/ScreenPanels.h"
 
+#include "screen/ScreenLayout.h"
+
 #include <algorithm>
 #include <charconv>
 #include <numeric>
@@ -583,4 +585,10 @@ bool CScreenPanels::ApplyPanelOrderText(const std::string& text)
         return false;
     std::copy(order.begin(), order.end(), m_nOrder[kTarget].begin());
     return true;
+}
+
+void CScreenPanels::SetPlatePlace(int pos, int place)
+{
+    m_nPlatePlace[static_cast<std::size_t>(pos & 3)] =
+        place >= 0 && place < screenlayout::kPlatePlaceCount ? place : 0;
 }

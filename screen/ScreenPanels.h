@@ -96,8 +96,17 @@ public:
     // indices 0-13 then orders the first 14 places. False for a bad text.
     bool ApplyPanelOrderText(const std::string& text);
 
+    // ---- where each position's name plate stands by its face (a plate
+    // place of the window layouts; 0, under the face, until a layout sets
+    // one; a place outside 0-11 reads as 0)
+    void SetPlatePlace(int pos, int place);
+    int GetPlatePlace(int pos) const { return m_nPlatePlace[static_cast<std::size_t>(pos & 3)]; }
+
 private:
-    static std::size_t Index(int p) { return static_cast<std::size_t>(p >= 0 && p < screenpanel::kPanelCount ? p : 0); }
+    static std::size_t Index(int p)
+    {
+        return static_cast<std::size_t>(p >= 0 && p < screenpanel::kPanelCount ? p : 0);
+    }
     static bool IsPanel(int p) { return p >= 0 && p < screenpanel::kPanelCount; }
     bool CreateOne(int p, int width, int height, int shownWidth, int shownHeight);
     void MarkInOrder(int p, int list, const EngineRect& r);
@@ -112,4 +121,5 @@ private:
     int m_nFrameOpacity = 10000;
     int m_nTableWidth = 944;
     int m_nTableHeight = 704;
+    std::array<int, 4> m_nPlatePlace{};
 };

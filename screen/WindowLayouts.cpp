@@ -17,21 +17,17 @@ EngineRect RectOf(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 
 // Sizes 0-2, slots -1 then -2. Each face (panels 1-4) with its plate (5-8)
 // stands at its own seat, nearer to that seat's river and hand than to any
-// other, where a late hand (full rivers, four calls, every seat in riichi,
-// the wall laid open, the hands standing or lying open at the hand's end)
-// leaves the felt free. The large table has one such place per seat. At the
-// middle size the right seat's face stands under the top seat's in the top
-// right corner (its plate on the top edge of the right river's first
-// tiles), and the left seat's face has a second place for the alternative
-// layout. The small table's rivers turn about the centre and leave two wide
-// gaps (bottom left, top right) and two narrower than a plate: the left
-// seat's face takes the bottom-left gap, the right and top seats' faces
-// share the top-right one (the top face at the top edge, the right face
-// under it), and the bottom seat's face stands over its hand beside its
-// river's end. No place there is free for all four: the bottom seat's plate
-// grazes the lower edge of its river's 24th place, the right seat's plate
-// the lower end of its riichi stick, and the top seat's plate the first
-// tiles of the right hand when that lies open.
+// other, where a late hand (full rivers with the riichi tile in any row,
+// four calls, every seat in riichi, the wall laid open, the hands standing
+// or lying open at the hand's end) leaves the felt free. The large table
+// has one such place per seat. At the middle size the top right corner
+// holds one face, the right seat's; the top seat's face stands left of its
+// river under its hand, its plate above it. The small table's rivers turn
+// about the centre and leave two gaps a face fits: the bottom-left gap
+// holds the left seat's face with its plate under it and, below, the
+// bottom seat's plate above its face; the top-right gap holds the top
+// seat's face at the top edge, its plate under it flush right, and the
+// right seat's face under that, its plate above it, right of its stick.
 constexpr std::array<PanelPositions, CAppSettings::kSizeCount* 2> kBuiltinLayouts = {{
     {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {812, 368}, {778, 520}, {1, 1},     {0, 0},
       {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
@@ -39,18 +35,18 @@ constexpr std::array<PanelPositions, CAppSettings::kSizeCount* 2> kBuiltinLayout
     {{{0, 0},     {0, 0},     {0, 0},     {308, 648}, {408, 256}, {434, 450}, {1, 1},     {0, 0},
       {780, 0},   {80, 534},  {808, 534}, {624, 136}, {176, 358}, {76, 646},  {804, 646}, {620, 248},
       {172, 470}, {378, 432}, {572, 280}, {378, 128}, {184, 280}, {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {628, 204}, {594, 356}, {1, 1},     {0, 0},
-      {600, 0},  {420, 302}, {588, 112}, {574, 0},   {72, 272},  {401, 382}, {569, 192}, {555, 80},
-      {53, 352}, {288, 348}, {480, 200}, {286, 48},  {92, 200},  {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {168, 392}, {532, 68}, {388, 278}, {1, 1},     {0, 0},
-      {600, 0},  {420, 302}, {588, 112}, {574, 0},   {86, 272}, {401, 382}, {569, 192}, {555, 80},
-      {67, 352}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
-      {0, 240},  {358, 304}, {488, 126}, {504, 0},   {80, 246}, {330, 364}, {460, 186}, {476, 60},
-      {52, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
-    {{{0, 0},    {0, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
-      {0, 240},  {358, 304}, {488, 126}, {504, 0},   {80, 246}, {330, 364}, {460, 186}, {476, 60},
-      {52, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
+    {{{0, 0},    {3, 0},     {0, 0},     {168, 392}, {628, 204}, {594, 356}, {1, 1},     {0, 0},
+      {600, 0},  {430, 314}, {588, 88},  {262, 102}, {82, 296},  {411, 394}, {569, 168}, {243, 70},
+      {63, 376}, {288, 348}, {480, 200}, {286, 48},  {92, 200},  {0, 0}}},
+    {{{0, 0},    {3, 0},     {0, 0},     {168, 392}, {532, 68}, {388, 278}, {1, 1},     {0, 0},
+      {600, 0},  {430, 314}, {588, 88},  {262, 102}, {96, 284}, {411, 394}, {569, 168}, {243, 70},
+      {77, 364}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {0, 0}}},
+    {{{7, 3},    {8, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
+      {0, 240},  {56, 374},  {486, 140}, {514, 6},   {84, 246}, {56, 342},  {458, 108}, {458, 66},
+      {56, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
+    {{{7, 3},    {8, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
+      {0, 240},  {56, 374},  {486, 140}, {514, 6},   {84, 246}, {56, 342},  {458, 108}, {458, 66},
+      {56, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {0, 0}}},
 }};
 
 long long Overlap(const EngineRect& a, const EngineRect& b)
@@ -66,6 +62,19 @@ namespace windowlayout
 PanelPositions Builtin(int size, int layout)
 {
     return kBuiltinLayouts[static_cast<std::size_t>(ClampSize(size) * 2 + (layout == -2 ? 1 : 0))];
+}
+
+int PlatePlace(const PanelPositions& record, int pos)
+{
+    const PanelPos& pair = record[static_cast<std::size_t>(kPlatePlaces + (pos & 3) / 2)];
+    const int place = (pos & 1) == 0 ? pair.X : pair.Y;
+    return place >= 0 && place < screenlayout::kPlatePlaceCount ? place : 0;
+}
+
+void SetPlatePlace(PanelPositions& record, int pos, int place)
+{
+    PanelPos& pair = record[static_cast<std::size_t>(kPlatePlaces + (pos & 3) / 2)];
+    ((pos & 1) == 0 ? pair.X : pair.Y) = place;
 }
 
 bool IsLayoutAvailable(const CAppSettings& settings, int size, int slot)
@@ -84,6 +93,8 @@ void SaveLayout(CAppSettings& settings, int size, int slot, const CScreenPanels&
         const EngineRect r = panels.GetPanelRect(p, CScreenPanels::kTarget);
         record[static_cast<std::size_t>(kFirstPanel + p)] = {r.left, r.top};
     }
+    for (int pos = 0; pos < 4; ++pos)
+        SetPlatePlace(record, pos, panels.GetPlatePlace(pos));
     settings.SetPanelLayout(size, slot, record);
     settings.SetLayoutPriority(panels.PanelOrderText());
 }
@@ -102,8 +113,11 @@ PanelPositions ApplyLayout(const CAppSettings& settings, int size, int slot, CSc
     if (slot < 0 || !settings.GetLayoutPriority(order) || !panels.ApplyPanelOrderText(order))
         panels.ApplyPanelOrderText({});
     panels.ResetPanelLayout(false, false);
-    for (int p = kPanelFace; p < kPanelFace + 4; ++p)
-        AlignNamePlate(panels, p);
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        panels.SetPlatePlace(pos, PlatePlace(record, pos));
+        AlignNamePlate(panels, kPanelFace + pos);
+    }
     return record;
 }
 
@@ -122,14 +136,15 @@ void AlignNamePlate(CScreenPanels& panels, int p)
     const EngineRect f = panels.GetPanelRect(face);
     const EngineRect n = panels.GetPanelRect(plate);
     using screenlayout::Pair;
+    const int place = panels.GetPlatePlace(face - kPanelFace);
     if (p == face)
     {
-        const Pair at = screenlayout::PlateUnderFace({f.left, f.top}, {w, h}, {pw, ph}, {});
+        const Pair at = screenlayout::PlateAtFace({f.left, f.top}, {w, h}, {pw, ph}, {}, place);
         panels.MovePanel(plate, at.cx, at.cy);
     }
     else
     {
-        const Pair at = screenlayout::FaceOverPlate({n.left, n.top}, {w, h}, {pw, ph}, {});
+        const Pair at = screenlayout::FaceAtPlate({n.left, n.top}, {w, h}, {pw, ph}, {}, place);
         panels.MovePanel(face, at.cx, at.cy);
     }
     BringFaceForward(panels, face);

@@ -10,7 +10,10 @@ class CScreenPanels;
 // 1-3 are kept in the settings, with one z-order of panels 0-13 for all.
 namespace windowlayout
 {
-// Pairs of the layout record.
+// Pairs of the layout record. Pairs 0 and 1 hold the plate places
+// (screenlayout::PlatePlace) of positions 0 and 1, 2 and 3; layouts stored
+// before plates stood anywhere but under their faces hold zeros there.
+constexpr int kPlatePlaces = 0;
 constexpr int kTileNameWindow = 3;
 constexpr int kRepeatWindow = 4;
 constexpr int kAssistantWindow = 5;
@@ -25,17 +28,22 @@ constexpr int kPanels = 14;
 // size values. Both keep the faces and their name plates off the rivers,
 // hands, melds, walls and riichi sticks of a full table.
 PanelPositions Builtin(int size, int layout);
+// The plate place of a position in a layout record (0 for a value outside
+// 0-11), and a place set in it.
+int PlatePlace(const PanelPositions& record, int pos);
+void SetPlatePlace(PanelPositions& record, int pos, int place);
 // -2, -1 and 0 are always available; slots 1-3 once saved at that size.
 bool IsLayoutAvailable(const CAppSettings& settings, int size, int slot);
-// Stores the panels' target positions and z-order with the floating
-// windows' pairs 3-7 of windows.
+// Stores the panels' target positions, plate places and z-order with the
+// floating windows' pairs 3-7 of windows.
 void SaveLayout(CAppSettings& settings, int size, int slot, const CScreenPanels& panels,
                 const PanelPositions& windows);
-// Sets the target positions and z-order of panels 0-13 from a layout and
-// makes them current; the record applied (for the floating windows).
+// Sets the target positions, plate places and z-order of panels 0-13 from a
+// layout and makes them current; the record applied (for the floating
+// windows).
 PanelPositions ApplyLayout(const CAppSettings& settings, int size, int slot, CScreenPanels& panels);
-// Keeps a face panel (1-4) and its name plate (5-8) together: the one moved
-// last takes the other along.
+// Keeps a face panel (1-4) and its name plate (5-8) together at the plate
+// place of that position: the one moved last takes the other along.
 void AlignNamePlate(CScreenPanels& panels, int p);
 // Brings a face panel forward with its name plate; the balloons being shown
 // stay in front of both.

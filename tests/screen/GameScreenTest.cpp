@@ -708,33 +708,22 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 
 // The built-in window layouts put each face and its name plate at its own
 // seat (nearer to that seat's river and hand than to any other) and where
-// the table draws nothing, even with every river full, every seat in riichi
-// (its stick on the table) and either fourteen tiles or four calls (two of
-// them quads) in each hand, standing or lying open, and the wall laid open,
-// and off the wind tiles of the seat drawing. The faces are as large as the
-// default face size of each table size makes them. The large table keeps
-// the faces' shadows free too. The smaller tables have no free place for
-// all four: a face and plate there cover at most the pixels its case lists
-// (at 760 the right plate the top edge of its river's first tiles; at 640
-// the bottom plate the lower edge of its river's 24th place, the right
-// plate the end of its riichi stick, the top plate the right hand's first
-// tiles when they lie open).
+// the table draws nothing, even with every river full (the riichi tile in
+// the first or last place of any row), every seat in riichi (its stick on
+// the table) and either fourteen tiles or four calls (two of them quads) in
+// each hand, standing or lying open, and the wall laid open, and off the
+// wind tiles of the seat drawing. The faces are as large as the default
+// face size of each table size makes them. The large table keeps the faces'
+// shadows free too.
 TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
 {
-    struct Grazed
-    {
-        int pos;
-        int pixels; // at most this much of the table under the face and plate
-    };
     struct Case
     {
         int size;
         int scale; // the default face size in percent
         bool shadowsFree;
-        std::vector<Grazed> grazed;
     };
-    const Case cases[] = {
-        {0, 100, true, {}}, {1, 75, false, {{1, 17}}}, {2, 60, false, {{0, 200}, {1, 270}, {2, 320}}}};
+    const Case cases[] = {{0, 100, true}, {1, 75, false}, {2, 60, false}};
     const screenlayout::Pair plateSize{128, 32};
     const auto distance = [](int x, int y, const EngineRect& r)
     {
@@ -779,7 +768,8 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                 for (int s = 0; s < 4; ++s)
                 {
                     t.SetHand(s, calls ? 2 : 14);
-                    t.SetRiver(s, 24, 5);
+                    // The riichi tile lies sideways first or last in a row.
+                    t.SetRiver(s, 24, dealer * 6 + (calls ? 5 : 0));
                     t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = 1;
                     MeldsCopy& melds = t.Shown().seat[static_cast<std::size_t>(s)].melds;
                     melds = MeldsCopy{};
@@ -809,23 +799,21 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                                      << "size " << c.size << ", layout " << slot << ", position " << pos
                                      << (calls ? ", calls" : "") << ", dealer " << dealer << ", hand mode "
                                      << handMode);
-                        const PanelPos at = windowlayout::Builtin(
-                            c.size, slot)[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
+                        const PanelPositions layout = windowlayout::Builtin(c.size, slot);
+                        const PanelPos at =
+                            layout[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
                         const screenlayout::Pair face{at.X, at.Y};
-                        const screenlayout::Pair plate =
-                            screenlayout::PlateUnderFace(face, faceSize, plateSize, {});
+                        const screenlayout::Pair plate = screenlayout::PlateAtFace(
+                            face, faceSize, plateSize, {}, windowlayout::PlatePlace(layout, pos));
                         const EngineRect faceRect = Rect(face.cx, face.cy, faceSize.cx, faceSize.cy);
                         // The face's shadow falls to its right on the table.
                         const EngineRect shadowed{
                             faceRect.left, faceRect.top,
                             std::min(w, faceRect.right + screenpanel::kPanelShadowWidth), faceRect.bottom};
                         const EngineRect plateRect = Rect(plate.cx, plate.cy, plateSize.cx, plateSize.cy);
-                        int allowed = 0;
-                        for (const Grazed& g : c.grazed)
-                            allowed = g.pos == pos ? g.pixels : allowed;
-                        EXPECT_LE(TableFixture::Inked(image, c.shadowsFree ? shadowed : faceRect) +
+                        EXPECT_EQ(TableFixture::Inked(image, c.shadowsFree ? shadowed : faceRect) +
                                       TableFixture::Inked(image, plateRect),
-                                  allowed)
+                                  0)
                             << "the table under the face at " << face.cx << "," << face.cy;
                         for (const EngineRect& r : {faceRect, plateRect})
                         {
@@ -838,9 +826,14 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                         }
                         placed.push_back(faceRect);
                         placed.push_back(plateRect);
-                        // At its own seat: the nearest river and hand are its own.
-                        const int cx = (faceRect.left + faceRect.right) / 2;
-                        const int cy = (faceRect.top + plateRect.bottom) / 2;
+                        // At its own seat: the nearest river and hand are its own,
+                        // seen from the middle of the face with its plate.
+                        const int cx = (std::min(faceRect.left, plateRect.left) +
+                                        std::max(faceRect.right, plateRect.right)) /
+                                       2;
+                        const int cy = (std::min(faceRect.top, plateRect.top) +
+                                        std::max(faceRect.bottom, plateRect.bottom)) /
+                                       2;
                         for (int other = 0; other < 4; ++other)
                             if (other != pos)
                             {

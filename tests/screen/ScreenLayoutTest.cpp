@@ -33,14 +33,37 @@ TEST(ScreenLayout, TableRecordsPlaceTheRiversAndWalls)
     EXPECT_EQ(GetTableLayout(2)[kDealerMarks + 2], 1);
 }
 
+// A plate stands at its place by the face, and the face found from the
+// plate is the one it came from. Under the face the plate lies over its
+// lower 16 pixels; beside or above it the plate touches it.
 TEST(ScreenLayout, APlateAndItsFaceFollowEachOther)
 {
     const Pair faceSize{120, 128};
     const Pair plateSize{160, 40};
     const Pair offset{4, -2};
     const Pair face{300, 200};
-    const Pair plate = PlateUnderFace(face, faceSize, plateSize, offset);
-    EXPECT_EQ(plate, (Pair{300 + 4 - 20, 200 + 128 - 2 - 40 + 16}));
-    EXPECT_EQ(FaceOverPlate(plate, faceSize, plateSize, offset), face);
+    const int x = 304, y = 198; // the face moved by its offsets
+    struct Case
+    {
+        int place;
+        Pair plate;
+    };
+    const Case cases[] = {
+        {PlatePlace(kPlateUnder, kPlateCentred), {x - 20, y + 128 - 40 + 16}},
+        {PlatePlace(kPlateUnder, kPlateAtEnd), {x + 120 - 160, y + 128 - 40 + 16}},
+        {PlatePlace(kPlateAbove, kPlateCentred), {x - 20, y - 40}},
+        {PlatePlace(kPlateAbove, kPlateAtStart), {x, y - 40}},
+        {PlatePlace(kPlateLeft, kPlateAtEnd), {x - 160, y + 128 - 40}},
+        {PlatePlace(kPlateRight, kPlateCentred), {x + 120, y + 44}},
+        {PlatePlace(kPlateRight, kPlateAtStart), {x + 120, y}},
+        {12, {x - 20, y + 128 - 40 + 16}}, // unknown: under, centred
+        {-1, {x - 20, y + 128 - 40 + 16}},
+    };
+    for (const Case& c : cases)
+    {
+        const Pair plate = PlateAtFace(face, faceSize, plateSize, offset, c.place);
+        EXPECT_EQ(plate, c.plate) << "place " << c.place;
+        EXPECT_EQ(FaceAtPlate(plate, faceSize, plateSize, offset, c.place), face) << "place " << c.place;
+    }
 }
 } // namespace

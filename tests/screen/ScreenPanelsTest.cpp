@@ -308,8 +308,8 @@ TEST(PlaceBanner, TheBannerLeavesTheFacesAndTheWindTilesInSight)
                 layout[static_cast<std::size_t>(windowlayout::kFirstPanel + kPanelFace + pos)];
             const screenlayout::Pair face{at.X, at.Y};
             Place(panels, kPanelFace + pos, face.cx, face.cy, c.faceW, c.faceH, kRed);
-            const screenlayout::Pair plate =
-                screenlayout::PlateUnderFace(face, {c.faceW, c.faceH}, {128, 32}, {});
+            const screenlayout::Pair plate = screenlayout::PlateAtFace(
+                face, {c.faceW, c.faceH}, {128, 32}, {}, windowlayout::PlatePlace(layout, pos));
             Place(panels, kPanelNamePlate + pos, plate.cx, plate.cy, 128, 32, kBlue);
             panels.ShowPanel(kPanelFace + pos);
             panels.ShowPanel(kPanelNamePlate + pos);
@@ -328,9 +328,84 @@ TEST(PlaceBanner, TheBannerLeavesTheFacesAndTheWindTilesInSight)
         const auto apart = [](const EngineRect& a, const EngineRect& b)
         { return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top; };
         EXPECT_TRUE(apart(banner, row)) << "the wind tiles to pick from";
-        if (c.size == 2)
-            continue; // the small table has no room that hides nothing
         for (int p = kPanelFace; p < kPanelNamePlate + 4; ++p)
             EXPECT_TRUE(apart(banner, panels.GetPanelRect(p))) << "panel " << p;
+    }
+}
+
+// A layout keeps where each name plate stands by its face: the built-in
+// small table puts some plates above or beside the face, a dragged face
+// takes its plate along to the same place, a saved layout brings the places
+// back, and a layout stored before plates stood anywhere but under their
+// faces (zeros in the first pairs), or one with unknown places, puts every
+// plate under its face.
+TEST(WindowLayout, PlatePlacesTravelWithTheLayouts)
+{
+    using screenlayout::Pair;
+    constexpr int kFaceW = 72, kFaceH = 76;
+    CScreenPanels panels;
+    panels.SetTableSize(640, 480);
+    panels.ResetPanelLayout(true, true);
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        Place(panels, kPanelFace + pos, 0, 0, kFaceW, kFaceH, kRed);
+        Place(panels, kPanelNamePlate + pos, 0, 0, 128, 32, kBlue);
+    }
+    const auto face = [&](int pos)
+    {
+        const EngineRect r = panels.GetPanelRect(kPanelFace + pos);
+        return Pair{r.left, r.top};
+    };
+    const auto plate = [&](int pos)
+    {
+        const EngineRect r = panels.GetPanelRect(kPanelNamePlate + pos);
+        return Pair{r.left, r.top};
+    };
+    const auto placedAt = [&](int pos, int place) {
+        return screenlayout::PlateAtFace(face(pos), {kFaceW, kFaceH}, {128, 32}, {}, place);
+    };
+    CAppSettings settings;
+    windowlayout::ApplyLayout(settings, 2, -1, panels);
+    const PanelPositions builtin = windowlayout::Builtin(2, -1);
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        EXPECT_EQ(panels.GetPlatePlace(pos), windowlayout::PlatePlace(builtin, pos));
+        EXPECT_EQ(plate(pos), placedAt(pos, panels.GetPlatePlace(pos))) << pos;
+    }
+    const int above = screenlayout::PlatePlace(screenlayout::kPlateAbove, screenlayout::kPlateAtStart);
+    ASSERT_EQ(panels.GetPlatePlace(0), above) << "the bottom seat's plate above its face";
+    EXPECT_EQ(plate(0).cy + 32, face(0).cy);
+
+    // Dragging the face takes the plate to the same place; dragging the
+    // plate takes the face.
+    panels.MovePanel(kPanelFace, 60, 380);
+    windowlayout::AlignNamePlate(panels, kPanelFace);
+    EXPECT_EQ(plate(0), (Pair{60, 348}));
+    panels.MovePanel(kPanelNamePlate, 40, 340);
+    windowlayout::AlignNamePlate(panels, kPanelNamePlate);
+    EXPECT_EQ(face(0), (Pair{40, 372}));
+
+    // Saved, overlaid by another layout and applied again.
+    windowlayout::SaveLayout(settings, 2, 1, panels, PanelPositions{});
+    PanelPositions stored{};
+    ASSERT_TRUE(settings.GetPanelLayout(2, 1, stored));
+    for (int pos = 0; pos < 4; ++pos)
+        EXPECT_EQ(windowlayout::PlatePlace(stored, pos), windowlayout::PlatePlace(builtin, pos)) << pos;
+    panels.SetPlatePlace(0, 0);
+    windowlayout::ApplyLayout(settings, 2, 1, panels);
+    EXPECT_EQ(panels.GetPlatePlace(0), above);
+    EXPECT_EQ(face(0), (Pair{40, 372}));
+    EXPECT_EQ(plate(0), (Pair{40, 340}));
+
+    // Zeros and unknown places: every plate under its face.
+    const int values[] = {0, 12, -1, 99};
+    for (int pos = 0; pos < 4; ++pos)
+        windowlayout::SetPlatePlace(stored, pos, values[pos]);
+    settings.SetPanelLayout(2, 2, stored);
+    windowlayout::ApplyLayout(settings, 2, 2, panels);
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        EXPECT_EQ(panels.GetPlatePlace(pos), 0) << pos;
+        EXPECT_EQ(plate(pos), placedAt(pos, 0)) << pos;
     }
 }
