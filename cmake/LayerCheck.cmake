@@ -19,7 +19,7 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 set(layers
     platform:0
     rules:1
-    app:1
+    records:1
     resources:1
     modules/netlib:1
     game:2
@@ -29,9 +29,9 @@ set(layers
     game/engine:4
     sound:4
     net:4
-    app/widgets:5
+    widgets:5
     editors:5
-    app/shell:6
+    shell:6
     screen:5
     net/ui:5
     chareditor:6

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RuleRecord.h"
+#include "records/RuleRecord.h"
 #include "game/engine/TableCopy.h"
 #include "net/PackedForms.h"
 

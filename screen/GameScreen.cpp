@@ -1,7 +1,5 @@
 #include "screen/GameScreen.h"
 
-#include "app/DataFolders.h"
-#include "app/SysGameRecord.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/GameSequence.h"
@@ -13,6 +11,8 @@
 #include "picture/BafAnimation.h"
 #include "picture/DibPicture.h"
 #include "picture/JpegLoader.h"
+#include "records/DataFolders.h"
+#include "records/SysGameRecord.h"
 #include "screen/ScreenPanelLayer.h"
 
 #include <QCoreApplication>

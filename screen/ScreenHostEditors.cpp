@@ -1,6 +1,6 @@
 #include "screen/ScreenHost.h"
 
-#include "app/DataFolders.h"
+#include "records/DataFolders.h"
 #include "editors/rules/ImportYakuDlg.h"
 #include "editors/rules/RulePropertySheet.h"
 #include "editors/rules/StackYakuDlgs.h"

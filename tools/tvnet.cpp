@@ -20,9 +20,6 @@
 // With --watch the instance asks to watch the named player's group and
 // follows its match as a spectator to the end.
 
-#include "app/AppSettings.h"
-#include "app/DataFolders.h"
-#include "app/Profile.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "game/TakuGame.h"
@@ -37,6 +34,9 @@
 #include "net/TvComLinks.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/AppSettings.h"
+#include "records/DataFolders.h"
+#include "records/Profile.h"
 #include "ruletools/VsHumanResult.h"
 
 #include <chrono>

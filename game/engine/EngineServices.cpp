@@ -1,9 +1,9 @@
-#include "app/AppSettings.h"
 #include "characters/SerifuDoc.h"
 #include "game/GameRandom.h"
 #include "game/engine/EngineTexts.h"
 #include "game/engine/GameEngine.h"
 #include "platform/Clock.h"
+#include "records/AppSettings.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "app/AppSettings.h"
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "game/engine/EngineTexts.h"
 #include "game/engine/GameEngine.h"
+#include "records/AppSettings.h"
+#include "records/DataFolders.h"
 
 #include <filesystem>
 

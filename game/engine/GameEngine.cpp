@@ -1,9 +1,9 @@
 #include "game/engine/GameEngine.h"
 
-#include "app/AppSettings.h"
-#include "app/DataFolders.h"
 #include "game/GameRandom.h"
 #include "game/TakuGame.h"
+#include "records/AppSettings.h"
+#include "records/DataFolders.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/RuleRecord.h"
-#include "app/SysGameRecord.h"
 #include "characters/PdatDoc.h"
 #include "game/engine/EngineHost.h"
 #include "game/engine/EngineRecords.h"
@@ -14,6 +12,8 @@
 #include "game/engine/ScoreHistory.h"
 #include "game/engine/SeatMap.h"
 #include "game/engine/TableCopy.h"
+#include "records/RuleRecord.h"
+#include "records/SysGameRecord.h"
 #include "rules/YakuData.h"
 
 #include <array>

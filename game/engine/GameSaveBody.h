@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/RuleRecord.h"
 #include "game/engine/EngineRecords.h"
 #include "game/engine/ReplayLog.h"
 #include "game/engine/ScoreHistory.h"
+#include "records/RuleRecord.h"
 
 #include <array>
 #include <cstddef>

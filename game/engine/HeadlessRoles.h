@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "game/engine/EngineHost.h"
 #include "game/engine/NoSessionNet.h"
+#include "records/AppSettings.h"
 
 #include <functional>
 #include <map>

@@ -6,12 +6,6 @@
 // character files of both forms, a speech-line file, rule files of both
 // versions, a game settings file, the settings values and yakuman histories.
 
-#include "app/AppSettings.h"
-#include "app/ContentInstaller.h"
-#include "app/DataFolders.h"
-#include "app/GameFile.h"
-#include "app/RuleRecord.h"
-#include "app/SysGameRecord.h"
 #include "characters/PdatDoc.h"
 #include "characters/SerifuDoc.h"
 #include "game/TakuGame.h"
@@ -34,6 +28,12 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/SafeFile.h"
+#include "records/AppSettings.h"
+#include "records/ContentInstaller.h"
+#include "records/DataFolders.h"
+#include "records/GameFile.h"
+#include "records/RuleRecord.h"
+#include "records/SysGameRecord.h"
 #include "rules/YakuData.h"
 #include "rules/YakuN.h"
 #include "ruletools/ExpertRanking.h"

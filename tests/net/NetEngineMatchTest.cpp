@@ -2,7 +2,6 @@
 // engines, each with its own network role, joined by an in-memory router
 // that stamps the sender and reports each delivery as the library does.
 
-#include "app/AppSettings.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/HeadlessHost.h"
@@ -11,6 +10,7 @@
 #include "net/GamePayloads.h"
 #include "net/NetEngineRole.h"
 #include "picture/FacePack.h"
+#include "records/AppSettings.h"
 
 #include <cctype>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,3 @@
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "game/TakuEvent.h"
@@ -9,6 +8,7 @@
 #include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
+#include "records/DataFolders.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
@@ -30,8 +30,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
 #include "tests/game/engine/EngineUnderTest.h"
+#include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;

@@ -1,9 +1,5 @@
 #include "tools/tvshot/ShotContext.h"
 
-#include "app/shell/TvApp.h"
-#include "app/shell/TvDoc.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalDialog.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
@@ -12,6 +8,10 @@
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
+#include "shell/TvApp.h"
+#include "shell/TvDoc.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

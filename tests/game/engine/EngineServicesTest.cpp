@@ -1,9 +1,9 @@
-#include "app/DataFolders.h"
 #include "characters/SerifuDoc.h"
 #include "game/GameRandom.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/HeadlessHost.h"
 #include "platform/Clock.h"
+#include "records/DataFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/AppSettings.h"
-#include "app/DataFolders.h"
 #include "characters/CharaParams.h"
 #include "game/engine/GameEngine.h"
+#include "records/AppSettings.h"
+#include "records/DataFolders.h"
 #include "rules/YakuData.h"
 
 #include <filesystem>

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/HeadlessHost.h"
+#include "records/DataFolders.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include "tests/app/TestSupport.h"
 #include "tests/game/engine/EngineUnderTest.h"
+#include "tests/records/TestSupport.h"
 
 namespace enginetest
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "game/TakuGame.h"
 #include "game/engine/GameEngine.h"
 #include "game/engine/HeadlessHost.h"
 #include "platform/Clock.h"
+#include "records/AppSettings.h"
 #include "rules/Tehai.h"
 
 #include <array>
