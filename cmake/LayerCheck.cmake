@@ -28,7 +28,7 @@ set(layers
     game:2
     modules/graphics:2
     characters:3
-    game/engine:4
+    engine:4
     data/generators:4
     net:5
     # The window program on Qt Widgets.

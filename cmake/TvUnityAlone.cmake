@@ -35,7 +35,7 @@ tv_unity_apart(editors/rules
 tv_unity_apart(game
     GROUP PlayerOptions.cpp Taku.cpp)
 
-tv_unity_apart(game/engine
+tv_unity_apart(engine
     GROUP EngineTableSetup.cpp PlayStepDecisions.cpp PlayStepResults.cpp
     GROUP PlaySteps.cpp)
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/RuleRecord.h"
-#include "game/engine/TableCopy.h"
+#include "engine/TableCopy.h"
 #include "net/PackedForms.h"
 
 #include <array>

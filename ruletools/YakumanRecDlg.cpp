@@ -1,7 +1,7 @@
 #include "ruletools/YakumanRecDlg.h"
 
 #include "characters/CharCatalog.h"
-#include "game/engine/EngineTexts.h"
+#include "engine/EngineTexts.h"
 #include "records/DataFolders.h"
 #include "rules/Yaku.h"
 #include "ruletools/YakumanListCtrl.h"

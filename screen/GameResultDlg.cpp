@@ -1,6 +1,6 @@
 #include "screen/GameResultDlg.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "modules/graphics/GfxTable.h"
 #include "platform/ByteIO.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 #include "screen/ScreenHost.h"
 
+#include "engine/GameEngine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
 #include "picture/Baf.h"
 #include "picture/DibPicture.h"
 #include "screen/GameResultDlg.h"

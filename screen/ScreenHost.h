@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/engine/EngineHost.h"
-#include "game/engine/NoSessionNet.h"
+#include "engine/EngineHost.h"
+#include "engine/NoSessionNet.h"
 #include "records/AppSettings.h"
 #include "screen/ActionBar.h"
 #include "screen/AssistantPanel.h"

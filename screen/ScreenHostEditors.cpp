@@ -5,7 +5,7 @@
 #include "editors/rules/RulePropertySheet.h"
 #include "editors/rules/StackYakuDlgs.h"
 #include "editors/rules/YakuManageDlg.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
 #include "records/RuleRecord.h"
 #include "rules/YakuData.h"
 #include "screen/PageDialog.h"

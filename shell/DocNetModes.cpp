@@ -3,7 +3,7 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharaEditing.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "net/CommandBlock.h"
 #include "net/NetEngineRole.h"
 #include "net/NetHostService.h"

@@ -1,6 +1,6 @@
 #include "shell/SystemDispPage.h"
 
-#include "game/engine/EngineSettingsSink.h"
+#include "engine/EngineSettingsSink.h"
 #include "picture/DibPicture.h"
 #include "picture/JpegLoader.h"
 #include "records/AppSettings.h"

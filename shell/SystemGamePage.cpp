@@ -1,6 +1,6 @@
 #include "shell/SystemGamePage.h"
 
-#include "game/engine/EngineSettingsSink.h"
+#include "engine/EngineSettingsSink.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"
 #include "shell/SystemPropertySheet.h"

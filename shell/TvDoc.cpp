@@ -5,7 +5,7 @@
 #include "chareditor/CharCreateDlg.h"
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "net/NetDocCore.h"
 #include "net/ui/NetSettingDlg.h"
 #include "picture/DibPalette.h"

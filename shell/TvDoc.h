@@ -1,7 +1,7 @@
 #pragma once
 
 #include "characters/CharCatalog.h"
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
 #include "modules/netlib/CvNet.h"
 #include "records/GameFile.h"
 #include "records/MemberSelection.h"

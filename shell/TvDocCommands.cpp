@@ -1,5 +1,5 @@
 #include "characters/CharCatalog.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "net/TvCom.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"

@@ -1,4 +1,4 @@
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "platform/ByteIO.h"
 #include "platform/SafeFile.h"
 #include "records/DataFolders.h"

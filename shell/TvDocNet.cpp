@@ -1,7 +1,7 @@
 // The document's part of a network game: the chat bar and the session
 // commands that concern the document.
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "net/NetGameEvents.h"
 #include "net/TvCom.h"
 #include "picture/AppPalette.h"

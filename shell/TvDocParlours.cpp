@@ -1,6 +1,6 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "records/BuiltinCharacters.h"
 #include "records/Parlour.h"
 #include "ruletools/ExpertRanking.h"

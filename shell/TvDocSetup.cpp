@@ -1,7 +1,7 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharaEditing.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "records/AppSettings.h"
 #include "records/CmdLineOptions.h"
 #include "shell/AssistSelectDlg.h"

@@ -22,9 +22,9 @@
 
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
 #include "net/CommandBlock.h"
 #include "net/NetEngineRole.h"
 #include "net/NetHostService.h"

@@ -1,7 +1,7 @@
 #include "shell/modes/LocalGameMode.h"
 
 #include "characters/CharCatalog.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "platform/Clock.h"
 #include "records/AppSettings.h"
 #include "records/MemberSelection.h"

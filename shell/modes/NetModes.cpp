@@ -1,6 +1,6 @@
 #include "shell/modes/NetModes.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "shell/DocNetModes.h"
 #include "shell/modes/DocServices.h"
 

@@ -1,4 +1,4 @@
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"

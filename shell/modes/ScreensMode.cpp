@@ -1,6 +1,6 @@
 #include "shell/modes/ScreensMode.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"

@@ -1,6 +1,6 @@
 #include "shell/modes/TableMode.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "screen/GameInput.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"

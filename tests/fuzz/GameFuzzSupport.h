@@ -6,8 +6,8 @@
 
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
 #include "records/DataFolders.h"
 
 #include <array>

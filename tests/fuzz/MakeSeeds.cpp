@@ -8,8 +8,8 @@
 
 #include "characters/PdatDoc.h"
 #include "characters/SerifuDoc.h"
+#include "engine/GameSaveBody.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameSaveBody.h"
 #include "modules/netlib/NetWire.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"

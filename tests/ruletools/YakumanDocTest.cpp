@@ -1,6 +1,6 @@
 #include "ruletools/YakumanDoc.h"
 
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
 #include "platform/ByteIO.h"
 #include "platform/Cp932.h"
 

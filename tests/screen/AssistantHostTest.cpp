@@ -1,6 +1,6 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "platform/Clock.h"
 #include "records/DataFolders.h"
 #include "screen/AssistantPanel.h"

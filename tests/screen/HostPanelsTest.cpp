@@ -1,11 +1,11 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "engine/GameEngine.h"
+#include "engine/GameSequence.h"
+#include "engine/ResultCopies.h"
+#include "engine/TableCopy.h"
 #include "game/TakuEvent.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/GameSequence.h"
-#include "game/engine/ResultCopies.h"
-#include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "records/DataFolders.h"
@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineUnderTest.h"
 #include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
 

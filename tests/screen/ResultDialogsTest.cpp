@@ -1,4 +1,4 @@
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "platform/ByteIO.h"
 #include "platform/Clock.h"
 #include "screen/FaceAnimation.h"

@@ -1,6 +1,6 @@
 #include "characters/CharCatalog.h"
+#include "engine/GameEngine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
 #include "platform/Clock.h"
 #include "records/DataFolders.h"
 #include "rules/TehaiEval.h"
@@ -22,7 +22,7 @@
 #include <set>
 #include <vector>
 
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineUnderTest.h"
 #include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
 #include "tests/widgets/WidgetTestHost.h"

@@ -1,7 +1,7 @@
 #include "characters/CharCatalog.h"
+#include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/PlayStepMachine.h"
 #include "platform/Clock.h"
 #include "records/DataFolders.h"
 #include "rules/YakuData.h"
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineUnderTest.h"
 #include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
 #include "tests/widgets/WidgetTestHost.h"

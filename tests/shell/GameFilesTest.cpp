@@ -4,7 +4,7 @@
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharManageDlg.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "records/GameFile.h"
 #include "records/Profile.h"
 #include "shell/MemberChoice.h"

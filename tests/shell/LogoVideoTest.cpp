@@ -1,4 +1,4 @@
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "screen/VirtualKeys.h"
 #include "shell/LogoVideoWnd.h"
 #include "shell/QtMciBackend.h"

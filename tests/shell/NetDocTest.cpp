@@ -3,8 +3,8 @@
 // with the guest's player and two computers, the game starts on both, and
 // after it the group goes on to a second game or breaks up to the lobby.
 
+#include "engine/GameEngine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "picture/AppPalette.h"

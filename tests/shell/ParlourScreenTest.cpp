@@ -1,7 +1,7 @@
 // The beginner and expert parlours driven through the document with the
 // test clock: greetings, pages, choices, the ranking and the game starts.
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "records/BuiltinCharacters.h"
 #include "records/GameFile.h"
 #include "records/Parlour.h"

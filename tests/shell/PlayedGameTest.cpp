@@ -1,4 +1,4 @@
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "screen/ActionBar.h"
 #include "screen/GameScreen.h"

@@ -22,7 +22,7 @@
 
 #include <fstream>
 
-#include "tests/game/engine/EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "shell/TvDoc.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "rules/YakuData.h"
 #include "ruletools/YakumanDoc.h"
 #include "screen/VirtualKeys.h"

@@ -1,5 +1,5 @@
-#include "game/engine/GameEngine.h"
-#include "game/engine/PlayStepMachine.h"
+#include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "screen/AssistantPanel.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"

@@ -1,5 +1,5 @@
 #include "characters/CharCatalog.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "screen/MainFrame.h"
 #include "screen/VirtualKeys.h"
 #include "shell/LogoVideoWnd.h"

@@ -1,5 +1,5 @@
-#include "game/engine/GameEngine.h"
-#include "game/engine/PlayStepMachine.h"
+#include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "platform/ByteIO.h"
 #include "records/DataFolders.h"

@@ -1,7 +1,7 @@
 #include "tools/tvshot/ShotContext.h"
 
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
