@@ -4,6 +4,7 @@
 #include "app/BuiltinCharacters.h"
 #include "app/CmdLineOptions.h"
 #include "app/DataFolders.h"
+#include "app/GameFile.h"
 #include "app/MemberSelection.h"
 #include "app/shell/BeginnerParlour.h"
 #include "app/shell/DocApp.h"
@@ -193,10 +194,10 @@ int CScreensMode::Step()
             m_Doc.Session().logoSequence = 0;
             m_Doc.Session().attract = 0;
             m_nScreen = screenid::kLocalRule;
-            if (m_Doc.ResumeFileExists(1))
+            if (m_Doc.ResumeFileExists(gamefile::kResumeLocalRule))
             {
                 m_Doc.App().SetStartMode(StartSwitches::kNone);
-                m_Doc.Session().resumeKind = 1;
+                m_Doc.Session().resumeKind = gamefile::kResumeLocalRule;
                 m_nScreen = screenid::kResume;
             }
         }
@@ -209,10 +210,10 @@ int CScreensMode::Step()
                 m_Doc.Session().logoSequence = 0;
                 m_Doc.Session().attract = 0;
                 m_nScreen = screenid::kExpertParlour;
-                if (m_Doc.ResumeFileExists(4))
+                if (m_Doc.ResumeFileExists(gamefile::kResumeExpert))
                 {
                     m_Doc.App().SetStartMode(StartSwitches::kNone);
-                    m_Doc.Session().resumeKind = 4;
+                    m_Doc.Session().resumeKind = gamefile::kResumeExpert;
                     m_nScreen = screenid::kResume;
                 }
             }
