@@ -1,6 +1,6 @@
 #include "screen/MainFrame.h"
 
-#include "app/AppSettings.h"
+#include "records/AppSettings.h"
 #include "screen/TvView.h"
 
 #include <QAction>

@@ -1,11 +1,5 @@
 #include "screen/WinResultDlg.h"
 
-#include "app/widgets/CellButton.h"
-#include "app/widgets/CellSelectStatic.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/HeldKeys.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/WidgetHost.h"
 #include "game/TakuScoring.h"
 #include "modules/graphics/GfxTable.h"
 #include "platform/Clock.h"
@@ -13,6 +7,12 @@
 #include "screen/ResultTable.h"
 #include "screen/WinDetailDlg.h"
 #include "screen/WinYakuListBox.h"
+#include "widgets/CellButton.h"
+#include "widgets/CellSelectStatic.h"
+#include "widgets/ControlId.h"
+#include "widgets/HeldKeys.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/WidgetHost.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
