@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/HandPlan.h"
+
 #include <cstdint>
 
 // The built-in yaku ids the thinking of the computer players refers to.
@@ -83,22 +85,8 @@ enum : int
     kPlanFlagDora = 17,
 };
 
-// Hand forms (CThink::m_nHandForm) and value modes (CThink::m_nValueMode).
-enum : int
-{
-    kHandFormStandard = 0,
-    kHandFormSevenPairs = 1,
-    kHandFormKokushi = 2,
-};
-enum : int
-{
-    kValueModeNone = 0,
-    kValueModeOneSuit = 1,
-    kValueModeChanta = 2,
-    kValueModeTriplets = 3,
-    kValueModeKokushi = 4,
-    kValueModePinfuTanyao = 5,
-};
+// Hand forms (CThink::m_nHandForm) and value modes (CThink::m_nValueMode)
+// are in rules/HandPlan.h.
 
 // The playing-style number of a yaku as the characters' favourite yaku numbers them (pinfu 5,
 // tanyao 4, the two sanshoku 10, toitoi 6, iipeikou 8, seven pairs 7); 0 for every other id.

@@ -287,7 +287,7 @@ public:
     CScoreHistory& GetScoreHistory() { return m_ScoreHistory; }
     CReplayLog& GetReplayLog() { return m_Replay; }
     int GetSeqPhase() const { return m_nSeqPhase; }
-    void SetSeqPhase(int phase) { m_nSeqPhase = phase; }
+    void SetSeqPhase(SeqPhase phase) { m_nSeqPhase = phase; }
 
 private:
     friend class CGameSequence;

@@ -299,7 +299,7 @@ private:
     bool Send(int code, int slot = -1, int param = 0);
     // Marks a reply pending from every guest and continues at phase next
     // once they all arrived (at once without a network).
-    void ReplyWait(int next);
+    void ReplyWait(SeqPhase next);
     void StampReplyWait();
     // A remote player's decision runs out after the user's limit for it
     // (wind-tile pick, turn, claim); a guest's reply to an event after the
@@ -351,7 +351,7 @@ private:
     int m_nKeptParam = 0;
     int m_nClaimIndex = 0;
     int m_nWaitSlot = -1;
-    int m_nAfterReplies = kPhaseMainLoop;
+    SeqPhase m_nAfterReplies = kPhaseMainLoop;
     int m_nKeptNetCode = 0;
     int m_fHoldTableData = 0;
     uint32_t m_dwDeferFlags = 0;

@@ -41,7 +41,7 @@ bool CGameSequence::ReplyTimedOut(int limitMs) const
 // take over a turn, the longest of the decision limits.
 int CGameSequence::PresentationLimit() const { return m_E.GetPlaySteps().GetTurnLimit(); }
 
-void CGameSequence::ReplyWait(int next)
+void CGameSequence::ReplyWait(SeqPhase next)
 {
     if (!IsHost())
     {

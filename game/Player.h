@@ -12,6 +12,7 @@
 #include "rules/SeatCtrlContext.h"
 #include "rules/Tehai.h"
 #include "rules/Tenbou.h"
+#include "rules/YakuContext.h"
 #include "rules/Yama.h"
 
 #include <array>
@@ -45,11 +46,6 @@ class CSeatCtrlWait;
 class CTaku;
 class CYaku;
 class CYakuSet;
-
-// Riichi states of a seat.
-constexpr int kReachNone = 0;
-constexpr int kReachDeclared = 1;
-constexpr int kReachInForce = 2;
 
 // Where the hand record of a seat is added at the end of a hand.
 constexpr int kStatsToThinking = 0;

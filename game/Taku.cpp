@@ -1,5 +1,6 @@
 #include "game/Taku.h"
 
+#include "game/TakuRound.h"
 #include "platform/ByteIO.h"
 #include "platform/ByteRewrite.h"
 #include "platform/Random.h"
@@ -266,7 +267,7 @@ bool CTaku::StartRound(uint32_t* changeMask, int* stateChanged, bool replay)
     if (changeMask != nullptr)
         *changeMask |= 0x00000fffu | (0x3fu << 17);
     m_nTurnContext = kTurnAfterDraw;
-    SetState(1);
+    SetState(kRoundStart);
     if (stateChanged != nullptr)
         *stateChanged = 1;
     return ok;
@@ -764,13 +765,13 @@ void CTaku::AskOptionsAgain()
 {
     // The seats' option lists are not in the snapshot: the steps that wait
     // on them ask again.
-    if (m_nState >= 3 && m_nState <= 12)
+    if (m_nState >= kRoundDraw && m_nState <= kRoundOpenKanDraw)
         RebuildDora(false);
-    if (m_nState == 9 && IsSeat(m_nTurnSeat))
+    if (m_nState == kRoundKan && IsSeat(m_nTurnSeat))
         m_Player[static_cast<std::size_t>(m_nTurnSeat)].GetTurnOptions(CPlayer::kAskOwnTurn, m_nSeatCount,
                                                                        GetLiveTilesLeft(), this, m_nMinHan,
                                                                        m_bKanAfterCall != 0, 0, nullptr, 0);
-    if (m_nState == 11 && IsSeat(m_nTurnSeat))
+    if (m_nState == kRoundCall && IsSeat(m_nTurnSeat))
         for (int s = 0; s < m_nSeatCount; ++s)
             if (s != m_nTurnSeat)
                 GetClaimOptions(s, m_nTurnSeat);
@@ -937,9 +938,9 @@ int CTaku::RethinkSeat(int seat)
     if (!IsSeat(seat))
         return 0;
     CPlayer& p = m_Player[static_cast<std::size_t>(seat)];
-    if (m_nState == 4 && seat == m_nTurnSeat)
+    if (m_nState == kRoundTurn && seat == m_nTurnSeat)
         return p.ThinkAfterTurn(this) ? 1 : 0;
-    if (m_nState == 6 && m_nClaimOptions[static_cast<std::size_t>(seat)] != 0)
+    if (m_nState == kRoundClaims && m_nClaimOptions[static_cast<std::size_t>(seat)] != 0)
         return p.ThinkAboutKanTile(this) ? 1 : 0;
     return p.ThinkAboutLastDiscard(this) ? 1 : 0;
 }

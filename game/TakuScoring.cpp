@@ -180,3 +180,12 @@ std::array<int, 4> CalcNotenPayments(int seats, const std::array<bool, 4>& ready
         amount[i] = ready[i] ? total / readyCount : -(total / (seats - readyCount));
     return amount;
 }
+
+const char* LimitClassName(int limitClass)
+{
+    static constexpr std::array<const char*, 11> kNames = {
+        "", "満貫", "跳満貫", "倍満貫", "三倍満", "役満貫", "役満貫", "満貫", "跳満貫", "倍満貫", "三倍満"};
+    if (limitClass < 0 || limitClass >= static_cast<int>(kNames.size()))
+        return "";
+    return kNames[static_cast<std::size_t>(limitClass)];
+}

@@ -13,6 +13,11 @@ constexpr int kLimitClassSanbaiman = 4;
 constexpr int kLimitClassYakuman = 5;
 constexpr int kLimitClassCountedYakuman = 6; // 13 han or more with the counted-yakuman switch
 
+// The name of a limit class as the result dialog and the game record show
+// it; classes 7 to 10 read as 1 to 4. Empty for kLimitClassNone and for
+// classes past 10.
+const char* LimitClassName(int limitClass);
+
 // The points of a win. The shares are what the dealer and each non-dealer pay
 // on a self-draw; manganCount goes in as the hand's mangan count and comes out
 // as the raw class of the hand (0 by han and fu, 1 mangan or haneman, 2 baiman,

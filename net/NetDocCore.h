@@ -72,6 +72,9 @@ public:
         kLobbyConnecting = 1,
         kInLobby = 2,
         kLobbyRequestMaster = 3,
+        // Back from a game that could not go on: the next step settles in
+        // the lobby.
+        kLobbyReturn = 4,
         kLobbyWatchSelect = 5,
         kLobbyLeave = 6,
         // A host without a player of its own serves the others.

@@ -1327,28 +1327,8 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
 {
     if (GetOwnId() == 0)
         return ch;
-    switch (msg.phase)
+    if (cvblock::IsTimeoutIn(cvblock::kTimeoutGameWaits, msg.phase))
     {
-    case cvblock::kTimeoutEntry:
-    case cvblock::kTimeoutEntryWait:
-        Log(1, "TvCom::CVPH_ENTRY_WAITでCVCMD_TIMEOUT受付\n");
-        return ch;
-    case cvblock::kTimeoutMasterRequest:
-        Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除して"
-            "ください。");
-        return 0;
-    case cvblock::kTimeoutChosenPlayers:
-        DeleteCurrentGroup();
-        Box("選択したプレイヤーからの応答がありません。\nいったんマスターグループを解除します。");
-        return 0;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 16:
-    case 17:
         if (msg.from != 0)
         {
             std::string name;
@@ -1370,6 +1350,23 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         if (IsMaster(GetOwnId()))
             ReturnToLobby();
         return ch;
+    }
+    if (cvblock::IsTimeoutIn(cvblock::kTimeoutSilentWaits, msg.phase))
+        return 0;
+    switch (msg.phase)
+    {
+    case cvblock::kTimeoutEntry:
+    case cvblock::kTimeoutEntryWait:
+        Log(1, "TvCom::CVPH_ENTRY_WAITでCVCMD_TIMEOUT受付\n");
+        return ch;
+    case cvblock::kTimeoutMasterRequest:
+        Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除して"
+            "ください。");
+        return 0;
+    case cvblock::kTimeoutChosenPlayers:
+        DeleteCurrentGroup();
+        Box("選択したプレイヤーからの応答がありません。\nいったんマスターグループを解除します。");
+        return 0;
     case cvblock::kTimeoutSubPlayer:
         Box("サブプレイヤー選択要求に対して応答がありません。\nもう一度選択要求するか、いったん接続を解除して"
             "ください。");
@@ -1381,9 +1378,6 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         return 0;
     case cvblock::kTimeoutWatchEnd:
         Box("観戦解除が正しく行われませんでした。\nいったん接続を解除してください。");
-        return 0;
-    case 18:
-    case 19:
         return 0;
     default:
         Log(1, "TvCom::CVCMD_TIMEOUT受付時のフェーズが不正\n");

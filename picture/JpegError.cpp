@@ -18,33 +18,33 @@ const char* CJpegError::MessageOf(int code)
 {
     switch (code)
     {
-    case 0:
+    case kJpegErrorNone:
         return "エラーはありません。";
-    case 1:
+    case kJpegErrorMemory:
         return "メモリ不足です。";
-    case 2:
+    case kJpegErrorBadPath:
         return "指定されたPathが不正です。";
-    case 3:
+    case kJpegErrorNotJpeg:
         return "このファイルはJPEG形式ではありません。";
-    case 4:
+    case kJpegErrorUnsupported:
         return "このファイルは未対応のJPEG形式です。";
-    case 5:
+    case kJpegErrorBadValue:
         return "データが不正な値です。";
-    case 6:
+    case kJpegErrorTableOverflow:
         return "テーブルの許容量をオーバーしました。";
-    case 7:
+    case kJpegErrorBufferOver:
         return "バッファがオーバーしました。";
-    case 8:
+    case kJpegErrorBadData:
         return "データ形式が不正です。";
-    case 9:
+    case kJpegErrorOpen:
         return "ファイルを開けませんでした。";
-    case 11:
+    case kJpegErrorRead:
         return "ファイル読み込みに失敗しました。";
-    case 12:
+    case kJpegErrorUnexpected:
         return "画像解凍中に予期せぬエラーが発生しました。";
-    case 13:
+    case kJpegErrorUndefined:
         return "未定義エラーです。";
-    case 14:
+    case kJpegErrorDib:
         return "DIBエラー";
     default:
         return "";

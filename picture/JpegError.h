@@ -5,11 +5,17 @@
 // Error codes of the archive's JPEG decoder.
 inline constexpr int kJpegErrorNone = 0;
 inline constexpr int kJpegErrorMemory = 1;
+inline constexpr int kJpegErrorBadPath = 2;
+inline constexpr int kJpegErrorNotJpeg = 3;
 inline constexpr int kJpegErrorUnsupported = 4;
 inline constexpr int kJpegErrorBadValue = 5;
 inline constexpr int kJpegErrorTableOverflow = 6;
 inline constexpr int kJpegErrorBufferOver = 7;
 inline constexpr int kJpegErrorBadData = 8;
+inline constexpr int kJpegErrorOpen = 9;
+inline constexpr int kJpegErrorRead = 11;
+inline constexpr int kJpegErrorUnexpected = 12;
+inline constexpr int kJpegErrorUndefined = 13;
 inline constexpr int kJpegErrorDib = 14;
 
 // What went wrong while a JPEG stream was decoded: thrown by value inside the

@@ -112,7 +112,11 @@ struct PanelLayout
 class CAppSettings
 {
 public:
-    static constexpr int kSizeCount = 3;   // table sizes: large, medium, small
+    // Table sizes: 944 x 704, 760 x 540 and 640 x 480.
+    static constexpr int kSizeLarge = 0;
+    static constexpr int kSizeMedium = 1;
+    static constexpr int kSizeSmall = 2;
+    static constexpr int kSizeCount = 3;
     static constexpr int kLayoutSlots = 4; // the current panel layout and saved slots 1-3
 
     // Reads every value, with its default and check. A Size outside 0..2 is

@@ -20,19 +20,15 @@ const char* ResumeName(int kind)
 
 std::string ResumeNameOfGame(int gameType, bool localRule)
 {
-    switch (gameType)
-    {
-    case 0:
-        return ResumeName(localRule ? 1 : 0);
-    case 1:
-        return ResumeName(2);
-    case 2:
-        return ResumeName(3);
-    case 3:
-        return ResumeName(4);
-    default:
+    // By game type: the free game, research, the beginner's and the
+    // expert's parlour.
+    static constexpr std::array<int, 4> kKindOfGameType = {kResumeFree, kResumeResearch, kResumeBeginner,
+                                                           kResumeExpert};
+    if (gameType < 0 || gameType >= static_cast<int>(kKindOfGameType.size()))
         return {};
-    }
+    if (gameType == 0 && localRule)
+        return ResumeName(kResumeLocalRule);
+    return ResumeName(kKindOfGameType[static_cast<std::size_t>(gameType)]);
 }
 
 std::vector<uint8_t> MakeHeader(int kind, const ParlourState& parlour)

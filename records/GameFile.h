@@ -39,13 +39,19 @@ inline constexpr int kKindParlourScreen = 0;
 inline constexpr int kKindParlourGame = 1;
 inline constexpr int kKindGame = 2;
 
+// The suspended games, one resume file each.
+inline constexpr int kResumeFree = 0;
+inline constexpr int kResumeLocalRule = 1;
+inline constexpr int kResumeResearch = 2;
+inline constexpr int kResumeBeginner = 3;
+inline constexpr int kResumeExpert = 4;
 inline constexpr int kResumeKinds = 5;
 // The extension of every game file and the name of the manual slot.
 inline constexpr char kExtension[] = "TVG";
 inline constexpr char kManualSlot[] = "Resume";
 
-// The resume file of a kind: 0 free game, 1 local-rule game, 2 research
-// game, 3 beginner parlour, 4 expert parlour; nullptr outside 0-4.
+// The resume file of a kind (kResumeFree to kResumeExpert); nullptr for
+// others.
 const char* ResumeName(int kind);
 // The resume file a local game of a type leaves when suspended (game types
 // 0-3; a free game under a local rule has its own); empty for other types.

@@ -106,7 +106,10 @@ public:
     };
     CAgariSeat(const AgariSituation& s, const IYakuHandAnalysis* own, Moment moment);
     int GetSeatWind() const override { return m_S.seatWind; }
-    int GetRiichiState() const override { return m_nMoment == kAtRiichi || !m_S.riichi ? 0 : 2; }
+    int GetRiichiState() const override
+    {
+        return m_nMoment == kAtRiichi || !m_S.riichi ? kReachNone : kReachInForce;
+    }
     bool IsIppatsuChance() const override { return m_S.ippatsu; }
     bool IsOpenRiichi() const override { return false; }
     int GetStyle() const override { return 0; }

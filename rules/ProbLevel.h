@@ -22,17 +22,17 @@ constexpr int LevelToPercent(int level)
 {
     switch (level)
     {
-    case 0:
+    case kLevelRemote:
         return 10;
-    case 1:
+    case kLevelSlight:
         return 30;
-    case 3:
+    case kLevelPossible:
         return 50;
-    case 5:
+    case kLevelLikely:
         return 75;
-    case 8:
+    case kLevelVeryLikely:
         return 90;
-    case 10:
+    case kLevelEstablished:
         return 100;
     default:
         return 0;

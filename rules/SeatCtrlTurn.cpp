@@ -297,7 +297,7 @@ void CSeatCtrlTurn::ListKanCandidates(const ISeatCtrlSeat& seat)
         if (meld.GetKind() == kFormKoutsu && index >= 0)
             add(m_Tehai.GetAt(index), kKanAdded);
     }
-    if (seat.GetRiichiState() == 0)
+    if (seat.GetRiichiState() == kReachNone)
     {
         for (int kind = 0; kind < kPaiKinds; ++kind)
             if (m_Tally.GetKindCount(kind) == 4)

@@ -559,16 +559,16 @@ void CShupaiPart::ListWaitShape(CPaiList& out, bool withPair) const
 
 void CShupaiPart::RebuildSuitWeights(const CSuitWeightArgs& args)
 {
-    if (args.kind == 2)
+    if (args.kind == kHandFormKokushi)
         return;
-    if (args.kind == 1)
+    if (args.kind == kHandFormSevenPairs)
     {
-        RebuildWeights(1);
+        RebuildWeights(kHandFormSevenPairs);
         return;
     }
     m_Rest.GetWeights().Clear();
     const uint32_t runStarts = GetRunStarts();
-    const int bonus = args.mode == 1 ? (args.targetSuit ? 100 : -100) : 0;
+    const int bonus = args.mode == kValueModeOneSuit ? (args.targetSuit ? 100 : -100) : 0;
     static constexpr int kEdgeValue[9] = {20, 10, 5, 0, 0, 0, 5, 10, 20};
     static constexpr int kCentreValue[9] = {0, 2, 10, 16, 20, 16, 10, 2, 0};
     static constexpr int kShapeA[12] = {-5, 110, 110, 110, 13, 60, 55, 30, 22, 50, -60, -90};
@@ -581,12 +581,14 @@ void CShupaiPart::RebuildSuitWeights(const CSuitWeightArgs& args)
         const int copies = count.GetCopies(i);
         if (copies == 0)
             continue;
-        m_Rest.AddWeight(i, CPaiCount::kLayers, (args.mode == 2 ? kEdgeValue[i] : kCentreValue[i]) + bonus);
+        m_Rest.AddWeight(i, CPaiCount::kLayers,
+                         (args.mode == kValueModeChanta ? kEdgeValue[i] : kCentreValue[i]) + bonus);
         if (copies >= 2)
         {
-            if (args.mode == 0 || args.mode == 1 || args.mode == 3 || args.mode == 5)
+            if (args.mode == kValueModeNone || args.mode == kValueModeOneSuit ||
+                args.mode == kValueModeTriplets || args.mode == kValueModePinfuTanyao)
                 m_Rest.AddWeight(i, 2, 13);
-            else if (args.mode == 2 && (i == 0 || i == 8))
+            else if (args.mode == kValueModeChanta && (i == 0 || i == 8))
                 m_Rest.AddWeight(i, 2, 10);
             continue;
         }
@@ -596,15 +598,15 @@ void CShupaiPart::RebuildSuitWeights(const CSuitWeightArgs& args)
         int add = 0;
         switch (args.mode)
         {
-        case 0:
-        case 1:
-        case 5:
+        case kValueModeNone:
+        case kValueModeOneSuit:
+        case kValueModePinfuTanyao:
             add = kShapeA[h];
             break;
-        case 3:
+        case kValueModeTriplets:
             add = kShapeA[h] / 3;
             break;
-        case 2:
+        case kValueModeChanta:
             if (h == 5 && (i == 1 || i == 7 || (i == 2 && present(1)) || (i == 6 && present(7))))
                 add = kShapeB[5];
             else if (h == 6 && (i == 0 || i == 8 || (i == 2 && present(0)) || (i == 6 && present(8))))

@@ -10,9 +10,9 @@
 class CShupaiPart;
 using CShupaiPartCandList = CPartCandList<CShupaiPart>;
 
-// The keep-weight request of a number-suit part: the weight kind (2 leaves
-// the weights, 1 the flat weights of the rest), the mode (which tiles the
-// player values), the head rank of this suit (9 when the head lies
+// The keep-weight request of a number-suit part: the hand form (kokushi
+// leaves the weights, seven pairs gives the rest flat weights), the value
+// mode (which tiles the player values), the head rank of this suit (9 when the head lies
 // elsewhere) and whether this suit is the one the player collects.
 struct CSuitWeightArgs
 {

@@ -813,7 +813,7 @@ void CTehaiEval::ListBlocks(CMentsuFormList& out, int mode, int suitOnly) const
 void CTehaiEval::RebuildAllWeights(int roundWind, int seatWind, std::span<const int, kPaiKinds> counts,
                                    int kind, int mode)
 {
-    const int main = mode == 1 ? ChooseMainSuit(false) : 4;
+    const int main = mode == kValueModeOneSuit ? ChooseMainSuit(false) : 4;
     const CPai head = ChooseHeadPai();
     for (int s = 0; s < 3; ++s)
     {

@@ -124,8 +124,8 @@ public:
     // and the partial shapes of the rest; mode 1 a pair of every kind held
     // twice; mode 2 none. With suitOnly 1 only honours and the main suit.
     void ListBlocks(CMentsuFormList& out, int mode, int suitOnly) const;
-    // Rebuilds the keep weights of all four rests (`counts` one value per
-    // tile kind).
+    // Rebuilds the keep weights of all four rests for a hand form (`kind`)
+    // and a value mode (`counts` one value per tile kind).
     void RebuildAllWeights(int roundWind, int seatWind, std::span<const int, kPaiKinds> counts, int kind,
                            int mode);
     // The tiles that form the hand's waiting shape, given the seat's

@@ -177,9 +177,9 @@ void CTehaiPart::MakePartCandidates(CTehaiPartCandList& out)
     out.Sort();
 }
 
-void CTehaiPart::RebuildWeights(int mode, int /*unused*/)
+void CTehaiPart::RebuildWeights(int form, int /*unused*/)
 {
-    if (mode == 2)
+    if (form == kHandFormKokushi)
         return;
     m_Rest.GetWeights().Clear();
     for (int i = 0; i < m_Rest.GetSize(); ++i)
@@ -189,7 +189,7 @@ void CTehaiPart::RebuildWeights(int mode, int /*unused*/)
 void CTehaiPart::RebuildHonourWeights(int roundWind, int seatWind, std::span<const int, kPaiKinds> counts,
                                       int kind, int mode)
 {
-    if (kind == 2)
+    if (kind == kHandFormKokushi)
         return;
     m_Rest.GetWeights().Clear();
     for (int i = 0; i < m_lstToitsu.GetCount(); ++i)
@@ -211,7 +211,7 @@ void CTehaiPart::RebuildHonourWeights(int roundWind, int seatWind, std::span<con
         const int e = m_lstUki.GetAt(i);
         if (e < 0 || e > 6)
             continue;
-        if (mode != 5 && counts[static_cast<std::size_t>(27 + e)] >= 3)
+        if (mode != kValueModePinfuTanyao && counts[static_cast<std::size_t>(27 + e)] >= 3)
         {
             if (e == roundWind)
                 m_Rest.AddWeight(e, 1, 10);

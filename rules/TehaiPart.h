@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ByteIO.h"
+#include "rules/HandPlan.h"
 #include "rules/Pai.h"
 #include "rules/PaiCount.h"
 #include "rules/PaiList.h"
@@ -78,9 +79,9 @@ public:
     // count and stores the part-wide masks.
     void MakePartCandidates(CTehaiPartCandList& out);
 
-    // Keep weights of the rest: mode 2 leaves them; otherwise 15 on two
-    // copies of every rest tile.
-    void RebuildWeights(int mode, int unused = 0);
+    // Keep weights of the rest: a kokushi hand form leaves them; otherwise
+    // 15 on two copies of every rest tile.
+    void RebuildWeights(int form, int unused = 0);
     // The honour part's keep weights: value pairs the computer players can
     // still complete weigh most, lone non-value honours least. `counts` holds
     // one value per tile kind.

@@ -60,6 +60,11 @@ enum FavouriteYaku : int
     kFavouriteThreeColour = 10,
 };
 
+// Riichi states of a seat.
+constexpr int kReachNone = 0;
+constexpr int kReachDeclared = 1;
+constexpr int kReachInForce = 2;
+
 // A seat at the table.
 class IYakuSeat
 {
@@ -68,7 +73,7 @@ public:
 
     // 0 east (the dealer) to 3 north.
     virtual int GetSeatWind() const = 0;
-    // 0 none, 1 declared, 2 in force.
+    // kReachNone, kReachDeclared or kReachInForce.
     virtual int GetRiichiState() const = 0;
     virtual bool IsIppatsuChance() const = 0;
     virtual bool IsOpenRiichi() const = 0;

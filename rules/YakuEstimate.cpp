@@ -224,9 +224,9 @@ int CYakuL::EstimateLevel(const IYakuHandAnalysis& hand, const IYakuSeat& seat, 
         {
             switch (seat.GetRiichiState())
             {
-            case 0:
+            case kReachNone:
                 break;
-            case 2:
+            case kReachInForce:
                 b = hand.IsWaiting() || finished ? 10 : -1;
                 break;
             default:

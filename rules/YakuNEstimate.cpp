@@ -1405,8 +1405,8 @@ void JudgeOthersRiver(const CYakuN& y, const IYakuSeat& seat, int value, int& r,
     if (discards <= 3)
         return;
     const CYakuPaiCond& cond = y.m_PaiCond;
-    const bool earlyRiichi =
-        seat.GetRiichiState() == 2 && seat.GetRiichiPosition() >= 0 && seat.GetRiichiPosition() < 8;
+    const bool earlyRiichi = seat.GetRiichiState() == kReachInForce && seat.GetRiichiPosition() >= 0 &&
+                             seat.GetRiichiPosition() < 8;
     if (cond.m_bOneSuit && !earlyRiichi)
     {
         CPaiTally all;
@@ -1448,7 +1448,7 @@ void JudgeOthersRiver(const CYakuN& y, const IYakuSeat& seat, int value, int& r,
         }
     }
     else if (!cond.m_bOneSuit && cond.CountUsableKinds() < kPaiKinds &&
-             (seat.GetRiichiState() == 2 || discards > 5))
+             (seat.GetRiichiState() == kReachInForce || discards > 5))
     {
         CTehai first;
         for (int i = 0; i < discards && i < 6; ++i)

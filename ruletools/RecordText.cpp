@@ -1,5 +1,6 @@
 #include "ruletools/RecordText.h"
 
+#include "game/TakuScoring.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -46,30 +47,6 @@ std::string Format(const char* format, long value)
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-const char* LimitName(int limitClass)
-{
-    switch (limitClass)
-    {
-    case 1:
-    case 7:
-        return "満貫";
-    case 2:
-    case 8:
-        return "跳満貫";
-    case 3:
-    case 9:
-        return "倍満貫";
-    case 4:
-    case 10:
-        return "三倍満";
-    case 5:
-    case 6:
-        return "役満貫";
-    default:
-        return "";
-    }
 }
 
 // An action's text, empty for a kind the record does not write. The seat
@@ -161,7 +138,7 @@ void AppendWin(std::string& out, const RecordHand& hand)
         if (winner.limitClass == 0)
             out += std::to_string(winner.han) + "翻" + std::to_string(winner.fu) + "符";
         else
-            out += LimitName(winner.limitClass);
+            out += LimitClassName(winner.limitClass);
         out += " ";
         out += std::to_string(winner.points);
         out += "点\r\n";

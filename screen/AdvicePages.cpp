@@ -270,13 +270,13 @@ std::string GradeOf(int probability)
 {
     switch (probability)
     {
-    case 10:
+    case kLevelEstablished:
         return "Ａ";
-    case 8:
+    case kLevelVeryLikely:
         return "Ｂ";
-    case 5:
+    case kLevelLikely:
         return "Ｃ";
-    case 3:
+    case kLevelPossible:
         return "Ｄ";
     default:
         return "Ｅ";

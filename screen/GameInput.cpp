@@ -21,6 +21,14 @@ using namespace screenpanel;
 
 namespace
 {
+// The discard sliding to the river and the riichi cut-in: a click or a key
+// cuts either short.
+bool IsSlideOrCutIn(const CPlayStepMachine& steps)
+{
+    return (steps.GetStep() == PSTEP_SUTEHAI && steps.GetSubStep() == CPlayStepMachine::kDiscardSlide) ||
+           (steps.GetStep() == PSTEP_REACH && steps.GetSubStep() == CPlayStepMachine::kReachCutIn);
+}
+
 // Keys of the hand places beyond the digits: minus 10, caret 11 and yen 12
 // of a Japanese keyboard, Backspace 13; on other layouts the equals key
 // (right of minus) is 11 and backslash 12.
@@ -591,7 +599,8 @@ std::optional<bool> CGameInput::OnMouseBeforeTable(int kind, int x, int y, bool&
         return menuClick;
     }
     CPlayStepMachine& steps = m_E.GetPlaySteps();
-    if (steps.GetOverlay() == kOverlayDice && steps.GetOverlaySubStep() == 2 && kind == mouseev::kLeftDown)
+    if (steps.GetOverlay() == kOverlayDice && steps.GetOverlaySubStep() == CPlayStepMachine::kDiceRolling &&
+        kind == mouseev::kLeftDown)
     {
         // A click cuts the rolling dice short.
         steps.SetSkipFlag();
@@ -857,8 +866,7 @@ bool CGameInput::OnStepMouse(int kind, int x, int y, bool& redraw)
     const CPlayStepMachine& steps = m_E.GetPlaySteps();
     const int step = steps.GetStep();
     const int mode = m_E.Pending().mode;
-    if ((step == PSTEP_SUTEHAI || step == PSTEP_REACH) && steps.GetSubStep() == 1 &&
-        kind == mouseev::kLeftDown)
+    if (IsSlideOrCutIn(steps) && kind == mouseev::kLeftDown)
     {
         m_E.GetPlaySteps().SetSkipFlag();
         return true;
@@ -942,7 +950,7 @@ bool CGameInput::RouteKey(unsigned key, bool& redraw)
     if (m_E.IsPaused())
         return false;
     CPlayStepMachine& steps = m_E.GetPlaySteps();
-    if (steps.GetOverlay() == kOverlayDice && steps.GetOverlaySubStep() == 2)
+    if (steps.GetOverlay() == kOverlayDice && steps.GetOverlaySubStep() == CPlayStepMachine::kDiceRolling)
     {
         steps.SetSkipFlag();
         return true;
@@ -1006,8 +1014,8 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
     }
     if (step == PSTEP_ADVICE_FIRST && (key == vk::kReturn || key == vk::kSpace))
     {
-        if (steps.GetSubStep() == 1)
-            steps.SetSubStep(2);
+        if (steps.GetSubStep() == CPlayStepMachine::kAdviceFirstShown)
+            steps.SetSubStep(CPlayStepMachine::kAdviceFirstClosed);
         return true;
     }
     // Shift held in the own turn or before a claim lets the user rearrange
@@ -1063,7 +1071,7 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
         }
         return false;
     }
-    if ((step == PSTEP_SUTEHAI || step == PSTEP_REACH) && steps.GetSubStep() == 1)
+    if (IsSlideOrCutIn(steps))
     {
         steps.SetSkipFlag();
         return true;
@@ -1074,9 +1082,10 @@ bool CGameInput::OnStepKey(unsigned key, bool& redraw)
         redraw = true;
         return true;
     }
-    if (step == PSTEP_REPEAT && steps.GetSubStep() == 2 && (key == 'N' || key == 'R'))
+    if (step == PSTEP_REPEAT && steps.GetSubStep() == CPlayStepMachine::kRepeatQuestion &&
+        (key == 'N' || key == 'R'))
     {
-        steps.SetSubStep(key == 'N' ? 4 : 3);
+        steps.SetSubStep(key == 'N' ? CPlayStepMachine::kRepeatGoOn : CPlayStepMachine::kRepeatRestart);
         return true;
     }
     return false;

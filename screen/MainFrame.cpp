@@ -1,5 +1,6 @@
 #include "screen/MainFrame.h"
 
+#include "records/AppSettings.h"
 #include "screen/TvView.h"
 
 #include <QAction>
@@ -250,9 +251,9 @@ QSize CMainFrame::ClientSizeOf(int mode)
 {
     switch (mode)
     {
-    case 0:
+    case CAppSettings::kSizeLarge:
         return {944, 704};
-    case 1:
+    case CAppSettings::kSizeMedium:
         return {760, 540};
     default:
         return {640, 480};

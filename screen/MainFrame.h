@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "resources/CommandIds.h"
+
 class CTvView;
 class QAction;
 class QMenu;
@@ -67,9 +69,9 @@ public:
     static constexpr int kNoMenuSet = 5;
     // The first of the eight commands of the user-character submenu; the
     // submenu's last item opens the user selection.
-    static constexpr int kFirstUserCommand = 32791;
+    static constexpr int kFirstUserCommand = cmdid::kUserFirst;
     static constexpr int kUserCommandCount = 8;
-    static constexpr int kUserSelectCommand = 32799;
+    static constexpr int kUserSelectCommand = cmdid::kUserSelect;
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;

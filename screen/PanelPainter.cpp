@@ -1085,16 +1085,16 @@ void CPanelPainter::ShowSeatPopup(int index, int kind, bool keepCentred)
     {
         switch (index)
         {
-        case 0:
+        case kPosBottom:
             y += th / 8 + 40;
             break;
-        case 1:
+        case kPosRight:
             x += tw / 8 + 62;
             break;
-        case 2:
+        case kPosTop:
             y -= th / 8 + 40;
             break;
-        case 3:
+        case kPosLeft:
             x -= tw / 8 + 62;
             break;
         default:

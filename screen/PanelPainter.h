@@ -13,6 +13,11 @@
 
 class QFont;
 
+// The display positions round the table, the user's at the bottom.
+constexpr int kPosBottom = 0;
+constexpr int kPosRight = 1;
+constexpr int kPosTop = 2;
+constexpr int kPosLeft = 3;
 // "Every position" in the show and hide calls; the deposit in the stick calls.
 constexpr int kAllPositions = 4;
 

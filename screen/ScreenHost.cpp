@@ -284,11 +284,11 @@ void CScreenHost::GetTableSize(int& width, int& height)
 {
     switch (TableSize())
     {
-    case 1:
+    case CAppSettings::kSizeMedium:
         width = 760;
         height = 540;
         break;
-    case 2:
+    case CAppSettings::kSizeSmall:
         width = 640;
         height = 480;
         break;

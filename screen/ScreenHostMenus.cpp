@@ -9,24 +9,14 @@
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 
+#include "resources/CommandIds.h"
+#include "resources/TvResources.h"
+
 using namespace menuaction;
 using namespace screenpanel;
 
 namespace
 {
-// The document's commands that menu items run.
-constexpr int kDocGameExit = 32772;
-constexpr int kDocAssistant = 32800;
-constexpr int kDocSystem = 32785;
-constexpr int kDocYaku = 32783;
-constexpr int kDocRule = 32784;
-constexpr int kDocHelp = 57667;
-constexpr int kDocSound = 32801;
-constexpr int kDocMusicOff = 32802;
-constexpr int kDocMusicOn = 32803;
-constexpr int kDocMusicRandom = 32827;
-constexpr int kDocSpeedFirst = 32805;
-constexpr int kDocSaveAs = 39872;
 // The engine's animation switches (and the speech lines, switch 4).
 constexpr int kEventLines = 4;
 constexpr int kCommandPause = 15;
@@ -178,48 +168,48 @@ bool CScreenHost::RunCommandMenuAction(int action)
     switch (action)
     {
     case kExit:
-        command(kDocGameExit);
+        command(cmdid::kBackToMenu);
         return true;
     case kAssistant:
         if (m_pEngine != nullptr && !m_pEngine->Seats().AreAllSeatsComputer() && !m_pEngine->IsNetworkGame())
-            command(kDocAssistant);
+            command(cmdid::kAssistant);
         return true;
     case kScoreStatus:
         SetScoreStatus(!IsScoreStatusOn());
         return true;
     case kSystem:
-        command(kDocSystem);
+        command(cmdid::kSystem);
         return true;
     case kYaku:
-        command(kDocYaku);
+        command(cmdid::kYaku);
         return true;
     case kRule:
-        command(kDocRule);
+        command(cmdid::kRule);
         return true;
     case kHelp:
-        command(kDocHelp);
+        command(tvres::kIdHelpFinder);
         return true;
     case kSound:
-        command(kDocSound);
+        command(cmdid::kSound);
         return true;
     case kMusicOff:
     case kMusicOn:
-        command(action == kMusicOff ? kDocMusicOff : kDocMusicOn);
+        command(action == kMusicOff ? cmdid::kMusicOff : cmdid::kMusicOn);
         return true;
     case kDebugSave:
-        command(kDocSaveAs);
+        command(cmdid::kDebugSaveAs);
         return true;
     default:
         break;
     }
     if (action >= kMusicRandom && action <= kMusicLast)
     {
-        command(kDocMusicRandom + action - kMusicRandom);
+        command(cmdid::kMusicRandom + action - kMusicRandom);
         return true;
     }
     if (action >= kSpeedFirst && action <= kSpeedLast)
     {
-        command(kDocSpeedFirst + action - kSpeedFirst);
+        command(cmdid::kSpeedFirst + action - kSpeedFirst);
         return true;
     }
     return false;

@@ -82,7 +82,7 @@ void CTableGraphics::DrawPai(int set, CDibSurface& dst, int x, int y, int kind, 
     }
     // The thickness is part of every body; only the single tile's gloss is
     // drawn as a mark of its own.
-    if (mark == 1)
+    if (mark == gfx::kTileMarkGloss)
     {
         const gfx::Rect gloss = gfx::TileMarkOf(set, mark, orientation, style);
         if (const CDibPicture* marks = SheetOfPicture(gfx::TileMarkPicture(set)))

@@ -49,7 +49,8 @@ public:
     // top-left corner at (x, y): kind 0-33 (anything else draws nothing),
     // red 1 for the red copy, orientation 0-3 (the display position whose
     // view the tile takes), style 0 face down, 1 standing, 2 lying face up,
-    // highlight 0-3 (black laid over at 1250, 2500, 5000 of 10000), mark 0-4
+    // highlight 0-3 (black laid over at 1250, 2500, 5000 of 10000), mark 0 or
+    // gfx::kTileMarkGloss (the one mark drawn)
     // and the tile design.
     void DrawPai(int set, CDibSurface& dst, int x, int y, int kind, int red, int orientation, int style,
                  int highlight, int mark, int design) const;

@@ -1,5 +1,6 @@
 #include "screen/WinResultDlg.h"
 
+#include "game/TakuScoring.h"
 #include "modules/graphics/GfxTable.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
@@ -26,7 +27,6 @@
 namespace
 {
 constexpr unsigned kPagePicture = 221;
-constexpr int kNoSeat = 4;
 constexpr int kSlots = 255;
 constexpr int kCellY = 51;
 constexpr int kCellPitch = 78;
@@ -101,28 +101,10 @@ void CWinResultDlg::SetWinData(const EngineWinDialogData& win)
 
 QString CWinResultDlg::LimitClassText(int limitClass, int han, int fu)
 {
-    switch (limitClass)
-    {
-    case 0:
+    if (limitClass == kLimitClassNone)
         return QString::asprintf("%3d飜%3d符", han, fu);
-    case 1:
-    case 7:
-        return QStringLiteral("満貫");
-    case 2:
-    case 8:
-        return QStringLiteral("跳満貫");
-    case 3:
-    case 9:
-        return QStringLiteral("倍満貫");
-    case 4:
-    case 10:
-        return QStringLiteral("三倍満");
-    case 5:
-    case 6:
-        return QStringLiteral("役満貫");
-    default:
-        return QString();
-    }
+    const char* name = LimitClassName(limitClass);
+    return *name != '\0' ? QString::fromUtf8(name) : QString();
 }
 
 QString CWinResultDlg::LimitKindText(int kind)
@@ -417,15 +399,15 @@ void CWinResultDlg::OnYakuProperty()
     const auto editor = [&](YAKUSLOTREC& r) { return EditYakuRecord(r, slot, false, m_Slots, false, this); };
     switch (record.GetType())
     {
-    case 0:
+    case kYakuSlotEmpty:
         return;
-    case 1:
+    case kYakuSlotPattern:
         m_pYakuData->EditSlotN(record, slot, editor);
         break;
-    case 2:
+    case kYakuSlotNagashi:
         m_pYakuData->EditSlotK(record, slot, editor);
         break;
-    case 3:
+    case kYakuSlotDora:
         m_pYakuData->EditSlotD(record, slot, editor);
         break;
     default:

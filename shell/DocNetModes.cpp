@@ -34,20 +34,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "resources/CommandIds.h"
+
 namespace
 {
-// The network menu.
-constexpr int kCmdAbort = 32772;
-constexpr int kCmdConnect = 32820;
-constexpr int kCmdDisconnect = 32821;
-constexpr int kCmdHost = 32822;
-constexpr int kCmdEndHost = 32823;
-constexpr int kCmdMaster = 32824;
-constexpr int kCmdWatch = 32825;
-constexpr int kCmdStopWatch = 32826;
-constexpr int kCmdProxy = 32842;
-constexpr int kCmdAssistant = 32800;
-
 constexpr int kMaxPlayers = 64;
 constexpr int kNetMenuSet = 4;
 constexpr int kTrackLobby = 6;
@@ -1063,32 +1053,32 @@ std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
     const bool lobbyLaunched = m_LobbyKind != CNetDocCore::kNotLobbied;
     switch (id)
     {
-    case kCmdConnect:
-    case kCmdHost:
+    case cmdid::kConnect:
+    case cmdid::kHost:
         return screens;
-    case kCmdEndHost:
+    case cmdid::kEndHost:
         return m_pCom && m_pCom->GetSessionKind() == CTvCom::kHost;
-    case kCmdDisconnect:
+    case cmdid::kDisconnect:
         return m_pCom && m_pCom->GetSessionKind() == CTvCom::kClient;
-    case kCmdMaster:
-    case kCmdWatch:
-        if (id == kCmdWatch && lobbyLaunched)
+    case cmdid::kMaster:
+    case cmdid::kWatch:
+        if (id == cmdid::kWatch && lobbyLaunched)
             return false;
-        if (id == kCmdMaster && lobbyLaunched && m_pCom && m_pCom->GetSessionKind() != CTvCom::kHost)
+        if (id == cmdid::kMaster && lobbyLaunched && m_pCom && m_pCom->GetSessionKind() != CTvCom::kHost)
             return false;
         return lobby && m_pCom && m_pCom->GetOwnId() != 0 && m_pCom->GetMasterId() == 0 &&
                !m_pCom->IsGameStartPending();
-    case kCmdStopWatch:
+    case cmdid::kStopWatch:
         return (playing || watching || lobby) && m_pCom && m_pCom->IsWatcher();
-    case kCmdProxy:
+    case cmdid::kProxy:
         checked = m_Doc.Engine().IsProxyPlay();
         return playing && !m_pCom->IsWatcher();
-    case kCmdAbort:
+    case cmdid::kBackToMenu:
         if (!m_pCom)
             return std::nullopt;
         return (playing || watching || m_Doc.IsGameRunning()) && !m_pCom->IsWatcher() &&
                m_pCom->IsMaster(m_pCom->GetOwnId());
-    case kCmdAssistant:
+    case cmdid::kAssistant:
         if (!m_pCom)
             return std::nullopt;
         return (playing || lobby) && m_pCom->GetMasterId() != 0 && !m_pCom->IsWatcher() && !m_pCom->IsBusy();
@@ -1172,11 +1162,11 @@ bool CDocNetModes::OnCommand(int id)
     const bool network = m_Doc.ActiveMode() == docmode::kNetLobby || m_Doc.ActiveMode() == docmode::kNetGame;
     switch (id)
     {
-    case kCmdConnect:
-    case kCmdHost:
-        m_Doc.Screens().End(id == kCmdHost ? CScreensMode::kEndNetHost : CScreensMode::kEndNetGuest);
+    case cmdid::kConnect:
+    case cmdid::kHost:
+        m_Doc.Screens().End(id == cmdid::kHost ? CScreensMode::kEndNetHost : CScreensMode::kEndNetGuest);
         return true;
-    case kCmdAbort:
+    case cmdid::kBackToMenu:
         if (!network)
             return false;
         // In a game the question goes through the session, which a host
@@ -1186,29 +1176,29 @@ bool CDocNetModes::OnCommand(int id)
             return true;
         m_Doc.BackToMenu();
         return true;
-    case kCmdEndHost:
-    case kCmdDisconnect:
+    case cmdid::kEndHost:
+    case cmdid::kDisconnect:
         if (!network)
             return false;
         EndByCommand();
         m_Doc.UpdateViews();
         return true;
-    case kCmdMaster:
+    case cmdid::kMaster:
         if (m_pCom && m_pCom->GetHostStopLevel() >= 2)
             m_pCom->MessageBox("ホスト停止時間が近づいています。\nゲームを始めることはできません。");
         else
-            m_Doc.SetActivePhase(3);
+            m_Doc.SetActivePhase(CNetDocCore::kLobbyRequestMaster);
         m_Doc.UpdateViews();
         return true;
-    case kCmdWatch:
-        m_Doc.SetActivePhase(5);
+    case cmdid::kWatch:
+        m_Doc.SetActivePhase(CNetDocCore::kLobbyWatchSelect);
         m_Doc.UpdateViews();
         return true;
-    case kCmdStopWatch:
+    case cmdid::kStopWatch:
         StopWatching();
         m_Doc.UpdateViews();
         return true;
-    case kCmdProxy:
+    case cmdid::kProxy:
         if (m_Doc.Engine().IsRunning())
             m_Doc.Engine().SetProxyPlay(m_Doc.Engine().IsProxyPlay() ? 0 : 1);
         return true;

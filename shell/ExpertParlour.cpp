@@ -154,7 +154,7 @@ void CExpertParlour::Enter()
     else
         m_bNoTable = !parlour::AnyTableJoinable(d.Parlour());
     if (d.IsParlourResumePending())
-        d.DeleteResumeFile(gamefile::ResumeName(4));
+        d.DeleteResumeFile(gamefile::ResumeName(gamefile::kResumeExpert));
     d.Screens().SetScreenEvent(screenev::kNone);
     m_nSub = kWait;
     m_bFirstVisit = d.App().GetSettings().GetSystemOptions().Expert != 0;

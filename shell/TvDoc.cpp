@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "resources/CommandIds.h"
 #include "resources/TvResources.h"
 
 namespace
@@ -48,10 +49,6 @@ constexpr int kStrNoMemory = 4709;
 constexpr int kStrYakuUnreadable = 4706;
 constexpr int kStrYakuUnwritable = 4707;
 constexpr int kStrEndSession = 4211;
-constexpr int kCmdCharaManage = 32780;
-constexpr int kCmdCharaWizard = 32790;
-constexpr int kCmdNetSettings = 32810;
-constexpr int kCmdSystem = 32785;
 
 // Pictures of the graphics module the document loads itself.
 
@@ -287,12 +284,12 @@ int CTvDoc::StepStartup()
         m_Session.logoSequence = 0;
         int mode = 0;
         int phase = 0;
-        if (ResumeFileExists(0) && LoadResumeFile(mode, phase, 0))
+        if (ResumeFileExists(gamefile::kResumeFree) && LoadResumeFile(mode, phase, gamefile::kResumeFree))
         {
             m_App.SetStartMode(StartSwitches::kNone);
             SwitchMode(mode, phase);
         }
-        else if (ResumeFileExists(0))
+        else if (ResumeFileExists(gamefile::kResumeFree))
         {
             // The suspended game could not start and the player went back:
             // the menus open, and no new game takes the suspended one's place.
@@ -330,7 +327,7 @@ bool CTvDoc::InitSubsystems()
         return false;
     CreateSound();
     // The character editors run from their menu commands.
-    SetCommandHandler(kCmdCharaManage,
+    SetCommandHandler(cmdid::kCharacters,
                       [](CTvDoc& doc, int hanchanType)
                       {
                           CCharManageDlg dlg(doc.GetFrame());
@@ -341,13 +338,13 @@ bool CTvDoc::InitSubsystems()
                                                GetProfileInt(store, regkey::kSystem, "Subitem", 0));
                           dlg.DoModal();
                       });
-    SetCommandHandler(kCmdCharaWizard,
+    SetCommandHandler(cmdid::kNewCharacter,
                       [](CTvDoc& doc, int)
                       {
                           CCharCreateDlg dlg(doc.GetFrame());
                           dlg.DoModal();
                       });
-    SetCommandHandler(kCmdNetSettings,
+    SetCommandHandler(cmdid::kNetSettings,
                       [](CTvDoc& doc, int)
                       {
                           CNetSettingDlg dlg(doc.m_App.GetSettingsStore(), doc.GetFrame());
@@ -355,7 +352,7 @@ bool CTvDoc::InitSubsystems()
                       });
     // The system settings run through the engine, which gives the sheet
     // itself to its host.
-    SetCommandHandler(kCmdSystem, [](CTvDoc& doc, int) { doc.GetEngine().ShowSystemSettings(); });
+    SetCommandHandler(cmdid::kSystem, [](CTvDoc& doc, int) { doc.GetEngine().ShowSystemSettings(); });
     // The first user character is made with the user-character profile.
     SetNewProfileEditor([](CPdatDoc& doc, int user, int hanchanType, int wizard, QWidget* parent)
                         { return ::EditNewProfile(doc, user, hanchanType, wizard, parent); });
@@ -501,10 +498,10 @@ int CTvDoc::StepShutdown(bool immediate)
     m_App.DeleteGdiObjects();
     m_App.FreeButtonGraphic();
     SetVoiceSamplePlayer({});
-    SetCommandHandler(kCmdCharaManage, {});
-    SetCommandHandler(kCmdCharaWizard, {});
-    SetCommandHandler(kCmdNetSettings, {});
-    SetCommandHandler(kCmdSystem, {});
+    SetCommandHandler(cmdid::kCharacters, {});
+    SetCommandHandler(cmdid::kNewCharacter, {});
+    SetCommandHandler(cmdid::kNetSettings, {});
+    SetCommandHandler(cmdid::kSystem, {});
     SetNewProfileEditor({});
     if (m_pBgm)
     {

@@ -16,65 +16,15 @@
 
 #include <map>
 
+#include "resources/CommandIds.h"
 #include "resources/TvResources.h"
 
 namespace
 {
-// The game menu.
-constexpr int kCmdFreeGame = 32771;
-constexpr int kCmdAbort = 32772;
-constexpr int kCmdResume = 32773;
-constexpr int kCmdSave = 32774;
-constexpr int kCmdResearch = 32787;
-constexpr int kCmdSuspend = 32789;
-constexpr int kCmdMainMenu = 32838;
-constexpr int kCmdLocalRule = 32840;
-// Declarations: the engine's commands 0-5.
-constexpr int kCmdChi = 32775;
-constexpr int kCmdWin = 32779;
-constexpr int kCmdNineTerminals = 32839;
-// The character menu.
-constexpr int kCmdCharaManage = 32780;
-constexpr int kCmdRanking = 32781;
-constexpr int kCmdYakumanRecords = 32782;
-constexpr int kCmdCharaWizard = 32790;
-constexpr int kCmdUserSelect = 32799;
-constexpr int kCmdAssistant = 32800;
-constexpr int kCmdVsHumanRecords = 32841;
-// The options menu.
-constexpr int kCmdYaku = 32783;
-constexpr int kCmdRule = 32784;
-constexpr int kCmdSystem = 32785;
-constexpr int kCmdSound = 32801;
-constexpr int kCmdMusicOff = 32802;
-constexpr int kCmdMusicOn = 32803;
-constexpr int kCmdNothing = 32804;
-constexpr int kCmdSpeedFirst = 32805;
-constexpr int kCmdSpeedLast = 32809;
-constexpr int kCmdNetSettings = 32810;
-constexpr int kCmdLayoutSaveFirst = 32812;
-constexpr int kCmdLayoutSaveLast = 32814;
-constexpr int kCmdLayoutRestoreFirst = 32815;
-constexpr int kCmdLayoutRestoreLast = 32817;
-constexpr int kCmdLayoutDefault1 = 32818;
-constexpr int kCmdLayoutDefault2 = 32819;
-constexpr int kCmdMusicRandom = 32827;
-constexpr int kCmdMusicLast = 32832;
-// The pop-up menus of the faces: the engine's commands 6-10.
-constexpr int kCmdPropertyChar1 = 32904;
-constexpr int kCmdPropertyChar4 = 32908;
-// Their engine commands: 6-9 the positions' characters, 10 the assistant.
+// The engine commands of the faces' pop-up menus: 6-9 the positions'
+// characters, 10 the assistant (the declarations are 0-5).
 constexpr int kEngineCharaFirst = 6;
 constexpr int kEngineAssistant = 10;
-// The debug module's menu.
-constexpr int kCmdDebugUnavailable = 39871;
-constexpr int kCmdDebugSaveAs = 39872;
-constexpr int kCmdDebugOpenHands = 39873;
-constexpr int kCmdDebugStacking = 39878;
-constexpr int kCmdDebugSwitch8 = 39880;
-constexpr int kCmdDebugSwitch9 = 101;
-constexpr int kCmdDebugValueFirst = 39881;
-constexpr int kCmdDebugValueLast = 39888;
 
 constexpr int kStrAbort = 4210;
 constexpr int kTrackCharaManage = 14;
@@ -89,15 +39,15 @@ std::map<int, CTvDoc::CommandHandler>& Handlers()
 // The engine command of a declaration or face pop-up item; -1 for others.
 int EngineCommandOf(int id)
 {
-    if (id >= kCmdChi && id <= kCmdWin)
-        return id - kCmdChi;
-    if (id == kCmdNineTerminals)
+    if (id >= cmdid::kChi && id <= cmdid::kWin)
+        return id - cmdid::kChi;
+    if (id == cmdid::kNineTerminals)
         return 5;
-    if (id >= kCmdPropertyChar1 && id <= kCmdPropertyChar4)
+    if (id >= cmdid::kPropertyChar1 && id <= cmdid::kPropertyChar4)
     {
         // Char1-Char3, then the assistant (32907) before Char4 (32908).
         static constexpr std::array<int, 5> kCodes = {6, 7, 8, 10, 9};
-        return kCodes[static_cast<std::size_t>(id - kCmdPropertyChar1)];
+        return kCodes[static_cast<std::size_t>(id - cmdid::kPropertyChar1)];
     }
     return -1;
 }
@@ -107,21 +57,21 @@ int* DebugSwitchOf(EngineDebugState& state, int id)
 {
     switch (id)
     {
-    case kCmdDebugOpenHands:
+    case cmdid::kDebugOpenHands:
         return &state.openHands;
-    case kCmdDebugOpenHands + 1:
+    case cmdid::kDebugDealerEdit:
         return &state.dealerEdit;
-    case kCmdDebugOpenHands + 2:
+    case cmdid::kDebugDealEdit:
         return &state.dealEdit;
-    case kCmdDebugOpenHands + 3:
+    case cmdid::kDebugDoraEdit:
         return &state.doraEdit;
-    case kCmdDebugOpenHands + 4:
+    case cmdid::kDebugDrawEdit:
         return &state.drawEdit;
-    case kCmdDebugStacking:
+    case cmdid::kDebugStacking:
         return &state.stacking;
-    case kCmdDebugSwitch8:
+    case cmdid::kDebugMenuSwitch:
         return &state.menuSwitch;
-    case kCmdDebugSwitch9:
+    case cmdid::kDebugAutoPlay:
         return &state.autoPlay;
     default:
         return nullptr;
@@ -157,7 +107,7 @@ bool CTvDoc::RunHandlerCommand(int id)
     auto handler = Handlers().find(id);
     if (handler == Handlers().end())
         return false;
-    if (id == kCmdCharaManage)
+    if (id == cmdid::kCharacters)
     {
         // Character management has music of its own.
         const int track = m_pBgm ? m_pBgm->GetCurrentTrack() : -1;
@@ -202,26 +152,27 @@ bool CTvDoc::RunTableCommand(int id)
         Run run;
     };
     static constexpr Command kCommands[] = {
-        {kCmdFreeGame,
+        {cmdid::kFreeGame,
          [](CTvDoc& doc, int)
          {
              doc.m_Session.localRule = {};
              doc.m_Screens.ScreenCommand(7, screenid::kStartFree);
          }},
-        {kCmdResearch, [](CTvDoc& doc, int) { doc.m_Screens.ScreenCommand(0, screenid::kStartResearch); }},
-        {kCmdLocalRule, [](CTvDoc& doc, int) { doc.m_Screens.ScreenCommand(8, screenid::kLocalRule); }},
-        {kCmdMainMenu,
+        {cmdid::kResearch,
+         [](CTvDoc& doc, int) { doc.m_Screens.ScreenCommand(0, screenid::kStartResearch); }},
+        {cmdid::kLocalRule, [](CTvDoc& doc, int) { doc.m_Screens.ScreenCommand(8, screenid::kLocalRule); }},
+        {cmdid::kMainMenu,
          [](CTvDoc& doc, int)
          {
              if (doc.IsInScreenMode())
                  doc.m_Screens.ScreenCommand(-1, screenid::kMainMenu);
          }},
-        {kCmdAbort, [](CTvDoc& doc, int) { doc.OnAbortGame(); }},
-        {kCmdResume, [](CTvDoc& doc, int) { doc.OnResume(); }},
-        {kCmdSave, [](CTvDoc& doc, int) { doc.OnSave(); }},
-        {kCmdSuspend, [](CTvDoc& doc, int) { doc.OnSuspendExit(); }},
-        {kCmdDebugSaveAs, [](CTvDoc& doc, int) { doc.OnSaveAs(); }},
-        {kCmdDebugUnavailable, [](CTvDoc& doc, int)
+        {cmdid::kBackToMenu, [](CTvDoc& doc, int) { doc.OnAbortGame(); }},
+        {cmdid::kResume, [](CTvDoc& doc, int) { doc.OnResume(); }},
+        {cmdid::kSave, [](CTvDoc& doc, int) { doc.OnSave(); }},
+        {cmdid::kSuspendExit, [](CTvDoc& doc, int) { doc.OnSuspendExit(); }},
+        {cmdid::kDebugSaveAs, [](CTvDoc& doc, int) { doc.OnSaveAs(); }},
+        {cmdid::kDebugUnavailable, [](CTvDoc& doc, int)
          { doc.m_App.MessageBox(0, QStringLiteral("この機能は現在使用できません."), DocBox::Ok); }},
         {tvres::kIdAppExit,
          [](CTvDoc& doc, int)
@@ -231,8 +182,8 @@ bool CTvDoc::RunTableCommand(int id)
          }},
         {tvres::kIdHelpFinder, [](CTvDoc& doc, int) { doc.m_App.WinHelp(0, 0x0B); }},
         {tvres::kIdHelp, [](CTvDoc& doc, int) { doc.m_App.WinHelp(0, 0x0B); }},
-        {kCmdUserSelect, [](CTvDoc& doc, int) { doc.RunUserSelectDialog(false); }},
-        {kCmdAssistant,
+        {cmdid::kUserSelect, [](CTvDoc& doc, int) { doc.RunUserSelectDialog(false); }},
+        {cmdid::kAssistant,
          [](CTvDoc& doc, int)
          {
              bool handled = false;
@@ -242,17 +193,17 @@ bool CTvDoc::RunTableCommand(int id)
          }},
         // Through the engine: a running game loads or frees its seats'
         // voices and effects as the new switches say.
-        {kCmdSound, [](CTvDoc& doc, int) { doc.m_pEngine->ShowSoundSettings(); }},
-        {kCmdYaku, [](CTvDoc& doc, int) { doc.m_pEngine->ShowYakuSettings(); }},
-        {kCmdRule, [](CTvDoc& doc, int) { doc.m_pEngine->ShowRuleSettings(); }},
-        {kCmdVsHumanRecords,
+        {cmdid::kSound, [](CTvDoc& doc, int) { doc.m_pEngine->ShowSoundSettings(); }},
+        {cmdid::kYaku, [](CTvDoc& doc, int) { doc.m_pEngine->ShowYakuSettings(); }},
+        {cmdid::kRule, [](CTvDoc& doc, int) { doc.m_pEngine->ShowRuleSettings(); }},
+        {cmdid::kVsHumanRecords,
          [](CTvDoc& doc, int)
          {
              CVsHumanRecordDlg dlg(GetVsHumanRecordPath(GetDataFolders().GetUserDataDir()),
                                    doc.GetHostProfileString("Settings", "installdate", ""), doc.m_pFrame);
              dlg.DoModal();
          }},
-        {kCmdRanking,
+        {cmdid::kRanking,
          [](CTvDoc& doc, int)
          {
              CRankingDlg dlg(GetCharCatalog(), doc.m_pFrame);
@@ -261,22 +212,22 @@ bool CTvDoc::RunTableCommand(int id)
              dlg.m_SheetContext.debugModule = doc.m_Host.GetDebugModule().IsLoaded();
              dlg.DoModal();
          }},
-        {kCmdYakumanRecords,
+        {cmdid::kYakumanRecords,
          [](CTvDoc& doc, int)
          {
              CYakumanRecDlg dlg(GetYakumanDocPath(GetDataFolders().GetUserDataDir()), *doc.m_pYakuData,
                                 GetCharCatalog(), doc.m_pFrame);
              dlg.DoModal();
          }},
-        {kCmdMusicOff, [](CTvDoc& doc, int) { doc.SetMusicMode(0); }},
-        {kCmdMusicOn, [](CTvDoc& doc, int) { doc.SetMusicMode(1); }},
-        {kCmdLayoutDefault1,
+        {cmdid::kMusicOff, [](CTvDoc& doc, int) { doc.SetMusicMode(0); }},
+        {cmdid::kMusicOn, [](CTvDoc& doc, int) { doc.SetMusicMode(1); }},
+        {cmdid::kLoadDefault1,
          [](CTvDoc& doc, int)
          {
              doc.m_Host.ApplyLayout(-1);
              doc.UpdateAllViews();
          }},
-        {kCmdLayoutDefault2,
+        {cmdid::kLoadDefault2,
          [](CTvDoc& doc, int)
          {
              doc.m_Host.ApplyLayout(-2);
@@ -296,21 +247,21 @@ bool CTvDoc::RunTableCommand(int id)
 
 void CTvDoc::RunRangeCommand(int id)
 {
-    if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
-        SetMusicVariant(id - kCmdMusicRandom);
-    else if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
-        SetGameSpeed(id - kCmdSpeedFirst);
-    else if (id >= kCmdLayoutSaveFirst && id <= kCmdLayoutSaveLast)
-        m_Host.SaveLayout(id - kCmdLayoutSaveFirst + 1);
-    else if (id >= kCmdLayoutRestoreFirst && id <= kCmdLayoutRestoreLast)
+    if (id >= cmdid::kMusicRandom && id <= cmdid::kMusicLast)
+        SetMusicVariant(id - cmdid::kMusicRandom);
+    else if (id >= cmdid::kSpeedFirst && id <= cmdid::kSpeedLast)
+        SetGameSpeed(id - cmdid::kSpeedFirst);
+    else if (id >= cmdid::kSaveLayoutFirst && id <= cmdid::kSaveLayoutLast)
+        m_Host.SaveLayout(id - cmdid::kSaveLayoutFirst + 1);
+    else if (id >= cmdid::kLoadLayoutFirst && id <= cmdid::kLoadLayoutLast)
     {
-        m_Host.ApplyLayout(id - kCmdLayoutRestoreFirst + 1);
+        m_Host.ApplyLayout(id - cmdid::kLoadLayoutFirst + 1);
         UpdateAllViews();
     }
-    else if (id >= kCmdDebugValueFirst && id <= kCmdDebugValueLast)
+    else if (id >= cmdid::kDebugValueFirst && id <= cmdid::kDebugValueLast)
     {
         EngineDebugState state = m_Host.GetDebugModule().GetState();
-        state.startRound = id - kCmdDebugValueFirst;
+        state.startRound = id - cmdid::kDebugValueFirst;
         m_Host.GetDebugModule().SetSwitches(state);
     }
     else
@@ -320,7 +271,7 @@ void CTvDoc::RunRangeCommand(int id)
         {
             *value = *value ? 0 : 1;
             m_Host.GetDebugModule().SetSwitches(state);
-            if (id == kCmdDebugOpenHands)
+            if (id == cmdid::kDebugOpenHands)
             {
                 m_pEngine->RefreshOpenHands();
                 UpdateAllViews();
@@ -361,11 +312,11 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
     {
         switch (id)
         {
-        case kCmdCharaManage:
-        case kCmdCharaWizard:
-        case kCmdVsHumanRecords:
+        case cmdid::kCharacters:
+        case cmdid::kNewCharacter:
+        case cmdid::kVsHumanRecords:
             return !running && !network;
-        case kCmdNetSettings:
+        case cmdid::kNetSettings:
             return !network;
         default:
             return true;
@@ -379,80 +330,80 @@ bool CTvDoc::IsCommandEnabled(int id, bool& checked)
     }
     switch (id)
     {
-    case kCmdFreeGame:
-    case kCmdResearch:
-    case kCmdLocalRule:
+    case cmdid::kFreeGame:
+    case cmdid::kResearch:
+    case cmdid::kLocalRule:
         return screens;
-    case kCmdMainMenu:
+    case cmdid::kMainMenu:
     case tvres::kIdAppExit:
     case tvres::kIdHelpFinder:
     case tvres::kIdHelp:
-    case kCmdUserSelect:
+    case cmdid::kUserSelect:
         return true;
-    case kCmdAbort:
+    case cmdid::kBackToMenu:
         return running;
-    case kCmdResume:
+    case cmdid::kResume:
         return OnUpdateResume();
-    case kCmdSave:
+    case cmdid::kSave:
         return OnUpdateSave();
-    case kCmdSuspend:
+    case cmdid::kSuspendExit:
         return !network &&
                ((m_nMode == docmode::kScreens && (m_Screens.GetScreen() == screenid::kExpertParlour ||
                                                   m_Screens.GetScreen() == screenid::kStartExpert)) ||
                 (running && !demo));
-    case kCmdVsHumanRecords:
+    case cmdid::kVsHumanRecords:
         return !running && !network;
-    case kCmdRanking:
-    case kCmdYakumanRecords:
+    case cmdid::kRanking:
+    case cmdid::kYakumanRecords:
     {
         // The records name the session's characters: a guest whose host
         // keeps its characters' information back does not see them.
         const CTvCom* session = NetModes().GetSession();
         return !(session && session->GetSessionKind() == CTvCom::kClient && session->NoCharInfo());
     }
-    case kCmdAssistant:
+    case cmdid::kAssistant:
         return !localRuleGame;
-    case kCmdSound:
+    case cmdid::kSound:
         return m_pSoundMgr && m_pSoundMgr->IsReady();
-    case kCmdYaku:
+    case cmdid::kYaku:
         return m_pEngine->CanShowRuleTools();
-    case kCmdRule:
+    case cmdid::kRule:
         return m_pEngine->CanShowRuleTools();
-    case kCmdMusicOff:
+    case cmdid::kMusicOff:
         checked = !m_pBgm || m_pBgm->GetMode() == 0;
         return musicModes;
-    case kCmdMusicOn:
+    case cmdid::kMusicOn:
         checked = m_pBgm && m_pBgm->GetMode() != 0;
         return musicModes && m_pBgm && m_pBgm->IsPlayerUsable();
-    case kCmdLayoutDefault1:
-    case kCmdLayoutDefault2:
+    case cmdid::kLoadDefault1:
+    case cmdid::kLoadDefault2:
         return running;
-    case kCmdDebugUnavailable:
-    case kCmdDebugSaveAs:
-        return debug && (id != kCmdDebugSaveAs || (m_nMode == docmode::kLocalGame && running));
-    case kCmdNothing:
+    case cmdid::kDebugUnavailable:
+    case cmdid::kDebugSaveAs:
+        return debug && (id != cmdid::kDebugSaveAs || (m_nMode == docmode::kLocalGame && running));
+    case cmdid::kNothing:
         return false;
     default:
         break;
     }
-    if (id >= kCmdMusicRandom && id <= kCmdMusicLast)
+    if (id >= cmdid::kMusicRandom && id <= cmdid::kMusicLast)
     {
-        checked = m_pBgm && m_pBgm->GetFixedVariant() == id - kCmdMusicRandom;
+        checked = m_pBgm && m_pBgm->GetFixedVariant() == id - cmdid::kMusicRandom;
         return true;
     }
-    if (id >= kCmdSpeedFirst && id <= kCmdSpeedLast)
+    if (id >= cmdid::kSpeedFirst && id <= cmdid::kSpeedLast)
     {
-        checked = m_nGameSpeed == id - kCmdSpeedFirst;
+        checked = m_nGameSpeed == id - cmdid::kSpeedFirst;
         return true;
     }
-    if (id >= kCmdLayoutSaveFirst && id <= kCmdLayoutSaveLast)
+    if (id >= cmdid::kSaveLayoutFirst && id <= cmdid::kSaveLayoutLast)
         return running;
-    if (id >= kCmdLayoutRestoreFirst && id <= kCmdLayoutRestoreLast)
-        return running && m_Host.IsLayoutAvailable(id - kCmdLayoutRestoreFirst + 1);
+    if (id >= cmdid::kLoadLayoutFirst && id <= cmdid::kLoadLayoutLast)
+        return running && m_Host.IsLayoutAvailable(id - cmdid::kLoadLayoutFirst + 1);
     EngineDebugState state = m_Host.GetDebugModule().GetState();
-    if (id >= kCmdDebugValueFirst && id <= kCmdDebugValueLast)
+    if (id >= cmdid::kDebugValueFirst && id <= cmdid::kDebugValueLast)
     {
-        checked = state.startRound == id - kCmdDebugValueFirst;
+        checked = state.startRound == id - cmdid::kDebugValueFirst;
         return debug;
     }
     if (const int* value = DebugSwitchOf(state, id))

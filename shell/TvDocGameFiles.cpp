@@ -256,7 +256,7 @@ void CTvDoc::DeleteResumeFile(const std::string& name)
 {
     std::error_code ec;
     std::filesystem::remove(GameFilePath(name), ec);
-    if (name == gamefile::ResumeName(4))
+    if (name == gamefile::ResumeName(gamefile::kResumeExpert))
         m_bDeleteParlourResume = 0;
 }
 
@@ -266,7 +266,7 @@ void CTvDoc::OnSuspendExit()
         return;
     std::string name;
     if (m_nMode == docmode::kScreens && IsParlourScreen(m_Screens.GetScreen()))
-        name = gamefile::ResumeName(4);
+        name = gamefile::ResumeName(gamefile::kResumeExpert);
     else if (IsGameRunning() && !m_pEngine->IsDemo())
         name = gamefile::ResumeNameOfGame(m_pEngine->GetGameType(), m_pEngine->IsLocalRuleGame());
     // The resume file is written before anything closes: when it cannot be

@@ -137,7 +137,7 @@ bool CTvDoc::OnNetGameEvent(uint32_t code, const CVNETMSG& msg)
     }
     case NetGameEventAction::ToLobby:
         CloseChatBar();
-        SwitchMode(docmode::kNetLobby, 2);
+        SwitchMode(docmode::kNetLobby, CNetDocCore::kInLobby);
         return true;
     case NetGameEventAction::ChooseAssist:
     {
@@ -162,7 +162,7 @@ void CTvDoc::OnSendFailure()
     m_App.MessageBox(0, QString::fromUtf8("他のプレイヤーへの送信に失敗しました。ゲームを中止します。"),
                      DocBox::Ok);
     CloseChatBar();
-    SwitchMode(docmode::kNetLobby, 4);
+    SwitchMode(docmode::kNetLobby, CNetDocCore::kLobbyReturn);
 }
 
 bool CTvDoc::GetNetFacePicture(int slot, std::vector<uint8_t>& picture)

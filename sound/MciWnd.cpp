@@ -6,7 +6,7 @@ std::string MciErrorText(int code)
 {
     switch (code)
     {
-    case 0:
+    case kMciErrNone:
         return {};
     case kMciErrNoService:
         return "動画を再生できるメディアサービスがありません。";

@@ -31,7 +31,8 @@ enum class MciNotify
     Failure = 8,
 };
 
-// Error codes of the media devices (0 is success); ErrorText gives their texts.
+// Error codes of the media devices; ErrorText gives their texts.
+inline constexpr int kMciErrNone = 0;           // success
 inline constexpr int kMciErrNoService = 301;    // no media service can play anything here
 inline constexpr int kMciErrFileNotFound = 302; // the element does not exist
 inline constexpr int kMciErrBadFile = 303;      // the file cannot be read or decoded

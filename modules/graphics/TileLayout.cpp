@@ -106,11 +106,11 @@ unsigned TileMarkPicture(int set) { return Set(set).bodyPicture; }
 Rect TileMarkOf(int set, int mark, int orientation, int style)
 {
     CheckArgs(orientation, style);
-    if (mark < 1 || mark > 4)
+    if (mark < kTileMarkGloss || mark > kTileMarkFrame)
         throw std::out_of_range("tile mark");
     const SetGeometry& g = Set(set);
     const Rect body = TileBodyOf(set, orientation, style).rect;
-    return {g.markX + ((mark - 1) * 3 + style) * g.cellW, body.y, body.w, body.h};
+    return {g.markX + ((mark - kTileMarkGloss) * 3 + style) * g.cellW, body.y, body.w, body.h};
 }
 
 Rect TileMaskOf(int level, int orientation, int style)

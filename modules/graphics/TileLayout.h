@@ -26,6 +26,13 @@ inline constexpr int kTileFaceDown = 0;
 inline constexpr int kTileStanding = 1;
 inline constexpr int kTileLying = 2;
 
+// Marks laid over a tile: a gloss along the face's upper edge (the single
+// tile's shine), a red dot, a gold pointer in the corner and a gold frame.
+inline constexpr int kTileMarkGloss = 1;
+inline constexpr int kTileMarkRedDot = 2;
+inline constexpr int kTileMarkPointer = 3;
+inline constexpr int kTileMarkFrame = 4;
+
 // Face columns in a suit row: numbers 0-8, then the red 3 (9) and red 5 (10);
 // in the honour row east, south, west, north, white, green, red dragon (0-6)
 // and the red white dragon (7).
@@ -57,7 +64,7 @@ unsigned TileFacePicture(int set);
 // A face of a design in an orientation; suit 0-3 (characters, circles,
 // bamboos, honours), column by the constants above.
 Rect TileFaceOf(int set, int design, int orientation, int suit, int column);
-// Mark 1-4 over a tile of that orientation and style, the size of its body.
+// A mark (kTileMarkGloss to kTileMarkFrame) over a tile of that orientation and style, the size of its body.
 unsigned TileMarkPicture(int set);
 Rect TileMarkOf(int set, int mark, int orientation, int style);
 // The small set's darkening masks for 8-bit targets, levels 1-3.

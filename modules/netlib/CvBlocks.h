@@ -51,6 +51,23 @@ enum TimeoutPhase : uint32_t
     kTimeoutWatchEnd = 15,
 };
 
+// The library's waits during a running game, each for a seat player's part
+// of it. The session treats them alike: a time-out in any of them means that
+// player (or, with no sender, the network itself) went silent, and the game
+// ends.
+inline constexpr uint32_t kTimeoutGameWaits[] = {7, 8, 9, 10, 11, 12, 16, 17};
+// Waits whose time-out the session lets pass without a word.
+inline constexpr uint32_t kTimeoutSilentWaits[] = {18, 19};
+
+// Whether a time-out phase is one of a table's.
+template <std::size_t N> constexpr bool IsTimeoutIn(const uint32_t (&waits)[N], uint32_t phase)
+{
+    for (const uint32_t w : waits)
+        if (w == phase)
+            return true;
+    return false;
+}
+
 // What a join came to, in the result of the session's entry notification
 // (besides the library's own CVERR_ codes).
 enum EntryResult : uint32_t

@@ -2,6 +2,7 @@
 #include "picture/DibPicture.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"
+#include "records/GameFile.h"
 #include "ruletools/VsHumanRecordDlg.h"
 #include "screen/MainFrame.h"
 #include "screen/TvView.h"
@@ -59,24 +60,6 @@ constexpr int kOptBack = 7;
 constexpr int kPanelNone = 0;
 constexpr int kPanelBgm = 1;
 constexpr int kPanelSpeed = 2;
-
-// Commands of the menus the screens share.
-constexpr int kCmdFreeGame = 32771;
-constexpr int kCmdResearch = 32787;
-constexpr int kCmdLocalRule = 32840;
-constexpr int kCmdMainMenu = 32838;
-constexpr int kCmdMusicOff = 32802;
-constexpr int kCmdMusicOn = 32803;
-constexpr int kCmdMusicRandom = 32827;
-constexpr int kCmdMusicLast = 32832;
-constexpr int kCmdSpeedFirst = 32805;
-constexpr int kCmdSpeedLast = 32809;
-constexpr int kCmdSound = 32801;
-constexpr int kCmdYaku = 32783;
-constexpr int kCmdRule = 32784;
-constexpr int kCmdVsHumanRecords = 32841;
-constexpr int kCmdRanking = 32781;
-constexpr int kCmdYakumanRecords = 32782;
 
 struct Highlight
 {
@@ -387,7 +370,7 @@ void CScreensMode::MainMenuSelect()
     switch (m_nItem)
     {
     case kMainItemResearch:
-        EnterGameKind(2, screenid::kStartResearch);
+        EnterGameKind(gamefile::kResumeResearch, screenid::kStartResearch);
         break;
     case kMainItemCharacters:
         m_nNextScreen = screenid::kCharaMenu;
@@ -420,7 +403,7 @@ void CScreensMode::MainMenuSelect()
             m_Doc.App().MessageBox(id, tvres::LoadString(id), DocBox::Ok);
             break;
         }
-        EnterGameKind(4, screenid::kExpertParlour);
+        EnterGameKind(gamefile::kResumeExpert, screenid::kExpertParlour);
         break;
     }
     case kMainItemBeginnerParlour:
@@ -430,13 +413,13 @@ void CScreensMode::MainMenuSelect()
                                    DocBox::Ok);
             break;
         }
-        EnterGameKind(3, screenid::kBeginnerParlour);
+        EnterGameKind(gamefile::kResumeBeginner, screenid::kBeginnerParlour);
         break;
     case kMainItemFreeGame:
-        EnterGameKind(0, screenid::kStartFree);
+        EnterGameKind(gamefile::kResumeFree, screenid::kStartFree);
         break;
     case kMainItemLocalRule:
-        EnterGameKind(1, screenid::kLocalRule);
+        EnterGameKind(gamefile::kResumeLocalRule, screenid::kLocalRule);
         break;
     case kMainItemNetwork:
         m_nNextScreen = screenid::kNetMenu;
@@ -723,9 +706,9 @@ void CScreensMode::SubMenuSelect()
     }
     if (m_nPanel == kPanelBgm)
     {
-        m_Doc.RunCommand(m_nItem == 0   ? kCmdMusicOff
-                         : m_nItem == 1 ? kCmdMusicOn
-                                        : kCmdMusicRandom + m_nItem - 2);
+        m_Doc.RunCommand(m_nItem == 0   ? cmdid::kMusicOff
+                         : m_nItem == 1 ? cmdid::kMusicOn
+                                        : cmdid::kMusicRandom + m_nItem - 2);
         m_nShownMusicMode = m_Doc.Bgm() ? m_Doc.Bgm()->GetMode() : 0;
         if (m_nItem >= 2)
             m_nShownVariant = m_nItem - 2;
@@ -734,13 +717,13 @@ void CScreensMode::SubMenuSelect()
     }
     if (m_nPanel == kPanelSpeed)
     {
-        m_Doc.RunCommand(kCmdSpeedFirst + m_nItem);
+        m_Doc.RunCommand(cmdid::kSpeedFirst + m_nItem);
         m_nShownSpeed = m_Doc.GameSpeed();
         ClosePanel();
         return;
     }
     static constexpr std::array<int, 8> kCommands = {
-        cmdid::kYaku, cmdid::kRule, cmdid::kSystem, kCmdSound, 0, 0, cmdid::kNetSettings, 0};
+        cmdid::kYaku, cmdid::kRule, cmdid::kSystem, cmdid::kSound, 0, 0, cmdid::kNetSettings, 0};
     if (m_nItem == kOptBgm || m_nItem == kOptSpeed)
         OpenPanel(m_nItem == kOptBgm ? kPanelBgm : kPanelSpeed, m_nItem);
     else if (m_nItem == kOptBack)

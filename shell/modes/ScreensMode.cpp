@@ -8,6 +8,7 @@
 #include "records/BuiltinCharacters.h"
 #include "records/CmdLineOptions.h"
 #include "records/DataFolders.h"
+#include "records/GameFile.h"
 #include "records/MemberSelection.h"
 #include "screen/MainFrame.h"
 #include "screen/SurfacePainter.h"
@@ -193,10 +194,10 @@ int CScreensMode::Step()
             m_Doc.Session().logoSequence = 0;
             m_Doc.Session().attract = 0;
             m_nScreen = screenid::kLocalRule;
-            if (m_Doc.ResumeFileExists(1))
+            if (m_Doc.ResumeFileExists(gamefile::kResumeLocalRule))
             {
                 m_Doc.App().SetStartMode(StartSwitches::kNone);
-                m_Doc.Session().resumeKind = 1;
+                m_Doc.Session().resumeKind = gamefile::kResumeLocalRule;
                 m_nScreen = screenid::kResume;
             }
         }
@@ -209,10 +210,10 @@ int CScreensMode::Step()
                 m_Doc.Session().logoSequence = 0;
                 m_Doc.Session().attract = 0;
                 m_nScreen = screenid::kExpertParlour;
-                if (m_Doc.ResumeFileExists(4))
+                if (m_Doc.ResumeFileExists(gamefile::kResumeExpert))
                 {
                     m_Doc.App().SetStartMode(StartSwitches::kNone);
-                    m_Doc.Session().resumeKind = 4;
+                    m_Doc.Session().resumeKind = gamefile::kResumeExpert;
                     m_nScreen = screenid::kResume;
                 }
             }

@@ -295,7 +295,7 @@ TEST_F(EngineResumeGame, AGameSavedAtEverySectionGoesOnWithTheSameEventsAndResul
         Run(*resumed,
             [&]
             {
-                drewSeats = drewSeats || resumed->GetSeqPhase() == 7;
+                drewSeats = drewSeats || resumed->GetSeqPhase() == kPhaseSekigimePicker;
                 return false;
             });
         ASSERT_EQ(m_ended, 1);

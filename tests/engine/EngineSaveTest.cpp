@@ -45,7 +45,8 @@ protected:
 
 TEST_F(EngineSave, AGameSavedAtEachEarlySectionRestartsFromIt)
 {
-    for (const int phase : {2, 13, 14, 17, 18})
+    for (const SeqPhase phase :
+         {kPhaseStart, kPhaseSekigimeNextPicker, kPhaseSekigimeDone, kPhaseChichaRoll2, kPhaseChichaChosen})
     {
         SCOPED_TRACE(phase);
         auto engine = StartGame(false, "Carol");
@@ -119,7 +120,7 @@ TEST_F(EngineSave, ALocalRuleGameKeepsItsRuleNames)
 TEST_F(EngineSave, ADamagedOrTruncatedBodyChangesNothing)
 {
     auto engine = StartGame(false, "Carol");
-    engine->SetSeqPhase(18);
+    engine->SetSeqPhase(kPhaseChichaChosen);
     const std::vector<uint8_t> good = Save(*engine);
     // The head: magic, header, rule-set name, rule, then the section code.
     const std::size_t nameLength = good[121] | good[122] << 8;

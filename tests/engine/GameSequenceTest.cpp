@@ -333,11 +333,11 @@ TEST_F(GameSequence, TheWallBreakAndTheFirstDealerFollowTheDice)
         Run(*engine,
             [&]
             {
-                if (engine->GetSeqPhase() == 17 && candidate < 0)
+                if (engine->GetSeqPhase() == kPhaseChichaRoll2 && candidate < 0)
                     candidate = engine->GetFirstDealerCandidate();
-                if (engine->GetSeqPhase() == 18 && afterFirst < 0)
+                if (engine->GetSeqPhase() == kPhaseChichaChosen && afterFirst < 0)
                     afterFirst = engine->GetFirstDealerCandidate();
-                return engine->GetSeqPhase() == 22;
+                return engine->GetSeqPhase() == kPhaseWaremeRoll1;
             });
         ASSERT_GE(candidate, 0);
         EXPECT_EQ(afterFirst, (candidate + engine->GetDice(0).GetSum() + 1) % 4);
@@ -348,8 +348,9 @@ TEST_F(GameSequence, TheWallBreakAndTheFirstDealerFollowTheDice)
 
         // Without Dice1 two wall-break rolls: the second thrower counts from
         // the dealer, the break count is the sum of both totals.
-        Run(*engine, [&] { return engine->GetSeqPhase() == 25 || engine->GetSeqPhase() == kPhaseMainLoop; });
-        Run(*engine, [&] { return engine->GetSeqPhase() == 25; });
+        Run(*engine, [&]
+            { return engine->GetSeqPhase() == kPhaseBeforeDeal || engine->GetSeqPhase() == kPhaseMainLoop; });
+        Run(*engine, [&] { return engine->GetSeqPhase() == kPhaseBeforeDeal; });
         const CGameSequence& seq = engine->GetSequence();
         const int dealerPos = engine->Seats().SeatToPos(engine->GetTable()->GetDealer());
         const int first = engine->GetDice(0).GetSum();
@@ -615,7 +616,7 @@ TEST_F(GameSequence, ALocalUserDecidesWithoutATimeLimit)
     Frame(*engine, m_ended);
     EXPECT_NE(steps.GetStep(), PSTEP_SEKIGIME_SELECT);
     EXPECT_EQ(engine->View().GetSekigime().turned[2], 0);
-    Run(*engine, [&] { return engine->GetSeqPhase() == 12; });
+    Run(*engine, [&] { return engine->GetSeqPhase() == kPhaseSekigimeTaken; });
     EXPECT_EQ(engine->View().GetSekigime().turned[2], 2);
 }
 
@@ -653,14 +654,16 @@ TEST_F(GameSequence, ARiichiHandDiscardsItsDrawnTileByItselfOnlyWithTheAutomatic
                     engine->View().GetShownCopy().seat[static_cast<std::size_t>(user)].riichi.state;
                 const int offered = engine->View().GetTurnView().offered;
                 // Offered bit 2: riichi.
-                if (userTurn && steps.GetSubStep() == 0 && state == 0 && (offered & 2) != 0)
+                if (userTurn && steps.GetSubStep() == CPlayStepMachine::kTurnStageAsk && state == 0 &&
+                    (offered & 2) != 0)
                     m_host.autoPlay = false;
-                if (userTurn && steps.GetSubStep() == 1 && !m_host.autoPlay)
+                if (userTurn && steps.GetSubStep() == CPlayStepMachine::kTurnStageWait && !m_host.autoPlay)
                 {
                     engine->TakeTurnDecision(Decision::FromCode(kDecideRiichi, 0));
                     m_host.autoPlay = true;
                 }
-                reached = userTurn && steps.GetSubStep() == 0 && state >= 3 && offered == 0;
+                reached = userTurn && steps.GetSubStep() == CPlayStepMachine::kTurnStageAsk && state >= 3 &&
+                          offered == 0;
                 return reached;
             },
             200000);
@@ -712,17 +715,17 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     // goes on after the time-out.
     m_host.repliesPending = true;
     Run(
-        *engine, [&] { return engine->GetSeqPhase() == 4; }, 1000);
-    ASSERT_EQ(engine->GetSeqPhase(), 4);
+        *engine, [&] { return engine->GetSeqPhase() == kPhaseInitReplies; }, 1000);
+    ASSERT_EQ(engine->GetSeqPhase(), kPhaseInitReplies);
     for (int i = 0; i < 10; ++i)
     {
         m_clock.Advance(timeout / 10 - 100);
         Frame(*engine, m_ended);
-        ASSERT_EQ(engine->GetSeqPhase(), 4);
+        ASSERT_EQ(engine->GetSeqPhase(), kPhaseInitReplies);
     }
     m_clock.Advance(1000);
     Frame(*engine, m_ended);
-    EXPECT_EQ(engine->GetSeqPhase(), 5);
+    EXPECT_EQ(engine->GetSeqPhase(), kPhaseMatchStart);
 
     // The remote player's wind-tile pick runs out after the pick limit: the
     // first free tile is taken for it.
@@ -730,26 +733,26 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     for (long f = 0; f < 200000 && !m_ended; ++f)
     {
         Frame(*engine, m_ended);
-        if (engine->GetSeqPhase() == 9)
+        if (engine->GetSeqPhase() == kPhaseSekigimeRemotePick)
             break;
         m_clock.Advance(50);
     }
-    ASSERT_EQ(engine->GetSeqPhase(), 9);
+    ASSERT_EQ(engine->GetSeqPhase(), kPhaseSekigimeRemotePick);
     const int pickLimit = engine->GetPlaySteps().GetPickLimit();
     ASSERT_EQ(pickLimit, 15000);
     m_clock.Advance(static_cast<uint32_t>(pickLimit - 1));
     Frame(*engine, m_ended);
-    EXPECT_EQ(engine->GetSeqPhase(), 9);
+    EXPECT_EQ(engine->GetSeqPhase(), kPhaseSekigimeRemotePick);
     const int firstFree = engine->FirstFreeWindTile();
     m_clock.Advance(1);
     Frame(*engine, m_ended);
-    EXPECT_EQ(engine->GetSeqPhase(), 10);
+    EXPECT_EQ(engine->GetSeqPhase(), kPhaseSekigimeTurn);
     EXPECT_EQ(engine->Pending().cursor, firstFree);
 
     // The remote player's turn: asked, then decided for it when the time
     // runs out (its drawn tile goes). The busy frames of a network game pass
     // time as well.
-    for (long f = 0; f < 200000 && !m_ended && engine->GetSeqPhase() != 31; ++f)
+    for (long f = 0; f < 200000 && !m_ended && engine->GetSeqPhase() != kPhaseTurnAskRemote; ++f)
     {
         Frame(*engine, m_ended);
         m_clock.Advance(50);
@@ -757,11 +760,11 @@ TEST_F(GameSequence, AHostWaitsForSilentGuestsAndRemotePlayersOnlyUntilTheTimeOu
     // The request goes out and the wait for the reply begins.
     Frame(*engine, m_ended);
     const int remoteSeat = engine->GetTable()->GetTurnSeat();
-    ASSERT_EQ(engine->GetSeqPhase(), 32);
+    ASSERT_EQ(engine->GetSeqPhase(), kPhaseTurnRemoteReply);
     EXPECT_EQ(engine->Seats().GetSeatPlayer(remoteSeat), 1);
     m_clock.Advance(timeout - 1);
     Frame(*engine, m_ended);
-    EXPECT_EQ(engine->GetSeqPhase(), 32);
+    EXPECT_EQ(engine->GetSeqPhase(), kPhaseTurnRemoteReply);
     const int drawn = engine->GetDrawnTilePlace(remoteSeat);
     m_clock.Advance(1);
     Frame(*engine, m_ended);
@@ -792,7 +795,7 @@ TEST_F(GameSequence, AComputerTurnTheTableDoesNotTakeIsNotAskedAgainEveryFrame)
     const int fallbacks = seq.GetComputerFallbacks();
     // The seat's action is handed over now: the table refuses it and every
     // discard in its place, and the sequence goes back to the table.
-    engine->SetSeqPhase(33);
+    engine->SetSeqPhase(kPhaseTurnToTable);
     Frame(*engine, m_ended);
     EXPECT_EQ(engine->GetSeqPhase(), kPhaseMainLoop);
     EXPECT_EQ(seq.GetComputerFallbacks(), fallbacks + 1);
@@ -819,7 +822,8 @@ TEST_F(GameSequence, ARepeatedHandIsPlayedAgainFromItsStart)
     auto engine = StartRepeatingGame();
     CPlayStepMachine& steps = engine->GetPlaySteps();
     CTakuGame& table = *engine->GetTable();
-    const auto atRepeatChoice = [&] { return steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == 2; };
+    const auto atRepeatChoice = [&]
+    { return steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == CPlayStepMachine::kRepeatQuestion; };
 
     // The first hand ends; the user asks to play it again.
     Run(*engine, atRepeatChoice);
@@ -827,7 +831,7 @@ TEST_F(GameSequence, ARepeatedHandIsPlayedAgainFromItsStart)
     const int handCount = table.GetHandCount();
     const int honba = table.GetHonba();
     const std::array<int32_t, 4> startPoints = {25000, 25000, 25000, 25000};
-    steps.SetSubStep(3);
+    steps.SetSubStep(CPlayStepMachine::kRepeatRestart);
     Run(*engine, [&] { return table.GetMatchState() == kMatchPlay && table.GetRoundState() >= kRoundDraw; });
     EXPECT_TRUE(table.IsReplaying());
     EXPECT_TRUE(engine->IsReplaying());
@@ -839,7 +843,7 @@ TEST_F(GameSequence, ARepeatedHandIsPlayedAgainFromItsStart)
     // where the first play left it.
     Run(*engine, atRepeatChoice);
     ASSERT_TRUE(atRepeatChoice());
-    steps.SetSubStep(4);
+    steps.SetSubStep(CPlayStepMachine::kRepeatGoOn);
     Run(*engine, [&] { return table.GetMatchState() == kMatchPlay && table.GetRoundState() >= kRoundDraw; });
     EXPECT_FALSE(table.IsReplaying());
     EXPECT_FALSE(engine->IsReplaying());
@@ -875,7 +879,8 @@ TEST_F(GameSequence, AReplayedHandCanStartAgainOrGoStraightToItsEnd)
     auto engine = StartRepeatingGame();
     CPlayStepMachine& steps = engine->GetPlaySteps();
     const CTakuGame& table = *engine->GetTable();
-    const auto atRepeatChoice = [&] { return steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == 2; };
+    const auto atRepeatChoice = [&]
+    { return steps.GetStep() == PSTEP_REPEAT && steps.GetSubStep() == CPlayStepMachine::kRepeatQuestion; };
     const auto atFirstTurn = [&] { return steps.GetStep() == PSTEP_TURN; };
     const auto discards = [&]
     {
@@ -889,7 +894,7 @@ TEST_F(GameSequence, AReplayedHandCanStartAgainOrGoStraightToItsEnd)
 
     Run(*engine, atRepeatChoice);
     ASSERT_TRUE(atRepeatChoice());
-    steps.SetSubStep(3);
+    steps.SetSubStep(CPlayStepMachine::kRepeatRestart);
     Run(*engine, atFirstTurn);
     ASSERT_TRUE(engine->IsReplaying());
     const DealtHand replayed = DealtHandOf(*engine);
@@ -924,7 +929,7 @@ TEST_F(GameSequence, AReplayedHandCanStartAgainOrGoStraightToItsEnd)
     EXPECT_EQ(discards(), left);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), kEvHandEndAgain) << "the hand ended";
-    steps.SetSubStep(4);
+    steps.SetSubStep(CPlayStepMachine::kRepeatGoOn);
     Run(*engine, atFirstTurn);
     EXPECT_FALSE(engine->IsReplaying());
     engine->EndGame();

@@ -199,7 +199,8 @@ TEST_F(PlayStepsInGames, AShownGameOfComputersPausesPresentsAndSkipsDialogsWhile
             m_clock.Advance(100);
         }
         ++frames;
-        if (engine->GetPlaySteps().GetStep() == PSTEP_AGARI && engine->GetPlaySteps().GetSubStep() == 12)
+        if (engine->GetPlaySteps().GetStep() == PSTEP_AGARI &&
+            engine->GetPlaySteps().GetSubStep() == CPlayStepMachine::kWinDialog)
             ++winDialogs;
     }
     ASSERT_FALSE(m_ended);

@@ -46,7 +46,7 @@ public:
         m_Engine.StatsToSeats();
         m_Engine.RefreshSeatParams();
         m_Engine.GetScoreHistory().Restart(m_Engine.View().GetRule().Haikyu);
-        m_Engine.SetSeqPhase(20);
+        m_Engine.SetSeqPhase(kPhaseMainLoop);
     }
 
     // The same for a game loaded from a game file: the table restored from
@@ -59,7 +59,7 @@ public:
         uint32_t changes = 0;
         ASSERT_TRUE(table.StartMatch(&changes));
         ASSERT_TRUE(m_Engine.RestoreTableFromResume());
-        m_Engine.SetSeqPhase(20);
+        m_Engine.SetSeqPhase(kPhaseMainLoop);
     }
 
     // A test's own handling of an event, in place of the driver's when it

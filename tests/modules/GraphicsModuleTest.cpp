@@ -256,7 +256,7 @@ std::vector<Placed> TilePieces()
                 const gfx::TileBody body = gfx::TileBodyOf(set, o, style);
                 const std::string tag = " o" + std::to_string(o) + " style " + std::to_string(style);
                 out.push_back({body.picture, body.rect, s + " body" + tag});
-                for (int mark = 1; mark <= 4; ++mark)
+                for (int mark = gfx::kTileMarkGloss; mark <= gfx::kTileMarkFrame; ++mark)
                     out.push_back({gfx::TileMarkPicture(set), gfx::TileMarkOf(set, mark, o, style),
                                    s + " mark " + std::to_string(mark) + tag});
                 if (set == gfx::kTileSetSmall)

@@ -449,11 +449,11 @@ struct CSeatChangeCase
 {
     const char* what;
     // The master waits here for the slot's player.
-    int phase;
+    SeqPhase phase;
     // A person takes the seat, or a computer proxy.
     bool human;
     // The master's phase right after the change.
-    int after;
+    SeqPhase after;
 };
 
 std::ostream& operator<<(std::ostream& out, const CSeatChangeCase& c) { return out << c.what; }
@@ -463,21 +463,21 @@ class SeatChangeWhileWaiting : public NetEngineMatch, public ::testing::WithPara
 protected:
     // The remote slot the master waits on in the given phase, -1 when it
     // waits on none.
-    static int WaitedSlot(const CGameEngine& e, int phase)
+    static int WaitedSlot(const CGameEngine& e, SeqPhase phase)
     {
         if (e.GetSeqPhase() != phase)
             return -1;
         int slot = -1;
         switch (phase)
         {
-        case 9:
+        case kPhaseSekigimeRemotePick:
             slot = e.View().GetSekigime().nextPicker & 3;
             break;
-        case 32:
-        case 61:
+        case kPhaseTurnRemoteReply:
+        case kPhaseVsRecordReply:
             slot = e.GetSequence().GetWaitSlot();
             break;
-        case 41:
+        case kPhaseClaimReplies:
             for (int seat = 0; seat < 4 && slot < 0; ++seat)
                 if (e.View().GetClaimView().option[static_cast<std::size_t>(seat)] != 0 &&
                     !e.GetCurActions().decided[static_cast<std::size_t>(seat)])
@@ -518,7 +518,7 @@ TEST_P(SeatChangeWhileWaiting, TheQuestionIsAskedAgainAndTheMatchEnds)
             m->m_pEngine->RunFrame(redrawn, ended);
             if (m.get() != &master)
                 continue;
-            if (!passed && e.GetSeqPhase() == 62 && e.IsCurActionDecided())
+            if (!passed && e.GetSeqPhase() == kPhaseVsRecordAnswer && e.IsCurActionDecided())
             {
                 e.TakeTurnDecision(Decision::FromCode(3, 0));
                 passed = true;
@@ -572,22 +572,24 @@ TEST_P(SeatChangeWhileWaiting, TheQuestionIsAskedAgainAndTheMatchEnds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, SeatChangeWhileWaiting,
-                         ::testing::Values(CSeatChangeCase{"seat tile, computer", 9, false, 7},
-                                           CSeatChangeCase{"turn, person", 32, true, 30},
-                                           CSeatChangeCase{"turn, computer", 32, false, 30},
-                                           CSeatChangeCase{"claim, person", 41, true, 39},
-                                           CSeatChangeCase{"claim, computer", 41, false, 41},
-                                           CSeatChangeCase{"record question, person", 61, true, 60},
-                                           CSeatChangeCase{"record question, computer", 61, false, 62}),
-                         [](const ::testing::TestParamInfo<CSeatChangeCase>& param)
-                         {
-                             std::string name = param.param.what;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Phases, SeatChangeWhileWaiting,
+    ::testing::Values(
+        CSeatChangeCase{"seat tile, computer", kPhaseSekigimeRemotePick, false, kPhaseSekigimePicker},
+        CSeatChangeCase{"turn, person", kPhaseTurnRemoteReply, true, kPhaseTurn},
+        CSeatChangeCase{"turn, computer", kPhaseTurnRemoteReply, false, kPhaseTurn},
+        CSeatChangeCase{"claim, person", kPhaseClaimReplies, true, kPhaseClaimAdvice},
+        CSeatChangeCase{"claim, computer", kPhaseClaimReplies, false, kPhaseClaimReplies},
+        CSeatChangeCase{"record question, person", kPhaseVsRecordReply, true, kPhaseVsRecordAsk},
+        CSeatChangeCase{"record question, computer", kPhaseVsRecordReply, false, kPhaseVsRecordAnswer}),
+    [](const ::testing::TestParamInfo<CSeatChangeCase>& param)
+    {
+        std::string name = param.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 // The library's proxy plays on for a player who left: it keeps the seat's
 // character on show but thinks by the default character, from the decision

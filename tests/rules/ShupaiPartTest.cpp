@@ -72,9 +72,12 @@ TEST(ShupaiPart, ClassifyRestFindsShapesWaitsAndLoneTiles)
         std::vector<int> toitsu;
     };
     const Row rows[] = {
-        {"23", {1}, {}, {0, 3}, {}, {}},  {"12", {}, {}, {2}, {0, 1}, {}}, // an edge shape is no two-sided
-                                                                           // shape
-        {"135", {}, {0}, {1, 3}, {}, {}}, {"1559", {}, {}, {}, {0, 8}, {4}}, {"5", {}, {}, {}, {4}, {}},
+        {"23", {1}, {}, {0, 3}, {}, {}},
+        {"12", {}, {}, {2}, {0, 1}, {}}, // an edge shape is no two-sided
+                                         // shape
+        {"135", {}, {0}, {1, 3}, {}, {}},
+        {"1559", {}, {}, {}, {0, 8}, {4}},
+        {"5", {}, {}, {}, {4}, {}},
         {"", {}, {}, {}, {}, {}},
     };
     for (const Row& row : rows)
@@ -302,7 +305,7 @@ TEST(ShupaiPart, SuitWeightsFavourCentralTilesAndShapes)
     const Expanded e = Expand("1569");
     CShupaiPart part = e.cands->GetAt(0);
     CSuitWeightArgs args;
-    args.mode = 0;
+    args.mode = kValueModeNone;
     part.RebuildSuitWeights(args);
     const CPaiWeight& w = part.m_Rest.GetWeights();
     // Position value plus the shape value of a lone tile: a two-sided 56
@@ -311,9 +314,10 @@ TEST(ShupaiPart, SuitWeightsFavourCentralTilesAndShapes)
     EXPECT_GT(w.Get(0, 5), w.Get(0, 8));
     EXPECT_LT(w.Get(0, 8), w.Get(0, 0) + 1);
 
-    // Kind 2 leaves the weights alone; mode 1 adds 100 in the target suit.
+    // A kokushi form leaves the weights alone; the one-suit mode adds 100 in
+    // the target suit.
     CShupaiPart target = e.cands->GetAt(0);
-    args.mode = 1;
+    args.mode = kValueModeOneSuit;
     args.targetSuit = true;
     target.RebuildSuitWeights(args);
     CShupaiPart other = e.cands->GetAt(0);
@@ -322,7 +326,7 @@ TEST(ShupaiPart, SuitWeightsFavourCentralTilesAndShapes)
     EXPECT_EQ(target.m_Rest.GetWeights().Get(0, 4) - other.m_Rest.GetWeights().Get(0, 4), 200);
     const int before = other.m_Rest.GetWeights().Get(0, 4);
     CSuitWeightArgs keep;
-    keep.kind = 2;
+    keep.kind = kHandFormKokushi;
     other.RebuildSuitWeights(keep);
     EXPECT_EQ(other.m_Rest.GetWeights().Get(0, 4), before);
 }

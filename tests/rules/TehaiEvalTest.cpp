@@ -343,7 +343,7 @@ TEST(TehaiEval, KeepWeights)
     CTehaiEval model = Analysed("1569m11z5z6z7z");
     std::array<int, kPaiKinds> unseen{};
     unseen.fill(4);
-    model.RebuildAllWeights(0, 0, unseen, 0, 0);
+    model.RebuildAllWeights(0, 0, unseen, kHandFormStandard, kValueModeNone);
     const CTehaiPart& honours = model.m_Jihai;
     // The east pair is both winds' value pair with copies to come: 15 + 55 +
     // 55 on each copy; lone dragons with copies left get 10.
@@ -359,7 +359,7 @@ TEST(TehaiEval, KeepWeights)
 
     // A lone non-value honour is marked to go.
     CTehaiEval lone = Analysed("123m4z");
-    lone.RebuildAllWeights(0, 1, unseen, 0, 5);
+    lone.RebuildAllWeights(0, 1, unseen, kHandFormStandard, kValueModePinfuTanyao);
     EXPECT_EQ(lone.m_Jihai.m_Rest.GetWeights().Get(0, kHonourNorth), -40);
 }
 

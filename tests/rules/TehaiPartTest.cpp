@@ -103,7 +103,7 @@ TEST(TehaiPart, RestWeights)
 {
     CTehaiPart part;
     part.SetTiles(Ranks("1123"));
-    part.RebuildWeights(0);
+    part.RebuildWeights(kHandFormStandard);
     const CPaiWeight& w = part.m_Rest.GetWeights();
     // 15 on two copies for every rest tile: the pair's copies take 30 each.
     EXPECT_EQ(w.Get(0, 0), 30);
@@ -111,7 +111,7 @@ TEST(TehaiPart, RestWeights)
     EXPECT_EQ(w.Get(0, 1), 15);
     EXPECT_EQ(w.Get(1, 1), 0);
     part.m_Rest.GetWeights().Set(0, 2, 99);
-    part.RebuildWeights(2);
+    part.RebuildWeights(kHandFormKokushi);
     EXPECT_EQ(part.m_Rest.GetWeights().Get(0, 2), 99);
 }
 

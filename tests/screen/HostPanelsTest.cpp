@@ -600,7 +600,7 @@ TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
         SCOPED_TRACE(testing::Message() << "key " << static_cast<char>(c.key) << ", replay " << c.replaying);
         m_engine->SetReplay(c.replaying);
         m_engine->GetSequence().SetRepeatChoice(0);
-        m_engine->SetSeqPhase(33);
+        m_engine->SetSeqPhase(kPhaseTurnToTable);
         steps.SetPlayStep(PSTEP_TURN, 0, 0);
         m_engine->StartSelection(0, kSelectTurn);
         m_host.GetGameInput()->OnKeyDown(c.key);

@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 
+#include "resources/CommandIds.h"
 #include "tests/net/SessionHarness.h"
 #include "tests/shell/DocTestSupport.h"
 
@@ -30,16 +31,6 @@ namespace
 {
 using doctest::FakeDocApp;
 
-constexpr int kCmdAbort = 32772;
-constexpr int kCmdRanking = 32781;
-constexpr int kCmdYakumanRecords = 32782;
-constexpr int kCmdYaku = 32783;
-constexpr int kCmdRule = 32784;
-constexpr int kCmdMaster = 32824;
-constexpr int kCmdWatch = 32825;
-constexpr int kCmdProxy = 32842;
-constexpr int kCmdAssistant = 32800;
-constexpr int kCmdSpeedFastest = 32805;
 constexpr const char* kPassword = "abc123";
 constexpr const char* kHanaFace = "U07";
 
@@ -166,28 +157,28 @@ protected:
             [&]
             {
                 return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
-                       m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(kCmdMaster);
+                       m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
             }));
-        EXPECT_TRUE(m_guest.Enabled(kCmdWatch));
+        EXPECT_TRUE(m_guest.Enabled(cmdid::kWatch));
         // The lobby is run from the network menu.
         EXPECT_TRUE(m_guest.frame->HasMenuBar());
-        m_host.doc->FrameClient().OnCommand(kCmdMaster);
+        m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
         ASSERT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
         EXPECT_EQ(m_host.doc->GetEngine().GetGameType(), kGameNetHost);
         EXPECT_EQ(m_guest.doc->GetEngine().GetGameType(), kGameNetGuest);
-        EXPECT_TRUE(m_host.Enabled(kCmdProxy));
-        EXPECT_TRUE(m_host.Enabled(kCmdAbort)) << "the master may end the group's game";
-        EXPECT_FALSE(m_guest.Enabled(kCmdAbort));
+        EXPECT_TRUE(m_host.Enabled(cmdid::kProxy));
+        EXPECT_TRUE(m_host.Enabled(cmdid::kBackToMenu)) << "the master may end the group's game";
+        EXPECT_FALSE(m_guest.Enabled(cmdid::kBackToMenu));
         // The session's host keeps its characters' information back (its
         // default): the guest's rankings and yakuman records are greyed.
-        for (int records : {kCmdRanking, kCmdYakumanRecords})
+        for (int records : {cmdid::kRanking, cmdid::kYakumanRecords})
             EXPECT_FALSE(m_guest.Enabled(records)) << records;
         // The rule sheet follows the yaku settings.
         for (CSide* side : {&m_host, &m_guest})
-            EXPECT_EQ(side->Enabled(kCmdRule), side->Enabled(kCmdYaku));
+            EXPECT_EQ(side->Enabled(cmdid::kRule), side->Enabled(cmdid::kYaku));
         // The players let the computer play for them.
-        m_host.doc->FrameClient().OnCommand(kCmdProxy);
-        m_guest.doc->FrameClient().OnCommand(kCmdProxy);
+        m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
+        m_guest.doc->FrameClient().OnCommand(cmdid::kProxy);
         EXPECT_TRUE(m_host.doc->GetEngine().IsProxyPlay());
     }
 
@@ -236,7 +227,7 @@ TEST_F(NetDoc, AfterAGameTheGroupGoesOnToTheNextOrBreaksUpToTheLobby)
                    m_guest.Session()->GetCurrentGroup() == 0u;
         }));
     EXPECT_FALSE(m_host.doc->GetEngine().IsRunning());
-    EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
+    EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
 }
 
 TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
@@ -244,7 +235,7 @@ TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
     StartGame();
     Run([] { return false; }, 100);
     m_host.ui.boxAnswers = {true};
-    m_host.doc->FrameClient().OnCommand(kCmdAbort);
+    m_host.doc->FrameClient().OnCommand(cmdid::kBackToMenu);
     ASSERT_TRUE(Run(
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
@@ -280,7 +271,7 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
     rule.EndDrawn = 0;
     m_host.app.settings.SetRule(rule);
     for (CSide* side : {&m_host, &m_guest})
-        side->doc->FrameClient().OnCommand(kCmdSpeedFastest);
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
     StartGame();
     std::map<CSide*, std::set<int>> phases;
     const auto trace = [&]
@@ -322,10 +313,10 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
     }
 
     m_host.ui.boxAnswers = {true};
-    m_host.doc->FrameClient().OnCommand(kCmdAbort);
+    m_host.doc->FrameClient().OnCommand(cmdid::kBackToMenu);
     ASSERT_TRUE(Run(
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
-    EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
+    EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
 }
 
 // "アシスタント" in a network game: the library opens the choice, the
@@ -359,8 +350,8 @@ TEST_F(NetDoc, TheAssistantIsChosenAmongTheSessionsComputerPlayers)
             dialog.accept();
             return dialog.result();
         });
-    ASSERT_TRUE(m_host.Enabled(kCmdAssistant));
-    m_host.doc->FrameClient().OnCommand(kCmdAssistant);
+    ASSERT_TRUE(m_host.Enabled(cmdid::kAssistant));
+    m_host.doc->FrameClient().OnCommand(cmdid::kAssistant);
     CGameEngine& engine = m_host.doc->GetEngine();
     const int user = engine.View().GetUserPlayer() & 3;
     ASSERT_TRUE(Run([&] { return !chosen.empty() && engine.View().GetAssistantName(user) == chosen; }, 5000));
@@ -450,7 +441,7 @@ TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
     CGameEngine& guest = m_guest.doc->GetEngine();
     // The faces go out before the greeting, which the guest answers before
     // the master draws the seats.
-    ASSERT_TRUE(Run([&] { return m_host.doc->GetEngine().GetSeqPhase() > 9; }));
+    ASSERT_TRUE(Run([&] { return m_host.doc->GetEngine().GetSeqPhase() > kPhaseSekigimeRemotePick; }));
     std::filesystem::remove(file);
 
     const RgbQuad c = CAppPalette::Colors()[static_cast<std::size_t>(red)];
@@ -487,7 +478,7 @@ TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
     ASSERT_TRUE(
         Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0; }));
     EXPECT_TRUE(m_guest.doc->NetModes().IsLobbyLaunched());
-    EXPECT_FALSE(m_guest.Enabled(kCmdWatch)) << "a lobby-launched player does not watch";
+    EXPECT_FALSE(m_guest.Enabled(cmdid::kWatch)) << "a lobby-launched player does not watch";
     std::string name;
     ASSERT_TRUE(m_guest.Session()->GetPlayerName(m_guest.Session()->GetOwnId(), name));
     EXPECT_EQ(name, "Gina");

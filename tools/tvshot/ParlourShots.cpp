@@ -19,10 +19,10 @@
 
 #include <functional>
 
+#include "resources/CommandIds.h"
+
 namespace
 {
-constexpr int kCmdSystem = 32785;
-constexpr int kCmdMainMenu = 32838;
 
 // Idle steps of 20 ms each.
 void Wait(CShotContext& c, int steps)
@@ -109,7 +109,7 @@ void Expert(CShotContext& c)
     Key(c, vk::kEscape);
     Wait(c, 2);
     if (c.Doc().Screens().GetScreen() == screenid::kExpertParlour)
-        c.Frame().RunCommand(kCmdMainMenu);
+        c.Frame().RunCommand(cmdid::kMainMenu);
     c.ShowScreen(screenid::kMainMenu);
 }
 
@@ -131,7 +131,7 @@ void SystemSheet(CShotContext& c)
             c.SaveWidget(*sheet, "system-game");
             sheet->done(IDCANCEL);
         });
-    c.Frame().RunCommand(kCmdSystem);
+    c.Frame().RunCommand(cmdid::kSystem);
 }
 // The sheet over a new game's seat drawing: the small table applied while it
 // is open.
@@ -162,7 +162,7 @@ void SystemSheetInGame(CShotContext& c)
             else
                 dialog.done(IDOK);
         });
-    c.Frame().RunCommand(kCmdSystem);
+    c.Frame().RunCommand(cmdid::kSystem);
     Wait(c, 20);
 }
 } // namespace

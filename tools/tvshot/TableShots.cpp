@@ -220,7 +220,8 @@ void TableInput(CShotContext& c)
         return;
     CPlayStepMachine& steps = engine.GetPlaySteps();
     host.GetGameInput()->OnKeyDown(vk::kShift);
-    c.RunUntil([&] { return steps.GetOverlaySubStep() == 1; }, "the arrangement", 50);
+    c.RunUntil([&] { return steps.GetOverlaySubStep() == CPlayStepMachine::kArrangeHeld; }, "the arrangement",
+               50);
     // At the smaller sizes the tile is only lifted and carried, then let go
     // off the hand, so that it goes back.
     static const char* const kNames[] = {"944x704", "760x540", "640x480"};

@@ -32,6 +32,8 @@
 #include <functional>
 #include <iostream>
 
+#include "resources/CommandIds.h"
+
 namespace
 {
 void QuizShots(CShotContext& context)
@@ -188,9 +190,8 @@ void RecordShots(CShotContext& context)
 void HelpShots(CShotContext& context)
 {
     CTvApp& app = *static_cast<CTvApp*>(QCoreApplication::instance());
-    constexpr uint32_t kChiCommand = 32775;
     constexpr uint32_t kMemberSelectDialog = 166;
-    app.WinHelp(help::kCommandBase + kChiCommand, help::kContext);
+    app.WinHelp(help::kCommandBase + cmdid::kChi, help::kContext);
     if (CHelpWindow* popup = app.GetHelpPopup())
         context.SaveWidget(*popup, "help-command");
     app.WinHelp(help::kDialogBase + kMemberSelectDialog, help::kContext);

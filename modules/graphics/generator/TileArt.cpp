@@ -329,18 +329,18 @@ void PaintMark(QPainter& p, const gfx::Rect& r, int mark)
     p.setRenderHint(QPainter::Antialiasing);
     switch (mark)
     {
-    case 1:
+    case gfx::kTileMarkGloss:
         // A gloss along the upper edge of the face.
         p.setPen(QPen(QColor(255, 255, 255), 1.0));
         p.drawLine(QPointF(r.x + 3, r.y + 1.5), QPointF(r.Right() - 3, r.y + 1.5));
         break;
-    case 2:
+    case gfx::kTileMarkRedDot:
         // A red dot in the upper right corner.
         p.setPen(QPen(QColor(0x60, 0x08, 0x08), 1.0));
         p.setBrush(QColor(0xe0, 0x20, 0x20));
         p.drawEllipse(QPointF(r.Right() - 5, r.y + 5), 3.2, 3.2);
         break;
-    case 3:
+    case gfx::kTileMarkPointer:
     {
         // A gold pointer in the upper left corner.
         QPainterPath tri;
@@ -354,7 +354,7 @@ void PaintMark(QPainter& p, const gfx::Rect& r, int mark)
         break;
     }
     default:
-        // A gold frame around the whole tile.
+        // A gold frame around the whole tile (kTileMarkFrame).
         p.setPen(QPen(QColor(0xf4, 0xc8, 0x40), 2.0));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r.x + 1, r.y + 1, r.w - 2, r.h - 2), 3, 3);
@@ -383,7 +383,7 @@ void PaintBodies(QPainter& p, int set)
         for (int style = 0; style < 3; ++style)
         {
             PaintBody(p, set, o, style);
-            for (int mark = 1; mark <= 4; ++mark)
+            for (int mark = gfx::kTileMarkGloss; mark <= gfx::kTileMarkFrame; ++mark)
                 PaintMark(p, gfx::TileMarkOf(set, mark, o, style), mark);
             if (set == gfx::kTileSetSmall)
                 for (int level = 1; level <= 3; ++level)
