@@ -259,31 +259,15 @@ int CShupaiPart::ListShuntsuSplits(CRunSplitList& out)
 
 void CShupaiPart::ExpandPartCandidates(CShupaiPartCandList& out)
 {
-    CPaiList sorted = m_Pai.GetList();
-    sorted.Sort();
-    m_Pai.SetList(sorted);
-    m_Count = m_Pai.GetRankCount();
     CRunSplitList subsets;
-    EnumKoutsuSets(subsets);
+    const CPaiList sorted = StartCandidates(subsets);
     out.Clear();
-    m_bChiitoi = 0;
-    m_nMentsu = 0;
 
     CScratch<CRunSplitList> splits;
     for (int i = 0; i < subsets.GetCount(); ++i)
     {
-        const CPaiList& subset = subsets.GetAt(i);
         CShupaiPart a = *this;
-        a.m_lstKoutsu.Init();
-        a.m_nMentsu = 0;
-        CPaiList afterTriplets = sorted;
-        for (int k = 0; k < subset.GetCount(); ++k)
-        {
-            afterTriplets.Remove(subset.GetAt(k), 3);
-            a.m_lstKoutsu.Append(subset.GetAt(k));
-            ++a.m_nMentsu;
-        }
-        a.m_Rest.SetList(afterTriplets);
+        const CPaiList afterTriplets = a.TakeTriplets(sorted, subsets.GetAt(i));
         a.ListShuntsuSplits(*splits);
         int afterCount[9] = {};
         for (int k = 0; k < afterTriplets.GetCount(); ++k)
@@ -483,6 +467,21 @@ void CShupaiPart::ListWaitShape(CPaiList& out, bool withPair) const
     bool samePair = true;
     CScratch<CShupaiPartCandList> cands;
     bool firstCompletion = true;
+    // Keeps of the kept runs and triplets those that the best reading of
+    // another hand holds too.
+    const auto keepSetsOf = [&](const CShupaiPart& best)
+    {
+        const auto common = [](const CPaiList& kept, const CPaiList& found)
+        {
+            CPaiList both;
+            for (int i = 0; i < kept.GetCount(); ++i)
+                if (found.Find(kept.GetAt(i)) >= 0)
+                    both.Append(kept.GetAt(i));
+            return both;
+        };
+        keptRuns = common(keptRuns, best.m_lstShuntsu);
+        keptTriplets = common(keptTriplets, best.m_lstKoutsu);
+    };
     for (int r = 0; r <= 8; ++r)
     {
         if (!(m & RankBit(r)))
@@ -502,16 +501,7 @@ void CShupaiPart::ListWaitShape(CPaiList& out, bool withPair) const
             firstCompletion = false;
             continue;
         }
-        CPaiList runs;
-        for (int i = 0; i < keptRuns.GetCount(); ++i)
-            if (best.m_lstShuntsu.Find(keptRuns.GetAt(i)) >= 0)
-                runs.Append(keptRuns.GetAt(i));
-        keptRuns = runs;
-        CPaiList triplets;
-        for (int i = 0; i < keptTriplets.GetCount(); ++i)
-            if (best.m_lstKoutsu.Find(keptTriplets.GetAt(i)) >= 0)
-                triplets.Append(keptTriplets.GetAt(i));
-        keptTriplets = triplets;
+        keepSetsOf(best);
         if (pair != keptPair)
             samePair = false;
     }
@@ -528,16 +518,7 @@ void CShupaiPart::ListWaitShape(CPaiList& out, bool withPair) const
             reduced.SetTiles(tiles);
             reduced.ExpandPartCandidates(*cands);
             const CShupaiPart& best = cands->GetAt(0);
-            CPaiList runs;
-            for (int i = 0; i < keptRuns.GetCount(); ++i)
-                if (best.m_lstShuntsu.Find(keptRuns.GetAt(i)) >= 0)
-                    runs.Append(keptRuns.GetAt(i));
-            keptRuns = runs;
-            CPaiList triplets;
-            for (int i = 0; i < keptTriplets.GetCount(); ++i)
-                if (best.m_lstKoutsu.Find(keptTriplets.GetAt(i)) >= 0)
-                    triplets.Append(keptTriplets.GetAt(i));
-            keptTriplets = triplets;
+            keepSetsOf(best);
             break;
         }
     }

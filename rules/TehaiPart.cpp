@@ -125,32 +125,43 @@ int CTehaiPart::Compare(const CTehaiPart& other) const
     return m_lstToitsu.Compare(other.m_lstToitsu);
 }
 
-void CTehaiPart::MakePartCandidates(CTehaiPartCandList& out)
+CPaiList CTehaiPart::StartCandidates(CRunSplitList& subsets)
 {
     CPaiList sorted = m_Pai.GetList();
     sorted.Sort();
     m_Pai.SetList(sorted);
     m_Count = m_Pai.GetRankCount();
-    CRunSplitList subsets;
     EnumKoutsuSets(subsets);
-    out.Clear();
     m_bChiitoi = 0;
     m_nMentsu = 0;
+    return sorted;
+}
+
+CPaiList CTehaiPart::TakeTriplets(const CPaiList& sorted, const CPaiList& triplets)
+{
+    m_lstKoutsu.Init();
+    m_nMentsu = 0;
+    CPaiList rest = sorted;
+    for (int k = 0; k < triplets.GetCount(); ++k)
+    {
+        rest.Remove(triplets.GetAt(k), 3);
+        m_lstKoutsu.Append(triplets.GetAt(k));
+        ++m_nMentsu;
+    }
+    m_Rest.SetList(rest);
+    return rest;
+}
+
+void CTehaiPart::MakePartCandidates(CTehaiPartCandList& out)
+{
+    CRunSplitList subsets;
+    const CPaiList sorted = StartCandidates(subsets);
+    out.Clear();
 
     for (int i = 0; i < subsets.GetCount(); ++i)
     {
-        const CPaiList& subset = subsets.GetAt(i);
         CTehaiPart cand = *this;
-        cand.m_lstKoutsu.Init();
-        cand.m_nMentsu = 0;
-        CPaiList rest = sorted;
-        for (int k = 0; k < subset.GetCount(); ++k)
-        {
-            rest.Remove(subset.GetAt(k), 3);
-            cand.m_lstKoutsu.Append(subset.GetAt(k));
-            ++cand.m_nMentsu;
-        }
-        cand.m_Rest.SetList(rest);
+        cand.TakeTriplets(sorted, subsets.GetAt(i));
         cand.ClassifyRest();
         out.Append(cand);
     }

@@ -113,6 +113,14 @@ public:
     CPaiList m_lstUki;            // isolated ranks of the rest
 
 protected:
+    // The first step of listing candidates, shared by both kinds of part:
+    // sorts the tile list, rebuilds the working count, clears the
+    // seven-pairs flag and the set count; answers the sorted tiles and, in
+    // `subsets`, the subsets of ranks that can be triplets.
+    CPaiList StartCandidates(CRunSplitList& subsets);
+    // Makes this part the reading with the given triplet ranks taken from
+    // the sorted tiles; the tiles left are its rest, also answered.
+    CPaiList TakeTriplets(const CPaiList& sorted, const CPaiList& triplets);
     // Step shared by both kinds of part once their candidates are listed:
     // every candidate's rest is classified again and its state set, the waits
     // of all candidates are gathered into this part's four masks, and every

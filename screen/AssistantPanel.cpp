@@ -141,13 +141,9 @@ int CAssistantPanel::WidthOf(bool faceHidden, bool aimHidden)
 bool CAssistantPanel::Create(IAssistantPanelEngine& engine, const platform::CResourceModule& module)
 {
     m_pEngine = &engine;
-    m_pBackground = std::make_unique<CDibPicture>();
-    m_pSurface = std::make_unique<CDibPicture>();
     m_pFace = std::make_unique<CDibPicture>();
-    if (!m_pBackground->LoadBitmap16(kPictureId, module) || !m_pSurface->Create(kWidth, kHeight, 16))
+    if (!CreatePictures(kPictureId, module, kWidth, kHeight))
     {
-        m_pBackground.reset();
-        m_pSurface.reset();
         m_pFace.reset();
         return false;
     }
@@ -161,11 +157,9 @@ void CAssistantPanel::Destroy()
 {
     // The engine may be gone before the frame deletes the window.
     m_pEngine = nullptr;
-    m_pBackground.reset();
-    m_pSurface.reset();
     m_pFace.reset();
     m_pMessageTimer->stop();
-    hide();
+    DestroyPictures();
 }
 
 void CAssistantPanel::Show(bool show)

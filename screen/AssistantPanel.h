@@ -118,7 +118,6 @@ public:
     bool IsButtonEnabled(int button) const;
     int GetAdviceKind() const { return m_nKind; }
     const advicepage::AssistantData& GetData() const { return m_Data; }
-    const CDibPicture* GetSurface() const { return m_pSurface.get(); }
     bool HasFace() const;
     // The lines the message is laid out in.
     std::vector<std::string> MessageLines() const;
@@ -141,8 +140,6 @@ private:
     void EndButtonEffect(int button);
 
     IAssistantPanelEngine* m_pEngine = nullptr;
-    std::unique_ptr<CDibPicture> m_pBackground;
-    std::unique_ptr<CDibPicture> m_pSurface;
     std::unique_ptr<CDibPicture> m_pFace;
     QFont m_Font;
     QFont m_LinkFont;

@@ -1,11 +1,13 @@
 #include "screen/DragPopupWnd.h"
 
+#include "picture/DibPicture.h"
 #include "screen/SurfacePainter.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -113,3 +115,33 @@ void CDragPopupWnd::ShowKeyed(bool show, const CDibSurface* picture, int width, 
 }
 
 int CDragPopupWnd::HelpTopicAt(const QPoint&) const { return m_nHelpTopic; }
+
+bool CDragPopupWnd::CreatePictures(unsigned backgroundId, const platform::CResourceModule& module, int width,
+                                   int height)
+{
+    m_pBackground = std::make_unique<CDibPicture>();
+    m_pSurface = std::make_unique<CDibPicture>();
+    if (m_pBackground->LoadBitmap16(backgroundId, module) && m_pSurface->Create(width, height, 16))
+        return true;
+    m_pBackground.reset();
+    m_pSurface.reset();
+    return false;
+}
+
+void CDragPopupWnd::DestroyPictures()
+{
+    m_pBackground.reset();
+    m_pSurface.reset();
+    hide();
+}
+
+void CDragPopupWnd::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!m_pSurface || m_pSurface->GetBitmap() == nullptr)
+    {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
+    p.drawImage(0, 0, CSurfacePainter::ToImage(*m_pSurface));
+}

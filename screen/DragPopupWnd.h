@@ -4,11 +4,21 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
+
+class CDibPicture;
 class CDibSurface;
+
+namespace platform
+{
+class CResourceModule;
+}
 
 // A small frameless tool window beside the table: it never takes the focus,
 // can be dragged by the mouse anywhere its subclass does not claim, and is
-// always put back wholly on the screen when it moves.
+// always put back wholly on the screen when it moves. It shows a surface
+// that its subclass draws, mostly from a background picture of the graphics
+// module.
 class CDragPopupWnd : public QWidget
 {
     Q_OBJECT
@@ -16,6 +26,9 @@ class CDragPopupWnd : public QWidget
 public:
     explicit CDragPopupWnd(QWidget* owner = nullptr);
     ~CDragPopupWnd() override;
+
+    // The surface the window shows; null before the pictures are made.
+    const CDibPicture* GetSurface() const { return m_pSurface.get(); }
 
     // Moves the window (size, stacking and activation kept).
     void Move(int x, int y);
@@ -35,6 +48,15 @@ public:
     void SetHelpTopic(int topic) { m_nHelpTopic = topic; }
 
 protected:
+    // Loads the background picture and makes a 16-bit surface of the given
+    // size; when either fails, neither is kept and the answer is false.
+    bool CreatePictures(unsigned backgroundId, const platform::CResourceModule& module, int width,
+                        int height);
+    // Lets the background and the surface go and hides the window.
+    void DestroyPictures();
+    // Draws the surface into the window as it stands; black without one.
+    void paintEvent(QPaintEvent* event) override;
+
     // Starts, continues and ends a drag from a point of the client area.
     void BeginDrag(const QPoint& globalPoint);
     void DragTo(const QPoint& globalPoint);
@@ -49,6 +71,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+
+    std::unique_ptr<CDibPicture> m_pBackground;
+    std::unique_ptr<CDibPicture> m_pSurface;
 
 private:
     int m_nHelpTopic = -1;

@@ -87,28 +87,28 @@ void CGameInput::SetClientSize(int width, int height)
 
 bool CGameInput::CanDiscard(int place) const { return m_E.MayDecide(Decision::Discard(place)); }
 
-int CGameInput::NextDiscardable(int from, int step) const
+// The next of `count` places in a ring, from `from` by `step`, that `takes`;
+// one round at most, so a ring where none takes leaves the cursor where it
+// is (-1).
+template <typename Takes> static int NextInRing(int from, int step, int count, const Takes& takes)
 {
-    // One round of the hand at most: a hand without a discardable tile
-    // leaves the cursor where it is.
-    for (int i = 1; i <= HandCopy::kTiles; ++i)
+    for (int i = 1; i <= count; ++i)
     {
-        const int place = ((from + step * i) % HandCopy::kTiles + HandCopy::kTiles) % HandCopy::kTiles;
-        if (CanDiscard(place))
+        const int place = ((from + step * i) % count + count) % count;
+        if (takes(place))
             return place;
     }
     return -1;
 }
 
+int CGameInput::NextDiscardable(int from, int step) const
+{
+    return NextInRing(from, step, HandCopy::kTiles, [this](int place) { return CanDiscard(place); });
+}
+
 int CGameInput::NextFreeWindTile(int from, int step) const
 {
-    for (int i = 1; i <= kWindTiles; ++i)
-    {
-        const int tile = ((from + step * i) % kWindTiles + kWindTiles) % kWindTiles;
-        if (m_E.IsWindTileFree(tile))
-            return tile;
-    }
-    return -1;
+    return NextInRing(from, step, kWindTiles, [this](int tile) { return m_E.IsWindTileFree(tile); });
 }
 
 void CGameInput::Discard(int place, bool& redraw)

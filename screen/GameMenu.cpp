@@ -264,35 +264,10 @@ uint32_t CGameMenu::ItemFlags(const GameMenuItem& item, const GameMenuState& s)
     case kKeyGuide:
         checked = s.keyGuide;
         break;
-    case kDebugOpen:
-        checked = d.loaded && d.openHands != 0;
-        break;
-    case kDebugDealer:
-        checked = d.loaded && d.dealerEdit != 0;
-        break;
-    case kDebugDeal:
-        checked = d.loaded && d.dealEdit != 0;
-        break;
-    case kDebugDora:
-        checked = d.loaded && d.doraEdit != 0;
-        break;
-    case kDebugDraw:
-        checked = d.loaded && d.drawEdit != 0;
-        break;
-    case kDebugStacking:
-        checked = d.loaded && d.stacking != 0;
-        break;
-    case kDebugThinking:
-        checked = d.loaded && d.menuSwitch != 0;
-        break;
-    case kDebugProxy:
-        checked = d.loaded && d.autoPlay != 0;
-        break;
-    case kDebugRecord:
-        checked = d.loaded && d.record != 0;
-        break;
     default:
-        if (a > kMusicOn && a <= kMusicLast)
+        if (const auto debugSwitch = DebugSwitchOf(a))
+            checked = d.loaded && d.*debugSwitch != 0;
+        else if (a > kMusicOn && a <= kMusicLast)
         {
             enabled = s.musicAvailable;
             checked = s.musicSelection == a - kMusicRandom;

@@ -75,6 +75,35 @@ constexpr int kDebugResume = 62;
 constexpr int kDebugSave = 63;
 constexpr int kDebugProxy = 64;
 constexpr int kDebugRecord = 65;
+
+// The switch of the debug module an on/off item of the debug menu stands
+// for; null for any other action.
+constexpr int EngineDebugState::*DebugSwitchOf(int action)
+{
+    switch (action)
+    {
+    case kDebugOpen:
+        return &EngineDebugState::openHands;
+    case kDebugDealer:
+        return &EngineDebugState::dealerEdit;
+    case kDebugDeal:
+        return &EngineDebugState::dealEdit;
+    case kDebugDora:
+        return &EngineDebugState::doraEdit;
+    case kDebugDraw:
+        return &EngineDebugState::drawEdit;
+    case kDebugStacking:
+        return &EngineDebugState::stacking;
+    case kDebugThinking:
+        return &EngineDebugState::menuSwitch;
+    case kDebugProxy:
+        return &EngineDebugState::autoPlay;
+    case kDebugRecord:
+        return &EngineDebugState::record;
+    default:
+        return nullptr;
+    }
+}
 } // namespace menuaction
 
 struct GameMenu;

@@ -3,8 +3,6 @@
 #include "picture/DibPicture.h"
 #include "screen/SurfacePainter.h"
 
-#include <QPaintEvent>
-
 namespace
 {
 const char* const kTileNames[34] = {
@@ -28,9 +26,7 @@ QString CPaiNamePanel::TileName(int kind)
 
 bool CPaiNamePanel::Create(const platform::CResourceModule& module)
 {
-    m_pBackground = std::make_unique<CDibPicture>();
-    m_pSurface = std::make_unique<CDibPicture>();
-    if (!m_pBackground->LoadBitmap16(kPictureId, module) || !m_pSurface->Create(kWidth, kHeight, 16))
+    if (!CreatePictures(kPictureId, module, kWidth, kHeight))
     {
         Destroy();
         return false;
@@ -39,12 +35,7 @@ bool CPaiNamePanel::Create(const platform::CResourceModule& module)
     return true;
 }
 
-void CPaiNamePanel::Destroy()
-{
-    m_pBackground.reset();
-    m_pSurface.reset();
-    hide();
-}
+void CPaiNamePanel::Destroy() { DestroyPictures(); }
 
 void CPaiNamePanel::Repaint()
 {
@@ -81,15 +72,4 @@ void CPaiNamePanel::SetTile(int kind)
     m_nTile = kind;
     Repaint();
     update();
-}
-
-void CPaiNamePanel::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    if (!m_pSurface || m_pSurface->GetBitmap() == nullptr)
-    {
-        p.fillRect(rect(), Qt::black);
-        return;
-    }
-    p.drawImage(0, 0, CSurfacePainter::ToImage(*m_pSurface));
 }

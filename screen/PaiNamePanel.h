@@ -2,15 +2,6 @@
 
 #include "screen/DragPopupWnd.h"
 
-#include <memory>
-
-class CDibPicture;
-
-namespace platform
-{
-class CResourceModule;
-}
-
 // The beginner parlour's tile-name window: it names the tile under the
 // mouse pointer in words ("一萬", "東", ...) on picture 188 of the graphics
 // module, 56 x 36 pixels.
@@ -37,18 +28,12 @@ public:
     // Shows a tile kind (34 none); nothing when it is the one shown.
     void SetTile(int kind);
     int GetTile() const { return m_nTile; }
-    const CDibPicture* GetSurface() const { return m_pSurface.get(); }
     // How often the surface was painted anew.
     int GetRepaintCount() const { return m_nRepaints; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Repaint();
 
-    std::unique_ptr<CDibPicture> m_pBackground;
-    std::unique_ptr<CDibPicture> m_pSurface;
     int m_nTile = kNoTile;
     int m_nRepaints = 0;
 };

@@ -51,10 +51,8 @@ int CRepeatPanel::HitTest(const QPoint& point)
 bool CRepeatPanel::Create(IRepeatEngine& engine, const platform::CResourceModule& module)
 {
     m_pEngine = &engine;
-    m_pBackground = std::make_unique<CDibPicture>();
     m_pCheck = std::make_unique<CDibPicture>();
-    m_pSurface = std::make_unique<CDibPicture>();
-    if (!m_pBackground->LoadBitmap16(kPictureId, module) || !m_pSurface->Create(kWidth, kHeight, 16))
+    if (!CreatePictures(kPictureId, module, kWidth, kHeight))
     {
         Destroy();
         return false;
@@ -71,10 +69,8 @@ bool CRepeatPanel::Create(IRepeatEngine& engine, const platform::CResourceModule
 
 void CRepeatPanel::Destroy()
 {
-    m_pBackground.reset();
     m_pCheck.reset();
-    m_pSurface.reset();
-    hide();
+    DestroyPictures();
 }
 
 void CRepeatPanel::Show(bool show)
@@ -340,17 +336,6 @@ void CRepeatPanel::OnHoverTimer()
     }
     if (hover == kNoButton)
         m_pHoverTimer->stop();
-}
-
-void CRepeatPanel::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    if (!m_pSurface || m_pSurface->GetBitmap() == nullptr)
-    {
-        p.fillRect(rect(), Qt::black);
-        return;
-    }
-    p.drawImage(0, 0, CSurfacePainter::ToImage(*m_pSurface));
 }
 
 void CRepeatPanel::mousePressEvent(QMouseEvent* event)

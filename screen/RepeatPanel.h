@@ -108,7 +108,6 @@ public:
     const std::array<bool, 4>& GetRedFlags() const { return m_bRed; }
     bool HasTiles() const { return m_bTiles; }
     bool IsActionShown() const { return m_bActionShown; }
-    const CDibPicture* GetSurface() const { return m_pSurface.get(); }
     int GetPressed() const { return m_nPressed; }
 
     // The mouse in client coordinates (the event handlers call these).
@@ -117,7 +116,6 @@ public:
     void OnRelease(const QPoint& point);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -129,9 +127,7 @@ private:
     void OnHoverTimer();
     bool IsPressedAndHovered(int button) const { return m_nPressed == button && m_nHover == button; }
 
-    std::unique_ptr<CDibPicture> m_pBackground;
     std::unique_ptr<CDibPicture> m_pCheck;
-    std::unique_ptr<CDibPicture> m_pSurface;
     std::array<QString, 9> m_strCaption;
     int m_nMode = 0;
     bool m_bActionShown = false;

@@ -220,40 +220,10 @@ void CScreenHost::RunDebugMenuAction(int action)
     if (!m_Debug.IsLoaded())
         return;
     EngineDebugState d = m_Debug.GetState();
-    switch (action)
-    {
-    case kDebugOpen:
-        d.openHands = !d.openHands;
-        break;
-    case kDebugDealer:
-        d.dealerEdit = !d.dealerEdit;
-        break;
-    case kDebugDeal:
-        d.dealEdit = !d.dealEdit;
-        break;
-    case kDebugDora:
-        d.doraEdit = !d.doraEdit;
-        break;
-    case kDebugDraw:
-        d.drawEdit = !d.drawEdit;
-        break;
-    case kDebugStacking:
-        d.stacking = !d.stacking;
-        break;
-    case kDebugThinking:
-        d.menuSwitch = !d.menuSwitch;
-        break;
-    case kDebugProxy:
-        d.autoPlay = !d.autoPlay;
-        break;
-    case kDebugRecord:
-        d.record = !d.record;
-        break;
-    default:
-        if (action >= kStartRoundFirst && action <= kStartRoundLast)
-            d.startRound = action - kStartRoundFirst;
-        break;
-    }
+    if (const auto debugSwitch = DebugSwitchOf(action))
+        d.*debugSwitch = !(d.*debugSwitch);
+    else if (action >= kStartRoundFirst && action <= kStartRoundLast)
+        d.startRound = action - kStartRoundFirst;
     m_Debug.SetSwitches(d);
     if (action == kDebugOpen && m_pEngine != nullptr)
     {

@@ -14,8 +14,6 @@
 
 #include <QPainter>
 
-#include "resources/TvResources.h"
-
 namespace
 {
 constexpr unsigned kPicture = 154;
@@ -41,14 +39,8 @@ CBeginnerParlour::CBeginnerParlour(IDocServices& doc) : m_Doc(doc) {}
 void CBeginnerParlour::Enter()
 {
     IDocServices& d = m_Doc;
-    const int loaded = d.LoadParlourResources(false);
-    if (loaded != CParlourHost::kReady)
-    {
-        const int id = loaded == CParlourHost::kNoMemory ? 4709 : 4752;
-        d.App().MessageBox(id, tvres::LoadString(id), DocBox::Ok);
-        d.Screens().LeaveAtOnce(screenid::kMainMenu);
+    if (!d.OpenParlourHost(false))
         return;
-    }
     d.Screens().LoadScreenPictures(1, 1, {kPicture});
     m_bFirstVisit = d.App().GetSettings().GetSystemOptions().Tutorial != 0;
     m_nPage = 0;
@@ -355,14 +347,10 @@ bool CBeginnerParlour::OnKey(unsigned key)
 
 void CBeginnerParlour::Draw(CDibSurface& surface)
 {
-    if (const CDibPicture* background = m_Doc.Screens().GetScreenPicture(0))
-        background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
+    m_Doc.Screens().DrawScreenPicture(surface, 0);
     if (m_nSub < kPage)
         return;
-    const CParlourHost& host = m_Doc.ParlourHost();
-    if (const CDibPicture* face = host.GetFace(0))
-        face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(),
-                       host.GetKey());
+    m_Doc.ParlourHost().DrawFace(surface, 0, kHostAt.x(), kHostAt.y());
     if (m_nSub != kPage)
     {
         m_Doc.Screens().DrawTextBox(surface, {QStringLiteral("お疲れさま。また遊びに来てね。")}, kTextX, 354,

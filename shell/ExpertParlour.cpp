@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "resources/TvResources.h"
-
 namespace
 {
 // The screen's pictures: the ranking page and the four tables, the page
@@ -118,14 +116,8 @@ void CExpertParlour::Enter()
 {
     IDocServices& d = m_Doc;
     d.App().SetStartMode(StartSwitches::kNone);
-    const int loaded = d.LoadParlourResources(true);
-    if (loaded != CParlourHost::kReady)
-    {
-        const int id = loaded == CParlourHost::kNoMemory ? 4709 : 4752;
-        d.App().MessageBox(id, tvres::LoadString(id), DocBox::Ok);
-        d.Screens().LeaveAtOnce(screenid::kMainMenu);
+    if (!d.OpenParlourHost(true))
         return;
-    }
     CExpertRanking& ranking = d.ExpertRanking();
     for (int i = 0; i < CExpertRanking::kPlaces; ++i)
     {
@@ -516,13 +508,11 @@ void CExpertParlour::Draw(CDibSurface& surface)
         DrawPage(surface, m_nPage, true);
         return;
     case kOpponents:
-        if (const CDibPicture* background = m_Doc.Screens().GetScreenPicture(0))
-            background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
+        m_Doc.Screens().DrawScreenPicture(surface, 0);
         DrawOpponent(surface);
         return;
     default:
-        if (const CDibPicture* background = m_Doc.Screens().GetScreenPicture(0))
-            background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
+        m_Doc.Screens().DrawScreenPicture(surface, 0);
         if (m_nSub == kGreeting)
         {
             DrawHost(surface);
@@ -537,17 +527,12 @@ void CExpertParlour::Draw(CDibSurface& surface)
 
 void CExpertParlour::DrawHost(CDibSurface& surface)
 {
-    const CParlourHost& host = m_Doc.ParlourHost();
-    if (const CDibPicture* face = host.GetFace(0))
-        face->BltKeyed(surface, kHostAt.x(), kHostAt.y(), 0, 0, face->GetWidth(), face->GetHeight(),
-                       host.GetKey());
+    m_Doc.ParlourHost().DrawFace(surface, 0, kHostAt.x(), kHostAt.y());
 }
 
 void CExpertParlour::DrawPage(CDibSurface& surface, int page, bool buttons)
 {
-    if (const CDibPicture* background =
-            m_Doc.Screens().GetScreenPicture(std::clamp(page, 0, parlour::kTables)))
-        background->Blt(surface, 0, 0, 0, 0, background->GetWidth(), background->GetHeight());
+    m_Doc.Screens().DrawScreenPicture(surface, std::clamp(page, 0, parlour::kTables));
     if (page == 0)
         DrawRankingPage(surface);
     else
@@ -620,8 +605,7 @@ void CExpertParlour::DrawTablePage(CDibSurface& surface, int table)
         const auto s = static_cast<std::size_t>(seat);
         const int opponent = parlour::OpponentAt(state, table, seat);
         const QPoint at = kFaceAt[s];
-        if (const CDibPicture* face = host.GetFace(opponent + 1))
-            face->BltKeyed(surface, at.x(), at.y(), 0, 0, face->GetWidth(), face->GetHeight(), host.GetKey());
+        host.DrawFace(surface, opponent + 1, at.x(), at.y());
         nameBoxes[s] = QRect(kNameLeft[s], at.y() + 132, kNameW, kNameH);
         const int bottom = seat == 1 ? kMiddleProfileBottom : kProfileBottom;
         if (const CPdatDoc* doc = host.GetExpert(opponent))

@@ -103,6 +103,12 @@ const CDibPicture* CParlourHost::GetFace(int index) const
     return m_Faces[static_cast<std::size_t>(index)].get();
 }
 
+void CParlourHost::DrawFace(CDibSurface& surface, int index, int x, int y) const
+{
+    if (const CDibPicture* face = GetFace(index))
+        face->BltKeyed(surface, x, y, 0, 0, face->GetWidth(), face->GetHeight(), m_crKey);
+}
+
 const CPdatDoc* CParlourHost::GetExpert(int index) const
 {
     if (index < 0 || index >= kExperts)

@@ -58,6 +58,9 @@ public:
     // The record of expert 0-11 (loaded with the expert parlour); null outside.
     const CPdatDoc* GetExpert(int index) const;
     uint32_t GetKey() const { return m_crKey; }
+    // Draws face 0-12 with its top-left corner at (x, y), the colour key
+    // left out; nothing for a face not loaded.
+    void DrawFace(CDibSurface& surface, int index, int x, int y) const;
 
     // The speaking animation: Start draws its first frame and plays it the
     // given number of extra times; Step draws the current frame and answers

@@ -256,9 +256,10 @@ private:
     // 0 when the file name.TVG of the System folder can be read, else -1.
     int ResumeNameExists(const std::string& name);
     std::string GameFilePath(const std::string& name) const;
-    // The faces and the host of a parlour: 0 ready, 1 out of memory, 2 a
-    // built-in character is missing.
-    int LoadParlourResources(bool expert) override;
+    // The faces and the host of a parlour; on failure (out of memory, a
+    // built-in character missing) a box says which and the screens go back
+    // to the main menu at once.
+    bool OpenParlourHost(bool expert) override;
     CParlourHost& ParlourHost() override { return *m_pParlourHost; }
     CExpertRanking& ExpertRanking() override { return GetExpertRanking(); }
     std::string PlayerUserName() override { return GetPlayerUserName(); }

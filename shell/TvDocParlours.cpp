@@ -21,10 +21,11 @@ namespace
 {
 constexpr int kStrFacesMissing = 4755;
 constexpr int kStrNoMemory = 4709;
+constexpr int kStrParlourCharacterMissing = 4752;
 constexpr int kCatalogSortRating = 3;
 } // namespace
 
-int CTvDoc::LoadParlourResources(bool expert)
+bool CTvDoc::OpenParlourHost(bool expert)
 {
     m_pParlourHost->SetSoundMgr(m_pSoundMgr.get());
     bool facesMissing = false;
@@ -33,14 +34,19 @@ int CTvDoc::LoadParlourResources(bool expert)
     const int result = m_pParlourHost->Load(expert, m_App.GetGraphicsModule(),
                                             m_App.GetTransparentColor(probe), facesMissing);
     if (result != CParlourHost::kReady)
-        return result;
+    {
+        const int id = result == CParlourHost::kNoMemory ? kStrNoMemory : kStrParlourCharacterMissing;
+        m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
+        m_Screens.LeaveAtOnce(screenid::kMainMenu);
+        return false;
+    }
     // A host animation that could not be loaded is reported as a shortage
     // of memory; the parlour goes on with the host's face missing.
     if (!facesMissing && !m_pParlourHost->HasHostAnimation())
         m_App.MessageBox(kStrNoMemory, tvres::LoadString(kStrNoMemory), DocBox::Ok);
     if (facesMissing || !m_pParlourHost->HasHostAnimation())
         m_App.MessageBox(kStrFacesMissing, tvres::LoadString(kStrFacesMissing), DocBox::Ok);
-    return result;
+    return true;
 }
 
 bool CTvDoc::CheckParlourCharacters(bool beginner)

@@ -28,7 +28,7 @@ QString WestGroupCaption(int type)
 }
 } // namespace
 
-CRuleHanchan::CRuleHanchan(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringLiteral("半荘"), parent)
+CRuleHanchan::CRuleHanchan(QWidget* parent) : CRulePage(kTemplateId, QStringLiteral("半荘"), parent)
 {
     using namespace pagectl;
     m_pType = Combo(this, kTypeId, {"東南戦", "東北戦", "東東戦"});
@@ -258,11 +258,6 @@ bool CRuleHanchan::OnApply()
     ApplyClamps();
     if (IsInitialised())
         ShowValues();
-    if (m_bEditable && m_pTarget)
-    {
-        RuleRecord rule = m_pTarget->GetRule();
-        StoreFields(rule);
-        m_pTarget->SetRule(rule);
-    }
+    StoreIntoTarget();
     return CPalPropertyPage::OnApply();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "records/RuleRecord.h"
-#include "widgets/PalPropertyPage.h"
+#include "editors/rules/RulePage.h"
 
-class CAppSettings;
 class CBmpButton;
 class CRadioBtn;
 class CTransGroupBox;
@@ -13,7 +11,7 @@ class QLineEdit;
 
 // The rule page "半荘": game type, starting points, dice, settlement
 // rounding, the penalty sticks and when the game ends.
-class CRuleHanchan : public CPalPropertyPage
+class CRuleHanchan : public CRulePage
 {
     Q_OBJECT
 
@@ -45,15 +43,8 @@ public:
 
     explicit CRuleHanchan(QWidget* parent = nullptr);
 
-    void SetEditable(bool editable) { m_bEditable = editable; }
-    // Where OK writes the page's fields when the page is editable.
-    void SetRuleTarget(CAppSettings* settings) { m_pTarget = settings; }
-    bool IsEditable() const { return m_bEditable; }
-    // The page's values: the fields it edits of this record.
-    const RuleRecord& GetValues() const { return m_Values; }
     void LoadValues(const RuleRecord& rule);
-    // Copies the page's fields into the record.
-    void StoreFields(RuleRecord& rule) const;
+    void StoreFields(RuleRecord& rule) const override;
     // Reads the controls into the values (when the page has been shown).
     void ReadControls();
     // The game type the page shows now.
@@ -71,10 +62,6 @@ private:
     void OnLeaveNumber(QLineEdit* edit);
     void ApplyClamps();
     void MarkChanged() { SetModified(true); }
-
-    bool m_bEditable = false;
-    CAppSettings* m_pTarget = nullptr;
-    RuleRecord m_Values;
 
     QComboBox* m_pType;
     QComboBox* m_pHaikyu;

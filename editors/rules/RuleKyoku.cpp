@@ -38,7 +38,7 @@ QVBoxLayout* GroupLayout(CTransGroupBox* group)
 }
 } // namespace
 
-CRuleKyoku::CRuleKyoku(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringLiteral("局"), parent)
+CRuleKyoku::CRuleKyoku(QWidget* parent) : CRulePage(kTemplateId, QStringLiteral("局"), parent)
 {
     using namespace pagectl;
     auto* generalGroup = new CTransGroupBox(QStringLiteral("一般(&I)"), this);
@@ -284,11 +284,6 @@ bool CRuleKyoku::OnApply()
     ApplyClamps();
     if (IsInitialised())
         ShowValues();
-    if (m_bEditable && m_pTarget)
-    {
-        RuleRecord rule = m_pTarget->GetRule();
-        StoreFields(rule);
-        m_pTarget->SetRule(rule);
-    }
+    StoreIntoTarget();
     return CPalPropertyPage::OnApply();
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "records/RuleRecord.h"
-#include "widgets/PalPropertyPage.h"
-
 #include <array>
 
-class CAppSettings;
+#include "editors/rules/RulePage.h"
+
 class CBmpButton;
 class CRadioBtn;
 class CRuleHanchan;
@@ -16,7 +14,7 @@ class QLineEdit;
 
 // The rule page "局": the general rules of a hand, honba and yakuman
 // payments, liability yaku, multiple ron and the dealer's draw.
-class CRuleKyoku : public CPalPropertyPage
+class CRuleKyoku : public CRulePage
 {
     Q_OBJECT
 
@@ -50,14 +48,10 @@ public:
 
     explicit CRuleKyoku(QWidget* parent = nullptr);
 
-    void SetEditable(bool editable) { m_bEditable = editable; }
-    // Where OK writes the page's fields when the page is editable.
-    void SetRuleTarget(CAppSettings* settings) { m_pTarget = settings; }
     // The "半荘" page of the same sheet, whose game type names radio kRenchan1Id.
     void SetHanchanPage(CRuleHanchan* page) { m_pHanchan = page; }
-    const RuleRecord& GetValues() const { return m_Values; }
     void LoadValues(const RuleRecord& rule);
-    void StoreFields(RuleRecord& rule) const;
+    void StoreFields(RuleRecord& rule) const override;
     void ReadControls();
     void ShowValues();
 
@@ -75,10 +69,7 @@ private:
     void MarkChanged() { SetModified(true); }
     int& GeneralRule(int index);
 
-    bool m_bEditable = false;
-    CAppSettings* m_pTarget = nullptr;
     CRuleHanchan* m_pHanchan = nullptr;
-    RuleRecord m_Values;
 
     CToggleCheckListBox* m_pGeneral;
     CTransStatic* m_pTsumiLabel;

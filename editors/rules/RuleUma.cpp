@@ -23,7 +23,7 @@ constexpr int kBoxIds[8] = {1121, 1122, 1125, 1129, 1130, 1133, 1134, 1135};
 constexpr int kFigureIds[8] = {1123, 1124, 1126, 1127, 1128, 1131, 1132, 1136};
 } // namespace
 
-CRuleUma::CRuleUma(QWidget* parent) : CPalPropertyPage(kTemplateId, QStringLiteral("ｳﾏ"), parent)
+CRuleUma::CRuleUma(QWidget* parent) : CRulePage(kTemplateId, QStringLiteral("ｳﾏ"), parent)
 {
     using namespace pagectl;
     m_pNone = Radio(this, kNoneId, QStringLiteral("なし(&N)"), true);
@@ -230,11 +230,6 @@ bool CRuleUma::OnApply()
 {
     if (IsInitialised())
         ReadControls();
-    if (m_bEditable && m_pTarget)
-    {
-        RuleRecord rule = m_pTarget->GetRule();
-        StoreFields(rule);
-        m_pTarget->SetRule(rule);
-    }
+    StoreIntoTarget();
     return CPalPropertyPage::OnApply();
 }

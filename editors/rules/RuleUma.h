@@ -1,13 +1,10 @@
 #pragma once
 
-#include "records/RuleRecord.h"
-#include "widgets/PalPropertyPage.h"
-
 #include <array>
 
+#include "editors/rules/RulePage.h"
 #include "editors/rules/UmaRules.h"
 
-class CAppSettings;
 class CNumberStatic;
 class CRadioBtn;
 class CTransStatic;
@@ -16,7 +13,7 @@ class QSpinBox;
 // The rule page "ｳﾏ": the uma mode and the grid of the figures each rank
 // gains or pays. The editable figures change by their spin buttons only; the
 // page keeps every row of the grid summing to zero.
-class CRuleUma : public CPalPropertyPage
+class CRuleUma : public CRulePage
 {
     Q_OBJECT
 
@@ -32,13 +29,9 @@ public:
 
     explicit CRuleUma(QWidget* parent = nullptr);
 
-    void SetEditable(bool editable) { m_bEditable = editable; }
-    // Where OK writes the page's fields when the page is editable.
-    void SetRuleTarget(CAppSettings* settings) { m_pTarget = settings; }
-    const RuleRecord& GetValues() const { return m_Values; }
     // The record's figures, and the remembered split from them.
     void LoadValues(const RuleRecord& rule);
-    void StoreFields(RuleRecord& rule) const;
+    void StoreFields(RuleRecord& rule) const override;
     void ReadControls();
     void ShowValues();
     const ruleedit::UmaSplit& GetSplit() const { return m_Split; }
@@ -57,10 +50,7 @@ private:
     void OnFigureChanged(ruleedit::UmaField field);
     void MarkChanged() { SetModified(true); }
 
-    bool m_bEditable = false;
-    CAppSettings* m_pTarget = nullptr;
     bool m_bReady = false;
-    RuleRecord m_Values;
     ruleedit::UmaSplit m_Split;
 
     CRadioBtn* m_pNone;

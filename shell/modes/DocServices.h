@@ -147,12 +147,13 @@ public:
     virtual ParlourState& Parlour() = 0;
     // The money, games and rank points of a finished expert-parlour game.
     virtual void SettleParlourGame(int engineResult) = 0;
-    // What the parlour screens use: their faces and host (0 ready, 1 out of
-    // memory, 2 a built-in character is missing), the expert ranking, the
+    // What the parlour screens use: their faces and host (false when they
+    // could not be loaded: the user was told why and the screens go back to
+    // the main menu at once), the expert ranking, the
     // user character's name, a resumed expert-parlour table whose resume
     // file the parlour deletes when it opens, and the parlours' dialogs
     // (leaving the expert parlour: IDYES or IDNO; the scoring quiz).
-    virtual int LoadParlourResources(bool expert) = 0;
+    virtual bool OpenParlourHost(bool expert) = 0;
     virtual CParlourHost& ParlourHost() = 0;
     virtual CExpertRanking& ExpertRanking() = 0;
     virtual std::string PlayerUserName() = 0;

@@ -229,8 +229,7 @@ void CScreensMode::EnterMainMenu()
 
 void CScreensMode::DrawMainMenu(CDibSurface& surface)
 {
-    if (const CDibPicture* back = GetScreenPicture(0))
-        back->Blt(surface, 0, 0, 0, 0, back->GetWidth(), back->GetHeight());
+    DrawScreenPicture(surface, 0);
     if (m_nItem < 0 || m_nItem >= kItemCount)
         return;
     if (const CDibPicture* sheet = GetScreenPicture(1))
@@ -517,15 +516,13 @@ void CScreensMode::DrawPanelItem(CDibSurface& surface, int list, int item, int v
 
 void CScreensMode::DrawSubMenu(CDibSurface& surface)
 {
-    if (const CDibPicture* back = GetScreenPicture(0))
-        back->Blt(surface, 0, 0, 0, 0, back->GetWidth(), back->GetHeight());
+    DrawScreenPicture(surface, 0);
     DrawListItem(surface, CurrentList(), m_nItem, m_nScreen == screenid::kNetMenu ? 1 : 0, false);
 }
 
 void CScreensMode::DrawOptionsMenu(CDibSurface& surface)
 {
-    if (const CDibPicture* back = GetScreenPicture(0))
-        back->Blt(surface, 0, 0, 0, 0, back->GetWidth(), back->GetHeight());
+    DrawScreenPicture(surface, 0);
     const ScreenItemList& options = m_Lists[kListOptions];
     const CDibPicture* sheet = GetScreenPicture(1);
     const auto disabledPiece = [&](int item, int code)

@@ -87,6 +87,12 @@ const CDibPicture* CScreensMode::GetScreenPicture(int index) const
     return picture->IsValid() ? picture : nullptr;
 }
 
+void CScreensMode::DrawScreenPicture(CDibSurface& surface, int index) const
+{
+    if (const CDibPicture* picture = GetScreenPicture(index))
+        picture->Blt(surface, 0, 0, 0, 0, picture->GetWidth(), picture->GetHeight());
+}
+
 bool CScreensMode::StartLogoVideo()
 {
     CloseLogoVideo();

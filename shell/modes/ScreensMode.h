@@ -176,6 +176,9 @@ public:
     void LoadScreenPictures(int count, int loaded, const std::vector<unsigned>& ids);
     void ReleaseScreenPictures();
     const CDibPicture* GetScreenPicture(int index) const;
+    // Copies screen picture `index` whole to the surface's top-left corner;
+    // nothing when it is not loaded.
+    void DrawScreenPicture(CDibSurface& surface, int index) const;
     // Up to four lines of white text with a black shadow, in the screens' font.
     void DrawTextBox(CDibSurface& surface, const std::vector<QString>& lines, int x = 20, int y = 336,
                      int spacing = 24);

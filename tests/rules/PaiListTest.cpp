@@ -11,14 +11,6 @@ CPaiList List(std::initializer_list<int> values)
         l.Append(v);
     return l;
 }
-
-std::vector<int> Values(const CPaiList& l)
-{
-    std::vector<int> out;
-    for (int i = 0; i < l.GetCount(); ++i)
-        out.push_back(l.GetAt(i));
-    return out;
-}
 } // namespace
 
 TEST(PaiList, CompareShorterFirstThenFirstDifference)
@@ -36,14 +28,14 @@ TEST(PaiList, FindRemoveAndSort)
     EXPECT_EQ(l.Find(3), 0);
     EXPECT_EQ(l.Find(9), -1);
     EXPECT_EQ(l.Remove(3, 2), 2);
-    EXPECT_EQ(Values(l), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(testutil::Values(l), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(l.Remove(3, 5), 1) << "stops when none is left";
 
     CPaiList s = List({5, -2, 7, 0, 5});
     s.Sort();
-    EXPECT_EQ(Values(s), (std::vector<int>{-2, 0, 5, 5, 7}));
+    EXPECT_EQ(testutil::Values(s), (std::vector<int>{-2, 0, 5, 5, 7}));
     s.Sort(true);
-    EXPECT_EQ(Values(s), (std::vector<int>{7, 5, 5, 0, -2}));
+    EXPECT_EQ(testutil::Values(s), (std::vector<int>{7, 5, 5, 0, -2}));
 }
 
 TEST(PaiList, CapacityAndCopy)
@@ -56,7 +48,7 @@ TEST(PaiList, CapacityAndCopy)
 
     CPaiList target = List({9, 9, 9});
     target.Copy(List({1}));
-    EXPECT_EQ(Values(target), (std::vector<int>{1}));
+    EXPECT_EQ(testutil::Values(target), (std::vector<int>{1}));
     EXPECT_EQ(target.GetAt(1), 9) << "values beyond the count stay";
     target.Init();
     EXPECT_EQ(target.GetCount(), 0);
@@ -74,7 +66,7 @@ TEST(PaiList, FlatRecordBothWays)
 
     CPaiList loaded = List({5, 5, 5, 5});
     ASSERT_TRUE(testutil::LoadBytes(loaded, expected));
-    EXPECT_EQ(Values(loaded), (std::vector<int>{2, -1, 8}));
+    EXPECT_EQ(testutil::Values(loaded), (std::vector<int>{2, -1, 8}));
     EXPECT_EQ(loaded.Compare(l), 0);
 
     // Loading keeps the low byte of each slot.
@@ -93,7 +85,7 @@ TEST(PaiList, LoadRefusesAnOversizedCount)
         testutil::PutU32(rec, 0, count);
         CPaiList l = List({4});
         EXPECT_FALSE(testutil::LoadBytes(l, rec));
-        EXPECT_EQ(Values(l), (std::vector<int>{4}));
+        EXPECT_EQ(testutil::Values(l), (std::vector<int>{4}));
     }
     CPaiList shortLoad;
     EXPECT_FALSE(testutil::LoadBytes(shortLoad, testutil::Bytes(59, 0)));

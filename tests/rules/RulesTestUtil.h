@@ -2,6 +2,7 @@
 
 #include "platform/ByteIO.h"
 #include "rules/Pai.h"
+#include "rules/PaiList.h"
 #include "rules/PaiNotation.h"
 #include "rules/Tehai.h"
 
@@ -42,6 +43,25 @@ inline CPai Tile(std::string_view text)
 }
 
 inline std::string Notation(const CTehai& hand) { return FormatPaiNotation(hand.Tiles()); }
+
+// A list of ranks within one suit written as tile numbers from 1: "1123" is
+// ranks 0 0 1 2 (for the honours 1-7 are east ... red).
+inline CPaiList Ranks(std::string_view numbers)
+{
+    CPaiList list;
+    for (const char c : numbers)
+        list.Append(c - '1');
+    return list;
+}
+
+// The entries of a list, to compare with EXPECT_EQ.
+inline std::vector<int> Values(const CPaiList& list)
+{
+    std::vector<int> out;
+    for (int i = 0; i < list.GetCount(); ++i)
+        out.push_back(list.GetAt(i));
+    return out;
+}
 
 using Bytes = std::vector<uint8_t>;
 

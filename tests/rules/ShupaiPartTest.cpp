@@ -10,23 +10,6 @@
 
 namespace
 {
-// A list of ranks written as tile numbers: "1123" is ranks 0 0 1 2.
-CPaiList Ranks(const std::string& numbers)
-{
-    CPaiList list;
-    for (const char c : numbers)
-        list.Append(c - '1');
-    return list;
-}
-
-std::vector<int> Values(const CPaiList& list)
-{
-    std::vector<int> out;
-    for (int i = 0; i < list.GetCount(); ++i)
-        out.push_back(list.GetAt(i));
-    return out;
-}
-
 // Ranks of a mask as tile numbers: bit 0 and 3 give "14".
 std::string Numbers(uint32_t mask)
 {
@@ -40,7 +23,7 @@ std::string Numbers(uint32_t mask)
 CShupaiPart PartOf(const std::string& numbers)
 {
     CShupaiPart part;
-    part.SetTiles(Ranks(numbers));
+    part.SetTiles(testutil::Ranks(numbers));
     return part;
 }
 
@@ -85,11 +68,11 @@ TEST(ShupaiPart, ClassifyRestFindsShapesWaitsAndLoneTiles)
         SCOPED_TRACE(row.rest);
         CShupaiPart part = PartOf(row.rest);
         part.ClassifyRest();
-        EXPECT_EQ(Values(part.m_lstRyanmen), row.ryanmen);
-        EXPECT_EQ(Values(part.m_lstKanchan), row.kanchan);
-        EXPECT_EQ(Values(part.m_lstMachi), row.machi);
-        EXPECT_EQ(Values(part.m_lstUki), row.uki);
-        EXPECT_EQ(Values(part.m_lstToitsu), row.toitsu);
+        EXPECT_EQ(testutil::Values(part.m_lstRyanmen), row.ryanmen);
+        EXPECT_EQ(testutil::Values(part.m_lstKanchan), row.kanchan);
+        EXPECT_EQ(testutil::Values(part.m_lstMachi), row.machi);
+        EXPECT_EQ(testutil::Values(part.m_lstUki), row.uki);
+        EXPECT_EQ(testutil::Values(part.m_lstToitsu), row.toitsu);
     }
 }
 
@@ -101,9 +84,9 @@ TEST(ShupaiPart, TripletsAndSequencesOfTheSameTilesAreBothCandidates)
     const CShupaiPart& second = e.cands->GetAt(1);
     // Both read three sets; the triplet list decides the order.
     EXPECT_EQ(first.m_nMentsu, 3);
-    EXPECT_EQ(Values(first.m_lstKoutsu), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(testutil::Values(first.m_lstKoutsu), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(second.m_nMentsu, 3);
-    EXPECT_EQ(Values(second.m_lstShuntsu), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(testutil::Values(second.m_lstShuntsu), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(first.m_nState, kPartSetsOnly);
 }
 
@@ -187,7 +170,7 @@ TEST(ShupaiPart, ARunLeftWholeIsAReadingBesideAPair)
     for (int i = 0; i < e.cands->GetCount(); ++i)
     {
         const CShupaiPart& c = e.cands->GetAt(i);
-        if (c.m_nMentsu == 1 && Values(c.m_lstKoutsu) == std::vector<int>{0} &&
+        if (c.m_nMentsu == 1 && testutil::Values(c.m_lstKoutsu) == std::vector<int>{0} &&
             c.m_lstShuntsu.GetCount() == 0)
             found = true;
     }
@@ -213,7 +196,7 @@ TEST(ShupaiPart, ListsHoldAtMostAHundredEntries)
 
     auto splits = std::make_unique<CRunSplitList>();
     for (int i = 0; i < kPartCandCapacity + 1; ++i)
-        splits->Append(Ranks("1"));
+        splits->Append(testutil::Ranks("1"));
     EXPECT_EQ(splits->GetCount(), kPartCandCapacity);
 }
 
@@ -229,7 +212,7 @@ TEST(ShupaiPart, SequenceWaysFollowTheRunTable)
     const std::vector<std::vector<int>> expected = {{3, 0}, {1, 4}, {1, 4}, {0, 4}, {0, 3}, {4}, {3}, {2}};
     ASSERT_GE(splits->GetCount(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(Values(splits->GetAt(static_cast<int>(i))), expected[i]) << "way " << i;
+        EXPECT_EQ(testutil::Values(splits->GetAt(static_cast<int>(i))), expected[i]) << "way " << i;
 }
 
 TEST(ShupaiPart, RatePairByItsNeighbours)
@@ -296,7 +279,7 @@ TEST(ShupaiPart, WaitingShapeLeavesOutTheSetsEveryWinReadsAlike)
         CShupaiPart part = e.cands->GetAt(0);
         CPaiList shape;
         part.ListWaitShape(shape, row.withPair);
-        EXPECT_EQ(Values(shape), row.shape);
+        EXPECT_EQ(testutil::Values(shape), row.shape);
     }
 }
 

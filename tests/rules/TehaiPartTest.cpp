@@ -8,23 +8,6 @@
 
 namespace
 {
-// Honour ranks written 1-7 (east ... red): "1112" is ranks 0 0 0 1.
-CPaiList Ranks(const std::string& numbers)
-{
-    CPaiList list;
-    for (const char c : numbers)
-        list.Append(c - '1');
-    return list;
-}
-
-std::vector<int> Values(const CPaiList& list)
-{
-    std::vector<int> out;
-    for (int i = 0; i < list.GetCount(); ++i)
-        out.push_back(list.GetAt(i));
-    return out;
-}
-
 struct Expanded
 {
     CTehaiPart part;
@@ -34,7 +17,7 @@ struct Expanded
 Expanded Expand(const std::string& numbers)
 {
     Expanded e;
-    e.part.SetTiles(Ranks(numbers));
+    e.part.SetTiles(testutil::Ranks(numbers));
     e.part.MakePartCandidates(*e.cands);
     return e;
 }
@@ -63,8 +46,8 @@ TEST(TehaiPart, HonourCandidatesTakeEveryTriplet)
         const Expanded e = Expand(row.tiles);
         ASSERT_EQ(e.cands->GetCount(), row.count);
         const CTehaiPart& first = e.cands->GetAt(0);
-        EXPECT_EQ(Values(first.m_lstKoutsu), row.koutsu);
-        EXPECT_EQ(Values(first.m_lstToitsu), row.toitsu);
+        EXPECT_EQ(testutil::Values(first.m_lstKoutsu), row.koutsu);
+        EXPECT_EQ(testutil::Values(first.m_lstToitsu), row.toitsu);
         EXPECT_EQ(first.m_nState, row.state);
         EXPECT_EQ(first.m_dwMachiMentsu, row.toSets);
         EXPECT_EQ(first.m_dwMachiToitsu, row.toSetsAndPair);
@@ -75,34 +58,34 @@ TEST(TehaiPart, HonourCandidatesTakeEveryTriplet)
 TEST(TehaiPart, SevenPairsReadingCountsSpareCopiesAsLoose)
 {
     CTehaiPart part;
-    part.SetTiles(Ranks("11112"));
+    part.SetTiles(testutil::Ranks("11112"));
     part.ClassifyRest();
-    EXPECT_EQ(Values(part.m_lstToitsu), (std::vector<int>{0}));
-    EXPECT_EQ(Values(part.m_lstMachi), (std::vector<int>{0}));
-    EXPECT_EQ(Values(part.m_lstUki), (std::vector<int>{1}));
+    EXPECT_EQ(testutil::Values(part.m_lstToitsu), (std::vector<int>{0}));
+    EXPECT_EQ(testutil::Values(part.m_lstMachi), (std::vector<int>{0}));
+    EXPECT_EQ(testutil::Values(part.m_lstUki), (std::vector<int>{1}));
 
     part.m_bChiitoi = 1;
     part.ClassifyRest();
-    EXPECT_EQ(Values(part.m_lstToitsu), (std::vector<int>{0}));
-    EXPECT_EQ(Values(part.m_lstMachi), std::vector<int>{});
-    EXPECT_EQ(Values(part.m_lstUki), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(testutil::Values(part.m_lstToitsu), (std::vector<int>{0}));
+    EXPECT_EQ(testutil::Values(part.m_lstMachi), std::vector<int>{});
+    EXPECT_EQ(testutil::Values(part.m_lstUki), (std::vector<int>{0, 0, 1}));
 }
 
 TEST(TehaiPart, TripletSubsetsLongestFirstInExchangeOrder)
 {
     CTehaiPart part;
-    part.SetTiles(Ranks("111222333"));
+    part.SetTiles(testutil::Ranks("111222333"));
     auto subsets = std::make_unique<CRunSplitList>();
     EXPECT_EQ(part.EnumKoutsuSets(*subsets), 8);
     const std::vector<std::vector<int>> expected = {{0, 1, 2}, {0, 2}, {1, 2}, {0, 1}, {1}, {0}, {2}, {}};
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(Values(subsets->GetAt(static_cast<int>(i))), expected[i]) << "subset " << i;
+        EXPECT_EQ(testutil::Values(subsets->GetAt(static_cast<int>(i))), expected[i]) << "subset " << i;
 }
 
 TEST(TehaiPart, RestWeights)
 {
     CTehaiPart part;
-    part.SetTiles(Ranks("1123"));
+    part.SetTiles(testutil::Ranks("1123"));
     part.RebuildWeights(kHandFormStandard);
     const CPaiWeight& w = part.m_Rest.GetWeights();
     // 15 on two copies for every rest tile: the pair's copies take 30 each.
