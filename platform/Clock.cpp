@@ -9,6 +9,12 @@ std::function<uint32_t()>& Source()
     static std::function<uint32_t()> source;
     return source;
 }
+
+std::function<std::tm()>& LocalTimeSource()
+{
+    static std::function<std::tm()> source;
+    return source;
+}
 } // namespace
 
 namespace platform
@@ -22,18 +28,24 @@ uint32_t TimeGetTime()
     return static_cast<uint32_t>(ms);
 }
 
-void SetClockSource(std::function<uint32_t()> source)
+void SetClockSource(std::function<uint32_t()> source) { Source() = std::move(source); }
+
+std::tm LocalTimeNow()
 {
-    Source() = std::move(source);
+    if (LocalTimeSource())
+        return LocalTimeSource()();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
 }
+
+void SetLocalTimeSource(std::function<std::tm()> source) { LocalTimeSource() = std::move(source); }
 
 CManualClock::CManualClock(uint32_t start) : m_now(start)
 {
     SetClockSource([this] { return m_now; });
 }
 
-CManualClock::~CManualClock()
-{
-    SetClockSource({});
-}
+CManualClock::~CManualClock() { SetClockSource({}); }
 } // namespace platform

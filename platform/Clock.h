@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 namespace platform
@@ -12,6 +13,12 @@ uint32_t TimeGetTime();
 // Replaces the clock (tests drive time by hand); an empty function restores
 // the steady clock.
 void SetClockSource(std::function<uint32_t()> source);
+
+// The local date and time, broken down as localtime_r gives it. Time-seeded
+// draws (a hand's wall) read it here, so that a test can replace it and play
+// the same walls on every run; an empty function restores the system's.
+std::tm LocalTimeNow();
+void SetLocalTimeSource(std::function<std::tm()> source);
 
 // A clock for tests: starts at a given time and moves only when told.
 class CManualClock

@@ -1,5 +1,7 @@
 #include "platform/Random.h"
 
+#include "platform/Clock.h"
+
 #include <cassert>
 #include <ctime>
 
@@ -9,14 +11,11 @@ namespace
 // several threads, each depending on its own seed alone); a thread starts as
 // the C library does, as if seeded with 1.
 thread_local uint32_t g_state = 1;
-}
+} // namespace
 
 namespace platform
 {
-void SeedRandom(uint32_t seed)
-{
-    g_state = seed;
-}
+void SeedRandom(uint32_t seed) { g_state = seed; }
 
 int NextRandom()
 {
@@ -24,15 +23,9 @@ int NextRandom()
     return static_cast<int>((g_state >> 16) & 0x7FFF);
 }
 
-uint32_t GetRandomState()
-{
-    return g_state;
-}
+uint32_t GetRandomState() { return g_state; }
 
-void SetRandomState(uint32_t state)
-{
-    g_state = state;
-}
+void SetRandomState(uint32_t state) { g_state = state; }
 } // namespace platform
 
 int RandomInt(int n)
@@ -56,9 +49,7 @@ uint32_t SeedFromDateTime(int year, int month, int day, int hour, int minute, in
 
 void SeedRandomFromTime()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    platform::SeedRandom(SeedFromDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                          local.tm_min, local.tm_sec));
+    const std::tm local = platform::LocalTimeNow();
+    platform::SeedRandom(SeedFromDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                          local.tm_hour, local.tm_min, local.tm_sec));
 }

@@ -100,7 +100,10 @@ int CQtMciBackend::Open(const std::string& deviceType, const std::filesystem::pa
             [this](const QVideoFrame& frame)
             {
                 if (frame.isValid())
+                {
                     ++m_framesSinceResume;
+                    ++m_framesShown;
+                }
                 if (m_picture)
                     m_picture->SetFrame(frame);
             });
@@ -216,6 +219,7 @@ int CQtMciBackend::Play(std::optional<uint32_t> from, std::optional<uint32_t> to
     m_playFrom = from ? static_cast<qint64>(*from) : m_player->position();
     m_playClock.start();
     m_player->play();
+    WatchLateEnd(m_playSerial);
     return 0;
 }
 
@@ -347,6 +351,15 @@ void CQtMciBackend::OnError(int error, const QString& text)
     // held up too long on a loaded machine) goes on from where the clock is.
     if (m_playing && !m_holding && ResumeEarlyEnd(true))
         return;
+    // One that breaks off when the film's time is up, after it showed
+    // pictures since it last went on, has played: its end came with an
+    // error instead of the end of the stream.
+    if (m_playing && !m_holding && m_framesSinceResume > 0 && PlayEnd() - DuePosition() <= kEarlyEndMs)
+    {
+        m_player->stop();
+        EndPlay(sound::MciNotify::Successful);
+        return;
+    }
     if (m_error == 0)
     {
         m_error = MediaErrorCode(static_cast<QMediaPlayer::Error>(error));
@@ -363,6 +376,28 @@ void CQtMciBackend::OnPosition(qint64 position)
         m_player->pause();
         EndPlay(sound::MciNotify::Successful);
     }
+}
+
+void CQtMciBackend::WatchLateEnd(int play)
+{
+    if (!m_playing || m_playSerial != play)
+        return;
+    // Until the film's length is known there is no time to be up. A film
+    // that still shows pictures is only behind the clock: it plays on.
+    const qint64 late = PlayEnd() > 0 ? DuePosition() - PlayEnd() : 0;
+    const bool showing = m_framesShown != m_framesAtWatch;
+    m_framesAtWatch = m_framesShown;
+    if (late < kLateEndMs || showing)
+    {
+        QTimer::singleShot(static_cast<int>(std::max<qint64>(kLateEndMs - late, kLateEndMs / 2)), this,
+                           [this, play] { WatchLateEnd(play); });
+        return;
+    }
+    // The film's time is long up and the media service, held up, shows
+    // nothing more and has reported neither an end nor an error: the play
+    // ends by the clock.
+    m_player->pause();
+    EndPlay(sound::MciNotify::Successful);
 }
 
 void CQtMciBackend::EndPlay(sound::MciNotify code)

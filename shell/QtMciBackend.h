@@ -57,6 +57,10 @@ public:
     // kMaxResumes times a play.
     static constexpr int kEarlyEndMs = 250;
     static constexpr int kMaxResumes = 5;
+    // A play that has reported no end this long after the film's time is up,
+    // and has shown no picture for as long, ends then: the media service was
+    // held up past the film's end.
+    static constexpr int kLateEndMs = 2000;
 
     explicit CQtMciBackend(QWidget* window);
     ~CQtMciBackend() override;
@@ -88,6 +92,9 @@ private:
     // Goes on playing from where the clock is after the film ended early, or
     // broke off with an error (broken); false when the play should end now.
     bool ResumeEarlyEnd(bool broken);
+    // Ends the play given by its serial once the film's time is up by
+    // kLateEndMs, unless it ended before; checks again until then.
+    void WatchLateEnd(int play);
     // Ends the play that waits for its notification with code, from the
     // event loop (as a window message would arrive).
     void EndPlay(sound::MciNotify code);
@@ -110,6 +117,10 @@ private:
     int m_resumes = 0;
     // Pictures that came since the play started or last resumed.
     int m_framesSinceResume = 0;
+    // Pictures that came since the file was opened, and when the late end
+    // was last watched.
+    int m_framesShown = 0;
+    int m_framesAtWatch = 0;
     // Counts plays, so that a wait for the end of one does not end the next.
     int m_playSerial = 0;
     // The film ended early and the play waits for its time to run out.

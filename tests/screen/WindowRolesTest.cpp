@@ -66,6 +66,9 @@ protected:
     ~WindowRoles() override { m_host.SetEngine(nullptr); }
 
     static constexpr unsigned kMessageBox = 1;
+    static constexpr uint32_t kStartClock = 1000;
+    static constexpr uint32_t kClockPerSeed = 3600 * 1000;
+    static constexpr uint32_t kSeedTimes = 1000;
 
     // An east round at speed 0; the user (when there is one) in slot 0.
     void StartGame(int type, bool user, uint32_t seed)
@@ -80,6 +83,10 @@ protected:
         SystemOptions options = m_app.m_Settings.GetSystemOptions();
         options.GameSpeed = 0;
         m_app.m_Settings.SetSystemOptions(options);
+        // The walls are seeded from the time of day: each seed starts its
+        // match at a time of its own, so that another seed deals other walls
+        // and a seed deals the same ones whatever ran before it.
+        m_clock.Set(kStartClock + seed % kSeedTimes * kClockPerSeed);
         m_engine = std::make_unique<CEngineUnderTest>(m_host);
         m_host.SetEngine(m_engine.get());
         ASSERT_TRUE(m_engine->CreateRandom());
@@ -132,6 +139,12 @@ protected:
     {
         const int seat = m_engine->Seats().PlayerToSeat(0);
         const int mode = m_engine->Pending().mode;
+        // A result held until the user goes on (a win, a drawn hand): Enter.
+        if (m_engine->GetPlaySteps().IsHolding())
+        {
+            m_host.GetGameInput()->OnKeyDown(vk::kReturn);
+            return;
+        }
         if (mode == kSelectNone || m_engine->IsCurActionDecided())
             return;
         if (seat < 0 || seat > 3)
@@ -259,7 +272,7 @@ TEST_F(WindowRoles, TheOpenRiichiQuestionDecidesHowTheRiichiIsDeclared)
         // without one costs about a minute here, so each case starts with
         // the seed whose match reaches it; the rest stand by for a change of
         // the thinking or the deal.
-        const uint32_t first = open ? 3 : 5;
+        const uint32_t first = open ? 5 : 7;
         std::vector<uint32_t> seeds{first};
         for (uint32_t seed = 1; seed < 12; ++seed)
             if (seed != first)

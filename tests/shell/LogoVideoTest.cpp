@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QTest>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <fstream>
@@ -134,20 +135,47 @@ TEST_F(LogoVideoDevice, PlaysTheShippedVideoToItsEndAndReportsSuccess)
     ASSERT_EQ(m_device.GetSource(source), 0);
     EXPECT_EQ(source.width, 640);
     EXPECT_EQ(source.height, 480);
-    EXPECT_NEAR(Status(sound::MciStatusItem::Length), 6000, 100);
+    const qint64 length = Status(sound::MciStatusItem::Length);
+    EXPECT_NEAR(length, 6000, 100);
     EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
 
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_EQ(m_device.Play(0u, std::nullopt), 0);
+    const uint32_t mode = Status(sound::MciStatusItem::Mode);
+    EXPECT_TRUE(mode == sound::kMciModePlaying || mode == sound::kMciModeNotReady) << mode;
     ASSERT_NE(m_device.Picture(), nullptr);
     EXPECT_TRUE(m_device.Picture()->isVisible());
     EXPECT_EQ(m_device.Picture()->geometry(), QRect(0, 0, 640, 480)) << "no destination: the film's own size";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m_device.Picture()->Frame().pixelColor(320, 265).lightness() > 150; }, kPlayWaitMs))
-        << "the tiles come down in the middle of the picture";
-    const uint32_t mode = Status(sound::MciStatusItem::Mode);
-    EXPECT_TRUE(mode == sound::kMciModePlaying || mode == sound::kMciModeNotReady) << mode;
+    // Every picture is looked at as it comes: on a loaded machine the play
+    // goes on from the clock past many of them. From 1.8 s until the fade a
+    // tile lies in the middle of the picture, lighter than the dark ground.
+    int shown = 0, middle = 0, tiles = 0;
+    QObject watching;
+    QObject::connect(m_device.Player()->videoSink(), &QVideoSink::videoFrameChanged, &watching,
+                     [&](const QVideoFrame& frame)
+                     {
+                         if (!frame.isValid())
+                             return;
+                         ++shown;
+                         const qint64 ms = frame.startTime() / 1000;
+                         if (ms < 1800 || ms > 5300)
+                             return;
+                         ++middle;
+                         if (frame.toImage().pixelColor(320, 265).lightness() > 100)
+                             ++tiles;
+                     });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles > 0 || !m_notes.empty(); }, kPlayWaitMs));
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(middle, 0) << "no picture of the film's middle was shown";
+    EXPECT_EQ(tiles, middle) << "the tiles come down in the middle of the picture";
     EXPECT_GT(Status(sound::MciStatusItem::Position), 0u);
-    EXPECT_TRUE(m_notes.empty());
+    // No end before the film's time is up (on a loaded machine the pictures
+    // may come that late).
+    if (clock.elapsed() < length - CQtMciBackend::kEarlyEndMs)
+    {
+        EXPECT_TRUE(m_notes.empty()) << "ended " << clock.elapsed() << " ms into the film";
+    }
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty(); }, kPlayWaitMs));
     EXPECT_EQ(m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Successful});
@@ -232,6 +260,22 @@ TEST_F(LogoVideoDevice, AFilmThatRunsOutEarlyEndsOnlyWhenItsTimeIsUp)
         EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
         EXPECT_EQ(m_device.Close(), 0);
     }
+}
+
+// The media service, held up, stops showing the film and reports nothing:
+// the play ends by the clock once the film's time is well up.
+TEST_F(LogoVideoDevice, AFilmHeldUpPastItsTimeEndsByTheClock)
+{
+    ASSERT_EQ(m_device.Open("avivideo", kShippedVideo, false), 0);
+    const qint64 length = Status(sound::MciStatusItem::Length);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(m_device.Play(0u, std::nullopt), 0);
+    m_device.Player()->pause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty(); }, kPlayWaitMs));
+    EXPECT_GE(clock.elapsed(), length + CQtMciBackend::kLateEndMs);
+    EXPECT_EQ(m_notes, std::vector<sound::MciNotify>{sound::MciNotify::Successful});
+    EXPECT_EQ(Status(sound::MciStatusItem::Mode), sound::kMciModeStopped);
 }
 
 // The pictures of the film's second half are garbage behind intact chunk
