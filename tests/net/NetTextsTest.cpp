@@ -5,6 +5,8 @@
 #include "net/TvCom.h"
 #include "platform/MemorySettingsStore.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -322,6 +324,73 @@ TEST(NetTexts, TheChatLogIsOffUnlessItCanBeKept)
         EXPECT_EQ(s.ui.boxes, c.boxes);
         EXPECT_TRUE(s.com->AppendChat(0, "text")); // off or on, nothing fails
     }
+}
+
+// Every text of the session as the program gives it, one line each, in the
+// form of NetTextsGolden.txt: the status codes the golden list names, the
+// exchange failures of codes 0-8 in phases 0-8, the file error causes -1 to
+// 15 and the password rules.
+std::vector<std::string> NetTextLines(const std::vector<uint32_t>& codes)
+{
+    auto escaped = [](std::string text)
+    {
+        if (text.empty())
+            return std::string("(none)");
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.replace(at, 1, "\\n");
+        return text;
+    };
+    std::vector<std::string> lines;
+    char head[48];
+    for (uint32_t code : codes)
+    {
+        std::snprintf(head, sizeof head, "status %08X\t", static_cast<unsigned>(code));
+        lines.push_back(head + escaped(nettext::StatusText(code)));
+    }
+    lines.push_back("status other\t" + escaped(nettext::StatusText(1)));
+    for (uint32_t code = 0; code <= 8; ++code)
+        for (int32_t phase = 0; phase <= 8; ++phase)
+        {
+            const nettext::ExchangeError e = nettext::ExchangeErrorOf(code, phase);
+            std::snprintf(head, sizeof head, "exchange %u %d\t%d ", static_cast<unsigned>(code),
+                          static_cast<int>(phase), static_cast<int>(e.action));
+            lines.push_back(head + escaped(e.text));
+        }
+    for (int cause = -1; cause <= 15; ++cause)
+    {
+        const char* text = nettext::FileErrorText(cause);
+        lines.push_back("file " + std::to_string(cause) + "\t" + escaped(text ? text : ""));
+    }
+    for (const char* password : {"", "ab1", "ab-12", "ab12"})
+        lines.push_back(std::string("password '") + password + "'\t" +
+                        escaped(nettext::CheckPassword(password)));
+    return lines;
+}
+
+TEST(NetTexts, EveryTextIsAsTheGoldenListHasIt)
+{
+    std::ifstream in("NetTextsGolden.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "NetTextsGolden.txt is missing";
+    std::vector<std::string> golden;
+    std::vector<uint32_t> codes;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.empty() || line.front() == '#')
+            continue;
+        golden.push_back(line);
+        if (line.compare(0, 7, "status ") == 0 && line.compare(7, 5, "other") != 0)
+            codes.push_back(static_cast<uint32_t>(std::stoul(line.substr(7, 8), nullptr, 16)));
+    }
+    const std::vector<std::string> lines = NetTextLines(codes);
+    ASSERT_EQ(lines.size(), golden.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], golden[i]);
+    // A code next to a known one is no code of the table.
+    for (uint32_t code : codes)
+        if (std::find(codes.begin(), codes.end(), code + 1) == codes.end())
+        {
+            EXPECT_STREQ(nettext::StatusText(code + 1), nettext::StatusText(1)) << code;
+        }
 }
 
 TEST(NetTexts, AHostWithoutItsOwnPlayerOpensNoWindow)
