@@ -393,6 +393,67 @@ TEST(NetTexts, EveryTextIsAsTheGoldenListHasIt)
         }
 }
 
+// The program's table with one change: a line replaced (or, with an empty
+// line given, removed).
+std::string ChangedNetTable(const std::string& line, const std::string& with)
+{
+    std::string table(ReadAll("../../resources/nettexts.txt"));
+    const std::size_t at = table.find(line + "\n");
+    if (at == std::string::npos)
+        return "(the line to change is not in the table: " + line + ")";
+    table.replace(at, line.size() + 1, with.empty() ? "" : with + "\n");
+    return table;
+}
+
+TEST(NetTexts, ADamagedOrMissingTableSaysSoInPlaceOfEveryText)
+{
+    EXPECT_EQ(nettext::BuiltInTexts().Error(), "");
+    struct Case
+    {
+        std::string table;
+        const char* fault;
+    };
+    const std::string exchange5Game = "game\t必要なメモリが不足しています。ホストとの接続を解除します。";
+    const std::vector<Case> cases = {
+        {"", "no section [status]"},
+        {ChangedNetTable("[file]", ""), "no section [file]"},
+        {ChangedNetTable(exchange5Game, ""), "no text \"game\" in [exchange 5]"},
+        {ChangedNetTable(exchange5Game, "gmae\tx"), "no text \"game\" in [exchange 5]"},
+        {ChangedNetTable(exchange5Game, exchange5Game + "\nlobby\tx"),
+         "an unknown key \"lobby\" in [exchange 5]"},
+        {ChangedNetTable("00000000\t正常終了", "0000000\t正常終了"), "\"0000000\" is no code"},
+        {ChangedNetTable("00000000\t正常終了", "0000000G\t正常終了"), "\"0000000G\" is no code"},
+        {ChangedNetTable("1\t未定義エラー", "15\t未定義エラー"), "\"15\" is no file error cause"},
+        {ChangedNetTable("1\t未定義エラー", "0\t未定義エラー"), "\"0\" is no file error cause"},
+        {ChangedNetTable("[password]", "password"), "line "},
+        {ChangedNetTable("empty\tﾊﾟｽﾜｰﾄﾞを入力してください。", ""), "no text \"empty\" in [password]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        const nettext::CNetTexts texts = nettext::CNetTexts::Read(c.table);
+        const std::string& error = texts.Error();
+        EXPECT_EQ(error.rfind("ネットワークの文章表が壊れています（", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        // Every text names the fault; what the session does stays.
+        EXPECT_EQ(texts.Status(0), error);
+        EXPECT_EQ(texts.Status(0x8877000Au), error);
+        const nettext::ExchangeError lobby = texts.Exchange(2, CTvCom::kExMasterRecv);
+        EXPECT_EQ(lobby.action, ExchangeAction::kLobby);
+        EXPECT_EQ(lobby.text, error);
+        EXPECT_EQ(texts.Exchange(4, CTvCom::kExMasterRecv).action, ExchangeAction::kDisconnect);
+        EXPECT_EQ(texts.Exchange(9, CTvCom::kExEntry).text, error);
+        EXPECT_EQ(texts.Exchange(3, 0).action, ExchangeAction::kNone);
+        ASSERT_NE(texts.File(nettext::kCauseDiskFull), nullptr);
+        EXPECT_EQ(texts.File(nettext::kCauseDiskFull), error);
+        EXPECT_EQ(texts.File(nettext::kCauseNone), nullptr);
+        EXPECT_EQ(texts.Password(""), error);
+        EXPECT_EQ(texts.Password("ab1"), error);
+        EXPECT_EQ(texts.Password("ab-12"), error);
+        EXPECT_EQ(texts.Password("ab12"), "");
+    }
+}
+
 TEST(NetTexts, AHostWithoutItsOwnPlayerOpensNoWindow)
 {
     const uint32_t port = nettest::FreePort();
