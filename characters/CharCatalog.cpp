@@ -1,10 +1,10 @@
 #include "characters/CharCatalog.h"
 
-#include "app/DataFolders.h"
 #include "characters/CharMessages.h"
 #include "characters/NumberFormat.h"
 #include "characters/PdatDoc.h"
 #include "platform/Cp932.h"
+#include "records/DataFolders.h"
 
 #include <algorithm>
 #include <cstdio>

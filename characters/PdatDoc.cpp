@@ -1,7 +1,7 @@
 #include "characters/PdatDoc.h"
 
-#include "app/DataFolders.h"
 #include "characters/VoiceFiles.h"
+#include "records/DataFolders.h"
 
 #include <algorithm>
 #include <cstdint>

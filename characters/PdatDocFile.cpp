@@ -1,4 +1,3 @@
-#include "app/DataFolders.h"
 #include "characters/ArchiveString.h"
 #include "characters/CharCatalog.h"
 #include "characters/CharMessages.h"
@@ -7,6 +6,7 @@
 #include "platform/ByteIO.h"
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"
+#include "records/DataFolders.h"
 
 #include <cerrno>
 #include <cstdio>

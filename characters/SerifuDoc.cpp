@@ -1,12 +1,12 @@
 #include "characters/SerifuDoc.h"
 
-#include "app/DataFolders.h"
 #include "characters/ArchiveString.h"
 #include "characters/CharMessages.h"
 #include "characters/PdatDoc.h"
 #include "platform/ByteIO.h"
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"
+#include "records/DataFolders.h"
 
 #include <memory>
 

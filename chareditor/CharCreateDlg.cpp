@@ -1,14 +1,14 @@
 #include "chareditor/CharCreateDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransStatic.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharListBox.h"
 #include "chareditor/CharListHeader.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/PageLayout.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransStatic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

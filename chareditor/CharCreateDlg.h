@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "chareditor/WizardAnswers.h"
+#include "widgets/PalDialog.h"
 
 #include <array>
 

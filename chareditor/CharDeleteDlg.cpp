@@ -1,9 +1,9 @@
 #include "chareditor/CharDeleteDlg.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "chareditor/PageLayout.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/WheelListBox.h"
+#include "widgets/WheelListBox.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "chareditor/CharListHeader.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PictureStatic.h"
-#include "app/widgets/WidgetHost.h"
 #include "chareditor/CharListBox.h"
+#include "widgets/ControlId.h"
+#include "widgets/PictureStatic.h"
+#include "widgets/WidgetHost.h"
 
 #include <QMouseEvent>
 

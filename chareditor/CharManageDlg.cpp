@@ -1,10 +1,5 @@
 #include "chareditor/CharManageDlg.h"
 
-#include "app/DataFolders.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DeleteReadOnlyDlg.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransGroupBox.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharDeleteDlg.h"
@@ -15,6 +10,11 @@
 #include "chareditor/EditorMessages.h"
 #include "chareditor/MoveDlg.h"
 #include "chareditor/PageLayout.h"
+#include "records/DataFolders.h"
+#include "widgets/ControlId.h"
+#include "widgets/DeleteReadOnlyDlg.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransGroupBox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

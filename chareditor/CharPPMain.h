@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/PalPropertyPage.h"
+#include "widgets/PalPropertyPage.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "chareditor/CharPPStats.h"
 
-#include "app/widgets/TransStatic.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/PageLayout.h"
 #include "game/PlayStats.h"
+#include "widgets/TransStatic.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "chareditor/CharPPThink.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/PageLayout.h"
 #include "chareditor/ThinkSummary.h"

@@ -1,9 +1,9 @@
 #include "chareditor/CharProfileDlg.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
 #include "chareditor/ProfileLayout.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "chareditor/CharPropSheet.h"
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/PalPropertySheet.h"
+#include "widgets/PalPropertySheet.h"
 
 // The sheets that only show a character ("キャラクターのプロパティ", "成績"):
 // no Apply, and only "閉じる".

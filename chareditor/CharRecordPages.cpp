@@ -1,7 +1,7 @@
 #include "chareditor/CharRecordPages.h"
 
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 #include "chareditor/PageLayout.h"
 #include "characters/PdatDoc.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalPropertyPage.h"
 #include "chareditor/RecordTexts.h"
+#include "widgets/PalPropertyPage.h"
 
 #include <QTreeWidget>
 

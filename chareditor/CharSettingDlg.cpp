@@ -1,13 +1,13 @@
 #include "chareditor/CharSettingDlg.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharaEditing.h"
 #include "chareditor/PageLayout.h"
 #include "chareditor/ProfileLayout.h"
 #include "chareditor/ThinkDlg.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

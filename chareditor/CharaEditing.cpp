@@ -1,6 +1,5 @@
 #include "chareditor/CharaEditing.h"
 
-#include "app/widgets/ControlId.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharPPMain.h"
 #include "chareditor/CharPPStatThink.h"
@@ -18,6 +17,7 @@
 #include "chareditor/CondEditReachPage.h"
 #include "chareditor/UserCharProfileDlg.h"
 #include "chareditor/YomiDlg.h"
+#include "widgets/ControlId.h"
 
 #include <QGuiApplication>
 

@@ -1,9 +1,9 @@
 #include "chareditor/CondEditOriPage.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/BmpButton.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 #include "chareditor/DataExchange.h"
 #include "chareditor/PageLayout.h"
 #include "chareditor/UpDown.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/PalPropertyPage.h"
+#include "widgets/PalPropertyPage.h"
 
 // What the pages of the condition editor share: the read-only flag, data
 // exchange that can refuse (a number that does not read keeps the page open),

@@ -1,10 +1,10 @@
 #include "chareditor/CondEditPolicyPage.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/PalSliderCtrl.h"
-#include "app/widgets/TransStatic.h"
 #include "chareditor/DataExchange.h"
 #include "chareditor/PageLayout.h"
+#include "widgets/BmpButton.h"
+#include "widgets/PalSliderCtrl.h"
+#include "widgets/TransStatic.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/PalPropertySheet.h"
+#include "widgets/PalPropertySheet.h"
 
 // The condition editor: a sheet "パラメータ" without Apply over the pages of
 // one parameter set (and, for sets 1-4, its condition). Read-only, it offers

@@ -1,10 +1,10 @@
 #include "chareditor/DataExchange.h"
 
-#include "app/widgets/PalSliderCtrl.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/WidgetHost.h"
 #include "chareditor/CondEditFields.h"
 #include "chareditor/EditorMessages.h"
+#include "widgets/PalSliderCtrl.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/WidgetHost.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

@@ -1,6 +1,6 @@
 #include "chareditor/EditorMessages.h"
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 
 #include <QMessageBox>
 

@@ -1,10 +1,10 @@
 #include "chareditor/FaceImage.h"
 
-#include "app/widgets/SurfaceImage.h"
-#include "app/widgets/WidgetHost.h"
 #include "chareditor/CharCopier.h"
 #include "picture/DibPicture.h"
 #include "picture/SysColor.h"
+#include "widgets/SurfaceImage.h"
+#include "widgets/WidgetHost.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
 #include "chareditor/FaceSelectDlg.h"
 
-#include "app/DataFolders.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "characters/FaceHeader.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/EditorMessages.h"
 #include "chareditor/FaceImage.h"
 #include "chareditor/PageLayout.h"
+#include "records/DataFolders.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
-#include "app/widgets/WheelListBox.h"
+#include "widgets/PalDialog.h"
+#include "widgets/WheelListBox.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "chareditor/IconGauge.h"
 
-#include "app/widgets/PaintedButton.h"
-#include "app/widgets/SurfaceImage.h"
-#include "app/widgets/WidgetHost.h"
 #include "picture/SysColor.h"
+#include "widgets/PaintedButton.h"
+#include "widgets/SurfaceImage.h"
+#include "widgets/WidgetHost.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

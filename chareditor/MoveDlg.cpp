@@ -1,17 +1,17 @@
 #include "chareditor/MoveDlg.h"
 
-#include "app/DataFolders.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
 #include "characters/PdatDoc.h"
 #include "characters/SerifuDoc.h"
 #include "chareditor/CharCopier.h"
 #include "chareditor/EditorMessages.h"
 #include "chareditor/OverwriteDlg.h"
 #include "chareditor/PageLayout.h"
+#include "records/DataFolders.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "characters/CharCatalog.h"
 #include "chareditor/CharListBox.h"
+#include "widgets/PalDialog.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "chareditor/OverwriteDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "chareditor/PageLayout.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
+#include "widgets/PalDialog.h"
 
 // Dialog 229 "ファイルの上書きの確認": asks before a copied file replaces an existing one. Results: IDYES,
 // kYesToAllId ("すべて上書き(&A)"), IDNO, IDCANCEL.

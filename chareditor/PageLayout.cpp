@@ -1,7 +1,7 @@
 #include "chareditor/PageLayout.h"
 
-#include "app/widgets/PalSliderCtrl.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/PalSliderCtrl.h"
+#include "widgets/TransStatic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

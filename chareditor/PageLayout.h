@@ -22,7 +22,7 @@ CTransStatic* AddSliderRow(QGridLayout* grid, int row, int column, const QString
 CTransStatic* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
 } // namespace pagelayout
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 
 template <typename T> T* pagelayout::Named(T* control, int id)
 {

@@ -1,10 +1,5 @@
 #include "chareditor/ProfileDlgBase.h"
 
-#include "app/DataFolders.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/LabelStatic.h"
-#include "app/widgets/TransGroupBox.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharaEditing.h"
@@ -14,6 +9,11 @@
 #include "chareditor/PageLayout.h"
 #include "chareditor/VoiceDlg.h"
 #include "platform/Cp932.h"
+#include "records/DataFolders.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/LabelStatic.h"
+#include "widgets/TransGroupBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "chareditor/ProfileLayout.h"
 
-#include "app/widgets/TransStatic.h"
 #include "chareditor/PageLayout.h"
+#include "widgets/TransStatic.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "chareditor/UserCharProfileDlg.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
 #include "characters/CharCatalog.h"
 #include "chareditor/ProfileLayout.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

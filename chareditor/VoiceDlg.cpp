@@ -1,9 +1,9 @@
 #include "chareditor/VoiceDlg.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 #include "chareditor/EditorMessages.h"
 #include "chareditor/PageLayout.h"
 

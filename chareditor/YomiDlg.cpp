@@ -1,10 +1,10 @@
 #include "chareditor/YomiDlg.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalSliderCtrl.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalSliderCtrl.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 #include "chareditor/DataExchange.h"
 #include "chareditor/PageLayout.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "characters/CharaRecords.h"
+#include "widgets/PalDialog.h"
 
 class CBmpButton;
 class CPalSliderCtrl;

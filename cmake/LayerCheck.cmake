@@ -1,8 +1,9 @@
 # Checks the layers of the source folders: a folder may include its own
-# headers and those of folders in lower layers, folders of one layer may
-# include one another in one direction only, and nothing may include a
-# folder of a higher layer; every source folder but the tools, tests and
-# benchmarks has a layer here. Run it as a script from the repository root:
+# headers and those of folders in lower layers, never those of a folder of its
+# own layer or a higher one. So every include runs down, and no chain of
+# includes between folders can come back to where it began. Every source
+# folder has a layer here, the programs, tests and benchmarks included. Run it
+# as a script from the repository root:
 #     cmake -DROOT=<repository> -P cmake/LayerCheck.cmake
 # It lists every include that breaks the layers and fails when there is one.
 
@@ -14,33 +15,39 @@ endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # Folder and layer, lowest first. A file belongs to the longest folder that
-# holds it. Tools, tests and benchmarks sit above everything and are not
-# checked.
+# holds it: a subfolder not named here (shell/modes, rules/tablegen,
+# tools/tvshot, tests/<folder>) is part of its parent.
 set(layers
+    # The headless core: plain C++ on the standard library.
     platform:0
     rules:1
-    app:1
-    resources:1
+    records:1
+    picture:1
+    sound:1
     modules/netlib:1
     game:2
-    picture:2
+    modules/graphics:2
     characters:3
-    modules/graphics:3
-    game/engine:4
-    sound:4
-    net:4
-    app/widgets:5
-    editors:5
-    app/shell:6
-    screen:5
-    net/ui:5
-    chareditor:6
-    ruletools:6
-    data/generators:7
+    engine:4
+    data/generators:4
+    net:5
+    # The window program on Qt Widgets.
+    widgets:6
+    resources:6
+    editors:7
+    chareditor:7
+    screen:8
+    net/ui:9
+    ruletools:9
+    shell:10
+    # The command-line programs, the tests and the benchmarks.
+    tools:11
+    tests:12
+    bench:13
 )
 
-# Folders that sit above every layer and are not checked.
-set(unchecked tools tests bench build)
+# Folders that hold no sources of the program.
+set(unchecked build)
 
 # Includes known to break the layers, each as "file>included" until the
 # change that removes it (none at present).
@@ -71,7 +78,6 @@ function(owning_folder path out)
 endfunction()
 
 set(problems "")
-set(edges "")
 
 # Every source file outside the unchecked folders belongs to a listed folder,
 # so that a new folder cannot slip past the check.
@@ -102,24 +108,15 @@ foreach(folder IN LISTS folders)
             endif()
             if(layer_${to} GREATER layer_${from})
                 list(APPEND problems "${source}: includes ${included} from a higher layer (${to} above ${from})")
+            elseif(layer_${to} EQUAL layer_${from})
+                list(APPEND problems "${source}: includes ${included} from its own layer (${to} beside ${from})")
             endif()
-            list(APPEND edges "${from}>${to}")
         endforeach()
     endforeach()
-endforeach()
-
-list(REMOVE_DUPLICATES edges)
-foreach(edge IN LISTS edges)
-    string(REPLACE ">" ";" pair "${edge}")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    if(from STRLESS to AND "${to}>${from}" IN_LIST edges)
-        list(APPEND problems "${from} and ${to} include each other")
-    endif()
 endforeach()
 
 if(problems)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "The layers of the source folders are broken:\n  ${text}")
 endif()
-message(STATUS "Layers: every include goes to the same or a lower layer, and no two folders include each other")
+message(STATUS "Layers: every include between folders goes to a lower layer")

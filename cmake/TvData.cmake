@@ -1,7 +1,7 @@
 # The data folder the build assembles: the source data/ tree plus every file a
 # generator makes (pictures, characters, faces, voices, sounds, music, help).
 # The program run from the build folder, the scripts and the tests read it
-# through TILVAR_DATA (or find it themselves, see app/DataFolders.h).
+# through TILVAR_DATA (or find it themselves, see records/DataFolders.h).
 #
 #   TV_DATA_DIR          the assembled folder, ${CMAKE_BINARY_DIR}/data
 #   tv_data              the target that brings it up to date (part of ALL)

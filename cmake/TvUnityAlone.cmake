@@ -9,13 +9,13 @@
 # core compiles too: a program that links both must find them in objects of
 # their own, or the linker would take them twice.
 
-tv_unity_apart(app/shell
+tv_unity_apart(shell
     GROUP DocNetModes.cpp ExpertParlour.cpp MemberListBox.cpp TvAppStartup.cpp
     GROUP MemberSelectDlg.cpp ParlourHost.cpp TvDoc.cpp
     GROUP modes/ScreenMenus.cpp
     GROUP TvDocParlours.cpp)
 
-tv_unity_apart(app/widgets
+tv_unity_apart(widgets
     GROUP PaiSelectStatic.cpp)
 
 tv_unity_apart(characters
@@ -35,7 +35,7 @@ tv_unity_apart(editors/rules
 tv_unity_apart(game
     GROUP PlayerOptions.cpp Taku.cpp)
 
-tv_unity_apart(game/engine
+tv_unity_apart(engine
     GROUP EngineTableSetup.cpp PlayStepDecisions.cpp PlayStepResults.cpp
     GROUP PlaySteps.cpp)
 
@@ -58,7 +58,7 @@ tv_unity_apart(screen
     GROUP WinResultDlg.cpp
     GROUP WinSummary.cpp)
 
-tv_unity_apart(tests/app
+tv_unity_apart(tests/records
     GROUP SysGameRecordTest.cpp)
 
 tv_unity_apart(tests/game

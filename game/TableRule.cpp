@@ -1,7 +1,7 @@
 #include "game/TableRule.h"
 
-#include "app/RuleRecord.h"
 #include "game/TakuGame.h"
+#include "records/RuleRecord.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RuleRecord.h"
-#include "game/engine/TableCopy.h"
+#include "records/RuleRecord.h"
+#include "engine/TableCopy.h"
 #include "net/PackedForms.h"
 
 #include <array>

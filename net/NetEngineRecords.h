@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine/EngineViews.h"
+#include "engine/EngineViews.h"
 #include "net/PackedForms.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "net/NetEngineRole.h"
 
 #include "characters/PdatDoc.h"
+#include "engine/GameEngine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
 #include "modules/netlib/CvNet.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"

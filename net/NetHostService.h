@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RuleRecord.h"
 #include "net/GamePayloads.h"
+#include "records/RuleRecord.h"
 
 #include <cstdint>
 #include <span>

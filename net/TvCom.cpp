@@ -1,7 +1,5 @@
 #include "net/TvCom.h"
 
-#include "app/AppSettings.h"
-#include "app/Profile.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "characters/Scrambler.h"
@@ -10,6 +8,8 @@
 #include "platform/Cp932.h"
 #include "platform/DataProtector.h"
 #include "platform/SettingsStore.h"
+#include "records/AppSettings.h"
+#include "records/Profile.h"
 
 #include <algorithm>
 #include <chrono>

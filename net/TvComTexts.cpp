@@ -1,10 +1,10 @@
 // What the session says: boxes, notices, the texts of codes and failures,
 // the network log and the chat log.
-#include "app/Profile.h"
 #include "net/NetTexts.h"
 #include "net/TvCom.h"
 #include "platform/Cp932.h"
 #include "platform/SettingsStore.h"
+#include "records/Profile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "picture/DibPicture.h"
+#include "widgets/PalDialog.h"
 
 // A dialog without caption that draws itself from a surface of its size
 // (its controls stand on that surface) and moves when dragged by its top

@@ -1,7 +1,7 @@
 #include "ruletools/ExpertRanking.h"
 
-#include "app/BuiltinCharacters.h"
-#include "app/Profile.h"
+#include "records/BuiltinCharacters.h"
+#include "records/Profile.h"
 
 #include <cstdio>
 #include <cstdlib>

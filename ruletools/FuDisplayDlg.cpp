@@ -1,8 +1,8 @@
 #include "ruletools/FuDisplayDlg.h"
 
-#include "app/widgets/CellButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/WidgetHost.h"
+#include "widgets/CellButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/WidgetHost.h"
 #include "ruletools/QuizHandPainter.h"
 #include "screen/SurfacePainter.h"
 

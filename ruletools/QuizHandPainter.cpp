@@ -1,6 +1,6 @@
 #include "ruletools/QuizHandPainter.h"
 
-#include "app/widgets/WidgetHost.h"
+#include "widgets/WidgetHost.h"
 #include "modules/graphics/TileLayout.h"
 #include "picture/DibSurface.h"
 #include "rules/Pai.h"

@@ -1,10 +1,10 @@
 #include "ruletools/RankingDlg.h"
 
-#include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "ruletools/RankingListCtrl.h"
 #include "ruletools/RankingRecords.h"
+#include "widgets/ControlId.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "chareditor/CharaEditing.h"
+#include "widgets/PalDialog.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ruletools/RecordListCtrl.h"
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine/RecordHand.h"
+#include "engine/RecordHand.h"
 
 #include <array>
 #include <cstdint>

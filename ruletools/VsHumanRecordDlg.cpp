@@ -1,8 +1,8 @@
 #include "ruletools/VsHumanRecordDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DialogLayout.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/TransStatic.h"
 #include "ruletools/RecordTime.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "ruletools/VsHumanRecord.h"
+#include "widgets/PalDialog.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ruletools/YakuPickDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DialogLayout.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
 

@@ -1,7 +1,7 @@
 #include "ruletools/YakumanDoc.h"
 
 #include "characters/ArchiveString.h"
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
 #include "platform/ByteIO.h"
 #include "platform/Cp932.h"
 #include "platform/SafeFile.h"

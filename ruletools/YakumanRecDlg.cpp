@@ -1,13 +1,13 @@
 #include "ruletools/YakumanRecDlg.h"
 
-#include "app/DataFolders.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/LabelStatic.h"
-#include "app/widgets/TransStatic.h"
 #include "characters/CharCatalog.h"
-#include "game/engine/EngineTexts.h"
+#include "engine/EngineTexts.h"
+#include "records/DataFolders.h"
 #include "rules/Yaku.h"
 #include "ruletools/YakumanListCtrl.h"
+#include "widgets/ControlId.h"
+#include "widgets/LabelStatic.h"
+#include "widgets/TransStatic.h"
 
 #include <QFrame>
 #include <QGridLayout>

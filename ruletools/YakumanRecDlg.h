@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "rules/YakuData.h"
 #include "ruletools/YakumanDoc.h"
+#include "widgets/PalDialog.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "screen/AdvicePages.h"
 
+#include "engine/EngineViews.h"
 #include "game/Player.h"
-#include "game/engine/EngineViews.h"
 #include "platform/Cp932.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"

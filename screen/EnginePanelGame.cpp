@@ -1,6 +1,6 @@
 #include "screen/EnginePanelGame.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "rules/Yaku.h"
 #include "screen/WinSummary.h"
 

@@ -1,6 +1,6 @@
 #include "screen/GameInput.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "screen/ScreenPanels.h"
 #include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"

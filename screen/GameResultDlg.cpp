@@ -1,15 +1,15 @@
 #include "screen/GameResultDlg.h"
 
-#include "app/widgets/CellButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/HeldKeys.h"
-#include "app/widgets/WidgetHost.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "modules/graphics/GfxTable.h"
 #include "platform/ByteIO.h"
 #include "platform/Clock.h"
 #include "screen/FaceAnimation.h"
 #include "screen/ResultTable.h"
+#include "widgets/CellButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/HeldKeys.h"
+#include "widgets/WidgetHost.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

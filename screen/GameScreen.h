@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
 #include "screen/ScreenFonts.h"
 #include "screen/ScreenLayout.h"
 #include "screen/TableGraphics.h"

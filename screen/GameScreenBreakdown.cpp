@@ -1,7 +1,7 @@
 // The hand breakdown of the result pictures: a winner's blocks with their fu.
 
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "screen/GameScreen.h"
 #include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"

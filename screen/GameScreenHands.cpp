@@ -1,8 +1,8 @@
 // The hands and their called melds: drawing and hit testing.
 
-#include "game/engine/EngineViews.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/EngineViews.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "screen/GameScreen.h"
 #include "screen/ScreenPanelLayer.h"
 

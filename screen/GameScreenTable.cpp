@@ -2,10 +2,10 @@
 // marker, the dice box, the seat drawing and the waits box, with their hit
 // tests.
 
-#include "game/engine/EngineRecords.h"
-#include "game/engine/EngineViews.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/EngineRecords.h"
+#include "engine/EngineViews.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "screen/GameScreen.h"
 #include "screen/SurfacePainter.h"
 

@@ -1,7 +1,7 @@
 #include "screen/NoticeDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DialogLayout.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
 
 #include <QHideEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "screen/PageDialog.h"
 
-#include "app/widgets/SurfaceImage.h"
 #include "screen/SurfacePainter.h"
+#include "widgets/SurfaceImage.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

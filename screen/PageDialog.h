@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "picture/DibPicture.h"
+#include "widgets/PalDialog.h"
 
 #include <QFont>
 #include <QPoint>

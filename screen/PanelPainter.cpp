@@ -1,6 +1,6 @@
 #include "screen/PanelPainter.h"
 
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/ResourceModule.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine/TableCopy.h"
+#include "engine/TableCopy.h"
 #include "screen/FaceAnimation.h"
 #include "screen/ScreenPanels.h"
 

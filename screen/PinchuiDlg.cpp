@@ -1,10 +1,10 @@
 #include "screen/PinchuiDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DialogLayout.h"
-#include "app/widgets/HeldKeys.h"
-#include "app/widgets/TransStatic.h"
 #include "platform/Clock.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/HeldKeys.h"
+#include "widgets/TransStatic.h"
 
 #include <QPushButton>
 #include <QTimer>

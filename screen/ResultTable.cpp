@@ -1,6 +1,6 @@
 #include "screen/ResultTable.h"
 
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "modules/graphics/TileLayout.h"
 #include "picture/DibPicture.h"
 #include "screen/ScreenFonts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine/TableCopy.h"
+#include "engine/TableCopy.h"
 #include "screen/GameScreen.h"
 
 #include <QFont>

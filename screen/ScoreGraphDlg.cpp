@@ -1,13 +1,13 @@
 #include "screen/ScoreGraphDlg.h"
 
-#include "app/widgets/CellButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/HeldKeys.h"
-#include "app/widgets/SurfaceImage.h"
-#include "app/widgets/WidgetHost.h"
 #include "platform/Clock.h"
 #include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"
+#include "widgets/CellButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/HeldKeys.h"
+#include "widgets/SurfaceImage.h"
+#include "widgets/WidgetHost.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

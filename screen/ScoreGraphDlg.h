@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine/ScoreHistory.h"
+#include "engine/ScoreHistory.h"
 #include "screen/PageDialog.h"
 
 #include <QTimer>

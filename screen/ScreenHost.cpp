@@ -1,11 +1,7 @@
 #include "screen/ScreenHost.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/HeldKeys.h"
-#include "app/widgets/LeaveParlourDlg.h"
-#include "app/widgets/OpenRiichiDlg.h"
+#include "engine/GameEngine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
 #include "picture/Baf.h"
 #include "picture/DibPicture.h"
 #include "screen/GameResultDlg.h"
@@ -21,6 +17,10 @@
 #include "screen/WindowLayouts.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
+#include "widgets/ControlId.h"
+#include "widgets/HeldKeys.h"
+#include "widgets/LeaveParlourDlg.h"
+#include "widgets/OpenRiichiDlg.h"
 
 #include <QApplication>
 #include <QCoreApplication>

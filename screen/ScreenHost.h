@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "game/engine/EngineHost.h"
-#include "game/engine/NoSessionNet.h"
+#include "engine/EngineHost.h"
+#include "engine/NoSessionNet.h"
+#include "records/AppSettings.h"
 #include "screen/ActionBar.h"
 #include "screen/AssistantPanel.h"
 #include "screen/DebugModule.h"

@@ -1,8 +1,8 @@
 // The window's engine host: the assistant panel beside the table, the
 // beginner parlour's tutorial pages and the assistant's advice pages.
+#include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/PlayStepMachine.h"
 #include "screen/AdviceTexts.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"

@@ -1,11 +1,11 @@
 #include "screen/ScreenHost.h"
 
-#include "app/DataFolders.h"
+#include "records/DataFolders.h"
 #include "editors/rules/ImportYakuDlg.h"
 #include "editors/rules/RulePropertySheet.h"
 #include "editors/rules/StackYakuDlgs.h"
 #include "editors/rules/YakuManageDlg.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"

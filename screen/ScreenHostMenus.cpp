@@ -1,6 +1,6 @@
 // The window's engine host: the in-game menu, its actions and the action bar.
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"

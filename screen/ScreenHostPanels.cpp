@@ -1,8 +1,8 @@
 // The window's engine host: the panels the table's layers repaint (name
 // plates, seat information and the deposit), the deposit shown during a
 // payment, and the research mode's panel of the coming wall tiles.
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
 #include "screen/ScreenHost.h"

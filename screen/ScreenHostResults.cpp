@@ -2,8 +2,8 @@
 // score graph after each hand and as the score-status window, and the end
 // of the match.
 
+#include "engine/GameEngine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
 #include "screen/FaceAnimation.h"
 #include "screen/GameResultDlg.h"
 #include "screen/GameScreen.h"

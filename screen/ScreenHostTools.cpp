@@ -1,7 +1,7 @@
 // The window's engine host: the tool windows beside the table (the
 // tile-name window of the beginner parlour and the hand repeat's window).
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/PaiNamePanel.h"

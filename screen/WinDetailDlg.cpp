@@ -1,10 +1,10 @@
 #include "screen/WinDetailDlg.h"
 
-#include "app/widgets/CellButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/WidgetHost.h"
 #include "rules/MentsuForm.h"
 #include "screen/ResultTable.h"
+#include "widgets/CellButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/WidgetHost.h"
 
 #include <QMessageBox>
 

@@ -1,17 +1,17 @@
 #include "screen/WinResultDlg.h"
 
-#include "app/widgets/CellButton.h"
-#include "app/widgets/CellSelectStatic.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/HeldKeys.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/WidgetHost.h"
 #include "modules/graphics/GfxTable.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "screen/ResultTable.h"
 #include "screen/WinDetailDlg.h"
 #include "screen/WinYakuListBox.h"
+#include "widgets/CellButton.h"
+#include "widgets/CellSelectStatic.h"
+#include "widgets/ControlId.h"
+#include "widgets/HeldKeys.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/WidgetHost.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

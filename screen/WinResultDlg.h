@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RuleRecord.h"
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
+#include "records/RuleRecord.h"
 #include "rules/YakuData.h"
 #include "screen/PageDialog.h"
 #include "screen/WinSummary.h"

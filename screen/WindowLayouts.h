@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppSettings.h"
+#include "records/AppSettings.h"
 
 class CScreenPanels;
 

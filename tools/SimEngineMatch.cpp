@@ -1,12 +1,12 @@
 #include "tools/SimEngineMatch.h"
 
-#include "app/DataFolders.h"
-#include "app/RuleRecord.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
+#include "records/DataFolders.h"
+#include "records/RuleRecord.h"
 #include "rules/Tehai.h"
 
 #include <array>

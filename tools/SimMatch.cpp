@@ -1,12 +1,12 @@
 #include "tools/SimMatch.h"
 
-#include "app/RuleRecord.h"
 #include "characters/CharaParams.h"
 #include "characters/PdatDoc.h"
 #include "characters/Think.h"
 #include "game/SeatParams.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
+#include "records/RuleRecord.h"
 #include "rules/Mentsu.h"
 #include "rules/SeatCtrl.h"
 #include "rules/YakuTable.h"

@@ -5,7 +5,7 @@
 // tile design and tile set, every tile as the table draws it, in the four
 // orientations (tiles_<large|small>_<design>.png).
 
-#include "app/shell/ProgramCursors.h"
+#include "shell/ProgramCursors.h"
 #include "modules/graphics/GfxTable.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "modules/graphics/TileLayout.h"

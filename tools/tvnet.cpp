@@ -20,14 +20,11 @@
 // With --watch the instance asks to watch the named player's group and
 // follows its match as a spectator to the end.
 
-#include "app/AppSettings.h"
-#include "app/DataFolders.h"
-#include "app/Profile.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
 #include "net/CommandBlock.h"
 #include "net/NetEngineRole.h"
 #include "net/NetHostService.h"
@@ -37,6 +34,9 @@
 #include "net/TvComLinks.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/AppSettings.h"
+#include "records/DataFolders.h"
+#include "records/Profile.h"
 #include "ruletools/VsHumanResult.h"
 
 #include <chrono>

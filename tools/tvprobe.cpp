@@ -2,9 +2,9 @@
 // quick looks at hands. Each verb reads hands in the compact notation, one
 // per line of standard input, and writes one line per hand.
 
-#include "app/RuleRecord.h"
 #include "game/TableRule.h"
 #include "game/TakuScoring.h"
+#include "records/RuleRecord.h"
 #include "rules/AgariJudge.h"
 #include "rules/PaiMask.h"
 #include "rules/PaiNotation.h"

@@ -16,7 +16,7 @@
 // alone and the lines are printed in match order, so the output is the same for any T. Matches
 // through the engine share one working folder and run one at a time.
 
-#include "app/RuleRecord.h"
+#include "records/RuleRecord.h"
 #include "characters/PdatDoc.h"
 #include "tools/ConsoleText.h"
 #include "tools/SimEngineMatch.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/RuleRecord.h"
 #include "characters/PdatDoc.h"
 #include "game/TakuGame.h"
+#include "records/RuleRecord.h"
 #include "tools/SimMatch.h"
 
 #include <array>

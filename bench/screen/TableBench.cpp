@@ -3,9 +3,9 @@
 // one discard redraws (the discarder's hand and river, and the panels over
 // them).
 
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
+#include "engine/TableCopy.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "screen/EnginePanelGame.h"

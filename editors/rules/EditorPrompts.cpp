@@ -1,6 +1,6 @@
 #include "editors/rules/EditorPrompts.h"
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
 #include "editors/rules/LocalRuleDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
-#include "app/widgets/WheelListBox.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
+#include "widgets/WheelListBox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "editors/rules/PageControls.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransStatic.h"
 
 #include <QComboBox>
 #include <QLineEdit>

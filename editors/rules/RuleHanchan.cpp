@@ -1,10 +1,10 @@
 #include "editors/rules/RuleHanchan.h"
 
-#include "app/AppSettings.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "records/AppSettings.h"
+#include "widgets/BmpButton.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 
 #include <QComboBox>
 #include <QGridLayout>

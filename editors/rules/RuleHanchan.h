@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RuleRecord.h"
-#include "app/widgets/PalPropertyPage.h"
+#include "records/RuleRecord.h"
+#include "widgets/PalPropertyPage.h"
 
 class CAppSettings;
 class CBmpButton;

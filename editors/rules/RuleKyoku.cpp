@@ -1,12 +1,12 @@
 #include "editors/rules/RuleKyoku.h"
 
-#include "app/AppSettings.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/ToggleCheckListBox.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "records/AppSettings.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/ToggleCheckListBox.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "editors/rules/RulePresetStore.h"
 
-#include "app/DataFolders.h"
+#include "records/DataFolders.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RuleRecord.h"
+#include "records/RuleRecord.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 #include "editors/rules/RulePropertySheet.h"
 
-#include "app/AppSettings.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RegisterNameDlg.h"
+#include "records/AppSettings.h"
+#include "widgets/ControlId.h"
+#include "widgets/RegisterNameDlg.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RuleRecord.h"
-#include "app/widgets/SelectablePropertySheet.h"
+#include "records/RuleRecord.h"
+#include "widgets/SelectablePropertySheet.h"
 
 #include <filesystem>
 #include <string>

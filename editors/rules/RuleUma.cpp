@@ -1,9 +1,9 @@
 #include "editors/rules/RuleUma.h"
 
-#include "app/AppSettings.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransStatic.h"
+#include "records/AppSettings.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransStatic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "editors/rules/StackYakuDlgs.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DialogLayout.h"
-#include "app/widgets/TransStatic.h"
-#include "app/widgets/WheelListBox.h"
 #include "rules/Yaku.h"
 #include "rules/YakuTable.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/TransStatic.h"
+#include "widgets/WheelListBox.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "editors/rules/UmaRules.h"
 
-#include "app/RuleRecord.h"
+#include "records/RuleRecord.h"
 
 #include <algorithm>
 

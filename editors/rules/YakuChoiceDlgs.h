@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "rules/YakuData.h"
+#include "widgets/PalDialog.h"
 
 #include <array>
 #include <span>

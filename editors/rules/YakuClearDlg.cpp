@@ -1,9 +1,9 @@
 #include "editors/rules/YakuClearDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DialogLayout.h"
-#include "app/widgets/TransStatic.h"
-#include "app/widgets/WheelListBox.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/TransStatic.h"
+#include "widgets/WheelListBox.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

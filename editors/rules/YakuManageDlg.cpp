@@ -1,11 +1,11 @@
 #include "editors/rules/YakuManageDlg.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/ToggleCheckListBox.h"
-#include "app/widgets/TransStatic.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/ToggleCheckListBox.h"
+#include "widgets/TransStatic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

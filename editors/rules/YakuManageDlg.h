@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
+#include "widgets/PalDialog.h"
 
 #include <filesystem>
 #include <vector>

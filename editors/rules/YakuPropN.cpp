@@ -1,15 +1,15 @@
 #include "editors/rules/YakuPropN.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PaiSelectDlg.h"
-#include "app/widgets/PaiSelectStatic.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
-#include "app/widgets/WheelListBox.h"
-#include "app/widgets/WidgetHost.h"
 #include "rules/Yaku.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/PaiSelectDlg.h"
+#include "widgets/PaiSelectStatic.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
+#include "widgets/WheelListBox.h"
+#include "widgets/WidgetHost.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 #include "editors/rules/YakuPropOther.h"
 
-#include "app/widgets/AkaPaiSelectDlg.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PaiSelectStatic.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
-#include "app/widgets/WidgetHost.h"
+#include "widgets/AkaPaiSelectDlg.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/PaiSelectStatic.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
+#include "widgets/WidgetHost.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

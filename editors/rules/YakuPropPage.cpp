@@ -1,6 +1,6 @@
 #include "editors/rules/YakuPropPage.h"
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 #include "editors/rules/EditorPrompts.h"
 #include "editors/rules/YakuRecordFields.h"
 #include "platform/Cp932.h"

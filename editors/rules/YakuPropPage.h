@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalPropertyPage.h"
 #include "rules/YakuData.h"
+#include "widgets/PalPropertyPage.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 #include "editors/rules/YakuPropertySheets.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalPropertySheet.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalPropertySheet.h"
 #include "editors/rules/EditorPrompts.h"
 #include "editors/rules/YakuPropN.h"
 #include "editors/rules/YakuPropOther.h"

@@ -1,9 +1,9 @@
 #include "editors/rules/YakuTestDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/DialogLayout.h"
-#include "app/widgets/PaiPickStatic.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/ControlId.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/PaiPickStatic.h"
+#include "widgets/TransStatic.h"
 
 #include <QVBoxLayout>
 

@@ -1,13 +1,13 @@
 #include "editors/rules/YakuWizard.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PaiPickStatic.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
-#include "app/widgets/WheelListBox.h"
 #include "rules/Yaku.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/PaiPickStatic.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
+#include "widgets/WheelListBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

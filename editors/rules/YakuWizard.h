@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalPropertySheet.h"
 #include "rules/YakuData.h"
+#include "widgets/PalPropertySheet.h"
 
 #include <array>
 #include <span>

@@ -1,9 +1,9 @@
 #include "net/ui/ChangePasswordDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "net/ui/NetBox.h"
 #include "net/ui/NetDialogParts.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "net/ui/HostSettingDlg.h"
 
-#include "app/widgets/ControlId.h"
 #include "net/ui/NetBox.h"
 #include "net/ui/NetDialogParts.h"
+#include "widgets/ControlId.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 
 #include <QString>
 

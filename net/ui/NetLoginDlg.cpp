@@ -1,10 +1,5 @@
 #include "net/ui/NetLoginDlg.h"
 
-#include "app/Profile.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "net/TvCom.h"
@@ -12,6 +7,11 @@
 #include "net/ui/NetBox.h"
 #include "net/ui/NetDialogParts.h"
 #include "platform/SettingsStore.h"
+#include "records/Profile.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 
 #include <QComboBox>
 #include <QGridLayout>

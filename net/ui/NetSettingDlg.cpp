@@ -1,11 +1,11 @@
 #include "net/ui/NetSettingDlg.h"
 
-#include "app/Profile.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "net/ui/HostSettingDlg.h"
 #include "net/ui/NetDialogParts.h"
+#include "records/Profile.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

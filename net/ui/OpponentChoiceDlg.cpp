@@ -1,9 +1,9 @@
 #include "net/ui/OpponentChoiceDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "net/ui/NetDialogParts.h"
 #include "platform/Cp932.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
 #include "modules/netlib/CvNet.h"
+#include "widgets/PalDialog.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "net/ui/PasswordDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "net/ui/ChangePasswordDlg.h"
 #include "net/ui/NetDialogParts.h"
 #include "net/ui/PlayerCheckDlg.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

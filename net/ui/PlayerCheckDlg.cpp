@@ -1,8 +1,8 @@
 #include "net/ui/PlayerCheckDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransGroupBox.h"
-#include "app/widgets/TransStatic.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransGroupBox.h"
+#include "widgets/TransStatic.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/PalDialog.h"
+#include "widgets/PalDialog.h"
 
 // Dialog 259: the password did not match. "再入力" (IDOK) asks again, "中止"
 // (IDCANCEL) gives up.

@@ -1,12 +1,12 @@
 #include "net/ui/QtNetUi.h"
 
-#include "app/widgets/ControlId.h"
 #include "net/ui/NetBox.h"
 #include "net/ui/NewPasswordDlg.h"
 #include "net/ui/OpponentChoiceDlg.h"
 #include "net/ui/PasswordDlg.h"
 #include "net/ui/PlayerCheckDlg.h"
 #include "screen/NoticeDlg.h"
+#include "widgets/ControlId.h"
 
 #include <QString>
 #include <QWidget>

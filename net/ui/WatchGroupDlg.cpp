@@ -1,10 +1,10 @@
 #include "net/ui/WatchGroupDlg.h"
 
-#include "app/widgets/ControlId.h"
-#include "app/widgets/TransStatic.h"
 #include "net/NetWatchList.h"
 #include "net/ui/NetBox.h"
 #include "platform/Cp932.h"
+#include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DataFolders.h"
 #include "characters/CharMessages.h"
+#include "records/DataFolders.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace chartest
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 TEST(FaceHeader, ThreeNumberedLinesAreReadAndAnythingElseRefused)
 {

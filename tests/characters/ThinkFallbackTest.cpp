@@ -1,7 +1,7 @@
-#include "app/RuleRecord.h"
 #include "characters/PdatDoc.h"
 #include "characters/Think.h"
 #include "game/TakuGame.h"
+#include "records/RuleRecord.h"
 #include "rules/SeatCtrl.h"
 #include "tools/SimMatch.h"
 

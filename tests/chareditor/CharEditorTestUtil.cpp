@@ -1,11 +1,11 @@
 #include "tests/chareditor/CharEditorTestUtil.h"
 
-#include "app/widgets/ControlId.h"
+#include "widgets/ControlId.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include "tests/app/widgets/WidgetTestUtil.h"
+#include "tests/widgets/WidgetTestUtil.h"
 
 CMessageRecorder::CMessageRecorder() { SetEditorMessages(this); }
 

@@ -1,6 +1,3 @@
-#include "app/DataFolders.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharCopier.h"
@@ -11,6 +8,9 @@
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/FaceImage.h"
 #include "picture/DibPicture.h"
+#include "records/DataFolders.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
 
 #include <QPushButton>
 #include <QTest>

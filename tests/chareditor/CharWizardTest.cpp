@@ -1,20 +1,20 @@
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharCreateDlg.h"
 #include "chareditor/CharListBox.h"
 #include "chareditor/CharProfileDlg.h"
 #include "chareditor/WizardAnswers.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
-#include "tests/app/widgets/WidgetTestUtil.h"
 #include "tests/characters/CharTestSupport.h"
 #include "tests/chareditor/CharEditorTestUtil.h"
+#include "tests/widgets/WidgetTestUtil.h"
 
 namespace
 {

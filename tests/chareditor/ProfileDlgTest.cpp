@@ -1,7 +1,3 @@
-#include "app/DataFolders.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalPropertySheet.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharProfileDlg.h"
@@ -9,6 +5,10 @@
 #include "chareditor/CharaEditing.h"
 #include "chareditor/FaceSelectDlg.h"
 #include "chareditor/UserCharProfileDlg.h"
+#include "records/DataFolders.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalPropertySheet.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,9 +20,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "tests/app/widgets/WidgetTestUtil.h"
 #include "tests/characters/CharTestSupport.h"
 #include "tests/chareditor/CharEditorTestUtil.h"
+#include "tests/widgets/WidgetTestUtil.h"
 
 namespace
 {

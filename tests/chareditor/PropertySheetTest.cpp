@@ -1,7 +1,3 @@
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalPropertySheet.h"
-#include "app/widgets/SkinTabCtrl.h"
-#include "app/widgets/TransStatic.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharPPMain.h"
 #include "chareditor/CharPPStats.h"
@@ -9,6 +5,10 @@
 #include "chareditor/CharaEditing.h"
 #include "chareditor/StatThinkView.h"
 #include "rules/YakuData.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalPropertySheet.h"
+#include "widgets/SkinTabCtrl.h"
+#include "widgets/TransStatic.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 // The built-in characters play as their profiles say: matches with a fixed
 // seed on the headless table, characters read from the built files.
 
-#include "app/BuiltinCharacters.h"
-#include "app/RuleRecord.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "records/BuiltinCharacters.h"
+#include "records/RuleRecord.h"
 #include "tools/SimMatch.h"
 
 #include <array>

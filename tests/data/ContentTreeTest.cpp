@@ -1,11 +1,11 @@
 // Walks the data folder that the build assembles and reads every built-in
 // file through the program's own readers.
 
-#include "app/BuiltinCharacters.h"
-#include "app/shell/HelpMap.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "characters/SerifuDoc.h"
+#include "records/BuiltinCharacters.h"
+#include "records/HelpMap.h"
 #include "sound/WaveFile.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
-#include "app/AppSettings.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/AppSettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "app/ContentInstaller.h"
 #include "platform/SafeFile.h"
+#include "records/ContentInstaller.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "app/Profile.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/Profile.h"
 #include "ruletools/ExpertRanking.h"
 
 #include <cstddef>

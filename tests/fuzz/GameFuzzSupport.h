@@ -4,11 +4,11 @@
 // shared by the game-file fuzz target and the seed generator, so that the
 // seeds name the characters that the target finds.
 
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
+#include "records/DataFolders.h"
 
 #include <array>
 #include <cstdio>

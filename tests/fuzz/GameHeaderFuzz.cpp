@@ -1,4 +1,4 @@
-#include "app/GameFile.h"
+#include "records/GameFile.h"
 
 #include <cstddef>
 #include <cstdint>

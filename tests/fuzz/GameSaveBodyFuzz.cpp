@@ -1,4 +1,4 @@
-#include "game/engine/GameSaveBody.h"
+#include "engine/GameSaveBody.h"
 #include "platform/ByteIO.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
 #include "modules/netlib/CvNet.h"
 #include "net/NetEngineRole.h"
 #include "picture/FacePack.h"

@@ -1,4 +1,4 @@
-#include "app/RuleRecord.h"
+#include "records/RuleRecord.h"
 
 #include <cstddef>
 #include <cstdint>

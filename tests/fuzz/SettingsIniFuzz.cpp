@@ -1,6 +1,6 @@
-#include "app/AppSettings.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SafeFile.h"
+#include "records/AppSettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/SysGameRecord.h"
+#include "records/SysGameRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // tile by tile, and a driver that answers the table's decisions from a script
 // or at random, recording every event.
 
-#include "app/RuleRecord.h"
 #include "characters/Think.h"
 #include "game/TableRule.h"
 #include "game/TakuGame.h"
+#include "records/RuleRecord.h"
 #include "rules/PaiNotation.h"
 #include "rules/SeatCtrl.h"
 #include "rules/YakuTable.h"

@@ -2,15 +2,15 @@
 // engines, each with its own network role, joined by an in-memory router
 // that stamps the sender and reports each delivery as the library does.
 
-#include "app/AppSettings.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
 #include "modules/netlib/CvNet.h"
 #include "net/GamePacket.h"
 #include "net/GamePayloads.h"
 #include "net/NetEngineRole.h"
 #include "picture/FacePack.h"
+#include "records/AppSettings.h"
 
 #include <cctype>
 #include <cstdio>
@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/engine/EngineTestSupport.h"
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/EngineUnderTest.h"
 
 namespace
 {

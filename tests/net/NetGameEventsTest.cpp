@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "net/NetPlayerInfo.h"
 
-#include "app/AppSettings.h"
-#include "app/Profile.h"
+#include "records/AppSettings.h"
+#include "records/Profile.h"
 #include "characters/Scrambler.h"
 #include "tests/net/SessionHarness.h"
 

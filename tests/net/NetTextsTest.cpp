@@ -1,9 +1,9 @@
 #include "net/NetTexts.h"
 
-#include "app/Profile.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/Profile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
 #include "tests/net/SessionHarness.h"
+#include "tests/records/TestSupport.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "net/TvCom.h"
 
-#include "app/AppSettings.h"
-#include "app/Profile.h"
 #include "characters/Scrambler.h"
 #include "net/PasswordVerifier.h"
+#include "records/AppSettings.h"
+#include "records/Profile.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "ruletools/ExpertRanking.h"
 
-#include "app/BuiltinCharacters.h"
-#include "app/Profile.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/BuiltinCharacters.h"
+#include "records/Profile.h"
 
 #include <gtest/gtest.h>
 #include <string>

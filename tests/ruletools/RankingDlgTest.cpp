@@ -1,9 +1,9 @@
 #include "ruletools/RankingDlg.h"
 
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/CharaRecords.h"
 #include "characters/PdatDoc.h"
+#include "records/DataFolders.h"
 #include "ruletools/RankingListCtrl.h"
 
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace
 {

@@ -1,15 +1,15 @@
 #include "ruletools/RankingRecords.h"
 
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/CharaRecords.h"
 #include "characters/PdatDoc.h"
+#include "records/DataFolders.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/engine/SequenceTestSupport.h"
+#include "tests/engine/SequenceTestSupport.h"
 
 namespace
 {

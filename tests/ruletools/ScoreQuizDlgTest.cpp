@@ -1,8 +1,8 @@
 #include "ruletools/ScoreQuizDlg.h"
 
-#include "app/widgets/CellButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
+#include "widgets/CellButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
 #include "rules/AgariJudge.h"
 #include "ruletools/FuDisplayDlg.h"
 #include "screen/SurfacePainter.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include "ruletools/YakumanDoc.h"
 
-#include "game/engine/EngineHost.h"
+#include "engine/EngineHost.h"
 #include "platform/ByteIO.h"
 #include "platform/Cp932.h"
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 #include "ruletools/YakumanRecDlg.h"
 
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "records/DataFolders.h"
 #include "rules/Yaku.h"
 #include "ruletools/YakumanListCtrl.h"
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace
 {

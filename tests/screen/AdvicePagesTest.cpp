@@ -1,6 +1,6 @@
 #include "screen/AdvicePages.h"
 
-#include "game/engine/EngineViews.h"
+#include "engine/EngineViews.h"
 #include "platform/Cp932.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"

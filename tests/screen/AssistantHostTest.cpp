@@ -1,8 +1,8 @@
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "platform/Clock.h"
+#include "records/DataFolders.h"
 #include "screen/AssistantPanel.h"
 #include "screen/MainFrame.h"
 #include "screen/ScoreGraphDlg.h"
@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "tests/app/TestSupport.h"
-#include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
+#include "tests/widgets/WidgetTestHost.h"
 
 using namespace screenpanel;
 

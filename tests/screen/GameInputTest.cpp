@@ -1,8 +1,8 @@
 #include "screen/GameInput.h"
 
-#include "game/engine/GameEngine.h"
-#include "game/engine/HeadlessHost.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/HeadlessHost.h"
+#include "engine/TableCopy.h"
 #include "screen/ScreenPanels.h"
 #include "screen/VirtualKeys.h"
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineUnderTest.h"
 
 using namespace screenpanel;
 

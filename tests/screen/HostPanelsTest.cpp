@@ -1,14 +1,14 @@
-#include "app/DataFolders.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "engine/GameEngine.h"
+#include "engine/GameSequence.h"
+#include "engine/ResultCopies.h"
+#include "engine/TableCopy.h"
 #include "game/TakuEvent.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/GameSequence.h"
-#include "game/engine/ResultCopies.h"
-#include "game/engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
+#include "records/DataFolders.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
@@ -30,8 +30,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineUnderTest.h"
+#include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
 
 using namespace screenpanel;

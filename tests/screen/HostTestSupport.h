@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/DataFolders.h"
-#include "app/widgets/WidgetHost.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
+#include "records/DataFolders.h"
 #include "rules/YakuData.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
+#include "widgets/WidgetHost.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
-#include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/records/TestSupport.h"
+#include "tests/widgets/WidgetTestHost.h"
 
 namespace hosttest
 {

@@ -1,7 +1,4 @@
-#include "app/widgets/CellSelectStatic.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/HeldKeys.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "platform/ByteIO.h"
 #include "platform/Clock.h"
 #include "screen/FaceAnimation.h"
@@ -12,6 +9,9 @@
 #include "screen/WinDetailDlg.h"
 #include "screen/WinResultDlg.h"
 #include "screen/WinYakuListBox.h"
+#include "widgets/CellSelectStatic.h"
+#include "widgets/ControlId.h"
+#include "widgets/HeldKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/TestSupport.h"
-#include "tests/app/widgets/WidgetTestHost.h"
 #include "tests/picture/BafTestUtil.h"
+#include "tests/records/TestSupport.h"
+#include "tests/widgets/WidgetTestHost.h"
 
 namespace
 {

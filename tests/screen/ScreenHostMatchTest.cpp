@@ -1,9 +1,8 @@
-#include "app/DataFolders.h"
-#include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
+#include "engine/GameEngine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
 #include "platform/Clock.h"
+#include "records/DataFolders.h"
 #include "rules/TehaiEval.h"
 #include "screen/GameMenu.h"
 #include "screen/GameScreen.h"
@@ -13,6 +12,7 @@
 #include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
+#include "widgets/ControlId.h"
 
 #include <QAbstractButton>
 
@@ -22,10 +22,10 @@
 #include <set>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
-#include "tests/app/widgets/WidgetTestHost.h"
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineUnderTest.h"
+#include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
+#include "tests/widgets/WidgetTestHost.h"
 
 using namespace screenpanel;
 

@@ -1,4 +1,3 @@
-#include "app/widgets/HeldKeys.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
@@ -6,6 +5,7 @@
 #include "screen/PaiNamePanel.h"
 #include "screen/PinchuiDlg.h"
 #include "screen/RepeatPanel.h"
+#include "widgets/HeldKeys.h"
 
 #include <gtest/gtest.h>
 #include <memory>

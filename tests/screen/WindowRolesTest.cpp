@@ -1,12 +1,9 @@
-#include "app/DataFolders.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/LeaveParlourDlg.h"
-#include "app/widgets/OpenRiichiDlg.h"
 #include "characters/CharCatalog.h"
+#include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "game/TakuGame.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/PlayStepMachine.h"
 #include "platform/Clock.h"
+#include "records/DataFolders.h"
 #include "rules/YakuData.h"
 #include "screen/ActionBar.h"
 #include "screen/GameMenu.h"
@@ -17,6 +14,9 @@
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
+#include "widgets/ControlId.h"
+#include "widgets/LeaveParlourDlg.h"
+#include "widgets/OpenRiichiDlg.h"
 
 #include <QMessageBox>
 
@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
-#include "tests/app/widgets/WidgetTestHost.h"
-#include "tests/game/engine/EngineUnderTest.h"
+#include "tests/engine/EngineUnderTest.h"
+#include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
+#include "tests/widgets/WidgetTestHost.h"
 
 using namespace screenpanel;
 

@@ -1,6 +1,6 @@
 #include "tools/SimEngineMatch.h"
 
-#include "app/RuleRecord.h"
+#include "records/RuleRecord.h"
 #include "characters/PdatDoc.h"
 #include "tools/SimMatch.h"
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "tools/SimMatch.h"
 
-#include "app/RuleRecord.h"
+#include "records/RuleRecord.h"
 #include "characters/PdatDoc.h"
 #include "game/TakuGame.h"
 #include "rules/Tenbou.h"

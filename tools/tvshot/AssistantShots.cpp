@@ -1,10 +1,10 @@
-#include "app/shell/TvDoc.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/PlayStepMachine.h"
+#include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "screen/AssistantPanel.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
 #include "screen/VirtualKeys.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
 
 using namespace screenpanel;

@@ -3,12 +3,6 @@
 // record sheets and the voice dialog. The editors run modally as the program
 // runs them; a watcher pictures each modal window once it shows and closes it.
 
-#include "app/DataFolders.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalDialog.h"
-#include "app/widgets/PalPropertySheet.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/WidgetHost.h"
 #include "characters/PdatDoc.h"
 #include "chareditor/CharCreateDlg.h"
 #include "chareditor/CharListBox.h"
@@ -20,8 +14,14 @@
 #include "chareditor/OverwriteDlg.h"
 #include "chareditor/ThinkDlg.h"
 #include "chareditor/VoiceDlg.h"
+#include "records/DataFolders.h"
 #include "rules/YakuData.h"
 #include "tools/tvshot/ShotContext.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalDialog.h"
+#include "widgets/PalPropertySheet.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/WidgetHost.h"
 
 #include <QApplication>
 #include <QPushButton>

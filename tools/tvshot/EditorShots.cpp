@@ -3,14 +3,14 @@
 // test, import and wizard, the local-rule choice and the stacked-deal
 // dialogs. Each dialog is shown offscreen, pictured and closed.
 
-#include "app/AppSettings.h"
-#include "app/DataFolders.h"
-#include "app/shell/TvApp.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalDialog.h"
-#include "app/widgets/PalPropertyPage.h"
-#include "app/widgets/PalPropertySheet.h"
-#include "app/widgets/ToggleCheckListBox.h"
+#include "records/AppSettings.h"
+#include "records/DataFolders.h"
+#include "shell/TvApp.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalDialog.h"
+#include "widgets/PalPropertyPage.h"
+#include "widgets/PalPropertySheet.h"
+#include "widgets/ToggleCheckListBox.h"
 #include "editors/rules/EditorPrompts.h"
 #include "editors/rules/LocalRuleDlg.h"
 #include "editors/rules/RulePropertySheet.h"

@@ -1,11 +1,8 @@
-#include "app/DataFolders.h"
-#include "app/shell/TvApp.h"
-#include "app/shell/TvDoc.h"
-#include "app/widgets/HeldKeys.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
+#include "records/DataFolders.h"
 #include "screen/FaceAnimation.h"
 #include "screen/MainFrame.h"
 #include "screen/NoticeDlg.h"
@@ -16,7 +13,10 @@
 #include "screen/ScreenHost.h"
 #include "screen/SurfacePainter.h"
 #include "screen/VirtualKeys.h"
+#include "shell/TvApp.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
+#include "widgets/HeldKeys.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "app/shell/LogoVideoWnd.h"
-#include "app/shell/TvDoc.h"
 #include "characters/CharCatalog.h"
-#include "game/engine/GameEngine.h"
+#include "engine/GameEngine.h"
 #include "screen/MainFrame.h"
 #include "screen/VirtualKeys.h"
+#include "shell/LogoVideoWnd.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
 
 #include <functional>

@@ -3,8 +3,6 @@
 // spectator selection over a lobby made up here, the opponent choice and the
 // notice window.
 
-#include "app/Profile.h"
-#include "app/widgets/ControlId.h"
 #include "net/NetWatchList.h"
 #include "net/TvCom.h"
 #include "net/ui/ChangePasswordDlg.h"
@@ -20,9 +18,11 @@
 #include "net/ui/WatchGroupDlg.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/Profile.h"
 #include "screen/MainFrame.h"
 #include "screen/NoticeDlg.h"
 #include "tools/tvshot/ShotContext.h"
+#include "widgets/ControlId.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

@@ -1,8 +1,8 @@
-#include "app/DataFolders.h"
-#include "app/shell/TvApp.h"
+#include "records/DataFolders.h"
 #include "screen/PanelPainter.h"
 #include "screen/SurfacePainter.h"
 #include "screen/WindowLayouts.h"
+#include "shell/TvApp.h"
 #include "tools/tvshot/ShotContext.h"
 
 #include <QImage>

@@ -3,14 +3,14 @@
 // page and an opponent, the dialog of leaving it, and both pages of the
 // system settings sheet opened by its menu command.
 
-#include "app/shell/BeginnerParlour.h"
-#include "app/shell/ExpertParlour.h"
-#include "app/shell/TvDoc.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalPropertySheet.h"
 #include "screen/MainFrame.h"
 #include "screen/VirtualKeys.h"
+#include "shell/BeginnerParlour.h"
+#include "shell/ExpertParlour.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalPropertySheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>

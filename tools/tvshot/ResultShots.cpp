@@ -1,11 +1,8 @@
-#include "app/DataFolders.h"
-#include "app/shell/TvApp.h"
-#include "app/shell/TvDoc.h"
-#include "app/widgets/ControlId.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/PlayStepMachine.h"
+#include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "platform/ByteIO.h"
+#include "records/DataFolders.h"
 #include "rules/YakuIds.h"
 #include "screen/GameResultDlg.h"
 #include "screen/MainFrame.h"
@@ -18,7 +15,10 @@
 #include "screen/VirtualKeys.h"
 #include "screen/WinDetailDlg.h"
 #include "screen/WinResultDlg.h"
+#include "shell/TvApp.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
+#include "widgets/ControlId.h"
 
 #include <QAbstractButton>
 #include <QPainter>

@@ -3,19 +3,19 @@
 // selection that a new game opens is answered here too, so that the sets
 // which start games run on by themselves.
 
-#include "app/shell/AssistSelectDlg.h"
-#include "app/shell/MemberChoice.h"
-#include "app/shell/MemberListBox.h"
-#include "app/shell/MemberSelectDlg.h"
-#include "app/shell/TvApp.h"
-#include "app/shell/TvDoc.h"
-#include "app/shell/UserCharaSelectDlg.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
 #include "characters/CharCatalog.h"
 #include "platform/MemorySettingsStore.h"
 #include "screen/VirtualKeys.h"
+#include "shell/AssistSelectDlg.h"
+#include "shell/MemberChoice.h"
+#include "shell/MemberListBox.h"
+#include "shell/MemberSelectDlg.h"
+#include "shell/TvApp.h"
+#include "shell/TvDoc.h"
+#include "shell/UserCharaSelectDlg.h"
 #include "tools/tvshot/ShotContext.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,17 +1,17 @@
 #include "tools/tvshot/ShotContext.h"
 
-#include "app/shell/TvApp.h"
-#include "app/shell/TvDoc.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalDialog.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
+#include "shell/TvApp.h"
+#include "shell/TvDoc.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
-#include "app/shell/TvDoc.h"
-#include "game/engine/GameEngine.h"
-#include "game/engine/TableCopy.h"
+#include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
@@ -8,6 +7,7 @@
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
 
 #include <QPainter>

@@ -3,14 +3,11 @@
 // the vs-human records over a history made up here; and of the help: a menu
 // command's pop-up, a dialog's page and the index of the program's help.
 
-#include "app/DataFolders.h"
-#include "app/shell/HelpMap.h"
-#include "app/shell/HelpWindow.h"
-#include "app/shell/TvApp.h"
-#include "app/shell/TvDoc.h"
 #include "characters/CharCatalog.h"
 #include "characters/CharaRecords.h"
 #include "characters/PdatDoc.h"
+#include "records/DataFolders.h"
+#include "records/HelpMap.h"
 #include "rules/AgariJudge.h"
 #include "ruletools/FuDisplayDlg.h"
 #include "ruletools/RankingDlg.h"
@@ -20,6 +17,9 @@
 #include "ruletools/YakumanListCtrl.h"
 #include "ruletools/YakumanRecDlg.h"
 #include "screen/MainFrame.h"
+#include "shell/HelpWindow.h"
+#include "shell/TvApp.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
 
 #include <QApplication>

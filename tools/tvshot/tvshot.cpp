@@ -5,10 +5,10 @@
 // The program runs offscreen in a working folder of its own with four
 // computer characters; each set of shots drives it to its screens.
 
-#include "app/DataFolders.h"
-#include "app/shell/TvApp.h"
-#include "app/shell/TvDoc.h"
 #include "characters/PdatDoc.h"
+#include "records/DataFolders.h"
+#include "shell/TvApp.h"
+#include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
 
 #include <cstdlib>

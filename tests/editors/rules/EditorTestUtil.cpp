@@ -1,7 +1,7 @@
 #include "tests/editors/rules/EditorTestUtil.h"
 
-#include "app/widgets/ControlId.h"
-#include "tests/app/widgets/WidgetTestUtil.h"
+#include "widgets/ControlId.h"
+#include "tests/widgets/WidgetTestUtil.h"
 
 #include <QApplication>
 #include <QDialog>

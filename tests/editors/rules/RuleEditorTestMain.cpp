@@ -1,4 +1,4 @@
-#include "tests/app/widgets/WidgetTestHost.h"
+#include "tests/widgets/WidgetTestHost.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,11 +1,11 @@
-#include "app/AppSettings.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/RadioBtn.h"
-#include "app/widgets/RegisterNameDlg.h"
 #include "platform/Cp932.h"
+#include "records/AppSettings.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/RadioBtn.h"
+#include "widgets/RegisterNameDlg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PaiPickStatic.h"
-#include "app/widgets/ToggleCheckListBox.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/PaiPickStatic.h"
+#include "widgets/ToggleCheckListBox.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,8 +1,8 @@
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PalPropertyPage.h"
-#include "app/widgets/PalPropertySheet.h"
-#include "app/widgets/RadioBtn.h"
 #include "rules/YakuData.h"
+#include "widgets/ControlId.h"
+#include "widgets/PalPropertyPage.h"
+#include "widgets/PalPropertySheet.h"
+#include "widgets/RadioBtn.h"
 
 #include <QApplication>
 #include <QComboBox>

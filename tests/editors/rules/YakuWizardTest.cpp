@@ -1,11 +1,11 @@
 #include "editors/rules/YakuWizard.h"
 
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
-#include "app/widgets/PaiPickStatic.h"
-#include "app/widgets/PalPropertySheet.h"
-#include "app/widgets/RadioBtn.h"
 #include "rules/YakuData.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
+#include "widgets/PaiPickStatic.h"
+#include "widgets/PalPropertySheet.h"
+#include "widgets/RadioBtn.h"
 
 #include <QApplication>
 #include <QLineEdit>

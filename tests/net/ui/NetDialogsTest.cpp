@@ -1,6 +1,3 @@
-#include "app/Profile.h"
-#include "app/widgets/BmpButton.h"
-#include "app/widgets/ControlId.h"
 #include "chareditor/ModalWatch.h"
 #include "net/NetWatchList.h"
 #include "net/TvCom.h"
@@ -16,7 +13,10 @@
 #include "net/ui/WatchGroupDlg.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
+#include "records/Profile.h"
 #include "screen/NoticeDlg.h"
+#include "widgets/BmpButton.h"
+#include "widgets/ControlId.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TestSupport.h"
+#include "tests/records/TestSupport.h"
 
 namespace
 {

@@ -1,0 +1,464 @@
+#include "characters/CharCatalog.h"
+#include "characters/VoiceFiles.h"
+#include "picture/DibPicture.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/Random.h"
+#include "platform/SafeFile.h"
+#include "platform/SettingsStore.h"
+#include "records/ContentInstaller.h"
+#include "records/DataFolders.h"
+#include "screen/MainFrame.h"
+#include "screen/TvView.h"
+#include "shell/QtMciBackend.h"
+#include "shell/TvApp.h"
+#include "shell/TvAppState.h"
+#include "shell/TvDoc.h"
+#include "sound/SoundMgr.h"
+#include "widgets/ControlId.h"
+#include "widgets/SoundDlg.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSessionManager>
+
+#include <filesystem>
+
+#include "resources/TvResources.h"
+
+namespace
+{
+constexpr int kStrNoMemory = 4709;
+constexpr int kStrAlreadyRunning = 4826;
+constexpr int kStrEndSession = 4211;
+
+QWidget* MainWindowOf(const CTvAppState& state) { return state.m_pFrame.get(); }
+
+QString SettingsFileText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+} // namespace
+
+QString SettingsOpenNote(const platform::CIniSettingsStore& store)
+{
+    using Fault = platform::CIniSettingsStore::OpenFault;
+    QString cause;
+    switch (store.GetOpenFault())
+    {
+    case Fault::None:
+        return {};
+    case Fault::Folder:
+        cause = QString::fromUtf8("同じ名前のフォルダーがあります");
+        break;
+    case Fault::NotRegular:
+        cause = QString::fromUtf8("通常のファイルではありません");
+        break;
+    case Fault::TooLarge:
+        cause = QString::fromUtf8("設定ファイルとしては大きすぎます");
+        break;
+    case Fault::Unreadable:
+        cause = QString::fromStdString(DescribeFileError(store.GetOpenErrorNumber()));
+        break;
+    case Fault::Damaged:
+        cause = QString::fromUtf8("内容が壊れています");
+        break;
+    }
+    QString text = QString::fromUtf8("設定ファイル［ %1 ］を正しく読み込めませんでした（%2）。\n")
+                       .arg(SettingsFileText(store.GetFile()), cause);
+    text += store.GetOpenFault() == Fault::Damaged
+                ? QString::fromUtf8("読み取れた設定のほかは初期設定に戻ります。")
+                : QString::fromUtf8("設定は初期設定に戻ります。");
+    if (!store.GetAsidePath().empty())
+        text += QString::fromUtf8("\n元のファイルは［ %1 ］として残しました。")
+                    .arg(SettingsFileText(store.GetAsidePath()));
+    else
+        text += QString::fromUtf8("\n元のファイルを移せないため、設定は保存できません。");
+    return text;
+}
+
+QString SettingsFlushNote(const platform::CIniSettingsStore& store)
+{
+    return QString::fromUtf8("設定をファイル［ %1 ］に保存できませんでした。\n%2。")
+        .arg(SettingsFileText(store.GetFile()),
+             QString::fromStdString(DescribeFileError(store.GetFlushErrorNumber())));
+}
+
+uint32_t StartupSeed(int month, int day, int hour, int minute, int second)
+{
+    // The day and month factors are those of the program's first editions,
+    // not calendar seconds; they are kept so that a date seeds as it did.
+    return static_cast<uint32_t>(second) + static_cast<uint32_t>(minute) * 60u +
+           static_cast<uint32_t>(hour) * 3600u + static_cast<uint32_t>(day) * 216000u +
+           static_cast<uint32_t>(month) * 6480000u;
+}
+
+// ---------------------------------------------------------------------------
+// The application's state
+
+CTvAppState::CTvAppState(CTvApp& app) : m_App(app) {}
+
+CTvAppState::~CTvAppState()
+{
+    SetCharMessages(nullptr);
+    m_pIdle.reset();
+    m_pDoc.reset();
+    m_pFrame.reset();
+}
+
+const platform::CResourceModule* CTvAppState::GetGraphicsModule() { return m_App.GetGraphicsModule(); }
+
+const QCursor* CTvAppState::GetProgramCursor(int entry) { return m_App.GetCursor(entry); }
+bool CTvAppState::CreateAppPalette() { return m_App.CreateAppPalette(); }
+bool CTvAppState::CreateDigitFonts() { return m_App.CreateDigitFonts(); }
+void CTvAppState::FreeDigitFonts() { m_App.FreeDigitFonts(); }
+bool CTvAppState::LoadCursors() { return m_App.LoadCursors(); }
+void CTvAppState::DeleteGdiObjects() { m_App.DeleteGdiObjects(); }
+bool CTvAppState::CreateButtonGraphic() { return m_App.CreateButtonGraphic(); }
+void CTvAppState::FreeButtonGraphic() { m_App.FreeButtonGraphic(); }
+void CTvAppState::RestoreArrowCursor() { m_App.RestoreArrowCursor(); }
+
+int CTvAppState::AddTimer(uint32_t intervalMs, int mode) { return m_App.AddTimer(intervalMs, nullptr, mode); }
+
+bool CTvAppState::StartTimer() { return m_pFrame && m_App.StartTimer(m_pFrame->GetView()); }
+
+void CTvAppState::StopTimer() { m_App.StopTimer(); }
+
+uint32_t CTvAppState::MakeSurfaceColor(uint32_t colour) { return m_App.MakeSurfaceColor(colour); }
+
+uint32_t CTvAppState::GetTransparentColor(const CDibSurface& surface)
+{
+    return m_App.GetTransparentColor(surface);
+}
+
+void CTvAppState::WinHelp(uint32_t contextId, unsigned command) { m_App.WinHelp(contextId, command); }
+
+void CTvAppState::TrackContextMenu(int index, int x, int y, QWidget* window)
+{
+    m_App.TrackContextMenu(index, x, y, window);
+}
+
+void CTvAppState::SetBusyCursor() { m_App.SetBusyCursor(); }
+
+int CTvAppState::Random() { return platform::NextRandom(); }
+
+bool CTvAppState::IsShiftHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+std::unique_ptr<sound::IMciBackend> CTvAppState::CreateMediaDevice(QWidget* window)
+{
+    return std::make_unique<CQtMciBackend>(window);
+}
+
+int CTvAppState::MessageBox(int, const QString& text, DocBox kind)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (kind)
+    {
+    case DocBox::Ok:
+        break;
+    case DocBox::OkError:
+        icon = QMessageBox::Critical;
+        break;
+    case DocBox::YesNo:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case DocBox::YesNoError:
+        icon = QMessageBox::Critical;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case DocBox::RetryCancel:
+        icon = QMessageBox::Critical;
+        buttons = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(icon, tvres::LoadString(tvres::kIdAppTitle), text, buttons, MainWindowOf(*this));
+    switch (box.exec())
+    {
+    case QMessageBox::Yes:
+        return kAnswerYes;
+    case QMessageBox::No:
+        return kAnswerNo;
+    case QMessageBox::Retry:
+        return kAnswerRetry;
+    case QMessageBox::Cancel:
+        return kAnswerCancel;
+    default:
+        return kAnswerOk;
+    }
+}
+
+std::filesystem::path CTvAppState::GetSystemDir() const { return GetDataFolders().GetSystemDir(); }
+std::filesystem::path CTvAppState::GetDiscSystemDir() const { return GetDataFolders().GetDiscSystemDir(); }
+std::filesystem::path CTvAppState::GetVoiceDir() const { return GetDataFolders().GetVoiceDir(); }
+std::filesystem::path CTvAppState::GetMidiDir() const { return GetDataFolders().GetMidiDir(); }
+
+bool CTvAppState::IsDataDiscFolder(const std::filesystem::path& folder) const
+{
+    const std::string disc = GetDataFolders().GetDiscDir();
+    return !disc.empty() && folder.string().rfind(disc, 0) == 0;
+}
+
+int CTvAppState::GetSoundSetting(sound::SoundSetting setting) const
+{
+    const SystemOptions& o = m_Settings.GetSystemOptions();
+    switch (setting)
+    {
+    case sound::SoundSetting::SE:
+        return o.SE;
+    case sound::SoundSetting::SEEffect:
+        return o.SEEffect;
+    case sound::SoundSetting::SEGuide:
+        return o.SEGuide;
+    case sound::SoundSetting::SEVoice:
+        return o.SEVoice;
+    case sound::SoundSetting::SECheckCD:
+        return o.SECheckCD;
+    case sound::SoundSetting::BGM:
+        return o.BGM;
+    case sound::SoundSetting::BGMNo:
+        return o.BGMNo;
+    }
+    return 0;
+}
+
+void CTvAppState::SetSoundSetting(sound::SoundSetting setting, int value)
+{
+    SystemOptions o = m_Settings.GetSystemOptions();
+    switch (setting)
+    {
+    case sound::SoundSetting::SE:
+        o.SE = value;
+        break;
+    case sound::SoundSetting::SEEffect:
+        o.SEEffect = value;
+        break;
+    case sound::SoundSetting::SEGuide:
+        o.SEGuide = value;
+        break;
+    case sound::SoundSetting::SEVoice:
+        o.SEVoice = value;
+        break;
+    case sound::SoundSetting::SECheckCD:
+        o.SECheckCD = value;
+        break;
+    case sound::SoundSetting::BGM:
+        o.BGM = value;
+        break;
+    case sound::SoundSetting::BGMNo:
+        o.BGMNo = value;
+        break;
+    }
+    m_Settings.SetSystemOptions(o);
+}
+
+std::string CTvAppState::MakeVoiceFileName(const std::string& voiceName, int kind, int variant) const
+{
+    std::string name;
+    ::MakeVoiceFileName(name, voiceName, kind, variant);
+    return name;
+}
+
+bool CTvAppState::RunSoundDialog(sound::SoundSwitches& switches)
+{
+    CSoundDlg dlg(MainWindowOf(*this));
+    dlg.m_nSound = switches.sound ? 1 : 0;
+    dlg.m_bVoice = switches.voices;
+    dlg.m_bEffect = switches.effects;
+    dlg.m_bGuide = switches.guide;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    switches.sound = dlg.m_nSound == 1 ? 1 : 0;
+    switches.voices = dlg.m_bVoice;
+    switches.effects = dlg.m_bEffect;
+    switches.guide = dlg.m_bGuide;
+    return true;
+}
+
+void CTvAppState::ShowError(const std::string& text)
+{
+    MessageBox(0, QString::fromStdString(text), DocBox::OkError);
+}
+
+void CTvAppState::ShowMessage(int id, const std::string& text, Icon icon)
+{
+    MessageBox(id, QString::fromStdString(text), icon == Icon::Exclamation ? DocBox::OkError : DocBox::Ok);
+}
+
+bool CTvAppState::AskYesNo(int id, const std::string& text)
+{
+    return MessageBox(id, QString::fromStdString(text), DocBox::YesNo) == kAnswerYes;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and exit
+
+std::string CTvApp::InstallBuiltinContent()
+{
+    // The built-in characters, faces, voices, effects and music are copied
+    // from the read-only data folder into the user's folders (only what he
+    // lacks). A failed copy is tried again at the next start; the program
+    // still runs on what is there and on the data folder's fallbacks.
+    const std::string disc = GetDataFolders().FindDataDisc();
+    if (disc.empty())
+        return {};
+    const CContentInstaller::Result result = CContentInstaller::Install(disc, GetDataFolders().GetWorkDir());
+    if (!result.ok)
+        qWarning("tilvar: built-in content not installed: %s", result.error.c_str());
+    return result.ok ? std::string() : result.error;
+}
+
+bool CTvApp::InitInstance()
+{
+    m_pState = std::make_unique<CTvAppState>(*this);
+    CTvAppState& s = *m_pState;
+    SetCharMessages(&s);
+    if (!GetDataFolders().CheckFolders())
+    {
+        s.MessageBox(kStrNoMemory, tvres::LoadString(kStrNoMemory), DocBox::OkError);
+        return false;
+    }
+    QStringList args = arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    s.m_strCommandLine = args.join(QLatin1Char(' ')).toStdString();
+    s.m_Switches = ParseSwitches(s.m_strCommandLine);
+
+    switch (s.m_Instance.Acquire())
+    {
+    case CSingleInstance::Result::Raised:
+        return false;
+    case CSingleInstance::Result::NoAnswer:
+        s.MessageBox(kStrAlreadyRunning, tvres::LoadString(kStrAlreadyRunning), DocBox::Ok);
+        return false;
+    case CSingleInstance::Result::First:
+        break;
+    }
+    // Only one copy of the program runs now: a temporary file of a save is
+    // a leftover of a program that was killed while saving.
+    RemoveStaleSaveTemporaries(platform::UserSettingsFile().parent_path().string());
+    const std::string installError = InstallBuiltinContent();
+    if (!installError.empty())
+        s.MessageBox(
+            0,
+            QString::fromUtf8("キャラクターや音声などの付属データを、データフォルダーにコピーできませんでした"
+                              "。\n%1\n足りないデータは次回の起動時にもう一度コピーします。")
+                .arg(QString::fromStdString(installError)),
+            DocBox::Ok);
+
+    auto store = std::make_unique<platform::CIniSettingsStore>(platform::UserSettingsFile(), true);
+    const QString settingsNote = SettingsOpenNote(*store);
+    s.m_pStore = std::move(store);
+    SettingsEnvironment env;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        env.ScreenWidth = screen->size().width();
+    s.m_Settings.Load(*s.m_pStore, env);
+    if (!settingsNote.isEmpty())
+        s.MessageBox(0, settingsNote, DocBox::Ok);
+
+    if (!LoadGraphicsModule())
+        return false;
+
+    setApplicationDisplayName(tvres::LoadString(tvres::kIdAppTitle));
+    // The installed desktop entry and icon: the desktop shows the window under
+    // the game's menu entry, with its icon.
+    setDesktopFileName(QStringLiteral("tilvar"));
+    if (QIcon::hasThemeIcon(QStringLiteral("tilvar")))
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("tilvar")));
+    s.m_pFrame = std::make_unique<CMainFrame>();
+    s.m_pDoc = std::make_unique<CTvDoc>(s);
+    s.m_pDoc->SetFrame(s.m_pFrame.get());
+    SetBackBuffer(g_pScreenSurface);
+    s.m_pIdle = std::make_unique<CIdleLoop>([&s] { return s.m_pDoc->OnIdleStep(); });
+    s.m_pDoc->Input().SetWakeHandler([&s] { s.m_pIdle->Wake(); });
+    s.m_pDoc->Input().SetTimerHandler([this](int) { OnTimer(); });
+    QObject::connect(&s.m_Instance, &CSingleInstance::RaiseRequested, s.m_pFrame.get(),
+                     [&s]
+                     {
+                         s.m_pFrame->showNormal();
+                         s.m_pFrame->raise();
+                         s.m_pFrame->activateWindow();
+                     });
+    // The session manager's end-of-session question.
+    QObject::connect(this, &QGuiApplication::commitDataRequest, s.m_pFrame.get(),
+                     [&s](QSessionManager& manager)
+                     {
+                         if (!s.m_pDoc || !manager.allowsInteraction())
+                             return;
+                         const int answer =
+                             s.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession), DocBox::YesNo);
+                         manager.release();
+                         if (answer != kAnswerYes)
+                         {
+                             manager.cancel();
+                             return;
+                         }
+                         s.m_pDoc->EndAll(0);
+                     });
+    SetHelpFilters(
+        [&s] { return s.m_pDoc && s.m_pDoc->HandleHelpKey(); },
+        [&s] { return s.m_pDoc && !QApplication::activeModalWidget() && s.m_pDoc->HandleContextHelp(); });
+    InstallHelpKeys();
+    setQuitOnLastWindowClosed(true);
+    s.m_pDoc->OnNewDocument();
+    s.m_pFrame->show();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    platform::SeedRandom(StartupSeed(now.date().month(), now.date().day(), now.time().hour(),
+                                     now.time().minute(), now.time().second()));
+    s.m_pIdle->Wake();
+    return true;
+}
+
+int CTvApp::ExitInstance(int code)
+{
+    if (!m_pState)
+        return code;
+    CTvAppState& s = *m_pState;
+    if (s.m_pStore && s.m_Settings.IsLoaded())
+    {
+        s.m_Settings.Save(*s.m_pStore);
+        if (!s.m_pStore->Flush())
+        {
+            const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(s.m_pStore.get());
+            s.MessageBox(0, ini ? SettingsFlushNote(*ini) : QString::fromUtf8("設定を保存できませんでした。"),
+                         DocBox::OkError);
+        }
+    }
+    s.m_Instance.Release();
+    m_pState.reset();
+    FreeGraphicsModule();
+    return code;
+}
+
+CAppSettings& CTvApp::GetSettings() { return m_pState->m_Settings; }
+int CTvApp::GetStartMode() const { return m_pState->m_Switches.StartMode; }
+void CTvApp::SetStartMode(int mode) { m_pState->m_Switches.StartMode = mode; }
+int CTvApp::GetManualFlag() const { return m_pState->m_Switches.Manual; }
+CTvDoc* CTvApp::GetDoc() const { return m_pState ? m_pState->m_pDoc.get() : nullptr; }
+CMainFrame* CTvApp::GetFrame() const { return m_pState ? m_pState->m_pFrame.get() : nullptr; }
+int CTvApp::Random() { return platform::NextRandom(); }
+
+int CTvApp::GetUserCharaCount() const { return GetCharCatalog().GetUserCount(); }
+
+bool CTvApp::GetUserCharaName(int index, std::string& name) const
+{
+    name.clear();
+    return GetCharCatalog().GetUserName(name, index);
+}
+
+std::string CTvApp::GetCurrentUser() const { return m_pState->m_Settings.GetCurrentUser(); }
+void CTvApp::SetCurrentUser(const std::string& name) { m_pState->m_Settings.SetCurrentUser(name); }
+std::string CTvApp::GetPlayerUserName() const { return GetCurrentUser(); }
+
+CTvDoc* GetTvDoc() { return GetTvApp() ? GetTvApp()->GetDoc() : nullptr; }
+CMainFrame* GetMainFrame() { return GetTvApp() ? GetTvApp()->GetFrame() : nullptr; }
+
+CTvView* GetTvView()
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetView() : nullptr;
+}

@@ -1,0 +1,214 @@
+#include "records/DataFolders.h"
+
+#include "platform/MemorySettingsStore.h"
+#include "tests/records/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
+
+namespace
+{
+std::string Slash(const fs::path& p)
+{
+    return p.string() + "/";
+}
+
+void Touch(const fs::path& p)
+{
+    fs::create_directories(p.parent_path());
+    testsupport::WriteBytes(p, {1});
+}
+} // namespace
+
+TEST(DataFolders, WorkingFolderIsCreatedWithItsTree)
+{
+    TempFolder home;
+    const fs::path work = home.Path() / "new" / "tilvar";
+    ScopedEnv env("TILVAR_HOME", work.c_str());
+    CDataFolders folders;
+    EXPECT_TRUE(folders.GetSystemDir().empty()) << "nothing before the check";
+    ASSERT_TRUE(folders.CheckFolders());
+    const struct
+    {
+        std::string got;
+        fs::path expected;
+    } cases[] = {
+        {folders.GetWorkDir(), work},
+        {folders.GetSystemDir(), work / "System"},
+        {folders.GetUserDataDir(), work / "UserData"},
+        {folders.GetUFaceDir(), work / "UserData" / "UFACE"},
+        {folders.GetCFaceDir(), work / "UserData" / "CFACE"},
+        {folders.GetVoiceDir(), work / "UserData" / "Voice"},
+        {folders.GetBGDir(), work / "BG"},
+        {folders.GetMidiDir(), work / "Midi"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.got, Slash(c.expected));
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+    EXPECT_EQ(folders.GetUserDataDir(true), (work / "UserData").string());
+    EXPECT_FALSE(folders.GetAppDir().empty());
+    EXPECT_EQ(folders.GetAppDir().back(), '/');
+    EXPECT_EQ(folders.GetLastBrowseDir(), folders.GetAppDir());
+}
+
+TEST(DataFolders, DefaultWorkingFolderFollowsTheDataHome)
+{
+    TempFolder home;
+    ScopedEnv noHome("TILVAR_HOME", nullptr);
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", home.Path().c_str());
+        CDataFolders folders;
+        ASSERT_TRUE(folders.CheckFolders());
+        EXPECT_EQ(folders.GetWorkDir(), Slash(home.Path() / "tilvar"));
+    }
+    ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+    ScopedEnv userHome("HOME", home.Path().c_str());
+    CDataFolders folders;
+    ASSERT_TRUE(folders.CheckFolders());
+    EXPECT_EQ(folders.GetWorkDir(), Slash(home.Path() / ".local" / "share" / "tilvar"));
+    EXPECT_TRUE(fs::is_directory(home.Path() / ".local" / "share" / "tilvar" / "UserData" / "Voice"));
+}
+
+TEST(DataFolders, NoWorkingFolderFailsTheCheck)
+{
+    TempFolder home;
+    const fs::path blocker = home.Path() / "file";
+    Touch(blocker);
+    ScopedEnv env("TILVAR_HOME", blocker.c_str());
+    CDataFolders folders;
+    EXPECT_FALSE(folders.CheckFolders());
+}
+
+TEST(DataFolders, DiscFoldersOnlyWhileTheDiscFolderExists)
+{
+    TempFolder home;
+    TempFolder discRoot;
+    const fs::path disc = discRoot.Path() / "share" / "tilvar";
+    ScopedEnv work("TILVAR_HOME", home.Path().c_str());
+    ScopedEnv data("TILVAR_DATA", disc.c_str());
+    CDataFolders folders;
+    ASSERT_TRUE(folders.CheckFolders());
+    for (const std::string& got :
+         {folders.GetDiscDir(), folders.GetDiscSystemDir(), folders.GetDiscUserDataDir(),
+          folders.GetDiscUFaceDir(), folders.GetDiscCFaceDir(), folders.GetDiscVoiceDir(),
+          folders.GetDiscBGDir(), folders.FindDataDisc()})
+        EXPECT_EQ(got, "");
+
+    fs::create_directories(disc);
+    const struct
+    {
+        std::string got;
+        fs::path expected;
+    } cases[] = {
+        {folders.GetDiscDir(), disc},
+        {folders.GetDiscSystemDir(), disc / "System"},
+        {folders.GetDiscUserDataDir(), disc / "UserData"},
+        {folders.GetDiscUFaceDir(), disc / "UserData" / "UFACE"},
+        {folders.GetDiscCFaceDir(), disc / "UserData" / "CFACE"},
+        {folders.GetDiscVoiceDir(), disc / "UserData" / "Voice"},
+        {folders.GetDiscBGDir(), disc / "BG"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.got, Slash(c.expected));
+    }
+    EXPECT_FALSE(fs::exists(disc / "System")) << "the disc is never written";
+}
+
+TEST(DataFolders, RunFromTheBuildUsesTheSourceData)
+{
+    TempFolder home;
+    ScopedEnv work("TILVAR_HOME", home.Path().c_str());
+    ScopedEnv data("TILVAR_DATA", nullptr);
+    CDataFolders folders;
+    ASSERT_TRUE(folders.CheckFolders());
+    const fs::path source = fs::path(TV_SOURCE_DATA_DIR);
+    EXPECT_EQ(folders.GetDiscDir(), fs::is_directory(source) ? Slash(source) : std::string());
+}
+
+TEST(DataFolders, FaceFilesAreLookedUpLocallyThenOnTheDisc)
+{
+    TempFolder home;
+    TempFolder disc;
+    ScopedEnv work("TILVAR_HOME", home.Path().c_str());
+    ScopedEnv data("TILVAR_DATA", disc.Path().c_str());
+    CDataFolders folders;
+    ASSERT_TRUE(folders.CheckFolders());
+    Touch(home.Path() / "UserData" / "UFACE" / "both.baf");
+    Touch(disc.Path() / "UserData" / "UFACE" / "both.baf");
+    Touch(disc.Path() / "UserData" / "UFACE" / "disc.baf");
+    Touch(disc.Path() / "UserData" / "CFACE" / "comp.baf");
+    Touch(home.Path() / "UserData" / "secret.baf");
+    const struct
+    {
+        const char* name;
+        bool user;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {"both.baf", true, (home.Path() / "UserData/UFACE/both.baf").string(), "the local copy comes first"},
+        {"disc.baf", true, (disc.Path() / "UserData/UFACE/disc.baf").string(), "only on the disc"},
+        {"comp.baf", false, (disc.Path() / "UserData/CFACE/comp.baf").string(), "computer faces"},
+        {"comp.baf", true, "", "computer faces are not user faces"},
+        {"none.baf", true, "", "nowhere"},
+        {"../secret.baf", true, "", "a name that leaves the folder"},
+        {"", true, "", "no name"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::string path = "stale";
+        EXPECT_EQ(folders.FindFaceFile(path, c.name, c.user), !c.expected.empty());
+        EXPECT_EQ(path, c.expected);
+    }
+}
+
+TEST(DataFolders, OldEditionFolderIsCutFromItsUninstallText)
+{
+    const struct
+    {
+        const char* text;
+        const char* folder;
+        const char* why;
+    } cases[] = {
+        {"C:\\GAMES\\TILVAR5\\UNINST.EXE", "C:\\GAMES\\TILVAR5", "a plain path"},
+        {"\"D:\\Program Files\\TILVAR4\\UNINST.EXE\" /remove", "D:\\Program Files\\TILVAR4",
+         "a quoted command"},
+        {"UNINST.EXE", "", "no drive"},
+        {":\\x", "", "a colon without a letter before it"},
+        {"C:UNINST.EXE", "", "no backslash"},
+        {"C:\\TILVAR\\x.exe E:", "", "the last colon after the last backslash"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(CDataFolders::CutOldEditionDir(c.text), c.folder);
+    }
+
+    platform::CMemorySettingsStore store;
+    EXPECT_EQ(CDataFolders::GetOldEditionDir(store, 2), "");
+    ASSERT_TRUE(store.WriteString(CDataFolders::GetOldEditionKey(2), "", "C:\\T3\\UNINST.EXE"));
+    EXPECT_EQ(CDataFolders::GetOldEditionDir(store, 2), "C:\\T3");
+    EXPECT_EQ(CDataFolders::GetOldEditionDir(store, 1), "");
+    EXPECT_EQ(CDataFolders::GetOldEditionDir(store, 5), "");
+    ASSERT_TRUE(store.WriteString(CDataFolders::GetOldEditionKey(0), "",
+                                  "C:\\" + std::string(3000, 'x') + "\\u.exe"));
+    EXPECT_EQ(CDataFolders::GetOldEditionDir(store, 0), "") << "a value longer than the buffer is not read";
+}
+
+TEST(DataFolders, FileExistsOnlyForFiles)
+{
+    TempFolder folder;
+    Touch(folder.Path() / "a.txt");
+    EXPECT_TRUE(FileExists((folder.Path() / "a.txt").string()));
+    EXPECT_FALSE(FileExists((folder.Path() / "b.txt").string()));
+    EXPECT_FALSE(FileExists(folder.Path().string()));
+    EXPECT_FALSE(FileExists(""));
+}

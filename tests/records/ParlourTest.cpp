@@ -1,0 +1,188 @@
+#include "records/Parlour.h"
+
+#include "records/BuiltinCharacters.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+ParlourState RunState(int32_t money, std::array<int32_t, 4> plays = {}, int32_t games = 0,
+                      int32_t rankPoints = 0)
+{
+    ParlourState s;
+    s.money = money;
+    s.plays = plays;
+    s.games = games;
+    s.rankPoints = rankPoints;
+    return s;
+}
+
+std::vector<std::string> Experts()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < parlour::kExperts; ++i)
+        names.emplace_back(GetBuiltinExpertName(i));
+    return names;
+}
+} // namespace
+
+TEST(Parlour, TableJoinsWhileVisitsAndMoneyAllow)
+{
+    struct Case
+    {
+        ParlourState state;
+        int table;
+        bool joinable;
+        const char* why;
+    };
+    const Case cases[] = {
+        {RunState(1000), 0, true, "exactly the fee"},
+        {RunState(999), 0, false, "one G short of the fee"},
+        {RunState(1000, {4, 0, 0, 0}), 0, true, "the fifth visit"},
+        {RunState(1000, {5, 0, 0, 0}), 0, false, "five visits used"},
+        {RunState(9999), 3, false, "table 4 costs 10000"},
+        {RunState(10000, {0, 0, 0, 5}), 3, false, "table 4 visited five times"},
+        {RunState(50000), 4, false, "no fifth table"},
+        {RunState(50000), -1, false, "no table before the first"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(parlour::CanJoin(c.state, c.table), c.joinable);
+    }
+    EXPECT_FALSE(parlour::AnyTableJoinable(RunState(1000, {5, 0, 0, 0})));
+    EXPECT_TRUE(parlour::AnyTableJoinable(RunState(3000, {5, 0, 0, 0})));
+}
+
+TEST(Parlour, GreetingFollowsTheFirstCaseThatHolds)
+{
+    struct Case
+    {
+        int32_t games;
+        bool left, noTable, firstVisit;
+        parlour::Greeting greeting;
+        int voice;
+    };
+    using G = parlour::Greeting;
+    const Case cases[] = {
+        {20, true, true, true, G::RunOver, 53},      {25, false, false, false, G::RunOver, 53},
+        {19, true, true, true, G::Left, 48},         {3, false, true, true, G::NoTable, 51},
+        {1, false, false, true, G::GamesPlayed, 50}, {0, false, false, true, G::FirstVisit, 49},
+        {0, false, false, false, G::Return, 52},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.voice);
+        const G g = parlour::ChooseGreeting(RunState(50000, {}, c.games), c.left, c.noTable, c.firstVisit);
+        EXPECT_EQ(g, c.greeting);
+        EXPECT_EQ(parlour::GreetingVoice(g), c.voice);
+    }
+    EXPECT_EQ(parlour::GreetingLines(G::RunOver).size(), 4u);
+    EXPECT_EQ(parlour::GreetingLines(G::NoTable).front(), "はっはっは。勝負は時の運とも言うからの。");
+    EXPECT_EQ(parlour::GreetingLines(G::Return).back(), "心ゆくまで精進してゆけぃ");
+}
+
+TEST(Parlour, StrengthIsTheAverageRankPointsPerGame)
+{
+    struct Case
+    {
+        int32_t games, rankPoints;
+        int strength;
+    };
+    const Case cases[] = {
+        {0, 0, 1}, {0, 50, 1}, {1, 2, 0}, {2, 7, 0}, {1, 4, 1}, {2, 15, 1}, {1, 8, 2}, {3, 42, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rankPoints << " points in " << c.games << " games");
+        EXPECT_EQ(parlour::Strength(RunState(0, {}, c.games, c.rankPoints)), c.strength);
+    }
+    EXPECT_EQ(parlour::OpponentGreeting(0, 1), "楽しませてもらおうかの。");
+    EXPECT_EQ(parlour::OpponentGreeting(11, 2), "そろそろ、本気を出すとするかのぉ。");
+    EXPECT_EQ(parlour::OpponentGreeting(12, 0), "");
+}
+
+TEST(Parlour, StartRunResetsTheRunButKeepsTheOpponents)
+{
+    ParlourState s = RunState(120, {5, 5, 2, 1}, 20, 90);
+    s.opponents[4] = 7;
+    parlour::StartRun(s);
+    EXPECT_EQ(s.money, 50000);
+    EXPECT_EQ(s.games, 0);
+    EXPECT_EQ(s.rankPoints, 0);
+    EXPECT_EQ(s.plays, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(s.opponents[4], 7);
+}
+
+TEST(Parlour, OpponentsFollowTheCatalogueOrder)
+{
+    // The catalogue lists the weakest first and holds other characters too.
+    std::vector<std::string> names = {"Someone"};
+    const std::vector<std::string> experts = Experts();
+    for (int i = parlour::kExperts - 1; i >= 0; --i)
+    {
+        names.push_back(experts[static_cast<std::size_t>(i)]);
+        if (i == 6)
+            names.push_back("Another");
+    }
+    ParlourState s;
+    ASSERT_TRUE(parlour::ChooseOpponents(names, s));
+    for (int i = 0; i < parlour::kExperts; ++i)
+        EXPECT_EQ(s.opponents[static_cast<std::size_t>(i)], parlour::kExperts - 1 - i);
+    EXPECT_EQ(parlour::OpponentAt(s, 1, 2), 6);
+
+    // One expert missing: only eleven are found.
+    names.erase(names.begin() + 3);
+    ParlourState missing;
+    EXPECT_FALSE(parlour::ChooseOpponents(names, missing));
+}
+
+TEST(Parlour, SettlementPaysTheStakeAndCountsFinishedGames)
+{
+    struct Case
+    {
+        int table, result;
+        int32_t score;
+        int place;
+        int32_t money, games, rankPoints;
+        bool left;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 1, 35, 1, 53500, 1, 14, false, "a win at table 1"},
+        {3, 2, -42, 4, 8000, 1, 0, false, "fourth place pays but earns no points"},
+        {1, 0, 5, 2, 51500, 0, 6, true, "an abandoned game does not count"},
+        {2, 3, 0, 3, 50000, 0, 2, true, "result 3 leaves the parlour too"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        ParlourState s = RunState(50000);
+        s.table = c.table;
+        bool left = !c.left;
+        parlour::SettleGame(s, c.result, c.score, c.place, left);
+        EXPECT_EQ(s.money, c.money);
+        EXPECT_EQ(s.games, c.games);
+        EXPECT_EQ(s.rankPoints, c.rankPoints);
+        EXPECT_EQ(left, c.left);
+    }
+    ParlourState s = RunState(5000);
+    s.table = 2;
+    parlour::PayTableFee(s);
+    EXPECT_EQ(s.money, 0);
+    EXPECT_EQ(s.plays[2], 1);
+}
+
+TEST(Parlour, PagesWrapAndLinesReadAsShown)
+{
+    EXPECT_EQ(parlour::StepPage(0, -1), 4);
+    EXPECT_EQ(parlour::StepPage(4, 1), 0);
+    EXPECT_EQ(parlour::StepPage(2, 1), 3);
+    EXPECT_EQ(parlour::StepPage(2, -1), 1);
+    EXPECT_EQ(parlour::TableTermsLine(3), "第４卓  参加料 10000G   レート 1000点につき 1000G です。");
+    EXPECT_EQ(parlour::MoneyLine(1000), "現在の持ち金は、    1000G です。");
+    EXPECT_EQ(parlour::VisitsLine(RunState(0, {3, 5, 0, 0}), 0), "あと 2 回参加できます。");
+    EXPECT_EQ(parlour::VisitsLine(RunState(0, {3, 5, 0, 0}), 1), "この卓には、参加できません。");
+}

@@ -1,0 +1,692 @@
+// The document's game and resume files, the new-game setup and the enable
+// rules of its menu commands.
+
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
+#include "chareditor/CharManageDlg.h"
+#include "engine/GameEngine.h"
+#include "records/GameFile.h"
+#include "records/Profile.h"
+#include "shell/MemberChoice.h"
+#include "shell/MemberSelectDlg.h"
+#include "shell/SystemPropertySheet.h"
+#include "widgets/ControlId.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "resources/TvResources.h"
+#include "tests/shell/DocTestSupport.h"
+
+namespace
+{
+using namespace doctest;
+
+// The document with its dialogs answered by the test.
+class ScriptedDoc : public CTvDoc
+{
+public:
+    using CTvDoc::CTvDoc;
+
+    // The member dialog's answer; OK fills the selection with these names.
+    int memberAnswer = IDOK;
+    std::vector<std::string> memberNames;
+    int memberCalls = 0;
+    uint32_t memberDelay = 0;
+    int userAnswer = IDCANCEL;
+    std::string userPick;
+    int userCalls = 0;
+    int profileAnswer = 0;
+
+protected:
+    int RunMemberSelectDialog(CMemberSelectDlg& dialog) override
+    {
+        ++memberCalls;
+        memberDelay = static_cast<uint32_t>(dialog.m_bAutoClose ? dialog.m_nDelay : 0);
+        if (memberAnswer == IDOK)
+        {
+            MemberSelection& m = GetMemberSelection();
+            m.count = static_cast<int>(memberNames.size());
+            for (std::size_t i = 0; i < memberNames.size(); ++i)
+                m.names[i] = memberNames[i];
+            m.userPlays = memberNames.size() == 4 ? 0 : 1;
+        }
+        return memberAnswer;
+    }
+    int RunUserSelectDialog(bool) override
+    {
+        ++userCalls;
+        if (userAnswer == IDOK)
+            FrameClient().SetCurrentUser(userPick);
+        return userAnswer;
+    }
+    int EditNewProfile(CPdatDoc&, int) override { return profileAnswer; }
+    bool RunHostSoundDialog() override
+    {
+        ++soundDialogs;
+        return CTvDoc::RunHostSoundDialog();
+    }
+
+public:
+    int soundDialogs = 0;
+};
+
+class GameFiles : public DocFixture
+{
+protected:
+    std::unique_ptr<CTvDoc> MakeDoc() override { return std::make_unique<ScriptedDoc>(m_app); }
+    ScriptedDoc& Doc() { return static_cast<ScriptedDoc&>(*m_doc); }
+
+    // The document on the screens, out of the demonstration.
+    void StartOnScreens()
+    {
+        m_app.startMode = StartSwitches::kLocal;
+        Start();
+        m_doc->OnIdleStep();
+        m_app.startMode = StartSwitches::kNone;
+        ASSERT_FALSE(m_doc->Screens().IsAttract());
+    }
+
+    // A free game of four computer characters, running.
+    void StartFreeGame()
+    {
+        AddComputers(4);
+        m_app.startMode = StartSwitches::kFree;
+        Start();
+        ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+        RunUntil([] { return false; }, 20, 200);
+    }
+
+    std::string SystemFile(const std::string& name) { return GetDataFolders().GetSystemDir() + name; }
+
+    static std::vector<uint8_t> Read(const std::string& path) { return testsupport::ReadBytes(path); }
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    int Boxes(int id)
+    {
+        return static_cast<int>(std::count_if(m_app.boxes.begin(), m_app.boxes.end(),
+                                              [id](const FakeDocApp::Box& b) { return b.id == id; }));
+    }
+};
+
+TEST_F(GameFiles, TheScreensSaveFortyNineBytesAndLoadBackIntoTheParlour)
+{
+    StartOnScreens();
+    m_doc->GetParlour().money = 1234;
+    m_doc->GetParlour().opponents[5] = 11;
+    const std::string path = SystemFile("Parlour.TVG");
+    ASSERT_TRUE(m_doc->SaveGameFile(path));
+    const std::vector<uint8_t> bytes = Read(path);
+    ASSERT_EQ(bytes.size(), 49u);
+    EXPECT_EQ(bytes[17], gamefile::kKindParlourScreen);
+
+    m_doc->GetParlour() = ParlourState{};
+    int mode = -1;
+    int phase = -1;
+    ASSERT_EQ(m_doc->LoadGameFile(path, mode, phase), 0);
+    EXPECT_EQ(mode, docmode::kScreens);
+    EXPECT_EQ(phase, 0);
+    EXPECT_EQ(m_doc->GetParlour().money, 1234);
+    EXPECT_EQ(m_doc->GetParlour().opponents[5], 11);
+    EXPECT_TRUE(m_doc->IsParlourResumePending());
+}
+
+TEST_F(GameFiles, ARunningGameSavesItsBodyAndLoadsBack)
+{
+    StartFreeGame();
+    const std::string path = SystemFile("Game.TVG");
+    ASSERT_TRUE(m_doc->SaveGameFile(path));
+    std::vector<uint8_t> bytes = Read(path);
+    ASSERT_GT(bytes.size(), gamefile::kShortHeaderSize + 16);
+    EXPECT_EQ(bytes[17], gamefile::kKindGame);
+    EXPECT_EQ(std::string(bytes.begin() + 21, bytes.begin() + 36), "TVGameSaveV0.00");
+
+    // An expert-parlour game carries the parlour block before the body.
+    m_doc->GetEngine().SetGameType(kGameLevel3, {}, {}, {});
+    ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("Expert.TVG")));
+    const std::vector<uint8_t> expert = Read(SystemFile("Expert.TVG"));
+    EXPECT_EQ(expert[17], gamefile::kKindParlourGame);
+    EXPECT_EQ(std::string(expert.begin() + 49, expert.begin() + 64), "TVGameSaveV0.00");
+    m_doc->GetEngine().SetGameType(kGameFree, {}, {}, {});
+
+    int mode = -1;
+    int phase = -1;
+    ASSERT_EQ(m_doc->LoadGameFile(path, mode, phase), 0);
+    EXPECT_EQ(mode, docmode::kLocalGame);
+    EXPECT_EQ(phase, 1);
+    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
+    EXPECT_FALSE(m_doc->GetEngine().IsDemo());
+}
+
+TEST_F(GameFiles, DamagedFilesAreRefusedWithTheirMessages)
+{
+    StartOnScreens();
+    std::vector<uint8_t> good = gamefile::MakeHeader(gamefile::kKindParlourScreen, {});
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int result;
+        int notGameFileBoxes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"short", std::vector<uint8_t>(good.begin(), good.begin() + 12), -2, 1});
+    std::vector<uint8_t> magic = good;
+    magic[0] = 'X';
+    cases.push_back({"wrong magic", magic, -2, 1});
+    std::vector<uint8_t> junk = good;
+    junk[16] = 'J';
+    cases.push_back({"junk after the first NUL", junk, 0, 0});
+    std::vector<uint8_t> kind = good;
+    kind[17] = 3;
+    cases.push_back({"kind 3", kind, -2, 1});
+    std::vector<uint8_t> opponent = good;
+    opponent[30] = 12;
+    cases.push_back({"opponent 12", opponent, -2, 1});
+    cases.push_back({"truncated block", std::vector<uint8_t>(good.begin(), good.end() - 3), -2, 1});
+    std::vector<uint8_t> body = gamefile::MakeHeader(gamefile::kKindGame, {});
+    body.insert(body.end(), 40, 'x');
+    cases.push_back({"refused body", body, -2, 1});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_app.boxes.clear();
+        Write(SystemFile("Bad.TVG"), c.bytes);
+        int mode = -1;
+        int phase = -1;
+        EXPECT_EQ(m_doc->LoadGameFile(SystemFile("Bad.TVG"), mode, phase), c.result);
+        EXPECT_EQ(Boxes(4716), c.notGameFileBoxes);
+    }
+    int mode = -1;
+    int phase = -1;
+    m_app.boxes.clear();
+    EXPECT_EQ(m_doc->LoadGameFile(SystemFile("Missing.TVG"), mode, phase), -1);
+    EXPECT_TRUE(m_app.boxes.empty());
+}
+
+TEST_F(GameFiles, AResumeFileThatCannotBeLoadedIsKeptAsideAndNamed)
+{
+    StartFreeGame();
+    const std::string path = SystemFile("!ResumE.TVG");
+    ASSERT_TRUE(m_doc->SaveGameFile(path));
+    const std::vector<uint8_t> game = Read(path);
+    m_doc.reset();
+    m_frame.reset();
+    StartOnScreens();
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"not a game file", {'n', 'o'}},
+        {"truncated body", std::vector<uint8_t>(game.begin(), game.begin() + game.size() / 2)},
+        {"header only", std::vector<uint8_t>(game.begin(), game.begin() + gamefile::kShortHeaderSize + 4)},
+        {"folder in its place", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.bytes.empty())
+            std::filesystem::create_directories(path);
+        else
+            Write(path, c.bytes);
+        EXPECT_TRUE(m_doc->ResumeFileExists(2));
+        m_app.boxes.clear();
+        int mode = -1;
+        int phase = -1;
+        EXPECT_FALSE(m_doc->LoadResumeFile(mode, phase, 2));
+        EXPECT_FALSE(m_doc->ResumeFileExists(2));
+        // One message, naming the file and where it went.
+        ASSERT_EQ(m_app.boxes.size(), 1u);
+        EXPECT_EQ(m_app.boxes[0].id, 4723);
+        EXPECT_TRUE(m_app.boxes[0].text.contains(QString::fromStdString(path)));
+        EXPECT_TRUE(m_app.boxes[0].text.contains(QStringLiteral("!ResumE.TVG.bad")));
+        if (c.bytes.empty())
+            EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
+        else
+            EXPECT_EQ(Read(path + ".bad"), c.bytes);
+    }
+    // The last three are kept, the newest under ".bad".
+    EXPECT_TRUE(std::filesystem::exists(path + ".1.bad"));
+    EXPECT_EQ(Read(path + ".2.bad"), cases[1].bytes);
+    EXPECT_FALSE(std::filesystem::exists(path + ".3.bad"));
+    // No file of the kind: nothing happens.
+    m_app.boxes.clear();
+    int mode = -1;
+    int phase = -1;
+    EXPECT_FALSE(m_doc->LoadResumeFile(mode, phase, 2));
+    EXPECT_TRUE(m_app.boxes.empty());
+}
+
+TEST_F(GameFiles, ADamagedCharacterNeverCostsTheSuspendedGame)
+{
+    StartFreeGame();
+    m_doc->OnSuspendExit();
+    const std::string resume = SystemFile("!ResumF.TVG");
+    ASSERT_TRUE(std::filesystem::exists(resume));
+    const std::vector<uint8_t> suspended = Read(resume);
+    m_doc.reset();
+    m_frame.reset();
+    // One of the four computers' files is cut short.
+    const std::string chara = GetDataFolders().GetUserDataDir() + "COMP0001." + CPdatDoc::kComputerExt;
+    std::vector<uint8_t> bytes = Read(chara);
+    bytes.resize(bytes.size() / 2);
+    Write(chara, bytes);
+
+    // The engine's questions come as message boxes: each is kept and answered.
+    std::vector<QString> asked;
+    auto answer = QMessageBox::No;
+    m_hostModal = [&](QDialog& dialog)
+    {
+        auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        if (box == nullptr)
+            return 1;
+        asked.push_back(box->text());
+        return static_cast<int>(answer);
+    };
+
+    // Going back keeps the resume file as it was, and no new game starts.
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Bruno")));
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("COMP0001.KCC")));
+    EXPECT_TRUE(asked[0].contains(QString::fromUtf8("壊れている")));
+    EXPECT_EQ(Read(resume), suspended);
+    EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
+    EXPECT_FALSE(m_doc->GetEngine().IsRunning());
+    EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+    // The menus open as at any start; the resume file is still there.
+    RunUntil([] { return false; }, 20, 50);
+    EXPECT_EQ(Read(resume), suspended);
+    m_doc.reset();
+    m_frame.reset();
+
+    // Seating the default character in its place resumes the game.
+    asked.clear();
+    answer = QMessageBox::Yes;
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
+    int standIns = 0;
+    for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
+        standIns += m_doc->GetEngine().View().IsStandInChara(slot) ? 1 : 0;
+    EXPECT_EQ(standIns, 1);
+}
+
+TEST_F(GameFiles, AFailedSaveNamesTheFileAndTheCause)
+{
+    StartOnScreens();
+    // The name leaves no room for the temporary file's longer one beside it.
+    const std::string path = SystemFile(std::string(245, 'g') + ".TVG");
+    m_app.boxes.clear();
+    EXPECT_FALSE(m_doc->SaveGameFile(path));
+    ASSERT_EQ(Boxes(4735), 1);
+    const QString& text = m_app.boxes.back().text;
+    EXPECT_TRUE(text.contains(QString::fromStdString(path)));
+    EXPECT_GT(text.size(), tvres::LoadString(4735).size() + static_cast<qsizetype>(path.size()) + 4);
+}
+
+TEST_F(GameFiles, AMissingFolderIsMadeOnlyWhenTheUserAgrees)
+{
+    StartOnScreens();
+    const std::string path = GetDataFolders().GetWorkDir() + "New/Slot.TVG";
+    EXPECT_FALSE(m_doc->SaveGameFile(path));
+    EXPECT_EQ(Boxes(4713), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    m_app.answers[4713] = kAnswerYes;
+    EXPECT_TRUE(m_doc->SaveGameFile(path));
+    EXPECT_EQ(Read(path).size(), 49u);
+    // A folder in the target's place cannot be replaced; nothing changes.
+    std::filesystem::create_directories(SystemFile("Dir.TVG"));
+    EXPECT_FALSE(m_doc->SaveGameFile(SystemFile("Dir.TVG")));
+    EXPECT_EQ(Boxes(4719), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(SystemFile("Dir.TVG")));
+}
+
+TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
+{
+    // A free game: its resume file, and the program ends.
+    StartFreeGame();
+    m_doc->OnSuspendExit();
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    EXPECT_EQ(Read(SystemFile("!ResumF.TVG"))[17], gamefile::kKindGame);
+    EXPECT_TRUE(m_doc->IsShutdownDone());
+    EXPECT_TRUE(m_doc->CanCloseFrame());
+    m_doc.reset();
+    m_frame.reset();
+
+    // The next FREE start continues it.
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    EXPECT_EQ(m_doc->GetPhase(), 1);
+    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
+    EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+    m_doc.reset();
+    m_frame.reset();
+    std::filesystem::remove(SystemFile("!ResumF.TVG"));
+
+    // The main menu and a demonstration leave nothing.
+    for (bool demo : {false, true})
+    {
+        SCOPED_TRACE(demo);
+        if (demo)
+        {
+            Start();
+            ASSERT_TRUE(m_doc->Screens().IsAttract());
+            m_doc->SetupNewGame();
+        }
+        else
+            StartOnScreens();
+        m_doc->OnSuspendExit();
+        EXPECT_TRUE(m_doc->IsShutdownDone());
+        for (int kind = 0; kind < gamefile::kResumeKinds; ++kind)
+            EXPECT_FALSE(
+                std::filesystem::exists(SystemFile(std::string(gamefile::ResumeName(kind)) + ".TVG")));
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
+TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
+{
+    StartFreeGame();
+    ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("Resume.TVG")));
+    ASSERT_TRUE(m_doc->SaveGameFile(SystemFile("!ResumF.TVG")));
+    m_doc.reset();
+    m_frame.reset();
+    const auto goneOn = [&]
+    { return m_doc->GetEngine().IsRunning() && m_doc->GetEngine().GetResumeFlag() == 0; };
+
+    // The save slot goes on; the suspended game stays for its own start.
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    m_doc->OnResume();
+    ASSERT_TRUE(RunUntil(goneOn, 20, 500));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
+    m_doc.reset();
+    m_frame.reset();
+
+    // The suspended game, once resumed, is gone from the disk.
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    ASSERT_TRUE(RunUntil(goneOn, 20, 500));
+    EXPECT_FALSE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
+}
+
+TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
+{
+    struct Case
+    {
+        int users;
+        int computers;
+        int message; // 0: the game may start
+    };
+    const std::vector<Case> cases = {{0, 2, 4729}, {0, 3, 4729}, {0, 4, 0},
+                                     {1, 2, 4730}, {1, 3, 0},    {1, 4, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.users) + " users, " + std::to_string(c.computers) + " computers");
+        std::filesystem::remove_all(GetDataFolders().GetUserDataDir());
+        std::filesystem::create_directories(GetDataFolders().GetUserDataDir());
+        AddComputers(c.computers);
+        AddUsers(c.users);
+        m_app.settings.SetCurrentUser(c.users ? "User1" : "");
+        StartOnScreens();
+        Doc().memberNames = c.users ? std::vector<std::string>{"Alba", "Bruno", "Celia"}
+                                    : std::vector<std::string>{"Alba", "Bruno", "Celia", "Dario"};
+        m_app.boxes.clear();
+        EXPECT_EQ(m_doc->SetupNewGame(), c.message == 0);
+        EXPECT_EQ(Boxes(c.message), c.message ? 1 : 0);
+        EXPECT_EQ(Doc().memberCalls, c.message ? 0 : 1);
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
+TEST_F(GameFiles, ShiftAndTheStartSwitchChooseWithoutTheDialog)
+{
+    AddComputers(5);
+    AddUsers(1);
+    m_app.settings.SetCurrentUser("User1");
+    StartOnScreens();
+    // Shift without a stored choice: the dialog is shown all the same.
+    m_app.shift = true;
+    Doc().memberNames = {"Alba", "Bruno", "Celia"};
+    EXPECT_TRUE(m_doc->SetupNewGame());
+    EXPECT_EQ(Doc().memberCalls, 1);
+
+    memberchoice::StoredChoice stored;
+    stored.names = {"Elsa", "Dario", "Alba"};
+    memberchoice::SaveChoice(m_app.store, stored);
+    EXPECT_TRUE(m_doc->SetupNewGame());
+    EXPECT_EQ(Doc().memberCalls, 1);
+    EXPECT_EQ(m_doc->GetMemberSelection().names[0], "Elsa");
+    EXPECT_EQ(m_doc->GetMemberSelection().userPlays, 1);
+
+    // A start switch with a stored name gone picks at random instead.
+    m_app.shift = false;
+    stored.names = {"Gone", "Dario", "Alba"};
+    memberchoice::SaveChoice(m_app.store, stored);
+    m_app.startMode = StartSwitches::kLocal;
+    EXPECT_TRUE(m_doc->SetupNewGame());
+    EXPECT_EQ(Doc().memberCalls, 1);
+    EXPECT_EQ(m_doc->GetMemberSelection().count, 3);
+    EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+
+    // Without a switch the dialog decides; cancelling ends the setup.
+    Doc().memberAnswer = IDCANCEL;
+    EXPECT_FALSE(m_doc->SetupNewGame());
+    EXPECT_EQ(Doc().memberCalls, 2);
+}
+
+TEST_F(GameFiles, ADemonstrationPicksFourWithoutTheDialog)
+{
+    AddComputers(6);
+    AddUsers(1);
+    Start();
+    ASSERT_TRUE(m_doc->Screens().IsAttract());
+    EXPECT_TRUE(m_doc->SetupNewGame());
+    EXPECT_EQ(Doc().memberCalls, 0);
+    EXPECT_EQ(m_doc->GetMemberSelection().count, 4);
+    EXPECT_EQ(m_doc->GetMemberSelection().userPlays, 0);
+}
+
+TEST_F(GameFiles, TheUserCharacterIsCheckedAndChosen)
+{
+    AddComputers(3);
+    AddUsers(2);
+    m_app.settings.SetCurrentUser("Deleted");
+    StartOnScreens();
+    // The deleted user is cleared and the user asked; No ends the check.
+    EXPECT_FALSE(m_doc->CheckUserCharacter());
+    EXPECT_EQ(m_app.settings.GetCurrentUser(), "");
+    EXPECT_EQ(Boxes(4705), 1);
+    // Yes and a chosen user.
+    m_app.answers[4705] = kAnswerYes;
+    Doc().userAnswer = IDOK;
+    Doc().userPick = "User2";
+    EXPECT_TRUE(m_doc->CheckUserCharacter());
+    EXPECT_EQ(m_app.settings.GetCurrentUser(), "User2");
+}
+
+TEST_F(GameFiles, TheFirstUserCharacterIsMadeOnTheMainMenu)
+{
+    StartOnScreens();
+    Doc().profileAnswer = 1;
+    m_doc->EnsureUserCharacter();
+    EXPECT_EQ(GetCharCatalog().GetUserCount(), 0);
+    Doc().profileAnswer = 0;
+    m_doc->EnsureUserCharacter();
+    ASSERT_EQ(GetCharCatalog().GetUserCount(), 1);
+    EXPECT_EQ(m_app.settings.GetCurrentUser(), "ユーザー");
+    CPdatDoc made;
+    ASSERT_TRUE(made.OpenByName("ユーザー", 0));
+    EXPECT_EQ(made.GetFaceName(), "U02");
+    EXPECT_EQ(made.GetSex(), 0);
+    // With a user but no current one the user is asked to choose.
+    m_app.settings.SetCurrentUser("");
+    m_doc->EnsureUserCharacter();
+    EXPECT_EQ(Doc().userCalls, 1);
+}
+
+TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
+{
+    struct Case
+    {
+        int id;
+        bool screens;
+        bool game;
+    };
+    const std::vector<Case> cases = {
+        {32771, true, false}, {32787, true, false},  {32840, true, false},  {32838, true, true},
+        {32772, false, true}, {32774, false, true},  {32789, false, true},  {32799, true, true},
+        {32800, true, true},  {32812, false, true},  {32818, false, true},  {32815, false, false},
+        {32904, false, true}, {32781, true, true},   {32785, true, true},   {32822, true, false},
+        {32841, true, false}, {39873, false, false}, {32804, false, false}, {32810, true, true},
+    };
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    for (const Case& c : cases)
+    {
+        bool enabled = false;
+        bool checked = false;
+        m_doc->FrameClient().UpdateCommand(c.id, enabled, checked);
+        EXPECT_EQ(enabled, c.screens) << c.id << " on the screens";
+    }
+    bool enabled = false;
+    bool checked = false;
+    m_doc->FrameClient().UpdateCommand(32773, enabled, checked);
+    EXPECT_FALSE(enabled);
+    Write(SystemFile("Resume.TVG"), gamefile::MakeHeader(gamefile::kKindGame, {}));
+    m_doc->FrameClient().UpdateCommand(32773, enabled, checked);
+    EXPECT_TRUE(enabled);
+    m_doc.reset();
+    m_frame.reset();
+
+    StartFreeGame();
+    for (const Case& c : cases)
+    {
+        m_doc->FrameClient().UpdateCommand(c.id, enabled, checked);
+        EXPECT_EQ(enabled, c.game) << c.id << " in a free game";
+    }
+    // Speeds reach the engine and are checked.
+    m_doc->FrameClient().OnCommand(32808);
+    EXPECT_EQ(m_doc->GetEngine().View().GetSpeed(), 3);
+    m_doc->FrameClient().UpdateCommand(32808, enabled, checked);
+    EXPECT_TRUE(checked);
+    m_doc->FrameClient().UpdateCommand(32805, enabled, checked);
+    EXPECT_FALSE(checked);
+    // A fixed music variant is checked; choosing it again changes nothing.
+    m_doc->FrameClient().OnCommand(32830);
+    m_doc->FrameClient().UpdateCommand(32830, enabled, checked);
+    EXPECT_TRUE(checked);
+    m_doc->FrameClient().OnCommand(32830);
+    m_doc->FrameClient().UpdateCommand(32827, enabled, checked);
+    EXPECT_FALSE(checked);
+    // The save slot is written from the free game.
+    m_doc->FrameClient().OnCommand(32774);
+    EXPECT_EQ(Read(SystemFile("Resume.TVG"))[17], gamefile::kKindGame);
+}
+
+TEST_F(GameFiles, TheSettingsCommandsOpenTheirDialogs)
+{
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    // The network settings are dialog 249.
+    std::vector<unsigned> dialogs;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            dialogs.push_back(dialog.GetTemplateId());
+            return static_cast<int>(QDialog::Rejected);
+        });
+    m_doc->FrameClient().OnCommand(32810);
+    EXPECT_EQ(dialogs, std::vector<unsigned>{249});
+    // The system settings sheet opens through the engine; the test closes it.
+    bool sheetShown = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           if (auto* sheet =
+                                   qobject_cast<CSystemPropertySheet*>(QApplication::activeModalWidget()))
+                           {
+                               sheetShown = true;
+                               sheet->close();
+                           }
+                       });
+    m_doc->FrameClient().OnCommand(32785);
+    EXPECT_TRUE(sheetShown);
+}
+
+TEST_F(GameFiles, TheSoundDialogOfAGameGoesThroughTheEngine)
+{
+    // The sound library's silent output makes a device on any machine.
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    StartFreeGame();
+    bool enabled = false;
+    bool checked = false;
+    m_doc->FrameClient().UpdateCommand(32801, enabled, checked);
+    if (!enabled)
+        GTEST_SKIP() << "no sound device";
+    m_doc->FrameClient().OnCommand(32801);
+    // The engine's sound settings run the dialog through the screen host and
+    // reload the seats' voices after it.
+    EXPECT_EQ(Doc().soundDialogs, 1);
+}
+
+TEST_F(GameFiles, TheCharacterManagerTakesTheStoredOrder)
+{
+    WriteProfileInt(m_app.store, regkey::kSystem, "Updown", 1);
+    WriteProfileInt(m_app.store, regkey::kSystem, "Subitem", 2);
+    StartOnScreens();
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsInScreenMode(); }, 20, 50));
+    int shown = 0;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            if (auto* manage = dynamic_cast<CCharManageDlg*>(&dialog))
+            {
+                ++shown;
+                EXPECT_TRUE(manage->IsDescending());
+                EXPECT_EQ(manage->GetSortKey(), 2);
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+    m_doc->FrameClient().OnCommand(32780);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(GameFiles, DeclarationsStayOffInADemonstration)
+{
+    AddComputers(4);
+    m_app.AddPicture(140, *SolidPicture(640, 480, 0x00808080u), m_root.Path());
+    Start();
+    ASSERT_TRUE(ShowScreen(screenid::kOpening));
+    m_clock.Advance(CScreensMode::kOpeningMs);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }));
+    ASSERT_TRUE(m_doc->GetEngine().IsDemo());
+    for (int id : {32775, 32776, 32777, 32778, 32779, 32839, 32789})
+    {
+        bool enabled = true;
+        bool checked = false;
+        m_doc->FrameClient().UpdateCommand(id, enabled, checked);
+        EXPECT_FALSE(enabled) << id;
+    }
+}
+} // namespace

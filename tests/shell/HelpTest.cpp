@@ -1,0 +1,264 @@
+#include "records/HelpMap.h"
+#include "screen/AssistantPanel.h"
+#include "screen/RepeatPanel.h"
+#include "shell/HelpWindow.h"
+#include "widgets/ControlId.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "tests/shell/AppFixture.h"
+
+// Fontconfig keeps its caches for the life of the process; they are not
+// leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+TEST(HelpMap, ContextIdsGoToTheirFilesAndCommands)
+{
+    struct Case
+    {
+        uint32_t id;
+        uint32_t command;
+        bool prompt;
+        bool ignored;
+        const char* file;
+        uint32_t expectedCommand;
+        uint32_t expectedId;
+    };
+    const Case cases[] = {
+        {1, help::kContext, false, false, "T6GLOSS.HLP", help::kContextPopup, 1},
+        {243, help::kContext, false, false, "T6GLOSS.HLP", help::kContextPopup, 243},
+        {244, help::kContext, false, false, "TILVAR6.HLP", help::kContext, 244},
+        {250, help::kContext, false, false, "TILVAR6.HLP", help::kContext, 250},
+        {2, help::kContext, false, false, "T6YAKU.HLP", help::kContextPopup, 2},
+        {500, help::kContextPopup, false, false, "T6YAKU.HLP>sec04", help::kContext, 500},
+        {3, help::kFinder, false, false, "T6BEGIN.HLP", help::kFinder, 3},
+        {650, help::kContextPopup, false, false, "T6BEGIN.HLP", help::kContext, 650},
+        {0x2008D, help::kContextPopup, false, false, "T6BEGIN.HLP", help::kContext, 0x2008D},
+        {0x20064, help::kContext, false, false, "TILVAR6.HLP", help::kFinder, 0},
+        {0x20064, help::kContext, true, true, "", 0, 0},
+        {333, help::kContext, false, false, "TILVAR6.HLP", help::kContextPopup, 333},
+        {0x10000 + 32785, help::kContext, false, false, "TILVAR6.HLP", help::kContextPopup, 0x10000 + 32785},
+        {0x20000 + 150, help::kContext, false, false, "TILVAR6.HLP", help::kContext, 0x20000 + 150},
+        {0x30000, help::kContext, false, true, "", 0, 0},
+        // A quit stays a quit whichever file the id chooses.
+        {1, help::kQuit, false, false, "T6GLOSS.HLP", help::kQuit, 1},
+        {2, help::kQuit, false, false, "T6YAKU.HLP", help::kQuit, 2},
+        {0, help::kQuit, false, false, "TILVAR6.HLP", help::kQuit, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "id 0x" << std::hex << c.id << (c.prompt ? " with prompt" : ""));
+        const help::Target t = help::Map(c.id, c.command, c.prompt);
+        EXPECT_EQ(t.ignored, c.ignored);
+        if (c.ignored)
+            continue;
+        EXPECT_EQ(t.file, c.file);
+        EXPECT_EQ(t.command, c.expectedCommand);
+        EXPECT_EQ(t.id, c.expectedId);
+    }
+    EXPECT_EQ(help::FolderOf("T6YAKU.HLP>sec04"), "t6yaku");
+    EXPECT_EQ(help::FolderOf("TILVAR6.HLP"), "tilvar6");
+}
+
+namespace
+{
+class Help : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString gloss = m_dir.path() + QStringLiteral("/t6gloss");
+        const QString main = m_dir.path() + QStringLiteral("/tilvar6");
+        QDir().mkpath(gloss);
+        QDir().mkpath(main);
+        Write(gloss + QStringLiteral("/243.html"),
+              "<html><head><title>Dora</title></head><body>ドラの説明</body></html>");
+        Write(gloss + QStringLiteral("/index.html"), "<html><body>用語集<!-- topics --></body></html>");
+        Write(main + QStringLiteral("/index.html"), "<html><body>目次<!-- topics --></body></html>");
+        Write(main + QStringLiteral("/131172.html"),
+              "<html><head><title>Main</title></head><body>メイン画面</body></html>");
+        Write(main + QStringLiteral("/300.html"),
+              "<html><head><title>Tool</title></head><body>道具</body></html>");
+        App().SetHelpDir(m_dir.path() + QLatin1Char('/'));
+    }
+    void TearDown() override
+    {
+        App().WinHelp(1, help::kQuit);
+        App().RestoreArrowCursor();
+        App().SetHelpDir({});
+    }
+
+    static void Write(const QString& path, const char* text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir m_dir;
+};
+} // namespace
+
+TEST_F(Help, APopupIdOpensItsPageByThePointer)
+{
+    App().WinHelp(243, help::kContext);
+    CHelpWindow* popup = App().GetHelpPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetKind(), CHelpWindow::Kind::Popup);
+    EXPECT_TRUE(popup->GetShownFile().endsWith(QStringLiteral("t6gloss/243.html")));
+    EXPECT_TRUE(popup->Browser()->toPlainText().contains(QStringLiteral("ドラの説明")));
+    // Quitting with the glossary's own id closes the pop-up.
+    App().WinHelp(1, help::kQuit);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(App().GetHelpPopup() == nullptr || !App().GetHelpPopup()->isVisible());
+    App().WinHelp(243, help::kContext);
+
+    // A paragraph of a few lines: the pop-up takes the height of its text at
+    // its own width, not at the width of a browser not yet shown.
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral("河に捨てた牌は取り戻せません。");
+    Write(m_dir.path() + QStringLiteral("/t6gloss/242.html"),
+          (QStringLiteral("<html><head><title>River</title></head><body><p>") + text +
+           QStringLiteral("</p></body></html>"))
+              .toUtf8()
+              .constData());
+    App().WinHelp(242, help::kContext);
+    ASSERT_NE(App().GetHelpPopup(), nullptr);
+    EXPECT_LT(App().GetHelpPopup()->height(), 300);
+    EXPECT_TRUE(App().GetHelpFilePath().endsWith(QStringLiteral("T6GLOSS.HLP")));
+}
+
+TEST_F(Help, AMissingPageShowsTheIndexWithItsTopicsAndQuitClosesTheWindow)
+{
+    App().WinHelp(250, help::kContext);
+    CHelpWindow* window = App().GetHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetKind(), CHelpWindow::Kind::Window);
+    EXPECT_TRUE(window->GetShownFile().endsWith(QStringLiteral("tilvar6/index.html")));
+    const QString text = window->Browser()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("目次")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Main"))) << "the index lists the folder's pages by title";
+    EXPECT_TRUE(text.contains(QStringLiteral("Tool")));
+    EXPECT_TRUE(window->isVisible());
+
+    App().WinHelp(0, help::kQuit);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(App().GetHelpWindow() == nullptr || !App().GetHelpWindow()->isVisible());
+}
+
+TEST_F(Help, EachMarkerOfTheIndexListsThePagesOfItsIds)
+{
+    Write(m_dir.path() + QStringLiteral("/tilvar6/index.html"),
+          "<html><body>A<!-- topics 131172 -->B<!-- topics 0-999 -->C<!-- topics 65536-131071 "
+          "-->D</body></html>");
+    const QString html = CHelpWindow::IndexHtml(m_dir.path() + QStringLiteral("/tilvar6"));
+    EXPECT_FALSE(html.contains(QStringLiteral("<!--")));
+    const qsizetype main = html.indexOf(QStringLiteral(">Main<"));
+    const qsizetype tool = html.indexOf(QStringLiteral(">Tool<"));
+    EXPECT_LT(html.indexOf(QLatin1Char('A')), main);
+    EXPECT_LT(main, html.indexOf(QLatin1Char('B')));
+    EXPECT_LT(html.indexOf(QLatin1Char('B')), tool);
+    EXPECT_LT(tool, html.indexOf(QLatin1Char('C')));
+    EXPECT_EQ(html.count(QStringLiteral("<li>")), 2) << "each page once, and an empty range lists nothing";
+    EXPECT_TRUE(html.contains(QStringLiteral("C<ul>\n</ul>D")));
+}
+
+TEST_F(Help, F1InADialogPressesItsHelpButton)
+{
+    QDialog dialog;
+    auto* help = new QPushButton(QStringLiteral("ヘルプ(&H)"), &dialog);
+    SetControlId(help, ID_HELP);
+    int pressed = 0;
+    QObject::connect(help, &QPushButton::clicked, [&pressed] { ++pressed; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    App().InstallHelpKeys();
+
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(pressed, 1) << "the dialog's help is its own page";
+    help->setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(pressed, 1);
+    ASSERT_NE(App().GetHelpWindow(), nullptr) << "without a help button, the program's help";
+}
+
+TEST_F(Help, HelpPickOpensTheClickedWindowsHelp)
+{
+    QPushButton tool(QStringLiteral("道具"));
+    tool.setProperty(CTvApp::kHelpIdProperty, 300u);
+    tool.resize(100, 30);
+    tool.show();
+    App().InstallHelpKeys();
+
+    QTest::keyClick(&tool, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(App().IsBusyCursor());
+    QTest::mouseClick(&tool, Qt::LeftButton);
+    EXPECT_FALSE(App().IsBusyCursor()) << "the click ends the mode";
+    CHelpWindow* popup = App().GetHelpPopup();
+    ASSERT_NE(popup, nullptr) << "tool windows' help comes as a pop-up";
+    EXPECT_TRUE(popup->GetShownFile().endsWith(QStringLiteral("tilvar6/300.html")));
+
+    // Esc leaves the mode without help.
+    QTest::keyClick(&tool, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(&tool, Qt::Key_Escape);
+    EXPECT_FALSE(App().IsBusyCursor());
+}
+
+TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
+{
+    const QString main = m_dir.path() + QStringLiteral("/tilvar6");
+    Write(main + QStringLiteral("/329.html"),
+          "<html><head><title>Panel</title></head><body>窓</body></html>");
+    Write(main + QStringLiteral("/332.html"),
+          "<html><head><title>Again</title></head><body>もう一度</body></html>");
+    Write(main + QStringLiteral("/317.html"),
+          "<html><head><title>Assistant</title></head><body>アシスタント</body></html>");
+    CRepeatPanel repeat;
+    repeat.resize(CRepeatPanel::kWidth, CRepeatPanel::kHeight);
+    repeat.show();
+    CDragPopupWnd names;
+    names.setGeometry(300, 300, 56, 36);
+    names.show();
+    CAssistantPanel assistant;
+    assistant.setGeometry(400, 300, CAssistantPanel::kWidth, CAssistantPanel::kHeight);
+    assistant.show();
+    App().InstallHelpKeys();
+    struct Case
+    {
+        QWidget* window;
+        QPoint at;
+        const char* page; // null: no help, the click only ends the pick
+    };
+    const Case cases[] = {
+        {&repeat, CRepeatPanel::GetButtonRect(2).center(), "tilvar6/332.html"},
+        {&repeat, QPoint(2, 2), "tilvar6/329.html"},
+        {&names, QPoint(10, 10), nullptr},
+        {&assistant, QPoint(200, 100), "tilvar6/317.html"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.page ? c.page : "none");
+        if (CHelpWindow* open = App().GetHelpPopup())
+            open->close();
+        QTest::keyClick(c.window, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(App().IsBusyCursor());
+        QTest::mouseClick(c.window, Qt::LeftButton, {}, c.at);
+        EXPECT_FALSE(App().IsBusyCursor());
+        CHelpWindow* popup = App().GetHelpPopup();
+        if (c.page == nullptr)
+            EXPECT_TRUE(popup == nullptr || !popup->isVisible());
+        else
+        {
+            ASSERT_NE(popup, nullptr);
+            EXPECT_TRUE(popup->GetShownFile().endsWith(QString::fromLatin1(c.page)));
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#include "shell/IdleLoop.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void Spin(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        QApplication::processEvents();
+}
+
+TEST(IdleLoop, RunsWhileTheStepAsksAndWaitsForAWake)
+{
+    int calls = 0;
+    int answer = 1;
+    CIdleLoop loop([&] {
+        ++calls;
+        return calls >= 3 ? answer = 0 : 1;
+    });
+    loop.Wake();
+    Spin(20);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(loop.IsRunning());
+    loop.Wake();
+    Spin(5);
+    EXPECT_EQ(calls, 4);
+}
+
+TEST(IdleLoop, DoesNotRunInsideAModalDialog)
+{
+    int calls = 0;
+    int callsInDialog = -1;
+    CIdleLoop loop([&] {
+        ++calls;
+        return 1;
+    });
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        // Wakes from inside the dialog's loop find the dialog and stop.
+        const int before = calls;
+        loop.Wake();
+        Spin(10);
+        callsInDialog = calls - before;
+        dialog.accept();
+    });
+    loop.Wake();
+    dialog.exec();
+    EXPECT_EQ(callsInDialog, 0);
+    loop.Wake();
+    Spin(3);
+    EXPECT_GT(calls, 0);
+    loop.Stop();
+}
+
+TEST(IdleLoop, AStepThatOpensADialogIsNotEnteredAgain)
+{
+    int depth = 0;
+    int maxDepth = 0;
+    int calls = 0;
+    CIdleLoop* self = nullptr;
+    CIdleLoop loop([&] {
+        ++depth;
+        ++calls;
+        maxDepth = std::max(maxDepth, depth);
+        if (calls == 1)
+        {
+            self->Wake();
+            Spin(10);
+        }
+        --depth;
+        return calls < 3 ? 1 : 0;
+    });
+    self = &loop;
+    loop.Wake();
+    Spin(20);
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(calls, 3);
+}
+} // namespace

@@ -1,0 +1,548 @@
+// Two window documents in one process play network games against each other
+// over the library's TCP on 127.0.0.1: the host's own player forms a group
+// with the guest's player and two computers, the game starts on both, and
+// after it the group goes on to a second game or breaks up to the lobby.
+
+#include "engine/GameEngine.h"
+#include "game/TakuGame.h"
+#include "net/ScriptedNetUi.h"
+#include "net/TvCom.h"
+#include "picture/AppPalette.h"
+#include "platform/DataProtector.h"
+#include "records/Profile.h"
+#include "screen/SurfacePainter.h"
+#include "shell/AssistSelectDlg.h"
+#include "shell/DocNetModes.h"
+#include "widgets/GameExitDlg.h"
+
+#include <QComboBox>
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+#include "tests/net/SessionHarness.h"
+#include "tests/shell/DocTestSupport.h"
+
+namespace
+{
+using doctest::FakeDocApp;
+
+constexpr int kCmdAbort = 32772;
+constexpr int kCmdRanking = 32781;
+constexpr int kCmdYakumanRecords = 32782;
+constexpr int kCmdYaku = 32783;
+constexpr int kCmdRule = 32784;
+constexpr int kCmdMaster = 32824;
+constexpr int kCmdWatch = 32825;
+constexpr int kCmdProxy = 32842;
+constexpr int kCmdAssistant = 32800;
+constexpr int kCmdSpeedFastest = 32805;
+constexpr const char* kPassword = "abc123";
+constexpr const char* kHanaFace = "U07";
+
+// One side of the table: its application, window, document, library core
+// and the person answering the session's questions.
+struct CSide
+{
+    FakeDocApp app;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CTvDoc> doc;
+    netlib::CNetCore core;
+    CScriptedNetUi ui;
+
+    CTvCom* Session() { return doc->NetModes().GetSession(); }
+    int Mode() const { return doc->GetMode(); }
+    int Phase() const { return doc->GetPhase(); }
+    bool Enabled(int id)
+    {
+        bool checked = false;
+        return doc->NetModes().IsCommandEnabled(id, checked).value_or(false);
+    }
+};
+
+class NetDoc : public doctest::DocFixture
+{
+protected:
+    void SetUp() override
+    {
+        AddComputers(3);
+        SaveUser("Hana", kHanaFace);
+        SaveUser("Gina");
+        m_port = nettest::FreePort();
+        Prepare(m_host, "/SHORTCUT_HOST", "Hana");
+        platform::CSettingsStore& host = m_host.app.store;
+        WriteProfileInt(host, "Net", "HostPlay", 1);
+        WriteProfileString(host, "Net", "HostName", "parlour");
+        WriteProfileInt(host, "Net", "HRUse", 0);
+        WriteProfileInt(host, "Net", "NoNewCharCreate", 0);
+        Prepare(m_guest, "/SHORTCUT_CLIENT", "Gina");
+        WriteProfileString(m_guest.app.store, "CvNet", "LastHost", "127.0.0.1:" + std::to_string(m_port));
+        m_host.ui.opponents = {"Gina"};
+    }
+
+    void TearDown() override
+    {
+        for (CSide* side : {&m_guest, &m_host})
+        {
+            side->doc.reset();
+            side->frame.reset();
+        }
+    }
+
+    static void SaveUser(const std::string& name, const std::string& face = {})
+    {
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName(name);
+        if (!face.empty())
+            doc.SetFaceName(face);
+        doc.SetUserChara(1);
+        doc.SetRemote(1);
+        doc.SetPassword(kPassword);
+        std::string path;
+        ASSERT_TRUE(CPdatDoc::MakeFileName(path, 1, name, GetDataFolders().GetUserDataDir()));
+        ASSERT_TRUE(doc.SaveAs(path));
+        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+    }
+
+    void Prepare(CSide& side, const std::string& commandLine, const std::string& user)
+    {
+        side.app.commandLine = commandLine;
+        side.app.AddPicture(129, *doctest::PalettePicture(), m_root.Path());
+        platform::CSettingsStore& store = side.app.store;
+        WriteProfileString(store, "Net", "LastUserName", user);
+        WriteProfileInt(store, "Net", "PassSave", 1);
+        platform::CDataProtector protector(platform::UserKeyFile());
+        CTvCom::SaveLastPassword(store, protector, kPassword);
+        side.frame = std::make_unique<CMainFrame>();
+        side.frame->setAttribute(Qt::WA_DontShowOnScreen);
+        side.frame->show();
+        side.doc = std::make_unique<CTvDoc>(side.app);
+        side.doc->GetScreenHost().SetModalRunner([](QDialog&) { return 1; });
+        side.doc->SetFrame(side.frame.get());
+        const uint32_t port = m_port;
+        side.doc->NetModes().SetEnvAdjuster(
+            [&side, port](CNetEnv& env)
+            {
+                env.ui = &side.ui;
+                env.exports = &nettest::CoreExports();
+                env.module = &side.core;
+                env.port = port;
+                env.loopbackOnly = true;
+            });
+        side.doc->OnNewDocument();
+    }
+
+    // Idle steps on both sides (the host first) until done holds.
+    template <typename Pred> bool Run(Pred done, int limit = 20000)
+    {
+        for (int i = 0; i < limit; ++i)
+        {
+            if (done())
+                return true;
+            m_clock.Advance(20);
+            for (CSide* side : {&m_host, &m_guest})
+                if (side->doc)
+                    side->doc->OnIdleStep();
+            if (i % 8 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    static bool InLobby(CSide& side) { return side.Mode() == docmode::kNetLobby && side.Phase() == 2; }
+    static bool Playing(CSide& side)
+    {
+        return side.Mode() == docmode::kNetGame && side.Phase() == 2 && side.doc->GetEngine().IsRunning();
+    }
+
+    // Both in the lobby, the host's player forms the group, both play.
+    void StartGame()
+    {
+        ASSERT_TRUE(Run(
+            [&]
+            {
+                return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                       m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(kCmdMaster);
+            }));
+        EXPECT_TRUE(m_guest.Enabled(kCmdWatch));
+        // The lobby is run from the network menu.
+        EXPECT_TRUE(m_guest.frame->HasMenuBar());
+        m_host.doc->FrameClient().OnCommand(kCmdMaster);
+        ASSERT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
+        EXPECT_EQ(m_host.doc->GetEngine().GetGameType(), kGameNetHost);
+        EXPECT_EQ(m_guest.doc->GetEngine().GetGameType(), kGameNetGuest);
+        EXPECT_TRUE(m_host.Enabled(kCmdProxy));
+        EXPECT_TRUE(m_host.Enabled(kCmdAbort)) << "the master may end the group's game";
+        EXPECT_FALSE(m_guest.Enabled(kCmdAbort));
+        // The session's host keeps its characters' information back (its
+        // default): the guest's rankings and yakuman records are greyed.
+        for (int records : {kCmdRanking, kCmdYakumanRecords})
+            EXPECT_FALSE(m_guest.Enabled(records)) << records;
+        // The rule sheet follows the yaku settings.
+        for (CSide* side : {&m_host, &m_guest})
+            EXPECT_EQ(side->Enabled(kCmdRule), side->Enabled(kCmdYaku));
+        // The players let the computer play for them.
+        m_host.doc->FrameClient().OnCommand(kCmdProxy);
+        m_guest.doc->FrameClient().OnCommand(kCmdProxy);
+        EXPECT_TRUE(m_host.doc->GetEngine().NetSeats().IsProxyPlay());
+    }
+
+    // Plays a while, then the game ends on both tables.
+    void EndGameOnBothTables()
+    {
+        Run([] { return false; }, 200);
+        ASSERT_TRUE(Playing(m_host) && Playing(m_guest));
+        m_host.doc->GetEngine().EndGame();
+        m_guest.doc->GetEngine().EndGame();
+    }
+
+    uint32_t m_port = 0;
+    CSide m_host;
+    CSide m_guest;
+};
+
+TEST_F(NetDoc, AfterAGameTheGroupGoesOnToTheNextOrBreaksUpToTheLobby)
+{
+    StartGame();
+    const uint32_t group = m_host.Session()->GetCurrentGroup();
+    ASSERT_NE(group, 0u);
+    EndGameOnBothTables();
+    // The end choice of an ended game is neither "next" nor "end": each
+    // side is asked whether to end the group, and both say no.
+    ASSERT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        const auto asked = std::count_if(side->app.boxes.begin(), side->app.boxes.end(),
+                                         [](const FakeDocApp::Box& box) {
+                                             return box.text.startsWith(QStringLiteral("現在の面子での半荘"));
+                                         });
+        EXPECT_EQ(asked, 1);
+    }
+    EXPECT_EQ(m_host.Session()->GetCurrentGroup(), group) << "the second game is the same group's";
+    EXPECT_EQ(m_guest.Session()->GetCurrentGroup(), group);
+
+    // After the second game the guest ends the group: both are back in the lobby.
+    m_guest.app.answers[0] = kAnswerYes;
+    EndGameOnBothTables();
+    // The lobby screen may come before the group's end reaches the session.
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_host.Session()->GetCurrentGroup() == 0u &&
+                   m_guest.Session()->GetCurrentGroup() == 0u;
+        }));
+    EXPECT_FALSE(m_host.doc->GetEngine().IsRunning());
+    EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
+}
+
+TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
+{
+    StartGame();
+    Run([] { return false; }, 100);
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->FrameClient().OnCommand(kCmdAbort);
+    ASSERT_TRUE(Run(
+        [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
+    EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
+}
+
+TEST_F(NetDoc, TheMastersWayBackToTheMenuInTheExitDialogEndsTheGroupsGame)
+{
+    StartGame();
+    Run([] { return false; }, 100);
+    // The exit dialog is confirmed with its first way, back to the menu.
+    CPalDialog::SetModalRunner(
+        [](CPalDialog& dialog)
+        { return dialog.GetTemplateId() == CGameExitDlg::kTemplateId ? IDOK : IDCANCEL; });
+    EXPECT_EQ(m_host.doc->AskGameExit(1, 0), 0);
+    CPalDialog::SetModalRunner({});
+    ASSERT_TRUE(Run(
+        [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
+    EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
+}
+// A whole match of a short rule at the fastest speed, every seat played by
+// the computer, to its natural end on both tables: the result dialogs close,
+// both sides wait for the group (phase 6), decide to go on (7) and wait for
+// the group's answer (8); the next game starts on both, and the master's
+// "ゲーム中止" takes both back to the lobby.
+TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
+{
+    RuleRecord rule = m_host.app.settings.GetRule();
+    // East only, from 1,000 points: the first player below zero ends it.
+    rule.HanchanType = 2;
+    rule.Haikyu = 1000;
+    rule.Dobon = 1;
+    rule.Less30000 = 0;
+    rule.EndDrawn = 0;
+    m_host.app.settings.SetRule(rule);
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->FrameClient().OnCommand(kCmdSpeedFastest);
+    StartGame();
+    std::map<CSide*, std::set<int>> phases;
+    const auto trace = [&]
+    {
+        for (CSide* side : {&m_host, &m_guest})
+            if (side->Mode() == docmode::kNetGame)
+                phases[side].insert(side->Phase());
+    };
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            trace();
+            return !Playing(m_host);
+        },
+        200000))
+        << "hands " << m_host.doc->GetEngine().GetTable()->GetHandsPlayed();
+    const MatchResultCopy result = m_host.doc->GetEngine().View().GetMatchResult();
+    EXPECT_EQ(result.GetRank(0) + result.GetRank(1) + result.GetRank(2) + result.GetRank(3), 6)
+        << "the match ended with its standings";
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            trace();
+            return Playing(m_host) && Playing(m_guest);
+        },
+        40000))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase();
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        SCOPED_TRACE(side == &m_host ? "host" : "guest");
+        for (int phase : {1, 3, 6, 7, 8})
+            EXPECT_TRUE(phases[side].count(phase)) << "phase " << phase;
+        const auto asked = std::count_if(side->app.boxes.begin(), side->app.boxes.end(),
+                                         [](const FakeDocApp::Box& box) {
+                                             return box.text.startsWith(QStringLiteral("現在の面子での半荘"));
+                                         });
+        EXPECT_EQ(asked, 1) << "each side decides once whether the group goes on";
+    }
+
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->FrameClient().OnCommand(kCmdAbort);
+    ASSERT_TRUE(Run(
+        [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
+    EXPECT_TRUE(m_host.Enabled(kCmdMaster)) << "a new group may form";
+}
+
+// "アシスタント" in a network game: the library opens the choice, the
+// dialog offers the session's computer players, and the chosen one becomes
+// the master's assistant on its table and in both sessions.
+TEST_F(NetDoc, TheAssistantIsChosenAmongTheSessionsComputerPlayers)
+{
+    StartGame();
+    Run([] { return false; }, 50);
+    std::set<std::string> seated;
+    for (const CNetPlayerInfo& info : m_host.Session()->Seats())
+        seated.insert(info.m_Name);
+    std::vector<std::string> offered;
+    std::string chosen;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            if (dialog.GetTemplateId() != CAssistSelectDlg::kTemplateId)
+                return static_cast<int>(QDialog::Accepted);
+            dialog.EnsureInitialised();
+            QComboBox* combo = static_cast<CAssistSelectDlg&>(dialog).GetCombo();
+            for (int i = 0; i < combo->count(); ++i)
+                offered.push_back(combo->itemText(i).toStdString());
+            // One who does not play at this table.
+            for (int i = 1; i < combo->count() && chosen.empty(); ++i)
+                if (!seated.count(combo->itemText(i).toStdString()))
+                {
+                    combo->setCurrentIndex(i);
+                    chosen = combo->itemText(i).toStdString();
+                }
+            dialog.accept();
+            return dialog.result();
+        });
+    ASSERT_TRUE(m_host.Enabled(kCmdAssistant));
+    m_host.doc->FrameClient().OnCommand(kCmdAssistant);
+    CGameEngine& engine = m_host.doc->GetEngine();
+    const int user = engine.View().GetUserPlayer() & 3;
+    ASSERT_TRUE(Run([&] { return !chosen.empty() && engine.View().GetAssistantName(user) == chosen; }, 5000));
+    EXPECT_EQ(offered, (std::vector<std::string>{"(なし)", "Alba", "Bruno", "Celia"}))
+        << "the session's computer players, not its people";
+    ASSERT_TRUE(Run([&] { return Playing(m_host); }));
+
+    // Both sessions know the master's assistant.
+    std::string name;
+    ASSERT_TRUE(m_host.Session()->GetPlayerName(m_host.Session()->AssistInfo().m_PID, name));
+    EXPECT_EQ(name, chosen);
+    const uint32_t assistant = m_host.Session()->AssistInfo().m_PID;
+    const uint32_t master = m_host.Session()->GetOwnId();
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            const auto& subs = m_guest.Session()->SubPlayers();
+            return std::any_of(subs.begin(), subs.end(),
+                               [&](const CNetPlayerInfo& sub)
+                               { return sub.m_PID == assistant && sub.m_Owner == master; });
+        },
+        2000));
+    EXPECT_TRUE(Playing(m_guest));
+}
+
+// The guest's program goes away mid-game: the master is asked, lets the
+// computer play on, and the library's proxy player takes the seat on the
+// master's table with the departed player's character.
+TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
+{
+    StartGame();
+    Run([] { return false; }, 100);
+    CGameEngine& engine = m_host.doc->GetEngine();
+    const uint32_t departed = m_guest.Session()->GetOwnId();
+    int slot = 0;
+    while (slot < CGameEngine::kSlots && engine.NetSeats().GetMemberId(slot) != static_cast<int>(departed))
+        ++slot;
+    ASSERT_LT(slot, CGameEngine::kSlots);
+    const std::string name = engine.View().GetCharaName(slot);
+    m_host.app.answers[0] = kAnswerYes;
+    m_guest.doc.reset();
+    m_guest.frame.reset();
+
+    const auto seat = [&]() -> const CNetPlayerInfo*
+    {
+        for (const CNetPlayerInfo& info : m_host.Session()->Seats())
+            if (static_cast<int>(info.m_PID) == engine.NetSeats().GetMemberId(slot))
+                return &info;
+        return nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return engine.NetSeats().GetMemberId(slot) != static_cast<int>(departed); }, 5000));
+    const auto asked =
+        std::count_if(m_host.app.boxes.begin(), m_host.app.boxes.end(),
+                      [](const FakeDocApp::Box& box)
+                      {
+                          return box.text.startsWith(QStringLiteral(
+                              "プレイヤー[Gina]の接続が解除されました。コンピューターの代打ち"));
+                      });
+    EXPECT_EQ(asked, 1) << "the master decides once whether the computer plays on";
+    ASSERT_NE(seat(), nullptr) << "the proxy holds the session's seat";
+    EXPECT_EQ(seat()->m_bPlayerType, CNetPlayerInfo::kTypeProxy);
+    EXPECT_EQ(engine.Seats().GetControl(slot), kControlComputer);
+    EXPECT_EQ(engine.View().GetCharaName(slot), name) << "the seat keeps the departed player's character";
+    EXPECT_TRUE(engine.NetSeats().PlaysDefaultChara(slot)) << "but the proxy thinks by the default character";
+
+    // The game goes on for the master.
+    const int handsBefore = engine.GetTable()->GetHandsPlayed();
+    ASSERT_TRUE(Run([&] { return !Playing(m_host) || engine.GetTable()->GetHandsPlayed() > handsBefore; }));
+    EXPECT_TRUE(Playing(m_host));
+}
+
+// A player's face goes to the other window over the network: once only the
+// host's machine has the file of its player's face, the guest's face panel
+// of that player, made again from the guest's own files, shows the face it
+// received.
+TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
+{
+    const CDibPalette palette = CAppPalette::MakePalette();
+    const int red = CAppPalette::Nearest(200, 0, 0);
+    CDibPicture face;
+    ASSERT_TRUE(face.Create(120, 128, 8, &palette));
+    face.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(red)), 10000);
+    const std::string file = GetDataFolders().GetUFaceDir() + kHanaFace + ".BMP";
+    std::filesystem::create_directories(GetDataFolders().GetUFaceDir());
+    ASSERT_EQ(face.SaveFile(file.c_str(), 1), 0);
+    StartGame();
+    CGameEngine& guest = m_guest.doc->GetEngine();
+    // The faces go out before the greeting, which the guest answers before
+    // the master draws the seats.
+    ASSERT_TRUE(Run([&] { return m_host.doc->GetEngine().GetSeqPhase() > 9; }));
+    std::filesystem::remove(file);
+
+    const RgbQuad c = CAppPalette::Colors()[static_cast<std::size_t>(red)];
+    const auto hanaShowsRed = [&]
+    {
+        int slot = 0;
+        while (slot < CGameEngine::kSlots && guest.View().GetCharaName(slot) != "Hana")
+            ++slot;
+        if (slot == CGameEngine::kSlots)
+            return false;
+        const CDibPicture* shown =
+            m_guest.doc->GetScreenHost().GetPainter().GetFacePicture(guest.Seats().PlayerToPos(slot));
+        if (!shown || shown->GetBitCount() != 16)
+            return false;
+        const int pixel = shown->GetPixel(60, 64);
+        return std::abs(((pixel >> 10) & 31) - (c.rgbRed >> 3)) <= 1 &&
+               std::abs(((pixel >> 5) & 31) - (c.rgbGreen >> 3)) <= 1 &&
+               std::abs((pixel & 31) - (c.rgbBlue >> 3)) <= 1;
+    };
+    m_guest.doc->GetScreenHost().RebuildFacePanels();
+    EXPECT_FALSE(hanaShowsRed()) << "made again without the file";
+    EXPECT_TRUE(Run(hanaShowsRed, 50)) << "the face received shows again";
+}
+
+TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
+{
+    // Both programs were started by a lobby: the dialogs take its session
+    // and player names and confirm themselves.
+    m_host.app.commandLine = "/LOBBY create parlour Hana";
+    m_guest.app.commandLine = "/LOBBY join 127.0.0.1:" + std::to_string(m_port) + " Gina";
+    // The host plays with its current user character: the session takes it
+    // as it is instead of asking for a profile.
+    m_host.app.settings.SetCurrentUser("Hana");
+    ASSERT_TRUE(
+        Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0; }));
+    EXPECT_TRUE(m_guest.doc->NetModes().IsLobbyLaunched());
+    EXPECT_FALSE(m_guest.Enabled(kCmdWatch)) << "a lobby-launched player does not watch";
+    std::string name;
+    ASSERT_TRUE(m_guest.Session()->GetPlayerName(m_guest.Session()->GetOwnId(), name));
+    EXPECT_EQ(name, "Gina");
+    EXPECT_EQ(std::count(m_host.ui.dialogs.begin(), m_host.ui.dialogs.end(), "190"), 0)
+        << "no profile dialog for the current user character";
+    CPdatDoc own;
+    ASSERT_TRUE(m_host.Session()->GetUserData(m_host.Session()->GetOwnId(), own));
+    EXPECT_EQ(own.GetFaceName(), kHanaFace) << "the stored character, not a new one";
+
+    m_host.doc.reset();
+    m_host.frame.reset();
+    ASSERT_TRUE(Run([&] { return m_guest.Mode() == docmode::kShutdown; }, 5000));
+    const bool told = std::any_of(m_guest.app.boxes.begin(), m_guest.app.boxes.end(),
+                                  [](const FakeDocApp::Box& box)
+                                  { return box.text == QStringLiteral("ﾎｽﾄ側から接続が解除されました。"); });
+    EXPECT_TRUE(told) << "a plain box says that the host ended the connection";
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetDoc, ClosingTheWindowInTheLobbyLeavesTheSessionBeforeTheShutDown)
+{
+    ASSERT_TRUE(
+        Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0; }));
+    const auto guestId = m_guest.Session()->GetOwnId();
+    std::string name;
+    ASSERT_TRUE(m_host.Session()->GetPlayerName(guestId, name));
+    // The close's path: the lobby is left without a question, then the
+    // program shuts down.
+    m_guest.doc->EndAll(0);
+    ASSERT_TRUE(Run([&] { return m_guest.Mode() == docmode::kShutdown; }, 5000));
+    EXPECT_TRUE(Run([&] { return !m_host.Session()->GetPlayerName(guestId, name); }, 5000))
+        << "the host still lists the player who closed the window";
+    EXPECT_EQ(m_host.Mode(), docmode::kNetLobby);
+}
+
+TEST_F(NetDoc, AResizeDuringANetworkGameDrawsTheTableAgainNotTheLobby)
+{
+    StartGame();
+    ASSERT_NE(g_pScreenSurface, nullptr);
+    CDibSurface& surface = *g_pScreenSurface;
+    // What a drawing leaves on a surface painted over first.
+    const auto drawn = [&](const std::function<void()>& draw)
+    {
+        surface.FillRect(0, 0, surface.GetWidth(), surface.GetHeight(), 0x00123456, 10000);
+        draw();
+        return CSurfacePainter::ToImage(surface).copy();
+    };
+    const QImage table = drawn(
+        [&]
+        {
+            EngineRect dirty;
+            m_guest.doc->GetScreenHost().Redraw(0xFFFFFFFFu, dirty);
+        });
+    EXPECT_EQ(drawn([&] { m_guest.doc->Input().RedrawScreen(); }), table);
+}
+} // namespace

@@ -1,0 +1,186 @@
+#include "engine/GameEngine.h"
+#include "modules/graphics/GraphicsModule.h"
+#include "screen/ActionBar.h"
+#include "screen/GameScreen.h"
+#include "screen/ScreenLayout.h"
+#include "screen/VirtualKeys.h"
+#include "shell/TvDoc.h"
+
+#include <QDialog>
+
+#include <map>
+
+#include "tests/shell/DocTestSupport.h"
+#include "tests/widgets/WidgetTestHost.h"
+
+namespace
+{
+using doctest::DocFixture;
+
+// A person plays a free game in the window program: the document gets the
+// view's mouse and key events, aimed where the game screen drew the tiles
+// and the action bar its buttons, until the match ends by itself.
+class PlayedGame : public DocFixture
+{
+protected:
+    // The game's dialogs draw with the module's pictures.
+    PlayedGame() { SetWidgetHost(&m_widgets); }
+    ~PlayedGame() override
+    {
+        m_doc.reset();
+        SetWidgetHost(nullptr);
+    }
+
+    void Click(int x, int y)
+    {
+        m_doc->Input().OnMouseEvent(mouseev::kLeftDown, x, y, mk::kLButton, 0);
+        m_doc->Input().OnMouseEvent(mouseev::kLeftUp, x, y, 0, 0);
+    }
+    static int MidX(const EngineRect& r) { return (r.left + r.right) / 2; }
+    static int MidY(const EngineRect& r) { return (r.top + r.bottom) / 2; }
+
+    // Clicks the action bar's button; false when it is not offered.
+    bool ClickButton(int id)
+    {
+        CActionBar& bar = m_doc->GetScreenHost().GetActionBar();
+        const EngineRect panel =
+            m_doc->GetScreenHost().GetPanels().GetPanelRect(screenpanel::kPanelActionBar);
+        for (int i = 0; i < bar.GetCount(); ++i)
+            if (bar.GetId(i) == id && bar.IsEnabled(i))
+            {
+                const EngineRect r = bar.GetButtonRect(i);
+                Click(panel.left + MidX(r), panel.top + MidY(r));
+                return true;
+            }
+        return false;
+    }
+
+    CWidgetTestHost m_widgets;
+};
+} // namespace
+
+TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
+{
+    // The program's pictures and fonts; the module stays open for the whole
+    // program, as the document keeps using it until it is gone.
+    static std::unique_ptr<CGraphicsModule> graphics;
+    if (!graphics)
+    {
+        ASSERT_EQ(CGraphicsModule::Open(TV_GRAPHICS_MODULE, graphics), CGraphicsModule::OpenResult::Ok);
+    }
+    m_app.graphics = graphics.get();
+    AddComputers(3);
+    AddUsers(1);
+    m_app.settings.SetCurrentUser("User1");
+    RuleRecord rule = m_app.settings.GetRule();
+    rule.HanchanType = 2; // one round of East
+    m_app.settings.SetRule(rule);
+    SystemOptions options = m_app.settings.GetSystemOptions();
+    options.GameSpeed = 0;
+    m_app.settings.SetSystemOptions(options);
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    // The game's dialogs are answered by their OK button as a person would;
+    // each is counted.
+    std::map<unsigned, int> dialogs;
+    bool resultShown = false;
+    m_doc->GetScreenHost().SetModalRunner(
+        [&](QDialog& dialog)
+        {
+            dialog.show();
+            if (auto* pal = dynamic_cast<CPalDialog*>(&dialog))
+            {
+                ++dialogs[pal->GetTemplateId()];
+                if (pal->GetTemplateId() == 208)
+                    resultShown = dialog.isVisible();
+            }
+            dialog.done(IDOK);
+            return static_cast<int>(IDOK);
+        });
+    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+    CGameEngine& engine = m_doc->GetEngine();
+    ASSERT_EQ(engine.Seats().GetControl(engine.Seats().GetPlayerAtPos(0)), kControlUser)
+        << "the person sits at the bottom";
+
+    int picks = 0, discards = 0, calls = 0, passes = 0, goOns = 0;
+    long steps = 0;
+    while (m_doc->GetMode() == docmode::kLocalGame && steps < 2000000)
+    {
+        m_doc->OnIdleStep();
+        ++steps;
+        m_clock.Advance(5);
+        if (!m_doc->IsGameRunning())
+            continue;
+        // The table's display is built during the game's opening.
+        CGameScreen* screen = m_doc->GetScreenHost().GetGameScreen();
+        if (screen == nullptr)
+            continue;
+        const int step = engine.GetPlaySteps().GetStep();
+        const int mode = engine.Pending().mode;
+        const int user = engine.Seats().GetSeatAtPos(0);
+        if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine.IsCurActionDecided())
+        {
+            // One of the face-down wind tiles, where the table drew them.
+            const screenlayout::TableLayout& t =
+                screenlayout::GetTableLayout(engine.GetOption(EngineOption::ScreenSize));
+            const screenlayout::Pair size =
+                screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
+            int tile = 0;
+            while (tile < 3 && !engine.IsWindTileFree(tile))
+                ++tile;
+            Click(t[screenlayout::kDrawBox] + t[screenlayout::kDrawRow] + tile * size.cx + size.cx / 2,
+                  t[screenlayout::kDrawBox + 1] + t[screenlayout::kDrawRow + 1] + size.cy / 2);
+            ASSERT_TRUE(engine.IsCurActionDecided());
+            ++picks;
+        }
+        else if (step == PSTEP_TURN && mode == kSelectTurn && !engine.IsCurActionDecided())
+        {
+            // A win is taken; otherwise the newest tile that may go goes.
+            if (ClickButton(actionbutton::kWin))
+                continue;
+            const int count = engine.View().GetShownCopy().seat[static_cast<std::size_t>(user)].hand.count;
+            int place = count - 1;
+            while (place > 0 && engine.View().IsDiscardForbidden(user, place))
+                --place;
+            Click(MidX(screen->GetHandTileRect(0, place)), MidY(screen->GetHandTileRect(0, place)));
+            ASSERT_TRUE(engine.IsCurActionDecided()) << "place " << place << " of " << count;
+            ++discards;
+        }
+        else if (step == PSTEP_NAKI && mode == kSelectClaim &&
+                 !engine.GetCurActions().decided[static_cast<std::size_t>(user & 3)])
+        {
+            // A win or a pon is claimed by its button, the rest passed.
+            if (ClickButton(actionbutton::kWin) || ClickButton(actionbutton::kPon))
+                ++calls;
+            else
+            {
+                m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
+                ++passes;
+            }
+        }
+        else if ((mode == kSelectChi || mode == kSelectPon || mode == kSelectKan) &&
+                 !engine.IsCurActionDecided())
+        {
+            m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
+        }
+        else if (engine.GetPlaySteps().IsHolding())
+        {
+            // A result held until the person goes on: a click on the felt.
+            Click(5, 5);
+            ++goOns;
+        }
+    }
+    EXPECT_EQ(m_doc->GetMode(), docmode::kScreens)
+        << "step " << engine.GetPlaySteps().GetStep() << "/" << engine.GetPlaySteps().GetSubStep() << " mode "
+        << engine.Pending().mode;
+    EXPECT_EQ(picks, 1);
+    EXPECT_GT(discards, 10);
+    EXPECT_GT(passes + calls, 0);
+    EXPECT_GT(goOns, 0);
+    // The match ended by itself and its result was shown.
+    EXPECT_EQ(dialogs[208], 1);
+    EXPECT_TRUE(resultShown);
+    EXPECT_TRUE(ShowScreen(screenid::kMainMenu));
+    RecordProperty("calls", calls);
+}
