@@ -2,6 +2,7 @@
 
 #include "records/BuiltinCharacters.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -185,4 +186,42 @@ TEST(Parlour, PagesWrapAndLinesReadAsShown)
     EXPECT_EQ(parlour::MoneyLine(1000), "現在の持ち金は、    1000G です。");
     EXPECT_EQ(parlour::VisitsLine(RunState(0, {3, 5, 0, 0}), 0), "あと 2 回参加できます。");
     EXPECT_EQ(parlour::VisitsLine(RunState(0, {3, 5, 0, 0}), 1), "この卓には、参加できません。");
+}
+
+// Every text of the parlour as the program gives it, one line each, in the
+// form of ParlourTextsGolden.txt.
+std::vector<std::string> ParlourTextLines()
+{
+    using parlour::Greeting;
+    const auto orNone = [](const std::string& text) { return text.empty() ? std::string("(none)") : text; };
+    std::vector<std::string> lines;
+    const Greeting greetings[] = {Greeting::RunOver,     Greeting::Left,       Greeting::NoTable,
+                                  Greeting::GamesPlayed, Greeting::FirstVisit, Greeting::Return};
+    for (std::size_t g = 0; g < std::size(greetings); ++g)
+    {
+        const std::vector<std::string> said = parlour::GreetingLines(greetings[g]);
+        for (std::size_t k = 0; k < said.size(); ++k)
+            lines.push_back("greeting " + std::to_string(g) + " " + std::to_string(k) + "\t" + said[k]);
+    }
+    for (int opponent = -1; opponent <= parlour::kExperts; ++opponent)
+        for (int strength = -1; strength <= 3; ++strength)
+            lines.push_back("opponent " + std::to_string(opponent) + " " + std::to_string(strength) + "\t" +
+                            orNone(parlour::OpponentGreeting(opponent, strength)));
+    for (int table = -1; table <= parlour::kTables; ++table)
+        lines.push_back("table " + std::to_string(table) + "\t" + orNone(parlour::TableTermsLine(table)));
+    return lines;
+}
+
+TEST(Parlour, EveryTextIsAsTheGoldenListHasIt)
+{
+    std::ifstream in("ParlourTextsGolden.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "ParlourTextsGolden.txt is missing";
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.front() != '#')
+            golden.push_back(line);
+    const std::vector<std::string> lines = ParlourTextLines();
+    ASSERT_EQ(lines.size(), golden.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], golden[i]);
 }
