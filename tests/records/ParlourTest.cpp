@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,4 +225,54 @@ TEST(Parlour, EveryTextIsAsTheGoldenListHasIt)
     ASSERT_EQ(lines.size(), golden.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], golden[i]);
+}
+
+TEST(Parlour, ADamagedOrMissingTableSaysSoInPlaceOfEveryText)
+{
+    EXPECT_EQ(parlour::BuiltInParlourTexts().Error(), "");
+    std::ifstream in("../../resources/parlour.txt", std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(table.empty());
+    const auto changed = [&table](const std::string& line, const std::string& with)
+    {
+        std::string text = table;
+        const std::size_t at = text.find(line + "\n");
+        if (at != std::string::npos)
+            text.replace(at, line.size() + 1, with.empty() ? "" : with + "\n");
+        return text;
+    };
+    struct Case
+    {
+        std::string table;
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"", "no section [greeting runover]"},
+        {changed("[tables]", ""), "a key given twice"},
+        {changed("[expert 4]", "[expert 4]\n3\tone too many"), "[expert 4]: \"3\" is no key"},
+        {changed("2\t日を改めて、また来るがいい", ""), ""},
+        {changed("0\tまたですか・・・。", "0\t"), "[expert 10]: no text 0"},
+        {changed("[greeting left]", "greeting left"), "line "},
+        {changed("1\tがんばっておるな。わしも負けられんわい！", ""), "[greeting played]: no text 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        const parlour::CParlourTexts texts = parlour::CParlourTexts::Read(c.table);
+        if (*c.fault == '\0')
+        {
+            // A greeting may have fewer lines.
+            EXPECT_EQ(texts.Error(), "");
+            EXPECT_EQ(texts.Greeting(parlour::Greeting::NoTable).size(), 1u);
+            continue;
+        }
+        const std::string& error = texts.Error();
+        EXPECT_EQ(error.rfind("雀荘の文章表が壊れています（", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_EQ(texts.Greeting(parlour::Greeting::FirstVisit), std::vector<std::string>{error});
+        EXPECT_EQ(texts.Opponent(11, 2), error);
+        EXPECT_EQ(texts.Opponent(12, 0), "");
+        EXPECT_EQ(texts.Table(3), error);
+        EXPECT_EQ(texts.Table(4), "");
+    }
 }
