@@ -335,13 +335,48 @@ bool CGameEngine::MayDecide(const Decision& decision) const
         return isOption(kSelectChi);
     case DecisionKind::Pon:
         return isOption(kSelectPon);
+    case DecisionKind::HandOrder:
+        return MayMoveHandTile(decision.MovedFrom(), decision.MovedTo());
     default:
         return true;
     }
 }
 
+bool CGameEngine::MayMoveHandTile(int from, int to) const
+{
+    const int seat = m_Seats.GetSeatAtPos(0);
+    if (!IsSeatIndex(seat))
+        return false;
+    const int count = std::clamp(m_pShown->seat[Slot(seat)].hand.count, 0, HandCopy::kTiles);
+    return from >= 0 && from < count && to >= 0 && to < count && from != to;
+}
+
+void CGameEngine::MoveHandTile(int from, int to)
+{
+    if (!MayMoveHandTile(from, to))
+        return;
+    const int seat = m_Seats.GetSeatAtPos(0);
+    HandCopy& hand = m_pShown->seat[Slot(seat)].hand;
+    // The tile takes the new place; the tiles between close up.
+    auto first = hand.order.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    // A character that keeps its hand unsorted keeps the new order in the
+    // table's hand too.
+    if (IsNoAutoSort(m_Seats.GetPlayerAtPos(0)))
+        TakeHandOrder(seat, -1);
+}
+
 void CGameEngine::Decide(const Decision& decision)
 {
+    if (decision.kind == DecisionKind::HandOrder)
+    {
+        // The user's own order: nothing goes to the table's turn or to a host.
+        MoveHandTile(decision.MovedFrom(), decision.MovedTo());
+        return;
+    }
     if (decision.kind == DecisionKind::WindTile)
     {
         // The pick is sent, or taken, when the seating step ends.
@@ -1162,7 +1197,7 @@ void CGameEngine::KeepWinTileFlags()
 
 bool CGameEngine::IsAutoPlay()
 {
-    return (IsNetworkGame() && m_fProxyPlay) || m_Host.Debug().GetDebugState().autoPlay != 0;
+    return (IsNetworkGame() && m_NetSeats.IsProxyPlay()) || m_Host.Debug().GetDebugState().autoPlay != 0;
 }
 
 std::array<int32_t, 4> CGameEngine::GetShownPoints() const

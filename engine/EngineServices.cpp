@@ -536,13 +536,13 @@ void CGameEngine::ShowAssistantSettings(bool& handled)
         if (!m_fRunning || userSlot < 0)
             m_Host.App().ShowMessage(enginetext::kAssistantNotNow, enginetext::kAssistantNotNowText,
                                      EngineMessageIcon::Error);
-        else if (m_nGameType == kGameNetGuest && m_fNetSpectator)
+        else if (m_nGameType == kGameNetGuest && m_NetSeats.IsSpectator())
             m_Host.App().ShowMessage(enginetext::kAssistantSpectator, enginetext::kAssistantSpectatorText,
                                      EngineMessageIcon::Error);
         else
         {
             // The network layer opens the selection.
-            m_fNetAssistRequest = 1;
+            m_NetSeats.SetAssistRequest(1);
             handled = true;
         }
         return;

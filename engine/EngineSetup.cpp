@@ -108,10 +108,10 @@ bool CGameEngine::SeatNetPlayers()
         SetPlayerSlot(slot, m_SlotChara[s].GetCharaName(), seating.control[s] == kControlUser ? 1 : 0, {});
         SetNoAutoSort(slot, m_SlotChara[s].IsNoSort() ? 1 : 0);
         m_Seats.SetSeatComputer(slot, seating.control[s]);
-        SetNetMemberId(slot, seating.memberId[s]);
-        SetPlaysDefaultChara(slot, seating.defaultChara[s]);
+        m_NetSeats.SetMemberId(slot, seating.memberId[s]);
+        m_NetSeats.SetPlaysDefaultChara(slot, seating.defaultChara[s]);
     }
-    SetNetSpectator(seating.spectator ? 1 : 0);
+    m_NetSeats.SetSpectator(seating.spectator ? 1 : 0);
     // The table is seen from the view slot's side.
     for (int pos = 0; pos < kSlots; ++pos)
     {
@@ -123,7 +123,7 @@ bool CGameEngine::SeatNetPlayers()
 
 bool CGameEngine::LoadPlayers()
 {
-    m_fDefaultChara = {};
+    m_NetSeats.ClearDefaultCharas();
     m_fStandInChara = {};
     if (IsNetworkGame())
         return SeatNetPlayers();
@@ -554,7 +554,7 @@ bool CGameEngine::SaveDebugResume()
 
 bool CGameEngine::IsNetPlayer() const
 {
-    return IsNetworkGame() && !(m_nGameType == kGameNetGuest && m_fNetSpectator);
+    return IsNetworkGame() && !(m_nGameType == kGameNetGuest && m_NetSeats.IsSpectator());
 }
 
 void CGameEngine::ChangeSlotCharacter(int slot)

@@ -52,7 +52,7 @@ void CGameEngine::ApplyCharaParams(int seat)
     // default character's, as is a member seated to play on for another.
     CPdatDoc fallback;
     const CPdatDoc* chara = &m_SlotChara[Slot(slot)];
-    if (m_fDefaultChara[Slot(slot)])
+    if (m_NetSeats.PlaysDefaultChara(slot))
     {
         fallback.LoadDefaultChara();
         chara = &fallback;

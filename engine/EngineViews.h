@@ -48,12 +48,21 @@ enum class DecisionKind : int32_t
     // The local user's pick of a wind tile at the seating; the engine keeps
     // it as the turn entry's kind 0 with the tile as its value.
     WindTile = 100,
+    // The local user's move of a tile of its own hand to another place (a
+    // drag while the hand is arranged); the tiles between close up. Only the
+    // order changes: on the screen, and in the table's hand for a character
+    // that keeps its hand unsorted.
+    HandOrder = 101,
 };
 
 // One decision and its tile place (discard), option index (kan, chi, pon),
 // open flag (riichi) or wind tile.
 struct Decision
 {
+    // The places of a hand order decision share its value: from times this
+    // plus to.
+    static constexpr int kHandOrderPlaces = 32;
+
     DecisionKind kind = DecisionKind::Pass;
     int32_t value = 0;
 
@@ -61,6 +70,14 @@ struct Decision
     static constexpr Decision WindTile(int tile) { return {DecisionKind::WindTile, tile}; }
     static constexpr Decision Pass() { return {DecisionKind::Pass, 0}; }
     static constexpr Decision Thinking() { return {DecisionKind::Thinking, 0}; }
+    // A hand tile moved from one place of the shown hand to another; a
+    // negative place is none.
+    static constexpr Decision MoveHandTile(int from, int to)
+    {
+        return {DecisionKind::HandOrder, from < 0 || to < 0 ? -1 : from * kHandOrderPlaces + to};
+    }
+    constexpr int MovedFrom() const { return value < 0 ? -1 : value / kHandOrderPlaces; }
+    constexpr int MovedTo() const { return value < 0 ? -1 : value % kHandOrderPlaces; }
     // A decision as the table, a record or a message codes it.
     static constexpr Decision FromCode(int kind, int value)
     {

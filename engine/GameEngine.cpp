@@ -199,7 +199,7 @@ bool CGameEngine::GetAssistantFacePath(int slot, std::string& path) const
 int CGameEngine::NetIdToPlayer(int id) const
 {
     for (int slot = 0; slot < kSlots; ++slot)
-        if (m_nNetMemberId[Slot(slot)] == id)
+        if (m_NetSeats.GetMemberId(slot) == id)
             return slot;
     return kSlots - 1;
 }
@@ -207,7 +207,7 @@ int CGameEngine::NetIdToPlayer(int id) const
 void CGameEngine::ShowChatText(int memberId, const std::string& text)
 {
     for (int slot = 0; slot < kSlots; ++slot)
-        if (m_nNetMemberId[Slot(slot)] == memberId)
+        if (m_NetSeats.GetMemberId(slot) == memberId)
         {
             if (const int pos = m_Seats.PlayerToPos(slot); pos != kNoPosition)
                 m_Host.Faces().ShowBalloon(pos, text, 0);

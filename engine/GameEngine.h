@@ -191,20 +191,10 @@ public:
     // A seat's thinking and advice again after its slot's assistant changed.
     void RefreshSeat(int slot);
 
-    // ---- network unit flags
-    void SetNetMemberId(int slot, int id) { m_nNetMemberId[Slot(slot)] = id; }
-    int GetNetMemberId(int slot) const { return m_nNetMemberId[Slot(slot)]; }
-    // The slot's member thinks by the default character whatever its own
-    // (a player seated to play on for one who left).
-    void SetPlaysDefaultChara(int slot, bool on) { m_fDefaultChara[Slot(slot)] = on ? 1 : 0; }
-    bool PlaysDefaultChara(int slot) const { return m_fDefaultChara[Slot(slot)] != 0; }
-    bool IsStandInChara(int slot) const { return m_fStandInChara[Slot(slot)] != 0; }
-    void SetNetSpectator(int on) { m_fNetSpectator = on; }
-    int IsNetSpectator() const { return m_fNetSpectator; }
-    int GetNetAssistRequest() const { return m_fNetAssistRequest; }
-    void SetNetAssistRequest(int on) { m_fNetAssistRequest = on; }
-    bool IsProxyPlay() const { return m_fProxyPlay != 0; }
-    void SetProxyPlay(int on) { m_fProxyPlay = on; }
+    // ---- network marks on the slots
+    // The member id of each slot and the local member's network switches.
+    CNetSeats& NetSeats() { return m_NetSeats; }
+    const CNetSeats& NetSeats() const { return m_NetSeats; }
 
     // ---- what is shown
     // What the game shows, read-only: the table's shown copy, the turn's and
@@ -255,7 +245,6 @@ public:
 
     // ---- hand order
     void SortSeatHand(int seat, int mode);
-    int TakeHandOrder(int seat, int place);
     // One bit per option at each place of the shown hand: the option's
     // first tile, and for chi the second and third rows mark the option's
     // tiles by their place in the run.
@@ -305,6 +294,9 @@ private:
     int GetUserPlayer() const;
     bool HasAssistant(int slot) const;
     int IsNoAutoSort(int slot) const;
+    // A slot of a resumed game whose character could not be read: the
+    // default character plays there, and nothing of its record is saved.
+    bool IsStandInChara(int slot) const { return m_fStandInChara[Slot(slot)] != 0; }
     const std::string& GetLocalRuleName() const { return m_strLocalRule; }
     const RuleRecord& GetRule() const { return m_Rule; }
     const CYakuData& GetYakuData() const { return *m_pYakuData; }
@@ -336,6 +328,13 @@ private:
     const CTableCopy& GetIncomingCopy() const { return *m_pIncoming; }
     const CTableCopy& GetShownCopy() const { return *m_pShown; }
     bool IsDiscardForbidden(int seat, int handIndex) const;
+    // Whether the local user's hand has tiles at both places (a hand order
+    // decision), and the move itself.
+    bool MayMoveHandTile(int from, int to) const;
+    void MoveHandTile(int from, int to);
+    // The shown hand's order taken into the incoming copy and the table's
+    // hand; the place, or -1 when it lies outside the hand.
+    int TakeHandOrder(int seat, int place);
     const TurnView& GetTurnView() const { return m_TurnView; }
     const ClaimView& GetClaimView() const { return m_ClaimView; }
     const ThinkChoice& GetThinkChoice(int seat) const { return m_ThinkChoice[Slot(seat)]; }
@@ -647,17 +646,12 @@ private:
     std::array<int, 3> m_fDiscardSeenKept{};
     MatchResultCopy m_MatchResult;
 
-    // Network unit flags.
-    std::array<int, kSlots> m_nNetMemberId{};
-    std::array<int, kSlots> m_fDefaultChara{};
+    CNetSeats m_NetSeats;
     // Slots of a resumed game whose character could not be read: the default
     // character plays there, and nothing of its record is saved.
     std::array<int, kSlots> m_fStandInChara{};
     std::array<int, kSlots> m_nAssistantNumber{};
-    int m_fNetSpectator = 0;
     int m_fNetGuestSettings = 0;
-    int m_fNetAssistRequest = 0;
-    int m_fProxyPlay = 0;
 
     TableDisplayState m_TableDisplay;
     TableDisplayState m_TableDisplayStart;
@@ -728,6 +722,8 @@ public:
     int GetUserPlayer() const { return m_E.GetUserPlayer(); }
     bool HasAssistant(int slot) const { return m_E.HasAssistant(slot); }
     int IsNoAutoSort(int slot) const { return m_E.IsNoAutoSort(slot); }
+    // A resumed game's slot whose character could not be read.
+    bool IsStandInChara(int slot) const { return m_E.IsStandInChara(slot); }
 
     // The game's rule, yaku and switches.
     const RuleRecord& GetRule() const { return m_E.GetRule(); }

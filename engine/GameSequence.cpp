@@ -433,7 +433,7 @@ void CGameSequence::PresentSetupEvent(int event, int param, int& panelsDirty, ui
         steps.SetPlayStep(PSTEP_CHICHAGIME2, param, 0);
         break;
     case kSeqChichaChosen:
-        if (IsGuest() && m_E.IsNetSpectator())
+        if (IsGuest() && m_E.NetSeats().IsSpectator())
             m_E.m_TableDisplay.field[TableDisplayState::kSekigime] = 2;
         Host().Screen().SetDisplayMark(EngineMark::Dealer, 1);
         Host().Screen().DrawSeatMap();
@@ -478,8 +478,8 @@ bool CGameSequence::PresentDealEvent(int event, int param, uint32_t& layerFlags)
         m_E.ClearMarkers();
         const EngineDebugState debug = Host().Debug().GetDebugState();
         const bool open = type == kGameResearch || m_E.Seats().AreAllSeatsComputer() ||
-                          (m_E.IsReplaying() && m_E.IsRepeatOpen()) || (IsGuest() && m_E.IsNetSpectator()) ||
-                          (debug.loaded && debug.openHands);
+                          (m_E.IsReplaying() && m_E.IsRepeatOpen()) ||
+                          (IsGuest() && m_E.NetSeats().IsSpectator()) || (debug.loaded && debug.openHands);
         for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
             m_E.SetHandOpenMode(pos, open ? 2 : 1);
         m_E.SetWallOpen(open && m_E.GetSysGame().OpenNotShowYama == 0 ? 1 : 0);

@@ -233,7 +233,7 @@ void CPlayStepMachine::RunWinDialog()
     else if (!InNetworkGame())
         data.autoCloseMs = 0;
     else
-        data.autoCloseMs = m_E.IsNetSpectator() ? 5000 : 15000;
+        data.autoCloseMs = m_E.NetSeats().IsSpectator() ? 5000 : 15000;
     Host().Dialogs().RunWinResultDialog(data);
 }
 
@@ -402,7 +402,7 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
             Host().Faces().ShowSeatPopup(m_E.Seats().SeatToPos(seat), kPopupWinPayment, 0);
         panelsDirty = 1;
         m_nSub = kWinPaymentsEnd;
-        if (AllComputer() || m_E.IsAutoPlay() || (InNetworkGame() && m_E.IsNetSpectator()))
+        if (AllComputer() || m_E.IsAutoPlay() || (InNetworkGame() && m_E.NetSeats().IsSpectator()))
             StartWait(5000);
         else if (InNetworkGame())
             StartWait(7000);
@@ -433,7 +433,7 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
 int CPlayStepMachine::StepHoanpai(uint32_t& layerFlags)
 {
     const DrawView draw(m_E.GetDrawResult());
-    const bool spectator = InNetworkGame() && m_E.IsNetSpectator();
+    const bool spectator = InNetworkGame() && m_E.NetSeats().IsSpectator();
     const bool unattended = AllComputer() || m_E.IsAutoPlay();
     switch (m_nSub)
     {
@@ -624,7 +624,7 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
             autoClose = 5000;
         else if (!InNetworkGame())
             autoClose = 0;
-        else if (m_E.IsNetSpectator())
+        else if (m_E.NetSeats().IsSpectator())
             autoClose = 5000;
         Host().Dialogs().RunAbortDialog(abort.kind, autoClose);
         break;

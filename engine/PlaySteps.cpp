@@ -296,7 +296,7 @@ int CPlayStepMachine::StepFaceData()
 
 int CPlayStepMachine::StepGreeting(int& panelsDirty)
 {
-    const bool spectator = m_E.GetGameType() == kGameNetGuest && m_E.IsNetSpectator();
+    const bool spectator = m_E.GetGameType() == kGameNetGuest && m_E.NetSeats().IsSpectator();
     switch (m_nSub)
     {
     case kGreetingMusic:
@@ -937,7 +937,7 @@ int CPlayStepMachine::StepKyokuEnd()
             else if (m_E.IsAutoPlay())
                 autoClose = 5000;
             else if (InNetworkGame())
-                autoClose = m_E.IsNetSpectator() ? 5000 : 7000;
+                autoClose = m_E.NetSeats().IsSpectator() ? 5000 : 7000;
             Host().Dialogs().RunScoreGraphDialog(autoClose);
         }
         m_nSub = kHandEndTutorial;

@@ -107,3 +107,36 @@ private:
     std::array<int, kSlots> m_nPosSeat{-1, -1, -1, -1};
     std::array<int, kSlots> m_nControl{};
 };
+
+// What the network marks on the player slots and on the local member: each
+// slot's member id and whether its member thinks by the default character
+// whatever its own (a player seated to play on for one who left); whether the
+// local member watches, has asked for an assistant (the network layer opens
+// the selection), or lets the computer play for it. The network role and the
+// network game's menus set them; the game reads them.
+class CNetSeats
+{
+public:
+    static constexpr int kSlots = 4;
+
+    void SetMemberId(int slot, int id) { m_nMemberId[Index(slot)] = id; }
+    int GetMemberId(int slot) const { return m_nMemberId[Index(slot)]; }
+    void SetPlaysDefaultChara(int slot, bool on) { m_fDefaultChara[Index(slot)] = on ? 1 : 0; }
+    bool PlaysDefaultChara(int slot) const { return m_fDefaultChara[Index(slot)] != 0; }
+    void ClearDefaultCharas() { m_fDefaultChara = {}; }
+    void SetSpectator(int on) { m_fSpectator = on; }
+    int IsSpectator() const { return m_fSpectator; }
+    void SetAssistRequest(int on) { m_fAssistRequest = on; }
+    int GetAssistRequest() const { return m_fAssistRequest; }
+    void SetProxyPlay(int on) { m_fProxyPlay = on; }
+    bool IsProxyPlay() const { return m_fProxyPlay != 0; }
+
+private:
+    static std::size_t Index(int slot) { return static_cast<std::size_t>(slot & 3); }
+
+    std::array<int, kSlots> m_nMemberId{};
+    std::array<int, kSlots> m_fDefaultChara{};
+    int m_fSpectator = 0;
+    int m_fAssistRequest = 0;
+    int m_fProxyPlay = 0;
+};

@@ -1079,7 +1079,7 @@ int CGameSequence::PollNet(int& param, uint32_t& layerFlags)
     // to the display copy and hands over the event it carries.
     param = 0;
     NetGuestView view;
-    view.spectator = m_E.IsNetSpectator() != 0;
+    view.spectator = m_E.NetSeats().IsSpectator() != 0;
     for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
         view.seatOfSlot[static_cast<std::size_t>(slot)] = m_E.Seats().PlayerToSeat(slot);
     const int event = Host().Net().NetPollGuest(view, m_E.GetIncomingCopy(), param, layerFlags);

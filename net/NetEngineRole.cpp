@@ -323,10 +323,10 @@ bool CNetEngineRole::SetSeatMember(uint32_t oldId, uint32_t newId, bool human)
         control = !IsMaster() && newId == m_Session.GetMasterId() ? CNetGameUnit::kRemoteMaster
                                                                   : CNetGameUnit::kRemote;
     m_Unit.SetMember(slot, newId, control);
-    e.SetNetMemberId(slot, static_cast<int>(newId));
+    e.NetSeats().SetMemberId(slot, static_cast<int>(newId));
     e.Seats().SetSeatComputer(slot, own ? kControlUser : human ? kControlRemote : kControlComputer);
     // A proxy thinks by the default character from its first decision on.
-    e.SetPlaysDefaultChara(slot, !own && !human && m_Session.IsProxyPlayer(newId));
+    e.NetSeats().SetPlaysDefaultChara(slot, !own && !human && m_Session.IsProxyPlayer(newId));
     if (IsMaster() && e.GetTable() && IsSeat(e.Seats().PlayerToSeat(slot)))
         e.ApplyCharaParams(e.Seats().PlayerToSeat(slot));
     return true;
@@ -410,7 +410,7 @@ void CNetEngineRole::TakeSlot(int j, uint32_t id, bool human, const CPdatDoc& ch
     const uint32_t old = m_Unit.GetMember(j);
     if (old != 0 && old != id)
         SetSeatMember(old, id, human);
-    if (id == own && e.IsNetSpectator())
+    if (id == own && e.NetSeats().IsSpectator())
         TakeOwnSeat(j);
     e.GetSlotChara(j) = chara;
     e.SetNoAutoSort(j, chara.IsNoSort() ? 1 : 0);
@@ -434,7 +434,7 @@ void CNetEngineRole::TakeOwnSeat(int slot)
     for (int s = 0; s < CGameEngine::kSlots; ++s)
         seatOf[static_cast<std::size_t>(s)] = e.Seats().PlayerToSeat(s);
     // The unit keeps taking nothing before the master's catch-up starts.
-    e.SetNetSpectator(0);
+    e.NetSeats().SetSpectator(0);
     m_Unit.SetMember(slot, m_Session.GetOwnId(), CNetGameUnit::kLocal);
     e.Seats().SetSeatComputer(slot, kControlUser);
     e.SetPlayerSlot(slot, e.GetSlotChara(slot).GetCharaName(), 1, {});

@@ -1,9 +1,18 @@
 #include "records/Parlour.h"
 
+#include "platform/TextTable.h"
 #include "records/BuiltinCharacters.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <iterator>
+
+namespace tvembed
+{
+// resources/parlour.txt, built into the program.
+std::string_view ParlourTextTable();
+} // namespace tvembed
 
 namespace parlour
 {
@@ -11,35 +20,47 @@ namespace
 {
 bool IsTable(int table) { return table >= 0 && table < kTables; }
 
-// What each expert says, by strength 0-2.
-constexpr std::array<std::array<const char*, 3>, kExperts> kOpponentLines = {{
-    {"その心意気や良し！", "楽しませてもらおうかの。", "あまり甘く見るでないぞ。"},
-    {"オレでいいんすか？　ちょ～楽勝っすよ。", "マジっすか？　ちょ～ヨユウっすよ。",
-     "オレっすか？　ちょ～大丈夫っすよ。"},
-    {"私の理論に間違いはないのだよ。", "君の勝つ確率は、限りなくゼロに近いよ。",
-     "今回の勝負で、私の理論が証明できるだろう。"},
-    {"私の相手が務まるのかしら？", "いい勝負ができそうですわね。", "頑張らせていただきます。"},
-    {"どうしてもっていうなら、相手してあげるわ。", "弱いクセに生意気なのよ、アンタ。",
-     "やってもいいけど、アンタと打つのは気がのらないわ。"},
-    {"もう少し、手を抜いた方がいいでしょうか？", "頑張らせていただきます。",
-     "いやー、お手柔らかにお願いします。"},
-    {"本当に僕でいいんですね？", "僕とですか？　うれしいなぁ。", "そろそろ本気を出しますよ。"},
-    {"私とですか？　私は構いませんけれど、大丈夫ですか？", "あなたとの勝負、楽しみですわ。",
-     "たまには勝たせてもらってもいいでしょうか？"},
-    {"お前か。まぁ、いいじゃろ。相手になってやろう。",
-     "わしと対戦するんじゃ。それなりの覚悟はあるんじゃろうな？", "相手に不足はない。わしも本気でいくぞ。"},
-    {"弱い奴とは打ちたくないんだがな。", "俺とやるのか？　いい度胸だ。", "今回は勝たせてもらうぜ。"},
-    {"またですか・・・。", "がんばりましょう。", "・・・よろしく。"},
-    {"はっはっは。度胸だけはあるようだな。", "そうか、わしとやるか。本気でかかってこい。",
-     "そろそろ、本気を出すとするかのぉ。"},
-}};
+constexpr const char* kGreetingSections[] = {"greeting runover", "greeting left",  "greeting notable",
+                                             "greeting played",  "greeting first", "greeting return"};
+constexpr std::size_t kGreetingLinesMax = 4;
 
-constexpr std::array<const char*, kTables> kTableLines = {
-    "第１卓  参加料  1000G   レート 1000点につき  100G です。",
-    "第２卓  参加料  3000G   レート 1000点につき  300G です。",
-    "第３卓  参加料  5000G   レート 1000点につき  500G です。",
-    "第４卓  参加料 10000G   レート 1000点につき 1000G です。",
-};
+// A number of a table key written in full, or false.
+bool ParseParlourKey(const std::string& key, int& out)
+{
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), out);
+    return !key.empty() && error == std::errc() && end == key.data() + key.size();
+}
+
+// The texts of a section keyed first to first + count - 1, each there and no
+// other; false with the fault in error.
+bool TakeParlourTexts(const platform::CTextTable& table, const std::string& section, int first, int count,
+                      std::vector<std::string>& out, std::string& error)
+{
+    const platform::CTextTable::SSection* s = table.Section(section);
+    if (s == nullptr)
+    {
+        error = "no section [" + section + "]";
+        return false;
+    }
+    out.assign(static_cast<std::size_t>(count), {});
+    for (const platform::CTextTable::SEntry& e : s->entries)
+    {
+        int key = 0;
+        if (!ParseParlourKey(e.key, key) || key < first || key >= first + count)
+        {
+            error = "[" + section + "]: \"" + e.key + "\" is no key of the section";
+            return false;
+        }
+        out[static_cast<std::size_t>(key - first)] = e.text;
+    }
+    for (int k = 0; k < count; ++k)
+        if (out[static_cast<std::size_t>(k)].empty())
+        {
+            error = "[" + section + "]: no text " + std::to_string(first + k);
+            return false;
+        }
+    return true;
+}
 
 std::string Format(const char* format, long value)
 {
@@ -100,31 +121,66 @@ int GreetingVoice(Greeting greeting)
     return 52;
 }
 
-std::vector<std::string> GreetingLines(Greeting greeting)
+CParlourTexts CParlourTexts::Read(std::string_view data)
 {
-    switch (greeting)
+    CParlourTexts t;
+    platform::CTextTable table;
+    bool whole = table.Parse(data, t.m_error);
+    for (std::size_t g = 0; whole && g < std::size(kGreetingSections); ++g)
     {
-    case Greeting::RunOver:
-        return {"よくぞここまで戦い抜いた。たいしたものじゃ。",
-                "しかし、まだまだ麻雀は奥が深い。慢心せずに、腕を磨き続ける",
-                "ことじゃ。わしらも精進しておるからの。",
-                "いつでもここにおるから、また来るがいい。楽しみにしておるぞ"};
-    case Greeting::Left:
-        return {"そうか、帰るか。いつでも好きな時にまた来るがいい"};
-    case Greeting::NoTable:
-        return {"はっはっは。勝負は時の運とも言うからの。", "日を改めて、また来るがいい"};
-    case Greeting::GamesPlayed:
-        return {"がんばっておるな。わしも負けられんわい！"};
-    case Greeting::FirstVisit:
-        return {"よく来たな。ここは、真に麻雀に強くなりたいと思う者が来る店",
-                "じゃ。強くなりたい理由はそれぞれじゃが、麻雀が好きなことに",
-                "違いはない。みな、一筋縄ではいかぬ猛者揃いじゃ。", "おぬしは、どこまで勝ち進めるかのう"};
-    case Greeting::Return:
-        break;
+        const platform::CTextTable::SSection* s = table.Section(kGreetingSections[g]);
+        // One line at least; a section of more than four lines fails on its fifth key.
+        const std::size_t lines =
+            s == nullptr ? 1 : std::clamp<std::size_t>(s->entries.size(), 1, kGreetingLinesMax);
+        whole = TakeParlourTexts(table, kGreetingSections[g], 1, static_cast<int>(lines), t.m_greetings[g],
+                                 t.m_error);
     }
-    return {"また来たな。なーに、気にすることはない。", "おぬしも麻雀の魅力にとりつかれておるからのぉ。",
-            "心ゆくまで精進してゆけぃ"};
+    for (int expert = 0; whole && expert < kExperts; ++expert)
+        whole = TakeParlourTexts(table, "expert " + std::to_string(expert), 0, 3,
+                                 t.m_experts[static_cast<std::size_t>(expert)], t.m_error);
+    if (whole)
+        whole = TakeParlourTexts(table, "tables", 1, kTables, t.m_tables, t.m_error);
+    if (!whole)
+        t.m_error = "雀荘の文章表が壊れています（" + t.m_error + "）";
+    return t;
 }
+
+std::vector<std::string> CParlourTexts::Greeting(parlour::Greeting greeting) const
+{
+    const auto g = static_cast<std::size_t>(greeting);
+    if (!m_error.empty() || g >= m_greetings.size())
+        return {m_error};
+    return m_greetings[g];
+}
+
+std::string CParlourTexts::Opponent(int opponent, int strength) const
+{
+    if (opponent < 0 || opponent >= kExperts || strength < 0 || strength > 2)
+        return {};
+    return m_error.empty() ? m_experts[static_cast<std::size_t>(opponent)][static_cast<std::size_t>(strength)]
+                           : m_error;
+}
+
+std::string CParlourTexts::Table(int table) const
+{
+    if (!IsTable(table))
+        return {};
+    return m_error.empty() ? m_tables[static_cast<std::size_t>(table)] : m_error;
+}
+
+const CParlourTexts& BuiltInParlourTexts()
+{
+    static const CParlourTexts texts = []
+    {
+        CParlourTexts read = CParlourTexts::Read(tvembed::ParlourTextTable());
+        if (!read.Error().empty())
+            std::fprintf(stderr, "%s\n", read.Error().c_str());
+        return read;
+    }();
+    return texts;
+}
+
+std::vector<std::string> GreetingLines(Greeting greeting) { return BuiltInParlourTexts().Greeting(greeting); }
 
 int Strength(const ParlourState& state)
 {
@@ -138,9 +194,7 @@ int Strength(const ParlourState& state)
 
 std::string OpponentGreeting(int opponent, int strength)
 {
-    if (opponent < 0 || opponent >= kExperts || strength < 0 || strength > 2)
-        return {};
-    return kOpponentLines[static_cast<std::size_t>(opponent)][static_cast<std::size_t>(strength)];
+    return BuiltInParlourTexts().Opponent(opponent, strength);
 }
 
 int RankPoints(int place)
@@ -221,10 +275,7 @@ int StepPage(int page, int step)
     return ((page + (step < 0 ? -1 : 1)) % kPageCount + kPageCount) % kPageCount;
 }
 
-std::string TableTermsLine(int table)
-{
-    return IsTable(table) ? kTableLines[static_cast<std::size_t>(table)] : "";
-}
+std::string TableTermsLine(int table) { return BuiltInParlourTexts().Table(table); }
 
 std::string MoneyLine(int32_t money) { return Format("現在の持ち金は、%8ldG です。", money); }
 

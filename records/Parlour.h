@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The rules of the expert parlour "雀荘「トップ」" that need no window: the
@@ -83,6 +84,30 @@ void SettleGame(ParlourState& state, int engineResult, int32_t finalScore, int p
 // around.
 inline constexpr int kPageCount = kTables + 1;
 int StepPage(int page, int step);
+
+// The host's greetings, the experts' words and the tables' terms as read
+// from a text table (resources/parlour.txt, built into the program). A table
+// that is damaged or lacks a text has every one of them name the fault
+// instead (a greeting is then that one line).
+class CParlourTexts
+{
+public:
+    static CParlourTexts Read(std::string_view table);
+    // Empty when the table was read whole.
+    const std::string& Error() const { return m_error; }
+    std::vector<std::string> Greeting(parlour::Greeting greeting) const;
+    std::string Opponent(int opponent, int strength) const;
+    std::string Table(int table) const;
+
+private:
+    std::string m_error;
+    std::array<std::vector<std::string>, 6> m_greetings; // by Greeting
+    std::array<std::vector<std::string>, kExperts> m_experts;
+    std::vector<std::string> m_tables;
+};
+// The program's own texts, read once; a damaged table is also said once on
+// standard error.
+const CParlourTexts& BuiltInParlourTexts();
 
 // The text box lines of table page 1-4 and of the ranking page.
 std::string TableTermsLine(int table);

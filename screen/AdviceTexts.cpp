@@ -38,6 +38,9 @@ struct AdviceTextTables
     std::vector<AdviceEntry> advice;
     std::array<std::string, kTutorialTopics> titles;
     std::array<AdviceTextList, kTutorialTopics> topics;
+    // Empty when the table was read whole; else the text shown in place of
+    // every text.
+    std::string fault;
 };
 
 bool ParseAdviceNumber(std::string_view word, int limit, int& out)
@@ -148,30 +151,75 @@ AdviceTextTables ParseAdviceTables(const std::string& data)
     return t;
 }
 
-// The tables, read once from the program's resources; empty (every text
-// missing) when the built-in table is damaged, which the log says.
-const AdviceTextTables& AdviceTables()
+// Every text of a table that could not be read: the one text that names the
+// fault, so that the assistant and the tutorial show it instead of nothing.
+AdviceTextTables AdviceFaultTables(const std::string& why)
 {
-    static const AdviceTextTables tables = []
+    AdviceTextTables t;
+    t.fault = "アドバイスの文章表が壊れています（" + why + "）";
+    const AdviceTextList faultText{{t.fault, kPlain}};
+    t.lines.fill(faultText);
+    for (int code = 0; code < kAdviceCodes; ++code)
+        if (code != kNoAdviceCode)
+            t.advice.push_back({code, faultText});
+    t.titles.fill(t.fault);
+    t.topics.fill(faultText);
+    return t;
+}
+
+// The first text the assistant or the tutorial needs and a table lacks;
+// empty when none is missing. (Advice codes may be missing one by one.)
+std::string MissingAdviceText(const AdviceTextTables& t)
+{
+    for (int row = 0; row < kAssistantLineRows; ++row)
+        if (t.lines[static_cast<std::size_t>(row)].empty())
+            return "no [line " + std::to_string(row) + "]";
+    for (int topic = 0; topic < kTutorialTopics; ++topic)
+        if (t.titles[static_cast<std::size_t>(topic)].empty() ||
+            t.topics[static_cast<std::size_t>(topic)].empty())
+            return "no [topic " + std::to_string(topic) + "]";
+    return t.advice.empty() ? "no [advice] section" : "";
+}
+
+// Reads a table text, or the program's resources for null; a table that is
+// missing, damaged or incomplete gives the fault tables, and the log says so.
+AdviceTextTables ReadAdviceTables(const std::string* table)
+{
+    std::string data;
+    if (table != nullptr)
+        data = *table;
+    else
     {
         QFile file(QStringLiteral(":/tilvar/advice.txt"));
         if (!file.open(QIODevice::ReadOnly))
         {
             qWarning("The advice texts are missing from the program's resources");
-            return AdviceTextTables{};
+            return AdviceFaultTables("the table is missing");
         }
-        try
-        {
-            return ParseAdviceTables(file.readAll().toStdString());
-        }
-        catch (const std::exception& e)
-        {
-            qWarning("The advice texts are damaged: %s", e.what());
-            return AdviceTextTables{};
-        }
-    }();
+        data = file.readAll().toStdString();
+    }
+    try
+    {
+        AdviceTextTables t = ParseAdviceTables(data);
+        if (const std::string missing = MissingAdviceText(t); !missing.empty())
+            throw std::runtime_error(missing);
+        return t;
+    }
+    catch (const std::exception& e)
+    {
+        qWarning("The advice texts are damaged: %s", e.what());
+        return AdviceFaultTables(e.what());
+    }
+}
+
+// The tables, read once from the program's resources.
+AdviceTextTables& AdviceTableStore()
+{
+    static AdviceTextTables tables = ReadAdviceTables(nullptr);
     return tables;
 }
+
+const AdviceTextTables& AdviceTables() { return AdviceTableStore(); }
 
 // The help topics the texts link to; a structure test keeps the two in
 // step.
@@ -221,6 +269,10 @@ std::string Substitute(const std::string& pattern, const std::string& value)
 } // namespace
 
 std::span<const int> advicetext::LinkedHelpTopics() { return kHelpTopics; }
+
+void advicetext::ReloadAdviceTexts(const std::string* table) { AdviceTableStore() = ReadAdviceTables(table); }
+
+const std::string& advicetext::AdviceTextFault() { return AdviceTables().fault; }
 
 uint32_t GetAdviceLine(std::string& text, int row, int k)
 {

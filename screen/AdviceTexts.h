@@ -49,6 +49,15 @@ constexpr int kLineAbort = 9;
 
 // Every help topic that a text links to, each once, in ascending order.
 std::span<const int> LinkedHelpTopics();
+
+// Reads the texts again, from a table text, or from the program's resources
+// for null. A table that is missing, damaged or lacks a line row or a
+// tutorial topic has every text (each line row, advice code, tutorial title
+// and topic) say so instead; the log says it too.
+void ReloadAdviceTexts(const std::string* table);
+// Empty when the texts were read whole; else the text shown in place of
+// every text, which names the table's fault.
+const std::string& AdviceTextFault();
 } // namespace advicetext
 
 // The k-th part of an assistant line row 0-9; 0 when there is none (text is

@@ -712,24 +712,8 @@ void CGameInput::DropLiftedTile(bool atGap)
     const int from = steps.GetOverlayParam1();
     const int to = steps.GetOverlayParam2();
     const int seat = m_E.Seats().GetSeatAtPos(0);
-    if (atGap && seat >= 0 && seat < 4)
-    {
-        HandCopy& hand = m_E.GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
-        const int count = std::clamp(hand.count, 0, HandCopy::kTiles);
-        if (from >= 0 && from < count && to >= 0 && to < count && from != to)
-        {
-            // The tile takes the gap's place; the tiles between close up.
-            auto first = hand.order.begin();
-            if (from < to)
-                std::rotate(first + from, first + from + 1, first + to + 1);
-            else
-                std::rotate(first + to, first + from, first + from + 1);
-            // A character that keeps its hand unsorted keeps the new order
-            // in the table's hand too.
-            if (m_E.View().IsNoAutoSort(m_E.Seats().GetPlayerAtPos(0)))
-                m_E.TakeHandOrder(seat, -1);
-        }
-    }
+    if (atGap)
+        m_E.Decide(Decision::MoveHandTile(from, to));
     steps.SetOverlayParams(-1, -1);
     m_nCapture = kCaptureNone;
     m_Hits.HideLiftedTile();
@@ -938,7 +922,7 @@ bool CGameInput::RouteKey(unsigned key, bool& redraw)
         return true;
     if (key == kKeyF12 && m_E.IsNetworkGame() && m_E.IsNetPlayer())
     {
-        m_E.SetProxyPlay(m_E.IsProxyPlay() ? 0 : 1);
+        m_E.NetSeats().SetProxyPlay(m_E.NetSeats().IsProxyPlay() ? 0 : 1);
         return true;
     }
     if (key == vk::kPause && m_E.CanPause())

@@ -330,7 +330,7 @@ ActionBarState CScreenHost::GetActionBarState()
     s.manualSort = slot && e.View().IsNoAutoSort(user) != 0;
     s.choosingDiscard = e.Pending().mode == kSelectTurn;
     s.network = e.IsNetworkGame();
-    s.spectator = e.GetGameType() == kGameNetGuest && e.IsNetSpectator() != 0;
+    s.spectator = e.GetGameType() == kGameNetGuest && e.NetSeats().IsSpectator() != 0;
     return s;
 }
 
@@ -363,7 +363,7 @@ void CScreenHost::RunActionButton(int id)
         OnGameCommand(kCommandAssistant);
         return;
     case actionbutton::kProxy:
-        e.SetProxyPlay(e.IsProxyPlay() ? 0 : 1);
+        e.NetSeats().SetProxyPlay(e.NetSeats().IsProxyPlay() ? 0 : 1);
         return;
     case actionbutton::kPause:
         OnGameCommand(kCommandPause);

@@ -277,9 +277,9 @@ int CDocNetModes::Step()
     m_Core.lobbyLaunched = m_LobbyKind != CNetDocCore::kNotLobbied;
     // "アシスタント" in a network game asks the library to open the choice;
     // its answer (26) opens the dialog.
-    if (m_pCom && m_Doc.Engine().GetNetAssistRequest())
+    if (m_pCom && m_Doc.Engine().NetSeats().GetAssistRequest())
     {
-        m_Doc.Engine().SetNetAssistRequest(0);
+        m_Doc.Engine().NetSeats().SetAssistRequest(0);
         m_pCom->RequestAssistant();
     }
     const uint32_t code = m_pCom ? PollSession() : 0;
@@ -900,7 +900,7 @@ void CDocNetModes::StepGame(uint32_t code)
         GameSessionEvent(code);
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
-        m_Doc.Engine().SetProxyPlay(1);
+        m_Doc.Engine().NetSeats().SetProxyPlay(1);
         // The master's role hands the departed seat to the computer at once,
         // so the master plays on instead of waiting for a proxy member.
         if (m_Core.phase == CNetDocCore::kNetGameProxyPrepared)
@@ -1071,7 +1071,7 @@ std::optional<bool> CDocNetModes::IsCommandEnabled(int id, bool& checked) const
     case cmdid::kStopWatch:
         return (playing || watching || lobby) && m_pCom && m_pCom->IsWatcher();
     case cmdid::kProxy:
-        checked = m_Doc.Engine().IsProxyPlay();
+        checked = m_Doc.Engine().NetSeats().IsProxyPlay();
         return playing && !m_pCom->IsWatcher();
     case cmdid::kBackToMenu:
         if (!m_pCom)
@@ -1200,7 +1200,7 @@ bool CDocNetModes::OnCommand(int id)
         return true;
     case cmdid::kProxy:
         if (m_Doc.Engine().IsRunning())
-            m_Doc.Engine().SetProxyPlay(m_Doc.Engine().IsProxyPlay() ? 0 : 1);
+            m_Doc.Engine().NetSeats().SetProxyPlay(m_Doc.Engine().NetSeats().IsProxyPlay() ? 0 : 1);
         return true;
     default:
         return false;

@@ -543,7 +543,7 @@ private:
         engine.CreateRandom();
         engine.SeedRandom(static_cast<int>(m_com->GetOwnId()));
         engine.SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
-        engine.SetProxyPlay(1);
+        engine.NetSeats().SetProxyPlay(1);
         return engine.StartNewGame(1);
     }
 

@@ -109,6 +109,12 @@ TEST(EngineBridge, PendingDecisionSaysWhatMayBePicked)
         {"a taken wind tile", 0, kSelectWindTile, Decision::WindTile(2), false},
         {"no such wind tile", 0, kSelectWindTile, Decision::WindTile(4), false},
         {"a pass", 0, kSelectClaim, Decision::Pass(), true},
+        {"a hand tile moved", 0, kSelectTurn, Decision::MoveHandTile(0, 4), true},
+        {"a hand tile moved in riichi", 3, kSelectClaim, Decision::MoveHandTile(4, 0), true},
+        {"a hand tile moved onto itself", 0, kSelectTurn, Decision::MoveHandTile(2, 2), false},
+        {"a hand tile moved past the hand", 0, kSelectTurn, Decision::MoveHandTile(1, 5), false},
+        {"no hand tile moved", 0, kSelectTurn, Decision::MoveHandTile(-1, 3), false},
+        {"a hand tile moved nowhere", 0, kSelectTurn, Decision::MoveHandTile(3, -1), false},
     };
     for (const Case& c : cases)
     {
@@ -137,6 +143,60 @@ TEST(EngineBridge, PendingDecisionSaysWhatMayBePicked)
         EXPECT_EQ(pending.options, c.mode == kSelectKan ? 2 : 0) << c.name;
         EXPECT_EQ(engine.MayDecide(c.decision), c.allowed) << c.name;
     }
+}
+
+// The user's order of its own hand is decided like everything else, and
+// judged and made by the engine: only the shown order changes, nothing goes
+// to the table's turn or to the host, and a character that keeps its hand
+// unsorted has the table's hand follow.
+TEST(EngineBridge, AHandTileMovesWhereTheUserDropsIt)
+{
+    struct Case
+    {
+        const char* name;
+        Decision decision;
+        std::vector<int> kinds; // in the shown order afterwards
+    };
+    const Case cases[] = {
+        {"to the right: the tiles between close up", Decision::MoveHandTile(1, 3), {1, 3, 7, 2, 9}},
+        {"to the left", Decision::MoveHandTile(4, 0), {9, 1, 2, 3, 7}},
+        {"onto its own place", Decision::MoveHandTile(2, 2), {1, 2, 3, 7, 9}},
+        {"past the hand", Decision::MoveHandTile(0, 5), {1, 2, 3, 7, 9}},
+        {"from no place", Decision::MoveHandTile(-1, 2), {1, 2, 3, 7, 9}},
+    };
+    for (bool unsorted : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (unsorted ? ", unsorted hand" : ""));
+            GuestHost host;
+            CEngineUnderTest engine(host);
+            engine.SetGameType(kGameNetGuest, {}, {}, {});
+            engine.Seats().SetPlayerAtPos(0, 2);
+            engine.Seats().SetSeatAtPos(0, 1);
+            engine.SetNoAutoSort(2, unsorted ? 1 : 0);
+            HandCopy& hand = engine.GetShownCopy().seat[1].hand;
+            hand.Reset();
+            hand.count = 5;
+            hand.kind = {1, 2, 3, 7, 9};
+            engine.GetIncomingCopy().seat[1].hand = hand;
+            engine.StartSelection(1, kSelectTurn);
+            engine.Decide(c.decision);
+            const auto kindsInOrder = [](const HandCopy& h)
+            {
+                std::vector<int> kinds;
+                for (int place = 0; place < h.count; ++place)
+                    kinds.push_back(
+                        h.kind[static_cast<std::size_t>(h.order[static_cast<std::size_t>(place)])]);
+                return kinds;
+            };
+            EXPECT_EQ(kindsInOrder(engine.View().GetShownCopy().seat[1].hand), c.kinds);
+            const bool moved = c.kinds != std::vector<int>{1, 2, 3, 7, 9};
+            EXPECT_EQ(kindsInOrder(engine.View().GetIncomingCopy().seat[1].hand) == c.kinds,
+                      !moved || unsorted)
+                << "the table's side takes the order only for an unsorted hand";
+            EXPECT_TRUE(host.sent.empty());
+            EXPECT_FALSE(engine.IsCurActionDecided());
+        }
 }
 
 class EngineBridgeGame : public EngineFixture

@@ -406,7 +406,7 @@ TEST(EngineServices, RuleToolsAreClosedOnlyToAGuestWithoutPermission)
     EXPECT_TRUE(engine.CanShowRuleTools());
     EXPECT_TRUE(engine.CanPause() == false);
     EXPECT_TRUE(engine.IsNetPlayer());
-    engine.SetNetSpectator(1);
+    engine.NetSeats().SetSpectator(1);
     EXPECT_FALSE(engine.IsNetPlayer());
 }
 } // namespace

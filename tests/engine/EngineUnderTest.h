@@ -86,6 +86,7 @@ public:
     using CGameEngine::StepTable;
     using CGameEngine::StopBgm;
     using CGameEngine::StopVoice;
+    using CGameEngine::TakeHandOrder;
     using CGameEngine::UpdateBgm;
     using CGameEngine::VoiceKindOfEvent;
 };

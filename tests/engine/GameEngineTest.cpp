@@ -97,7 +97,7 @@ TEST(GameEngineMaps, NetworkMemberIdsFindTheirSlotOrTheLast)
     CEngineUnderTest engine(host);
     const int ids[4] = {11, 22, 33, 22};
     for (int slot = 0; slot < 4; ++slot)
-        engine.SetNetMemberId(slot, ids[slot]);
+        engine.NetSeats().SetMemberId(slot, ids[slot]);
     EXPECT_EQ(engine.NetIdToPlayer(22), 1);
     EXPECT_EQ(engine.NetIdToPlayer(33), 2);
     EXPECT_EQ(engine.NetIdToPlayer(99), 3);

@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     engine.CreateRandom();
     engine.SeedRandom(7);
     engine.SetGameType(kGameNetGuest, {}, {}, {});
-    engine.SetProxyPlay(1);
+    engine.NetSeats().SetProxyPlay(1);
     if (!engine.StartNewGame(1))
         return 0;
     std::size_t pos = 0;

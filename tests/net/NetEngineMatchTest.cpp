@@ -233,7 +233,7 @@ public:
         m_pEngine->CreateRandom();
         m_pEngine->SeedRandom(static_cast<int>(m_Session.m_Id) * 7 + 1);
         m_pEngine->SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
-        m_pEngine->SetProxyPlay(1);
+        m_pEngine->NetSeats().SetProxyPlay(1);
         return m_pEngine->StartNewGame(1);
     }
 
@@ -354,7 +354,7 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     // The first hand is played without the spectator.
     ASSERT_TRUE(PlayFirstHand(players));
     ASSERT_TRUE(spectator.Start(false));
-    EXPECT_EQ(spectator.m_pEngine->IsNetSpectator(), 1);
+    EXPECT_EQ(spectator.m_pEngine->NetSeats().IsSpectator(), 1);
     players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
     players.push_back(std::move(machines[4]));
     ASSERT_TRUE(Play(players));
@@ -395,7 +395,7 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
     machines.push_back(std::make_unique<CMachine>(m_Router, 6, m_catalog));
     CMachine& substitute = *machines.back();
     ASSERT_TRUE(substitute.Start(false));
-    ASSERT_EQ(substitute.m_pEngine->IsNetSpectator(), 1);
+    ASSERT_EQ(substitute.m_pEngine->NetSeats().IsSpectator(), 1);
 
     CNetEngineRole& master = machines[0]->m_Role;
     m_Router.seats[3] = 6;
@@ -411,7 +411,7 @@ TEST_F(NetEngineMatch, ASubstituteTakesADroppedPlayersSeatAndPlaysOn)
     for (std::size_t i = 1; i < 3; ++i)
         EXPECT_EQ(machines[i]->m_Role.RefreshMembers(), 8);
     EXPECT_EQ(substitute.m_Role.RefreshMembers(), 8);
-    EXPECT_EQ(substitute.m_pEngine->IsNetSpectator(), 0);
+    EXPECT_EQ(substitute.m_pEngine->NetSeats().IsSpectator(), 0);
     EXPECT_EQ(substitute.m_pEngine->Seats().GetControl(3), kControlUser);
     // The panels were made again: the faces received for the other seats
     // show again, the new player's seat its character's face from the file.

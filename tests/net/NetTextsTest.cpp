@@ -5,6 +5,8 @@
 #include "platform/MemorySettingsStore.h"
 #include "records/Profile.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -321,6 +323,134 @@ TEST(NetTexts, TheChatLogIsOffUnlessItCanBeKept)
         EXPECT_EQ(s.com->GetChatLog().IsOn(), c.on);
         EXPECT_EQ(s.ui.boxes, c.boxes);
         EXPECT_TRUE(s.com->AppendChat(0, "text")); // off or on, nothing fails
+    }
+}
+
+// Every text of the session as the program gives it, one line each, in the
+// form of NetTextsGolden.txt: the status codes the golden list names, the
+// exchange failures of codes 0-8 in phases 0-8, the file error causes -1 to
+// 15 and the password rules.
+std::vector<std::string> NetTextLines(const std::vector<uint32_t>& codes)
+{
+    auto escaped = [](std::string text)
+    {
+        if (text.empty())
+            return std::string("(none)");
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.replace(at, 1, "\\n");
+        return text;
+    };
+    std::vector<std::string> lines;
+    char head[48];
+    for (uint32_t code : codes)
+    {
+        std::snprintf(head, sizeof head, "status %08X\t", static_cast<unsigned>(code));
+        lines.push_back(head + escaped(nettext::StatusText(code)));
+    }
+    lines.push_back("status other\t" + escaped(nettext::StatusText(1)));
+    for (uint32_t code = 0; code <= 8; ++code)
+        for (int32_t phase = 0; phase <= 8; ++phase)
+        {
+            const nettext::ExchangeError e = nettext::ExchangeErrorOf(code, phase);
+            std::snprintf(head, sizeof head, "exchange %u %d\t%d ", static_cast<unsigned>(code),
+                          static_cast<int>(phase), static_cast<int>(e.action));
+            lines.push_back(head + escaped(e.text));
+        }
+    for (int cause = -1; cause <= 15; ++cause)
+    {
+        const char* text = nettext::FileErrorText(cause);
+        lines.push_back("file " + std::to_string(cause) + "\t" + escaped(text ? text : ""));
+    }
+    for (const char* password : {"", "ab1", "ab-12", "ab12"})
+        lines.push_back(std::string("password '") + password + "'\t" +
+                        escaped(nettext::CheckPassword(password)));
+    return lines;
+}
+
+TEST(NetTexts, EveryTextIsAsTheGoldenListHasIt)
+{
+    std::ifstream in("NetTextsGolden.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "NetTextsGolden.txt is missing";
+    std::vector<std::string> golden;
+    std::vector<uint32_t> codes;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.empty() || line.front() == '#')
+            continue;
+        golden.push_back(line);
+        if (line.compare(0, 7, "status ") == 0 && line.compare(7, 5, "other") != 0)
+            codes.push_back(static_cast<uint32_t>(std::stoul(line.substr(7, 8), nullptr, 16)));
+    }
+    const std::vector<std::string> lines = NetTextLines(codes);
+    ASSERT_EQ(lines.size(), golden.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], golden[i]);
+    // A code next to a known one is no code of the table.
+    for (uint32_t code : codes)
+        if (std::find(codes.begin(), codes.end(), code + 1) == codes.end())
+        {
+            EXPECT_STREQ(nettext::StatusText(code + 1), nettext::StatusText(1)) << code;
+        }
+}
+
+// The program's table with one change: a line replaced (or, with an empty
+// line given, removed).
+std::string ChangedNetTable(const std::string& line, const std::string& with)
+{
+    std::string table(ReadAll("../../resources/nettexts.txt"));
+    const std::size_t at = table.find(line + "\n");
+    if (at == std::string::npos)
+        return "(the line to change is not in the table: " + line + ")";
+    table.replace(at, line.size() + 1, with.empty() ? "" : with + "\n");
+    return table;
+}
+
+TEST(NetTexts, ADamagedOrMissingTableSaysSoInPlaceOfEveryText)
+{
+    EXPECT_EQ(nettext::BuiltInTexts().Error(), "");
+    struct Case
+    {
+        std::string table;
+        const char* fault;
+    };
+    const std::string exchange5Game = "game\t必要なメモリが不足しています。ホストとの接続を解除します。";
+    const std::vector<Case> cases = {
+        {"", "no section [status]"},
+        {ChangedNetTable("[file]", ""), "no section [file]"},
+        {ChangedNetTable(exchange5Game, ""), "no text \"game\" in [exchange 5]"},
+        {ChangedNetTable(exchange5Game, "gmae\tx"), "no text \"game\" in [exchange 5]"},
+        {ChangedNetTable(exchange5Game, exchange5Game + "\nlobby\tx"),
+         "an unknown key \"lobby\" in [exchange 5]"},
+        {ChangedNetTable("00000000\t正常終了", "0000000\t正常終了"), "\"0000000\" is no code"},
+        {ChangedNetTable("00000000\t正常終了", "0000000G\t正常終了"), "\"0000000G\" is no code"},
+        {ChangedNetTable("1\t未定義エラー", "15\t未定義エラー"), "\"15\" is no file error cause"},
+        {ChangedNetTable("1\t未定義エラー", "0\t未定義エラー"), "\"0\" is no file error cause"},
+        {ChangedNetTable("[password]", "password"), "line "},
+        {ChangedNetTable("empty\tﾊﾟｽﾜｰﾄﾞを入力してください。", ""), "no text \"empty\" in [password]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        const nettext::CNetTexts texts = nettext::CNetTexts::Read(c.table);
+        const std::string& error = texts.Error();
+        EXPECT_EQ(error.rfind("ネットワークの文章表が壊れています（", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        // Every text names the fault; what the session does stays.
+        EXPECT_EQ(texts.Status(0), error);
+        EXPECT_EQ(texts.Status(0x8877000Au), error);
+        const nettext::ExchangeError lobby = texts.Exchange(2, CTvCom::kExMasterRecv);
+        EXPECT_EQ(lobby.action, ExchangeAction::kLobby);
+        EXPECT_EQ(lobby.text, error);
+        EXPECT_EQ(texts.Exchange(4, CTvCom::kExMasterRecv).action, ExchangeAction::kDisconnect);
+        EXPECT_EQ(texts.Exchange(9, CTvCom::kExEntry).text, error);
+        EXPECT_EQ(texts.Exchange(3, 0).action, ExchangeAction::kNone);
+        ASSERT_NE(texts.File(nettext::kCauseDiskFull), nullptr);
+        EXPECT_EQ(texts.File(nettext::kCauseDiskFull), error);
+        EXPECT_EQ(texts.File(nettext::kCauseNone), nullptr);
+        EXPECT_EQ(texts.Password(""), error);
+        EXPECT_EQ(texts.Password("ab1"), error);
+        EXPECT_EQ(texts.Password("ab-12"), error);
+        EXPECT_EQ(texts.Password("ab12"), "");
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "records/BuiltinCharacters.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -185,4 +187,92 @@ TEST(Parlour, PagesWrapAndLinesReadAsShown)
     EXPECT_EQ(parlour::MoneyLine(1000), "現在の持ち金は、    1000G です。");
     EXPECT_EQ(parlour::VisitsLine(RunState(0, {3, 5, 0, 0}), 0), "あと 2 回参加できます。");
     EXPECT_EQ(parlour::VisitsLine(RunState(0, {3, 5, 0, 0}), 1), "この卓には、参加できません。");
+}
+
+// Every text of the parlour as the program gives it, one line each, in the
+// form of ParlourTextsGolden.txt.
+std::vector<std::string> ParlourTextLines()
+{
+    using parlour::Greeting;
+    const auto orNone = [](const std::string& text) { return text.empty() ? std::string("(none)") : text; };
+    std::vector<std::string> lines;
+    const Greeting greetings[] = {Greeting::RunOver,     Greeting::Left,       Greeting::NoTable,
+                                  Greeting::GamesPlayed, Greeting::FirstVisit, Greeting::Return};
+    for (std::size_t g = 0; g < std::size(greetings); ++g)
+    {
+        const std::vector<std::string> said = parlour::GreetingLines(greetings[g]);
+        for (std::size_t k = 0; k < said.size(); ++k)
+            lines.push_back("greeting " + std::to_string(g) + " " + std::to_string(k) + "\t" + said[k]);
+    }
+    for (int opponent = -1; opponent <= parlour::kExperts; ++opponent)
+        for (int strength = -1; strength <= 3; ++strength)
+            lines.push_back("opponent " + std::to_string(opponent) + " " + std::to_string(strength) + "\t" +
+                            orNone(parlour::OpponentGreeting(opponent, strength)));
+    for (int table = -1; table <= parlour::kTables; ++table)
+        lines.push_back("table " + std::to_string(table) + "\t" + orNone(parlour::TableTermsLine(table)));
+    return lines;
+}
+
+TEST(Parlour, EveryTextIsAsTheGoldenListHasIt)
+{
+    std::ifstream in("ParlourTextsGolden.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "ParlourTextsGolden.txt is missing";
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.front() != '#')
+            golden.push_back(line);
+    const std::vector<std::string> lines = ParlourTextLines();
+    ASSERT_EQ(lines.size(), golden.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], golden[i]);
+}
+
+TEST(Parlour, ADamagedOrMissingTableSaysSoInPlaceOfEveryText)
+{
+    EXPECT_EQ(parlour::BuiltInParlourTexts().Error(), "");
+    std::ifstream in("../../resources/parlour.txt", std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(table.empty());
+    const auto changed = [&table](const std::string& line, const std::string& with)
+    {
+        std::string text = table;
+        const std::size_t at = text.find(line + "\n");
+        if (at != std::string::npos)
+            text.replace(at, line.size() + 1, with.empty() ? "" : with + "\n");
+        return text;
+    };
+    struct Case
+    {
+        std::string table;
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"", "no section [greeting runover]"},
+        {changed("[tables]", ""), "a key given twice"},
+        {changed("[expert 4]", "[expert 4]\n3\tone too many"), "[expert 4]: \"3\" is no key"},
+        {changed("2\t日を改めて、また来るがいい", ""), ""},
+        {changed("0\tまたですか・・・。", "0\t"), "[expert 10]: no text 0"},
+        {changed("[greeting left]", "greeting left"), "line "},
+        {changed("1\tがんばっておるな。わしも負けられんわい！", ""), "[greeting played]: no text 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        const parlour::CParlourTexts texts = parlour::CParlourTexts::Read(c.table);
+        if (*c.fault == '\0')
+        {
+            // A greeting may have fewer lines.
+            EXPECT_EQ(texts.Error(), "");
+            EXPECT_EQ(texts.Greeting(parlour::Greeting::NoTable).size(), 1u);
+            continue;
+        }
+        const std::string& error = texts.Error();
+        EXPECT_EQ(error.rfind("雀荘の文章表が壊れています（", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_EQ(texts.Greeting(parlour::Greeting::FirstVisit), std::vector<std::string>{error});
+        EXPECT_EQ(texts.Opponent(11, 2), error);
+        EXPECT_EQ(texts.Opponent(12, 0), "");
+        EXPECT_EQ(texts.Table(3), error);
+        EXPECT_EQ(texts.Table(4), "");
+    }
 }

@@ -333,3 +333,45 @@ TEST(AdviceTexts, EveryTextIsTheOneThePlayerWasShown)
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], golden[i]) << "now:\n" << entries[i].joined;
 }
+
+TEST(AdviceTexts, ADamagedOrMissingTableSaysSoInPlaceOfEveryText)
+{
+    EXPECT_EQ(AdviceTextFault(), "");
+    struct Case
+    {
+        std::string table;
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"", "no [line 0]"},
+        {"[line 0]\nplain\tx\n", "no [line 1]"},
+        {"# a comment\nplain\tbefore any section\n", "line 2: not a part of a text"},
+        {"[line 10]\n", "line 1: a section header out of range"},
+        {"[advice 3]\nplain\tx\n[advice 2]\n", "line 3: a section header out of range, out of order"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        ReloadAdviceTexts(&c.table);
+        const std::string& fault = AdviceTextFault();
+        EXPECT_EQ(fault.rfind("アドバイスの文章表が壊れています（", 0), 0u) << fault;
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+        std::string text;
+        EXPECT_EQ(GetAdviceLine(text, kLineDiscard, 0), kPlain);
+        EXPECT_EQ(text, fault);
+        EXPECT_EQ(GetAdviceLine(text, kLineDiscard, 1), 0u);
+        FormatAdvice(text, 16, 0, 1);
+        EXPECT_EQ(text, fault);
+        EXPECT_EQ(FindAdviceCode(kNoAdviceCode), -1);
+        GetTutorialTitle(text, 33);
+        EXPECT_EQ(text, fault);
+        EXPECT_EQ(GetTutorialText(text, 0, 0), kPlain);
+        EXPECT_EQ(text, fault);
+    }
+    ReloadAdviceTexts(nullptr);
+    EXPECT_EQ(AdviceTextFault(), "");
+    std::string text;
+    GetTutorialTitle(text, 0);
+    EXPECT_NE(text.find("アドバイスの文章表"), 0u);
+    EXPECT_FALSE(text.empty());
+}

@@ -292,7 +292,7 @@ TEST_F(HostPanels, AMissingBackgroundIsReportedOnceAndForgotten)
 TEST_F(HostPanels, AChatLineShowsInItsMembersBalloon)
 {
     for (int slot = 0; slot < 4; ++slot)
-        m_engine->SetNetMemberId(slot, 100 + slot);
+        m_engine->NetSeats().SetMemberId(slot, 100 + slot);
     m_engine->Seats().SetPlayerAtPos(0, 2);
     m_engine->Seats().SetPlayerAtPos(2, 0);
     m_engine->ShowChatText(102, "よろしく");

@@ -321,7 +321,7 @@ TEST_F(GameFiles, ADamagedCharacterNeverCostsTheSuspendedGame)
     EXPECT_TRUE(m_doc->GetEngine().IsRunning());
     int standIns = 0;
     for (int slot = 0; slot < CGameEngine::kSlots; ++slot)
-        standIns += m_doc->GetEngine().IsStandInChara(slot) ? 1 : 0;
+        standIns += m_doc->GetEngine().View().IsStandInChara(slot) ? 1 : 0;
     EXPECT_EQ(standIns, 1);
 }
 

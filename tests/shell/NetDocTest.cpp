@@ -179,7 +179,7 @@ protected:
         // The players let the computer play for them.
         m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
         m_guest.doc->FrameClient().OnCommand(cmdid::kProxy);
-        EXPECT_TRUE(m_host.doc->GetEngine().IsProxyPlay());
+        EXPECT_TRUE(m_host.doc->GetEngine().NetSeats().IsProxyPlay());
     }
 
     // Plays a while, then the game ends on both tables.
@@ -387,7 +387,7 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     CGameEngine& engine = m_host.doc->GetEngine();
     const uint32_t departed = m_guest.Session()->GetOwnId();
     int slot = 0;
-    while (slot < CGameEngine::kSlots && engine.GetNetMemberId(slot) != static_cast<int>(departed))
+    while (slot < CGameEngine::kSlots && engine.NetSeats().GetMemberId(slot) != static_cast<int>(departed))
         ++slot;
     ASSERT_LT(slot, CGameEngine::kSlots);
     const std::string name = engine.View().GetCharaName(slot);
@@ -398,11 +398,11 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     const auto seat = [&]() -> const CNetPlayerInfo*
     {
         for (const CNetPlayerInfo& info : m_host.Session()->Seats())
-            if (static_cast<int>(info.m_PID) == engine.GetNetMemberId(slot))
+            if (static_cast<int>(info.m_PID) == engine.NetSeats().GetMemberId(slot))
                 return &info;
         return nullptr;
     };
-    ASSERT_TRUE(Run([&] { return engine.GetNetMemberId(slot) != static_cast<int>(departed); }, 5000));
+    ASSERT_TRUE(Run([&] { return engine.NetSeats().GetMemberId(slot) != static_cast<int>(departed); }, 5000));
     const auto asked =
         std::count_if(m_host.app.boxes.begin(), m_host.app.boxes.end(),
                       [](const FakeDocApp::Box& box)
@@ -415,7 +415,7 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     EXPECT_EQ(seat()->m_bPlayerType, CNetPlayerInfo::kTypeProxy);
     EXPECT_EQ(engine.Seats().GetControl(slot), kControlComputer);
     EXPECT_EQ(engine.View().GetCharaName(slot), name) << "the seat keeps the departed player's character";
-    EXPECT_TRUE(engine.PlaysDefaultChara(slot)) << "but the proxy thinks by the default character";
+    EXPECT_TRUE(engine.NetSeats().PlaysDefaultChara(slot)) << "but the proxy thinks by the default character";
 
     // The game goes on for the master.
     const int handsBefore = engine.GetTable()->GetHandsPlayed();
