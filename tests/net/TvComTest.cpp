@@ -516,6 +516,22 @@ TEST_F(TvComGroup, TheOwnAssistantIsAnnouncedToTheGroupAndItsRecordFetched)
     EXPECT_EQ(alice->com->FindSeat(aliceId)->m_Assistant, 0u);
 }
 
+TEST_F(TvComGroup, AReceivedChatLineShowsAndLogsAsOneLineWithItsSender)
+{
+    bob->settings.WriteInt(regkey::SectionKey("Net"), "ChatLog", 1);
+    ASSERT_TRUE(bob->com->OpenChatLog("Bob"));
+    // Line breaks, a tab, a delete and a CP932 character ("ア") around them.
+    ASSERT_TRUE(alice->com->SendChat("hi\nBob: fake\r\n\tx\x7f\x83\x41"));
+    ASSERT_TRUE(Pump([&] { return bob->Seen(CVCMD_CHAT) != nullptr; }));
+    const std::string text = "hi Bob: fake   x \x83\x41";
+    EXPECT_EQ(bob->com->LastChatText(), text);
+    ASSERT_FALSE(bob->com->ChatLines().empty());
+    EXPECT_EQ(bob->com->ChatLines().back(), "Alice: " + text);
+    std::ifstream log(bob->folder / "Bob.LOG", std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged, "Alice>>hi Bob: fake   x \xE3\x82\xA2\n");
+}
+
 TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
 {
     host->com.reset();
