@@ -144,8 +144,9 @@ TEST_F(HostFiles, TheLibraryWritesItsProviderAndTheHostFileStaysEmptyUntilThen)
 }
 
 // The host file is emptied when the session opens and holds the port once
-// the library hosts; a symbolic link in its place is replaced by a regular
-// file, and what it pointed to stays as it was.
+// the library hosts; a symbolic link in its place, met by the session or by
+// the library, is replaced by a regular file, and what it pointed to stays
+// as it was.
 TEST_F(HostFiles, TheHostFileIsReplacedWholeAndNeverWrittenThroughALink)
 {
     namespace fs = std::filesystem;
@@ -159,16 +160,21 @@ TEST_F(HostFiles, TheHostFileIsReplacedWholeAndNeverWrittenThroughALink)
     for (const bool link : {false, true})
     {
         SCOPED_TRACE(link ? "a link" : "a file");
-        std::error_code ec;
-        fs::remove(file, ec);
+        auto place = [&](const char* contents)
+        {
+            std::error_code ec;
+            fs::remove(file, ec);
+            if (link)
+                fs::create_symlink(target, file);
+            else
+                std::ofstream(file) << contents;
+        };
         std::ofstream(target) << "not ours";
-        if (link)
-            fs::create_symlink(target, file);
-        else
-            std::ofstream(file) << "old contents";
+        place("old contents");
         host->Open();
         EXPECT_FALSE(fs::is_symlink(file));
         EXPECT_EQ(read(file), "");
+        place("");
         ASSERT_TRUE(host->com->SessCreate("host", "", nullptr, nullptr));
         EXPECT_FALSE(fs::is_symlink(file));
         EXPECT_EQ(read(file), "port=" + std::to_string(port) + "\n");
