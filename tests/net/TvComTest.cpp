@@ -576,6 +576,14 @@ TEST_F(TvComSession, ASpectatorWatchesAGroup)
     EXPECT_EQ(alice->com->CountWatchers(), 1);
     EXPECT_EQ(alice->com->GetWatcherAt(0), carol->com->GetOwnId());
     EXPECT_EQ(alice->com->GetWatcherAt(1), 0u);
+    // A chat line reaches the spectator too, who neither lists nor logs it.
+    carol->settings.WriteInt(regkey::SectionKey("Net"), "ChatLog", 1);
+    ASSERT_TRUE(carol->com->OpenChatLog("Carol"));
+    ASSERT_TRUE(alice->com->SendChat("hello"));
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()},
+                          [&] { return carol->Seen(CVCMD_CHAT) != nullptr; }));
+    EXPECT_TRUE(carol->com->ChatLines().empty());
+    EXPECT_TRUE(carol->com->GetChatLog().Lines().empty());
     ASSERT_TRUE(carol->com->EndWatch());
     ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return !carol->com->IsWatcher(); }));
     EXPECT_EQ(alice->com->CountWatchers(), 0);
