@@ -109,6 +109,11 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
 
 uint32_t CTvCom::OnChat(CVNETMSG& msg, uint32_t ch)
 {
+    // The library hands a group's chat line back to its sender as well. The
+    // sender showed its own line when it sent it, so that copy is dropped:
+    // shown again it would stand twice in the sender's balloon and log.
+    if (msg.from != 0 && msg.from == GetOwnId())
+        return 0;
     // A chat line is sent to the group, and the library delivers it addressed
     // to the group: the receiving player is then the own one. Only a playing
     // human shows and logs it, never a spectator.

@@ -530,6 +530,13 @@ TEST_F(TvComGroup, AReceivedChatLineShowsAndLogsAsOneLineWithItsSender)
     std::ifstream log(bob->folder / "Bob.LOG", std::ios::binary);
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(logged, "Alice>>hi Bob: fake   x \xE3\x82\xA2\n");
+    // The copy the library hands back to Alice is not a line received: she
+    // neither lists it nor gets it as a chat command.
+    ASSERT_TRUE(alice->com->SendChat("second"));
+    ASSERT_TRUE(Pump([&] { return bob->com->LastChatText() == "second"; }));
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(alice->Seen(CVCMD_CHAT), nullptr);
+    EXPECT_TRUE(alice->com->ChatLines().empty());
 }
 
 TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
