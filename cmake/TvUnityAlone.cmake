@@ -5,9 +5,9 @@
 # A file that comes to clash with one of its group moves to another group or
 # a group of its own.
 #
-# tv_unity_alone: the platform's byte readers, which the network library's
-# core compiles too: a program that links both must find them in objects of
-# their own, or the linker would take them twice.
+# tv_unity_alone: the platform's byte readers and its file replacement, which
+# the network library's core compiles too: a program that links both must
+# find them in objects of their own, or the linker would take them twice.
 
 tv_unity_apart(shell
     GROUP DocNetModes.cpp ExpertParlour.cpp MemberListBox.cpp TvAppStartup.cpp
@@ -46,7 +46,8 @@ tv_unity_apart(net
 tv_unity_alone(platform
     ByteIO.cpp
     ByteRewrite.cpp
-    HexText.cpp)
+    HexText.cpp
+    SafeFile.cpp)
 
 tv_unity_apart(ruletools
     GROUP ScoreQuizDlg.cpp YakumanListCtrl.cpp)

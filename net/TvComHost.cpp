@@ -2,18 +2,16 @@
 // "HostInfo.hif" with the host's state, and the host's address.
 
 #include "net/TvCom.h"
-
 #include "platform/ByteIO.h"
 #include "platform/SafeFile.h"
 #include "platform/SettingsStore.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <netdb.h>
+#include <unistd.h>
 
 namespace
 {
@@ -31,10 +29,12 @@ bool CTvCom::PrepareHostFile(std::string& path)
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return false;
-    std::filesystem::resize_file(file, 0, ec);
-    if (ec)
+    // Emptied by replacing it with an empty file: a link in its place is
+    // replaced, never followed, and a crash leaves the old file or the new.
+    std::string error;
+    if (!platform::ReplaceFileContents(file, {}, &error))
     {
-        ShowNotice(ec.message());
+        ShowNotice(error);
         return false;
     }
     path = file;

@@ -109,7 +109,16 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
 
 uint32_t CTvCom::OnChat(CVNETMSG& msg, uint32_t ch)
 {
-    const CNetPlayerInfo* seat = FindSeat(msg.to);
+    // The library hands a group's chat line back to its sender as well. The
+    // sender showed its own line when it sent it, so that copy is dropped:
+    // shown again it would stand twice in the sender's balloon and log.
+    if (msg.from != 0 && msg.from == GetOwnId())
+        return 0;
+    // A chat line is sent to the group, and the library delivers it addressed
+    // to the group: the receiving player is then the own one. Only a playing
+    // human shows and logs it, never a spectator.
+    const uint32_t receiver = msg.to != 0 && msg.to == m_CurGroupID ? GetOwnId() : msg.to;
+    const CNetPlayerInfo* seat = FindSeat(receiver);
     constexpr cvblock::Bytes kText = cvblock::Chat::kText;
     if (seat && seat->m_bPlayerType == CNetPlayerInfo::kTypeHuman && msg.size > kText.at)
     {
@@ -118,8 +127,19 @@ uint32_t CTvCom::OnChat(CVNETMSG& msg, uint32_t ch)
         const CNetPlayerInfo* sender = FindSeat(msg.from);
         if (sender)
             name = sender->m_Name;
-        const std::string text =
-            Text(msg, kText.at, std::min<std::size_t>(msg.size - kText.at - 1, kText.size));
+        std::string text = Text(msg, kText.at, std::min<std::size_t>(msg.size - kText.at - 1, kText.size));
+        // The text is shown and logged as one line: a line break or another
+        // control character from the peer becomes a space, so that no part of
+        // it can pose as another player's line. Every CP932 trail byte is 0x40
+        // or above and never 0x7F, so no character is split.
+        std::replace_if(
+            text.begin(), text.end(),
+            [](char c)
+            {
+                const auto byte = static_cast<unsigned char>(c);
+                return byte < 0x20 || byte == 0x7F;
+            },
+            ' ');
         m_ChatLines.push_back(name + ": " + text);
         m_LastChatText = text;
         if (!AppendChat(msg.from, text))

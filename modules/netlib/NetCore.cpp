@@ -1,6 +1,7 @@
 #include "modules/netlib/NetCore.h"
 
 #include "modules/netlib/CvBlocks.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -1626,8 +1627,13 @@ uint32_t CNetCore::CreateHost(std::unique_lock<std::mutex>& lock, CVNETMSG* msg)
     msg->from = m_hostId;
     if (!m_hostFile.empty())
     {
-        std::ofstream out(m_hostFile, std::ios::trunc);
-        out << "port=" << m_port.load() << "\n";
+        // Replaced whole, never written through a link: the session and the
+        // peers on this machine read the port from it.
+        const std::string line = "port=" + std::to_string(m_port.load()) + "\n";
+        std::string error;
+        if (!platform::ReplaceFileContents(
+                m_hostFile, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()), &error))
+            Log(1, error);
     }
     WriteSetting("CvNet", "SPNum", "1");
     WriteSetting("CvNet", "SP1", "TCP/IP");

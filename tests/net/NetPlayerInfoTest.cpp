@@ -1,13 +1,13 @@
 #include "net/NetPlayerInfo.h"
 
+#include "characters/Scrambler.h"
 #include "records/AppSettings.h"
 #include "records/Profile.h"
-#include "characters/Scrambler.h"
-#include "tests/net/SessionHarness.h"
-
-#include <gtest/gtest.h>
 
 #include <fstream>
+#include <gtest/gtest.h>
+
+#include "tests/net/SessionHarness.h"
 
 namespace
 {
@@ -33,9 +33,25 @@ TEST(NetPlayerInfo, PacksEveryFieldAtItsOffset)
         std::size_t offset;
         uint8_t value;
     };
-    for (const Row& r : std::vector<Row>{{0, 2}, {1, 2}, {2, 11}, {3, 1}, {4, 0x44}, {7, 0x11}, {12, 'p'}, {14, 0},
-                                         {28, 0x88}, {31, 0x55}, {32, 1}, {33, 1}, {36, '1'}, {55, '0'}, {56, 'c'},
-                                         {108, 'F'}, {113, '1'}, {114, 'V'}, {117, 0}})
+    for (const Row& r : std::vector<Row>{{0, 2},
+                                         {1, 2},
+                                         {2, 11},
+                                         {3, 1},
+                                         {4, 0x44},
+                                         {7, 0x11},
+                                         {12, 'p'},
+                                         {14, 0},
+                                         {28, 0x88},
+                                         {31, 0x55},
+                                         {32, 1},
+                                         {33, 1},
+                                         {36, '1'},
+                                         {55, '0'},
+                                         {56, 'c'},
+                                         {108, 'F'},
+                                         {113, '1'},
+                                         {114, 'V'},
+                                         {117, 0}})
     {
         SCOPED_TRACE(r.offset);
         EXPECT_EQ(block[r.offset], r.value);
@@ -125,6 +141,46 @@ TEST_F(HostFiles, TheLibraryWritesItsProviderAndTheHostFileStaysEmptyUntilThen)
     ASSERT_TRUE(host->Host());
     EXPECT_EQ(host->settings.ReadString(regkey::SectionKey("CvNet"), "SPNum").value_or(""), "1");
     EXPECT_EQ(host->settings.ReadString(regkey::SectionKey("CvNet"), "SP1").value_or(""), "TCP/IP");
+}
+
+// The host file is emptied when the session opens and holds the port once
+// the library hosts; a symbolic link in its place, met by the session or by
+// the library, is replaced by a regular file, and what it pointed to stays
+// as it was.
+TEST_F(HostFiles, TheHostFileIsReplacedWholeAndNeverWrittenThroughALink)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = host->folder / "T6Host.paf";
+    const fs::path target = host->folder / "elsewhere.txt";
+    auto read = [](const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const bool link : {false, true})
+    {
+        SCOPED_TRACE(link ? "a link" : "a file");
+        auto place = [&](const char* contents)
+        {
+            std::error_code ec;
+            fs::remove(file, ec);
+            if (link)
+                fs::create_symlink(target, file);
+            else
+                std::ofstream(file) << contents;
+        };
+        std::ofstream(target) << "not ours";
+        place("old contents");
+        host->Open();
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(read(file), "");
+        place("");
+        ASSERT_TRUE(host->com->SessCreate("host", "", nullptr, nullptr));
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(read(file), "port=" + std::to_string(port) + "\n");
+        EXPECT_EQ(read(target), "not ours");
+        host->com.reset();
+    }
 }
 
 TEST(LobbyRegistration, WritesTheFiveValues)

@@ -516,6 +516,29 @@ TEST_F(TvComGroup, TheOwnAssistantIsAnnouncedToTheGroupAndItsRecordFetched)
     EXPECT_EQ(alice->com->FindSeat(aliceId)->m_Assistant, 0u);
 }
 
+TEST_F(TvComGroup, AReceivedChatLineShowsAndLogsAsOneLineWithItsSender)
+{
+    bob->settings.WriteInt(regkey::SectionKey("Net"), "ChatLog", 1);
+    ASSERT_TRUE(bob->com->OpenChatLog("Bob"));
+    // Line breaks, a tab, a delete and a CP932 character ("ア") around them.
+    ASSERT_TRUE(alice->com->SendChat("hi\nBob: fake\r\n\tx\x7f\x83\x41"));
+    ASSERT_TRUE(Pump([&] { return bob->Seen(CVCMD_CHAT) != nullptr; }));
+    const std::string text = "hi Bob: fake   x \x83\x41";
+    EXPECT_EQ(bob->com->LastChatText(), text);
+    ASSERT_FALSE(bob->com->ChatLines().empty());
+    EXPECT_EQ(bob->com->ChatLines().back(), "Alice: " + text);
+    std::ifstream log(bob->folder / "Bob.LOG", std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged, "Alice>>hi Bob: fake   x \xE3\x82\xA2\n");
+    // The copy the library hands back to Alice is not a line received: she
+    // neither lists it nor gets it as a chat command.
+    ASSERT_TRUE(alice->com->SendChat("second"));
+    ASSERT_TRUE(Pump([&] { return bob->com->LastChatText() == "second"; }));
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(alice->Seen(CVCMD_CHAT), nullptr);
+    EXPECT_TRUE(alice->com->ChatLines().empty());
+}
+
 TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
 {
     host->com.reset();
@@ -560,6 +583,14 @@ TEST_F(TvComSession, ASpectatorWatchesAGroup)
     EXPECT_EQ(alice->com->CountWatchers(), 1);
     EXPECT_EQ(alice->com->GetWatcherAt(0), carol->com->GetOwnId());
     EXPECT_EQ(alice->com->GetWatcherAt(1), 0u);
+    // A chat line reaches the spectator too, who neither lists nor logs it.
+    carol->settings.WriteInt(regkey::SectionKey("Net"), "ChatLog", 1);
+    ASSERT_TRUE(carol->com->OpenChatLog("Carol"));
+    ASSERT_TRUE(alice->com->SendChat("hello"));
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()},
+                          [&] { return carol->Seen(CVCMD_CHAT) != nullptr; }));
+    EXPECT_TRUE(carol->com->ChatLines().empty());
+    EXPECT_TRUE(carol->com->GetChatLog().Lines().empty());
     ASSERT_TRUE(carol->com->EndWatch());
     ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return !carol->com->IsWatcher(); }));
     EXPECT_EQ(alice->com->CountWatchers(), 0);
