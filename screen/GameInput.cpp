@@ -465,8 +465,13 @@ bool CGameInput::OnPanelMouse(int kind, int x, int y, bool& redraw)
         m_nCapture = kCaptureNone;
         redraw = true;
         // A panel clicked without being moved is a click on the table: it
-        // ends a hold or a pause as a click beside the panel does.
-        if (std::abs(x - m_nPressX) <= kClickSlop && std::abs(y - m_nPressY) <= kClickSlop && !m_E.IsPaused())
+        // ends a hold or a pause as a click beside the panel does. The
+        // wall-tiles panel's click opens or folds it instead.
+        if (std::abs(x - m_nPressX) > kClickSlop || std::abs(y - m_nPressY) > kClickSlop)
+            return true;
+        if (m_nPanel == kPanelWallTiles)
+            m_Hits.ToggleWallTiles();
+        else if (!m_E.IsPaused())
             m_E.GetPlaySteps().Proceed();
         return true;
     }

@@ -28,6 +28,8 @@ public:
     virtual void SetPressed(bool) {}
     // The character menu of the face at a display position, at a point.
     virtual void OpenFaceMenu(int, int, int) {}
+    // Opens the folded wall-tiles panel, or folds it when open.
+    virtual void ToggleWallTiles() {}
     // Opens the in-game pop-up menu at a point (-1, -1: its own place), or
     // closes it when open.
     virtual void TogglePopupMenu(int, int) {}

@@ -209,6 +209,11 @@ public:
     // drew last (4: a new hand, the dealer) and the slide of its columns.
     void DrawRoundStatus(int seat, int slide);
     void DrawWallTilesPanel();
+    // The panel stands folded to its heading tab, which hides nothing of the
+    // table, until the user opens it with a click; another click folds it.
+    // The choice holds for the rest of the run.
+    void ToggleWallTiles() override;
+    bool IsWallTilesOpen() const { return m_bWallTilesOpen; }
     // A name plate and seat panel (position 0-3) or the deposit (4) painted
     // again after its layer changed.
     void RedrawSeatPanel(int pos);
@@ -549,4 +554,5 @@ private:
     // the columns' slide.
     int m_nWallTilesSeat = -1;
     int m_nWallTilesX = 0;
+    bool m_bWallTilesOpen = false;
 };

@@ -67,35 +67,58 @@ void CScreenHost::DrawRoundStatus(int seat, int slide)
     DrawWallTilesPanel();
 }
 
+void CScreenHost::ToggleWallTiles()
+{
+    m_bWallTilesOpen = !m_bWallTilesOpen;
+    if (m_bWallTilesOpen)
+        m_Panels.BringPanelToTop(kPanelWallTiles);
+    DrawWallTilesPanel();
+}
+
 void CScreenHost::DrawWallTilesPanel()
 {
     CDibPicture* pic = m_Panels.Picture(kPanelWallTiles);
     CGameScreen* screen = GetGameScreen();
     if (pic == nullptr || m_pEngine == nullptr)
         return;
+    // Folded, only the heading tab is drawn: the rest is the key colour, which
+    // shows the table and lets its clicks through.
+    const int w = m_bWallTilesOpen ? kWallTilesW : kWallTilesTabWidth;
+    const int h = m_bWallTilesOpen ? kWallTilesH : kWallTilesTabHeight;
+    if (!m_bWallTilesOpen)
+        pic->FillRect(0, 0, pic->GetWidth(), pic->GetHeight(), kPanelKeyColour, 10000);
     {
         CSurfacePainter surface(*pic);
         if (!surface.IsActive())
             return;
         QPainter& p = surface.Painter();
-        p.fillRect(0, 0, kWallTilesW, kWallTilesH, QColor(192, 192, 192));
+        p.fillRect(0, 0, w, h, QColor(192, 192, 192));
         // A raised border: light at the top and left, shaded and then dark
         // at the bottom and right.
         p.setPen(QColor(255, 255, 255));
-        p.drawPolyline(QPolygon({QPoint(1, 88), QPoint(1, 1), QPoint(198, 1)}));
+        p.drawPolyline(QPolygon({QPoint(1, h - 2), QPoint(1, 1), QPoint(w - 2, 1)}));
         p.setPen(QColor(128, 128, 128));
-        p.drawPolyline(QPolygon({QPoint(198, 2), QPoint(198, 88), QPoint(1, 88)}));
+        p.drawPolyline(QPolygon({QPoint(w - 2, 2), QPoint(w - 2, h - 2), QPoint(1, h - 2)}));
         p.setPen(QColor(0, 0, 0));
-        p.drawPolyline(QPolygon({QPoint(0, 89), QPoint(199, 89), QPoint(199, 0)}));
+        p.drawPolyline(QPolygon({QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w - 1, 0)}));
         if (screen != nullptr)
         {
             p.setFont(screen->GetFonts().Font(CScreenFonts::kTextFont));
             p.drawText(QRect(4, 4, 32, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        screen->GetFonts().WallLabel());
         }
+        // Beside the heading, a small triangle says which way a click goes:
+        // down to open the panel, up to fold it.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0));
+        const int tx = 40, ty = 9;
+        p.drawPolygon(m_bWallTilesOpen
+                          ? QPolygon({QPoint(tx, ty + 6), QPoint(tx + 10, ty + 6), QPoint(tx + 5, ty)})
+                          : QPolygon({QPoint(tx, ty), QPoint(tx + 10, ty), QPoint(tx + 5, ty + 6)}));
     }
     const WallCopy& wall = m_pEngine->View().GetShownCopy().wall;
-    if (screen != nullptr && wall.present != 0)
+    if (m_bWallTilesOpen && screen != nullptr && wall.present != 0)
     {
         // The coming draws in columns of two, as they lie in the wall: a
         // stack whose upper tile is gone leaves the first cell empty.

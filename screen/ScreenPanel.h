@@ -19,6 +19,9 @@ constexpr int kPanelFace = 1;        // + display position
 constexpr int kPanelNamePlate = 5;   // + display position
 constexpr int kPanelSeatInfo = 9;    // + display position
 constexpr int kPanelWallTiles = 13;
+// The wall-tiles panel folded: only its heading tab at its top left corner.
+constexpr int kWallTilesTabWidth = 56;
+constexpr int kWallTilesTabHeight = 24;
 constexpr int kPanelBalloon = 14;    // + display position
 constexpr int kPanelPopup = 18;      // + display position; 22 the central one
 constexpr int kPanelCentralPopup = 22;

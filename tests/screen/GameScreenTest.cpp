@@ -714,7 +714,8 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 // each hand, standing or lying open, and the wall laid open, and off the
 // wind tiles of the seat drawing. The faces are as large as the default
 // face size of each table size makes them. The large table keeps the faces'
-// shadows free too.
+// shadows free too. At the two smaller sizes the research game's folded
+// wall-tiles panel keeps its tab off all of it as well.
 TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
 {
     struct Case
@@ -845,6 +846,24 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                                     << "nearer to the hand of position " << other;
                             }
                     }
+                    // The research game's wall-tiles panel at the two strip
+                    // sizes: folded, its tab is all it shows.
+                    if (c.size == 0)
+                        continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << "size " << c.size << ", layout " << slot << ", the wall tiles"
+                                 << (calls ? ", calls" : "") << ", dealer " << dealer);
+                    const PanelPos at = windowlayout::Builtin(c.size, slot)[static_cast<std::size_t>(
+                        windowlayout::kFirstPanel + screenpanel::kPanelWallTiles)];
+                    const EngineRect tab =
+                        Rect(at.X, at.Y, screenpanel::kWallTilesTabWidth, screenpanel::kWallTilesTabHeight);
+                    EXPECT_EQ(TableFixture::Inked(image, tab), 0)
+                        << "the table under the tab at " << at.X << "," << at.Y;
+                    EXPECT_TRUE(tab.left >= 0 && tab.top >= 0 && tab.right <= w && tab.bottom <= h - 24);
+                    for (const EngineRect& r : placed)
+                        EXPECT_FALSE(Overlaps(tab, r)) << "over a face or plate";
+                    for (const EngineRect& windTile : winds)
+                        EXPECT_FALSE(Overlaps(tab, windTile)) << "over a wind tile of the seat drawing";
                 }
             }
     }

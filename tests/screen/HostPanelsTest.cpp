@@ -229,6 +229,18 @@ TEST_F(HostPanels, TheWallTilesPanelShowsTheComingDrawsAndMarksTheUsers)
         wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i % 34), 0, 0};
     // Seat 3 is the dealer; the user sits at seat 0, the dealer's next.
     Shown().round.wind = {1, 2, 3, 0};
+    wall.remaining = 70;
+    // Folded, the panel shows its heading tab and lets the table show
+    // through the rest; opened, the whole panel with its tiles.
+    ASSERT_FALSE(m_host.IsWallTilesOpen());
+    m_host.DrawRoundStatus(4, 0);
+    const QImage folded = PanelImage(kPanelWallTiles);
+    const QRgb key = qRgb(0, 255, 0);
+    EXPECT_TRUE(IsGrey(folded.pixel(kWallTilesTabWidth - 6, 4))) << "the tab";
+    EXPECT_EQ(folded.pixel(kWallTilesTabWidth + 2, 4), key) << "right of the tab";
+    EXPECT_EQ(folded.pixel(4 + 12, 48 + 28), key) << "where the tiles go";
+    m_host.ToggleWallTiles();
+    ASSERT_TRUE(m_host.IsWallTilesOpen());
     struct Case
     {
         int remaining;
@@ -269,6 +281,8 @@ TEST_F(HostPanels, TheWallTilesPanelShowsTheComingDrawsAndMarksTheUsers)
     m_host.DrawRoundStatus(0, -8);
     EXPECT_EQ(PanelImage(kPanelWallTiles).pixel(4 + 24 + 2 - 8, 48 + 38), qRgb(255, 0, 0));
     EXPECT_NE(PanelImage(kPanelWallTiles).pixel(4 + 24 + 20, 48 + 38), qRgb(255, 0, 0));
+    m_host.ToggleWallTiles();
+    EXPECT_EQ(PanelImage(kPanelWallTiles), folded) << "folded again";
 }
 
 TEST_F(HostPanels, AMissingBackgroundIsReportedOnceAndForgotten)

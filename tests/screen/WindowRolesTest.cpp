@@ -374,13 +374,37 @@ TEST_F(WindowRoles, AResearchGameOnAStripWallShowsTheComingWallTiles)
     EXPECT_TRUE(m_host.GetPanels().IsPanelVisible(kPanelWallTiles));
     CDibPicture* panel = m_host.GetPanels().Picture(kPanelWallTiles);
     ASSERT_NE(panel, nullptr);
-    // The first column holds tiles, not the panel's grey.
-    const QImage picture = CSurfacePainter::ToImage(*panel);
-    int tilePixels = 0;
-    for (int y = 20; y < 76; ++y)
-        for (int x = 4; x < 28; ++x)
-            tilePixels += picture.pixel(x, y) != qRgb(192, 192, 192) ? 1 : 0;
-    EXPECT_GT(tilePixels, 100);
+    const auto tilePixels = [&]
+    {
+        // The first column under the heading: tiles, not the panel's grey
+        // or the key colour.
+        const QImage picture = CSurfacePainter::ToImage(*panel);
+        int n = 0;
+        for (int y = 28; y < 76; ++y)
+            for (int x = 4; x < 28; ++x)
+                n += picture.pixel(x, y) != qRgb(192, 192, 192) && picture.pixel(x, y) != qRgb(0, 255, 0) ? 1
+                                                                                                          : 0;
+        return n;
+    };
+    // It comes folded; a click on its tab opens it, a click on it folds it,
+    // and the table beside the tab takes its clicks as before.
+    EXPECT_EQ(tilePixels(), 0);
+    const EngineRect r = m_host.GetPanels().GetPanelRect(kPanelWallTiles, CScreenPanels::kCurrent);
+    EXPECT_EQ(m_host.GetPanels().HitTestPanels(r.left + 100, r.top + 50), kPanelNone);
+    const auto click = [&](int x, int y)
+    {
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, x, y, 0);
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, x, y, 0);
+    };
+    click(r.left + 20, r.top + 12);
+    EXPECT_TRUE(m_host.IsWallTilesOpen());
+    EXPECT_GT(tilePixels(), 100);
+    EXPECT_EQ(m_host.GetPanels().HitTestPanels(r.left + 100, r.top + 50), kPanelWallTiles);
+    click(r.left + 100, r.top + 50);
+    EXPECT_FALSE(m_host.IsWallTilesOpen());
+    EXPECT_EQ(tilePixels(), 0);
+    click(r.left + 20, r.top + 12);
+    ASSERT_TRUE(m_host.IsWallTilesOpen());
 
     // The largest table shows the whole wall: the panel goes.
     m_engine->SetOption(EngineOption::ScreenSize, 0);

@@ -153,7 +153,8 @@ void Table(CShotContext& c)
 }
 
 // The panels the table's layers feed, over a game in progress at 760 x 540:
-// the wall tiles to come (the research mode's panel), the deposit during a
+// the wall tiles to come (the research mode's panel, folded at both strip
+// sizes and then opened), the deposit during a
 // payment, and the danger dots of the own hand while the highlight is held.
 void TablePanels(CShotContext& c)
 {
@@ -169,10 +170,19 @@ void TablePanels(CShotContext& c)
             return CountDiscards(engine) >= 12;
         },
         "twelve discards", 50);
-    RedrawAtSize(c, 1);
-    engine.GetShownCopy().pot = {3000, 0, 0, 0, 0, 0, 3, 0, 0};
+    // The wall tiles' panel as it comes, folded to its tab, at both strip
+    // sizes; then opened.
     host.DrawRoundStatus(4, 0);
     host.ShowPanel(13);
+    for (int size : {2, 1})
+    {
+        RedrawAtSize(c, size);
+        EngineRect dirty;
+        host.Redraw(CGameScreen::kAll, dirty);
+        c.SaveBackBuffer(size == 1 ? "table-wall-tiles-folded-760x540" : "table-wall-tiles-folded-640x480");
+    }
+    host.ToggleWallTiles();
+    engine.GetShownCopy().pot = {3000, 0, 0, 0, 0, 0, 3, 0, 0};
     host.ShowPanel(26);
     host.BringPanelToTop(26);
     host.SetHandHighlight();
@@ -180,6 +190,7 @@ void TablePanels(CShotContext& c)
     host.Redraw(CGameScreen::kAll, dirty);
     c.SaveBackBuffer("table-panels-760x540");
     host.ClearHandHighlight();
+    host.ToggleWallTiles();
     host.HidePanel(13);
     host.HidePanel(26);
     RedrawAtSize(c, 0);
