@@ -561,7 +561,13 @@ int CPlayStepMachine::StepAfterHaipai()
         return 1;
     case kAfterDealPause:
         if (m_E.GetGameType() == kGameResearch)
+        {
             m_E.RefreshOpenHands();
+            // A new wall: the dealer holds the last tile dealt, so the
+            // coming tiles' owners count from the seat after it, not from
+            // the last hand's last draw.
+            Host().Screen().DrawRoundStatus(kNoPosition, 0);
+        }
         m_nSub = kAfterDealDone;
         StartSpeedWait();
         return m_fWait ? 0 : 1;

@@ -390,6 +390,39 @@ TEST_F(GameSequence, ANewMatchsRoundStripStartsAtTheFirstHandWhateverTheLastMatc
     engine->EndGame();
 }
 
+TEST_F(GameSequence, AResearchHandCountsTheComingWallTilesFromItsDealer)
+{
+    // The wall-tiles panel marks whose each coming tile is by counting from
+    // the seat that drew last; at a hand's first turn nobody has drawn from
+    // the new wall, and the count starts from its dealer, not from the last
+    // hand's last draw.
+    AddComputers();
+    auto engine = MakeEngine({"Bob", "Carol", "Dave", "Erin"}, -1, kGameResearch);
+    ASSERT_TRUE(engine->StartNewGame(0));
+    const CPlayStepMachine& steps = engine->GetPlaySteps();
+    // The live wall after the deal: the dealer's fourteenth tile is dealt.
+    constexpr int kLiveWallAfterDeal = 69;
+    int hands = 0;
+    bool atFirstTurn = false;
+    Run(*engine,
+        [&]
+        {
+            const bool first = steps.GetStep() == PSTEP_TURN &&
+                               engine->View().GetShownCopy().wall.remaining == kLiveWallAfterDeal;
+            if (first && !atFirstTurn)
+            {
+                ++hands;
+                const std::pair<int, int> last =
+                    m_host.wallTiles.empty() ? std::make_pair(-1, -1) : m_host.wallTiles.back();
+                EXPECT_EQ(last, std::make_pair(kNoPosition, 0)) << "hand " << hands;
+            }
+            atFirstTurn = first;
+            return hands >= 3;
+        });
+    EXPECT_EQ(hands, 3);
+    engine->EndGame();
+}
+
 TEST_F(GameSequence, ASavedGameResumesAndEndsAsTheUninterruptedOneDoes)
 {
     AddComputers();

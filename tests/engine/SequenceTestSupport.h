@@ -53,6 +53,9 @@ public:
     // What the round strip was given, in order: wind round, hand, honba,
     // riichi sticks and tiles left.
     std::vector<std::array<int, 5>> roundInfo;
+    // What the research game's wall-tiles panel was given, in order: the
+    // seat that drew (4 for a new wall) and the slide.
+    std::vector<std::pair<int, int>> wallTiles;
 
     bool IsMainWindowMinimised() override { return minimised; }
     EngineDebugState GetDebugState() override
@@ -91,6 +94,7 @@ public:
     {
         roundInfo.push_back({windRound, hand, honba, sticks, wallLeft});
     }
+    void DrawRoundStatus(int seat, int slide) override { wallTiles.emplace_back(seat, slide); }
     int PlayVoice(int, int, int) override { return voicePlaying ? 0 : -1; }
     bool IsVoiceDone(int, int, int) override { return !voicePlaying; }
     void StopVoice(int, int, int) override
