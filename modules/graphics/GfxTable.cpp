@@ -276,7 +276,7 @@ constexpr Picture kPictures[] = {
     {id::kPalette, 16, 16, 8, "the application palette: one pixel per colour", {}},
     {id::kButtonGraphic, 288, 200, 24, "slider, check and radio glyphs, gauge cells, digit font 2", k142},
     {id::kDigits1, 192, 100, 24, "digit font 1", k149},
-    {id::kDialogBackground, 800, 600, 24, "the dialogs' tiled background", {}},
+    {id::kDialogBackground, 1024, 768, 24, "the dialogs' tiled background", {}},
     {id::kDigits0, 720, 336, 24, "push-button faces and digit font 0", k230},
     {id::kTileDesigns, 792, kDesignBand* static_cast<int>(std::size(kDesigns)), 24,
      "a standing and a lying tile of each design; the large bodies, edges and marks", k242},
