@@ -1078,6 +1078,13 @@ void CPanelPainter::ShowSeatPopup(int index, int kind, bool keepCentred)
 {
     if (index < 0 || index > 4)
         return;
+    // After a win only the seats that pay or receive something show their
+    // payment: a seat outside it would show an empty box.
+    if (kind == kPopupWinPayment && m_Game.PopupRows(index, kind) == std::array<int, 4>{})
+    {
+        HideSeatPopup(index);
+        return;
+    }
     DrawSeatPopup(index, kind);
     const int tw = m_Panels.GetTableWidth(), th = m_Panels.GetTableHeight();
     int x = (tw - kPopupWidth) / 2, y = (th - kPopupHeight) / 2;

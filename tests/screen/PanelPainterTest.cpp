@@ -581,6 +581,27 @@ TEST_F(PanelPainterTest, NegativePopupValuesAreRedOverABlackShadow)
     EXPECT_EQ(panels.GetPanelRect(kPanelPopup).top, (704 - 80) / 2 + 704 / 8 + 40);
 }
 
+TEST_F(PanelPainterTest, AWinShowsThePaymentsOfTheSeatsThatPayOrReceiveOnly)
+{
+    // A seat with a value in any row shows its pop-up; a seat outside the
+    // payment shows none, and one shown before hides.
+    struct Case
+    {
+        std::array<int, 4> rows;
+        bool shown;
+    };
+    const Case cases[] = {
+        {{-8000, 0, 0, 0}, true}, {{0, 1000, 0, 0}, true}, {{0, 0, 0, -2}, true}, {{0, 0, 0, 0}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rows[0] + c.rows[1] + c.rows[3]);
+        painter.ShowSeatPopup(2, kPopupTenpai, false);
+        game.rows = c.rows;
+        painter.ShowSeatPopup(2, kPopupWinPayment, false);
+        EXPECT_EQ(panels.IsPanelVisible(kPanelPopup + 2), c.shown);
+    }
+}
+
 TEST_F(PanelPainterTest, DefaultSizesFollowTheFaceScale)
 {
     PanelOptions options;
