@@ -2,6 +2,8 @@
 
 #include "platform/ByteIO.h"
 
+#include <algorithm>
+
 void CNetPlayerInfo::Clear()
 {
     m_PID = 0;
@@ -86,8 +88,21 @@ void CNetPlayerInfo::UnpackRest(std::span<const uint8_t> block)
     m_bNoSort = r.U8();
     m_bConnected = r.U8();
     r.Skip(2);
-    m_Name = r.FixedString(kNameWidth);
-    m_Comment = r.FixedString(kCommentWidth);
+    m_Name = OneLine(r.FixedString(kNameWidth));
+    m_Comment = OneLine(r.FixedString(kCommentWidth));
     m_FaceName = r.FixedString(kFaceWidth);
     m_VoiceName = r.FixedString(kVoiceWidth);
+}
+
+std::string CNetPlayerInfo::OneLine(std::string text)
+{
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c)
+        {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F;
+        },
+        ' ');
+    return text;
 }

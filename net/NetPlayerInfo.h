@@ -43,7 +43,8 @@ public:
     std::array<uint8_t, kBlockSize> Pack() const;
     // The password never leaves the process in a block.
     std::array<uint8_t, kBlockSize> PackForPeers() const;
-    // Unpacking reads within the block only; a peer's password bytes are not taken.
+    // Unpacking reads within the block only; a peer's password bytes are not
+    // taken, and its name and comment keep to one line.
     void UnpackHead(std::span<const uint8_t> block);
     void UnpackRest(std::span<const uint8_t> block);
     void Unpack(std::span<const uint8_t> block)
@@ -51,6 +52,12 @@ public:
         UnpackHead(block);
         UnpackRest(block);
     }
+
+    // A peer's text as one line: a line break or another control character
+    // becomes a space, so that nothing a peer sends can pose as another line
+    // of the chat or the lists. Every CP932 trail byte is 0x40 or above and
+    // never 0x7F, so no character is split.
+    static std::string OneLine(std::string text);
 
     uint32_t m_PID;
     uint8_t m_bSessState;

@@ -127,19 +127,10 @@ uint32_t CTvCom::OnChat(CVNETMSG& msg, uint32_t ch)
         const CNetPlayerInfo* sender = FindSeat(msg.from);
         if (sender)
             name = sender->m_Name;
-        std::string text = Text(msg, kText.at, std::min<std::size_t>(msg.size - kText.at - 1, kText.size));
-        // The text is shown and logged as one line: a line break or another
-        // control character from the peer becomes a space, so that no part of
-        // it can pose as another player's line. Every CP932 trail byte is 0x40
-        // or above and never 0x7F, so no character is split.
-        std::replace_if(
-            text.begin(), text.end(),
-            [](char c)
-            {
-                const auto byte = static_cast<unsigned char>(c);
-                return byte < 0x20 || byte == 0x7F;
-            },
-            ' ');
+        // The text is shown and logged as one line, so that no part of it
+        // can pose as another player's line.
+        const std::string text = CNetPlayerInfo::OneLine(
+            Text(msg, kText.at, std::min<std::size_t>(msg.size - kText.at - 1, kText.size)));
         m_ChatLines.push_back(name + ": " + text);
         m_LastChatText = text;
         if (!AppendChat(msg.from, text))

@@ -69,6 +69,20 @@ TEST(NetPlayerInfo, PacksEveryFieldAtItsOffset)
         EXPECT_EQ(forPeers[i], 0) << i;
 }
 
+TEST(NetPlayerInfo, APeersNameAndCommentKeepToOneLine)
+{
+    // A name with a line break would let a chat line of its player pose as
+    // another player's ("Bob\nAlice: ..."): control characters become spaces,
+    // CP932 text (trail bytes 0x40 and above) stays as it is.
+    CNetPlayerInfo info;
+    info.m_Name = "Bob\nAlice\x7f";
+    info.m_Comment = "\x82\xa0\x82\xa2\r\t\x83\x5c";
+    CNetPlayerInfo back;
+    back.Unpack(info.Pack());
+    EXPECT_EQ(back.m_Name, "Bob Alice ");
+    EXPECT_EQ(back.m_Comment, "\x82\xa0\x82\xa2  \x83\x5c");
+}
+
 TEST(NetPlayerInfo, UnpackingAShortBlockReadsNothingPastIt)
 {
     CNetPlayerInfo info;
