@@ -4,6 +4,7 @@
 #include "characters/PdatDoc.h"
 #include "characters/Scrambler.h"
 #include "net/CommandBlock.h"
+#include "net/NetDocCore.h"
 #include "net/NetUi.h"
 #include "platform/Cp932.h"
 #include "platform/DataProtector.h"
@@ -135,6 +136,13 @@ void CTvCom::ShowHostError(uint32_t result)
         break;
     case CVERR_HOSTEXISTS:
         Box("既にホストが設定されています。");
+        break;
+    case CVERR_HOSTFULL:
+        Box(CNetDocCore::JoinRefusalText(cvblock::kVerdictHostFull));
+        break;
+    case CVERR_HOSTBUSY:
+        Box("ホストは他のプレイヤーの接続を処理中です。ホストに接続できません。\n"
+            "しばらくしてからもう一度接続してください。");
         break;
     case CVERR_SILENT:
         break;

@@ -326,6 +326,8 @@ private:
     uint32_t OnEntryRes(CVNETMSG& msg, uint32_t ch);
     void CheckNewPlayer(uint32_t id, const uint8_t* data);
     void SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt);
+    // Refuses the entries of the name that still wait for their proof.
+    void DropPendingEntriesOf(const std::string& name);
     // The verifier a joiner proves its password against when none is kept:
     // made from the password an older file holds or, for a name without one,
     // one that nothing matches; either with the name's own salt.

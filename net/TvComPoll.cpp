@@ -491,11 +491,10 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     info.UnpackRest(std::span<const uint8_t>(data, CNetPlayerInfo::kBlockSize));
     info.m_PID = id;
     uint32_t verdict = 0;
+    // Only a proven member holds its name: an entry still waiting for its
+    // proof does not, so a join that never answers keeps no one out.
     for (const CNetPlayerInfo& member : m_MemberArray)
         if (member.m_Name == info.m_Name)
-            verdict = kVerdictNameInUse;
-    for (const auto& [pid, pending] : m_Entries)
-        if (pending.info.m_Name == info.m_Name)
             verdict = kVerdictNameInUse;
     if (m_PauseState == kPauseNear)
         verdict = kVerdictPauseNear;
@@ -844,6 +843,13 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     }
     if (status == 0 && FindMember(msg.from) < 0)
     {
+        // Another entry of the name was proven first.
+        for (const CNetPlayerInfo& member : m_MemberArray)
+            if (member.m_Name == entry.info.m_Name)
+                status = kVerdictNameInUse;
+    }
+    if (status == 0 && FindMember(msg.from) < 0)
+    {
         CNetPlayerInfo member = entry.info;
         member.m_Password = keep->ToText();
         member.m_Path = path;
@@ -852,8 +858,9 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         InitMsg(admit);
         admit.from = msg.from;
         if (!AdmitPlayer(admit))
-            status = kVerdictHostFailure;
+            status = admit.result == CVERR_HOSTFULL ? kVerdictHostFull : kVerdictHostFailure;
     }
+    const std::string name = entry.info.m_Name;
     if (status == 0)
         SendEntry(msg.from, entry, EntryBlock::kAccepted);
     else
@@ -862,7 +869,25 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         RemoveMember(msg.from);
     }
     m_Entries.erase(pending);
+    if (status == 0)
+        DropPendingEntriesOf(name);
     return CVCMD_ENTRY_RES;
+}
+
+void CTvCom::DropPendingEntriesOf(const std::string& name)
+{
+    // The proven owner of a name wins it: other entries of the name, still
+    // waiting for their proof, are refused.
+    for (auto it = m_Entries.begin(); it != m_Entries.end();)
+    {
+        if (it->second.info.m_Name == name)
+        {
+            SendReject(it->first, kVerdictNameInUse);
+            it = m_Entries.erase(it);
+        }
+        else
+            ++it;
+    }
 }
 
 // ---- groups --------------------------------------------------------------------

@@ -58,6 +58,11 @@ extern "C"
 #define CVERR_HOSTKEYCHANGED 0x8877271Au
 /* Join: the host did not prove its key (a signature that does not hold). */
 #define CVERR_HOSTNOTPROVEN 0x88772724u
+/* Join: the host has as many players as it takes. */
+#define CVERR_HOSTFULL 0x8877272Eu
+/* Join: the host takes no entry from here for now (too many entries waiting
+   for their proof, or wrong passwords from this address just now). */
+#define CVERR_HOSTBUSY 0x88772738u
 
 /* Requests. */
 #define CVREQ_JOIN 7u
@@ -90,7 +95,9 @@ extern "C"
 #define CVATTR_MESSAGEBOX 23u
 #define CVATTR_LOGLINE 24u
 /* Host: the entry of the remote player msg->from is proven; until then the
-   library passes on nothing from it but its answer to the entry. */
+   library passes on nothing from it but its answer to the entry, and the
+   player holds no player slot. Fails with CVERR_HOSTFULL in result when the
+   host has as many players as it takes. */
 #define CVATTR_ADMIT 25u
 /* Host: the remote player msg->from failed to prove its password; joins from
    its address wait a little longer after each failure. */

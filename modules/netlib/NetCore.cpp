@@ -43,13 +43,18 @@ constexpr std::size_t kPasswordOffset = 12;
 constexpr std::size_t kPasswordSize = 16;
 
 // The limits a host keeps against peers that misbehave, all in one place.
-// Open connections, in all and from one address.
+// Open connections, in all and from one address. With either full, the
+// oldest connection without a proven entry gives way to a new one.
 constexpr std::size_t kMaxConnections = 256;
 constexpr std::size_t kMaxConnectionsPerAddress = 16;
+// Joined players whose entry is not proven yet: they hold no player slot,
+// only one of these, in all and from one address.
+constexpr std::size_t kMaxPendingEntries = 32;
+constexpr std::size_t kMaxPendingEntriesPerAddress = 4;
 // From connect to the join (the hello and the join are machine work), and
 // from connect to a proven entry (a person may type a password or two).
 constexpr uint32_t kHandshakeMs = 10000;
-constexpr uint32_t kEntryMs = 120000;
+constexpr uint32_t kEntryMs = 60000;
 // A connection's bytes not yet taken by its peer; past this the peer is
 // not reading and the connection is closed.
 constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
@@ -433,7 +438,11 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 }
 } // namespace
 
-CNetCore::CNetCore() : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs) {}
+CNetCore::CNetCore()
+    : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_maxConnections(kMaxConnections),
+      m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
+{
+}
 
 CNetCore::~CNetCore() { Close(); }
 
@@ -835,6 +844,12 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     msg.c = phase;
     msg.data = block;
     SendWireTo(player, msg);
+    // The host's refusal ends an entry not yet proven: its connection closes
+    // once the refusal is out, and its place among the waiting entries is free.
+    const CPlayer* p = FindPlayer(player);
+    if (p && !p->admitted && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
+        (from == m_hostId || IsLocalPlayer(from)) && Get32(block, 0) == CVCMD_REJECT)
+        m_conns[static_cast<std::size_t>(p->conn)].closing = true;
 }
 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
@@ -1649,7 +1664,7 @@ uint32_t CNetCore::AddLocalPlayer(uint32_t code, CVNETMSG* msg)
         msg->result = CVERR_NOTINIT;
         return 0;
     }
-    if (m_players.size() >= m_maxPlayers)
+    if (AdmittedPlayers() >= m_maxPlayers)
     {
         msg->result = CVERR_FATAL;
         return 0;
@@ -1835,6 +1850,11 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
         if (!p)
             return 0;
+        if (!p->admitted && AdmittedPlayers() >= m_maxPlayers)
+        {
+            msg->result = CVERR_HOSTFULL;
+            return 0;
+        }
         p->admitted = true;
         return 1;
     }
@@ -2304,13 +2324,11 @@ void CNetCore::OnFrame(int index, const CWireMsg& msg)
             c.closing = true;
             return;
         }
-        const auto penalty = m_entryFailures.find(c.address);
-        if (m_players.size() >= m_maxPlayers ||
-            (penalty != m_entryFailures.end() && Clock::now() < penalty->second.until))
+        if (const uint32_t refusal = HostJoinRefusal(c.address))
         {
             CWireMsg refuse;
             refuse.type = WireType::Refuse;
-            refuse.a = CVERR_FATAL;
+            refuse.a = refusal;
             SendWire(c, refuse);
             c.closing = true;
             return;
@@ -2414,6 +2432,13 @@ void CNetCore::SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs)
     m_entryMs = entryMs;
 }
 
+void CNetCore::SetConnectionLimits(std::size_t total, std::size_t perAddress)
+{
+    std::lock_guard lock(m_mutex);
+    m_maxConnections = total;
+    m_maxConnectionsPerAddress = perAddress;
+}
+
 std::size_t CNetCore::QueuedOutput() const
 {
     std::lock_guard lock(m_mutex);
@@ -2427,6 +2452,55 @@ std::size_t CNetCore::PendingRecordRequests() const
 {
     std::lock_guard lock(m_mutex);
     return m_pendingRecv.size();
+}
+
+std::size_t CNetCore::AdmittedPlayers() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_players.begin(), m_players.end(), [](const auto& p) { return p.second.admitted; }));
+}
+
+bool CNetCore::HostEntryProven(const CConn& c) const
+{
+    const auto p = m_players.find(c.player);
+    return p != m_players.end() && p->second.admitted;
+}
+
+uint32_t CNetCore::HostJoinRefusal(uint32_t address) const
+{
+    if (AdmittedPlayers() >= m_maxPlayers)
+        return CVERR_HOSTFULL;
+    std::size_t pending = 0;
+    std::size_t fromAddress = 0;
+    for (const CConn& x : m_conns)
+        if (x.fd >= 0 && x.player && !HostEntryProven(x))
+        {
+            ++pending;
+            fromAddress += x.address == address ? 1 : 0;
+        }
+    if (pending >= kMaxPendingEntries || fromAddress >= kMaxPendingEntriesPerAddress)
+        return CVERR_HOSTBUSY;
+    const auto penalty = m_entryFailures.find(address);
+    if (penalty != m_entryFailures.end() && Clock::now() < penalty->second.until)
+        return CVERR_HOSTBUSY;
+    return 0;
+}
+
+int CNetCore::HostConnToEvict(const uint32_t* address) const
+{
+    // A connection still in its handshake gives way before one whose player
+    // waits for its entry; among those, the oldest.
+    int best = -1;
+    auto rank = [&](const CConn& x) { return std::make_pair(x.player != 0, x.opened); };
+    for (std::size_t i = 0; i < m_conns.size(); ++i)
+    {
+        const CConn& x = m_conns[i];
+        if (x.fd < 0 || HostEntryProven(x) || (address && x.address != *address))
+            continue;
+        if (best < 0 || rank(x) < rank(m_conns[static_cast<std::size_t>(best)]))
+            best = static_cast<int>(i);
+    }
+    return best;
 }
 
 bool CNetCore::HostEntryInTime(const CConn& c, Clock::time_point now) const
@@ -2497,11 +2571,21 @@ void CNetCore::AcceptClients()
                 ++open;
                 fromAddress += x.address == address ? 1 : 0;
             }
-        if (open >= kMaxConnections || fromAddress >= kMaxConnectionsPerAddress)
+        if (open >= m_maxConnections || fromAddress >= m_maxConnectionsPerAddress)
         {
-            Log(1, "too many connections; one refused");
-            close(fd);
-            continue;
+            // A full table takes the new connection in place of the oldest
+            // one without a proven entry, so that connections that never
+            // enter cannot keep players out; a full address gives way only
+            // among its own connections.
+            const int evict = HostConnToEvict(fromAddress >= m_maxConnectionsPerAddress ? &address : nullptr);
+            if (evict < 0)
+            {
+                Log(1, "too many connections; one refused");
+                close(fd);
+                continue;
+            }
+            Log(1, "too many connections; the oldest without an entry closed");
+            CloseConn(evict, true);
         }
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -56,6 +56,8 @@ public:
     // Test hook: shorter deadlines for the hello and join, and for the whole
     // entry, than the ones a host runs with.
     void SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs);
+    // Test hook: a smaller connection table than the one a host runs with.
+    void SetConnectionLimits(std::size_t total, std::size_t perAddress);
     // Test hook: how many bytes wait in the output of the connections, and
     // how many record requests wait for an answer.
     std::size_t QueuedOutput() const;
@@ -178,6 +180,15 @@ private:
     void HostCheckTimeouts(Clock::time_point now);
     // False once a connection has taken too long over its join or its entry.
     bool HostEntryInTime(const CConn& c, Clock::time_point now) const;
+    // Players whose entry is proven (local players are, from the start).
+    std::size_t AdmittedPlayers() const;
+    bool HostEntryProven(const CConn& c) const;
+    // Why a join from the address is refused (CVERR_HOSTFULL or
+    // CVERR_HOSTBUSY), or 0 when it is taken.
+    uint32_t HostJoinRefusal(uint32_t address) const;
+    // The connection that gives way to a new one (from the address only,
+    // when given); -1 when every one has a proven entry.
+    int HostConnToEvict(const uint32_t* address) const;
 
     // The requests and attributes of the exports, one step each.
     bool OpenListeners();
@@ -234,6 +245,8 @@ private:
     uint32_t m_requestedPort = CVNET_DEFAULT_PORT;
     uint32_t m_handshakeMs;
     uint32_t m_entryMs;
+    std::size_t m_maxConnections;
+    std::size_t m_maxConnectionsPerAddress;
     bool m_loopbackOnly = false;
     std::string m_keyFolder;
     std::unique_ptr<CHostIdentity> m_identity; // host

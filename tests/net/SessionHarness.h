@@ -93,7 +93,7 @@ public:
     {
         LoadCatalog();
         com = std::make_unique<CTvCom>(env);
-        EXPECT_TRUE(com->Open(64, noComMs, 2000));
+        EXPECT_TRUE(com->Open(maxPlayers, noComMs, 2000));
         return *com;
     }
 
@@ -151,6 +151,8 @@ public:
     std::unique_ptr<CTvCom> com;
     std::time_t now = 0;
     std::vector<CNote> seen;
+    // The players a host takes besides its computers and its own.
+    uint32_t maxPlayers = 64;
 };
 
 // Polls every machine until done() holds or the time is up.

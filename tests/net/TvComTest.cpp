@@ -6,6 +6,7 @@
 #include "records/Profile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -159,6 +160,81 @@ TEST_F(TvComSession, ANameInUseIsRefused)
     second->ui.newPasswords = {"x"};
     ASSERT_EQ(Enter(*second, "Alice", "abc123"), CVCMD_REJECT);
     EXPECT_EQ(second->Seen(CVCMD_REJECT)->At(24), 2u);
+}
+
+// A join that never answers its challenge holds no name: the owner's proof
+// wins, and the waiting entry is refused and its connection closed.
+TEST_F(TvComSession, AJoinThatNeverAnswersHoldsNoName)
+{
+    auto squatter = Guest("squatter");
+    ASSERT_TRUE(squatter->Join("Alice", ""));
+    const uint32_t squatterId = squatter->com->GetOwnId();
+    auto owner = Guest("alice");
+    ASSERT_EQ(Enter(*owner, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    EXPECT_GE(host->com->FindMember(owner->com->GetOwnId()), 0);
+    EXPECT_LT(host->com->FindMember(squatterId), 0);
+    // What the squatter's library got, its session never having polled.
+    std::vector<uint32_t> codes;
+    uint32_t verdict = 0;
+    std::vector<uint8_t> buffer(CVNET_RECV_BUFFER_SIZE);
+    PumpUntil(
+        {host.get(), owner.get()},
+        [&]
+        {
+            CVNETMSG msg{};
+            msg.data = buffer.data();
+            msg.size = static_cast<uint32_t>(buffer.size());
+            msg.phase = 8;
+            for (uint32_t code; (code = squatter->core.Progress(&msg)) != 0;)
+            {
+                codes.push_back(code);
+                if (code == CVCMD_REJECT)
+                    std::memcpy(&verdict, buffer.data() + 24, 4);
+                else if (code == CVCMD_DELPLAYER && msg.to == squatterId)
+                    return true; // the host closed the connection
+            }
+            return false;
+        },
+        3000);
+    EXPECT_EQ(verdict, 2u) << "refused for the name in use";
+    EXPECT_NE(std::find(codes.begin(), codes.end(), CVCMD_DELPLAYER), codes.end());
+}
+
+// A player who cannot enter because the host is full, or because too many
+// entries wait there, is told so, not that a host could not be made.
+TEST(TvComCrowd, AFullOrBusyHostSaysSo)
+{
+    const uint32_t port = nettest::FreePort();
+    CMachine host("host", port);
+    host.SaveChara("Comp1", true);
+    host.maxPlayers = 1;
+    host.settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 0);
+    ASSERT_TRUE(host.Host()); // a computer and two guests (the host has no player of its own)
+    std::vector<std::unique_ptr<CMachine>> waiting;
+    for (int i = 0; i < 4; ++i)
+    {
+        waiting.push_back(std::make_unique<CMachine>("waiting" + std::to_string(i), port));
+        ASSERT_TRUE(waiting.back()->Join("Waiting" + std::to_string(i), "pw"));
+    }
+    CMachine busy("busy", port);
+    EXPECT_FALSE(busy.Join("Busy", "pw"));
+    ASSERT_EQ(busy.ui.boxes.size(), 1u);
+    EXPECT_NE(busy.ui.boxes[0].find("ホストは他のプレイヤーの接続を処理中です。"), std::string::npos);
+    waiting.clear();
+    std::vector<std::unique_ptr<CMachine>> guests;
+    for (const char* name : {"Guest1", "Guest2"})
+    {
+        guests.push_back(std::make_unique<CMachine>(name, port));
+        CMachine& guest = *guests.back();
+        guest.ui.newPasswords = {"pw"};
+        guest.settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+        ASSERT_TRUE(guest.Join(name, ""));
+        ASSERT_TRUE(PumpUntil({&host, &guest}, [&] { return guest.Seen(CVCMD_SENDUD_RES) != nullptr; }));
+    }
+    CMachine late("late", port);
+    EXPECT_FALSE(late.Join("Late", "pw"));
+    ASSERT_EQ(late.ui.boxes.size(), 1u);
+    EXPECT_EQ(late.ui.boxes[0], "接続可能な人数をオーバーしました。ホストに接続できません。");
 }
 
 // A proof seen on the wire (here: taken from the host's own view of Alice's

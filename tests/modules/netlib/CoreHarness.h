@@ -65,6 +65,23 @@ inline int ConnectToLoopback(uint32_t port)
     return fd;
 }
 
+// Reads exactly n bytes; false when the peer ends or stays silent for 3 s.
+inline bool ReadExactly(int fd, uint8_t* out, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 3000) != 1)
+            return false;
+        const ssize_t r = read(fd, out + got, n - got);
+        if (r <= 0)
+            return false;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 struct CNote
 {
     uint32_t code = 0;
@@ -117,12 +134,12 @@ public:
         return core.Open(&msg) == 1;
     }
 
-    uint32_t Host(uint32_t noComMs = 5000)
+    uint32_t Host(uint32_t noComMs = 5000, uint32_t maxPlayers = 16)
     {
         uint8_t info[28] = {1, 5};
         CVNET_HOST host{};
         host.sessionName = "host";
-        host.maxPlayers = 16;
+        host.maxPlayers = maxPlayers;
         host.noComTime = noComMs;
         host.searchTime = 2000;
         host.groupName = "free";

@@ -220,22 +220,6 @@ public:
     }
 
 private:
-    static bool ReadN(int fd, uint8_t* out, std::size_t n)
-    {
-        std::size_t got = 0;
-        while (got < n)
-        {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 3000) != 1)
-                return false;
-            const ssize_t r = read(fd, out + got, n - got);
-            if (r <= 0)
-                return false;
-            got += static_cast<std::size_t>(r);
-        }
-        return true;
-    }
-
     void Run()
     {
         pollfd p{m_listen, POLLIN, 0};
@@ -247,8 +231,8 @@ private:
         netlib::CKeyPair towardsHost;
         std::array<uint8_t, netlib::kHelloSize> hostHello{};
         std::array<uint8_t, netlib::kHelloSize> clientHello{};
-        if (host >= 0 && ReadN(host, hostHello.data(), hostHello.size()) &&
-            ReadN(client, clientHello.data(), clientHello.size()))
+        if (host >= 0 && nettest::ReadExactly(host, hostHello.data(), hostHello.size()) &&
+            nettest::ReadExactly(client, clientHello.data(), clientHello.size()))
         {
             const auto ownToClient = towardsClient.Hello();
             const auto ownToHost = towardsHost.Hello();

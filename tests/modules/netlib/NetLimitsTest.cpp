@@ -1,7 +1,10 @@
 #include "modules/netlib/NetCore.h"
+#include "modules/netlib/NetWire.h"
 #include "modules/netlib/SealedChannel.h"
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -74,6 +77,89 @@ Seen AwaitHello(int fd, int ms = 3000)
     return Await(fd, got, netlib::kHelloSize, ms);
 }
 
+// Whether the host closes the connection within the time (whatever it sent first).
+bool ClosedWithin(int fd, int ms)
+{
+    std::vector<uint8_t> got;
+    return Await(fd, got, SIZE_MAX, ms) == Seen::Closed;
+}
+
+// A client of bytes from 127.0.0.<last>: the key agreement and a sealed join,
+// as the library's client sends them (it takes the host's proof unchecked).
+// It keeps its connection open until it is destroyed.
+class CByteJoiner
+{
+public:
+    CByteJoiner() = default;
+    CByteJoiner(const CByteJoiner&) = delete;
+    CByteJoiner& operator=(const CByteJoiner&) = delete;
+    ~CByteJoiner()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // The player id of the welcome, or 0 with the refusal's code (0 when the
+    // connection ended without one).
+    uint32_t Join(uint32_t port, uint8_t last, const std::string& name, uint32_t& refusal)
+    {
+        refusal = 0;
+        fd = RawConnect(port, last);
+        netlib::CKeyPair key;
+        const auto hello = key.Hello();
+        std::array<uint8_t, netlib::kHelloSize> hostHello{};
+        if (fd < 0 || write(fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
+            !nettest::ReadExactly(fd, hostHello.data(), hostHello.size()))
+            return 0;
+        const auto hostKey = netlib::ParseHello(hostHello);
+        const auto secret = hostKey ? key.Agree(*hostKey) : std::nullopt;
+        const auto keys = secret ? netlib::DeriveKeys(*secret, key.PublicKey(), *hostKey) : std::nullopt;
+        if (!keys)
+            return 0;
+        netlib::CSealer sealer(keys->clientToHost);
+        netlib::CFrameReader reader{netlib::CSealer(keys->hostToClient)};
+        netlib::CWireMsg join;
+        join.type = netlib::WireType::Join;
+        join.name = name;
+        join.comment = "bytes";
+        join.data.assign(netlib::kWirePlayerData, 0);
+        join.data[0] = 2;
+        join.data[1] = 2;
+        std::vector<uint8_t> frame;
+        sealer.Seal(netlib::EncodeWire(join), frame);
+        if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
+            return 0;
+        std::vector<uint8_t> plain;
+        uint8_t buf[16384];
+        for (;;)
+        {
+            const netlib::CFrameReader::Result r = reader.Next(plain);
+            if (r == netlib::CFrameReader::Result::NeedMore)
+            {
+                pollfd p{fd, POLLIN, 0};
+                const ssize_t n = poll(&p, 1, 3000) == 1 ? read(fd, buf, sizeof buf) : 0;
+                if (n <= 0)
+                    return 0;
+                reader.Append(std::span<const uint8_t>(buf, static_cast<std::size_t>(n)));
+                continue;
+            }
+            const auto m =
+                r == netlib::CFrameReader::Result::Frame ? netlib::DecodeWire(plain) : std::nullopt;
+            if (!m)
+                return 0;
+            if (m->type == netlib::WireType::Welcome)
+                return m->a;
+            if (m->type == netlib::WireType::Refuse)
+            {
+                refusal = m->a;
+                return 0;
+            }
+        }
+    }
+
+    int fd = -1;
+};
+
 class NetLimits : public ::testing::Test
 {
 protected:
@@ -82,7 +168,7 @@ protected:
         port = nettest::FreePort();
         host = std::make_unique<CCoreHarness>(port);
         ASSERT_TRUE(host->Open());
-        hostId = host->Host(30000);
+        hostId = host->Host(30000, maxPlayers);
         ASSERT_NE(hostId, 0u);
         name = "127.0.0.1:" + std::to_string(port);
     }
@@ -102,6 +188,7 @@ protected:
         return c;
     }
 
+    uint32_t maxPlayers = 16;
     uint32_t port = 0;
     uint32_t hostId = 0;
     std::string name;
@@ -130,26 +217,62 @@ TEST_F(NetLimits, ClosedConnectionsFreeTheirSlots)
     EXPECT_NE(late.Join("late", name), 0u);
 }
 
-TEST_F(NetLimits, OneAddressHoldsOnlyItsShareOfConnections)
+// One address holds at most its share of the connections; past it, its own
+// oldest connection without an entry gives way, never a player who entered
+// and never another address's connection.
+TEST_F(NetLimits, AFullAddressGivesWayAmongItsOwnConnectionsWithoutAnEntry)
 {
+    auto alice = Client("alice", true); // from 127.0.0.1, as the flood
+    const int other = RawConnect(port, 41);
+    ASSERT_EQ(AwaitHello(other), Seen::Hello);
     std::vector<int> fds;
-    int greeted = 0;
-    int refused = 0;
     for (int i = 0; i < 24; ++i)
     {
-        const int fd = RawConnect(port, 40);
+        const int fd = RawConnect(port, 1);
         ASSERT_GE(fd, 0);
         fds.push_back(fd);
-        const Seen s = AwaitHello(fd);
-        greeted += s == Seen::Hello ? 1 : 0;
-        refused += s == Seen::Closed ? 1 : 0;
+        EXPECT_EQ(AwaitHello(fd), Seen::Hello) << "connection " << i << " is greeted";
     }
-    EXPECT_EQ(greeted, 16);
-    EXPECT_EQ(refused, 8);
-    // Another address still gets in.
-    const int other = RawConnect(port, 41);
-    EXPECT_EQ(AwaitHello(other), Seen::Hello);
+    // Alice holds one of the sixteen: the nine oldest of the flood are gone.
+    for (std::size_t i = 0; i < fds.size(); ++i)
+        EXPECT_EQ(ClosedWithin(fds[i], i < 9 ? 2000 : 20), i < 9) << "connection " << i;
+    EXPECT_FALSE(ClosedWithin(other, 20));
+    EXPECT_FALSE(
+        host->WaitFor(CVCMD_DELPLAYER, 50, [&](const CNote& n) { return n.At(8) == ids[alice.get()]; }));
     close(other);
+    for (int fd : fds)
+        close(fd);
+}
+
+// Bare connections from many addresses fill the table (here of 16, four per
+// address); a real join still enters, in place of the oldest of them, while a
+// player who entered and an entry waiting for its proof keep their connections.
+TEST_F(NetLimits, AFullTableGivesWayToANewJoin)
+{
+    host->core.SetConnectionLimits(16, 4);
+    auto alice = Client("alice", true);
+    CByteJoiner waiting;
+    uint32_t refusal = 0;
+    ASSERT_NE(waiting.Join(port, 99, "waiting", refusal), 0u);
+    std::vector<int> fds;
+    for (uint8_t a = 2; a < 6; ++a)
+        for (int i = 0; i < 4; ++i)
+        {
+            const int fd = RawConnect(port, a);
+            ASSERT_GE(fd, 0);
+            fds.push_back(fd);
+            EXPECT_EQ(AwaitHello(fd), Seen::Hello);
+        }
+    CCoreHarness bob(port);
+    ASSERT_TRUE(bob.Open());
+    EXPECT_NE(bob.Join("bob", name, 30000), 0u);
+    // Alice, the waiting entry and 14 of the flood filled the table; the two
+    // later ones of the flood and Bob took the places of the three oldest.
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(ClosedWithin(fds[i], i < 3 ? 2000 : 20), i < 3) << "connection " << i;
+    EXPECT_FALSE(ClosedWithin(waiting.fd, 20));
+    EXPECT_FALSE(
+        host->WaitFor(CVCMD_DELPLAYER, 50, [&](const CNote& n) { return n.At(8) == ids[alice.get()]; }));
     for (int fd : fds)
         close(fd);
 }
@@ -260,7 +383,7 @@ TEST_F(NetLimits, JoinsAfterAWrongPasswordWaitLongerEachTime)
     ASSERT_TRUE(again.Open());
     uint32_t result = 0;
     EXPECT_EQ(again.Join("guesser2", name, 30000, &result), 0u);
-    EXPECT_EQ(result, CVERR_FATAL);
+    EXPECT_EQ(result, CVERR_HOSTBUSY);
     // Another address is not held up.
     const int other = RawConnect(port, 77);
     EXPECT_EQ(AwaitHello(other), Seen::Hello);
@@ -269,5 +392,76 @@ TEST_F(NetLimits, JoinsAfterAWrongPasswordWaitLongerEachTime)
     CCoreHarness later(port);
     ASSERT_TRUE(later.Open());
     EXPECT_NE(later.Join("guesser3", name, 30000), 0u);
+}
+} // namespace
+
+namespace
+{
+// A host of two players.
+class NetEntryPool : public NetLimits
+{
+protected:
+    NetEntryPool() { maxPlayers = 2; }
+};
+
+// Joins waiting for their proof wait in a pool of their own: they hold no
+// player slot, and the pool has a cap in all and per address. A refused
+// player is told whether the host is full or busy.
+TEST_F(NetEntryPool, EntriesWaitingForTheirProofHoldNoPlayerSlot)
+{
+    std::vector<std::unique_ptr<CByteJoiner>> waiting;
+    std::vector<uint32_t> waitingIds;
+    uint32_t refusal = 0;
+    auto join = [&](uint8_t address)
+    {
+        auto j = std::make_unique<CByteJoiner>();
+        const uint32_t id = j->Join(port, address, "w", refusal);
+        if (id)
+        {
+            waiting.push_back(std::move(j));
+            waitingIds.push_back(id);
+        }
+        return id;
+    };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(join(2), 0u) << "entry " << i << ", refused with " << std::hex << refusal;
+    EXPECT_EQ(join(2), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "one address waits with four entries at most";
+    for (uint8_t a = 3; a < 10; ++a)
+        for (int i = 0; i < 4; ++i)
+            ASSERT_NE(join(a), 0u) << "address " << int{a} << ", refused with " << std::hex << refusal;
+    EXPECT_EQ(join(10), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "32 entries wait at most";
+    // Proven entries take the slots; past them a proof finds the host full,
+    // and so does a join.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(host->Admit(waitingIds[static_cast<std::size_t>(i)]));
+    CVNETMSG admit{};
+    admit.from = waitingIds[2];
+    EXPECT_EQ(host->Attr(CVATTR_ADMIT, admit), 0u);
+    EXPECT_EQ(admit.result, CVERR_HOSTFULL);
+    CCoreHarness late(port);
+    ASSERT_TRUE(late.Open());
+    uint32_t result = 0;
+    EXPECT_EQ(late.Join("late", name, 30000, &result), 0u);
+    EXPECT_EQ(result, CVERR_HOSTFULL);
+}
+
+// The host's refusal ends an entry that waits for its proof at once; a player
+// who entered keeps its connection after one (it goes back to the lobby).
+TEST_F(NetEntryPool, TheHostsRefusalEndsAnEntryWaitingForItsProof)
+{
+    auto alice = Client("alice", true);
+    CByteJoiner thief;
+    uint32_t refusal = 0;
+    const uint32_t id = thief.Join(port, 5, "thief", refusal);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(host->Send(hostId, id, Command(CVCMD_REJECT, 28)));
+    ASSERT_TRUE(host->Send(hostId, ids[alice.get()], Command(CVCMD_REJECT, 28)));
+    EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; }));
+    EXPECT_TRUE(ClosedWithin(thief.fd, 2000));
+    EXPECT_TRUE(alice->WaitFor(CVCMD_REJECT, 3000));
+    EXPECT_FALSE(
+        host->WaitFor(CVCMD_DELPLAYER, 100, [&](const CNote& n) { return n.At(8) == ids[alice.get()]; }));
 }
 } // namespace
