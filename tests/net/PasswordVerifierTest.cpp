@@ -1,5 +1,6 @@
 #include "net/PasswordVerifier.h"
 
+#include "net/NewCharacterLimit.h"
 #include "platform/HexText.h"
 
 #include <array>
@@ -218,5 +219,28 @@ TEST_F(VerifierStore, AnUnreadableFileRefusesTheChangeAndKeepsItsBytes)
         EXPECT_FALSE(store.Find("Carol"));
         EXPECT_TRUE(store.Find("Bob")->Matches("pw")) << "the others stay";
     }
+}
+} // namespace
+
+namespace
+{
+// New characters per address within a sliding hour: the limit holds for its
+// address only, frees up as the hour passes, and 0 lifts it.
+TEST(NewCharacterLimit, CountsPerAddressWithinTheHour)
+{
+    using namespace std::chrono_literals;
+    const CNewCharacterLimit::Clock::time_point t0{};
+    CNewCharacterLimit limit;
+    limit.SetPerHour(2);
+    EXPECT_TRUE(limit.Take(1, t0));
+    EXPECT_TRUE(limit.Take(1, t0 + 10min));
+    EXPECT_FALSE(limit.Take(1, t0 + 20min));
+    EXPECT_TRUE(limit.Take(2, t0 + 20min)) << "another address";
+    EXPECT_FALSE(limit.Take(1, t0 + 59min));
+    EXPECT_TRUE(limit.Take(1, t0 + 60min)) << "the first has left the hour";
+    EXPECT_FALSE(limit.Take(1, t0 + 61min));
+    limit.SetPerHour(0);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(limit.Take(1, t0 + 62min));
 }
 } // namespace
