@@ -81,6 +81,10 @@ public:
     uint32_t PinHost(CVNETMSG& msg) { return Attribute(CVATTR_PINHOST, msg); }
     // The channel binding of the connection (host: of the player msg.from).
     uint32_t GetChannelBinding(CVNETMSG& msg) { return Attribute(CVATTR_CHANNELBINDING, msg); }
+    // Host: the IPv4 address of the player msg.from (data: 4 bytes).
+    uint32_t GetPlayerAddress(CVNETMSG& msg) { return Attribute(CVATTR_PLAYERADDRESS, msg); }
+    // Host: the fingerprint of its own key (data: CVNET_FINGERPRINT_SIZE bytes).
+    uint32_t GetOwnHostKey(CVNETMSG& msg) { return Attribute(CVATTR_OWNHOSTKEY, msg); }
     uint32_t GetGroupName(CVNETMSG& msg) { return Attribute(CVATTR_GROUPNAME, msg); }
     uint32_t GetGroupData(CVNETMSG& msg) { return Attribute(CVATTR_GROUPDATA, msg); }
     uint32_t GetPlayerCount(CVNETMSG& msg) { return Attribute(CVATTR_PLAYERCOUNT, msg); }

@@ -89,6 +89,9 @@ std::string CNetDocCore::JoinRefusalText(uint32_t reason)
         return "ホストに登録されていません。ホストに接続できません。";
     case cvblock::kVerdictPauseNear:
         return "ホストの停止時間が近づいています。ホストに接続できません。";
+    case cvblock::kVerdictNewCharacterLimit:
+        return "このアドレスから作成できる新しいキャラクターの数を超えました。\n"
+               "しばらく時間をおいてから接続してください。";
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 #include "net/NetPlayerInfo.h"
 
 #include "platform/ByteIO.h"
+#include "platform/Cp932.h"
 
 #include <algorithm>
 
@@ -88,7 +89,7 @@ void CNetPlayerInfo::UnpackRest(std::span<const uint8_t> block)
     m_bNoSort = r.U8();
     m_bConnected = r.U8();
     r.Skip(2);
-    m_Name = OneLine(r.FixedString(kNameWidth));
+    m_Name = StoredName(OneLine(r.FixedString(kNameWidth)));
     m_Comment = OneLine(r.FixedString(kCommentWidth));
     m_FaceName = r.FixedString(kFaceWidth);
     m_VoiceName = r.FixedString(kVoiceWidth);
@@ -105,4 +106,9 @@ std::string CNetPlayerInfo::OneLine(std::string text)
         },
         ' ');
     return text;
+}
+
+std::string CNetPlayerInfo::StoredName(const std::string& cp932)
+{
+    return platform::ToCp932(platform::Cp932Truncate(platform::ToUtf8(cp932), kNameWidth));
 }

@@ -58,6 +58,11 @@ public:
     // of the chat or the lists. Every CP932 trail byte is 0x40 or above and
     // never 0x7F, so no character is split.
     static std::string OneLine(std::string text);
+    // A peer's name in the one spelling a character is stored under: CP932
+    // has two codes for some characters, and the files, the catalogue and
+    // the password store know a name by its UTF-8 form, so two spellings of
+    // one character must not pass for two names.
+    static std::string StoredName(const std::string& cp932);
 
     uint32_t m_PID;
     uint8_t m_bSessState;

@@ -20,8 +20,12 @@ namespace entryproof
 namespace
 {
 constexpr char kTextTag[] = "$tvscram1$";
-// A store larger than this, or a line longer, is not ours.
-constexpr std::size_t kMaxStoreBytes = 16 * 1024 * 1024;
+// The folder of the characters' own verifier files, and the single file of
+// an earlier version (read, never written).
+constexpr char kStoreFolder[] = "net-passwords";
+constexpr char kOldStoreFile[] = "net-verifiers";
+// A verifier file larger than this, or a line of the old store longer, is not ours.
+constexpr std::size_t kMaxVerifierFile = 1024;
 constexpr std::size_t kMaxStoreLine = 1024;
 // The random text in a character file's password field (the field holds 17).
 constexpr std::size_t kRandomFieldSize = 16;
@@ -171,49 +175,118 @@ bool CPasswordVerifier::Matches(const std::string& password) const
     return again && CRYPTO_memcmp(again->storedKey.data(), storedKey.data(), kKeySize) == 0;
 }
 
-CVerifierStore::CVerifierStore(const std::filesystem::path& folder) : m_file(folder / "net-verifiers") {}
-
-std::vector<std::pair<std::string, std::string>> CVerifierStore::Read() const
+namespace
 {
-    std::vector<std::pair<std::string, std::string>> lines;
+enum class KeptFile
+{
+    None,
+    Found,
+    Unreadable,
+};
+
+// The character's own file: its verifier text, or why it cannot be read.
+KeptFile ReadKeptFile(const std::filesystem::path& file, std::string& text, std::string& why)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return KeptFile::None;
+    if (ec)
+    {
+        why = ec.message();
+        return KeptFile::Unreadable;
+    }
     std::vector<uint8_t> bytes;
-    if (!platform::ReadFileContents(m_file, kMaxStoreBytes, bytes))
-        return lines;
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    if (!platform::ReadFileContents(file, kMaxVerifierFile, bytes, &why))
+        return KeptFile::Unreadable;
+    text.assign(bytes.begin(), bytes.end());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!CPasswordVerifier::FromText(text))
+    {
+        why = "it holds no password verifier";
+        return KeptFile::Unreadable;
+    }
+    return KeptFile::Found;
+}
+
+// The verifier text of the key in the single-file store of an earlier
+// version, read a line at a time whatever its size.
+std::optional<std::string> FindInOldStore(const std::filesystem::path& file, const std::string& key)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string prefix = key + " ";
     std::string line;
     while (std::getline(in, line))
     {
-        const std::size_t space = line.find(' ');
-        if (space == std::string::npos || space == 0 || line.size() > kMaxStoreLine)
-            continue;
-        lines.emplace_back(line.substr(0, space), line.substr(space + 1));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() <= kMaxStoreLine && line.compare(0, prefix.size(), prefix) == 0)
+            return line.substr(prefix.size());
     }
-    return lines;
+    return std::nullopt;
+}
+} // namespace
+
+CVerifierStore::CVerifierStore(const std::filesystem::path& folder) : m_folder(folder) {}
+
+std::filesystem::path CVerifierStore::FileOf(const std::string& name) const
+{
+    return m_folder / kStoreFolder / StoreKey(name);
 }
 
 std::optional<CPasswordVerifier> CVerifierStore::Find(const std::string& name) const
 {
-    const std::string key = StoreKey(name);
-    for (const auto& [k, text] : Read())
-        if (k == key)
-            return CPasswordVerifier::FromText(text);
-    return std::nullopt;
+    if (name.empty())
+        return std::nullopt;
+    std::string text;
+    std::string why;
+    switch (ReadKeptFile(FileOf(name), text, why))
+    {
+    case KeptFile::Found:
+        return CPasswordVerifier::FromText(text);
+    case KeptFile::Unreadable:
+        return std::nullopt;
+    case KeptFile::None:
+        break;
+    }
+    const std::optional<std::string> old = FindInOldStore(m_folder / kOldStoreFile, StoreKey(name));
+    return old ? CPasswordVerifier::FromText(*old) : std::nullopt;
 }
 
-bool CVerifierStore::Set(const std::string& name, const CPasswordVerifier& verifier)
+bool CVerifierStore::Set(const std::string& name, const CPasswordVerifier& verifier, std::string* why)
 {
-    if (name.empty())
+    const auto refuse = [why](const std::string& text)
+    {
+        if (why)
+            *why = text;
         return false;
-    const std::string key = StoreKey(name);
-    std::string text;
-    for (const auto& [k, v] : Read())
-        if (k != key)
-            text += k + " " + v + "\n";
-    text += key + " " + verifier.ToText() + "\n";
+    };
+    if (name.empty())
+        return refuse("a password needs a character name");
+    const std::filesystem::path file = FileOf(name);
+    std::string kept;
+    std::string reason;
+    if (ReadKeptFile(file, kept, reason) == KeptFile::Unreadable)
+        return refuse("the password file " + file.string() + " cannot be read (" + reason +
+                      "); it is left as it is and the password is not changed");
     // Only its owner reads the store: a verifier is what a guesser would test against.
-    return platform::ReplaceFileContents(
-        m_file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), nullptr,
-        nullptr, 0600);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!ec)
+        std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all, ec);
+    if (ec)
+        return refuse("the password folder " + file.parent_path().string() + " cannot be made (" +
+                      ec.message() + ")");
+    const std::string text = verifier.ToText() + "\n";
+    std::string error;
+    if (!platform::ReplaceFileContents(
+            file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+            &error, nullptr, 0600))
+        return refuse(error);
+    return true;
 }
 
 std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& folder, const std::string& name,
@@ -230,9 +303,9 @@ std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& fol
 }
 
 bool KeepVerifier(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
-                  const CPasswordVerifier& verifier)
+                  const CPasswordVerifier& verifier, std::string* why)
 {
-    if (!CVerifierStore(folder).Set(name, verifier))
+    if (!CVerifierStore(folder).Set(name, verifier, why))
         return false;
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::array<uint8_t, kRandomFieldSize> noise{};
@@ -245,7 +318,7 @@ bool KeepVerifier(CPdatDoc& chara, const std::filesystem::path& folder, const st
 }
 
 bool KeepPassword(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
-                  const std::string& password)
+                  const std::string& password, std::string* why)
 {
     if (password.empty())
     {
@@ -253,7 +326,13 @@ bool KeepPassword(CPdatDoc& chara, const std::filesystem::path& folder, const st
         return true;
     }
     const std::optional<CPasswordVerifier> verifier = CPasswordVerifier::Make(password);
-    return verifier && KeepVerifier(chara, folder, name, *verifier);
+    if (!verifier)
+    {
+        if (why)
+            *why = "no password verifier could be made";
+        return false;
+    }
+    return KeepVerifier(chara, folder, name, *verifier, why);
 }
 
 std::vector<uint8_t> AuthMessage(const std::string& name, uint32_t player, std::span<const uint8_t> hostNonce,

@@ -55,12 +55,19 @@ struct CPasswordVerifier
     bool Matches(const std::string& password) const;
 };
 
-// The verifiers of the network characters of one folder, kept beside their
-// files in "net-verifiers": one line per character, the hex of its name and
-// its verifier. The password field of a character file (which an older
-// version reads as the password itself, and which holds 17 letters or digits
-// at most) then holds a random text nobody knows: an older version lets no
-// one in as that character, and nothing in the file gives the password away.
+// The verifiers of the network characters of one folder, each in a small
+// file of its own under "net-passwords" beside the character files, named by
+// the hex of the character's name: finding or keeping one costs the same
+// however many characters the host has. The password field of a character
+// file (which an older version reads as the password itself, and which holds
+// 17 letters or digits at most) then holds a random text nobody knows: an
+// older version lets no one in as that character, and nothing in the file
+// gives the password away.
+//
+// An earlier version kept every verifier in one file, "net-verifiers", one
+// line per character. That file is only ever read, never written: a name
+// without a file of its own is looked up there, and gets its own file the
+// next time its verifier is kept.
 class CVerifierStore
 {
 public:
@@ -68,13 +75,16 @@ public:
     explicit CVerifierStore(const std::filesystem::path& folder);
 
     std::optional<CPasswordVerifier> Find(const std::string& name) const;
-    // Rewrites the store through a temporary file renamed over it.
-    bool Set(const std::string& name, const CPasswordVerifier& verifier);
+    // Writes the character's file through a temporary file renamed over it.
+    // A kept file that cannot be read is never replaced: false, and why says
+    // so (nothing stored changes).
+    bool Set(const std::string& name, const CPasswordVerifier& verifier, std::string* why = nullptr);
+
+    // The file of the character's verifier.
+    std::filesystem::path FileOf(const std::string& name) const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> Read() const;
-
-    std::filesystem::path m_file;
+    std::filesystem::path m_folder;
 };
 
 // What a character is proven against: its kept verifier or, for a file of an
@@ -84,12 +94,12 @@ std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& fol
                                                 const std::string& passwordField,
                                                 std::span<const uint8_t> salt = {});
 // Keeps the verifier of the character and puts a random text in its
-// password field; false when the store cannot be written.
+// password field; false when the store cannot be written (why says why).
 bool KeepVerifier(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
-                  const CPasswordVerifier& verifier);
+                  const CPasswordVerifier& verifier, std::string* why = nullptr);
 // The same for a password (none: an empty field and nothing kept).
 bool KeepPassword(CPdatDoc& chara, const std::filesystem::path& folder, const std::string& name,
-                  const std::string& password);
+                  const std::string& password, std::string* why = nullptr);
 
 // What both sides sign: the player, both nonces, the derivation's parameters
 // and the channel binding.

@@ -50,6 +50,8 @@ bool CScriptedNetUi::TrustHost(const std::string& host, const std::string& finge
 {
     dialogs.push_back("trust");
     hostKeys.push_back(host + " " + fingerprint);
+    if (onTrust)
+        onTrust();
     return trustHosts;
 }
 

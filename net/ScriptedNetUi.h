@@ -3,6 +3,7 @@
 #include "net/NetUi.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     std::deque<std::string> registeredPasswords;
     bool acceptProfile = true;
     bool trustHosts = true;
+    // Runs when the person is asked to trust a host, before the answer.
+    std::function<void()> onTrust;
     // Opponents by name; computers fill the rest. Empty with chooseNone: cancel.
     std::vector<std::string> opponents;
     bool chooseNone = false;

@@ -144,6 +144,9 @@ void CTvCom::ShowHostError(uint32_t result)
         Box("ホストは他のプレイヤーの接続を処理中です。ホストに接続できません。\n"
             "しばらくしてからもう一度接続してください。");
         break;
+    case CVERR_NOKEYFOLDER:
+        Box("ホストの鍵を確かめるための設定フォルダーがないため、接続しません。");
+        break;
     case CVERR_SILENT:
         break;
     default:
@@ -170,11 +173,25 @@ void CTvCom::ReadHostFlags()
 {
     m_fHRuleUse = ReadSettingInt("Net", "HRuleUse", 1) != 0;
     m_fNoNewCC = ReadSettingInt("Net", "NoNewCharCreate", 1) != 0;
+    m_NewCharacters.SetPerHour(static_cast<uint32_t>(
+        std::max(0, ReadSettingInt("Net", "NewCharPerHour", CNewCharacterLimit::kDefaultPerHour))));
     m_fNoCharInfo = ReadSettingInt("Net", "NoSendCharInfo", 1) != 0;
     m_fHostPause = ReadSettingInt("Net", "HRUse", 1) != 0;
     m_PauseHour = ReadSettingInt("Net", "HRHour", 6);
     m_PauseMin = ReadSettingInt("Net", "HRMin", 0);
     m_PauseLength = ReadSettingInt("Net", "HRInter", 60);
+}
+
+bool CTvCom::TakeNewCharacter(uint32_t player)
+{
+    uint32_t address = 0;
+    CVNETMSG msg;
+    InitMsg(msg);
+    msg.from = player;
+    msg.data = &address;
+    msg.size = sizeof address;
+    GetPlayerAddress(msg);
+    return m_NewCharacters.Take(address, CNewCharacterLimit::Clock::now());
 }
 
 // ---- opening, hosting and joining -------------------------------------------
@@ -348,7 +365,26 @@ bool CTvCom::SessCreate(const std::string& userName, const std::string& provider
     CVNETMSG flag;
     InitMsg(flag);
     SetSessionFlag(flag);
+    const std::string key = OwnHostKey();
+    if (!key.empty())
+    {
+        Log(1, "host key " + key + "\n");
+        if (m_env.settings)
+            m_env.settings->WriteString(regkey::SectionKey("Net"), "HostKey", key);
+    }
     return true;
+}
+
+std::string CTvCom::OwnHostKey()
+{
+    char text[CVNET_FINGERPRINT_SIZE] = {};
+    CVNETMSG msg;
+    InitMsg(msg);
+    msg.data = text;
+    msg.size = sizeof text;
+    if (!GetOwnHostKey(msg))
+        return {};
+    return std::string(text, strnlen(text, sizeof text));
 }
 
 bool CTvCom::CreateAllCompPlayer()
@@ -499,10 +535,11 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
                 }
             }
         }
+        std::string why;
         if (!entryproof::KeepPassword(chara, std::filesystem::path(path).parent_path(), userName,
-                                      finalPassword))
+                                      finalPassword, &why))
         {
-            Box("ﾌｧｲﾙの書き込みに失敗しました。");
+            Box("ﾌｧｲﾙの書き込みに失敗しました。\n" + why);
             return false;
         }
         StoreLastPassword(finalPassword);
@@ -526,9 +563,10 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
             chara = *m_env.currentUser;
         chara.SetCharaName(userName);
         chara.SetUserChara(1);
-        if (!entryproof::KeepPassword(chara, m_env.userDataDir, userName, finalPassword))
+        std::string why;
+        if (!entryproof::KeepPassword(chara, m_env.userDataDir, userName, finalPassword, &why))
         {
-            Box("ﾌｧｲﾙの書き込みに失敗しました。");
+            Box("ﾌｧｲﾙの書き込みに失敗しました。\n" + why);
             return false;
         }
         if (!m_env.ui || !m_env.ui->EditProfile(chara))
@@ -630,16 +668,18 @@ bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, 
     uint32_t ok = JoinSession(msg, block);
     // A host met for the first time: once the person accepts its key, the
     // key is pinned and the join made again (it must prove the same key).
-    if (!ok && AcceptHostKey(msg.result))
+    if (!ok && msg.result == CVERR_HOSTUNKNOWN && AcceptHostKey(msg.result))
     {
         InitMsg(msg);
         ok = JoinSession(msg, block);
     }
     if (!ok)
     {
-        // The host key's refusals were explained already.
-        if (msg.result != CVERR_HOSTUNKNOWN && msg.result != CVERR_HOSTKEYCHANGED &&
-            msg.result != CVERR_HOSTNOTPROVEN)
+        // A refused host key says why, on the join right after pinning as on
+        // any other; the person was asked about an unknown one already.
+        if (msg.result == CVERR_HOSTKEYCHANGED || msg.result == CVERR_HOSTNOTPROVEN)
+            AcceptHostKey(msg.result);
+        else if (msg.result != CVERR_HOSTUNKNOWN)
             ShowHostError(msg.result);
         return false;
     }

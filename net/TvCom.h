@@ -5,6 +5,7 @@
 #include "net/NetPlayerInfo.h"
 #include "net/NetUi.h"
 #include "net/NetWatchList.h"
+#include "net/NewCharacterLimit.h"
 #include "net/PasswordVerifier.h"
 
 #include <array>
@@ -187,6 +188,10 @@ public:
     bool UpdateHostInfo();
     static bool GetHostAddress(std::string& out);
     std::string HostInfoPath() const;
+    // Host: the fingerprint of its own key, which its players compare at
+    // their first visit (empty when the library tells none). A host keeps
+    // it in the setting Net/HostKey too, where its settings show it.
+    std::string OwnHostKey();
 
     // ---- what the session says: boxes, notices, texts and logs
     // A box; true for OK or Yes. On a host without its own player nobody
@@ -331,6 +336,9 @@ private:
     // The verifier a joiner proves its password against when none is kept:
     // made from the password an older file holds or, for a name without one,
     // one that nothing matches; either with the name's own salt.
+    // Host: counts a new character begun by the player's address; false
+    // when the address began as many as the host allows.
+    bool TakeNewCharacter(uint32_t player);
     std::optional<entryproof::CPasswordVerifier> EntryVerifier(const std::string& name,
                                                                const std::string& stored) const;
     // The channel binding of the connection (host: of the player).
@@ -374,6 +382,7 @@ private:
     uint8_t m_fHRuleUse = 0;
     uint8_t m_bDummy2 = 0;
     uint8_t m_fNoNewCC = 0;
+    CNewCharacterLimit m_NewCharacters;
     uint8_t m_fNoCharInfo = 0;
     uint8_t m_fHostPause = 0;
     int32_t m_PauseHour = 6;

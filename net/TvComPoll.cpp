@@ -516,6 +516,8 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
                 if (!entry.verifier)
                     verdict = kVerdictHostFailure;
             }
+            else if (!TakeNewCharacter(id))
+                verdict = kVerdictNewCharacterLimit;
         }
         else if (m_env.catalog->GetKind(index) == CCharCatalogEntry::kComputer)
             verdict = kVerdictNameInUse;
@@ -672,6 +674,15 @@ uint32_t CTvCom::AnswerEntryChallenge(CVNETMSG& msg)
     const std::span<const uint8_t> challenge = Get(msg, EntryBlock::kChallenge);
     const std::span<const uint8_t> salt = Get(msg, EntryBlock::kSalt);
     const uint32_t iterations = Get(msg, EntryBlock::kIterations);
+    if (registered && iterations < entryproof::kIterations)
+    {
+        // A lower count makes a proof seen on the way cheaper to crack: no
+        // host gets one, whatever it asks.
+        Box("ホストがパスワードの鍵の導出回数を " + std::to_string(iterations) +
+            " 回に下げています（このプログラムの既定は " + std::to_string(entryproof::kIterations) +
+            " 回）。\nパスワードが解読されやすくなるため、接続しません。");
+        return FailEntry(msg, cvblock::kEntryCancelled);
+    }
     const bool lobby = m_pLobby != nullptr || Get(msg, EntryBlock::kLobby) != 0;
     uint32_t status = 1;
     std::string proofPassword;
@@ -829,10 +840,15 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     if (status == 0 && entry.registered && !entry.path.empty())
     {
         CPdatDoc chara;
-        if (!chara.OpenChara(entry.path, 1, 0) ||
-            !entryproof::KeepVerifier(chara, std::filesystem::path(entry.path).parent_path(),
-                                      platform::ToUtf8(entry.info.m_Name), *keep))
+        std::string why;
+        if (!chara.OpenChara(entry.path, 1, 0))
             status = kVerdictHostFailure;
+        else if (!entryproof::KeepVerifier(chara, std::filesystem::path(entry.path).parent_path(),
+                                           platform::ToUtf8(entry.info.m_Name), *keep, &why))
+        {
+            status = kVerdictSaveFailed;
+            Log(1, why + "\n");
+        }
         else
         {
             chara.SetRemote(1);
@@ -1202,9 +1218,12 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
                     const std::filesystem::path folder = path.empty()
                                                              ? std::filesystem::path(m_env.userDataDir)
                                                              : std::filesystem::path(path).parent_path();
+                    std::string why;
                     if (verifier)
                         kept = entryproof::KeepVerifier(chara, folder, platform::ToUtf8(member.m_Name),
-                                                        *verifier);
+                                                        *verifier, &why);
+                    if (!kept)
+                        Log(1, why + "\n");
                     else
                         chara.SetPassword(member.m_Password);
                 }

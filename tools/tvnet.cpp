@@ -13,6 +13,7 @@
 //
 // usage:
 //   tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]
+//              [--new-per-hour N]
 //   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]
 //              [--choose NAME,NAME] [--play yes] [--save yes|no|pass] [--proxy yes|no]
 //              [--hands N] [--watch NAME] [--time-limit S]
@@ -77,6 +78,9 @@ struct COptions
     int hands = 0;
     // The player whose group this instance watches.
     std::string watch;
+    // Host: new characters one address may begin within an hour (0: no
+    // limit; negative: the program's default).
+    int newPerHour = -1;
 };
 
 bool ParseOptions(int argc, char** argv, COptions& o)
@@ -114,6 +118,8 @@ bool ParseOptions(int argc, char** argv, COptions& o)
             o.hands = std::atoi(value.c_str());
         else if (key == "--watch")
             o.watch = value;
+        else if (key == "--new-per-hour")
+            o.newPerHour = std::atoi(value.c_str());
         else if (key == "--choose")
         {
             std::stringstream list(value);
@@ -202,6 +208,8 @@ public:
         const std::string net = regkey::SectionKey("Net");
         m_settings.WriteInt(net, "HRUse", 0);
         m_settings.WriteInt(net, "NoNewCharCreate", 0);
+        if (o.newPerHour >= 0)
+            m_settings.WriteInt(net, "NewCharPerHour", o.newPerHour);
         m_ui.newPasswords = {o.password};
         m_ui.registeredPasswords = {o.password};
         m_ui.opponents = o.choose;
@@ -240,6 +248,8 @@ private:
             return 3;
         }
         m_com->CreateHostInfo();
+        // What players compare when they are asked whether to trust this host.
+        Say(m_o, "host key " + m_com->OwnHostKey());
         CTvComHostServiceLink link(*m_com, Recorder());
         m_hostYaku.SetDefaults();
         CNetHostService service(link, m_hostYaku);

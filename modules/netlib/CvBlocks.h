@@ -124,6 +124,9 @@ enum Verdict : uint32_t
     kVerdictMasterFailure = 8,
     kVerdictNotRegistered = 9,
     kVerdictPauseNear = 10,
+    // The joiner's address began as many new characters as the host allows
+    // within an hour.
+    kVerdictNewCharacterLimit = 11,
 };
 
 // The entry (host to joiner): the host's session flags and the challenge,

@@ -63,6 +63,9 @@ extern "C"
 /* Join: the host takes no entry from here for now (too many entries waiting
    for their proof, or wrong passwords from this address just now). */
 #define CVERR_HOSTBUSY 0x88772738u
+/* Join: the library was opened without a key folder, so no host key could
+   be checked against a pin; nothing was sent. */
+#define CVERR_NOKEYFOLDER 0x88772742u
 
 /* Requests. */
 #define CVREQ_JOIN 7u
@@ -110,6 +113,14 @@ extern "C"
    connection of the remote player msg->from, on a client its own. */
 #define CVATTR_CHANNELBINDING 29u
 #define CVNET_BINDING_SIZE 32u
+/* Host: the IPv4 address of the remote player msg->from (data: 4 bytes,
+   the address as a number in the machine's order). */
+#define CVATTR_PLAYERADDRESS 30u
+/* Host: the fingerprint of its own key, which its players are asked to
+   compare on their first visit (data: CVNET_FINGERPRINT_SIZE bytes, a
+   zero-ended text). */
+#define CVATTR_OWNHOSTKEY 31u
+#define CVNET_FINGERPRINT_SIZE 64u
 
 /* Session commands and notifications. */
 #define CVCMD_DISCONNECTED 8u
@@ -195,7 +206,8 @@ extern "C"
         uint32_t port;         /* 0: the default port */
         uint32_t loopbackOnly; /* host search probes 127.0.0.1 only */
         /* The folder of the host's identity key and of the host keys that
-           this machine has pinned; null: a key for this open only, no pins. */
+           this machine has pinned; null: a host key for this open only, and
+           no join (no host could be checked). */
         const char* keyFolder;
     } CVNET_OPEN;
 

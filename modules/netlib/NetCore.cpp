@@ -400,8 +400,6 @@ CHostCheck CheckHostProof(const std::optional<CWireMsg>& proof, const CClientHan
     }
     check.fingerprint = Fingerprint(identity);
     check.binding = ChannelBinding(hs.clientPublic, hs.hostPublic, identity);
-    if (keyFolder.empty())
-        return check;
     const std::optional<std::string> pinned = CHostPins(PinFile(keyFolder)).Find(pinName);
     if (!pinned)
         check.result = CVERR_HOSTUNKNOWN;
@@ -1858,6 +1856,24 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         p->admitted = true;
         return 1;
     }
+    case CVATTR_OWNHOSTKEY:
+    {
+        if (!out || msg->size < CVNET_FINGERPRINT_SIZE || m_role != Role::Host || !m_identity)
+            return 0;
+        const std::string fingerprint = Fingerprint(m_identity->PublicKey());
+        if (fingerprint.size() >= CVNET_FINGERPRINT_SIZE)
+            return 0;
+        std::memcpy(out, fingerprint.c_str(), fingerprint.size() + 1);
+        return 1;
+    }
+    case CVATTR_PLAYERADDRESS:
+    {
+        const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
+        if (!out || msg->size < 4 || !p || p->conn < 0 || static_cast<std::size_t>(p->conn) >= m_conns.size())
+            return 0;
+        std::memcpy(out, &m_conns[p->conn].address, 4);
+        return 1;
+    }
     case CVATTR_ENTRYFAILED:
     {
         const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
@@ -2067,6 +2083,13 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     const std::string keyFolder = m_keyFolder;
     const uint32_t searchMs = std::max<uint32_t>(join.searchTime, 500);
     lock.unlock();
+    // Without pins no host's key could be checked: a man in the middle
+    // would go unseen.
+    if (keyFolder.empty())
+    {
+        msg->result = CVERR_NOKEYFOLDER;
+        return 0;
+    }
 
     // Find the host: by name, or by a probe on the local network.
     const std::string hostText = Text(join.hostName, 255);

@@ -47,7 +47,8 @@ CHostSettingDlg::CHostSettingDlg(QWidget* parent)
       m_pNoCharInfo(Named(new QCheckBox(QStringLiteral("ｷｬﾗｸﾀ情報を送信しない"), this), kNoCharInfoId)),
       m_pPause(Named(new QCheckBox(QStringLiteral("ﾎｽﾄの一時停止機能を使用する"), this), kPauseId)),
       m_pHour(NewSpin(this, kHourId, 0, 23)), m_pMinute(NewSpin(this, kMinuteId, 0, 59)),
-      m_pLength(Named(new QLineEdit(this), kLengthId))
+      m_pLength(Named(new QLineEdit(this), kLengthId)), m_pNewPerHour(NewSpin(this, kNewPerHourId, 0, 999)),
+      m_pHostKey(Named(new QLineEdit(this), kHostKeyId))
 {
     m_nBackgroundId = 0;
     setWindowTitle(QStringLiteral("ﾎｽﾄ機能設定"));
@@ -62,19 +63,38 @@ CHostSettingDlg::CHostSettingDlg(QWidget* parent)
     for (QWidget* w : m_PauseControls)
         time->addWidget(w);
     time->addStretch();
+    auto* newPerHour = new QHBoxLayout;
+    newPerHour->setContentsMargins(22, 0, 0, 0);
+    auto* newPerHourLabel =
+        Named(new QLabel(QStringLiteral("1つのｱﾄﾞﾚｽから1時間に作れる新規ｷｬﾗｸﾀ(&A):"), this), 1354);
+    newPerHourLabel->setBuddy(m_pNewPerHour);
+    m_pNewPerHour->setToolTip(QStringLiteral("0 は制限なし"));
+    newPerHour->addWidget(newPerHourLabel);
+    newPerHour->addWidget(m_pNewPerHour);
+    newPerHour->addStretch();
+    // The owner reads this out to players who are asked to trust the host.
+    m_pHostKey->setReadOnly(true);
+    m_pHostKey->setMinimumWidth(m_pHostKey->fontMetrics().horizontalAdvance(QString(52, QLatin1Char('M'))));
+    auto* hostKeyLabel = Named(new QLabel(QStringLiteral("このﾎｽﾄの鍵の指紋:"), this), 1355);
+    hostKeyLabel->setBuddy(m_pHostKey);
     QHBoxLayout* buttons =
         ButtonRow({AddButton(IDOK, QStringLiteral("OK")), AddButton(IDCANCEL, QStringLiteral("ｷｬﾝｾﾙ"))});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->addWidget(m_pHostRule);
     layout->addWidget(m_pNoNewChar);
+    layout->addLayout(newPerHour);
     layout->addWidget(m_pNoCharInfo);
     layout->addSpacing(6);
     layout->addWidget(m_pPause);
     layout->addLayout(time);
+    layout->addSpacing(6);
+    layout->addWidget(hostKeyLabel);
+    layout->addWidget(m_pHostKey);
     layout->addSpacing(8);
     layout->addLayout(buttons);
     connect(m_pPause, &QCheckBox::clicked, this, &CHostSettingDlg::OnPause);
+    connect(m_pNoNewChar, &QCheckBox::toggled, m_pNewPerHour, &QWidget::setDisabled);
 }
 
 bool CHostSettingDlg::OnInitDialog()
@@ -87,6 +107,10 @@ bool CHostSettingDlg::OnInitDialog()
     m_pHour->setValue(m_nHour);
     m_pMinute->setValue(m_nMinute);
     m_pLength->setText(QString::number(m_nLength));
+    m_pNewPerHour->setValue(m_nNewPerHour);
+    m_pNewPerHour->setEnabled(!m_bNoNewChar);
+    m_pHostKey->setText(m_strHostKey.isEmpty() ? QStringLiteral("（ﾎｽﾄを一度開始すると表示されます）")
+                                               : m_strHostKey);
     OnPause();
     setFixedSize(sizeHint());
     return true;
@@ -103,10 +127,13 @@ void CHostSettingDlg::OnOK()
     int hour = 0;
     int minute = 0;
     int length = 0;
+    int newPerHour = 0;
     if (!TakeRangedInt(this, m_pHour->text(), 0, 23, hour) ||
         !TakeRangedInt(this, m_pMinute->text(), 0, 59, minute) ||
-        !TakeRangedInt(this, m_pLength->text(), 1, 720, length))
+        !TakeRangedInt(this, m_pLength->text(), 1, 720, length) ||
+        !TakeRangedInt(this, m_pNewPerHour->text(), 0, 999, newPerHour))
         return;
+    m_nNewPerHour = newPerHour;
     m_nHour = hour;
     m_nMinute = minute;
     m_nLength = length;

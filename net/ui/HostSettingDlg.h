@@ -30,6 +30,8 @@ public:
     static constexpr int kHourId = 1341;
     static constexpr int kMinuteId = 1343;
     static constexpr int kLengthId = 1347;
+    static constexpr int kNewPerHourId = 1352;
+    static constexpr int kHostKeyId = 1353;
 
     explicit CHostSettingDlg(QWidget* parent = nullptr);
 
@@ -40,6 +42,10 @@ public:
     bool m_bHostRule = true;
     bool m_bNoNewChar = true;
     bool m_bNoCharInfo = true;
+    // New characters one address may begin within an hour (0: no limit).
+    int m_nNewPerHour = 10;
+    // The fingerprint of this machine's host key (empty: it has not hosted yet).
+    QString m_strHostKey;
 
 public slots:
     void OnOK() override;
@@ -56,5 +62,7 @@ private:
     QSpinBox* m_pHour;
     QSpinBox* m_pMinute;
     QLineEdit* m_pLength;
+    QSpinBox* m_pNewPerHour;
+    QLineEdit* m_pHostKey;
     QList<QWidget*> m_PauseControls;
 };

@@ -1,5 +1,6 @@
 #include "net/ui/NetSettingDlg.h"
 
+#include "net/NewCharacterLimit.h"
 #include "net/ui/HostSettingDlg.h"
 #include "net/ui/NetDialogParts.h"
 #include "records/Profile.h"
@@ -124,6 +125,10 @@ void CNetSettingDlg::OnHostSettings()
     dialog.m_bHostRule = GetProfileInt(m_Settings, "Net", "HRuleUse", 1) != 0;
     dialog.m_bNoNewChar = GetProfileInt(m_Settings, "Net", "NoNewCharCreate", 1) != 0;
     dialog.m_bNoCharInfo = GetProfileInt(m_Settings, "Net", "NoSendCharInfo", 1) != 0;
+    dialog.m_nNewPerHour = GetProfileInt(m_Settings, "Net", "NewCharPerHour",
+                                         static_cast<int32_t>(CNewCharacterLimit::kDefaultPerHour));
+    dialog.m_strHostKey =
+        QString::fromStdString(GetProfileString(m_Settings, "Net", "HostKey", std::string()));
     if (RunHostSettings(dialog) != IDOK)
         return;
     WriteProfileInt(m_Settings, "Net", "HRUse", dialog.m_bPause ? 1 : 0);
@@ -137,4 +142,5 @@ void CNetSettingDlg::OnHostSettings()
     WriteProfileInt(m_Settings, "Net", "HRuleUse", dialog.m_bHostRule ? 1 : 0);
     WriteProfileInt(m_Settings, "Net", "NoNewCharCreate", dialog.m_bNoNewChar ? 1 : 0);
     WriteProfileInt(m_Settings, "Net", "NoSendCharInfo", dialog.m_bNoCharInfo ? 1 : 0);
+    WriteProfileInt(m_Settings, "Net", "NewCharPerHour", dialog.m_nNewPerHour);
 }

@@ -81,6 +81,10 @@ TEST(NetDocCore, JoinRefusalsShowTheirTextAndLeaveExceptForAGroupFailure)
         {8, "マスタープレイヤー側で致命的なエラーが発生しました。フリープレイヤーに戻ります。", false},
         {9, "ホストに登録されていません。ホストに接続できません。", true},
         {10, "ホストの停止時間が近づいています。ホストに接続できません。", true},
+        {11,
+         "このアドレスから作成できる新しいキャラクターの数を超えました。\n"
+         "しばらく時間をおいてから接続してください。",
+         true},
         {0, "", true},
     };
     for (const Row& r : rows)

@@ -1,7 +1,14 @@
 #include "net/PasswordVerifier.h"
 
+#include "net/NewCharacterLimit.h"
+#include "platform/HexText.h"
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -97,5 +104,143 @@ TEST(PasswordVerifier, AProofHoldsForItsOwnHandshakeOnly)
     EXPECT_FALSE(entryproof::MakeClientProof("abc123", v->salt, entryproof::kMaxIterations + 1,
                                              auth("Alice", 7, challenge, channel)))
         << "a host cannot make the player's machine work without end";
+}
+
+// A folder of character files of its own for each test.
+class VerifierStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("tv-verifiers-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static std::string Bytes(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    static std::string Hex(const std::string& name)
+    {
+        return platform::ToHexText(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+    }
+
+    std::filesystem::path folder;
+};
+
+// The single file of an earlier version, grown past the 16 MB it was once
+// read up to: every line is still found, nothing rewrites it, and a name
+// kept anew gets a file of its own that wins over its old line.
+TEST_F(VerifierStore, AnOldStorePastAnyOldLimitKeepsEveryLine)
+{
+    const auto alice = CPasswordVerifier::Make("alice-pw", kQuick);
+    const auto other = CPasswordVerifier::Make("other-pw", kQuick);
+    ASSERT_TRUE(alice && other);
+    const std::filesystem::path old = folder / "net-verifiers";
+    {
+        std::ofstream out(old, std::ios::binary);
+        out << Hex("Alice") << ' ' << alice->ToText() << '\n';
+        const std::string filler = other->ToText();
+        for (int i = 0; i < 90000; ++i)
+            out << Hex("Player" + std::to_string(i)) << ' ' << filler << '\n';
+        out << Hex("Zoe") << ' ' << alice->ToText() << '\n';
+    }
+    ASSERT_GT(std::filesystem::file_size(old), 16u * 1024 * 1024);
+    const std::string before = Bytes(old);
+
+    entryproof::CVerifierStore store(folder);
+    for (const char* name : {"Alice", "Player45000", "Player89999", "Zoe"})
+    {
+        SCOPED_TRACE(name);
+        const auto found = store.Find(name);
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->Matches(std::string(name).starts_with("Player") ? "other-pw" : "alice-pw"));
+    }
+    EXPECT_FALSE(store.Find("Nobody"));
+
+    const auto changed = CPasswordVerifier::Make("new-pw", kQuick);
+    std::string why;
+    ASSERT_TRUE(store.Set("Zoe", *changed, &why)) << why;
+    ASSERT_TRUE(store.Set("Newcomer", *changed, &why)) << why;
+    EXPECT_TRUE(store.Find("Zoe")->Matches("new-pw"));
+    EXPECT_TRUE(store.Find("Newcomer")->Matches("new-pw"));
+    EXPECT_TRUE(store.Find("Alice")->Matches("alice-pw"));
+    EXPECT_TRUE(Bytes(old) == before) << "the old store is never written";
+    const auto mode = std::filesystem::status(store.FileOf("Zoe")).permissions();
+    EXPECT_EQ(mode & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A kept file that cannot be read is never replaced: the change is refused
+// with the reason, and the file keeps its bytes.
+TEST_F(VerifierStore, AnUnreadableFileRefusesTheChangeAndKeepsItsBytes)
+{
+    const auto v = CPasswordVerifier::Make("pw", kQuick);
+    entryproof::CVerifierStore store(folder);
+    std::string why;
+    ASSERT_TRUE(store.Set("Bob", *v, &why)) << why;
+
+    struct Case
+    {
+        const char* why;
+        std::string bytes; // empty: a folder where the file should be
+    };
+    const Case cases[] = {
+        {"damaged", "$tvscram1$100000$not-a-verifier\n"},
+        {"cut short", v->ToText().substr(0, 40)},
+        {"too large", std::string(4096, 'x')},
+        {"a folder", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const std::filesystem::path file = store.FileOf("Carol");
+        std::filesystem::remove_all(file);
+        if (c.bytes.empty())
+            std::filesystem::create_directories(file / "inside");
+        else
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        why.clear();
+        EXPECT_FALSE(store.Set("Carol", *v, &why));
+        EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+        EXPECT_NE(why.find("not changed"), std::string::npos) << why;
+        if (c.bytes.empty())
+            EXPECT_TRUE(std::filesystem::exists(file / "inside"));
+        else
+            EXPECT_EQ(Bytes(file), c.bytes);
+        EXPECT_FALSE(store.Find("Carol"));
+        EXPECT_TRUE(store.Find("Bob")->Matches("pw")) << "the others stay";
+    }
+}
+} // namespace
+
+namespace
+{
+// New characters per address within a sliding hour: the limit holds for its
+// address only, frees up as the hour passes, and 0 lifts it.
+TEST(NewCharacterLimit, CountsPerAddressWithinTheHour)
+{
+    using namespace std::chrono_literals;
+    const CNewCharacterLimit::Clock::time_point t0{};
+    CNewCharacterLimit limit;
+    limit.SetPerHour(2);
+    EXPECT_TRUE(limit.Take(1, t0));
+    EXPECT_TRUE(limit.Take(1, t0 + 10min));
+    EXPECT_FALSE(limit.Take(1, t0 + 20min));
+    EXPECT_TRUE(limit.Take(2, t0 + 20min)) << "another address";
+    EXPECT_FALSE(limit.Take(1, t0 + 59min));
+    EXPECT_TRUE(limit.Take(1, t0 + 60min)) << "the first has left the hour";
+    EXPECT_FALSE(limit.Take(1, t0 + 61min));
+    limit.SetPerHour(0);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(limit.Take(1, t0 + 62min));
 }
 } // namespace

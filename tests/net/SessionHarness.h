@@ -64,6 +64,7 @@ public:
         env.module = &core;
         env.port = port;
         env.loopbackOnly = true;
+        env.keyFolder = SharedKeyFolder();
         env.now = [this] { return now; };
         now = std::time(nullptr);
     }
@@ -106,6 +107,8 @@ public:
     bool Join(const std::string& name, const std::string& password, const std::string& newPassword = {})
     {
         Open();
+        if (env.keyFolder == SharedKeyFolder())
+            PinSharedKey("127.0.0.1:" + std::to_string(env.port));
         return com->SessJoin(name, "", password, newPassword.empty() ? password : newPassword,
                              "127.0.0.1:" + std::to_string(env.port), nullptr, nullptr);
     }

@@ -1,7 +1,9 @@
 #include "net/TvCom.h"
 
 #include "characters/Scrambler.h"
+#include "net/NetPlayerInfo.h"
 #include "net/PasswordVerifier.h"
+#include "platform/HexText.h"
 #include "records/AppSettings.h"
 #include "records/Profile.h"
 
@@ -372,6 +374,162 @@ TEST_F(TvComSession, AHostKeyIsPinnedFirstThenCheckedOnEveryEntry)
     EXPECT_NE(boxes[0].find("127.0.0.1:" + std::to_string(port)), std::string::npos) << boxes[0];
     host.reset();
     std::filesystem::remove_all(keys);
+}
+
+// The join made right after pinning is checked like any other: a host that
+// then proves another key is refused with the reason; without a key folder
+// no join is made at all.
+TEST_F(TvComSession, EveryRefusedHostKeySaysWhy)
+{
+    const std::filesystem::path keys =
+        host->folder.parent_path() /
+        ("tvnet-swap-" + std::to_string(::getpid()) + "-" + std::to_string(port));
+    std::filesystem::remove_all(keys);
+    host.reset();
+    auto start = [&](const char* keyName)
+    {
+        host = std::make_unique<CMachine>("swapped-host", port);
+        host->env.keyFolder = (keys / keyName).string();
+        host->SaveChara("Alice", false, "abc123");
+        host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+        return host->Host();
+    };
+    ASSERT_TRUE(start("host"));
+    auto guest = Guest("swapped");
+    guest->env.keyFolder = (keys / "guest").string();
+    // While the person reads the first key, another machine takes the host's place.
+    guest->ui.onTrust = [&]
+    {
+        host.reset();
+        ASSERT_TRUE(start("intruder"));
+    };
+    EXPECT_FALSE(guest->Join("Alice", "abc123"));
+    EXPECT_EQ(guest->ui.dialogs, std::vector<std::string>{"trust"});
+    ASSERT_EQ(guest->ui.boxes.size(), 1u);
+    EXPECT_NE(guest->ui.boxes[0].find("以前に接続したときと違います"), std::string::npos)
+        << guest->ui.boxes[0];
+
+    auto keyless = Guest("keyless");
+    keyless->env.keyFolder.clear();
+    EXPECT_FALSE(keyless->Join("Alice", "abc123"));
+    EXPECT_TRUE(keyless->ui.dialogs.empty());
+    EXPECT_EQ(keyless->ui.boxes,
+              std::vector<std::string>{"ホストの鍵を確かめるための設定フォルダーがないため、接続しません。"});
+    host.reset();
+    std::filesystem::remove_all(keys);
+}
+
+// A host that asks for fewer key derivations than the program's own count
+// gets no proof: the player is told why and asked for nothing.
+TEST_F(TvComSession, AWeakenedKeyDerivationIsRefused)
+{
+    std::string why;
+    ASSERT_TRUE(
+        entryproof::CVerifierStore(host->folder)
+            .Set("Alice", *entryproof::CPasswordVerifier::Make("abc123", entryproof::kMinIterations), &why))
+        << why;
+    auto guest = Guest("alice");
+    EXPECT_EQ(Enter(*guest, "Alice", "abc123"), CVCMD_ENTRY);
+    EXPECT_TRUE(guest->ui.dialogs.empty());
+    ASSERT_FALSE(guest->ui.boxes.empty());
+    EXPECT_NE(guest->ui.boxes[0].find("4096"), std::string::npos) << guest->ui.boxes[0];
+    EXPECT_NE(guest->ui.boxes[0].find("100000"), std::string::npos) << guest->ui.boxes[0];
+    EXPECT_LT(host->com->FindMember(guest->com->GetOwnId()), 0);
+}
+
+// A store of the single-file form an earlier version kept, grown past the
+// 16 MB it was once read up to: its owners still enter, and the file keeps
+// every byte while each owner's verifier moves to a file of its own.
+TEST_F(TvComSession, AnOldStorePastAnyOldLimitLetsItsOwnersEnter)
+{
+    const auto carol = entryproof::CPasswordVerifier::Make("carol-pw");
+    ASSERT_TRUE(carol);
+    host->SaveChara("Carol", false, "Xq3vR8tLm2Wz9Kp1");
+    host->LoadCatalog();
+    const auto hex = [](const std::string& name)
+    {
+        return platform::ToHexText(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+    };
+    const std::filesystem::path old = host->folder / "net-verifiers";
+    {
+        std::ofstream out(old, std::ios::binary);
+        const std::string filler = carol->ToText();
+        for (int i = 0; i < 90000; ++i)
+            out << hex("Player" + std::to_string(i)) << ' ' << filler << '\n';
+        out << hex("Carol") << ' ' << carol->ToText() << '\n';
+    }
+    ASSERT_GT(std::filesystem::file_size(old), 16u * 1024 * 1024);
+    const auto size = std::filesystem::file_size(old);
+
+    auto guest = Guest("carol");
+    ASSERT_EQ(Enter(*guest, "Carol", "carol-pw"), CVCMD_RECVUD_RES);
+    EXPECT_TRUE(guest->ui.dialogs.empty());
+    EXPECT_EQ(std::filesystem::file_size(old), size);
+    EXPECT_TRUE(std::filesystem::exists(entryproof::CVerifierStore(host->folder).FileOf("Carol")));
+    EXPECT_TRUE(HostVerifierMatches("Player89999", "carol-pw")) << "the other lines stay";
+}
+
+// New characters from one address are limited per hour by the host's
+// setting; known characters still enter.
+TEST_F(TvComSession, NewCharactersFromOneAddressAreLimited)
+{
+    host.reset();
+    port = nettest::FreePort();
+    host = std::make_unique<CMachine>("limited-host", port);
+    host->SaveChara("Alice", false, "abc123");
+    host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    host->settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 0);
+    host->settings.WriteInt(regkey::SectionKey("Net"), "NewCharPerHour", 2);
+    ASSERT_TRUE(host->Host());
+    std::vector<std::unique_ptr<CMachine>> guests;
+    for (const char* name : {"New1", "New2", "New3"})
+    {
+        guests.push_back(Guest(name));
+        guests.back()->ui.newPasswords = {"pw-" + std::string(name)};
+        const uint32_t end = Enter(*guests.back(), name, "");
+        if (std::string(name) != "New3")
+            EXPECT_EQ(end, CVCMD_SENDUD_RES) << name;
+        else
+        {
+            ASSERT_EQ(end, CVCMD_REJECT);
+            EXPECT_EQ(guests.back()->Seen(CVCMD_REJECT)->At(24), 11u);
+            EXPECT_FALSE(host->catalog.Contains("New3"));
+        }
+    }
+    auto alice = Guest("alice");
+    EXPECT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+}
+
+// CP932 has two codes for some characters ("Ⅰ": 0x8754 and 0xFA4A); the
+// character is stored under one name, so both spellings are one name.
+TEST_F(TvComSession, TwoSpellingsOfOneNameAreOneName)
+{
+    auto first = Guest("one");
+    first->ui.newPasswords = {"One1"};
+    ASSERT_EQ(Enter(*first, "Ⅰ", ""), CVCMD_SENDUD_RES);
+
+    CNetPlayerInfo info;
+    info.m_bSessState = 2;
+    info.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
+    info.m_Name = "\xFA\x4A";
+    const auto data = info.PackForPeers();
+    nettest::CCoreHarness other(port);
+    other.joinData.assign(data.begin(), data.end());
+    ASSERT_TRUE(other.Open());
+    ASSERT_NE(other.Join("other", "127.0.0.1:" + std::to_string(port)), 0u);
+    // The host answers with its entry (a new name) or its refusal.
+    std::optional<nettest::CNote> answer;
+    PumpUntil({host.get(), first.get()},
+              [&]
+              {
+                  if (auto n = other.Next(); n && (n->code == CVCMD_REJECT || n->code == CVCMD_ENTRY))
+                      answer = n;
+                  return answer.has_value();
+              });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, CVCMD_REJECT);
+    EXPECT_EQ(answer->At(24), 2u) << "the name is in use";
 }
 
 // A joiner that never proves the password of a registered name: whatever it

@@ -42,4 +42,20 @@ for pid in "$alice" "$bob" "$carol" "$host"; do
     wait "$pid" || status=1
 done
 cat "$work/host.log" "$work/alice.log" "$work/bob.log" "$work/carol.log"
+# The host shows its key when it starts, and every player met for the first
+# time the very key it shows.
+key="$(sed -n 's/^\[host\] host key //p' "$work/host.log")"
+case "$key" in
+SHA256:?*) ;;
+*)
+    echo "the host did not show its key" >&2
+    status=1
+    ;;
+esac
+for who in alice bob carol; do
+    if ! grep -qF "pinned the host key 127.0.0.1:$port $key" "$work/$who.log"; then
+        echo "$who was not asked about the key the host shows" >&2
+        status=1
+    fi
+done
 exit "$status"

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "modules/netlib/CvNet.h"
+#include "modules/netlib/HostIdentity.h"
 #include "modules/netlib/NetCore.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
@@ -80,6 +84,43 @@ inline bool ReadExactly(int fd, uint8_t* out, std::size_t n)
         got += static_cast<std::size_t>(r);
     }
     return true;
+}
+
+// The key folder the cores of a test process share unless a test gives one
+// of its own: every host proves the one key kept there, and a join pins it
+// under the host's name first, so that a test meets no trust question.
+inline const std::string& SharedKeyFolder()
+{
+    static const std::string folder = []
+    {
+        const std::filesystem::path f =
+            std::filesystem::temp_directory_path() / ("tv-core-keys-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(f);
+        return f.string();
+    }();
+    // Registered once the folder's name is made, so that it runs before the name goes.
+    static const bool removedAtExit = std::atexit(
+                                          []
+                                          {
+                                              std::error_code ec;
+                                              std::filesystem::remove_all(SharedKeyFolder(), ec);
+                                          }) == 0;
+    (void)removedAtExit;
+    return folder;
+}
+
+inline void PinSharedKey(const std::string& pinName)
+{
+    static const std::string fingerprint = []
+    {
+        std::string error;
+        const auto key = netlib::CHostIdentity::LoadOrCreate(
+            std::filesystem::path(SharedKeyFolder()) / "host-identity", error);
+        return key ? netlib::Fingerprint(key->PublicKey()) : std::string();
+    }();
+    netlib::CHostPins pins(std::filesystem::path(SharedKeyFolder()) / "known-hosts");
+    if (pins.Find(pinName) != fingerprint)
+        pins.Pin(pinName, fingerprint);
 }
 
 struct CNote
@@ -180,6 +221,8 @@ public:
     {
         std::vector<uint8_t> data = PlayerData(2);
         data[0] = 2;
+        if (!joinData.empty())
+            data = joinData;
         CVNET_JOIN join{};
         join.name = name;
         join.comment = "client";
@@ -190,6 +233,13 @@ public:
         join.hostName = hostName.c_str();
         join.playerData = data.data();
         join.playerDataSize = 120;
+        if (keyFolder == SharedKeyFolder())
+        {
+            std::string pinName = hostName.empty() ? "127.0.0.1:" + std::to_string(m_port) : hostName;
+            std::transform(pinName.begin(), pinName.end(), pinName.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            PinSharedKey(pinName);
+        }
         CVNETMSG msg{};
         msg.data = &join;
         msg.size = sizeof join;
@@ -288,8 +338,10 @@ public:
     uint32_t hostGroup = 0;
     std::vector<CNote> pending;
     // The folder of the host key and the pinned host keys (none: a key for
-    // this open only, no pins).
-    std::string keyFolder;
+    // this open only, and no join).
+    std::string keyFolder = SharedKeyFolder();
+    // The player data a join sends (empty: a plain human player's).
+    std::vector<uint8_t> joinData;
 
 private:
     uint32_t m_port;

@@ -195,6 +195,28 @@ TEST_F(NetCoreHostKey, AnotherKeyUnderAPinnedNameIsRefusedAndThePinStays)
     EXPECT_EQ(ReadWholeFile(std::filesystem::path(folders.Folder("client")) / "known-hosts"), pins);
 }
 
+// A client that could check no pin sends nothing at all; the host tells the
+// key its players are asked to compare.
+TEST_F(NetCoreHostKey, WithoutAKeyFolderNoJoinIsMadeAndTheHostTellsItsKey)
+{
+    char own[CVNET_FINGERPRINT_SIZE] = {};
+    CVNETMSG msg{};
+    msg.data = own;
+    msg.size = sizeof own;
+    ASSERT_EQ(host->Attr(CVATTR_OWNHOSTKEY, msg), 1u);
+    EXPECT_EQ(std::string(own), HostFingerprint(folders.Folder("host")));
+    EXPECT_EQ(client->Attr(CVATTR_OWNHOSTKEY, msg), 0u) << "a client hosts nothing";
+
+    client->core.Close();
+    client->keyFolder.clear();
+    ASSERT_TRUE(client->Open());
+    EXPECT_EQ(JoinResult(), CVERR_NOKEYFOLDER);
+    CVNET_HOSTKEY key{};
+    msg.data = &key;
+    msg.size = sizeof key;
+    EXPECT_EQ(client->Attr(CVATTR_HOSTKEY, msg), 0u) << "no host was met";
+}
+
 // A man in the middle that makes a handshake of its own with each side and
 // passes the host's proof on: the host signed other keys than the client's.
 class CKeySwappingRelay

@@ -348,6 +348,37 @@ TEST(NetSettingDlg, RangesAreCheckedAndCancelWritesNothing)
     EXPECT_EQ(GetProfileInt(user.store, "Net", "ChatLog", 0), 1);
 }
 
+// The host's own key is shown for its owner to read out; the new-character
+// limit is kept, and stands still while new characters are barred.
+TEST(HostSettingDlg, ShowsTheHostKeyAndKeepsTheNewCharacterLimit)
+{
+    CBoxes boxes;
+    CUserSettings user;
+    WriteProfileString(user.store, "Net", "HostKey", "SHA256:abcDEF123");
+    WriteProfileInt(user.store, "Net", "NoNewCharCreate", 0);
+    CScriptedNetSettingDlg dlg(user.store);
+    dlg.show();
+    dlg.answer = [&](CHostSettingDlg& host)
+    {
+        host.show();
+        auto* key = Find<QLineEdit>(&host, CHostSettingDlg::kHostKeyId);
+        EXPECT_EQ(key->text(), QStringLiteral("SHA256:abcDEF123"));
+        EXPECT_TRUE(key->isReadOnly());
+        auto* perHour = Find<QSpinBox>(&host, CHostSettingDlg::kNewPerHourId);
+        EXPECT_EQ(perHour->value(), 10);
+        EXPECT_TRUE(perHour->isEnabled());
+        Find<QCheckBox>(&host, CHostSettingDlg::kNoNewCharId)->click();
+        EXPECT_FALSE(perHour->isEnabled());
+        Find<QCheckBox>(&host, CHostSettingDlg::kNoNewCharId)->click();
+        SpinText(perHour)->setText(QStringLiteral("3"));
+        host.OnOK();
+        return host.result();
+    };
+    FindControl<QPushButton>(&dlg, CNetSettingDlg::kHostId)->click();
+    EXPECT_EQ(GetProfileInt(user.store, "Net", "NewCharPerHour", 0), 3);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST(HostSettingDlg, ThePauseKeepsItsStoredTimeWhileOff)
 {
     CBoxes boxes;
