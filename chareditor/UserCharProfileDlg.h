@@ -2,6 +2,8 @@
 
 #include "chareditor/ProfileDlgBase.h"
 
+class CTransStatic;
+
 // Dialog 190 "ﾕｰｻﾞｰｷｬﾗｸﾀｰの設定": a user character's face (of the user faces), shadow, name, sex,
 // no-sort, age, profile and voice. The first user character cannot be cancelled; with the name lock a
 // record that has a name keeps it.
@@ -11,6 +13,8 @@ class CUserCharProfileDlg : public CProfileDlgBase
 
 public:
     static constexpr unsigned kTemplateId = 190;
+    // The note above the fields that the first user character is needed.
+    static constexpr int kFirstNoteId = 1490;
 
     explicit CUserCharProfileDlg(QWidget* parent = nullptr);
 
@@ -18,4 +22,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+
+private:
+    CTransStatic* m_pFirstNote = nullptr;
 };

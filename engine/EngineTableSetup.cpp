@@ -79,6 +79,9 @@ void CGameEngine::ApplyCharaParams(int seat)
     m_nParamSet[Slot(slot)] = set;
     player.SetParams(MakeSeatParams(*chara, set));
     player.SetSortRedOption(1);
+    // A character that keeps its hand unsorted gets the deal and its draws
+    // in the order the tiles come.
+    player.GetSortOrder().SetNoSort(IsNoAutoSort(slot) != 0);
 }
 
 // ---- statistics

@@ -233,8 +233,14 @@ int CGameEngine::IsNoAutoSort(int slot) const { return IsSlot(slot) ? m_fNoAutoS
 
 void CGameEngine::SetNoAutoSort(int slot, int on)
 {
-    if (IsSlot(slot))
-        m_fNoAutoSort[Slot(slot)] = on ? 1 : 0;
+    if (!IsSlot(slot))
+        return;
+    m_fNoAutoSort[Slot(slot)] = on ? 1 : 0;
+    // The table sorts the seat's hand after the deal and every draw: it
+    // follows the flag from the next tile on.
+    const int seat = m_Seats.PlayerToSeat(slot);
+    if (m_pTakuGame && seat >= 0 && seat < 4)
+        m_pTakuGame->GetPlayer(seat).GetSortOrder().SetNoSort(on != 0);
 }
 
 // ---- game type and rule

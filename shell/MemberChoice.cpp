@@ -132,11 +132,9 @@ bool SelectAutomatically(platform::CSettingsStore& store, CCharCatalog& catalog,
                          const std::function<int()>& random, MemberSelection& selection)
 {
     StoredChoice choice = LoadStoredChoice(store, catalog);
-    // A demonstration, and a game without any user character, is watched.
+    // A demonstration is watched unless a user character plays.
     if (inputs.demonstration)
         choice.compOnly = inputs.userNeeded ? 0 : 1;
-    else if (!inputs.userNeeded)
-        choice.compOnly = 1;
     if (inputs.randomPick)
     {
         if (!RandomPick(catalog, choice, inputs.members, random))

@@ -65,7 +65,7 @@ struct AutoInputs
     int members = kMembers;
     bool randomPick = false;
     bool demonstration = false;
-    // A user character exists and plays; without one the choice is of
+    // A user character exists and plays; a demonstration without one is of
     // computer characters only.
     bool userNeeded = false;
 };

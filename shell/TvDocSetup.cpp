@@ -100,7 +100,7 @@ bool CTvDoc::SetupNewGame()
     const bool switchGiven = startSwitch != StartSwitches::kNone && !m_App.GetManualFlag();
 
     CCharCatalog& catalog = GetCharCatalog();
-    const int users = catalog.GetUserCount();
+    int users = catalog.GetUserCount();
     dialog.m_nGameType = m_pEngine->GetHanchanType();
     bool automatic = false;
     if (m_Session.attract)
@@ -131,6 +131,16 @@ bool CTvDoc::SetupNewGame()
         const int id = dialog.m_bUserNeeded ? kStrNoComputers : kStrNoComputersNorUser;
         m_App.MessageBox(id, tvres::LoadString(id), DocBox::Ok);
         return false;
+    }
+
+    if (!m_Session.attract && users == 0)
+    {
+        // A first start that goes straight to a game: the player's own
+        // character is made first, so that the player takes a seat instead
+        // of watching four computers.
+        EnsureUserCharacter();
+        users = catalog.GetUserCount();
+        dialog.m_bUserNeeded = users > 0;
     }
 
     bool showDialog = !automatic;

@@ -11,6 +11,40 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
+namespace
+{
+// A spin box that takes typed numbers of any size: one outside the range is
+// taken as the nearer end of the range once the box is left or Enter is
+// pressed, so that the page's own rule can name the valid figures instead of
+// the keystroke being swallowed.
+class CTypedSpin : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& input, int&) const override
+    {
+        static const QRegularExpression kNumber(QStringLiteral("^-?[0-9]{0,4}$"));
+        if (!kNumber.match(input).hasMatch() || (input.startsWith(u'-') && minimum() >= 0))
+            return QValidator::Invalid;
+        bool ok = false;
+        const int value = input.toInt(&ok);
+        return ok && value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+
+    void fixup(QString& input) const override
+    {
+        bool ok = false;
+        const int value = input.toInt(&ok);
+        if (ok)
+            input = QString::number(std::clamp(value, minimum(), maximum()));
+    }
+};
+} // namespace
+
 namespace pagectl
 {
 CBmpButton* Check(QWidget* parent, int id, const QString& text)
@@ -65,12 +99,10 @@ void WriteNumber(QLineEdit* edit, int value)
 
 QSpinBox* Spin(QWidget* parent, int id, int width)
 {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new CTypedSpin(parent);
     SetControlId(spin, id);
     spin->setFixedWidth(width);
     spin->setAlignment(Qt::AlignRight);
-    // The figure changes by its arrows (and the arrow keys) only.
-    spin->findChild<QLineEdit*>()->setReadOnly(true);
     return spin;
 }
 

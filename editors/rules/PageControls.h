@@ -24,7 +24,8 @@ QLineEdit* NumberEdit(QWidget* parent, int id, int width = 64);
 int ReadNumber(const QLineEdit* edit);
 // Sets the box's text without reporting a change.
 void WriteNumber(QLineEdit* edit, int value);
-// A spin button beside a number: it changes the number by its arrows only.
+// A number with a spin button: its arrows step it, and a typed number counts
+// once it is complete; one outside the range becomes the nearer end of it.
 QSpinBox* Spin(QWidget* parent, int id, int width = 56);
 // Sets a spin's range and value without reporting a change.
 void SetSpin(QSpinBox* spin, int min, int max, int value);

@@ -190,10 +190,13 @@ int CScreensMode::Step()
     switch (m_Phase)
     {
     case Phase::Choose:
+        // The menu screens keep the menu bar of their menu set: its game
+        // menu holds what the painted menus do not, such as resuming the
+        // saved game.
         if (m_Doc.Frame())
         {
-            m_Doc.Frame()->ShowMenuBar(false);
             m_Doc.Frame()->SetMenuSet(0);
+            m_Doc.Frame()->ShowMenuBar(true);
         }
         if (m_Doc.App().GetStartMode() == StartSwitches::kLocal)
         {
@@ -631,8 +634,6 @@ void CScreensMode::LeaveScreen()
             m_Doc.StopMusic();
         break;
     case screenid::kMenuBar:
-        if (m_Doc.Frame())
-            m_Doc.Frame()->ShowMenuBar(false);
         m_Doc.StopMusic();
         break;
     case screenid::kCharaMenu:

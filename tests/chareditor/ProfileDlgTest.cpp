@@ -302,6 +302,8 @@ TEST_F(ProfileDialogs, UserCharacterDialog)
         dialog.m_pCatalog = &m_Catalog;
         dialog.show();
         EXPECT_EQ(FindControl<QPushButton>(&dialog, IDCANCEL)->isEnabled(), haveUser);
+        // The note says why.
+        EXPECT_EQ(FindControl<QWidget>(&dialog, CUserCharProfileDlg::kFirstNoteId)->isVisible(), !haveUser);
     }
     // The name lock keeps a name that is there and lets a record without one be named.
     for (const char* name : {"あなた", ""})

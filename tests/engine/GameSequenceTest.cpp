@@ -5,6 +5,7 @@
 #include "game/TakuGame.h"
 #include "platform/ByteIO.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,6 +142,10 @@ TEST_F(GameSequence, SilentGamesOfComputerPlayersRunToTheirEnd)
                     doc.m_ThinkKind = 1;
                 if (c.mixed && i >= 2)
                     doc.SetRating(1700);
+                // A character that keeps its hand unsorted plays on hands in
+                // the order the tiles came.
+                if (i == 3)
+                    doc.SetNoSort(1);
             };
         };
         const std::vector<std::string> names = {"A" + n, "B" + n, "C" + n, "D" + n};
@@ -314,6 +319,44 @@ TEST_F(GameSequence, AGameBeginsWithTheSeatDrawingTheFirstDealerAndTheDeal)
     EXPECT_EQ(log.SequenceEvents(), expected);
     // The first draw of the seat drawing's picks is the first free tile.
     EXPECT_EQ(engine->View().GetSekigime().pickersLeft, 0);
+}
+
+TEST_F(GameSequence, AHandKeptUnsortedComesAsItWasDealtAndDrawn)
+{
+    AddChara("Alice", false, "ALICE001", [](CPdatDoc& doc) { doc.SetNoSort(1); });
+    AddComputers();
+    m_host.seededWalls = true;
+    auto engine = MakeEngine({"Alice", "Bob", "Carol", "Dave"}, -1);
+    ASSERT_TRUE(engine->StartNewGame(0));
+    // Up to the first turn, after the deal and the dealer's draw.
+    Run(*engine, [&] { return engine->GetPlaySteps().GetStep() == PSTEP_TURN; });
+    ASSERT_FALSE(m_ended);
+    // The shown hands without the drawn tile, which stays last.
+    const auto shownKinds = [&](int seat)
+    {
+        const HandCopy& hand = engine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].hand;
+        std::vector<int> kinds;
+        for (int i = 0; i < hand.count; ++i)
+        {
+            const int entry = hand.order[static_cast<std::size_t>(i)];
+            if (entry != hand.drawn)
+                kinds.push_back(hand.kind[static_cast<std::size_t>(entry)]);
+        }
+        return kinds;
+    };
+    const int alice = engine->Seats().PlayerToSeat(0);
+    for (int seat = 0; seat < 4; ++seat)
+    {
+        SCOPED_TRACE(seat);
+        const std::vector<int> kinds = shownKinds(seat);
+        ASSERT_EQ(kinds.size(), 13u);
+        EXPECT_EQ(std::is_sorted(kinds.begin(), kinds.end()), seat != alice);
+    }
+    // Sorting by hand (F9) still sorts it.
+    engine->SortSeatHand(alice, kSortShown | kSortForce | kSortKeepDrawn);
+    const std::vector<int> sorted = shownKinds(alice);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+    engine->EndGame();
 }
 
 TEST_F(GameSequence, TheWallBreakAndTheFirstDealerFollowTheDice)

@@ -11,6 +11,7 @@
 #include "records/DataFolders.h"
 #include "screen/MainFrame.h"
 #include "shell/DocApp.h"
+#include "shell/MemberChoice.h"
 #include "shell/TvDoc.h"
 #include "sound/MciWnd.h"
 #include "sound/SoundHost.h"
@@ -224,6 +225,16 @@ protected:
             ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + "COMP000" + std::to_string(i) + "." +
                                    CPdatDoc::kComputerExt));
         }
+    }
+
+    // The four computer characters stored as the member choice with nobody
+    // playing for the user: a free game started by a switch is watched.
+    void WatchComputers()
+    {
+        memberchoice::StoredChoice choice;
+        choice.names = {"Alba", "Bruno", "Celia", "Dario"};
+        choice.compOnly = 1;
+        memberchoice::SaveChoice(m_app.store, choice);
     }
 
     void AddUsers(int count)

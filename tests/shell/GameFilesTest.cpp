@@ -95,6 +95,7 @@ protected:
     void StartFreeGame()
     {
         AddComputers(4);
+        WatchComputers();
         m_app.startMode = StartSwitches::kFree;
         Start();
         ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
@@ -493,6 +494,32 @@ TEST_F(GameFiles, ShiftAndTheStartSwitchChooseWithoutTheDialog)
     Doc().memberAnswer = IDCANCEL;
     EXPECT_FALSE(m_doc->SetupNewGame());
     EXPECT_EQ(Doc().memberCalls, 2);
+}
+
+TEST_F(GameFiles, AFirstFreeStartMakesThePlayersCharacterAndSeatsThem)
+{
+    AddComputers(4);
+    StartOnScreens();
+    ASSERT_EQ(GetCharCatalog().GetUserCount(), 0);
+    // The profile refused: no game, and nothing stored that would seat four
+    // computers from now on.
+    Doc().profileAnswer = 1;
+    m_app.startMode = StartSwitches::kFree;
+    EXPECT_FALSE(m_doc->SetupNewGame());
+    EXPECT_EQ(Boxes(4704), 1);
+    EXPECT_EQ(memberchoice::LoadStoredChoice(m_app.store, GetCharCatalog()).compOnly, 0);
+
+    // The profile made: the player sits at the table with three computers,
+    // and the member dialog will offer the same.
+    Doc().profileAnswer = 0;
+    m_app.startMode = StartSwitches::kFree;
+    EXPECT_TRUE(m_doc->SetupNewGame());
+    EXPECT_EQ(Doc().memberCalls, 0);
+    EXPECT_EQ(GetCharCatalog().GetUserCount(), 1);
+    EXPECT_EQ(m_app.settings.GetCurrentUser(), "ユーザー");
+    EXPECT_EQ(m_doc->GetMemberSelection().userPlays, 1);
+    EXPECT_EQ(m_doc->GetMemberSelection().count, 3);
+    EXPECT_EQ(memberchoice::LoadStoredChoice(m_app.store, GetCharCatalog()).compOnly, 0);
 }
 
 TEST_F(GameFiles, ADemonstrationPicksFourWithoutTheDialog)

@@ -157,7 +157,8 @@ TEST_F(TvDoc, TheOpeningScreensLeadToTheMainMenuOrTheMenuBarScreen)
         Key(vk::kReturn);
         const int next = freeMenu ? screenid::kMenuBar : screenid::kMainMenu;
         ASSERT_TRUE(ShowScreen(next));
-        EXPECT_EQ(m_frame->HasMenuBar(), freeMenu == 1);
+        // Both keep the menu bar, whose game menu resumes the saved game.
+        EXPECT_TRUE(m_frame->HasMenuBar());
         m_doc.reset();
         m_frame.reset();
     }
@@ -337,6 +338,7 @@ TEST_F(TvDoc, HelpKeysGoToTheInGameMenuAndTheHelpPickOnlyInALocalGame)
     m_doc.reset();
     m_frame.reset();
 
+    WatchComputers();
     m_app.startMode = StartSwitches::kFree;
     Start();
     ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
@@ -529,6 +531,7 @@ TEST_F(TvDoc, AFreeGameRunsToItsEndAndTheScreensReturn)
     RuleRecord rule = m_app.settings.GetRule();
     rule.HanchanType = 2; // one round of East
     m_app.settings.SetRule(rule);
+    WatchComputers();
     m_app.startMode = StartSwitches::kFree;
     Start();
     ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);

@@ -195,6 +195,37 @@ TEST(RuleSheet, UmaSpinsBringUpTheRangeAndStepBack)
     EXPECT_EQ(f.uma.GetSpin(UmaField::Uma221)->value(), 11);
 }
 
+TEST(RuleSheet, UmaFiguresCanBeTyped)
+{
+    CPromptScript prompts;
+    SheetFixture f;
+    f.sheet->SetActivePage(2);
+    QApplication::processEvents();
+    QTest::mouseClick(FindControl<CRadioBtn>(&f.uma, CRuleUma::kUpperId), Qt::LeftButton);
+    // Select all, type, and leave the box.
+    const auto type = [](QSpinBox* spin, const char* text)
+    {
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::fromUtf8(text));
+        spin->interpretText();
+    };
+    QSpinBox* u11 = f.uma.GetSpin(UmaField::Uma11);
+    type(u11, "8");
+    EXPECT_EQ(u11->value(), 8);
+    EXPECT_EQ(f.uma.GetValues().Uma11, 8);
+    EXPECT_TRUE(prompts.m_Messages.isEmpty());
+    // Figures beyond the spin's range can be typed too: the range is named
+    // and the nearer bound stays.
+    type(u11, "150");
+    ASSERT_EQ(prompts.m_Messages.size(), 1);
+    EXPECT_EQ(prompts.m_Messages[0], QStringLiteral("  6 から  99 迄の整数を入力してください。"));
+    EXPECT_EQ(u11->value(), 99);
+    QSpinBox* u12 = f.uma.GetSpin(UmaField::Uma12);
+    type(u12, "12");
+    EXPECT_EQ(u12->value(), 12);
+    EXPECT_EQ(f.uma.GetValues().Uma12, 12);
+}
+
 TEST(RuleSheet, DuringAGameItShowsTheRunningRuleAndChangesNothing)
 {
     CPromptScript prompts;
