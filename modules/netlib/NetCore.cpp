@@ -47,8 +47,9 @@ constexpr std::size_t kPasswordSize = 16;
 // oldest connection without a proven entry gives way to a new one.
 constexpr std::size_t kMaxConnections = 256;
 constexpr std::size_t kMaxConnectionsPerAddress = 16;
-// Joined players whose entry is not proven yet: they hold no player slot,
-// only one of these, in all and from one address.
+// Joined players whose entry is not proven yet hold no player slot, only a
+// place among the waiting entries, of which there are so many in all and
+// from one address.
 constexpr std::size_t kMaxPendingEntries = 32;
 constexpr std::size_t kMaxPendingEntriesPerAddress = 4;
 // From connect to the join (the hello and the join are machine work), and

@@ -198,20 +198,21 @@ protected:
 
 TEST_F(NetLimits, ClosedConnectionsFreeTheirSlots)
 {
-    // Every slot in use once, from sixteen addresses, then all closed.
-    std::vector<int> fds;
-    for (uint8_t a = 2; a < 18; ++a)
-        for (int i = 0; i < 16; ++i)
-        {
-            const int fd = RawConnect(port, a);
-            ASSERT_GE(fd, 0);
-            fds.push_back(fd);
-        }
-    for (int fd : fds)
-        EXPECT_EQ(AwaitHello(fd), Seen::Hello);
-    for (int fd : fds)
-        close(fd);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Every slot of a small table held by a player who entered (none of them
+    // gives way), then all of them gone.
+    host->core.SetConnectionLimits(4, 4);
+    std::vector<std::unique_ptr<CCoreHarness>> players;
+    for (const char* who : {"p1", "p2", "p3", "p4"})
+        players.push_back(Client(who, true));
+    CCoreHarness refused(port);
+    ASSERT_TRUE(refused.Open());
+    EXPECT_EQ(refused.Join("refused", name), 0u);
+    std::vector<uint32_t> gone;
+    for (auto& p : players)
+        gone.push_back(ids[p.get()]);
+    players.clear();
+    for (uint32_t id : gone)
+        EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; }));
     CCoreHarness late(port);
     ASSERT_TRUE(late.Open());
     EXPECT_NE(late.Join("late", name), 0u);
