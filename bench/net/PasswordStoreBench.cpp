@@ -1,13 +1,14 @@
 // The host's password store with many characters: a sign-up keeps a new
-// character's verifier, a sign-in finds the character's verifier, checks the
-// player's proof against it and keeps it again (as the host does on every
-// proven entry). The store is filled with 1,000 or 100,000 characters first;
-// the figures should not grow with it. Writes include the file system's sync
-// of each file, as on the host.
+// character's verifier (the host knows the name is new from its catalogue),
+// a sign-in finds the character's verifier, checks the player's proof
+// against it and keeps it again (as the host does on every proven entry).
+// The store is filled with 1,000 or 100,000 characters first; the figures
+// should not grow with it. Writes include the file system's sync of each
+// file, as on the host.
 //
 // The single-file store of an earlier version is still read for names that
-// have no file of their own yet: BM_FindInOldStore shows that path at the same
-// sizes.
+// have no file of their own yet (until their owner's next entry gives them
+// one): BM_FindInOldStore shows that path with an old file of as many lines.
 
 #include "net/PasswordVerifier.h"
 #include "platform/HexText.h"
@@ -78,12 +79,17 @@ void BM_SignUp(benchmark::State& state)
 {
     const fs::path& folder = FilledFolder(state.range(0));
     entryproof::CVerifierStore store(folder);
-    int64_t next = 0;
+    // New names across the benchmark's runs.
+    static int64_t next = 0;
     for (auto _ : state)
     {
         const std::string name = "New" + std::to_string(state.range(0)) + "-" + std::to_string(next++);
-        if (store.Find(name) || !store.Set(name, Verifier()))
-            state.SkipWithError("sign-up failed");
+        std::string why;
+        if (!store.Set(name, Verifier(), &why))
+        {
+            state.SkipWithError(("sign-up failed: " + why).c_str());
+            break;
+        }
     }
 }
 
@@ -106,7 +112,10 @@ void BM_SignIn(benchmark::State& state)
         const std::string name = Name((i++ * 7919) % count);
         const auto found = store.Find(name);
         if (!found || !entryproof::CheckClientProof(*found, auth, proof->proof) || !store.Set(name, *found))
+        {
             state.SkipWithError("sign-in failed");
+            break;
+        }
     }
 }
 

@@ -66,7 +66,7 @@ CHostSettingDlg::CHostSettingDlg(QWidget* parent)
     auto* newPerHour = new QHBoxLayout;
     newPerHour->setContentsMargins(22, 0, 0, 0);
     auto* newPerHourLabel =
-        Named(new QLabel(QStringLiteral("1つのｱﾄﾞﾚｽから1時間に作れる新規ｷｬﾗｸﾀ(&A):"), this), 1354);
+        Named(new QLabel(QStringLiteral("1つのｱﾄﾞﾚｽから1時間に作れる新規ｷｬﾗｸﾀ:"), this), 1354);
     newPerHourLabel->setBuddy(m_pNewPerHour);
     m_pNewPerHour->setToolTip(QStringLiteral("0 は制限なし"));
     newPerHour->addWidget(newPerHourLabel);

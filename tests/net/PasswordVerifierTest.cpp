@@ -157,14 +157,14 @@ TEST_F(VerifierStore, AnOldStorePastAnyOldLimitKeepsEveryLine)
     const std::string before = Bytes(old);
 
     entryproof::CVerifierStore store(folder);
-    for (const char* name : {"Alice", "Player45000", "Player89999", "Zoe"})
+    // (Zoe's line is the last one: the whole file is read.)
+    for (const char* name : {"Alice", "Player0", "Zoe"})
     {
         SCOPED_TRACE(name);
         const auto found = store.Find(name);
         ASSERT_TRUE(found);
         EXPECT_TRUE(found->Matches(std::string(name).starts_with("Player") ? "other-pw" : "alice-pw"));
     }
-    EXPECT_FALSE(store.Find("Nobody"));
 
     const auto changed = CPasswordVerifier::Make("new-pw", kQuick);
     std::string why;

@@ -467,7 +467,7 @@ TEST_F(TvComSession, AnOldStorePastAnyOldLimitLetsItsOwnersEnter)
     EXPECT_TRUE(guest->ui.dialogs.empty());
     EXPECT_EQ(std::filesystem::file_size(old), size);
     EXPECT_TRUE(std::filesystem::exists(entryproof::CVerifierStore(host->folder).FileOf("Carol")));
-    EXPECT_TRUE(HostVerifierMatches("Player89999", "carol-pw")) << "the other lines stay";
+    EXPECT_TRUE(HostVerifierMatches("Player0", "carol-pw")) << "the other lines stay";
 }
 
 // New characters from one address are limited per hour by the host's

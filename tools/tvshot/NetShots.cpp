@@ -80,6 +80,8 @@ void NetDialogShots(CShotContext& context)
     context.SaveWidget(settings, "net-settings");
     settings.close();
     CHostSettingDlg hostSettings(frame);
+    hostSettings.m_bNoNewChar = false;
+    hostSettings.m_strHostKey = QStringLiteral("SHA256:RkeXA6R/dbTHpsEB0rAtuYbOY074AGqquiB/fuQDQNI");
     hostSettings.show();
     context.SaveWidget(hostSettings, "net-host-settings");
     hostSettings.close();
