@@ -158,8 +158,10 @@ public:
     uint32_t maxPlayers = 64;
 };
 
-// Polls every machine until done() holds or the time is up.
-inline bool PumpUntil(const std::vector<CMachine*>& machines, const std::function<bool()>& done, int ms = 8000)
+// Polls every machine until done() holds or the time is up. The default wait
+// is generous: a password proof under the sanitizers on a loaded machine takes
+// seconds, and a wait that holds returns as soon as it does.
+inline bool PumpUntil(const std::vector<CMachine*>& machines, const std::function<bool()>& done, int ms = 30000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline)
