@@ -95,6 +95,9 @@ struct TableDisplayState
     static constexpr int kWallOpen = 1;
     static constexpr int kWallMark = 2;
     static constexpr int kTileDesign = 3;
+    // Set when a hand's deal begins, cleared when the next hand begins: the
+    // hands, their melds and the riichi sticks are on the table.
+    static constexpr int kHandDealt = 4;
     // The hand display mode of each display position: 1 normal, 2 face up.
     static constexpr int kHandMode = 5;
     // Five table markers, 0-2.

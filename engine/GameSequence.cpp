@@ -462,6 +462,7 @@ bool CGameSequence::PresentDealEvent(int event, int param, uint32_t& layerFlags)
         if (m_E.IsDemo())
             StampDemoBlink();
         Host().Screen().SetDisplayMark(EngineMark::HandStart, 0);
+        m_E.m_TableDisplay.field[TableDisplayState::kHandDealt] = 0;
         m_E.ResetTableState();
         Host().Faces().HideSeatPanels();
         steps.SetPlayStep(PSTEP_KYOKUSTART, param, 0);
@@ -474,6 +475,7 @@ bool CGameSequence::PresentDealEvent(int event, int param, uint32_t& layerFlags)
     case kSeqDealBegins:
     {
         Host().Screen().SetDisplayMark(EngineMark::HandStart, 1);
+        m_E.m_TableDisplay.field[TableDisplayState::kHandDealt] = 1;
         m_E.SetWallMark(0);
         m_E.ClearMarkers();
         const EngineDebugState debug = Host().Debug().GetDebugState();

@@ -25,6 +25,8 @@
 namespace
 {
 constexpr unsigned kPagePicture = 178;
+// The message of a failure to make or load what the quiz draws.
+constexpr const char* kNoMemoryText = "ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。";
 constexpr uint32_t kKey = 0x0000FF00;
 // The cells of the button sheet: column, band.
 constexpr int kColumnCheck = 450;
@@ -144,11 +146,12 @@ bool CScoreQuizDlg::OnInitDialog()
     m_pQuiz = std::make_unique<CScoreQuiz>(m_Table);
     if (!m_Screen.Create(kWidth, kHeight, 16))
     {
-        Message(Utf8("ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。"));
+        Message(Utf8(kNoMemoryText));
         EndDialog(IDCANCEL);
         return false;
     }
-    LoadModuleBitmap16(kPagePicture, m_Page);
+    if (!LoadModuleBitmap16(kPagePicture, m_Page))
+        Message(Utf8(kNoMemoryText));
     m_Painter.Load(0);
     for (CRadioBtn* radio : {m_pModeHanFu, m_pModeLimit})
         radio->SetBitmap(&m_Screen);
@@ -180,8 +183,13 @@ void CScoreQuizDlg::Message(const QString& text)
 
 void CScoreQuizDlg::NewHand()
 {
+    // A deal that finds no hand leaves the quiz as it was, its hand and
+    // situation on the screen.
     if (!m_pQuiz->Deal())
-        Message(Utf8("ﾒﾓﾘが不足しています。他のｱﾌﾟﾘｹｰｼｮﾝを終了してから実行してください。"));
+    {
+        Message(Utf8(kNoMemoryText));
+        return;
+    }
     m_Answer = QuizAnswer{};
     WriteAnswer();
     RefreshControls();

@@ -32,8 +32,7 @@ CYakuPickDlg::CYakuPickDlg(const CYakuData& table, const std::vector<uint8_t>& s
     m_pList->setMinimumSize(180, 260);
     auto* content = new QVBoxLayout;
     content->addWidget(m_pList);
-    LayOutMessageDialog(this, content, {AddButton(IDOK, QStringLiteral("OK")),
-                                        AddButton(IDCANCEL, QStringLiteral("キャンセル"))});
+    LayOutMessageDialog(this, content, {AddButton(IDOK, QStringLiteral("OK"))});
 }
 
 void CYakuPickDlg::OnOK()

@@ -11,7 +11,7 @@
 
 CNoticeDlg::CNoticeDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Vezeru2001"));
+    setWindowTitle(QStringLiteral("Tilvar"));
     setModal(false);
     m_pText = new QLabel(this);
     m_pText->setWordWrap(true);

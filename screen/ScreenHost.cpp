@@ -688,23 +688,29 @@ int CScreenHost::HitTestHand(int x, int y, int pos)
     return screen != nullptr ? screen->HitTestHand(pos, x, y) : -1;
 }
 
-CGameScreen* CScreenHost::GetGameScreen()
+bool CScreenHost::CreateTablePictures()
 {
     if (m_pEngine == nullptr || m_fNoScreen)
-        return nullptr;
-    if (!m_pScreen)
+        return false;
+    if (m_pScreen)
+        return true;
+    m_pScreen = std::make_unique<CGameScreen>(*m_pEngine);
+    // The table pictures come from the application's graphics module, else
+    // from the one beside the program.
+    const platform::CResourceModule* module = m_App.GetHostGraphicsModule();
+    if (!(module != nullptr ? m_pScreen->CreateFonts(*module) : m_pScreen->CreateFonts()))
     {
-        m_pScreen = std::make_unique<CGameScreen>(*m_pEngine);
-        // The table pictures come from the application's graphics module,
-        // else from the one beside the program.
-        const platform::CResourceModule* module = m_App.GetHostGraphicsModule();
-        if (!(module != nullptr ? m_pScreen->CreateFonts(*module) : m_pScreen->CreateFonts()))
-        {
-            m_pScreen.reset();
-            m_fNoScreen = true;
-            return nullptr;
-        }
+        m_pScreen.reset();
+        m_fNoScreen = true;
+        return false;
     }
+    return true;
+}
+
+CGameScreen* CScreenHost::GetGameScreen()
+{
+    if (!CreateTablePictures())
+        return nullptr;
     // A new game, another size or another background: the table display
     // is built again.
     if (!m_pScreen->IsDisplayCurrent())

@@ -175,6 +175,10 @@ public:
     // The table drawing of the engine's game, made on first use; null when
     // there is no engine or the table pictures do not load.
     CGameScreen* GetGameScreen();
+    // Loads the table pictures, fonts and riichi cut-ins of the engine's
+    // table drawing once; false when they do not load, which the program
+    // takes as a start-up failure.
+    bool CreateTablePictures();
     int GetNewDiscardPlace(int pos);
     // The table pictures are made on the first redraw of a game and freed
     // with its engine.

@@ -148,6 +148,8 @@ int CScreenHost::HelpTopicAt(int x, int y)
     const CGameScreen* screen = GetGameScreen();
     if (screen == nullptr || m_pEngine == nullptr)
         return 0;
+    // The riichi sticks count only while a hand is dealt.
+    const bool handDealt = m_pEngine->View().GetTableDisplay().field[TableDisplayState::kHandDealt] != 0;
     for (int pos = 0; pos < 4; ++pos)
     {
         if (screen->HitTestHand(pos, x, y) >= 0)
@@ -164,7 +166,7 @@ int CScreenHost::HelpTopicAt(int x, int y)
             return index == riichi ? kHelpRiichiTile : kHelpRiver;
         }
         const int seat = m_pEngine->Seats().GetSeatAtPos(pos);
-        if (seat >= 0 && seat < 4 &&
+        if (handDealt && seat >= 0 && seat < 4 &&
             m_pEngine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0 &&
             screen->HitTestReachStick(pos, x, y))
             return kHelpRiichiStick;

@@ -383,12 +383,17 @@ bool CScreenHost::MenuMouse(int kind, int x, int y)
     switch (kind)
     {
     case mouseev::kRightDown:
+    {
         // An open menu closes; otherwise the input decides (a face's menu,
         // a riichi discard's waits, or this menu).
         if (!open)
             return false;
         m_Menu.PanelAction(CGameMenu::kCloseAll, 0, 0);
-        return true;
+        ComposeAndRepaint();
+        // On a face the click goes on to open that character's menu.
+        const int p = m_Panels.HitTestPanels(x, y);
+        return p < kPanelFace || p >= kPanelFace + 4;
+    }
     case mouseev::kLeftDown:
     {
         const int p = m_Panels.HitTestPanels(x, y);

@@ -46,7 +46,6 @@ constexpr int kProfileStep = 18;
 // The side columns run beside the page buttons, the middle one stops above them.
 constexpr int kProfileBottom = 330;
 constexpr int kMiddleProfileBottom = 292;
-constexpr uint32_t kShade = 5000;
 constexpr const char* kSaveFailed = "スコアはセーブできませんでした。";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -616,9 +615,6 @@ void CExpertParlour::DrawTablePage(CDibSurface& surface, int table)
                     break;
                 profiles[s].push_back(line);
             }
-        // A shade beneath the text keeps it readable over the table.
-        const int height = 24 + kProfileStep * static_cast<int>(profiles[s].size()) + 2;
-        surface.FillRect(nameBoxes[s].left() - 2, nameBoxes[s].top() - 2, kNameW + 4, height, 0, kShade);
     }
     CSurfacePainter painter(surface);
     if (!painter.IsActive())
@@ -630,7 +626,7 @@ void CExpertParlour::DrawTablePage(CDibSurface& surface, int table)
         const auto s = static_cast<std::size_t>(seat);
         const int opponent = parlour::OpponentAt(state, table, seat);
         ShadowText(p, nameBoxes[s], Qt::AlignCenter | Qt::TextDontClip, Text(GetBuiltinExpertName(opponent)),
-                   QColor(255, 255, 0));
+                   Qt::white);
         int y = nameBoxes[s].top() + 24;
         for (const QString& line : profiles[s])
         {
@@ -660,8 +656,8 @@ void CExpertParlour::DrawOpponent(CDibSurface& surface)
     const int opponent = Opponent(m_nShown);
     if (const CDibPicture* face = host.GetFace(opponent + 1))
     {
-        // Doubled smoothly: the colour key becomes transparent first, so no
-        // key colour bleeds into the face's edge.
+        // Doubled pixel for pixel and laid on keyed: the key colour becomes
+        // transparent first.
         QImage image = CSurfacePainter::ToImage(*face).convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y)
         {
@@ -671,7 +667,7 @@ void CExpertParlour::DrawOpponent(CDibSurface& surface)
                     row[x] = 0;
         }
         const QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                  .scaled(240, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                                  .scaled(240, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         CSurfacePainter painter(surface);
         if (painter.IsActive())
             painter.Painter().drawImage(200, 41, scaled);

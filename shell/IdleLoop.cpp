@@ -10,22 +10,47 @@ CIdleLoop::CIdleLoop(std::function<int()> step, QObject* parent) : QObject(paren
 
 void CIdleLoop::Wake()
 {
+    // Inside the step (a nested wait of its own runs events) the timer stays
+    // off: a 0 ms timer firing into a step that cannot be entered again would
+    // keep the processor busy for the whole wait. The wake is kept for when
+    // the step returns.
+    if (m_bInStep)
+    {
+        m_bWokenInStep = true;
+        m_bStoppedInStep = false;
+        return;
+    }
     if (!m_timer.isActive())
         m_timer.start();
+}
+
+void CIdleLoop::Stop()
+{
+    m_timer.stop();
+    m_bWokenInStep = false;
+    m_bStoppedInStep = m_bInStep;
 }
 
 void CIdleLoop::OnTimeout()
 {
     if (m_bInStep)
+    {
+        m_timer.stop();
+        m_bWokenInStep = true;
         return;
+    }
     if (QApplication::activeModalWidget() != nullptr)
     {
         m_timer.stop();
         return;
     }
     m_bInStep = true;
+    m_bWokenInStep = false;
+    m_bStoppedInStep = false;
+    // The timer rests while the step runs and starts again after it.
+    m_timer.stop();
     const int again = m_step ? m_step() : 0;
     m_bInStep = false;
-    if (again == 0)
-        m_timer.stop();
+    if ((again != 0 && !m_bStoppedInStep) || m_bWokenInStep)
+        m_timer.start();
 }

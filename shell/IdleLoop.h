@@ -8,7 +8,8 @@
 // The program's idle loop: a zero-interval timer runs the idle step while it
 // answers 1; at 0 the loop waits until Wake (input, a repaint, the view's
 // 100 ms timer). The step never runs while a modal dialog's loop is active,
-// nor inside itself when it opens one.
+// nor inside itself when it opens one or waits in a loop of its own; the
+// timer rests meanwhile.
 class CIdleLoop : public QObject
 {
     Q_OBJECT
@@ -17,7 +18,8 @@ public:
     explicit CIdleLoop(std::function<int()> step, QObject* parent = nullptr);
 
     void Wake();
-    void Stop() { m_timer.stop(); }
+    // Stops the loop until the next Wake, also from inside the step.
+    void Stop();
     bool IsRunning() const { return m_timer.isActive(); }
 
 private:
@@ -26,4 +28,6 @@ private:
     QTimer m_timer;
     std::function<int()> m_step;
     bool m_bInStep = false;
+    bool m_bWokenInStep = false;
+    bool m_bStoppedInStep = false;
 };

@@ -258,8 +258,12 @@ bool CSystemDispPage::OnInitDialog()
         check->SetBitmap(GetBackground());
     for (CRadioBtn* radio : findChildren<CRadioBtn*>())
         radio->SetBitmap(GetBackground());
+    // A thumb that cannot be made is reported once; its slider still works.
+    bool thumbs = true;
     for (CPalSliderCtrl* slider : m_Sliders)
-        slider->SetThumb(host.GetAppPalette(), host.GetButtonGraphic(), GetBackground());
+        thumbs = slider->SetThumb(host.GetAppPalette(), host.GetButtonGraphic(), GetBackground()) && thumbs;
+    if (!thumbs)
+        Warn(kStrNoMemory);
 
     // Whole lines only, and no sideways scrolling: a line is as wide as the list.
     m_pDesigns->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -323,7 +323,9 @@ bool CTvDoc::InitSubsystems()
         return false;
     m_App.CreateButtonGraphic();
     m_TextFont = ScreenTextFont();
-    if (!m_pEngine->CreateRandom())
+    // The table pictures are part of the engine: a game cannot be shown
+    // without them.
+    if (!m_pEngine->CreateRandom() || !m_Host.CreateTablePictures())
         return false;
     CreateSound();
     // The character editors run from their menu commands.

@@ -450,8 +450,9 @@ void CTvDoc::SetMusicVariant(int variant)
 {
     if (!m_pBgm || (variant != 0 && m_pBgm->GetFixedVariant() == variant))
         return;
-    if (IsGameRunning() && m_pBgm->IsPlaying() &&
-        m_pBgm->GetCurrentTrack() == sound::CBgmPlayer::kVariantTrack)
+    // The game's music takes the new variant at once; with the music off
+    // the restart plays nothing.
+    if (IsGameRunning() && m_pBgm->GetCurrentTrack() == sound::CBgmPlayer::kVariantTrack)
     {
         m_pBgm->Stop(false);
         m_pBgm->SetFixedVariant(variant);

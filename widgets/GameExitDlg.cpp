@@ -16,7 +16,7 @@ CGameExitDlg::CGameExitDlg(QWidget* parent)
     SetControlId(message, kMessageId);
     m_pMenu = new CRadioBtn(QStringLiteral("メニューに戻る(&M)"), this);
     m_pSuspend = new CRadioBtn(QStringLiteral("中断終了(&R)"), this);
-    m_pQuit = new CRadioBtn(QStringLiteral("Vezeru2001の終了(&X)"), this);
+    m_pQuit = new CRadioBtn(QStringLiteral("Tilvarの終了(&X)"), this);
     SetControlId(m_pMenu, kMenuId);
     SetControlId(m_pSuspend, kSuspendId);
     SetControlId(m_pQuit, kQuitId);

@@ -8,7 +8,7 @@
 
 CLeaveParlourDlg::CLeaveParlourDlg(QWidget* parent) : CPalDialog(kTemplateId, parent)
 {
-    setWindowTitle(QStringLiteral("Vezeru2001"));
+    setWindowTitle(QStringLiteral("Tilvar"));
     auto* message = new CTransStatic(QStringLiteral("雀荘「トップ」から退出します。よろしいですか？"), this);
     SetControlId(message, kMessageId);
     QPushButton* yes = AddButton(IDYES, QStringLiteral("はい(&Y)"));

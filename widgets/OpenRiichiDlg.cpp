@@ -6,7 +6,7 @@
 
 COpenRiichiDlg::COpenRiichiDlg(QWidget* parent) : CPalDialog(kTemplateId, parent)
 {
-    setWindowTitle(QStringLiteral("Vezeru2001"));
+    setWindowTitle(QStringLiteral("Tilvar"));
     auto* message = new CTransStatic(QStringLiteral("オープンにしますか？"), this);
     SetControlId(message, kMessageId);
     LayOutMessageDialog(this, message,

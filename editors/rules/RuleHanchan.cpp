@@ -240,14 +240,19 @@ void CRuleHanchan::ApplyClamps()
 
 void CRuleHanchan::OnLeaveNumber(QLineEdit* edit)
 {
-    const RuleRecord before = m_Values;
+    // Only the box left is corrected; the others keep what was typed in
+    // them until they are left in turn or the page applies.
+    int32_t RuleRecord::*field = edit == m_pYakitoriTen   ? &RuleRecord::YakitoriTen
+                                 : edit == m_pYakibutaTen ? &RuleRecord::YakibutaTen
+                                                          : &RuleRecord::TopTen;
+    int (*clamp)(int) = edit == m_pYakitoriTen   ? ruleedit::ClampYakitoriTen
+                        : edit == m_pYakibutaTen ? ruleedit::ClampYakibutaTen
+                                                 : ruleedit::ClampTopTen;
+    const int32_t before = m_Values.*field;
     ReadControls();
-    ApplyClamps();
+    m_Values.*field = clamp(m_Values.*field);
     ShowValues();
-    const bool changed = edit == m_pYakitoriTen   ? before.YakitoriTen != m_Values.YakitoriTen
-                         : edit == m_pYakibutaTen ? before.YakibutaTen != m_Values.YakibutaTen
-                                                  : before.TopTen != m_Values.TopTen;
-    if (changed)
+    if (m_Values.*field != before)
         MarkChanged();
 }
 

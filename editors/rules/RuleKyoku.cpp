@@ -260,13 +260,14 @@ void CRuleKyoku::ApplyClamps()
 
 void CRuleKyoku::OnLeaveNumber(QLineEdit* edit)
 {
-    const RuleRecord before = m_Values;
+    // Only the box left is corrected, as on the hanchan page.
+    int32_t RuleRecord::*field = edit == m_pTsumiTen ? &RuleRecord::TsumiTen : &RuleRecord::YakumanShugiTen;
+    int (*clamp)(int) = edit == m_pTsumiTen ? ruleedit::ClampTsumiTen : ruleedit::ClampYakumanShugiTen;
+    const int32_t before = m_Values.*field;
     ReadControls();
-    ApplyClamps();
+    m_Values.*field = clamp(m_Values.*field);
     ShowValues();
-    const bool changed = edit == m_pTsumiTen ? before.TsumiTen != m_Values.TsumiTen
-                                             : before.YakumanShugiTen != m_Values.YakumanShugiTen;
-    if (changed)
+    if (m_Values.*field != before)
         MarkChanged();
 }
 

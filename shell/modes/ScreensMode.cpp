@@ -582,8 +582,9 @@ bool CScreensMode::RunShownScreen()
     case screenid::kLocalRule:
         if (m_Doc.ChooseLocalRule())
         {
+            // The game starts at once: the screen leaves without a fade.
             m_nNextScreen = screenid::kStartLocalRule;
-            StartFadeOut();
+            m_nScreenStep = screenstep::kLeave;
             return true;
         }
         // Cancelled: the start switch is forgotten.

@@ -89,4 +89,7 @@ public:
     using CGameEngine::TakeHandOrder;
     using CGameEngine::UpdateBgm;
     using CGameEngine::VoiceKindOfEvent;
+
+    // The table display state as the game sequence sets it.
+    TableDisplayState& TableDisplay() { return m_TableDisplay; }
 };

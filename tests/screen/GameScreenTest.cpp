@@ -418,6 +418,9 @@ TEST(GameScreen, TheDiceTotalLeansToTheBoxEdgeAtTheSideSeats)
 
 // A winner's wall lays open the indicators the rule counts: the first one
 // always, the kan dora's only with the kan-dora rule.
+// The running game's dora and kan-dora switches decide which open
+// indicators a winner's wall lays open: without dora none, without kan dora
+// only the first.
 TEST(GameScreen, TheRuleDecidesWhichIndicatorsLieOpen)
 {
     TableFixture t(1);
@@ -425,28 +428,37 @@ TEST(GameScreen, TheRuleDecidesWhichIndicatorsLieOpen)
     CYakuTable& rule = t.engine->GetTable()->GetYakuTable();
     rule.CreateDefaults();
     ASSERT_TRUE(rule.HasDora());
-    const auto setKanDora = [&](bool on)
+    const auto setSwitches = [&](bool dora, bool kanDora)
     {
         for (int id = 0; id < kYakuSlots; ++id)
             if (CYaku* yaku = rule.GetYaku(static_cast<uint8_t>(id));
                 yaku && yaku->GetKind() == kYakuKindDora)
-                static_cast<CYakuD*>(yaku)->m_bKanDora = on;
+            {
+                static_cast<CYakuD*>(yaku)->m_bDora = dora;
+                static_cast<CYakuD*>(yaku)->m_bKanDora = kanDora;
+            }
     };
     t.SetWall(0);
     // Laid open, a stack's indicator lies above the strip's upper row.
     const auto open = [&](int v) { return t.Inked(Rect(300 + 24 * v, 220, 24, 8)) > 0; };
-    for (bool kanDora : {true, false})
+    struct Case
     {
-        SCOPED_TRACE(kanDora ? "with kan dora" : "without kan dora");
-        setKanDora(kanDora);
+        bool dora, kanDora;
+        bool firstOpen, kanOpen;
+    };
+    for (const Case& c :
+         {Case{true, true, true, true}, Case{true, false, true, false}, Case{false, true, false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "dora " << c.dora << ", kan dora " << c.kanDora);
+        setSwitches(c.dora, c.kanDora);
         t.screen->TakeDisplayFromEngine();
         TableDisplay& d = t.screen->Display();
         d.hands = d.rivers = d.wall = true;
         d.ura = true;
         d.doraState = {2, 2, 0, 0, 0};
         t.Draw(0x20000);
-        EXPECT_TRUE(open(2)) << "the first indicator";
-        EXPECT_EQ(open(3), kanDora) << "the first kan dora's indicator";
+        EXPECT_EQ(open(2), c.firstOpen) << "the first indicator";
+        EXPECT_EQ(open(3), c.kanOpen) << "the first kan dora's indicator";
     }
 }
 

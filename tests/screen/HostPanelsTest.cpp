@@ -627,6 +627,69 @@ TEST_F(HostPanels, InAReplayRPlaysTheHandAgainAndNGoesToItsEnd)
     }
 }
 
+// With the in-game menu open a right click closes it; on a face it goes on
+// to open that character's menu, elsewhere it does nothing more.
+TEST_F(HostPanels, ARightClickOnAFaceUnderTheOpenMenuOpensThatCharactersMenu)
+{
+    DealHands(Shown());
+    m_engine->GetPlaySteps().SetPlayStep(PSTEP_TURN, 0, 0);
+    m_engine->StartSelection(0, kSelectTurn);
+    constexpr int kPos = 2;
+    // A face of one colour, shown on the table.
+    int w = 0, h = 0;
+    m_host.GetPanels().GetPanelSize(kPanelFace + kPos, w, h);
+    m_host.GetPanels().Picture(kPanelFace + kPos)->FillRect(0, 0, w, h, 0x00804020, 10000);
+    m_host.ShowPanel(kPanelFace + kPos);
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    const QPoint onFace = Centre(m_host.GetPanels().GetPanelRect(kPanelFace + kPos, CScreenPanels::kCurrent));
+    ASSERT_EQ(m_host.GetPanels().HitTestPanels(onFace.x(), onFace.y()), kPanelFace + kPos);
+    const QPoint onTable(470, 300);
+    ASSERT_EQ(m_host.GetPanels().HitTestPanels(onTable.x(), onTable.y()), kPanelNone);
+
+    m_host.TogglePopupMenu(-1, -1);
+    ASSERT_TRUE(m_host.GetMenu().IsOpen());
+    EXPECT_TRUE(m_host.GetGameInput()->OnMouse(mouseev::kRightDown, onFace.x(), onFace.y(), 0));
+    EXPECT_FALSE(m_host.GetMenu().IsOpen());
+    ASSERT_EQ(m_app.m_ViewMenus.size(), 1u);
+    EXPECT_EQ(m_app.m_ViewMenus[0].first, kPos);
+    EXPECT_EQ(m_app.m_ViewMenus[0].second, onFace);
+
+    m_host.TogglePopupMenu(-1, -1);
+    ASSERT_TRUE(m_host.GetMenu().IsOpen());
+    EXPECT_TRUE(m_host.GetGameInput()->OnMouse(mouseev::kRightDown, onTable.x(), onTable.y(), 0));
+    EXPECT_FALSE(m_host.GetMenu().IsOpen()) << "the click closes the menu and does not open it again";
+    EXPECT_EQ(m_app.m_ViewMenus.size(), 1u);
+}
+
+// Help mode names a seat's riichi stick only while a hand is dealt and that
+// seat has declared riichi.
+TEST_F(HostPanels, HelpModeNamesARiichiStickOnlyWhileAHandIsDealt)
+{
+    DealHands(Shown());
+    constexpr int kPos = 1;
+    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(0);
+    const auto at = [&](int i) { return t[static_cast<std::size_t>(screenlayout::kSticks + kPos * 5 + i)]; };
+    const QPoint onStick(at(0) + at(2) / 2, at(1) + at(3) / 2);
+    struct Case
+    {
+        int handDealt;
+        int riichi;
+        int topic;
+    };
+    constexpr int kStickTopic = 318;
+    const Case cases[] = {{1, 3, kStickTopic}, {0, 3, 0}, {1, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "dealt " << c.handDealt << ", riichi " << c.riichi);
+        m_engine->TableDisplay().field[TableDisplayState::kHandDealt] = c.handDealt;
+        Shown().seat[kPos].riichi.state = c.riichi;
+        EngineRect dirty;
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        EXPECT_EQ(m_host.HelpTopicAt(onStick.x(), onStick.y()), c.topic);
+    }
+}
+
 TEST_F(HostPanels, TheOpenMenuTakesEveryKeyUntilItCloses)
 {
     DealHands(Shown());

@@ -59,6 +59,7 @@ public:
     {
         m_Menus.emplace_back(index, global);
     }
+    void TrackHostViewMenu(int pos, int x, int y) override { m_ViewMenus.emplace_back(pos, QPoint(x, y)); }
     bool IsHostNetCharaInfoShared() override { return m_bCharaInfoShared; }
     const QCursor* GetHostCursor(int entry) override
     {
@@ -82,6 +83,8 @@ public:
     QWidget* m_pMainWindow = nullptr;
     int m_nHelp = -1;
     std::vector<std::pair<int, QPoint>> m_Menus;
+    // The character menus opened over a face: display position and point.
+    std::vector<std::pair<int, QPoint>> m_ViewMenus;
     bool m_bCharaInfoShared = false;
     std::vector<QCursor> m_Cursors;
 };

@@ -1,4 +1,5 @@
 #include "engine/GameEngine.h"
+#include "modules/graphics/GfxTable.h"
 #include "platform/ByteIO.h"
 #include "platform/Clock.h"
 #include "screen/FaceAnimation.h"
@@ -12,6 +13,7 @@
 #include "widgets/CellSelectStatic.h"
 #include "widgets/ControlId.h"
 #include "widgets/HeldKeys.h"
+#include "widgets/WidgetHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -211,6 +213,47 @@ TEST_F(ResultDialogs, ASelfDrawShowsEveryPayerOrTheOneThatPays)
                 << i;
         EXPECT_TRUE(Contains(dialog->GetPageTexts(), QStringLiteral("跳満貫")));
         EXPECT_TRUE(Contains(dialog->GetPageTexts(), QStringLiteral("自摸和（子）")));
+    }
+}
+
+// The marker between the paying and the winning cells is the self-draw
+// piece of the page picture for a self-draw and the discard piece for a
+// discard win, each laid on the page with its key colour left out.
+TEST_F(ResultDialogs, TheMarkerIsTheSelfDrawOrTheDiscardPieceOfThePage)
+{
+    ASSERT_TRUE(m_widgets.HasPictures());
+    CDibSurface picture;
+    ASSERT_TRUE(LoadModuleBitmap16(221, picture));
+    const QImage source = CSurfacePainter::ToImage(picture);
+    const auto isKey = [](const QColor& c) { return c.red() < 8 && c.blue() < 8 && c.green() > 240; };
+    struct Case
+    {
+        bool byDiscard;
+        const char* region;
+        const char* other;
+    };
+    for (const Case& c : {Case{false, "marker_self_draw", "marker_discard"},
+                          Case{true, "marker_discard", "marker_self_draw"}})
+    {
+        SCOPED_TRACE(c.region);
+        auto dialog =
+            Open(WinData(c.byDiscard, c.byDiscard ? 2 : 0, {{1, c.byDiscard ? 2 : 4, 1, 0, 3, 40, 5200}}));
+        const QImage page = CSurfacePainter::ToImage(dialog->GetPageSurface());
+        const gfx::Rect piece = gfx::RegionOf(221, c.region);
+        const gfx::Rect other = gfx::RegionOf(221, c.other);
+        int inked = 0, differs = 0;
+        for (int y = 0; y < piece.h; ++y)
+            for (int x = 0; x < piece.w; ++x)
+            {
+                const QColor want = source.pixelColor(piece.x + x, piece.y + y);
+                if (isKey(want))
+                    continue;
+                ++inked;
+                EXPECT_EQ(page.pixelColor(87 + x, 70 + y), want) << x << "," << y;
+                differs += source.pixelColor(other.x + x, other.y + y) != want;
+            }
+        EXPECT_GT(inked, 0);
+        EXPECT_GT(differs, 0) << "the two pieces differ where this one is inked";
     }
 }
 

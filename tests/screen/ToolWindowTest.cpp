@@ -222,7 +222,7 @@ TEST(NoticeDlg, NoticesShowInArrivalOrderAndTheLastStays)
     ASSERT_TRUE(dialog.Open(QStringLiteral("一")));
     dialog.AddNotice(QStringLiteral("二"));
     dialog.AddNotice(QStringLiteral("三"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Vezeru2001"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tilvar"));
     EXPECT_EQ(dialog.GetShownText(), QStringLiteral("一"));
     dialog.OnOK();
     EXPECT_EQ(dialog.GetShownText(), QStringLiteral("二"));

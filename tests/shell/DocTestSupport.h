@@ -2,6 +2,8 @@
 
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "modules/graphics/GfxTable.h"
+#include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "platform/MemorySettingsStore.h"
@@ -10,6 +12,7 @@
 #include "records/CmdLineOptions.h"
 #include "records/DataFolders.h"
 #include "screen/MainFrame.h"
+#include "screen/TableGraphics.h"
 #include "shell/DocApp.h"
 #include "shell/MemberChoice.h"
 #include "shell/TvDoc.h"
@@ -83,6 +86,54 @@ public:
     void ShowError(const std::string&) override {}
 };
 
+// The test's own pictures over the program's table pictures: the document
+// loads the table's sheets, digits and riichi cut-ins at start-up, and the
+// test pictures hold none of them. Only those come from the program's
+// module, so that a screen picture a test leaves out stays missing.
+class CTablePicturesBeneath : public platform::CResourceModule
+{
+public:
+    explicit CTablePicturesBeneath(const platform::CMemoryResourceModule& own) : m_own(own) {}
+
+    std::span<const uint8_t> FindResource(const platform::ResourceName& type,
+                                          const platform::ResourceName& name) const override
+    {
+        const std::span<const uint8_t> own = m_own.FindResource(type, name);
+        if (!own.empty() || !tablePictures || !IsTablePicture(type, name))
+            return own;
+        const platform::CResourceModule* program = Program();
+        return program != nullptr ? program->FindResource(type, name) : own;
+    }
+
+    // Cleared, the table pictures are missing as well.
+    bool tablePictures = true;
+
+private:
+    static bool IsTablePicture(const platform::ResourceName& type, const platform::ResourceName& name)
+    {
+        if (!type.IsId())
+            return !name.IsId() && name.Text() == "REACH";
+        if (type.Id() != platform::kResourceTypeBitmap || !name.IsId())
+            return false;
+        for (const unsigned id : CTableGraphics::kSheetIds)
+            if (name.Id() == id)
+                return true;
+        for (const gfx::DigitFont& font : gfx::DigitFonts())
+            if (name.Id() == font.picture)
+                return true;
+        return false;
+    }
+    static const platform::CResourceModule* Program()
+    {
+        static std::unique_ptr<CGraphicsModule> module;
+        static const bool opened =
+            CGraphicsModule::Open(TV_GRAPHICS_MODULE, module) == CGraphicsModule::OpenResult::Ok;
+        return opened ? module.get() : nullptr;
+    }
+
+    const platform::CMemoryResourceModule& m_own;
+};
+
 // The application as the document sees it: settings in memory, a graphics
 // module of test pictures, and message boxes that are recorded and answered
 // as set.
@@ -104,7 +155,7 @@ public:
     void SetStartMode(int mode) override { startMode = mode; }
     int GetManualFlag() override { return manual; }
     std::string GetCommandLineText() override { return commandLine; }
-    const platform::CResourceModule* GetGraphicsModule() override { return graphics ? graphics : &module; }
+    const platform::CResourceModule* GetGraphicsModule() override { return graphics ? graphics : &pictures; }
     bool CreateAppPalette() override
     {
         CDibPicture picture;
@@ -163,6 +214,8 @@ public:
     int manual = 0;
     std::string commandLine;
     platform::CMemoryResourceModule module;
+    // The test pictures over the program's table pictures.
+    CTablePicturesBeneath pictures{module};
     // The program's graphics module, for tests that draw the game screen.
     const platform::CResourceModule* graphics = nullptr;
     bool hasPalette = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -81,4 +82,38 @@ TEST(IdleLoop, AStepThatOpensADialogIsNotEnteredAgain)
     EXPECT_EQ(maxDepth, 1);
     EXPECT_EQ(calls, 3);
 }
+// A step that waits in an event loop of its own (the media device's wait)
+// leaves the timer resting, whatever wakes it meanwhile, and the loop goes
+// on after it.
+TEST(IdleLoop, RestsWhileTheStepWaitsInANestedLoop)
+{
+    int calls = 0;
+    bool runningInWait = true;
+    CIdleLoop* self = nullptr;
+    CIdleLoop loop(
+        [&]
+        {
+            if (++calls == 1)
+            {
+                QEventLoop wait;
+                QTimer::singleShot(0, &wait,
+                                   [&]
+                                   {
+                                       self->Wake();
+                                       Spin(10);
+                                       runningInWait = self->IsRunning();
+                                       wait.quit();
+                                   });
+                wait.exec();
+            }
+            return calls < 3 ? 1 : 0;
+        });
+    self = &loop;
+    loop.Wake();
+    Spin(20);
+    EXPECT_FALSE(runningInWait);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(loop.IsRunning());
+}
+
 } // namespace

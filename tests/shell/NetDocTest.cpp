@@ -516,6 +516,32 @@ TEST_F(NetDoc, ClosingTheWindowInTheLobbyLeavesTheSessionBeforeTheShutDown)
     EXPECT_EQ(m_host.Mode(), docmode::kNetLobby);
 }
 
+TEST_F(NetDoc, ClosingTheWindowDuringAGameLeavesItBeforeTheShutDown)
+{
+    StartGame();
+    Run([] { return false; }, 50);
+    const auto guestId = m_guest.Session()->GetOwnId();
+    std::string name;
+    ASSERT_TRUE(m_host.Session()->GetPlayerName(guestId, name));
+    // The exit dialog offers no suspension in a network game; it is
+    // confirmed with its preselected way, quitting the program.
+    int offer = -1;
+    CPalDialog::SetModalRunner(
+        [&offer](CPalDialog& dialog)
+        {
+            if (auto* exit = dynamic_cast<CGameExitDlg*>(&dialog))
+                offer = exit->m_nOffer;
+            return dialog.GetTemplateId() == CGameExitDlg::kTemplateId ? IDOK : IDCANCEL;
+        });
+    EXPECT_FALSE(m_guest.doc->CanCloseFrame()) << "the window waits for the shut-down";
+    CPalDialog::SetModalRunner({});
+    EXPECT_EQ(offer, CGameExitDlg::kOfferNoSuspend);
+    ASSERT_TRUE(Run([&] { return m_guest.Mode() == docmode::kShutdown; }, 5000));
+    EXPECT_FALSE(m_guest.doc->GetEngine().IsRunning());
+    EXPECT_TRUE(Run([&] { return !m_host.Session()->GetPlayerName(guestId, name); }, 5000))
+        << "the host still lists the player who closed the window";
+}
+
 TEST_F(NetDoc, AResizeDuringANetworkGameDrawsTheTableAgainNotTheLobby)
 {
     StartGame();

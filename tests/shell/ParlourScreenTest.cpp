@@ -2,12 +2,15 @@
 // test clock: greetings, pages, choices, the ranking and the game starts.
 
 #include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "records/BuiltinCharacters.h"
 #include "records/GameFile.h"
 #include "records/Parlour.h"
 #include "records/Profile.h"
 #include "records/TutorialPages.h"
 #include "ruletools/ExpertRanking.h"
+#include "screen/GameResultDlg.h"
+#include "screen/ScreenHost.h"
 #include "screen/VirtualKeys.h"
 #include "shell/BeginnerParlour.h"
 #include "shell/ExpertParlour.h"
@@ -353,6 +356,44 @@ TEST_F(Tutorial, TheQuizComesBeforeTheBeginnerGame)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(members.names[static_cast<std::size_t>(i)], GetBuiltinBeginnerName(i));
     EXPECT_EQ(m_app.settings.GetSystemOptions().Tutorial, 0);
+}
+// A beginner game that the user plays on from its result goes straight to
+// the next beginner game: the window keeps its game display throughout.
+TEST_F(Tutorial, PlayingOnAfterABeginnerGameKeepsTheWindowDisplay)
+{
+    OpenBeginnerParlour();
+    Key(vk::kReturn);
+    ASSERT_TRUE(AtPage(3));
+    Key(vk::kDown);
+    Key(vk::kReturn);
+    ASSERT_TRUE(AtPage(7));
+    Key(vk::kReturn);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 200));
+    const int displayMode = m_frame->GetDisplayMode();
+    ASSERT_NE(displayMode, -1);
+    ASSERT_TRUE(m_frame->HasMenuBar());
+
+    // The match ends: its result comes up and the user plays on.
+    m_doc->GetEngine().GetPlaySteps().SetPlayStep(PSTEP_HANCHANRESULT, 0, CPlayStepMachine::kMatchResultOpen);
+    CScreenHost& host = m_doc->GetScreenHost();
+    ASSERT_TRUE(RunUntil([&] { return host.GetGameResultDialog() != nullptr; }, 20, 2000));
+    host.GetGameResultDialog()->End(CGameResultDlg::kPlayOn);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->GetEngine().GetEndChoice() == kEndChoicePlayOn; }, 20, 200));
+    // The match's last step ends the game with that choice.
+    m_doc->GetEngine().GetPlaySteps().SetPlayStep(PSTEP_HANCHANEND, 0, 0);
+    bool kept = true;
+    bool ended = false;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            ended = ended || !m_doc->IsGameRunning();
+            kept = kept && m_frame->GetDisplayMode() == displayMode && m_frame->HasMenuBar();
+            return ended && m_doc->IsGameRunning();
+        },
+        20, 400));
+    EXPECT_TRUE(kept) << "the window left its game display between the games";
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    EXPECT_EQ(m_doc->GetEngine().GetGameType(), kGameLevel1);
 }
 } // namespace
 

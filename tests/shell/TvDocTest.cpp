@@ -466,9 +466,21 @@ TEST_F(TvDoc, TheSpeedPanelOpensOnHoverAndClosesOnAnotherItem)
     EXPECT_EQ(m_app.settings.GetSystemOptions().GameSpeed, 1);
 }
 
-TEST_F(TvDoc, AMissingPalettePictureStopsTheStart)
+// Without the palette picture nothing can be drawn; without the table's
+// pictures no game can be shown: either stops the start with its message.
+namespace
 {
-    m_app.module = platform::CMemoryResourceModule{};
+class TvDocMissingPictures : public TvDoc, public ::testing::WithParamInterface<bool>
+{
+};
+} // namespace
+
+TEST_P(TvDocMissingPictures, StopTheStart)
+{
+    if (GetParam())
+        m_app.module = platform::CMemoryResourceModule{};
+    else
+        m_app.pictures.tablePictures = false;
     Start();
     ASSERT_EQ(m_app.boxes.size(), 1u);
     EXPECT_EQ(m_app.boxes[0].id, 4709);
@@ -476,6 +488,10 @@ TEST_F(TvDoc, AMissingPalettePictureStopsTheStart)
     EXPECT_TRUE(m_doc->IsShutdownDone());
     EXPECT_TRUE(m_doc->CanCloseFrame());
 }
+
+INSTANTIATE_TEST_SUITE_P(PaletteOrTable, TvDocMissingPictures, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param)
+                         { return param.param ? "Palette" : "TablePictures"; });
 
 TEST_F(TvDoc, AnUnreadableYakuFileIsKeptAsideBeforeTheDefaultsReplaceIt)
 {

@@ -158,6 +158,35 @@ TEST(RuleSheet, NumberBoxesClampWhenTheyLoseTheFocus)
     emit top->editingFinished();
     EXPECT_EQ(top->text(), QStringLiteral("30000"));
     EXPECT_TRUE(prompts.m_Messages.isEmpty());
+
+    // Leaving one box corrects that box only: another one's figure stays as
+    // typed until it is left in turn.
+    struct Case
+    {
+        QWidget* page;
+        int typedId;
+        int leftId;
+        QString typed, leftTyped, leftShown;
+    };
+    const Case cases[] = {
+        {&f.hanchan, CRuleHanchan::kYakitoriTenId, CRuleHanchan::kTopTenId, QStringLiteral("8500"),
+         QStringLiteral("45000"), QStringLiteral("40000")},
+        {&f.kyoku, CRuleKyoku::kTsumiTenId, CRuleKyoku::kShugiTenId, QStringLiteral("350"),
+         QStringLiteral("8500"), QStringLiteral("8000")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed.toStdString());
+        QLineEdit* typed = FindControl<QLineEdit>(c.page, c.typedId);
+        QLineEdit* left = FindControl<QLineEdit>(c.page, c.leftId);
+        typed->setText(c.typed);
+        left->setText(c.leftTyped);
+        emit left->editingFinished();
+        EXPECT_EQ(left->text(), c.leftShown);
+        EXPECT_EQ(typed->text(), c.typed);
+        emit typed->editingFinished();
+        EXPECT_NE(typed->text(), c.typed) << "corrected once it is left";
+    }
 }
 
 TEST(RuleSheet, GameTypeRenamesTheExtraRoundCaptions)
