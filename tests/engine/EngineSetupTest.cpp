@@ -36,6 +36,20 @@ protected:
         for (int slot = 0; slot < 4; ++slot)
             ASSERT_TRUE(engine.SetPlayerSlot(slot, names[slot], slot == userSlot, {}));
     }
+    // A free game of the standard cast, seat n at position n.
+    static constexpr const char* kCast[4] = {"Alice", "Bob", "Carol", "Dave"};
+    std::unique_ptr<CEngineUnderTest> MakeSeatedFreeGame()
+    {
+        AddStandardCast();
+        auto engine = MakeEngine();
+        engine->SetGameType(kGameFree, {}, {}, {});
+        const char* names[4] = {kCast[0], kCast[1], kCast[2], kCast[3]};
+        SetCast(*engine, names, 0);
+        EXPECT_TRUE(engine->LoadPlayers());
+        for (int pos = 0; pos < 4; ++pos)
+            engine->Seats().SetSeatAtPos(pos, pos);
+        return engine;
+    }
 };
 
 TEST_F(EngineSetup, ALocalRuleReadsItsRuleSetAndYakuSet)
@@ -369,14 +383,7 @@ private:
 
 TEST_F(EngineSetup, TheFourRecordsOfAMatchAreSavedAllOrNone)
 {
-    AddStandardCast();
-    auto engine = MakeEngine();
-    engine->SetGameType(kGameFree, {}, {}, {});
-    const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
-    SetCast(*engine, names, 0);
-    ASSERT_TRUE(engine->LoadPlayers());
-    for (int pos = 0; pos < 4; ++pos)
-        engine->Seats().SetSeatAtPos(pos, pos);
+    auto engine = MakeSeatedFreeGame();
     MatchResultCopy result;
     for (int seat = 0; seat < 4; ++seat)
     {
@@ -397,26 +404,19 @@ TEST_F(EngineSetup, TheFourRecordsOfAMatchAreSavedAllOrNone)
         FileSizeLimit limit(engine->GetSlotChara(0).StoreImage().size() + 4096);
         engine->CountMatchStats();
     }
-    for (const char* name : names)
+    for (const char* name : kCast)
         EXPECT_EQ(storedGames(name), 0) << name;
     for (const auto& entry : std::filesystem::directory_iterator(UserData()))
         EXPECT_FALSE(platform::IsReplaceTemporaryName(entry.path().filename().string())) << entry.path();
     // Once every file can be written, the four are saved together.
     engine->CountMatchStats();
-    for (const char* name : names)
+    for (const char* name : kCast)
         EXPECT_EQ(storedGames(name), 2) << name;
 }
 
 TEST_F(EngineSetup, TheLastThirteenResultsAreKeptOldestFirst)
 {
-    AddStandardCast();
-    auto engine = MakeEngine();
-    engine->SetGameType(kGameFree, {}, {}, {});
-    const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
-    SetCast(*engine, names, 0);
-    ASSERT_TRUE(engine->LoadPlayers());
-    for (int pos = 0; pos < 4; ++pos)
-        engine->Seats().SetSeatAtPos(pos, pos);
+    auto engine = MakeSeatedFreeGame();
     for (int game = 1; game <= 15; ++game)
     {
         MatchResultCopy result;
