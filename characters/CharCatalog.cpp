@@ -185,6 +185,9 @@ std::string UnreadableCharaReason(const std::string& path)
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (std::filesystem::is_directory(status))
         return "フォルダーです";
+    if (!std::filesystem::exists(status) &&
+        std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+        return "リンク先がありません";
     if (!std::filesystem::is_regular_file(status))
         return "通常のファイルではありません";
     if (::access(path.c_str(), R_OK) != 0)
@@ -266,7 +269,13 @@ bool CCharCatalog::LoadFolder(const std::string& folder, int report, int mode, i
     for (const char* ext : {CPdatDoc::kUserExt, CPdatDoc::kComputerExt})
     {
         const bool user = ext == CPdatDoc::kUserExt;
-        for (const std::string& name : ListFilesWithExtension(m_folder, ext))
+        // A folder, a FIFO or a dangling link with a character's name is no
+        // character, but it is named where a character is missing.
+        std::vector<std::string> others;
+        const std::vector<std::string> names = ListFilesWithExtension(m_folder, ext, &others);
+        for (const std::string& name : others)
+            m_unreadable.push_back({name, UnreadableCharaReason(m_folder + name)});
+        for (const std::string& name : names)
         {
             // A fresh record for every file: a short, empty or older-form file
             // must not inherit the previous character's values.

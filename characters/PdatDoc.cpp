@@ -506,7 +506,8 @@ std::string ResolveFileCase(const std::string& path)
     return found.empty() ? path : folder + found;
 }
 
-std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext)
+std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext,
+                                                std::vector<std::string>* others)
 {
     std::vector<std::string> names;
     const std::string upperExt = UpperAscii(ext);
@@ -516,15 +517,19 @@ std::vector<std::string> ListFilesWithExtension(const std::string& folder, const
         return names;
     for (const fs::directory_entry& entry : it)
     {
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError))
-            continue;
         const std::string name = entry.path().filename().string();
-        if (name.size() > upperExt.size() && UpperExtensionOf(name) == upperExt)
+        if (name.size() <= upperExt.size() || UpperExtensionOf(name) != upperExt)
+            continue;
+        std::error_code typeError;
+        if (entry.is_regular_file(typeError))
             names.push_back(name);
+        else if (others)
+            others->push_back(name);
     }
     // Directory order differs between file systems; name order keeps the
     // lists and the catalogue the same everywhere.
     std::sort(names.begin(), names.end());
+    if (others)
+        std::sort(others->begin(), others->end());
     return names;
 }

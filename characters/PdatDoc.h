@@ -179,6 +179,11 @@ public:
     // Stores the record in the UserData folder under its file title, or
     // under a new file name made from the display name.
     bool SaveChara();
+    // Saves several records as SaveChara does, as one: every file is written
+    // first and then all are put in place together, so that a failure or a
+    // kill leaves either all the old files or all the new ones. false when
+    // one of them was not saved (a read-only file is named and left out).
+    static bool SaveCharaSet(std::span<CPdatDoc* const> docs);
     bool SaveAs(const std::string& path);
     // Reads a file into the record; messages by cause. A zero-length file
     // reads nothing and succeeds.
@@ -250,6 +255,9 @@ public:
 private:
     bool ReadBody(platform::CByteReader& in, bool current);
     void WriteBody(platform::CByteWriter& out) const;
+    // The file SaveChara writes: the record's own, or a new one named from
+    // the display name (empty, with a message, when none could be made).
+    std::string SaveTarget();
     bool HasValidIndices() const;
 };
 
@@ -271,5 +279,7 @@ std::string UpperExtensionOf(const std::string& path);
 // differs only in ASCII letter case, when there is one.
 std::string ResolveFileCase(const std::string& path);
 // The files of a folder whose extension is ext (compared without regard to
-// case), in name order; regular files only.
-std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext);
+// case), in name order; regular files only (the other entries of that
+// extension go to *others, in name order, when asked for).
+std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext,
+                                                std::vector<std::string>* others = nullptr);

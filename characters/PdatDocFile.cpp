@@ -323,20 +323,29 @@ bool CPdatDoc::OnOpenDocument(const std::string& path)
     return true;
 }
 
-bool CPdatDoc::OnSaveDocument(const std::string& path)
+namespace
+{
+// A folder or a read-only file in the target's place is refused with a
+// message: the user made it so.
+bool RefusesSave(const std::string& path)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status))
-    {
-        const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-        if (fs::is_directory(status) || (status.permissions() & writable) == fs::perms::none)
-        {
-            GetCharMessages().ShowMessage(charmsg::kWriteFailed, charmsg::kWriteFailedText,
-                                          CCharMessages::Icon::None);
-            return false;
-        }
-    }
+    if (!fs::exists(status))
+        return false;
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (!fs::is_directory(status) && (status.permissions() & writable) != fs::perms::none)
+        return false;
+    GetCharMessages().ShowMessage(charmsg::kWriteFailed, charmsg::kWriteFailedText,
+                                  CCharMessages::Icon::None);
+    return true;
+}
+} // namespace
+
+bool CPdatDoc::OnSaveDocument(const std::string& path)
+{
+    if (RefusesSave(path))
+        return false;
     const std::vector<uint8_t> bytes = StoreImage();
     errno = 0;
     if (!platform::ReplaceFileContents(path, bytes))
@@ -386,21 +395,60 @@ bool CPdatDoc::OpenByName(const std::string& name, int report, const CCharCatalo
     return OpenChara(path, 0, 0);
 }
 
-bool CPdatDoc::SaveChara()
+std::string CPdatDoc::SaveTarget()
 {
     const std::string folder = GetDataFolders().GetUserDataDir();
     if (folder.empty())
-        return false;
+        return {};
     std::string path;
     if (!m_FileTitle.empty())
-    {
         path = ResolveFileCase(folder + m_FileTitle + "." + (m_UserChara ? kUserExt : kComputerExt));
-    }
     else if (!MakeFileName(path, m_UserChara, m_CharaName, folder))
+        return {};
+    return path;
+}
+
+bool CPdatDoc::SaveChara()
+{
+    const std::string path = SaveTarget();
+    return !path.empty() && OnSaveDocument(path);
+}
+
+bool CPdatDoc::SaveCharaSet(std::span<CPdatDoc* const> docs)
+{
+    platform::CFileSetReplacement replacement;
+    std::vector<std::pair<CPdatDoc*, std::string>> staged;
+    bool all = true;
+    for (CPdatDoc* doc : docs)
     {
+        // A file the user made read-only is named and left out, as a single
+        // save leaves it; the others are still saved together.
+        const std::string path = doc->SaveTarget();
+        if (path.empty() || RefusesSave(path))
+        {
+            all = false;
+            continue;
+        }
+        int number = 0;
+        if (!replacement.Stage(path, doc->StoreImage(), nullptr, &number))
+        {
+            // Nothing is put in place: the written files go with replacement.
+            ReportFileFault(path, FaultOfErrno(number), true, doc->m_ReportBadFormat);
+            return false;
+        }
+        staged.emplace_back(doc, path);
+    }
+    int number = 0;
+    if (!replacement.Commit(nullptr, &number))
+    {
+        // Only a staged set can fail here.
+        ReportFileFault(staged.front().second, FaultOfErrno(number), true,
+                        staged.front().first->m_ReportBadFormat);
         return false;
     }
-    return OnSaveDocument(path);
+    for (const auto& [doc, path] : staged)
+        doc->m_FileTitle = FileTitleOf(path);
+    return all;
 }
 
 bool CPdatDoc::SaveAs(const std::string& path) { return OnSaveDocument(path); }

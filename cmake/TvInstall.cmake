@@ -1,19 +1,31 @@
 # The install rules (the folders are those of cmake/TvInstallDirs.cmake).
 
-# The read-only data folder must not land on the user's own data folder
-# ($XDG_DATA_HOME/tilvar, else ~/.local/share/tilvar, as with the prefix
-# ~/.local): the install would overwrite his characters with their statistics.
+# The read-only data folder must not land on or in the user's own data folder
+# (TILVAR_HOME when set, $XDG_DATA_HOME/tilvar, ~/.local/share/tilvar as with
+# the prefix ~/.local), nor the prefix inside it: the install would overwrite
+# his characters with their statistics, or mix the program into his data.
 string(CONFIGURE [[
-    set(tv_user_data "$ENV{XDG_DATA_HOME}")
-    if(NOT tv_user_data MATCHES "^/")
-        set(tv_user_data "$ENV{HOME}/.local/share")
+    set(tv_user_folders "$ENV{HOME}/.local/share/tilvar")
+    if("$ENV{XDG_DATA_HOME}" MATCHES "^/")
+        list(APPEND tv_user_folders "$ENV{XDG_DATA_HOME}/tilvar")
     endif()
-    get_filename_component(tv_user_data "${tv_user_data}/tilvar" REALPATH)
+    if(NOT "$ENV{TILVAR_HOME}" STREQUAL "")
+        # The program takes a relative TILVAR_HOME from its working folder.
+        get_filename_component(tv_home "$ENV{TILVAR_HOME}" ABSOLUTE)
+        list(APPEND tv_user_folders "${tv_home}")
+    endif()
     get_filename_component(tv_target_data "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@TV_INSTALL_DATA_DIR@" REALPATH)
-    if(tv_target_data STREQUAL tv_user_data)
-        message(FATAL_ERROR "Not installed: ${tv_target_data} is the user's own data folder of the game. "
-            "Choose another prefix (for example /usr/local or ~/opt/tilvar).")
-    endif()
+    get_filename_component(tv_target_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" REALPATH)
+    foreach(tv_user_data IN LISTS tv_user_folders)
+        get_filename_component(tv_user_data "${tv_user_data}" REALPATH)
+        cmake_path(IS_PREFIX tv_user_data "${tv_target_data}" NORMALIZE tv_data_inside)
+        cmake_path(IS_PREFIX tv_user_data "${tv_target_prefix}" NORMALIZE tv_prefix_inside)
+        cmake_path(IS_PREFIX tv_target_data "${tv_user_data}" NORMALIZE tv_user_inside)
+        if(tv_data_inside OR tv_prefix_inside OR tv_user_inside)
+            message(FATAL_ERROR "Not installed: ${tv_target_data} overlaps ${tv_user_data}, the user's own data "
+                "folder of the game. Choose another prefix (for example /usr/local or ~/opt/tilvar).")
+        endif()
+    endforeach()
 ]] tv_data_guard @ONLY)
 install(CODE "${tv_data_guard}")
 

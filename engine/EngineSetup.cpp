@@ -5,6 +5,7 @@
 #include "records/DataFolders.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -455,20 +456,23 @@ void CGameEngine::CountMatchStats()
 
 void CGameEngine::SaveCharacters()
 {
-    for (int slot = 0; slot < kSlots; ++slot)
+    if (m_nGameType == kGameNetHost)
     {
-        if (m_nGameType == kGameNetHost)
-        {
+        for (int slot = 0; slot < kSlots; ++slot)
             m_Host.Net().NetStoreSlotChara(slot);
-            continue;
-        }
-        // A stand-in for a character that could not be read has no file of
-        // its own to keep its record in.
-        if (m_fStandInChara[Slot(slot)])
-            continue;
-        SaveSlotChara(slot);
-        m_Host.App().GetCharCatalog().Update(m_SlotChara[Slot(slot)]);
+        return;
     }
+    // The four records are saved as one set: a kill while saving leaves all
+    // of them as they were before the game or all of them updated. A
+    // stand-in for a character that could not be read has no file of its
+    // own to keep its record in.
+    std::vector<CPdatDoc*> docs;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (!m_fStandInChara[Slot(slot)])
+            docs.push_back(&m_SlotChara[Slot(slot)]);
+    CPdatDoc::SaveCharaSet(docs);
+    for (CPdatDoc* doc : docs)
+        m_Host.App().GetCharCatalog().Update(*doc);
 }
 
 // ---- resume files

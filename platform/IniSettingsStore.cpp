@@ -64,13 +64,38 @@ CIniSettingsStore::CIniSettingsStore(const std::filesystem::path& file, bool use
         m_ok = false;
         return;
     }
+    // QSettings parses a file's groups only when they are first used: every
+    // key is read now, so that damage shows at the start and not as a failed
+    // save at the end.
+    m_settings->allKeys();
     if (m_settings->status() != QSettings::NoError)
     {
         m_ok = false;
         m_openFault = OpenFault::Damaged;
-        if (!KeepCopyAside(m_file, bytes, &m_aside))
+        // The damaged file goes aside, and what could be read of it moves
+        // to a clean working copy, which the next save puts in its place.
+        if (MoveAside(m_file, &m_aside))
+            m_fileExists = false;
+        else
             m_aside.clear();
+        if (!RebuildWorkingCopy())
+            return;
     }
+}
+
+bool CIniSettingsStore::RebuildWorkingCopy()
+{
+    std::vector<std::pair<QString, QVariant>> values;
+    const QStringList keys = m_settings->allKeys();
+    values.reserve(static_cast<std::size_t>(keys.size()));
+    for (const QString& key : keys)
+        values.emplace_back(key, m_settings->value(key));
+    CloseWorkingCopy();
+    if (!OpenWorkingCopy({}))
+        return false;
+    for (const auto& [key, value] : values)
+        m_settings->setValue(key, value);
+    return true;
 }
 
 CIniSettingsStore::~CIniSettingsStore()

@@ -19,10 +19,10 @@ namespace platform
 //
 // The file is outside input: only a regular file of at most kMaxFileSize
 // bytes is read (a folder, a FIFO or a huge file in its place is moved aside
-// and the store starts empty); a damaged file is read as far as it goes and a
-// copy of it is kept aside. QSettings works on a private working copy beside
-// the file; Flush replaces the file from it through a temporary file and a
-// rename, so nothing is ever written through a symbolic link.
+// and the store starts empty); a damaged file is read as far as it goes and
+// moved aside, and the next save writes what was read in its place. QSettings works on a private working copy
+// beside the file; Flush replaces the file from it through a temporary file and a rename, so nothing is ever
+// written through a symbolic link.
 //
 // A user-only store keeps its file readable by its owner alone (mode 0600),
 // since it may hold protected secrets.
@@ -46,9 +46,8 @@ public:
     // false when the file could not be prepared or was not a readable INI file
     // (the store then starts empty or with what could be read).
     bool Ok() const { return m_ok; }
-    // What was wrong with the file when it was opened, and where the
-    // unreadable file or a copy of the damaged one was kept (empty when it
-    // could not be kept).
+    // What was wrong with the file when it was opened, and where it was kept
+    // aside (empty when it could not be moved).
     enum class OpenFault
     {
         None,
@@ -72,6 +71,8 @@ private:
     bool ReadFile(std::vector<uint8_t>& bytes);
     bool OpenWorkingCopy(const std::vector<uint8_t>& bytes);
     void CloseWorkingCopy();
+    // Moves the values read so far to a fresh, empty working copy.
+    bool RebuildWorkingCopy();
 
     std::filesystem::path m_file;
     std::filesystem::path m_work;

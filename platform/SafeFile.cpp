@@ -38,6 +38,16 @@ namespace platform
 bool ReplaceFileContents(const std::filesystem::path& target, std::span<const uint8_t> data,
                          std::string* error, int* errorNumber, unsigned newFileMode)
 {
+    CFileSetReplacement replacement;
+    return replacement.Stage(target, data, error, errorNumber, newFileMode) &&
+           replacement.Commit(error, errorNumber);
+}
+
+CFileSetReplacement::~CFileSetReplacement() { Discard(); }
+
+bool CFileSetReplacement::Stage(const std::filesystem::path& target, std::span<const uint8_t> data,
+                                std::string* error, int* errorNumber, unsigned newFileMode)
+{
     namespace fs = std::filesystem;
     auto fail = [&](int number, const std::string& what)
     {
@@ -47,6 +57,14 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::span<const ui
         return false;
     };
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A folder in the target's place could not be renamed over: refused
+    // before anything is written, so that a set fails as a whole.
+    struct stat old
+    {
+    };
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return fail(EISDIR, "cannot replace " + target.string());
     std::string pattern = (folder / (target.filename().string() + ".tmpXXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
@@ -63,18 +81,43 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::span<const ui
     // mkstemp creates the file readable by the owner only; the new file keeps
     // the permissions of the regular file it replaces, or takes those asked
     // for. A symbolic link is replaced, never followed.
-    struct stat old
-    {
-    };
-    const bool replacesFile = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacesFile = exists && S_ISREG(old.st_mode);
     ::chmod(pattern.c_str(), replacesFile ? (old.st_mode & 07777) : (newFileMode & 07777));
-    if (::rename(pattern.c_str(), target.c_str()) != 0)
-    {
-        const int renameErrno = errno;
-        ::unlink(pattern.c_str());
-        return fail(renameErrno, "cannot replace " + target.string());
-    }
+    m_staged.push_back({target, pattern});
     return true;
+}
+
+bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
+{
+    // Everything is on disk already: the renames follow one another with
+    // nothing in between.
+    bool ok = true;
+    for (const Staged& staged : m_staged)
+    {
+        if (!ok)
+        {
+            ::unlink(staged.temporary.c_str());
+            continue;
+        }
+        if (::rename(staged.temporary.c_str(), staged.target.c_str()) != 0)
+        {
+            const int renameErrno = errno;
+            ::unlink(staged.temporary.c_str());
+            SetError(error, "cannot replace " + staged.target.string() + ": " + std::strerror(renameErrno));
+            if (errorNumber)
+                *errorNumber = renameErrno;
+            ok = false;
+        }
+    }
+    m_staged.clear();
+    return ok;
+}
+
+void CFileSetReplacement::Discard()
+{
+    for (const Staged& staged : m_staged)
+        ::unlink(staged.temporary.c_str());
+    m_staged.clear();
 }
 
 bool IsReplaceTemporaryName(const std::string& fileName)
@@ -139,18 +182,6 @@ void ShiftBadCopies(const std::filesystem::path& file)
                  platform::BadCopyPath(file, generation + 1).c_str());
 }
 } // namespace
-
-bool KeepCopyAside(const std::filesystem::path& file, std::span<const uint8_t> bytes,
-                   std::filesystem::path* aside, std::string* error)
-{
-    ShiftBadCopies(file);
-    const std::filesystem::path target = BadCopyPath(file, 0);
-    if (!ReplaceFileContents(target, bytes, error, nullptr, 0600))
-        return false;
-    if (aside)
-        *aside = target;
-    return true;
-}
 
 bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside, std::string* error)
 {

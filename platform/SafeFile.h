@@ -20,6 +20,35 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::span<const ui
                          std::string* error = nullptr, int* errorNumber = nullptr,
                          unsigned newFileMode = 0644);
 
+// Replaces several files as one: Stage writes each one's bytes to a temporary
+// file beside its target and flushes it to disk, and Commit then renames them
+// all over their targets one right after another. A failed Stage, or a kill
+// before Commit, leaves every target as it was; what is not committed is
+// removed (a killed program's temporary files are swept at the next start).
+class CFileSetReplacement
+{
+public:
+    CFileSetReplacement() = default;
+    ~CFileSetReplacement();
+    CFileSetReplacement(const CFileSetReplacement&) = delete;
+    CFileSetReplacement& operator=(const CFileSetReplacement&) = delete;
+
+    // As ReplaceFileContents, up to the rename.
+    bool Stage(const std::filesystem::path& target, std::span<const uint8_t> data,
+               std::string* error = nullptr, int* errorNumber = nullptr, unsigned newFileMode = 0644);
+    bool Commit(std::string* error = nullptr, int* errorNumber = nullptr);
+    void Discard();
+    std::size_t StagedCount() const { return m_staged.size(); }
+
+private:
+    struct Staged
+    {
+        std::filesystem::path target;
+        std::string temporary;
+    };
+    std::vector<Staged> m_staged;
+};
+
 // Reads a whole file; one larger than maxBytes is refused (reading stops as
 // soon as it passes the limit) and data is left as it was.
 bool ReadFileContents(const std::filesystem::path& source, std::size_t maxBytes, std::vector<uint8_t>& data,
@@ -43,8 +72,4 @@ constexpr int kKeptBadCopies = 3;
 bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside = nullptr,
                std::string* error = nullptr);
 std::filesystem::path BadCopyPath(const std::filesystem::path& file, int generation);
-// As MoveAside, for a file that stays in use: its bytes as read are kept as
-// "<name>.bad" (owner-only, since they may hold sealed secrets).
-bool KeepCopyAside(const std::filesystem::path& file, std::span<const uint8_t> bytes,
-                   std::filesystem::path* aside = nullptr, std::string* error = nullptr);
 } // namespace platform

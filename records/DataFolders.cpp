@@ -258,6 +258,8 @@ std::string DescribeFileError(int errorNumber)
     case ENOENT:
     case ENOTDIR:
         return "フォルダーが見つかりません";
+    case ELOOP:
+        return "リンクが循環しています";
     case 0:
         return "原因は不明です";
     default:

@@ -470,6 +470,10 @@ std::string ContradictionOf(const AgariSituation& s)
         return "ippatsu: needs riichi";
     if (s.first && s.melds.GetCount() > 0)
         return "first: the first uninterrupted turn has no melds";
+    // Robbing a kan answers another seat's call, and any call ends the first
+    // uninterrupted go-around.
+    if (s.first && s.chankan)
+        return "first: robbing a kan needs a call, and the first uninterrupted turn comes before any";
     if (s.first && s.last)
         return "first: the first uninterrupted turn is not the last tile of the wall";
     // Riichi is declared with a discard, after the first turn's draw.

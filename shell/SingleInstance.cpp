@@ -1,9 +1,12 @@
 #include "shell/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -11,12 +14,28 @@ namespace
 constexpr int kAnswerMs = 2000;
 constexpr char kRaise[] = "raise\n";
 
-QString DefaultFolder()
+QString DefaultSocketFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
     return folder;
+}
+
+QString LockFileOf(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(CSingleInstance::kLockFileName));
+}
+
+// A socket of this user's: a note in a shared folder cannot point the
+// second start at someone else's socket.
+bool IsOwnSocket(const QString& path)
+{
+    struct stat st
+    {
+    };
+    const QByteArray native = QFile::encodeName(path);
+    return ::lstat(native.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid();
 }
 } // namespace
 
@@ -27,27 +46,63 @@ CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent)
 
 CSingleInstance::~CSingleInstance() { Release(); }
 
-CSingleInstance::Result CSingleInstance::Acquire(const QString& folder, const QString& name)
+CSingleInstance::Result CSingleInstance::Acquire(const QStringList& folders, const QString& socketFolder,
+                                                 const QString& display, const QString& name)
 {
-    const QString dir = folder.isEmpty() ? DefaultFolder() : folder;
-    // The names carry the user id: the temporary folder may be shared.
-    const QString base = dir + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(::getuid());
-    auto lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    // A lock is stale only when its owner has gone.
-    lock->setStaleLockTime(0);
-    const QString socketName = base + QStringLiteral(".sock");
-    if (lock->tryLock(0))
+    Release();
+    m_busyFolder.clear();
+    for (const QString& folder : folders)
     {
-        m_pLock = std::move(lock);
-        QLocalServer::removeServer(socketName);
-        m_server.setSocketOptions(QLocalServer::UserAccessOption);
-        m_server.listen(socketName);
-        return Result::First;
+        auto lock = std::make_unique<platform::CFileLock>();
+        switch (lock->TryLock(QFile::encodeName(LockFileOf(folder)).toStdString()))
+        {
+        case platform::CFileLock::Result::Held:
+            m_locks.push_back(std::move(lock));
+            break;
+        case platform::CFileLock::Result::Busy:
+            Release();
+            m_busyFolder = folder;
+            return AskToRaise(LockFileOf(folder), display);
+        case platform::CFileLock::Result::Failed:
+            // A folder where no lock can be made (read-only, say) does not
+            // stop the start: the program runs on what it can use.
+            break;
+        }
     }
-    if (lock->error() != QLockFile::LockFailedError)
-        return Result::First; // the lock cannot be made: the program starts anyway
+    if (m_locks.empty())
+        return Result::First;
+    // The socket's name follows the first folder, so programs on other data
+    // folders listen beside this one; holding the folder's lock, no other
+    // program can be listening on it.
+    const QByteArray key = QCryptographicHash::hash(folders.front().toUtf8(), QCryptographicHash::Sha256);
+    const QString socketName =
+        QDir(socketFolder.isEmpty() ? DefaultSocketFolder() : socketFolder)
+            .filePath(name + QLatin1Char('-') + QString::number(::getuid()) + QLatin1Char('-') +
+                      QString::fromLatin1(key.toHex().left(12)) + QStringLiteral(".sock"));
+    QLocalServer::removeServer(socketName);
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (m_server.listen(socketName))
+    {
+        const std::string note = (socketName + QLatin1Char('\n') + display + QLatin1Char('\n')).toStdString();
+        for (const auto& lock : m_locks)
+            lock->WriteNote(note);
+    }
+    return Result::First;
+}
+
+CSingleInstance::Result CSingleInstance::AskToRaise(const QString& lockFile, const QString& display) const
+{
+    const std::optional<std::string> note =
+        platform::CFileLock::ReadNote(QFile::encodeName(lockFile).toStdString());
+    if (!note)
+        return Result::NoAnswer;
+    const QStringList lines = QString::fromStdString(*note).split(QLatin1Char('\n'));
+    // A program on another display would come forward where this user
+    // cannot see it.
+    if (lines.size() < 2 || lines[1] != display || !IsOwnSocket(lines[0]))
+        return Result::NoAnswer;
     QLocalSocket socket;
-    socket.connectToServer(socketName);
+    socket.connectToServer(lines[0]);
     if (!socket.waitForConnected(kAnswerMs))
         return Result::NoAnswer;
     socket.write(kRaise, sizeof kRaise - 1);
@@ -60,11 +115,7 @@ CSingleInstance::Result CSingleInstance::Acquire(const QString& folder, const QS
 void CSingleInstance::Release()
 {
     m_server.close();
-    if (m_pLock)
-    {
-        m_pLock->unlock();
-        m_pLock.reset();
-    }
+    m_locks.clear();
 }
 
 void CSingleInstance::OnConnection()

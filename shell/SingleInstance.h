@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/FileLock.h"
+
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
-// One running program per user: a lock file and a local socket of the same
-// name in the user's runtime folder. A second start asks the first to raise
-// its window; a held lock whose owner does not answer is reported; a lock
-// whose owner is gone is taken over.
+// One running program per data folder: a lock file in each folder the
+// program writes (its data and settings folders), held while it runs and let
+// go by the kernel when it ends however it ends. The holder listens on a
+// local socket and names it, with its display, in the lock files; a second
+// start on the same folders asks it to raise its window when both show on
+// one display, and otherwise is told which folder is in use.
 class CSingleInstance : public QObject
 {
     Q_OBJECT
@@ -18,20 +23,26 @@ class CSingleInstance : public QObject
 public:
     enum class Result
     {
-        First,    // this is the only program (or the lock could not be made)
-        Raised,   // another program runs and was asked to come forward
-        NoAnswer, // another program holds the lock but does not answer
+        First,    // this is the only program (or no lock could be made)
+        Raised,   // another program runs here and was asked to come forward
+        NoAnswer, // another program holds a folder but cannot be raised here
     };
 
     static constexpr const char* kName = "Corvandel_Tilvar5";
+    static constexpr const char* kLockFileName = "tilvar.lock";
 
     explicit CSingleInstance(QObject* parent = nullptr);
     ~CSingleInstance() override;
 
-    // folder: where the lock and the socket live (empty: the runtime folder).
-    Result Acquire(const QString& folder = {}, const QString& name = QString::fromLatin1(kName));
+    // folders: the folders to hold. socketFolder: where the socket lives
+    // (empty: the runtime folder). display: names the display this program
+    // shows on; a program on another display is not raised.
+    Result Acquire(const QStringList& folders, const QString& socketFolder = {}, const QString& display = {},
+                   const QString& name = QString::fromLatin1(kName));
     void Release();
-    bool HoldsLock() const { return m_pLock != nullptr; }
+    bool HoldsLock() const { return !m_locks.empty(); }
+    // After Raised or NoAnswer: the folder the other program holds.
+    const QString& BusyFolder() const { return m_busyFolder; }
 
 signals:
     // A second start asked this program to raise its window.
@@ -39,7 +50,9 @@ signals:
 
 private:
     void OnConnection();
+    Result AskToRaise(const QString& lockFile, const QString& display) const;
 
-    std::unique_ptr<QLockFile> m_pLock;
+    std::vector<std::unique_ptr<platform::CFileLock>> m_locks;
     QLocalServer m_server;
+    QString m_busyFolder;
 };

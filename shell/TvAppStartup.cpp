@@ -18,11 +18,13 @@
 #include "widgets/SoundDlg.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSysInfo>
 
 #include <filesystem>
 
@@ -37,7 +39,27 @@ constexpr int kStrEndSession = 4211;
 QWidget* MainWindowOf(const CTvAppState& state) { return state.m_pFrame.get(); }
 
 QString SettingsFileText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// Where the program shows: a program on another machine or display is not
+// raised, since the player would not see it come forward.
+QString DisplayName()
+{
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    return QSysInfo::machineHostName() + QLatin1Char('/') + QGuiApplication::platformName() +
+           QLatin1Char(':') + QString::fromLocal8Bit(wayland.isEmpty() ? qgetenv("DISPLAY") : wayland);
+}
 } // namespace
+
+QString AlreadyRunningText(const QString& folder)
+{
+    QString text = tvres::LoadString(kStrAlreadyRunning);
+    if (!folder.isEmpty())
+        text +=
+            QString::fromUtf8("\nフォルダー［ %1 ］を使う Tilvar が、ほかの画面か端末で動いています。"
+                              "同じフォルダーで二つ同時には動かせません。先に起動した方を終了してください。")
+                .arg(QDir::toNativeSeparators(folder));
+    return text;
+}
 
 QString SettingsOpenNote(const platform::CIniSettingsStore& store)
 {
@@ -327,12 +349,20 @@ bool CTvApp::InitInstance()
     s.m_strCommandLine = args.join(QLatin1Char(' ')).toStdString();
     s.m_Switches = ParseSwitches(s.m_strCommandLine);
 
-    switch (s.m_Instance.Acquire())
+    // One program per data folder and settings folder, whichever session or
+    // terminal it was started from. The settings folder of a first start is
+    // made now, so that it is held from the start.
+    const std::filesystem::path settingsFolder = platform::UserSettingsFile().parent_path();
+    std::error_code folderError;
+    std::filesystem::create_directories(settingsFolder, folderError);
+    const QStringList folders = {QDir::cleanPath(QString::fromStdString(GetDataFolders().GetWorkDir())),
+                                 QDir::cleanPath(QString::fromStdString(settingsFolder.string()))};
+    switch (s.m_Instance.Acquire(folders, {}, DisplayName()))
     {
     case CSingleInstance::Result::Raised:
         return false;
     case CSingleInstance::Result::NoAnswer:
-        s.MessageBox(kStrAlreadyRunning, tvres::LoadString(kStrAlreadyRunning), DocBox::Ok);
+        s.MessageBox(kStrAlreadyRunning, AlreadyRunningText(s.m_Instance.BusyFolder()), DocBox::Ok);
         return false;
     case CSingleInstance::Result::First:
         break;

@@ -104,3 +104,6 @@ class CIniSettingsStore;
 // (empty when it could), and when the settings could not be saved.
 QString SettingsOpenNote(const platform::CIniSettingsStore& store);
 QString SettingsFlushNote(const platform::CIniSettingsStore& store);
+// What a second start is told when another program holds one of its folders
+// and cannot be raised on this display (folder: the folder in use).
+QString AlreadyRunningText(const QString& folder);

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "resources/TvResources.h"
 
@@ -127,6 +126,14 @@ int CTvDoc::LoadGameFile(const std::string& path, int& nextMode, int& nextPhase,
     const int result = ReadGameFile(path, nextMode, nextPhase, fault, resumeFile);
     if (result == -2)
         m_App.MessageBox(kStrNotGameFile, tvres::LoadString(kStrNotGameFile), DocBox::Ok);
+    // Something that cannot be read stands in the file's place: it is named
+    // with its cause (a missing file says nothing).
+    std::error_code ec;
+    if (result == -1 && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        m_App.MessageBox(kStrBadFile,
+                         WithPath(kStrBadFile, path) + QStringLiteral("\n") + QString::fromStdString(fault) +
+                             QStringLiteral("。"),
+                         DocBox::OkError);
     return result;
 }
 
@@ -137,11 +144,21 @@ int CTvDoc::ReadGameFile(const std::string& path, int& nextMode, int& nextPhase,
     std::string error;
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
+    if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR)
     {
-        fault = DescribeFileError(ENOENT);
+        // A link that loops, a folder that may not be searched.
+        fault = DescribeFileError(ec.value());
         return -1;
     }
+    if (!std::filesystem::exists(status))
+    {
+        fault = std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))
+                    ? "リンク先がありません"
+                    : DescribeFileError(ENOENT);
+        return -1;
+    }
+    // Only a regular file is opened: a FIFO would hold the program until
+    // something writes to it.
     if (!std::filesystem::is_regular_file(status))
     {
         fault = "通常のファイルではありません";
@@ -212,8 +229,11 @@ int CTvDoc::ReadGameFile(const std::string& path, int& nextMode, int& nextPhase,
 
 int CTvDoc::ResumeNameExists(const std::string& name)
 {
-    std::ifstream in(GameFilePath(name), std::ios::binary);
-    return in.is_open() ? 0 : -1;
+    // Whatever stands in the file's place counts, and nothing is opened: a
+    // FIFO, a dangling link or a file that may not be read is named when the
+    // game is loaded, instead of hanging the start or being passed over.
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(GameFilePath(name), ec)) ? 0 : -1;
 }
 
 bool CTvDoc::ResumeFileExists(int kind)

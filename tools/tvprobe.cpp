@@ -312,28 +312,14 @@ std::string RedFiveRuleError(const AgariSituation& situation)
     return {};
 }
 
-// A table shows one dora indicator, and one more after each kan. (The hand notation itself
-// takes up to five, which the rules tests use to make dora.)
-std::string DoraCountError(const AgariSituation& situation)
-{
-    int kans = 0;
-    for (int i = 0; i < situation.melds.GetCount(); ++i)
-        kans += situation.melds.GetAt(i).GetKind() == kFormKantsu ? 1 : 0;
-    const int indicators = situation.doraIndicators.GetCount();
-    if (indicators <= 1 + kans)
-        return {};
-    return "dora: " + std::to_string(indicators) + " indicators need " + std::to_string(indicators - 1) +
-           (indicators == 2 ? " kan" : " kans") + " among the melds";
-}
-
 // Parses a finished hand and checks it against what a table can deal with the built-in yaku.
 bool ParseProbeAgariLine(const std::string& line, AgariSituation& situation, std::string& error)
 {
     if (!ParseAgariLine(line, situation, &error))
         return false;
-    error = DoraCountError(situation);
-    if (error.empty())
-        error = RedFiveRuleError(situation);
+    // A kan by any seat turns a new dora indicator, so the winner's own melds
+    // say nothing of how many there are: the notation's limit of five holds.
+    error = RedFiveRuleError(situation);
     return error.empty();
 }
 

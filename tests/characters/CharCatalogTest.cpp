@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/characters/CharTestSupport.h"
 
@@ -175,6 +176,8 @@ TEST_F(CharCatalogTest, BadFilesAreSkippedAndTheScanGoesOn)
     Save({"LONGTITLE.KCC", "LongTitle"});
     Save({"NAME0000.KCC", "A name far too long for the list"});
     fs::create_directories(UserData() + "DIR00000.KCC");
+    ASSERT_EQ(::mkfifo((UserData() + "FIFO0000.KCC").c_str(), 0600), 0);
+    fs::create_symlink(UserData() + "GONE0000.KUC", UserData() + "LINK0000.KUC");
     {
         RecordingMessages messages;
         CCharCatalog catalog;
@@ -192,7 +195,9 @@ TEST_F(CharCatalogTest, BadFilesAreSkippedAndTheScanGoesOn)
         const std::string damaged = "壊れているか、キャラクターファイルではありません";
         EXPECT_EQ(unreadable,
                   (std::vector<std::string>{"BAD00000.KCC: " + damaged, "BAD00001.KUC: " + damaged,
-                                            "EMPTY000.KCC: 空のファイルです"}));
+                                            "DIR00000.KCC: フォルダーです", "EMPTY000.KCC: 空のファイルです",
+                                            "FIFO0000.KCC: 通常のファイルではありません",
+                                            "LINK0000.KUC: リンク先がありません"}));
         EXPECT_NE(catalog.DescribeUnreadableFiles().find("BAD00000.KCC（" + damaged + "）"),
                   std::string::npos);
     }

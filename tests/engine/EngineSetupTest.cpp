@@ -1,11 +1,14 @@
 #include "characters/CharaParams.h"
 #include "engine/GameEngine.h"
+#include "platform/SafeFile.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"
 #include "rules/YakuData.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/EngineUnderTest.h"
@@ -32,6 +35,20 @@ protected:
     {
         for (int slot = 0; slot < 4; ++slot)
             ASSERT_TRUE(engine.SetPlayerSlot(slot, names[slot], slot == userSlot, {}));
+    }
+    // A free game of the standard cast, seat n at position n.
+    static constexpr const char* kCast[4] = {"Alice", "Bob", "Carol", "Dave"};
+    std::unique_ptr<CEngineUnderTest> MakeSeatedFreeGame()
+    {
+        AddStandardCast();
+        auto engine = MakeEngine();
+        engine->SetGameType(kGameFree, {}, {}, {});
+        const char* names[4] = {kCast[0], kCast[1], kCast[2], kCast[3]};
+        SetCast(*engine, names, 0);
+        EXPECT_TRUE(engine->LoadPlayers());
+        for (int pos = 0; pos < 4; ++pos)
+            engine->Seats().SetSeatAtPos(pos, pos);
+        return engine;
     }
 };
 
@@ -338,16 +355,68 @@ TEST_F(EngineSetup, TheMatchMovesRatingsTowardsTheTableAndRecordsTheResult)
     }
 }
 
+// Files this process writes may not grow past a size while it lives: a write
+// beyond it fails with EFBIG, as on a full disk, instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(EngineSetup, TheFourRecordsOfAMatchAreSavedAllOrNone)
+{
+    auto engine = MakeSeatedFreeGame();
+    MatchResultCopy result;
+    for (int seat = 0; seat < 4; ++seat)
+    {
+        result.seat[static_cast<std::size_t>(seat)][0] = seat;
+        result.seat[static_cast<std::size_t>(seat)][6] = 10 - 10 * seat;
+    }
+    engine->SetMatchResult(result);
+    const auto storedGames = [this](const char* name)
+    {
+        CPdatDoc stored;
+        EXPECT_TRUE(stored.OpenByName(name, 0, &m_catalog)) << name;
+        return stored.m_Counters[counter::kGames];
+    };
+    // The last seat's record has outgrown what may be written: its file
+    // fails while the three before it could be written.
+    engine->GetSlotChara(3).SetProfile(std::string(16384, 'x'));
+    {
+        FileSizeLimit limit(engine->GetSlotChara(0).StoreImage().size() + 4096);
+        engine->CountMatchStats();
+    }
+    for (const char* name : kCast)
+        EXPECT_EQ(storedGames(name), 0) << name;
+    for (const auto& entry : std::filesystem::directory_iterator(UserData()))
+        EXPECT_FALSE(platform::IsReplaceTemporaryName(entry.path().filename().string())) << entry.path();
+    // Once every file can be written, the four are saved together.
+    engine->CountMatchStats();
+    for (const char* name : kCast)
+        EXPECT_EQ(storedGames(name), 2) << name;
+}
+
 TEST_F(EngineSetup, TheLastThirteenResultsAreKeptOldestFirst)
 {
-    AddStandardCast();
-    auto engine = MakeEngine();
-    engine->SetGameType(kGameFree, {}, {}, {});
-    const char* names[4] = {"Alice", "Bob", "Carol", "Dave"};
-    SetCast(*engine, names, 0);
-    ASSERT_TRUE(engine->LoadPlayers());
-    for (int pos = 0; pos < 4; ++pos)
-        engine->Seats().SetSeatAtPos(pos, pos);
+    auto engine = MakeSeatedFreeGame();
     for (int game = 1; game <= 15; ++game)
     {
         MatchResultCopy result;

@@ -39,6 +39,13 @@ if HOME="$work/user" XDG_DATA_HOME="" cmake --install "$build" --prefix "$work/u
 fi
 grep -q "Not installed" "$work/refused.log" || fail "no reason given: $(tail -3 "$work/refused.log")"
 [ -e "$work/user/.local" ] && fail "the refused install wrote into ~/.local"
+# So is a prefix inside the data folder TILVAR_HOME names.
+if HOME="$work/user" TILVAR_HOME="$work/user/game" cmake --install "$build" --prefix "$work/user/game/opt" \
+    >"$work/refused.log" 2>&1; then
+    fail "the install into TILVAR_HOME, the user's data folder, went through"
+fi
+grep -q "Not installed" "$work/refused.log" || fail "no reason given: $(tail -3 "$work/refused.log")"
+[ -e "$work/user/game/opt" ] && fail "the refused install wrote into TILVAR_HOME"
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "$(tail -5 "$work/install.log")"

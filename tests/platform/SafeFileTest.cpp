@@ -45,6 +45,45 @@ TEST_F(SafeFileTest, FailureKeepsTheOldFile)
     EXPECT_FALSE(platform::ReplaceFileContents(m_dir / "missing" / "x.dat", std::vector<uint8_t>{1}, &error));
 }
 
+TEST_F(SafeFileTest, ASetOfFilesIsReplacedAllOrNone)
+{
+    const std::vector<uint8_t> old = {1};
+    const std::vector<uint8_t> next = {2, 2};
+    const fs::path a = m_dir / "a.dat";
+    const fs::path b = m_dir / "b.dat";
+    const auto read = [](const fs::path& file)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(platform::ReadFileContents(file, 100, bytes));
+        return bytes;
+    };
+    ASSERT_TRUE(platform::ReplaceFileContents(a, old));
+    ASSERT_TRUE(platform::ReplaceFileContents(b, old));
+    {
+        // A set whose last file cannot be written, and one never committed
+        // (as when the program is killed): every file stays as it was.
+        platform::CFileSetReplacement failed;
+        ASSERT_TRUE(failed.Stage(a, next));
+        ASSERT_TRUE(failed.Stage(b, next));
+        int number = 0;
+        EXPECT_FALSE(failed.Stage(m_dir / "missing" / "c.dat", next, nullptr, &number));
+        EXPECT_EQ(number, ENOENT);
+        platform::CFileSetReplacement abandoned;
+        ASSERT_TRUE(abandoned.Stage(a, next));
+    }
+    EXPECT_EQ(read(a), old);
+    EXPECT_EQ(read(b), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+    platform::CFileSetReplacement set;
+    ASSERT_TRUE(set.Stage(a, next));
+    ASSERT_TRUE(set.Stage(b, next));
+    EXPECT_EQ(read(a), old);
+    ASSERT_TRUE(set.Commit());
+    EXPECT_EQ(read(a), next);
+    EXPECT_EQ(read(b), next);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
 TEST_F(SafeFileTest, ReadRefusesFilesOverTheLimit)
 {
     const fs::path file = m_dir / "big.dat";

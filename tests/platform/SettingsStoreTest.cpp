@@ -270,28 +270,53 @@ TEST_F(IniSettingsStoreTest, WhatCannotBeReadIsMovedAsideAndTheStoreStartsEmpty)
     }
 }
 
-TEST_F(IniSettingsStoreTest, ADamagedFileIsReadAsFarAsItGoesAndACopyKept)
+TEST_F(IniSettingsStoreTest, ADamagedFileIsReadAsFarAsItGoesMovedAsideAndSavedAgain)
 {
     const fs::path file = m_dir / "tilvar.ini";
-    const std::string text = "[Software]\nCorvandel\\TILVAR\\6.0\\System\\Size=2\n[broken\n";
+    const std::string good = "[Software]\nCorvandel\\TILVAR\\6.0\\System\\Size=2\n";
+    struct Case
     {
-        std::FILE* f = std::fopen(file.c_str(), "w");
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"an unclosed group", good + "[broken\n"},
+        // Found only once QSettings parses the group, after opening.
+        {"garbage appended", good + "\x01\x02\x03garbage\xff\xfe\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        {
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(c.text.data(), 1, c.text.size(), f);
+            std::fclose(f);
+        }
+        {
+            platform::CIniSettingsStore store(file, true);
+            EXPECT_EQ(store.GetOpenFault(), platform::CIniSettingsStore::OpenFault::Damaged);
+            EXPECT_EQ(store.ReadInt(kSystem, "Size"), 2);
+            EXPECT_EQ(store.GetAsidePath(), m_dir / "tilvar.ini.bad");
+            EXPECT_FALSE(fs::exists(file));
+            ASSERT_TRUE(store.WriteInt(kSystem, "Other", 3));
+            // The settings are saved again, from then on.
+            EXPECT_TRUE(store.Flush()) << store.GetFlushError();
+            ASSERT_TRUE(store.WriteInt(kSystem, "Other", 4));
+        }
+        std::FILE* f = std::fopen((m_dir / "tilvar.ini.bad").c_str(), "rb");
         ASSERT_NE(f, nullptr);
-        std::fputs(text.c_str(), f);
+        char kept[128] = {};
+        const std::size_t n = std::fread(kept, 1, sizeof kept, f);
         std::fclose(f);
+        EXPECT_EQ(std::string(kept, n), c.text);
+        platform::CIniSettingsStore reopened(file, true);
+        EXPECT_EQ(reopened.GetOpenFault(), platform::CIniSettingsStore::OpenFault::None);
+        EXPECT_EQ(reopened.ReadInt(kSystem, "Size"), 2);
+        EXPECT_EQ(reopened.ReadInt(kSystem, "Other"), 4);
     }
-    {
-        platform::CIniSettingsStore store(file, false);
-        EXPECT_EQ(store.GetOpenFault(), platform::CIniSettingsStore::OpenFault::Damaged);
-        EXPECT_EQ(store.ReadInt(kSystem, "Size"), 2);
-        EXPECT_EQ(store.GetAsidePath(), m_dir / "tilvar.ini.bad");
-    }
-    std::FILE* f = std::fopen((m_dir / "tilvar.ini.bad").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char kept[128] = {};
-    const std::size_t n = std::fread(kept, 1, sizeof kept, f);
-    std::fclose(f);
-    EXPECT_EQ(std::string(kept, n), text);
 }
 
 TEST_F(IniSettingsStoreTest, ALinkInTheFilesPlaceIsReadButNeverWrittenThrough)

@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "resources/TvResources.h"
 #include "tests/shell/DocTestSupport.h"
@@ -211,6 +213,12 @@ TEST_F(GameFiles, DamagedFilesAreRefusedWithTheirMessages)
     m_app.boxes.clear();
     EXPECT_EQ(m_doc->LoadGameFile(SystemFile("Missing.TVG"), mode, phase), -1);
     EXPECT_TRUE(m_app.boxes.empty());
+    // A FIFO in the file's place is named, never opened.
+    ASSERT_EQ(::mkfifo(SystemFile("Fifo.TVG").c_str(), 0600), 0);
+    EXPECT_EQ(m_doc->LoadGameFile(SystemFile("Fifo.TVG"), mode, phase), -1);
+    ASSERT_EQ(m_app.boxes.size(), 1u);
+    EXPECT_EQ(m_app.boxes[0].id, 4723);
+    EXPECT_TRUE(m_app.boxes[0].text.contains(QString::fromStdString(SystemFile("Fifo.TVG"))));
 }
 
 TEST_F(GameFiles, AResumeFileThatCannotBeLoadedIsKeptAsideAndNamed)
@@ -222,24 +230,64 @@ TEST_F(GameFiles, AResumeFileThatCannotBeLoadedIsKeptAsideAndNamed)
     m_doc.reset();
     m_frame.reset();
     StartOnScreens();
+    namespace fs = std::filesystem;
+    enum class Place
+    {
+        Bytes,
+        Folder,
+        Fifo,
+        LoopingLink,
+        DanglingLink,
+        Unreadable,
+    };
     struct Case
     {
         const char* what;
+        Place place;
         std::vector<uint8_t> bytes;
+        const char* cause = nullptr;
     };
-    const std::vector<Case> cases = {
-        {"not a game file", {'n', 'o'}},
-        {"truncated body", std::vector<uint8_t>(game.begin(), game.begin() + game.size() / 2)},
-        {"header only", std::vector<uint8_t>(game.begin(), game.begin() + gamefile::kShortHeaderSize + 4)},
-        {"folder in its place", {}},
+    std::vector<Case> cases = {
+        // Nothing of these is opened, and each is named with its cause.
+        {"fifo in its place", Place::Fifo, {}, "通常のファイルではありません"},
+        {"a link that loops", Place::LoopingLink, {}, "リンクが循環しています"},
+        {"a dangling link", Place::DanglingLink, {}, "リンク先がありません"},
+        {"not a game file", Place::Bytes, {'n', 'o'}},
+        {"truncated body", Place::Bytes, std::vector<uint8_t>(game.begin(), game.begin() + game.size() / 2)},
+        {"header only", Place::Bytes,
+         std::vector<uint8_t>(game.begin(), game.begin() + gamefile::kShortHeaderSize + 4)},
+        {"folder in its place", Place::Folder, {}},
     };
+    // Root reads any file.
+    if (::geteuid() != 0)
+        cases.insert(cases.begin(),
+                     {"no read permission", Place::Unreadable, game, "アクセスが許可されていません"});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        if (c.bytes.empty())
-            std::filesystem::create_directories(path);
-        else
+        fs::remove(path);
+        switch (c.place)
+        {
+        case Place::Bytes:
             Write(path, c.bytes);
+            break;
+        case Place::Folder:
+            fs::create_directories(path);
+            break;
+        case Place::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Place::LoopingLink:
+            fs::create_symlink(path, path);
+            break;
+        case Place::DanglingLink:
+            fs::create_symlink(path + ".gone", path);
+            break;
+        case Place::Unreadable:
+            Write(path, c.bytes);
+            fs::permissions(path, fs::perms::owner_write);
+            break;
+        }
         EXPECT_TRUE(m_doc->ResumeFileExists(2));
         m_app.boxes.clear();
         int mode = -1;
@@ -251,14 +299,35 @@ TEST_F(GameFiles, AResumeFileThatCannotBeLoadedIsKeptAsideAndNamed)
         EXPECT_EQ(m_app.boxes[0].id, 4723);
         EXPECT_TRUE(m_app.boxes[0].text.contains(QString::fromStdString(path)));
         EXPECT_TRUE(m_app.boxes[0].text.contains(QStringLiteral("!ResumE.TVG.bad")));
-        if (c.bytes.empty())
-            EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
-        else
+        if (c.cause)
+        {
+            EXPECT_TRUE(m_app.boxes[0].text.contains(QString::fromUtf8(c.cause)))
+                << m_app.boxes[0].text.toStdString();
+        }
+        const fs::file_status kept = fs::symlink_status(path + ".bad");
+        switch (c.place)
+        {
+        case Place::Bytes:
             EXPECT_EQ(Read(path + ".bad"), c.bytes);
+            break;
+        case Place::Unreadable:
+            EXPECT_TRUE(fs::is_regular_file(kept));
+            break;
+        case Place::Folder:
+            EXPECT_TRUE(fs::is_directory(kept));
+            break;
+        case Place::Fifo:
+            EXPECT_TRUE(fs::is_fifo(kept));
+            break;
+        case Place::LoopingLink:
+        case Place::DanglingLink:
+            EXPECT_TRUE(fs::is_symlink(kept));
+            break;
+        }
     }
     // The last three are kept, the newest under ".bad".
     EXPECT_TRUE(std::filesystem::exists(path + ".1.bad"));
-    EXPECT_EQ(Read(path + ".2.bad"), cases[1].bytes);
+    EXPECT_EQ(Read(path + ".2.bad"), cases[cases.size() - 3].bytes);
     EXPECT_FALSE(std::filesystem::exists(path + ".3.bad"));
     // No file of the kind: nothing happens.
     m_app.boxes.clear();
