@@ -463,8 +463,9 @@ private:
     int TableSize();
     PanelOptions ReadPanelOptions();
     void PlaceBars();
-    // Balloons keep off the rivers of this table size.
-    void KeepBalloonsOffRivers();
+    // Balloons keep off the hands, melds, rivers and riichi sticks of this
+    // table size.
+    void KeepBalloonsOffTiles();
     // A new table size during a game: the table-wide panels, the bars and
     // the layout follow it.
     void ResizeTableDisplay();
