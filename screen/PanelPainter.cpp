@@ -60,6 +60,9 @@ QFont PlateFont() { return Gothic(12, true); }
 QFont BalloonFont() { return Gothic(16); }
 QFont BoldFont() { return Gothic(16, true); }
 QFont LargeFont() { return Gothic(24); }
+// The one word of the draw and tenpai pop-ups, large and bold so that it
+// reads at a glance.
+QFont HeadlineFont() { return Gothic(28, true); }
 
 QColor ToColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
@@ -1182,7 +1185,7 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
     if (pic == nullptr)
         return;
     CopyRegion(m_Sheets.popup.get(), pic, 0, 0, 0, 0, kPopupWidth, kPopupHeight, false);
-    const QFont font = kind == kPopupDrawOpen || kind == kPopupTenpai ? BoldFont()
+    const QFont font = kind == kPopupDrawOpen || kind == kPopupTenpai ? HeadlineFont()
                        : kind == kPopupWatcherJoining                 ? LargeFont()
                                                                       : SmallFont();
     const int centred = Qt::AlignCenter | Qt::TextSingleLine;
@@ -1206,17 +1209,17 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
         row(3, "御祝儀", rows[3]);
         break;
     case kPopupDrawOpen:
-        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "荒牌", kWhite, kBlack, 1, 1);
+        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "荒牌", kWhite, kBlack, 2, 2);
         break;
     case kPopupTenpai:
     {
         const char* text = rows[0] != 0 ? "聴牌" : "不聴";
         if (rows[1] < 0)
         {
-            DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, text, kWhite, kBlack, 1, 1);
+            DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, text, kWhite, kBlack, 2, 2);
             break;
         }
-        DrawOutlined(*pic, font, 10, 10, 105, 40, centred, text, kWhite, kBlack, 1, 1);
+        DrawOutlined(*pic, font, 10, 10, 105, 40, centred, text, kWhite, kBlack, 2, 2);
         std::string name = m_Game.YakuName(rows[1]);
         if (name.empty())
             name = "(未定義)";

@@ -542,6 +542,7 @@ void CScreenHost::ResizeTableDisplay()
     }
     PlaceBars();
     ApplyLayout(0);
+    KeepAssistantOffTiles();
     KeepBalloonsOffTiles();
     m_Painter.ShowFacePanel(kAllPositions, true);
     if (m_Painter.GetOptions().faceAnimation)

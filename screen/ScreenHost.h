@@ -494,6 +494,9 @@ private:
     void AfterReplayChoice();
     void CreateAssistantPanel();
     void PlaceAssistantPanel();
+    // Moves the assistant window beside the main window when it covers a
+    // tile of the table and the screen has room there.
+    void KeepAssistantOffTiles();
     void UpdateAssistantAdvice(int kind);
     // The tutorial and advice pages' share of the input: true when taken.
     bool PageMouse(int kind, int x, int y);
