@@ -203,6 +203,7 @@ public:
     void DrawWall(CDibSurface& surface, int segment, uint32_t flags, EngineRect& out);
     void DrawWallStrip(CDibSurface& surface, uint32_t flags, EngineRect& out);
     void DrawReachStick(CDibSurface& surface, int pos, int seat, uint32_t flags, EngineRect& out);
+    bool IsReachStickShown(int seat) const;
     void DrawFirstDealerMark(CDibSurface& surface, uint32_t flags, EngineRect& out);
     void DrawDiceBox(CDibSurface& surface, uint32_t flags, EngineRect& out);
     void DrawSeatDrawingBox(CDibSurface& surface, uint32_t flags, EngineRect& out);

@@ -57,11 +57,8 @@ bool CGameScreen::DrawnTileGap(int count, int place) const
 
 EngineRect CGameScreen::GetHandArea(int pos) const
 {
-    const TableLayout& t = Layout();
-    const int x = HandField(t, pos, kHandArea);
-    const int y = HandField(t, pos, kHandArea + 1);
-    return {x, y, x + HandField(t, pos, kHandArea + 2) + HandField(t, pos, kHandRowOffset),
-            y + HandField(t, pos, kHandArea + 3) + HandField(t, pos, kHandRowOffset + 1)};
+    const std::array<int, 4> a = HandArea(Layout(), pos);
+    return {a[0], a[1], a[0] + a[2], a[1] + a[3]};
 }
 
 EngineRect CGameScreen::GetHandTileRect(int pos, int i) const

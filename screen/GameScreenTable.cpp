@@ -536,9 +536,18 @@ int CGameScreen::HitTestWall(int segment, int x, int y) const
 
 // ---- riichi sticks, first-dealer marker
 
+bool CGameScreen::IsReachStickShown(int seat) const
+{
+    // A seat's stake lies by its river while the deposit holds it: once the
+    // deposit was paid out to a winner, the sticks are gone from the table.
+    const CTableCopy& shown = m_Engine.View().GetShownCopy();
+    return shown.seat[static_cast<std::size_t>(seat & 3)].riichi.state != 0 && shown.reachSticks > 0;
+}
+
 void CGameScreen::DrawReachStick(CDibSurface& surface, int pos, int seat, uint32_t flags, EngineRect& out)
 {
-    if (((flags >> (8 + seat)) & 1) == 0)
+    // The riichi state of the seat or the deposit changed.
+    if (((flags >> (8 + seat)) & 1) == 0 && (flags & kLayerDeposit) == 0)
         return;
     const TableLayout& t = Layout();
     const int base = kSticks + pos * 5;
@@ -546,7 +555,7 @@ void CGameScreen::DrawReachStick(CDibSurface& surface, int pos, int seat, uint32
         RectOf(t[static_cast<std::size_t>(base)], t[static_cast<std::size_t>(base + 1)],
                t[static_cast<std::size_t>(base + 2)], t[static_cast<std::size_t>(base + 3)]);
     Restore(surface, area, out);
-    if (m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state != 0)
+    if (IsReachStickShown(seat))
         if (const CDibPicture* parts = m_Graphics.Sheet(CTableGraphics::kSheetParts))
         {
             const bool sideways = (t[static_cast<std::size_t>(base + 4)] & 1) != 0;
@@ -559,8 +568,7 @@ void CGameScreen::DrawReachStick(CDibSurface& surface, int pos, int seat, uint32
 bool CGameScreen::HitTestReachStick(int pos, int x, int y) const
 {
     const int seat = SeatAt(pos & 3);
-    if (!m_Disp.hands || seat < 0 ||
-        m_Engine.View().GetShownCopy().seat[static_cast<std::size_t>(seat)].riichi.state == 0)
+    if (!m_Disp.hands || seat < 0 || !IsReachStickShown(seat))
         return false;
     const TableLayout& t = Layout();
     const int base = kSticks + (pos & 3) * 5;

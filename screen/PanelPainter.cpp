@@ -60,6 +60,9 @@ QFont PlateFont() { return Gothic(12, true); }
 QFont BalloonFont() { return Gothic(16); }
 QFont BoldFont() { return Gothic(16, true); }
 QFont LargeFont() { return Gothic(24); }
+// The one word of the draw and tenpai pop-ups, large and bold so that it
+// reads at a glance.
+QFont HeadlineFont() { return Gothic(28, true); }
 
 QColor ToColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
@@ -854,10 +857,24 @@ void CPanelPainter::DrawBalloon(int pos, const std::string& text)
     const QFontMetrics metrics(font);
     const auto lines = BreakBalloonText(text, [&metrics](const std::string& s)
                                         { return metrics.horizontalAdvance(Text(s)); });
+    int widest = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
+    {
         DrawOutlined(*pic, font, 8, 12 + 23 * static_cast<int>(i), kBalloonTextWidth, 23,
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[i], kWhite, kBlack, 1, 1);
+        widest = std::max(widest, metrics.horizontalAdvance(Text(lines[i])));
+    }
+    // The balloon is as large as its text, so that a short call takes
+    // little of the table.
+    const auto [w, h] = BalloonSize(widest, static_cast<int>(lines.size()));
+    m_Panels.SetPanelSize(p, w, h);
+    m_Panels.Panel(p).frame = {4, 4, w - 4, h - 4};
     m_Panels.MarkPanelDirty(p);
+}
+
+std::pair<int, int> CPanelPainter::BalloonSize(int textWidth, int lines)
+{
+    return {std::clamp(textWidth + 18, 64, kBalloonWidth), std::clamp(20 + 23 * lines, 43, 88)};
 }
 
 void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
@@ -874,24 +891,37 @@ void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
     m_Panels.HidePanel(kPanelBalloon + pos);
 }
 
-void CPanelPainter::PlaceBalloon(int pos)
+std::pair<int, int> CPanelPainter::BalloonPlace(const EngineRect& face, int w, int h, int tableWidth,
+                                                int tableHeight, const std::vector<EngineRect>& keepClear)
 {
-    const int p = kPanelBalloon + static_cast<int>(Pos(pos));
-    const EngineRect face =
-        m_Panels.GetPanelRect(kPanelFace + static_cast<int>(Pos(pos)), CScreenPanels::kTarget);
-    int w = 0, h = 0;
-    m_Panels.GetPanelSize(p, w, h);
-    const int right = face.right - 48, left = face.left - kBalloonWidth + 48;
-    const bool roomRight = face.right + kBalloonWidth <= m_Panels.GetTableWidth();
-    const std::pair<int, int> places[] = {{roomRight ? right : left, face.top},
-                                          {roomRight ? left : right, face.top},
-                                          {face.left + (face.right - face.left - w) / 2, face.top - h}};
+    const int right = face.right - 48, left = face.left - w + 48;
+    const bool roomRight = face.right + w <= tableWidth;
+    const int near = roomRight ? right : left, far = roomRight ? left : right;
+    const int centred = face.left + (face.right - face.left - w) / 2;
+    const int above = face.top - h, below = face.bottom;
+    // Beside the face on the side with room, then on the other side, level
+    // with the face's top; above the face; the same sides level with its
+    // bottom; below it; then above and below flush with either edge.
+    const std::pair<int, int> places[] = {
+        {near, face.top},
+        {far, face.top},
+        {centred, above},
+        {near, face.bottom - h},
+        {far, face.bottom - h},
+        {centred, below},
+        {face.left, above},
+        {face.right - w, above},
+        {face.left, below},
+        {face.right - w, below},
+        {near, (face.top + face.bottom - h) / 2},
+        {far, (face.top + face.bottom - h) / 2},
+    };
     // The area of the kept-clear places a balloon there would cover; the
     // first place that covers none is taken, else the one covering least.
     auto covered = [&](int x, int y)
     {
         long area = 0;
-        for (const EngineRect& r : m_BalloonKeepClear)
+        for (const EngineRect& r : keepClear)
         {
             const int cx = std::min(x + w, r.right) - std::max(x, r.left);
             const int cy = std::min(y + h, r.bottom) - std::max(y, r.top);
@@ -900,21 +930,49 @@ void CPanelPainter::PlaceBalloon(int pos)
         }
         return area;
     };
-    auto [x, y] = places[0];
-    long least = covered(x, y);
+    std::pair<int, int> best{};
+    long least = -1;
     for (const auto& [px, py] : places)
     {
-        const int cx = std::clamp(px, 0, std::max(m_Panels.GetTableWidth() - w, 0));
-        const int cy = std::clamp(py, 0, std::max(m_Panels.GetTableHeight() - h, 0));
-        if (least == 0)
-            break;
-        if (const long c = covered(cx, cy); c < least)
+        const int x = std::clamp(px, 0, std::max(tableWidth - w, 0));
+        const int y = std::clamp(py, 0, std::max(tableHeight - h, 0));
+        if (const long c = covered(x, y); least < 0 || c < least)
         {
-            x = cx;
-            y = cy;
+            best = {x, y};
             least = c;
+            if (least == 0)
+                return best;
         }
     }
+    // None of those is free: the free place nearest to the face, in steps
+    // of 8 pixels, as long as it stays near enough to read as the face's.
+    constexpr int kStep = 8, kNearEnough = 96;
+    int nearest = kNearEnough + 1;
+    for (int y = 0; y <= tableHeight - h; y += kStep)
+        for (int x = 0; x <= tableWidth - w; x += kStep)
+        {
+            const int gap = std::max({face.left - (x + w), 0, x - face.right}) +
+                            std::max({face.top - (y + h), 0, y - face.bottom});
+            if (gap < nearest && covered(x, y) == 0)
+            {
+                nearest = gap;
+                best = {x, y};
+            }
+        }
+    return best;
+}
+
+void CPanelPainter::PlaceBalloon(int pos)
+{
+    const int p = kPanelBalloon + static_cast<int>(Pos(pos));
+    const EngineRect face =
+        m_Panels.GetPanelRect(kPanelFace + static_cast<int>(Pos(pos)), CScreenPanels::kTarget);
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(p, w, h);
+    if (m_BalloonKeepClearSource)
+        m_BalloonKeepClear = m_BalloonKeepClearSource();
+    const auto [x, y] =
+        BalloonPlace(face, w, h, m_Panels.GetTableWidth(), m_Panels.GetTableHeight(), m_BalloonKeepClear);
     m_Panels.MovePanel(p, x, y);
     m_Panels.BringPanelToTop(p);
 }
@@ -1127,7 +1185,7 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
     if (pic == nullptr)
         return;
     CopyRegion(m_Sheets.popup.get(), pic, 0, 0, 0, 0, kPopupWidth, kPopupHeight, false);
-    const QFont font = kind == kPopupDrawOpen || kind == kPopupTenpai ? BoldFont()
+    const QFont font = kind == kPopupDrawOpen || kind == kPopupTenpai ? HeadlineFont()
                        : kind == kPopupWatcherJoining                 ? LargeFont()
                                                                       : SmallFont();
     const int centred = Qt::AlignCenter | Qt::TextSingleLine;
@@ -1151,17 +1209,17 @@ void CPanelPainter::DrawSeatPopup(int index, int kind)
         row(3, "御祝儀", rows[3]);
         break;
     case kPopupDrawOpen:
-        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "荒牌", kWhite, kBlack, 1, 1);
+        DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, "荒牌", kWhite, kBlack, 2, 2);
         break;
     case kPopupTenpai:
     {
         const char* text = rows[0] != 0 ? "聴牌" : "不聴";
         if (rows[1] < 0)
         {
-            DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, text, kWhite, kBlack, 1, 1);
+            DrawOutlined(*pic, font, 0, 0, kPopupWidth, kPopupHeight, centred, text, kWhite, kBlack, 2, 2);
             break;
         }
-        DrawOutlined(*pic, font, 10, 10, 105, 40, centred, text, kWhite, kBlack, 1, 1);
+        DrawOutlined(*pic, font, 10, 10, 105, 40, centred, text, kWhite, kBlack, 2, 2);
         std::string name = m_Game.YakuName(rows[1]);
         if (name.empty())
             name = "(未定義)";

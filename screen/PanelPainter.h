@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QFont;
@@ -186,13 +187,26 @@ public:
     // ---- balloons and chatter
     void ShowBalloon(int pos, const std::string& text, bool stay);
     void DrawBalloon(int pos, const std::string& text);
-    // Puts the balloon of a position beside its face, where the face is to
-    // be shown, and in front of every face and plate. Beside the face on
-    // the side the table has room for; when that covers an area kept clear
-    // (the rivers), the other side, then above the face, whichever covers
-    // the least of them.
+    // The size of a balloon for lines of text, the widest that wide: the
+    // text with its margins, at most the full balloon.
+    static std::pair<int, int> BalloonSize(int textWidth, int lines);
+    // Puts the balloon of a position by its face, where the face is to be
+    // shown, in front of every face and plate, at the place BalloonPlace
+    // chooses.
     void PlaceBalloon(int pos);
+    // Where a balloon of w x h goes by a face: the first of its places
+    // around the face (beside it on the side the table has room for, then
+    // the other side, above, and so on) that covers none of the kept-clear
+    // areas (the tiles on the table), else the one that covers the least of
+    // them. The balloon stays on the table.
+    static std::pair<int, int> BalloonPlace(const EngineRect& face, int w, int h, int tableWidth,
+                                            int tableHeight, const std::vector<EngineRect>& keepClear);
     void SetBalloonKeepClear(std::vector<EngineRect> areas) { m_BalloonKeepClear = std::move(areas); }
+    // Where the areas kept clear come from each time a balloon is placed.
+    void SetBalloonKeepClearSource(std::function<std::vector<EngineRect>()> source)
+    {
+        m_BalloonKeepClearSource = std::move(source);
+    }
     // Moves the balloons being shown to their faces (after the faces moved).
     void PlaceActiveBalloons();
     bool UpdateBalloons();
@@ -274,6 +288,7 @@ private:
     std::array<bool, 4> m_bSeatForced{};
     std::array<Balloon, 4> m_Balloon{};
     std::vector<EngineRect> m_BalloonKeepClear;
+    std::function<std::vector<EngineRect>()> m_BalloonKeepClearSource;
 
     bool m_bChatterOn = false;
     int m_nChatterCount = 0;

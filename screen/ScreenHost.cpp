@@ -1,6 +1,8 @@
 #include "screen/ScreenHost.h"
 
+#include "engine/EngineViews.h"
 #include "engine/GameEngine.h"
+#include "engine/TableCopy.h"
 #include "game/TakuGame.h"
 #include "picture/Baf.h"
 #include "picture/DibPicture.h"
@@ -363,16 +365,27 @@ void CScreenHost::PlaceBars()
     m_Panels.MovePanel(kPanelActionBar, m_Panels.GetTableWidth() - w, th - kBarHeight);
 }
 
-void CScreenHost::KeepBalloonsOffRivers()
+void CScreenHost::KeepBalloonsOffTiles()
 {
-    std::vector<EngineRect> rivers;
-    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(TableSize());
-    for (int pos = 0; pos < 4; ++pos)
-    {
-        const std::array<int, 4> a = screenlayout::RiverArea(t, pos);
-        rivers.push_back({a[0], a[1], a[0] + a[2], a[1] + a[3]});
-    }
-    m_Painter.SetBalloonKeepClear(std::move(rivers));
+    // The areas are taken when a balloon opens: the rivers as far as they
+    // have grown, with room for the next discard.
+    m_Painter.SetBalloonKeepClearSource(
+        [this]
+        {
+            std::vector<EngineRect> areas;
+            const screenlayout::TableLayout& t = screenlayout::GetTableLayout(TableSize());
+            for (int pos = 0; pos < 4; ++pos)
+            {
+                int discards = -1;
+                if (m_pEngine != nullptr)
+                    if (const int seat = m_pEngine->Seats().GetSeatAtPos(pos); seat >= 0 && seat < 4)
+                        discards =
+                            m_pEngine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].river.count;
+                for (const std::array<int, 4>& a : screenlayout::TileAreas(t, pos, discards))
+                    areas.push_back({a[0], a[1], a[0] + a[2], a[1] + a[3]});
+            }
+            return areas;
+        });
 }
 
 bool CScreenHost::BuildTableDisplay()
@@ -414,7 +427,7 @@ bool CScreenHost::BuildTableDisplay()
         m_pScreen->SetDealerMarkShown(false);
     PlaceBars();
     ApplyLayout(0);
-    KeepBalloonsOffRivers();
+    KeepBalloonsOffTiles();
     m_Painter.DrawPausePicture();
     m_Painter.DrawBlinkPicture();
     m_Painter.DrawBanner();
@@ -529,7 +542,8 @@ void CScreenHost::ResizeTableDisplay()
     }
     PlaceBars();
     ApplyLayout(0);
-    KeepBalloonsOffRivers();
+    KeepAssistantOffTiles();
+    KeepBalloonsOffTiles();
     m_Painter.ShowFacePanel(kAllPositions, true);
     if (m_Painter.GetOptions().faceAnimation)
         StartFaceAnimation(kAllPositions, faceexpr::kBlink, -1);

@@ -467,8 +467,9 @@ private:
     int TableSize();
     PanelOptions ReadPanelOptions();
     void PlaceBars();
-    // Balloons keep off the rivers of this table size.
-    void KeepBalloonsOffRivers();
+    // Balloons keep off the hands, melds, rivers and riichi sticks of this
+    // table size.
+    void KeepBalloonsOffTiles();
     // A new table size during a game: the table-wide panels, the bars and
     // the layout follow it.
     void ResizeTableDisplay();
@@ -497,6 +498,9 @@ private:
     void AfterReplayChoice();
     void CreateAssistantPanel();
     void PlaceAssistantPanel();
+    // Moves the assistant window beside the main window when it covers a
+    // tile of the table and the screen has room there.
+    void KeepAssistantOffTiles();
     void UpdateAssistantAdvice(int kind);
     // The tutorial and advice pages' share of the input: true when taken.
     bool PageMouse(int kind, int x, int y);

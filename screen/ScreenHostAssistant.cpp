@@ -4,12 +4,19 @@
 #include "engine/PlayStepMachine.h"
 #include "game/TakuGame.h"
 #include "screen/AdviceTexts.h"
+#include "screen/AssistantPanel.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
+#include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
+
+#include <QScreen>
+
+#include <algorithm>
+#include <array>
 
 #include "resources/TvResources.h"
 
@@ -57,6 +64,7 @@ void CScreenHost::CreateAssistantPanel()
     panel->Create(*this, *module);
     frame->SetToolWindow(CMainFrame::ToolWindow::Assistant, panel);
     PlaceAssistantPanel();
+    KeepAssistantOffTiles();
 }
 
 void CScreenHost::PlaceAssistantPanel()
@@ -69,6 +77,35 @@ void CScreenHost::PlaceAssistantPanel()
     const PanelPos& folded = m_Windows[static_cast<std::size_t>(windowlayout::kAssistantSize)];
     const QPoint origin = frame->GetView()->mapToGlobal(QPoint(at.X, at.Y));
     panel->SetPlacement(origin.x(), origin.y(), folded.X != 0, folded.Y != 0);
+}
+
+void CScreenHost::KeepAssistantOffTiles()
+{
+    CMainFrame* frame = Frame();
+    CAssistantPanel* panel = GetAssistantPanel();
+    if (frame == nullptr || panel == nullptr || frame->GetView() == nullptr)
+        return;
+    const QWidget* view = frame->GetView();
+    const QRect onTable(view->mapFromGlobal(panel->pos()), panel->size());
+    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(TableSize());
+    bool covers = false;
+    for (int pos = 0; pos < 4; ++pos)
+        for (const std::array<int, 4>& a : screenlayout::TileAreas(t, pos))
+            covers = covers || onTable.intersects(QRect(a[0], a[1], a[2], a[3]));
+    const QScreen* screen = frame->screen();
+    if (!covers || screen == nullptr)
+        return;
+    // Beside the window, right of it where the screen has room, else left
+    // of it; on a screen too small for either it stays where the layout
+    // put it.
+    const QRect room = screen->availableGeometry();
+    const QRect window = frame->frameGeometry();
+    const int top = std::clamp(view->mapToGlobal(QPoint(0, 0)).y(), room.top(),
+                               std::max(room.top(), room.bottom() + 1 - panel->height()));
+    if (window.right() + 1 + panel->width() <= room.right() + 1)
+        panel->move(window.right() + 1, top);
+    else if (window.left() - panel->width() >= room.left())
+        panel->move(window.left() - panel->width(), top);
 }
 
 // ---- tutorial page

@@ -82,6 +82,42 @@ std::array<int, 4> RiverArea(const TableLayout& t, int pos)
     return {x, y, (24 / n) * 32 + 8, n * 24 + 14};
 }
 
+std::array<int, 4> HandArea(const TableLayout& t, int pos)
+{
+    pos &= 3;
+    return {HandField(t, pos, kHandArea), HandField(t, pos, kHandArea + 1),
+            HandField(t, pos, kHandArea + 2) + HandField(t, pos, kHandRowOffset),
+            HandField(t, pos, kHandArea + 3) + HandField(t, pos, kHandRowOffset + 1)};
+}
+
+std::array<int, 4> RiverRowsArea(const TableLayout& t, int pos, int discards)
+{
+    pos &= 3;
+    const std::array<int, 4> full = RiverArea(t, pos);
+    const int n = std::max(1, t[static_cast<std::size_t>(kRivers + pos * 3 + 2)]);
+    const int rows = std::clamp(discards / n + 1, 1, std::max(1, 24 / n));
+    // The bottom river grows down, the right one to the right, the top one
+    // up and the left one to the left.
+    switch (pos)
+    {
+    case 0:
+        return {full[0], full[1], full[2], rows * 28 + 10};
+    case 1:
+        return {full[0], full[1], rows * 32 + 8, full[3]};
+    case 2:
+        return {full[0], full[1] + full[3] - (rows * 28 + 10), full[2], rows * 28 + 10};
+    default:
+        return {full[0] + full[2] - (rows * 32 + 8), full[1], rows * 32 + 8, full[3]};
+    }
+}
+
+std::array<std::array<int, 4>, 3> TileAreas(const TableLayout& t, int pos, int discards)
+{
+    const std::size_t stick = static_cast<std::size_t>(kSticks + (pos & 3) * 5);
+    return {HandArea(t, pos), discards < 0 ? RiverArea(t, pos) : RiverRowsArea(t, pos, discards),
+            std::array<int, 4>{t[stick], t[stick + 1], t[stick + 2], t[stick + 3]}};
+}
+
 Pair GetLayoutPair(int tileSet, int pos, int mode)
 {
     const int index = ((pos & 3) + (tileSet == 1 ? 4 : 0)) * 3 + (mode >= 0 && mode <= 2 ? mode : 1);

@@ -84,6 +84,19 @@ inline int HandField(const TableLayout& t, int pos, int field)
 // and height.
 std::array<int, 4> RiverArea(const TableLayout& t, int pos);
 
+// The area of a position's hand: its tiles standing, raised or lying open,
+// the drawn tile and the called melds beside them: x, y, width and height.
+std::array<int, 4> HandArea(const TableLayout& t, int pos);
+
+// The area of the first rows of a position's river, from where the river
+// starts: the rows that hold that many discards and the place of the next.
+std::array<int, 4> RiverRowsArea(const TableLayout& t, int pos, int discards);
+
+// The areas of a position's tiles on the table (x, y, width, height): its
+// hand with the drawn tile and the melds, its river with that many discards
+// and the next one (all of it for a negative count) and its riichi stick.
+std::array<std::array<int, 4>, 3> TileAreas(const TableLayout& t, int pos, int discards = -1);
+
 // Where a name plate stands by its face panel: a side and, along that side,
 // centred on the face or flush with its left or top edge (start) or its
 // right or bottom edge (end). Under the face the plate lies over the face's

@@ -36,8 +36,9 @@ constexpr int kPayerX = 21;
 constexpr std::array<int, 3> kPayersX = {127, 205, 283};
 constexpr int kWinnersX = 127;
 constexpr QPoint kMarkerAt(87, 70);
-// The yaku list's inner width and height.
-constexpr int kListWidth = 106;
+// The yaku list's inner width and height: as wide as the frame around it
+// leaves room, so that the longest yaku names stand whole beside their han.
+constexpr int kListWidth = 141;
 constexpr int kListHeight = 101;
 // The rows of texts.
 constexpr int kTextTop = 250;
@@ -171,11 +172,11 @@ bool CWinResultDlg::OnInitDialog()
 
     CentreOnParent();
     m_pList->setFont(m_Table.font);
-    m_pList->setGeometry(31, 253, kListWidth, kListHeight);
+    m_pList->setGeometry(19, 253, kListWidth, kListHeight);
     m_pNext->move(361, 113);
     m_pProperty->move(38, 362);
     m_pDetails->move(343, 361);
-    m_pGroup->setGeometry(11, 232, 147, 159);
+    m_pGroup->setGeometry(11, 232, 155, 159);
     m_pGroup->lower();
     const int selectorX = m_Summary.byDiscard ? kWinnersX : kPayerX;
     const int cells = std::max(m_Summary.winners, 1);
@@ -251,7 +252,8 @@ void CWinResultDlg::FillYakuList(int winner)
     {
         const WinYakuList::Entry& e = list.entry[static_cast<std::size_t>(i)];
         values.push_back(e.limit ? LimitKindText(e.value) : QString::asprintf("%4d飜", e.value));
-        widest = std::max(widest, metrics.horizontalAdvance(values.back()));
+        // The values stand right-aligned: their leading blanks take no room.
+        widest = std::max(widest, metrics.horizontalAdvance(values.back().trimmed()));
     }
     const int tab = std::max(0, std::min(inner, m_pList->viewport()->width()) - widest);
     m_pList->SetTabStop(tab);

@@ -8,7 +8,9 @@
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "rules/YakuD.h"
+#include "screen/PanelPainter.h"
 #include "screen/ResultTable.h"
+#include "screen/ScreenLayout.h"
 #include "screen/ScreenPanel.h"
 #include "screen/SurfacePainter.h"
 #include "screen/WindowLayouts.h"
@@ -73,6 +75,21 @@ public:
         for (int i = 0; i < count; ++i)
             river.entry[static_cast<std::size_t>(i)].kind = 9 + i % 9;
         river.riichiIndex = riichi;
+    }
+
+    // Four calls (a pon, two quads and a chi, claimed from every side), or
+    // none.
+    void SetCalls(int seat, bool calls)
+    {
+        MeldsCopy& melds = Shown().seat[static_cast<std::size_t>(seat)].melds;
+        melds = MeldsCopy{};
+        if (!calls)
+            return;
+        melds.count = 4;
+        melds.meld[0] = {2, {2, 2, 2, 34}, 2, 1, (seat + 3) % 4, 0};
+        melds.meld[1] = {13, {13, 13, 13, 13}, 3, 1, (seat + 1) % 4, 2};
+        melds.meld[2] = {27, {27, 27, 27, 27}, 3, 1, (seat + 2) % 4, 1};
+        melds.meld[3] = {19, {19, 20, 21, 34}, 1, 1, (seat + 3) % 4, 0};
     }
 
     // A wall as dealt: every entry there, none taken.
@@ -198,6 +215,37 @@ struct RiverCase
     bool sideways;
     const char* why;
 };
+
+// A seat's riichi stick lies by its river while the deposit holds the
+// stakes: paid out to a winner, it is gone, and a change of the deposit
+// alone redraws it.
+TEST(GameScreen, ARiichiStickLiesByItsRiverWhileTheDepositHoldsIt)
+{
+    struct Case
+    {
+        const char* what;
+        int state;
+        int deposit;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"declared, the stake in the deposit", 1, 1, true},
+        {"in force with sticks carried over", 3, 3, true},
+        {"the deposit paid out to the winner", 3, 0, false},
+        {"no riichi, sticks carried over", 0, 2, false},
+    };
+    TableFixture t(0);
+    const EngineRect stick = Rect(474, 524, 72, 9);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        t.Shown().seat[0].riichi.state = c.state;
+        t.Shown().reachSticks = c.deposit;
+        t.Draw(kLayerDeposit);
+        EXPECT_EQ(t.Inked(stick) > 0, c.drawn);
+        EXPECT_EQ(t.screen->HitTestReachStick(0, 480, 528), c.drawn);
+    }
+}
 
 TEST(GameScreen, RiversFillRowsOfSixWithTheRiichiTileTurned)
 {
@@ -718,6 +766,98 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 }
 } // namespace
 
+// A speech balloon of a call or a win by any face of the built-in layouts
+// covers no tile of the table: the areas kept clear (every seat's hand with
+// its drawn tile, raised or lying, its melds, river and riichi stick) hold
+// every tile the table draws there, and in the middle of a hand (two rows of
+// discards) each balloon finds a place off them.
+TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
+{
+    const int scales[] = {100, 75, 60}; // the default face size of each table size
+    struct Config
+    {
+        bool calls;
+        int handMode;
+    };
+    const Config configs[] = {{false, 1}, {false, 2}, {true, 2}};
+    // A call's or a win's line: one line of a few characters.
+    const auto [bw, bh] = CPanelPainter::BalloonSize(100, 1);
+    for (int size = 0; size < screenlayout::kSizes; ++size)
+    {
+        TableFixture t(size);
+        const int w = t.screen->GetTableWidth(), h = t.screen->GetTableHeight();
+        const screenlayout::TableLayout& table = screenlayout::GetTableLayout(size);
+        const auto keepClear = [&table](int discards)
+        {
+            std::vector<EngineRect> areas;
+            for (int pos = 0; pos < 4; ++pos)
+                for (const std::array<int, 4>& a : screenlayout::TileAreas(table, pos, discards))
+                    areas.push_back(Rect(a[0], a[1], a[2], a[3]));
+            return areas;
+        };
+        TableDisplay& d = t.screen->Display();
+        d.wall = false;
+        d.centreMode = 0;
+        d.dealerMark = false;
+        t.Shown().reachSticks = 4;
+        for (const Config& c : configs)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "size " << size << (c.calls ? ", calls" : "") << ", hand mode " << c.handMode);
+            for (int s = 0; s < 4; ++s)
+            {
+                t.SetHand(s, c.calls ? 2 : 14);
+                t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = 1;
+                t.SetCalls(s, c.calls);
+            }
+            d.handMode = {c.handMode, c.handMode, c.handMode, c.handMode};
+            // The own drawn tile raised under the cursor.
+            d.inputKind = kSelectTurn;
+            d.inputPos = 0;
+            d.cursor = c.calls ? 1 : 13;
+            for (int discards : {24, 12})
+            {
+                SCOPED_TRACE(testing::Message() << discards << " discards");
+                for (int s = 0; s < 4; ++s)
+                    t.SetRiver(s, discards, c.calls ? 5 : 0);
+                t.Draw(CGameScreen::kAll);
+                const QImage image = t.Image();
+                const std::vector<EngineRect> areas = keepClear(discards);
+                // Every pixel that is not the felt lies in an area kept clear.
+                const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+                const QRgb felt = rgb.pixel(2, h - 2);
+                int outside = 0;
+                for (int y = 0; y < h; ++y)
+                {
+                    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+                    for (int x = 0; x < w; ++x)
+                        if (line[x] != felt && std::none_of(areas.begin(), areas.end(),
+                                                            [x, y](const EngineRect& r) {
+                                                                return x >= r.left && x < r.right &&
+                                                                       y >= r.top && y < r.bottom;
+                                                            }))
+                            ++outside;
+                }
+                EXPECT_EQ(outside, 0) << "tile pixels outside the areas kept clear";
+                if (discards == 24)
+                    continue;
+                for (int slot : {-1, -2})
+                    for (int pos = 0; pos < 4; ++pos)
+                    {
+                        const PanelPos at = windowlayout::Builtin(
+                            size, slot)[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
+                        const EngineRect face =
+                            Rect(at.X, at.Y, 120 * scales[size] / 100, 128 * scales[size] / 100);
+                        const auto [x, y] = CPanelPainter::BalloonPlace(face, bw, bh, w, h, areas);
+                        EXPECT_EQ(TableFixture::Inked(image, Rect(x, y, bw, bh)), 0)
+                            << "layout " << slot << ", the balloon of position " << pos << " at " << x << ","
+                            << y;
+                    }
+            }
+        }
+    }
+}
+
 // The built-in window layouts put each face and its name plate at its own
 // seat (nearer to that seat's river and hand than to any other) and where
 // the table draws nothing, even with every river full (the riichi tile in
@@ -784,15 +924,8 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                     // The riichi tile lies sideways first or last in a row.
                     t.SetRiver(s, 24, dealer * 6 + (calls ? 5 : 0));
                     t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = 1;
-                    MeldsCopy& melds = t.Shown().seat[static_cast<std::size_t>(s)].melds;
-                    melds = MeldsCopy{};
-                    if (!calls)
-                        continue;
-                    melds.count = 4;
-                    melds.meld[0] = {2, {2, 2, 2, 34}, 2, 1, (s + 3) % 4, 0};
-                    melds.meld[1] = {13, {13, 13, 13, 13}, 3, 1, (s + 1) % 4, 2};
-                    melds.meld[2] = {27, {27, 27, 27, 27}, 3, 1, (s + 2) % 4, 1};
-                    melds.meld[3] = {19, {19, 20, 21, 34}, 1, 1, (s + 3) % 4, 0};
+                    t.Shown().reachSticks = 4;
+                    t.SetCalls(s, calls);
                 }
                 t.screen->Display().firstDealerPos = dealer;
                 // The hand's end opens the wall: every stack laid open.

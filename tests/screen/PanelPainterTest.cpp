@@ -158,19 +158,38 @@ TEST_F(PanelPainterTest, BalloonOpensBesideTheFaceAndToTheLeftAtTheRightEdge)
 
     panels.MovePanel(kPanelFace + 1, 944 - fw, 300);
     painter.ShowBalloon(1, "はい", false);
-    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, 944 - fw - 210 + 48);
+    int bw = 0, bh = 0;
+    panels.GetPanelSize(kPanelBalloon + 1, bw, bh);
+    EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, 944 - fw - bw + 48);
 }
 
-// A balloon keeps off the rivers: beside its face where there is room, else
-// on the face's other side, else above the face, else where it covers least.
-TEST_F(PanelPainterTest, ABalloonOpensWhereItCoversNoRiver)
+// A balloon is as large as its text: a short call takes one short line, a
+// long remark the whole balloon of three lines.
+TEST_F(PanelPainterTest, ABalloonIsAsLargeAsItsText)
+{
+    int bw = 0, bh = 0;
+    painter.ShowBalloon(1, "ポン", false);
+    panels.GetPanelSize(kPanelBalloon + 1, bw, bh);
+    EXPECT_LT(bw, 120);
+    EXPECT_EQ(bh, 43);
+    painter.ShowBalloon(1, std::string(60, 'a') + std::string(60, 'b') + std::string(60, 'c'), false);
+    panels.GetPanelSize(kPanelBalloon + 1, bw, bh);
+    EXPECT_EQ(bw, CPanelPainter::kBalloonWidth);
+    EXPECT_EQ(bh, 88);
+}
+
+// A balloon keeps off the tiles: beside its face where there is room, else
+// on the face's other side, else above the face, else below and so on, else
+// where it covers least.
+TEST_F(PanelPainterTest, ABalloonOpensWhereItCoversNoTile)
 {
     int fw = 0, fh = 0, bw = 0, bh = 0;
     panels.GetPanelSize(kPanelFace + 1, fw, fh);
+    painter.ShowBalloon(1, "はい", false);
     panels.GetPanelSize(kPanelBalloon + 1, bw, bh);
     panels.MovePanel(kPanelFace + 1, 300, 300);
-    const EngineRect right{300 + fw, 300, 300 + fw + 60, 360};
-    const EngineRect left{300 - 60, 300, 300, 360};
+    const EngineRect right{300 + fw, 300, 300 + fw + 60, 300 + fh};
+    const EngineRect left{300 - 60, 300, 300, 300 + fh};
     const EngineRect above{280, 300 - bh, 320 + fw, 300};
     struct Case
     {
@@ -180,11 +199,14 @@ TEST_F(PanelPainterTest, ABalloonOpensWhereItCoversNoRiver)
     };
     const Case cases[] = {
         {"nothing in the way: beside the face", {}, 300 + fw - 48, 300},
-        {"a river on the right: the left side", {right}, 300 - 210 + 48, 300},
+        {"a river on the right: the left side", {right}, 300 - bw + 48, 300},
         {"rivers on both sides: above the face", {right, left}, 300 + (fw - bw) / 2, 300 - bh},
-        // Each place covers one river; the sides cover the least, the one
-        // with room first.
-        {"no free place: the least covered", {right, left, above}, 300 + fw - 48, 300},
+        {"rivers on both sides and above: below the face",
+         {right, left, above},
+         300 + (fw - bw) / 2,
+         300 + fh},
+        // Every place covers as much: the first of them.
+        {"no free place: the least covered", {{0, 0, 2000, 2000}}, 300 + fw - 48, 300},
     };
     for (const Case& c : cases)
     {

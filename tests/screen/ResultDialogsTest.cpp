@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 
@@ -177,6 +178,9 @@ TEST_F(ResultDialogs, ADoubleRonShowsTheDiscarderLeftAndPagesBetweenTheWinners)
     EXPECT_EQ(dialog->GetPage(), 0);
     EXPECT_EQ(dialog->GetYakuList()->count(), 2);
     EXPECT_EQ(dialog->GetYakuList()->ValueAt(1), QStringLiteral("   2飜"));
+    // A long yaku name stands whole before the values.
+    EXPECT_LE(QFontMetrics(dialog->GetYakuList()->font()).horizontalAdvance(QStringLiteral("混全帯幺九")),
+              dialog->GetYakuList()->GetTabStop() - 2);
     EXPECT_TRUE(Contains(dialog->GetPageTexts(), QStringLiteral("  3飜 40符")));
     EXPECT_TRUE(Contains(dialog->GetPageTexts(), QStringLiteral("    5200")));
     EXPECT_TRUE(Contains(dialog->GetPageTexts(), QStringLiteral("　栄和（親）")));
