@@ -160,7 +160,7 @@ void PaintTextPanel(QPainter& p, const QRectF& r)
 }
 
 // A small table with tiles seen from above, as the centre piece of screens.
-void PaintTableScene(QPainter& p, const CArtContext& art, const QRectF& r)
+void PaintTableScene(QPainter& p, const CArtContext& art, const QRectF& r, bool hand = true)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -179,6 +179,8 @@ void PaintTableScene(QPainter& p, const CArtContext& art, const QRectF& r)
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(felt, 8, 8);
     p.restore();
+    if (!hand)
+        return;
     // A winning hand laid out in the middle.
     static const int kHand[] = {0, 1, 2, 13, 13, 13, 22, 23, 24, 27, 27, 27, 33, 33};
     const int w = 24;
@@ -349,6 +351,9 @@ struct Scene
     QColor ground;
     bool table;
     bool textPanel;
+    // The expert parlour's table pages write the middle opponent's profile
+    // across the felt, so their table stays bare.
+    bool hand = true;
 };
 
 QImage PaintScene(const CArtContext& art, const gfx::Picture& picture, const Scene& scene)
@@ -358,7 +363,8 @@ QImage PaintScene(const CArtContext& art, const gfx::Picture& picture, const Sce
     p.setRenderHint(QPainter::Antialiasing);
     PaintGround(p, image.rect(), scene.ground, picture.id);
     if (scene.table)
-        PaintTableScene(p, art, scene.textPanel ? QRectF(120, 110, 400, 200) : QRectF(110, 170, 420, 210));
+        PaintTableScene(p, art, scene.textPanel ? QRectF(120, 110, 400, 200) : QRectF(110, 170, 420, 210),
+                        scene.hand);
     PaintTitle(p, QRectF(60, scene.textPanel ? 24 : 60, 520, 70), QString::fromUtf8(scene.title),
                QString::fromUtf8(scene.subtitle));
     if (scene.textPanel)
@@ -381,10 +387,10 @@ const SceneEntry kScenes[] = {
     {353, {"研究モード", "配牌と手順を調べる", QColor(0x0c, 0x18, 0x22), true, false}},
     {154, {"初心者雀荘 はじめの一歩", "麻雀を覚えよう", QColor(0x3a, 0x2a, 0x14), true, true}},
     {161, {"上級者雀荘 トップ", "腕に覚えのある方へ", QColor(0x2a, 0x0c, 0x10), false, true}},
-    {162, {"第１卓", "参加料 1000G", QColor(0x10, 0x3a, 0x24), true, true}},
-    {165, {"第２卓", "参加料 3000G", QColor(0x10, 0x2c, 0x3a), true, true}},
-    {167, {"第３卓", "参加料 5000G", QColor(0x30, 0x18, 0x3a), true, true}},
-    {339, {"第４卓", "参加料 10000G", QColor(0x3a, 0x10, 0x10), true, true}},
+    {162, {"第１卓", "参加料 1000G", QColor(0x10, 0x3a, 0x24), true, true, false}},
+    {165, {"第２卓", "参加料 3000G", QColor(0x10, 0x2c, 0x3a), true, true, false}},
+    {167, {"第３卓", "参加料 5000G", QColor(0x30, 0x18, 0x3a), true, true, false}},
+    {339, {"第４卓", "参加料 10000G", QColor(0x3a, 0x10, 0x10), true, true, false}},
 };
 
 QImage PaintSceneById(const CArtContext& art, const gfx::Picture& picture)
