@@ -684,6 +684,8 @@ TEST_F(HostPanels, HelpModeNamesARiichiStickOnlyWhileAHandIsDealt)
         SCOPED_TRACE(testing::Message() << "dealt " << c.handDealt << ", riichi " << c.riichi);
         m_engine->TableDisplay().field[TableDisplayState::kHandDealt] = c.handDealt;
         Shown().seat[kPos].riichi.state = c.riichi;
+        // A declared riichi's stake lies in the deposit.
+        Shown().reachSticks = c.riichi != 0 ? 1 : 0;
         EngineRect dirty;
         m_host.Redraw(CGameScreen::kAll, dirty);
         EXPECT_EQ(m_host.HelpTopicAt(onStick.x(), onStick.y()), c.topic);
