@@ -357,7 +357,7 @@ bool CGameResultDlg::OnInitDialog()
     m_pPlayOn->move(248, 350);
     m_pEnd->move(355, 350);
     m_nOutcome = kRunning;
-    m_bKeyHold = CHeldKeys::IsEnterOrSpaceDown();
+    m_KeyHold.Start();
     m_nOpenTime = platform::TimeGetTime();
     m_Timer.start();
     (m_Table.gameType == kGameLevel3 ? m_pPlayOn : m_pEnd)->setFocus();
@@ -373,8 +373,7 @@ void CGameResultDlg::End(int outcome)
 
 void CGameResultDlg::OnTimer()
 {
-    if (m_bKeyHold && !CHeldKeys::IsEnterOrSpaceDown())
-        m_bKeyHold = false;
+    m_KeyHold.NoteRelease();
     // The delay counts from the opening: a dialog not yet shown or already
     // ended has none running.
     if (m_nOutcome == kRunning && m_nDelay != 0 &&
@@ -387,7 +386,7 @@ void CGameResultDlg::OnTimer()
 
 void CGameResultDlg::OnOK()
 {
-    if (m_bKeyHold)
+    if (m_KeyHold.Held())
         return;
     if (focusWidget() == m_pPlayOn)
     {
@@ -399,7 +398,7 @@ void CGameResultDlg::OnOK()
 
 void CGameResultDlg::OnPlayOn()
 {
-    if (!m_bKeyHold)
+    if (!m_KeyHold.Held())
         End(kPlayOn);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/PageDialog.h"
+#include "widgets/HeldKeys.h"
 
 #include <QTimer>
 
@@ -85,7 +86,7 @@ public:
     // The name of the expression chosen for a player slot (empty for none).
     const std::string& GetExpressionName(int slot) const;
     int GetAnimState() const { return m_nState; }
-    bool IsKeyHeld() const { return m_bKeyHold; }
+    bool IsKeyHeld() const { return m_KeyHold.Held(); }
     const CDibPicture& GetFaceSurface(int rank) const { return m_Faces[static_cast<std::size_t>(rank & 3)]; }
     // The face expression (faceexpr::kMatchTop...) of a rank and its
     // seat's points.
@@ -124,7 +125,7 @@ private:
     int m_nOutcome = kNotStarted;
     int m_nCursor = 0;
     int m_nState = 0;
-    bool m_bKeyHold = false;
+    CKeyHold m_KeyHold;
     uint32_t m_nOpenTime = 0;
     QTimer m_Timer;
     CCellButton* m_pPlayOn = nullptr;

@@ -50,7 +50,7 @@ bool CPinchuiDlg::OnInitDialog()
 {
     CPalDialog::OnInitDialog();
     m_pText->setText(KindText(m_nKind));
-    m_bKeyHold = CHeldKeys::IsEnterOrSpaceDown();
+    m_KeyHold.Start();
     m_dwStart = platform::TimeGetTime();
     m_pTimer->start(kTickMs);
     return true;
@@ -58,8 +58,7 @@ bool CPinchuiDlg::OnInitDialog()
 
 void CPinchuiDlg::OnTick()
 {
-    if (m_bKeyHold && !CHeldKeys::IsEnterOrSpaceDown())
-        m_bKeyHold = false;
+    m_KeyHold.NoteRelease();
     if (m_dwDelay != 0 && platform::TimeGetTime() - m_dwStart > m_dwDelay)
     {
         m_pTimer->stop();
@@ -72,7 +71,7 @@ void CPinchuiDlg::OnTick()
 void CPinchuiDlg::OnOK()
 {
     // A key held since the dialog opened does not close it.
-    if (m_bKeyHold)
+    if (m_KeyHold.Held())
         return;
     m_pTimer->stop();
     EndDialog(IDOK);

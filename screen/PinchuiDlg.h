@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/HeldKeys.h"
 #include "widgets/PalDialog.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
     // Milliseconds until it closes by itself; 0 never.
     uint32_t m_dwDelay = 0;
 
-    bool IsKeyHeld() const { return m_bKeyHold; }
+    bool IsKeyHeld() const { return m_KeyHold.Held(); }
     // One tick of the dialog's timer (the timer runs it every 10 ms).
     void OnTick();
 
@@ -43,7 +44,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    bool m_bKeyHold = false;
+    CKeyHold m_KeyHold;
     uint32_t m_dwStart = 0;
     CTransStatic* m_pText = nullptr;
     QTimer* m_pTimer = nullptr;

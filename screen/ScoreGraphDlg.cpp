@@ -76,9 +76,9 @@ bool CScoreGraphDlg::OnInitDialog()
     if (m_bModal)
         DrawGraph();
     m_nStart = platform::TimeGetTime();
-    m_bKeyHold = CHeldKeys::IsEnterOrSpaceDown();
+    m_KeyHold.Start();
     // A first period of 0 would spin: it is one tick at least.
-    m_Timer.start(m_bKeyHold || m_nDelay <= 0 ? 10 : m_nDelay);
+    m_Timer.start(m_KeyHold.Held() || m_nDelay <= 0 ? 10 : m_nDelay);
     CentreOnParent();
     if (auto* ok = FindControl<CCellButton>(this, IDOK))
         ok->move(438, 397);
@@ -274,8 +274,7 @@ void CScoreGraphDlg::OffsetWindow(int dx, int dy) { move(pos() + QPoint(dx, dy))
 
 void CScoreGraphDlg::OnTimer()
 {
-    if (m_bKeyHold && !CHeldKeys::IsEnterOrSpaceDown())
-        m_bKeyHold = false;
+    m_KeyHold.NoteRelease();
     if (m_nDelay > 0 && platform::TimeGetTime() - m_nStart > static_cast<uint32_t>(m_nDelay))
     {
         if (m_bModal)
@@ -293,7 +292,7 @@ void CScoreGraphDlg::OnOK()
             m_OnModelessOk();
         return;
     }
-    if (!m_bKeyHold)
+    if (!m_KeyHold.Held())
         done(IDOK);
 }
 

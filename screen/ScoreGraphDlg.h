@@ -2,6 +2,7 @@
 
 #include "engine/ScoreHistory.h"
 #include "screen/PageDialog.h"
+#include "widgets/HeldKeys.h"
 
 #include <QTimer>
 
@@ -62,7 +63,7 @@ public:
     // The x of entry i.
     int EntryX(int i) const;
     bool IsModal() const { return m_bModal; }
-    bool IsKeyHeld() const { return m_bKeyHold; }
+    bool IsKeyHeld() const { return m_KeyHold.Held(); }
 
     // The rank colours of the lines and bars.
     static constexpr std::array<uint32_t, 4> kRankColours = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x00FF00FF};
@@ -83,7 +84,7 @@ private:
     Inputs m_Inputs;
     CDibPicture m_Back;
     bool m_bModal;
-    bool m_bKeyHold = false;
+    CKeyHold m_KeyHold;
     uint32_t m_nStart = 0;
     QTimer m_Timer;
 };

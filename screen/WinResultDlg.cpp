@@ -185,7 +185,7 @@ bool CWinResultDlg::OnInitDialog()
                        kCellGap, kSelectorHeight, 0);
     ShowPage(0);
 
-    m_bKeyHold = CHeldKeys::IsEnterOrSpaceDown();
+    m_KeyHold.Start();
     m_nOpenTime = platform::TimeGetTime();
     m_bAutoClose = m_nDelay != 0;
     m_Timer.start();
@@ -333,8 +333,7 @@ void CWinResultDlg::DrawPageTexts(int winner)
 
 void CWinResultDlg::OnTimer()
 {
-    if (m_bKeyHold && !CHeldKeys::IsEnterOrSpaceDown())
-        m_bKeyHold = false;
+    m_KeyHold.NoteRelease();
     if (m_bAutoClose && platform::TimeGetTime() - m_nOpenTime > static_cast<uint32_t>(m_nDelay))
     {
         m_Timer.stop();
@@ -361,7 +360,7 @@ bool CWinResultDlg::RunFocusedButton()
 
 void CWinResultDlg::OnOK()
 {
-    if (m_bKeyHold || RunFocusedButton())
+    if (m_KeyHold.Held() || RunFocusedButton())
         return;
     m_Timer.stop();
     done(IDOK);

@@ -5,6 +5,7 @@
 #include "rules/YakuData.h"
 #include "screen/PageDialog.h"
 #include "screen/WinSummary.h"
+#include "widgets/HeldKeys.h"
 
 #include <QTimer>
 
@@ -56,7 +57,7 @@ public:
     const std::vector<QString>& GetPageTexts() const { return m_PageTexts; }
     CWinYakuListBox* GetYakuList() const { return m_pList; }
     CCellSelectStatic* GetSelector() const { return m_pSelector; }
-    bool IsKeyHeld() const { return m_bKeyHold; }
+    bool IsKeyHeld() const { return m_KeyHold.Held(); }
     // Whether the dialog still closes by itself.
     bool IsAutoCloseActive() const { return m_bAutoClose; }
 
@@ -92,7 +93,7 @@ private:
     std::vector<YAKUSLOTREC> m_Slots;
     CDibPicture m_Back;
     int m_nPage = 0;
-    bool m_bKeyHold = false;
+    CKeyHold m_KeyHold;
     bool m_bAutoClose = false;
     uint32_t m_nOpenTime = 0;
     QTimer m_Timer;

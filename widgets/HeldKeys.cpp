@@ -50,6 +50,13 @@ bool CHeldKeys::eventFilter(QObject* watched, QEvent* event)
             SetDown(key->key(), event->type() == QEvent::KeyPress);
         break;
     }
+    case QEvent::MouseButtonPress:
+        // A key released while a window that a modal dialog blocks has the
+        // keyboard never reaches this filter (the toolkit drops it), so the
+        // key would seem held for good and the timed dialogs would take no
+        // click: a mouse press shows the keys were let go.
+        ReleaseAll();
+        break;
     case QEvent::ApplicationDeactivate:
         // Releases that happen in another program never arrive here.
         ReleaseAll();
@@ -58,4 +65,21 @@ bool CHeldKeys::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void CKeyHold::Start()
+{
+    m_bHeld = CHeldKeys::IsEnterOrSpaceDown();
+}
+
+void CKeyHold::NoteRelease() const
+{
+    if (m_bHeld && !CHeldKeys::IsEnterOrSpaceDown())
+        m_bHeld = false;
+}
+
+bool CKeyHold::Held() const
+{
+    NoteRelease();
+    return m_bHeld;
 }

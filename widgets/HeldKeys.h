@@ -34,3 +34,21 @@ private:
 
     std::set<int> m_Down;
 };
+
+// What a timed dialog keeps of Enter and Space at its opening: a key that was
+// down then (the one that closed the previous dialog) does not work the dialog
+// while it stays down; its release ends the hold, which is asked afresh each
+// time, so that a click that shows the keys were let go works at once.
+class CKeyHold
+{
+public:
+    void Start();
+    // Ends the hold once the keys are up; the dialogs' timers call it, so a
+    // key pressed again later is a fresh press.
+    void NoteRelease() const;
+    bool Held() const;
+
+private:
+    // Once ended, a hold stays ended.
+    mutable bool m_bHeld = false;
+};

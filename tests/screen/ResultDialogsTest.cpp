@@ -342,6 +342,23 @@ TEST_F(ResultDialogs, EnterHeldAtOpeningClosesOnlyWhenPressedAgain)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// The release of a key pressed in the main window as the dialog opens can be
+// lost (the toolkit drops key events for a window a modal dialog blocks): the
+// key then seems held for good, and a click must still work the dialog.
+TEST_F(ResultDialogs, AKeyReleaseNeverSeenDoesNotHoldTheDialogAgainstAClick)
+{
+    CHeldKeys::Instance()->SetDown(Qt::Key_Return, true);
+    auto dialog = Open(WinData(true, 1, {{0, 1, 0, 0, 1, 30, 1000}}));
+    ASSERT_TRUE(dialog->IsKeyHeld());
+    QAbstractButton* next = nullptr;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->text().startsWith(QStringLiteral("次へ")))
+            next = b;
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(ResultDialogs, BadWinSummariesLeaveOutWhatFails)
 {
     WinSummary summary;
