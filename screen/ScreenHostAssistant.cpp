@@ -8,7 +8,6 @@
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
-#include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
@@ -16,7 +15,7 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <array>
+#include <optional>
 
 #include "resources/TvResources.h"
 
@@ -83,29 +82,18 @@ void CScreenHost::KeepAssistantOffTiles()
 {
     CMainFrame* frame = Frame();
     CAssistantPanel* panel = GetAssistantPanel();
-    if (frame == nullptr || panel == nullptr || frame->GetView() == nullptr)
+    if (frame == nullptr || panel == nullptr || frame->GetView() == nullptr || frame->screen() == nullptr)
         return;
     const QWidget* view = frame->GetView();
-    const QRect onTable(view->mapFromGlobal(panel->pos()), panel->size());
-    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(TableSize());
-    bool covers = false;
-    for (int pos = 0; pos < 4; ++pos)
-        for (const std::array<int, 4>& a : screenlayout::TileAreas(t, pos))
-            covers = covers || onTable.intersects(QRect(a[0], a[1], a[2], a[3]));
-    const QScreen* screen = frame->screen();
-    if (!covers || screen == nullptr)
-        return;
-    // Beside the window, right of it where the screen has room, else left
-    // of it; on a screen too small for either it stays where the layout
-    // put it.
-    const QRect room = screen->availableGeometry();
-    const QRect window = frame->frameGeometry();
-    const int top = std::clamp(view->mapToGlobal(QPoint(0, 0)).y(), room.top(),
-                               std::max(room.top(), room.bottom() + 1 - panel->height()));
-    if (window.right() + 1 + panel->width() <= room.right() + 1)
-        panel->move(window.right() + 1, top);
-    else if (window.left() - panel->width() >= room.left())
-        panel->move(window.left() - panel->width(), top);
+    const auto rect = [](const QRect& r) {
+        return EngineRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    };
+    const std::optional<screenlayout::Pair> beside = windowlayout::AssistantBeside(
+        TableSize(), rect(QRect(view->mapFromGlobal(panel->pos()), panel->size())),
+        rect(frame->screen()->availableGeometry()), rect(frame->frameGeometry()),
+        view->mapToGlobal(QPoint(0, 0)).y());
+    if (beside)
+        panel->move(beside->cx, beside->cy);
 }
 
 // ---- tutorial page

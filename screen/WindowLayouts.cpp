@@ -24,10 +24,11 @@ EngineRect RectOf(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 // holds one face, the right seat's; the top seat's face stands left of its
 // river under its hand, its plate above it. The small table's rivers turn
 // about the centre and leave two gaps a face fits: the bottom-left gap
-// holds the left seat's face with its plate under it and, below, the
-// bottom seat's plate above its face; the top-right gap holds the top
-// seat's face at the top edge, its plate under it flush right, and the
-// right seat's face under that, its plate above it, right of its stick.
+// holds the left seat's face with its plate under it and, at the bottom
+// edge, the bottom seat's face with its plate above it; the top-right gap
+// holds the top seat's face in the corner, its plate under it flush right,
+// and the right seat's face under that, its plate above it, right of its
+// stick. Each pair keeps its two plates as far apart as the tiles allow.
 // The research game's wall-tiles panel, shown at the two smaller sizes,
 // stands folded with its tab in the free corner between the left hand and
 // the top hand; the large table draws the wall itself and never shows it.
@@ -45,10 +46,10 @@ constexpr std::array<PanelPositions, CAppSettings::kSizeCount* 2> kBuiltinLayout
       {600, 0},  {430, 314}, {588, 88},  {262, 102}, {96, 284}, {411, 394}, {569, 168}, {243, 70},
       {77, 364}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {60, 32}}},
     {{{7, 3},    {8, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
-      {0, 240},  {56, 374},  {486, 140}, {514, 6},   {84, 246}, {56, 342},  {458, 108}, {458, 66},
+      {0, 240},  {56, 380},  {486, 141}, {516, 0},   {84, 246}, {56, 348},  {458, 109}, {460, 60},
       {56, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {52, 36}}},
     {{{7, 3},    {8, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
-      {0, 240},  {56, 374},  {486, 140}, {514, 6},   {84, 246}, {56, 342},  {458, 108}, {458, 66},
+      {0, 240},  {56, 380},  {486, 141}, {516, 0},   {84, 246}, {56, 348},  {458, 109}, {460, 60},
       {56, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {52, 36}}},
 }};
 
@@ -222,5 +223,23 @@ void PlaceBanner(CScreenPanels& panels, int size)
             }
         }
     panels.MovePanel(kPanelBanner, bestX, bestY);
+}
+std::optional<screenlayout::Pair> AssistantBeside(int size, const EngineRect& panel, const EngineRect& room,
+                                                  const EngineRect& window, int tableTop)
+{
+    const screenlayout::TableLayout& t = screenlayout::GetTableLayout(ClampSize(size));
+    bool covers = false;
+    for (int pos = 0; pos < 4 && !covers; ++pos)
+        for (const std::array<int, 4>& a : screenlayout::TileAreas(t, pos))
+            covers = covers || Overlap(panel, RectOf(a[0], a[1], a[2], a[3])) > 0;
+    if (!covers)
+        return std::nullopt;
+    const int w = panel.right - panel.left, h = panel.bottom - panel.top;
+    const int top = std::clamp(tableTop, room.top, std::max(room.top, room.bottom - h));
+    if (window.right + w <= room.right)
+        return screenlayout::Pair{window.right, top};
+    if (window.left - w >= room.left)
+        return screenlayout::Pair{window.left - w, top};
+    return std::nullopt;
 }
 } // namespace windowlayout

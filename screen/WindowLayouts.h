@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/EngineHost.h"
 #include "records/AppSettings.h"
+#include "screen/ScreenLayout.h"
+
+#include <optional>
 
 class CScreenPanels;
 
@@ -53,4 +57,12 @@ void BringFaceForward(CScreenPanels& panels, int face);
 // of the shown faces and name plates and of the rest of the seat drawing,
 // and of equal places the one nearest the middle of the table's upper half.
 void PlaceBanner(CScreenPanels& panels, int size);
+// Where the assistant window goes when its place covers a tile of a table
+// size (panel: its rectangle in table coordinates): beside the main window
+// (window, on the screen's free area room), right of it where there is
+// room, else left of it, level with the table's top (tableTop) as far as
+// the screen allows. Empty when it covers no tile or neither side has room:
+// then it stays.
+std::optional<screenlayout::Pair> AssistantBeside(int size, const EngineRect& panel, const EngineRect& room,
+                                                  const EngineRect& window, int tableTop);
 } // namespace windowlayout

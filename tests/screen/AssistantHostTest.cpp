@@ -7,13 +7,17 @@
 #include "screen/MainFrame.h"
 #include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
+#include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
 #include "screen/WindowLayouts.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "tests/records/TestSupport.h"
 #include "tests/screen/HostTestSupport.h"
@@ -220,4 +224,50 @@ TEST_F(AssistantHost, ALayoutKeepsEveryToolWindowsPlaceAndTheFoldedSections)
     ASSERT_NE(m_host.GetScoreGraphWindow(), nullptr);
     EXPECT_EQ(TablePos(Tool::ScoreGraph), graph);
     EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
+}
+
+// The assistant window over a tile of the table goes beside the main
+// window, right of it where the screen has room, else left of it, its top
+// level with the table's on the screen; off the tiles, or with no room
+// either side, it stays where the layout put it.
+TEST(AssistantPlace, TheAssistantOverATileGoesBesideTheWindowWhereTheScreenHasRoom)
+{
+    const screenlayout::Pair size{220, 300};
+    // A panel of that size over the right seat's river of a table size, in
+    // table coordinates.
+    const auto overRiver = [&size](int tableSize)
+    {
+        const std::array<int, 4> r = screenlayout::RiverArea(screenlayout::GetTableLayout(tableSize), 1);
+        return EngineRect{r[0], r[1], r[0] + size.cx, r[1] + size.cy};
+    };
+    const EngineRect window{300, 40, 1070, 620}; // the main window of 760 x 540 on the screen
+    const EngineRect wide{0, 0, 1920, 1040}, narrow{0, 0, 1180, 1040}, tight{300, 0, 1180, 1040};
+    struct Case
+    {
+        const char* what;
+        int tableSize;
+        EngineRect panel;
+        EngineRect room;
+        int tableTop;
+        std::optional<screenlayout::Pair> place;
+    };
+    const Case cases[] = {
+        {"right of the window", 1, overRiver(1), wide, 70, screenlayout::Pair{1070, 70}},
+        {"at 640 too", 2, overRiver(2), wide, 70, screenlayout::Pair{1070, 70}},
+        {"left where the right has no room", 1, overRiver(1), narrow, 70, screenlayout::Pair{80, 70}},
+        {"kept on the screen", 1, overRiver(1), {0, 0, 1920, 300}, 70, screenlayout::Pair{1070, 0}},
+        {"no room either side", 1, overRiver(1), tight, 70, std::nullopt},
+        {"off the tiles", 1, {-230, 0, -10, 300}, wide, 70, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::optional<screenlayout::Pair> place =
+            windowlayout::AssistantBeside(c.tableSize, c.panel, c.room, window, c.tableTop);
+        ASSERT_EQ(place.has_value(), c.place.has_value());
+        if (place)
+        {
+            EXPECT_EQ(std::make_pair(place->cx, place->cy), std::make_pair(c.place->cx, c.place->cy));
+        }
+    }
 }

@@ -884,6 +884,11 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
         const int dy = std::max({r.top - y, 0, y - r.bottom});
         return dx * dx + dy * dy;
     };
+    // The pixels between two rectangles, 0 when they touch or overlap.
+    const auto gap = [](const EngineRect& a, const EngineRect& b) {
+        return std::max({a.left - b.right, b.left - a.right, a.top - b.bottom, b.top - a.bottom, 0});
+    };
+    constexpr int kApart = 10;
     for (const Case& c : cases)
     {
         TableFixture t(c.size);
@@ -911,6 +916,43 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                      screenlayout::HandField(table, pos, screenlayout::kHandArea + 1),
                      screenlayout::HandField(table, pos, screenlayout::kHandArea + 2),
                      screenlayout::HandField(table, pos, screenlayout::kHandArea + 3));
+        }
+        // Each plate, as the record stores it and as its place puts it,
+        // touches its own face and keeps clear of every other seat's face
+        // and plate, so that no two seats' plates stand together as a pair.
+        for (int slot : {-1, -2})
+        {
+            const PanelPositions layout = windowlayout::Builtin(c.size, slot);
+            std::array<EngineRect, 4> faces{}, plates{};
+            for (int pos = 0; pos < 4; ++pos)
+            {
+                const auto q = static_cast<std::size_t>(pos);
+                const PanelPos at = layout[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
+                const PanelPos stored = layout[static_cast<std::size_t>(windowlayout::kFirstPanel + 5 + pos)];
+                const screenlayout::Pair plate = screenlayout::PlateAtFace(
+                    {at.X, at.Y}, faceSize, plateSize, {}, windowlayout::PlatePlace(layout, pos));
+                EXPECT_TRUE(stored.X == plate.cx && stored.Y == plate.cy)
+                    << "size " << c.size << ", layout " << slot << ": the stored plate of position " << pos
+                    << " at " << stored.X << "," << stored.Y << ", its place at " << plate.cx << ","
+                    << plate.cy;
+                faces[q] = Rect(at.X, at.Y, faceSize.cx, faceSize.cy);
+                plates[q] = Rect(plate.cx, plate.cy, plateSize.cx, plateSize.cy);
+            }
+            for (int pos = 0; pos < 4; ++pos)
+            {
+                SCOPED_TRACE(testing::Message() << "size " << c.size << ", layout " << slot
+                                                << ", the plate of position " << pos);
+                const EngineRect& plate = plates[static_cast<std::size_t>(pos)];
+                EXPECT_EQ(gap(plate, faces[static_cast<std::size_t>(pos)]), 0) << "away from its face";
+                for (int other = 0; other < 4; ++other)
+                    if (other != pos)
+                    {
+                        EXPECT_GE(gap(plate, faces[static_cast<std::size_t>(other)]), kApart)
+                            << "by the face of position " << other;
+                        EXPECT_GE(gap(plate, plates[static_cast<std::size_t>(other)]), kApart)
+                            << "by the plate of position " << other;
+                    }
+            }
         }
         t.screen->Display().centreMode = 2;
         t.screen->Display().dealerMark = true;

@@ -853,3 +853,37 @@ TEST_F(HostPanels, TheFirstDealersMarkerStandsBesideThatSeatWithTheRoundsWind)
             }
     }
 }
+
+// The fullest bar, the four calls, the win, the assistant, sorting by hand
+// and the pause, stands inside the table at every size, each button whole.
+TEST_F(HostPanels, EveryButtonOfTheFullestActionBarStandsInsideTheTable)
+{
+    ActionBarState full;
+    full.command = {true, true, true, true, true, false};
+    full.hasAssistant = true;
+    full.assistantDisplay = 2;
+    full.manualSort = true;
+    full.choosingDiscard = true;
+    CActionBar& bar = m_host.GetActionBar();
+    for (int size = 0; size < 3; ++size)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        const int w = t[screenlayout::kTableWidth], h = t[screenlayout::kTableWidth + 1];
+        ASSERT_TRUE(m_screen.Create(w, h, 16));
+        m_engine->SetOption(EngineOption::ScreenSize, size);
+        ASSERT_TRUE(m_host.BuildTableDisplay());
+        ASSERT_EQ(m_host.GetPanels().GetTableWidth(), w);
+        bar.Update(full);
+        ASSERT_EQ(bar.GetCount(), CActionBar::kMaxButtons);
+        EXPECT_EQ(bar.GetId(bar.GetCount() - 1), actionbutton::kPause) << "the pause last";
+        const EngineRect panel = m_host.GetPanels().GetPanelRect(kPanelActionBar, CScreenPanels::kCurrent);
+        for (int i = 0; i < bar.GetCount(); ++i)
+        {
+            const EngineRect r = bar.GetButtonRect(i);
+            EXPECT_TRUE(panel.left + r.left >= 0 && panel.left + r.right <= w && panel.top + r.top >= 0 &&
+                        panel.top + r.bottom <= h)
+                << "button " << bar.GetId(i) << " at " << panel.left + r.left << "," << panel.top + r.top;
+        }
+    }
+}
