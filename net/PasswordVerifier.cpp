@@ -7,11 +7,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,20 +213,33 @@ KeptFile ReadKeptFile(const std::filesystem::path& file, std::string& text, std:
 }
 
 // The verifier text of the key in the single-file store of an earlier
-// version, read a line at a time whatever its size.
+// version, read a line at a time whatever the file's size; a line longer
+// than any verifier line is skipped without being held.
 std::optional<std::string> FindInOldStore(const std::filesystem::path& file, const std::string& key)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
     const std::string prefix = key + " ";
-    std::string line;
-    while (std::getline(in, line))
+    // Room for the longest line, its carriage return and one byte more that
+    // tells a line too long.
+    std::string line(kMaxStoreLine + 2, '\0');
+    while (in.getline(line.data(), static_cast<std::streamsize>(line.size())) || in.gcount() > 0)
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() <= kMaxStoreLine && line.compare(0, prefix.size(), prefix) == 0)
-            return line.substr(prefix.size());
+        if (in.fail() && !in.eof())
+        {
+            // The line did not fit: drop the rest of it and go on.
+            in.clear();
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            continue;
+        }
+        std::string_view text(line.data(), std::char_traits<char>::length(line.data()));
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        if (text.size() <= kMaxStoreLine && text.substr(0, prefix.size()) == prefix)
+            return std::string(text.substr(prefix.size()));
+        if (in.eof())
+            break;
     }
     return std::nullopt;
 }
