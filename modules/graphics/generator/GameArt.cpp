@@ -573,10 +573,11 @@ QImage PaintPopup(const CArtContext&, const gfx::Picture& picture)
     QImage image = NewPicture(picture);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // Dark under the white, black-shadowed words and figures written on it.
     QLinearGradient g(0, 0, 0, picture.height);
-    g.setColorAt(0, QColor(0xfc, 0xf8, 0xec));
-    g.setColorAt(1, QColor(0xe8, 0xde, 0xc6));
-    p.setPen(QPen(kFrame, 1.5));
+    g.setColorAt(0, QColor(0x2a, 0x22, 0x1a));
+    g.setColorAt(1, QColor(0x12, 0x0e, 0x0a));
+    p.setPen(QPen(kGold, 1.5));
     p.setBrush(g);
     p.drawRoundedRect(QRectF(1, 1, picture.width - 2, picture.height - 2), 10, 10);
     return image;
