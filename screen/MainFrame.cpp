@@ -184,7 +184,7 @@ void CMainFrame::moveEvent(QMoveEvent* event)
     if (m_bMinimized || !m_bLockOrigin)
         return;
     // The tool windows keep their places beside the table.
-    const QPoint origin = m_pView->mapToGlobal(QPoint(0, 0));
+    const QPoint origin = TableToScreen(QPoint(0, 0));
     const QPoint delta = origin - m_ptLastOrigin;
     m_ptLastOrigin = origin;
     if (delta.isNull())
@@ -217,7 +217,7 @@ void CMainFrame::changeEvent(QEvent* event)
             m_pToolWindows[i]->move(m_ptToolWindows[i]);
     // Moves while minimised do not count.
     if (m_bLockOrigin)
-        m_ptLastOrigin = m_pView->mapToGlobal(QPoint(0, 0));
+        m_ptLastOrigin = TableToScreen(QPoint(0, 0));
 }
 
 void CMainFrame::OnDisplayChange(const QSize& screen)
@@ -286,6 +286,13 @@ void CMainFrame::ApplySize()
     m_pView->setFixedSize(ClientSizeOf(m_nDisplayMode));
     adjustSize();
 }
+
+QPoint CMainFrame::TableToScreen(const QPoint& p) const
+{
+    return geometry().topLeft() + m_pView->mapTo(this, p);
+}
+
+QPoint CMainFrame::ScreenToTable(const QPoint& p) const { return p - TableToScreen(QPoint(0, 0)); }
 
 void CMainFrame::PlaceWindow(const QPoint& origin)
 {
@@ -414,7 +421,7 @@ void CMainFrame::LockClientOrigin(bool lock)
 {
     m_bLockOrigin = lock;
     if (lock)
-        m_ptLastOrigin = m_pView->mapToGlobal(QPoint(0, 0));
+        m_ptLastOrigin = TableToScreen(QPoint(0, 0));
 }
 
 void CMainFrame::HideAllWindows()

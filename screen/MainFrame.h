@@ -78,6 +78,12 @@ public:
 
     void SetClient(IFrameClient* client) { m_pClient = client; }
     CTvView* GetView() const { return m_pView; }
+    // Where a point of the table stands on the screen, and back, by the
+    // window's place as last set: the window system reports a move only
+    // later, so a tool window placed right after a move would otherwise
+    // go by the old place.
+    QPoint TableToScreen(const QPoint& p) const;
+    QPoint ScreenToTable(const QPoint& p) const;
 
     // The client size of a display mode: 944 x 704 (0), 760 x 540 (1),
     // 640 x 480 (any other).

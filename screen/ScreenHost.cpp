@@ -681,6 +681,14 @@ void CScreenHost::ApplyLayout(int slot)
     PlaceToolWindows();
 }
 
+void CScreenHost::FollowTable()
+{
+    if (!m_bDisplayReady)
+        return;
+    PlaceToolWindows();
+    KeepAssistantOffTiles();
+}
+
 bool CScreenHost::IsLayoutAvailable(int slot)
 {
     return windowlayout::IsLayoutAvailable(GetAppSettings(), TableSize(), slot);

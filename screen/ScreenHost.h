@@ -341,6 +341,10 @@ public:
     void SaveLayout(int slot);
     void ApplyLayout(int slot);
     bool IsLayoutAvailable(int slot);
+    // Puts the floating windows where the layout has them beside the table
+    // and the assistant window off the table's tiles, faces and buttons:
+    // for when the main window has taken its game size and place.
+    void FollowTable();
 
     // ---- the rule and yaku editors
     void RunRuleSettings(const RuleRecord& rule, const std::string& ruleSetName, bool readOnly);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "resources/TvResources.h"
 
@@ -74,7 +75,7 @@ void CScreenHost::PlaceAssistantPanel()
         return;
     const PanelPos& at = m_Windows[static_cast<std::size_t>(windowlayout::kAssistantWindow)];
     const PanelPos& folded = m_Windows[static_cast<std::size_t>(windowlayout::kAssistantSize)];
-    const QPoint origin = frame->GetView()->mapToGlobal(QPoint(at.X, at.Y));
+    const QPoint origin = frame->TableToScreen(QPoint(at.X, at.Y));
     panel->SetPlacement(origin.x(), origin.y(), folded.X != 0, folded.Y != 0);
 }
 
@@ -84,14 +85,21 @@ void CScreenHost::KeepAssistantOffTiles()
     CAssistantPanel* panel = GetAssistantPanel();
     if (frame == nullptr || panel == nullptr || frame->GetView() == nullptr || frame->screen() == nullptr)
         return;
-    const QWidget* view = frame->GetView();
     const auto rect = [](const QRect& r) {
         return EngineRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
     };
+    // The faces and plates where they stand or will show, and the bars'
+    // buttons.
+    std::vector<EngineRect> keepClear;
+    for (int p = kPanelFace; p < kPanelNamePlate + 4; ++p)
+        keepClear.push_back(m_Panels.GetPanelRect(p, CScreenPanels::kTarget));
+    for (int p : {kPanelMenuButton, kPanelActionBar})
+        if (m_Panels.IsPanelVisible(p, CScreenPanels::kTarget))
+            keepClear.push_back(m_Panels.GetPanelRect(p, CScreenPanels::kTarget));
     const std::optional<screenlayout::Pair> beside = windowlayout::AssistantBeside(
-        TableSize(), rect(QRect(view->mapFromGlobal(panel->pos()), panel->size())),
+        TableSize(), rect(QRect(frame->ScreenToTable(panel->pos()), panel->size())),
         rect(frame->screen()->availableGeometry()), rect(frame->frameGeometry()),
-        view->mapToGlobal(QPoint(0, 0)).y());
+        frame->TableToScreen(QPoint(0, 0)).y(), keepClear);
     if (beside)
         panel->move(beside->cx, beside->cy);
 }

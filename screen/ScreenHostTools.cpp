@@ -67,8 +67,7 @@ void CScreenHost::PlaceToolWindow(int kind, int pair)
         return;
     // The layout keeps the windows' places relative to the table.
     const PanelPos& p = m_Windows[static_cast<std::size_t>(pair)];
-    frame->MoveToolWindow(static_cast<CMainFrame::ToolWindow>(kind),
-                          frame->GetView()->mapToGlobal(QPoint(p.X, p.Y)));
+    frame->MoveToolWindow(static_cast<CMainFrame::ToolWindow>(kind), frame->TableToScreen(QPoint(p.X, p.Y)));
 }
 
 void CScreenHost::PlaceToolWindows()
@@ -87,7 +86,7 @@ void CScreenHost::ReadToolWindowPlaces()
     // A window that does not exist keeps the place it was last given.
     const auto store = [&](int pair, const QPoint& global)
     {
-        const QPoint p = frame->GetView()->mapFromGlobal(global);
+        const QPoint p = frame->ScreenToTable(global);
         m_Windows[static_cast<std::size_t>(pair)] = {p.x(), p.y()};
     };
     const auto read = [&](CMainFrame::ToolWindow kind, int pair)

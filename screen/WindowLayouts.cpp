@@ -166,6 +166,10 @@ void BringFaceForward(CScreenPanels& panels, int face)
     for (int balloon = kPanelBalloon; balloon < kPanelBalloon + 4; ++balloon)
         if (panels.IsPanelVisible(balloon, CScreenPanels::kTarget))
             panels.BringPanelToTop(balloon);
+    // An open tutorial or advice page is read over the table, faces included.
+    for (int page : {kPanelTutorial, kPanelAdvice})
+        if (panels.IsPanelVisible(page, CScreenPanels::kTarget))
+            panels.BringPanelToTop(page);
     // An open in-game menu stays over everything, its deeper levels on top.
     for (int menu = kPanelMenu0; menu >= kPanelMenu2; --menu)
         if (panels.IsPanelVisible(menu, CScreenPanels::kTarget))
@@ -225,10 +229,12 @@ void PlaceBanner(CScreenPanels& panels, int size)
     panels.MovePanel(kPanelBanner, bestX, bestY);
 }
 std::optional<screenlayout::Pair> AssistantBeside(int size, const EngineRect& panel, const EngineRect& room,
-                                                  const EngineRect& window, int tableTop)
+                                                  const EngineRect& window, int tableTop,
+                                                  const std::vector<EngineRect>& keepClear)
 {
     const screenlayout::TableLayout& t = screenlayout::GetTableLayout(ClampSize(size));
-    bool covers = false;
+    bool covers = std::any_of(keepClear.begin(), keepClear.end(),
+                              [&panel](const EngineRect& r) { return Overlap(panel, r) > 0; });
     for (int pos = 0; pos < 4 && !covers; ++pos)
         for (const std::array<int, 4>& a : screenlayout::TileAreas(t, pos))
             covers = covers || Overlap(panel, RectOf(a[0], a[1], a[2], a[3])) > 0;

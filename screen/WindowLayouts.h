@@ -5,6 +5,7 @@
 #include "screen/ScreenLayout.h"
 
 #include <optional>
+#include <vector>
 
 class CScreenPanels;
 
@@ -58,11 +59,14 @@ void BringFaceForward(CScreenPanels& panels, int face);
 // and of equal places the one nearest the middle of the table's upper half.
 void PlaceBanner(CScreenPanels& panels, int size);
 // Where the assistant window goes when its place covers a tile of a table
-// size (panel: its rectangle in table coordinates): beside the main window
+// size or one of the table's other places to keep clear (faces, name
+// plates, the bars' buttons; all in table coordinates, as panel, its
+// rectangle): beside the main window
 // (window, on the screen's free area room), right of it where there is
 // room, else left of it, level with the table's top (tableTop) as far as
 // the screen allows. Empty when it covers no tile or neither side has room:
 // then it stays.
 std::optional<screenlayout::Pair> AssistantBeside(int size, const EngineRect& panel, const EngineRect& room,
-                                                  const EngineRect& window, int tableTop);
+                                                  const EngineRect& window, int tableTop,
+                                                  const std::vector<EngineRect>& keepClear = {});
 } // namespace windowlayout

@@ -654,6 +654,9 @@ void CTvDoc::ApplyGameDisplay()
     m_pFrame->SetDisplayMode(display.Size);
     m_pFrame->SetFullScreen(display.HideMenu != 0);
     m_pFrame->ShowMenuBar(true);
+    // The table's floating windows were placed when the game began, by the
+    // window's place before it took the game's size.
+    m_Host.FollowTable();
 }
 
 void CTvDoc::ResetGameDisplay()

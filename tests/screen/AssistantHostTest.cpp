@@ -226,10 +226,37 @@ TEST_F(AssistantHost, ALayoutKeepsEveryToolWindowsPlaceAndTheFoldedSections)
     EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
 }
 
-// The assistant window over a tile of the table goes beside the main
-// window, right of it where the screen has room, else left of it, its top
-// level with the table's on the screen; off the tiles, or with no room
-// either side, it stays where the layout put it.
+// The game's table is built before the main window takes the game's size
+// and place; then the floating windows follow it: each stands where the
+// layout has it by the table, the assistant beside the window, since the
+// large table's built-in place of it lies over the right seat's face.
+TEST_F(AssistantHost, TheFloatingWindowsFollowTheWindowToItsGamePlace)
+{
+    m_frame.move(320, 272);
+    StartTable(kGameFree);
+    CAssistantPanel* panel = m_host.GetAssistantPanel();
+    ASSERT_NE(panel, nullptr);
+    m_frame.move(168, 160);
+    m_host.FollowTable();
+    using Tool = CMainFrame::ToolWindow;
+    const PanelPositions layout = windowlayout::Builtin(0, -1);
+    const auto place = [&](int pair) { return QPoint(layout[pair].X, layout[pair].Y); };
+    EXPECT_EQ(m_frame.ScreenToTable(m_frame.GetToolWindowPos(Tool::PaiName)),
+              place(windowlayout::kTileNameWindow));
+    EXPECT_EQ(m_frame.ScreenToTable(m_frame.GetToolWindowPos(Tool::Repeat)),
+              place(windowlayout::kRepeatWindow));
+    // Right of the window, or left of it where the screen has no room.
+    const QRect window = m_frame.frameGeometry();
+    EXPECT_TRUE(panel->x() == window.right() + 1 || panel->x() + panel->width() == window.left())
+        << panel->x();
+    EXPECT_EQ(panel->y(), m_frame.TableToScreen(QPoint(0, 0)).y());
+}
+
+// The assistant window over a tile of the table, or over a face, a name
+// plate or the bars' buttons, goes beside the main window, right of it
+// where the screen has room, else left of it, its top level with the
+// table's on the screen; off all of them, or with no room either side, it
+// stays where the layout put it.
 TEST(AssistantPlace, TheAssistantOverATileGoesBesideTheWindowWhereTheScreenHasRoom)
 {
     const screenlayout::Pair size{220, 300};
@@ -250,7 +277,12 @@ TEST(AssistantPlace, TheAssistantOverATileGoesBesideTheWindowWhereTheScreenHasRo
         EngineRect room;
         int tableTop;
         std::optional<screenlayout::Pair> place;
+        std::vector<EngineRect> keepClear = {};
     };
+    // The right seat's face of the 760 layout, where no tile lies.
+    const PanelPos at = windowlayout::Builtin(1, -1)[windowlayout::kFirstPanel + 2];
+    const EngineRect face{at.X, at.Y, at.X + 90, at.Y + 96};
+    const EngineRect corner{face.left + 10, face.top + 10, face.right - 10, face.bottom - 10};
     const Case cases[] = {
         {"right of the window", 1, overRiver(1), wide, 70, screenlayout::Pair{1070, 70}},
         {"at 640 too", 2, overRiver(2), wide, 70, screenlayout::Pair{1070, 70}},
@@ -258,12 +290,14 @@ TEST(AssistantPlace, TheAssistantOverATileGoesBesideTheWindowWhereTheScreenHasRo
         {"kept on the screen", 1, overRiver(1), {0, 0, 1920, 300}, 70, screenlayout::Pair{1070, 0}},
         {"no room either side", 1, overRiver(1), tight, 70, std::nullopt},
         {"off the tiles", 1, {-230, 0, -10, 300}, wide, 70, std::nullopt},
+        {"over a face", 1, corner, wide, 70, screenlayout::Pair{1070, 70}, {face}},
+        {"off the tiles and the face", 1, corner, wide, 70, std::nullopt, {{0, 0, 90, 90}}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const std::optional<screenlayout::Pair> place =
-            windowlayout::AssistantBeside(c.tableSize, c.panel, c.room, window, c.tableTop);
+            windowlayout::AssistantBeside(c.tableSize, c.panel, c.room, window, c.tableTop, c.keepClear);
         ASSERT_EQ(place.has_value(), c.place.has_value());
         if (place)
         {

@@ -286,19 +286,35 @@ TEST_F(PanelPainterTest, ABalloonStaysInFrontOfFacesAndPlatesAndFollowsItsFace)
     EXPECT_EQ(panels.GetPanelRect(kPanelBalloon + 1).left, ended.left);
 }
 
-// A face that comes forward to speak stays under an open in-game menu.
-TEST_F(PanelPainterTest, AnOpenMenuStaysOverAFaceThatComesForward)
+// A face that comes forward to speak, or to its new place after a change of
+// table size, stays under an open in-game menu and under an open tutorial or
+// advice page.
+TEST_F(PanelPainterTest, AnOpenMenuOrPageStaysOverAFaceThatComesForward)
 {
+    const auto order = [&](int p) { return panels.FindPanelOrder(p, CScreenPanels::kTarget); };
+    for (int page : {kPanelTutorial, kPanelAdvice})
+    {
+        SCOPED_TRACE(page);
+        panels.CreatePanel(page, 300, 200);
+        panels.ShowPanel(page);
+        panels.BringPanelToTop(page);
+        panels.ShowPanel(kPanelFace);
+        windowlayout::AlignNamePlate(panels, kPanelFace);
+        EXPECT_LT(order(page), order(kPanelFace));
+        EXPECT_LT(order(page), order(kPanelNamePlate));
+        panels.HidePanel(page);
+    }
     for (int menu : {kPanelMenu0, kPanelMenu1})
     {
         panels.CreatePanel(menu, 100, 100);
         panels.ShowPanel(menu);
         panels.BringPanelToTop(menu);
     }
-    panels.ShowPanel(kPanelFace);
+    panels.CreatePanel(kPanelAdvice, 300, 200);
+    panels.ShowPanel(kPanelAdvice);
     windowlayout::BringFaceForward(panels, kPanelFace);
-    const auto order = [&](int p) { return panels.FindPanelOrder(p, CScreenPanels::kTarget); };
     EXPECT_LT(order(kPanelMenu1), order(kPanelMenu0)) << "the submenu over its parent";
+    EXPECT_LT(order(kPanelMenu0), order(kPanelAdvice)) << "the menu over the page";
     EXPECT_LT(order(kPanelMenu0), order(kPanelFace));
     EXPECT_LT(order(kPanelMenu0), order(kPanelNamePlate));
 }
