@@ -24,9 +24,13 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSocketNotifier>
 #include <QSysInfo>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "resources/TvResources.h"
 
@@ -37,6 +41,16 @@ constexpr int kStrAlreadyRunning = 4826;
 constexpr int kStrEndSession = 4211;
 
 QWidget* MainWindowOf(const CTvAppState& state) { return state.m_pFrame.get(); }
+
+// The pipe through which an ending signal reaches the event loop: a signal
+// handler may do no more than write a byte.
+int g_endSignalPipe[2] = {-1, -1};
+
+extern "C" void PassEndSignal(int signal)
+{
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_endSignalPipe[1], &byte, 1);
+}
 
 QString SettingsFileText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -386,6 +400,7 @@ bool CTvApp::InitInstance()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         env.ScreenWidth = screen->size().width();
     s.m_Settings.Load(*s.m_pStore, env);
+    KeepSettingsAtEndSignals();
     if (!settingsNote.isEmpty())
         s.MessageBox(0, settingsNote, DocBox::Ok);
 
@@ -441,6 +456,39 @@ bool CTvApp::InitInstance()
                                      now.time().minute(), now.time().second()));
     s.m_pIdle->Wake();
     return true;
+}
+
+// The settings are written when the program ends. A terminal closed under
+// it, Ctrl+C there or a kill ends it at once instead: the settings are
+// written first, the chosen player character among them, and then the
+// signal ends the program as it would have.
+void CTvApp::KeepSettingsAtEndSignals()
+{
+    if (g_endSignalPipe[0] >= 0 || ::pipe2(g_endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_endSignalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this,
+            [this]
+            {
+                unsigned char signal = 0;
+                if (::read(g_endSignalPipe[0], &signal, 1) != 1)
+                    return;
+                if (m_pState && m_pState->m_pStore && m_pState->m_Settings.IsLoaded())
+                {
+                    m_pState->m_Settings.Save(*m_pState->m_pStore);
+                    // Writes the file and removes the store's working copy.
+                    m_pState->m_pStore.reset();
+                }
+                std::signal(signal, SIG_DFL);
+                std::raise(signal);
+            });
+    struct sigaction action
+    {
+    };
+    action.sa_handler = PassEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 int CTvApp::ExitInstance(int code)

@@ -78,7 +78,11 @@ for _ in $(seq 1 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
-user env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$prefix/bin/tilvar" >"$work/tilvar.log" 2>&1 &
+# Started as a simple command, not through the function, so that $! is the
+# program itself and not a shell around it.
+env -u TILVAR_DATA -u TILVAR_HOME HOME="$work/user" XDG_DATA_HOME="$work/user/data" \
+    XDG_CONFIG_HOME="$work/user/config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
+    ASAN_OPTIONS=detect_leaks=0 "$prefix/bin/tilvar" >"$work/tilvar.log" 2>&1 &
 program=$!
 data="$work/user/data/tilvar"
 reached=0
@@ -110,5 +114,20 @@ for _ in $(seq 1 150); do
 done
 [ $reached = 1 ] || fail "the main menu never came: $(tail -5 "$work/tilvar.log")"
 [ -f "$data/System/CONTENT.VER" ] || fail "the built-in content was not copied into the user's data folder"
-echo "installed into a prefix, validated, and started from it to the main menu"
+
+# A terminal closed under the program ends it with SIGHUP: the settings,
+# the new player character among them, are written before it ends.
+sleep 2
+kill -HUP "$program"
+for _ in $(seq 1 100); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program" 2>/dev/null && fail "the program did not end on SIGHUP"
+program=0
+settings="$work/user/config/tilvar/tilvar.ini"
+grep -aq 'System\\User=.' "$settings" 2>/dev/null ||
+    fail "the settings were not written before SIGHUP ended the program: $(ls "$work/user/config/tilvar")"
+compgen -G "$settings.tmp*" >/dev/null && fail "the settings' working copy was left behind"
+echo "installed into a prefix, validated, started from it to the main menu, and ended by SIGHUP with its settings kept"
 exit 0
