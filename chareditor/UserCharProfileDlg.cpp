@@ -41,3 +41,9 @@ bool CUserCharProfileDlg::OnInitDialog()
     m_pFirstNote->setVisible(first);
     return true;
 }
+
+void CUserCharProfileDlg::OnCancel()
+{
+    if (m_pCancel->isEnabled())
+        CProfileDlgBase::OnCancel();
+}

@@ -22,6 +22,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Esc and the window's close button cancel only when Cancel can.
+    void OnCancel() override;
 
 private:
     CTransStatic* m_pFirstNote = nullptr;

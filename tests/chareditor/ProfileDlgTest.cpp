@@ -304,6 +304,9 @@ TEST_F(ProfileDialogs, UserCharacterDialog)
         EXPECT_EQ(FindControl<QPushButton>(&dialog, IDCANCEL)->isEnabled(), haveUser);
         // The note says why.
         EXPECT_EQ(FindControl<QWidget>(&dialog, CUserCharProfileDlg::kFirstNoteId)->isVisible(), !haveUser);
+        // Esc cancels only what Cancel can.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.isVisible(), !haveUser);
     }
     // The name lock keeps a name that is there and lets a record without one be named.
     for (const char* name : {"あなた", ""})
