@@ -482,6 +482,18 @@ void CTvApp::KeepSettingsAtEndSignals()
                 std::signal(signal, SIG_DFL);
                 std::raise(signal);
             });
+    // The signals end the program at once again when the application goes.
+    connect(notifier, &QObject::destroyed,
+            []
+            {
+                for (int signal : {SIGTERM, SIGHUP, SIGINT})
+                    std::signal(signal, SIG_DFL);
+                for (int& fd : g_endSignalPipe)
+                {
+                    ::close(fd);
+                    fd = -1;
+                }
+            });
     struct sigaction action
     {
     };
