@@ -45,6 +45,7 @@ QWidget* MainWindowOf(const CTvAppState& state) { return state.m_pFrame.get(); }
 // The pipe through which an ending signal reaches the event loop: a signal
 // handler may do no more than write a byte.
 int g_endSignalPipe[2] = {-1, -1};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 extern "C" void PassEndSignal(int signal)
 {
@@ -486,7 +487,7 @@ void CTvApp::KeepSettingsAtEndSignals()
     connect(notifier, &QObject::destroyed,
             []
             {
-                for (int signal : {SIGTERM, SIGHUP, SIGINT})
+                for (int signal : kEndSignals)
                     std::signal(signal, SIG_DFL);
                 for (int& fd : g_endSignalPipe)
                 {
@@ -499,7 +500,7 @@ void CTvApp::KeepSettingsAtEndSignals()
     };
     action.sa_handler = PassEndSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (int signal : kEndSignals)
         ::sigaction(signal, &action, nullptr);
 }
 
