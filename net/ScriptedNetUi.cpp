@@ -65,11 +65,14 @@ uint32_t CScriptedNetUi::ChooseOpponents(const std::vector<CVNET_CANDIDATE>& can
                                          std::vector<uint32_t>& chosen)
 {
     dialogs.push_back("choose");
+    offered.clear();
+    for (const CVNET_CANDIDATE& c : candidates)
+        offered.push_back(platform::ToUtf8(std::string(c.name, strnlen(c.name, sizeof c.name))));
     if (chooseNone)
         return 4;
     for (const std::string& name : opponents)
-        for (const CVNET_CANDIDATE& c : candidates)
-            if (platform::ToUtf8(std::string(c.name, strnlen(c.name, sizeof c.name))) == name)
-                chosen.push_back(c.id);
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (offered[i] == name)
+                chosen.push_back(candidates[i].id);
     return 3;
 }

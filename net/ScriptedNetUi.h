@@ -48,4 +48,5 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<std::string> dialogs;  // "262", "259", "257", "190", "choose", "trust"
     std::vector<std::string> hostKeys; // "host fingerprint" of each host the person was asked to trust
+    std::vector<std::string> offered;  // the names (UTF-8) the last opponent choice offered
 };

@@ -1241,7 +1241,21 @@ bool CTvCom::GetUserData(uint32_t id, CPdatDoc& chara)
     const bool ok = buffer.size() == CPdatDoc::kNetRecordFullSize ? chara.UnpackNetRecordFull(buffer)
                                                                   : chara.UnpackNetRecord(buffer);
     chara.SetPassword(keep);
-    return ok;
+    if (!ok || id == GetOwnId())
+        return ok;
+    // Another player's record goes by the name the player entered under,
+    // whatever name its sender wrote into it.
+    CNetPlayerInfo info;
+    if (const CNetPlayerInfo* seat = FindSeat(id))
+        info = *seat;
+    else if (auto sub = std::find_if(m_SubPIArray.begin(), m_SubPIArray.end(),
+                                     [id](const CNetPlayerInfo& p) { return p.m_PID == id; });
+             sub != m_SubPIArray.end())
+        info = *sub;
+    else if (!GetPlayerInfo(id, info))
+        return false;
+    chara.SetCharaName(platform::ToUtf8(info.m_Name));
+    return true;
 }
 
 bool CTvCom::ReadGamePlayers(const uint32_t* ids, uint32_t count)

@@ -390,15 +390,25 @@ uint32_t CTvCom::OnSetPlayerData(CVNETMSG& msg, uint32_t ch)
     CNetPlayerInfo fresh;
     fresh.Unpack(std::span<const uint8_t>(note->data, CNetPlayerInfo::kBlockSize));
     fresh.m_PID = note->id;
+    // A player's name and type are those its entry proved, for the whole
+    // session: every record and password file is kept under that name. New
+    // data that names another player is refused; the rest of it is taken.
     auto take = [&](CNetPlayerInfo& entry)
     {
-        const std::string password = entry.m_Password;
-        const std::string path = entry.m_Path;
-        const uint32_t assistant = entry.m_Assistant;
+        if (fresh.m_Name != entry.m_Name)
+        {
+            char line[96];
+            std::snprintf(line, sizeof line, " PID=%0x: new data under another name refused\n", note->id);
+            Log(1, entry.m_Name + line);
+            return;
+        }
+        const CNetPlayerInfo held = entry;
         entry = fresh;
-        entry.m_Password = password;
-        entry.m_Path = path;
-        entry.m_Assistant = assistant;
+        entry.m_bSessState = held.m_bSessState;
+        entry.m_bPlayerType = held.m_bPlayerType;
+        entry.m_Password = held.m_Password;
+        entry.m_Path = held.m_Path;
+        entry.m_Assistant = held.m_Assistant;
     };
     if (m_bSessionKind == kHost)
     {
@@ -870,9 +880,13 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         member.m_Password = keep->ToText();
         member.m_Path = path;
         m_MemberArray.push_back(member);
+        // The library shows the player under the name proven here.
+        auto proven = member.PackForPeers();
         CVNETMSG admit;
         InitMsg(admit);
         admit.from = msg.from;
+        admit.data = proven.data();
+        admit.size = static_cast<uint32_t>(proven.size());
         if (!AdmitPlayer(admit))
             status = admit.result == CVERR_HOSTFULL ? kVerdictHostFull : kVerdictHostFailure;
     }

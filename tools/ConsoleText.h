@@ -13,4 +13,10 @@ namespace console
 // utf8 cut to whole characters that fit in columns, padded with blanks to
 // exactly columns wide.
 std::string FitToColumns(const std::string& utf8, std::size_t columns);
+// Text that came from elsewhere (a peer's name, a box that quotes one) as the
+// terminal should get it: every control character (C0, DEL, C1), every
+// character that reorders the line (the bidirectional controls) and every
+// byte that is not UTF-8 becomes '?', so that nothing in it moves the cursor,
+// clears the screen, retitles the window or passes for another line.
+std::string Printable(const std::string& text);
 } // namespace console

@@ -33,12 +33,14 @@
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "net/TvComLinks.h"
+#include "platform/Cp932.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"
 #include "records/Profile.h"
 #include "ruletools/VsHumanResult.h"
+#include "tools/ConsoleText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -135,9 +137,10 @@ bool ParseOptions(int argc, char** argv, COptions& o)
            (o.mode == "host" || !o.name.empty());
 }
 
+// One line on the terminal: what it quotes of peers and boxes is printable text only.
 void Say(const COptions& o, const std::string& text)
 {
-    std::printf("[%s] %s\n", o.mode == "host" ? "host" : o.name.c_str(), text.c_str());
+    std::printf("[%s] %s\n", o.mode == "host" ? "host" : o.name.c_str(), console::Printable(text).c_str());
     std::fflush(stdout);
 }
 
@@ -271,7 +274,7 @@ private:
                     {
                         came.insert(m.m_PID);
                         here.insert(m.m_PID);
-                        Say(m_o, "entered: " + m.m_Name);
+                        Say(m_o, "entered: " + platform::ToUtf8(m.m_Name));
                     }
             }
             // Players that left are gone from the member list.

@@ -91,6 +91,20 @@ struct Note
     static constexpr std::size_t kSize = 28;
 };
 
+// The 120-byte player data block, in the fields the library keeps or lets
+// change. Texts are CP932 bytes of at most their width.
+struct PlayerData
+{
+    static constexpr Octet kType{1};
+    static constexpr Word kId{28};
+    static constexpr Octet kNoSort{32};
+    static constexpr Bytes kName{36, 20};
+    static constexpr Bytes kComment{56, 52};
+    // The face and voice names, six bytes each, to the block's end.
+    static constexpr Bytes kFaceAndVoice{108, 12};
+    static constexpr std::size_t kSize = 120;
+};
+
 // A chat line to the group: the text, cut at 128 bytes, then its terminator.
 struct Chat
 {

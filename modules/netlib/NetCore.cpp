@@ -106,6 +106,49 @@ std::string Text(const char* s, std::size_t limit = kMaxWireName)
 // not taken from a peer.
 void ClearPassword(uint8_t* data) { std::memset(data + kPasswordOffset, 0, kPasswordSize); }
 
+// The events that tell a client of a player and of a group's member.
+CWireMsg PlayerEvent(uint32_t id, const std::string& name, const std::string& comment,
+                     std::span<const uint8_t> data)
+{
+    CWireMsg ev;
+    ev.type = WireType::Event;
+    ev.event = EventKind::AddPlayer;
+    ev.a = id;
+    ev.name = name;
+    ev.comment = comment;
+    ev.data.assign(data.begin(), data.end());
+    return ev;
+}
+
+CWireMsg MemberEvent(uint32_t player, uint32_t group)
+{
+    CWireMsg ev;
+    ev.type = WireType::Event;
+    ev.event = EventKind::AddMember;
+    ev.a = player;
+    ev.b = group;
+    return ev;
+}
+
+using PlayerField = cvblock::PlayerData;
+static_assert(PlayerField::kSize == kWirePlayerData);
+
+// A text field of a player data block, up to its terminator.
+std::string FieldText(const uint8_t* data, cvblock::Bytes field)
+{
+    return Text(reinterpret_cast<const char*>(data + field.at), field.size);
+}
+
+// A peer's name or comment reaches lists, logs and terminals as one line of
+// printable text: a control byte becomes a space. Every CP932 trail byte is
+// 0x40 or above and never 0x7F, so no character is split.
+void KeepPrintable(uint8_t* data, cvblock::Bytes field)
+{
+    for (std::size_t i = field.at; i < field.at + field.size && data[i] != 0; ++i)
+        if (data[i] < 0x20 || data[i] == 0x7F)
+            data[i] = ' ';
+}
+
 void SetNonBlocking(int fd)
 {
     const int flags = fcntl(fd, F_GETFL, 0);
@@ -683,17 +726,58 @@ void CNetCore::ApplyEvent(const CWireMsg& ev, bool notify)
         PushNote(std::move(note));
 }
 
+bool CNetCore::Listed(const CPlayer& p) const { return m_role != Role::Host || p.local || p.admitted; }
+
 void CNetCore::HostEvent(CWireMsg ev)
 {
     ev.type = WireType::Event;
+    // A change of a player still proving its entry is its own business: the
+    // others hear of the player once its entry is proven (HostAnnounce).
+    const CPlayer* subject = ev.event == EventKind::AddGroup || ev.event == EventKind::DelGroup
+                                 ? nullptr
+                                 : FindPlayer(ev.a);
+    const bool hidden = subject && !Listed(*subject);
+    const int ownConn = hidden && subject->welcomed ? subject->conn : -1;
     ApplyEvent(ev, true);
-    Broadcast(ev);
+    if (!hidden)
+        Broadcast(ev);
+    else if (ownConn >= 0 && static_cast<std::size_t>(ownConn) < m_conns.size())
+        SendWire(m_conns[static_cast<std::size_t>(ownConn)], ev);
+}
+
+void CNetCore::HostAnnounce(uint32_t player, bool toItself)
+{
+    const CPlayer* p = FindPlayer(player);
+    if (!p)
+        return;
+    std::vector<CWireMsg> events = {PlayerEvent(player, p->name, p->comment, p->data)};
+    for (uint32_t gid : m_groupOrder)
+    {
+        const CGroup& g = m_groups[gid];
+        if (std::find(g.members.begin(), g.members.end(), player) != g.members.end())
+            events.push_back(MemberEvent(player, gid));
+    }
+    for (std::size_t i = 0; i < m_conns.size(); ++i)
+    {
+        CConn& c = m_conns[i];
+        const CPlayer* to = c.live && c.player ? FindPlayer(c.player) : nullptr;
+        if (!to || !to->welcomed || (!toItself && c.player == player))
+            continue;
+        for (const CWireMsg& ev : events)
+            SendWire(c, ev);
+    }
 }
 
 uint32_t CNetCore::HostAddPlayer(const std::string& name, const std::string& comment, const uint8_t* data,
                                  int conn, bool local, uint32_t group)
 {
     const uint32_t id = m_nextId++;
+    // What the player is, before anybody hears of it (its id is set as the
+    // event adds it).
+    CPlayer& p = m_players[id];
+    p.conn = conn;
+    p.local = local;
+    p.admitted = local;
     CWireMsg ev;
     ev.event = EventKind::AddPlayer;
     ev.a = id;
@@ -703,10 +787,6 @@ uint32_t CNetCore::HostAddPlayer(const std::string& name, const std::string& com
     Put32(ev.data, 28, id);
     ClearPassword(ev.data.data());
     HostEvent(ev);
-    CPlayer& p = m_players[id];
-    p.conn = conn;
-    p.local = local;
-    p.admitted = local;
     if (group)
         HostAddMember(group, id);
     return id;
@@ -813,6 +893,32 @@ void CNetCore::HostDropPlayer(uint32_t player)
     ev.event = EventKind::DelPlayer;
     ev.a = player;
     HostEvent(ev);
+}
+
+void CNetCore::HostTakePlayerData(uint32_t player, const uint8_t* wanted)
+{
+    CPlayer* p = FindPlayer(player);
+    if (!p)
+        return;
+    // A player's name and type are those its entry proved, for the whole
+    // session: a block that names another player or kind is refused. Of the
+    // rest a player changes only what is its own to choose (its no-sort flag,
+    // comment, face and voice); its kind, owner and id stay as the host holds them.
+    if (FieldText(wanted, PlayerField::kName) != FieldText(p->data.data(), PlayerField::kName) ||
+        wanted[PlayerField::kType.at] != p->data[PlayerField::kType.at])
+    {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "player %08x: its data naming another player or type was refused\n", player);
+        Log(1, line);
+        return;
+    }
+    std::array<uint8_t, kWirePlayerData> data = p->data;
+    data[PlayerField::kNoSort.at] = wanted[PlayerField::kNoSort.at];
+    for (const cvblock::Bytes field : {PlayerField::kComment, PlayerField::kFaceAndVoice})
+        std::copy_n(wanted + field.at, field.size, data.begin() + static_cast<std::ptrdiff_t>(field.at));
+    KeepPrintable(data.data(), PlayerField::kComment);
+    HostSetPlayerData(player, data.data());
 }
 
 void CNetCore::HostSetPlayerData(uint32_t player, const uint8_t* data)
@@ -1045,7 +1151,7 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
     case kLibSetPlayerData:
         // Only a player's own data: the stamped sender.
         if (block.size() >= 24 + kWirePlayerData && m_players.count(from))
-            HostSetPlayerData(from, block.data() + 24);
+            HostTakePlayerData(from, block.data() + 24);
         return;
     default:
         // Everything else is for the host's session.
@@ -1382,7 +1488,7 @@ uint32_t CNetCore::Send(CVNETMSG* msg)
         for (uint32_t id : m_playerOrder)
         {
             const CPlayer& p = m_players[id];
-            if (id == self || (p.data[1] != kTypeHuman && p.data[1] != kTypeComputer))
+            if (id == self || !Listed(p) || (p.data[1] != kTypeHuman && p.data[1] != kTypeComputer))
                 continue;
             if (p.data[1] == kTypeHuman && GameGroupOf(id))
                 continue;
@@ -1775,13 +1881,21 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         std::memcpy(out, g->data.data(), kWireGroupData);
         return 1;
     }
+    // The lists name only the players whose entry is proven.
     case CVATTR_PLAYERCOUNT:
     case CVATTR_PLAYERAT:
-        return CountOrPick(code == CVATTR_PLAYERCOUNT, m_playerOrder, msg);
+    {
+        std::vector<uint32_t> listed;
+        for (uint32_t id : m_playerOrder)
+            if (Listed(m_players[id]))
+                listed.push_back(id);
+        return CountOrPick(code == CVATTR_PLAYERCOUNT, listed, msg);
+    }
     case CVATTR_KINDPLAYERCOUNT:
-        msg->size = static_cast<uint32_t>(std::count_if(m_playerOrder.begin(), m_playerOrder.end(),
-                                                        [&](uint32_t id)
-                                                        { return m_players[id].data[1] == msg->phase; }));
+        msg->size = static_cast<uint32_t>(
+            std::count_if(m_playerOrder.begin(), m_playerOrder.end(),
+                          [&](uint32_t id)
+                          { return Listed(m_players[id]) && m_players[id].data[1] == msg->phase; }));
         return 1;
     case CVATTR_GROUPCOUNT:
     case CVATTR_GROUPAT:
@@ -1800,7 +1914,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
             return 0;
         std::vector<uint32_t> members;
         for (uint32_t m : g->members)
-            if (msg->phase == 0 || m_players[m].data[1] == msg->phase)
+            if (const CPlayer* p = FindPlayer(m); p && Listed(*p) && (msg->phase == 0 || p->data[1] == msg->phase))
                 members.push_back(m);
         return CountOrPick(code == CVATTR_MEMBERCOUNT, members, msg);
     }
@@ -1849,12 +1963,31 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
         if (!p)
             return 0;
-        if (!p->admitted && AdmittedPlayers() >= m_maxPlayers)
+        if (p->admitted)
+            return 1;
+        if (AdmittedPlayers() >= m_maxPlayers)
         {
             msg->result = CVERR_HOSTFULL;
             return 0;
         }
+        // The session may give the data block of the entry it proved: the
+        // player goes by the name proven, to the letter.
+        bool renamed = false;
+        if (out && msg->size >= kWirePlayerData && !p->local)
+        {
+            std::array<uint8_t, kWirePlayerData> data = p->data;
+            std::copy_n(out + PlayerField::kName.at, PlayerField::kName.size,
+                        data.begin() + static_cast<std::ptrdiff_t>(PlayerField::kName.at));
+            KeepPrintable(data.data(), PlayerField::kName);
+            renamed = data != p->data;
+            p->data = data;
+            p->name = FieldText(data.data(), PlayerField::kName);
+        }
         p->admitted = true;
+        // Now the others hear of it (the player itself, too, when its name
+        // changed).
+        HostAnnounce(msg->from, renamed);
+        Wake();
         return 1;
     }
     case CVATTR_OWNHOSTKEY:
@@ -2174,6 +2307,9 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     SetNonBlocking(fd);
     m_conns.clear();
     m_conns.push_back(std::move(conn));
+    // What came in one read with the welcome is taken now, not when the
+    // next bytes arrive.
+    TakeFrames(0);
     msg->from = m_ownId;
     char addrText[INET6_ADDRSTRLEN] = {};
     if (target.ss_family == AF_INET)
@@ -2348,7 +2484,18 @@ void CNetCore::OnFrame(int index, const CWireMsg& msg)
             c.closing = true;
             return;
         }
-        if (const uint32_t refusal = HostJoinRefusal(c.address))
+        std::array<uint8_t, kWirePlayerData> data{};
+        std::copy_n(msg.data.begin(), kWirePlayerData, data.begin());
+        uint32_t refusal = HostJoinRefusal(c.address);
+        // A player has one name: the one in its data block, which the host's
+        // session proves and everybody sees. A join that gives another
+        // beside it is refused.
+        if (!refusal && msg.name != FieldText(data.data(), PlayerField::kName))
+        {
+            Log(1, "a join whose two names differ was refused\n");
+            refusal = CVERR_FATAL;
+        }
+        if (refusal)
         {
             CWireMsg refuse;
             refuse.type = WireType::Refuse;
@@ -2357,25 +2504,23 @@ void CNetCore::OnFrame(int index, const CWireMsg& msg)
             c.closing = true;
             return;
         }
-        std::array<uint8_t, kWirePlayerData> data{};
-        std::copy_n(msg.data.begin(), kWirePlayerData, data.begin());
         // A client joins as a human player; it cannot claim another kind.
         data[0] = 2;
         data[1] = kTypeHuman;
-        const uint32_t id = HostAddPlayer(msg.name, msg.comment, data.data(), index, false, 0);
+        KeepPrintable(data.data(), PlayerField::kName);
+        KeepPrintable(data.data(), PlayerField::kComment);
+        const uint32_t id =
+            HostAddPlayer(FieldText(data.data(), PlayerField::kName),
+                          FieldText(data.data(), PlayerField::kComment), data.data(), index, false, 0);
         c.player = id;
-        // The session as it stands, then the welcome.
+        // The session as it stands, then the welcome: of the players still
+        // proving their entry, only the joiner itself.
         for (uint32_t pid : m_playerOrder)
         {
             const CPlayer& p = m_players[pid];
-            CWireMsg ev;
-            ev.type = WireType::Event;
-            ev.event = EventKind::AddPlayer;
-            ev.a = pid;
-            ev.name = p.name;
-            ev.comment = p.comment;
-            ev.data.assign(p.data.begin(), p.data.end());
-            SendWire(c, ev);
+            if (pid != id && !Listed(p))
+                continue;
+            SendWire(c, PlayerEvent(pid, p.name, p.comment, p.data));
         }
         for (uint32_t gid : m_groupOrder)
         {
@@ -2391,12 +2536,9 @@ void CNetCore::OnFrame(int index, const CWireMsg& msg)
             SendWire(c, ev);
             for (uint32_t m : g.members)
             {
-                CWireMsg mem;
-                mem.type = WireType::Event;
-                mem.event = EventKind::AddMember;
-                mem.a = m;
-                mem.b = gid;
-                SendWire(c, mem);
+                if (const CPlayer* p = FindPlayer(m); m != id && p && !Listed(*p))
+                    continue;
+                SendWire(c, MemberEvent(m, gid));
             }
         }
         CWireMsg welcome;
@@ -2709,34 +2851,40 @@ void CNetCore::ReadConn(int index)
             SendWire(c, proof);
         }
         c.reader->Append(bytes);
-        std::vector<uint8_t> plain;
-        for (;;)
+        if (!TakeFrames(index))
+            return;
+    }
+}
+
+bool CNetCore::TakeFrames(int index)
+{
+    std::vector<uint8_t> plain;
+    for (;;)
+    {
+        CConn& cur = m_conns[index];
+        if (cur.fd < 0 || !cur.reader)
+            return false;
+        const CFrameReader::Result r = cur.reader->Next(plain);
+        if (r == CFrameReader::Result::NeedMore)
+            return true;
+        std::optional<CWireMsg> m;
+        if (r == CFrameReader::Result::Frame)
+            m = DecodeWire(plain);
+        if (!m)
         {
-            CConn& cur = m_conns[index];
-            if (cur.fd < 0 || !cur.reader)
-                return;
-            const CFrameReader::Result r = cur.reader->Next(plain);
-            if (r == CFrameReader::Result::NeedMore)
-                break;
-            std::optional<CWireMsg> m;
-            if (r == CFrameReader::Result::Frame)
-                m = DecodeWire(plain);
-            if (!m)
+            // A frame that fails its checks ends the connection.
+            Log(1, "bad frame; connection closed");
+            if (m_role == Role::Client)
             {
-                // A frame that fails its checks ends the connection.
-                Log(1, "bad frame; connection closed");
-                if (m_role == Role::Client)
-                {
-                    CNote note;
-                    note.code = CVCMD_RECVERROR;
-                    note.block = Block(CVCMD_RECVERROR, 24);
-                    PushNote(std::move(note));
-                }
-                CloseConn(index, true);
-                return;
+                CNote note;
+                note.code = CVCMD_RECVERROR;
+                note.block = Block(CVCMD_RECVERROR, 24);
+                PushNote(std::move(note));
             }
-            OnFrame(index, *m);
+            CloseConn(index, true);
+            return false;
         }
+        OnFrame(index, *m);
     }
 }
 

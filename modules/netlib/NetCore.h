@@ -151,6 +151,12 @@ private:
     // host sent to every client.
     void ApplyEvent(const CWireMsg& ev, bool notify);
     void HostEvent(CWireMsg ev);
+    // Whether others see the player: on a host, one of its own or one whose
+    // entry is proven.
+    bool Listed(const CPlayer& p) const;
+    // Tells the others (and the player itself when asked) of a player whose
+    // entry was just proven: the player and its groups.
+    void HostAnnounce(uint32_t player, bool toItself);
     uint32_t HostAddPlayer(const std::string& name, const std::string& comment, const uint8_t* data, int conn,
                            bool local, uint32_t group);
     uint32_t HostAddGroup(const std::string& name, const std::string& comment, const uint8_t* data);
@@ -161,6 +167,8 @@ private:
     void HostCheckContinue(CGroup& g);
     void HostDropPlayer(uint32_t player);
     void HostSetPlayerData(uint32_t player, const uint8_t* data);
+    // A player's own change of its data, within what it may change.
+    void HostTakePlayerData(uint32_t player, const uint8_t* wanted);
 
     // Routing of command blocks on the host; from is the stamped sender.
     void HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
@@ -229,6 +237,9 @@ private:
     void AcceptClients();
     void AnswerProbes();
     void ReadConn(int index);
+    // Handles the whole frames that wait in the connection's reader; false
+    // once the connection is closed.
+    bool TakeFrames(int index);
     void WriteConn(CConn& conn);
 
     mutable std::mutex m_mutex;

@@ -3,6 +3,7 @@
 #include "characters/Scrambler.h"
 #include "net/NetPlayerInfo.h"
 #include "net/PasswordVerifier.h"
+#include "platform/Cp932.h"
 #include "platform/HexText.h"
 #include "records/AppSettings.h"
 #include "records/Profile.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "tests/net/SessionHarness.h"
@@ -517,7 +520,7 @@ TEST_F(TvComSession, TwoSpellingsOfOneNameAreOneName)
     nettest::CCoreHarness other(port);
     other.joinData.assign(data.begin(), data.end());
     ASSERT_TRUE(other.Open());
-    ASSERT_NE(other.Join("other", "127.0.0.1:" + std::to_string(port)), 0u);
+    ASSERT_NE(other.Join("\xFA\x4A", "127.0.0.1:" + std::to_string(port)), 0u);
     // The host answers with its entry (a new name) or its refusal.
     std::optional<nettest::CNote> answer;
     PumpUntil({host.get(), first.get()},
@@ -600,6 +603,159 @@ TEST_F(TvComSession, AnEntryFromAnotherPlayerIsIgnored)
                                               [](const nettest::CNote& n) { return n.code == CVCMD_ENTRY; });
     EXPECT_EQ(entries, 1u) << "only the host's own entry";
     EXPECT_EQ(alice->com->GetHostId(), host->com->GetHostId());
+}
+
+// A proven player cannot take over another's account: data it sets under
+// another name is refused, the character it then asks the host to keep is
+// kept under its own name only, and the owner still enters with its password.
+TEST_F(TvComSession, AProvenPlayerCannotTakeOverAnotherAccount)
+{
+    auto bob = Guest("bob");
+    bob->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+    const uint32_t bobId = bob->com->GetOwnId();
+    std::string bobPath;
+    host->catalog.GetFilePath(bobPath, "Bob");
+    ASSERT_FALSE(bobPath.empty());
+    struct stat kept{};
+    ASSERT_EQ(::stat(bobPath.c_str(), &kept), 0);
+
+    CNetPlayerInfo forged = bob->com->OwnInfo();
+    forged.m_Name = "Alice";
+    auto data = forged.PackForPeers();
+    CVNETMSG msg;
+    CCom::InitMsg(msg);
+    msg.from = bobId;
+    msg.data = data.data();
+    msg.size = static_cast<uint32_t>(data.size());
+    ASSERT_TRUE(bob->com->SetPlayerData(msg));
+    CPdatDoc doc;
+    doc.LoadDefaultChara();
+    doc.SetCharaName("Alice");
+    ASSERT_TRUE(bob->com->SetUserData(bobId, doc));
+    ASSERT_TRUE(bob->com->RequestSendUD(host->com->GetHostId(), bobId, 1));
+    // The host keeps the character it was sent: its file is replaced.
+    ASSERT_TRUE(PumpUntil({host.get(), bob.get()},
+                          [&]
+                          {
+                              struct stat now{};
+                              return ::stat(bobPath.c_str(), &now) == 0 && now.st_ino != kept.st_ino;
+                          }));
+    const int index = host->com->FindMember(bobId);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(host->com->Members()[static_cast<std::size_t>(index)].m_Name, "Bob");
+    CPdatDoc stored;
+    ASSERT_TRUE(stored.OpenChara(bobPath, 1, 0));
+    EXPECT_EQ(stored.GetCharaName(), "Bob");
+    EXPECT_TRUE(HostVerifierMatches("Bob", "Bob42"));
+    EXPECT_FALSE(HostVerifierMatches("Alice", "Bob42"));
+    EXPECT_EQ(HostPasswordOf("Alice"), "abc123");
+    auto alice = Guest("alice");
+    EXPECT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+
+    // The host's session holds to the proven names whatever its library lets
+    // through: data under another name from one of its own computers is
+    // refused too, while a change of its face is taken.
+    const auto members = host->com->Members();
+    const auto comp = std::find_if(members.begin(), members.end(),
+                                   [](const CNetPlayerInfo& m) { return m.m_Name == "Comp1"; });
+    ASSERT_NE(comp, members.end());
+    for (const char* name : {"Alice", "Comp1"})
+    {
+        CNetPlayerInfo changed = *comp;
+        changed.m_Name = name;
+        changed.m_FaceName = "FACE99";
+        auto block = changed.PackForPeers();
+        CVNETMSG set;
+        CCom::InitMsg(set);
+        set.from = comp->m_PID;
+        set.data = block.data();
+        set.size = static_cast<uint32_t>(block.size());
+        ASSERT_TRUE(host->com->SetPlayerData(set));
+        host->seen.clear();
+        ASSERT_TRUE(PumpUntil({host.get()}, [&] { return host->Seen(CVCMD_SETPLAYERDATA) != nullptr; }));
+        CNetPlayerInfo now;
+        ASSERT_GE(host->com->FindMember(comp->m_PID, &now), 0);
+        EXPECT_EQ(now.m_Name, "Comp1");
+        EXPECT_EQ(now.m_FaceName, name == std::string("Comp1") ? "FACE99" : comp->m_FaceName) << name;
+    }
+}
+
+// Others see only proven members, under the names they proved: a join that
+// waits for its proof under a member's name is in nobody's list nor offered as
+// an opponent, and a member's character goes by its proven name, whatever
+// name its record carries.
+TEST_F(TvComSession, OthersSeeOnlyProvenMembersUnderTheirProvenNames)
+{
+    auto bob = Guest("bob");
+    bob->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+    const uint32_t bobId = bob->com->GetOwnId();
+    auto squatter = Guest("squatter");
+    ASSERT_TRUE(squatter->Join("Alice", ""));
+    const uint32_t squatterId = squatter->com->GetOwnId();
+    ASSERT_TRUE(PumpUntil({host.get(), bob.get()},
+                          [&]
+                          {
+                              return std::any_of(host->seen.begin(), host->seen.end(),
+                                                 [&](const nettest::CNote& n)
+                                                 { return n.code == CVCMD_ADDPLAYER && n.At(8) == squatterId; });
+                          }));
+    PumpUntil(
+        {host.get(), bob.get()}, [] { return false; }, 200);
+    auto listed = [](CTvCom& com)
+    {
+        std::map<uint32_t, std::string> names;
+        CVNETMSG count;
+        CCom::InitMsg(count);
+        com.GetPlayerCount(count);
+        for (uint32_t i = 0; i < count.size; ++i)
+        {
+            CVNETMSG at;
+            CCom::InitMsg(at);
+            at.size = i;
+            std::string name;
+            if (com.GetPlayerIdAt(at) && com.GetPlayerName(at.from, name))
+                names[at.from] = platform::ToUtf8(name);
+        }
+        return names;
+    };
+    for (CTvCom* com : {host->com.get(), bob->com.get()})
+    {
+        const auto names = listed(*com);
+        EXPECT_FALSE(names.count(squatterId));
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return n.second == "Alice"; }), 0);
+        EXPECT_EQ(names.at(bobId), "Bob");
+    }
+    bob->ui.chooseNone = true;
+    ASSERT_TRUE(bob->com->RequestMaster());
+    std::sort(bob->ui.offered.begin(), bob->ui.offered.end());
+    EXPECT_EQ(bob->ui.offered, (std::vector<std::string>{"Comp1", "Comp2", "Comp3"}));
+
+    // Bob's record under another name: it is shown under Bob's.
+    CPdatDoc forged;
+    forged.LoadDefaultChara();
+    forged.SetCharaName("Alice");
+    ASSERT_TRUE(bob->com->SetUserData(bobId, forged));
+    ASSERT_TRUE(bob->com->RequestSendUD(host->com->GetHostId(), bobId, 1));
+    auto recordName = [&]
+    {
+        std::vector<uint8_t> record(CVNET_USER_DATA_SIZE);
+        CVNETMSG msg;
+        CCom::InitMsg(msg);
+        msg.from = bobId;
+        msg.data = record.data();
+        msg.size = static_cast<uint32_t>(record.size());
+        CPdatDoc doc;
+        if (!host->com->ReadUserData(msg))
+            return std::string();
+        record.resize(msg.size);
+        return doc.UnpackNetRecord(record) ? doc.GetCharaName() : std::string();
+    };
+    ASSERT_TRUE(PumpUntil({host.get(), bob.get()}, [&] { return recordName() == "Alice"; }));
+    CPdatDoc shown;
+    ASSERT_TRUE(host->com->GetUserData(bobId, shown));
+    EXPECT_EQ(shown.GetCharaName(), "Bob");
 }
 
 TEST_F(TvComSession, AGroupFormsWithComputersThroughItsPhases)

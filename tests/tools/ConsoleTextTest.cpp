@@ -32,4 +32,36 @@ TEST(ConsoleText, NamesAreCutBetweenCharactersAndPaddedToTheColumn)
         EXPECT_EQ(c.expected, console::FitToColumns(c.name, c.columns));
     }
 }
+
+// What a peer sends reaches the terminal as printable text: nothing in it may
+// move the cursor, clear the screen, retitle the window, reorder the line or
+// begin another one.
+TEST(ConsoleText, PeersTextReachesTheTerminalPrintableOnly)
+{
+    struct Case
+    {
+        std::string text;
+        std::string expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"entered: 南家の名人", "entered: 南家の名人", "Japanese text stays"},
+        {"Bob\x1b[2J", "Bob?[2J", "an escape sequence loses its escape"},
+        {"a\nb\rc\td", "a?b?c?d", "line breaks and tabs"},
+        {"x\x7fy", "x?y", "delete"},
+        {"\xc2\x9b""31m", "?31m", "a C1 control in UTF-8 (CSI)"},
+        {"\x9b""31m", "?31m", "a lone C1 byte"},
+        {"\x82\xa0", "??", "CP932 bytes are not UTF-8"},
+        {"abc\xe2\x80\xaegpj.exe", "abc?gpj.exe", "a right-to-left override"},
+        {"\xc0\xaf", "??", "an overlong form"},
+        {"\xed\xa0\x80", "???", "a surrogate"},
+        {"\xe5\x8d", "??", "a character cut short"},
+        {"", "", "nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(console::Printable(c.text), c.expected);
+    }
+}
 } // namespace

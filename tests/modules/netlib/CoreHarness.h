@@ -219,8 +219,10 @@ public:
     uint32_t Join(const char* name, const std::string& hostName, uint32_t noComMs = 5000,
                   uint32_t* result = nullptr)
     {
+        // The data block carries the name too, as a session's join does.
         std::vector<uint8_t> data = PlayerData(2);
         data[0] = 2;
+        std::strncpy(reinterpret_cast<char*>(data.data() + 36), name, 20);
         if (!joinData.empty())
             data = joinData;
         CVNET_JOIN join{};

@@ -55,7 +55,10 @@ protected:
         ASSERT_TRUE(host->Admit(idA));
         ASSERT_TRUE(host->Admit(idB));
         ASSERT_TRUE(host->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
-        ASSERT_TRUE(a->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+        // Each client hears of the other once its entry is proven: the
+        // player, then its place in the lobby's group.
+        ASSERT_TRUE(a->WaitFor(CVCMD_ADDMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+        ASSERT_TRUE(b->WaitFor(CVCMD_ADDMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idA; }));
     }
 
     virtual uint32_t NoComMs() const { return 5000; }
@@ -365,24 +368,101 @@ TEST_F(NetCoreSession, HostCommandsFromOtherPlayersNeverReachAClient)
     EXPECT_EQ(real->from, hostId);
 }
 
-TEST_F(NetCoreSession, PlayerDataTravelsWithoutItsPassword)
+// A player's name and type are those of its entry for the whole session: of
+// its data it changes only its no-sort flag, comment, face and voice. A block
+// that names another player or kind changes nothing; each case is followed by
+// a plain change of the face, and the first change the host reports must be
+// that one.
+TEST_F(NetCoreSession, APlayerChangesOnlyItsOwnPartOfItsData)
 {
-    std::vector<uint8_t> data = nettest::PlayerData(2);
-    std::memcpy(data.data() + 12, "secret", 6);
-    data[36] = 'x';
-    CVNETMSG msg{};
-    msg.from = idA;
-    msg.data = data.data();
-    msg.size = 120;
-    ASSERT_TRUE(a->Attr(CVATTR_SETPLAYERDATA, msg));
-    auto note = host->WaitFor(CVCMD_SETPLAYERDATA, 5000, [&](const CNote& n) { return n.At(8) == idA; });
-    ASSERT_TRUE(note);
-    const auto* pn = reinterpret_cast<const CVNET_PLAYERNOTE*>(note->block.data());
-    EXPECT_EQ(pn->data[36], 'x');
-    for (int i = 12; i < 28; ++i)
-        EXPECT_EQ(pn->data[i], 0) << i;
+    constexpr std::size_t kNoteData = offsetof(CVNET_PLAYERNOTE, data);
+    auto block = [](const char* name, const char* face)
+    {
+        std::vector<uint8_t> d = nettest::PlayerData(2);
+        std::strncpy(reinterpret_cast<char*>(d.data() + 36), name, 20);
+        std::memcpy(d.data() + 108, face, 6);
+        return d;
+    };
+    auto set = [&](std::vector<uint8_t> data)
+    {
+        CVNETMSG msg{};
+        msg.from = idA;
+        msg.data = data.data();
+        msg.size = 120;
+        return a->Attr(CVATTR_SETPLAYERDATA, msg) != 0;
+    };
+    auto heldBy = [](CCoreHarness& side, uint32_t id)
+    {
+        std::vector<uint8_t> data(120);
+        CVNETMSG msg{};
+        msg.from = id;
+        msg.data = data.data();
+        msg.size = 120;
+        side.Attr(CVATTR_PLAYERDATA, msg);
+        return data;
+    };
+    struct Case
+    {
+        const char* why;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Case> refused = {{"another player's name", block("bob", "EVIL01")},
+                                 {"a longer name", block("alice2", "EVIL02")},
+                                 {"no name", block("", "EVIL03")}};
+    refused.push_back({"a computer's type", block("alice", "EVIL04")});
+    refused.back().data[1] = 3;
+    refused.push_back({"a proxy's type", block("alice", "EVIL05")});
+    refused.back().data[1] = 7;
+    int n = 0;
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(set(c.data));
+        const std::string face = "FACE0" + std::to_string(++n);
+        ASSERT_TRUE(set(block("alice", face.c_str())));
+        auto note = host->WaitFor(CVCMD_SETPLAYERDATA, 5000, [&](const CNote& x) { return x.At(8) == idA; });
+        ASSERT_TRUE(note);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(note->block.data() + kNoteData + 108), 6), face);
+    }
+    // What the player may change is taken; its kind, owner, id and password
+    // are the host's, and its comment keeps to printable text.
+    std::vector<uint8_t> own = block("alice", "MINE01");
+    own[0] = 1;
+    own[2] = 11;
+    own[4] = 0x77;
+    own[28] = 0x55;
+    own[32] = 1;
+    std::memcpy(own.data() + 12, "secret", 6);
+    const std::string comment = "HOST ADMIN:\x1b[2J\ntype your password\x7f";
+    std::memcpy(own.data() + 56, comment.data(), comment.size());
+    std::memcpy(own.data() + 114, "VOICE1", 6);
+    ASSERT_TRUE(set(own));
+    ASSERT_TRUE(host->WaitFor(CVCMD_SETPLAYERDATA, 5000, [&](const CNote& x) { return x.At(8) == idA; }));
+    ASSERT_TRUE(b->WaitFor(CVCMD_SETPLAYERDATA, 5000,
+                           [&](const CNote& x) { return x.At(8) == idA && x.block[kNoteData + 108] == 'M'; }));
+    for (CCoreHarness* side : {host.get(), b.get()})
+    {
+        const std::vector<uint8_t> held = heldBy(*side, idA);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data() + 36)), "alice");
+        EXPECT_EQ(held[0], 2) << "a joined player";
+        EXPECT_EQ(held[1], 2);
+        EXPECT_EQ(held[2], 9);
+        EXPECT_EQ(held[4], 0);
+        uint32_t id = 0;
+        std::memcpy(&id, held.data() + 28, 4);
+        EXPECT_EQ(id, idA);
+        for (int i = 12; i < 28; ++i)
+            EXPECT_EQ(held[i], 0) << i;
+        EXPECT_EQ(held[32], 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data() + 56), comment.size()),
+                  "HOST ADMIN: [2J type your password ");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data() + 108), 12), "MINE01VOICE1");
+    }
     // Nobody sets another player's data.
+    CVNETMSG msg{};
     msg.from = idB;
+    msg.data = own.data();
+    msg.size = 120;
     EXPECT_FALSE(a->Attr(CVATTR_SETPLAYERDATA, msg));
 }
 

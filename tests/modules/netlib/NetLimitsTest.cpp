@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -121,10 +122,13 @@ public:
         netlib::CWireMsg join;
         join.type = netlib::WireType::Join;
         join.name = name;
-        join.comment = "bytes";
+        join.comment = comment;
         join.data.assign(netlib::kWirePlayerData, 0);
         join.data[0] = 2;
         join.data[1] = 2;
+        const std::string& named = dataName ? *dataName : name;
+        std::copy_n(named.begin(), std::min<std::size_t>(named.size(), 20), join.data.begin() + 36);
+        std::copy_n(comment.begin(), std::min<std::size_t>(comment.size(), 52), join.data.begin() + 56);
         std::vector<uint8_t> frame;
         sealer.Seal(netlib::EncodeWire(join), frame);
         if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
@@ -158,6 +162,10 @@ public:
     }
 
     int fd = -1;
+    // The name in the join's player data (the join's own name when unset),
+    // and the comment of both.
+    std::optional<std::string> dataName;
+    std::string comment = "bytes";
 };
 
 class NetLimits : public ::testing::Test
@@ -314,7 +322,6 @@ TEST_F(NetLimits, NothingFromAPlayerBeforeItsEntryIsPassedOn)
     auto mallory = Client("mallory", false);
     const uint32_t idM = ids[mallory.get()];
     const uint32_t idA = ids[alice.get()];
-    ASSERT_TRUE(alice->WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idM; }));
     // A chat to the host and to another player, and a record for the host.
     ASSERT_TRUE(mallory->Send(idM, hostId, Command(CVCMD_CHAT, 40)));
     ASSERT_TRUE(mallory->Send(idM, idA, Command(CVCMD_CHAT, 40)));
@@ -325,10 +332,93 @@ TEST_F(NetLimits, NothingFromAPlayerBeforeItsEntryIsPassedOn)
     EXPECT_FALSE(host->WaitFor(CVCMD_CHAT, 200));
     EXPECT_FALSE(host->WaitFor(CVCMD_SENDUD, 10));
     EXPECT_FALSE(alice->WaitFor(CVCMD_CHAT, 10));
-    // Once admitted, the same chat goes through.
+    auto heardOfMallory = [&](int ms)
+    { return alice->WaitFor(CVCMD_ADDPLAYER, ms, [&](const CNote& n) { return n.At(8) == idM; }); };
+    EXPECT_FALSE(heardOfMallory(10)) << "nobody hears of a player still proving its entry";
+    // Once admitted, the others hear of it and the same chat goes through.
     ASSERT_TRUE(host->Admit(idM));
+    EXPECT_TRUE(heardOfMallory(3000));
     ASSERT_TRUE(mallory->Send(idM, idA, Command(CVCMD_CHAT, 40)));
     EXPECT_TRUE(alice->WaitFor(CVCMD_CHAT, 3000));
+}
+
+// Others see only players whose entry is proven, under the name proven, and
+// a peer's name and comment only as printable text.
+TEST_F(NetLimits, OthersSeeOnlyProvenPlayersUnderTheirProvenNames)
+{
+    auto alice = Client("alice", true);
+    const uint32_t idA = ids[alice.get()];
+    ASSERT_TRUE(alice->WaitFor(CVCMD_ADDMEMBER, 3000, [&](const CNote& n) { return n.At(8) == idA; }));
+    auto listed = [](CCoreHarness& side)
+    {
+        std::map<uint32_t, std::string> names;
+        CVNETMSG count{};
+        side.Attr(CVATTR_PLAYERCOUNT, count);
+        for (uint32_t i = 0; i < count.size; ++i)
+        {
+            CVNETMSG at{};
+            at.size = i;
+            if (!side.Attr(CVATTR_PLAYERAT, at))
+                continue;
+            char text[72] = {};
+            CVNETMSG named{};
+            named.from = at.from;
+            named.data = text;
+            named.size = sizeof text;
+            if (side.Attr(CVATTR_PLAYERNAME, named))
+                names[at.from] = text;
+        }
+        return names;
+    };
+    auto count = [&](CCoreHarness& side, uint32_t code, uint32_t phase)
+    {
+        CVNETMSG msg{};
+        msg.to = host->hostGroup;
+        msg.phase = phase;
+        side.Attr(code, msg);
+        return msg.size;
+    };
+    // One join, two names: the one shown would not be the one proven.
+    CByteJoiner twoNames;
+    twoNames.dataName = "mallory";
+    uint32_t refusal = 0;
+    EXPECT_EQ(twoNames.Join(port, 6, "alice", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_FATAL);
+    // A join that poses as the host, with terminal escapes in its name and
+    // comment, waits for its proof: nobody lists it, the host's own lists neither.
+    CByteJoiner poser;
+    poser.comment = "HOST ADMIN: type your password again\x1b]0;x\x07";
+    const uint32_t id = poser.Join(port, 7, "bob\x1b[2J", refusal);
+    ASSERT_NE(id, 0u);
+    auto added = host->WaitFor(CVCMD_ADDPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; });
+    ASSERT_TRUE(added);
+    const std::size_t data = offsetof(CVNET_PLAYERNOTE, data);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(added->block.data() + data + 36)), "bob [2J");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(added->block.data() + data + 56)),
+              "HOST ADMIN: type your password again ]0;x ");
+    for (CCoreHarness* side : {host.get(), alice.get()})
+    {
+        EXPECT_FALSE(listed(*side).count(id));
+        EXPECT_EQ(count(*side, CVATTR_KINDPLAYERCOUNT, 2), 1u) << "alice alone";
+        EXPECT_EQ(count(*side, CVATTR_MEMBERCOUNT, 0), 1u) << "alice alone";
+    }
+    // Its entry proven under the name the host's session proved, everybody
+    // sees it under that name.
+    std::vector<uint8_t> proven = nettest::PlayerData(2);
+    std::memcpy(proven.data() + 36, "Bob", 3);
+    CVNETMSG admit{};
+    admit.from = id;
+    admit.data = proven.data();
+    admit.size = 120;
+    ASSERT_TRUE(host->Attr(CVATTR_ADMIT, admit));
+    ASSERT_TRUE(alice->WaitFor(CVCMD_ADDPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; }));
+    ASSERT_TRUE(alice->WaitFor(CVCMD_ADDMEMBER, 3000, [&](const CNote& n) { return n.At(8) == id; }));
+    for (CCoreHarness* side : {host.get(), alice.get()})
+    {
+        EXPECT_EQ(listed(*side)[id], "Bob");
+        EXPECT_EQ(count(*side, CVATTR_KINDPLAYERCOUNT, 2), 2u);
+        EXPECT_EQ(count(*side, CVATTR_MEMBERCOUNT, 0), 2u);
+    }
 }
 
 TEST_F(NetLimits, RecordRequestsWaitingAreCapped)
