@@ -137,10 +137,11 @@ bool ParseOptions(int argc, char** argv, COptions& o)
            (o.mode == "host" || !o.name.empty());
 }
 
-// One line on the terminal: what it quotes of peers and boxes is printable text only.
+// One line on the terminal, printable text only: it quotes names and boxes.
 void Say(const COptions& o, const std::string& text)
 {
-    std::printf("[%s] %s\n", o.mode == "host" ? "host" : o.name.c_str(), console::Printable(text).c_str());
+    const std::string line = "[" + (o.mode == "host" ? std::string("host") : o.name) + "] " + text;
+    std::printf("%s\n", console::Printable(line).c_str());
     std::fflush(stdout);
 }
 
