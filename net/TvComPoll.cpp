@@ -889,6 +889,8 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         admit.size = static_cast<uint32_t>(proven.size());
         if (!AdmitPlayer(admit))
             status = admit.result == CVERR_HOSTFULL ? kVerdictHostFull : kVerdictHostFailure;
+        else
+            UpdateHostInfo(); // the lists count the player from now on
     }
     const std::string name = entry.info.m_Name;
     if (status == 0)

@@ -687,10 +687,24 @@ TEST_F(TvComSession, AProvenPlayerCannotTakeOverAnotherAccount)
 // name its record carries.
 TEST_F(TvComSession, OthersSeeOnlyProvenMembersUnderTheirProvenNames)
 {
+    // The host's information file counts the people and players in its lobby.
+    ASSERT_TRUE(host->com->CreateHostInfo());
+    auto hostInfoCount = [&](std::size_t at)
+    {
+        std::ifstream in(host->com->HostInfoPath(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uint32_t n = 0;
+        if (bytes.size() >= at + 4)
+            std::memcpy(&n, bytes.data() + at, 4);
+        return n;
+    };
+    constexpr std::size_t kHumans = 20;
+    constexpr std::size_t kPlayers = 28;
     auto bob = Guest("bob");
     bob->ui.newPasswords = {"Bob42"};
     ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
     const uint32_t bobId = bob->com->GetOwnId();
+    EXPECT_EQ(hostInfoCount(kHumans), 1u);
     auto squatter = Guest("squatter");
     ASSERT_TRUE(squatter->Join("Alice", ""));
     const uint32_t squatterId = squatter->com->GetOwnId();
@@ -727,6 +741,8 @@ TEST_F(TvComSession, OthersSeeOnlyProvenMembersUnderTheirProvenNames)
         EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return n.second == "Alice"; }), 0);
         EXPECT_EQ(names.at(bobId), "Bob");
     }
+    EXPECT_EQ(hostInfoCount(kHumans), 1u);
+    EXPECT_EQ(hostInfoCount(kPlayers), 4u) << "three computers and Bob";
     bob->ui.chooseNone = true;
     ASSERT_TRUE(bob->com->RequestMaster());
     std::sort(bob->ui.offered.begin(), bob->ui.offered.end());
