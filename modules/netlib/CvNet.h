@@ -78,6 +78,9 @@ extern "C"
 /* Attributes. */
 #define CVATTR_PLAYERNAME 0u
 #define CVATTR_PLAYERDATA 1u
+/* A player sets its own data block. On a client the host takes only what a
+   player may change of it (no-sort flag, comment, face and voice); a block
+   that names another player or type is refused. */
 #define CVATTR_SETPLAYERDATA 3u
 #define CVATTR_GROUPNAME 4u
 #define CVATTR_GROUPDATA 5u
@@ -98,9 +101,11 @@ extern "C"
 #define CVATTR_MESSAGEBOX 23u
 #define CVATTR_LOGLINE 24u
 /* Host: the entry of the remote player msg->from is proven; until then the
-   library passes on nothing from it but its answer to the entry, and the
-   player holds no player slot. Fails with CVERR_HOSTFULL in result when the
-   host has as many players as it takes. */
+   library passes on nothing from it but its answer to the entry, the player
+   holds no player slot, and no other player hears of it or finds it in a
+   list. With data (a player data block of size bytes) the player goes by the
+   name in it, the one the entry proved. Fails with CVERR_HOSTFULL in result
+   when the host has as many players as it takes. */
 #define CVATTR_ADMIT 25u
 /* Host: the remote player msg->from failed to prove its password; joins from
    its address wait a little longer after each failure. */
