@@ -733,9 +733,8 @@ void CNetCore::HostEvent(CWireMsg ev)
     ev.type = WireType::Event;
     // A change of a player still proving its entry is its own business: the
     // others hear of the player once its entry is proven (HostAnnounce).
-    const CPlayer* subject = ev.event == EventKind::AddGroup || ev.event == EventKind::DelGroup
-                                 ? nullptr
-                                 : FindPlayer(ev.a);
+    const CPlayer* subject =
+        ev.event == EventKind::AddGroup || ev.event == EventKind::DelGroup ? nullptr : FindPlayer(ev.a);
     const bool hidden = subject && !Listed(*subject);
     const int ownConn = hidden && subject->welcomed ? subject->conn : -1;
     ApplyEvent(ev, true);
@@ -908,8 +907,8 @@ void CNetCore::HostTakePlayerData(uint32_t player, const uint8_t* wanted)
         wanted[PlayerField::kType.at] != p->data[PlayerField::kType.at])
     {
         char line[128];
-        std::snprintf(line, sizeof line,
-                      "player %08x: its data naming another player or type was refused\n", player);
+        std::snprintf(line, sizeof line, "player %08x: its data naming another player or type was refused\n",
+                      player);
         Log(1, line);
         return;
     }
@@ -1892,10 +1891,9 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         return CountOrPick(code == CVATTR_PLAYERCOUNT, listed, msg);
     }
     case CVATTR_KINDPLAYERCOUNT:
-        msg->size = static_cast<uint32_t>(
-            std::count_if(m_playerOrder.begin(), m_playerOrder.end(),
-                          [&](uint32_t id)
-                          { return Listed(m_players[id]) && m_players[id].data[1] == msg->phase; }));
+        msg->size = static_cast<uint32_t>(std::count_if(
+            m_playerOrder.begin(), m_playerOrder.end(),
+            [&](uint32_t id) { return Listed(m_players[id]) && m_players[id].data[1] == msg->phase; }));
         return 1;
     case CVATTR_GROUPCOUNT:
     case CVATTR_GROUPAT:
@@ -1914,7 +1912,8 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
             return 0;
         std::vector<uint32_t> members;
         for (uint32_t m : g->members)
-            if (const CPlayer* p = FindPlayer(m); p && Listed(*p) && (msg->phase == 0 || p->data[1] == msg->phase))
+            if (const CPlayer* p = FindPlayer(m);
+                p && Listed(*p) && (msg->phase == 0 || p->data[1] == msg->phase))
                 members.push_back(m);
         return CountOrPick(code == CVATTR_MEMBERCOUNT, members, msg);
     }

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
-#include <gtest/gtest.h>
 
 #include "tests/net/SessionHarness.h"
 
@@ -617,8 +617,14 @@ TEST_F(TvComSession, AProvenPlayerCannotTakeOverAnotherAccount)
     std::string bobPath;
     host->catalog.GetFilePath(bobPath, "Bob");
     ASSERT_FALSE(bobPath.empty());
-    struct stat kept{};
-    ASSERT_EQ(::stat(bobPath.c_str(), &kept), 0);
+    // The file is replaced whole when the host keeps a character: a new inode.
+    auto inode = [&]
+    {
+        struct stat st = {};
+        return ::stat(bobPath.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto kept = inode();
+    ASSERT_NE(kept, 0u);
 
     CNetPlayerInfo forged = bob->com->OwnInfo();
     forged.m_Name = "Alice";
@@ -634,13 +640,7 @@ TEST_F(TvComSession, AProvenPlayerCannotTakeOverAnotherAccount)
     doc.SetCharaName("Alice");
     ASSERT_TRUE(bob->com->SetUserData(bobId, doc));
     ASSERT_TRUE(bob->com->RequestSendUD(host->com->GetHostId(), bobId, 1));
-    // The host keeps the character it was sent: its file is replaced.
-    ASSERT_TRUE(PumpUntil({host.get(), bob.get()},
-                          [&]
-                          {
-                              struct stat now{};
-                              return ::stat(bobPath.c_str(), &now) == 0 && now.st_ino != kept.st_ino;
-                          }));
+    ASSERT_TRUE(PumpUntil({host.get(), bob.get()}, [&] { return inode() != kept; }));
     const int index = host->com->FindMember(bobId);
     ASSERT_GE(index, 0);
     EXPECT_EQ(host->com->Members()[static_cast<std::size_t>(index)].m_Name, "Bob");
@@ -712,8 +712,10 @@ TEST_F(TvComSession, OthersSeeOnlyProvenMembersUnderTheirProvenNames)
                           [&]
                           {
                               return std::any_of(host->seen.begin(), host->seen.end(),
-                                                 [&](const nettest::CNote& n)
-                                                 { return n.code == CVCMD_ADDPLAYER && n.At(8) == squatterId; });
+                                                 [&](const nettest::CNote& n) {
+                                                     return n.code == CVCMD_ADDPLAYER &&
+                                                            n.At(8) == squatterId;
+                                                 });
                           }));
     PumpUntil(
         {host.get(), bob.get()}, [] { return false; }, 200);
@@ -738,7 +740,8 @@ TEST_F(TvComSession, OthersSeeOnlyProvenMembersUnderTheirProvenNames)
     {
         const auto names = listed(*com);
         EXPECT_FALSE(names.count(squatterId));
-        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return n.second == "Alice"; }), 0);
+        EXPECT_EQ(
+            std::count_if(names.begin(), names.end(), [](const auto& n) { return n.second == "Alice"; }), 0);
         EXPECT_EQ(names.at(bobId), "Bob");
     }
     EXPECT_EQ(hostInfoCount(kHumans), 1u);

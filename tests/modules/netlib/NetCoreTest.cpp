@@ -439,7 +439,8 @@ TEST_F(NetCoreSession, APlayerChangesOnlyItsOwnPartOfItsData)
     ASSERT_TRUE(set(own));
     ASSERT_TRUE(host->WaitFor(CVCMD_SETPLAYERDATA, 5000, [&](const CNote& x) { return x.At(8) == idA; }));
     ASSERT_TRUE(b->WaitFor(CVCMD_SETPLAYERDATA, 5000,
-                           [&](const CNote& x) { return x.At(8) == idA && x.block[kNoteData + 108] == 'M'; }));
+                           [&](const CNote& x)
+                           { return x.At(8) == idA && x.block[kNoteData + 108] == 'M'; }));
     for (CCoreHarness* side : {host.get(), b.get()})
     {
         const std::vector<uint8_t> held = heldBy(*side, idA);
