@@ -421,6 +421,54 @@ TEST_F(NetLimits, OthersSeeOnlyProvenPlayersUnderTheirProvenNames)
     }
 }
 
+// The host's own opponent choice (a host that plays) offers only players
+// whose entry is proven.
+TEST(NetChooser, TheHostsOpponentChoiceOffersOnlyProvenPlayers)
+{
+    const uint32_t port = nettest::FreePort();
+    std::vector<std::string> offered;
+    auto offer = [](void* context, const CVNET_CANDIDATE* candidates, uint32_t count, uint32_t*,
+                    uint32_t* chosenCount)
+    {
+        auto* names = static_cast<std::vector<std::string>*>(context);
+        names->clear();
+        for (uint32_t i = 0; i < count; ++i)
+            names->push_back(candidates[i].name);
+        *chosenCount = 0;
+        return 4u; // the person cancels
+    };
+    CCoreHarness host(port);
+    ASSERT_TRUE(host.Open(offer, &offered));
+    const uint32_t hostId = host.Host();
+    ASSERT_NE(hostId, 0u);
+    auto choose = [&]
+    {
+        std::vector<uint8_t> info(28, 0);
+        CVNET_MASTER req{};
+        req.code = CVCMD_MASTER;
+        req.name = "host";
+        req.comment = "host";
+        req.groupInfo = info.data();
+        req.groupInfoSize = 28;
+        req.four = 4;
+        CVNETMSG msg{};
+        msg.from = hostId;
+        msg.data = &req;
+        msg.size = sizeof req;
+        offered = {"<not asked>"};
+        EXPECT_TRUE(host.core.Send(&msg));
+        return offered;
+    };
+    CByteJoiner joiner;
+    uint32_t refusal = 0;
+    const uint32_t id = joiner.Join(port, 8, "alice", refusal);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(host.WaitFor(CVCMD_ADDPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; }));
+    EXPECT_EQ(choose(), std::vector<std::string>{});
+    ASSERT_TRUE(host.Admit(id));
+    EXPECT_EQ(choose(), std::vector<std::string>{"alice"});
+}
+
 TEST_F(NetLimits, RecordRequestsWaitingAreCapped)
 {
     auto alice = Client("alice", true);
