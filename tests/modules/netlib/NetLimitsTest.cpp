@@ -427,8 +427,8 @@ TEST(NetChooser, TheHostsOpponentChoiceOffersOnlyProvenPlayers)
 {
     const uint32_t port = nettest::FreePort();
     std::vector<std::string> offered;
-    auto offer = [](void* context, const CVNET_CANDIDATE* candidates, uint32_t count, uint32_t*,
-                    uint32_t* chosenCount)
+    auto offer =
+        [](void* context, const CVNET_CANDIDATE* candidates, uint32_t count, uint32_t*, uint32_t* chosenCount)
     {
         auto* names = static_cast<std::vector<std::string>*>(context);
         names->clear();
