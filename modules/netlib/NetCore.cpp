@@ -379,6 +379,7 @@ struct CHostCheck
     uint32_t result = 0;
     std::string fingerprint;
     std::string pinned;
+    FileProblem pinProblem = FileProblem::None;
     std::array<uint8_t, kBindingSize> binding{};
 };
 
@@ -401,13 +402,18 @@ CHostCheck CheckHostProof(const std::optional<CWireMsg>& proof, const CClientHan
     }
     check.fingerprint = Fingerprint(identity);
     check.binding = ChannelBinding(hs.clientPublic, hs.hostPublic, identity);
-    const std::optional<std::string> pinned = CHostPins(PinFile(keyFolder)).Find(pinName);
-    if (!pinned)
+    // A pin file that cannot be read says nothing of the host: taken for
+    // empty, an impostor's key would be offered as a first contact.
+    const CHostPins::CLookup pinned = CHostPins(PinFile(keyFolder)).Find(pinName);
+    check.pinProblem = pinned.problem;
+    if (pinned.problem != FileProblem::None)
+        check.result = CVERR_PINFILEUNREADABLE;
+    else if (!pinned.fingerprint)
         check.result = CVERR_HOSTUNKNOWN;
-    else if (*pinned != check.fingerprint)
+    else if (*pinned.fingerprint != check.fingerprint)
     {
         check.result = CVERR_HOSTKEYCHANGED;
-        check.pinned = *pinned;
+        check.pinned = *pinned.fingerprint;
     }
     return check;
 }
@@ -1914,6 +1920,11 @@ bool CNetCore::LoadIdentity()
     return m_identity != nullptr;
 }
 
+static_assert(static_cast<uint32_t>(FileProblem::Link) == CVNET_PINFILE_LINK &&
+              static_cast<uint32_t>(FileProblem::NotAFile) == CVNET_PINFILE_NOTAFILE &&
+              static_cast<uint32_t>(FileProblem::TooLarge) == CVNET_PINFILE_TOOLARGE &&
+              static_cast<uint32_t>(FileProblem::Refused) == CVNET_PINFILE_REFUSED);
+
 uint32_t CNetCore::ReadHostKey(CVNETMSG* msg) const
 {
     if (!msg->data || msg->size < sizeof(CVNET_HOSTKEY) || m_lastHostKey.name.empty())
@@ -1927,6 +1938,7 @@ uint32_t CNetCore::ReadHostKey(CVNETMSG* msg) const
     put(out->pinned, sizeof out->pinned, m_lastHostKey.pinned);
     if (!m_keyFolder.empty())
         put(out->pinFile, sizeof out->pinFile, PinFile(m_keyFolder).string());
+    out->pinProblem = static_cast<uint32_t>(m_lastHostKey.pinProblem);
     return 1;
 }
 
@@ -1936,7 +1948,8 @@ uint32_t CNetCore::PinLastHost()
     // is taken only when the person removes the old pin from the file.
     if (m_keyFolder.empty() || !m_lastHostKey.unknown)
         return 0;
-    if (!CHostPins(PinFile(m_keyFolder)).Pin(m_lastHostKey.name, m_lastHostKey.fingerprint))
+    if (!CHostPins(PinFile(m_keyFolder)).Pin(m_lastHostKey.name, m_lastHostKey.fingerprint,
+                                             &m_lastHostKey.pinProblem))
         return 0;
     m_lastHostKey.unknown = false;
     return 1;
@@ -2128,7 +2141,8 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     const CHostCheck check =
         CheckHostProof(ReadFirstWire(fd, *conn.reader, deadline), *hs, keyFolder, pinName);
     lock.lock();
-    m_lastHostKey = CLastHostKey{pinName, check.fingerprint, check.pinned, check.result == CVERR_HOSTUNKNOWN};
+    m_lastHostKey = CLastHostKey{pinName, check.fingerprint, check.pinned, check.result == CVERR_HOSTUNKNOWN,
+                                 check.pinProblem};
     lock.unlock();
     if (check.result != 0)
     {

@@ -257,6 +257,7 @@ private:
         std::string fingerprint;
         std::string pinned;
         bool unknown = false;
+        FileProblem pinProblem = FileProblem::None;
     };
     CLastHostKey m_lastHostKey;
     std::atomic<uint16_t> m_port{0};
