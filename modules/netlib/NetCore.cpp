@@ -56,14 +56,20 @@ constexpr std::size_t kMaxPendingEntriesPerAddress = 4;
 // from connect to a proven entry (a person may type a password or two).
 constexpr uint32_t kHandshakeMs = 10000;
 constexpr uint32_t kEntryMs = 60000;
+// A proof is machine work on both sides (a person typing a password again
+// takes longer): in a full pool, an entry that has waited longer than this
+// gives its place to a new join, as a full connection table gives way.
+constexpr uint32_t kEntryProofMs = 10000;
 // A connection's bytes not yet taken by its peer; past this the peer is
 // not reading and the connection is closed.
 constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
 // Record requests waiting for a member still entering, per player and in all.
 constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
 constexpr std::size_t kMaxPendingRecv = 64;
-// After each wrong password from an address, joins from it wait twice as long
-// as after the one before, up to the longest wait.
+// After each wrong password from an address, and each of its entries that
+// ended unproven other than by the host's verdict (run out its deadline, gave
+// way in a full pool or table, or closed by the peer), joins from it wait
+// twice as long as after the one before, up to the longest wait.
 constexpr uint32_t kFirstEntryPenaltyMs = 1000;
 constexpr uint32_t kLongestEntryPenaltyMs = 60000;
 constexpr std::size_t kMaxPenalisedAddresses = 4096;
@@ -444,7 +450,9 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 } // namespace
 
 CNetCore::CNetCore()
-    : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_maxConnections(kMaxConnections),
+    : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs),
+      m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
+      m_maxConnections(kMaxConnections),
       m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
 {
 }
@@ -854,7 +862,10 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     const CPlayer* p = FindPlayer(player);
     if (p && !p->admitted && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
         (from == m_hostId || IsLocalPlayer(from)) && Get32(block, 0) == CVCMD_REJECT)
+    {
         m_conns[static_cast<std::size_t>(p->conn)].closing = true;
+        m_conns[static_cast<std::size_t>(p->conn)].refused = true;
+    }
 }
 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
@@ -1886,19 +1897,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
         if (!p || p->conn < 0 || static_cast<std::size_t>(p->conn) >= m_conns.size())
             return 0;
-        const Clock::time_point now = Clock::now();
-        if (m_entryFailures.size() >= kMaxPenalisedAddresses)
-            std::erase_if(m_entryFailures, [now](const auto& f) { return f.second.until <= now; });
-        if (m_entryFailures.size() >= kMaxPenalisedAddresses)
-            m_entryFailures.erase(m_entryFailures.begin());
-        CEntryFailures& f = m_entryFailures[m_conns[p->conn].address];
-        // Failures long ago are forgotten.
-        if (f.count > 0 && now - f.until > std::chrono::milliseconds(kForgetEntryFailuresMs))
-            f.count = 0;
-        f.count = std::min<uint32_t>(f.count + 1, 16);
-        const uint64_t wait =
-            std::min<uint64_t>(uint64_t{kFirstEntryPenaltyMs} << (f.count - 1), kLongestEntryPenaltyMs);
-        f.until = now + std::chrono::milliseconds(wait);
+        HostPenalise(m_conns[p->conn].address, Clock::now());
         return 1;
     }
     default:
@@ -2332,6 +2331,19 @@ void CNetCore::CloseConn(int index, bool lost)
     }
     const uint32_t player = c.player;
     c.player = 0;
+    // An entry that ends unproven, other than by the host's verdict, held a
+    // place among the waiting entries for nothing: when it ran out its time
+    // or gave way, or the pool was full (closing and reopening would keep
+    // it full of young entries), its address waits longer.
+    const auto p = m_players.find(player);
+    if (player && p != m_players.end() && !p->second.admitted && !c.refused)
+    {
+        const auto waiting = std::count_if(m_conns.begin(), m_conns.end(), [this](const CConn& x)
+                                           { return x.fd >= 0 && x.player && !HostEntryProven(x); });
+        if (c.overdue || static_cast<std::size_t>(waiting) + 1 >= kMaxPendingEntries)
+            HostPenalise(c.address, Clock::now());
+    }
+    c.refused = c.overdue = false;
     if (player && m_players.count(player))
     {
         m_players[player].conn = -1;
@@ -2470,6 +2482,14 @@ void CNetCore::SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs)
     m_entryMs = entryMs;
 }
 
+void CNetCore::SetEntryPoolTimes(uint32_t proofMs, uint32_t firstPenaltyMs, uint32_t longestPenaltyMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_proofMs = proofMs;
+    m_firstPenaltyMs = firstPenaltyMs;
+    m_longestPenaltyMs = longestPenaltyMs;
+}
+
 void CNetCore::SetConnectionLimits(std::size_t total, std::size_t perAddress)
 {
     std::lock_guard lock(m_mutex);
@@ -2504,10 +2524,15 @@ bool CNetCore::HostEntryProven(const CConn& c) const
     return p != m_players.end() && p->second.admitted;
 }
 
-uint32_t CNetCore::HostJoinRefusal(uint32_t address) const
+uint32_t CNetCore::HostJoinRefusal(uint32_t address)
 {
     if (AdmittedPlayers() >= m_maxPlayers)
         return CVERR_HOSTFULL;
+    // A waiting address takes no place from anyone.
+    const Clock::time_point now = Clock::now();
+    const auto penalty = m_entryFailures.find(address);
+    if (penalty != m_entryFailures.end() && now < penalty->second.until)
+        return CVERR_HOSTBUSY;
     std::size_t pending = 0;
     std::size_t fromAddress = 0;
     for (const CConn& x : m_conns)
@@ -2517,11 +2542,59 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address) const
             fromAddress += x.address == address ? 1 : 0;
         }
     if (pending >= kMaxPendingEntries || fromAddress >= kMaxPendingEntriesPerAddress)
-        return CVERR_HOSTBUSY;
-    const auto penalty = m_entryFailures.find(address);
-    if (penalty != m_entryFailures.end() && Clock::now() < penalty->second.until)
-        return CVERR_HOSTBUSY;
+    {
+        // A full pool gives way as the connection table does, so that
+        // entries that never prove keep no one out for long: to a join from
+        // an address that has no entry waiting. An address that holds some
+        // takes no place from anyone, else a flood would keep its own
+        // entries young by taking the place of each as it grows old.
+        const int evict = fromAddress == 0 ? HostEntryToEvict(now) : -1;
+        if (evict < 0)
+            return CVERR_HOSTBUSY;
+        Log(1, "too many entries waiting; one that waited too long gave way");
+        m_conns[static_cast<std::size_t>(evict)].overdue = true;
+        CloseConn(evict, true);
+    }
     return 0;
+}
+
+int CNetCore::HostEntryToEvict(Clock::time_point now) const
+{
+    // Among the entries past a proof's time, one of the address that holds
+    // the most of them gives way first, so that a flood from a few addresses
+    // pays before a person waiting alone; then the one waiting longest.
+    std::map<uint32_t, std::size_t> held;
+    for (const CConn& x : m_conns)
+        if (x.fd >= 0 && x.player && !HostEntryProven(x))
+            ++held[x.address];
+    int best = -1;
+    auto rank = [&](const CConn& x) { return std::make_pair(held[x.address], now - x.opened); };
+    for (std::size_t i = 0; i < m_conns.size(); ++i)
+    {
+        const CConn& x = m_conns[i];
+        if (x.fd < 0 || !x.player || HostEntryProven(x) ||
+            now - x.opened <= std::chrono::milliseconds(m_proofMs))
+            continue;
+        if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
+{
+    if (m_entryFailures.size() >= kMaxPenalisedAddresses)
+        std::erase_if(m_entryFailures, [now](const auto& f) { return f.second.until <= now; });
+    if (m_entryFailures.size() >= kMaxPenalisedAddresses)
+        m_entryFailures.erase(m_entryFailures.begin());
+    CEntryFailures& f = m_entryFailures[address];
+    // Failures long ago are forgotten.
+    if (f.count > 0 && now - f.until > std::chrono::milliseconds(kForgetEntryFailuresMs))
+        f.count = 0;
+    f.count = std::min<uint32_t>(f.count + 1, 16);
+    const uint64_t wait = std::min<uint64_t>(uint64_t{m_firstPenaltyMs} << (f.count - 1), m_longestPenaltyMs);
+    // A later failure never shortens a wait already set.
+    f.until = std::max(f.until, now + std::chrono::milliseconds(wait));
 }
 
 int CNetCore::HostConnToEvict(const uint32_t* address) const
@@ -2623,6 +2696,7 @@ void CNetCore::AcceptClients()
                 continue;
             }
             Log(1, "too many connections; the oldest without an entry closed");
+            m_conns[static_cast<std::size_t>(evict)].overdue = true;
             CloseConn(evict, true);
         }
         const int one = 1;
@@ -2845,6 +2919,7 @@ void CNetCore::ThreadMain()
             if (m_role == Role::Host && !HostEntryInTime(c, now))
             {
                 Log(1, "entry not finished in time; connection closed");
+                c.overdue = true;
                 CloseConn(static_cast<int>(i), true);
                 continue;
             }
