@@ -612,7 +612,7 @@ std::string PinFileProblemText(uint32_t problem)
     case CVNET_PINFILE_LINK:
         return "シンボリックリンクになっています";
     case CVNET_PINFILE_NOTAFILE:
-        return "通常のファイルではありません（フォルダーなど）";
+        return "フォルダーや FIFO など、通常のファイルではありません";
     case CVNET_PINFILE_TOOLARGE:
         return "1 MB より大きくなっています";
     default:
