@@ -139,6 +139,53 @@ std::string WhatIsAt(const std::filesystem::path& path)
     }
 }
 
+// A pin file that cannot be read is neither empty nor missing: nothing is
+// found in it, no pin is written over it, and it stays exactly as it was.
+TEST(HostPins, AFileThatCannotBeReadIsNeverRewritten)
+{
+    CKeyFolders folders;
+    const std::filesystem::path file = folders.root / "known-hosts";
+    const std::filesystem::path kept = folders.root / "kept";
+    std::string large;
+    while (large.size() <= 1024 * 1024)
+        large += "192.0.2.1:" + std::to_string(large.size()) + " SHA256:pinned\n";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        netlib::FileProblem problem;
+    } cases[] = {
+        {"a symbolic link",
+         [&]
+         {
+             std::ofstream(kept) << "a:1 SHA256:one\n";
+             std::filesystem::create_symlink(kept, file);
+         },
+         netlib::FileProblem::Link},
+        {"larger than 1 MB", [&] { std::ofstream(file) << large; }, netlib::FileProblem::TooLarge},
+        {"a folder", [&] { std::filesystem::create_directories(file / "inside"); },
+         netlib::FileProblem::NotAFile},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, netlib::FileProblem::NotAFile},
+    };
+    netlib::CHostPins pins(file);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::string before = WhatIsAt(file);
+        const netlib::CHostPins::CLookup found = pins.Find("a:1");
+        EXPECT_EQ(found.problem, c.problem);
+        EXPECT_FALSE(found.fingerprint);
+        netlib::FileProblem why = netlib::FileProblem::None;
+        EXPECT_FALSE(pins.Pin("a:1", "SHA256:impostor", &why));
+        EXPECT_EQ(why, c.problem);
+        EXPECT_EQ(WhatIsAt(file), before);
+        std::error_code ec;
+        std::filesystem::remove_all(file, ec);
+        std::filesystem::remove(kept, ec);
+    }
+}
+
 // A host and a client with settings folders of their own.
 class NetCoreHostKey : public ::testing::Test
 {
