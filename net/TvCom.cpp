@@ -648,7 +648,7 @@ bool CTvCom::AcceptHostKey(uint32_t result)
     {
         Box("ホストの鍵を確かめるためのファイル " + file + " を読み取れないため、接続しません（" +
             PinFileProblemText(key.pinProblem) +
-            "）。\nファイルはそのまま残してあります。通常のファイルに直してから接続し直してください。");
+            "）。\nファイルはそのまま残してあります。読める通常のファイルに直してから接続し直してください。");
         return false;
     };
     if (result == CVERR_PINFILEUNREADABLE)

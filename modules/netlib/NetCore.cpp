@@ -2528,7 +2528,7 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
 {
     if (AdmittedPlayers() >= m_maxPlayers)
         return CVERR_HOSTFULL;
-    // A waiting address takes no place from anyone.
+    // An address that must wait is refused before it can take any place.
     const Clock::time_point now = Clock::now();
     const auto penalty = m_entryFailures.find(address);
     if (penalty != m_entryFailures.end() && now < penalty->second.until)
@@ -2544,10 +2544,10 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
     if (pending >= kMaxPendingEntries || fromAddress >= kMaxPendingEntriesPerAddress)
     {
         // A full pool gives way as the connection table does, so that
-        // entries that never prove keep no one out for long: to a join from
-        // an address that has no entry waiting. An address that holds some
-        // takes no place from anyone, else a flood would keep its own
-        // entries young by taking the place of each as it grows old.
+        // entries that never prove keep no one out for long; but only to a
+        // join from an address with no entry waiting: an address that holds
+        // some would keep its own entries young by taking the place of each
+        // as it grows old.
         const int evict = fromAddress == 0 ? HostEntryToEvict(now) : -1;
         if (evict < 0)
             return CVERR_HOSTBUSY;
