@@ -10,9 +10,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -282,16 +285,23 @@ std::vector<uint8_t> CPdatDoc::StoreImage() const
 
 bool CPdatDoc::OnOpenDocument(const std::string& path)
 {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-    {
-        ReportFileFault(path, FileFault::AccessDenied, false, m_ReportBadFormat);
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // Opened without blocking, so that a FIFO in a character's place is
+    // refused at once instead of holding the program until something writes
+    // to it; only a regular file is read (a folder, a FIFO or a device is not).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
     {
         ReportFileFault(path, FaultOfErrno(errno), false, m_ReportBadFormat);
+        return false;
+    }
+    struct stat st
+    {
+    };
+    std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!file)
+    {
+        ::close(fd);
+        ReportFileFault(path, FileFault::AccessDenied, false, m_ReportBadFormat);
         return false;
     }
     // Read in pieces, stopping as soon as the file proves larger than any

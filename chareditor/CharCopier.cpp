@@ -107,7 +107,8 @@ int CCharCopier::CopyFileSafe(const std::string& file, const std::string& destin
     }
     const std::string from = ResolveFileCase(source + file);
     Descriptor in;
-    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO in the source's place is refused below.
+    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat sourceStat = {};
     if (in.fd < 0 || ::fstat(in.fd, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode))
     {

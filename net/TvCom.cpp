@@ -602,9 +602,29 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
     return true;
 }
 
+namespace
+{
+// Why the file of the pinned host keys cannot be read, as the person is told.
+std::string PinFileProblemText(uint32_t problem)
+{
+    switch (problem)
+    {
+    case CVNET_PINFILE_LINK:
+        return "シンボリックリンクになっています";
+    case CVNET_PINFILE_NOTAFILE:
+        return "フォルダーや FIFO など、通常のファイルではありません";
+    case CVNET_PINFILE_TOOLARGE:
+        return "1 MB より大きくなっています";
+    default:
+        return "システムが読み取りを拒否しました";
+    }
+}
+} // namespace
+
 bool CTvCom::AcceptHostKey(uint32_t result)
 {
-    if (result != CVERR_HOSTUNKNOWN && result != CVERR_HOSTKEYCHANGED && result != CVERR_HOSTNOTPROVEN)
+    if (result != CVERR_HOSTUNKNOWN && result != CVERR_HOSTKEYCHANGED && result != CVERR_HOSTNOTPROVEN &&
+        result != CVERR_PINFILEUNREADABLE)
         return false;
     if (result == CVERR_HOSTNOTPROVEN)
     {
@@ -621,9 +641,20 @@ bool CTvCom::AcceptHostKey(uint32_t result)
         return false;
     const std::string host(key.host, strnlen(key.host, sizeof key.host));
     const std::string fingerprint(key.fingerprint, strnlen(key.fingerprint, sizeof key.fingerprint));
+    const std::string file(key.pinFile, strnlen(key.pinFile, sizeof key.pinFile));
+    // A pin file that cannot be read holds pins all the same: no key is
+    // checked or pinned until the person mends it.
+    const auto refusePinFile = [&]
+    {
+        Box("ホストの鍵を確かめるためのファイル " + file + " を読み取れないため、接続しません（" +
+            PinFileProblemText(key.pinProblem) +
+            "）。\nファイルはそのまま残してあります。読める通常のファイルに直してから接続し直してください。");
+        return false;
+    };
+    if (result == CVERR_PINFILEUNREADABLE)
+        return refusePinFile();
     if (result == CVERR_HOSTKEYCHANGED)
     {
-        const std::string file(key.pinFile, strnlen(key.pinFile, sizeof key.pinFile));
         Box("ホスト " + host +
             " の鍵が、以前に接続したときと違います。\n"
             "別のコンピュータがホストになりすましている恐れがあるため、接続しません。\n\n"
@@ -636,7 +667,15 @@ bool CTvCom::AcceptHostKey(uint32_t result)
     if (!m_env.ui || !m_env.ui->TrustHost(host, fingerprint))
         return false;
     InitMsg(msg);
-    return PinHost(msg) != 0;
+    if (PinHost(msg) != 0)
+        return true;
+    InitMsg(msg);
+    msg.data = &key;
+    msg.size = sizeof key;
+    if (GetHostKey(msg) && key.pinProblem != 0)
+        return refusePinFile();
+    Box("ホストの鍵を " + file + " に保存できなかったため、接続しません。");
+    return false;
 }
 
 bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, const std::string& password,
@@ -677,7 +716,8 @@ bool CTvCom::SessJoin(const std::string& userName, const std::string& provider, 
     {
         // A refused host key says why, on the join right after pinning as on
         // any other; the person was asked about an unknown one already.
-        if (msg.result == CVERR_HOSTKEYCHANGED || msg.result == CVERR_HOSTNOTPROVEN)
+        if (msg.result == CVERR_HOSTKEYCHANGED || msg.result == CVERR_HOSTNOTPROVEN ||
+            msg.result == CVERR_PINFILEUNREADABLE)
             AcceptHostKey(msg.result);
         else if (msg.result != CVERR_HOSTUNKNOWN)
             ShowHostError(msg.result);

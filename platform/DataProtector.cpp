@@ -57,7 +57,9 @@ CDataProtector::CDataProtector(std::filesystem::path keyFile) : m_keyFile(std::m
 
 CDataProtector::KeyState CDataProtector::LoadKey(std::vector<uint8_t>& key) const
 {
-    const int fd = ::open(m_keyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without blocking: a FIFO in the key's place would hold the open until
+    // another process writes to it (it is refused below as no regular file).
+    const int fd = ::open(m_keyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? KeyState::Missing : KeyState::Failed;
     struct stat st = {};

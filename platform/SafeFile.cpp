@@ -200,10 +200,31 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside, 
 bool ReadFileContents(const std::filesystem::path& source, std::size_t maxBytes, std::vector<uint8_t>& data,
                       std::string* error)
 {
-    std::FILE* f = std::fopen(source.c_str(), "rb");
-    if (!f)
+    // Without blocking: a FIFO in a file's place would hold the open until
+    // another process writes to it. Only a regular file is read.
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
     {
         SetError(error, "cannot open " + source.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        SetError(error, source.string() + " is not a regular file");
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f)
+    {
+        const int number = errno;
+        ::close(fd);
+        SetError(error, "cannot open " + source.string() + ": " + std::strerror(number));
+        errno = number;
         return false;
     }
     std::vector<uint8_t> bytes;

@@ -50,7 +50,9 @@ private:
 };
 
 // Reads a whole file; one larger than maxBytes is refused (reading stops as
-// soon as it passes the limit) and data is left as it was.
+// soon as it passes the limit) and data is left as it was. Only a regular
+// file is read (a link is followed to one): a folder, a FIFO or a device
+// in its place is refused at once, never waited on.
 bool ReadFileContents(const std::filesystem::path& source, std::size_t maxBytes, std::vector<uint8_t>& data,
                       std::string* error = nullptr);
 

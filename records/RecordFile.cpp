@@ -19,7 +19,9 @@ void SetError(std::string* error, const std::string& what)
 bool ReadHead(const std::filesystem::path& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
               std::string* error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in the file's place would hold the open until
+    // another process writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
         SetError(error, "cannot open " + path.string() + ": " + std::strerror(errno));

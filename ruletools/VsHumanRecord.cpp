@@ -106,8 +106,11 @@ int CVsHumanRecord::Load() { return Load(m_Path); }
 int CVsHumanRecord::Load(const std::filesystem::path& path)
 {
     Reset();
+    // Only a path where nothing stands is missing: a link that leads nowhere
+    // (to a drive not mounted, say) cannot be read, and is never replaced by
+    // a new record.
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec)
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
         return kMissing;
     std::vector<uint8_t> bytes;
     if (!platform::ReadFileContents(path, kMaxFileSize, bytes))

@@ -193,8 +193,11 @@ bool AppendYakumanRecords(const std::filesystem::path& path, const std::vector<Y
                           std::string* error)
 {
     CYakumanDoc doc;
+    // Only a path where nothing stands starts a new history: a link that
+    // leads nowhere cannot be read, and is never replaced.
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !doc.Load(path))
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
+        !doc.Load(path))
     {
         if (error)
             *error = doc.GetError();

@@ -110,14 +110,16 @@ bool CYakumanRecDlg::OnInitDialog()
     // known first.
     layout()->activate();
 
+    // An empty history is made only where nothing stands: a link that leads
+    // nowhere is named as unreadable below, never replaced.
     std::error_code ec;
-    if (!std::filesystem::exists(m_Path, ec))
+    if (std::filesystem::symlink_status(m_Path, ec).type() == std::filesystem::file_type::not_found)
     {
         CYakumanDoc empty;
         if (!empty.Save(m_Path))
             Message(QString::fromStdString(empty.GetError()));
     }
-    if (std::filesystem::exists(m_Path, ec) && !m_Doc.Load(m_Path))
+    if (std::filesystem::exists(std::filesystem::symlink_status(m_Path, ec)) && !m_Doc.Load(m_Path))
         Message(QString::fromStdString(m_Doc.GetError()));
 
     m_pList->SetupColumns();

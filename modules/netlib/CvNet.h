@@ -66,6 +66,15 @@ extern "C"
 /* Join: the library was opened without a key folder, so no host key could
    be checked against a pin; nothing was sent. */
 #define CVERR_NOKEYFOLDER 0x88772742u
+/* Join: the file of the pinned host keys is there but cannot be read
+   (CVATTR_HOSTKEY tells the file and why, one of CVNET_PINFILE_*), so no host
+   key could be checked against its pin; nothing was sent and the file is
+   left as it is. */
+#define CVERR_PINFILEUNREADABLE 0x887727A6u
+#define CVNET_PINFILE_LINK 1u     /* a symbolic link, never followed */
+#define CVNET_PINFILE_NOTAFILE 2u /* a folder, a FIFO, a device or a socket */
+#define CVNET_PINFILE_TOOLARGE 3u /* larger than 1 MB */
+#define CVNET_PINFILE_REFUSED 4u  /* the system refused to open or read it */
 
 /* Requests. */
 #define CVREQ_JOIN 7u
@@ -112,7 +121,9 @@ extern "C"
 #define CVATTR_ENTRYFAILED 26u
 /* The host key of the last join (data: a CVNET_HOSTKEY). */
 #define CVATTR_HOSTKEY 27u
-/* Pins the key of the last join that ended in CVERR_HOSTUNKNOWN. */
+/* Pins the key of the last join that ended in CVERR_HOSTUNKNOWN; fails,
+   writing nothing, when the file of the pins cannot be read or written
+   (CVATTR_HOSTKEY then tells why in pinProblem when it cannot be read). */
 #define CVATTR_PINHOST 28u
 /* The channel binding of a connection (data: 32 bytes): on a host the
    connection of the remote player msg->from, on a client its own. */
@@ -223,6 +234,7 @@ extern "C"
         char fingerprint[64]; /* the key the host proved */
         char pinned[64];      /* the key pinned before; empty when none */
         char pinFile[1024];   /* the file of the pins */
+        uint32_t pinProblem;  /* why it cannot be read (CVNET_PINFILE_*); 0 when it can */
     } CVNET_HOSTKEY;
 
     /* Join block (request 7) and own-player block (request 10). */

@@ -3,6 +3,7 @@
 #include "platform/HexText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -43,21 +44,55 @@ bool WritePrivateFile(const std::filesystem::path& path, const std::string& text
     return ok;
 }
 
-// The whole of a small regular file (never through a symbolic link).
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::uintmax_t limit)
+// The whole of a small regular file, opened without following a link and
+// without waiting on a FIFO. Nullopt with problem None when there is no
+// file, else with the reason it could not be read.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::uintmax_t limit,
+                                         FileProblem& problem)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    problem = FileProblem::None;
+    // O_NONBLOCK: a FIFO in the file's place would hold the open until some
+    // other process writes to it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
+    {
+        if (errno == ENOENT)
+            return std::nullopt;
+        struct stat st
+        {
+        };
+        problem = errno == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? FileProblem::Link
+                                                                                       : FileProblem::Refused;
         return std::nullopt;
+    }
     struct stat st
     {
     };
     std::optional<std::string> text;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= limit)
+    if (fstat(fd, &st) != 0)
+        problem = FileProblem::Refused;
+    else if (!S_ISREG(st.st_mode))
+        problem = FileProblem::NotAFile;
+    else if (static_cast<std::uintmax_t>(st.st_size) > limit)
+        problem = FileProblem::TooLarge;
+    else
     {
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-        if (read(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
+        std::size_t got = 0;
+        while (got < bytes.size())
+        {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        // A file that shrank or failed under the read is not taken in part.
+        if (got == bytes.size())
             text = std::move(bytes);
+        else
+            problem = FileProblem::Refused;
     }
     close(fd);
     return text;
@@ -94,7 +129,8 @@ std::unique_ptr<CHostIdentity> CHostIdentity::LoadOrCreate(const std::filesystem
 {
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        if (const std::optional<std::string> text = ReadSmallFile(file, kKeyFileSize))
+        FileProblem problem = FileProblem::None;
+        if (const std::optional<std::string> text = ReadSmallFile(file, kKeyFileSize, problem))
         {
             std::array<uint8_t, kKeySize> seed{};
             const std::size_t magic = sizeof kKeyFileMagic - 1;
@@ -111,8 +147,7 @@ std::unique_ptr<CHostIdentity> CHostIdentity::LoadOrCreate(const std::filesystem
                 error = "the host key file " + file.string() + " holds no usable key";
             return id;
         }
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+        if (problem != FileProblem::None)
         {
             error = "the host key file " + file.string() + " cannot be read";
             return nullptr;
@@ -213,43 +248,85 @@ std::string Fingerprint(std::span<const uint8_t> identityPublic)
     return "SHA256:" + b64;
 }
 
-std::vector<std::pair<std::string, std::string>> CHostPins::Read() const
+std::optional<std::vector<std::string>> CHostPins::ReadLines(FileProblem& problem) const
 {
-    std::vector<std::pair<std::string, std::string>> pins;
-    const std::optional<std::string> text = ReadSmallFile(m_file, kMaxPinFileSize);
+    std::vector<std::string> lines;
+    const std::optional<std::string> text = ReadSmallFile(m_file, kMaxPinFileSize, problem);
     if (!text)
-        return pins;
+    {
+        if (problem != FileProblem::None)
+            return std::nullopt;
+        return lines;
+    }
     std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+namespace
+{
+// The host a line pins; empty when the line is no pin (it is kept as it is).
+std::string_view PinHostOf(std::string_view line, std::string_view* fingerprint = nullptr)
+{
+    const std::size_t space = line.find(' ');
+    if (line.size() > kMaxPinLine || space == std::string_view::npos || space == 0 ||
+        line.find(' ', space + 1) != std::string_view::npos)
+        return {};
+    if (fingerprint)
+        *fingerprint = line.substr(space + 1);
+    return line.substr(0, space);
+}
+} // namespace
+
+CHostPins::CLookup CHostPins::Find(const std::string& host) const
+{
+    CLookup found;
+    const std::optional<std::vector<std::string>> lines = ReadLines(found.problem);
+    if (!lines)
+        return found;
+    for (const std::string& line : *lines)
     {
-        const std::size_t space = line.find(' ');
-        if (line.size() > kMaxPinLine || space == std::string::npos || space == 0 ||
-            line.find(' ', space + 1) != std::string::npos)
-            continue;
-        pins.emplace_back(line.substr(0, space), line.substr(space + 1));
+        std::string_view fingerprint;
+        if (!host.empty() && PinHostOf(line, &fingerprint) == host)
+        {
+            found.fingerprint = std::string(fingerprint);
+            break;
+        }
     }
-    return pins;
+    return found;
 }
 
-std::optional<std::string> CHostPins::Find(const std::string& host) const
+bool CHostPins::Pin(const std::string& host, const std::string& fingerprint, FileProblem* problem)
 {
-    for (const auto& [name, fingerprint] : Read())
-        if (name == host)
-            return fingerprint;
-    return std::nullopt;
-}
-
-bool CHostPins::Pin(const std::string& host, const std::string& fingerprint)
-{
+    FileProblem why = FileProblem::None;
+    if (problem)
+        *problem = why;
     if (host.empty() || host.find_first_of(" \n") != std::string::npos ||
         fingerprint.find_first_of(" \n") != std::string::npos)
         return false;
+    // A file that cannot be read is not replaced by one of this pin alone:
+    // the pins it holds would be lost.
+    const std::optional<std::vector<std::string>> lines = ReadLines(why);
+    if (!lines)
+    {
+        if (problem)
+            *problem = why;
+        return false;
+    }
     std::string text;
-    for (const auto& [name, print] : Read())
-        if (name != host)
-            text += name + " " + print + "\n";
+    for (const std::string& line : *lines)
+        if (PinHostOf(line) != host)
+            text += line + "\n";
     text += host + " " + fingerprint + "\n";
+    // Past the size the file may have, it could not be read again.
+    if (text.size() > kMaxPinFileSize)
+    {
+        if (problem)
+            *problem = FileProblem::TooLarge;
+        return false;
+    }
     return WritePrivateFile(m_file, text, false);
 }
 } // namespace netlib

@@ -66,22 +66,45 @@ std::array<uint8_t, kBindingSize> ChannelBinding(std::span<const uint8_t> client
 // The text a person compares: "SHA256:" and the base64 of the key's hash.
 std::string Fingerprint(std::span<const uint8_t> identityPublic);
 
+// Why a file that is there could not be read: never taken for an empty or
+// missing file, so that nothing is decided on it and it is never rewritten.
+enum class FileProblem : uint32_t
+{
+    None = 0,
+    Link = 1,     // a symbolic link (never followed)
+    NotAFile = 2, // a folder, a FIFO, a device or a socket
+    TooLarge = 3, // larger than such a file may be
+    Refused = 4,  // the system refused to open or read it
+};
+
 // The host keys a client has pinned, one line per host and port:
-// "<host>:<port> <fingerprint>". A missing file is an empty list.
+// "<host>:<port> <fingerprint>". A missing file is an empty list; a file
+// that is there but cannot be read is neither: no host is checked against
+// it and nothing is pinned in it.
 class CHostPins
 {
 public:
     explicit CHostPins(std::filesystem::path file) : m_file(std::move(file)) {}
 
+    // What the file says of a host: its pinned fingerprint, when there is
+    // one, or (problem set) nothing, because the file cannot be read.
+    struct CLookup
+    {
+        std::optional<std::string> fingerprint;
+        FileProblem problem = FileProblem::None;
+    };
+
     const std::filesystem::path& File() const { return m_file; }
-    // The pinned fingerprint of the host, when there is one.
-    std::optional<std::string> Find(const std::string& host) const;
+    CLookup Find(const std::string& host) const;
     // Pins (or re-pins) the host's fingerprint; the file is rewritten through
-    // a temporary file renamed over it.
-    bool Pin(const std::string& host, const std::string& fingerprint);
+    // a temporary file renamed over it, every other line as it was. False,
+    // with the file untouched, when it cannot be read (problem tells why)
+    // or written.
+    bool Pin(const std::string& host, const std::string& fingerprint, FileProblem* problem = nullptr);
 
 private:
-    std::vector<std::pair<std::string, std::string>> Read() const;
+    // The file's lines; nullopt when it is there but cannot be read.
+    std::optional<std::vector<std::string>> ReadLines(FileProblem& problem) const;
 
     std::filesystem::path m_file;
 };

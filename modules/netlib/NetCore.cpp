@@ -56,14 +56,20 @@ constexpr std::size_t kMaxPendingEntriesPerAddress = 4;
 // from connect to a proven entry (a person may type a password or two).
 constexpr uint32_t kHandshakeMs = 10000;
 constexpr uint32_t kEntryMs = 60000;
+// A proof is machine work on both sides (a person typing a password again
+// takes longer): in a full pool, an entry that has waited longer than this
+// gives its place to a new join, as a full connection table gives way.
+constexpr uint32_t kEntryProofMs = 10000;
 // A connection's bytes not yet taken by its peer; past this the peer is
 // not reading and the connection is closed.
 constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
 // Record requests waiting for a member still entering, per player and in all.
 constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
 constexpr std::size_t kMaxPendingRecv = 64;
-// After each wrong password from an address, joins from it wait twice as long
-// as after the one before, up to the longest wait.
+// After each wrong password from an address, and each of its entries that
+// ended unproven other than by the host's verdict (run out its deadline, gave
+// way in a full pool or table, or closed by the peer), joins from it wait
+// twice as long as after the one before, up to the longest wait.
 constexpr uint32_t kFirstEntryPenaltyMs = 1000;
 constexpr uint32_t kLongestEntryPenaltyMs = 60000;
 constexpr std::size_t kMaxPenalisedAddresses = 4096;
@@ -422,6 +428,7 @@ struct CHostCheck
     uint32_t result = 0;
     std::string fingerprint;
     std::string pinned;
+    FileProblem pinProblem = FileProblem::None;
     std::array<uint8_t, kBindingSize> binding{};
 };
 
@@ -444,13 +451,18 @@ CHostCheck CheckHostProof(const std::optional<CWireMsg>& proof, const CClientHan
     }
     check.fingerprint = Fingerprint(identity);
     check.binding = ChannelBinding(hs.clientPublic, hs.hostPublic, identity);
-    const std::optional<std::string> pinned = CHostPins(PinFile(keyFolder)).Find(pinName);
-    if (!pinned)
+    // A pin file that cannot be read says nothing of the host: taken for
+    // empty, an impostor's key would be offered as a first contact.
+    const CHostPins::CLookup pinned = CHostPins(PinFile(keyFolder)).Find(pinName);
+    check.pinProblem = pinned.problem;
+    if (pinned.problem != FileProblem::None)
+        check.result = CVERR_PINFILEUNREADABLE;
+    else if (!pinned.fingerprint)
         check.result = CVERR_HOSTUNKNOWN;
-    else if (*pinned != check.fingerprint)
+    else if (*pinned.fingerprint != check.fingerprint)
     {
         check.result = CVERR_HOSTKEYCHANGED;
-        check.pinned = *pinned;
+        check.pinned = *pinned.fingerprint;
     }
     return check;
 }
@@ -481,7 +493,9 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 } // namespace
 
 CNetCore::CNetCore()
-    : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_maxConnections(kMaxConnections),
+    : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs),
+      m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
+      m_maxConnections(kMaxConnections),
       m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
 {
 }
@@ -953,7 +967,10 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     const CPlayer* p = FindPlayer(player);
     if (p && !p->admitted && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
         (from == m_hostId || IsLocalPlayer(from)) && Get32(block, 0) == CVCMD_REJECT)
+    {
         m_conns[static_cast<std::size_t>(p->conn)].closing = true;
+        m_conns[static_cast<std::size_t>(p->conn)].refused = true;
+    }
 }
 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
@@ -2012,19 +2029,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
         if (!p || p->conn < 0 || static_cast<std::size_t>(p->conn) >= m_conns.size())
             return 0;
-        const Clock::time_point now = Clock::now();
-        if (m_entryFailures.size() >= kMaxPenalisedAddresses)
-            std::erase_if(m_entryFailures, [now](const auto& f) { return f.second.until <= now; });
-        if (m_entryFailures.size() >= kMaxPenalisedAddresses)
-            m_entryFailures.erase(m_entryFailures.begin());
-        CEntryFailures& f = m_entryFailures[m_conns[p->conn].address];
-        // Failures long ago are forgotten.
-        if (f.count > 0 && now - f.until > std::chrono::milliseconds(kForgetEntryFailuresMs))
-            f.count = 0;
-        f.count = std::min<uint32_t>(f.count + 1, 16);
-        const uint64_t wait =
-            std::min<uint64_t>(uint64_t{kFirstEntryPenaltyMs} << (f.count - 1), kLongestEntryPenaltyMs);
-        f.until = now + std::chrono::milliseconds(wait);
+        HostPenalise(m_conns[p->conn].address, Clock::now());
         return 1;
     }
     default:
@@ -2046,6 +2051,11 @@ bool CNetCore::LoadIdentity()
     return m_identity != nullptr;
 }
 
+static_assert(static_cast<uint32_t>(FileProblem::Link) == CVNET_PINFILE_LINK &&
+              static_cast<uint32_t>(FileProblem::NotAFile) == CVNET_PINFILE_NOTAFILE &&
+              static_cast<uint32_t>(FileProblem::TooLarge) == CVNET_PINFILE_TOOLARGE &&
+              static_cast<uint32_t>(FileProblem::Refused) == CVNET_PINFILE_REFUSED);
+
 uint32_t CNetCore::ReadHostKey(CVNETMSG* msg) const
 {
     if (!msg->data || msg->size < sizeof(CVNET_HOSTKEY) || m_lastHostKey.name.empty())
@@ -2059,6 +2069,7 @@ uint32_t CNetCore::ReadHostKey(CVNETMSG* msg) const
     put(out->pinned, sizeof out->pinned, m_lastHostKey.pinned);
     if (!m_keyFolder.empty())
         put(out->pinFile, sizeof out->pinFile, PinFile(m_keyFolder).string());
+    out->pinProblem = static_cast<uint32_t>(m_lastHostKey.pinProblem);
     return 1;
 }
 
@@ -2068,7 +2079,8 @@ uint32_t CNetCore::PinLastHost()
     // is taken only when the person removes the old pin from the file.
     if (m_keyFolder.empty() || !m_lastHostKey.unknown)
         return 0;
-    if (!CHostPins(PinFile(m_keyFolder)).Pin(m_lastHostKey.name, m_lastHostKey.fingerprint))
+    if (!CHostPins(PinFile(m_keyFolder)).Pin(m_lastHostKey.name, m_lastHostKey.fingerprint,
+                                             &m_lastHostKey.pinProblem))
         return 0;
     m_lastHostKey.unknown = false;
     return 1;
@@ -2260,7 +2272,8 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
     const CHostCheck check =
         CheckHostProof(ReadFirstWire(fd, *conn.reader, deadline), *hs, keyFolder, pinName);
     lock.lock();
-    m_lastHostKey = CLastHostKey{pinName, check.fingerprint, check.pinned, check.result == CVERR_HOSTUNKNOWN};
+    m_lastHostKey = CLastHostKey{pinName, check.fingerprint, check.pinned, check.result == CVERR_HOSTUNKNOWN,
+                                 check.pinProblem};
     lock.unlock();
     if (check.result != 0)
     {
@@ -2453,6 +2466,19 @@ void CNetCore::CloseConn(int index, bool lost)
     }
     const uint32_t player = c.player;
     c.player = 0;
+    // An entry that ends unproven, other than by the host's verdict, held a
+    // place among the waiting entries for nothing: when it ran out its time
+    // or gave way, or the pool was full (closing and reopening would keep
+    // it full of young entries), its address waits longer.
+    const auto p = m_players.find(player);
+    if (player && p != m_players.end() && !p->second.admitted && !c.refused)
+    {
+        const auto waiting = std::count_if(m_conns.begin(), m_conns.end(), [this](const CConn& x)
+                                           { return x.fd >= 0 && x.player && !HostEntryProven(x); });
+        if (c.overdue || static_cast<std::size_t>(waiting) + 1 >= kMaxPendingEntries)
+            HostPenalise(c.address, Clock::now());
+    }
+    c.refused = c.overdue = false;
     if (player && m_players.count(player))
     {
         m_players[player].conn = -1;
@@ -2597,6 +2623,14 @@ void CNetCore::SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs)
     m_entryMs = entryMs;
 }
 
+void CNetCore::SetEntryPoolTimes(uint32_t proofMs, uint32_t firstPenaltyMs, uint32_t longestPenaltyMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_proofMs = proofMs;
+    m_firstPenaltyMs = firstPenaltyMs;
+    m_longestPenaltyMs = longestPenaltyMs;
+}
+
 void CNetCore::SetConnectionLimits(std::size_t total, std::size_t perAddress)
 {
     std::lock_guard lock(m_mutex);
@@ -2631,10 +2665,15 @@ bool CNetCore::HostEntryProven(const CConn& c) const
     return p != m_players.end() && p->second.admitted;
 }
 
-uint32_t CNetCore::HostJoinRefusal(uint32_t address) const
+uint32_t CNetCore::HostJoinRefusal(uint32_t address)
 {
     if (AdmittedPlayers() >= m_maxPlayers)
         return CVERR_HOSTFULL;
+    // An address that must wait is refused before it can take any place.
+    const Clock::time_point now = Clock::now();
+    const auto penalty = m_entryFailures.find(address);
+    if (penalty != m_entryFailures.end() && now < penalty->second.until)
+        return CVERR_HOSTBUSY;
     std::size_t pending = 0;
     std::size_t fromAddress = 0;
     for (const CConn& x : m_conns)
@@ -2644,11 +2683,59 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address) const
             fromAddress += x.address == address ? 1 : 0;
         }
     if (pending >= kMaxPendingEntries || fromAddress >= kMaxPendingEntriesPerAddress)
-        return CVERR_HOSTBUSY;
-    const auto penalty = m_entryFailures.find(address);
-    if (penalty != m_entryFailures.end() && Clock::now() < penalty->second.until)
-        return CVERR_HOSTBUSY;
+    {
+        // A full pool gives way as the connection table does, so that
+        // entries that never prove keep no one out for long; but only to a
+        // join from an address with no entry waiting: an address that holds
+        // some would keep its own entries young by taking the place of each
+        // as it grows old.
+        const int evict = fromAddress == 0 ? HostEntryToEvict(now) : -1;
+        if (evict < 0)
+            return CVERR_HOSTBUSY;
+        Log(1, "too many entries waiting; one that waited too long gave way");
+        m_conns[static_cast<std::size_t>(evict)].overdue = true;
+        CloseConn(evict, true);
+    }
     return 0;
+}
+
+int CNetCore::HostEntryToEvict(Clock::time_point now) const
+{
+    // Among the entries past a proof's time, one of the address that holds
+    // the most of them gives way first, so that a flood from a few addresses
+    // pays before a person waiting alone; then the one waiting longest.
+    std::map<uint32_t, std::size_t> held;
+    for (const CConn& x : m_conns)
+        if (x.fd >= 0 && x.player && !HostEntryProven(x))
+            ++held[x.address];
+    int best = -1;
+    auto rank = [&](const CConn& x) { return std::make_pair(held[x.address], now - x.opened); };
+    for (std::size_t i = 0; i < m_conns.size(); ++i)
+    {
+        const CConn& x = m_conns[i];
+        if (x.fd < 0 || !x.player || HostEntryProven(x) ||
+            now - x.opened <= std::chrono::milliseconds(m_proofMs))
+            continue;
+        if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
+{
+    if (m_entryFailures.size() >= kMaxPenalisedAddresses)
+        std::erase_if(m_entryFailures, [now](const auto& f) { return f.second.until <= now; });
+    if (m_entryFailures.size() >= kMaxPenalisedAddresses)
+        m_entryFailures.erase(m_entryFailures.begin());
+    CEntryFailures& f = m_entryFailures[address];
+    // Failures long ago are forgotten.
+    if (f.count > 0 && now - f.until > std::chrono::milliseconds(kForgetEntryFailuresMs))
+        f.count = 0;
+    f.count = std::min<uint32_t>(f.count + 1, 16);
+    const uint64_t wait = std::min<uint64_t>(uint64_t{m_firstPenaltyMs} << (f.count - 1), m_longestPenaltyMs);
+    // A later failure never shortens a wait already set.
+    f.until = std::max(f.until, now + std::chrono::milliseconds(wait));
 }
 
 int CNetCore::HostConnToEvict(const uint32_t* address) const
@@ -2750,6 +2837,7 @@ void CNetCore::AcceptClients()
                 continue;
             }
             Log(1, "too many connections; the oldest without an entry closed");
+            m_conns[static_cast<std::size_t>(evict)].overdue = true;
             CloseConn(evict, true);
         }
         const int one = 1;
@@ -2978,6 +3066,7 @@ void CNetCore::ThreadMain()
             if (m_role == Role::Host && !HostEntryInTime(c, now))
             {
                 Log(1, "entry not finished in time; connection closed");
+                c.overdue = true;
                 CloseConn(static_cast<int>(i), true);
                 continue;
             }

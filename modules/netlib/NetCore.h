@@ -56,6 +56,10 @@ public:
     // Test hook: shorter deadlines for the hello and join, and for the whole
     // entry, than the ones a host runs with.
     void SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs);
+    // Test hook: how long a real proof may take before its entry gives way
+    // in a full pool, and the first and longest waits of an address whose
+    // entries ended unproven, shorter than a host runs with.
+    void SetEntryPoolTimes(uint32_t proofMs, uint32_t firstPenaltyMs, uint32_t longestPenaltyMs);
     // Test hook: a smaller connection table than the one a host runs with.
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
     // Test hook: how many bytes wait in the output of the connections, and
@@ -117,6 +121,8 @@ private:
         std::size_t outAt = 0;
         uint32_t player = 0;
         uint32_t address = 0; // host: the peer's IPv4 address
+        bool refused = false; // host: the host's verdict ended this entry
+        bool overdue = false; // host: ran out its deadline or gave way to another
         // The hash of this connection's handshake, which the entry's
         // password proof includes.
         std::array<uint8_t, kBindingSize> binding{};
@@ -192,8 +198,14 @@ private:
     std::size_t AdmittedPlayers() const;
     bool HostEntryProven(const CConn& c) const;
     // Why a join from the address is refused (CVERR_HOSTFULL or
-    // CVERR_HOSTBUSY), or 0 when it is taken.
-    uint32_t HostJoinRefusal(uint32_t address) const;
+    // CVERR_HOSTBUSY), or 0 when it is taken; in a full pool of waiting
+    // entries, one that has waited too long may give its place to it.
+    uint32_t HostJoinRefusal(uint32_t address);
+    // The waiting entry that gives its place to a new join; -1 when none has
+    // waited longer than a proof needs.
+    int HostEntryToEvict(Clock::time_point now) const;
+    // Joins from the address wait longer than after its last failure.
+    void HostPenalise(uint32_t address, Clock::time_point now);
     // The connection that gives way to a new one (from the address only,
     // when given); -1 when every one has a proven entry.
     int HostConnToEvict(const uint32_t* address) const;
@@ -256,6 +268,9 @@ private:
     uint32_t m_requestedPort = CVNET_DEFAULT_PORT;
     uint32_t m_handshakeMs;
     uint32_t m_entryMs;
+    uint32_t m_proofMs;
+    uint32_t m_firstPenaltyMs;
+    uint32_t m_longestPenaltyMs;
     std::size_t m_maxConnections;
     std::size_t m_maxConnectionsPerAddress;
     bool m_loopbackOnly = false;
@@ -268,6 +283,7 @@ private:
         std::string fingerprint;
         std::string pinned;
         bool unknown = false;
+        FileProblem pinProblem = FileProblem::None;
     };
     CLastHostKey m_lastHostKey;
     std::atomic<uint16_t> m_port{0};
@@ -288,8 +304,8 @@ private:
     // Spectators waiting for the master's answer to their watch request;
     // past the no-communication time they are told the request timed out.
     std::map<uint32_t, Clock::time_point> m_watchAsks;
-    // Addresses whose players gave wrong passwords: how often, and until
-    // when a join from there is refused.
+    // Addresses whose players gave wrong passwords or left their entries
+    // unfinished: how often, and until when a join from there is refused.
     struct CEntryFailures
     {
         uint32_t count = 0;

@@ -1,9 +1,11 @@
+#include "characters/CharMessages.h"
 #include "characters/PdatDoc.h"
 #include "characters/Scrambler.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <sys/stat.h>
 
 #include "tests/characters/CharTestSupport.h"
 
@@ -387,6 +389,29 @@ TEST_F(CharFileTest, MissingFilesAreReportedByCause)
     EXPECT_EQ(messages.ids, std::vector<int>{4740});
     EXPECT_FALSE(doc.SaveAs(UserData() + "nofolder/X.KCC"));
     EXPECT_EQ(messages.ids.size(), 2u);
+}
+
+// A FIFO in a character's place is refused at once (never waited on), as a
+// folder is, with the message of a file that cannot be read; the record
+// stays as it was.
+TEST_F(CharFileTest, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::string fifo = UserData() + "FIFO0000.KUC";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = UserData() + "DIR00000.KUC";
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {fifo, folder})
+    {
+        SCOPED_TRACE(path);
+        RecordingMessages messages;
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        const CPdatDoc before = doc;
+        EXPECT_FALSE(doc.OpenChara(path, 0, 0));
+        EXPECT_EQ(doc, before);
+        ASSERT_EQ(messages.ids.size(), 1u);
+        EXPECT_EQ(messages.ids[0], charmsg::kReadProtected);
+    }
 }
 
 TEST_F(CharFileTest, SaveCharaMakesANewNameOnceAndKeepsIt)

@@ -422,6 +422,45 @@ TEST_F(TvComSession, EveryRefusedHostKeySaysWhy)
     std::filesystem::remove_all(keys);
 }
 
+// A pin file that cannot be read stops the join before the trust question,
+// with the file and the reason in the message, and is left as it is.
+TEST_F(TvComSession, APinFileThatCannotBeReadStopsTheJoinWithItsReason)
+{
+    const std::filesystem::path keys =
+        host->folder.parent_path() / ("tvnet-badpins-" + std::to_string(::getpid()) + "-" + std::to_string(port));
+    std::filesystem::remove_all(keys);
+    const std::filesystem::path pins = keys / "guest" / "known-hosts";
+    const struct
+    {
+        bool link;
+        const char* reason;
+    } cases[] = {{false, "通常のファイルではありません"}, {true, "シンボリックリンク"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        std::filesystem::create_directories(keys / "guest");
+        if (c.link)
+        {
+            std::ofstream(keys / "elsewhere") << "127.0.0.1:1 SHA256:kept\n";
+            std::filesystem::create_symlink(keys / "elsewhere", pins);
+        }
+        else
+            std::filesystem::create_directories(pins / "kept");
+        auto guest = Guest(c.link ? "linked-pins" : "folder-pins");
+        guest->env.keyFolder = (keys / "guest").string();
+        EXPECT_FALSE(guest->Join("Alice", "abc123"));
+        EXPECT_TRUE(guest->ui.dialogs.empty()) << "no question about the host's key";
+        ASSERT_EQ(guest->ui.boxes.size(), 1u);
+        EXPECT_NE(guest->ui.boxes[0].find(pins.string()), std::string::npos) << guest->ui.boxes[0];
+        EXPECT_NE(guest->ui.boxes[0].find(c.reason), std::string::npos) << guest->ui.boxes[0];
+        if (c.link)
+            EXPECT_TRUE(std::filesystem::is_symlink(pins));
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(pins / "kept"));
+        std::filesystem::remove_all(keys);
+    }
+}
+
 // A host that asks for fewer key derivations than the program's own count
 // gets no proof: the player is told why and asked for nothing.
 TEST_F(TvComSession, AWeakenedKeyDerivationIsRefused)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -185,6 +186,8 @@ TEST_F(DataProtectorTest, AKeyPathThatIsNoFileOfOursIsLeftAlone)
     };
     const Case cases[] = {
         {"a folder", false, [](const fs::path& keyFile, const fs::path&) { fs::create_directory(keyFile); }},
+        {"a FIFO, refused at once", false,
+         [](const fs::path& keyFile, const fs::path&) { ASSERT_EQ(::mkfifo(keyFile.c_str(), 0600), 0); }},
         {"a link to a key", false,
          [](const fs::path& keyFile, const fs::path& dir)
          {

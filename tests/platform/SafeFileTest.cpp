@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,29 @@ TEST_F(SafeFileTest, ReadRefusesFilesOverTheLimit)
     EXPECT_FALSE(platform::ReadFileContents(file, 99, read, &error));
     EXPECT_EQ(read, std::vector<uint8_t>{9});
     EXPECT_FALSE(platform::ReadFileContents(m_dir / "none", 99, read, &error));
+}
+
+TEST_F(SafeFileTest, ReadRefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    // A FIFO is refused at once instead of waiting for a writer; a folder
+    // and a device are no files either. A link to a file is read through.
+    const fs::path fifo = m_dir / "fifo.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(m_dir / "folder.dat");
+    ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "file.dat", std::vector<uint8_t>{5}));
+    fs::create_symlink(m_dir / "file.dat", m_dir / "link.dat");
+    for (const fs::path& odd : {fifo, m_dir / "folder.dat", fs::path("/dev/zero")})
+    {
+        SCOPED_TRACE(odd.string());
+        std::vector<uint8_t> read = {9};
+        std::string error;
+        EXPECT_FALSE(platform::ReadFileContents(odd, 99, read, &error));
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(read, std::vector<uint8_t>{9});
+    }
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(platform::ReadFileContents(m_dir / "link.dat", 99, read));
+    EXPECT_EQ(read, std::vector<uint8_t>{5});
 }
 
 TEST_F(SafeFileTest, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough)

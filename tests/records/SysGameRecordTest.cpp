@@ -3,6 +3,7 @@
 #include "tests/records/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using testsupport::FromHex;
@@ -123,5 +124,8 @@ TEST(SysGameRecord, FailedWriteKeepsTheOldFileAndLeavesNoPartialOne)
     SysGameRecord read = changed;
     EXPECT_FALSE(ReadSysSettingsFile(read, folder.Path() / "MISSING.KSF"));
     EXPECT_FALSE(ReadSysSettingsFile(read, folder.Path()));
+    // A FIFO is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo((folder.Path() / "FIFO.KSF").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSysSettingsFile(read, folder.Path() / "FIFO.KSF"));
     EXPECT_EQ(read, changed);
 }

@@ -204,11 +204,17 @@ TEST(YakumanDoc, EngineLinesAreAppendedToTheFile)
     EXPECT_EQ(doc.GetRecords()[0], Record("四槓子", "Bob", "Alice", "2025/03/09", 1, 0, 1));
     EXPECT_EQ(doc.GetRecords()[2], Record("四槓子", "Bob", "", "2025/03/09", 1, 1, 0));
 
-    // A damaged history is left alone.
+    // A damaged history is left alone, and so is one that cannot be read:
+    // a link that leads nowhere is no missing history.
     testsupport::WriteBytes(path, {9, 9, 9});
     EXPECT_FALSE(AppendYakumanRecords(path, {line}, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(fs::file_size(path), 3u);
+    fs::remove(path);
+    fs::create_symlink(dir.Path() / "unmounted" / "history", path);
+    EXPECT_FALSE(AppendYakumanRecords(path, {line}, &error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_symlink(path));
 }
 
 TEST(YakumanDoc, SortOrdersFollowTheirKeysAndDirections)

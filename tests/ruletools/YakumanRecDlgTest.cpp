@@ -244,6 +244,19 @@ TEST_F(YakumanDialog, ADamagedFileShowsItsErrorAndAnEmptyList)
     EXPECT_FALSE(m_pDlg->GetPropertiesButton()->isEnabled());
 }
 
+// A link that leads nowhere (the history on a drive not mounted) is named as
+// unreadable and left in place: no empty history is made over it.
+TEST_F(YakumanDialog, AHistoryThatCannotBeReadIsNotReplacedByAnEmptyOne)
+{
+    fs::create_directories(Path().parent_path());
+    fs::create_symlink(Path().parent_path() / "unmounted" / "history", Path());
+    Open();
+    ASSERT_EQ(m_Messages.size(), 1u);
+    EXPECT_NE(m_Messages[0].find("cannot be read"), std::string::npos) << m_Messages[0];
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+}
+
 TEST_F(YakumanDialog, TheListShowsTheFirst256Records)
 {
     // A file the program did not write, longer than the 50 it keeps: the

@@ -119,7 +119,7 @@ inline void PinSharedKey(const std::string& pinName)
         return key ? netlib::Fingerprint(key->PublicKey()) : std::string();
     }();
     netlib::CHostPins pins(std::filesystem::path(SharedKeyFolder()) / "known-hosts");
-    if (pins.Find(pinName) != fingerprint)
+    if (pins.Find(pinName).fingerprint != fingerprint)
         pins.Pin(pinName, fingerprint);
 }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -82,22 +83,107 @@ TEST(HostIdentity, ADamagedKeyFileIsRefusedAndLeftAlone)
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(file), "TVHOSTKEY1 not a key\n")
         << "a key the person may still need is not overwritten";
+    // A FIFO or a folder in its place is refused at once (a FIFO is not
+    // waited on), and no key is made over it.
+    for (const bool fifo : {true, false})
+    {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        const std::filesystem::path odd = folders.root / (fifo ? "fifo-key" : "folder-key");
+        if (fifo)
+            ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directories(odd);
+        EXPECT_FALSE(netlib::CHostIdentity::LoadOrCreate(odd, error));
+        EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+        EXPECT_EQ(std::filesystem::symlink_status(odd).type(),
+                  fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    }
 }
 
 TEST(HostPins, APinIsFoundReplacedAndKeepsTheOthers)
 {
     CKeyFolders folders;
     netlib::CHostPins pins(folders.root / "known-hosts");
-    EXPECT_FALSE(pins.Find("a:1"));
+    EXPECT_FALSE(pins.Find("a:1").fingerprint);
     ASSERT_TRUE(pins.Pin("a:1", "SHA256:one"));
     ASSERT_TRUE(pins.Pin("b:2", "SHA256:two"));
     ASSERT_TRUE(pins.Pin("a:1", "SHA256:three"));
-    EXPECT_EQ(pins.Find("a:1").value_or(""), "SHA256:three");
-    EXPECT_EQ(pins.Find("b:2").value_or(""), "SHA256:two");
+    EXPECT_EQ(pins.Find("a:1").fingerprint.value_or(""), "SHA256:three");
+    EXPECT_EQ(pins.Find("b:2").fingerprint.value_or(""), "SHA256:two");
     EXPECT_FALSE(pins.Pin("a b:1", "SHA256:x")) << "a name that would break the line";
-    // Lines that are not pins are passed over.
+    // Lines that are not pins are passed over, and kept when a pin is added.
     std::ofstream(folders.root / "known-hosts", std::ios::app) << "garbage\n\n x\n";
-    EXPECT_EQ(pins.Find("b:2").value_or(""), "SHA256:two");
+    EXPECT_EQ(pins.Find("b:2").fingerprint.value_or(""), "SHA256:two");
+    ASSERT_TRUE(pins.Pin("c:3", "SHA256:four"));
+    EXPECT_EQ(ReadWholeFile(folders.root / "known-hosts"),
+              "b:2 SHA256:two\na:1 SHA256:three\ngarbage\n\n x\nc:3 SHA256:four\n");
+}
+
+// The kind and bytes of whatever stands at a path (a link's target too).
+std::string WhatIsAt(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    switch (status.type())
+    {
+    case std::filesystem::file_type::symlink:
+        return "link to " + std::filesystem::read_symlink(path, ec).string() + ": " + ReadWholeFile(path);
+    case std::filesystem::file_type::directory:
+        return "folder";
+    case std::filesystem::file_type::fifo:
+        return "fifo";
+    case std::filesystem::file_type::regular:
+        return "file: " + ReadWholeFile(path);
+    default:
+        return "other";
+    }
+}
+
+// A pin file that cannot be read is neither empty nor missing: nothing is
+// found in it, no pin is written over it, and it stays exactly as it was.
+TEST(HostPins, AFileThatCannotBeReadIsNeverRewritten)
+{
+    CKeyFolders folders;
+    const std::filesystem::path file = folders.root / "known-hosts";
+    const std::filesystem::path kept = folders.root / "kept";
+    std::string large;
+    while (large.size() <= 1024 * 1024)
+        large += "192.0.2.1:" + std::to_string(large.size()) + " SHA256:pinned\n";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        netlib::FileProblem problem;
+    } cases[] = {
+        {"a symbolic link",
+         [&]
+         {
+             std::ofstream(kept) << "a:1 SHA256:one\n";
+             std::filesystem::create_symlink(kept, file);
+         },
+         netlib::FileProblem::Link},
+        {"larger than 1 MB", [&] { std::ofstream(file) << large; }, netlib::FileProblem::TooLarge},
+        {"a folder", [&] { std::filesystem::create_directories(file / "inside"); },
+         netlib::FileProblem::NotAFile},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, netlib::FileProblem::NotAFile},
+    };
+    netlib::CHostPins pins(file);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::string before = WhatIsAt(file);
+        const netlib::CHostPins::CLookup found = pins.Find("a:1");
+        EXPECT_EQ(found.problem, c.problem);
+        EXPECT_FALSE(found.fingerprint);
+        netlib::FileProblem why = netlib::FileProblem::None;
+        EXPECT_FALSE(pins.Pin("a:1", "SHA256:impostor", &why));
+        EXPECT_EQ(why, c.problem);
+        EXPECT_EQ(WhatIsAt(file), before);
+        std::error_code ec;
+        std::filesystem::remove_all(file, ec);
+        std::filesystem::remove(kept, ec);
+    }
 }
 
 // A host and a client with settings folders of their own.
@@ -310,5 +396,56 @@ TEST_F(NetCoreHostKey, ARelayThatSwapsTheHandshakeKeysIsFoundOut)
     EXPECT_EQ(client->Join("carol", "127.0.0.1:" + std::to_string(relay.Port()), 5000, &result), 0u);
     EXPECT_EQ(result, CVERR_HOSTNOTPROVEN);
     EXPECT_TRUE(relay.Finish()) << "the relay passed a real proof of the host on";
+}
+
+// A pin file that is there but cannot be read still holds pins: a join checks
+// no host against it and pins nothing in it (an impostor's key would be taken
+// for a first contact and the file rewritten from nothing), the person is
+// told which file and why, and the file is left exactly as it was.
+TEST_F(NetCoreHostKey, APinFileThatCannotBeReadRefusesTheJoinAndIsLeftAsItIs)
+{
+    const std::filesystem::path pins = std::filesystem::path(folders.Folder("client")) / "known-hosts";
+    const std::filesystem::path kept = folders.root / "kept-pins";
+    const std::string pinLine = Address() + " " + HostFingerprint(folders.Folder("host")) + "\n";
+    std::string large;
+    for (int i = 0; large.size() <= 1024 * 1024; ++i)
+        large += "192.0.2." + std::to_string(i % 250) + ":" + std::to_string(i) + " SHA256:pinned\n";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        uint32_t problem;
+    } cases[] = {
+        {"a symbolic link to the pins",
+         [&]
+         {
+             std::ofstream(kept) << pinLine;
+             std::filesystem::create_symlink(kept, pins);
+         },
+         CVNET_PINFILE_LINK},
+        {"larger than 1 MB", [&] { std::ofstream(pins) << large << pinLine; }, CVNET_PINFILE_TOOLARGE},
+        {"a folder", [&] { std::filesystem::create_directories(pins / "inside"); }, CVNET_PINFILE_NOTAFILE},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(pins.c_str(), 0600), 0); }, CVNET_PINFILE_NOTAFILE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(pins.parent_path());
+        c.make();
+        const std::string before = WhatIsAt(pins);
+        EXPECT_EQ(JoinResult(), CVERR_PINFILEUNREADABLE) << "nothing of the player goes out";
+        const CVNET_HOSTKEY key = LastHostKey(*client);
+        EXPECT_EQ(key.pinProblem, c.problem);
+        EXPECT_EQ(std::string(key.pinFile), pins.string());
+        CVNETMSG pin{};
+        EXPECT_EQ(client->Attr(CVATTR_PINHOST, pin), 0u) << "no pin over pins that cannot be read";
+        EXPECT_EQ(WhatIsAt(pins), before);
+        std::error_code ec;
+        std::filesystem::remove_all(pins, ec);
+        std::filesystem::remove(kept, ec);
+    }
+    // Put right, the file is read again and the host is the pinned one.
+    std::ofstream(pins) << pinLine;
+    EXPECT_EQ(JoinResult(), 0u);
 }
 } // namespace

@@ -3,11 +3,15 @@
 #include "modules/netlib/SealedChannel.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -602,5 +606,176 @@ TEST_F(NetEntryPool, TheHostsRefusalEndsAnEntryWaitingForItsProof)
     EXPECT_TRUE(alice->WaitFor(CVCMD_REJECT, 3000));
     EXPECT_FALSE(
         host->WaitFor(CVCMD_DELPLAYER, 100, [&](const CNote& n) { return n.At(8) == ids[alice.get()]; }));
+}
+} // namespace
+
+namespace
+{
+// Small clients of bytes from many loopback addresses that hold every place
+// among the waiting entries: each keeps up to four entries and opens a new
+// one as soon as one of its own ends or a join is refused, as a flood would.
+class CEntryFlood
+{
+public:
+    // From 127.0.0.<first> on, one address for every four entries.
+    CEntryFlood(uint32_t port, uint8_t first, std::size_t addresses)
+        : m_port(port), m_first(first), m_slots(addresses * 4)
+    {
+        // Filled once before the flood runs on its own, so that the pool is
+        // full when the test begins.
+        for (std::size_t i = 0; i < m_slots.size(); ++i)
+            Step(i);
+        m_thread = std::thread(
+            [this]
+            {
+                while (!m_stop)
+                {
+                    for (std::size_t i = 0; i < m_slots.size() && !m_stop; ++i)
+                        Step(i);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+    }
+    ~CEntryFlood()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    std::size_t Joined() const { return m_joined; }
+
+private:
+    void Step(std::size_t i)
+    {
+        std::unique_ptr<CByteJoiner>& slot = m_slots[i];
+        if (slot)
+        {
+            pollfd p{slot->fd, POLLIN, 0};
+            uint8_t buf[4096];
+            if (poll(&p, 1, 0) == 1 && read(slot->fd, buf, sizeof buf) <= 0)
+                slot.reset();
+            return;
+        }
+        auto j = std::make_unique<CByteJoiner>();
+        uint32_t refusal = 0;
+        if (j->Join(m_port, static_cast<uint8_t>(m_first + i / 4), "flood", refusal))
+        {
+            slot = std::move(j);
+            ++m_joined;
+        }
+    }
+
+    uint32_t m_port;
+    uint8_t m_first;
+    std::vector<std::unique_ptr<CByteJoiner>> m_slots;
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::size_t> m_joined{0};
+    std::thread m_thread;
+};
+
+// A full pool gives way as the connection table does: an entry that has
+// waited longer than a proof needs gives its place to a join from an address
+// with no entry waiting, and its own address waits before it joins again.
+// Entries younger than that keep theirs, and an address that holds entries
+// takes no place from anyone.
+TEST_F(NetEntryPool, AFullPoolGivesWayToANewJoinOnceAnEntryHasWaitedTooLong)
+{
+    host->core.SetEntryPoolTimes(400, 5000, 5000);
+    std::vector<std::unique_ptr<CByteJoiner>> flood;
+    uint32_t refusal = 0;
+    for (uint8_t a = 10; a < 18; ++a)
+        for (int i = 0; i < 4; ++i)
+        {
+            flood.push_back(std::make_unique<CByteJoiner>());
+            ASSERT_NE(flood.back()->Join(port, a, "flood", refusal), 0u) << std::hex << refusal;
+        }
+    CCoreHarness early(port);
+    ASSERT_TRUE(early.Open());
+    uint32_t result = 0;
+    EXPECT_EQ(early.Join("early", name, 30000, &result), 0u);
+    EXPECT_EQ(result, CVERR_HOSTBUSY) << "no entry has waited longer than a proof needs";
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    CByteJoiner holder;
+    EXPECT_EQ(holder.Join(port, 11, "flood", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "an address that holds entries takes no place";
+    CCoreHarness real(port);
+    ASSERT_TRUE(real.Open());
+    const uint32_t id = real.Join("real", name, 30000, &result);
+    EXPECT_NE(id, 0u) << std::hex << result;
+    EXPECT_TRUE(ClosedWithin(flood[0]->fd, 2000)) << "the one that waited longest gave way";
+    for (std::size_t i = 1; i < flood.size(); ++i)
+        EXPECT_FALSE(ClosedWithin(flood[i]->fd, 0)) << "entry " << i;
+    // With a place free again, the address whose entry gave way still waits.
+    real.core.Close();
+    ASSERT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; }));
+    CByteJoiner back;
+    EXPECT_EQ(back.Join(port, 10, "flood", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the address whose entry gave way waits";
+    CByteJoiner fresh;
+    EXPECT_NE(fresh.Join(port, 30, "fresh", refusal), 0u) << std::hex << refusal;
+}
+
+// An entry that runs out its deadline makes its address wait, longer each time.
+TEST_F(NetEntryPool, AnAddressWhoseEntriesRunOutTheirDeadlineWaitsLongerEachTime)
+{
+    host->core.SetEntryDeadlines(2000, 300);
+    host->core.SetEntryPoolTimes(10000, 400, 5000);
+    uint32_t refusal = 0;
+    auto runOut = [&]
+    {
+        CByteJoiner j;
+        EXPECT_NE(j.Join(port, 20, "slow", refusal), 0u) << std::hex << refusal;
+        EXPECT_TRUE(ClosedWithin(j.fd, 3000));
+    };
+    runOut();
+    CByteJoiner refused;
+    EXPECT_EQ(refused.Join(port, 20, "slow", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+    CByteJoiner other;
+    EXPECT_NE(other.Join(port, 21, "other", refusal), 0u) << "another address does not wait";
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    runOut(); // the first wait is over: joins again, and runs out again
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    CByteJoiner second;
+    EXPECT_EQ(second.Join(port, 20, "slow", refusal), 0u) << "the second wait is twice the first";
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+}
+
+// A real join from another address enters while a flood from 8, 20 and 32
+// addresses holds the pool and reopens every entry the host ends, long
+// before any of the flood's entries runs out its deadline.
+TEST_F(NetEntryPool, ARealJoinEntersWhileAFloodHoldsThePool)
+{
+    host->core.SetEntryPoolTimes(300, 200, 3000);
+    // Each flood from addresses of its own: the last one's addresses wait.
+    uint8_t first = 10;
+    for (const std::size_t addresses : {8u, 20u, 32u})
+    {
+        SCOPED_TRACE(std::to_string(addresses) + " addresses");
+        CEntryFlood flood(port, first, addresses);
+        first = static_cast<uint8_t>(first + addresses);
+        const auto start = std::chrono::steady_clock::now();
+        uint32_t result = 0;
+        uint32_t id = 0;
+        int tries = 0;
+        while (!id && std::chrono::steady_clock::now() - start < std::chrono::seconds(4))
+        {
+            CCoreHarness real(port);
+            ASSERT_TRUE(real.Open());
+            ++tries;
+            id = real.Join("real", name, 30000, &result);
+            if (!id)
+            {
+                EXPECT_EQ(result, CVERR_HOSTBUSY);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        ASSERT_NE(id, 0u) << "no real join entered in " << ms.count() << " ms";
+        std::printf("[ flood    ] %zu addresses: a real join entered after %lld ms, %d tries; %zu flood "
+                    "entries\n",
+                    addresses, static_cast<long long>(ms.count()), tries, flood.Joined());
+    }
 }
 } // namespace
