@@ -220,8 +220,7 @@ State OpenKeptFile(const std::filesystem::path& file, uint64_t maxBytes, int& fd
 
 // Hands an open file to take a piece at a time, until take returns false
 // or the file ends; false with why when it cannot be read.
-template <class Take>
-bool ReadPieces(int fd, Take&& take, std::string& why)
+template <class Take> bool ReadPieces(int fd, Take&& take, std::string& why)
 {
     char chunk[65536];
     for (;;)

@@ -514,7 +514,8 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
             const std::string field = chara.GetPassword();
             const entryproof::CVerifierStore store(folder);
             const entryproof::CKeptVerifier kept = store.Lookup(userName);
-            if (const std::string why = entryproof::UnprovableReason(store, userName, kept, field); !why.empty())
+            if (const std::string why = entryproof::UnprovableReason(store, userName, kept, field);
+                !why.empty())
             {
                 Box("ﾌｧｲﾙの読み込みに失敗しました。\n" + why);
                 return false;

@@ -528,14 +528,16 @@ TEST_F(TvComSession, ANameLongerThanACharacterNameIsRefusedAtTheJoin)
     const auto owner = entryproof::CPasswordVerifier::Make("owner-pw", entryproof::kMinIterations);
     std::string why;
     ASSERT_TRUE(entryproof::CVerifierStore(host->folder).Set(nineWide, *owner, &why)) << why;
-    for (const std::string& name : {std::string("Seventeen-letters"), nineWide, std::string("Twenty-letters-long!")})
+    for (const std::string& name :
+         {std::string("Seventeen-letters"), nineWide, std::string("Twenty-letters-long!")})
     {
         SCOPED_TRACE(name);
         auto guest = Guest("long");
         guest->ui.newPasswords = {"Stranger1"};
         ASSERT_EQ(Enter(*guest, name, ""), CVCMD_REJECT);
         EXPECT_EQ(guest->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictNameTooLong);
-        EXPECT_NE(CNetDocCore::JoinRefusalText(cvblock::kVerdictNameTooLong).find("長すぎ"), std::string::npos);
+        EXPECT_NE(CNetDocCore::JoinRefusalText(cvblock::kVerdictNameTooLong).find("長すぎ"),
+                  std::string::npos);
         EXPECT_TRUE(guest->ui.dialogs.empty());
         EXPECT_FALSE(host->catalog.Contains(name));
     }
@@ -562,7 +564,8 @@ TEST_F(TvComSession, ANewcomerNeverReplacesAKeptPassword)
     EXPECT_TRUE(HostVerifierMatches("Dora", "dora-pw"));
     EXPECT_FALSE(host->catalog.Contains("Dora"));
     const std::string log = ClosedHostLog();
-    EXPECT_NE(log.find("Dora: a password is kept for the name but no character file"), std::string::npos) << log;
+    EXPECT_NE(log.find("Dora: a password is kept for the name but no character file"), std::string::npos)
+        << log;
 }
 
 // A new character's file holds no password anyone can type. Without its
@@ -602,7 +605,8 @@ TEST_F(TvComSession, ACharacterWithoutItsPasswordFileIsRefusedWithTheReason)
     EXPECT_FALSE(std::filesystem::exists(bobsFile));
     EXPECT_EQ(HostPasswordOf("Eve"), "Ztvscram1Z100000Z");
     const std::string log = ClosedHostLog();
-    EXPECT_NE(log.find("Bob: the password file " + bobsFile.string() + " is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("Bob: the password file " + bobsFile.string() + " is missing"), std::string::npos)
+        << log;
 }
 
 // A password file that cannot be read refuses its owner with a verdict of
@@ -629,16 +633,18 @@ TEST_F(TvComSession, AnUnreadablePasswordFileRefusesItsOwnerWithTheCause)
         const char* password;
     };
     const Case cases[] = {
-        {"a folder", [&] { std::filesystem::create_directories(carols / "inside"); }, "it is a folder", "carol-pw"},
-        {"cut short", [&] { std::ofstream(carols, std::ios::binary) << text.substr(0, 50); }, "it holds no password verifier",
+        {"a folder", [&] { std::filesystem::create_directories(carols / "inside"); }, "it is a folder",
          "carol-pw"},
+        {"cut short", [&] { std::ofstream(carols, std::ios::binary) << text.substr(0, 50); },
+         "it holds no password verifier", "carol-pw"},
         {"emptied", [&] { std::ofstream(carols, std::ios::binary); }, "it is empty", "carol-pw"},
-        {"padded to 2 KB", [&] { std::ofstream(carols, std::ios::binary) << text << std::string(2048, '\n'); },
+        {"padded to 2 KB",
+         [&] { std::ofstream(carols, std::ios::binary) << text << std::string(2048, '\n'); },
          "it is larger than 1024 bytes", "carol-pw"},
         {"a link to another's", [&] { std::filesystem::create_symlink(store.FileOf("Dan"), carols); },
          "it is a symbolic link", "dan-pw"},
-        {"a link, owner", [&] { std::filesystem::create_symlink(store.FileOf("Dan"), carols); }, "it is a symbolic link",
-         "carol-pw"},
+        {"a link, owner", [&] { std::filesystem::create_symlink(store.FileOf("Dan"), carols); },
+         "it is a symbolic link", "carol-pw"},
     };
     for (const Case& c : cases)
     {
