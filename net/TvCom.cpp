@@ -456,7 +456,8 @@ bool CTvCom::SaveCharacter(CPdatDoc& chara, std::string& path)
         return false;
     if (path.empty())
     {
-        if (!CPdatDoc::MakeFileName(path, 1, chara.GetCharaName(), m_env.userDataDir + "/"))
+        if (!CPdatDoc::MakeFileName(path, 1, chara.GetCharaName(), m_env.userDataDir + "/",
+                                    &m_CharaFileNames))
             return false;
     }
     if (!chara.SaveAs(path))
