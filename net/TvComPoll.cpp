@@ -521,19 +521,21 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
                 if (!entry.verifier)
                     verdict = kVerdictHostFailure;
             }
+            else if (!TakeNewCharacter(id))
+                verdict = kVerdictNewCharacterLimit;
             else if (const entryproof::CKeptVerifier kept =
                          entryproof::CVerifierStore(m_env.userDataDir).Lookup(name);
                      kept.state != entryproof::CKeptVerifier::State::None)
             {
                 // A password is kept for a name no character has: it is
-                // someone's, and a newcomer never replaces it.
+                // someone's, and a newcomer never replaces it. (Looked up
+                // only within the address's limit of new characters: a name
+                // without a file of its own is sought through an old store.)
                 verdict = kVerdictNameInUse;
                 unprovable = kept.state == entryproof::CKeptVerifier::State::Unreadable
                                  ? kept.why
                                  : "a password is kept for the name but no character file";
             }
-            else if (!TakeNewCharacter(id))
-                verdict = kVerdictNewCharacterLimit;
         }
         else if (m_env.catalog->GetKind(index) == CCharCatalogEntry::kComputer)
             verdict = kVerdictNameInUse;
