@@ -528,13 +528,13 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
                      kept.state != entryproof::CKeptVerifier::State::None)
             {
                 // A password is kept for a name no character has: it is
-                // someone's, and a newcomer never replaces it. (Looked up
+                // someone's, and a newcomer never replaces it; nor one that
+                // may be kept where it cannot be read. (Looked up
                 // only within the address's limit of new characters: a name
                 // without a file of its own is sought through an old store.)
-                verdict = kVerdictNameInUse;
-                unprovable = kept.state == entryproof::CKeptVerifier::State::Unreadable
-                                 ? kept.why
-                                 : "a password is kept for the name but no character file";
+                const bool unreadable = kept.state == entryproof::CKeptVerifier::State::Unreadable;
+                verdict = unreadable ? kVerdictPasswordUnreadable : kVerdictNameInUse;
+                unprovable = unreadable ? kept.why : "a password is kept for the name but no character file";
             }
         }
         else if (m_env.catalog->GetKind(index) == CCharCatalogEntry::kComputer)

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/net/SessionHarness.h"
 
@@ -550,7 +551,8 @@ TEST_F(TvComSession, ANameLongerThanACharacterNameIsRefusedAtTheJoin)
 
 // A password kept for a name no character has (its file removed, or kept by
 // an earlier version) is someone's: a newcomer under the name is refused, the
-// password stays, and the host's log says why.
+// password stays, and the host's log says why. While the old store cannot be
+// read, any name may be kept there: a newcomer is refused with the reason.
 TEST_F(TvComSession, ANewcomerNeverReplacesAKeptPassword)
 {
     StartHostLog();
@@ -563,8 +565,22 @@ TEST_F(TvComSession, ANewcomerNeverReplacesAKeptPassword)
     EXPECT_EQ(guest->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictNameInUse);
     EXPECT_TRUE(HostVerifierMatches("Dora", "dora-pw"));
     EXPECT_FALSE(host->catalog.Contains("Dora"));
+
+    const std::filesystem::path old = host->folder / "net-verifiers";
+    ASSERT_EQ(::mkfifo(old.c_str(), 0600), 0);
+    auto fred = Guest("fred");
+    fred->ui.newPasswords = {"Fred1"};
+    ASSERT_EQ(Enter(*fred, "Fred", ""), CVCMD_REJECT);
+    EXPECT_EQ(fred->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictPasswordUnreadable);
+    EXPECT_FALSE(std::filesystem::exists(entryproof::CVerifierStore(host->folder).FileOf("Fred")));
+    EXPECT_FALSE(host->catalog.Contains("Fred"));
+
     const std::string log = ClosedHostLog();
     EXPECT_NE(log.find("Dora: a password is kept for the name but no character file"), std::string::npos)
+        << log;
+    EXPECT_NE(
+        log.find("Fred: the password store " + old.string() + " cannot be read: it is not a regular file"),
+        std::string::npos)
         << log;
 }
 
