@@ -93,13 +93,13 @@ std::string CNetDocCore::JoinRefusalText(uint32_t reason)
         return "このアドレスから作成できる新しいキャラクターの数を超えました。\n"
                "しばらく時間をおいてから接続してください。";
     case cvblock::kVerdictNameTooLong:
-        return "キャラクター名が長すぎます（全角8文字、半角16文字まで）。ホストに接続できません。";
+        return "キャラクター名が長すぎます（全角8文字、半角16文字まで）。\nホストに接続できません。";
     case cvblock::kVerdictPasswordMissing:
-        return "ホストにこのキャラクターのパスワードのファイルがありません。ホストに接続できません。\n"
-               "ホストの管理者に連絡してください。";
+        return "このキャラクターのパスワードのファイルがホストにありません。\n"
+               "ホストに接続できません。ホストの管理者に連絡してください。";
     case cvblock::kVerdictPasswordUnreadable:
-        return "ホストでこのキャラクターのパスワードのファイルを読み込めません。ホストに接続できません。\n"
-               "ホストの管理者に連絡してください。";
+        return "このキャラクターのパスワードのファイルをホストが読み込めません。\n"
+               "ホストに接続できません。ホストの管理者に連絡してください。";
     default:
         return {};
     }
