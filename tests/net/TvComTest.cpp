@@ -543,6 +543,29 @@ TEST_F(TvComSession, ANameLongerThanACharacterNameIsRefusedAtTheJoin)
         EXPECT_FALSE(host->catalog.Contains(name));
     }
     EXPECT_TRUE(HostVerifierMatches(nineWide, "owner-pw"));
+
+    // A peer of bytes fills the whole name field, a lead byte at its end.
+    CNetPlayerInfo info;
+    info.m_bSessState = 2;
+    info.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
+    info.m_Name = std::string(19, 'X') + "\x81";
+    const auto data = info.PackForPeers();
+    nettest::CCoreHarness raw(port);
+    raw.joinData.assign(data.begin(), data.end());
+    ASSERT_TRUE(raw.Open());
+    ASSERT_NE(raw.Join("raw", "127.0.0.1:" + std::to_string(port)), 0u);
+    std::optional<nettest::CNote> answer;
+    PumpUntil({host.get()},
+              [&]
+              {
+                  if (auto n = raw.Next(); n && (n->code == CVCMD_REJECT || n->code == CVCMD_ENTRY))
+                      answer = n;
+                  return answer.has_value();
+              });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, CVCMD_REJECT);
+    EXPECT_EQ(answer->At(24), cvblock::kVerdictNameTooLong);
+
     auto eight = Guest("eight");
     eight->ui.newPasswords = {"Eight8"};
     EXPECT_EQ(Enter(*eight, "あいうえおかきく", ""), CVCMD_SENDUD_RES);
