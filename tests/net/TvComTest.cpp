@@ -129,6 +129,32 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // A peer of bytes joins under the name as it is on the wire: the host's
+    // first answer, its entry (a new name) or its refusal.
+    std::optional<nettest::CNote> RawJoinAnswer(const std::string& wireName,
+                                                std::vector<CMachine*> others = {})
+    {
+        CNetPlayerInfo info;
+        info.m_bSessState = 2;
+        info.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
+        info.m_Name = wireName;
+        const auto data = info.PackForPeers();
+        nettest::CCoreHarness raw(port);
+        raw.joinData.assign(data.begin(), data.end());
+        if (!raw.Open() || raw.Join("raw", "127.0.0.1:" + std::to_string(port)) == 0)
+            return std::nullopt;
+        others.push_back(host.get());
+        std::optional<nettest::CNote> answer;
+        PumpUntil(others,
+                  [&]
+                  {
+                      if (auto n = raw.Next(); n && (n->code == CVCMD_REJECT || n->code == CVCMD_ENTRY))
+                          answer = n;
+                      return answer.has_value();
+                  });
+        return answer;
+    }
+
     // Waits until the host has its own three members only.
     bool GuestsGone()
     {
@@ -545,23 +571,7 @@ TEST_F(TvComSession, ANameLongerThanACharacterNameIsRefusedAtTheJoin)
     EXPECT_TRUE(HostVerifierMatches(nineWide, "owner-pw"));
 
     // A peer of bytes fills the whole name field, a lead byte at its end.
-    CNetPlayerInfo info;
-    info.m_bSessState = 2;
-    info.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
-    info.m_Name = std::string(19, 'X') + "\x81";
-    const auto data = info.PackForPeers();
-    nettest::CCoreHarness raw(port);
-    raw.joinData.assign(data.begin(), data.end());
-    ASSERT_TRUE(raw.Open());
-    ASSERT_NE(raw.Join("raw", "127.0.0.1:" + std::to_string(port)), 0u);
-    std::optional<nettest::CNote> answer;
-    PumpUntil({host.get()},
-              [&]
-              {
-                  if (auto n = raw.Next(); n && (n->code == CVCMD_REJECT || n->code == CVCMD_ENTRY))
-                      answer = n;
-                  return answer.has_value();
-              });
+    const auto answer = RawJoinAnswer(std::string(19, 'X') + "\x81");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->code, CVCMD_REJECT);
     EXPECT_EQ(answer->At(24), cvblock::kVerdictNameTooLong);
@@ -752,24 +762,7 @@ TEST_F(TvComSession, TwoSpellingsOfOneNameAreOneName)
     first->ui.newPasswords = {"One1"};
     ASSERT_EQ(Enter(*first, "Ⅰ", ""), CVCMD_SENDUD_RES);
 
-    CNetPlayerInfo info;
-    info.m_bSessState = 2;
-    info.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
-    info.m_Name = "\xFA\x4A";
-    const auto data = info.PackForPeers();
-    nettest::CCoreHarness other(port);
-    other.joinData.assign(data.begin(), data.end());
-    ASSERT_TRUE(other.Open());
-    ASSERT_NE(other.Join("other", "127.0.0.1:" + std::to_string(port)), 0u);
-    // The host answers with its entry (a new name) or its refusal.
-    std::optional<nettest::CNote> answer;
-    PumpUntil({host.get(), first.get()},
-              [&]
-              {
-                  if (auto n = other.Next(); n && (n->code == CVCMD_REJECT || n->code == CVCMD_ENTRY))
-                      answer = n;
-                  return answer.has_value();
-              });
+    const auto answer = RawJoinAnswer("\xFA\x4A", {first.get()});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->code, CVCMD_REJECT);
     EXPECT_EQ(answer->At(24), 2u) << "the name is in use";
