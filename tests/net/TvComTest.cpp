@@ -723,6 +723,29 @@ TEST_F(TvComSession, AnUnreadablePasswordFileRefusesItsOwnerWithTheCause)
             << log;
 }
 
+// The host's own player is told the same: a password file that cannot be
+// read, or one missing while the character file holds no password, refuses
+// the character with the reason, and the file stays as it is.
+TEST_F(TvComSession, TheHostsOwnPlayerIsToldWhyItsPasswordCannotBeRead)
+{
+    StartHostLog();
+    SaveKeptChara("Carol", "carol-pw");
+    const std::filesystem::path carols = entryproof::CVerifierStore(host->folder).FileOf("Carol");
+    std::filesystem::rename(carols, host->folder / "carol-kept");
+    std::filesystem::create_directories(carols / "inside");
+    std::string path;
+    EXPECT_FALSE(host->com->HostPlayer("Carol", path, "", "carol-pw", "carol-pw"));
+    EXPECT_TRUE(std::filesystem::is_directory(carols / "inside"));
+    std::filesystem::remove_all(carols);
+    EXPECT_FALSE(host->com->HostPlayer("Carol", path, "", "carol-pw", "carol-pw"));
+    EXPECT_FALSE(std::filesystem::exists(carols));
+    EXPECT_TRUE(host->ui.dialogs.empty()) << "no password is asked for";
+    // (A host without a player of its own shows its boxes in its log.)
+    const std::string log = ClosedHostLog();
+    EXPECT_NE(log.find(carols.string() + " cannot be read: it is a folder"), std::string::npos) << log;
+    EXPECT_NE(log.find(carols.string() + " is missing"), std::string::npos) << log;
+}
+
 // New characters from one address are limited per hour by the host's
 // setting; known characters still enter.
 TEST_F(TvComSession, NewCharactersFromOneAddressAreLimited)
