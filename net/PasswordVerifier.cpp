@@ -189,9 +189,9 @@ namespace
 using State = CKeptVerifier::State;
 
 // A kept file opened as it is: never what a symbolic link in its place points
-// to, and without waiting on a pipe or a device (the host would hang). fd is
-// -1 with None when there is no file, and with Unreadable (why says why) when
-// it is no regular file within maxBytes.
+// to, and without waiting on a pipe or a device (the host would hang). Found
+// with fd open on a regular file within maxBytes; None (no file) or
+// Unreadable (why says why) with fd -1.
 State OpenKeptFile(const std::filesystem::path& file, uint64_t maxBytes, int& fd, std::string& why)
 {
     fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
