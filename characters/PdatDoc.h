@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace platform
@@ -17,6 +18,20 @@ class CByteWriter;
 } // namespace platform
 
 class CCharCatalog;
+
+// The names of a folder's files, upper-cased, listed once for MakeFileName
+// and kept up to date with the names it gives: a host that makes many new
+// characters names each one without listing its whole folder again. A name
+// free in the list is checked on disk before it is given, so a file written
+// since in the letter case this program writes is seen; one another program
+// adds in another case meanwhile is not.
+class CFolderNames
+{
+private:
+    friend class CPdatDoc;
+    std::string m_folder; // the folder listed (empty: none yet)
+    std::unordered_set<std::string> m_taken;
+};
 
 // One character: the user, a computer opponent or a remote player. It holds
 // the profile shown in the lists, the rating and game-record counters, 24
@@ -202,8 +217,10 @@ public:
     // exist yet, the title made from the display name: at most 5 bytes of it
     // (upper-cased, without blanks and the characters \ / : , ; * ? " < > |)
     // and three base-36 digits. false, with a message, when all 46,656 titles
-    // are taken.
-    static bool MakeFileName(std::string& out, int user, const std::string& name, const std::string& folder);
+    // are taken. With known, the folder's names are listed once into it and
+    // the later calls for that folder use them (see CFolderNames).
+    static bool MakeFileName(std::string& out, int user, const std::string& name, const std::string& folder,
+                             CFolderNames* known = nullptr);
     // The 5-byte title prefix (CP932 bytes) of a display name (CP932 bytes).
     static std::string MakeTitlePrefix(const std::string& cp932Name);
     static bool MakeFileNameExt(std::string& out, const std::string& title, int user);

@@ -513,7 +513,8 @@ std::string CPdatDoc::MakeTitlePrefix(const std::string& cp932Name)
     return prefix;
 }
 
-bool CPdatDoc::MakeFileName(std::string& out, int user, const std::string& name, const std::string& folder)
+bool CPdatDoc::MakeFileName(std::string& out, int user, const std::string& name, const std::string& folder,
+                            CFolderNames* known)
 {
     out.clear();
     const std::string prefix = platform::ToUtf8(MakeTitlePrefix(platform::ToCp932(name)));
@@ -521,22 +522,38 @@ bool CPdatDoc::MakeFileName(std::string& out, int user, const std::string& name,
     const std::string ext = std::string(".") + (user ? kUserExt : kComputerExt);
     // A name taken in another letter case is taken too: the catalogue finds
     // files by title whatever their case.
-    std::unordered_set<std::string> taken;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
-         it.increment(ec))
-        taken.insert(UpperAscii(it->path().filename().string()));
+    std::unordered_set<std::string> listed;
+    const bool reuse = known && !known->m_folder.empty() && known->m_folder == dir;
+    std::unordered_set<std::string>& taken = known ? known->m_taken : listed;
+    if (!reuse)
+    {
+        taken.clear();
+        std::error_code ec;
+        for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end;
+             !ec && it != end; it.increment(ec))
+            taken.insert(UpperAscii(it->path().filename().string()));
+        if (known)
+            known->m_folder = dir;
+    }
     for (int n = 0; n < 36 * 36 * 36; ++n)
     {
         std::string title = prefix;
         title += Base36Digit(n / (36 * 36));
         title += Base36Digit(n / 36 % 36);
         title += Base36Digit(n % 36);
-        if (!taken.contains(UpperAscii(title + ext)))
+        const std::string upper = UpperAscii(title + ext);
+        if (taken.contains(upper))
+            continue;
+        std::error_code ec;
+        if (reuse && fs::exists(fs::symlink_status(dir + title + ext, ec)))
         {
-            out = dir + title + ext;
-            return true;
+            taken.insert(upper);
+            continue;
         }
+        if (known)
+            taken.insert(upper);
+        out = dir + title + ext;
+        return true;
     }
     // Every title is taken: never fall back on one of them, which would
     // overwrite another character's file.

@@ -92,6 +92,14 @@ std::string CNetDocCore::JoinRefusalText(uint32_t reason)
     case cvblock::kVerdictNewCharacterLimit:
         return "このアドレスから作成できる新しいキャラクターの数を超えました。\n"
                "しばらく時間をおいてから接続してください。";
+    case cvblock::kVerdictNameTooLong:
+        return "キャラクター名が長すぎます（全角8文字、半角16文字まで）。\nホストに接続できません。";
+    case cvblock::kVerdictPasswordMissing:
+        return "このキャラクターのパスワードのファイルがホストにありません。\n"
+               "ホストに接続できません。ホストの管理者に連絡してください。";
+    case cvblock::kVerdictPasswordUnreadable:
+        return "このキャラクターのパスワードのファイルをホストが読み込めません。\n"
+               "ホストに接続できません。ホストの管理者に連絡してください。";
     default:
         return {};
     }

@@ -4,10 +4,9 @@
 #include "platform/HexText.h"
 #include "platform/SafeFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <limits>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -29,8 +28,16 @@ constexpr char kOldStoreFile[] = "net-verifiers";
 // A verifier file larger than this, or a line of the old store longer, is not ours.
 constexpr std::size_t kMaxVerifierFile = 1024;
 constexpr std::size_t kMaxStoreLine = 1024;
-// The random text in a character file's password field (the field holds 17).
-constexpr std::size_t kRandomFieldSize = 16;
+// The old store holds a line of about 190 bytes per character: a file larger
+// than this is none of ours.
+constexpr uint64_t kMaxOldStoreFile = uint64_t{256} << 20;
+// The text in a character file's password field once its verifier is kept
+// (the field holds 17 of the 62 password letters): random letters, then
+// check letters that tell it from a password an older version kept there.
+constexpr std::size_t kFieldNoiseSize = 12;
+constexpr std::size_t kFieldCheckSize = 5;
+constexpr char kFieldLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kFieldLetterCount = sizeof kFieldLetters - 1;
 
 using ProofKey = std::array<uint8_t, kKeySize>;
 
@@ -179,69 +186,160 @@ bool CPasswordVerifier::Matches(const std::string& password) const
 
 namespace
 {
-enum class KeptFile
+using State = CKeptVerifier::State;
+
+// A kept file opened as it is: never what a symbolic link in its place points
+// to, and without waiting on a pipe or a device (the host would hang). Found
+// with fd open on a regular file within maxBytes; None (no file) or
+// Unreadable (why says why) with fd -1.
+State OpenKeptFile(const std::filesystem::path& file, uint64_t maxBytes, int& fd, std::string& why)
 {
-    None,
-    Found,
-    Unreadable,
-};
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+    {
+        if (errno == ENOENT)
+            return State::None;
+        why = errno == ELOOP ? std::string("it is a symbolic link") : std::strerror(errno);
+        return State::Unreadable;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    else if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        why = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    else
+        return State::Found;
+    ::close(fd);
+    fd = -1;
+    return State::Unreadable;
+}
+
+// Hands an open file to take a piece at a time, until take returns false
+// or the file ends; false with why when it cannot be read.
+template <class Take> bool ReadPieces(int fd, Take&& take, std::string& why)
+{
+    char chunk[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (n == 0 || !take(std::string_view(chunk, static_cast<std::size_t>(n))))
+            return true;
+    }
+}
 
 // The character's own file: its verifier text, or why it cannot be read.
-KeptFile ReadKeptFile(const std::filesystem::path& file, std::string& text, std::string& why)
+State ReadKeptFile(const std::filesystem::path& file, std::string& text, std::string& why)
 {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(file, ec);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return KeptFile::None;
-    if (ec)
-    {
-        why = ec.message();
-        return KeptFile::Unreadable;
-    }
-    std::vector<uint8_t> bytes;
-    if (!platform::ReadFileContents(file, kMaxVerifierFile, bytes, &why))
-        return KeptFile::Unreadable;
-    text.assign(bytes.begin(), bytes.end());
+    int fd = -1;
+    const State opened = OpenKeptFile(file, kMaxVerifierFile, fd, why);
+    if (opened != State::Found)
+        return opened;
+    // A file that grew since it was measured is refused too.
+    bool tooLarge = false;
+    const bool read = ReadPieces(
+        fd,
+        [&](std::string_view piece)
+        {
+            tooLarge = text.size() + piece.size() > kMaxVerifierFile;
+            if (!tooLarge)
+                text.append(piece);
+            return !tooLarge;
+        },
+        why);
+    ::close(fd);
+    if (tooLarge)
+        why = "it is larger than " + std::to_string(kMaxVerifierFile) + " bytes";
+    if (!read || tooLarge)
+        return State::Unreadable;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     if (!CPasswordVerifier::FromText(text))
     {
-        why = "it holds no password verifier";
-        return KeptFile::Unreadable;
+        why = text.empty() ? "it is empty" : "it holds no password verifier";
+        return State::Unreadable;
     }
-    return KeptFile::Found;
+    return State::Found;
 }
 
 // The verifier text of the key in the single-file store of an earlier
 // version, read a line at a time whatever the file's size; a line longer
 // than any verifier line is skipped without being held.
-std::optional<std::string> FindInOldStore(const std::filesystem::path& file, const std::string& key)
+State FindInOldStore(const std::filesystem::path& file, const std::string& key, std::string& found,
+                     std::string& why)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    int fd = -1;
+    const State opened = OpenKeptFile(file, kMaxOldStoreFile, fd, why);
+    if (opened != State::Found)
+        return opened;
     const std::string prefix = key + " ";
-    // Room for the longest line, its carriage return and one byte more that
-    // tells a line too long.
-    std::string line(kMaxStoreLine + 2, '\0');
-    while (in.getline(line.data(), static_cast<std::streamsize>(line.size())) || in.gcount() > 0)
+    std::string line;
+    bool skipping = false; // in a line too long to be ours
+    // Whether the line held is the key's (found takes its text).
+    const auto keyLine = [&]() -> bool
     {
-        if (in.fail() && !in.eof())
-        {
-            // The line did not fit: drop the rest of it and go on.
-            in.clear();
-            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-            continue;
-        }
-        std::string_view text(line.data(), std::char_traits<char>::length(line.data()));
+        std::string_view text(line);
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
-        if (text.size() <= kMaxStoreLine && text.substr(0, prefix.size()) == prefix)
-            return std::string(text.substr(prefix.size()));
-        if (in.eof())
-            break;
-    }
-    return std::nullopt;
+        if (skipping || text.substr(0, prefix.size()) != prefix)
+            return false;
+        found.assign(text.substr(prefix.size()));
+        return true;
+    };
+    bool seen = false;
+    const bool read = ReadPieces(
+        fd,
+        [&](std::string_view data)
+        {
+            for (std::size_t at = 0; at < data.size();)
+            {
+                const std::size_t stop = data.find('\n', at);
+                const std::string_view piece = data.substr(at, stop == data.npos ? data.npos : stop - at);
+                if (!skipping && line.size() + piece.size() > kMaxStoreLine + 1)
+                {
+                    skipping = true;
+                    line.clear();
+                }
+                if (!skipping)
+                    line.append(piece);
+                if (stop == data.npos)
+                    break;
+                if ((seen = keyLine()))
+                    return false;
+                line.clear();
+                skipping = false;
+                at = stop + 1;
+            }
+            return true;
+        },
+        why);
+    // The last line may have no line break.
+    const State state = !read ? State::Unreadable : seen || keyLine() ? State::Found : State::None;
+    ::close(fd);
+    return state;
+}
+
+// The check letters of a password field's random text.
+std::string FieldCheck(std::string_view noise)
+{
+    static const char label[] = "Tilvar password field";
+    std::vector<uint8_t> message(label, label + sizeof label - 1);
+    message.insert(message.end(), noise.begin(), noise.end());
+    const ProofKey hash = Sha256(message);
+    std::string check;
+    for (std::size_t i = 0; i < kFieldCheckSize; ++i)
+        check += kFieldLetters[hash[i] % kFieldLetterCount];
+    return check;
 }
 } // namespace
 
@@ -252,23 +350,44 @@ std::filesystem::path CVerifierStore::FileOf(const std::string& name) const
     return m_folder / kStoreFolder / StoreKey(name);
 }
 
-std::optional<CPasswordVerifier> CVerifierStore::Find(const std::string& name) const
+CKeptVerifier CVerifierStore::Lookup(const std::string& name) const
 {
+    CKeptVerifier kept;
     if (name.empty())
-        return std::nullopt;
+        return kept;
+    const std::filesystem::path own = FileOf(name);
     std::string text;
     std::string why;
-    switch (ReadKeptFile(FileOf(name), text, why))
+    kept.state = ReadKeptFile(own, text, why);
+    if (kept.state == State::Unreadable)
+        kept.why = "the password file " + own.string() + " cannot be read: " + why;
+    if (kept.state != State::None)
     {
-    case KeptFile::Found:
-        return CPasswordVerifier::FromText(text);
-    case KeptFile::Unreadable:
-        return std::nullopt;
-    case KeptFile::None:
-        break;
+        if (kept.state == State::Found)
+            kept.verifier = CPasswordVerifier::FromText(text);
+        return kept;
     }
-    const std::optional<std::string> old = FindInOldStore(m_folder / kOldStoreFile, StoreKey(name));
-    return old ? CPasswordVerifier::FromText(*old) : std::nullopt;
+    // No file of its own: the old store may hold it. A store that cannot be
+    // read may hold it too, so the name is not taken as having none.
+    const std::filesystem::path old = m_folder / kOldStoreFile;
+    kept.state = FindInOldStore(old, StoreKey(name), text, why);
+    if (kept.state == State::Found)
+    {
+        kept.verifier = CPasswordVerifier::FromText(text);
+        if (!kept.verifier)
+        {
+            kept.state = State::Unreadable;
+            why = "its line holds no password verifier";
+        }
+    }
+    if (kept.state == State::Unreadable)
+        kept.why = "the password store " + old.string() + " cannot be read: " + why;
+    return kept;
+}
+
+std::optional<CPasswordVerifier> CVerifierStore::Find(const std::string& name) const
+{
+    return Lookup(name).verifier;
 }
 
 bool CVerifierStore::Set(const std::string& name, const CPasswordVerifier& verifier, std::string* why)
@@ -284,7 +403,7 @@ bool CVerifierStore::Set(const std::string& name, const CPasswordVerifier& verif
     const std::filesystem::path file = FileOf(name);
     std::string kept;
     std::string reason;
-    if (ReadKeptFile(file, kept, reason) == KeptFile::Unreadable)
+    if (ReadKeptFile(file, kept, reason) == State::Unreadable)
         return refuse("the password file " + file.string() + " cannot be read (" + reason +
                       "); it is left as it is and the password is not changed");
     // Only its owner reads the store: a verifier is what a guesser would test against.
@@ -302,6 +421,29 @@ bool CVerifierStore::Set(const std::string& name, const CPasswordVerifier& verif
             &error, nullptr, 0600))
         return refuse(error);
     return true;
+}
+
+bool FieldHoldsNoPassword(const std::string& passwordField)
+{
+    // What an earlier version left: the verifier's text cut to the field,
+    // as written or as the file's scrambling reads its dollar signs back.
+    for (const char* start : {"$tvscram1", "Ztvscram1"})
+        if (passwordField.starts_with(start))
+            return true;
+    return passwordField.size() == kFieldNoiseSize + kFieldCheckSize &&
+           FieldCheck(std::string_view(passwordField).substr(0, kFieldNoiseSize)) ==
+               std::string_view(passwordField).substr(kFieldNoiseSize);
+}
+
+std::string UnprovableReason(const CVerifierStore& store, const std::string& name, const CKeptVerifier& kept,
+                             const std::string& passwordField)
+{
+    if (kept.state == State::Unreadable)
+        return kept.why;
+    if (kept.state == State::None && FieldHoldsNoPassword(passwordField))
+        return "the password file " + store.FileOf(name).string() +
+               " is missing: the character file holds no password";
+    return {};
 }
 
 std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& folder, const std::string& name,
@@ -322,13 +464,17 @@ bool KeepVerifier(CPdatDoc& chara, const std::filesystem::path& folder, const st
 {
     if (!CVerifierStore(folder).Set(name, verifier, why))
         return false;
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::array<uint8_t, kRandomFieldSize> noise{};
-    RAND_bytes(noise.data(), static_cast<int>(noise.size()));
+    std::array<uint8_t, kFieldNoiseSize> noise{};
+    if (RAND_bytes(noise.data(), static_cast<int>(noise.size())) != 1)
+    {
+        if (why)
+            *why = "no random text could be made";
+        return false;
+    }
     std::string field;
     for (uint8_t b : noise)
-        field += letters[b % (sizeof letters - 1)];
-    chara.SetPassword(field);
+        field += kFieldLetters[b % kFieldLetterCount];
+    chara.SetPassword(field + FieldCheck(field));
     return true;
 }
 

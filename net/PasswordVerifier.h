@@ -68,12 +68,32 @@ struct CPasswordVerifier
 // line per character. That file is only ever read, never written: a name
 // without a file of its own is looked up there, and gets its own file the
 // next time its verifier is kept.
+//
+// A kept file is read only when it is a regular file within its size, never
+// through a symbolic link and never waiting on a pipe or a device. One that
+// cannot be read is a state of its own: never taken as no password, never
+// rewritten.
+struct CKeptVerifier
+{
+    enum class State
+    {
+        None,       // nothing is kept for the name
+        Found,      // verifier holds it
+        Unreadable, // why says which file and why
+    };
+    State state = State::None;
+    std::optional<CPasswordVerifier> verifier;
+    std::string why;
+};
+
 class CVerifierStore
 {
 public:
     // The store of a folder of character files.
     explicit CVerifierStore(const std::filesystem::path& folder);
 
+    CKeptVerifier Lookup(const std::string& name) const;
+    // The verifier when one is found (nothing for a file that cannot be read).
     std::optional<CPasswordVerifier> Find(const std::string& name) const;
     // Writes the character's file through a temporary file renamed over it.
     // A kept file that cannot be read is never replaced: false, and why says
@@ -87,9 +107,21 @@ private:
     std::filesystem::path m_folder;
 };
 
+// Whether a character file's password field holds no password: the random
+// text KeepVerifier puts there, or the start of a verifier's text that an
+// earlier version wrote there (anyone could type it). Such a character is
+// proven against its kept verifier only.
+bool FieldHoldsNoPassword(const std::string& passwordField);
+// Why the character cannot be proven at all: its kept verifier cannot be
+// read, or it has none while its password field holds no password (its
+// password file is missing). Empty when it can be proven.
+std::string UnprovableReason(const CVerifierStore& store, const std::string& name, const CKeptVerifier& kept,
+                             const std::string& passwordField);
+
 // What a character is proven against: its kept verifier or, for a file of an
 // older version, its password field (nullopt: no password at all). An older
-// password gets the given salt (a fresh one when empty).
+// password gets the given salt (a fresh one when empty). Callers check
+// UnprovableReason first.
 std::optional<CPasswordVerifier> StoredVerifier(const std::filesystem::path& folder, const std::string& name,
                                                 const std::string& passwordField,
                                                 std::span<const uint8_t> salt = {});

@@ -450,9 +450,14 @@ bool CTvCom::SaveCharacter(CPdatDoc& chara, std::string& path)
 {
     if (m_bLobby)
         return true;
+    // A character the catalogue cannot list (a name longer than it holds) is
+    // not kept: it would be saved as no one's, and found by no one.
+    if (CCharCatalogEntry listed; listed.SetFromDoc(chara) != 0)
+        return false;
     if (path.empty())
     {
-        if (!CPdatDoc::MakeFileName(path, 1, chara.GetCharaName(), m_env.userDataDir + "/"))
+        if (!CPdatDoc::MakeFileName(path, 1, chara.GetCharaName(), m_env.userDataDir + "/",
+                                    &m_CharaFileNames))
             return false;
     }
     if (!chara.SaveAs(path))
@@ -508,9 +513,16 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
             // older version, in the file itself).
             const std::filesystem::path folder = std::filesystem::path(path).parent_path();
             const std::string field = chara.GetPassword();
+            const entryproof::CVerifierStore store(folder);
+            const entryproof::CKeptVerifier kept = store.Lookup(userName);
+            if (const std::string why = entryproof::UnprovableReason(store, userName, kept, field);
+                !why.empty())
+            {
+                Box("ﾌｧｲﾙの読み込みに失敗しました。\n" + why);
+                return false;
+            }
             const auto stored = entryproof::StoredVerifier(folder, userName, field);
-            const std::string plainStored =
-                entryproof::CVerifierStore(folder).Find(userName) ? std::string() : field;
+            const std::string plainStored = kept.verifier ? std::string() : field;
             const auto matches = [&](const std::string& typed)
             { return stored ? stored->Matches(typed) : typed.empty(); };
             if (matches(password))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characters/PdatDoc.h"
 #include "net/Com.h"
 #include "net/NetChatLog.h"
 #include "net/NetPlayerInfo.h"
@@ -420,6 +421,9 @@ private:
     // Client: the signature the host must answer a proof with.
     std::optional<std::array<uint8_t, entryproof::kKeySize>> m_ExpectedHostSignature;
     std::string m_OwnCharaPath;
+    // The names in the folder of characters, listed at the first new
+    // character: the next ones are named without listing it again.
+    CFolderNames m_CharaFileNames;
     std::string m_LogPath;
     int m_LogLevel = 0;
     std::string m_HostFilePath;

@@ -510,6 +510,11 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
         verdict = kVerdictPauseNear;
     CPendingEntry entry;
     const std::string name = platform::ToUtf8(info.m_Name);
+    // A character's name has room for so many bytes: a longer one could be
+    // kept as no character, and its password under no one's.
+    if (info.m_Name.size() > CPdatDoc::kCharaNameMax || platform::Cp932Length(name) > CPdatDoc::kCharaNameMax)
+        verdict = kVerdictNameTooLong;
+    std::string unprovable; // why a known character cannot be proven, for the log
     if (verdict == 0)
     {
         const int index = m_env.catalog ? m_env.catalog->Find(name) : -1;
@@ -528,6 +533,19 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
             }
             else if (!TakeNewCharacter(id))
                 verdict = kVerdictNewCharacterLimit;
+            else if (const entryproof::CKeptVerifier kept =
+                         entryproof::CVerifierStore(m_env.userDataDir).Lookup(name);
+                     kept.state != entryproof::CKeptVerifier::State::None)
+            {
+                // A password is kept for a name no character has: it is
+                // someone's, and a newcomer never replaces it; nor one that
+                // may be kept where it cannot be read. (Looked up
+                // only within the address's limit of new characters: a name
+                // without a file of its own is sought through an old store.)
+                const bool unreadable = kept.state == entryproof::CKeptVerifier::State::Unreadable;
+                verdict = unreadable ? kVerdictPasswordUnreadable : kVerdictNameInUse;
+                unprovable = unreadable ? kept.why : "a password is kept for the name but no character file";
+            }
         }
         else if (m_env.catalog->GetKind(index) == CCharCatalogEntry::kComputer)
             verdict = kVerdictNameInUse;
@@ -540,10 +558,19 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
             else
             {
                 // The verifier kept beside the file, or one made from the
-                // password an older version kept in it.
-                entry.verifier =
-                    entryproof::CVerifierStore(std::filesystem::path(entry.path).parent_path()).Find(name);
-                if (!entry.verifier && !chara.GetPassword().empty())
+                // password an older version kept in it. A character whose
+                // kept verifier cannot be read, or is missing while its file
+                // holds no password, is refused with the reason and costs no
+                // guess: its owner's right password could not be told.
+                const entryproof::CVerifierStore store(std::filesystem::path(entry.path).parent_path());
+                const entryproof::CKeptVerifier kept = store.Lookup(name);
+                unprovable = entryproof::UnprovableReason(store, name, kept, chara.GetPassword());
+                entry.verifier = kept.verifier;
+                if (!unprovable.empty())
+                    verdict = kept.state == entryproof::CKeptVerifier::State::Unreadable
+                                  ? kVerdictPasswordUnreadable
+                                  : kVerdictPasswordMissing;
+                else if (!entry.verifier && !chara.GetPassword().empty())
                 {
                     entry.verifier = EntryVerifier(info.m_Name, chara.GetPassword());
                     if (!entry.verifier)
@@ -568,6 +595,8 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     char line[96];
     std::snprintf(line, sizeof line, " PID=%0x dwStatus=%d\n", id, static_cast<int>(verdict));
     Log(1, info.m_Name + line);
+    if (!unprovable.empty())
+        Log(1, info.m_Name + ": " + unprovable + "\n");
 }
 
 uint32_t CTvCom::OnEntry(CVNETMSG& msg, uint32_t)
@@ -1225,28 +1254,50 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
                 chara.SetCharaName(platform::ToUtf8(member.m_Name));
                 std::string path = member.m_Path;
                 bool kept = true;
+                std::filesystem::path newPasswordFile; // kept here for a character not saved yet
                 if (human)
                 {
                     chara.SetUserChara(1);
                     chara.SetRemote(1);
-                    // The member holds the verifier its entry proved or brought.
+                    // The member holds the verifier its entry proved or
+                    // brought; KeepVerifier puts a random text in the
+                    // character's password field (the host's own player holds
+                    // its file's field instead).
                     const auto verifier = entryproof::CPasswordVerifier::FromText(member.m_Password);
                     const std::filesystem::path folder = path.empty()
                                                              ? std::filesystem::path(m_env.userDataDir)
                                                              : std::filesystem::path(path).parent_path();
+                    const std::string name = platform::ToUtf8(member.m_Name);
+                    const entryproof::CVerifierStore store(folder);
                     std::string why;
-                    if (verifier)
-                        kept = entryproof::KeepVerifier(chara, folder, platform::ToUtf8(member.m_Name),
-                                                        *verifier, &why);
+                    if (!verifier)
+                        chara.SetPassword(member.m_Password);
+                    else if (path.empty() &&
+                             store.Lookup(name).state != entryproof::CKeptVerifier::State::None)
+                    {
+                        // A new character never replaces a password kept for its name.
+                        kept = false;
+                        why = "a password is kept for " + name + " already; the new character is not kept";
+                    }
+                    else if (!m_bLobby) // a lobby's host keeps no characters, and so no passwords
+                    {
+                        kept = entryproof::KeepVerifier(chara, folder, name, *verifier, &why);
+                        if (kept && path.empty())
+                            newPasswordFile = store.FileOf(name);
+                    }
                     if (!kept)
                         Log(1, why + "\n");
-                    else
-                        chara.SetPassword(member.m_Password);
                 }
                 if (kept && SaveCharacter(chara, path))
                 {
                     member.m_Path = path;
                     result = UserDataRes::kUserDataDone;
+                }
+                else if (!newPasswordFile.empty())
+                {
+                    // No character holds the password: it goes with it.
+                    std::error_code ec;
+                    std::filesystem::remove(newPasswordFile, ec);
                 }
             }
         }

@@ -27,6 +27,7 @@
 #include "engine/HeadlessHost.h"
 #include "game/TakuGame.h"
 #include "net/CommandBlock.h"
+#include "net/NetDocCore.h"
 #include "net/NetEngineRole.h"
 #include "net/NetHostService.h"
 #include "net/NetTexts.h"
@@ -42,6 +43,7 @@
 #include "ruletools/VsHumanResult.h"
 #include "tools/ConsoleText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -429,8 +431,13 @@ private:
         switch (code)
         {
         case CVCMD_REJECT:
-            Say(m_o, "refused, verdict " + std::to_string(At(24)));
+        {
+            // With the reason a person would be shown.
+            std::string why = CNetDocCore::JoinRefusalText(At(24));
+            std::replace(why.begin(), why.end(), '\n', ' ');
+            Say(m_o, "refused, verdict " + std::to_string(At(24)) + (why.empty() ? "" : ": " + why));
             return StopWith(6);
+        }
         case CVCMD_ENTRY:
             if (m_msg.result != 0 || m_msg.phase == 1)
             {

@@ -141,6 +141,12 @@ enum Verdict : uint32_t
     // The joiner's address began as many new characters as the host allows
     // within an hour.
     kVerdictNewCharacterLimit = 11,
+    // The name is longer than a character's name can be.
+    kVerdictNameTooLong = 12,
+    // The host has no password for the character, whose file holds none.
+    kVerdictPasswordMissing = 13,
+    // The host cannot read the character's password.
+    kVerdictPasswordUnreadable = 14,
 };
 
 // The entry (host to joiner): the host's session flags and the challenge,

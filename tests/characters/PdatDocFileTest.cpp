@@ -487,6 +487,29 @@ TEST_F(CharFileTest, FileNamesFollowTheTitleRule)
     ASSERT_TRUE(CPdatDoc::MakeFileName(out, 0, std::string(300, '\x7f') + "漢", UserData()));
 }
 
+// A host names many new characters from one listing of its folder: a name
+// listed in any letter case, one given before and one written since in this
+// program's case are all taken; another folder is listed anew.
+TEST_F(CharFileTest, NamesFromOneListingOfTheFolderAreFree)
+{
+    for (const char* taken : {"ABCD000.KUC", "abcd001.kuc"})
+        Write(taken, {});
+    CFolderNames names;
+    std::string out;
+    ASSERT_TRUE(CPdatDoc::MakeFileName(out, 1, "abcd", UserData(), &names));
+    EXPECT_EQ(out, UserData() + "ABCD002.KUC");
+    ASSERT_TRUE(CPdatDoc::MakeFileName(out, 1, "abcd", UserData(), &names));
+    EXPECT_EQ(out, UserData() + "ABCD003.KUC") << "the name given before is taken";
+    Write("ABCD004.KUC", {});
+    ASSERT_TRUE(CPdatDoc::MakeFileName(out, 1, "abcd", UserData(), &names));
+    EXPECT_EQ(out, UserData() + "ABCD005.KUC") << "a file written since is seen";
+
+    const std::string other = UserData() + "other/";
+    fs::create_directories(other);
+    ASSERT_TRUE(CPdatDoc::MakeFileName(out, 1, "abcd", other, &names));
+    EXPECT_EQ(out, other + "ABCD000.KUC");
+}
+
 TEST_F(CharFileTest, AllTitlesTakenFailsInsteadOfOverwriting)
 {
     const std::string folder = UserData() + "full/";

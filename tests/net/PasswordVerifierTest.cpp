@@ -1,13 +1,16 @@
 #include "net/PasswordVerifier.h"
 
+#include "characters/PdatDoc.h"
 #include "net/NewCharacterLimit.h"
 #include "platform/HexText.h"
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -179,8 +182,9 @@ TEST_F(VerifierStore, AnOldStorePastAnyOldLimitKeepsEveryLine)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// A kept file that cannot be read is never replaced: the change is refused
-// with the reason, and the file keeps its bytes.
+// A kept file that cannot be read (damaged, empty, too large, a folder, a
+// link or a pipe) is found as such, with its cause, and never replaced: the
+// change is refused with the reason, and the file keeps its bytes.
 TEST_F(VerifierStore, AnUnreadableFileRefusesTheChangeAndKeepsItsBytes)
 {
     const auto v = CPasswordVerifier::Make("pw", kQuick);
@@ -188,37 +192,166 @@ TEST_F(VerifierStore, AnUnreadableFileRefusesTheChangeAndKeepsItsBytes)
     std::string why;
     ASSERT_TRUE(store.Set("Bob", *v, &why)) << why;
 
+    const std::string bobs = Bytes(store.FileOf("Bob"));
     struct Case
     {
         const char* why;
-        std::string bytes; // empty: a folder where the file should be
+        std::string bytes;
+        const char* cause;
+        enum
+        {
+            kFile,
+            kFolder,
+            kLinkToBob, // another character's password must not serve
+            kPipe,      // opening it must not wait for a writer
+        } kind = kFile;
     };
     const Case cases[] = {
-        {"damaged", "$tvscram1$100000$not-a-verifier\n"},
-        {"cut short", v->ToText().substr(0, 40)},
-        {"too large", std::string(4096, 'x')},
-        {"a folder", ""},
+        {"damaged", "$tvscram1$100000$not-a-verifier\n", "no password verifier"},
+        {"cut short", v->ToText().substr(0, 40), "no password verifier"},
+        {"empty", "", "empty"},
+        {"padded to 2 KB", v->ToText() + std::string(2048, ' '), "larger than"},
+        {"too large", std::string(4096, 'x'), "larger than"},
+        {"a folder", "", "folder", Case::kFolder},
+        {"a link", bobs, "symbolic link", Case::kLinkToBob},
+        {"a pipe", "", "not a regular file", Case::kPipe},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.why);
         const std::filesystem::path file = store.FileOf("Carol");
         std::filesystem::remove_all(file);
-        if (c.bytes.empty())
-            std::filesystem::create_directories(file / "inside");
-        else
+        switch (c.kind)
+        {
+        case Case::kFile:
             std::ofstream(file, std::ios::binary) << c.bytes;
+            break;
+        case Case::kFolder:
+            std::filesystem::create_directories(file / "inside");
+            break;
+        case Case::kLinkToBob:
+            std::filesystem::create_symlink(store.FileOf("Bob"), file);
+            break;
+        case Case::kPipe:
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            break;
+        }
+        const entryproof::CKeptVerifier kept = store.Lookup("Carol");
+        EXPECT_EQ(kept.state, entryproof::CKeptVerifier::State::Unreadable);
+        EXPECT_FALSE(kept.verifier);
+        EXPECT_NE(kept.why.find(file.string()), std::string::npos) << kept.why;
+        EXPECT_NE(kept.why.find(c.cause), std::string::npos) << kept.why;
         why.clear();
         EXPECT_FALSE(store.Set("Carol", *v, &why));
         EXPECT_NE(why.find(file.string()), std::string::npos) << why;
         EXPECT_NE(why.find("not changed"), std::string::npos) << why;
-        if (c.bytes.empty())
+        if (c.kind == Case::kFolder)
             EXPECT_TRUE(std::filesystem::exists(file / "inside"));
+        else if (c.kind == Case::kPipe)
+            EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(file)));
         else
             EXPECT_EQ(Bytes(file), c.bytes);
         EXPECT_FALSE(store.Find("Carol"));
         EXPECT_TRUE(store.Find("Bob")->Matches("pw")) << "the others stay";
     }
+}
+
+// The single file of an earlier version that cannot be read may hold any
+// name without a file of its own: such a name is not taken as having no
+// password, and names with their own files are not held up by it.
+TEST_F(VerifierStore, AnOldStoreThatCannotBeReadIsNoEmptyStore)
+{
+    const auto v = CPasswordVerifier::Make("pw", kQuick);
+    entryproof::CVerifierStore store(folder);
+    std::string why;
+    ASSERT_TRUE(store.Set("Bob", *v, &why)) << why;
+    const std::filesystem::path old = folder / "net-verifiers";
+    const std::filesystem::path elsewhere = folder / "elsewhere";
+    std::ofstream(elsewhere, std::ios::binary) << Hex("Alice") << ' ' << v->ToText() << '\n';
+
+    struct Case
+    {
+        const char* why;
+        const char* cause;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a link", "symbolic link", [&] { std::filesystem::create_symlink(elsewhere, old); }},
+        {"a folder", "folder", [&] { std::filesystem::create_directories(old / "inside"); }},
+        {"a pipe", "not a regular file", [&] { ASSERT_EQ(::mkfifo(old.c_str(), 0600), 0); }},
+        {"larger than any store", "larger than",
+         [&]
+         {
+             std::ofstream(old, std::ios::binary) << Hex("Alice") << ' ' << v->ToText() << '\n';
+             std::filesystem::resize_file(old, uint64_t{300} << 20); // sparse: quick to make
+         }},
+        {"a damaged line", "holds no password verifier",
+         [&] { std::ofstream(old, std::ios::binary) << Hex("Alice") << " $tvscram1$100000$cut\n"; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(old);
+        c.make();
+        const entryproof::CKeptVerifier kept = store.Lookup("Alice");
+        EXPECT_EQ(kept.state, entryproof::CKeptVerifier::State::Unreadable);
+        EXPECT_NE(kept.why.find(old.string()), std::string::npos) << kept.why;
+        EXPECT_NE(kept.why.find(c.cause), std::string::npos) << kept.why;
+        EXPECT_EQ(store.Lookup("Bob").state, entryproof::CKeptVerifier::State::Found);
+    }
+    std::filesystem::remove_all(old);
+    EXPECT_EQ(store.Lookup("Alice").state, entryproof::CKeptVerifier::State::None);
+}
+
+// Once a verifier is kept, a character file's password field holds random
+// letters with check letters that no one can type in time, and that tell it
+// from a password an older version kept there; an earlier version's start
+// of a verifier's text is told too. Without its kept verifier such a
+// character cannot be proven, and says why.
+TEST_F(VerifierStore, APasswordFieldWithoutItsKeptVerifierIsNoPassword)
+{
+    CPdatDoc first;
+    CPdatDoc second;
+    std::string why;
+    ASSERT_TRUE(entryproof::KeepPassword(first, folder, "Dora", "dora-pw", &why)) << why;
+    ASSERT_TRUE(entryproof::KeepPassword(second, folder, "Dora", "dora-pw", &why)) << why;
+    const std::string field = first.GetPassword();
+    EXPECT_EQ(field.size(), 17u);
+    EXPECT_EQ(field.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+              std::string::npos)
+        << field;
+    EXPECT_NE(field, second.GetPassword());
+
+    struct Row
+    {
+        std::string field;
+        bool noPassword;
+    };
+    const Row rows[] = {
+        {field, true},
+        {second.GetPassword(), true},
+        {"$tvscram1$100000$", true}, // an earlier version's
+        {"Ztvscram1Z100000Z", true}, // the same as a character file reads it back
+        {"Ztvscram1Z4096Zab", true},
+        {"abc123", false},
+        {"Xq3vR8tLm2Wz9Kp1", false},
+        {field.substr(0, 16) + (field[16] == 'a' ? 'b' : 'a'), false},
+        {"", false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.field);
+        EXPECT_EQ(entryproof::FieldHoldsNoPassword(r.field), r.noPassword);
+    }
+
+    const entryproof::CVerifierStore store(folder);
+    EXPECT_TRUE(entryproof::UnprovableReason(store, "Dora", store.Lookup("Dora"), field).empty());
+    std::filesystem::remove(store.FileOf("Dora"));
+    const std::string reason = entryproof::UnprovableReason(store, "Dora", store.Lookup("Dora"), field);
+    EXPECT_NE(reason.find(store.FileOf("Dora").string()), std::string::npos) << reason;
+    EXPECT_NE(reason.find("missing"), std::string::npos) << reason;
+    EXPECT_TRUE(entryproof::UnprovableReason(store, "Dora", store.Lookup("Dora"), "abc123").empty())
+        << "an older file's own password still serves";
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "net/TvCom.h"
 
 #include "characters/Scrambler.h"
+#include "modules/netlib/CvBlocks.h"
+#include "net/NetDocCore.h"
 #include "net/NetPlayerInfo.h"
 #include "net/PasswordVerifier.h"
 #include "platform/Cp932.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -87,6 +90,77 @@ protected:
     {
         const auto verifier = entryproof::CVerifierStore(host->folder).Find(name);
         return verifier && verifier->Matches(password);
+    }
+
+    // A network character as the host keeps one: its verifier in its own
+    // password file, random letters in its file's password field.
+    void SaveKeptChara(const std::string& name, const std::string& password)
+    {
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName(name);
+        doc.SetUserChara(1);
+        doc.SetRemote(1);
+        std::string why;
+        ASSERT_TRUE(entryproof::KeepPassword(doc, host->folder, name, password, &why)) << why;
+        std::string path;
+        ASSERT_TRUE(CPdatDoc::MakeFileName(path, 1, name, host->folder.string() + "/"));
+        ASSERT_TRUE(doc.SaveAs(path));
+        host->LoadCatalog();
+    }
+
+    // The host again, keeping its log.
+    void StartHostLog()
+    {
+        host->com.reset();
+        std::ofstream(host->folder / "T6qnet.log", std::ios::binary) << "LEVEL=1\r\n";
+        ASSERT_TRUE(host->Host());
+    }
+    // The host's log, once its session is closed (the library writes it as it goes).
+    std::string ClosedHostLog()
+    {
+        host->com.reset();
+        return RegularBytes(host->folder / "T6qnet.log");
+    }
+    // The bytes of a regular file (nothing for a link or a folder).
+    static std::string RegularBytes(const std::filesystem::path& file)
+    {
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file)))
+            return {};
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // A peer of bytes joins under the name as it is on the wire: the host's
+    // first answer, its entry (a new name) or its refusal.
+    std::optional<nettest::CNote> RawJoinAnswer(const std::string& wireName,
+                                                std::vector<CMachine*> others = {})
+    {
+        CNetPlayerInfo info;
+        info.m_bSessState = 2;
+        info.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
+        info.m_Name = wireName;
+        const auto data = info.PackForPeers();
+        nettest::CCoreHarness raw(port);
+        raw.joinData.assign(data.begin(), data.end());
+        if (!raw.Open() || raw.Join(wireName, "127.0.0.1:" + std::to_string(port)) == 0)
+            return std::nullopt;
+        others.push_back(host.get());
+        std::optional<nettest::CNote> answer;
+        PumpUntil(others,
+                  [&]
+                  {
+                      if (auto n = raw.Next(); n && (n->code == CVCMD_REJECT || n->code == CVCMD_ENTRY))
+                          answer = n;
+                      return answer.has_value();
+                  });
+        return answer;
+    }
+
+    // Waits until the host has its own three members only.
+    bool GuestsGone()
+    {
+        return PumpUntil({host.get()}, [&] { return host->com->Members().size() == 3; });
     }
 
     uint32_t port = 0;
@@ -512,6 +586,207 @@ TEST_F(TvComSession, AnOldStorePastAnyOldLimitLetsItsOwnersEnter)
     EXPECT_TRUE(HostVerifierMatches("Player0", "carol-pw")) << "the other lines stay";
 }
 
+// A name longer than a character's name can be is refused at the join with
+// a verdict of its own: no character could keep it, so every newcomer would
+// enter as new and rewrite its password. A password kept for it stays; a name
+// that just fits enters.
+TEST_F(TvComSession, ANameLongerThanACharacterNameIsRefusedAtTheJoin)
+{
+    const std::string nineWide = "あいうえおかきくけ"; // 18 bytes in CP932
+    const auto owner = entryproof::CPasswordVerifier::Make("owner-pw", entryproof::kMinIterations);
+    std::string why;
+    ASSERT_TRUE(entryproof::CVerifierStore(host->folder).Set(nineWide, *owner, &why)) << why;
+    for (const std::string& name :
+         {std::string("Seventeen-letters"), nineWide, std::string("Twenty-letters-long!")})
+    {
+        SCOPED_TRACE(name);
+        auto guest = Guest("long");
+        guest->ui.newPasswords = {"Stranger1"};
+        ASSERT_EQ(Enter(*guest, name, ""), CVCMD_REJECT);
+        EXPECT_EQ(guest->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictNameTooLong);
+        EXPECT_NE(CNetDocCore::JoinRefusalText(cvblock::kVerdictNameTooLong).find("長すぎ"),
+                  std::string::npos);
+        EXPECT_TRUE(guest->ui.dialogs.empty());
+        EXPECT_FALSE(host->catalog.Contains(name));
+    }
+    EXPECT_TRUE(HostVerifierMatches(nineWide, "owner-pw"));
+
+    // A peer of bytes fills the whole name field, a lead byte at its end.
+    const auto answer = RawJoinAnswer(std::string(19, 'X') + "\x81");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, CVCMD_REJECT);
+    EXPECT_EQ(answer->At(24), cvblock::kVerdictNameTooLong);
+
+    auto eight = Guest("eight");
+    eight->ui.newPasswords = {"Eight8"};
+    EXPECT_EQ(Enter(*eight, "あいうえおかきく", ""), CVCMD_SENDUD_RES);
+    EXPECT_TRUE(host->catalog.Contains("あいうえおかきく"));
+}
+
+// A password kept for a name no character has (its file removed, or kept by
+// an earlier version) is someone's: a newcomer under the name is refused, the
+// password stays, and the host's log says why. While the old store cannot be
+// read, any name may be kept there: a newcomer is refused with the reason.
+TEST_F(TvComSession, ANewcomerNeverReplacesAKeptPassword)
+{
+    StartHostLog();
+    const auto owner = entryproof::CPasswordVerifier::Make("dora-pw", entryproof::kMinIterations);
+    std::string why;
+    ASSERT_TRUE(entryproof::CVerifierStore(host->folder).Set("Dora", *owner, &why)) << why;
+    auto guest = Guest("stranger");
+    guest->ui.newPasswords = {"Stranger1"};
+    ASSERT_EQ(Enter(*guest, "Dora", ""), CVCMD_REJECT);
+    EXPECT_EQ(guest->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictNameInUse);
+    EXPECT_TRUE(HostVerifierMatches("Dora", "dora-pw"));
+    EXPECT_FALSE(host->catalog.Contains("Dora"));
+
+    const std::filesystem::path old = host->folder / "net-verifiers";
+    ASSERT_EQ(::mkfifo(old.c_str(), 0600), 0);
+    auto fred = Guest("fred");
+    fred->ui.newPasswords = {"Fred1"};
+    ASSERT_EQ(Enter(*fred, "Fred", ""), CVCMD_REJECT);
+    EXPECT_EQ(fred->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictPasswordUnreadable);
+    EXPECT_FALSE(std::filesystem::exists(entryproof::CVerifierStore(host->folder).FileOf("Fred")));
+    EXPECT_FALSE(host->catalog.Contains("Fred"));
+
+    const std::string log = ClosedHostLog();
+    EXPECT_NE(log.find("Dora: a password is kept for the name but no character file"), std::string::npos)
+        << log;
+    EXPECT_NE(
+        log.find("Fred: the password store " + old.string() + " cannot be read: it is not a regular file"),
+        std::string::npos)
+        << log;
+}
+
+// A new character's file holds no password anyone can type. Without its
+// password file (character files copied without "net-passwords") it is
+// refused with the reason before any password is asked: neither its field
+// nor its owner's password opens it, nor does the start of a verifier's text
+// that an earlier version left in a field; nothing is kept anew.
+TEST_F(TvComSession, ACharacterWithoutItsPasswordFileIsRefusedWithTheReason)
+{
+    StartHostLog();
+    auto bob = Guest("bob");
+    bob->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+    const std::string field = HostPasswordOf("Bob");
+    EXPECT_EQ(field.find("tvscram"), std::string::npos) << field;
+    EXPECT_TRUE(entryproof::FieldHoldsNoPassword(field)) << field;
+    bob.reset();
+    ASSERT_TRUE(GuestsGone());
+
+    host->SaveChara("Eve", false, "Ztvscram1Z100000Z");
+    host->LoadCatalog();
+    const std::filesystem::path bobsFile = entryproof::CVerifierStore(host->folder).FileOf("Bob");
+    std::filesystem::remove(bobsFile);
+    struct Row
+    {
+        const char* name;
+        std::string password;
+    };
+    for (const Row& r : {Row{"Bob", field}, Row{"Bob", "Bob42"}, Row{"Eve", "Ztvscram1Z100000Z"}})
+    {
+        SCOPED_TRACE(r.name + (" with " + r.password));
+        auto stranger = Guest("stranger");
+        ASSERT_EQ(Enter(*stranger, r.name, r.password), CVCMD_REJECT);
+        EXPECT_EQ(stranger->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictPasswordMissing);
+        EXPECT_TRUE(stranger->ui.dialogs.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(bobsFile));
+    EXPECT_EQ(HostPasswordOf("Eve"), "Ztvscram1Z100000Z");
+    const std::string log = ClosedHostLog();
+    EXPECT_NE(log.find("Bob: the password file " + bobsFile.string() + " is missing"), std::string::npos)
+        << log;
+}
+
+// A password file that cannot be read refuses its owner with a verdict of
+// its own, before any password is asked, and the host's log gives the cause.
+// It costs the address no failed guess (the next join is not told to wait),
+// a link to another character's file lets that password in no more, and the
+// file keeps its bytes.
+TEST_F(TvComSession, AnUnreadablePasswordFileRefusesItsOwnerWithTheCause)
+{
+    StartHostLog();
+    SaveKeptChara("Carol", "carol-pw");
+    SaveKeptChara("Dan", "dan-pw");
+    const entryproof::CVerifierStore store(host->folder);
+    const std::filesystem::path carols = store.FileOf("Carol");
+    const std::filesystem::path kept = host->folder / "carol-kept";
+    std::filesystem::rename(carols, kept);
+    const std::string text = RegularBytes(kept);
+
+    struct Case
+    {
+        const char* why;
+        std::function<void()> make;
+        const char* cause;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { std::filesystem::create_directories(carols / "inside"); }, "it is a folder",
+         "carol-pw"},
+        {"cut short", [&] { std::ofstream(carols, std::ios::binary) << text.substr(0, 50); },
+         "it holds no password verifier", "carol-pw"},
+        {"emptied", [&] { std::ofstream(carols, std::ios::binary); }, "it is empty", "carol-pw"},
+        {"padded to 2 KB",
+         [&] { std::ofstream(carols, std::ios::binary) << text << std::string(2048, '\n'); },
+         "it is larger than 1024 bytes", "carol-pw"},
+        {"a link to another's", [&] { std::filesystem::create_symlink(store.FileOf("Dan"), carols); },
+         "it is a symbolic link", "dan-pw"},
+        {"a link, owner", [&] { std::filesystem::create_symlink(store.FileOf("Dan"), carols); },
+         "it is a symbolic link", "carol-pw"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(carols);
+        c.make();
+        const std::string before = RegularBytes(carols);
+        auto guest = Guest("carol");
+        ASSERT_EQ(Enter(*guest, "Carol", c.password), CVCMD_REJECT);
+        EXPECT_EQ(guest->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictPasswordUnreadable);
+        EXPECT_NE(CNetDocCore::JoinRefusalText(cvblock::kVerdictPasswordUnreadable).find("読み込めません"),
+                  std::string::npos);
+        EXPECT_TRUE(guest->ui.dialogs.empty());
+        EXPECT_EQ(RegularBytes(carols), before) << "the file keeps its bytes";
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(carols)));
+    }
+    EXPECT_TRUE(HostVerifierMatches("Dan", "dan-pw"));
+    std::filesystem::remove_all(carols);
+    std::filesystem::rename(kept, carols);
+    auto owner = Guest("carol");
+    EXPECT_EQ(Enter(*owner, "Carol", "carol-pw"), CVCMD_RECVUD_RES) << "no failed guess was counted";
+    const std::string log = ClosedHostLog();
+    for (const Case& c : cases)
+        EXPECT_NE(log.find("Carol: the password file " + carols.string() + " cannot be read: " + c.cause),
+                  std::string::npos)
+            << c.why << "\n"
+            << log;
+}
+
+// The host's own player is told the same: a password file that cannot be
+// read, or one missing while the character file holds no password, refuses
+// the character with the reason, and the file stays as it is.
+TEST_F(TvComSession, TheHostsOwnPlayerIsToldWhyItsPasswordCannotBeRead)
+{
+    StartHostLog();
+    SaveKeptChara("Carol", "carol-pw");
+    const std::filesystem::path carols = entryproof::CVerifierStore(host->folder).FileOf("Carol");
+    std::filesystem::rename(carols, host->folder / "carol-kept");
+    std::filesystem::create_directories(carols / "inside");
+    std::string path;
+    EXPECT_FALSE(host->com->HostPlayer("Carol", path, "", "carol-pw", "carol-pw"));
+    EXPECT_TRUE(std::filesystem::is_directory(carols / "inside"));
+    std::filesystem::remove_all(carols);
+    EXPECT_FALSE(host->com->HostPlayer("Carol", path, "", "carol-pw", "carol-pw"));
+    EXPECT_FALSE(std::filesystem::exists(carols));
+    EXPECT_TRUE(host->ui.dialogs.empty()) << "no password is asked for";
+    // (A host without a player of its own shows its boxes in its log.)
+    const std::string log = ClosedHostLog();
+    EXPECT_NE(log.find(carols.string() + " cannot be read: it is a folder"), std::string::npos) << log;
+    EXPECT_NE(log.find(carols.string() + " is missing"), std::string::npos) << log;
+}
+
 // New characters from one address are limited per hour by the host's
 // setting; known characters still enter.
 TEST_F(TvComSession, NewCharactersFromOneAddressAreLimited)
@@ -551,24 +826,7 @@ TEST_F(TvComSession, TwoSpellingsOfOneNameAreOneName)
     first->ui.newPasswords = {"One1"};
     ASSERT_EQ(Enter(*first, "Ⅰ", ""), CVCMD_SENDUD_RES);
 
-    CNetPlayerInfo info;
-    info.m_bSessState = 2;
-    info.m_bPlayerType = CNetPlayerInfo::kTypeHuman;
-    info.m_Name = "\xFA\x4A";
-    const auto data = info.PackForPeers();
-    nettest::CCoreHarness other(port);
-    other.joinData.assign(data.begin(), data.end());
-    ASSERT_TRUE(other.Open());
-    ASSERT_NE(other.Join("\xFA\x4A", "127.0.0.1:" + std::to_string(port)), 0u);
-    // The host answers with its entry (a new name) or its refusal.
-    std::optional<nettest::CNote> answer;
-    PumpUntil({host.get(), first.get()},
-              [&]
-              {
-                  if (auto n = other.Next(); n && (n->code == CVCMD_REJECT || n->code == CVCMD_ENTRY))
-                      answer = n;
-                  return answer.has_value();
-              });
+    const auto answer = RawJoinAnswer("\xFA\x4A", {first.get()});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->code, CVCMD_REJECT);
     EXPECT_EQ(answer->At(24), 2u) << "the name is in use";
