@@ -379,6 +379,9 @@ bool CTvApp::InitInstance()
     case CSingleInstance::Result::NoAnswer:
         s.MessageBox(kStrAlreadyRunning, AlreadyRunningText(s.m_Instance.BusyFolder()), DocBox::Ok);
         return false;
+    case CSingleInstance::Result::Unsure:
+        s.MessageBox(0, UnsureLockText(s.m_Instance.BusyFolder(), s.m_Instance.LockFault()), DocBox::OkError);
+        return false;
     case CSingleInstance::Result::First:
         break;
     }
