@@ -367,7 +367,11 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive)
         std::error_code typeError;
         if (entry.is_symlink(typeError) || !entry.is_regular_file(typeError))
             return;
-        if (IsReplaceTemporaryName(entry.path().filename().string()) && ::unlink(entry.path().c_str()) == 0)
+        // QSettings locks the settings' working copy with "<copy>.lock".
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".lock"))
+            name.resize(name.size() - 5);
+        if (IsReplaceTemporaryName(name) && ::unlink(entry.path().c_str()) == 0)
             ++removed;
     };
     // Symbolic links to folders are not followed: only our own tree is swept.

@@ -85,7 +85,8 @@ bool ReadFileContents(const std::filesystem::path& source, std::size_t maxBytes,
 // one behind.
 bool IsReplaceTemporaryName(const std::string& fileName);
 // Removes such leftovers among a folder's files (and its subfolders' with
-// recursive); the number removed. Only call it while no save of ours can be
+// recursive), with the ".lock" files QSettings keeps beside them; the number
+// removed. Only call it while no save of ours can be
 // running.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive = false);
 

@@ -299,7 +299,8 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
         {"tilvar.ini.tmp000000", true},  {"notes.tmp", false},
         {"a.tmpABCDE", false},           {"a.tmpABCDEFG", false},
         {"a.tmpAB-DEF", false},          {".tmpABCDEF", false},
-        {"sub/keep.TVG", false},
+        {"sub/keep.TVG", false},         {"tilvar.ini.tmpQx7Lm2.lock", true},
+        {"tilvar.lock", false},          {"a.tmpABCDE.lock", false},
     };
     fs::create_directories(m_dir / "sub");
     for (const Case& c : cases)
@@ -310,7 +311,7 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
     ASSERT_TRUE(platform::ReplaceFileContents(outside / "x.tmpABCDEF", std::vector<uint8_t>{1}));
     fs::create_directory_symlink(outside, m_dir / "link");
 
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 2);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 3);
     EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, true), 1);
     for (const Case& c : cases)
     {
