@@ -154,7 +154,7 @@ void CFileSetReplacement::DropBackups()
             ::unlink(staged.backup.c_str());
 }
 
-bool CFileSetReplacement::WriteJournal(char mode)
+bool CFileSetReplacement::WriteJournal(char mode, int* errorNumber)
 {
     std::string text = mode == 'u' ? "undo\n" : "forward\n";
     for (const Staged& staged : m_staged)
@@ -162,7 +162,7 @@ bool CFileSetReplacement::WriteJournal(char mode)
                 staged.target.filename().string() + '\t' +
                 std::filesystem::path(staged.backup).filename().string() + '\n';
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    return ReplaceFileContents(m_journal, bytes, nullptr, nullptr, 0600);
+    return ReplaceFileContents(m_journal, bytes, nullptr, errorNumber, 0600);
 }
 
 void CFileSetReplacement::RemoveJournal()
@@ -205,9 +205,9 @@ bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
         if (oneFolder)
         {
             m_journal = folder / kFileSetJournalName;
-            if (!WriteJournal('f'))
+            int journalErrno = EIO;
+            if (!WriteJournal('f', &journalErrno))
             {
-                const int journalErrno = errno != 0 ? errno : EIO;
                 m_journal.clear();
                 DropBackups();
                 const std::filesystem::path target = m_staged.front().target;

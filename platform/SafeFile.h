@@ -60,7 +60,7 @@ private:
     };
     bool KeepBackups(int& errorNumber);
     void DropBackups();
-    bool WriteJournal(char mode);
+    bool WriteJournal(char mode, int* errorNumber = nullptr);
     void RemoveJournal();
 
     std::vector<Staged> m_staged;
