@@ -63,7 +63,12 @@ void ReportFileFault(const std::string& path, FileFault fault, bool saving, bool
     std::string message = Format(text, path);
     // A fault without a message of its own says what the system reported.
     if (fault == FileFault::Generic && errorNumber != 0)
-        message += "\n" + DescribeFileError(errorNumber);
+    {
+        // Appended piece by piece: GCC 12 warns falsely about "\n" + string
+        // in optimised builds.
+        message += '\n';
+        message += DescribeFileError(errorNumber);
+    }
     GetCharMessages().ShowMessage(id, message, CCharMessages::Icon::Exclamation);
 }
 
