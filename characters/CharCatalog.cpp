@@ -7,6 +7,7 @@
 #include "records/DataFolders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -183,6 +184,9 @@ std::string UnreadableCharaReason(const std::string& path)
 {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    // A link that loops, a folder that may not be searched.
+    if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR)
+        return DescribeFileError(ec.value());
     if (std::filesystem::is_directory(status))
         return "フォルダーです";
     if (!std::filesystem::exists(status) &&

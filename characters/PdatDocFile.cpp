@@ -32,7 +32,8 @@ enum class FileFault
     Generic,
 };
 
-void ReportFileFault(const std::string& path, FileFault fault, bool saving, bool reportBadFormat)
+void ReportFileFault(const std::string& path, FileFault fault, bool saving, bool reportBadFormat,
+                     int errorNumber = 0)
 {
     using namespace charmsg;
     int id = 0;
@@ -62,7 +63,16 @@ void ReportFileFault(const std::string& path, FileFault fault, bool saving, bool
         text = kFileErrorText;
         break;
     }
-    GetCharMessages().ShowMessage(id, Format(text, path), CCharMessages::Icon::Exclamation);
+    std::string message = Format(text, path);
+    // A fault without a message of its own says what the system reported.
+    if (fault == FileFault::Generic && errorNumber != 0)
+    {
+        // Appended piece by piece: GCC 12 warns falsely about "\n" + string
+        // in optimised builds.
+        message += '\n';
+        message += DescribeFileError(errorNumber);
+    }
+    GetCharMessages().ShowMessage(id, message, CCharMessages::Icon::Exclamation);
 }
 
 FileFault FaultOfErrno(int error)
@@ -344,10 +354,15 @@ bool RefusesSave(const std::string& path)
     if (!fs::exists(status))
         return false;
     const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (!fs::is_directory(status) && (status.permissions() & writable) != fs::perms::none)
+    const bool folder = fs::is_directory(status);
+    if (!folder && (status.permissions() & writable) != fs::perms::none)
         return false;
-    GetCharMessages().ShowMessage(charmsg::kWriteFailed, charmsg::kWriteFailedText,
-                                  CCharMessages::Icon::None);
+    // The message names the file: a set of seats' files is saved together.
+    std::string text = charmsg::kWriteFailedText;
+    text += "\n";
+    text += folder ? charmsg::Format("[%1] は、フォルダーです。", path)
+                   : charmsg::Format(charmsg::kWriteProtectedText, path);
+    GetCharMessages().ShowMessage(charmsg::kWriteFailed, text, CCharMessages::Icon::None);
     return true;
 }
 } // namespace
@@ -443,7 +458,7 @@ bool CPdatDoc::SaveCharaSet(std::span<CPdatDoc* const> docs)
         if (!replacement.Stage(path, doc->StoreImage(), nullptr, &number))
         {
             // Nothing is put in place: the written files go with replacement.
-            ReportFileFault(path, FaultOfErrno(number), true, doc->m_ReportBadFormat);
+            ReportFileFault(path, FaultOfErrno(number), true, doc->m_ReportBadFormat, number);
             return false;
         }
         staged.emplace_back(doc, path);
@@ -451,9 +466,14 @@ bool CPdatDoc::SaveCharaSet(std::span<CPdatDoc* const> docs)
     int number = 0;
     if (!replacement.Commit(nullptr, &number))
     {
-        // Only a staged set can fail here.
-        ReportFileFault(staged.front().second, FaultOfErrno(number), true,
-                        staged.front().first->m_ReportBadFormat);
+        // Every file the set had replaced is back as it was; the message
+        // names the one that could not be replaced.
+        const std::string failed = replacement.FailedTarget().string();
+        bool reportBadFormat = staged.front().first->m_ReportBadFormat;
+        for (const auto& [doc, path] : staged)
+            if (path == failed)
+                reportBadFormat = doc->m_ReportBadFormat;
+        ReportFileFault(failed, FaultOfErrno(number), true, reportBadFormat, number);
         return false;
     }
     for (const auto& [doc, path] : staged)

@@ -75,6 +75,8 @@ int CGameEngine::StepTable(int& param, uint32_t& flags)
     uint32_t changes = 0;
     int stateChanged = 0;
     const int event = m_pTakuGame->Step(&value, &changes, &stateChanged);
+    if (event != 0 || stateChanged)
+        NoteProgress();
     if (stateChanged)
         KeepDiceRecords();
     CopyTableState(changes);

@@ -114,7 +114,9 @@ int CGameEngine::RunFrame(int& redrawn, int& ended)
         return 0;
     int panelsDirty = 0;
     uint32_t layers = 0;
+    const uint64_t before = ProgressMark();
     const int again = Step(panelsDirty, layers, ended);
+    m_fFrameMoved = ended != 0 || layers != 0 || panelsDirty != 0 || ProgressMark() != before;
     // What the frame changed is drawn also when it goes on to wait: a step
     // that shows something and then pauses or holds for the user must show
     // it before the wait, not after the next click.
@@ -126,6 +128,16 @@ int CGameEngine::RunFrame(int& redrawn, int& ended)
         return again;
     redrawn = 1;
     return again;
+}
+
+uint64_t CGameEngine::ProgressMark() const
+{
+    // Mixed, not kept: only whether it changed over one frame matters.
+    uint64_t mark = m_nProgress;
+    for (const uint64_t part : {static_cast<uint64_t>(static_cast<uint32_t>(m_nSeqPhase)),
+                                static_cast<uint64_t>(m_fPaused), m_PlaySteps.ProgressMark()})
+        mark = mark * 1000003u + part;
+    return mark;
 }
 
 void CGameEngine::TakeDisplaySettings()

@@ -98,6 +98,14 @@ public:
     // to repaint the dirty rectangle, ended that the game is over; the
     // result asks to be called again at once (1) or lets the program idle.
     int RunFrame(int& redrawn, int& ended);
+    // Whether the last frame moved anything on: drew, changed a step, a phase
+    // or the table, or presented an event. A frame that only looked at the
+    // clock or for input did not; the program may rest a little before the
+    // next one.
+    bool LastFrameMoved() const { return m_fFrameMoved; }
+    // Counts what moves the game on without a drawing of its own (table
+    // events and state changes, presented events).
+    void NoteProgress() { ++m_nProgress; }
 
     bool IsRunning() const { return m_fRunning != 0; }
     const EngineRect& GetDirtyRect() const { return m_rcDirty; }
@@ -423,6 +431,7 @@ private:
     // Whether the game was loaded from its resume file, which it then owns.
     void SetLoadedFromResumeFile(bool on) { m_fFromResumeFile = on ? 1 : 0; }
     int RunPause(int& panelsDirty);
+    uint64_t ProgressMark() const;
     // How long the last pause lasted (ms): running waits move on by it.
     uint32_t GetLastPauseLength() const { return m_nLastPauseMs; }
     void GetSeatMemberInfo(int slot, std::string& assistantName, int& number) const;
@@ -666,6 +675,8 @@ private:
     int m_nDeferralEvent = 56;
     int m_fTableDataOwed = 0;
     int m_nHeldEvent = 0;
+    bool m_fFrameMoved = true;
+    uint32_t m_nProgress = 0;
     int m_nHeldParam = 0;
     uint32_t m_nHeldFlags = 0;
     CurActions m_CurAction;

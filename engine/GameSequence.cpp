@@ -231,10 +231,17 @@ int CGameSequence::Step(int& panelsDirty, uint32_t& layerFlags, int& ended)
     panelsDirty = 0;
     layerFlags = 0;
     ended = 0;
+    // The network's own work goes on at once, as before.
     if (IsNet() && Host().Net().NetIsBusy())
+    {
+        m_E.NoteProgress();
         return 1;
+    }
     if (IsHost() && Host().Net().NetRunWatcher())
+    {
+        m_E.NoteProgress();
         return 1;
+    }
     if (Host().Screen().PanelAction(7, 0, 0))
         panelsDirty = 1;
     RunDemoBlink(panelsDirty);
@@ -312,6 +319,7 @@ void CGameSequence::PresentEvent(int event, int param, int& panelsDirty, uint32_
 {
     if (event == kSeqNothing)
         return;
+    m_E.NoteProgress();
     if (m_SequenceObserver)
         m_SequenceObserver(event, param);
     if (event <= kSeqChichaChosen)

@@ -220,6 +220,15 @@ int CPlayStepMachine::Run(int& panelsDirty, uint32_t& layerFlags, int& ended)
     return again;
 }
 
+uint64_t CPlayStepMachine::ProgressMark() const
+{
+    uint64_t mark = 0;
+    for (const int part : {m_nStep, m_nSub, m_nOverlay, m_nOverlaySub, m_nCounter,
+                           m_fWait | m_fHold << 1 | m_fVoiceWait << 2 | m_fAnnounceWait << 3})
+        mark = mark * 1000003u + static_cast<uint32_t>(part);
+    return mark;
+}
+
 void CPlayStepMachine::ShowHold(int& panelsDirty)
 {
     // A hold waits for nothing but the user: the screen says so (and the

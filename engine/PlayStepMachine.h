@@ -328,6 +328,9 @@ public:
     int GetParam1() const { return m_nParam1; }
     int GetParam2() const { return m_nParam2; }
     bool IsRunning() const { return m_nStep != PSTEP_NONE; }
+    // Changes whenever the step, its sub-step, its overlay, its counter or
+    // its waits change.
+    uint64_t ProgressMark() const;
 
     // ---- overlays
     void StartOverlay(int kind, int param1, int param2);

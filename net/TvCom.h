@@ -334,12 +334,12 @@ private:
     void SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt);
     // Refuses the entries of the name that still wait for their proof.
     void DropPendingEntriesOf(const std::string& name);
-    // The verifier a joiner proves its password against when none is kept:
-    // made from the password an older file holds or, for a name without one,
-    // one that nothing matches; either with the name's own salt.
     // Host: counts a new character begun by the player's address; false
     // when the address began as many as the host allows.
     bool TakeNewCharacter(uint32_t player);
+    // The verifier a joiner proves its password against when none is kept:
+    // made from the password an older file holds or, for a name without one,
+    // one that nothing matches; either with the name's own salt.
     std::optional<entryproof::CPasswordVerifier> EntryVerifier(const std::string& name,
                                                                const std::string& stored) const;
     // The channel binding of the connection (host: of the player).

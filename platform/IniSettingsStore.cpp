@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +39,52 @@ std::optional<QString> ValuePath(const std::string& key, const std::string& name
         return std::nullopt;
     const QString valueName = QString::fromStdString(name.empty() ? std::string(kDefaultValueKey) : name);
     return group->isEmpty() ? valueName : *group + QLatin1Char('/') + valueName;
+}
+// Whether a key read from a damaged file is one this store writes: a value
+// of a key below Software, whose levels hold no control characters and were
+// decoded whole. Garbage that happened to parse as "name=value" is not.
+bool IsStoreKey(const QString& key)
+{
+    const QStringList levels = key.split(QLatin1Char('/'));
+    if (levels.size() < 3 || levels.front() != QLatin1String("Software"))
+        return false;
+    for (const QString& level : levels)
+    {
+        if (level.isEmpty())
+            return false;
+        for (const QChar c : level)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter)
+                return false;
+    }
+    return true;
+}
+
+// Why a file of about this size cannot be written in the folder: QSettings
+// says only that it failed. 0 when a trial file can be written after all.
+int WriteErrorIn(const std::filesystem::path& folder, std::size_t size)
+{
+    std::string pattern = (folder / "tilvar-probe.tmpXXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return errno;
+    const std::vector<char> zeros(std::max<std::size_t>(size, 4096), 0);
+    int number = 0;
+    std::size_t done = 0;
+    while (number == 0 && done < zeros.size())
+    {
+        const ssize_t n = ::write(fd, zeros.data() + done, zeros.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            number = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (number == 0 && ::fsync(fd) != 0)
+        number = errno;
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return number;
 }
 } // namespace
 
@@ -89,7 +136,8 @@ bool CIniSettingsStore::RebuildWorkingCopy()
     const QStringList keys = m_settings->allKeys();
     values.reserve(static_cast<std::size_t>(keys.size()));
     for (const QString& key : keys)
-        values.emplace_back(key, m_settings->value(key));
+        if (IsStoreKey(key))
+            values.emplace_back(key, m_settings->value(key));
     CloseWorkingCopy();
     if (!OpenWorkingCopy({}))
         return false;
@@ -316,7 +364,10 @@ bool CIniSettingsStore::Flush()
     if (m_settings->status() != QSettings::NoError || !ReadFileContents(m_work, kMaxFileSize, bytes, &error))
     {
         m_flushError = "cannot write the working copy " + m_work.string();
-        m_flushErrno = EIO;
+        // A full disk is named as such, as the other saves name it.
+        const int cause = WriteErrorIn(m_work.parent_path(), std::max(bytes.size(), m_written.size()));
+        m_flushErrno = cause != 0 ? cause : EIO;
+        m_flushError += std::string(": ") + std::strerror(m_flushErrno);
         return false;
     }
     if (!(m_fileExists && bytes == m_written))

@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,34 +84,256 @@ bool CFileSetReplacement::Stage(const std::filesystem::path& target, std::span<c
     // for. A symbolic link is replaced, never followed.
     const bool replacesFile = exists && S_ISREG(old.st_mode);
     ::chmod(pattern.c_str(), replacesFile ? (old.st_mode & 07777) : (newFileMode & 07777));
-    m_staged.push_back({target, pattern});
+    m_staged.push_back({target, pattern, {}});
     return true;
+}
+
+namespace
+{
+CFileSetReplacement::RenameFunction g_rename = nullptr;
+
+int RenameFile(const char* from, const char* to) { return g_rename ? g_rename(from, to) : ::rename(from, to); }
+
+// A free name beside the target for a link to the file it replaces; named
+// like a temporary file so that a start sweeps it if all else fails.
+std::string FreeBesideName(const std::filesystem::path& target)
+{
+    std::string pattern = target.string() + ".tmpXXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return pattern;
+}
+
+// The journal: a mode line ("forward" or "undo") and one line per file,
+// "temporary<TAB>target<TAB>backup", all names in the journal's folder.
+constexpr std::size_t kMaxJournal = 64 * 1024;
+
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+} // namespace
+
+void CFileSetReplacement::SetRenameForTests(RenameFunction rename) { g_rename = rename; }
+
+bool CFileSetReplacement::KeepBackups(int& errorNumber)
+{
+    for (Staged& staged : m_staged)
+    {
+        struct stat st
+        {
+        };
+        if (::lstat(staged.target.c_str(), &st) != 0)
+            continue;
+        staged.backup = FreeBesideName(staged.target);
+        if (staged.backup.empty() || ::link(staged.target.c_str(), staged.backup.c_str()) != 0)
+        {
+            // A file system without hard links: a copy serves as well.
+            std::error_code ec;
+            if (staged.backup.empty() || !S_ISREG(st.st_mode) ||
+                !std::filesystem::copy_file(staged.target, staged.backup, ec))
+            {
+                errorNumber = ec ? ec.value() : (errno != 0 ? errno : EIO);
+                m_failed = staged.target;
+                staged.backup.clear();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CFileSetReplacement::DropBackups()
+{
+    for (Staged& staged : m_staged)
+        if (!staged.backup.empty())
+            ::unlink(staged.backup.c_str());
+}
+
+bool CFileSetReplacement::WriteJournal(char mode, int* errorNumber)
+{
+    std::string text = mode == 'u' ? "undo\n" : "forward\n";
+    for (const Staged& staged : m_staged)
+        text += std::filesystem::path(staged.temporary).filename().string() + '\t' +
+                staged.target.filename().string() + '\t' +
+                std::filesystem::path(staged.backup).filename().string() + '\n';
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return ReplaceFileContents(m_journal, bytes, nullptr, errorNumber, 0600);
+}
+
+void CFileSetReplacement::RemoveJournal()
+{
+    if (!m_journal.empty())
+        ::unlink(m_journal.c_str());
+    m_journal.clear();
 }
 
 bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
 {
-    // Everything is on disk already: the renames follow one another with
-    // nothing in between.
-    bool ok = true;
-    for (const Staged& staged : m_staged)
+    m_failed.clear();
+    auto fail = [&](int number, const std::filesystem::path& target)
     {
-        if (!ok)
+        m_failed = target;
+        SetError(error, "cannot replace " + target.string() + ": " + std::strerror(number));
+        if (errorNumber)
+            *errorNumber = number;
+        return false;
+    };
+    // One file is replaced by one rename, whole or not at all. A set keeps
+    // the files it replaces until every rename went through, and a journal
+    // for the next start in case the program is killed in between (only
+    // where all its files share a folder, as they do in this program).
+    const bool set = m_staged.size() > 1;
+    if (set)
+    {
+        int number = 0;
+        if (!KeepBackups(number))
         {
-            ::unlink(staged.temporary.c_str());
-            continue;
+            const std::filesystem::path target = m_failed;
+            DropBackups();
+            Discard();
+            return fail(number, target);
         }
-        if (::rename(staged.temporary.c_str(), staged.target.c_str()) != 0)
+        const std::filesystem::path folder = m_staged.front().target.parent_path();
+        bool oneFolder = true;
+        for (const Staged& staged : m_staged)
+            oneFolder = oneFolder && staged.target.parent_path() == folder;
+        if (oneFolder)
         {
-            const int renameErrno = errno;
-            ::unlink(staged.temporary.c_str());
-            SetError(error, "cannot replace " + staged.target.string() + ": " + std::strerror(renameErrno));
-            if (errorNumber)
-                *errorNumber = renameErrno;
-            ok = false;
+            m_journal = folder / kFileSetJournalName;
+            int journalErrno = EIO;
+            if (!WriteJournal('f', &journalErrno))
+            {
+                m_journal.clear();
+                DropBackups();
+                const std::filesystem::path target = m_staged.front().target;
+                Discard();
+                return fail(journalErrno, target);
+            }
         }
     }
+    for (std::size_t i = 0; i < m_staged.size(); ++i)
+    {
+        const char* from = m_staged[i].temporary.c_str();
+        const char* to = m_staged[i].target.c_str();
+        if ((set ? RenameFile(from, to) : ::rename(from, to)) == 0)
+            continue;
+        const int renameErrno = errno;
+        const std::filesystem::path target = m_staged[i].target;
+        // What was renamed goes back: the journal first says so, for a kill
+        // in the middle of it.
+        if (!m_journal.empty())
+            WriteJournal('u');
+        for (std::size_t j = i; j < m_staged.size(); ++j)
+            ::unlink(m_staged[j].temporary.c_str());
+        for (std::size_t j = 0; j < i; ++j)
+        {
+            const Staged& staged = m_staged[j];
+            if (!staged.backup.empty())
+                ::rename(staged.backup.c_str(), staged.target.c_str());
+            else
+                ::unlink(staged.target.c_str());
+        }
+        DropBackups();
+        RemoveJournal();
+        m_staged.clear();
+        return fail(renameErrno, target);
+    }
+    RemoveJournal();
+    DropBackups();
     m_staged.clear();
-    return ok;
+    return true;
+}
+
+int CompleteFileSets(const std::filesystem::path& folder)
+{
+    const std::filesystem::path journal = folder / kFileSetJournalName;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileContents(journal, kMaxJournal, bytes))
+    {
+        // One too large to be ours is removed all the same.
+        ::unlink(journal.c_str());
+        return 0;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<std::array<std::string, 3>> entries;
+    std::size_t at = 0;
+    std::string mode;
+    bool whole = true;
+    while (at < text.size())
+    {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+        {
+            whole = false; // a journal cut short was never used
+            break;
+        }
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (mode.empty())
+        {
+            mode = line;
+            continue;
+        }
+        std::array<std::string, 3> entry;
+        std::size_t from = 0;
+        for (std::size_t field = 0; field < 3; ++field)
+        {
+            const std::size_t tab = field < 2 ? line.find('\t', from) : line.size();
+            if (tab == std::string::npos)
+            {
+                whole = false;
+                break;
+            }
+            entry[field] = line.substr(from, tab - from);
+            from = tab + 1;
+        }
+        // Every name must be a file of this folder: the journal is read
+        // back from disk.
+        if (!whole || !IsPlainName(entry[0]) || !IsPlainName(entry[1]) ||
+            (!entry[2].empty() && !IsPlainName(entry[2])))
+        {
+            whole = false;
+            break;
+        }
+        entries.push_back(entry);
+    }
+    int done = 0;
+    if (whole && (mode == "forward" || mode == "undo"))
+        for (const auto& [temporary, target, backup] : entries)
+        {
+            const std::filesystem::path temporaryPath = folder / temporary;
+            const std::filesystem::path targetPath = folder / target;
+            const std::filesystem::path backupPath = folder / backup;
+            if (mode == "forward")
+            {
+                // Every temporary file was whole on disk before the journal
+                // was written: the renames that had not happened happen now.
+                if (::rename(temporaryPath.c_str(), targetPath.c_str()) == 0)
+                    ++done;
+                if (!backup.empty())
+                    ::unlink(backupPath.c_str());
+            }
+            else
+            {
+                ::unlink(temporaryPath.c_str());
+                if (!backup.empty())
+                {
+                    if (::rename(backupPath.c_str(), targetPath.c_str()) == 0)
+                        ++done;
+                }
+                else
+                {
+                    ::unlink(targetPath.c_str());
+                }
+            }
+        }
+    ::unlink(journal.c_str());
+    return done;
 }
 
 void CFileSetReplacement::Discard()
@@ -144,7 +367,11 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive)
         std::error_code typeError;
         if (entry.is_symlink(typeError) || !entry.is_regular_file(typeError))
             return;
-        if (IsReplaceTemporaryName(entry.path().filename().string()) && ::unlink(entry.path().c_str()) == 0)
+        // QSettings locks the settings' working copy with "<copy>.lock".
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".lock"))
+            name.resize(name.size() - 5);
+        if (IsReplaceTemporaryName(name) && ::unlink(entry.path().c_str()) == 0)
             ++removed;
     };
     // Symbolic links to folders are not followed: only our own tree is swept.

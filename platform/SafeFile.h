@@ -25,6 +25,10 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::span<const ui
 // all over their targets one right after another. A failed Stage, or a kill
 // before Commit, leaves every target as it was; what is not committed is
 // removed (a killed program's temporary files are swept at the next start).
+// A rename that fails puts back every file the set had replaced (Commit keeps
+// a hard link to each until the set is through); a kill between two renames
+// leaves a journal beside the files, by which CompleteFileSets finishes the
+// set at the next start, or undoes it when it was being undone.
 class CFileSetReplacement
 {
 public:
@@ -39,15 +43,37 @@ public:
     bool Commit(std::string* error = nullptr, int* errorNumber = nullptr);
     void Discard();
     std::size_t StagedCount() const { return m_staged.size(); }
+    // After a failed Commit: the file that could not be replaced.
+    const std::filesystem::path& FailedTarget() const { return m_failed; }
+
+    // Tests fail or interrupt a chosen rename through this (nullptr: the
+    // system's rename).
+    using RenameFunction = int (*)(const char* from, const char* to);
+    static void SetRenameForTests(RenameFunction rename);
 
 private:
     struct Staged
     {
         std::filesystem::path target;
         std::string temporary;
+        std::string backup; // a link to the replaced file; empty for a new one
     };
+    bool KeepBackups(int& errorNumber);
+    void DropBackups();
+    bool WriteJournal(char mode, int* errorNumber = nullptr);
+    void RemoveJournal();
+
     std::vector<Staged> m_staged;
+    std::filesystem::path m_failed;
+    std::filesystem::path m_journal;
 };
+
+// The journal a set of replacements keeps in its folder while it renames.
+constexpr const char* kFileSetJournalName = "tilvar-save.journal";
+// Finishes (or undoes) a set that a killed program left half renamed in the
+// folder; the number of files it put in place. Call it at start-up, before
+// temporary files are swept.
+int CompleteFileSets(const std::filesystem::path& folder);
 
 // Reads a whole file; one larger than maxBytes is refused (reading stops as
 // soon as it passes the limit) and data is left as it was. Only a regular
@@ -61,7 +87,8 @@ bool ReadFileContents(const std::filesystem::path& source, std::size_t maxBytes,
 // one behind.
 bool IsReplaceTemporaryName(const std::string& fileName);
 // Removes such leftovers among a folder's files (and its subfolders' with
-// recursive); the number removed. Only call it while no save of ours can be
+// recursive), with the ".lock" files QSettings keeps beside them; the number
+// removed. Only call it while no save of ours can be
 // running.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive = false);
 

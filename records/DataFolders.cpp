@@ -270,6 +270,10 @@ std::string DescribeFileError(int errorNumber)
 int RemoveStaleSaveTemporaries(const std::string& extraFolder)
 {
     const CDataFolders& folders = GetDataFolders();
+    // A set of character files that a killed program left half replaced is
+    // finished first: its temporary files are part of it.
+    if (!folders.GetUserDataDir().empty())
+        platform::CompleteFileSets(folders.GetUserDataDir());
     int removed = 0;
     if (!folders.GetWorkDir().empty())
         removed += platform::RemoveStaleTemporaries(folders.GetWorkDir(), true);

@@ -102,8 +102,9 @@ bool FileExists(const std::string& path);
 std::string DescribeFileError(int errorNumber);
 
 // Removes the temporary files that a program killed during a save left in the
-// data folders (W and its subfolders, and extraFolder when given). Run once at
-// start-up, before anything is saved.
+// data folders (W and its subfolders, and extraFolder when given), once a set
+// of character files it left half replaced is finished. Run once at start-up,
+// before anything is saved.
 int RemoveStaleSaveTemporaries(const std::string& extraFolder = {});
 
 // A plain file name stays inside the folder it is joined to: not empty, no

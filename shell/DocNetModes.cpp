@@ -24,6 +24,7 @@
 #include "screen/ScreenHost.h"
 #include "shell/AssistSelectDlg.h"
 #include "shell/DocApp.h"
+#include "shell/IdleLoop.h"
 #include "shell/modes/DocServices.h"
 #include "shell/modes/LocalGameMode.h"
 #include "shell/modes/ScreensMode.h"
@@ -288,9 +289,17 @@ int CDocNetModes::Step()
     if (m_Doc.ActiveMode() == docmode::kShutdown)
         return 1;
     if (m_Core.mode == CNetDocCore::kModeLobby)
+    {
         StepLobby(code);
-    else
-        StepGame(code);
+        return 1;
+    }
+    const bool running = m_Core.phase == CNetDocCore::kNetGameRun;
+    StepGame(code);
+    // A game that waits for its players or its clock rests a frame; the
+    // session is polled again after it.
+    if (running && code == 0 && m_Core.phase == CNetDocCore::kNetGameRun &&
+        m_Doc.ActiveMode() == docmode::kNetGame && !m_Doc.Engine().LastFrameMoved())
+        return kIdleRest;
     return 1;
 }
 

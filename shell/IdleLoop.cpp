@@ -2,9 +2,13 @@
 
 #include <QApplication>
 
-CIdleLoop::CIdleLoop(std::function<int()> step, QObject* parent) : QObject(parent), m_step(std::move(step))
+CIdleLoop::CIdleLoop(std::function<int()> step, QObject* parent, int restMs)
+    : QObject(parent), m_step(std::move(step)), m_restMs(restMs)
 {
     m_timer.setInterval(0);
+    // A rest ends on time: a coarse timer could let it run late by a
+    // twentieth of itself.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CIdleLoop::OnTimeout);
 }
 
@@ -20,8 +24,9 @@ void CIdleLoop::Wake()
         m_bStoppedInStep = false;
         return;
     }
-    if (!m_timer.isActive())
-        m_timer.start();
+    // Input or a repaint ends a rest.
+    if (!m_timer.isActive() || m_timer.interval() != 0)
+        m_timer.start(0);
 }
 
 void CIdleLoop::Stop()
@@ -51,6 +56,8 @@ void CIdleLoop::OnTimeout()
     m_timer.stop();
     const int again = m_step ? m_step() : 0;
     m_bInStep = false;
-    if ((again != 0 && !m_bStoppedInStep) || m_bWokenInStep)
-        m_timer.start();
+    if (m_bWokenInStep)
+        m_timer.start(0);
+    else if (again != 0 && !m_bStoppedInStep)
+        m_timer.start(again == kIdleRest ? m_restMs : 0);
 }

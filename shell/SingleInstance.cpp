@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "records/DataFolders.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,42 @@ bool IsOwnSocket(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     return ::lstat(native.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid();
 }
+// Why a lock file could not be taken, in the user's words.
+QString LockFaultText(const QString& lockFile, int errorNumber)
+{
+    const QByteArray native = QFile::encodeName(lockFile);
+    const QString name = QString::fromLatin1(CSingleInstance::kLockFileName);
+    struct stat st
+    {
+    };
+    if (::lstat(native.constData(), &st) == 0)
+    {
+        if (S_ISDIR(st.st_mode))
+            return QString::fromUtf8("%1 がフォルダーになっています").arg(name);
+        if (S_ISLNK(st.st_mode))
+        {
+            struct stat target
+            {
+            };
+            return ::stat(native.constData(), &target) == 0
+                       ? QString::fromUtf8("%1 がシンボリックリンクになっています").arg(name)
+                       : QString::fromUtf8("%1 がリンク先のないシンボリックリンクになっています").arg(name);
+        }
+        if (!S_ISREG(st.st_mode))
+            return QString::fromUtf8("%1 が通常のファイルではありません").arg(name);
+    }
+    return QString::fromUtf8("%1 を作れません: %2")
+        .arg(name, QString::fromStdString(DescribeFileError(errorNumber)));
+}
 } // namespace
+
+QString UnsureLockText(const QString& folder, const QString& fault)
+{
+    return QString::fromUtf8("フォルダー［ %1 ］を、ほかの Tilvar が使っていないかを確かめられません（%2）。\n"
+                             "同じフォルダーで二つ同時に動くと、中断したゲームや成績を互いに書き換えてしまうため、"
+                             "起動しません。\nフォルダーとその中の %3 を確かめてから、もう一度起動してください。")
+        .arg(QDir::toNativeSeparators(folder), fault, QString::fromLatin1(CSingleInstance::kLockFileName));
+}
 
 CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent)
 {
@@ -51,6 +88,7 @@ CSingleInstance::Result CSingleInstance::Acquire(const QStringList& folders, con
 {
     Release();
     m_busyFolder.clear();
+    m_lockFault.clear();
     for (const QString& folder : folders)
     {
         auto lock = std::make_unique<platform::CFileLock>();
@@ -64,9 +102,13 @@ CSingleInstance::Result CSingleInstance::Acquire(const QStringList& folders, con
             m_busyFolder = folder;
             return AskToRaise(LockFileOf(folder), display);
         case platform::CFileLock::Result::Failed:
-            // A folder where no lock can be made (read-only, say) does not
-            // stop the start: the program runs on what it can use.
-            break;
+            // Without the lock nothing tells whether another program runs
+            // on the folder: two would replace each other's files (a
+            // suspended game, the records), so the start stops here.
+            Release();
+            m_busyFolder = folder;
+            m_lockFault = LockFaultText(LockFileOf(folder), lock->ErrorNumber());
+            return Result::Unsure;
         }
     }
     if (m_locks.empty())

@@ -23,9 +23,10 @@ class CSingleInstance : public QObject
 public:
     enum class Result
     {
-        First,    // this is the only program (or no lock could be made)
+        First,    // this is the only program
         Raised,   // another program runs here and was asked to come forward
         NoAnswer, // another program holds a folder but cannot be raised here
+        Unsure,   // a folder's lock cannot be taken: another program may run
     };
 
     static constexpr const char* kName = "Corvandel_Tilvar5";
@@ -41,8 +42,11 @@ public:
                    const QString& name = QString::fromLatin1(kName));
     void Release();
     bool HoldsLock() const { return !m_locks.empty(); }
-    // After Raised or NoAnswer: the folder the other program holds.
+    // After Raised or NoAnswer: the folder the other program holds; after
+    // Unsure: the folder whose lock could not be taken.
     const QString& BusyFolder() const { return m_busyFolder; }
+    // After Unsure: why the lock could not be taken.
+    const QString& LockFault() const { return m_lockFault; }
 
 signals:
     // A second start asked this program to raise its window.
@@ -55,4 +59,8 @@ private:
     std::vector<std::unique_ptr<platform::CFileLock>> m_locks;
     QLocalServer m_server;
     QString m_busyFolder;
+    QString m_lockFault;
 };
+
+// What the user is told when the lock of a folder cannot be taken.
+QString UnsureLockText(const QString& folder, const QString& fault);

@@ -30,6 +30,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <unistd.h>
 
 #include "resources/TvResources.h"
@@ -46,6 +47,12 @@ QWidget* MainWindowOf(const CTvAppState& state) { return state.m_pFrame.get(); }
 // handler may do no more than write a byte.
 int g_endSignalPipe[2] = {-1, -1};
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// What each signal did before the program caught it; it does so again when
+// the application goes. A signal ignored at the start (nohup's SIGHUP, the
+// SIGINT of a program a non-interactive shell put in the background) stays
+// ignored and is never caught.
+struct sigaction g_endSignalBefore[std::size(kEndSignals)];
+bool g_endSignalCaught[std::size(kEndSignals)];
 
 extern "C" void PassEndSignal(int signal)
 {
@@ -379,6 +386,9 @@ bool CTvApp::InitInstance()
     case CSingleInstance::Result::NoAnswer:
         s.MessageBox(kStrAlreadyRunning, AlreadyRunningText(s.m_Instance.BusyFolder()), DocBox::Ok);
         return false;
+    case CSingleInstance::Result::Unsure:
+        s.MessageBox(0, UnsureLockText(s.m_Instance.BusyFolder(), s.m_Instance.LockFault()), DocBox::OkError);
+        return false;
     case CSingleInstance::Result::First:
         break;
     }
@@ -480,15 +490,23 @@ void CTvApp::KeepSettingsAtEndSignals()
                     // Writes the file and removes the store's working copy.
                     m_pState->m_pStore.reset();
                 }
-                std::signal(signal, SIG_DFL);
+                // The signal then does what it did before it was caught:
+                // it ends the program.
+                for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+                    if (kEndSignals[i] == signal && g_endSignalCaught[i])
+                        ::sigaction(signal, &g_endSignalBefore[i], nullptr);
                 std::raise(signal);
             });
-    // The signals end the program at once again when the application goes.
+    // The signals do what they did before when the application goes.
     connect(notifier, &QObject::destroyed,
             []
             {
-                for (int signal : kEndSignals)
-                    std::signal(signal, SIG_DFL);
+                for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+                    if (g_endSignalCaught[i])
+                    {
+                        ::sigaction(kEndSignals[i], &g_endSignalBefore[i], nullptr);
+                        g_endSignalCaught[i] = false;
+                    }
                 for (int& fd : g_endSignalPipe)
                 {
                     ::close(fd);
@@ -500,8 +518,16 @@ void CTvApp::KeepSettingsAtEndSignals()
     };
     action.sa_handler = PassEndSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : kEndSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+    {
+        struct sigaction before
+        {
+        };
+        if (::sigaction(kEndSignals[i], nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
+            continue;
+        g_endSignalBefore[i] = before;
+        g_endSignalCaught[i] = ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+    }
 }
 
 int CTvApp::ExitInstance(int code)

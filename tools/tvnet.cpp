@@ -741,9 +741,12 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
+            "                  [--new-per-hour N]\n"
             "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
             "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
-            "                  [--proxy yes|no] [--hands N] [--time-limit S]\n");
+            "                  [--proxy yes|no] [--hands N] [--watch NAME] [--time-limit S]\n"
+            "--new-per-hour: the new characters one IPv4 address may make in an hour\n"
+            "(default 10, 0 for no limit)\n");
         return 2;
     }
     if (o.password.size() > nettext::kPasswordMax)

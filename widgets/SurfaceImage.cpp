@@ -33,7 +33,18 @@ QImage SurfaceToImage(const CDibSurface& surface)
     }
     QImage image(w, h, format);
     for (int y = 0; y < h; ++y)
+    {
         std::memcpy(image.scanLine(y), surface.GetPixelAddress(0, y), static_cast<std::size_t>(w * bytes));
+        // A 32-bit surface leaves its fourth byte zero, where QImage's RGB32
+        // wants 0xff: drawn into a picture with an alpha channel (a grab, a
+        // screenshot), the pixels would come out transparent.
+        if (bytes == 4)
+        {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                row[x] |= 0xff000000u;
+        }
+    }
     if (format == QImage::Format_Indexed8)
     {
         QList<QRgb> table(256, qRgb(0, 0, 0));

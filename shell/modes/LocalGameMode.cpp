@@ -10,6 +10,7 @@
 #include "screen/ScreenHost.h"
 #include "screen/VirtualKeys.h"
 #include "shell/DocApp.h"
+#include "shell/IdleLoop.h"
 #include "shell/modes/DocServices.h"
 #include "shell/modes/ScreensMode.h"
 
@@ -49,7 +50,8 @@ int CLocalGameMode::Step()
                 engine.ClearDirtyRect();
                 m_Doc.UpdateViewRect(dirty);
             }
-            return 1;
+            // A game that waits for the player or its clock rests a frame.
+            return engine.LastFrameMoved() ? 1 : kIdleRest;
         }
         m_Phase = Phase::Ended;
         return StepEnded();

@@ -178,6 +178,7 @@ TEST_F(CharCatalogTest, BadFilesAreSkippedAndTheScanGoesOn)
     fs::create_directories(UserData() + "DIR00000.KCC");
     ASSERT_EQ(::mkfifo((UserData() + "FIFO0000.KCC").c_str(), 0600), 0);
     fs::create_symlink(UserData() + "GONE0000.KUC", UserData() + "LINK0000.KUC");
+    fs::create_symlink(UserData() + "LOOP0000.KCC", UserData() + "LOOP0000.KCC");
     {
         RecordingMessages messages;
         CCharCatalog catalog;
@@ -197,7 +198,8 @@ TEST_F(CharCatalogTest, BadFilesAreSkippedAndTheScanGoesOn)
                   (std::vector<std::string>{"BAD00000.KCC: " + damaged, "BAD00001.KUC: " + damaged,
                                             "DIR00000.KCC: フォルダーです", "EMPTY000.KCC: 空のファイルです",
                                             "FIFO0000.KCC: 通常のファイルではありません",
-                                            "LINK0000.KUC: リンク先がありません"}));
+                                            "LINK0000.KUC: リンク先がありません",
+                                            "LOOP0000.KCC: リンクが循環しています"}));
         EXPECT_NE(catalog.DescribeUnreadableFiles().find("BAD00000.KCC（" + damaged + "）"),
                   std::string::npos);
     }

@@ -1,11 +1,16 @@
 #include "characters/CharMessages.h"
 #include "characters/PdatDoc.h"
 #include "characters/Scrambler.h"
+#include "platform/SafeFile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numeric>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tests/characters/CharTestSupport.h"
 
@@ -379,6 +384,72 @@ TEST_F(CharFileTest, SavingToAReadOnlyFileIsRefused)
     EXPECT_EQ(messages.ids, std::vector<int>{4735});
     EXPECT_EQ(testsupport::ReadBytes(path), before);
     EXPECT_TRUE(doc.GetFileTitle().empty());
+}
+
+namespace
+{
+int g_seatRenames = 0;
+// The fourth rename of a set of files fails, as on a file the system will
+// not let go.
+int FailFourthRename(const char* from, const char* to)
+{
+    if (++g_seatRenames == 4)
+    {
+        errno = EBUSY;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+} // namespace
+
+TEST_F(CharFileTest, TheFourSeatsFilesAreSavedAllOrNoneAndAFailureNamesItsFile)
+{
+    std::vector<std::unique_ptr<CPdatDoc>> seats;
+    std::vector<CPdatDoc*> docs;
+    for (const char* name : {"seata", "seatb", "seatc", "seatd"})
+    {
+        seats.push_back(std::make_unique<CPdatDoc>());
+        seats.back()->SetCharaName(name);
+        ASSERT_TRUE(seats.back()->SaveChara());
+        seats.back()->SetRating(1777);
+        docs.push_back(seats.back().get());
+    }
+    const auto ratings = [&]
+    {
+        std::vector<int> shown;
+        for (const CPdatDoc* seat : docs)
+        {
+            CPdatDoc back;
+            EXPECT_TRUE(back.OpenChara(UserData() + seat->GetFileTitle() + ".KCC", 0, 0));
+            shown.push_back(back.GetRating());
+        }
+        return shown;
+    };
+    const std::vector<int> before = ratings();
+    {
+        RecordingMessages messages;
+        g_seatRenames = 0;
+        platform::CFileSetReplacement::SetRenameForTests(FailFourthRename);
+        EXPECT_FALSE(CPdatDoc::SaveCharaSet(docs));
+        platform::CFileSetReplacement::SetRenameForTests(nullptr);
+        EXPECT_EQ(ratings(), before) << "the three files renamed before are put back";
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NE(messages.texts[0].find(docs[3]->GetFileTitle() + ".KCC"), std::string::npos)
+            << messages.texts[0];
+        EXPECT_EQ(messages.texts[0].find(docs[0]->GetFileTitle() + ".KCC"), std::string::npos);
+    }
+    {
+        // A seat's file the user made read-only is named; the others are
+        // saved.
+        RecordingMessages messages;
+        const std::string readOnly = UserData() + docs[1]->GetFileTitle() + ".KCC";
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_FALSE(CPdatDoc::SaveCharaSet(docs));
+        ASSERT_EQ(messages.ids, std::vector<int>{4735});
+        EXPECT_NE(messages.texts[0].find("ﾌｧｲﾙの書き込みに失敗しました。"), std::string::npos);
+        EXPECT_NE(messages.texts[0].find(readOnly), std::string::npos) << messages.texts[0];
+        EXPECT_EQ(ratings(), (std::vector<int>{1777, before[1], 1777, 1777}));
+    }
 }
 
 TEST_F(CharFileTest, MissingFilesAreReportedByCause)

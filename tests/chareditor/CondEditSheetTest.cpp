@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -416,10 +417,20 @@ TEST(CondEditSheet, GalleryOfThePages)
             CPalPropertySheet* sheet = Sheet(modal);
             const char* const names[5] = {"cond-174-condition", "cond-176-policy", "cond-177-riichi",
                                           "cond-175-win", "cond-178-fold"};
+            ASSERT_EQ(sheet->GetPageCount(), 5);
+            std::vector<QImage> pictures;
             for (int i = 0; i < sheet->GetPageCount(); ++i)
             {
                 sheet->GetTabControl()->setCurrentIndex(i);
                 QApplication::processEvents();
+                // Each tab shows its own page, and only that.
+                EXPECT_EQ(sheet->GetActiveIndex(), i);
+                for (int j = 0; j < sheet->GetPageCount(); ++j)
+                    EXPECT_EQ(sheet->GetPage(j)->isVisible(), i == j) << "tab " << i << ", page " << j;
+                pictures.push_back(sheet->grab().toImage());
+                for (int j = 0; j < i; ++j)
+                    EXPECT_NE(pictures[static_cast<std::size_t>(i)], pictures[static_cast<std::size_t>(j)])
+                        << names[i] << " looks like " << names[j];
                 SaveShot(sheet, QString::fromUtf8(names[i]) + QStringLiteral(".png"));
             }
             sheet->PressButton(IDCANCEL);

@@ -1,6 +1,9 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
+#include <span>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,6 +86,134 @@ TEST_F(SafeFileTest, ASetOfFilesIsReplacedAllOrNone)
     EXPECT_EQ(read(a), next);
     EXPECT_EQ(read(b), next);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+// Four seats' files: three that exist and a new one.
+class FileSetTest : public SafeFileTest
+{
+protected:
+    const std::vector<uint8_t> m_old = {1};
+    const std::vector<uint8_t> m_next = {2, 2};
+    std::vector<fs::path> m_files;
+
+    void SetUp() override
+    {
+        SafeFileTest::SetUp();
+        for (const char* name : {"a.KUC", "b.KCC", "c.KCC", "d.KCC"})
+            m_files.push_back(m_dir / name);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(platform::ReplaceFileContents(m_files[static_cast<std::size_t>(i)], m_old));
+    }
+    void TearDown() override
+    {
+        platform::CFileSetReplacement::SetRenameForTests(nullptr);
+        SafeFileTest::TearDown();
+    }
+    void StageAll(platform::CFileSetReplacement& set)
+    {
+        for (const fs::path& file : m_files)
+            ASSERT_TRUE(set.Stage(file, m_next));
+    }
+    // What each file holds: 1 old, 2 new, 0 missing.
+    std::vector<int> Contents() const
+    {
+        std::vector<int> kinds;
+        for (const fs::path& file : m_files)
+        {
+            std::vector<uint8_t> bytes;
+            kinds.push_back(!platform::ReadFileContents(file, 100, bytes) ? 0 : bytes == m_next ? 2 : 1);
+        }
+        return kinds;
+    }
+    long Entries() const { return std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()); }
+
+    // The renames of a set so far; the one numbered s_failAt fails.
+    static inline int s_renames = 0;
+    static inline int s_failAt = 0;
+    static int FailingRename(const char* from, const char* to)
+    {
+        if (++s_renames == s_failAt)
+        {
+            errno = EBUSY;
+            return -1;
+        }
+        return ::rename(from, to);
+    }
+    static int KilledRename(const char* from, const char* to)
+    {
+        if (++s_renames == s_failAt)
+            ::_exit(0);
+        return ::rename(from, to);
+    }
+};
+
+TEST_F(FileSetTest, AFailedLastRenamePutsBackWhatTheSetReplaced)
+{
+    s_renames = 0;
+    s_failAt = 4;
+    platform::CFileSetReplacement::SetRenameForTests(FailingRename);
+    platform::CFileSetReplacement set;
+    StageAll(set);
+    std::string error;
+    int number = 0;
+    EXPECT_FALSE(set.Commit(&error, &number));
+    EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
+    // It names the file that failed and why.
+    EXPECT_EQ(set.FailedTarget(), m_files[3]);
+    EXPECT_EQ(number, EBUSY);
+    EXPECT_NE(error.find("d.KCC"), std::string::npos) << error;
+    // No temporary file, link or journal is left.
+    EXPECT_EQ(Entries(), 3);
+    EXPECT_EQ(platform::CompleteFileSets(m_dir), 0);
+    EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
+}
+
+TEST_F(FileSetTest, AKillBetweenTwoRenamesIsCompletedAtTheNextStart)
+{
+    // The program is killed right before its third rename.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        s_renames = 0;
+        s_failAt = 3;
+        platform::CFileSetReplacement::SetRenameForTests(KilledRename);
+        platform::CFileSetReplacement set;
+        for (const fs::path& file : m_files)
+            if (!set.Stage(file, m_next))
+                ::_exit(2);
+        set.Commit();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the set was not interrupted";
+    EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 1, 0}));
+    // The next start finishes the set; nothing of it is left behind.
+    EXPECT_EQ(platform::CompleteFileSets(m_dir), 2);
+    EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(Entries(), 4);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 0);
+}
+
+TEST_F(FileSetTest, AJournalThatNamesFilesElsewhereIsNotFollowed)
+{
+    const fs::path outside = m_dir / "outside";
+    fs::create_directory(outside);
+    ASSERT_TRUE(platform::ReplaceFileContents(outside / "victim", m_old));
+    for (const std::string& text : {std::string("forward\n../outside/victim\ta.KUC\t\n"),
+                                    std::string("undo\nx\t../outside/victim\t\n"),
+                                    std::string("forward\nb.KCC\ta.KUC")})
+    {
+        ASSERT_TRUE(platform::ReplaceFileContents(
+            m_dir / platform::kFileSetJournalName,
+            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+        EXPECT_EQ(platform::CompleteFileSets(m_dir), 0) << text;
+        EXPECT_TRUE(fs::exists(outside / "victim"));
+        EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
+        EXPECT_FALSE(fs::exists(m_dir / platform::kFileSetJournalName));
+    }
 }
 
 TEST_F(SafeFileTest, ReadRefusesFilesOverTheLimit)
@@ -192,7 +323,8 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
         {"tilvar.ini.tmp000000", true},  {"notes.tmp", false},
         {"a.tmpABCDE", false},           {"a.tmpABCDEFG", false},
         {"a.tmpAB-DEF", false},          {".tmpABCDEF", false},
-        {"sub/keep.TVG", false},
+        {"sub/keep.TVG", false},         {"tilvar.ini.tmpQx7Lm2.lock", true},
+        {"tilvar.lock", false},          {"a.tmpABCDE.lock", false},
     };
     fs::create_directories(m_dir / "sub");
     for (const Case& c : cases)
@@ -203,7 +335,7 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
     ASSERT_TRUE(platform::ReplaceFileContents(outside / "x.tmpABCDEF", std::vector<uint8_t>{1}));
     fs::create_directory_symlink(outside, m_dir / "link");
 
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 2);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 3);
     EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, true), 1);
     for (const Case& c : cases)
     {

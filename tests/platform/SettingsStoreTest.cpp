@@ -9,7 +9,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QSettings>
+#include <QStringList>
 
 namespace fs = std::filesystem;
 
@@ -283,6 +292,10 @@ TEST_F(IniSettingsStoreTest, ADamagedFileIsReadAsFarAsItGoesMovedAsideAndSavedAg
         {"an unclosed group", good + "[broken\n"},
         // Found only once QSettings parses the group, after opening.
         {"garbage appended", good + "\x01\x02\x03garbage\xff\xfe\n"},
+        // Lines of garbage that parse as values, in the file's group and in
+        // groups of their own.
+        {"garbage that parses",
+         "junk\x01=1\n" + good + "\xff\xfeJ\x02=2\nNoLevels=3\n[Software\x03]\nCorvandel\\x=4\n[broken\n"},
     };
     for (const Case& c : cases)
     {
@@ -316,6 +329,11 @@ TEST_F(IniSettingsStoreTest, ADamagedFileIsReadAsFarAsItGoesMovedAsideAndSavedAg
         EXPECT_EQ(reopened.GetOpenFault(), platform::CIniSettingsStore::OpenFault::None);
         EXPECT_EQ(reopened.ReadInt(kSystem, "Size"), 2);
         EXPECT_EQ(reopened.ReadInt(kSystem, "Other"), 4);
+        // The rebuilt file holds the settings and nothing of the garbage.
+        QSettings saved(QString::fromStdString(file.string()), QSettings::IniFormat);
+        EXPECT_EQ(saved.allKeys(),
+                  (QStringList{QStringLiteral("Software/Corvandel/TILVAR/6.0/System/Other"),
+                               QStringLiteral("Software/Corvandel/TILVAR/6.0/System/Size")}));
     }
 }
 
@@ -363,6 +381,46 @@ TEST_F(IniSettingsStoreTest, AFlushThatCannotWriteSaysWhy)
     EXPECT_NE(store.GetFlushErrorNumber(), 0);
     EXPECT_FALSE(store.GetFlushError().empty());
     fs::remove_all(file);
+}
+
+TEST_F(IniSettingsStoreTest, AFullDiskIsNamedAsSuch)
+{
+    // A small disk of its own, in a mount namespace of a child process;
+    // where the system allows neither, there is nothing to test on.
+    const fs::path disk = m_dir / "disk";
+    fs::create_directories(disk);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=128k") != 0)
+            ::_exit(77);
+        int code = 0;
+        {
+            platform::CIniSettingsStore store(disk / "tilvar.ini", true);
+            std::FILE* filler = std::fopen((disk / "filler").c_str(), "wb");
+            const std::vector<char> block(4096, 'x');
+            while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+                   std::fflush(filler) == 0)
+            {
+            }
+            if (filler)
+                std::fclose(filler);
+            for (int i = 0; i < 200; ++i)
+                store.WriteString(kSystem, "Value" + std::to_string(i), std::string(100, 'v'));
+            code = store.Flush() ? 1 : store.GetFlushErrorNumber() == ENOSPC ? 0 : 2;
+            fs::remove(disk / "filler");
+        }
+        ::umount(disk.c_str());
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no disk of its own can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 1 ? "saved on a full disk" : "not named ENOSPC");
 }
 
 // Sets an environment variable for the life of the object.

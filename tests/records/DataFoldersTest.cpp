@@ -1,9 +1,14 @@
 #include "records/DataFolders.h"
 
 #include "platform/MemorySettingsStore.h"
+#include "platform/SafeFile.h"
 #include "tests/records/TestSupport.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testsupport::ScopedEnv;
@@ -211,4 +216,54 @@ TEST(DataFolders, FileExistsOnlyForFiles)
     EXPECT_FALSE(FileExists((folder.Path() / "b.txt").string()));
     EXPECT_FALSE(FileExists(folder.Path().string()));
     EXPECT_FALSE(FileExists(""));
+}
+
+namespace
+{
+int g_renames = 0;
+// The program is killed right before the second rename of a set.
+int KilledAtTheSecondRename(const char* from, const char* to)
+{
+    if (++g_renames == 2)
+        ::_exit(0);
+    return ::rename(from, to);
+}
+} // namespace
+
+TEST(DataFolders, AStartFinishesASetOfCharacterFilesBeforeItSweepsTemporaries)
+{
+    TempFolder home;
+    ScopedEnv work("TILVAR_HOME", home.Path().c_str());
+    ASSERT_TRUE(GetDataFolders().CheckFolders());
+    const fs::path a = fs::path(GetDataFolders().GetUserDataDir()) / "A0000000.KCC";
+    const fs::path b = fs::path(GetDataFolders().GetUserDataDir()) / "B0000000.KCC";
+    const std::vector<uint8_t> before = {1};
+    const std::vector<uint8_t> after = {2};
+    ASSERT_TRUE(platform::ReplaceFileContents(a, before));
+    ASSERT_TRUE(platform::ReplaceFileContents(b, before));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::CFileSetReplacement::SetRenameForTests(KilledAtTheSecondRename);
+        platform::CFileSetReplacement set;
+        if (set.Stage(a, after) && set.Stage(b, after))
+            set.Commit();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto read = [](const fs::path& file)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(platform::ReadFileContents(file, 16, bytes));
+        return bytes;
+    };
+    ASSERT_EQ(read(b), before) << "the kill came after the second file was replaced";
+    // The start finishes the set: its temporary files are not swept as
+    // leftovers.
+    EXPECT_EQ(RemoveStaleSaveTemporaries(), 0);
+    EXPECT_EQ(read(a), after);
+    EXPECT_EQ(read(b), after);
 }

@@ -464,8 +464,6 @@ TEST(GameScreen, TheDiceTotalLeansToTheBoxEdgeAtTheSideSeats)
     EXPECT_NEAR((left + right + 1) / 2.0, 400 + 55 + 17 - 0.5, 2.0);
 }
 
-// A winner's wall lays open the indicators the rule counts: the first one
-// always, the kan dora's only with the kan-dora rule.
 // The running game's dora and kan-dora switches decide which open
 // indicators a winner's wall lays open: without dora none, without kan dora
 // only the first.

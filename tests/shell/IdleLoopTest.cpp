@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,42 @@ TEST(IdleLoop, RunsWhileTheStepAsksAndWaitsForAWake)
     loop.Wake();
     Spin(5);
     EXPECT_EQ(calls, 4);
+}
+
+TEST(IdleLoop, AStepThatOnlyWaitsRestsUntilTheRestEndsOrAWake)
+{
+    // A rest far longer than the test: only a wake can run the step again.
+    int calls = 0;
+    CIdleLoop loop(
+        [&]
+        {
+            ++calls;
+            return kIdleRest;
+        },
+        nullptr, 60 * 60 * 1000);
+    loop.Wake();
+    Spin(50);
+    EXPECT_EQ(calls, 1) << "a step that rests ran again at once";
+    EXPECT_TRUE(loop.IsRunning());
+    // Input ends the rest.
+    loop.Wake();
+    Spin(5);
+    EXPECT_EQ(calls, 2);
+    loop.Stop();
+
+    // A short rest runs the step again by itself.
+    int shortCalls = 0;
+    CIdleLoop paced(
+        [&]
+        {
+            ++shortCalls;
+            return shortCalls < 3 ? kIdleRest : 0;
+        },
+        nullptr, 1);
+    paced.Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shortCalls >= 3; }, 10000));
+    EXPECT_EQ(shortCalls, 3);
+    EXPECT_FALSE(paced.IsRunning());
 }
 
 TEST(IdleLoop, DoesNotRunInsideAModalDialog)

@@ -4,6 +4,7 @@
 #include "screen/GameScreen.h"
 #include "screen/ScreenLayout.h"
 #include "screen/VirtualKeys.h"
+#include "shell/IdleLoop.h"
 #include "shell/TvDoc.h"
 
 #include <QDialog>
@@ -104,6 +105,8 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
         << "the person sits at the bottom";
 
     int picks = 0, discards = 0, calls = 0, passes = 0, goOns = 0;
+    bool thought = false;
+    int rests = 0, busyFrames = 0;
     long steps = 0;
     while (m_doc->GetMode() == docmode::kLocalGame && steps < 2000000)
     {
@@ -136,6 +139,17 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
         }
         else if (step == PSTEP_TURN && mode == kSelectTurn && !engine.IsCurActionDecided())
         {
+            if (discards == 0 && !thought)
+            {
+                // The person thinks for three seconds of the game's clock:
+                // the program rests, frame after frame, all the while.
+                thought = true;
+                for (int frame = 0; frame < 300; ++frame)
+                {
+                    m_clock.Advance(10);
+                    ++(m_doc->OnIdleStep() == kIdleRest ? rests : busyFrames);
+                }
+            }
             // A win is taken; otherwise the newest tile that may go goes.
             if (ClickButton(actionbutton::kWin))
                 continue;
@@ -174,6 +188,10 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
     EXPECT_EQ(m_doc->GetMode(), docmode::kScreens)
         << "step " << engine.GetPlaySteps().GetStep() << "/" << engine.GetPlaySteps().GetSubStep() << " mode "
         << engine.Pending().mode;
+    EXPECT_TRUE(thought);
+    // Faces may blink and balloons go while the person thinks; the table
+    // asks for no more than those frames.
+    EXPECT_GT(rests, 270) << busyFrames << " frames asked to run again at once";
     EXPECT_EQ(picks, 1);
     EXPECT_GT(discards, 10);
     EXPECT_GT(passes + calls, 0);

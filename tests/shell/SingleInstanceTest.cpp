@@ -9,6 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "tests/records/TestSupport.h"
@@ -108,11 +112,58 @@ TEST(SingleInstance, ProgramsOnTwoDataFoldersRunSideBySide)
     EXPECT_TRUE(second.HoldsLock());
 }
 
-TEST(SingleInstance, ALockThatCannotBeMadeDoesNotStopTheStart)
+TEST(SingleInstance, ASecondStartBesideALockItCannotTakeStopsAndSaysWhy)
 {
-    CSingleInstance instance;
-    EXPECT_EQ(instance.Acquire({QStringLiteral("/nonexistent/folder")}, QStringLiteral("/nonexistent/run")),
-              CSingleInstance::Result::First);
-    EXPECT_FALSE(instance.HoldsLock());
+    namespace fs = std::filesystem;
+    // What stands in the lock file's place once the first program runs.
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Folders&)> spoil;
+        const char* cause;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const Folders& f) { fs::create_directory(f.LockFile()); }, "フォルダー"},
+        {"a link",
+         [](const Folders& f)
+         {
+             std::ofstream(f.root.Path() / "elsewhere") << "x";
+             fs::create_symlink(f.root.Path() / "elsewhere", f.LockFile());
+         },
+         "シンボリックリンク"},
+        {"a dangling link", [](const Folders& f) { fs::create_symlink(f.root.Path() / "gone", f.LockFile()); },
+         "リンク先のない"},
+        {"a FIFO", [](const Folders& f) { ASSERT_EQ(::mkfifo(f.LockFile().c_str(), 0600), 0); },
+         "通常のファイルではありません"},
+        {"a data folder that is gone", [](const Folders& f) { fs::remove_all(f.data.toStdString()); },
+         "フォルダーが見つかりません"},
+        {"a read-only data folder",
+         [](const Folders& f) { fs::permissions(f.data.toStdString(), fs::perms::owner_read | fs::perms::owner_exec); },
+         "アクセスが許可されていません"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // (The superuser writes into a read-only folder all the same.)
+        if (std::string(c.name) == "a read-only data folder" && ::geteuid() == 0)
+            continue;
+        Folders f;
+        const QString settings = f.Make("settings");
+        CSingleInstance first;
+        ASSERT_EQ(first.Acquire({f.data}, f.runA, kDisplay), CSingleInstance::Result::First);
+        fs::remove(f.LockFile());
+        c.spoil(f);
+        CSingleInstance second;
+        EXPECT_EQ(second.Acquire({settings, f.data}, f.runB, kDisplay), CSingleInstance::Result::Unsure);
+        // The settings folder it did take is let go again.
+        EXPECT_FALSE(second.HoldsLock());
+        EXPECT_EQ(second.BusyFolder(), f.data);
+        EXPECT_TRUE(second.LockFault().contains(QString::fromUtf8(c.cause))) << second.LockFault().toStdString();
+        const QString text = UnsureLockText(second.BusyFolder(), second.LockFault());
+        EXPECT_TRUE(text.contains(f.data));
+        EXPECT_TRUE(text.contains(second.LockFault()));
+        std::error_code ec;
+        fs::permissions(f.data.toStdString(), fs::perms::owner_all, ec);
+    }
 }
 } // namespace

@@ -38,9 +38,13 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <set>
+#include <utility>
 
 // Pictures of every control in each state, every small dialog, sheets and the
-// tile controls, written into the build folder for a person to look at.
+// tile controls, written into the build folder for a person to look at. Each
+// test checks what its pictures show: every state draws apart from the
+// others, and the parts that must show do.
 
 namespace
 {
@@ -85,7 +89,36 @@ void Save(const QImage& image, const QString& name)
     EXPECT_TRUE(image.save(GalleryPath(name))) << name.toStdString();
 }
 
-QImage Grab(QWidget* w) { return w->grab().toImage(); }
+QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The number of colours in a part of a picture (the whole when empty), up to
+// a few: a part where nothing was drawn holds one or two.
+int Colours(const QImage& image, QRect part = {})
+{
+    if (part.isEmpty())
+        part = image.rect();
+    part &= image.rect();
+    std::set<QRgb> seen;
+    for (int y = part.top(); y <= part.bottom() && seen.size() < 8; ++y)
+        for (int x = part.left(); x <= part.right() && seen.size() < 8; ++x)
+            seen.insert(image.pixel(x, y));
+    return static_cast<int>(seen.size());
+}
+
+// Whether every picture of a list differs from every other (but pairs meant
+// to look alike).
+void ExpectAllApart(const std::vector<Shot>& shots, std::size_t from, std::size_t to,
+                    const std::set<std::pair<std::size_t, std::size_t>>& alike = {})
+{
+    for (std::size_t i = from; i < to; ++i)
+        for (std::size_t j = i + 1; j < to; ++j)
+        {
+            if (alike.contains({i - from, j - from}))
+                continue;
+            EXPECT_NE(shots[i].image, shots[j].image)
+                << shots[i].caption.toStdString() << " looks like " << shots[j].caption.toStdString();
+        }
+}
 
 // A control alone in a window of its own size.
 QImage GrabAlone(QWidget* window, QWidget* control)
@@ -163,7 +196,18 @@ TEST(Gallery, PaintedButtonsInEveryState)
         ShowActive(&dialog);
         box->setFocus();
         shots.push_back({QStringLiteral("glyph only, focused"), Grab(&dialog)});
+        // The glyph and its focus box show.
+        EXPECT_GT(Colours(shots.back().image, QRect(4, 3, 28, 28)), 2);
     }
+    // Each state of each kind of button has a picture of its own, and the
+    // two kinds differ. Disabled, the third state shows as a greyed mark, as
+    // a checked button does.
+    const std::size_t kinds = std::size(states);
+    const std::set<std::pair<std::size_t, std::size_t>> disabledMarks = {{5, 6}};
+    ExpectAllApart(shots, 0, kinds, disabledMarks);
+    ExpectAllApart(shots, kinds, 2 * kinds, disabledMarks);
+    for (std::size_t i = 0; i < kinds; ++i)
+        EXPECT_NE(shots[i].image, shots[kinds + i].image) << states[i].caption;
     Save(Page(shots, 3), QStringLiteral("buttons.png"));
 }
 
@@ -225,11 +269,35 @@ TEST(Gallery, LabelsFramesAndPictures)
     }
     ShowActive(&dialog);
     shots.push_back({QStringLiteral("group frames, labels, number, chart, face frames, picture"), Grab(&dialog)});
+    const QImage& all = shots.back().image;
+    // The face shows in both frames, the colour key around it nowhere.
+    const QColor skin = all.pixelColor(290 + 60, 120 + 60);
+    EXPECT_TRUE(skin.red() > 220 && skin.green() > 180 && skin.green() < 220 && skin.blue() > 150 &&
+                skin.blue() < 190)
+        << skin.name().toStdString();
+    EXPECT_NE(all.pixel(290 + 3, 120 + 3), qRgb(0, 255, 0));
+    EXPECT_GT(Colours(all, QRect(230, 150, 48, 56)), 2);
+    for (int y = 120; y < 120 + 128; ++y)
+        for (int x = 290; x < 290 + 120; ++x)
+            ASSERT_NE(all.pixel(x, y), qRgb(0, 255, 0)) << "colour key at " << x << "," << y;
+    // The chart, the labels and the number are drawn.
+    EXPECT_GT(Colours(all, QRect(10, 145, 190, 120)), 2);
+    EXPECT_GT(Colours(all, QRect(10, 90, 220, 20)), 2);
+    EXPECT_GT(Colours(all, QRect(10, 115, 60, 20)), 2);
 
-    // A label whose text got shorter, and a group caption likewise.
+    // A label whose text got shorter, and a group caption likewise: nothing
+    // of the longer texts stays behind them.
     label->setText(QStringLiteral("短い"));
     box->SetText(QStringLiteral("声"));
     shots.push_back({QStringLiteral("after shorter texts"), Grab(&dialog)});
+    label->setText(QString());
+    box->SetText(QString());
+    const QImage empty = Grab(&dialog);
+    const QRect pastShortLabel(60, 90, 170, 20);
+    const QRect pastShortCaption(40, 10, 160, 14);
+    EXPECT_EQ(shots.back().image.copy(pastShortLabel), empty.copy(pastShortLabel));
+    EXPECT_EQ(shots.back().image.copy(pastShortCaption), empty.copy(pastShortCaption));
+    EXPECT_NE(shots.back().image, empty);
     Save(Page(shots, 1), QStringLiteral("labels.png"));
 }
 
@@ -251,6 +319,8 @@ TEST(Gallery, ListsSliderAndCellSelector)
         combo->SetSel(5);
         ShowActive(&dialog);
         shots.push_back({QStringLiteral("wheel list, sort keys"), Grab(&dialog)});
+        EXPECT_GT(Colours(shots.back().image, list->geometry()), 2);
+        EXPECT_GT(Colours(shots.back().image, combo->geometry()), 2);
     }
     for (const bool multiple : {true, false})
     {
@@ -275,7 +345,9 @@ TEST(Gallery, ListsSliderAndCellSelector)
         list->setCurrentRow(multiple ? 1 : 0, QItemSelectionModel::NoUpdate);
         shots.push_back({QString::fromLatin1(multiple ? "tile designs, several in use" : "tile designs, one in use"),
                          Grab(&dialog)});
+        EXPECT_GT(Colours(shots.back().image, list->geometry()), 2);
     }
+    EXPECT_NE(shots[1].image, shots[2].image) << "several designs in use look like one";
     {
         CPalDialog dialog(100);
         dialog.resize(480, 40);
@@ -285,7 +357,9 @@ TEST(Gallery, ListsSliderAndCellSelector)
         chat->lineEdit()->setText(QStringLiteral("よろしくお願いします"));
         ShowActive(&dialog);
         shots.push_back({QStringLiteral("chat input"), Grab(&dialog)});
+        EXPECT_GT(Colours(shots.back().image, chat->geometry()), 2);
     }
+    const std::size_t firstSlider = shots.size();
     struct SliderState
     {
         const char* caption;
@@ -313,6 +387,8 @@ TEST(Gallery, ListsSliderAndCellSelector)
             dialog.setFocus();
         shots.push_back({QString::fromLatin1(s.caption), Grab(&dialog)});
     }
+    // The thumb moves with the value; a disabled slider looks apart.
+    ExpectAllApart(shots, firstSlider, shots.size());
     {
         // The cell selector over a picture with a backdrop and the two frames.
         CDibPicture picture;
@@ -339,6 +415,9 @@ TEST(Gallery, ListsSliderAndCellSelector)
         ShowActive(&dialog);
         cells->setFocus();
         shots.push_back({QStringLiteral("cell selector, focused"), Grab(&dialog)});
+        // The chosen cell wears the other frame than the rest.
+        cells->SetSelection(2);
+        EXPECT_NE(Grab(&dialog), shots.back().image);
     }
     Save(Page(shots, 2), QStringLiteral("lists.png"));
 }
@@ -423,6 +502,10 @@ TEST(Gallery, TileGridAndPicker)
         picker->setFocus();
         shots.push_back({QStringLiteral("picker, grid mode, focused"), Grab(picker)});
     }
+    // Every control shows its tiles, and the two kan rows differ by the value.
+    for (const Shot& shot : shots)
+        EXPECT_GT(Colours(shot.image), 2) << shot.caption.toStdString();
+    EXPECT_NE(shots[3].image, shots[4].image);
     Save(Page(shots, 1), QStringLiteral("tiles.png"));
 }
 
@@ -496,6 +579,14 @@ TEST(Gallery, SmallDialogs)
         aka.m_pTarget = target;
         shoot(aka, "217 赤牌の選択");
     }
+    // Every dialog shows its controls; its choices show in the picture.
+    for (const Shot& shot : shots)
+    {
+        EXPECT_GT(shot.image.width(), 60) << shot.caption.toStdString();
+        EXPECT_GT(Colours(shot.image), 2) << shot.caption.toStdString();
+    }
+    EXPECT_NE(shots[2].image, shots[3].image) << "the exit dialog offers the same in a network game";
+    EXPECT_NE(shots[6].image, shots[7].image) << "sound on looks like sound off";
     Save(Page(shots, 2), QStringLiteral("dialogs.png"));
 }
 
@@ -613,5 +704,9 @@ TEST(Gallery, SheetsAndWizard)
         QApplication::processEvents();
         shots.push_back({QStringLiteral("wizard, last page"), Grab(&sheet)});
     }
+    // A tab switch, the preset choice and a wizard step each change what shows.
+    ExpectAllApart(shots, 0, 2);
+    ExpectAllApart(shots, 2, 4);
+    ExpectAllApart(shots, 4, 6);
     Save(Page(shots, 2), QStringLiteral("sheets.png"));
 }

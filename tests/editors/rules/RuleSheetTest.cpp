@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "editors/rules/LocalRuleDlg.h"
 #include "editors/rules/RuleHanchan.h"
@@ -279,16 +280,31 @@ TEST(RuleSheet, PicturesOfThePages)
     CPromptScript prompts;
     SheetFixture f;
     const char* const names[3] = {"rule_hanchan.png", "rule_kyoku.png", "rule_uma.png"};
+    CPalPropertyPage* const pages[3] = {&f.hanchan, &f.kyoku, &f.uma};
+    std::vector<QImage> pictures;
     for (int i = 0; i < 3; ++i)
     {
         f.sheet->SetActivePage(i);
         QApplication::processEvents();
+        // Each tab shows its own page, and only that.
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(pages[j]->isVisible(), i == j) << "tab " << i << ", page " << j;
+        pictures.push_back(f.sheet->grab().toImage());
         if (i == 2)
         {
-            QTest::mouseClick(FindControl<CRadioBtn>(&f.uma, CRuleUma::kFloatId), Qt::LeftButton);
+            // The floating uma is chosen by its radio button, and shows so.
+            auto* floating = FindControl<CRadioBtn>(&f.uma, CRuleUma::kFloatId);
+            QTest::mouseClick(floating, Qt::LeftButton);
+            EXPECT_EQ(floating->GetCheckState(), 1);
+            const QImage chosen = f.sheet->grab().toImage();
+            EXPECT_NE(chosen, pictures.back());
+            pictures.back() = chosen;
         }
         WriteShot(f.sheet.get(), QString::fromUtf8(names[i]));
     }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_NE(pictures[0], pictures[2]);
 }
 
 void WriteDescriptor(const std::filesystem::path& path, const std::string& utf8)
