@@ -143,7 +143,7 @@ protected:
         const auto data = info.PackForPeers();
         nettest::CCoreHarness raw(port);
         raw.joinData.assign(data.begin(), data.end());
-        if (!raw.Open() || raw.Join(wireName, "127.0.0.1:" + std::to_string(port)) == 0)
+        if (!raw.Open() || raw.Join(wireName.c_str(), "127.0.0.1:" + std::to_string(port)) == 0)
             return std::nullopt;
         others.push_back(host.get());
         std::optional<nettest::CNote> answer;
