@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -240,11 +243,25 @@ std::filesystem::path GetRecordTextPath(const std::string& userDataDir)
 bool AppendRecordText(const std::filesystem::path& path, const std::string& utf8)
 {
     const std::string bytes = platform::ToCp932(utf8);
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
+    // The record grows at the end of every hand: it is appended to only when
+    // it is a regular file of its own. A link is not followed and a FIFO in
+    // its place is not waited on, so no hand ever blocks on it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
+    struct stat st{};
+    bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    size_t done = 0;
+    while (written && done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            done += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
     return written && closed;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "tests/records/TestSupport.h"
@@ -220,6 +221,18 @@ TEST(RecordText, TheFileIsCreatedThenAppendedInShiftJis)
     EXPECT_EQ(text.find("\n"), 78u) << "every line ends in CR LF";
     EXPECT_NE(text.find(platform::ToCp932("東二局")), std::string::npos);
 
-    // A file that cannot be opened for appending ends the writing.
+    // What is no regular file of its own is neither written through nor waited
+    // on: a folder, a link (its target keeps its bytes) and a FIFO.
     EXPECT_FALSE(AppendRecordText(dir.Path(), first));
+    const fs::path target = dir.Path() / "other.txt";
+    ASSERT_TRUE(platform::ReplaceFileContents(target, std::vector<uint8_t>{'k'}));
+    const fs::path link = dir.Path() / "link.txt";
+    fs::create_symlink(target, link);
+    EXPECT_FALSE(AppendRecordText(link, first));
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(platform::ReadFileContents(target, 16, kept));
+    EXPECT_EQ(kept, std::vector<uint8_t>{'k'});
+    const fs::path fifo = dir.Path() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(AppendRecordText(fifo, first));
 }
