@@ -222,6 +222,22 @@ TEST(RadioButton, ArrowsMoveSelectAndReportEachButtonReached)
     EXPECT_EQ(reported, (QList<int>{1718, 1719, 1717}));
 }
 
+TEST(RadioButton, FocusGivenByTheProgramLeavesTheButtonUnchecked)
+{
+    // A page that focuses its first answer shows it unchecked until the user chooses.
+    RadioFixture f;
+    QSignalSpy clicked(f.radios[0], &CRadioBtn::BnClicked);
+    f.radios[0]->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), f.radios[0]);
+    EXPECT_EQ(CRadioBtn::GetGroupIndex(f.radios[0]), -1);
+    EXPECT_EQ(clicked.count(), 0);
+    // Its access key selects it, as the keyboard does.
+    f.radios[0]->clearFocus();
+    f.radios[0]->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_EQ(CRadioBtn::GetGroupIndex(f.radios[0]), 0);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
 TEST(RadioButton, TabbingIntoTheGroupFocusesTheCheckedButton)
 {
     RadioFixture f;
