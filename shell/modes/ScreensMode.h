@@ -218,7 +218,7 @@ private:
     void DrawMainMenu(CDibSurface& surface);
     void DrawSubMenu(CDibSurface& surface);
     void DrawOptionsMenu(CDibSurface& surface);
-    void DrawListItem(CDibSurface& surface, int list, int item, int variant, bool keyed);
+    void DrawListItem(CDibSurface& surface, int list, int item, int variant);
     void DrawPanelItem(CDibSurface& surface, int list, int item, int variant);
     void ResetItemLists();
     void EnterMainMenu();
