@@ -165,10 +165,11 @@ QImage PaintQuizPage(const CArtContext&, const gfx::Picture& picture)
     p.setRenderHint(QPainter::Antialiasing);
     // The round, seat and win captions stand on a dark strip (white text).
     p.fillRect(QRect(16, 122, 154, 24), QColor(0x2c, 0x3a, 0x5a));
-    // The correct marks: a large vermilion circle for the yaku and a small one.
+    // The correct marks: a vermilion frame round the yaku list, which it
+    // encloses without crossing a name, and a small circle.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kVermilion, 5.0));
-    p.drawEllipse(ToQ(gfx::RegionOf(picture.id, "mark_yaku")).adjusted(6, 6, -6, -6));
+    p.setPen(QPen(kVermilion, 3.0));
+    p.drawRoundedRect(ToQ(gfx::RegionOf(picture.id, "mark_yaku")).adjusted(2.5, 2.5, -2.5, -2.5), 12, 12);
     p.setPen(QPen(kVermilion, 3.0));
     p.drawEllipse(ToQ(gfx::RegionOf(picture.id, "mark_round")).adjusted(3, 3, -3, -3));
     // Cover patches: plain paper over an answered field.
