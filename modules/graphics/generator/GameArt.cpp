@@ -255,7 +255,9 @@ QImage PaintTileName(const CArtContext&, const gfx::Picture& picture)
 {
     QImage image = NewPicture(picture);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    // The window's shape is cut where the key colour is: its outline is drawn
+    // without smoothing, so that no pixel mixes the key into the panel's
+    // colours and shows as a green fringe at the corners.
     // Dark: the tile's name is written in white over a black shadow.
     p.setPen(QPen(kGold, 1.0));
     p.setBrush(QColor(0x2a, 0x32, 0x3a));
@@ -267,15 +269,16 @@ QImage PaintRepeat(const CArtContext&, const gfx::Picture& picture)
 {
     QImage image = NewPicture(picture);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = ToQ(gfx::RegionOf(picture.id, "panel"));
+    // Its outline unsmoothed, as the tile-name window's: the key colour cuts the window's shape.
     p.setPen(QPen(kFrame, 1.0));
     p.setBrush(QColor(0xfa, 0xf6, 0xea));
     p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    DrawCentred(p, QRectF(0, 8, 131, 20), QStringLiteral("繰り返し"), CArtContext::Gothic(13, true), kIndigo);
     // The end of the replay: only the question and its two choices.
     const QRectF end = ToQ(gfx::RegionOf(picture.id, "panel_end"));
     p.drawRoundedRect(end.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawCentred(p, QRectF(0, 8, 131, 20), QStringLiteral("繰り返し"), CArtContext::Gothic(13, true), kIndigo);
     DrawCentred(p, QRectF(end.left(), end.top() + 8, 131, 20), QStringLiteral("繰り返し"),
                 CArtContext::Gothic(13, true), kIndigo);
     DrawCentred(p, QRectF(end.left(), end.top() + 50, 131, 40), QStringLiteral("もう一度見ますか？"),
