@@ -730,6 +730,7 @@ void CScreensMode::SubMenuSelect()
 
 bool CScreensMode::OnMouse(int event, int x, int y, int wheelStep)
 {
+    FinishDueFadeIn();
     if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)
@@ -760,6 +761,7 @@ bool CScreensMode::OnMouse(int event, int x, int y, int wheelStep)
 
 bool CScreensMode::OnKey(unsigned key)
 {
+    FinishDueFadeIn();
     if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)

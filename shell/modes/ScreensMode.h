@@ -149,6 +149,8 @@ public:
     void SetScreenEvent(int event) { m_nScreenEvent = event; }
     void StartFadeIn();
     void StartFadeOut();
+    // Ends a fade-in whose time is up, as its next step would.
+    void FinishDueFadeIn();
     // Takes the pending screen event when it is `event`: true once per event.
     bool TakeScreenEvent(int event);
     // Leaves the screen at once, without fading, for the next one.

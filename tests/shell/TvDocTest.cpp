@@ -213,6 +213,29 @@ TEST_F(TvDoc, FadesTakeHalfASecondAndIgnoreClicks)
     EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kLeave);
 }
 
+TEST_F(TvDoc, AClickOnceTheFadeInIsOverIsTakenThoughNoStepRanSince)
+{
+    // Other work can hold the idle step back while clicks wait in the queue:
+    // only the fade's own half second ignores them.
+    AddMenuPictures();
+    Start();
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return m_doc->Screens().GetScreen() == screenid::kMainMenu &&
+                   m_doc->Screens().GetScreenStep() == screenstep::kFadeIn;
+        }));
+    const QRect options = CScreensMode::MainMenuItemRect(2);
+    m_clock.Advance(100);
+    EXPECT_FALSE(Click(options.center().x(), options.center().y()));
+    m_clock.Advance(1100);
+    EXPECT_TRUE(Click(options.center().x(), options.center().y()));
+    EXPECT_EQ(m_doc->Screens().GetFade(), 256);
+    m_doc->OnIdleStep();
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kOptionsMenu);
+}
+
 TEST_F(TvDocMusic, TheOpeningWaitsForItsMusicBeforeTheDemonstration)
 {
     m_app.AddPicture(140, *SolidPicture(640, 480, kGrey), m_root.Path());
