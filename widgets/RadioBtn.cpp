@@ -172,10 +172,13 @@ void CRadioBtn::focusInEvent(QFocusEvent* event)
     CPaintedButton::focusInEvent(event);
     // The keyboard reaching an unchecked button (Tab, the arrows, its access
     // key) selects and reports it; the mouse selects on release instead, and
-    // a dialog that only puts the focus on a button leaves it unchecked.
+    // a dialog that only puts the focus on a button leaves it unchecked. A
+    // dialog that opens tells its first control of a Tab before that control
+    // has the focus: no key was pressed then.
     const Qt::FocusReason reason = event->reason();
-    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                            reason == Qt::ShortcutFocusReason;
+    const bool byKeyboard = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                             reason == Qt::ShortcutFocusReason) &&
+                            hasFocus();
     if (byKeyboard && !m_bPressed && m_nCheck == 0)
     {
         SetCheckState(1);

@@ -153,6 +153,24 @@ TEST_F(Wizard, AQuestionPageOpensUnansweredWithNextDisabled)
     EXPECT_TRUE(next->isEnabled());
 }
 
+TEST_F(Wizard, TheFirstPageOpensUnansweredWithNextDisabled)
+{
+    // With a user character both ways are open, and neither is chosen yet.
+    CPdatDoc user = NewRecord();
+    user.SetUserChara(1);
+    user.SetCharaName("あなた");
+    user.m_ThinkKind = 2;
+    ASSERT_TRUE(user.SaveChara());
+    CCharCreateDlg wizard;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(wizard.GetAnswerButton(0)->isEnabled());
+    EXPECT_EQ(wizard.GetAnswerButton(0)->GetCheck(), 0);
+    EXPECT_EQ(wizard.GetAnswerButton(1)->GetCheck(), 0);
+    EXPECT_FALSE(FindControl<QPushButton>(&wizard, CCharCreateDlg::kNextId)->isEnabled());
+}
+
 TEST_F(Wizard, BackInTheProfileStepKeepsTheChosenUserCharacter)
 {
     for (const char* name : {"一郎", "二郎", "三郎"})

@@ -5,6 +5,7 @@
 #include "tests/widgets/WidgetTestHost.h"
 #include "tests/widgets/WidgetTestUtil.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -236,6 +237,23 @@ TEST(RadioButton, FocusGivenByTheProgramLeavesTheButtonUnchecked)
     f.radios[0]->setFocus(Qt::ShortcutFocusReason);
     EXPECT_EQ(CRadioBtn::GetGroupIndex(f.radios[0]), 0);
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(RadioButton, ADialogThatOpensOnAButtonLeavesItUnchecked)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    CRadioBtn* radios[2];
+    for (CRadioBtn*& radio : radios)
+    {
+        radio = new CRadioBtn(QStringLiteral("選択"), &dialog);
+        layout->addWidget(radio);
+    }
+    SetGroupStart(radios[0]);
+    radios[0]->setFocus();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(CRadioBtn::GetGroupIndex(radios[0]), -1);
 }
 
 TEST(RadioButton, TabbingIntoTheGroupFocusesTheCheckedButton)
