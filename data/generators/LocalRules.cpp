@@ -16,11 +16,10 @@
 #include "platform/SafeFile.h"
 #include "records/RuleRecord.h"
 #include "rules/PaiNotation.h"
+#include "rules/WinScore.h"
 #include "rules/Yaku.h"
 #include "rules/YakuD.h"
 #include "rules/YakuData.h"
-#include "rules/YakuIds.h"
-#include "rules/WinScore.h"
 
 #include <charconv>
 #include <cstdio>
@@ -74,7 +73,7 @@ int ToInt(const std::string& text)
 // The slot of a built-in yaku of that name.
 uint8_t FindYaku(const CYakuData& yaku, const std::string& name)
 {
-    for (int slot = 0; slot < kYakuDora + 3; ++slot)
+    for (int slot = 0; slot < kBuiltinYakuCount; ++slot)
         if (const CYaku* y = yaku.GetYaku(slot); y != nullptr && y->m_strName == name)
             return static_cast<uint8_t>(slot);
     throw std::runtime_error("no built-in yaku named " + name);

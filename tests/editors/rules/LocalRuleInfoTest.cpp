@@ -2,11 +2,11 @@
 
 #include "platform/Cp932.h"
 #include "records/RuleRecord.h"
+#include "rules/WinScore.h"
 #include "rules/Yaku.h"
 #include "rules/YakuD.h"
 #include "rules/YakuData.h"
 #include "rules/YakuIds.h"
-#include "rules/WinScore.h"
 
 #include <gtest/gtest.h>
 
