@@ -111,6 +111,8 @@ CMoveDlg::CMoveDlg(int mode, QWidget* parent) : CPalDialog(mode == kAdd ? 156 : 
         m_pTree->hideColumn(column);
     m_pTree->header()->hide();
     m_pTree->setMinimumSize(240, 260);
+    // The label's access key takes the focus to the tree it names.
+    m_pFolderLabel->setBuddy(m_pTree);
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current)
             {

@@ -387,8 +387,9 @@ void CScoreQuizDlg::DrawScreen()
             const gfx::Rect r = Part(name);
             m_Page.BltKeyed(m_Screen, x, y, r.x, r.y, r.w, r.h, kKey);
         };
+        // The frame stands round the yaku names, its edges clear of them.
         if (quiz.IsYakuRight())
-            mark("mark_yaku", 31, 174);
+            mark("mark_yaku", 28, 166);
         if (quiz.IsHanFuRight())
         {
             if (key.limit)

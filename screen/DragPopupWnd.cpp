@@ -3,11 +3,11 @@
 #include "picture/DibPicture.h"
 #include "screen/SurfacePainter.h"
 
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
@@ -96,8 +96,28 @@ void CDragPopupWnd::SetKeyMask(const QImage& picture)
 {
     if (picture.isNull())
         return;
-    const QImage mask = picture.createMaskFromColor(qRgb(0, 255, 0), Qt::MaskOutColor);
-    setMask(QBitmap::fromImage(mask));
+    // The window is every pixel but the key colour's, gathered row by row as
+    // runs (the windows are small).
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const auto isKey = [](QRgb c) { return qRed(c) < 8 && qGreen(c) >= 248 && qBlue(c) < 8; };
+    QRegion shape;
+    for (int y = 0; y < rgb.height(); ++y)
+    {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width();)
+        {
+            if (isKey(line[x]))
+            {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < rgb.width() && !isKey(line[x]))
+                ++x;
+            shape += QRect(start, y, x - start, 1);
+        }
+    }
+    setMask(shape);
 }
 
 void CDragPopupWnd::ShowKeyed(bool show, const CDibSurface* picture, int width, int height)

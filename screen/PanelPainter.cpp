@@ -176,7 +176,7 @@ void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
         set(w * scale / 100, h * scale / 100);
     }
     else if (p >= kPanelNamePlate && p < kPanelNamePlate + 4)
-        set(128, 32);
+        set(tableW <= 640 ? kSmallPlateWidth : kPlateWidth, kPlateHeight);
     else if ((p >= kPanelSeatInfo && p < kPanelSeatInfo + 4) || p == kPanelDeposit)
         set(kSeatInfoWidth * scale / 100, kSeatInfoHeight * scale / 100);
     else if (p == kPanelWallTiles)
@@ -649,10 +649,11 @@ void CPanelPainter::DrawNamePlate(int pos)
             CopyRegion(m_Sheets.parts.get(), pic, 16, 0, 176, 160, 16, 16, true);
     }
     const QFont font = PlateFont();
-    DrawOutlined(*pic, font, 0, h - 16, 128, 16, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos),
+    const int w = pic->GetWidth();
+    DrawOutlined(*pic, font, 0, h - 16, w, 16, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos),
                  kWhite, kBlack, 1, 1);
     if (!m_bSeatsUnassigned)
-        DrawOutlined(*pic, font, 0, h - 32, 128, 16, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        DrawOutlined(*pic, font, 0, h - 32, w, 16, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      Format("%15ld", m_Game.PointsAt(pos)), kWhite, kBlack, 1, 1);
     m_Panels.MarkPanelDirty(p);
 }

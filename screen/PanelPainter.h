@@ -108,6 +108,11 @@ public:
     // Idle chatter: a computer player speaks after 14-17 turns.
     static constexpr int kChatterTurns = 14;
     static constexpr int kBalloonWidth = 210;
+    // Name plates; the small table's are narrower, so that each fits under
+    // its own face between the tiles. A name of 16 bytes still fits.
+    static constexpr int kPlateWidth = 128;
+    static constexpr int kSmallPlateWidth = 96;
+    static constexpr int kPlateHeight = 32;
     static constexpr int kBalloonTextWidth = 194;
     static constexpr int kBalloonLines = 3;
     // The face expression while a line is spoken and the still picture's.

@@ -9,6 +9,8 @@
 #include "widgets/SurfaceImage.h"
 #include "widgets/WidgetHost.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -31,8 +33,14 @@ constexpr int kGridRight = 474;
 // One pixel is 400 points; 0 points lie at y 305 (230 in the plot area).
 constexpr int kPointsPerPixel = 400;
 constexpr int kZeroY = 305;
-constexpr int kLegendX = 472;
-constexpr int kLegendWidth = 60;
+// Each rank's legend is 80 pixels high: the face, the name, the bar.
+constexpr int kLegendTop = 70;
+constexpr int kLegendStep = 80;
+constexpr int kLegendFaceWidth = 54;
+constexpr int kLegendFaceHeight = 58;
+constexpr int kLegendBarY = 73;
+constexpr int kLegendBarHeight = 4;
+constexpr int kLegendMinFont = 9;
 // The title band by which the window drags.
 constexpr int kDragTop = 13;
 constexpr int kDragBottom = 43;
@@ -210,42 +218,44 @@ bool CScoreGraphDlg::DrawGraph()
     }
     work.Blt(m_Page, kPlotX, kPlotY, 0, 0, kPlotWidth, kPlotHeight);
 
-    // The legend: each rank's bar, name and face.
-    const QFontMetrics metrics(m_Table.font);
+    // The legend: each rank's face, its name under it and the rank's bar
+    // under the name, all inside the legend's column.
     for (int r = 0; r < 4; ++r)
     {
         const int seat = ranked[static_cast<std::size_t>(r)];
-        const int barY = 134 + 80 * r;
-        m_Page.FillRect(kLegendX, barY, kLegendWidth, 12, kRankColours[static_cast<std::size_t>(r)], 10000);
+        const int top = kLegendTop + kLegendStep * r;
         const int slot = n > 1 ? m_Table.GetSeatPlayer(seat) : seat;
-        const QString name = QString::fromStdString(m_Table.GetCharaName(slot));
-        const int width = metrics.horizontalAdvance(name);
-        const int height = metrics.height();
-        const QRect box = width < kLegendWidth ? QRect(kLegendX, barY, kLegendWidth, height)
-                                               : QRect(kLegendX + kLegendWidth - width, barY, width, height);
-        {
-            CSurfacePainter painter(m_Page);
-            if (painter.IsActive())
-            {
-                QPainter& p = painter.Painter();
-                p.setFont(m_Table.font);
-                const int align = Qt::AlignVCenter | Qt::TextSingleLine |
-                                  (width < kLegendWidth ? Qt::AlignHCenter : Qt::AlignRight);
-                p.setPen(Qt::black);
-                p.drawText(box.translated(1, 1), align, name);
-                p.setPen(Qt::white);
-                p.drawText(box, align, name);
-            }
-        }
         if (const CDibSurface* face = m_Table.GetFacePicture(slot))
         {
             CDibBltParam param;
             param.dwFlags = DBF_KEY | DBF_SCALE;
             param.crKey = GetWidgetHost().GetTransparentColor(*face);
-            param.nWidth = 60;
-            param.nHeight = 64;
-            face->Blt(m_Page, kLegendX, 70 + 80 * r, 0, 0, face->GetWidth(), face->GetHeight(), &param);
+            param.nWidth = kLegendFaceWidth;
+            param.nHeight = kLegendFaceHeight;
+            face->Blt(m_Page, kLegendX + (kLegendWidth - kLegendFaceWidth) / 2, top, 0, 0, face->GetWidth(),
+                      face->GetHeight(), &param);
         }
+        m_Page.FillRect(kLegendX, top + kLegendBarY, kLegendWidth, kLegendBarHeight,
+                        kRankColours[static_cast<std::size_t>(r)], 10000);
+        CSurfacePainter painter(m_Page);
+        if (!painter.IsActive())
+            continue;
+        QPainter& p = painter.Painter();
+        // A long name takes a smaller type, and is shortened only past the smallest.
+        QFont font = m_Table.font;
+        if (font.pixelSize() <= 0)
+            font.setPixelSize(QFontInfo(font).pixelSize());
+        QString name = QString::fromStdString(m_Table.GetCharaName(slot));
+        while (font.pixelSize() > kLegendMinFont && QFontMetrics(font).horizontalAdvance(name) > kLegendWidth - 1)
+            font.setPixelSize(font.pixelSize() - 1);
+        name = QFontMetrics(font).elidedText(name, Qt::ElideRight, kLegendWidth - 1);
+        p.setFont(font);
+        const QRect box(kLegendX, top + kLegendFaceHeight, kLegendWidth - 1, kLegendBarY - kLegendFaceHeight);
+        const int align = Qt::AlignCenter | Qt::TextSingleLine;
+        p.setPen(Qt::black);
+        p.drawText(box.translated(1, 1), align, name);
+        p.setPen(Qt::white);
+        p.drawText(box, align, name);
     }
     return true;
 }

@@ -30,6 +30,9 @@ public:
     static constexpr int kPlotY = 75;
     static constexpr int kPlotWidth = 414;
     static constexpr int kPlotHeight = 305;
+    // The legend's column right of the plot: a face, name and bar per rank.
+    static constexpr int kLegendX = 472;
+    static constexpr int kLegendWidth = 60;
 
     // What the graph shows besides the players: the history, the round
     // record's seat winds (east first among equal points) and the rule's

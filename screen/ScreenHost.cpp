@@ -540,6 +540,18 @@ void CScreenHost::ResizeTableDisplay()
         m_Painter.DrawSeatPanel(p == kPanelDeposit ? kAllPositions : p - kPanelSeatInfo);
         m_Panels.ShowPanel(p);
     }
+    // So are the name plates, narrower on the small table.
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const int p = kPanelNamePlate + pos;
+        const bool shown = m_Panels.IsPanelVisible(p);
+        m_Panels.FreePanel(p);
+        m_Painter.CreatePanels(p);
+        if (!shown)
+            continue;
+        m_Painter.DrawNamePlate(pos);
+        m_Panels.ShowPanel(p);
+    }
     PlaceBars();
     ApplyLayout(0);
     KeepAssistantOffTiles();

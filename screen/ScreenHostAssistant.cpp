@@ -115,6 +115,7 @@ bool CScreenHost::ShowTutorial(int page)
         return false;
     CDibPicture* picture = m_Panels.Picture(kPanelTutorial);
     m_Pages.OpenTutorial(page);
+    m_Pages.SetStartingPoints(m_pEngine->View().GetRule().Haikyu);
     if (picture != nullptr)
         m_Pages.DrawTutorialPage(*picture);
     m_Panels.MarkPanelDirty(kPanelTutorial);

@@ -7,6 +7,8 @@
 
 #include "resources/TvResources.h"
 
+#include <string>
+
 using namespace advicetext;
 
 namespace
@@ -100,6 +102,9 @@ void CTutorialPages::DrawTutorialPage(CDibPicture& page)
         const uint32_t v = GetTutorialText(text, m_nTopic, k);
         if (v == 0)
             break;
+        // A page speaks of the table's own starting points, which the rule sets.
+        if (const std::size_t at = text.find("%d"); at != std::string::npos && !IsLink(v))
+            text.replace(at, 2, std::to_string(m_nStartingPoints));
         CCaptionItem item;
         item.Set(text, v);
         m_Tutorial.push_back(std::move(item));

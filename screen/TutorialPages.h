@@ -45,6 +45,8 @@ public:
     // ---- tutorial page
     // A topic's page, check box set, close button released.
     void OpenTutorial(int topic);
+    // The table's starting points, which a page's "%d" shows.
+    void SetStartingPoints(int points) { m_nStartingPoints = points; }
     void DrawTutorialPage(CDibPicture& page);
     int HitTestTutorial(int& link, int x, int y) const;
     int GetTutorialTopic() const { return m_nTopic; }
@@ -85,6 +87,7 @@ private:
     CaptionList m_Tutorial;
     bool m_bChecked = true;
     bool m_bTutorialPressed = false;
+    int m_nStartingPoints = 25000;
 
     int m_nAdviceKind = 0;
     std::string m_strHeader;

@@ -23,12 +23,14 @@ EngineRect RectOf(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 // has one such place per seat. At the middle size the top right corner
 // holds one face, the right seat's; the top seat's face stands left of its
 // river under its hand, its plate above it. The small table's rivers turn
-// about the centre and leave two gaps a face fits: the bottom-left gap
-// holds the left seat's face with its plate under it and, at the bottom
+// about the centre and leave two gaps a face fits, and its plates are
+// narrower: the bottom-left gap holds the left seat's face with its plate
+// above it, flush right left of its stick, and under that, at the bottom
 // edge, the bottom seat's face with its plate above it; the top-right gap
 // holds the top seat's face in the corner, its plate under it flush right,
-// and the right seat's face under that, its plate above it, right of its
-// stick. Each pair keeps its two plates as far apart as the tiles allow.
+// and the right seat's face under that, its plate under it, right of its
+// stick. So a pair reads plate, face, plate, face, never two plates
+// between two faces.
 // The research game's wall-tiles panel, shown at the two smaller sizes,
 // stands folded with its tab in the free corner between the left hand and
 // the top hand; the large table draws the wall itself and never shows it.
@@ -45,12 +47,12 @@ constexpr std::array<PanelPositions, CAppSettings::kSizeCount* 2> kBuiltinLayout
     {{{0, 0},    {3, 0},     {0, 0},     {168, 392}, {532, 68}, {388, 278}, {1, 1},     {0, 0},
       {600, 0},  {430, 314}, {588, 88},  {262, 102}, {96, 284}, {411, 394}, {569, 168}, {243, 70},
       {77, 364}, {288, 348}, {480, 200}, {286, 48},  {92, 200}, {60, 32}}},
-    {{{7, 3},    {8, 0},     {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
-      {0, 240},  {56, 380},  {486, 141}, {516, 0},   {84, 246}, {56, 348},  {458, 109}, {460, 60},
-      {56, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {52, 36}}},
-    {{{7, 3},    {8, 0},     {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
-      {0, 240},  {56, 380},  {486, 141}, {516, 0},   {84, 246}, {56, 348},  {458, 109}, {460, 60},
-      {56, 306}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {52, 36}}},
+    {{{7, 4},    {8, 11},    {0, 0},     {188, 384}, {508, 84}, {474, 238}, {1, 1},     {0, 0},
+      {0, 240},  {56, 380},  {486, 109}, {516, 0},   {84, 262}, {56, 348},  {486, 169}, {492, 60},
+      {60, 230}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {52, 36}}},
+    {{{7, 4},    {8, 11},    {0, 0},     {188, 384}, {508, 10}, {474, 252}, {1, 1},     {0, 0},
+      {0, 240},  {56, 380},  {486, 109}, {516, 0},   {84, 262}, {56, 348},  {486, 169}, {492, 60},
+      {60, 230}, {224, 316}, {420, 168}, {226, 16},  {30, 168}, {52, 36}}},
 }};
 
 long long Overlap(const EngineRect& a, const EngineRect& b)

@@ -24,6 +24,7 @@ constexpr int kStrWriteFailed = 4735;
 constexpr int kStrCannotReplace = 4783;
 constexpr int kStrSaveTitle = 4009;
 constexpr int kStrSaveFilter = 4392;
+constexpr const char* kSavedText = "ゲームを保存しました。\n「再開」で続きから遊べます。";
 constexpr int kStrNotAvailable = 0;
 
 // Expert-parlour screens whose state a suspend keeps.
@@ -310,8 +311,9 @@ bool CTvDoc::OnUpdateSave()
 
 void CTvDoc::OnSave()
 {
-    if (OnUpdateSave())
-        SaveGameFile(GameFilePath(gamefile::kManualSlot));
+    // The player is told that the game is kept: nothing on the table shows it.
+    if (OnUpdateSave() && SaveGameFile(GameFilePath(gamefile::kManualSlot)))
+        m_App.MessageBox(0, QString::fromUtf8(kSavedText), DocBox::Ok);
 }
 
 bool CTvDoc::OnUpdateResume() { return IsInScreenMode() && ResumeNameExists(gamefile::kManualSlot) == 0; }

@@ -142,8 +142,10 @@ void CPaiPickStatic::DrawEntry(int i, int& p, int& kanX)
     const QPoint face(kind % 9 * kFaceWidth, kind / 9 * kFaceRowPitch);
     const QPoint alternate = face + QPoint(0, kAlternateY);
     const QPoint sideways(kSidewaysX + kind % 9 * kSidewaysWidth, kind / 9 * kSidewaysHeight);
-    auto put = [this](const QPoint& src, int dx, int dy, int w, int h)
-    { m_TilePicture.Blt(m_BackBuffer, dx, dy, src.x(), src.y(), w, h); };
+    // The tiles' rounded corners are the key colour: the background shows there.
+    const uint32_t key = GetWidgetHost().GetTransparentColor(m_TilePicture);
+    auto put = [this, key](const QPoint& src, int dx, int dy, int w, int h)
+    { m_TilePicture.BltKeyed(m_BackBuffer, dx, dy, src.x(), src.y(), w, h, key); };
 
     QRect drawn(x, y, faceW, kFaceHeight);
     if (!m_bStripRow)

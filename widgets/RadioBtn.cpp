@@ -170,11 +170,15 @@ void CRadioBtn::keyPressEvent(QKeyEvent* event)
 void CRadioBtn::focusInEvent(QFocusEvent* event)
 {
     CPaintedButton::focusInEvent(event);
-    // The keyboard reaching an unchecked button selects and reports it; the
-    // mouse selects on release instead.
+    // The keyboard reaching an unchecked button (Tab, the arrows, its access
+    // key) selects and reports it; the mouse selects on release instead, and
+    // a dialog that only puts the focus on a button leaves it unchecked. A
+    // dialog that opens tells its first control of a Tab before that control
+    // has the focus: no key was pressed then.
     const Qt::FocusReason reason = event->reason();
-    const bool byKeyboard = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
-                            reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+    const bool byKeyboard = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                             reason == Qt::ShortcutFocusReason) &&
+                            hasFocus();
     if (byKeyboard && !m_bPressed && m_nCheck == 0)
     {
         SetCheckState(1);

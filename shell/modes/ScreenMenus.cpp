@@ -488,7 +488,8 @@ void CScreensMode::EnterSubMenu()
     m_Doc.PlayMusic(track, false);
 }
 
-void CScreensMode::DrawListItem(CDibSurface& surface, int list, int item, int variant, bool keyed)
+// The sprites' rounded corners are the key colour: the background shows there.
+void CScreensMode::DrawListItem(CDibSurface& surface, int list, int item, int variant)
 {
     const CDibPicture* sheet = GetScreenPicture(1);
     const ScreenItemList& l = GetItemList(list);
@@ -496,11 +497,8 @@ void CScreensMode::DrawListItem(CDibSurface& surface, int list, int item, int va
         return;
     const QRect r = l.ItemRect(item);
     const QPoint src = SpriteSource(l.sprite[static_cast<std::size_t>(item)], variant);
-    if (keyed)
-        sheet->BltKeyed(surface, r.x(), r.y(), src.x(), src.y(), r.width(), r.height(),
-                        m_Doc.App().GetTransparentColor(*sheet));
-    else
-        sheet->Blt(surface, r.x(), r.y(), src.x(), src.y(), r.width(), r.height());
+    sheet->BltKeyed(surface, r.x(), r.y(), src.x(), src.y(), r.width(), r.height(),
+                    m_Doc.App().GetTransparentColor(*sheet));
 }
 
 void CScreensMode::DrawPanelItem(CDibSurface& surface, int list, int item, int variant)
@@ -517,7 +515,7 @@ void CScreensMode::DrawPanelItem(CDibSurface& surface, int list, int item, int v
 void CScreensMode::DrawSubMenu(CDibSurface& surface)
 {
     DrawScreenPicture(surface, 0);
-    DrawListItem(surface, CurrentList(), m_nItem, m_nScreen == screenid::kNetMenu ? 1 : 0, false);
+    DrawListItem(surface, CurrentList(), m_nItem, m_nScreen == screenid::kNetMenu ? 1 : 0);
 }
 
 void CScreensMode::DrawOptionsMenu(CDibSurface& surface)
@@ -531,13 +529,14 @@ void CScreensMode::DrawOptionsMenu(CDibSurface& surface)
             return;
         const QRect r = options.ItemRect(item);
         const QPoint src = SpriteSource(code, 2);
-        sheet->Blt(surface, r.x(), r.y(), src.x(), src.y(), r.width(), r.height());
+        sheet->BltKeyed(surface, r.x(), r.y(), src.x(), src.y(), r.width(), r.height(),
+                        m_Doc.App().GetTransparentColor(*sheet));
     };
     if (!options.enabled[kOptSound])
         disabledPiece(kOptSound, kDisabledSoundSprite);
     if (!options.enabled[kOptBgm])
         disabledPiece(kOptBgm, kDisabledBgmSprite);
-    DrawListItem(surface, kListOptions, m_nPanel == kPanelNone ? m_nItem : m_nPanelOwner, 2, false);
+    DrawListItem(surface, kListOptions, m_nPanel == kPanelNone ? m_nItem : m_nPanelOwner, 2);
     const auto current = [&](int item, bool isCurrent)
     {
         if (!isCurrent)
@@ -731,6 +730,7 @@ void CScreensMode::SubMenuSelect()
 
 bool CScreensMode::OnMouse(int event, int x, int y, int wheelStep)
 {
+    FinishDueFadeIn();
     if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)
@@ -761,6 +761,7 @@ bool CScreensMode::OnMouse(int event, int x, int y, int wheelStep)
 
 bool CScreensMode::OnKey(unsigned key)
 {
+    FinishDueFadeIn();
     if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown || m_nScreenEvent != screenev::kNone)
         return false;
     switch (m_nScreen)

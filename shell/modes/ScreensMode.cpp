@@ -328,6 +328,16 @@ void CScreensMode::StartFadeIn()
     Redraw();
 }
 
+void CScreensMode::FinishDueFadeIn()
+{
+    // A fade-in ignores input for its own half second and no longer: input
+    // that arrives once that time is up ends it at once, however long ago the
+    // idle step last ran (other work can hold the step back while clicks
+    // wait in the queue).
+    if (m_Phase == Phase::Run && m_nScreenStep == screenstep::kFadeIn && Elapsed() >= kFadeMs)
+        StepFade(true);
+}
+
 void CScreensMode::StartFadeOut()
 {
     m_dwStepStart = platform::TimeGetTime();

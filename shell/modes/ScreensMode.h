@@ -149,6 +149,8 @@ public:
     void SetScreenEvent(int event) { m_nScreenEvent = event; }
     void StartFadeIn();
     void StartFadeOut();
+    // Ends a fade-in whose time is up, as its next step would.
+    void FinishDueFadeIn();
     // Takes the pending screen event when it is `event`: true once per event.
     bool TakeScreenEvent(int event);
     // Leaves the screen at once, without fading, for the next one.
@@ -218,7 +220,7 @@ private:
     void DrawMainMenu(CDibSurface& surface);
     void DrawSubMenu(CDibSurface& surface);
     void DrawOptionsMenu(CDibSurface& surface);
-    void DrawListItem(CDibSurface& surface, int list, int item, int variant, bool keyed);
+    void DrawListItem(CDibSurface& surface, int list, int item, int variant);
     void DrawPanelItem(CDibSurface& surface, int list, int item, int variant);
     void ResetItemLists();
     void EnterMainMenu();

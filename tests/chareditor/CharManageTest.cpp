@@ -7,10 +7,12 @@
 #include "chareditor/CharListHeader.h"
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/FaceImage.h"
+#include "chareditor/MoveDlg.h"
 #include "picture/DibPicture.h"
 #include "records/DataFolders.h"
 #include "widgets/BmpButton.h"
 #include "widgets/ControlId.h"
+#include "widgets/TransStatic.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -509,5 +511,26 @@ TEST_F(ManageDialog, MissingFilesAtDeletion)
     EXPECT_FALSE(fs::exists(fs::symlink_status(faces + "DANGLING.BMP")));
     EXPECT_TRUE(fs::exists(faces + "F3.BMP"));
     EXPECT_TRUE(messages.m_Texts.empty());
+}
+
+TEST_F(ManageDialog, TransferAndAddShowTheirFolderLabelsAccessKeyAsAKey)
+{
+    // A label shows "&D" as an underlined D only when it has a control to take the focus to.
+    for (int mode : {CMoveDlg::kTransfer, CMoveDlg::kAdd})
+    {
+        SCOPED_TRACE(mode);
+        CMoveDlg dialog(mode);
+        dialog.show();
+        int labelsWithKeys = 0;
+        for (const CTransStatic* label : dialog.findChildren<CTransStatic*>())
+        {
+            if (!label->text().contains(QLatin1Char('&')))
+                continue;
+            ++labelsWithKeys;
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+        EXPECT_EQ(labelsWithKeys, 1);
+        dialog.reject();
+    }
 }
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,43 @@ TEST_F(Wizard, BackInTheProfileStepReturnsToTheLastQuestion)
     wizard.OnBack();
     EXPECT_EQ(wizard.GetPage(), 9);
     EXPECT_EQ(wizard.GetAnswerButton(0)->GetCheck(), 1);
+}
+
+TEST_F(Wizard, AQuestionPageOpensUnansweredWithNextDisabled)
+{
+    CCharCreateDlg wizard;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    QTest::mouseClick(wizard.GetAnswerButton(1), Qt::LeftButton, {}, QPoint(4, 6));
+    QPushButton* next = FindControl<QPushButton>(&wizard, CCharCreateDlg::kNextId);
+    ASSERT_TRUE(next->isEnabled());
+    next->click();
+    ASSERT_EQ(wizard.GetPage(), 1);
+    QCoreApplication::processEvents();
+    for (int j = 0; j < 11; ++j)
+        EXPECT_EQ(wizard.GetAnswerButton(j)->GetCheck(), 0) << j;
+    EXPECT_FALSE(next->isEnabled());
+    QTest::mouseClick(wizard.GetAnswerButton(2), Qt::LeftButton, {}, QPoint(4, 6));
+    EXPECT_EQ(wizard.GetAnswerButton(2)->GetCheck(), 1);
+    EXPECT_TRUE(next->isEnabled());
+}
+
+TEST_F(Wizard, TheFirstPageOpensUnansweredWithNextDisabled)
+{
+    // With a user character both ways are open, and neither is chosen yet.
+    CPdatDoc user = NewRecord();
+    user.SetUserChara(1);
+    user.SetCharaName("あなた");
+    user.m_ThinkKind = 2;
+    ASSERT_TRUE(user.SaveChara());
+    CCharCreateDlg wizard;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(wizard.GetAnswerButton(0)->isEnabled());
+    EXPECT_EQ(wizard.GetAnswerButton(0)->GetCheck(), 0);
+    EXPECT_EQ(wizard.GetAnswerButton(1)->GetCheck(), 0);
+    EXPECT_FALSE(FindControl<QPushButton>(&wizard, CCharCreateDlg::kNextId)->isEnabled());
 }
 
 TEST_F(Wizard, BackInTheProfileStepKeepsTheChosenUserCharacter)

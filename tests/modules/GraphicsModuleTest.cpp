@@ -116,6 +116,29 @@ TEST(GraphicsModule, OnlyPureGreenReadsAsTheKeyInRgb555)
     }
 }
 
+TEST(GraphicsModule, TheShapedWindowsOutlinesMixNoKeyIntoTheirColours)
+{
+    // The tile-name and repeat windows are cut to shape where the key colour
+    // is; a pixel between the key and the panel would show as a green fringe.
+    auto module = OpenBuilt();
+    ASSERT_TRUE(module);
+    for (unsigned id : {188u, 336u})
+    {
+        SCOPED_TRACE(id);
+        CDibSurface surface;
+        ASSERT_TRUE(surface.LoadResource(id, *module));
+        int fringe = 0;
+        for (int y = 0; y < surface.GetHeight(); ++y)
+            for (int x = 0; x < surface.GetWidth(); ++x)
+            {
+                const Rgb p = PixelOf(surface, x, y);
+                const bool key = p.r == 0 && p.g == 255 && p.b == 0;
+                fringe += !key && p.g > p.r + 48 && p.g > p.b + 48 ? 1 : 0;
+            }
+        EXPECT_EQ(fringe, 0);
+    }
+}
+
 TEST(GraphicsModule, GlyphCellsAndDigitsAreDrawnAndTheirSurroundingsTransparent)
 {
     auto module = OpenBuilt();

@@ -64,6 +64,25 @@ TEST_F(QuizDialog, ARightAnswerIsPraisedAndCheckThenDealsANewHand)
     QTest::keyClick(Control<QLineEdit>(CScoreQuizDlg::kPoints2), Qt::Key_Return); // Enter checks
     ASSERT_EQ(m_Messages.size(), 1u);
     EXPECT_EQ(m_Messages[0], "正解です。");
+    {
+        // The right yaku get their vermilion frame, which crosses none of the two names' rows.
+        const QImage screen = CSurfacePainter::ToImage(m_Dlg.GetScreen());
+        QDir().mkpath(QStringLiteral(TV_SHOT_DIR));
+        screen.save(QStringLiteral(TV_SHOT_DIR "/quiz-right.png"));
+        const auto vermilion = [&](const QRect& area)
+        {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                {
+                    const QColor c = screen.pixelColor(x, y);
+                    n += c.red() > 160 && c.green() < 120 && c.blue() < 100 ? 1 : 0;
+                }
+            return n;
+        };
+        EXPECT_GT(vermilion(QRect(16, 150, 150, 140)), 0);
+        EXPECT_EQ(vermilion(QRect(34, 174, 90, 24)), 0);
+    }
     EXPECT_FALSE(Control<QWidget>(CScoreQuizDlg::kAnswer)->isEnabled());
     EXPECT_FALSE(Control<QWidget>(CScoreQuizDlg::kYakuList)->isVisible());
     EXPECT_TRUE(Control<QWidget>(CScoreQuizDlg::kShowFu)->isEnabled());

@@ -1,10 +1,12 @@
 #include "screen/AdvicePages.h"
 
 #include "engine/EngineViews.h"
+#include "picture/DibPicture.h"
 #include "platform/Cp932.h"
 #include "rules/Yaku.h"
 #include "rules/YakuData.h"
 #include "screen/AdviceTexts.h"
+#include "screen/TutorialPages.h"
 
 #include <gtest/gtest.h>
 
@@ -295,5 +297,23 @@ TEST(AdvicePages, ShortYakuNames)
     {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(ShortYakuName(c.name), c.expected);
+    }
+}
+
+TEST(TutorialPage, ThePointsPageShowsTheTablesStartingPoints)
+{
+    CTutorialPages pages;
+    CDibPicture page;
+    ASSERT_TRUE(page.Create(CTutorialPages::kWidth, CTutorialPages::kHeight, 32));
+    for (int points : {25000, 30000, 100000})
+    {
+        SCOPED_TRACE(points);
+        pages.SetStartingPoints(points);
+        pages.OpenTutorial(1);
+        pages.DrawTutorialPage(page);
+        ASSERT_FALSE(pages.GetTutorialItems().empty());
+        const std::string& first = pages.GetTutorialItems().front().text;
+        EXPECT_NE(first.find("1人" + std::to_string(points) + "点ずつ"), std::string::npos) << first;
+        EXPECT_EQ(first.find('%'), std::string::npos) << first;
     }
 }

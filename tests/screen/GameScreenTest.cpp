@@ -873,9 +873,11 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
         int size;
         int scale; // the default face size in percent
         bool shadowsFree;
+        int plateWidth;
     };
-    const Case cases[] = {{0, 100, true}, {1, 75, false}, {2, 60, false}};
-    const screenlayout::Pair plateSize{128, 32};
+    const Case cases[] = {{0, 100, true, CPanelPainter::kPlateWidth},
+                          {1, 75, false, CPanelPainter::kPlateWidth},
+                          {2, 60, false, CPanelPainter::kSmallPlateWidth}};
     const auto distance = [](int x, int y, const EngineRect& r)
     {
         const int dx = std::max({r.left - x, 0, x - r.right});
@@ -887,12 +889,20 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
         return std::max({a.left - b.right, b.left - a.right, a.top - b.bottom, b.top - a.bottom, 0});
     };
     constexpr int kApart = 10;
+    // Twice the squared distance between two rectangles' middles.
+    const auto middles = [](const EngineRect& a, const EngineRect& b)
+    {
+        const long long dx = (a.left + a.right) - (b.left + b.right);
+        const long long dy = (a.top + a.bottom) - (b.top + b.bottom);
+        return dx * dx + dy * dy;
+    };
     for (const Case& c : cases)
     {
         TableFixture t(c.size);
         const int w = t.screen->GetTableWidth(), h = t.screen->GetTableHeight();
         const screenlayout::TableLayout& table = screenlayout::GetTableLayout(c.size);
         const screenlayout::Pair faceSize{120 * c.scale / 100, 128 * c.scale / 100};
+        const screenlayout::Pair plateSize{c.plateWidth, CPanelPainter::kPlateHeight};
         // The seat drawing's wind tiles: the row to draw from and each drawn wind.
         std::vector<EngineRect> winds;
         const screenlayout::Pair wind = screenlayout::GetLayoutPair(table[screenlayout::kDrawTileSet], 0, 0);
@@ -917,7 +927,10 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
         }
         // Each plate, as the record stores it and as its place puts it,
         // touches its own face and keeps clear of every other seat's face
-        // and plate, so that no two seats' plates stand together as a pair.
+        // and plate, so that no two seats' plates stand together as a pair;
+        // and it reads as its own face's at a glance: its middle is nearer
+        // its own face's than any other face's or plate's (two plates
+        // between two faces read face, plate, plate, face otherwise).
         for (int slot : {-1, -2})
         {
             const PanelPositions layout = windowlayout::Builtin(c.size, slot);
@@ -949,6 +962,11 @@ TEST(GameScreen, TheBuiltInLayoutsKeepFacesAndPlatesOffAFullTable)
                             << "by the face of position " << other;
                         EXPECT_GE(gap(plate, plates[static_cast<std::size_t>(other)]), kApart)
                             << "by the plate of position " << other;
+                        const long long own = middles(plate, faces[static_cast<std::size_t>(pos)]);
+                        EXPECT_LT(own, middles(plate, faces[static_cast<std::size_t>(other)]))
+                            << "nearer the face of position " << other << " than its own";
+                        EXPECT_LT(own, middles(plate, plates[static_cast<std::size_t>(other)]))
+                            << "nearer the plate of position " << other << " than its own face";
                     }
             }
         }

@@ -11,6 +11,7 @@
 #include "records/DataFolders.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
+#include "screen/PanelPainter.h"
 #include "screen/ScreenHost.h"
 #include "screen/ScreenLayout.h"
 #include "screen/SurfacePainter.h"
@@ -856,6 +857,25 @@ TEST_F(HostPanels, TheFirstDealersMarkerStandsBesideThatSeatWithTheRoundsWind)
 
 // The fullest bar, the four calls, the win, the assistant, sorting by hand
 // and the pause, stands inside the table at every size, each button whole.
+TEST_F(HostPanels, TheNamePlatesTakeTheirTableSizesWidthWhenTheSizeChanges)
+{
+    for (int size : {0, 2, 1, 2, 0})
+    {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
+        m_engine->SetOption(EngineOption::ScreenSize, size);
+        m_host.DisplayOptionChanged(EngineDisplayOption::ScreenSize);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            int w = 0, h = 0;
+            m_host.GetPanels().GetPanelSize(kPanelNamePlate + pos, w, h);
+            EXPECT_EQ(w, size == 2 ? CPanelPainter::kSmallPlateWidth : CPanelPainter::kPlateWidth) << pos;
+            EXPECT_EQ(h, CPanelPainter::kPlateHeight);
+        }
+    }
+}
+
 TEST_F(HostPanels, EveryButtonOfTheFullestActionBarStandsInsideTheTable)
 {
     ActionBarState full;

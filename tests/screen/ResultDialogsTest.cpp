@@ -611,6 +611,41 @@ TEST_F(ResultDialogs, TheScoreGraphRanksTiesEastFirstAndAnEmptyHistoryBySeat)
     EXPECT_TRUE(dialog.DrawGraph());
 }
 
+TEST_F(ResultDialogs, TheScoreGraphsNamesStayOffTheirBarsAndInsideTheLegend)
+{
+    CScoreGraphDlg dialog(m_table, nullptr);
+    dialog.SetInputs(History({{-1, {25000, 25000, 25000, 25000}}, {0, {40000, 30000, 20000, 10000}}}));
+    dialog.show();
+    const auto render = [&](std::array<const char*, 4> names)
+    {
+        for (int slot = 0; slot < 4; ++slot)
+            m_table.player[static_cast<std::size_t>(slot)].name = names[static_cast<std::size_t>(slot)];
+        EXPECT_TRUE(dialog.DrawGraph());
+        return CSurfacePainter::ToImage(dialog.GetPageSurface()).copy();
+    };
+    const QImage shortNames = render({"東", "南", "西", "北"});
+    const QImage longNames = render({"風間リョウ", "カトリーヌ・ド・ヴァランス", "ＡＢＣＤＥＦＧＨ", "北"});
+    for (int r = 0; r < 4; ++r)
+    {
+        SCOPED_TRACE(r);
+        // The rank's bar shows whole: some rows of the legend are its colour from edge to edge.
+        const QColor bar = ColorOf(CScoreGraphDlg::kRankColours[static_cast<std::size_t>(r)]);
+        int wholeRows = 0;
+        for (int y = 70 + 80 * r; y < 150 + 80 * r; ++y)
+        {
+            bool whole = true;
+            for (int x = CScoreGraphDlg::kLegendX; x < CScoreGraphDlg::kLegendX + CScoreGraphDlg::kLegendWidth; ++x)
+                whole = whole && Near(longNames.pixelColor(x, y), bar);
+            wholeRows += whole ? 1 : 0;
+        }
+        EXPECT_GE(wholeRows, 3);
+    }
+    // A long name never reaches over the plot left of the legend.
+    for (int y = 60; y < CScoreGraphDlg::kHeight - 50; ++y)
+        for (int x = CScoreGraphDlg::kLegendX - 40; x < CScoreGraphDlg::kLegendX; ++x)
+            ASSERT_EQ(longNames.pixel(x, y), shortNames.pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(ResultDialogs, TheScoreStatusWindowsOkRunsTheMenuAction)
 {
     CScoreGraphDlg window(m_table, nullptr, false);

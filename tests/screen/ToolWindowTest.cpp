@@ -44,6 +44,11 @@ TEST(PaiNamePanel, NamesTilesAndRepaintsOnlyOnAChange)
     CDibPicture background;
     ASSERT_TRUE(background.LoadBitmap16(CPaiNamePanel::kPictureId, *module));
     panel.Show(true);
+    // The window is its rounded box: the key-coloured corners are cut away, the box stays.
+    const QRegion shape = panel.mask();
+    EXPECT_TRUE(shape.contains(QPoint(CPaiNamePanel::kWidth / 2, CPaiNamePanel::kHeight / 2)));
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(CPaiNamePanel::kWidth - 1, CPaiNamePanel::kHeight - 1)));
     const int shown = panel.GetRepaintCount();
     panel.SetTile(27);
     EXPECT_EQ(panel.GetRepaintCount(), shown + 1);

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +146,12 @@ TEST_F(GameFiles, TheScreensSaveFortyNineBytesAndLoadBackIntoTheParlour)
 TEST_F(GameFiles, ARunningGameSavesItsBodyAndLoadsBack)
 {
     StartFreeGame();
+    // The menu's save keeps the game in its slot and says so.
+    m_app.boxes.clear();
+    m_doc->OnSave();
+    EXPECT_TRUE(std::filesystem::exists(SystemFile(std::string(gamefile::kManualSlot) + ".TVG")));
+    ASSERT_EQ(m_app.boxes.size(), 1u);
+    EXPECT_TRUE(m_app.boxes[0].text.startsWith(QStringLiteral("ゲームを保存しました。")));
     const std::string path = SystemFile("Game.TVG");
     ASSERT_TRUE(m_doc->SaveGameFile(path));
     std::vector<uint8_t> bytes = Read(path);

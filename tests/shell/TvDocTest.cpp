@@ -25,6 +25,7 @@ using doctest::SolidPicture;
 constexpr uint32_t kBlue = 0x00FF0000u; // colour references are 0x00BBGGRR
 constexpr uint32_t kRed = 0x000000FFu;
 constexpr uint32_t kGrey = 0x00808080u;
+constexpr uint32_t kKey = 0x0000FF00u;
 
 class TvDoc : public DocFixture
 {
@@ -40,6 +41,10 @@ protected:
         auto sheet = SolidPicture(640, 192, kGrey);
         sheet->FillRect(320, 128, 160, 32, kRed, 10000); // sprite 16, the disabled sound item
         sheet->FillRect(480, 128, 160, 32, kRed, 10000); // sprite 17, the disabled BGM item
+        // Every sprite's top-left corner is the key colour, as the artwork's rounded corners are.
+        for (int y = 0; y < 192; y += 32)
+            for (int x : {0, 160, 192, 320, 384, 480})
+                sheet->FillRect(x, y, 2, 2, kKey, 10000);
         m_app.AddPicture(344, *sheet, m_root.Path());
         m_app.AddPicture(347, *SolidPicture(480, 224, kGrey), m_root.Path());
         m_app.AddPicture(346, *SolidPicture(480, 140, kGrey), m_root.Path());
@@ -208,6 +213,29 @@ TEST_F(TvDoc, FadesTakeHalfASecondAndIgnoreClicks)
     EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kLeave);
 }
 
+TEST_F(TvDoc, AClickOnceTheFadeInIsOverIsTakenThoughNoStepRanSince)
+{
+    // Other work can hold the idle step back while clicks wait in the queue:
+    // only the fade's own half second ignores them.
+    AddMenuPictures();
+    Start();
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return m_doc->Screens().GetScreen() == screenid::kMainMenu &&
+                   m_doc->Screens().GetScreenStep() == screenstep::kFadeIn;
+        }));
+    const QRect options = CScreensMode::MainMenuItemRect(2);
+    m_clock.Advance(100);
+    EXPECT_FALSE(Click(options.center().x(), options.center().y()));
+    m_clock.Advance(1100);
+    EXPECT_TRUE(Click(options.center().x(), options.center().y()));
+    EXPECT_EQ(m_doc->Screens().GetFade(), 256);
+    m_doc->OnIdleStep();
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kOptionsMenu);
+}
+
 TEST_F(TvDocMusic, TheOpeningWaitsForItsMusicBeforeTheDemonstration)
 {
     m_app.AddPicture(140, *SolidPicture(640, 480, kGrey), m_root.Path());
@@ -370,6 +398,11 @@ TEST_F(TvDoc, DisabledOptionsAreSkippedAndDrawnDisabled)
     ASSERT_FALSE(options.enabled[4]);
     const QRect bgm = options.ItemRect(4);
     EXPECT_EQ(Pixel(bgm.x() + 5, bgm.y() + 5), kRed & 0xF8F8F8u);
+    // The key-coloured corners of the disabled and the highlighted item show the background.
+    EXPECT_EQ(Pixel(bgm.x(), bgm.y()), kBlue & 0xF8F8F8u);
+    const QRect current = options.ItemRect(m_doc->Screens().GetItem());
+    EXPECT_EQ(Pixel(current.x() + 5, current.y() + 5), kGrey & 0xF8F8F8u);
+    EXPECT_EQ(Pixel(current.x(), current.y()), kBlue & 0xF8F8F8u);
     EXPECT_EQ(m_doc->Screens().HitItemList(CScreensMode::kListOptions, bgm.center().x(), bgm.center().y()),
               -1);
     const int above = options.enabled[3] ? 3 : 2;

@@ -5,6 +5,7 @@
 #include "tests/widgets/WidgetTestHost.h"
 #include "tests/widgets/WidgetTestUtil.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -220,6 +221,39 @@ TEST(RadioButton, ArrowsMoveSelectAndReportEachButtonReached)
     EXPECT_EQ(CRadioBtn::GetGroupIndex(f.radios[0]), 0);
     EXPECT_EQ(f.other->GetCheck(), 1);
     EXPECT_EQ(reported, (QList<int>{1718, 1719, 1717}));
+}
+
+TEST(RadioButton, FocusGivenByTheProgramLeavesTheButtonUnchecked)
+{
+    // A page that focuses its first answer shows it unchecked until the user chooses.
+    RadioFixture f;
+    QSignalSpy clicked(f.radios[0], &CRadioBtn::BnClicked);
+    f.radios[0]->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), f.radios[0]);
+    EXPECT_EQ(CRadioBtn::GetGroupIndex(f.radios[0]), -1);
+    EXPECT_EQ(clicked.count(), 0);
+    // Its access key selects it, as the keyboard does.
+    f.radios[0]->clearFocus();
+    f.radios[0]->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_EQ(CRadioBtn::GetGroupIndex(f.radios[0]), 0);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(RadioButton, ADialogThatOpensOnAButtonLeavesItUnchecked)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    CRadioBtn* radios[2];
+    for (CRadioBtn*& radio : radios)
+    {
+        radio = new CRadioBtn(QStringLiteral("選択"), &dialog);
+        layout->addWidget(radio);
+    }
+    SetGroupStart(radios[0]);
+    radios[0]->setFocus();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(CRadioBtn::GetGroupIndex(radios[0]), -1);
 }
 
 TEST(RadioButton, TabbingIntoTheGroupFocusesTheCheckedButton)

@@ -334,6 +334,28 @@ TEST(TilePicker, NewStepsShiftLaterTiles)
     EXPECT_EQ(picker.GetValue(5), 0);
 }
 
+TEST(TilePicker, TheTilesCornersShowNoKeyColour)
+{
+    if (!TestHost().HasPictures())
+        GTEST_SKIP() << "no graphics module in this build";
+    for (bool strip : {false, true})
+    {
+        SCOPED_TRACE(strip);
+        CPaiPickStatic picker;
+        picker.SetGrid(14, 1);
+        picker.SetLayout(strip);
+        for (int kind : {0, 1, 2, 13, 13, 27})
+            picker.AddPai(kind, 0, false);
+        picker.Redraw();
+        const QImage shot = SurfaceToImage(picker.GetBackBuffer());
+        int keyed = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                keyed += shot.pixelColor(x, y) == QColor(0, 255, 0) ? 1 : 0;
+        EXPECT_EQ(keyed, 0);
+    }
+}
+
 TEST(TilePicker, KanWithoutValueShowsItsOuterTilesFaceDown)
 {
     if (!TestHost().HasPictures())

@@ -165,10 +165,11 @@ QImage PaintQuizPage(const CArtContext&, const gfx::Picture& picture)
     p.setRenderHint(QPainter::Antialiasing);
     // The round, seat and win captions stand on a dark strip (white text).
     p.fillRect(QRect(16, 122, 154, 24), QColor(0x2c, 0x3a, 0x5a));
-    // The correct marks: a large vermilion circle for the yaku and a small one.
+    // The correct marks: a vermilion frame round the yaku list, which it
+    // encloses without crossing a name, and a small circle.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kVermilion, 5.0));
-    p.drawEllipse(ToQ(gfx::RegionOf(picture.id, "mark_yaku")).adjusted(6, 6, -6, -6));
+    p.setPen(QPen(kVermilion, 3.0));
+    p.drawRoundedRect(ToQ(gfx::RegionOf(picture.id, "mark_yaku")).adjusted(2.5, 2.5, -2.5, -2.5), 12, 12);
     p.setPen(QPen(kVermilion, 3.0));
     p.drawEllipse(ToQ(gfx::RegionOf(picture.id, "mark_round")).adjusted(3, 3, -3, -3));
     // Cover patches: plain paper over an answered field.
@@ -254,7 +255,9 @@ QImage PaintTileName(const CArtContext&, const gfx::Picture& picture)
 {
     QImage image = NewPicture(picture);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    // The window's shape is cut where the key colour is: its outline is drawn
+    // without smoothing, so that no pixel mixes the key into the panel's
+    // colours and shows as a green fringe at the corners.
     // Dark: the tile's name is written in white over a black shadow.
     p.setPen(QPen(kGold, 1.0));
     p.setBrush(QColor(0x2a, 0x32, 0x3a));
@@ -266,15 +269,16 @@ QImage PaintRepeat(const CArtContext&, const gfx::Picture& picture)
 {
     QImage image = NewPicture(picture);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = ToQ(gfx::RegionOf(picture.id, "panel"));
+    // Its outline unsmoothed, as the tile-name window's: the key colour cuts the window's shape.
     p.setPen(QPen(kFrame, 1.0));
     p.setBrush(QColor(0xfa, 0xf6, 0xea));
     p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    DrawCentred(p, QRectF(0, 8, 131, 20), QStringLiteral("繰り返し"), CArtContext::Gothic(13, true), kIndigo);
     // The end of the replay: only the question and its two choices.
     const QRectF end = ToQ(gfx::RegionOf(picture.id, "panel_end"));
     p.drawRoundedRect(end.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawCentred(p, QRectF(0, 8, 131, 20), QStringLiteral("繰り返し"), CArtContext::Gothic(13, true), kIndigo);
     DrawCentred(p, QRectF(end.left(), end.top() + 8, 131, 20), QStringLiteral("繰り返し"),
                 CArtContext::Gothic(13, true), kIndigo);
     DrawCentred(p, QRectF(end.left(), end.top() + 50, 131, 40), QStringLiteral("もう一度見ますか？"),

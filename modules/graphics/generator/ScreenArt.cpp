@@ -354,6 +354,9 @@ struct Scene
     // The expert parlour's table pages write the middle opponent's profile
     // across the felt, so their table stays bare.
     bool hand = true;
+    // They show that opponent's face at the top centre: their title stands
+    // in the free corner left of it.
+    bool titleAside = false;
 };
 
 QImage PaintScene(const CArtContext& art, const gfx::Picture& picture, const Scene& scene)
@@ -365,8 +368,9 @@ QImage PaintScene(const CArtContext& art, const gfx::Picture& picture, const Sce
     if (scene.table)
         PaintTableScene(p, art, scene.textPanel ? QRectF(120, 110, 400, 200) : QRectF(110, 170, 420, 210),
                         scene.hand);
-    PaintTitle(p, QRectF(60, scene.textPanel ? 24 : 60, 520, 70), QString::fromUtf8(scene.title),
-               QString::fromUtf8(scene.subtitle));
+    const QRectF titleBox =
+        scene.titleAside ? QRectF(8, 4, 248, 58) : QRectF(60, scene.textPanel ? 24 : 60, 520, 70);
+    PaintTitle(p, titleBox, QString::fromUtf8(scene.title), QString::fromUtf8(scene.subtitle));
     if (scene.textPanel)
         PaintTextPanel(p, QRectF(6, 332, 628, 142));
     PaintGoldFrame(p, QRectF(image.rect()));
@@ -387,10 +391,10 @@ const SceneEntry kScenes[] = {
     {353, {"研究モード", "配牌と手順を調べる", QColor(0x0c, 0x18, 0x22), true, false}},
     {154, {"初心者雀荘 はじめの一歩", "麻雀を覚えよう", QColor(0x3a, 0x2a, 0x14), true, true}},
     {161, {"上級者雀荘 トップ", "腕に覚えのある方へ", QColor(0x2a, 0x0c, 0x10), false, true}},
-    {162, {"第１卓", "参加料 1000G", QColor(0x10, 0x3a, 0x24), true, true, false}},
-    {165, {"第２卓", "参加料 3000G", QColor(0x10, 0x2c, 0x3a), true, true, false}},
-    {167, {"第３卓", "参加料 5000G", QColor(0x30, 0x18, 0x3a), true, true, false}},
-    {339, {"第４卓", "参加料 10000G", QColor(0x3a, 0x10, 0x10), true, true, false}},
+    {162, {"第１卓", "参加料 1000G", QColor(0x10, 0x3a, 0x24), true, true, false, true}},
+    {165, {"第２卓", "参加料 3000G", QColor(0x10, 0x2c, 0x3a), true, true, false, true}},
+    {167, {"第３卓", "参加料 5000G", QColor(0x30, 0x18, 0x3a), true, true, false, true}},
+    {339, {"第４卓", "参加料 10000G", QColor(0x3a, 0x10, 0x10), true, true, false, true}},
 };
 
 QImage PaintSceneById(const CArtContext& art, const gfx::Picture& picture)

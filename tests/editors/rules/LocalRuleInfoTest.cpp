@@ -1,6 +1,12 @@
 #include "editors/rules/LocalRuleInfo.h"
 
 #include "platform/Cp932.h"
+#include "records/RuleRecord.h"
+#include "rules/WinScore.h"
+#include "rules/Yaku.h"
+#include "rules/YakuD.h"
+#include "rules/YakuData.h"
+#include "rules/YakuIds.h"
 
 #include <gtest/gtest.h>
 
@@ -109,5 +115,52 @@ TEST(LocalRuleInfo, FolderListingSkipsUnplainDescriptorsAndAutoSelectChooses)
     EXPECT_TRUE(LoadLocalRules(dir / "missing", none));
     EXPECT_TRUE(none.empty());
     fs::remove_all(dir);
+}
+
+// The local rules that come with the program: each descriptor names a rule
+// file and a yaku file that read as a local-rule game reads them, and each
+// set plays by rules of its own.
+TEST(LocalRuleInfo, TheBuiltInLocalRulesReadAsAGameReadsThem)
+{
+    const fs::path data = TV_CONTENT_DIR;
+    std::vector<CLocalRuleInfo> rules;
+    ASSERT_TRUE(LoadLocalRules(data / "System", rules));
+    ASSERT_EQ(rules.size(), 3u);
+    struct Expected
+    {
+        const char* name;
+        int startPoints;
+        bool ippatsu;
+        bool uraDora;
+        int redFives;
+        int wareme;
+    };
+    const Expected expected[] = {
+        {"フリー雀荘ルール", 25000, true, true, 3, 0},
+        {"競技ルール", 30000, false, false, 0, 0},
+        {"割れ目ルール", 25000, true, true, 3, 1},
+    };
+    for (const Expected& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        const int index = FindLocalRule(rules, e.name);
+        ASSERT_GE(index, 0);
+        const CLocalRuleInfo& info = rules[static_cast<std::size_t>(index)];
+        EXPECT_TRUE(info.HasPlainNames());
+        EXPECT_FALSE(info.m_strComment.empty());
+        RuleRecord rule;
+        std::string error;
+        ASSERT_TRUE(ReadRuleFileAt(rule, data / "System" / (info.m_strRuleName + ".KRF"), &error)) << error;
+        EXPECT_EQ(rule.Haikyu, e.startPoints);
+        EXPECT_EQ(rule.Wareme, e.wareme);
+        CYakuData yaku;
+        ASSERT_TRUE(yaku.Load(data / "UserData" / (info.m_strYakuName + ".KYD"), true)) << yaku.GetLastError();
+        EXPECT_EQ(yaku.IsEnabled(kYakuIppatsu), e.ippatsu);
+        EXPECT_TRUE(yaku.IsEnabled(kYakuRiichi));
+        const auto* dora = dynamic_cast<const CYakuD*>(yaku.GetYaku(kYakuDora));
+        ASSERT_NE(dora, nullptr);
+        EXPECT_EQ(dora->m_bUraDora, e.uraDora);
+        EXPECT_EQ(dora->m_bAkaPai ? dora->m_wAkaCount : 0, e.redFives);
+    }
 }
 } // namespace
