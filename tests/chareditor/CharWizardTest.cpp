@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include <array>
-
 #include <gtest/gtest.h>
 
 #include "tests/characters/CharTestSupport.h"
@@ -176,36 +175,37 @@ TEST_F(Wizard, RunModallyItWalksForwardIntoTheProfileStepAndBack)
             backOnTheLastQuestion = wizard.GetPage() == 10 && wizard.isVisible() &&
                                     wizard.GetAnswerButton(chosen[10])->GetCheck() == 1 && next->isEnabled();
             // Whether the wizard's own loop still runs shows once this act has returned to it.
-            QTimer::singleShot(0, &wizard,
-                               [&]
-                               {
-                                   ++stillRunning;
-                                   for (int page = 9; page >= 1; --page)
-                                   {
-                                       back->click();
-                                       EXPECT_EQ(wizard.GetPage(), page);
-                                       EXPECT_EQ(wizard.GetAnswerButton(chosen[static_cast<std::size_t>(page)])
-                                                     ->GetCheck(),
-                                                 1)
-                                           << "page " << page;
-                                   }
-                                   for (int page = 2; page <= 10; ++page)
-                                       next->click();
-                                   EXPECT_EQ(wizard.GetPage(), 10);
-                                   QTimer::singleShot(0, &wizard,
-                                                      [&]
-                                                      {
-                                                          ++stillRunning;
-                                                          FindControl<QPushButton>(&wizard, IDCANCEL)->click();
-                                                      });
-                               });
+            QTimer::singleShot(
+                0, &wizard,
+                [&]
+                {
+                    ++stillRunning;
+                    for (int page = 9; page >= 1; --page)
+                    {
+                        back->click();
+                        EXPECT_EQ(wizard.GetPage(), page);
+                        EXPECT_EQ(wizard.GetAnswerButton(chosen[static_cast<std::size_t>(page)])->GetCheck(),
+                                  1)
+                            << "page " << page;
+                    }
+                    for (int page = 2; page <= 10; ++page)
+                        next->click();
+                    EXPECT_EQ(wizard.GetPage(), 10);
+                    QTimer::singleShot(0, &wizard,
+                                       [&]
+                                       {
+                                           ++stillRunning;
+                                           FindControl<QPushButton>(&wizard, IDCANCEL)->click();
+                                       });
+                });
         });
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
     EXPECT_TRUE(hiddenDuringTheStep);
     EXPECT_TRUE(backOnTheLastQuestion);
     EXPECT_EQ(stillRunning, 2) << "the wizard ended with the profile step";
     for (int page = 1; page <= 10; ++page)
-        EXPECT_EQ(wizard.GetAnswers()[static_cast<std::size_t>(page)], chosen[static_cast<std::size_t>(page)]);
+        EXPECT_EQ(wizard.GetAnswers()[static_cast<std::size_t>(page)],
+                  chosen[static_cast<std::size_t>(page)]);
 }
 
 TEST_F(Wizard, BackInTheProfileStepKeepsTheChosenUserCharacter)

@@ -523,9 +523,9 @@ TEST_F(GameFiles, ASuspendedGameComesBackWithItsWallAsItStood)
     Start();
     CGameEngine& resumed = m_doc->GetEngine();
     ASSERT_TRUE(RunUntil(
-        [&]
-        {
-            return m_doc->GetScreenHost().GetGameScreen() != nullptr && resumed.GetShownCopy().wall == suspended;
+        [&] {
+            return m_doc->GetScreenHost().GetGameScreen() != nullptr &&
+                   resumed.GetShownCopy().wall == suspended;
         },
         20, 2000));
     EXPECT_EQ(resumed.GetSequence().GetWaremeSide(), side);
