@@ -533,6 +533,22 @@ TEST_F(GameFiles, ASuspendedGameComesBackWithItsWallAsItStood)
     EXPECT_TRUE(drawWall() == before) << "the wall is drawn otherwise than before the suspension";
 }
 
+// A speed chosen in a game is the settings' own at once: leaving by 中断終了 keeps it as a normal exit does,
+// and the next start plays at it.
+TEST_F(GameFiles, ASpeedChosenInAGameOutlivesItsSuspension)
+{
+    StartFreeGame();
+    m_doc->FrameClient().OnCommand(cmdid::kSpeedFirst + 4);
+    EXPECT_EQ(m_doc->GetEngine().View().GetSpeed(), 4);
+    m_doc->OnSuspendExit();
+    EXPECT_EQ(m_app.settings.GetSystemOptions().GameSpeed, 4);
+    m_doc.reset();
+    m_frame.reset();
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    EXPECT_EQ(m_doc->GetGameSpeed(), 4);
+}
+
 TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
 {
     StartFreeGame();
