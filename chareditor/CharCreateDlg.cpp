@@ -10,8 +10,10 @@
 #include "widgets/RadioBtn.h"
 #include "widgets/TransStatic.h"
 
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -117,6 +119,23 @@ CCharCreateDlg::CCharCreateDlg(QWidget* parent) : CPalDialog(kTemplateId, parent
     layout->addStretch();
     layout->addLayout(buttons);
     setMinimumSize(440, 330);
+}
+
+int CCharCreateDlg::exec()
+{
+    const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(0);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const QPointer<CCharCreateDlg> alive = this;
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    if (alive.isNull())
+        return IDCANCEL;
+    setAttribute(Qt::WA_ShowModal, wasModal);
+    return result();
 }
 
 bool CCharCreateDlg::OnInitDialog()

@@ -38,6 +38,11 @@ public:
     void OnNext();
     void OnBack();
 
+    // Runs the wizard modally until it ends. The wizard hides while the profile step runs; the dialog's
+    // own loop would end at that hide and leave the window system's modal state behind, so the wizard
+    // runs a loop of its own that only its end stops.
+    int exec() override;
+
 protected:
     bool OnInitDialog() override;
 

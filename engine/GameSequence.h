@@ -319,6 +319,10 @@ private:
     int PhaseReplies();
     // Phase 18's work when a saved game is resumed.
     void RestoreResumedTable(uint32_t& layerFlags);
+    // The wall break of the hand: from its rolls (one with the rule Dice1,
+    // else two), or a side and a count of stacks from that side's end.
+    void SetWallBreakFromDice(const DiceRecord& roll1, const DiceRecord& roll2);
+    void SetWallBreak(int side, int count);
     // The decided turn action to the table (phase 33).
     int HandTurnToTable();
     // A computer seat whose action the table refused discards instead.

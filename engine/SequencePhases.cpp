@@ -433,6 +433,27 @@ int CGameSequence::PhaseChicha(int&, uint32_t& layerFlags)
     }
 }
 
+void CGameSequence::SetWallBreakFromDice(const DiceRecord& roll1, const DiceRecord& roll2)
+{
+    if (m_E.GetRule().Dice1)
+        SetWallBreak((m_nThrowerPos + roll1.GetSum() + 1) & 3, roll1.GetSum() + 2);
+    else
+        SetWallBreak(m_nSecondThrowerPos, m_nFirstTotal + roll2.GetSum() + 2);
+}
+
+void CGameSequence::SetWallBreak(int side, int count)
+{
+    m_nWaremeTotal = count;
+    // A count beyond one side's 17 stacks goes on along the previous side.
+    if (count > 16)
+    {
+        count -= 17;
+        side = (side + 3) & 3;
+    }
+    m_nWaremeSide = side;
+    m_nWaremeCount = count;
+}
+
 void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
 {
     CTakuGame& table = Table();
@@ -442,6 +463,14 @@ void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)
     m_E.CopyTableState(kLayerWholeTable);
     m_E.PublishTableState(kLayerWholeTable);
     m_E.RestoreDiceRecords();
+    // The wall breaks where the hand's dice broke it: the kept rolls, thrown
+    // first by the dealer, give the same break as when they were thrown, so
+    // the wall stands as it stood and the draws go on from the same end.
+    const DiceRecord& roll1 = m_E.GetDice(0);
+    m_nThrowerPos = m_E.Seats().SeatToPos(table.GetDealer()) & 3;
+    m_nSecondThrowerPos = (m_nThrowerPos + roll1.GetSum() + 1) & 3;
+    m_nFirstTotal = roll1.GetSum() + 2;
+    SetWallBreakFromDice(roll1, m_E.GetDice(1));
     const int viewer = m_E.Seats().GetSeatAtPos(0);
     if (m_E.m_fFirstAdvice)
     {
@@ -520,35 +549,16 @@ int CGameSequence::PhaseHand(int& param, uint32_t&)
     }
     case kPhaseWaremeSet:
     {
-        int side = 0;
-        int count = 0;
         if (m_E.IsDemo())
         {
-            side = m_E.Random() % 4;
-            count = m_E.Random() % kDemoWaremeCounts + 4;
-        }
-        else if (m_E.GetRule().Dice1)
-        {
-            side = (m_nThrowerPos + roll1.GetSum() + 1) & 3;
-            count = roll1.GetSum() + 2;
+            const int side = m_E.Random() % 4;
+            SetWallBreak(side, m_E.Random() % kDemoWaremeCounts + 4);
         }
         else
-        {
-            side = m_nSecondThrowerPos;
-            count = m_nFirstTotal + roll2.GetSum() + 2;
-        }
-        m_nWaremeTotal = count;
-        // A count beyond one side's 17 stacks goes on along the previous
-        // side.
-        if (count > 16)
-        {
-            count -= 17;
-            side = (side + 3) & 3;
-        }
-        m_nWaremeSide = side;
-        m_nWaremeCount = count;
+            SetWallBreakFromDice(roll1, roll2);
         if (!IsGuest())
-            table.SetWaremeSeat(m_E.GetRule().Wareme ? (m_E.Seats().GetSeatAtPos(side) & 3) : CTaku::kNoSeat);
+            table.SetWaremeSeat(m_E.GetRule().Wareme ? (m_E.Seats().GetSeatAtPos(m_nWaremeSide) & 3)
+                                                     : CTaku::kNoSeat);
         Send(nmsg::kHaipaikimeFinish);
         m_nKeptNetCode = 15;
         m_E.SetSeqPhase(kPhaseMainLoop);

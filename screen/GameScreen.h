@@ -269,6 +269,8 @@ public:
     // Tile index + 256 x meld index, or -1.
     int HitTestMeld(int x, int y, int pos) const;
     EngineRect GetWallRect(int segment) const;
+    // The dice box in the table's middle.
+    EngineRect GetCentreRect() const;
     // 0 nothing, 1 a stack, 2 a dead-wall stack, 2k + 1 the open indicator
     // of dora slot k.
     int HitTestWall(int segment, int x, int y) const;

@@ -618,6 +618,12 @@ bool CGameScreen::HitTestFirstDealerMark(int x, int y) const
 
 // ---- dice box
 
+EngineRect CGameScreen::GetCentreRect() const
+{
+    const TableLayout& t = Layout();
+    return RectOf(t[kCentre], t[kCentre + 1], kDiceBoxW, kDiceBoxH);
+}
+
 void CGameScreen::DrawDiceBox(CDibSurface& surface, uint32_t flags, EngineRect& out)
 {
     if ((flags & kDiceBox) == 0 || !m_pDiceWork)

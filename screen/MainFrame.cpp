@@ -4,6 +4,7 @@
 #include "screen/TvView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -123,6 +125,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
     if (QScreen* primary = QGuiApplication::primaryScreen())
         connect(primary, &QScreen::geometryChanged, this,
                 [this](const QRect& geometry) { OnDisplayChange(geometry.size()); });
+    // Modal windows that close are watched to give the keyboard back.
+    qApp->installEventFilter(this);
 }
 
 bool CMainFrame::AppendDebugMenu(const QByteArray& menuText)
@@ -554,6 +558,40 @@ void CMainFrame::OnAction(QAction* action)
 {
     RunCommand(tvres::CommandOf(action));
     FocusView();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType())
+    {
+        auto* closed = static_cast<QWidget*>(watched);
+        if (closed->isWindow() && closed->isModal())
+        {
+            QWidget* parent = closed->parentWidget();
+            // Once the window system has taken the closed window's activation away.
+            QTimer::singleShot(0, this,
+                               [this, gone = QPointer<QWidget>(closed),
+                                under = QPointer<QWidget>(parent ? parent->window() : nullptr)]
+                               { ActivateAfterModal(gone, under); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CMainFrame::ActivateAfterModal(const QPointer<QWidget>& closed, const QPointer<QWidget>& under)
+{
+    // Another window of the program has the keyboard, or another program.
+    const QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != closed.data() && active->isVisible())
+        return;
+    QWidget* target = QApplication::activeModalWidget();
+    if (target == nullptr)
+        target = under && under->isVisible() ? under.data() : this;
+    if (!target->isVisible() || target->isMinimized())
+        return;
+    target->activateWindow();
+    if (target == this)
+        FocusView();
 }
 
 void CMainFrame::FocusView()

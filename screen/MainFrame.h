@@ -165,6 +165,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ApplySize();
@@ -173,6 +174,11 @@ private:
     void OnAction(QAction* action);
     // Gives the keyboard back to the view (after a menu of the bar).
     void FocusView();
+    // A modal window that closed gives the keyboard back to the window under
+    // it, the frame or an outer dialog, as a window manager would; without
+    // one, no window would be active and the menus' shortcut keys (Shift+Esc)
+    // would not work until a click.
+    void ActivateAfterModal(const QPointer<QWidget>& closed, const QPointer<QWidget>& under);
     void UpdateActions(QMenu* menu);
     void SaveModeOrigin();
     bool CanPlaceWindows() const;

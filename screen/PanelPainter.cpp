@@ -39,6 +39,10 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr int kMenuButtonWidth = 64;
 constexpr int kRoundStripWidth = 184;
 constexpr int kActionBarWidth = 288;
+// The bars along the bottom (menu button, round strip, action bar) are this high.
+constexpr int kBottomBarHeight = 24;
+// A seat panel is looked for this far from its face.
+constexpr int kSeatPanelReach = 400;
 // Negative numbers of a pop-up.
 constexpr uint32_t kNegative = 0x004D62F3; // RGB(243, 98, 77)
 constexpr uint16_t kKey555 = 0x03E0;
@@ -177,7 +181,12 @@ void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
     }
     else if (p >= kPanelNamePlate && p < kPanelNamePlate + 4)
         set(tableW <= 640 ? kSmallPlateWidth : kPlateWidth, kPlateHeight);
-    else if ((p >= kPanelSeatInfo && p < kPanelSeatInfo + 4) || p == kPanelDeposit)
+    else if (p >= kPanelSeatInfo && p < kPanelSeatInfo + 4)
+    {
+        const auto [w, h] = SeatPanelSize(scale);
+        set(w, h);
+    }
+    else if (p == kPanelDeposit)
         set(kSeatInfoWidth * scale / 100, kSeatInfoHeight * scale / 100);
     else if (p == kPanelWallTiles)
         set(200, 90);
@@ -754,6 +763,117 @@ void CPanelPainter::DrawSeatPanel(int pos)
     m_Panels.MarkPanelDirty(p);
 }
 
+std::pair<int, int> CPanelPainter::SeatPanelSize(int faceScale)
+{
+    constexpr int kSeatPanelPercent = 60;
+    return {kSeatInfoWidth * faceScale * kSeatPanelPercent / 10000,
+            kSeatInfoHeight * faceScale * kSeatPanelPercent / 10000};
+}
+
+std::array<std::pair<int, int>, 4>
+CPanelPainter::SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
+                               const std::array<EngineRect, 4>& plates, int w, int h, int tableWidth,
+                               int tableHeight, int barHeight, const std::vector<EngineRect>& tiles,
+                               const std::vector<EngineRect>& wall, bool* offWall)
+{
+    const auto overlaps = [](const EngineRect& a, const EngineRect& b)
+    {
+        return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+               std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+    };
+    // The four places off the areas given; false when one of them found no free place.
+    const auto placeAll =
+        [&](const std::vector<EngineRect>& areas, std::array<std::pair<int, int>, 4>& places)
+    {
+        std::vector<EngineRect> keepClear = areas;
+        keepClear.insert(keepClear.end(), faces.begin(), faces.end());
+        keepClear.insert(keepClear.end(), plates.begin(), plates.end());
+        keepClear.push_back({0, tableHeight - barHeight, tableWidth, tableHeight});
+        bool free = true;
+        for (std::size_t pos = 0; pos < places.size(); ++pos)
+        {
+            const auto [x, y] =
+                BalloonPlace(faces[pos], w, h, tableWidth, tableHeight, keepClear, kSeatPanelReach);
+            const EngineRect r{x, y, x + w, y + h};
+            free = free && std::none_of(keepClear.begin(), keepClear.end(),
+                                        [&](const EngineRect& o) { return overlaps(r, o); });
+            places[pos] = {x, y};
+            keepClear.push_back(r);
+        }
+        return free;
+    };
+    // Off the wall as well where the table leaves room for that.
+    std::vector<EngineRect> withWall = tiles;
+    withWall.insert(withWall.end(), wall.begin(), wall.end());
+    std::array<std::pair<int, int>, 4> places{};
+    const bool clear = !wall.empty() && placeAll(withWall, places);
+    if (offWall != nullptr)
+        *offWall = clear;
+    if (!clear)
+        placeAll(tiles, places);
+    return places;
+}
+
+void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
+{
+    if (again)
+        m_SeatPanelInputs.clear();
+    if (!m_Options.seatPanelsEnabled || !m_Options.pointSticks)
+        return;
+    const std::vector<EngineRect> keepClear = BalloonKeepClearNow();
+    const std::vector<EngineRect> wall = m_WallAreaSource ? m_WallAreaSource() : std::vector<EngineRect>{};
+    std::array<EngineRect, 4> faces{}, plates{};
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        faces[Pos(pos)] = m_Panels.GetPanelRect(kPanelFace + pos, CScreenPanels::kTarget);
+        plates[Pos(pos)] = m_Panels.IsPanelVisible(kPanelNamePlate + pos)
+                               ? m_Panels.GetPanelRect(kPanelNamePlate + pos, CScreenPanels::kTarget)
+                               : EngineRect{};
+    }
+    // A panel shown that covers none of the tiles, faces, plates or the other
+    // panels shown stays; the others go where the places of all four put them.
+    const auto covers = [&](int p)
+    {
+        const EngineRect r = m_Panels.GetPanelRect(p, CScreenPanels::kTarget);
+        const auto overlaps = [&r](const EngineRect& o)
+        {
+            return std::min(r.right, o.right) > std::max(r.left, o.left) &&
+                   std::min(r.bottom, o.bottom) > std::max(r.top, o.top);
+        };
+        if (std::any_of(keepClear.begin(), keepClear.end(), overlaps) ||
+            (m_bSeatPanelsOffWall && std::any_of(wall.begin(), wall.end(), overlaps)) ||
+            std::any_of(faces.begin(), faces.end(), overlaps) ||
+            std::any_of(plates.begin(), plates.end(), overlaps))
+            return true;
+        for (int q = kPanelSeatInfo; q < kPanelSeatInfo + 4; ++q)
+            if (q != p && m_Panels.IsPanelVisible(q) &&
+                overlaps(m_Panels.GetPanelRect(q, CScreenPanels::kTarget)))
+                return true;
+        return false;
+    };
+    bool stays = true;
+    for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
+        if (m_Panels.IsPanelVisible(p) && covers(p))
+            stays = false;
+    // Places that could not keep everything clear are not looked for again
+    // until the table under them changes.
+    std::vector<EngineRect> inputs = keepClear;
+    inputs.insert(inputs.end(), wall.begin(), wall.end());
+    inputs.insert(inputs.end(), faces.begin(), faces.end());
+    inputs.insert(inputs.end(), plates.begin(), plates.end());
+    if (stays || inputs == m_SeatPanelInputs)
+        return;
+    m_SeatPanelInputs = std::move(inputs);
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(kPanelSeatInfo, w, h);
+    const auto places =
+        SeatPanelPlaces(faces, plates, w, h, m_Panels.GetTableWidth(), m_Panels.GetTableHeight(),
+                        kBottomBarHeight, keepClear, wall, &m_bSeatPanelsOffWall);
+    m_bSeatPanelsOffWall = m_bSeatPanelsOffWall || wall.empty();
+    for (int pos = 0; pos < 4; ++pos)
+        m_Panels.MovePanel(kPanelSeatInfo + pos, places[Pos(pos)].first, places[Pos(pos)].second);
+}
+
 void CPanelPainter::UpdateSeatPanels(int pos, bool bySetting)
 {
     if (!m_Options.seatPanelsEnabled)
@@ -778,6 +898,7 @@ void CPanelPainter::UpdateSeatPanels(int pos, bool bySetting)
         else
             m_Panels.HidePanel(p);
     }
+    KeepSeatPanelsOffTiles();
 }
 
 void CPanelPainter::HideSeatPanels(int pos)
@@ -893,7 +1014,8 @@ void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
 }
 
 std::pair<int, int> CPanelPainter::BalloonPlace(const EngineRect& face, int w, int h, int tableWidth,
-                                                int tableHeight, const std::vector<EngineRect>& keepClear)
+                                                int tableHeight, const std::vector<EngineRect>& keepClear,
+                                                int reach)
 {
     const int right = face.right - 48, left = face.left - w + 48;
     const bool roomRight = face.right + w <= tableWidth;
@@ -947,8 +1069,8 @@ std::pair<int, int> CPanelPainter::BalloonPlace(const EngineRect& face, int w, i
     }
     // None of those is free: the free place nearest to the face, in steps
     // of 8 pixels, as long as it stays near enough to read as the face's.
-    constexpr int kStep = 8, kNearEnough = 96;
-    int nearest = kNearEnough + 1;
+    constexpr int kStep = 8;
+    int nearest = reach + 1;
     for (int y = 0; y <= tableHeight - h; y += kStep)
         for (int x = 0; x <= tableWidth - w; x += kStep)
         {

@@ -186,6 +186,31 @@ public:
     void UpdateSeatPanels(int pos, bool bySetting);
     void HideSeatPanels(int pos);
     void ClearSeatPanelFlags();
+    // The size of a seat panel at a face scale (percent): its 188 x 144
+    // picture at 60 % of that scale, small enough that the four find room
+    // by their faces off the tiles of a hand in play at every table size.
+    static std::pair<int, int> SeatPanelSize(int faceScale);
+    // Where the seat panels (the point sticks, w x h) of the four positions
+    // go: each by its face as a balloon goes, off the tiles on the table
+    // (tiles), the faces, the name plates, the bottom bars (the last
+    // barHeight rows) and the seat panels placed before it, and off the wall
+    // and the dice box (wall) too where the table leaves room for all four.
+    static std::array<std::pair<int, int>, 4>
+    SeatPanelPlaces(const std::array<EngineRect, 4>& faces, const std::array<EngineRect, 4>& plates, int w,
+                    int h, int tableWidth, int tableHeight, int barHeight,
+                    const std::vector<EngineRect>& tiles, const std::vector<EngineRect>& wall,
+                    bool* offWall = nullptr);
+    // Moves the seat panels shown to places off the tiles as the rivers have
+    // grown; a panel that covers nothing stays where it stands. After the
+    // panels were moved by a layout, again looks for places even where the
+    // table did not change.
+    void KeepSeatPanelsOffTiles(bool again = false);
+    // Where the areas of the wall and the dice box come from, which the seat
+    // panels keep clear where they can.
+    void SetWallAreaSource(std::function<std::vector<EngineRect>()> source)
+    {
+        m_WallAreaSource = std::move(source);
+    }
     // Where stick i of a pile with base b lies relative to the pile's origin.
     static void StickPilePosition(int i, int base, int& x, int& y);
 
@@ -204,9 +229,17 @@ public:
     // the other side, above, and so on) that covers none of the kept-clear
     // areas (the tiles on the table), else the one that covers the least of
     // them. The balloon stays on the table.
+    // A free place is looked for at most reach pixels from the face.
     static std::pair<int, int> BalloonPlace(const EngineRect& face, int w, int h, int tableWidth,
-                                            int tableHeight, const std::vector<EngineRect>& keepClear);
+                                            int tableHeight, const std::vector<EngineRect>& keepClear,
+                                            int reach = kBalloonReach);
+    static constexpr int kBalloonReach = 96;
     void SetBalloonKeepClear(std::vector<EngineRect> areas) { m_BalloonKeepClear = std::move(areas); }
+    // The areas a balloon placed now keeps clear.
+    std::vector<EngineRect> BalloonKeepClearNow() const
+    {
+        return m_BalloonKeepClearSource ? m_BalloonKeepClearSource() : m_BalloonKeepClear;
+    }
     // Where the areas kept clear come from each time a balloon is placed.
     void SetBalloonKeepClearSource(std::function<std::vector<EngineRect>()> source)
     {
@@ -294,6 +327,12 @@ private:
     std::array<Balloon, 4> m_Balloon{};
     std::vector<EngineRect> m_BalloonKeepClear;
     std::function<std::vector<EngineRect>()> m_BalloonKeepClearSource;
+    std::function<std::vector<EngineRect>()> m_WallAreaSource;
+    // The seat panels stood off the wall when last placed (or no wall was
+    // there): a wall under one of them then asks for new places.
+    bool m_bSeatPanelsOffWall = true;
+    // What the seat panels were last placed off.
+    std::vector<EngineRect> m_SeatPanelInputs;
 
     bool m_bChatterOn = false;
     int m_nChatterCount = 0;

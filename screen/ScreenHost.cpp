@@ -303,6 +303,10 @@ void CScreenHost::GetTableSize(int& width, int& height)
 
 void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 {
+    // The rivers and hands grow under the seat panels: one that comes to
+    // cover tiles moves off them before the table is drawn.
+    if (m_bDisplayReady)
+        m_Painter.KeepSeatPanelsOffTiles();
     if (CGameScreen* screen = GetGameScreen(); screen != nullptr && g_pScreenSurface != nullptr)
     {
         // The table drawers re-layer and compose the panels themselves.
@@ -383,6 +387,22 @@ void CScreenHost::KeepBalloonsOffTiles()
                             m_pEngine->View().GetShownCopy().seat[static_cast<std::size_t>(seat)].river.count;
                 for (const std::array<int, 4>& a : screenlayout::TileAreas(t, pos, discards))
                     areas.push_back({a[0], a[1], a[0] + a[2], a[1] + a[3]});
+            }
+            return areas;
+        });
+    // The seat panels stand the whole hand: they keep off the wall and the
+    // dice box as well where there is room.
+    m_Painter.SetWallAreaSource(
+        [this]
+        {
+            std::vector<EngineRect> areas;
+            if (CGameScreen* screen = GetGameScreen())
+            {
+                for (int segment = 0; segment < 4; ++segment)
+                    if (const EngineRect wall = screen->GetWallRect(segment); !wall.IsEmpty())
+                        areas.push_back(wall);
+                if (!areas.empty())
+                    areas.push_back(screen->GetCentreRect());
             }
             return areas;
         });
@@ -690,6 +710,7 @@ void CScreenHost::ApplyLayout(int slot)
     m_Windows = windowlayout::ApplyLayout(GetAppSettings(), TableSize(), slot, m_Panels);
     m_Painter.RehomeAlignedFaces();
     m_Painter.PlaceActiveBalloons();
+    m_Painter.KeepSeatPanelsOffTiles(true);
     PlaceToolWindows();
 }
 

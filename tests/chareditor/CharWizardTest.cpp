@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include "tests/characters/CharTestSupport.h"
@@ -169,6 +171,78 @@ TEST_F(Wizard, TheFirstPageOpensUnansweredWithNextDisabled)
     EXPECT_EQ(wizard.GetAnswerButton(0)->GetCheck(), 0);
     EXPECT_EQ(wizard.GetAnswerButton(1)->GetCheck(), 0);
     EXPECT_FALSE(FindControl<QPushButton>(&wizard, CCharCreateDlg::kNextId)->isEnabled());
+}
+
+// The wizard runs modally, as its menu command runs it, and hides while the profile step runs. "戻る"
+// there brings it back on the last question with every answer kept and still running: the walk goes on
+// backwards and forwards, and its own キャンセル ends it.
+TEST_F(Wizard, RunModallyItWalksForwardIntoTheProfileStepAndBack)
+{
+    CCharCreateDlg wizard;
+    QPushButton* next = FindControl<QPushButton>(&wizard, CCharCreateDlg::kNextId);
+    QPushButton* back = FindControl<QPushButton>(&wizard, CCharCreateDlg::kBackId);
+    const auto answer = [&wizard](int index)
+    {
+        CRadioBtn* radio = wizard.GetAnswerButton(index);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, radio->rect().center());
+    };
+    const std::array<int, 11> chosen = {1, 2, 3, 1, 0, 2, 3, 1, 4, 2, 1};
+    bool hiddenDuringTheStep = false;
+    bool backOnTheLastQuestion = false;
+    int stillRunning = 0;
+    WhenModal(
+        [&](QWidget* modal)
+        {
+            ASSERT_EQ(modal, &wizard);
+            for (int page = 0; page <= 10; ++page)
+            {
+                ASSERT_EQ(wizard.GetPage(), page);
+                answer(chosen[static_cast<std::size_t>(page)]);
+                ASSERT_TRUE(next->isEnabled()) << "page " << page;
+                if (page < 10)
+                    next->click();
+            }
+            WhenModal(
+                [&](QWidget* step)
+                {
+                    hiddenDuringTheStep = !wizard.isVisible();
+                    FindControl<QPushButton>(step, CCharProfileDlg::kBackId)->click();
+                });
+            next->click();
+            backOnTheLastQuestion = wizard.GetPage() == 10 && wizard.isVisible() &&
+                                    wizard.GetAnswerButton(chosen[10])->GetCheck() == 1 && next->isEnabled();
+            // Whether the wizard's own loop still runs shows once this act has returned to it.
+            QTimer::singleShot(
+                0, &wizard,
+                [&]
+                {
+                    ++stillRunning;
+                    for (int page = 9; page >= 1; --page)
+                    {
+                        back->click();
+                        EXPECT_EQ(wizard.GetPage(), page);
+                        EXPECT_EQ(wizard.GetAnswerButton(chosen[static_cast<std::size_t>(page)])->GetCheck(),
+                                  1)
+                            << "page " << page;
+                    }
+                    for (int page = 2; page <= 10; ++page)
+                        next->click();
+                    EXPECT_EQ(wizard.GetPage(), 10);
+                    QTimer::singleShot(0, &wizard,
+                                       [&]
+                                       {
+                                           ++stillRunning;
+                                           FindControl<QPushButton>(&wizard, IDCANCEL)->click();
+                                       });
+                });
+        });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_TRUE(hiddenDuringTheStep);
+    EXPECT_TRUE(backOnTheLastQuestion);
+    EXPECT_EQ(stillRunning, 2) << "the wizard ended with the profile step";
+    for (int page = 1; page <= 10; ++page)
+        EXPECT_EQ(wizard.GetAnswers()[static_cast<std::size_t>(page)],
+                  chosen[static_cast<std::size_t>(page)]);
 }
 
 TEST_F(Wizard, BackInTheProfileStepKeepsTheChosenUserCharacter)

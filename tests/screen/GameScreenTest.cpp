@@ -768,7 +768,8 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 // covers no tile of the table: the areas kept clear (every seat's hand with
 // its drawn tile, raised or lying, its melds, river and riichi stick) hold
 // every tile the table draws there, and in the middle of a hand (two rows of
-// discards) each balloon finds a place off them.
+// discards) each balloon finds a place off them, and so do the four seat
+// panels of the point sticks, off the faces and plates too.
 TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
 {
     const int scales[] = {100, 75, 60}; // the default face size of each table size
@@ -851,6 +852,57 @@ TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
                             << "layout " << slot << ", the balloon of position " << pos << " at " << x << ","
                             << y;
                     }
+                // The seat panels with their point sticks, as large as the
+                // default face size makes them, stand off the tiles, the
+                // faces, the plates, the bottom bars and each other.
+                const auto [sw, sh] = CPanelPainter::SeatPanelSize(scales[size]);
+                // The wall and the dice box they keep clear only where the
+                // table leaves room for that.
+                std::vector<EngineRect> wall{t.screen->GetCentreRect()};
+                d.wall = true;
+                for (int segment = 0; segment < 4; ++segment)
+                    wall.push_back(t.screen->GetWallRect(segment));
+                d.wall = false;
+                for (int slot : {-1, -2})
+                {
+                    const PanelPositions layout = windowlayout::Builtin(size, slot);
+                    std::array<EngineRect, 4> faces{}, plates{};
+                    for (int pos = 0; pos < 4; ++pos)
+                    {
+                        const PanelPos at =
+                            layout[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
+                        faces[static_cast<std::size_t>(pos)] =
+                            Rect(at.X, at.Y, 120 * scales[size] / 100, 128 * scales[size] / 100);
+                        const screenlayout::Pair plate = screenlayout::PlateAtFace(
+                            {at.X, at.Y}, {120 * scales[size] / 100, 128 * scales[size] / 100}, {128, 32}, {},
+                            windowlayout::PlatePlace(layout, pos));
+                        plates[static_cast<std::size_t>(pos)] = Rect(plate.cx, plate.cy, 128, 32);
+                    }
+                    const auto places =
+                        CPanelPainter::SeatPanelPlaces(faces, plates, sw, sh, w, h, 24, areas, wall);
+                    for (int pos = 0; pos < 4; ++pos)
+                    {
+                        const auto [x, y] = places[static_cast<std::size_t>(pos)];
+                        const EngineRect r = Rect(x, y, sw, sh);
+                        SCOPED_TRACE(testing::Message()
+                                     << "layout " << slot << ", the seat panel of position " << pos << " at "
+                                     << x << "," << y);
+                        EXPECT_EQ(TableFixture::Inked(image, r), 0);
+                        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24);
+                        for (int other = 0; other < 4; ++other)
+                        {
+                            EXPECT_FALSE(Overlaps(r, faces[static_cast<std::size_t>(other)]))
+                                << "face " << other;
+                            EXPECT_FALSE(Overlaps(r, plates[static_cast<std::size_t>(other)]))
+                                << "plate " << other;
+                            const auto [ox, oy] = places[static_cast<std::size_t>(other)];
+                            if (other != pos)
+                            {
+                                EXPECT_FALSE(Overlaps(r, Rect(ox, oy, sw, sh))) << "seat panel " << other;
+                            }
+                        }
+                    }
+                }
             }
         }
     }

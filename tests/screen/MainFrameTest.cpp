@@ -4,9 +4,13 @@
 #include "screen/TvView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -213,6 +217,38 @@ TEST(MainFrame, MenuCommandsReachTheClient)
     frame.SetClient(&client);
     frame.RunCommand(32771);
     EXPECT_EQ(client.commands, std::vector<int>{32771});
+}
+
+// A dialog run from the game's menus gives the keyboard back to the window when it closes, as a window
+// manager would: the menus' shortcut keys work after it as before it (Shift+Esc suspends the game).
+TEST(MainFrame, ShortcutKeysWorkAfterADialogCloses)
+{
+    ScreenSize screen(QSize(1920, 1080));
+    CMainFrame frame;
+    FakeClient client;
+    frame.SetClient(&client);
+    frame.SetMenuSet(2);
+    frame.ShowMenuBar(true);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const auto suspendByKey = [&]
+    {
+        client.commands.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ShiftModifier);
+        return client.commands == std::vector<int>{cmdid::kSuspendExit};
+    };
+    EXPECT_TRUE(suspendByKey()) << "before any dialog";
+    for (int round = 0; round < 2; ++round)
+    {
+        QDialog dialog(&frame);
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::activeWindow(), &frame) << "round " << round;
+        EXPECT_EQ(QApplication::focusWidget(), frame.GetView()) << "round " << round;
+        EXPECT_TRUE(suspendByKey()) << "round " << round;
+    }
 }
 } // namespace
 

@@ -650,9 +650,9 @@ TEST_F(PanelPainterTest, DefaultSizesFollowTheFaceScale)
         int p, w, h;
     };
     const Case cases[] = {
-        {kPanelFace, 90, 96},       {kPanelSeatInfo + 2, 141, 108}, {kPanelDeposit, 141, 108},
-        {kPanelNamePlate, 128, 32}, {kPanelBalloon, 210, 88},       {kPanelBottomStrip, 944, 24},
-        {kPanelTutorial, 16, 16},   {kPanelDraggedTile, 32, 50},    {40, 40, 40}};
+        {kPanelFace, 90, 96},       {kPanelSeatInfo + 2, 84, 64}, {kPanelDeposit, 141, 108},
+        {kPanelNamePlate, 128, 32}, {kPanelBalloon, 210, 88},     {kPanelBottomStrip, 944, 24},
+        {kPanelTutorial, 16, 16},   {kPanelDraggedTile, 32, 50},  {40, 40, 40}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.p);

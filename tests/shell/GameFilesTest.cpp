@@ -5,14 +5,19 @@
 #include "characters/PdatDoc.h"
 #include "chareditor/CharManageDlg.h"
 #include "engine/GameEngine.h"
+#include "modules/graphics/GraphicsModule.h"
+#include "picture/DibPicture.h"
 #include "records/GameFile.h"
 #include "records/Profile.h"
+#include "screen/GameScreen.h"
+#include "screen/SurfacePainter.h"
 #include "shell/MemberChoice.h"
 #include "shell/MemberSelectDlg.h"
 #include "shell/SystemPropertySheet.h"
 #include "widgets/ControlId.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -475,6 +480,80 @@ TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
         m_doc.reset();
         m_frame.reset();
     }
+}
+
+// A game suspended in the middle of a hand comes back on the table it left: the wall stands where it
+// stood, broken where the hand's dice broke it, with the dora indicator on its stack and the draws
+// going on from the same end.
+TEST_F(GameFiles, ASuspendedGameComesBackWithItsWallAsItStood)
+{
+    static std::unique_ptr<CGraphicsModule> graphics;
+    if (!graphics)
+    {
+        ASSERT_EQ(CGraphicsModule::Open(TV_GRAPHICS_MODULE, graphics), CGraphicsModule::OpenResult::Ok);
+    }
+    m_app.graphics = graphics.get();
+    StartFreeGame();
+    const auto drawWall = [this]
+    {
+        CGameScreen* screen = m_doc->GetScreenHost().GetGameScreen();
+        CDibPicture picture;
+        if (screen == nullptr || !picture.Create(screen->GetTableWidth(), screen->GetTableHeight(), 16))
+            return QImage();
+        EngineRect drawn;
+        screen->Redraw(picture, CGameScreen::kWallBits, &drawn);
+        return CSurfacePainter::ToImage(picture);
+    };
+    // Some tiles into a hand whose wall is broken on another side than the first, while the
+    // screen shows what the table holds.
+    CGameEngine& first = m_doc->GetEngine();
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            const WallCopy& wall = first.GetShownCopy().wall;
+            return m_doc->GetScreenHost().GetGameScreen() != nullptr && wall.present && wall.remaining < 66 &&
+                   wall.remaining > 40 && first.GetSequence().GetWaremeSide() != 0 &&
+                   wall == first.GetIncomingCopy().wall;
+        },
+        20, 60000));
+    const WallCopy suspended = first.GetShownCopy().wall;
+    const int side = first.GetSequence().GetWaremeSide();
+    const int count = first.GetSequence().GetWaremeCount();
+    const QImage before = drawWall();
+    ASSERT_FALSE(before.isNull());
+    m_doc->OnSuspendExit();
+    ASSERT_TRUE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
+    m_doc.reset();
+    m_frame.reset();
+
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    CGameEngine& resumed = m_doc->GetEngine();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return m_doc->GetScreenHost().GetGameScreen() != nullptr &&
+                   resumed.GetShownCopy().wall == suspended;
+        },
+        20, 2000));
+    EXPECT_EQ(resumed.GetSequence().GetWaremeSide(), side);
+    EXPECT_EQ(resumed.GetSequence().GetWaremeCount(), count);
+    EXPECT_TRUE(drawWall() == before) << "the wall is drawn otherwise than before the suspension";
+}
+
+// A speed chosen in a game is the settings' own at once: leaving by 中断終了 keeps it as a normal exit does,
+// and the next start plays at it.
+TEST_F(GameFiles, ASpeedChosenInAGameOutlivesItsSuspension)
+{
+    StartFreeGame();
+    m_doc->FrameClient().OnCommand(cmdid::kSpeedFirst + 4);
+    EXPECT_EQ(m_doc->GetEngine().View().GetSpeed(), 4);
+    m_doc->OnSuspendExit();
+    EXPECT_EQ(m_app.settings.GetSystemOptions().GameSpeed, 4);
+    m_doc.reset();
+    m_frame.reset();
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    EXPECT_EQ(m_doc->GetGameSpeed(), 4);
 }
 
 TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
