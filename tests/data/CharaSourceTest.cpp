@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -51,9 +52,10 @@ class CharaSourceTest : public ::testing::Test
 protected:
     bool Read(const std::string& text, CharaSource& out, std::string& error)
     {
+        // The process id keeps test runs that start at the same moment apart: the
+        // test framework's random seed comes from the clock and is the same for them.
         const auto path = std::filesystem::temp_directory_path() /
-                          (std::string("charasource-") +
-                           std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+                          (std::string("charasource-") + std::to_string(::getpid()) + ".txt");
         std::ofstream(path) << text;
         const bool ok = ReadCharaSource(path.string(), out, error);
         std::filesystem::remove(path);
