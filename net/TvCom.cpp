@@ -779,6 +779,7 @@ uint32_t CTvCom::RequestMaster()
     {
     case cvblock::kMasterGranted:
         m_RequestPending = 1;
+        BeginSetupWait(kWaitMasterRes);
         break;
     case cvblock::kMasterBusy:
         Box("他のプレイヤーが選択処理中です。\nしばらくしてからもう一度操作してください。");
@@ -1023,6 +1024,7 @@ void CTvCom::ResetGroupState()
     m_RequestPending = 0;
     m_GameStartPending = 0;
     m_AssistInfo.Clear();
+    BeginSetupWait(kWaitNone);
 }
 
 const CNetPlayerInfo* CTvCom::FindSeat(uint32_t id) const

@@ -293,6 +293,23 @@ private:
         CNetPlayerInfo info;
     };
 
+    // What the master's setup waits for; each wait ends after the
+    // no-communication time with the time-out of its step.
+    enum SetupWait : uint8_t
+    {
+        kWaitNone,
+        kWaitMasterRes,
+        kWaitMasterAns,
+        kWaitExchange,
+        kWaitStartAnswers,
+    };
+    void BeginSetupWait(SetupWait wait);
+    // After SendGameStart: the human members whose answer is due.
+    void AwaitStartAnswers();
+    // A setup wait past its time becomes the time-out notification of its
+    // step (0 while nothing is due).
+    uint32_t CheckSetupWait(CVNETMSG& msg);
+
     std::time_t Now() const;
     void Log(int level, const std::string& line);
     void Box(const std::string& text) { MessageBox(text, INetUi::kBoxOk); }
@@ -423,4 +440,7 @@ private:
     std::string m_LogPath;
     int m_LogLevel = 0;
     std::string m_HostFilePath;
+    SetupWait m_SetupWait = kWaitNone;
+    uint32_t m_SetupWaitSince = 0;
+    std::vector<uint32_t> m_StartAnswersDue;
 };

@@ -33,6 +33,7 @@
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "net/TvComLinks.h"
+#include "platform/Cp932.h"
 #include "platform/DataProtector.h"
 #include "platform/MemorySettingsStore.h"
 #include "records/AppSettings.h"
@@ -271,7 +272,7 @@ private:
                     {
                         came.insert(m.m_PID);
                         here.insert(m.m_PID);
-                        Say(m_o, "entered: " + m.m_Name);
+                        Say(m_o, "entered: " + platform::ToUtf8(m.m_Name));
                     }
             }
             // Players that left are gone from the member list.
