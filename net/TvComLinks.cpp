@@ -112,7 +112,9 @@ bool CTvComHostServiceLink::ReceivePacket(std::vector<uint8_t>& packet, uint32_t
 bool CTvComHostServiceLink::SendHostPacket(uint32_t to, int code, std::span<const uint8_t> payload)
 {
     const std::vector<uint8_t> packet = BuildNetPacket(kNetCmdHost, code, payload);
-    return SendThrough(m_Com, m_Com.GetOwnId() ? m_Com.GetOwnId() : m_Com.GetHostId(), to, packet);
+    // Sent as the host's, also by a host that plays itself: the master takes
+    // the rule and yaku only from the lobby host's id.
+    return SendThrough(m_Com, m_Com.GetHostId(), to, packet);
 }
 
 uint32_t CTvComHostServiceLink::GroupOfPlayer(uint32_t player)

@@ -319,6 +319,33 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
     EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
 }
 
+// The guest's player forms a group with the lobby host's three computer
+// players alone: nobody but the library answers the start of the game for
+// them, and the master plays.
+TEST_F(NetDoc, AMasterPlaysTheHostsComputerPlayers)
+{
+    m_guest.doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                   m_guest.Session()->GetOwnId() != 0 && m_guest.Enabled(cmdid::kMaster);
+        }));
+    m_guest.ui.opponents = {"Comp1", "Comp2", "Comp3"};
+    m_guest.doc->FrameClient().OnCommand(cmdid::kMaster);
+    ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+    EXPECT_EQ(m_guest.doc->GetEngine().GetGameType(), kGameNetHost);
+    EXPECT_TRUE(InLobby(m_host)) << "the host's own player sits at no table";
+    m_guest.doc->FrameClient().OnCommand(cmdid::kProxy);
+    // The lobby host's rule and yaku reach the master (the host plays
+    // itself, yet sends them as the host), and the hands are played.
+    ASSERT_TRUE(Run([&] { return m_guest.doc->GetEngine().GetTable()->GetHandsPlayed() >= 1; }, 40000))
+        << "phase " << m_guest.doc->GetEngine().GetSeqPhase();
+    EXPECT_TRUE(Playing(m_guest));
+    EXPECT_TRUE(m_guest.ui.notices.empty());
+    EXPECT_TRUE(m_guest.ui.boxes.empty());
+}
+
 // "アシスタント" in a network game: the library opens the choice, the
 // dialog offers the session's computer players, and the chosen one becomes
 // the master's assistant on its table and in both sessions.
