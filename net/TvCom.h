@@ -264,6 +264,8 @@ public:
     void ClearGameStartPending() { m_GameStartPending = 0; }
     bool IsLobbyLaunched() const { return m_bLobby != 0; }
     uint32_t GetMaxPlayers() const { return m_MaxPlayers; }
+    // The no-communication time: how long any answer may be waited for (ms).
+    uint32_t GetNoComTime() const { return m_NoComTime; }
     int GetGamePlayers() const { return m_nGamePlayers; }
     const std::array<CNetPlayerInfo, 4>& Seats() const { return m_CPIArray; }
     const std::vector<CNetPlayerInfo>& SubPlayers() const { return m_SubPIArray; }

@@ -46,6 +46,7 @@ uint32_t CTvComRoleSession::GetGroupId() { return m_Com.GetCurrentGroup(); }
 uint32_t CTvComRoleSession::GetHostId() { return m_Com.GetHostId(); }
 bool CTvComRoleSession::IsHostSession() { return m_Com.GetSessionKind() == CTvCom::kHost; }
 bool CTvComRoleSession::HostRuleUse() { return m_Com.HostRuleUse(); }
+uint32_t CTvComRoleSession::GetNoCommunicationMs() { return m_Com.GetNoComTime(); }
 
 std::vector<uint32_t> CTvComRoleSession::GetWatchers()
 {

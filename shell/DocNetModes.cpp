@@ -829,6 +829,13 @@ void CDocNetModes::StepGame(uint32_t code)
             return;
         if (RunEngineFrame())
             m_Core.phase = CNetDocCore::kNetGameEnded;
+        else if (m_pRole && m_pRole->IsAborted())
+        {
+            // The lobby host's rule and yaku did not come: the game ends
+            // and the group goes back to the lobby.
+            ShowThroughSession("クライアントからの応答がありません。半荘を中止します。", true);
+            m_Core.LeaveNetGame(CNetDocCore::kLeaveToLobby, CNetDocCore::kNetGameEnd);
+        }
         break;
     case CNetDocCore::kNetGameEnded:
     {
