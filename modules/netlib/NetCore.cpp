@@ -1218,14 +1218,19 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
     else
         wanted.push_back(id);
     bool all = true;
+    bool personSilent = false;
     for (uint32_t w : wanted)
     {
         if (m_userData.count(w))
             continue;
         all = false;
         const CPlayer* p = FindPlayer(w);
-        if (!final && p && !p->local && p->data[1] == kTypeHuman)
-            return false;
+        if (p && !p->local && p->data[1] == kTypeHuman)
+        {
+            if (!final)
+                return false;
+            personSilent = true;
+        }
     }
     for (uint32_t w : wanted)
     {
@@ -1240,7 +1245,10 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
     }
     std::vector<uint8_t> res = Block(CVCMD_RECVUD_RES, UserDataRes::kSize);
     Put32(res, UserDataRes::kId, id);
-    Put32(res, UserDataRes::kResult, all ? UserDataRes::kUserDataDone : UserDataRes::kUserDataFailed);
+    Put32(res, UserDataRes::kResult,
+          all            ? UserDataRes::kUserDataDone
+          : personSilent ? UserDataRes::kUserDataNoAnswer
+                         : UserDataRes::kUserDataFailed);
     Put32(res, UserDataRes::kFlag, Get32(block, cvblock::UserData::kFlag));
     HostDeliverTo(from, m_hostId, from, res, 0);
     return true;
