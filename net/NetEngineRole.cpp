@@ -8,8 +8,8 @@
 #include "net/GamePayloads.h"
 #include "net/NetEngineRecords.h"
 #include "net/YakuChunk.h"
-#include "platform/Clock.h"
 #include "platform/ByteIO.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <array>

@@ -675,8 +675,10 @@ TEST_F(TvComSession, AMemberThatNeverAnswersTheStartEndsTheMastersWaitWithItsTim
     platform::CManualClock clock(1000);
     alice->ui.opponents = {"Bob"};
     ASSERT_TRUE(alice->com->RequestMaster());
-    ASSERT_TRUE(PumpUntil({host.get(), alice.get()}, [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
-    PumpUntil({host.get(), alice.get()}, [] { return false; }, 200);
+    ASSERT_TRUE(
+        PumpUntil({host.get(), alice.get()}, [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
+    PumpUntil(
+        {host.get(), alice.get()}, [] { return false; }, 200);
     for (const nettest::CNote& n : alice->seen)
     {
         if (n.code != CVCMD_GAMESTART_RES)
@@ -694,7 +696,8 @@ TEST_F(TvComSession, AMemberThatNeverAnswersTheStartEndsTheMastersWaitWithItsTim
     EXPECT_EQ(alice->com->GetCurrentGroup(), 0u) << "back in the lobby";
     // The time-out is said once.
     clock.Advance(10000);
-    PumpUntil({host.get(), alice.get()}, [] { return false; }, 100);
+    PumpUntil(
+        {host.get(), alice.get()}, [] { return false; }, 100);
     EXPECT_EQ(alice->ui.notices.size(), 1u);
 }
 
