@@ -1204,6 +1204,8 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
     using cvblock::UserDataRes;
     if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
+        if (m_SetupWait == kWaitExchange)
+            BeginSetupWait(kWaitNone);
         ShowExchangeError(Get(msg, UserDataRes::kResult));
         return CVCMD_RECVUD_RES;
     }
@@ -1321,6 +1323,8 @@ uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg, uint32_t)
     using cvblock::UserDataRes;
     if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
+        if (m_SetupWait == kWaitExchange)
+            BeginSetupWait(kWaitNone);
         ShowExchangeError(Get(msg, UserDataRes::kResult));
         return CVCMD_SENDUD_RES;
     }
