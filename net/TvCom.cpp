@@ -513,7 +513,17 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
                 entryproof::CVerifierStore(folder).Find(userName) ? std::string() : field;
             const auto matches = [&](const std::string& typed)
             { return stored ? stored->Matches(typed) : typed.empty(); };
-            if (matches(password))
+            if (!stored)
+            {
+                // A character that never had a password (the user's own,
+                // made at the first start): its first one is chosen now,
+                // as for a name the host does not know.
+                auto typed = m_env.ui ? m_env.ui->NewPassword(userName, password) : std::nullopt;
+                if (!typed)
+                    return false;
+                finalPassword = *typed;
+            }
+            else if (matches(password))
                 finalPassword = password == newPassword ? password : newPassword;
             else
             {

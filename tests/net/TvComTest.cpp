@@ -1006,3 +1006,22 @@ TEST(TvComVersion, AHostOfAnotherVersionEndsTheEntryWithoutADialog)
     }
 }
 } // namespace
+
+TEST(TvComHostPlayer, TheHostsOwnCharacterWithoutAPasswordChoosesItsFirstOne)
+{
+    // The user's character from the first start has no password: the host
+    // who plays with it chooses one, and is not asked for one it never had.
+    CMachine host("hostplay", nettest::FreePort());
+    host.SaveChara("Kenji", false);
+    host.settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    ASSERT_TRUE(host.Host());
+    host.ui.newPasswords = {"Kenji1"};
+    std::string path;
+    ASSERT_TRUE(host.com->HostPlayer("Kenji", path, "", "Kenji1", "Kenji1"));
+    EXPECT_EQ(host.ui.dialogs, std::vector<std::string>{"262"});
+    EXPECT_NE(host.com->GetOwnId(), 0u);
+    const auto verifier = entryproof::CVerifierStore(host.folder).Find("Kenji");
+    ASSERT_TRUE(verifier);
+    EXPECT_TRUE(verifier->Matches("Kenji1"));
+}
+
