@@ -4,6 +4,7 @@
 // after it the group goes on to a second game or breaks up to the lobby.
 
 #include "engine/GameEngine.h"
+#include "engine/GameSequence.h"
 #include "game/TakuGame.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
@@ -342,6 +343,17 @@ TEST_F(NetDoc, AMasterPlaysTheHostsComputerPlayers)
     ASSERT_TRUE(Run([&] { return m_guest.doc->GetEngine().GetTable()->GetHandsPlayed() >= 1; }, 40000))
         << "phase " << m_guest.doc->GetEngine().GetSeqPhase();
     EXPECT_TRUE(Playing(m_guest));
+    // The group goes on: each next game asks the lobby host again and
+    // starts as the first did.
+    for (int game = 2; game <= 3; ++game)
+    {
+        SCOPED_TRACE(game);
+        m_guest.doc->GetEngine().EndGame();
+        ASSERT_TRUE(Run([&] { return !Playing(m_guest); }));
+        ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+        ASSERT_TRUE(Run([&] { return m_guest.doc->GetEngine().GetSeqPhase() > kPhaseSendYaku; }, 4000))
+            << "phase " << m_guest.doc->GetEngine().GetSeqPhase();
+    }
     EXPECT_TRUE(m_guest.ui.notices.empty());
     EXPECT_TRUE(m_guest.ui.boxes.empty());
 }
