@@ -297,8 +297,12 @@ int CDocNetModes::Step()
 void CDocNetModes::KeepGamePacket(uint32_t code)
 {
     // The first packets of a game can come before this side's game runs:
-    // they wait in the library, and the role reads them once it does.
-    if (code == CVCMD_GAMEPACKET && m_pRole)
+    // they wait in the library, and the role reads them once it does. On a
+    // guest the lobby host's packets (the rule and yaku it serves the group)
+    // wait the same way: the role reads packets by count, and one not
+    // counted would leave the last of them unread.
+    const bool hostData = code == CVCMD_HOSTPACKET && m_pCom && m_pCom->GetSessionKind() == CTvCom::kClient;
+    if ((code == CVCMD_GAMEPACKET || hostData) && m_pRole)
         m_pRole->OnSessionEvent(code, m_Msg.from, {});
 }
 
