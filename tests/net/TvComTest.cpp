@@ -1024,4 +1024,3 @@ TEST(TvComHostPlayer, TheHostsOwnCharacterWithoutAPasswordChoosesItsFirstOne)
     ASSERT_TRUE(verifier);
     EXPECT_TRUE(verifier->Matches("Kenji1"));
 }
-
