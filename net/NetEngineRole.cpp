@@ -9,6 +9,7 @@
 #include "net/NetEngineRecords.h"
 #include "net/YakuChunk.h"
 #include "platform/ByteIO.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <array>
@@ -802,12 +803,23 @@ void CNetEngineRole::NetSendHostStartRequest()
     const std::vector<uint8_t> payload = PackHostRequest({m_Session.GetGroupId(), m_Session.GetOwnId()});
     const std::vector<uint8_t> packet = BuildNetPacket(kNetCmdHost, NMSG_HOST_REQ, payload);
     m_Session.SendPacket(m_Session.GetHostId(), packet);
+    m_HostRequestSince = platform::TimeGetTime();
 }
 
 bool CNetEngineRole::NetCheckHostDataEnd()
 {
     if (m_nHostDataEnd <= 0)
+    {
+        // A lobby host that never ends its data ends the master's wait as
+        // its own time-out notice would.
+        const uint32_t limit = m_Session.GetNoCommunicationMs();
+        if (!m_bAborted && limit != 0 && platform::TimeGetTime() - m_HostRequestSince >= limit)
+        {
+            Log(1, "NET_CheckHostDataEnd: the lobby host's data did not come in time\n");
+            m_bAborted = true;
+        }
         return false;
+    }
     --m_nHostDataEnd;
     return true;
 }

@@ -45,6 +45,9 @@ public:
     }
     // The spectators the session let in to watch this group so far.
     virtual std::vector<uint32_t> GetWatchers() { return {}; }
+    // How long an answer may keep the master waiting, in milliseconds (0: no
+    // limit).
+    virtual uint32_t GetNoCommunicationMs() { return 0; }
     // Hands a whole packet (game or host-service) to the library.
     virtual bool SendPacket(uint32_t to, std::span<const uint8_t> packet) = 0;
     // Reads the first waiting packet; false when none waits.
@@ -235,6 +238,8 @@ private:
     bool m_bSuspended = false;
     bool m_bAborted = false;
     int m_nHostDataEnd = 0;
+    // When the master asked the lobby host for its rule and yaku.
+    uint32_t m_HostRequestSince = 0;
     // The first dealer's seat, for a spectator who joins later.
     int m_nFirstDealer = 0;
     // A yaku chunk the library refused, sent again before anything else.

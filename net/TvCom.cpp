@@ -525,7 +525,17 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
             const std::string plainStored = kept.verifier ? std::string() : field;
             const auto matches = [&](const std::string& typed)
             { return stored ? stored->Matches(typed) : typed.empty(); };
-            if (matches(password))
+            if (!stored)
+            {
+                // A character that never had a password (the user's own,
+                // made at the first start): its first one is chosen now,
+                // as for a name the host does not know.
+                auto typed = m_env.ui ? m_env.ui->NewPassword(userName, password) : std::nullopt;
+                if (!typed)
+                    return false;
+                finalPassword = *typed;
+            }
+            else if (matches(password))
                 finalPassword = password == newPassword ? password : newPassword;
             else
             {
@@ -831,6 +841,7 @@ uint32_t CTvCom::RequestMaster()
     {
     case cvblock::kMasterGranted:
         m_RequestPending = 1;
+        BeginSetupWait(kWaitMasterRes);
         break;
     case cvblock::kMasterBusy:
         Box("他のプレイヤーが選択処理中です。\nしばらくしてからもう一度操作してください。");
@@ -1075,6 +1086,7 @@ void CTvCom::ResetGroupState()
     m_RequestPending = 0;
     m_GameStartPending = 0;
     m_AssistInfo.Clear();
+    BeginSetupWait(kWaitNone);
 }
 
 const CNetPlayerInfo* CTvCom::FindSeat(uint32_t id) const

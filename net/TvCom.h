@@ -265,6 +265,8 @@ public:
     void ClearGameStartPending() { m_GameStartPending = 0; }
     bool IsLobbyLaunched() const { return m_bLobby != 0; }
     uint32_t GetMaxPlayers() const { return m_MaxPlayers; }
+    // The no-communication time: how long any answer may be waited for (ms).
+    uint32_t GetNoComTime() const { return m_NoComTime; }
     int GetGamePlayers() const { return m_nGamePlayers; }
     const std::array<CNetPlayerInfo, 4>& Seats() const { return m_CPIArray; }
     const std::vector<CNetPlayerInfo>& SubPlayers() const { return m_SubPIArray; }
@@ -293,6 +295,23 @@ private:
         // The player as it joined; a member of the session once its entry is proven.
         CNetPlayerInfo info;
     };
+
+    // What the master's setup waits for; each wait ends after the
+    // no-communication time with the time-out of its step.
+    enum SetupWait : uint8_t
+    {
+        kWaitNone,
+        kWaitMasterRes,
+        kWaitMasterAns,
+        kWaitExchange,
+        kWaitStartAnswers,
+    };
+    void BeginSetupWait(SetupWait wait);
+    // After SendGameStart: the human members whose answer is due.
+    void AwaitStartAnswers();
+    // A setup wait past its time becomes the time-out notification of its
+    // step (0 while nothing is due).
+    uint32_t CheckSetupWait(CVNETMSG& msg);
 
     std::time_t Now() const;
     void Log(int level, const std::string& line);
@@ -427,4 +446,7 @@ private:
     std::string m_LogPath;
     int m_LogLevel = 0;
     std::string m_HostFilePath;
+    SetupWait m_SetupWait = kWaitNone;
+    uint32_t m_SetupWaitSince = 0;
+    std::vector<uint32_t> m_StartAnswersDue;
 };

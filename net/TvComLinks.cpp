@@ -46,6 +46,7 @@ uint32_t CTvComRoleSession::GetGroupId() { return m_Com.GetCurrentGroup(); }
 uint32_t CTvComRoleSession::GetHostId() { return m_Com.GetHostId(); }
 bool CTvComRoleSession::IsHostSession() { return m_Com.GetSessionKind() == CTvCom::kHost; }
 bool CTvComRoleSession::HostRuleUse() { return m_Com.HostRuleUse(); }
+uint32_t CTvComRoleSession::GetNoCommunicationMs() { return m_Com.GetNoComTime(); }
 
 std::vector<uint32_t> CTvComRoleSession::GetWatchers()
 {
@@ -112,7 +113,9 @@ bool CTvComHostServiceLink::ReceivePacket(std::vector<uint8_t>& packet, uint32_t
 bool CTvComHostServiceLink::SendHostPacket(uint32_t to, int code, std::span<const uint8_t> payload)
 {
     const std::vector<uint8_t> packet = BuildNetPacket(kNetCmdHost, code, payload);
-    return SendThrough(m_Com, m_Com.GetOwnId() ? m_Com.GetOwnId() : m_Com.GetHostId(), to, packet);
+    // Sent as the host's, also by a host that plays itself: the master takes
+    // the rule and yaku only from the lobby host's id.
+    return SendThrough(m_Com, m_Com.GetHostId(), to, packet);
 }
 
 uint32_t CTvComHostServiceLink::GroupOfPlayer(uint32_t player)

@@ -7,6 +7,7 @@
 #include "net/CommandBlock.h"
 #include "net/NetUi.h"
 #include "net/TvCom.h"
+#include "platform/Clock.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -100,11 +101,69 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
     }
     const uint32_t ch = Progress(msg);
     if (ch == 0)
-        return 0;
+        return CheckSetupWait(msg);
     for (const PollRoute& route : kPollRoutes)
         if (route.code == ch)
             return (this->*route.handler)(msg, ch);
     return ch;
+}
+
+void CTvCom::BeginSetupWait(SetupWait wait)
+{
+    m_SetupWait = wait;
+    m_SetupWaitSince = platform::TimeGetTime();
+    if (wait != kWaitStartAnswers)
+        m_StartAnswersDue.clear();
+}
+
+void CTvCom::AwaitStartAnswers()
+{
+    // Computer players are answered for by the library; the people of the
+    // group answer themselves.
+    m_StartAnswersDue.clear();
+    for (const CNetPlayerInfo& seat : m_CPIArray)
+        if (seat.m_PID != 0 && seat.m_PID != GetOwnId() && seat.m_bPlayerType == CNetPlayerInfo::kTypeHuman)
+            m_StartAnswersDue.push_back(seat.m_PID);
+    BeginSetupWait(m_StartAnswersDue.empty() ? kWaitNone : kWaitStartAnswers);
+}
+
+uint32_t CTvCom::CheckSetupWait(CVNETMSG& msg)
+{
+    if (m_SetupWait == kWaitNone || platform::TimeGetTime() - m_SetupWaitSince < m_NoComTime)
+        return 0;
+    // The step's own time-out, as the library would report it: a master
+    // request or the chosen players unanswered, the records (from nobody:
+    // the network did not answer) or a member's answer to the start.
+    uint32_t phase = cvblock::kTimeoutMasterRequest;
+    uint32_t from = 0;
+    switch (m_SetupWait)
+    {
+    case kWaitMasterAns:
+        phase = cvblock::kTimeoutChosenPlayers;
+        break;
+    case kWaitExchange:
+        phase = cvblock::kTimeoutGameWaits[0];
+        m_ExchangePhase = kExNone;
+        break;
+    case kWaitStartAnswers:
+        phase = cvblock::kTimeoutGameWaits[0];
+        from = m_StartAnswersDue.empty() ? 0 : m_StartAnswersDue.front();
+        break;
+    default:
+        break;
+    }
+    BeginSetupWait(kWaitNone);
+    if (msg.data && msg.size >= cvblock::Note::kSize)
+    {
+        std::memset(msg.data, 0, cvblock::Note::kSize);
+        PutMsg32(msg, 0, CVCMD_TIMEOUT);
+        msg.size = cvblock::Note::kSize;
+    }
+    msg.from = from;
+    msg.to = GetOwnId();
+    msg.phase = phase;
+    msg.result = 0;
+    return OnTimeout(msg, CVCMD_TIMEOUT);
 }
 
 uint32_t CTvCom::OnChat(CVNETMSG& msg, uint32_t ch)
@@ -187,12 +246,14 @@ uint32_t CTvCom::OnMasterAns(CVNETMSG& msg, uint32_t ch)
 {
     if (!IsMaster(GetOwnId()))
         return ch;
+    BeginSetupWait(kWaitNone);
     switch (Get(msg, cvblock::MasterAns::kAnswer))
     {
     case cvblock::kMasterChosen:
         m_ExchangePhase = kExMasterRecv;
         Status("プレイヤー情報を取得中です。しばらくお待ちください。");
         RequestRecvUD(0, m_CurGroupID, 0);
+        BeginSetupWait(kWaitExchange);
         break;
     case cvblock::kMasterNotConnected:
         Box("接続を完了していないプレイヤーが選択されています。\nもう一度プレイヤーを選択してください。");
@@ -310,6 +371,9 @@ uint32_t CTvCom::OnGameStartRes(CVNETMSG& msg, uint32_t ch)
 {
     if (!IsMaster(GetOwnId()))
         return ch;
+    std::erase(m_StartAnswersDue, msg.from);
+    if (m_SetupWait == kWaitStartAnswers && m_StartAnswersDue.empty())
+        BeginSetupWait(kWaitNone);
     switch (Get(msg, cvblock::GameStartRes::kAnswer))
     {
     case cvblock::kStartReady:
@@ -399,7 +463,7 @@ uint32_t CTvCom::OnSetPlayerData(CVNETMSG& msg, uint32_t ch)
         {
             char line[96];
             std::snprintf(line, sizeof line, " PID=%0x: new data under another name refused\n", note->id);
-            Log(1, entry.m_Name + line);
+            Log(1, platform::ToUtf8(entry.m_Name) + line);
             return;
         }
         const CNetPlayerInfo held = entry;
@@ -594,9 +658,9 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
         SendReject(id, verdict);
     char line[96];
     std::snprintf(line, sizeof line, " PID=%0x dwStatus=%d\n", id, static_cast<int>(verdict));
-    Log(1, info.m_Name + line);
+    Log(1, platform::ToUtf8(info.m_Name) + line);
     if (!unprovable.empty())
-        Log(1, info.m_Name + ": " + unprovable + "\n");
+        Log(1, platform::ToUtf8(info.m_Name) + ": " + unprovable + "\n");
 }
 
 uint32_t CTvCom::OnEntry(CVNETMSG& msg, uint32_t)
@@ -956,6 +1020,7 @@ void CTvCom::DropPendingEntriesOf(const std::string& name)
 uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
 {
     m_RequestPending = 0;
+    BeginSetupWait(kWaitNone);
     using cvblock::MasterRes;
     const uint32_t answer = Get(msg, MasterRes::kAnswer);
     const uint32_t count = std::min<uint32_t>(Get(msg, MasterRes::kCount), MasterRes::kPlayers.count);
@@ -977,7 +1042,10 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
             m_LastGroupID = m_CurGroupID = Get(msg, MasterRes::kGroup);
             m_MasterID = Get(msg, MasterRes::kMaster);
             if (ConfirmMaster(msg, cvblock::kMasterChosen))
+            {
+                BeginSetupWait(kWaitMasterAns);
                 return CVCMD_MASTER_RES;
+            }
         }
         else
         {
@@ -1181,6 +1249,8 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
     using cvblock::UserDataRes;
     if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
+        if (m_SetupWait == kWaitExchange)
+            BeginSetupWait(kWaitNone);
         ShowExchangeError(Get(msg, UserDataRes::kResult));
         return CVCMD_RECVUD_RES;
     }
@@ -1193,7 +1263,9 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
     case kExMasterRecv:
         if (CountOtherHumans() == 0 || m_fNoCharInfo)
         {
-            if (!SendGameStart())
+            if (SendGameStart())
+                AwaitStartAnswers();
+            else
                 ReturnToLobby();
             m_ExchangePhase = kExNone;
         }
@@ -1206,6 +1278,8 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
                 ReturnToLobby();
                 m_ExchangePhase = kExNone;
             }
+            else
+                BeginSetupWait(kWaitExchange);
         }
         return 0;
     case kExMasterSend:
@@ -1316,13 +1390,17 @@ uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg, uint32_t)
     using cvblock::UserDataRes;
     if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
+        if (m_SetupWait == kWaitExchange)
+            BeginSetupWait(kWaitNone);
         ShowExchangeError(Get(msg, UserDataRes::kResult));
         return CVCMD_SENDUD_RES;
     }
     switch (m_ExchangePhase)
     {
     case kExMasterSend:
-        if (!SendGameStart())
+        if (SendGameStart())
+            AwaitStartAnswers();
+        else
             ReturnToLobby();
         m_ExchangePhase = kExNone;
         return 0;
@@ -1449,6 +1527,7 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
 {
     if (GetOwnId() == 0)
         return ch;
+    BeginSetupWait(kWaitNone);
     if (cvblock::IsTimeoutIn(cvblock::kTimeoutGameWaits, msg.phase))
     {
         if (msg.from != 0)
@@ -1482,6 +1561,7 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         Log(1, "TvCom::CVPH_ENTRY_WAITでCVCMD_TIMEOUT受付\n");
         return ch;
     case cvblock::kTimeoutMasterRequest:
+        m_RequestPending = 0;
         Box("マスター要求に対して応答がありません。\nもう一度マスター要求を選択するか、いったん接続を解除して"
             "ください。");
         return 0;

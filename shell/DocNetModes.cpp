@@ -306,8 +306,12 @@ int CDocNetModes::Step()
 void CDocNetModes::KeepGamePacket(uint32_t code)
 {
     // The first packets of a game can come before this side's game runs:
-    // they wait in the library, and the role reads them once it does.
-    if (code == CVCMD_GAMEPACKET && m_pRole)
+    // they wait in the library, and the role reads them once it does. On a
+    // guest the lobby host's packets (the rule and yaku it serves the group)
+    // wait the same way: the role reads packets by count, and one not
+    // counted would leave the last of them unread.
+    const bool hostData = code == CVCMD_HOSTPACKET && m_pCom && m_pCom->GetSessionKind() == CTvCom::kClient;
+    if ((code == CVCMD_GAMEPACKET || hostData) && m_pRole)
         m_pRole->OnSessionEvent(code, m_Msg.from, {});
 }
 
@@ -838,6 +842,13 @@ void CDocNetModes::StepGame(uint32_t code)
             return;
         if (RunEngineFrame())
             m_Core.phase = CNetDocCore::kNetGameEnded;
+        else if (m_pRole && m_pRole->IsAborted())
+        {
+            // The lobby host's rule and yaku did not come: the game ends
+            // and the group goes back to the lobby.
+            ShowThroughSession("クライアントからの応答がありません。半荘を中止します。", true);
+            m_Core.LeaveNetGame(CNetDocCore::kLeaveToLobby, CNetDocCore::kNetGameEnd);
+        }
         break;
     case CNetDocCore::kNetGameEnded:
     {

@@ -373,6 +373,8 @@ struct UserDataRes
     static constexpr Word kFlag{40};
     static constexpr std::size_t kSize = 44;
     static constexpr uint32_t kUserDataDone = 1;
+    // A person whose record was asked for did not send it in time.
+    static constexpr uint32_t kUserDataNoAnswer = 6;
     static constexpr uint32_t kUserDataFailed = 7;
 };
 } // namespace cvblock

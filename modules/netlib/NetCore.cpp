@@ -536,6 +536,10 @@ uint32_t CNetCore::Open(CVNETMSG* msg)
     m_loopbackOnly = block->loopbackOnly != 0 || (env && std::strcmp(env, "1") == 0);
     m_keyFolder = Text(block->keyFolder, 4096);
     m_lastHostKey = CLastHostKey();
+    // The transports this library offers, listed from the first start so
+    // that the connect and host dialogs can choose one before any session.
+    WriteSetting("CvNet", "SPNum", "1");
+    WriteSetting("CvNet", "SP1", "TCP/IP");
     m_open = true;
     m_role = Role::None;
     return 1;
@@ -1034,6 +1038,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                 HostDeliverTo(t, from, to, block, phase);
             }
             delivered = true;
+            if (code == CVCMD_GAMESTART && from == g->master)
+                HostAnswerStartForComputers(*g);
         }
     }
     else if (m_players.count(to))
@@ -1063,6 +1069,20 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             SendWireTo(from, msg);
         }
     }
+}
+
+// The computer players of a group have no session of their own to answer
+// the master's start of the game: the library answers for them, so that a
+// master whose opponents are all computers starts as one with people does.
+void CNetCore::HostAnswerStartForComputers(const CGroup& g)
+{
+    const uint32_t master = g.master;
+    const std::vector<uint32_t> members = g.members;
+    std::vector<uint8_t> res = Block(CVCMD_GAMESTART_RES, cvblock::GameStartRes::kSize);
+    Put32(res, cvblock::GameStartRes::kAnswer, cvblock::kStartReady);
+    for (uint32_t m : members)
+        if (const CPlayer* p = FindPlayer(m); p && (p->data[1] == kTypeComputer || p->data[1] == kTypeProxy))
+            HostDeliverTo(master, m, master, res, 0);
 }
 
 void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
@@ -1320,14 +1340,19 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
     else
         wanted.push_back(id);
     bool all = true;
+    bool personSilent = false;
     for (uint32_t w : wanted)
     {
         if (m_userData.count(w))
             continue;
         all = false;
         const CPlayer* p = FindPlayer(w);
-        if (!final && p && !p->local && p->data[1] == kTypeHuman)
-            return false;
+        if (p && !p->local && p->data[1] == kTypeHuman)
+        {
+            if (!final)
+                return false;
+            personSilent = true;
+        }
     }
     for (uint32_t w : wanted)
     {
@@ -1342,7 +1367,10 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
     }
     std::vector<uint8_t> res = Block(CVCMD_RECVUD_RES, UserDataRes::kSize);
     Put32(res, UserDataRes::kId, id);
-    Put32(res, UserDataRes::kResult, all ? UserDataRes::kUserDataDone : UserDataRes::kUserDataFailed);
+    Put32(res, UserDataRes::kResult,
+          all            ? UserDataRes::kUserDataDone
+          : personSilent ? UserDataRes::kUserDataNoAnswer
+                         : UserDataRes::kUserDataFailed);
     Put32(res, UserDataRes::kFlag, Get32(block, cvblock::UserData::kFlag));
     HostDeliverTo(from, m_hostId, from, res, 0);
     return true;

@@ -184,6 +184,7 @@ private:
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
     void HostMasterAck(uint32_t from);
+    void HostAnswerStartForComputers(const CGroup& g);
     void HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block);
     bool HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>& block, bool final);
     void HostServePendingRecv(Clock::time_point now);

@@ -99,9 +99,9 @@ CNetLoginDlg::CNetLoginDlg(unsigned templateId, bool host, const CNetLoginEnv& e
     net->addWidget(m_pHostName, row++, 1);
     net->setColumnStretch(1, 1);
 
-    QHBoxLayout* buttons =
-        ButtonRow({AddButton(IDOK, host ? QStringLiteral("ﾎｽﾄに設定") : QStringLiteral("接続")),
-                   AddButton(IDCANCEL, QStringLiteral("ｷｬﾝｾﾙ"))});
+    QHBoxLayout* buttons = ButtonRow(
+        {AddButton(IDOK, host ? QStringLiteral("ﾎｽﾄに設定") : QStringLiteral("接続")),
+         AddButton(IDCANCEL, QStringLiteral("ｷｬﾝｾﾙ")), AddButton(ID_HELP, QStringLiteral("ヘルプ(&H)"))});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);

@@ -10,6 +10,7 @@
 #include "net/GamePayloads.h"
 #include "net/NetEngineRole.h"
 #include "picture/FacePack.h"
+#include "platform/Clock.h"
 #include "records/AppSettings.h"
 
 #include <cctype>
@@ -747,3 +748,49 @@ TEST_F(NetEngineMatch, AnAssistantChosenOverTheNetworkAdvisesItsPlayer)
               machines[0]->m_pEngine->View().GetMatchResult());
 }
 } // namespace
+
+namespace
+{
+// A master's session whose lobby host serves the rule and yaku but never
+// sends their end.
+class CSilentHostSession : public INetRoleSession
+{
+public:
+    uint32_t GetOwnId() override { return kMaster; }
+    uint32_t GetMasterId() override { return kMaster; }
+    uint32_t GetGroupId() override { return kGroup; }
+    uint32_t GetHostId() override { return kLobbyHost; }
+    bool IsHostSession() override { return false; }
+    bool HostRuleUse() override { return true; }
+    bool GetSeat(int, uint32_t&, bool&) override { return false; }
+    bool GetPlayerChara(uint32_t, CPdatDoc&) override { return false; }
+    uint32_t GetNoCommunicationMs() override { return 5000; }
+    bool SendPacket(uint32_t to, std::span<const uint8_t>) override
+    {
+        sentTo.push_back(to);
+        return true;
+    }
+    bool ReceivePacket(std::vector<uint8_t>&, uint32_t&) override { return false; }
+    bool AddVsHumanRecord(const NetPersonalResult&) override { return false; }
+    void Log(int, const std::string&) override {}
+
+    std::vector<uint32_t> sentTo;
+};
+} // namespace
+
+TEST(NetEngineRole, AMasterWaitsForTheLobbyHostsDataNoLongerThanTheNoCommunicationTime)
+{
+    platform::CManualClock clock(1000);
+    CSilentHostSession session;
+    CGameEngine* engine = nullptr;
+    CNetEngineRole role(session, engine);
+    ASSERT_TRUE(role.NetIsSetupByHost());
+    role.NetSendHostStartRequest();
+    EXPECT_EQ(session.sentTo, std::vector<uint32_t>{kLobbyHost});
+    clock.Advance(4999);
+    EXPECT_FALSE(role.NetCheckHostDataEnd());
+    EXPECT_FALSE(role.IsAborted());
+    clock.Advance(1);
+    EXPECT_FALSE(role.NetCheckHostDataEnd());
+    EXPECT_TRUE(role.IsAborted()) << "the game ends as on the host's own time-out notice";
+}

@@ -152,6 +152,12 @@ TEST_F(HostFiles, TheRaisedPlayerMaximumStopsAt65535)
 TEST_F(HostFiles, TheLibraryWritesItsProviderAndTheHostFileStaysEmptyUntilThen)
 {
     std::ofstream(host->folder / "T6Host.paf") << "old contents";
+    // The transport is listed as soon as the library opens: the connect and
+    // host dialogs of a fresh install offer it before any session ran.
+    host->Open();
+    EXPECT_EQ(host->settings.ReadString(regkey::SectionKey("CvNet"), "SPNum").value_or(""), "1");
+    EXPECT_EQ(host->settings.ReadString(regkey::SectionKey("CvNet"), "SP1").value_or(""), "TCP/IP");
+    host->com.reset();
     ASSERT_TRUE(host->Host());
     EXPECT_EQ(host->settings.ReadString(regkey::SectionKey("CvNet"), "SPNum").value_or(""), "1");
     EXPECT_EQ(host->settings.ReadString(regkey::SectionKey("CvNet"), "SP1").value_or(""), "TCP/IP");

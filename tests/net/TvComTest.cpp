@@ -5,6 +5,7 @@
 #include "net/NetDocCore.h"
 #include "net/NetPlayerInfo.h"
 #include "net/PasswordVerifier.h"
+#include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/HexText.h"
 #include "records/AppSettings.h"
@@ -1107,6 +1108,70 @@ TEST_F(TvComSession, AGroupFormsWithComputersThroughItsPhases)
                   [&] { return alice->com->GetCurrentGroup() == 0 && bob->com->GetCurrentGroup() == 0; }));
 }
 
+TEST_F(TvComSession, AMasterWhoseOpponentsAreComputersHearsThemReady)
+{
+    // The computer players have no session of their own to answer the start
+    // of the game; without an answer the master never started.
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    alice->ui.opponents = {"Comp1", "Comp2", "Comp3"};
+    ASSERT_TRUE(alice->com->RequestMaster());
+    auto answers = [&]
+    {
+        return std::count_if(alice->seen.begin(), alice->seen.end(),
+                             [](const nettest::CNote& n) { return n.code == CVCMD_GAMESTART_RES; });
+    };
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get()}, [&] { return answers() == 3; }));
+    for (const nettest::CNote& n : alice->seen)
+    {
+        if (n.code != CVCMD_GAMESTART_RES)
+            continue;
+        EXPECT_TRUE(alice->com->IsComputerPlayer(n.from)) << n.from;
+        EXPECT_EQ(n.At(24), 0u) << "ready";
+    }
+    EXPECT_EQ(alice->com->GetGamePlayers(), 4);
+    EXPECT_EQ(alice->com->CountOtherHumans(), 0);
+    EXPECT_TRUE(alice->ui.notices.empty());
+}
+
+TEST_F(TvComSession, AMemberThatNeverAnswersTheStartEndsTheMastersWaitWithItsTimeOut)
+{
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    auto bob = Guest("bob");
+    bob->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
+    // From here on the session's waits run on a clock the test moves; Bob's
+    // program stops polling (a modal dialog, say) and never answers.
+    platform::CManualClock clock(1000);
+    alice->ui.opponents = {"Bob"};
+    ASSERT_TRUE(alice->com->RequestMaster());
+    ASSERT_TRUE(
+        PumpUntil({host.get(), alice.get()}, [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
+    PumpUntil(
+        {host.get(), alice.get()}, [] { return false; }, 200);
+    for (const nettest::CNote& n : alice->seen)
+    {
+        if (n.code != CVCMD_GAMESTART_RES)
+            continue;
+        EXPECT_TRUE(alice->com->IsComputerPlayer(n.from)) << "only the computers answered";
+    }
+    EXPECT_TRUE(alice->ui.notices.empty()) << "not before the no-communication time";
+    clock.Advance(5000);
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get()}, [&] { return alice->Seen(CVCMD_TIMEOUT) != nullptr; }));
+    const nettest::CNote& timeout = *alice->Seen(CVCMD_TIMEOUT);
+    EXPECT_EQ(timeout.phase, cvblock::kTimeoutGameWaits[0]);
+    EXPECT_EQ(timeout.from, bob->com->GetOwnId());
+    ASSERT_EQ(alice->ui.notices.size(), 1u);
+    EXPECT_EQ(alice->ui.notices[0], "プレイヤー[Bob]からの応答がありません。\nゲームを中止します。");
+    EXPECT_EQ(alice->com->GetCurrentGroup(), 0u) << "back in the lobby";
+    // The time-out is said once.
+    clock.Advance(10000);
+    PumpUntil(
+        {host.get(), alice.get()}, [] { return false; }, 100);
+    EXPECT_EQ(alice->ui.notices.size(), 1u);
+}
+
 // A group of Alice (master), Bob and two computers, formed and started.
 class TvComGroup : public TvComSession
 {
@@ -1412,3 +1477,21 @@ TEST(TvComVersion, AHostOfAnotherVersionEndsTheEntryWithoutADialog)
     }
 }
 } // namespace
+
+TEST(TvComHostPlayer, TheHostsOwnCharacterWithoutAPasswordChoosesItsFirstOne)
+{
+    // The user's character from the first start has no password: the host
+    // who plays with it chooses one, and is not asked for one it never had.
+    CMachine host("hostplay", nettest::FreePort());
+    host.SaveChara("Kenji", false);
+    host.settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    ASSERT_TRUE(host.Host());
+    host.ui.newPasswords = {"Kenji1"};
+    std::string path;
+    ASSERT_TRUE(host.com->HostPlayer("Kenji", path, "", "Kenji1", "Kenji1"));
+    EXPECT_EQ(host.ui.dialogs, std::vector<std::string>{"262"});
+    EXPECT_NE(host.com->GetOwnId(), 0u);
+    const auto verifier = entryproof::CVerifierStore(host.folder).Find("Kenji");
+    ASSERT_TRUE(verifier);
+    EXPECT_TRUE(verifier->Matches("Kenji1"));
+}

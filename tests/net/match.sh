@@ -9,6 +9,8 @@
 #                           added
 #   match.sh TVNET watch    a fifth joins as a spectator after the first hand
 #                           and ends with the same standings
+#   match.sh TVNET computers a master plays the host's three computer players;
+#                           the host prints the master's Japanese name as it is
 set -u
 tvnet="$1"
 kind="$2"
@@ -29,8 +31,10 @@ fail() {
 for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 30000))
     players=4
+    computers=0
     [ "$kind" = watch ] && players=5
-    "$tvnet" host --folder "$work/host" --port "$port" --computers 0 --players "$players" --time-limit 110 \
+    [ "$kind" = computers ] && players=1 && computers=3
+    "$tvnet" host --folder "$work/host" --port "$port" --computers "$computers" --players "$players" --time-limit 110 \
         >"$work/host.log" 2>&1 &
     host=$!
     for _ in $(seq 100); do
@@ -49,6 +53,17 @@ join() {
     "$tvnet" join --folder "$work/$name" --port "$port" --name "$name" --password "${name}1" --play yes \
         --hands "$hands" --time-limit 100 "$@" >"$work/$name.log" 2>&1 &
 }
+if [ "$kind" = computers ]; then
+    master="花子"
+    join "$master" --choose Comp1,Comp2,Comp3 --save yes
+    wait $! || fail "the master failed"
+    grep -q "playing as master" "$work/$master.log" || fail "the master did not play"
+    grep -q "final: $master=" "$work/$master.log" || fail "the match did not end"
+    wait "$host" || fail "the host failed"
+    grep -q "entered: $master\$" "$work/host.log" || fail "the host did not print the name readably"
+    cat "$work"/*.log
+    exit 0
+fi
 join Bob --save yes
 bob=$!
 join Carol --save yes

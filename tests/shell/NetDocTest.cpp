@@ -4,6 +4,7 @@
 // after it the group goes on to a second game or breaks up to the lobby.
 
 #include "engine/GameEngine.h"
+#include "engine/GameSequence.h"
 #include "game/TakuGame.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
@@ -317,6 +318,44 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
     ASSERT_TRUE(Run(
         [&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetCurrentGroup() == 0u; }));
     EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
+}
+
+// The guest's player forms a group with the lobby host's three computer
+// players alone: nobody but the library answers the start of the game for
+// them, and the master plays.
+TEST_F(NetDoc, AMasterPlaysTheHostsComputerPlayers)
+{
+    m_guest.doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                   m_guest.Session()->GetOwnId() != 0 && m_guest.Enabled(cmdid::kMaster);
+        }));
+    m_guest.ui.opponents = {"Comp1", "Comp2", "Comp3"};
+    m_guest.doc->FrameClient().OnCommand(cmdid::kMaster);
+    ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+    EXPECT_EQ(m_guest.doc->GetEngine().GetGameType(), kGameNetHost);
+    EXPECT_TRUE(InLobby(m_host)) << "the host's own player sits at no table";
+    m_guest.doc->FrameClient().OnCommand(cmdid::kProxy);
+    // The lobby host's rule and yaku reach the master (the host plays
+    // itself, yet sends them as the host), and the hands are played.
+    ASSERT_TRUE(Run([&] { return m_guest.doc->GetEngine().GetTable()->GetHandsPlayed() >= 1; }, 40000))
+        << "phase " << m_guest.doc->GetEngine().GetSeqPhase();
+    EXPECT_TRUE(Playing(m_guest));
+    // The group goes on: each next game asks the lobby host again and
+    // starts as the first did.
+    for (int game = 2; game <= 3; ++game)
+    {
+        SCOPED_TRACE(game);
+        m_guest.doc->GetEngine().EndGame();
+        ASSERT_TRUE(Run([&] { return !Playing(m_guest); }));
+        ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+        ASSERT_TRUE(Run([&] { return m_guest.doc->GetEngine().GetSeqPhase() > kPhaseSendYaku; }, 4000))
+            << "phase " << m_guest.doc->GetEngine().GetSeqPhase();
+    }
+    EXPECT_TRUE(m_guest.ui.notices.empty());
+    EXPECT_TRUE(m_guest.ui.boxes.empty());
 }
 
 // "アシスタント" in a network game: the library opens the choice, the

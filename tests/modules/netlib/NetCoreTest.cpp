@@ -525,6 +525,21 @@ TEST_F(NetCoreTimeout, ASilentPeerIsDroppedAfterTheNoCommunicationTime)
     EXPECT_EQ(msg.size, 3u);
 }
 
+// A chosen person whose record never comes: the master hears after the
+// no-communication time that nobody answered, not that a record failed.
+TEST_F(NetCoreTimeout, AGroupRecordRequestForARecordThatNeverComesSaysNobodyAnswered)
+{
+    Enter(*a, idA, 0x22);
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    std::vector<uint8_t> recv = Command(CVCMD_RECVUD, CVNET_USER_DATA_BLOCK_SIZE);
+    std::memcpy(recv.data() + 24, &group, 4);
+    ASSERT_TRUE(a->Send(idA, 0, recv));
+    auto res = a->WaitFor(CVCMD_RECVUD_RES);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->At(36), 6u);
+}
+
 TEST(NetCoreFrames, BadFramesCloseTheConnection)
 {
     struct Case
