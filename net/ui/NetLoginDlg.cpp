@@ -340,10 +340,22 @@ bool CNetHostDlg::ReadRegistered()
         NetBox(this, QStringLiteral("ﾌｧｲﾙの読み込みに失敗しました。"));
         return true;
     }
-    // A password kept as a verifier cannot be compared here (the file's own
-    // field then holds nothing anyone knows): the session checks what is typed.
-    if (!entryproof::CVerifierStore(std::filesystem::path(path).parent_path())
-             .Find(m_strUserName.toStdString()))
+    // The file's own field holds a password only when an older version kept
+    // it there; beside a kept verifier, or where the verifier's file is
+    // missing or cannot be read, it holds nothing anyone knows. A password
+    // that cannot be checked is told with its cause, as hosting tells it.
+    const std::string name = m_strUserName.toStdString();
+    const entryproof::CVerifierStore store(std::filesystem::path(path).parent_path());
+    const entryproof::CKeptVerifier kept = store.Lookup(name);
+    if (const std::string why = entryproof::UnprovableReason(store, name, kept, chara.GetPassword());
+        !why.empty())
+    {
+        NetBox(this, QStringLiteral("ﾌｧｲﾙの読み込みに失敗しました。\n") + QString::fromStdString(why));
+        return false;
+    }
+    // A password kept as a verifier cannot be compared here: the session
+    // checks what is typed.
+    if (kept.state == entryproof::CKeptVerifier::State::None)
         m_strRegistered = QString::fromStdString(chara.GetPassword());
     return true;
 }

@@ -1,5 +1,8 @@
 #include "chareditor/ModalWatch.h"
+#include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
 #include "net/NetWatchList.h"
+#include "net/PasswordVerifier.h"
 #include "net/TvCom.h"
 #include "net/ui/ChangePasswordDlg.h"
 #include "net/ui/HostSettingDlg.h"
@@ -30,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -292,6 +297,91 @@ TEST(NetHostDlg, AskForAHostNameAndGreyThePlayerWhenNotPlaying)
     EXPECT_EQ(GetProfileString(user.store, "Net", "HostName", ""), "parlour");
     // The password is kept only when asked to.
     EXPECT_EQ(CTvCom::LoadLastPassword(user.store, user.protector), "");
+}
+
+// A change of password checks the old one against the character's. Where the
+// character's password file is missing or cannot be read there is nothing to
+// check it against (the file's own field holds no password): the dialog says
+// why, as hosting does, and asks for no old password.
+TEST(NetHostDlg, AChangeOfPasswordSaysWhyTheOldOneCannotBeChecked)
+{
+    struct Case
+    {
+        const char* why;
+        std::function<void(const std::filesystem::path&)> damage;
+        const char* cause; // nullptr: nothing to say, the change is asked for
+    };
+    const std::vector<Case> cases = {
+        {"kept", [](const std::filesystem::path&) {}, nullptr},
+        {"missing", [](const std::filesystem::path& kept) { std::filesystem::remove(kept); },
+         " is missing: the character file holds no password"},
+        {"a folder",
+         [](const std::filesystem::path& kept)
+         {
+             std::filesystem::remove(kept);
+             std::filesystem::create_directories(kept / "inside");
+         },
+         " cannot be read: it is a folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CBoxes boxes;
+        CUserSettings user;
+        user.Providers({"TCP/IP"});
+        const std::filesystem::path folder = user.dir.Path() / "chars";
+        std::filesystem::create_directories(folder);
+        CPdatDoc carol;
+        carol.SetCharaName("Carol");
+        carol.SetUserChara(1);
+        carol.SetRemote(1);
+        std::string why;
+        ASSERT_TRUE(entryproof::KeepPassword(carol, folder, "Carol", "carol1", &why)) << why;
+        ASSERT_TRUE(carol.SaveAs((folder / "CAROL000.KUC").string()));
+        const std::filesystem::path kept = entryproof::CVerifierStore(folder).FileOf("Carol");
+        c.damage(kept);
+        CCharCatalog catalog;
+        ASSERT_TRUE(catalog.LoadFolder(folder.string() + "/", 0, 0, -1));
+        CNetLoginEnv env = user.Env();
+        env.catalog = &catalog;
+        CNetHostDlg dlg(env);
+        dlg.show();
+        Type(&dlg, CNetLoginDlg::kUserId, QStringLiteral("Carol"));
+        Type(&dlg, CNetLoginDlg::kPasswordId, QStringLiteral("carol1"));
+        bool asked = false;
+        WhenModal(
+            [&asked](QWidget* modal)
+            {
+                asked = true;
+                if (auto* change = qobject_cast<CPalDialog*>(modal))
+                    change->OnCancel();
+            });
+        dlg.OnChangePassword();
+        const bool changeAsked = asked;
+        if (!changeAsked)
+        {
+            // The watch waits still: a dialog of its own ends it.
+            CChangePasswordDlg drain;
+            drain.Run({});
+        }
+        EXPECT_NE(dlg.m_strRegistered.toStdString(), carol.GetPassword())
+            << "the file's field is no password";
+        EXPECT_EQ(changeAsked, c.cause == nullptr);
+        if (!c.cause)
+        {
+            EXPECT_TRUE(boxes.texts.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("ﾌｧｲﾙの読み込みに失敗しました。\n")))
+            << boxes.texts[0].toStdString();
+        EXPECT_TRUE(boxes.texts[0].contains(QString::fromStdString(kept.string() + c.cause)))
+            << boxes.texts[0].toStdString();
+        if (std::string(c.why) == "a folder")
+        {
+            EXPECT_TRUE(std::filesystem::is_directory(kept / "inside")) << "nothing kept is touched";
+        }
+    }
 }
 
 // Dialog 249 whose host settings are answered by a function.
