@@ -335,8 +335,30 @@ bool CCharCatalog::Update(const CPdatDoc& doc)
     CCharCatalogEntry entry;
     if (entry.SetFromDoc(doc) != 0)
         return false;
-    m_entries[static_cast<std::size_t>(index)] = std::move(entry);
+    // A record saved under another kind moves between the counts.
+    CCharCatalogEntry& listed = m_entries[static_cast<std::size_t>(index)];
+    if (listed.Kind != entry.Kind)
+    {
+        --*CountOf(listed.Kind);
+        ++*CountOf(entry.Kind);
+    }
+    listed = std::move(entry);
     return true;
+}
+
+bool CCharCatalog::ReclaimUserChara(const std::string& name)
+{
+    const int index = Find(name);
+    std::string path;
+    if (index < 0 || GetKind(index) != CCharCatalogEntry::kRemote || !GetFileName(path, index))
+        return false;
+    CPdatDoc doc;
+    if (!doc.OpenChara(path, 1, 0) || !doc.IsUserChara() || !doc.IsRemote())
+        return false;
+    // Only the kind changes: the file keeps its statistics, its record and
+    // its network password.
+    doc.SetRemote(0);
+    return doc.SaveAs(path) && Update(doc);
 }
 
 int CCharCatalog::Insert(const CPdatDoc& doc, int typeMask)

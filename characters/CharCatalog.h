@@ -115,6 +115,12 @@ public:
     // The display name of the n-th user character in list order.
     bool GetUserName(std::string& out, int n) const;
     bool IsUserName(const std::string& name) const;
+    // Makes the network player's character of that name a user character
+    // again, in its file and here. An earlier version marked the person's own
+    // character as a network player's when they hosted with it; the settings
+    // still name it as the user's. false when there is no such character or
+    // its file could not be rewritten (it then stays as it was).
+    bool ReclaimUserChara(const std::string& name);
     // From position on, the first computer character; position is set to it.
     bool FindNextComputer(int& position) const;
     // folder + title + ".KUC" (user and remote) or ".KCC" (computer).

@@ -469,6 +469,11 @@ bool CTvCom::SaveCharacter(CPdatDoc& chara, std::string& path)
     return true;
 }
 
+bool CTvCom::IsOwnUserCharacter(const std::string& name) const
+{
+    return !m_bLobby && m_env.catalog && m_env.catalog->IsUserName(name);
+}
+
 bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, const std::string& provider,
                         const std::string& password, const std::string& newPassword)
 {
@@ -612,7 +617,11 @@ bool CTvCom::HostPlayer(const std::string& userName, std::string& charaPath, con
     if (!CreateOwnPlayer(msg, block))
         return false;
     m_OwnPInfo.m_PID = msg.from;
-    chara.SetRemote(1);
+    // The person's own character stays theirs: it plays on the network as it
+    // is and is still the user character of the next start. Only a character
+    // kept for network play alone is marked as one.
+    if (!IsOwnUserCharacter(userName))
+        chara.SetRemote(1);
     chara.SetUserChara(1);
     if (SaveCharacter(chara, path))
         m_OwnPInfo.m_Path = path;

@@ -325,6 +325,9 @@ private:
     void AdvancePause();
     bool CreateCompPlayer(const std::string& path, const std::string& name);
     bool SaveCharacter(CPdatDoc& chara, std::string& path);
+    // A user character of this machine's person (not one kept for a network
+    // player): it keeps its kind when it plays or is stored on the network.
+    bool IsOwnUserCharacter(const std::string& name) const;
     bool OpenCharacterByName(const std::string& name, CPdatDoc& chara, std::string& path, int& kind);
     std::vector<uint8_t> PackCharacter(uint32_t id, const CPdatDoc& chara);
     uint32_t SendBlock(uint32_t to, std::vector<uint8_t>& block, uint32_t from = 0);

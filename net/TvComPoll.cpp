@@ -954,7 +954,8 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         }
         else
         {
-            chara.SetRemote(1);
+            if (!IsOwnUserCharacter(platform::ToUtf8(entry.info.m_Name)))
+                chara.SetRemote(1);
             path = entry.path;
             if (!SaveCharacter(chara, path) || !SetUserData(msg.from, chara))
                 status = kVerdictHostFailure;
@@ -1332,7 +1333,7 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
                 if (human)
                 {
                     chara.SetUserChara(1);
-                    chara.SetRemote(1);
+                    chara.SetRemote(IsOwnUserCharacter(platform::ToUtf8(member.m_Name)) ? 0 : 1);
                     // The member holds the verifier its entry proved or
                     // brought; KeepVerifier puts a random text in the
                     // character's password field (the host's own player holds

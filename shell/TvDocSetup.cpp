@@ -31,6 +31,16 @@ CTvDoc::NewProfileEditor& ProfileEditor()
     return editor;
 }
 
+// The character the settings name as the user's is the person's own: an
+// earlier version marked it as a network player's when they hosted a lobby
+// with it, and the program then asked for a new user character under a name
+// that was taken. It is made the user's again, with all it holds.
+void ReclaimCurrentUser(CCharCatalog& catalog, const std::string& user)
+{
+    if (!user.empty() && !catalog.IsUserName(user))
+        catalog.ReclaimUserChara(user);
+}
+
 // Whether the selection fills the table: three names beside the user, or
 // four when nobody plays for the user.
 bool FillsTable(const MemberSelection& members)
@@ -181,6 +191,7 @@ bool CTvDoc::CheckUserCharacter()
 {
     CCharCatalog& catalog = GetCharCatalog();
     catalog.Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+    ReclaimCurrentUser(catalog, m_App.GetSettings().GetCurrentUser());
     if (catalog.GetUserCount() == 0)
     {
         m_App.MessageBox(kStrNoUser, tvres::LoadString(kStrNoUser), DocBox::Ok);
@@ -210,6 +221,7 @@ bool CTvDoc::CheckUserCharacter()
 void CTvDoc::EnsureUserCharacter()
 {
     CCharCatalog& catalog = GetCharCatalog();
+    ReclaimCurrentUser(catalog, m_App.GetSettings().GetCurrentUser());
     if (catalog.GetUserCount() > 0)
     {
         const std::string user = m_App.GetSettings().GetCurrentUser();

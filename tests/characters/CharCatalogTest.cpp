@@ -312,6 +312,8 @@ TEST_F(CharCatalogTest, AddRefusesDuplicatesAndEntriesThatDoNotFit)
     EXPECT_TRUE(catalog.Update(doc));
     EXPECT_EQ(catalog.GetEntry(0)->Rating, 1500);
     EXPECT_EQ(catalog.GetKind(0), CCharCatalogEntry::kRemote);
+    EXPECT_EQ(catalog.GetRemoteCount(), 1) << "a record saved under another kind is counted as it";
+    EXPECT_EQ(catalog.GetComputerCount(), 0);
     EXPECT_EQ(catalog.GetEntry(0)->CallLevel, 100) << "no thinking shown for non-computer characters";
     std::string path;
     EXPECT_TRUE(catalog.GetFileName(path, 0));
@@ -323,6 +325,58 @@ TEST_F(CharCatalogTest, AddRefusesDuplicatesAndEntriesThatDoNotFit)
     EXPECT_FALSE(catalog.ClearRecord(1));
     EXPECT_EQ(catalog.GetKind(5), -1);
     EXPECT_EQ(catalog.HasOwnFace(5), 1);
+}
+
+// The person's own character that an earlier version marked as a network
+// player's when they hosted with it becomes theirs again, whole; nothing else
+// changes kind.
+TEST_F(CharCatalogTest, AUserCharacterMarkedAsANetworkPlayersIsReclaimedWhole)
+{
+    struct Case
+    {
+        const char* why;
+        std::string file;
+        int remote;
+        bool reclaimed;
+        int kindAfter;
+    };
+    const std::vector<Case> cases = {
+        {"hosted with by an earlier version", "HANA0001.KUC", 1, true, CCharCatalogEntry::kUser},
+        {"already the user's", "HANA0001.KUC", 0, false, CCharCatalogEntry::kUser},
+        {"a computer character", "HANA0001.KCC", 0, false, CCharCatalogEntry::kComputer},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(UserData());
+        fs::create_directories(UserData());
+        CPdatDoc doc;
+        doc.SetCharaName("Hana");
+        doc.SetUserChara(UpperExtensionOf(c.file) == "KUC");
+        doc.SetRemote(c.remote);
+        doc.SetRating(1234);
+        doc.m_Counters[counter::kGames] = 17;
+        doc.m_Stats[3].m_wWins = 5;
+        doc.SetPassword("Kx7Qp2Lm9Rt4Vw8Ys");
+        ASSERT_TRUE(doc.SaveAs(UserData() + c.file));
+        CCharCatalog catalog;
+        ASSERT_TRUE(catalog.LoadFolder(UserData(), 0, 0, -1));
+        EXPECT_EQ(catalog.ReclaimUserChara("Hana"), c.reclaimed);
+        EXPECT_FALSE(catalog.ReclaimUserChara("Nobody"));
+        EXPECT_EQ(catalog.GetKind(0), c.kindAfter);
+        EXPECT_EQ(catalog.GetUserCount(), c.kindAfter == CCharCatalogEntry::kUser ? 1 : 0);
+        EXPECT_EQ(catalog.GetRemoteCount(), 0);
+        CPdatDoc after;
+        ASSERT_TRUE(after.OpenChara(UserData() + c.file, 0, 0));
+        EXPECT_EQ(after.IsRemote(), 0);
+        EXPECT_EQ(after.GetRating(), 1234);
+        EXPECT_EQ(after.m_Counters[counter::kGames], 17);
+        EXPECT_EQ(after.GetStatRecord(3)->m_wWins, 5);
+        EXPECT_EQ(after.GetPassword(), "Kx7Qp2Lm9Rt4Vw8Ys") << "its network password stays";
+        CCharCatalog again;
+        ASSERT_TRUE(again.LoadFolder(UserData(), 0, 0, -1));
+        EXPECT_EQ(again.IsUserName("Hana"), c.kindAfter == CCharCatalogEntry::kUser);
+    }
 }
 
 TEST_F(CharCatalogTest, RanksShareEqualRatingsAndSkipCharactersWithoutGames)

@@ -211,6 +211,32 @@ TEST_F(TvComSession, AChangedPasswordReplacesTheStoredOne)
     EXPECT_FALSE(HostVerifierMatches("Alice", "abc123"));
 }
 
+// The host's person plays on the network with their own character from
+// another machine: proven and stored, it stays their user character here.
+TEST_F(TvComSession, APlayerProvingTheHostPersonsOwnCharacterLeavesItTheirs)
+{
+    CPdatDoc own;
+    own.LoadDefaultChara();
+    own.SetCharaName("Kenji");
+    own.SetUserChara(1);
+    own.SetRating(1234);
+    std::string why;
+    ASSERT_TRUE(entryproof::KeepPassword(own, host->folder, "Kenji", "Kenji1", &why)) << why;
+    std::string file;
+    ASSERT_TRUE(CPdatDoc::MakeFileName(file, 1, "Kenji", host->folder.string() + "/"));
+    ASSERT_TRUE(own.SaveAs(file));
+    host->LoadCatalog();
+    auto guest = Guest("kenji");
+    ASSERT_EQ(Enter(*guest, "Kenji", "Kenji1"), CVCMD_RECVUD_RES);
+    EXPECT_GE(host->com->FindMember(guest->com->GetOwnId()), 0);
+    CPdatDoc after;
+    ASSERT_TRUE(after.OpenChara(file, 0, 0));
+    EXPECT_EQ(after.IsUserChara(), 1);
+    EXPECT_EQ(after.IsRemote(), 0);
+    EXPECT_EQ(after.GetRating(), 1234);
+    EXPECT_TRUE(host->catalog.IsUserName("Kenji"));
+}
+
 TEST_F(TvComSession, AWrongPasswordIsAskedTwiceMoreThenRefused)
 {
     auto guest = Guest("alice");
@@ -1494,4 +1520,45 @@ TEST(TvComHostPlayer, TheHostsOwnCharacterWithoutAPasswordChoosesItsFirstOne)
     const auto verifier = entryproof::CVerifierStore(host.folder).Find("Kenji");
     ASSERT_TRUE(verifier);
     EXPECT_TRUE(verifier->Matches("Kenji1"));
+}
+
+TEST(TvComHostPlayer, HostingWithThePersonsOwnCharacterKeepsItTheirs)
+{
+    // The person's own character as this machine keeps it, with its record.
+    CMachine host("hostown", nettest::FreePort());
+    CPdatDoc own;
+    own.LoadDefaultChara();
+    own.SetCharaName("Kenji");
+    own.SetUserChara(1);
+    own.SetRating(1234);
+    own.m_Counters[counter::kGames] = 17;
+    std::string file;
+    ASSERT_TRUE(CPdatDoc::MakeFileName(file, 1, "Kenji", host.folder.string() + "/"));
+    ASSERT_TRUE(own.SaveAs(file));
+    host.settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    ASSERT_TRUE(host.Host());
+    host.ui.newPasswords = {"Kenji1"};
+    std::string path;
+    ASSERT_TRUE(host.com->HostPlayer("Kenji", path, "", "Kenji1", "Kenji1"));
+    EXPECT_EQ(path, file);
+    CPdatDoc after;
+    ASSERT_TRUE(after.OpenChara(file, 0, 0));
+    EXPECT_EQ(after.IsUserChara(), 1);
+    EXPECT_EQ(after.IsRemote(), 0) << "still the person's own character";
+    EXPECT_EQ(after.GetRating(), 1234);
+    EXPECT_EQ(after.m_Counters[counter::kGames], 17);
+    EXPECT_TRUE(host.catalog.IsUserName("Kenji"));
+
+    // A name this machine has no character of is a network player's
+    // character of its own; the person's own stays theirs.
+    host.com.reset();
+    ASSERT_TRUE(host.Host());
+    host.ui.newPasswords = {"Hiro12"};
+    ASSERT_TRUE(host.com->HostPlayer("Hiro", path, "", "Hiro12", "Hiro12"));
+    host.com.reset();
+    host.LoadCatalog();
+    EXPECT_TRUE(host.catalog.IsUserName("Kenji"));
+    EXPECT_EQ(host.catalog.GetUserCount(), 1);
+    ASSERT_GE(host.catalog.Find("Hiro"), 0);
+    EXPECT_EQ(host.catalog.GetKind(host.catalog.Find("Hiro")), CCharCatalogEntry::kRemote);
 }

@@ -727,6 +727,43 @@ TEST_F(GameFiles, TheFirstUserCharacterIsMadeOnTheMainMenu)
     EXPECT_EQ(Doc().userCalls, 1);
 }
 
+// An earlier version marked the person's own character as a network
+// player's when they hosted a lobby with it: the next start asked for a new
+// user character and refused its name. The character the settings name is
+// the user's again, whole; another network player's character is not.
+TEST_F(GameFiles, TheUsersCharacterThatHostingMarkedAsANetworkPlayersIsTheirsAgain)
+{
+    AddComputers(3);
+    const auto save = [](const std::string& name, const std::string& title)
+    {
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName(name);
+        doc.SetUserChara(1);
+        doc.SetRemote(1);
+        doc.SetRating(1234);
+        ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + title + "." + CPdatDoc::kUserExt));
+    };
+    save("Hana", "HANA0000");
+    save("Guest", "GUEST000");
+    GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+    m_app.settings.SetCurrentUser("Hana");
+    StartOnScreens();
+    Doc().profileAnswer = 1; // a new user character would not be made
+    m_doc->EnsureUserCharacter();
+    EXPECT_EQ(GetCharCatalog().GetUserCount(), 1);
+    EXPECT_TRUE(GetCharCatalog().IsUserName("Hana"));
+    EXPECT_FALSE(GetCharCatalog().IsUserName("Guest"));
+    EXPECT_EQ(Doc().userCalls, 0);
+    EXPECT_TRUE(m_doc->CheckUserCharacter());
+    EXPECT_EQ(m_app.settings.GetCurrentUser(), "Hana");
+    EXPECT_EQ(Boxes(4704) + Boxes(4705), 0);
+    CPdatDoc hana;
+    ASSERT_TRUE(hana.OpenByName("Hana", 0));
+    EXPECT_EQ(hana.IsRemote(), 0);
+    EXPECT_EQ(hana.GetRating(), 1234);
+}
+
 TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
 {
     struct Case
