@@ -641,6 +641,23 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
                         verdict = kVerdictHostFailure;
                 }
                 entry.registered = entry.verifier.has_value();
+                if (!entry.registered && kind == CCharCatalogEntry::kUser)
+                {
+                    // The host person's own character that never had a
+                    // password is theirs alone: no join takes it, or a
+                    // password for its name, as a new character. A host that
+                    // takes no new characters refuses it as it refuses an
+                    // unknown name.
+                    if (m_fNoNewCC)
+                    {
+                        entry.registered = true;
+                        entry.verifier = EntryVerifier(info.m_Name, std::string());
+                        if (!entry.verifier)
+                            verdict = kVerdictHostFailure;
+                    }
+                    else
+                        verdict = kVerdictNameInUse;
+                }
                 if (!entry.registered)
                     entry.path.clear();
             }

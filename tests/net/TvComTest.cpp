@@ -237,6 +237,52 @@ TEST_F(TvComSession, APlayerProvingTheHostPersonsOwnCharacterLeavesItTheirs)
     EXPECT_TRUE(host->catalog.IsUserName("Kenji"));
 }
 
+// The host person's own character that never had a password is theirs: a
+// stranger joining under its name takes neither it nor its name.
+TEST_F(TvComSession, TheHostPersonsCharacterWithoutAPasswordIsNoNewcomers)
+{
+    CPdatDoc own;
+    own.LoadDefaultChara();
+    own.SetCharaName("Kenji");
+    own.SetUserChara(1);
+    own.SetRating(1234);
+    std::string file;
+    ASSERT_TRUE(CPdatDoc::MakeFileName(file, 1, "Kenji", host->folder.string() + "/"));
+    ASSERT_TRUE(own.SaveAs(file));
+    host->LoadCatalog();
+    // Refused as a name in use; by a host that takes no new characters, as
+    // an unknown name is (its password is asked for and never matches).
+    for (const int noNewCharacters : {0, 1})
+    {
+        SCOPED_TRACE(noNewCharacters);
+        host->com.reset();
+        host->settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", noNewCharacters);
+        ASSERT_TRUE(host->Host());
+        auto stranger = Guest("stranger");
+        stranger->ui.newPasswords = {"Evil12"};
+        const uint32_t end = Enter(*stranger, "Kenji", noNewCharacters ? "Evil12" : "");
+        if (noNewCharacters)
+        {
+            EXPECT_EQ(end, CVCMD_ENTRY) << "the stranger gave up after a wrong password";
+            EXPECT_EQ(stranger->ui.dialogs, std::vector<std::string>{"259"});
+        }
+        else
+        {
+            ASSERT_EQ(end, CVCMD_REJECT);
+            EXPECT_EQ(stranger->Seen(CVCMD_REJECT)->At(24), static_cast<uint32_t>(cvblock::kVerdictNameInUse));
+        }
+        EXPECT_LT(host->com->FindMember(stranger->com->GetOwnId()), 0);
+        EXPECT_FALSE(entryproof::CVerifierStore(host->folder).Find("Kenji")) << "no password is kept for it";
+    }
+    host->com.reset();
+    host->LoadCatalog();
+    EXPECT_TRUE(host->catalog.IsUserName("Kenji"));
+    EXPECT_EQ(host->catalog.GetUserCount(), 1) << "no second file of the name";
+    CPdatDoc after;
+    ASSERT_TRUE(after.OpenChara(file, 0, 0));
+    EXPECT_EQ(after.GetRating(), 1234);
+}
+
 TEST_F(TvComSession, AWrongPasswordIsAskedTwiceMoreThenRefused)
 {
     auto guest = Guest("alice");
