@@ -41,7 +41,11 @@ public:
     // The back button: the page before, or the index from a first page.
     void GoBack();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void StayUnblocked();
     void UpdateBack();
 
     Kind m_kind;
