@@ -116,8 +116,21 @@ void CHelpWindow::StayUnblocked()
         return;
     // Without a dialog in front the window stands on its own, as before any
     // dialog asked for it.
-    if (own->transientParent() != modal)
-        own->setTransientParent(modal);
+    if (own->transientParent() == modal)
+        return;
+    own->setTransientParent(modal);
+    // When that dialog closes, the dialog under it (if any) is in front: the
+    // help window follows it once the closed one has left Qt's modal list.
+    disconnect(m_modalClosed);
+    if (modal != nullptr)
+        m_modalClosed = connect(
+            modal, &QWindow::visibleChanged, this,
+            [this](bool visible)
+            {
+                if (!visible)
+                    StayUnblocked();
+            },
+            Qt::QueuedConnection);
 }
 
 void CHelpWindow::GoBack()

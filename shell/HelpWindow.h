@@ -55,4 +55,6 @@ private:
     bool m_bIndexShown = false;
     QString m_folder;
     QString m_shownFile;
+    // Watches the modal dialog the window is kept unblocked beside.
+    QMetaObject::Connection m_modalClosed;
 };

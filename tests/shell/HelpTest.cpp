@@ -398,3 +398,34 @@ TEST_F(Help, AnOpenHelpWindowStaysUsableWhileADialogRunsAndAfterItCloses)
     ClickInWindow(HelpButton(*help, QStringLiteral("閉じる")), QPoint(6, 6));
     EXPECT_TRUE(App().GetHelpWindow() == nullptr || !App().GetHelpWindow()->isVisible());
 }
+
+TEST_F(Help, HelpAskedFromADialogOverADialogStaysUsableWhenTheUpperOneCloses)
+{
+    CLeaveParlourDlg outer;
+    bool active = false, followed = false;
+    WhileModal(outer,
+               [&]
+               {
+                   {
+                       CLeaveParlourDlg inner(&outer);
+                       WhileModal(
+                           inner,
+                           [&] { ClickInWindow(FindControl<QPushButton>(&inner, ID_HELP), QPoint(6, 6)); });
+                   }
+                   QCoreApplication::processEvents();
+                   CHelpWindow* help = App().GetHelpWindow();
+                   ASSERT_NE(help, nullptr);
+                   // The person clicks the help window to bring it to the front.
+                   help->activateWindow();
+                   QCoreApplication::processEvents();
+                   active = QApplication::activeWindow() == help;
+                   ClickInWindow(HelpButton(*help, QStringLiteral("目次")), QPoint(6, 6));
+                   QTextBrowser* browser = help->Browser();
+                   QTextCursor link = browser->document()->find(QStringLiteral("Tool"));
+                   ASSERT_FALSE(link.isNull());
+                   ClickInWindow(browser->viewport(), browser->cursorRect(link).center() - QPoint(4, 0));
+                   followed = browser->source().fileName() == QStringLiteral("300.html");
+               });
+    EXPECT_TRUE(active) << "the dialog left open does not keep the help window from the front";
+    EXPECT_TRUE(followed);
+}
