@@ -296,6 +296,17 @@ QPushButton* HelpButton(const CHelpWindow& help, const QString& text)
     return nullptr;
 }
 
+// Clicks the link of the shown page that reads text; answers whether the
+// browser went to page (a file name).
+bool FollowLink(QTextBrowser& browser, const QString& text, const QString& page)
+{
+    const QTextCursor link = browser.document()->find(text);
+    if (link.isNull())
+        return false;
+    ClickInWindow(browser.viewport(), browser.cursorRect(link).center() - QPoint(4, 0));
+    return browser.source().fileName() == page;
+}
+
 // Runs check inside the dialog's modal loop, then ends the dialog.
 void WhileModal(QDialog& dialog, const std::function<void()>& check)
 {
@@ -349,13 +360,7 @@ TEST_F(Help, HelpAskedFromAModalDialogCanBeReadScrolledFollowedAndClosedWhileThe
                        scrolled = browser->verticalScrollBar()->value() > 0;
 
                        ClickInWindow(HelpButton(*help, QStringLiteral("目次")), QPoint(6, 6));
-                       QTextCursor link = browser->document()->find(QStringLiteral("Main"));
-                       if (!link.isNull())
-                       {
-                           ClickInWindow(browser->viewport(),
-                                         browser->cursorRect(link).center() - QPoint(4, 0));
-                           followed = browser->source().fileName() == QStringLiteral("131172.html");
-                       }
+                       followed = FollowLink(*browser, QStringLiteral("Main"), QStringLiteral("131172.html"));
 
                        ClickInWindow(HelpButton(*help, QStringLiteral("閉じる")), QPoint(6, 6));
                        closed = App().GetHelpWindow() == nullptr || !App().GetHelpWindow()->isVisible();
@@ -378,15 +383,9 @@ TEST_F(Help, AnOpenHelpWindowStaysUsableWhileADialogRunsAndAfterItCloses)
     bool followed = false;
     {
         CLeaveParlourDlg dialog;
-        WhileModal(dialog,
-                   [&]
-                   {
-                       QTextBrowser* browser = help->Browser();
-                       QTextCursor link = browser->document()->find(QStringLiteral("Tool"));
-                       ASSERT_FALSE(link.isNull());
-                       ClickInWindow(browser->viewport(), browser->cursorRect(link).center() - QPoint(4, 0));
-                       followed = browser->source().fileName() == QStringLiteral("300.html");
-                   });
+        WhileModal(
+            dialog, [&]
+            { followed = FollowLink(*help->Browser(), QStringLiteral("Tool"), QStringLiteral("300.html")); });
     }
     EXPECT_TRUE(followed) << "a dialog opened later does not block the help already open";
 
@@ -403,29 +402,25 @@ TEST_F(Help, HelpAskedFromADialogOverADialogStaysUsableWhenTheUpperOneCloses)
 {
     CLeaveParlourDlg outer;
     bool active = false, followed = false;
-    WhileModal(outer,
-               [&]
-               {
-                   {
-                       CLeaveParlourDlg inner(&outer);
-                       WhileModal(
-                           inner,
+    WhileModal(
+        outer,
+        [&]
+        {
+            {
+                CLeaveParlourDlg inner(&outer);
+                WhileModal(inner,
                            [&] { ClickInWindow(FindControl<QPushButton>(&inner, ID_HELP), QPoint(6, 6)); });
-                   }
-                   QCoreApplication::processEvents();
-                   CHelpWindow* help = App().GetHelpWindow();
-                   ASSERT_NE(help, nullptr);
-                   // The person clicks the help window to bring it to the front.
-                   help->activateWindow();
-                   QCoreApplication::processEvents();
-                   active = QApplication::activeWindow() == help;
-                   ClickInWindow(HelpButton(*help, QStringLiteral("目次")), QPoint(6, 6));
-                   QTextBrowser* browser = help->Browser();
-                   QTextCursor link = browser->document()->find(QStringLiteral("Tool"));
-                   ASSERT_FALSE(link.isNull());
-                   ClickInWindow(browser->viewport(), browser->cursorRect(link).center() - QPoint(4, 0));
-                   followed = browser->source().fileName() == QStringLiteral("300.html");
-               });
+            }
+            QCoreApplication::processEvents();
+            CHelpWindow* help = App().GetHelpWindow();
+            ASSERT_NE(help, nullptr);
+            // The person clicks the help window to bring it to the front.
+            help->activateWindow();
+            QCoreApplication::processEvents();
+            active = QApplication::activeWindow() == help;
+            ClickInWindow(HelpButton(*help, QStringLiteral("目次")), QPoint(6, 6));
+            followed = FollowLink(*help->Browser(), QStringLiteral("Tool"), QStringLiteral("300.html"));
+        });
     EXPECT_TRUE(active) << "the dialog left open does not keep the help window from the front";
     EXPECT_TRUE(followed);
 }
