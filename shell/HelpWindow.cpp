@@ -1,7 +1,9 @@
 #include "shell/HelpWindow.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -9,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -84,6 +87,50 @@ CHelpWindow::CHelpWindow(Kind kind, QWidget* parent)
         connect(escape, &QShortcut::activated, this, &QWidget::close);
         resize(640, 520);
     }
+}
+
+bool CHelpWindow::event(QEvent* event)
+{
+    // Read before the event is handled: a deferred delete ends this object.
+    const bool follow =
+        m_kind == Kind::Window && (event->type() == QEvent::Show || event->type() == QEvent::WindowBlocked);
+    const bool handled = QWidget::event(event);
+    // A dialog running modally blocks every other window of the program, and
+    // help is asked for from dialogs: the help window must still be read,
+    // scrolled, followed and closed beside the dialog. Qt never blocks the
+    // transient children of a modal window, so the help window becomes one
+    // of the dialog in front when it is shown, and of each modal dialog that
+    // would block it later.
+    if (follow)
+        StayUnblocked();
+    return handled;
+}
+
+void CHelpWindow::StayUnblocked()
+{
+    QWindow* own = windowHandle();
+    QWindow* modal = QGuiApplication::modalWindow();
+    // A dialog opened from the help window itself stays its child: no loop of parents.
+    if (own == nullptr || modal == own ||
+        (modal != nullptr && own->isAncestorOf(modal, QWindow::IncludeTransients)))
+        return;
+    // Without a dialog in front the window stands on its own, as before any
+    // dialog asked for it.
+    if (own->transientParent() == modal)
+        return;
+    own->setTransientParent(modal);
+    // When that dialog closes, the dialog under it (if any) is in front: the
+    // help window follows it once the closed one has left Qt's modal list.
+    disconnect(m_modalClosed);
+    if (modal != nullptr)
+        m_modalClosed = connect(
+            modal, &QWindow::visibleChanged, this,
+            [this](bool visible)
+            {
+                if (!visible)
+                    StayUnblocked();
+            },
+            Qt::QueuedConnection);
 }
 
 void CHelpWindow::GoBack()

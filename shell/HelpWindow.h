@@ -41,7 +41,11 @@ public:
     // The back button: the page before, or the index from a first page.
     void GoBack();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void StayUnblocked();
     void UpdateBack();
 
     Kind m_kind;
@@ -51,4 +55,6 @@ private:
     bool m_bIndexShown = false;
     QString m_folder;
     QString m_shownFile;
+    // Watches the modal dialog the window is kept unblocked beside.
+    QMetaObject::Connection m_modalClosed;
 };

@@ -178,7 +178,9 @@ void CTvApp::ShowHelp(const QString& folder, uint32_t id, uint32_t command)
         m_helpPopup->show();
         return;
     }
-    if (!m_helpWindow)
+    // A closed help window is already on its way to deletion (it deletes
+    // itself on close): help asked for after a quit gets a new one.
+    if (!m_helpWindow || !m_helpWindow->isVisible())
         m_helpWindow = new CHelpWindow(CHelpWindow::Kind::Window);
     const bool index = command == help::kFinder || command == help::kIndex;
     m_helpWindow->ShowPage(folder, id, index);

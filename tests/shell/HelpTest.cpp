@@ -3,14 +3,20 @@
 #include "screen/RepeatPanel.h"
 #include "shell/HelpWindow.h"
 #include "widgets/ControlId.h"
+#include "widgets/LeaveParlourDlg.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 #include "tests/shell/AppFixture.h"
 
@@ -152,6 +158,15 @@ TEST_F(Help, AMissingPageShowsTheIndexWithItsTopicsAndQuitClosesTheWindow)
     App().WinHelp(0, help::kQuit);
     QCoreApplication::processEvents();
     EXPECT_TRUE(App().GetHelpWindow() == nullptr || !App().GetHelpWindow()->isVisible());
+
+    // Asked for again at once after a quit, before the closed window is
+    // deleted: a window that lives on.
+    App().WinHelp(250, help::kContext);
+    App().WinHelp(0, help::kQuit);
+    App().WinHelp(250, help::kContext);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(App().GetHelpWindow(), nullptr);
+    EXPECT_TRUE(App().GetHelpWindow()->isVisible());
 }
 
 TEST_F(Help, EachMarkerOfTheIndexListsThePagesOfItsIds)
@@ -261,4 +276,151 @@ TEST_F(Help, HelpPickOnTheToolWindowsOpensThePlacesTopic)
             EXPECT_TRUE(popup->GetShownFile().endsWith(QString::fromLatin1(c.page)));
         }
     }
+}
+
+namespace
+{
+// What a person does in the help window, sent as the window system sends
+// it: a modal dialog's block stops exactly these.
+void ClickInWindow(QWidget* target, QPoint at)
+{
+    QWidget* top = target->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, at));
+}
+
+QPushButton* HelpButton(const CHelpWindow& help, const QString& text)
+{
+    for (QPushButton* button : help.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Clicks the link of the shown page that reads text; answers whether the
+// browser went to page (a file name).
+bool FollowLink(QTextBrowser& browser, const QString& text, const QString& page)
+{
+    const QTextCursor link = browser.document()->find(text);
+    if (link.isNull())
+        return false;
+    ClickInWindow(browser.viewport(), browser.cursorRect(link).center() - QPoint(4, 0));
+    return browser.source().fileName() == page;
+}
+
+// Runs check inside the dialog's modal loop, then ends the dialog.
+void WhileModal(QDialog& dialog, const std::function<void()>& check)
+{
+    QTimer::singleShot(0, &dialog,
+                       [&dialog, check]
+                       {
+                           check();
+                           dialog.reject();
+                       });
+    dialog.exec();
+}
+} // namespace
+
+TEST_F(Help, HelpAskedFromAModalDialogCanBeReadScrolledFollowedAndClosedWhileTheDialogStaysOpen)
+{
+    // The leave dialog's help page, long enough to scroll.
+    QString body;
+    for (int i = 0; i < 200; ++i)
+        body += QStringLiteral("<p>雀荘から退出すると、成績が記録されます。</p>");
+    Write(m_dir.path() +
+              QStringLiteral("/tilvar6/%1.html").arg(help::kDialogBase + CLeaveParlourDlg::kTemplateId),
+          (QStringLiteral("<html><head><title>Leave</title></head><body>") + body +
+           QStringLiteral("</body></html>"))
+              .toUtf8()
+              .constData());
+    App().InstallHelpKeys();
+    struct Case
+    {
+        const char* how;
+        bool f1;
+    };
+    for (const Case& c : {Case{"the help button", false}, Case{"F1", true}})
+    {
+        SCOPED_TRACE(c.how);
+        CLeaveParlourDlg dialog;
+        bool opened = false, scrolled = false, followed = false, closed = false, dialogOpen = false;
+        WhileModal(dialog,
+                   [&]
+                   {
+                       if (c.f1)
+                           QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
+                       else
+                           ClickInWindow(FindControl<QPushButton>(&dialog, ID_HELP), QPoint(6, 6));
+                       CHelpWindow* help = App().GetHelpWindow();
+                       opened = help != nullptr && help->isVisible();
+                       if (!opened)
+                           return;
+                       QTextBrowser* browser = help->Browser();
+                       ClickInWindow(browser->viewport(), QPoint(20, 20));
+                       QTest::keyClick(help->windowHandle(), Qt::Key_End);
+                       scrolled = browser->verticalScrollBar()->value() > 0;
+
+                       ClickInWindow(HelpButton(*help, QStringLiteral("目次")), QPoint(6, 6));
+                       followed = FollowLink(*browser, QStringLiteral("Main"), QStringLiteral("131172.html"));
+
+                       ClickInWindow(HelpButton(*help, QStringLiteral("閉じる")), QPoint(6, 6));
+                       closed = App().GetHelpWindow() == nullptr || !App().GetHelpWindow()->isVisible();
+                       dialogOpen = dialog.isVisible();
+                   });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(scrolled) << "a click in the page and End scroll it";
+        EXPECT_TRUE(followed) << "the index's links lead to their pages";
+        EXPECT_TRUE(closed) << "its close button closes it";
+        EXPECT_TRUE(dialogOpen) << "the dialog that asked for help stays open";
+    }
+}
+
+TEST_F(Help, AnOpenHelpWindowStaysUsableWhileADialogRunsAndAfterItCloses)
+{
+    // Help from the menu, open before the dialog.
+    App().WinHelp(0, help::kFinder);
+    CHelpWindow* help = App().GetHelpWindow();
+    ASSERT_NE(help, nullptr);
+    bool followed = false;
+    {
+        CLeaveParlourDlg dialog;
+        WhileModal(
+            dialog, [&]
+            { followed = FollowLink(*help->Browser(), QStringLiteral("Tool"), QStringLiteral("300.html")); });
+    }
+    EXPECT_TRUE(followed) << "a dialog opened later does not block the help already open";
+
+    // The dialog is gone: the help window stays, and still takes clicks.
+    ASSERT_EQ(App().GetHelpWindow(), help);
+    EXPECT_TRUE(help->isVisible());
+    ClickInWindow(HelpButton(*help, QStringLiteral("戻る")), QPoint(6, 6));
+    EXPECT_TRUE(help->Browser()->toPlainText().contains(QStringLiteral("目次"))) << "back at the index";
+    ClickInWindow(HelpButton(*help, QStringLiteral("閉じる")), QPoint(6, 6));
+    EXPECT_TRUE(App().GetHelpWindow() == nullptr || !App().GetHelpWindow()->isVisible());
+}
+
+TEST_F(Help, HelpAskedFromADialogOverADialogStaysUsableWhenTheUpperOneCloses)
+{
+    CLeaveParlourDlg outer;
+    bool active = false, followed = false;
+    WhileModal(
+        outer,
+        [&]
+        {
+            {
+                CLeaveParlourDlg inner(&outer);
+                WhileModal(inner,
+                           [&] { ClickInWindow(FindControl<QPushButton>(&inner, ID_HELP), QPoint(6, 6)); });
+            }
+            QCoreApplication::processEvents();
+            CHelpWindow* help = App().GetHelpWindow();
+            ASSERT_NE(help, nullptr);
+            // The person clicks the help window to bring it to the front.
+            help->activateWindow();
+            QCoreApplication::processEvents();
+            active = QApplication::activeWindow() == help;
+            ClickInWindow(HelpButton(*help, QStringLiteral("目次")), QPoint(6, 6));
+            followed = FollowLink(*help->Browser(), QStringLiteral("Tool"), QStringLiteral("300.html"));
+        });
+    EXPECT_TRUE(active) << "the dialog left open does not keep the help window from the front";
+    EXPECT_TRUE(followed);
 }
