@@ -338,6 +338,12 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
     }
 }
 
+const char* CNetDocCore::LeaveQuestion() const
+{
+    // The host ends its clients' connections, a guest its own to the host.
+    return sessionHost ? kAskHost : kAskGuest;
+}
+
 void CNetDocCore::LeaveNetLobby(int kind, uint32_t command)
 {
     phase = kLobbyLeave;
@@ -349,7 +355,7 @@ void CNetDocCore::LeaveNetLobby(int kind, uint32_t command)
         nextMode = kModeEnd;
         break;
     case kLeaveAsk:
-        if (m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
+        if (m_host.Ask(LeaveQuestion()))
         {
             nextMode = kModeMenu;
             m_host.EndEngineGame();
@@ -388,7 +394,7 @@ void CNetDocCore::LeaveNetGame(int kind, int phaseValue)
     switch (kind)
     {
     case kLeaveAsk:
-        if (!m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
+        if (!m_host.Ask(LeaveQuestion()))
             return;
         if (lobbyLaunched)
         {
