@@ -175,10 +175,12 @@ bool SettleHostPort(COptions& o, std::string& error)
     return true;
 }
 
-// One line on the terminal, printable text only: it quotes names and boxes.
+// One line on the terminal, printable text only: it quotes names and boxes
+// (a box's own line breaks become blanks).
 void Say(const COptions& o, const std::string& text)
 {
-    const std::string line = "[" + (o.mode == "host" ? std::string("host") : o.name) + "] " + text;
+    std::string line = "[" + (o.mode == "host" ? std::string("host") : o.name) + "] " + text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
     std::printf("%s\n", console::Printable(line).c_str());
     std::fflush(stdout);
 }
@@ -471,15 +473,19 @@ private:
         case CVCMD_REJECT:
         {
             // With the reason a person would be shown.
-            std::string why = CNetDocCore::JoinRefusalText(At(24));
-            std::replace(why.begin(), why.end(), '\n', ' ');
+            const std::string why = CNetDocCore::JoinRefusalText(At(24));
             Say(m_o, "refused, verdict " + std::to_string(At(24)) + (why.empty() ? "" : ": " + why));
             return StopWith(6);
         }
         case CVCMD_ENTRY:
             if (m_msg.result != 0 || m_msg.phase == 1)
             {
-                Say(m_o, "entry failed");
+                // What a person would have been shown, then why it ended.
+                for (std::size_t i = m_boxesSeen; i < m_ui.boxes.size(); ++i)
+                    Say(m_o, m_ui.boxes[i]);
+                const bool wrongPassword =
+                    std::find(m_ui.dialogs.begin(), m_ui.dialogs.end(), "259") != m_ui.dialogs.end();
+                Say(m_o, wrongPassword ? "entry failed: the host did not take the password" : "entry failed");
                 return StopWith(6);
             }
             return Next::GoOn;
