@@ -156,8 +156,9 @@ bool SettleHostPort(COptions& o, std::string& error)
     if (o.mode != "join" || colon == std::string::npos || o.host.find(':') != colon)
         return true;
     const std::string digits = o.host.substr(colon + 1);
-    const bool number = !digits.empty() && digits.size() <= 5 &&
-                        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool number =
+        !digits.empty() && digits.size() <= 5 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     const unsigned long port = number ? std::stoul(digits) : 0;
     if (colon == 0 || port == 0 || port > 65535)
     {
