@@ -165,12 +165,12 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
         }
         return false;
     case CVCMD_DELPLAYER:
-        if ((gameType == kGameGuest && msg.from == m_host.HostId()) || msg.from == m_host.OwnId())
+        if ((!sessionHost && msg.from == m_host.HostId()) || msg.from == m_host.OwnId())
         {
             CommonEnd(kHostEnded, true);
             return lobbyLaunched;
         }
-        if (lobbyLaunched && gameType == kGameHost &&
+        if (lobbyLaunched && sessionHost &&
             m_host.Ask("１人のプレイヤーの接続が解除されました。\nホストを終了してロビーに戻りますか？"))
         {
             m_host.CloseSessionNotice();
@@ -246,7 +246,7 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
         CommonEnd(kHostEnded, true);
         return lobbyLaunched;
     case CVCMD_HOSTENDED:
-        if (gameType == kGameGuest)
+        if (!sessionHost)
         {
             CommonEnd(kHostEnded, true);
             return lobbyLaunched;

@@ -221,6 +221,41 @@ TEST(NetDocCore, AGuestThatLosesItsHostReturnsToTheMenus)
     EXPECT_EQ(core.nextMode, CNetDocCore::kModeMenu);
 }
 
+// A guest chosen as its group's master is still the session's guest: when
+// the host goes, it ends its session as any guest does, and is never asked
+// whether to end a host it is not.
+TEST(NetDocCore, AMasterGuestThatLosesItsHostReturnsToTheMenus)
+{
+    struct Row
+    {
+        uint32_t code;
+        uint32_t from;
+        bool lobbyLaunched;
+    };
+    for (const Row& r : {Row{CVCMD_HOSTENDED, 1, false}, Row{CVCMD_DELPLAYER, 1, false},
+                         Row{CVCMD_DELPLAYER, 20, true}})
+    {
+        SCOPED_TRACE(std::to_string(r.code) + " from " + std::to_string(r.from));
+        CRecordingDoc doc;
+        CNetDocCore core(doc);
+        core.mode = CNetDocCore::kModeLobby;
+        core.phase = CNetDocCore::kInLobby;
+        core.lobbyLaunched = r.lobbyLaunched;
+        core.LeaveNetLobby(CNetDocCore::kLeaveGameStarts, CVCMD_GAMESTART_RES);
+        core.mode = CNetDocCore::kModeGame;
+        core.phase = CNetDocCore::kNetGameRun;
+        std::vector<uint8_t> block(28, 0);
+        core.OnSessionCommand(r.code, Record(r.from, block));
+        for (const std::string& entry : doc.log)
+            EXPECT_EQ(entry.find("ホストを終了"), std::string::npos) << entry;
+        if (r.from == 1)
+        {
+            EXPECT_TRUE(doc.Logged("box:ﾎｽﾄ側から接続が解除されました。"));
+            EXPECT_EQ(core.nextMode, CNetDocCore::kModeMenu);
+        }
+    }
+}
+
 TEST(NetDocCore, APlayerWhoIsNotMasterWaitsForTheMasterAfterADeparture)
 {
     CRecordingDoc doc;
