@@ -165,12 +165,12 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
         }
         return false;
     case CVCMD_DELPLAYER:
-        if ((gameType == kGameGuest && msg.from == m_host.HostId()) || msg.from == m_host.OwnId())
+        if ((!sessionHost && msg.from == m_host.HostId()) || msg.from == m_host.OwnId())
         {
             CommonEnd(kHostEnded, true);
             return lobbyLaunched;
         }
-        if (lobbyLaunched && gameType == kGameHost &&
+        if (lobbyLaunched && sessionHost &&
             m_host.Ask("１人のプレイヤーの接続が解除されました。\nホストを終了してロビーに戻りますか？"))
         {
             m_host.CloseSessionNotice();
@@ -246,7 +246,7 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
         CommonEnd(kHostEnded, true);
         return lobbyLaunched;
     case CVCMD_HOSTENDED:
-        if (gameType == kGameGuest)
+        if (!sessionHost)
         {
             CommonEnd(kHostEnded, true);
             return lobbyLaunched;
@@ -338,6 +338,12 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
     }
 }
 
+const char* CNetDocCore::LeaveQuestion() const
+{
+    // The host ends its clients' connections, a guest its own to the host.
+    return sessionHost ? kAskHost : kAskGuest;
+}
+
 void CNetDocCore::LeaveNetLobby(int kind, uint32_t command)
 {
     phase = kLobbyLeave;
@@ -349,7 +355,7 @@ void CNetDocCore::LeaveNetLobby(int kind, uint32_t command)
         nextMode = kModeEnd;
         break;
     case kLeaveAsk:
-        if (m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
+        if (m_host.Ask(LeaveQuestion()))
         {
             nextMode = kModeMenu;
             m_host.EndEngineGame();
@@ -388,7 +394,7 @@ void CNetDocCore::LeaveNetGame(int kind, int phaseValue)
     switch (kind)
     {
     case kLeaveAsk:
-        if (!m_host.Ask(gameType == kGameHost ? kAskHost : kAskGuest))
+        if (!m_host.Ask(LeaveQuestion()))
             return;
         if (lobbyLaunched)
         {

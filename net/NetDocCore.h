@@ -130,6 +130,9 @@ public:
     int phase = 0;
     int nextMode = kModeStart;
     int gameType = kGameHost;
+    // This program hosts the session. The game type says who runs a game:
+    // a guest chosen as a group's master runs it and is still a guest.
+    bool sessionHost = false;
     bool lobbyLaunched = false;
     bool watching = false;
     // The player whose connection ended, for a computer to play for.
@@ -172,6 +175,8 @@ public:
 
 private:
     void CommonEnd(const std::string& text, bool box);
+    // The question before the connection is ended by the player's choice.
+    const char* LeaveQuestion() const;
 
     INetDocHost& m_host;
 };

@@ -584,16 +584,13 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
         const int index = m_env.catalog ? m_env.catalog->Find(name) : -1;
         if (index < 0)
         {
-            // A host that takes no new characters asks an unknown name for
-            // its password as it would a known one, and refuses it as it
-            // refuses a wrong password: a guess tells nothing of which
-            // names exist.
+            // A host that takes no new characters tells a name it does not
+            // know so at once: no password could open it, and a newcomer
+            // who mistyped nothing is not charged with a wrong guess.
             if (m_fNoNewCC)
             {
-                entry.registered = true;
-                entry.verifier = EntryVerifier(info.m_Name, std::string());
-                if (!entry.verifier)
-                    verdict = kVerdictHostFailure;
+                verdict = kVerdictNotRegistered;
+                unprovable = "not registered, and the host takes no new characters";
             }
             else if (!TakeNewCharacter(id))
                 verdict = kVerdictNewCharacterLimit;

@@ -330,6 +330,7 @@ void CDocNetModes::StepLobby(uint32_t code)
         m_Doc.PlayMusic(kTrackLobby, true);
         m_Core.gameType =
             m_Doc.Engine().GetGameType() == kGameNetGuest ? CNetDocCore::kGameGuest : CNetDocCore::kGameHost;
+        m_Core.sessionHost = m_Core.gameType == CNetDocCore::kGameHost;
         m_Core.watching = false;
         if (!CreateNetClass())
         {

@@ -13,8 +13,8 @@
 //
 // usage:
 //   tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]
-//              [--new-per-hour N]
-//   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]
+//              [--new-per-hour N] [--new-characters yes|no]
+//   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME[:PORT]]
 //              [--choose NAME,NAME] [--play yes] [--save yes|no|pass] [--proxy yes|no]
 //              [--hands N] [--watch NAME] [--time-limit S]
 //
@@ -71,6 +71,7 @@ struct COptions
     std::string host = "127.0.0.1";
     std::vector<std::string> choose;
     uint32_t port = CVNET_DEFAULT_PORT;
+    bool portGiven = false;
     int computers = 3;
     int players = 1;
     int timeLimit = 60;
@@ -85,6 +86,8 @@ struct COptions
     // Host: new characters one address may begin within an hour (0: no
     // limit; negative: the program's default).
     int newPerHour = -1;
+    // Host: whether a name it does not know may enter as a new character.
+    bool newCharacters = true;
 };
 
 bool ParseOptions(int argc, char** argv, COptions& o)
@@ -105,7 +108,10 @@ bool ParseOptions(int argc, char** argv, COptions& o)
         else if (key == "--host")
             o.host = value;
         else if (key == "--port")
+        {
             o.port = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+            o.portGiven = true;
+        }
         else if (key == "--computers")
             o.computers = std::atoi(value.c_str());
         else if (key == "--players")
@@ -124,6 +130,8 @@ bool ParseOptions(int argc, char** argv, COptions& o)
             o.watch = value;
         else if (key == "--new-per-hour")
             o.newPerHour = std::atoi(value.c_str());
+        else if (key == "--new-characters")
+            o.newCharacters = value != "no";
         else if (key == "--choose")
         {
             std::stringstream list(value);
@@ -139,10 +147,41 @@ bool ParseOptions(int argc, char** argv, COptions& o)
            (o.mode == "host" || !o.name.empty());
 }
 
-// One line on the terminal, printable text only: it quotes names and boxes.
+// "--host NAME:PORT" gives the port with the name; --port may say it again
+// but not name another. The port is then kept apart from the name. A name
+// with more than one colon is an IPv6 address without a port.
+bool SettleHostPort(COptions& o, std::string& error)
+{
+    const std::size_t colon = o.host.rfind(':');
+    if (o.mode != "join" || colon == std::string::npos || o.host.find(':') != colon)
+        return true;
+    const std::string digits = o.host.substr(colon + 1);
+    const bool number =
+        !digits.empty() && digits.size() <= 5 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const unsigned long port = number ? std::stoul(digits) : 0;
+    if (colon == 0 || port == 0 || port > 65535)
+    {
+        error = "--host " + o.host + " is not a host name with a port (NAME or NAME:PORT)";
+        return false;
+    }
+    if (o.portGiven && port != o.port)
+    {
+        error = "--host " + o.host + " names port " + digits + " but --port says " + std::to_string(o.port) +
+                "; give the port once, or the same in both";
+        return false;
+    }
+    o.host.resize(colon);
+    o.port = static_cast<uint32_t>(port);
+    return true;
+}
+
+// One line on the terminal, printable text only: it quotes names and boxes
+// (a box's own line breaks become blanks).
 void Say(const COptions& o, const std::string& text)
 {
-    const std::string line = "[" + (o.mode == "host" ? std::string("host") : o.name) + "] " + text;
+    std::string line = "[" + (o.mode == "host" ? std::string("host") : o.name) + "] " + text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
     std::printf("%s\n", console::Printable(line).c_str());
     std::fflush(stdout);
 }
@@ -213,7 +252,7 @@ public:
         m_env.keyFolder = o.folder;
         const std::string net = regkey::SectionKey("Net");
         m_settings.WriteInt(net, "HRUse", 0);
-        m_settings.WriteInt(net, "NoNewCharCreate", 0);
+        m_settings.WriteInt(net, "NoNewCharCreate", o.newCharacters ? 0 : 1);
         if (o.newPerHour >= 0)
             m_settings.WriteInt(net, "NewCharPerHour", o.newPerHour);
         m_ui.newPasswords = {o.password};
@@ -324,7 +363,9 @@ private:
 
     int Join(Clock::time_point deadline)
     {
-        const std::string host = m_o.host + ":" + std::to_string(m_o.port);
+        // An IPv6 address goes alone: the library adds the port.
+        const std::string host =
+            m_o.host.find(':') == std::string::npos ? m_o.host + ":" + std::to_string(m_o.port) : m_o.host;
         if (!m_com->SessJoin(m_o.name, "", m_o.password, m_o.password, host, nullptr, nullptr))
         {
             for (const std::string& box : m_ui.boxes)
@@ -433,15 +474,19 @@ private:
         case CVCMD_REJECT:
         {
             // With the reason a person would be shown.
-            std::string why = CNetDocCore::JoinRefusalText(At(24));
-            std::replace(why.begin(), why.end(), '\n', ' ');
+            const std::string why = CNetDocCore::JoinRefusalText(At(24));
             Say(m_o, "refused, verdict " + std::to_string(At(24)) + (why.empty() ? "" : ": " + why));
             return StopWith(6);
         }
         case CVCMD_ENTRY:
             if (m_msg.result != 0 || m_msg.phase == 1)
             {
-                Say(m_o, "entry failed");
+                // What a person would have been shown, then why it ended.
+                for (std::size_t i = m_boxesSeen; i < m_ui.boxes.size(); ++i)
+                    Say(m_o, m_ui.boxes[i]);
+                const bool wrongPassword =
+                    std::find(m_ui.dialogs.begin(), m_ui.dialogs.end(), "259") != m_ui.dialogs.end();
+                Say(m_o, wrongPassword ? "entry failed: the host did not take the password" : "entry failed");
                 return StopWith(6);
             }
             return Next::GoOn;
@@ -741,12 +786,19 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
-            "                  [--new-per-hour N]\n"
-            "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME]\n"
+            "                  [--new-per-hour N] [--new-characters yes|no]\n"
+            "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME[:PORT]]\n"
             "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
             "                  [--proxy yes|no] [--hands N] [--watch NAME] [--time-limit S]\n"
             "--new-per-hour: the new characters one IPv4 address may make in an hour\n"
-            "(default 10, 0 for no limit)\n");
+            "(default 10, 0 for no limit)\n"
+            "--new-characters no: names the host does not know are refused as not registered\n");
+        return 2;
+    }
+    std::string error;
+    if (!SettleHostPort(o, error))
+    {
+        std::fprintf(stderr, "tvnet: %s\n", error.c_str());
         return 2;
     }
     if (o.password.size() > nettext::kPasswordMax)

@@ -151,6 +151,49 @@ TEST(NetDocCore, LeavingTheLobbyGoesWhereItsKindSays)
     EXPECT_EQ(core.phase, 2);
 }
 
+// The question before leaving is the session's host's or a guest's, whoever
+// runs the group's game: a guest chosen as master ends its own connection to
+// the host, and a host whose player joined another's group still ends its
+// clients'.
+TEST(NetDocCore, TheLeaveQuestionFollowsWhoHostsTheSessionNotWhoRunsTheGame)
+{
+    constexpr const char* kAskHost = "ask:ｸﾗｲｱﾝﾄとの接続を解除しますか？";
+    constexpr const char* kAskGuest = "ask:ﾎｽﾄとの接続を解除しますか？";
+    struct Row
+    {
+        const char* who;
+        bool sessionHost;
+        uint32_t gameStart; // how the player's group game began
+        const char* question;
+    };
+    const std::vector<Row> rows = {
+        {"a guest chosen as master", false, CVCMD_GAMESTART_RES, kAskGuest},
+        {"a guest in another's group", false, CVCMD_GAMESTART, kAskGuest},
+        {"the host's player in a guest's group", true, CVCMD_GAMESTART, kAskHost},
+        {"the host's player as master", true, CVCMD_GAMESTART_RES, kAskHost},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.who);
+        CRecordingDoc doc;
+        doc.answer = false;
+        CNetDocCore core(doc);
+        core.sessionHost = r.sessionHost;
+        core.gameType = r.sessionHost ? CNetDocCore::kGameHost : CNetDocCore::kGameGuest;
+        core.mode = CNetDocCore::kModeLobby;
+        core.phase = CNetDocCore::kInLobby;
+        core.LeaveNetLobby(CNetDocCore::kLeaveGameStarts, r.gameStart);
+        // In the game, then back in the lobby after it.
+        core.mode = CNetDocCore::kModeGame;
+        core.phase = CNetDocCore::kNetGameRun;
+        core.LeaveNetGame(CNetDocCore::kLeaveAsk, CNetDocCore::kNetGameEnd);
+        core.mode = CNetDocCore::kModeLobby;
+        core.phase = CNetDocCore::kInLobby;
+        core.LeaveNetLobby(CNetDocCore::kLeaveAsk);
+        EXPECT_EQ(doc.log, (std::vector<std::string>{r.question, r.question}));
+    }
+}
+
 TEST(NetDocCore, ALobbyLaunchedGuestThatLosesItsHostShutsDownWithAPlainBox)
 {
     CRecordingDoc doc;
@@ -176,6 +219,41 @@ TEST(NetDocCore, AGuestThatLosesItsHostReturnsToTheMenus)
     EXPECT_TRUE(doc.Logged("box:ﾎｽﾄ側から接続が解除されました。"));
     EXPECT_TRUE(doc.Logged("disconnect"));
     EXPECT_EQ(core.nextMode, CNetDocCore::kModeMenu);
+}
+
+// A guest chosen as its group's master is still the session's guest: when
+// the host goes, it ends its session as any guest does, and is never asked
+// whether to end a host it is not.
+TEST(NetDocCore, AMasterGuestThatLosesItsHostReturnsToTheMenus)
+{
+    struct Row
+    {
+        uint32_t code;
+        uint32_t from;
+        bool lobbyLaunched;
+    };
+    for (const Row& r : {Row{CVCMD_HOSTENDED, 1, false}, Row{CVCMD_DELPLAYER, 1, false},
+                         Row{CVCMD_DELPLAYER, 20, true}})
+    {
+        SCOPED_TRACE(std::to_string(r.code) + " from " + std::to_string(r.from));
+        CRecordingDoc doc;
+        CNetDocCore core(doc);
+        core.mode = CNetDocCore::kModeLobby;
+        core.phase = CNetDocCore::kInLobby;
+        core.lobbyLaunched = r.lobbyLaunched;
+        core.LeaveNetLobby(CNetDocCore::kLeaveGameStarts, CVCMD_GAMESTART_RES);
+        core.mode = CNetDocCore::kModeGame;
+        core.phase = CNetDocCore::kNetGameRun;
+        std::vector<uint8_t> block(28, 0);
+        core.OnSessionCommand(r.code, Record(r.from, block));
+        for (const std::string& entry : doc.log)
+            EXPECT_EQ(entry.find("ホストを終了"), std::string::npos) << entry;
+        if (r.from == 1)
+        {
+            EXPECT_TRUE(doc.Logged("box:ﾎｽﾄ側から接続が解除されました。"));
+            EXPECT_EQ(core.nextMode, CNetDocCore::kModeMenu);
+        }
+    }
 }
 
 TEST(NetDocCore, APlayerWhoIsNotMasterWaitsForTheMasterAfterADeparture)

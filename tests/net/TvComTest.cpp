@@ -429,7 +429,11 @@ TEST_F(TvComSession, AReplayedProofIsRefused)
 // On a host that takes no new characters, a wrong password for a name it
 // knows and any password for a name it does not know go the same way: the
 // same entry, the same questions, the same refusal.
-TEST_F(TvComSession, AWrongPasswordDoesNotTellWhetherTheNameExists)
+// A host that takes no new characters refuses a name it does not know at
+// once, as not registered: no password is asked, none counts as a wrong
+// guess, and the next join from the address enters. A known name with a
+// wrong password is still asked again, then refused as a wrong password.
+TEST_F(TvComSession, AnUnknownNameIsNotRegisteredAtAHostThatTakesNoNewCharacters)
 {
     host.reset();
     port = nettest::FreePort();
@@ -438,43 +442,35 @@ TEST_F(TvComSession, AWrongPasswordDoesNotTellWhetherTheNameExists)
     host->SaveChara("Carol", false, "def456");
     host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
     host->settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 1);
-    ASSERT_TRUE(host->Host());
+    StartHostLog();
 
-    // Two that guess, two that only look at the entry the host sends (they
-    // have no password to answer with). All join before anyone fails: later
-    // joins from the address would wait.
-    auto known = Guest("known");
-    auto unknown = Guest("unknown");
-    auto lookKnown = Guest("look-known");
-    auto lookUnknown = Guest("look-unknown");
-    for (CMachine* guest : {known.get(), unknown.get()})
+    for (const char* password : {"guess1", ""})
     {
-        guest->ui.retryAnswers = {true, true};
-        guest->ui.registeredPasswords = {"guess2", "guess3"};
+        SCOPED_TRACE(password);
+        auto stranger = Guest("stranger");
+        stranger->ui.registeredPasswords = {"guess2"};
+        stranger->ui.newPasswords = {"new-pw"};
+        ASSERT_EQ(Enter(*stranger, "Nobody", password), CVCMD_REJECT);
+        EXPECT_EQ(stranger->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictNotRegistered);
+        EXPECT_TRUE(stranger->ui.dialogs.empty());
     }
-    ASSERT_TRUE(lookKnown->Join("Carol", ""));
-    ASSERT_TRUE(lookUnknown->Join("Nemo", ""));
-    ASSERT_TRUE(known->Join("Alice", "guess1"));
-    ASSERT_TRUE(unknown->Join("Nobody", "guess1"));
-    std::vector<CMachine*> all = {host.get(), known.get(), unknown.get(), lookKnown.get(), lookUnknown.get()};
-    ASSERT_TRUE(PumpUntil(
-        all,
-        [&]
-        {
-            return known->Seen(CVCMD_REJECT) && unknown->Seen(CVCMD_REJECT) && lookKnown->Seen(CVCMD_ENTRY) &&
-                   lookUnknown->Seen(CVCMD_ENTRY);
-        },
-        20000));
-    EXPECT_EQ(known->ui.dialogs, unknown->ui.dialogs);
-    EXPECT_EQ(known->ui.dialogs, (std::vector<std::string>{"259", "257", "259", "257"}));
-    EXPECT_EQ(known->Seen(CVCMD_REJECT)->At(24), 4u);
-    EXPECT_EQ(unknown->Seen(CVCMD_REJECT)->At(24), 4u);
-    const nettest::CNote& a = *lookKnown->Seen(CVCMD_ENTRY);
-    const nettest::CNote& b = *lookUnknown->Seen(CVCMD_ENTRY);
-    EXPECT_EQ(a.block[28], 1) << "registered";
-    EXPECT_EQ(b.block[28], 1) << "registered, as far as anyone can tell";
-    EXPECT_EQ(a.At(72), b.At(72)) << "the same iteration count";
+    EXPECT_NE(CNetDocCore::JoinRefusalText(cvblock::kVerdictNotRegistered).find("ホストに登録されていません"),
+              std::string::npos);
     EXPECT_FALSE(host->catalog.Contains("Nobody"));
+    EXPECT_FALSE(std::filesystem::exists(entryproof::CVerifierStore(host->folder).FileOf("Nobody")));
+
+    auto carol = Guest("carol");
+    EXPECT_EQ(Enter(*carol, "Carol", "def456"), CVCMD_RECVUD_RES) << "the address was not made to wait";
+
+    auto known = Guest("known");
+    known->ui.retryAnswers = {true, true};
+    known->ui.registeredPasswords = {"guess2", "guess3"};
+    ASSERT_EQ(Enter(*known, "Alice", "guess1"), CVCMD_REJECT);
+    EXPECT_EQ(known->ui.dialogs, (std::vector<std::string>{"259", "257", "259", "257"}));
+    EXPECT_EQ(known->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictPassword);
+    const std::string log = ClosedHostLog();
+    EXPECT_NE(log.find("Nobody: not registered, and the host takes no new characters"), std::string::npos)
+        << log;
 }
 
 // The host's key is pinned on the person's word the first time, then checked:

@@ -28,9 +28,11 @@ if ! grep -q listening "$work/host.log"; then
     exit 1
 fi
 
-"$tvnet" join --folder "$work/bob" --port "$port" --name Bob --password Bob1 --time-limit 50 >"$work/bob.log" 2>&1 &
+# The host's port may come with its address, said again by --port or not.
+"$tvnet" join --folder "$work/bob" --host "127.0.0.1:$port" --port "$port" --name Bob --password Bob1 \
+    --time-limit 50 >"$work/bob.log" 2>&1 &
 bob=$!
-"$tvnet" join --folder "$work/carol" --port "$port" --name Carol --password Carol1 --time-limit 50 \
+"$tvnet" join --folder "$work/carol" --host "127.0.0.1:$port" --name Carol --password Carol1 --time-limit 50 \
     >"$work/carol.log" 2>&1 &
 carol=$!
 "$tvnet" join --folder "$work/alice" --port "$port" --name Alice --password Alice1 --choose Bob,Carol \

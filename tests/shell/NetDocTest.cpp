@@ -356,6 +356,16 @@ TEST_F(NetDoc, AMasterPlaysTheHostsComputerPlayers)
     }
     EXPECT_TRUE(m_guest.ui.notices.empty());
     EXPECT_TRUE(m_guest.ui.boxes.empty());
+    // The master is still a guest: leaving asks about its connection to the
+    // host, the host about its clients' (both answered No: they stay).
+    m_guest.doc->FrameClient().OnCommand(cmdid::kDisconnect);
+    ASSERT_FALSE(m_guest.app.boxes.empty());
+    EXPECT_EQ(m_guest.app.boxes.back().text, QStringLiteral("ﾎｽﾄとの接続を解除しますか？"));
+    EXPECT_TRUE(Playing(m_guest));
+    m_host.doc->FrameClient().OnCommand(cmdid::kEndHost);
+    ASSERT_FALSE(m_host.app.boxes.empty());
+    EXPECT_EQ(m_host.app.boxes.back().text, QStringLiteral("ｸﾗｲｱﾝﾄとの接続を解除しますか？"));
+    EXPECT_TRUE(InLobby(m_host));
 }
 
 // "アシスタント" in a network game: the library opens the choice, the
