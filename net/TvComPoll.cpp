@@ -644,13 +644,11 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
                     // password is theirs alone: no join takes it, or a
                     // password for its name, as a new character. A host that
                     // takes no new characters refuses it as it refuses an
-                    // unknown name.
+                    // unknown name, so the refusal tells no one it exists.
                     if (m_fNoNewCC)
                     {
-                        entry.registered = true;
-                        entry.verifier = EntryVerifier(info.m_Name, std::string());
-                        if (!entry.verifier)
-                            verdict = kVerdictHostFailure;
+                        verdict = kVerdictNotRegistered;
+                        unprovable = "the host person's own character has no password to enter with";
                     }
                     else
                         verdict = kVerdictNameInUse;

@@ -251,7 +251,8 @@ TEST_F(TvComSession, TheHostPersonsCharacterWithoutAPasswordIsNoNewcomers)
     ASSERT_TRUE(own.SaveAs(file));
     host->LoadCatalog();
     // Refused as a name in use; by a host that takes no new characters, as
-    // an unknown name is (its password is asked for and never matches).
+    // an unknown name is (not registered), so the refusal tells no one the
+    // name exists.
     for (const int noNewCharacters : {0, 1})
     {
         SCOPED_TRACE(noNewCharacters);
@@ -260,17 +261,11 @@ TEST_F(TvComSession, TheHostPersonsCharacterWithoutAPasswordIsNoNewcomers)
         ASSERT_TRUE(host->Host());
         auto stranger = Guest("stranger");
         stranger->ui.newPasswords = {"Evil12"};
-        const uint32_t end = Enter(*stranger, "Kenji", noNewCharacters ? "Evil12" : "");
-        if (noNewCharacters)
-        {
-            EXPECT_EQ(end, CVCMD_ENTRY) << "the stranger gave up after a wrong password";
-            EXPECT_EQ(stranger->ui.dialogs, std::vector<std::string>{"259"});
-        }
-        else
-        {
-            ASSERT_EQ(end, CVCMD_REJECT);
-            EXPECT_EQ(stranger->Seen(CVCMD_REJECT)->At(24), static_cast<uint32_t>(cvblock::kVerdictNameInUse));
-        }
+        ASSERT_EQ(Enter(*stranger, "Kenji", noNewCharacters ? "Evil12" : ""), CVCMD_REJECT);
+        EXPECT_EQ(stranger->Seen(CVCMD_REJECT)->At(24),
+                  static_cast<uint32_t>(noNewCharacters ? cvblock::kVerdictNotRegistered
+                                                        : cvblock::kVerdictNameInUse));
+        EXPECT_TRUE(stranger->ui.dialogs.empty()) << "no password is asked for";
         EXPECT_LT(host->com->FindMember(stranger->com->GetOwnId()), 0);
         EXPECT_FALSE(entryproof::CVerifierStore(host->folder).Find("Kenji")) << "no password is kept for it";
     }
