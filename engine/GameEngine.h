@@ -247,7 +247,10 @@ public:
     void SetDrawResult(const std::array<uint8_t, resultcopy::kDrawSize>& result) { m_DrawResult = result; }
     void SetAbortResult(const std::array<uint8_t, resultcopy::kAbortSize>& result) { m_AbortResult = result; }
     // The yaku lists of the result, which come apart from it in chunks.
-    resultcopy::YakuListBytes& GetWinYakuListRecord(int row) { return m_WinYaku[static_cast<std::size_t>(row & 3)]; }
+    resultcopy::YakuListBytes& GetWinYakuListRecord(int row)
+    {
+        return m_WinYaku[static_cast<std::size_t>(row & 3)];
+    }
     resultcopy::YakuListBytes& GetDrawYakuListRecord(int seat) { return m_DrawYaku[Slot(seat)]; }
     OwnAdvice& GetOwnAdviceRecord(int seat) { return m_OwnAdvice[Slot(seat)]; }
     PairAdvice& GetPairAdviceRecord(int viewer, int relative)

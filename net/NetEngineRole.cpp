@@ -1383,8 +1383,8 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
         // within the list's 255.
         if (const auto* chunk = std::get_if<NetResultYaku>(&msg->payload))
         {
-            resultcopy::YakuListBytes& list =
-                m_bDrawYakuComing ? e.GetDrawYakuListRecord(chunk->list) : e.GetWinYakuListRecord(chunk->list);
+            resultcopy::YakuListBytes& list = m_bDrawYakuComing ? e.GetDrawYakuListRecord(chunk->list)
+                                                                : e.GetWinYakuListRecord(chunk->list);
             const int end = chunk->first + static_cast<int>(chunk->entries.size());
             for (std::size_t i = 0; i < chunk->entries.size(); ++i)
                 Put32(list, 4 + 4 * (static_cast<std::size_t>(chunk->first) + i), chunk->entries[i]);

@@ -516,7 +516,8 @@ TEST_F(NetDoc, TheGuestsWinDialogShowsWhatTheHostsShows)
     const CDibPalette palette = CAppPalette::MakePalette();
     CDibPicture face;
     ASSERT_TRUE(face.Create(120, 128, 8, &palette));
-    face.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(CAppPalette::Nearest(200, 0, 0))), 10000);
+    face.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(CAppPalette::Nearest(200, 0, 0))),
+                  10000);
     const std::string file = GetDataFolders().GetUFaceDir() + kHanaFace + ".BMP";
     std::filesystem::create_directories(GetDataFolders().GetUFaceDir());
     ASSERT_EQ(face.SaveFile(file.c_str(), 1), 0);
