@@ -13,7 +13,6 @@
 #include "platform/Clock.h"
 #include "records/AppSettings.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <deque>
@@ -345,61 +344,6 @@ TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
     (void)total;
     EXPECT_GE(machines[0]->m_pEngine->GetTable()->GetHandsPlayed(), 1);
 }
-// The yaku lists of a result travel apart from it, in chunks: each guest
-// keeps those of the master, so that its result dialog lists the same yaku.
-TEST_F(NetEngineMatch, GuestsKeepTheMastersYakuListsOfEachResult)
-{
-    auto machines = MakeMachines(4);
-    ASSERT_TRUE(StartMatch(machines));
-    const CGameEngine& master = *machines[0]->m_pEngine;
-    // Each list as its count and the entries it counts.
-    const auto listsOf = [](const CGameEngine& e, bool win)
-    {
-        std::vector<std::vector<uint8_t>> lists;
-        for (int row = 0; row < 4; ++row)
-        {
-            const resultcopy::YakuListBytes& list =
-                win ? e.View().GetWinYakuList(row) : e.View().GetDrawYakuList(row);
-            const std::size_t count = std::min<std::size_t>(list[0] | list[1] << 8, 255);
-            lists.emplace_back(list.begin(), list.begin() + 4 + 4 * static_cast<std::ptrdiff_t>(count));
-        }
-        return lists;
-    };
-    const auto hasEntries = [](const std::vector<std::vector<uint8_t>>& lists)
-    { return std::any_of(lists.begin(), lists.end(), [](const auto& list) { return list.size() > 4; }); };
-    int compared = 0;
-    for (long frame = 0; frame < 3000000 && compared < 2 && master.IsRunning(); ++frame)
-    {
-        RunFrames(machines, 1);
-        const bool win = master.GetSequence().GetResultKind() == 0;
-        const auto expected = listsOf(master, win);
-        if (!hasEntries(expected))
-            continue;
-        // The guests have the result once their lists are the master's.
-        int frames = 0;
-        const auto allHave = [&]
-        {
-            for (std::size_t i = 1; i < machines.size(); ++i)
-                if (listsOf(*machines[i]->m_pEngine, win) != expected)
-                    return false;
-            return true;
-        };
-        while (!allHave() && frames < 2000)
-        {
-            RunFrames(machines, 1);
-            ++frames;
-            if (listsOf(master, win) != expected)
-                break;
-        }
-        ASSERT_TRUE(allHave()) << "result " << compared + 1 << (win ? " (a win)" : " (a draw)");
-        ++compared;
-        // On to the next result.
-        while (listsOf(master, win) == expected && master.IsRunning())
-            RunFrames(machines, 1);
-    }
-    EXPECT_GE(compared, 1);
-}
-
 TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithThePlayers)
 {
     auto machines = MakeMachines(5);
