@@ -155,6 +155,19 @@ void CGameEngine::TakeDisplaySettings()
     m_nWindowTransparency = display.WCT;
 }
 
+int CGameEngine::GetShownDealer() const
+{
+    // A guest's own table is not played: its host's messages bring the seat
+    // winds, and the dealer is the seat sitting east.
+    if (m_nGameType != kGameNetGuest)
+        return m_pTakuGame ? m_pTakuGame->GetDealer() : -1;
+    if (!m_pShown)
+        return -1;
+    const auto& winds = m_pShown->round.wind;
+    const auto east = std::find(winds.begin(), winds.end(), 0);
+    return east != winds.end() ? static_cast<int>(east - winds.begin()) : -1;
+}
+
 // ---- player slots and positions
 
 bool CGameEngine::SetPlayerSlot(int slot, const std::string& name, int user, const std::string& assistantName)

@@ -135,6 +135,8 @@ public:
                      const std::string& name2);
     int GetGameType() const { return m_nGameType; }
     bool IsNetworkGame() const { return m_nGameType == kGameNetHost || m_nGameType == kGameNetGuest; }
+    // The dealer's seat as the table shows it; -1 before the first hand.
+    int GetShownDealer() const;
     bool IsLocalRuleGame() const;
     int GetHanchanType();
     void SetRule(const RuleRecord& rule) { m_Rule = rule; }
@@ -244,6 +246,12 @@ public:
     void SetWinResult(const resultcopy::WinBytes& result) { m_WinResult = result; }
     void SetDrawResult(const std::array<uint8_t, resultcopy::kDrawSize>& result) { m_DrawResult = result; }
     void SetAbortResult(const std::array<uint8_t, resultcopy::kAbortSize>& result) { m_AbortResult = result; }
+    // The yaku lists of the result, which come apart from it in chunks.
+    resultcopy::YakuListBytes& GetWinYakuListRecord(int row)
+    {
+        return m_WinYaku[static_cast<std::size_t>(row & 3)];
+    }
+    resultcopy::YakuListBytes& GetDrawYakuListRecord(int seat) { return m_DrawYaku[Slot(seat)]; }
     OwnAdvice& GetOwnAdviceRecord(int seat) { return m_OwnAdvice[Slot(seat)]; }
     PairAdvice& GetPairAdviceRecord(int viewer, int relative)
     {

@@ -218,7 +218,7 @@ void CPlayStepMachine::RunWinDialog()
     data.roundState = {table.GetHandCount(),
                        table.GetHonba(),
                        table.GetReachStickCount(),
-                       table.GetDealer(),
+                       m_E.GetShownDealer(),
                        table.GetHandsPlayed(),
                        m_E.GetShownCopy().windRound,
                        0,

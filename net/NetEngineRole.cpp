@@ -39,6 +39,14 @@ int32_t Get32(std::span<const uint8_t> in, std::size_t off)
 
 bool IsSeat(int v) { return v >= 0 && v < 4; }
 
+void Put32(std::span<uint8_t> out, std::size_t off, int32_t v)
+{
+    if (off + 4 > out.size())
+        return;
+    for (std::size_t i = 0; i < 4; ++i)
+        out[off + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
 // Claim answers a remote player may give: pass, chi, pon, open kan, ron, or
 // the computer deciding for its seat.
 bool IsClaimKind(int kind)
@@ -134,6 +142,7 @@ void CNetEngineRole::NetInitUnit()
     m_nHostDataEnd = 0;
     m_RetryPacket.clear();
     m_bYakuResultSending = false;
+    m_bDrawYakuComing = false;
     m_bFacePrepared.fill(false);
     m_bFaceArriving.fill(false);
     for (auto& face : m_ReceivedFace)
@@ -1350,6 +1359,7 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
             resultcopy::WinBytes win{};
             std::copy(bytes->begin(), bytes->end(), win.begin());
             e.SetWinResult(win);
+            m_bDrawYakuComing = false;
         }
         break;
     case NMSG_HOANPAI:
@@ -1358,6 +1368,28 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
             std::array<uint8_t, resultcopy::kDrawSize> draw{};
             std::copy(bytes->begin(), bytes->end(), draw.begin());
             e.SetDrawResult(draw);
+            m_bDrawYakuComing = true;
+            for (int seat = 0; seat < 4; ++seat)
+                Put32(e.GetDrawYakuListRecord(seat), 0, 0);
+        }
+        break;
+    case NMSG_RESULTYAKUINIT:
+        for (int list = 0; list < 4; ++list)
+            Put32(m_bDrawYakuComing ? e.GetDrawYakuListRecord(list) : e.GetWinYakuListRecord(list), 0, 0);
+        break;
+    case NMSG_RESULTYAKU:
+        // The master's yaku lists of the result: without them the guest's
+        // result dialog shows no yaku. The unpacker has kept the entries
+        // within the list's 255.
+        if (const auto* chunk = std::get_if<NetResultYaku>(&msg->payload))
+        {
+            resultcopy::YakuListBytes& list = m_bDrawYakuComing ? e.GetDrawYakuListRecord(chunk->list)
+                                                                : e.GetWinYakuListRecord(chunk->list);
+            const int end = chunk->first + static_cast<int>(chunk->entries.size());
+            for (std::size_t i = 0; i < chunk->entries.size(); ++i)
+                Put32(list, 4 + 4 * (static_cast<std::size_t>(chunk->first) + i), chunk->entries[i]);
+            // A chunk that came twice counts its entries once.
+            Put32(list, 0, std::max(Get32(list, 0), end));
         }
         break;
     case NMSG_PINCHUI:

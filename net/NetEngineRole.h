@@ -267,4 +267,7 @@ private:
     int m_nYakuList = 0;
     int m_nYakuEntry = 0;
     bool m_bYakuResultSending = false;
+    // Guest: the yaku lists that come are those of an exhaustive draw (else
+    // of a win), as the last result message said.
+    bool m_bDrawYakuComing = false;
 };

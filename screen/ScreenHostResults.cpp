@@ -26,7 +26,7 @@ CScoreGraphDlg::Inputs GraphInputs(const CGameEngine& engine)
 {
     CScoreGraphDlg::Inputs in;
     in.history = engine.View().GetScoreHistory();
-    const int dealer = engine.GetTable() != nullptr ? engine.GetTable()->GetDealer() : 0;
+    const int dealer = engine.GetShownDealer();
     for (int seat = 0; seat < kSeats; ++seat)
         in.seatWind[static_cast<std::size_t>(seat)] = SeatWind(seat, dealer);
     in.topTen = engine.View().GetRule().TopTen;
@@ -61,6 +61,20 @@ CResultTable& CScreenHost::FillResultTable()
         p.facePath = e.View().GetCharaFacePath(slot, path) ? path : std::string();
         auto face = std::make_shared<CDibPicture>();
         p.face = !p.facePath.empty() && face->LoadConvert16(p.facePath.c_str()) ? face : nullptr;
+    }
+    // A network player's face may exist only as the picture its machine
+    // sent: the face panel of its seat shows it.
+    for (int slot = 0; slot < CResultTable::kSlots; ++slot)
+    {
+        CResultTable::Player& p = t.player[static_cast<std::size_t>(slot)];
+        const int pos = e.Seats().PlayerToPos(slot);
+        const CDibPicture* shown = pos >= 0 && pos < kSeats ? m_Painter.GetFacePicture(pos) : nullptr;
+        if (p.face != nullptr || !e.IsNetworkGame() || shown == nullptr || !shown->IsValid())
+            continue;
+        auto face = std::make_shared<CDibPicture>();
+        if (face->Create(shown->GetWidth(), shown->GetHeight(), 16) &&
+            shown->Blt(*face, 0, 0, 0, 0, shown->GetWidth(), shown->GetHeight()))
+            p.face = face;
     }
     for (int seat = 0; seat < kSeats; ++seat)
     {

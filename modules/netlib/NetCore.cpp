@@ -2401,7 +2401,10 @@ void CNetCore::ClientReceive(const CWireMsg& msg)
         break;
     }
     case WireType::UserData:
-        if (msg.a != m_ownId)
+        // The player's own record is its own: the host's copy is taken only
+        // by a player who came back with a character the host keeps, and
+        // has none yet; without it the game seats the default character.
+        if (msg.a != m_ownId || !m_userData.count(m_ownId))
             m_userData[msg.a] = msg.data;
         break;
     case WireType::Bye:

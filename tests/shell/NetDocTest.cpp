@@ -11,7 +11,10 @@
 #include "picture/AppPalette.h"
 #include "platform/DataProtector.h"
 #include "records/Profile.h"
+#include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"
+#include "screen/WinResultDlg.h"
+#include "screen/WinYakuListBox.h"
 #include "shell/AssistSelectDlg.h"
 #include "shell/DocNetModes.h"
 #include "widgets/GameExitDlg.h"
@@ -513,6 +516,78 @@ TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
     m_guest.doc->GetScreenHost().RebuildFacePanels();
     EXPECT_FALSE(hanaShowsRed()) << "made again without the file";
     EXPECT_TRUE(Run(hanaShowsRed, 50)) << "the face received shows again";
+}
+
+// The guest's win dialog shows the host's result: the same yaku, the same
+// dealer or not, and every player's face, also one the guest has only as
+// the picture the network brought.
+TEST_F(NetDoc, TheGuestsWinDialogShowsWhatTheHostsShows)
+{
+    const CDibPalette palette = CAppPalette::MakePalette();
+    CDibPicture face;
+    ASSERT_TRUE(face.Create(120, 128, 8, &palette));
+    face.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(CAppPalette::Nearest(200, 0, 0))),
+                  10000);
+    const std::string file = GetDataFolders().GetUFaceDir() + kHanaFace + ".BMP";
+    std::filesystem::create_directories(GetDataFolders().GetUFaceDir());
+    ASSERT_EQ(face.SaveFile(file.c_str(), 1), 0);
+    struct Shown
+    {
+        std::vector<QString> texts;
+        std::vector<QString> yaku;
+        int facesMissing = 0;
+    };
+    std::map<CSide*, std::vector<Shown>> shown;
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+        side->doc->GetScreenHost().SetModalRunner(
+            [side, &shown](QDialog& dialog)
+            {
+                auto* win = dynamic_cast<CWinResultDlg*>(&dialog);
+                if (win == nullptr)
+                    return 1;
+                win->EnsureInitialised();
+                Shown seen;
+                seen.texts = win->GetPageTexts();
+                for (int row = 0; row < win->GetYakuList()->count(); ++row)
+                    seen.yaku.push_back(win->GetYakuList()->NameAt(row));
+                // Every face on the table is in the dialog's players.
+                CScreenHost& host = side->doc->GetScreenHost();
+                const CResultTable& table = host.FillResultTable();
+                const CGameEngine& engine = side->doc->GetEngine();
+                for (int slot = 0; slot < CResultTable::kSlots; ++slot)
+                    if (host.GetPainter().GetFacePicture(engine.Seats().PlayerToPos(slot)) != nullptr &&
+                        table.GetFacePicture(slot) == nullptr)
+                        ++seen.facesMissing;
+                shown[side].push_back(seen);
+                return 1;
+            });
+    }
+    StartGame();
+    // Once the faces went out, Hana's is only on the guest's panel.
+    ASSERT_TRUE(Run([&] { return m_host.doc->GetEngine().GetSeqPhase() > kPhaseSekigimeRemotePick; }));
+    std::filesystem::remove(file);
+    ASSERT_TRUE(Run([&] { return !shown[&m_host].empty() && !shown[&m_guest].empty(); }, 200000));
+    const Shown& host = shown[&m_host].front();
+    const Shown& guest = shown[&m_guest].front();
+    EXPECT_EQ(guest.texts, host.texts) << "the limit, the win's kind with the dealer or not, the points";
+    EXPECT_FALSE(host.yaku.empty());
+    EXPECT_EQ(guest.yaku, host.yaku);
+    EXPECT_EQ(guest.facesMissing, 0);
+}
+
+// A player who comes back with a character the host keeps plays it: its own
+// record comes from the host, so its seat shows its own face, not the
+// default character's.
+TEST_F(NetDoc, AReturningPlayerHasItsOwnRecordFromTheHost)
+{
+    ASSERT_TRUE(
+        Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0; }));
+    CPdatDoc own;
+    ASSERT_TRUE(Run([&] { return m_guest.Session()->GetUserData(m_guest.Session()->GetOwnId(), own); }, 500));
+    EXPECT_EQ(own.GetCharaName(), "Gina");
+    EXPECT_EQ(own.IsUserChara(), 1);
 }
 
 TEST_F(NetDoc, ALobbyLaunchedGuestWhoseHostGoesAwayShutsTheProgramDown)
