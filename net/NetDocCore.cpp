@@ -326,7 +326,8 @@ void CNetDocCore::OnConnectingCommand(uint32_t code, const CVNETMSG& msg)
         LeaveNetLobby(kLeaveToMenu);
         return;
     }
-    if (code == CVCMD_RECVUD_RES || code == CVCMD_SENDUD_RES)
+    // The entry ends with the host's answer to the own record exchange.
+    if ((code == CVCMD_RECVUD_RES || code == CVCMD_SENDUD_RES) && msg.from == m_host.HostId())
     {
         if (Get(msg, cvblock::UserDataRes::kResult) == cvblock::UserDataRes::kUserDataDone)
         {

@@ -147,6 +147,9 @@ const std::string& CNetTexts::Status(uint32_t code) const
 
 ExchangeError CNetTexts::Exchange(uint32_t code, int32_t phase) const
 {
+    // Outside an exchange no result means anything, an unforeseen one neither.
+    if (phase < CTvCom::kExEntry || phase > CTvCom::kExWatch)
+        return {};
     if (code < kFirstExchangeCode || code > kLastExchangeCode)
         return {ExchangeAction::kDisconnect, m_error.empty() ? m_unforeseen : m_error};
     const std::size_t row = code - kFirstExchangeCode;

@@ -35,7 +35,8 @@ struct ExchangeError
 };
 
 // The failure result (2-7, anything else is unforeseen) of an exchange in a
-// phase (1 entry, 2-5 game, 6 assistant, 7 watching).
+// phase (1 entry, 2-5 game, 6 assistant, 7 watching); outside an exchange a
+// result is nothing to act on.
 ExchangeError ExchangeErrorOf(uint32_t code, int32_t phase);
 
 // File error causes, numbered as the session's messages know them.

@@ -930,7 +930,10 @@ uint32_t CTvCom::RequestWatch(uint32_t group, uint32_t player)
     else if (block[Watch::kStatus.at] == Watch::kWatchNotAllowed)
         Box("既にマスターに選択されているので観戦できません。");
     else
+    {
         m_RequestPending = 1;
+        m_WatchAskedGroup = group;
+    }
     return ok;
 }
 
@@ -938,7 +941,9 @@ uint32_t CTvCom::EndWatch()
 {
     std::vector<uint8_t> block = Block(CVCMD_WATCHEND, cvblock::Watch::kSize);
     Put(block, cvblock::Watch::kGroup, m_CurGroupID);
-    return SendBlock(m_CurGroupID, block);
+    const uint32_t ok = SendBlock(m_CurGroupID, block);
+    m_WatchEnding = ok != 0;
+    return ok;
 }
 
 uint32_t CTvCom::RequestAssistant()
@@ -1093,6 +1098,8 @@ void CTvCom::ResetGroupState()
     m_MasterID = 0;
     m_nGamePlayers = m_nHumanPlayers = m_nCompPlayers = 0;
     m_RequestPending = 0;
+    m_WatchAskedGroup = 0;
+    m_WatchEnding = false;
     m_GameStartPending = 0;
     m_AssistInfo.Clear();
     BeginSetupWait(kWaitNone);

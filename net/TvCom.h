@@ -240,6 +240,7 @@ public:
     SessionKind GetSessionKind() const { return m_bSessionKind; }
     uint32_t GetOwnId() const { return m_OwnPInfo.m_PID; }
     uint32_t GetHostId() const { return m_HostID; }
+    uint32_t GetHostGroupId() const { return m_HostGroupID; }
     uint32_t GetCurrentGroup() const { return m_CurGroupID; }
     uint32_t GetMasterId() const { return m_MasterID; }
     int32_t GetExchangePhase() const { return m_ExchangePhase; }
@@ -342,6 +343,13 @@ private:
         PollHandler handler;
     };
     static const PollRoute kPollRoutes[];
+    // Whether a notification came from the library or the host (or from the
+    // own player: the library's word on its own sends); a player cannot send
+    // under those ids, because the host stamps every sender.
+    bool FromHost(const CVNETMSG& msg) const;
+    // Drops a notification that makes no sense where it arrives: says so in
+    // the network log and answers 0.
+    uint32_t Drop(const CVNETMSG& msg, uint32_t ch, const char* why);
     uint32_t OnChat(CVNETMSG& msg, uint32_t ch);
     uint32_t OnHostStop(CVNETMSG& msg, uint32_t ch);
     uint32_t OnReject(CVNETMSG& msg, uint32_t ch);
@@ -425,6 +433,11 @@ private:
     std::string m_NewPassword;
     int32_t m_GameStartPending = 0;
     int32_t m_RequestPending = 0;
+    // The group whose master was asked to let the own player watch (0 when
+    // no watch request is waiting for its answer).
+    uint32_t m_WatchAskedGroup = 0;
+    // Set while the own end of watching waits for the master's answer.
+    bool m_WatchEnding = false;
     void* m_pLobby = nullptr;
     int m_nGamePlayers = 0;
     int m_nHumanPlayers = 0;

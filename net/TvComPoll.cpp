@@ -89,6 +89,64 @@ const CTvCom::PollRoute CTvCom::kPollRoutes[] = {
     {CVCMD_TIMEOUT3, &CTvCom::OnTimeout},
 };
 
+namespace
+{
+// The library's replies and notices and the host's own commands: a session
+// acts on them only from the library or the host.
+bool HostCode(uint32_t ch)
+{
+    switch (ch)
+    {
+    case CVCMD_DISCONNECTED:
+    case CVCMD_HOSTSTOP:
+    case CVCMD_MASTER_RES:
+    case CVCMD_MASTER_ANS:
+    case CVCMD_ASSIST_RES:
+    case CVCMD_AGENT_RES:
+    case CVCMD_CONTINUED:
+    case CVCMD_BREAKUP:
+    case CVCMD_BROKENUP:
+    case CVCMD_GAMEPACKET_SENT:
+    case CVCMD_HOSTPACKET_SENT:
+    case CVCMD_RECVUD_RES:
+    case CVCMD_SENDUD_RES:
+    case CVCMD_ADDPLAYER:
+    case CVCMD_DELPLAYER:
+    case CVCMD_ADDGROUP:
+    case CVCMD_DELGROUP:
+    case CVCMD_ADDMEMBER:
+    case CVCMD_DELMEMBER:
+    case CVCMD_CONNECTIONLOST:
+    case CVCMD_HOSTENDED:
+    case CVCMD_SETPLAYERDATA:
+    case CVCMD_TIMEOUT:
+    case CVCMD_TIMEOUT2:
+    case CVCMD_TIMEOUT3:
+    case CVCMD_SESSIONGONE:
+    case CVCMD_RECVERROR:
+    case CVCMD_SENDFAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool CTvCom::FromHost(const CVNETMSG& msg) const
+{
+    // Before its entry a client does not know the host's id yet; its library
+    // then passes on nothing of the host's kind but the host's own.
+    return m_HostID == 0 || msg.from == 0 || msg.from == m_HostID || msg.from == GetOwnId();
+}
+
+uint32_t CTvCom::Drop(const CVNETMSG& msg, uint32_t ch, const char* why)
+{
+    char line[192];
+    std::snprintf(line, sizeof line, "TvCom: command %u from %08x dropped: %s\n", ch, msg.from, why);
+    Log(1, line);
+    return 0;
+}
+
 uint32_t CTvCom::Poll(CVNETMSG& msg)
 {
     if (m_bSessionKind == kHost && GetOwnId() == 0 && m_fHostPause)
@@ -102,6 +160,8 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
     const uint32_t ch = Progress(msg);
     if (ch == 0)
         return CheckSetupWait(msg);
+    if (HostCode(ch) && !FromHost(msg))
+        return Drop(msg, ch, "only the host sends it");
     for (const PollRoute& route : kPollRoutes)
         if (route.code == ch)
             return (this->*route.handler)(msg, ch);
@@ -216,9 +276,11 @@ uint32_t CTvCom::OnHostStop(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnReject(CVNETMSG& msg, uint32_t ch)
 {
-    // Verdicts count only from the host or from the group's master.
-    if (m_HostID != 0 && msg.from != m_HostID && !IsMaster(msg.from))
-        return 0;
+    // Verdicts count only from the host, and from the group's master only
+    // the one a master gives: its group failed.
+    if (m_HostID != 0 && msg.from != m_HostID &&
+        (!IsMaster(msg.from) || Get(msg, cvblock::Reject::kVerdict) != kVerdictMasterFailure))
+        return Drop(msg, ch, "a verdict only the host gives");
     return ch;
 }
 
@@ -279,6 +341,9 @@ uint32_t CTvCom::OnAssistRes(CVNETMSG&, uint32_t ch)
 uint32_t CTvCom::OnAssistSet(CVNETMSG& msg, uint32_t)
 {
     using cvblock::AssistSet;
+    // A seat's assistant is its own player's choice.
+    if (Get(msg, AssistSet::kPlayer) != msg.from)
+        return Drop(msg, CVCMD_ASSIST_SET, "an assistant for another player's seat");
     if (Get(msg, AssistSet::kValue) == AssistSet::kAssistChosen)
     {
         CNetPlayerInfo* seat = FindSeat(Get(msg, AssistSet::kPlayer));
@@ -296,8 +361,7 @@ uint32_t CTvCom::OnAssistSet(CVNETMSG& msg, uint32_t)
                 m_SubPIArray.push_back(info);
             }
             // The game hears of a seat's new assistant from its player.
-            if (msg.from == seat->m_PID)
-                return CVCMD_ASSIST_SET;
+            return CVCMD_ASSIST_SET;
         }
     }
     return 0;
@@ -323,6 +387,10 @@ uint32_t CTvCom::OnWatchEnd(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
 {
+    // The master's answer to the own end of watching.
+    if (!m_WatchEnding || msg.from != m_MasterID || msg.from == 0)
+        return Drop(msg, ch, "an end of watching nobody asked for");
+    m_WatchEnding = false;
     const uint32_t spectator = Get(msg, cvblock::WatchRes::kSpectator);
     RemoveSub(spectator);
     if (spectator == GetOwnId())
@@ -341,8 +409,11 @@ uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
 uint32_t CTvCom::OnGameStart(CVNETMSG& msg, uint32_t ch)
 {
     using cvblock::GameStart;
-    if (!IsMaster(msg.from) && msg.from != Get(msg, GameStart::kMaster))
-        return 0;
+    // The own master, or a master starting the group it sent this to (the
+    // library passes a start only from a group's master to its group).
+    if (!IsMaster(msg.from) &&
+        (msg.from != Get(msg, GameStart::kMaster) || msg.to != Get(msg, GameStart::kGroup) || msg.to == 0))
+        return Drop(msg, ch, "a start not from the group's master");
     uint32_t answer = cvblock::kStartFailed;
     if (Get(msg, GameStart::kGamePlayers) == GameStart::kSeats.count && msg.size >= GameStart::kSize)
     {
@@ -369,8 +440,8 @@ uint32_t CTvCom::OnGameStart(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnGameStartRes(CVNETMSG& msg, uint32_t ch)
 {
-    if (!IsMaster(GetOwnId()))
-        return ch;
+    if (!IsMaster(GetOwnId()) || msg.from == GetOwnId() || !IsSeatPlayer(msg.from))
+        return Drop(msg, ch, "an answer to the start from outside the group");
     std::erase(m_StartAnswersDue, msg.from);
     if (m_SetupWait == kWaitStartAnswers && m_StartAnswersDue.empty())
         BeginSetupWait(kWaitNone);
@@ -1147,12 +1218,25 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
     return CVCMD_WATCH;
 }
 
-uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t)
+uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t ch)
 {
-    m_RequestPending = 0;
     using cvblock::WatchRes;
     const uint32_t status = Get(msg, WatchRes::kStatus);
     const uint32_t spectator = Get(msg, WatchRes::kSpectator);
+    // The answer to the own request comes while it waits (the library passes
+    // it only from the master of the group asked, or from the host, which
+    // refuses for a group without one), and lets the own player watch only
+    // the group asked; another spectator's comes from the own group's master.
+    if (spectator == GetOwnId() && spectator != 0)
+    {
+        if (m_WatchAskedGroup == 0 ||
+            (status == cvblock::kWatchAccepted && Get(msg, WatchRes::kGroup) != m_WatchAskedGroup))
+            return Drop(msg, ch, "an answer to a watch request nobody made");
+        m_WatchAskedGroup = 0;
+    }
+    else if (m_CurGroupID == 0 || msg.from != m_MasterID || Get(msg, WatchRes::kGroup) != m_CurGroupID)
+        return Drop(msg, ch, "a spectator announced by somebody not the group's master");
+    m_RequestPending = 0;
     if (status != cvblock::kWatchAccepted)
     {
         if (spectator == GetOwnId())
@@ -1257,9 +1341,24 @@ uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
 
 // ---- character exchange --------------------------------------------------------
 
-uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
+namespace
+{
+// The results a record exchange ends with: done, or why it failed.
+bool IsExchangeResult(uint32_t result)
+{
+    return result >= cvblock::UserDataRes::kUserDataDone && result <= cvblock::UserDataRes::kUserDataFailed;
+}
+} // namespace
+
+uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t ch)
 {
     using cvblock::UserDataRes;
+    // Only a phase that asked for records waits for this answer.
+    if (m_ExchangePhase != kExEntry && m_ExchangePhase != kExMasterRecv && m_ExchangePhase != kExAssistant &&
+        m_ExchangePhase != kExWatch)
+        return Drop(msg, ch, "records that were not asked for");
+    if (!IsExchangeResult(Get(msg, UserDataRes::kResult)))
+        return Drop(msg, ch, "a result no exchange ends with");
     if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
         if (m_SetupWait == kWaitExchange)
@@ -1300,6 +1399,7 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
     case kExMemberSecond:
         return 0;
     case kExAssistant:
+    case kExWatch:
         m_ExchangePhase = kExNone;
         return CVCMD_RECVUD_RES;
     default:
@@ -1307,10 +1407,14 @@ uint32_t CTvCom::OnRecvUDRes(CVNETMSG& msg, uint32_t)
     }
 }
 
-uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
+uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t ch)
 {
     if (msg.phase == 0)
     {
+        // The master's or another seat's record, sent to the own group.
+        if (msg.to == 0 || msg.to != m_CurGroupID || msg.from == GetOwnId() ||
+            (msg.from != m_MasterID && !IsSeatPlayer(msg.from)))
+            return Drop(msg, ch, "a record not from a player of the own group");
         if (!IsMaster(GetOwnId()))
         {
             m_GameStartPending = 1;
@@ -1398,9 +1502,20 @@ uint32_t CTvCom::OnSendUD(CVNETMSG& msg, uint32_t)
     return 0;
 }
 
-uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg, uint32_t)
+uint32_t CTvCom::OnSendUDRes(CVNETMSG& msg, uint32_t ch)
 {
     using cvblock::UserDataRes;
+    // Only a phase that sent the own record waits for this answer (a
+    // master's send for the next game waits for none).
+    if (m_ExchangePhase != kExEntry && m_ExchangePhase != kExMasterSend &&
+        m_ExchangePhase != kExMemberFirst && m_ExchangePhase != kExMemberSecond)
+    {
+        if (Get(msg, UserDataRes::kResult) == UserDataRes::kUserDataDone)
+            return 0;
+        return Drop(msg, ch, "a result for a send that is not waiting");
+    }
+    if (!IsExchangeResult(Get(msg, UserDataRes::kResult)))
+        return Drop(msg, ch, "a result no exchange ends with");
     if (Get(msg, UserDataRes::kResult) != UserDataRes::kUserDataDone)
     {
         if (m_SetupWait == kWaitExchange)

@@ -136,6 +136,30 @@ CWireMsg MemberEvent(uint32_t player, uint32_t group)
     return ev;
 }
 
+// The commands a player sends to other players and groups; every other
+// command a client receives is the library's or the host's own.
+bool PlayerCode(uint32_t code)
+{
+    switch (code)
+    {
+    case CVCMD_CHAT:
+    case CVCMD_REJECT:
+    case CVCMD_MASTER_SET:
+    case CVCMD_ASSIST_SET:
+    case CVCMD_WATCH:
+    case CVCMD_WATCH_RES:
+    case CVCMD_WATCHEND:
+    case CVCMD_WATCHEND_RES:
+    case CVCMD_GAMESTART:
+    case CVCMD_GAMESTART_RES:
+    case CVCMD_GAMEPACKET:
+    case CVCMD_SENDUD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 using PlayerField = cvblock::PlayerData;
 static_assert(PlayerField::kSize == kWirePlayerData);
 
@@ -495,8 +519,7 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
-      m_maxConnections(kMaxConnections),
-      m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
+      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
 {
 }
 
@@ -903,7 +926,10 @@ void CNetCore::HostDropPlayer(uint32_t player)
     for (uint32_t gid : groups)
         HostDelMember(gid, player, 8);
     for (auto& [gid, g] : m_groups)
+    {
         g.spectators.erase(player);
+        g.endingWatch.erase(player);
+    }
     m_watchAsks.erase(player);
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), player), m_choosing.end());
     CWireMsg ev;
@@ -977,6 +1003,91 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     }
 }
 
+bool CNetCore::Belongs(const CGroup& g, uint32_t player)
+{
+    return std::find(g.members.begin(), g.members.end(), player) != g.members.end() ||
+           g.spectators.count(player) != 0;
+}
+
+bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+{
+    const uint32_t code = Get32(block, 0);
+    const bool toHost = to == 0 || to == m_hostId;
+    const auto groupIt = toHost ? m_groups.end() : m_groups.find(to);
+    const CGroup* group = groupIt == m_groups.end() ? nullptr : &groupIt->second;
+    const auto playerIt = toHost || group ? m_players.end() : m_players.find(to);
+    const CPlayer* player = playerIt == m_players.end() ? nullptr : &playerIt->second;
+    // An entry still proving itself hears from the host alone.
+    if (player && !Listed(*player))
+        return false;
+    const CGroup* own = nullptr;
+    for (const auto& [gid, g] : m_groups)
+        if (g.data[1] == kGroupKindGame &&
+            std::find(g.members.begin(), g.members.end(), from) != g.members.end())
+            own = &g;
+    const bool master = own && own->master == from;
+    if ((code & 0xF0000000u) == 0xF0000000u)
+        return toHost;
+    switch (code)
+    {
+    // Requests and answers to the library or the host's session.
+    case CVCMD_ENTRY_RES:
+    case CVCMD_MASTER_SET:
+    case CVCMD_ASSIST:
+    case CVCMD_AGENT:
+    case CVCMD_CONTINUE:
+    case CVCMD_BREAKUP:
+    case CVCMD_HOSTPACKET:
+        return toHost;
+    // A record request is answered to its sender, whoever it names.
+    case CVCMD_RECVUD:
+        return true;
+    // The own record and the own assistant, to the library or the own group.
+    case CVCMD_SENDUD:
+    case CVCMD_ASSIST_SET:
+        return toHost || (group && group == own);
+    // A line to players, to the sender's groups, or in the lobby to the host.
+    case CVCMD_CHAT:
+        return toHost || player || (group && Belongs(*group, from));
+    // A master's verdict on a player it chose: the group failed.
+    case CVCMD_REJECT:
+        return player && Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure;
+    // A spectator asks the group's master, and later ends its watching.
+    // (a group that is gone is refused by the library).
+    case CVCMD_WATCH:
+        return !toHost && !player;
+    case CVCMD_WATCHEND:
+        return group && group->spectators.count(from);
+    // The master's answers to a spectator: to the group when it may watch,
+    // else to the spectator alone; only to one that asked for this group.
+    case CVCMD_WATCH_RES:
+    {
+        const uint32_t spectator = Get32(block, cvblock::WatchRes::kSpectator);
+        const auto ask = m_watchAsks.find(group ? spectator : to);
+        const bool asked = master && ask != m_watchAsks.end() && ask->second.group == own->id;
+        if (group)
+            return asked && group == own &&
+                   Get32(block, cvblock::WatchRes::kStatus) == cvblock::kWatchAccepted;
+        return asked && player && spectator == to;
+    }
+    case CVCMD_WATCHEND_RES:
+        return master && player && own->endingWatch.count(to);
+    // The master starts its group's game; each member answers its master.
+    case CVCMD_GAMESTART:
+        return master && group == own;
+    case CVCMD_GAMESTART_RES:
+        return own && player && own->master == to;
+    // Game packets go to players and to the sender's groups; their receivers
+    // check who sent what.
+    case CVCMD_GAMEPACKET:
+        return player || (group && Belongs(*group, from));
+    // Everything else is the library's or the host's own: its replies,
+    // notices, verdicts and the entry.
+    default:
+        return false;
+    }
+}
+
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
 {
     const uint32_t code = Get32(block, 0);
@@ -987,6 +1098,31 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             PushCommandNote(from, to, std::move(block), phase);
         return;
     }
+    if (!IsLocalPlayer(from) && !PlayerMaySend(from, to, block))
+    {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "player %08x: command %u to %08x is not one a player sends there; dropped\n", from,
+                      code, to);
+        Log(1, line);
+        if (code == CVCMD_GAMEPACKET)
+        {
+            // The sender hears that its packet went nowhere.
+            CWireMsg msg;
+            msg.type = WireType::Delivered;
+            msg.a = CVCMD_SENDFAILED;
+            msg.b = to;
+            msg.c = CVERR_FATAL;
+            SendWireTo(from, msg);
+        }
+        return;
+    }
+    // The host session's entry, verdicts, stop notices and record answers
+    // come from the host, whichever of its players sends them, so that
+    // every receiver knows them by the host's id.
+    if (IsLocalPlayer(from) &&
+        (code == CVCMD_ENTRY || code == CVCMD_REJECT || code == CVCMD_HOSTSTOP || code == CVCMD_SENDUD_RES))
+        from = m_hostId;
     if (to == 0 || to == m_hostId || (code & 0xF0000000u) == 0xF0000000u || code == CVCMD_SENDUD ||
         code == CVCMD_RECVUD)
     {
@@ -999,12 +1135,12 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         if (code == CVCMD_WATCH || code == CVCMD_WATCHEND)
         {
             // A spectator's request goes to the group's master.
-            if (code == CVCMD_WATCHEND)
-                g->spectators.erase(from);
+            if (code == CVCMD_WATCHEND && g->spectators.erase(from))
+                g->endingWatch.insert(from);
             if (g->master)
             {
                 if (code == CVCMD_WATCH)
-                    m_watchAsks[from] = Clock::now();
+                    m_watchAsks[from] = CWatchAsk{Clock::now(), g->id};
                 HostDeliverTo(g->master, from, to, block, phase);
             }
             else if (code == CVCMD_WATCH)
@@ -1029,6 +1165,9 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             {
                 if (!m_players.count(t) && t != m_hostId)
                     continue;
+                // An entry still proving itself hears from the host alone.
+                if (m_players.count(t) && !Listed(m_players[t]) && !IsLocalPlayer(from))
+                    continue;
                 if (IsLocalPlayer(t))
                 {
                     if (localDone || m_players[t].data[1] == kTypeComputer)
@@ -1047,6 +1186,10 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         // A master's refusal goes to the spectator alone.
         if (code == CVCMD_WATCH_RES && Get32(block, cvblock::WatchRes::kSpectator) == to)
             m_watchAsks.erase(to);
+        if (code == CVCMD_WATCHEND_RES)
+            for (auto& entry : m_groups)
+                if (entry.second.master == from)
+                    entry.second.endingWatch.erase(to);
         HostDeliverTo(to, from, to, block, phase);
         delivered = true;
     }
@@ -1119,7 +1262,7 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
             Put32(note, cvblock::Note::kSubject, gid);
             for (uint32_t t : targets)
                 if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
-                    HostDeliverTo(t, from, t, note, 0);
+                    HostDeliverTo(t, m_hostId, t, note, 0);
             HostDelGroup(gid);
         }
         return;
@@ -1441,6 +1584,10 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
     const uint32_t lost = Get32(block, Agent::kPlayer);
     if (!g || g->master != from)
         return;
+    // A computer plays only for a player who left the group, never in the
+    // place of one still playing elsewhere.
+    if (FindPlayer(lost) && std::find(g->members.begin(), g->members.end(), lost) == g->members.end())
+        return;
     uint8_t data[kWirePlayerData] = {1, kTypeProxy, 9, 0};
     const uint32_t gid = g->id;
     const uint32_t proxy = HostAddPlayer("Proxy", "", data, -1, true, 0);
@@ -1474,7 +1621,7 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
         HostServePendingRecv(now);
     for (auto it = m_watchAsks.begin(); it != m_watchAsks.end();)
     {
-        if (now - it->second < std::chrono::milliseconds(m_noComMs))
+        if (now - it->second.since < std::chrono::milliseconds(m_noComMs))
         {
             ++it;
             continue;
@@ -1559,7 +1706,8 @@ uint32_t CNetCore::Send(CVNETMSG* msg)
             std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, cvblock::MasterRes::kPlayers.at);
             Put32(res, cvblock::MasterRes::kAnswer,
                   verdict == cvblock::kMasterTimedOut ? cvblock::kMasterTimedOut : cvblock::kMasterCancelled);
-            PushCommandNote(self, self, res);
+            // The library's answer, as every answer to a master request.
+            PushCommandNote(m_hostId, self, res);
             return 1;
         }
         using cvblock::LibMaster;
@@ -2107,8 +2255,8 @@ uint32_t CNetCore::PinLastHost()
     // is taken only when the person removes the old pin from the file.
     if (m_keyFolder.empty() || !m_lastHostKey.unknown)
         return 0;
-    if (!CHostPins(PinFile(m_keyFolder)).Pin(m_lastHostKey.name, m_lastHostKey.fingerprint,
-                                             &m_lastHostKey.pinProblem))
+    if (!CHostPins(PinFile(m_keyFolder))
+             .Pin(m_lastHostKey.name, m_lastHostKey.fingerprint, &m_lastHostKey.pinProblem))
         return 0;
     m_lastHostKey.unknown = false;
     return 1;
@@ -2372,10 +2520,18 @@ void CNetCore::ClientReceive(const CWireMsg& msg)
     case WireType::Command:
     {
         const uint32_t code = Get32(msg.data, 0);
-        // Host commands count only from the host.
-        if ((code == CVCMD_ENTRY || code == CVCMD_REJECT || code == CVCMD_HOSTSTOP) && msg.a != m_hostId)
+        // The library's replies and notices and the host's commands count
+        // only from the host (or from no player: the library's time-outs);
+        // a player's verdict only as a master's on its group.
+        const bool fromHost = msg.a == m_hostId || msg.a == 0;
+        if (!fromHost &&
+            (!PlayerCode(code) || (code == CVCMD_REJECT && Get32(msg.data, cvblock::Reject::kVerdict) !=
+                                                               cvblock::kVerdictMasterFailure)))
         {
-            Log(1, "dropped a host command from another player");
+            char line[128];
+            std::snprintf(line, sizeof line, "dropped command %u from player %08x: only the host sends it\n",
+                          code, msg.a);
+            Log(1, line);
             break;
         }
         if (code == CVCMD_SENDUD && msg.data.size() > cvblock::UserData::kRecordAt)
@@ -2504,8 +2660,9 @@ void CNetCore::CloseConn(int index, bool lost)
     const auto p = m_players.find(player);
     if (player && p != m_players.end() && !p->second.admitted && !c.refused)
     {
-        const auto waiting = std::count_if(m_conns.begin(), m_conns.end(), [this](const CConn& x)
-                                           { return x.fd >= 0 && x.player && !HostEntryProven(x); });
+        const auto waiting =
+            std::count_if(m_conns.begin(), m_conns.end(),
+                          [this](const CConn& x) { return x.fd >= 0 && x.player && !HostEntryProven(x); });
         if (c.overdue || static_cast<std::size_t>(waiting) + 1 >= kMaxPendingEntries)
             HostPenalise(c.address, Clock::now());
     }

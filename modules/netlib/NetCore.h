@@ -95,7 +95,8 @@ private:
         std::set<uint32_t> pendingAcks; // chosen players that have not yet confirmed
         Clock::time_point ackSince{};
         bool confirmed = false;
-        std::set<uint32_t> continuing; // members that asked for the next game with this group
+        std::set<uint32_t> continuing;  // members that asked for the next game with this group
+        std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
     };
     struct CNote
     {
@@ -178,6 +179,13 @@ private:
 
     // Routing of command blocks on the host; from is the stamped sender.
     void HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
+    // Whether a remote player may send the command to the receiver: to the
+    // library or the host's session only its requests and answers, to players
+    // and groups only what a player sends them, to groups only those it
+    // belongs to, and nothing to an entry still proving itself.
+    bool PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // Whether the player is a member or a spectator of the group.
+    static bool Belongs(const CGroup& g, uint32_t player);
     void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
                        uint32_t phase);
     void HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
@@ -304,7 +312,12 @@ private:
     std::vector<CPendingRecv> m_pendingRecv;
     // Spectators waiting for the master's answer to their watch request;
     // past the no-communication time they are told the request timed out.
-    std::map<uint32_t, Clock::time_point> m_watchAsks;
+    struct CWatchAsk
+    {
+        Clock::time_point since{};
+        uint32_t group = 0;
+    };
+    std::map<uint32_t, CWatchAsk> m_watchAsks;
     // Addresses whose players gave wrong passwords or left their entries
     // unfinished: how often, and until when a join from there is refused.
     struct CEntryFailures

@@ -136,11 +136,14 @@ TEST(NetTexts, ExchangeFailuresByCodeAndPhase)
               "ホストからの応答がありません。アシスタントは使用できません。");
     EXPECT_EQ(nettext::ExchangeErrorOf(7, 7).text, nettext::ExchangeErrorOf(7, 6).text);
     for (uint32_t other : {0u, 1u, 8u, 0x88770028u})
-        for (int32_t phase : {0, 1, 4, 7})
+        for (int32_t phase : {0, 1, 4, 7, 8})
         {
+            SCOPED_TRACE(phase);
             const nettext::ExchangeError e = nettext::ExchangeErrorOf(other, phase);
-            EXPECT_EQ(e.action, ExchangeAction::kDisconnect);
-            EXPECT_EQ(e.text, "規定外のエラーが発生しました。ホストとの接続を解除します。");
+            // Outside an exchange a result is nothing to act on.
+            const bool exchanging = phase >= 1 && phase <= 7;
+            EXPECT_EQ(e.action, exchanging ? ExchangeAction::kDisconnect : ExchangeAction::kNone);
+            EXPECT_EQ(e.text, exchanging ? "規定外のエラーが発生しました。ホストとの接続を解除します。" : "");
         }
 }
 

@@ -565,7 +565,8 @@ TEST_F(TvComSession, EveryRefusedHostKeySaysWhy)
 TEST_F(TvComSession, APinFileThatCannotBeReadStopsTheJoinWithItsReason)
 {
     const std::filesystem::path keys =
-        host->folder.parent_path() / ("tvnet-badpins-" + std::to_string(::getpid()) + "-" + std::to_string(port));
+        host->folder.parent_path() /
+        ("tvnet-badpins-" + std::to_string(::getpid()) + "-" + std::to_string(port));
     std::filesystem::remove_all(keys);
     const std::filesystem::path pins = keys / "guest" / "known-hosts";
     const struct
@@ -1371,6 +1372,140 @@ TEST_F(TvComGroup, AReceivedChatLineShowsAndLogsAsOneLineWithItsSender)
     Pump([] { return false; }, 300);
     EXPECT_EQ(alice->Seen(CVCMD_CHAT), nullptr);
     EXPECT_TRUE(alice->com->ChatLines().empty());
+}
+
+// One entered player sends every command there is, with its fields set to
+// the ids that matter (the receiver, the group's master, the host, the
+// group) or to nothing, to a master and a member in a running group, to the
+// group itself, to the lobby's group, to a player in the lobby, to the host
+// and to a player still proving its entry. Nobody it aims at leaves, moves,
+// shows a word or hears of it, the group plays on and the entry ends well.
+// A player's own requests to choose opponents or to watch are left out:
+// choosing a lobby player or asking a master is what any player may do.
+TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
+{
+    auto erin = Guest("erin");
+    erin->ui.newPasswords = {"Erin42"};
+    ASSERT_EQ(Enter(*erin, "Erin", ""), CVCMD_SENDUD_RES);
+    auto carol = Guest("carol");
+    carol->ui.newPasswords = {"Carol1"};
+    ASSERT_EQ(Enter(*carol, "Carol", ""), CVCMD_SENDUD_RES);
+    // Dave has joined; his program has not yet answered the host's entry.
+    auto dave = Guest("dave");
+    dave->ui.newPasswords = {"Dave42"};
+    ASSERT_TRUE(dave->Join("Dave", ""));
+    ASSERT_TRUE(Pump([&] { return host->Seen(CVCMD_ADDPLAYER) != nullptr; }));
+    std::vector<CMachine*> machines = {host.get(), alice.get(), bob.get(), erin.get()};
+    PumpUntil(
+        machines, [] { return false; }, 500);
+    for (CMachine* m : machines)
+        m->seen.clear();
+
+    const uint32_t group = alice->com->GetCurrentGroup();
+    const uint32_t masterId = alice->com->GetOwnId();
+    const uint32_t hostId = host->com->GetHostId();
+    ASSERT_NE(group, 0u);
+    const std::size_t members = host->com->Members().size();
+    struct Target
+    {
+        const char* who;
+        uint32_t id;
+    };
+    const std::vector<Target> targets = {{"the master", masterId},
+                                         {"a member", bob->com->GetOwnId()},
+                                         {"the group", group},
+                                         {"the lobby", host->com->GetHostGroupId()},
+                                         {"a player in the lobby", erin->com->GetOwnId()},
+                                         {"a player proving its entry", dave->com->GetOwnId()},
+                                         {"the host", hostId},
+                                         {"the library", 0}};
+    std::vector<uint32_t> codes;
+    for (uint32_t code = 1; code <= 70; ++code)
+        if (code != CVCMD_MASTER && code != CVCMD_WATCH)
+            codes.push_back(code);
+    // The library's own requests between a client and the host.
+    for (uint32_t code : {0xF0000003u, 0xF000000Cu, 0xF0000015u, 0xF0000016u, 0xF0000018u, 0xFFFFFFFFu})
+        codes.push_back(code);
+    const uint32_t carolId = carol->com->GetOwnId();
+    for (const Target& t : targets)
+        for (uint32_t code : codes)
+            for (uint32_t fill : {0u, t.id, masterId, hostId, group, carolId})
+                for (uint32_t phase : {0u, 1u, 7u})
+                {
+                    std::vector<uint8_t> block(160, 0);
+                    for (std::size_t at = 8; at + 4 <= block.size(); at += 4)
+                        std::memcpy(block.data() + at, &fill, 4);
+                    std::memcpy(block.data(), &code, 4);
+                    CVNETMSG msg{};
+                    msg.from = carolId;
+                    msg.to = t.id;
+                    msg.data = block.data();
+                    msg.size = static_cast<uint32_t>(block.size());
+                    msg.phase = phase;
+                    carol->core.Send(&msg);
+                }
+    // Carol's own program is not polled: what comes back to her is hers.
+    PumpUntil(
+        machines, [] { return false; }, 1500);
+
+    for (CMachine* m : {alice.get(), bob.get(), erin.get()})
+    {
+        SCOPED_TRACE(m->folder.filename().string());
+        EXPECT_TRUE(m->ui.boxes.empty()) << m->ui.boxes.front();
+        EXPECT_TRUE(m->ui.notices.empty()) << m->ui.notices.front();
+        // Game packets go on to the game, which checks their sender itself,
+        // and chat lines to the groups the sender is in (the lobby's too).
+        for (const nettest::CNote& n : m->seen)
+            EXPECT_TRUE(n.code == CVCMD_GAMEPACKET || n.code == CVCMD_CHAT) << n.code << " from " << n.from;
+        EXPECT_FALSE(m->com->IsGameStartPending());
+        EXPECT_EQ(m->com->GetExchangePhase(), CTvCom::kExNone);
+        EXPECT_EQ(m->com->GetHostId(), hostId);
+    }
+    EXPECT_EQ(host->com->Members().size(), members) << "nobody left the host";
+    for (const nettest::CNote& n : host->seen)
+        EXPECT_NE(n.code, CVCMD_DELPLAYER) << n.At(8);
+    for (CMachine* m : {alice.get(), bob.get()})
+    {
+        EXPECT_EQ(m->com->GetCurrentGroup(), group);
+        EXPECT_EQ(m->com->GetMasterId(), masterId);
+        EXPECT_EQ(m->com->GetGamePlayers(), 4);
+        EXPECT_EQ(m->com->CountWatchers(), 0);
+    }
+    EXPECT_EQ(erin->com->GetCurrentGroup(), 0u);
+
+    // Dave's entry ends as it would have: he is in the lobby.
+    uint32_t entered = 0;
+    ASSERT_TRUE(PumpUntil({host.get(), dave.get()},
+                          [&]
+                          {
+                              for (const nettest::CNote& n : dave->seen)
+                                  if (n.code == CVCMD_SENDUD_RES || n.code == CVCMD_RECVUD_RES ||
+                                      n.code == CVCMD_REJECT ||
+                                      (n.code == CVCMD_ENTRY && (n.result != 0 || n.phase == 1)))
+                                      entered = n.code == CVCMD_SENDUD_RES && n.At(36) == 1 ? 1 : 2;
+                              return entered != 0;
+                          }));
+    EXPECT_EQ(entered, 1u);
+    EXPECT_TRUE(dave->ui.boxes.empty());
+
+    // The group plays on: a game packet of the master reaches the member, and
+    // the group breaks up as it always does.
+    bob->seen.clear();
+    std::vector<uint8_t> packet = nettest::Command(CVCMD_GAMEPACKET, 40);
+    CVNETMSG msg{};
+    msg.from = masterId;
+    msg.to = group;
+    msg.data = packet.data();
+    msg.size = static_cast<uint32_t>(packet.size());
+    msg.phase = 1;
+    ASSERT_TRUE(alice->com->SendRaw(msg));
+    ASSERT_TRUE(Pump([&] { return bob->Seen(CVCMD_GAMEPACKET) != nullptr; }));
+    EXPECT_EQ(bob->Seen(CVCMD_GAMEPACKET)->from, masterId);
+    uint32_t code = 0;
+    ASSERT_TRUE(alice->com->RequestBreakup(code));
+    ASSERT_TRUE(Pump([&] { return alice->com->GetCurrentGroup() == 0 && bob->com->GetCurrentGroup() == 0; }));
+    EXPECT_TRUE(alice->ui.boxes.empty());
+    EXPECT_TRUE(bob->ui.boxes.empty());
 }
 
 TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
