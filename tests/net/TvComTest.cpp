@@ -1405,7 +1405,6 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
     const uint32_t masterId = alice->com->GetOwnId();
     const uint32_t hostId = host->com->GetHostId();
     ASSERT_NE(group, 0u);
-    const std::size_t members = host->com->Members().size();
     struct Target
     {
         const char* who;
@@ -1461,9 +1460,11 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
         EXPECT_EQ(m->com->GetExchangePhase(), CTvCom::kExNone);
         EXPECT_EQ(m->com->GetHostId(), hostId);
     }
-    EXPECT_EQ(host->com->Members().size(), members) << "nobody left the host";
-    for (const nettest::CNote& n : host->seen)
-        EXPECT_NE(n.code, CVCMD_DELPLAYER) << n.At(8);
+    // Nobody left the host (but perhaps Carol: a host cuts off a peer that
+    // does not read what it asked for).
+    for (CMachine* m : {alice.get(), bob.get(), erin.get()})
+        EXPECT_TRUE(std::any_of(host->com->Members().begin(), host->com->Members().end(),
+                                [&](const CNetPlayerInfo& i) { return i.m_PID == m->com->GetOwnId(); }));
     for (CMachine* m : {alice.get(), bob.get()})
     {
         EXPECT_EQ(m->com->GetCurrentGroup(), group);
@@ -1506,6 +1507,39 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
     ASSERT_TRUE(Pump([&] { return alice->com->GetCurrentGroup() == 0 && bob->com->GetCurrentGroup() == 0; }));
     EXPECT_TRUE(alice->ui.boxes.empty());
     EXPECT_TRUE(bob->ui.boxes.empty());
+}
+
+// A guest whose host is gone, at once or by falling silent, hears it from
+// its session within the no-communication time, as the host's leaving (the
+// document then says so and returns to the menus).
+TEST_F(TvComSession, AGuestHearsThatItsHostIsGoneWithinTheNoCommunicationTime)
+{
+    for (const bool silent : {false, true})
+    {
+        SCOPED_TRACE(silent ? "a silent host" : "a host that is gone");
+        if (!host->com)
+        {
+            ASSERT_TRUE(host->Host());
+        }
+        auto alice = Guest("alice");
+        ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+        const uint32_t hostId = alice->com->GetHostId();
+        if (silent)
+            host->core.SetSilent(true);
+        else
+            host->core.KillConnections();
+        // The guest's no-communication time is 5 s.
+        ASSERT_TRUE(PumpUntil(
+            {alice.get()},
+            [&]
+            {
+                const nettest::CNote* gone = alice->Seen(CVCMD_DELPLAYER);
+                return gone && gone->from == hostId;
+            },
+            7000));
+        host->core.SetSilent(false);
+        host->com.reset();
+    }
 }
 
 TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
