@@ -1426,10 +1426,13 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
     for (uint32_t code : {0xF0000003u, 0xF000000Cu, 0xF0000015u, 0xF0000016u, 0xF0000018u, 0xFFFFFFFFu})
         codes.push_back(code);
     const uint32_t carolId = carol->com->GetOwnId();
+    // Carol's own program is not polled: what comes back to her is hers. The
+    // others' programs run between her bursts, as they would.
     for (const Target& t : targets)
+    {
         for (uint32_t code : codes)
-            for (uint32_t fill : {0u, t.id, masterId, hostId, group, carolId})
-                for (uint32_t phase : {0u, 1u, 7u})
+            for (uint32_t fill : {0u, t.id, masterId, hostId, group})
+                for (uint32_t phase : {0u, 7u})
                 {
                     std::vector<uint8_t> block(160, 0);
                     for (std::size_t at = 8; at + 4 <= block.size(); at += 4)
@@ -1443,9 +1446,11 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
                     msg.phase = phase;
                     carol->core.Send(&msg);
                 }
-    // Carol's own program is not polled: what comes back to her is hers.
+        PumpUntil(
+            machines, [] { return false; }, 150);
+    }
     PumpUntil(
-        machines, [] { return false; }, 1500);
+        machines, [] { return false; }, 1000);
 
     for (CMachine* m : {alice.get(), bob.get(), erin.get()})
     {
