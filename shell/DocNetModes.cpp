@@ -503,6 +503,7 @@ CNetLoginEnv CDocNetModes::LoginEnv(CNetLobbyLaunch& lobby)
     env.settings = &m_Doc.App().GetSettingsStore();
     env.protector = m_pProtector.get();
     env.catalog = &GetCharCatalog();
+    env.currentUser = m_Doc.App().GetSettings().GetCurrentUser();
     env.shortcut = m_Doc.Session().shortcutLaunch != 0;
     if (m_LobbyKind != CNetDocCore::kNotLobbied)
         env.lobby = &lobby;

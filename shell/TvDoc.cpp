@@ -339,6 +339,7 @@ bool CTvDoc::InitSubsystems()
                           dlg.LoadSortSettings(GetProfileInt(store, regkey::kSystem, "Updown", 0),
                                                GetProfileInt(store, regkey::kSystem, "Subitem", 0));
                           dlg.DoModal();
+                          doc.ForgetMissingCurrentUser();
                       });
     SetCommandHandler(cmdid::kNewCharacter,
                       [](CTvDoc& doc, int)

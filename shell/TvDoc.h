@@ -105,6 +105,10 @@ public:
     bool SetupNewGame() override;
     bool CheckUserCharacter() override;
     void EnsureUserCharacter() override;
+    // After the character manager: a current user whose character is no
+    // longer here (deleted or moved away) is no longer the current user, so
+    // that no later character of that name, a guest's, is taken for it.
+    void ForgetMissingCurrentUser();
 
     // ---- game and resume files (name.TVG in the System folder)
     // Writes the game file: kind 0 with the parlour block on the screens,

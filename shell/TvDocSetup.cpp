@@ -4,6 +4,7 @@
 #include "engine/GameEngine.h"
 #include "records/AppSettings.h"
 #include "records/CmdLineOptions.h"
+#include "records/Profile.h"
 #include "shell/AssistSelectDlg.h"
 #include "shell/DocApp.h"
 #include "shell/MemberChoice.h"
@@ -31,14 +32,23 @@ CTvDoc::NewProfileEditor& ProfileEditor()
     return editor;
 }
 
+// The settings value that records that the reclaim below has run.
+constexpr const char* kUserReclaimedKey = "UserReclaimed";
+
 // The character the settings name as the user's is the person's own: an
 // earlier version marked it as a network player's when they hosted a lobby
 // with it, and the program then asked for a new user character under a name
-// that was taken. It is made the user's again, with all it holds.
-void ReclaimCurrentUser(CCharCatalog& catalog, const std::string& user)
+// that was taken. It is made the user's again, with all it holds, once: at
+// the first start that knows of it. After that a network player's character
+// of that name is a guest's, who may have registered the name after the
+// person's own character was deleted, and it stays the guest's.
+void ReclaimCurrentUser(CCharCatalog& catalog, platform::CSettingsStore& store, const std::string& user)
 {
+    if (GetProfileInt(store, regkey::kSystem, kUserReclaimedKey, 0) != 0)
+        return;
     if (!user.empty() && !catalog.IsUserName(user))
         catalog.ReclaimUserChara(user);
+    WriteProfileInt(store, regkey::kSystem, kUserReclaimedKey, 1);
 }
 
 // Whether the selection fills the table: three names beside the user, or
@@ -191,7 +201,7 @@ bool CTvDoc::CheckUserCharacter()
 {
     CCharCatalog& catalog = GetCharCatalog();
     catalog.Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
-    ReclaimCurrentUser(catalog, m_App.GetSettings().GetCurrentUser());
+    ReclaimCurrentUser(catalog, m_App.GetSettingsStore(), m_App.GetSettings().GetCurrentUser());
     if (catalog.GetUserCount() == 0)
     {
         m_App.MessageBox(kStrNoUser, tvres::LoadString(kStrNoUser), DocBox::Ok);
@@ -218,10 +228,21 @@ bool CTvDoc::CheckUserCharacter()
     }
 }
 
+void CTvDoc::ForgetMissingCurrentUser()
+{
+    const std::string user = m_App.GetSettings().GetCurrentUser();
+    if (user.empty())
+        return;
+    CCharCatalog& catalog = GetCharCatalog();
+    catalog.Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+    if (!catalog.Contains(user))
+        m_App.GetSettings().SetCurrentUser({});
+}
+
 void CTvDoc::EnsureUserCharacter()
 {
     CCharCatalog& catalog = GetCharCatalog();
-    ReclaimCurrentUser(catalog, m_App.GetSettings().GetCurrentUser());
+    ReclaimCurrentUser(catalog, m_App.GetSettingsStore(), m_App.GetSettings().GetCurrentUser());
     if (catalog.GetUserCount() > 0)
     {
         const std::string user = m_App.GetSettings().GetCurrentUser();

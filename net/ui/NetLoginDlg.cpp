@@ -154,6 +154,10 @@ bool CNetLoginDlg::OnInitDialog()
     }
     m_bPassSave = ReadInt(store, "Net", "PassSave", 0) != 0;
     m_strUserName = ReadText(store, "Net", "LastUserName");
+    // Before a first network game the person plays as their own character,
+    // not as a new one made under a name typed here.
+    if (m_strUserName.isEmpty() && m_env.catalog && m_env.catalog->IsUserName(m_env.currentUser))
+        m_strUserName = QString::fromStdString(m_env.currentUser);
     if (m_bHost)
     {
         m_bHostPlay = ReadInt(store, "Net", "HostPlay", 1) != 0;

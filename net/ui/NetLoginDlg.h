@@ -2,6 +2,8 @@
 
 #include "widgets/PalDialog.h"
 
+#include <string>
+
 class CBmpButton;
 class CCharCatalog;
 class CTransGroupBox;
@@ -27,6 +29,9 @@ struct CNetLoginEnv
     platform::CSettingsStore* settings = nullptr;
     platform::CDataProtector* protector = nullptr;
     const CCharCatalog* catalog = nullptr;
+    // The person's own character (the settings' current user): the name the
+    // dialog offers before one has been used on the network.
+    std::string currentUser;
     // "/SHORTCUT_CLIENT" or "/SHORTCUT_HOST": complete remembered values confirm themselves.
     bool shortcut = false;
     // A lobby launch: the dialog takes its values and ends at once.

@@ -764,6 +764,44 @@ TEST_F(GameFiles, TheUsersCharacterThatHostingMarkedAsANetworkPlayersIsTheirsAga
     EXPECT_EQ(hana.GetRating(), 1234);
 }
 
+// The reclaim runs once: later, a network player's character under the
+// user's name is a guest's who registered the name after the person's own
+// character was deleted, and the deletion itself clears the setting.
+TEST_F(GameFiles, AGuestUnderTheNameOfADeletedUserCharacterKeepsTheirCharacter)
+{
+    AddComputers(3);
+    const auto save = [](const std::string& name, int remote)
+    {
+        CPdatDoc doc;
+        doc.LoadDefaultChara();
+        doc.SetCharaName(name);
+        doc.SetUserChara(1);
+        doc.SetRemote(remote);
+        ASSERT_TRUE(doc.SaveAs(GetDataFolders().GetUserDataDir() + "HANA0000." + CPdatDoc::kUserExt));
+    };
+    save("Hana", 0);
+    GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+    m_app.settings.SetCurrentUser("Hana");
+    StartOnScreens();
+    EXPECT_TRUE(m_doc->CheckUserCharacter());
+
+    // The person deletes their character in the character manager.
+    std::filesystem::remove(GetDataFolders().GetUserDataDir() + "HANA0000." + CPdatDoc::kUserExt);
+    m_doc->ForgetMissingCurrentUser();
+    EXPECT_EQ(m_app.settings.GetCurrentUser(), "");
+
+    // A guest registers the freed name on this host; a setting that still
+    // names it (an older version kept it) does not make it the person's.
+    save("Hana", 1);
+    m_app.settings.SetCurrentUser("Hana");
+    EXPECT_FALSE(m_doc->CheckUserCharacter());
+    EXPECT_EQ(Boxes(4704), 1);
+    CPdatDoc guest;
+    ASSERT_TRUE(guest.OpenByName("Hana", 0));
+    EXPECT_EQ(guest.IsRemote(), 1);
+    EXPECT_FALSE(GetCharCatalog().IsUserName("Hana"));
+}
+
 TEST_F(GameFiles, CommandsAreEnabledByWhatRuns)
 {
     struct Case

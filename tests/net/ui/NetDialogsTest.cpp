@@ -1,6 +1,6 @@
-#include "chareditor/ModalWatch.h"
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
+#include "chareditor/ModalWatch.h"
 #include "net/NetWatchList.h"
 #include "net/PasswordVerifier.h"
 #include "net/TvCom.h"
@@ -213,6 +213,59 @@ TEST(NetConnectDlg, ANewUserNameThrowsThePasswordsAway)
     EXPECT_TRUE(password->text().isEmpty());
     EXPECT_TRUE(dlg.m_strPassword.isEmpty());
     EXPECT_TRUE(dlg.m_strRegistered.isEmpty());
+}
+
+// On a fresh install the first-start character exists but no name has been
+// used on the network yet: both dialogs offer the person's own character, so
+// that hosting or joining does not make a second one under a typed name.
+TEST(NetLoginDlg, TheFirstNetworkGameOffersThePersonsOwnCharacter)
+{
+    struct Case
+    {
+        const char* why;
+        const char* lastUsed; // the name last used on the network
+        const char* current;  // the settings' current user
+        const char* offered;
+    };
+    const std::vector<Case> cases = {
+        {"fresh install", "", "ユーザー", "ユーザー"},
+        {"a name used before", "Alice", "ユーザー", "Alice"},
+        {"a current user that is a network player's", "", "Guest", ""},
+        {"a current user that is gone", "", "Gone", ""},
+    };
+    for (const Case& c : cases)
+        for (const bool host : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.why) + (host ? ", host" : ", join"));
+            CUserSettings user;
+            user.Providers({"TCP/IP"});
+            WriteProfileString(user.store, "Net", "LastUserName", c.lastUsed);
+            const std::filesystem::path folder = user.dir.Path() / "chars";
+            std::filesystem::create_directories(folder);
+            const auto save = [&folder](const char* name, const char* title, int remote)
+            {
+                CPdatDoc doc;
+                doc.SetCharaName(name);
+                doc.SetUserChara(1);
+                doc.SetRemote(remote);
+                ASSERT_TRUE(doc.SaveAs((folder / title).string()));
+            };
+            save("ユーザー", "USER0000.KUC", 0);
+            save("Guest", "GUEST000.KUC", 1);
+            CCharCatalog catalog;
+            ASSERT_TRUE(catalog.LoadFolder(folder.string() + "/", 0, 0, -1));
+            CNetLoginEnv env = user.Env();
+            env.catalog = &catalog;
+            env.currentUser = c.current;
+            std::unique_ptr<CNetLoginDlg> dlg;
+            if (host)
+                dlg = std::make_unique<CNetHostDlg>(env);
+            else
+                dlg = std::make_unique<CNetConnectDlg>(env);
+            dlg->show();
+            EXPECT_EQ(Find<QLineEdit>(dlg.get(), CNetLoginDlg::kUserId)->text(),
+                      QString::fromUtf8(c.offered));
+        }
 }
 
 TEST(NetLoginDlg, TheShortcutConfirmsCompleteValues)
