@@ -160,6 +160,9 @@ public:
     bool HasDebugMenu() const { return m_bDebugMenu; }
     // Runs a command of the menus as a click would.
     void RunCommand(int id);
+    // Gives the keyboard back to the view (after a menu of the bar, or after
+    // a window of the program's own, such as the chat bar, was shown).
+    void FocusView();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -172,8 +175,6 @@ private:
     void PlaceWindow(const QPoint& origin);
     void OnPopupAboutToShow(QMenu* menu);
     void OnAction(QAction* action);
-    // Gives the keyboard back to the view (after a menu of the bar).
-    void FocusView();
     // A modal window that closed gives the keyboard back to the window under
     // it, the frame or an outer dialog, as a window manager would; without
     // one, no window would be active and the menus' shortcut keys (Shift+Esc)

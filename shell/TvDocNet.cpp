@@ -82,12 +82,18 @@ void CTvDoc::CreateChatBar()
         PlaceChatBar(x, y);
         m_pChatSender = std::make_unique<CDocChatSender>(*m_pCom, *m_pEngine);
         m_pChatBar = new CLineInputDlg(m_pFrame, x, y, m_pChatSender.get());
+        // The bar waits beside the table: the keys stay with the table (Enter
+        // discards the drawn tile) until the person clicks into the bar.
+        m_pChatBar->setAttribute(Qt::WA_ShowWithoutActivating);
         m_pChatBar->show();
     }
     if (m_pChatBar)
     {
         if (m_pFrame)
-            m_pFrame->setFocus();
+        {
+            m_pFrame->activateWindow();
+            m_pFrame->FocusView();
+        }
         return;
     }
     m_App.MessageBox(kStrChatBarFailed, QString::fromUtf8(kChatBarFailed), DocBox::Ok);

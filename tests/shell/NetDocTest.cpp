@@ -13,12 +13,15 @@
 #include "records/Profile.h"
 #include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"
+#include "screen/TvView.h"
 #include "screen/WinResultDlg.h"
 #include "screen/WinYakuListBox.h"
 #include "shell/AssistSelectDlg.h"
 #include "shell/DocNetModes.h"
 #include "widgets/GameExitDlg.h"
+#include "widgets/LineInputDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 #include <cstdlib>
@@ -232,6 +235,22 @@ TEST_F(NetDoc, AfterAGameTheGroupGoesOnToTheNextOrBreaksUpToTheLobby)
         }));
     EXPECT_FALSE(m_host.doc->GetEngine().IsRunning());
     EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
+}
+
+// The chat bar comes up with a network game beside the table; the keys stay
+// with the table, so that Enter at the player's turn discards as in a local
+// game instead of going to the chat bar's empty input.
+TEST_F(NetDoc, TheChatBarLeavesTheKeysWithTheTable)
+{
+    StartGame();
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        ASSERT_TRUE(Run([&] { return side->frame->findChild<CLineInputDlg*>() != nullptr; }));
+        auto* bar = side->frame->findChild<CLineInputDlg*>();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_NE(QApplication::activeWindow(), bar);
+        EXPECT_NE(qobject_cast<CTvView*>(side->frame->focusWidget()), nullptr);
+    }
 }
 
 TEST_F(NetDoc, TheMasterEndsTheGroupsGameForEveryone)
