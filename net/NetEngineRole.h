@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineHost.h"
+#include "engine/ResultCopies.h"
 #include "net/GamePayloads.h"
 #include "net/NetCatchUp.h"
 #include "net/NetFaceBuffer.h"
@@ -267,7 +268,7 @@ private:
     int m_nYakuList = 0;
     int m_nYakuEntry = 0;
     bool m_bYakuResultSending = false;
-    // Guest: the yaku lists that come are those of an exhaustive draw (else
-    // of a win), as the last result message said.
-    bool m_bDrawYakuComing = false;
+    // Guest: the yaku lists of the result that comes. The master sends them
+    // ahead of its win or exhaustive draw, which takes them as its own.
+    std::array<resultcopy::YakuListBytes, 4> m_ComingYaku{};
 };

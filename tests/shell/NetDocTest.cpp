@@ -518,7 +518,7 @@ TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
     EXPECT_TRUE(Run(hanaShowsRed, 50)) << "the face received shows again";
 }
 
-// The guest's win dialog shows the host's result: the host's yaku, the same
+// The guest's win dialog shows the host's result: the same yaku, the same
 // dealer or not, and every player's face, also one the guest has only as
 // the picture the network brought.
 TEST_F(NetDoc, TheGuestsWinDialogShowsWhatTheHostsShows)
@@ -573,13 +573,7 @@ TEST_F(NetDoc, TheGuestsWinDialogShowsWhatTheHostsShows)
     const Shown& guest = shown[&m_guest].front();
     EXPECT_EQ(guest.texts, host.texts) << "the limit, the win's kind with the dealer or not, the points";
     EXPECT_FALSE(host.yaku.empty());
-    // The lists come in chunks after the win itself, and the guest's dialog
-    // may open before the last of them: what it shows is the host's or, when
-    // it opened first, nothing yet; never other yaku.
-    if (!guest.yaku.empty())
-    {
-        EXPECT_EQ(guest.yaku, host.yaku);
-    }
+    EXPECT_EQ(guest.yaku, host.yaku);
     EXPECT_EQ(guest.facesMissing, 0);
 }
 
