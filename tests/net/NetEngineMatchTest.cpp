@@ -344,6 +344,12 @@ TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
     EXPECT_EQ(names, (std::set<std::string>{"Player1", "Player2", "Player3", "Player4"}));
     (void)total;
     EXPECT_GE(machines[0]->m_pEngine->GetTable()->GetHandsPlayed(), 1);
+    // Every table's score graph holds the master's hands: the same hand
+    // counters (so the same round marks) and the same points.
+    const CScoreHistory& history = machines[0]->m_pEngine->View().GetScoreHistory();
+    EXPECT_GE(history.GetHandCounter(history.GetCount() - 1), 1) << "the south round was played";
+    for (std::size_t i = 1; i < machines.size(); ++i)
+        EXPECT_EQ(machines[i]->m_pEngine->View().GetScoreHistory(), history) << "machine " << i + 1;
 }
 
 // The yaku lists of a result travel apart from it, in chunks: each guest
@@ -475,6 +481,18 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     // The master sent it every player's face, its own and those it received.
     for (uint32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(players[4]->m_Session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
+    // Its score graph marks the hands it saw end as the master's does.
+    const CScoreHistory& master = players[0]->m_pEngine->View().GetScoreHistory();
+    const CScoreHistory& watched = players[4]->m_pEngine->View().GetScoreHistory();
+    ASSERT_GE(watched.GetCount(), 2);
+    const int skipped = master.GetCount() - watched.GetCount();
+    ASSERT_GE(skipped, 1);
+    for (int i = 1; i < watched.GetCount(); ++i)
+    {
+        EXPECT_EQ(watched.GetHandCounter(i), master.GetHandCounter(skipped + i)) << "entry " << i;
+        for (int seat = 0; seat < 4; ++seat)
+            EXPECT_EQ(watched.GetPoints(seat, i), master.GetPoints(seat, skipped + i)) << "entry " << i;
+    }
 }
 
 TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)
