@@ -151,6 +151,7 @@ void CNetEngineRole::NetInitUnit()
     m_nFaceSending = -1;
     m_nFacePanelsSeen = -1;
     m_nHeldEvent = -1;
+    m_bMatchOver = false;
     m_bAssistChanged.fill(false);
     m_nAssistNumber.fill(0);
 }
@@ -617,6 +618,8 @@ bool CNetEngineRole::ReadGamePacket()
         TakeFaceChunk(from);
     else if (!IsMaster())
         ApplyStored(*m_pEngine, view->code);
+    if (view->code == NMSG_HANCHANEND && !IsMaster())
+        m_bMatchOver = true;
     return true;
 }
 
@@ -644,7 +647,7 @@ bool CNetEngineRole::NetIsBusy()
         if (event.code == CVCMD_HOSTPACKET)
             ++m_nPacketsWaiting;
     }
-    if (m_nPacketsWaiting > 0 && m_Unit.AllSent())
+    if (m_nPacketsWaiting > 0 && m_Unit.AllSent() && !m_bMatchOver)
     {
         ReadGamePacket();
         return IsMaster();

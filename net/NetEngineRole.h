@@ -261,6 +261,10 @@ private:
     // Assistant notices not yet taken, with the assistant's number, per slot.
     std::array<bool, CNetGameUnit::kSlots> m_bAssistChanged{};
     std::array<int, CNetGameUnit::kSlots> m_nAssistNumber{};
+    // Guest: the match's last message came. What follows is the group's next
+    // match, which the next game reads (a spectator's can come before this
+    // game has ended).
+    bool m_bMatchOver = false;
     // Guest: an event the game flow takes at its next poll (the greeting,
     // after the face step that comes first); -1 none.
     int m_nHeldEvent = -1;
