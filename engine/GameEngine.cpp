@@ -168,6 +168,15 @@ int CGameEngine::GetShownDealer() const
     return east != winds.end() ? static_cast<int>(east - winds.begin()) : -1;
 }
 
+int CGameEngine::GetShownHandCount() const
+{
+    // A guest's table stays on its first hand; the host's round messages
+    // bring the hand it plays.
+    if (m_nGameType != kGameNetGuest)
+        return m_pTakuGame ? m_pTakuGame->GetHandCount() : 0;
+    return m_pShown ? m_pShown->round.roundIndex : 0;
+}
+
 // ---- player slots and positions
 
 bool CGameEngine::SetPlayerSlot(int slot, const std::string& name, int user, const std::string& assistantName)

@@ -137,6 +137,9 @@ public:
     bool IsNetworkGame() const { return m_nGameType == kGameNetHost || m_nGameType == kGameNetGuest; }
     // The dealer's seat as the table shows it; -1 before the first hand.
     int GetShownDealer() const;
+    // The hand counter (round wind x 4 + hand of the wind) of the hand the
+    // table shows.
+    int GetShownHandCount() const;
     bool IsLocalRuleGame() const;
     int GetHanchanType();
     void SetRule(const RuleRecord& rule) { m_Rule = rule; }

@@ -917,7 +917,7 @@ int CPlayStepMachine::StepKyokuEnd()
         m_nSub = kHandEndTutorial;
         if (m_E.IsReplaying())
             return 1;
-        m_E.GetScoreHistory().Append(Table().GetHandCount(), m_E.GetShownPoints());
+        m_E.GetScoreHistory().Append(m_E.GetShownHandCount(), m_E.GetShownPoints());
         StampFlash();
         if (m_E.GetSysGame().ScoreStatShow)
         {

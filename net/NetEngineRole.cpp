@@ -142,7 +142,8 @@ void CNetEngineRole::NetInitUnit()
     m_nHostDataEnd = 0;
     m_RetryPacket.clear();
     m_bYakuResultSending = false;
-    m_bDrawYakuComing = false;
+    for (auto& list : m_ComingYaku)
+        Put32(list, 0, 0);
     m_bFacePrepared.fill(false);
     m_bFaceArriving.fill(false);
     for (auto& face : m_ReceivedFace)
@@ -150,6 +151,7 @@ void CNetEngineRole::NetInitUnit()
     m_nFaceSending = -1;
     m_nFacePanelsSeen = -1;
     m_nHeldEvent = -1;
+    m_bMatchOver = false;
     m_bAssistChanged.fill(false);
     m_nAssistNumber.fill(0);
 }
@@ -616,6 +618,8 @@ bool CNetEngineRole::ReadGamePacket()
         TakeFaceChunk(from);
     else if (!IsMaster())
         ApplyStored(*m_pEngine, view->code);
+    if (view->code == NMSG_HANCHANEND && !IsMaster())
+        m_bMatchOver = true;
     return true;
 }
 
@@ -643,7 +647,7 @@ bool CNetEngineRole::NetIsBusy()
         if (event.code == CVCMD_HOSTPACKET)
             ++m_nPacketsWaiting;
     }
-    if (m_nPacketsWaiting > 0 && m_Unit.AllSent())
+    if (m_nPacketsWaiting > 0 && m_Unit.AllSent() && !m_bMatchOver)
     {
         ReadGamePacket();
         return IsMaster();
@@ -1359,7 +1363,8 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
             resultcopy::WinBytes win{};
             std::copy(bytes->begin(), bytes->end(), win.begin());
             e.SetWinResult(win);
-            m_bDrawYakuComing = false;
+            for (int row = 0; row < 4; ++row)
+                e.GetWinYakuListRecord(row) = m_ComingYaku[static_cast<std::size_t>(row)];
         }
         break;
     case NMSG_HOANPAI:
@@ -1368,23 +1373,22 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
             std::array<uint8_t, resultcopy::kDrawSize> draw{};
             std::copy(bytes->begin(), bytes->end(), draw.begin());
             e.SetDrawResult(draw);
-            m_bDrawYakuComing = true;
             for (int seat = 0; seat < 4; ++seat)
-                Put32(e.GetDrawYakuListRecord(seat), 0, 0);
+                e.GetDrawYakuListRecord(seat) = m_ComingYaku[static_cast<std::size_t>(seat)];
         }
         break;
     case NMSG_RESULTYAKUINIT:
-        for (int list = 0; list < 4; ++list)
-            Put32(m_bDrawYakuComing ? e.GetDrawYakuListRecord(list) : e.GetWinYakuListRecord(list), 0, 0);
+        for (auto& list : m_ComingYaku)
+            Put32(list, 0, 0);
         break;
     case NMSG_RESULTYAKU:
         // The master's yaku lists of the result: without them the guest's
-        // result dialog shows no yaku. The unpacker has kept the entries
-        // within the list's 255.
+        // result dialog shows no yaku. They come before the result itself,
+        // whose kind alone says whether they are a win's or a draw's. The
+        // unpacker has kept the entries within the list's 255.
         if (const auto* chunk = std::get_if<NetResultYaku>(&msg->payload))
         {
-            resultcopy::YakuListBytes& list = m_bDrawYakuComing ? e.GetDrawYakuListRecord(chunk->list)
-                                                                : e.GetWinYakuListRecord(chunk->list);
+            resultcopy::YakuListBytes& list = m_ComingYaku[static_cast<std::size_t>(chunk->list)];
             const int end = chunk->first + static_cast<int>(chunk->entries.size());
             for (std::size_t i = 0; i < chunk->entries.size(); ++i)
                 Put32(list, 4 + 4 * (static_cast<std::size_t>(chunk->first) + i), chunk->entries[i]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineHost.h"
+#include "engine/ResultCopies.h"
 #include "net/GamePayloads.h"
 #include "net/NetCatchUp.h"
 #include "net/NetFaceBuffer.h"
@@ -260,6 +261,10 @@ private:
     // Assistant notices not yet taken, with the assistant's number, per slot.
     std::array<bool, CNetGameUnit::kSlots> m_bAssistChanged{};
     std::array<int, CNetGameUnit::kSlots> m_nAssistNumber{};
+    // Guest: the match's last message came. What follows is the group's next
+    // match, which the next game reads (a spectator's can come before this
+    // game has ended).
+    bool m_bMatchOver = false;
     // Guest: an event the game flow takes at its next poll (the greeting,
     // after the face step that comes first); -1 none.
     int m_nHeldEvent = -1;
@@ -267,7 +272,7 @@ private:
     int m_nYakuList = 0;
     int m_nYakuEntry = 0;
     bool m_bYakuResultSending = false;
-    // Guest: the yaku lists that come are those of an exhaustive draw (else
-    // of a win), as the last result message said.
-    bool m_bDrawYakuComing = false;
+    // Guest: the yaku lists of the result that comes. The master sends them
+    // ahead of its win or exhaustive draw, which takes them as its own.
+    std::array<resultcopy::YakuListBytes, 4> m_ComingYaku{};
 };

@@ -32,6 +32,9 @@ public:
     virtual bool Notice(const std::string& text) = 0;
     // Closes the notice window with whatever it still holds.
     virtual void CloseNotice() {}
+    // Closes the notice window once the person has acknowledged every notice
+    // in it; the session calls it on each poll.
+    virtual void TendNotice() {}
     // The notice window is open and active.
     virtual bool IsNoticeActive() const { return false; }
     virtual void StatusText(const std::string& text) = 0;

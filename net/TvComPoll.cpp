@@ -157,6 +157,8 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
         if (m_PauseState == kPauseStopped || m_PauseState == kPauseOver)
             return 0;
     }
+    if (m_env.ui)
+        m_env.ui->TendNotice();
     const uint32_t ch = Progress(msg);
     if (ch == 0)
         return CheckSetupWait(msg);

@@ -101,6 +101,13 @@ private:
     CTvCom& m_Com;
     std::vector<int> m_Ids;
 };
+
+// The group's word after a game: it goes on, or it broke up.
+bool IsGroupDecision(uint32_t code)
+{
+    return code == CVCMD_BREAKUP || code == CVCMD_BROKENUP || code == CVCMD_CONTINUE ||
+           code == CVCMD_CONTINUED;
+}
 } // namespace
 
 CDocNetModes::CDocNetModes(IDocServices& doc) : m_Doc(doc), m_Buffer(CTvCom::kRecvBufferSize) {}
@@ -332,6 +339,7 @@ void CDocNetModes::StepLobby(uint32_t code)
             m_Doc.Engine().GetGameType() == kGameNetGuest ? CNetDocCore::kGameGuest : CNetDocCore::kGameHost;
         m_Core.sessionHost = m_Core.gameType == CNetDocCore::kGameHost;
         m_Core.watching = false;
+        m_nGroupDecision = 0;
         if (!CreateNetClass())
         {
             m_Core.LeaveNetLobby(CNetDocCore::kLeaveToMenu);
@@ -785,6 +793,8 @@ uint32_t CDocNetModes::DecideAfterGame()
 
 void CDocNetModes::StepAfterGame(uint32_t code)
 {
+    if (IsGroupDecision(code))
+        m_nGroupDecision = 0;
     if (code == CVCMD_BREAKUP || code == CVCMD_BROKENUP)
     {
         m_Doc.PlayMusic(kTrackLobby, true);
@@ -820,6 +830,11 @@ void CDocNetModes::StepAfterGame(uint32_t code)
 
 void CDocNetModes::StepGame(uint32_t code)
 {
+    // The group decides without its spectators, often while a spectator's
+    // table still shows the match's end: the spectator acts on the decision
+    // once its game is over.
+    if (m_Core.watching && m_Core.phase != CNetDocCore::kNetGameNextDecision && IsGroupDecision(code))
+        m_nGroupDecision = code;
     switch (m_Core.phase)
     {
     case CNetDocCore::kNetGameStart:
@@ -910,7 +925,14 @@ void CDocNetModes::StepGame(uint32_t code)
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         m_Core.phase = CNetDocCore::kNetGameNextDecision;
-        StepAfterGame(DecideAfterGame());
+        if (m_Core.watching)
+        {
+            // A spectator has no say in it: it waits for the group's decision.
+            EndEngineGame();
+            StepAfterGame(m_nGroupDecision);
+        }
+        else
+            StepAfterGame(DecideAfterGame());
         break;
     case CNetDocCore::kNetGameNextDecision:
         GameSessionEvent(code);
@@ -943,6 +965,7 @@ void CDocNetModes::StepGame(uint32_t code)
         ShowLobbyMenu();
         m_Doc.CloseChatBar();
         m_Core.watching = false;
+        m_nGroupDecision = 0;
         m_Doc.SwitchMode(docmode::kNetLobby, CNetDocCore::kInLobby);
         m_Doc.PlayMusic(kTrackLobby, false);
         return;
@@ -1173,6 +1196,7 @@ void CDocNetModes::StopWatching()
         ShowLobbyMenu();
         m_Doc.PlayMusic(kTrackLobby, false);
         m_Core.watching = false;
+        m_nGroupDecision = 0;
         m_Doc.SwitchMode(docmode::kNetLobby, CNetDocCore::kInLobby);
     }
     else if (m_pCom)

@@ -159,6 +159,10 @@ private:
         kWatchClose = 3,
     };
     int m_nWatchStep = kWatchOpenDialog;
+    // A spectator's group decided whether it goes on (its continue or
+    // break-up notice) while the spectator's table still showed the match
+    // that ended; 0 none.
+    uint32_t m_nGroupDecision = 0;
     std::vector<uint8_t> m_Buffer;
     CVNETMSG m_Msg{};
     uint32_t m_nLastCommand = 0;

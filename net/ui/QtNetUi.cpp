@@ -45,6 +45,14 @@ bool CQtNetUi::Notice(const std::string& text)
 
 void CQtNetUi::CloseNotice() { m_pNotice.reset(); }
 
+void CQtNetUi::TendNotice()
+{
+    // OK, Enter and the window's close button each acknowledge the notice
+    // shown; after the last one the window goes.
+    if (m_pNotice && m_pNotice->GetQueue().isEmpty())
+        m_pNotice.reset();
+}
+
 bool CQtNetUi::IsNoticeActive() const { return m_pNotice && m_pNotice->isActiveWindow(); }
 
 void CQtNetUi::StatusText(const std::string& text)

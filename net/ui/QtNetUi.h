@@ -24,6 +24,7 @@ public:
     bool MessageBox(const std::string& text, BoxKind kind) override;
     bool Notice(const std::string& text) override;
     void CloseNotice() override;
+    void TendNotice() override;
     bool IsNoticeActive() const override;
     void StatusText(const std::string& text) override;
     std::optional<std::string> NewPassword(const std::string& name, const std::string& preset) override;

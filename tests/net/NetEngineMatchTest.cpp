@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "records/AppSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <deque>
@@ -343,7 +344,122 @@ TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
     EXPECT_EQ(names, (std::set<std::string>{"Player1", "Player2", "Player3", "Player4"}));
     (void)total;
     EXPECT_GE(machines[0]->m_pEngine->GetTable()->GetHandsPlayed(), 1);
+    // Every table's score graph holds the master's hands: the same hand
+    // counters (so the same round marks) and the same points.
+    const CScoreHistory& history = machines[0]->m_pEngine->View().GetScoreHistory();
+    EXPECT_GE(history.GetHandCounter(history.GetCount() - 1), 1) << "the south round was played";
+    for (std::size_t i = 1; i < machines.size(); ++i)
+        EXPECT_EQ(machines[i]->m_pEngine->View().GetScoreHistory(), history) << "machine " << i + 1;
 }
+
+// The yaku lists of a result travel apart from it, in chunks: each guest
+// keeps those of the master, so that its result dialog lists the same yaku.
+TEST_F(NetEngineMatch, GuestsKeepTheMastersYakuListsOfEachResult)
+{
+    auto machines = MakeMachines(4);
+    ASSERT_TRUE(StartMatch(machines));
+    const CGameEngine& master = *machines[0]->m_pEngine;
+    // Each list as its count and the entries it counts.
+    const auto listsOf = [](const CGameEngine& e, bool win)
+    {
+        std::vector<std::vector<uint8_t>> lists;
+        for (int row = 0; row < 4; ++row)
+        {
+            const resultcopy::YakuListBytes& list =
+                win ? e.View().GetWinYakuList(row) : e.View().GetDrawYakuList(row);
+            const std::size_t count = std::min<std::size_t>(list[0] | list[1] << 8, 255);
+            lists.emplace_back(list.begin(), list.begin() + 4 + 4 * static_cast<std::ptrdiff_t>(count));
+        }
+        return lists;
+    };
+    const auto hasEntries = [](const std::vector<std::vector<uint8_t>>& lists)
+    { return std::any_of(lists.begin(), lists.end(), [](const auto& list) { return list.size() > 4; }); };
+    int compared = 0;
+    for (long frame = 0; frame < 3000000 && compared < 2 && master.IsRunning(); ++frame)
+    {
+        RunFrames(machines, 1);
+        const bool win = master.GetSequence().GetResultKind() == 0;
+        const auto expected = listsOf(master, win);
+        if (!hasEntries(expected))
+            continue;
+        // The guests have the result once their lists are the master's.
+        int frames = 0;
+        const auto allHave = [&]
+        {
+            for (std::size_t i = 1; i < machines.size(); ++i)
+                if (listsOf(*machines[i]->m_pEngine, win) != expected)
+                    return false;
+            return true;
+        };
+        while (!allHave() && frames < 2000)
+        {
+            RunFrames(machines, 1);
+            ++frames;
+            if (listsOf(master, win) != expected)
+                break;
+        }
+        ASSERT_TRUE(allHave()) << "result " << compared + 1 << (win ? " (a win)" : " (a draw)");
+        ++compared;
+        // On to the next result.
+        while (listsOf(master, win) == expected && master.IsRunning())
+            RunFrames(machines, 1);
+    }
+    EXPECT_GE(compared, 1);
+}
+
+// The master sends a result's yaku lists ahead of the result, and only the
+// result says whether they are a win's or an exhaustive draw's: whatever
+// came before, each result keeps the lists sent with it.
+TEST_F(NetEngineMatch, EachResultOnAGuestKeepsTheYakuListsSentAheadOfIt)
+{
+    CMachine guest(m_Router, 2, m_catalog);
+    ASSERT_TRUE(guest.Start(false));
+    const CGameEngine& e = *guest.m_pEngine;
+    const auto deliver = [&](int code, const std::vector<uint8_t>& payload)
+    {
+        m_Router.Deliver(kMaster, kGroup, BuildNetPacket(kNetCmdGame, code, payload));
+        for (int i = 0; i < 100 && !guest.m_Session.m_Inbox.empty(); ++i)
+            guest.m_Role.NetIsBusy();
+        ASSERT_TRUE(guest.m_Session.m_Inbox.empty()) << code;
+    };
+    // A result with one list of the given entries: the lists, then the result.
+    const auto result = [&](bool win, std::vector<int32_t> entries)
+    {
+        deliver(NMSG_RESULTYAKUINIT, {});
+        NetResultYaku chunk;
+        chunk.entries = std::move(entries);
+        deliver(NMSG_RESULTYAKU, PackResultYaku(chunk));
+        deliver(win ? NMSG_AGARI : NMSG_HOANPAI,
+                std::vector<uint8_t>(win ? resultcopy::kWinSize : resultcopy::kDrawSize));
+    };
+    const auto entries = [](const resultcopy::YakuListBytes& list)
+    {
+        std::vector<int32_t> out;
+        const int count = list[0] | list[1] << 8;
+        for (int i = 0; i < count && i < 255; ++i)
+        {
+            const std::size_t at = 4 + 4 * static_cast<std::size_t>(i);
+            out.push_back(list[at] | list[at + 1] << 8 | list[at + 2] << 16 | list[at + 3] << 24);
+        }
+        return out;
+    };
+    // Yaku 7 (1 han) and 26 (2 han) of a win, the nagashi mangan (yaku 33,
+    // a limit) of a draw.
+    const std::vector<int32_t> win = {0x010007, 0x02001A};
+    const std::vector<int32_t> otherWin = {0x010001};
+    const std::vector<int32_t> draw = {0x010121};
+    result(false, draw);
+    EXPECT_EQ(entries(e.View().GetDrawYakuList(0)), draw);
+    result(true, win);
+    EXPECT_EQ(entries(e.View().GetWinYakuList(0)), win) << "a win after a draw";
+    EXPECT_EQ(entries(e.View().GetDrawYakuList(0)), draw) << "the draw's lists stay the draw's";
+    result(true, otherWin);
+    EXPECT_EQ(entries(e.View().GetWinYakuList(0)), otherWin) << "a win after a win";
+    result(false, {});
+    EXPECT_TRUE(entries(e.View().GetDrawYakuList(0)).empty()) << "a draw after a win";
+    EXPECT_EQ(entries(e.View().GetWinYakuList(0)), otherWin);
+}
+
 TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithThePlayers)
 {
     auto machines = MakeMachines(5);
@@ -365,6 +481,18 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     // The master sent it every player's face, its own and those it received.
     for (uint32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(players[4]->m_Session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
+    // Its score graph marks the hands it saw end as the master's does.
+    const CScoreHistory& master = players[0]->m_pEngine->View().GetScoreHistory();
+    const CScoreHistory& watched = players[4]->m_pEngine->View().GetScoreHistory();
+    ASSERT_GE(watched.GetCount(), 2);
+    const int skipped = master.GetCount() - watched.GetCount();
+    ASSERT_GE(skipped, 1);
+    for (int i = 1; i < watched.GetCount(); ++i)
+    {
+        EXPECT_EQ(watched.GetHandCounter(i), master.GetHandCounter(skipped + i)) << "entry " << i;
+        for (int seat = 0; seat < 4; ++seat)
+            EXPECT_EQ(watched.GetPoints(seat, i), master.GetPoints(seat, skipped + i)) << "entry " << i;
+    }
 }
 
 TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)

@@ -342,6 +342,63 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
     EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
 }
 
+// A spectator follows the group it watches: when the match it watched ends
+// and the group starts its next one, the spectator's table shows the new
+// match from its first hand on, as the master's does.
+TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
+{
+    RuleRecord rule = m_host.app.settings.GetRule();
+    // East only, from 1,000 points: the first player below zero ends it.
+    rule.HanchanType = 2;
+    rule.Haikyu = 1000;
+    rule.Dobon = 1;
+    rule.Less30000 = 0;
+    rule.EndDrawn = 0;
+    m_host.app.settings.SetRule(rule);
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                   m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
+        }));
+    m_host.ui.opponents = {"Comp1", "Comp2", "Comp3"};
+    m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+    ASSERT_TRUE(Run([&] { return Playing(m_host); }));
+    m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
+    const uint32_t group = m_host.Session()->GetCurrentGroup();
+    ASSERT_NE(group, 0u);
+    ASSERT_TRUE(m_guest.Session()->RequestWatch(group, m_host.Session()->GetOwnId()));
+    ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+    const CGameEngine& master = m_host.doc->GetEngine();
+    const CGameEngine& watcher = m_guest.doc->GetEngine();
+    EXPECT_EQ(watcher.NetSeats().IsSpectator(), 1);
+    EXPECT_EQ(m_guest.ui.notices.front(),
+              "観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。");
+    // The match ends and the group goes on to the next; the master's table
+    // does not wait for the spectator.
+    ASSERT_TRUE(Run([&] { return !Playing(m_host); }, 200000))
+        << "hands " << master.GetTable()->GetHandsPlayed();
+    ASSERT_TRUE(Run([&] { return Playing(m_host) && master.GetTable()->GetHandsPlayed() >= 1; }, 100000))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " seq " << master.GetSeqPhase() << " guest "
+        << m_guest.Mode() << "/" << m_guest.Phase();
+    // The spectator's table follows: the new match, hand by hand.
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return Playing(m_guest) &&
+                   watcher.View().GetScoreHistory().GetCount() ==
+                       master.View().GetScoreHistory().GetCount() &&
+                   watcher.View().GetScoreHistory().GetCount() >= 2;
+        },
+        40000))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase() << " history "
+        << watcher.View().GetScoreHistory().GetCount() << "/" << master.View().GetScoreHistory().GetCount();
+    EXPECT_EQ(watcher.NetSeats().IsSpectator(), 1);
+    EXPECT_EQ(m_guest.ui.notices.back(), "次の半荘を開始します。");
+}
+
 // The guest's player forms a group with the lobby host's three computer
 // players alone: nobody but the library answers the start of the game for
 // them, and the master plays.
@@ -537,7 +594,7 @@ TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
     EXPECT_TRUE(Run(hanaShowsRed, 50)) << "the face received shows again";
 }
 
-// The guest's win dialog shows the host's result: the host's yaku, the same
+// The guest's win dialog shows the host's result: the same yaku, the same
 // dealer or not, and every player's face, also one the guest has only as
 // the picture the network brought.
 TEST_F(NetDoc, TheGuestsWinDialogShowsWhatTheHostsShows)
@@ -592,13 +649,7 @@ TEST_F(NetDoc, TheGuestsWinDialogShowsWhatTheHostsShows)
     const Shown& guest = shown[&m_guest].front();
     EXPECT_EQ(guest.texts, host.texts) << "the limit, the win's kind with the dealer or not, the points";
     EXPECT_FALSE(host.yaku.empty());
-    // The lists come in chunks after the win itself, and the guest's dialog
-    // may open before the last of them: what it shows is the host's or, when
-    // it opened first, nothing yet; never other yaku.
-    if (!guest.yaku.empty())
-    {
-        EXPECT_EQ(guest.yaku, host.yaku);
-    }
+    EXPECT_EQ(guest.yaku, host.yaku);
     EXPECT_EQ(guest.facesMissing, 0);
 }
 

@@ -885,4 +885,41 @@ TEST(QtNetUi, NoticesQueueInOneWindowAndStatusGoesToTheFrame)
     ui.StatusText("待っています");
     EXPECT_EQ(status, QStringLiteral("待っています"));
 }
+
+// OK, Enter and the window's close button each acknowledge the notice shown;
+// the session's next poll closes the window once none is left, and keeps it
+// while another waits.
+TEST(QtNetUi, TheSessionsPollClosesTheNoticeOnceEveryNoticeWasAcknowledged)
+{
+    QWidget frame;
+    CQtNetUi ui(&frame, {}, {});
+    CNetEnv env;
+    env.ui = &ui;
+    CTvCom com(env);
+    CVNETMSG msg{};
+    const std::vector<std::pair<const char*, std::function<void(CNoticeDlg&)>>> ways = {
+        {"OK", [](CNoticeDlg& notice) { Find<QPushButton>(&notice, IDOK)->click(); }},
+        {"Enter", [](CNoticeDlg& notice) { QTest::keyClick(&notice, Qt::Key_Return); }},
+        {"close button", [](CNoticeDlg& notice) { notice.close(); }},
+    };
+    for (const auto& [name, acknowledge] : ways)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(com.ShowNotice(
+            "観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。"));
+        ASSERT_TRUE(com.ShowNotice("次の半荘を開始します。"));
+        CNoticeDlg* notice = ui.GetNoticeDlg();
+        ASSERT_NE(notice, nullptr);
+        com.Poll(msg);
+        EXPECT_EQ(ui.GetNoticeDlg(), notice) << "nothing acknowledged yet";
+        acknowledge(*notice);
+        com.Poll(msg);
+        ASSERT_EQ(ui.GetNoticeDlg(), notice) << "the second notice waits";
+        EXPECT_EQ(notice->GetShownText(), QStringLiteral("次の半荘を開始します。"));
+        EXPECT_TRUE(notice->isVisible());
+        acknowledge(*notice);
+        com.Poll(msg);
+        EXPECT_EQ(ui.GetNoticeDlg(), nullptr);
+    }
+}
 } // namespace
