@@ -2519,7 +2519,7 @@ void CNetCore::CloseConn(int index, bool lost)
         if (c.overdue || static_cast<std::size_t>(waiting) + 1 >= kMaxPendingEntries)
             HostPenalise(c.address, Clock::now());
     }
-    c.excused = c.overdue = c.asked = false;
+    c.excused = c.overdue = c.asked = c.crowded = false;
     if (player && m_players.count(player))
     {
         m_players[player].conn = -1;
@@ -2712,6 +2712,10 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
 {
     if (AdmittedPlayers() >= m_maxPlayers)
         return CVERR_HOSTFULL;
+    // A person at the password prompt sends no other join meanwhile.
+    for (CConn& x : m_conns)
+        if (x.fd >= 0 && x.player && x.address == address)
+            x.crowded = true;
     // An address that must wait is refused before it can take any place.
     const Clock::time_point now = Clock::now();
     const auto penalty = m_entryFailures.find(address);
@@ -2755,7 +2759,7 @@ CNetCore::EntryStanding CNetCore::HostEntryStanding(const CConn& c, Clock::time_
 {
     if (now - c.lastHeard > std::chrono::milliseconds(m_silentMs))
         return EntryStanding::Silent;
-    return c.asked ? EntryStanding::AtPrompt : EntryStanding::Talking;
+    return c.asked && !c.crowded ? EntryStanding::AtPrompt : EntryStanding::Talking;
 }
 
 std::optional<std::chrono::steady_clock::time_point>
@@ -2774,7 +2778,7 @@ int CNetCore::HostEntryToEvict(Clock::time_point now) const
     // goes at once; one that talks, once it has had a proof's time. A person
     // at the password prompt keeps the place to its deadline, unless its
     // address holds other waiting entries too or had failed before this one
-    // began (as a flood's do). Among those that may go, the one that showed
+    // began. Among those that may go, the one that showed
     // least goes first, then one of the address that holds most entries (a
     // flood from a few addresses pays before a person waiting alone), then
     // one of an address that failed, then the one waiting longest.

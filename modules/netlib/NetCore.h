@@ -128,8 +128,10 @@ private:
         // verdict, or a person at the password prompt giving way).
         bool excused = false;
         bool overdue = false; // host: ran out its deadline or gave way to another
-        // host: the host's session asked this entry for its password.
+        // host: the host's session asked this entry for its password; another
+        // join came from its address while it waited.
         bool asked = false;
+        bool crowded = false;
         // The hash of this connection's handshake, which the entry's
         // password proof includes.
         std::array<uint8_t, kBindingSize> binding{};
@@ -213,7 +215,8 @@ private:
     int HostEntryToEvict(Clock::time_point now) const;
     // What a waiting entry has shown, least first: silence, a client that
     // talks, a person at the password prompt (asked for its password by the
-    // host's session, its client still talking).
+    // host's session, its client still talking, and no other join from its
+    // address since, as a flood's addresses keep sending).
     enum class EntryStanding
     {
         Silent,

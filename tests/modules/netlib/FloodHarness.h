@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -238,6 +240,62 @@ private:
     std::vector<CSlot> m_slots;
     std::atomic<bool> m_stop{false};
     std::atomic<std::size_t> m_joined{0};
+    std::thread m_thread;
+};
+
+// The host's side of an entry, as its session does it: every player that
+// joins is asked for its password at once. It keeps the players the host
+// dropped. While it runs, it alone takes the host's notifications.
+class CAsker
+{
+public:
+    CAsker(CCoreHarness& host, uint32_t hostId) : m_host(host)
+    {
+        m_thread = std::thread(
+            [this, hostId]
+            {
+                while (!m_stop)
+                {
+                    const std::optional<CNote> n = m_host.Next();
+                    if (!n)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    else if (n->code == CVCMD_ADDPLAYER)
+                        m_host.Send(hostId, n->At(8), Command(CVCMD_ENTRY, 108));
+                    else if (n->code == CVCMD_DELPLAYER)
+                    {
+                        std::lock_guard lock(m_mutex);
+                        m_dropped.insert(n->At(8));
+                    }
+                }
+            });
+    }
+    ~CAsker()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // Whether the host dropped the player within the time.
+    bool Dropped(uint32_t id, int ms = 0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;)
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_dropped.count(id))
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+private:
+    CCoreHarness& m_host;
+    std::mutex m_mutex;
+    std::set<uint32_t> m_dropped;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 

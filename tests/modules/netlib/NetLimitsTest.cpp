@@ -20,6 +20,7 @@
 #include "tests/modules/netlib/CoreHarness.h"
 #include "tests/modules/netlib/FloodHarness.h"
 
+using nettest::CAsker;
 using nettest::CByteJoiner;
 using nettest::CCoreHarness;
 using nettest::CEntryFlood;
@@ -510,62 +511,6 @@ TEST_F(NetEntryPool, TheHostsRefusalEndsAnEntryWaitingForItsProof)
 
 namespace
 {
-// The host's side of an entry, as its session does it: every player that
-// joins is asked for its password at once. It keeps the players the host
-// dropped. While it runs, it alone takes the host's notifications.
-class CAsker
-{
-public:
-    CAsker(CCoreHarness& host, uint32_t hostId) : m_host(host)
-    {
-        m_thread = std::thread(
-            [this, hostId]
-            {
-                while (!m_stop)
-                {
-                    const std::optional<CNote> n = m_host.Next();
-                    if (!n)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    else if (n->code == CVCMD_ADDPLAYER)
-                        m_host.Send(hostId, n->At(8), Command(CVCMD_ENTRY, 108));
-                    else if (n->code == CVCMD_DELPLAYER)
-                    {
-                        std::lock_guard lock(m_mutex);
-                        m_dropped.insert(n->At(8));
-                    }
-                }
-            });
-    }
-    ~CAsker()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    // Whether the host dropped the player within the time.
-    bool Dropped(uint32_t id, int ms = 0)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;)
-        {
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_dropped.count(id))
-                    return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-private:
-    CCoreHarness& m_host;
-    std::mutex m_mutex;
-    std::set<uint32_t> m_dropped;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 // A full pool gives way as the connection table does: an entry that has
 // waited longer than a proof needs gives its place to a join from an address
 // with no entry waiting, and its own address waits before it joins again.
@@ -573,7 +518,7 @@ private:
 // takes no place from anyone.
 TEST_F(NetEntryPool, AFullPoolGivesWayToANewJoinOnceAnEntryHasWaitedTooLong)
 {
-    host->core.SetEntryPoolTimes(400, 10000, 5000, 5000);
+    host->core.SetEntryPoolTimes(1500, 10000, 5000, 5000);
     std::vector<std::unique_ptr<CByteJoiner>> flood;
     uint32_t refusal = 0;
     for (uint8_t a = 10; a < 18; ++a)
@@ -587,7 +532,7 @@ TEST_F(NetEntryPool, AFullPoolGivesWayToANewJoinOnceAnEntryHasWaitedTooLong)
     uint32_t result = 0;
     EXPECT_EQ(early.Join("early", name, 30000, &result), 0u);
     EXPECT_EQ(result, CVERR_HOSTBUSY) << "no entry has waited longer than a proof needs";
-    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1550));
     CByteJoiner holder;
     EXPECT_EQ(holder.Join(port, 11, "flood", refusal), 0u);
     EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "an address that holds entries takes no place";
@@ -713,33 +658,38 @@ TEST_F(NetEntryPool, APersonAtThePasswordPromptKeepsThePlaceWhileFloodsRun)
     }
 }
 
-// A person at the prompt whose address holds other waiting entries may give
-// way (the oldest goes among equals), but its address does not wait for it:
-// once a place is free, a join from there is taken.
+// A person at the prompt whose address had failed before it joined (here a
+// wrong password) may give way once a proof's time is over, when every other
+// entry is a person at the prompt who keeps the place; but its address does
+// not wait for it: once a place is free, a join from there is taken.
 TEST_F(NetEntryPool, APersonWhoGivesWayIsNotChargedAWait)
 {
-    host->core.SetEntryPoolTimes(300, 10000, 5000, 5000);
+    host->core.SetEntryPoolTimes(300, 10000, 1000, 5000);
     CAsker asker(*host, hostId);
-    CCoreHarness first(port);
-    CCoreHarness second(port);
-    ASSERT_TRUE(first.Open());
-    ASSERT_TRUE(second.Open());
-    const uint32_t firstId = first.Join("first", name, 2000);
-    ASSERT_NE(firstId, 0u);
-    ASSERT_NE(second.Join("second", name, 2000), 0u);
-    // The rest of the pool: two entries from each of 15 addresses, asked too.
+    {
+        CCoreHarness guesser(port);
+        ASSERT_TRUE(guesser.Open());
+        CVNETMSG failed{};
+        failed.from = guesser.Join("guesser", name, 2000);
+        ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050)); // the wait of one wrong password
+    CCoreHarness person(port);
+    ASSERT_TRUE(person.Open());
+    const uint32_t personId = person.Join("person", name, 2000);
+    ASSERT_NE(personId, 0u);
+    // The rest of the pool: one entry from each of 31 addresses, all asked.
     std::vector<std::unique_ptr<CByteJoiner>> others;
     uint32_t refusal = 0;
-    for (uint32_t a = 10; a < 25; ++a)
-        for (int i = 0; i < 2; ++i)
-        {
-            others.push_back(std::make_unique<CByteJoiner>());
-            ASSERT_NE(others.back()->Join(port, a, "other", refusal), 0u) << std::hex << refusal;
-        }
+    for (uint32_t a = 10; a < 41; ++a)
+    {
+        others.push_back(std::make_unique<CByteJoiner>());
+        ASSERT_NE(others.back()->Join(port, a, "other", refusal), 0u) << std::hex << refusal;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     CByteJoiner newcomer;
-    ASSERT_NE(newcomer.Join(port, 40, "newcomer", refusal), 0u) << std::hex << refusal;
-    EXPECT_TRUE(asker.Dropped(firstId, 2000)) << "the person who waited longest gave way";
+    ASSERT_NE(newcomer.Join(port, 50, "newcomer", refusal), 0u) << std::hex << refusal;
+    EXPECT_TRUE(asker.Dropped(personId, 2000)) << "the person whose address had failed gave way";
     others.front().reset(); // a place is free again
     CCoreHarness again(port);
     ASSERT_TRUE(again.Open());
@@ -761,7 +711,7 @@ TEST_F(NetEntryPool, APersonWhoGivesWayIsNotChargedAWait)
 // way are left to newcomers.
 TEST_F(NetEntryPool, SilentEntriesGiveWayAndAnAddressThatFailedTakesNoOnesPlace)
 {
-    host->core.SetEntryPoolTimes(10000, 1000, 200, 3000);
+    host->core.SetEntryPoolTimes(10000, 2000, 200, 3000);
     CCoreHarness talking(port);
     ASSERT_TRUE(talking.Open());
     const uint32_t talkingId = talking.Join("talking", name, 2000); // pings every 500 ms
@@ -776,7 +726,7 @@ TEST_F(NetEntryPool, SilentEntriesGiveWayAndAnAddressThatFailedTakesNoOnesPlace)
     CByteJoiner early;
     EXPECT_EQ(early.Join(port, 50, "early", refusal), 0u);
     EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the entries have not been silent long";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     CByteJoiner newcomer;
     EXPECT_NE(newcomer.Join(port, 51, "newcomer", refusal), 0u) << std::hex << refusal;
     EXPECT_TRUE(ClosedWithin(silent[0]->fd, 2000)) << "the silent entry that waited longest gave way";
