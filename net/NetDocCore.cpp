@@ -94,6 +94,8 @@ std::string CNetDocCore::JoinRefusalText(uint32_t reason)
                "しばらく時間をおいてから接続してください。";
     case cvblock::kVerdictNameTooLong:
         return "キャラクター名が長すぎます（全角8文字、半角16文字まで）。\nホストに接続できません。";
+    case cvblock::kVerdictNameSpace:
+        return "キャラクター名の最初と最後にスペースは使えません。\nホストに接続できません。";
     case cvblock::kVerdictPasswordMissing:
         return "このキャラクターのパスワードのファイルがホストにありません。\n"
                "ホストに接続できません。ホストの管理者に連絡してください。";

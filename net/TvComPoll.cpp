@@ -19,6 +19,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <string_view>
 #include <thread>
 
 using cmdblock::Block;
@@ -46,6 +47,14 @@ void PutMsg32(CVNETMSG& msg, std::size_t off, uint32_t v)
 {
     if (msg.data && off + 4 <= msg.size)
         std::memcpy(static_cast<uint8_t*>(msg.data) + off, &v, 4);
+}
+
+// Whether a name (UTF-8) begins or ends with a half- or full-width space.
+bool HasEdgeSpace(const std::string& name)
+{
+    constexpr std::string_view kWide = "\xE3\x80\x80";
+    const std::string_view n = name;
+    return n.starts_with(' ') || n.ends_with(' ') || n.starts_with(kWide) || n.ends_with(kWide);
 }
 
 } // namespace
@@ -665,6 +674,11 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
                 verdict = kVerdictNotRegistered;
                 unprovable = "not registered, and the host takes no new characters";
             }
+            // A space at either end of a name is not seen in any list: "Player1 "
+            // would pass for "Player1". Such a name is no new character's (one
+            // the host already keeps enters as it is), and costs no attempt.
+            else if (HasEdgeSpace(name))
+                verdict = kVerdictNameSpace;
             else if (!TakeNewCharacter(id))
                 verdict = kVerdictNewCharacterLimit;
             else if (const entryproof::CKeptVerifier kept =

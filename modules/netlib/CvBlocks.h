@@ -147,6 +147,9 @@ enum Verdict : uint32_t
     kVerdictPasswordMissing = 13,
     // The host cannot read the character's password.
     kVerdictPasswordUnreadable = 14,
+    // A new character's name begins or ends with a space (half- or
+    // full-width), which would look the same as the name without it.
+    kVerdictNameSpace = 15,
 };
 
 // The entry (host to joiner): the host's session flags and the challenge,

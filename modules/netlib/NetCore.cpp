@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace netlib
@@ -58,8 +59,12 @@ constexpr uint32_t kHandshakeMs = 10000;
 constexpr uint32_t kEntryMs = 60000;
 // A proof is machine work on both sides (a person typing a password again
 // takes longer): in a full pool, an entry that has waited longer than this
-// gives its place to a new join, as a full connection table gives way.
+// gives its place to a new join, as a full connection table gives way, unless
+// a person sits at its password prompt. A client keeps its connection alive
+// with a ping every second: an entry not heard from for longer than the
+// silence time gives way at once.
 constexpr uint32_t kEntryProofMs = 10000;
+constexpr uint32_t kEntrySilentMs = 3000;
 // A connection's bytes not yet taken by its peer; past this the peer is
 // not reading and the connection is closed.
 constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
@@ -517,7 +522,7 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 } // namespace
 
 CNetCore::CNetCore()
-    : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs),
+    : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
       m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
 {
@@ -994,12 +999,16 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     SendWireTo(player, msg);
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
+    // Its question for the password puts a person at the prompt.
     const CPlayer* p = FindPlayer(player);
     if (p && !p->admitted && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
-        (from == m_hostId || IsLocalPlayer(from)) && Get32(block, 0) == CVCMD_REJECT)
+        (from == m_hostId || IsLocalPlayer(from)))
     {
-        m_conns[static_cast<std::size_t>(p->conn)].closing = true;
-        m_conns[static_cast<std::size_t>(p->conn)].refused = true;
+        CConn& c = m_conns[static_cast<std::size_t>(p->conn)];
+        if (Get32(block, 0) == CVCMD_REJECT)
+            c.closing = c.excused = true;
+        else if (Get32(block, 0) == CVCMD_ENTRY)
+            c.asked = true;
     }
 }
 
@@ -2653,12 +2662,13 @@ void CNetCore::CloseConn(int index, bool lost)
     }
     const uint32_t player = c.player;
     c.player = 0;
-    // An entry that ends unproven, other than by the host's verdict, held a
+    // An entry that ends unproven, other than by the host's verdict or as a
+    // person at the password prompt giving way, held a
     // place among the waiting entries for nothing: when it ran out its time
     // or gave way, or the pool was full (closing and reopening would keep
     // it full of young entries), its address waits longer.
     const auto p = m_players.find(player);
-    if (player && p != m_players.end() && !p->second.admitted && !c.refused)
+    if (player && p != m_players.end() && !p->second.admitted && !c.excused)
     {
         const auto waiting =
             std::count_if(m_conns.begin(), m_conns.end(),
@@ -2666,7 +2676,7 @@ void CNetCore::CloseConn(int index, bool lost)
         if (c.overdue || static_cast<std::size_t>(waiting) + 1 >= kMaxPendingEntries)
             HostPenalise(c.address, Clock::now());
     }
-    c.refused = c.overdue = false;
+    c.excused = c.overdue = c.asked = c.crowded = false;
     if (player && m_players.count(player))
     {
         m_players[player].conn = -1;
@@ -2811,10 +2821,12 @@ void CNetCore::SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs)
     m_entryMs = entryMs;
 }
 
-void CNetCore::SetEntryPoolTimes(uint32_t proofMs, uint32_t firstPenaltyMs, uint32_t longestPenaltyMs)
+void CNetCore::SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t firstPenaltyMs,
+                                 uint32_t longestPenaltyMs)
 {
     std::lock_guard lock(m_mutex);
     m_proofMs = proofMs;
+    m_silentMs = silentMs;
     m_firstPenaltyMs = firstPenaltyMs;
     m_longestPenaltyMs = longestPenaltyMs;
 }
@@ -2857,6 +2869,10 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
 {
     if (AdmittedPlayers() >= m_maxPlayers)
         return CVERR_HOSTFULL;
+    // A person at the password prompt sends no other join meanwhile.
+    for (CConn& x : m_conns)
+        if (x.fd >= 0 && x.player && x.address == address)
+            x.crowded = true;
     // An address that must wait is refused before it can take any place.
     const Clock::time_point now = Clock::now();
     const auto penalty = m_entryFailures.find(address);
@@ -2874,35 +2890,81 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
     {
         // A full pool gives way as the connection table does, so that
         // entries that never prove keep no one out for long; but only to a
-        // join from an address with no entry waiting: an address that holds
+        // join from an address with no entry waiting (an address that holds
         // some would keep its own entries young by taking the place of each
-        // as it grows old.
-        const int evict = fromAddress == 0 ? HostEntryToEvict(now) : -1;
+        // as it grows old) and no entry failed within the longest wait (a
+        // flood's addresses, which fail over and over, take free places only
+        // and leave the ones that give way to newcomers).
+        const int evict =
+            fromAddress == 0 && !HostLastEntryFailure(address, now) ? HostEntryToEvict(now) : -1;
         if (evict < 0)
             return CVERR_HOSTBUSY;
-        Log(1, "too many entries waiting; one that waited too long gave way");
-        m_conns[static_cast<std::size_t>(evict)].overdue = true;
+        CConn& gone = m_conns[static_cast<std::size_t>(evict)];
+        // A person at the password prompt who loses the place did nothing
+        // wrong: its address does not wait for it.
+        const bool person = HostEntryStanding(gone, now) == EntryStanding::AtPrompt;
+        Log(1, person ? "too many entries waiting; one at its password prompt gave way"
+                      : "too many entries waiting; one that waited too long gave way");
+        gone.overdue = !person;
+        gone.excused = person;
         CloseConn(evict, true);
     }
     return 0;
 }
 
+CNetCore::EntryStanding CNetCore::HostEntryStanding(const CConn& c, Clock::time_point now) const
+{
+    if (now - c.lastHeard > std::chrono::milliseconds(m_silentMs))
+        return EntryStanding::Silent;
+    return c.asked && !c.crowded ? EntryStanding::AtPrompt : EntryStanding::Talking;
+}
+
+std::optional<std::chrono::steady_clock::time_point>
+CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now) const
+{
+    const auto f = m_entryFailures.find(address);
+    if (f == m_entryFailures.end() || f->second.count == 0 ||
+        now - f->second.last > std::chrono::milliseconds(m_longestPenaltyMs))
+        return std::nullopt;
+    return f->second.last;
+}
+
 int CNetCore::HostEntryToEvict(Clock::time_point now) const
 {
-    // Among the entries past a proof's time, one of the address that holds
-    // the most of them gives way first, so that a flood from a few addresses
-    // pays before a person waiting alone; then the one waiting longest.
+    // What an entry has shown decides, not its age alone. A silent entry
+    // goes at once; one that talks, once it has had a proof's time. A person
+    // at the password prompt keeps the place to its deadline, unless its
+    // address holds other waiting entries too or had failed before this one
+    // began. Among those that may go, the one that showed
+    // least goes first, then one of the address that holds most entries (a
+    // flood from a few addresses pays before a person waiting alone), then
+    // one of an address that failed, then the one waiting longest.
     std::map<uint32_t, std::size_t> held;
     for (const CConn& x : m_conns)
         if (x.fd >= 0 && x.player && !HostEntryProven(x))
             ++held[x.address];
+    auto failedBefore = [&](const CConn& x)
+    {
+        const auto last = HostLastEntryFailure(x.address, now);
+        return last && *last <= x.opened;
+    };
     int best = -1;
-    auto rank = [&](const CConn& x) { return std::make_pair(held[x.address], now - x.opened); };
+    auto rank = [&](const CConn& x)
+    {
+        return std::make_tuple(-static_cast<int>(HostEntryStanding(x, now)), held[x.address], failedBefore(x),
+                               now - x.opened);
+    };
     for (std::size_t i = 0; i < m_conns.size(); ++i)
     {
         const CConn& x = m_conns[i];
-        if (x.fd < 0 || !x.player || HostEntryProven(x) ||
-            now - x.opened <= std::chrono::milliseconds(m_proofMs))
+        if (x.fd < 0 || !x.player || HostEntryProven(x))
+            continue;
+        const EntryStanding standing = HostEntryStanding(x, now);
+        const bool proofTimeOver = now - x.opened > std::chrono::milliseconds(m_proofMs);
+        const bool mayGo =
+            standing == EntryStanding::Silent ||
+            (proofTimeOver && (standing == EntryStanding::Talking || held[x.address] > 1 || failedBefore(x)));
+        if (!mayGo)
             continue;
         if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
             best = static_cast<int>(i);
@@ -2924,6 +2986,7 @@ void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
     const uint64_t wait = std::min<uint64_t>(uint64_t{m_firstPenaltyMs} << (f.count - 1), m_longestPenaltyMs);
     // A later failure never shortens a wait already set.
     f.until = std::max(f.until, now + std::chrono::milliseconds(wait));
+    f.last = now;
 }
 
 int CNetCore::HostConnToEvict(const uint32_t* address) const

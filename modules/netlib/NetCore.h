@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -57,9 +58,11 @@ public:
     // entry, than the ones a host runs with.
     void SetEntryDeadlines(uint32_t handshakeMs, uint32_t entryMs);
     // Test hook: how long a real proof may take before its entry gives way
-    // in a full pool, and the first and longest waits of an address whose
-    // entries ended unproven, shorter than a host runs with.
-    void SetEntryPoolTimes(uint32_t proofMs, uint32_t firstPenaltyMs, uint32_t longestPenaltyMs);
+    // in a full pool, how long an entry may stay silent before it does, and
+    // the first and longest waits of an address whose entries ended
+    // unproven, shorter than a host runs with.
+    void SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t firstPenaltyMs,
+                           uint32_t longestPenaltyMs);
     // Test hook: a smaller connection table than the one a host runs with.
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
     // Test hook: how many bytes wait in the output of the connections, and
@@ -122,8 +125,14 @@ private:
         std::size_t outAt = 0;
         uint32_t player = 0;
         uint32_t address = 0; // host: the peer's IPv4 address
-        bool refused = false; // host: the host's verdict ended this entry
+        // host: the host ended this entry through no fault of its peer (its
+        // verdict, or a person at the password prompt giving way).
+        bool excused = false;
         bool overdue = false; // host: ran out its deadline or gave way to another
+        // host: the host's session asked this entry for its password; another
+        // join came from its address while it waited.
+        bool asked = false;
+        bool crowded = false;
         // The hash of this connection's handshake, which the entry's
         // password proof includes.
         std::array<uint8_t, kBindingSize> binding{};
@@ -210,9 +219,23 @@ private:
     // CVERR_HOSTBUSY), or 0 when it is taken; in a full pool of waiting
     // entries, one that has waited too long may give its place to it.
     uint32_t HostJoinRefusal(uint32_t address);
-    // The waiting entry that gives its place to a new join; -1 when none has
-    // waited longer than a proof needs.
+    // The waiting entry that gives its place to a new join; -1 when none may.
     int HostEntryToEvict(Clock::time_point now) const;
+    // What a waiting entry has shown, least first: silence, a client that
+    // talks, a person at the password prompt (asked for its password by the
+    // host's session, its client still talking, and no other join from its
+    // address since, as a flood's addresses keep sending).
+    enum class EntryStanding
+    {
+        Silent,
+        Talking,
+        AtPrompt,
+    };
+    EntryStanding HostEntryStanding(const CConn& c, Clock::time_point now) const;
+    // When the address last ended an entry unproven (run out, given way,
+    // dropped in a full pool, a wrong password) within the longest wait;
+    // nullopt when it has not.
+    std::optional<Clock::time_point> HostLastEntryFailure(uint32_t address, Clock::time_point now) const;
     // Joins from the address wait longer than after its last failure.
     void HostPenalise(uint32_t address, Clock::time_point now);
     // The connection that gives way to a new one (from the address only,
@@ -278,6 +301,7 @@ private:
     uint32_t m_handshakeMs;
     uint32_t m_entryMs;
     uint32_t m_proofMs;
+    uint32_t m_silentMs;
     uint32_t m_firstPenaltyMs;
     uint32_t m_longestPenaltyMs;
     std::size_t m_maxConnections;
@@ -324,6 +348,7 @@ private:
     {
         uint32_t count = 0;
         Clock::time_point until{};
+        Clock::time_point last{};
     };
     std::map<uint32_t, CEntryFailures> m_entryFailures;
     std::deque<CNote> m_notes;

@@ -688,6 +688,35 @@ TEST_F(TvComSession, ANameLongerThanACharacterNameIsRefusedAtTheJoin)
     EXPECT_TRUE(host->catalog.Contains("あいうえおかきく"));
 }
 
+// A new name with a space at either end would pass for the name without it
+// in every list: it is refused at the join with a verdict of its own and
+// makes no character. A character the host already keeps under such a name
+// still enters, and a space inside a name is a name like any other.
+TEST_F(TvComSession, ANewNameWithASpaceAtEitherEndIsRefusedAtTheJoin)
+{
+    const std::string wide = "\xE3\x80\x80"; // the full-width space
+    for (const std::string& name : {std::string("Alice "), std::string(" Alice"), std::string("Alice  "),
+                                    "Alice" + wide, wide + "Alice", std::string("Newcomer ")})
+    {
+        SCOPED_TRACE("[" + name + "]");
+        auto guest = Guest("spaced");
+        guest->ui.newPasswords = {"Stranger1"};
+        ASSERT_EQ(Enter(*guest, name, ""), CVCMD_REJECT);
+        EXPECT_EQ(guest->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictNameSpace);
+        EXPECT_TRUE(guest->ui.dialogs.empty());
+        EXPECT_FALSE(host->catalog.Contains(name));
+    }
+    EXPECT_NE(CNetDocCore::JoinRefusalText(cvblock::kVerdictNameSpace).find("スペース"), std::string::npos);
+
+    SaveKeptChara("Bob ", "bob-pw");
+    auto bob = Guest("bob");
+    EXPECT_EQ(Enter(*bob, "Bob ", "bob-pw"), CVCMD_RECVUD_RES);
+    auto inner = Guest("inner");
+    inner->ui.newPasswords = {"Inner1"};
+    EXPECT_EQ(Enter(*inner, "Al ice", ""), CVCMD_SENDUD_RES);
+    EXPECT_TRUE(host->catalog.Contains("Al ice"));
+}
+
 // A password kept for a name no character has (its file removed, or kept by
 // an earlier version) is someone's: a newcomer under the name is refused, the
 // password stays, and the host's log says why. While the old store cannot be

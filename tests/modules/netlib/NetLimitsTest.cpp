@@ -10,44 +10,27 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/modules/netlib/CoreHarness.h"
+#include "tests/modules/netlib/FloodHarness.h"
 
+using nettest::CAsker;
+using nettest::CByteJoiner;
 using nettest::CCoreHarness;
+using nettest::CEntryFlood;
+using nettest::CFloodShape;
 using nettest::CNote;
 using nettest::Command;
+using nettest::RawConnect;
 
 namespace
 {
-// A bare TCP connection to the host from a chosen loopback address
-// (127.0.0.<last>), as a client of bytes would open it.
-int RawConnect(uint32_t port, uint8_t last)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(0x7F000000u | last);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
-    {
-        close(fd);
-        return -1;
-    }
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
-    {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // What the host did with a bare connection within the time: greeted it with
 // its hello, closed it, or neither yet.
 enum class Seen
@@ -88,89 +71,6 @@ bool ClosedWithin(int fd, int ms)
     std::vector<uint8_t> got;
     return Await(fd, got, SIZE_MAX, ms) == Seen::Closed;
 }
-
-// A client of bytes from 127.0.0.<last>: the key agreement and a sealed join,
-// as the library's client sends them (it takes the host's proof unchecked).
-// It keeps its connection open until it is destroyed.
-class CByteJoiner
-{
-public:
-    CByteJoiner() = default;
-    CByteJoiner(const CByteJoiner&) = delete;
-    CByteJoiner& operator=(const CByteJoiner&) = delete;
-    ~CByteJoiner()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-
-    // The player id of the welcome, or 0 with the refusal's code (0 when the
-    // connection ended without one).
-    uint32_t Join(uint32_t port, uint8_t last, const std::string& name, uint32_t& refusal)
-    {
-        refusal = 0;
-        fd = RawConnect(port, last);
-        netlib::CKeyPair key;
-        const auto hello = key.Hello();
-        std::array<uint8_t, netlib::kHelloSize> hostHello{};
-        if (fd < 0 || write(fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
-            !nettest::ReadExactly(fd, hostHello.data(), hostHello.size()))
-            return 0;
-        const auto hostKey = netlib::ParseHello(hostHello);
-        const auto secret = hostKey ? key.Agree(*hostKey) : std::nullopt;
-        const auto keys = secret ? netlib::DeriveKeys(*secret, key.PublicKey(), *hostKey) : std::nullopt;
-        if (!keys)
-            return 0;
-        netlib::CSealer sealer(keys->clientToHost);
-        netlib::CFrameReader reader{netlib::CSealer(keys->hostToClient)};
-        netlib::CWireMsg join;
-        join.type = netlib::WireType::Join;
-        join.name = name;
-        join.comment = comment;
-        join.data.assign(netlib::kWirePlayerData, 0);
-        join.data[0] = 2;
-        join.data[1] = 2;
-        const std::string& named = dataName ? *dataName : name;
-        std::copy_n(named.begin(), std::min<std::size_t>(named.size(), 20), join.data.begin() + 36);
-        std::copy_n(comment.begin(), std::min<std::size_t>(comment.size(), 52), join.data.begin() + 56);
-        std::vector<uint8_t> frame;
-        sealer.Seal(netlib::EncodeWire(join), frame);
-        if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
-            return 0;
-        std::vector<uint8_t> plain;
-        uint8_t buf[16384];
-        for (;;)
-        {
-            const netlib::CFrameReader::Result r = reader.Next(plain);
-            if (r == netlib::CFrameReader::Result::NeedMore)
-            {
-                pollfd p{fd, POLLIN, 0};
-                const ssize_t n = poll(&p, 1, 3000) == 1 ? read(fd, buf, sizeof buf) : 0;
-                if (n <= 0)
-                    return 0;
-                reader.Append(std::span<const uint8_t>(buf, static_cast<std::size_t>(n)));
-                continue;
-            }
-            const auto m =
-                r == netlib::CFrameReader::Result::Frame ? netlib::DecodeWire(plain) : std::nullopt;
-            if (!m)
-                return 0;
-            if (m->type == netlib::WireType::Welcome)
-                return m->a;
-            if (m->type == netlib::WireType::Refuse)
-            {
-                refusal = m->a;
-                return 0;
-            }
-        }
-    }
-
-    int fd = -1;
-    // The name in the join's player data (the join's own name when unset),
-    // and the comment of both.
-    std::optional<std::string> dataName;
-    std::string comment = "bytes";
-};
 
 class NetLimits : public ::testing::Test
 {
@@ -611,68 +511,6 @@ TEST_F(NetEntryPool, TheHostsRefusalEndsAnEntryWaitingForItsProof)
 
 namespace
 {
-// Small clients of bytes from many loopback addresses that hold every place
-// among the waiting entries: each keeps up to four entries and opens a new
-// one as soon as one of its own ends or a join is refused, as a flood would.
-class CEntryFlood
-{
-public:
-    // From 127.0.0.<first> on, one address for every four entries.
-    CEntryFlood(uint32_t port, uint8_t first, std::size_t addresses)
-        : m_port(port), m_first(first), m_slots(addresses * 4)
-    {
-        // Filled once before the flood runs on its own, so that the pool is
-        // full when the test begins.
-        for (std::size_t i = 0; i < m_slots.size(); ++i)
-            Step(i);
-        m_thread = std::thread(
-            [this]
-            {
-                while (!m_stop)
-                {
-                    for (std::size_t i = 0; i < m_slots.size() && !m_stop; ++i)
-                        Step(i);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-            });
-    }
-    ~CEntryFlood()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    std::size_t Joined() const { return m_joined; }
-
-private:
-    void Step(std::size_t i)
-    {
-        std::unique_ptr<CByteJoiner>& slot = m_slots[i];
-        if (slot)
-        {
-            pollfd p{slot->fd, POLLIN, 0};
-            uint8_t buf[4096];
-            if (poll(&p, 1, 0) == 1 && read(slot->fd, buf, sizeof buf) <= 0)
-                slot.reset();
-            return;
-        }
-        auto j = std::make_unique<CByteJoiner>();
-        uint32_t refusal = 0;
-        if (j->Join(m_port, static_cast<uint8_t>(m_first + i / 4), "flood", refusal))
-        {
-            slot = std::move(j);
-            ++m_joined;
-        }
-    }
-
-    uint32_t m_port;
-    uint8_t m_first;
-    std::vector<std::unique_ptr<CByteJoiner>> m_slots;
-    std::atomic<bool> m_stop{false};
-    std::atomic<std::size_t> m_joined{0};
-    std::thread m_thread;
-};
-
 // A full pool gives way as the connection table does: an entry that has
 // waited longer than a proof needs gives its place to a join from an address
 // with no entry waiting, and its own address waits before it joins again.
@@ -680,7 +518,7 @@ private:
 // takes no place from anyone.
 TEST_F(NetEntryPool, AFullPoolGivesWayToANewJoinOnceAnEntryHasWaitedTooLong)
 {
-    host->core.SetEntryPoolTimes(400, 5000, 5000);
+    host->core.SetEntryPoolTimes(1500, 10000, 5000, 5000);
     std::vector<std::unique_ptr<CByteJoiner>> flood;
     uint32_t refusal = 0;
     for (uint8_t a = 10; a < 18; ++a)
@@ -694,7 +532,7 @@ TEST_F(NetEntryPool, AFullPoolGivesWayToANewJoinOnceAnEntryHasWaitedTooLong)
     uint32_t result = 0;
     EXPECT_EQ(early.Join("early", name, 30000, &result), 0u);
     EXPECT_EQ(result, CVERR_HOSTBUSY) << "no entry has waited longer than a proof needs";
-    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1550));
     CByteJoiner holder;
     EXPECT_EQ(holder.Join(port, 11, "flood", refusal), 0u);
     EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "an address that holds entries takes no place";
@@ -719,7 +557,7 @@ TEST_F(NetEntryPool, AFullPoolGivesWayToANewJoinOnceAnEntryHasWaitedTooLong)
 TEST_F(NetEntryPool, AnAddressWhoseEntriesRunOutTheirDeadlineWaitsLongerEachTime)
 {
     host->core.SetEntryDeadlines(2000, 300);
-    host->core.SetEntryPoolTimes(10000, 400, 5000);
+    host->core.SetEntryPoolTimes(10000, 10000, 400, 5000);
     uint32_t refusal = 0;
     auto runOut = [&]
     {
@@ -746,7 +584,7 @@ TEST_F(NetEntryPool, AnAddressWhoseEntriesRunOutTheirDeadlineWaitsLongerEachTime
 // before any of the flood's entries runs out its deadline.
 TEST_F(NetEntryPool, ARealJoinEntersWhileAFloodHoldsThePool)
 {
-    host->core.SetEntryPoolTimes(300, 200, 3000);
+    host->core.SetEntryPoolTimes(300, 10000, 200, 3000);
     // Each flood from addresses of its own: the last one's addresses wait.
     uint8_t first = 10;
     for (const std::size_t addresses : {8u, 20u, 32u})
@@ -764,7 +602,9 @@ TEST_F(NetEntryPool, ARealJoinEntersWhileAFloodHoldsThePool)
             ASSERT_TRUE(real.Open());
             ++tries;
             id = real.Join("real", name, 30000, &result);
-            if (!id)
+            if (id)
+                EXPECT_TRUE(host->Admit(id)); // its person proves the entry, then leaves
+            else
             {
                 EXPECT_EQ(result, CVERR_HOSTBUSY);
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -777,5 +617,126 @@ TEST_F(NetEntryPool, ARealJoinEntersWhileAFloodHoldsThePool)
                     "entries\n",
                     addresses, static_cast<long long>(ms.count()), tries, flood.Joined());
     }
+}
+
+// A person at the password prompt (asked for its password by the host, its
+// client talking) keeps the place while it types, however long the others
+// have waited: under a flood of entries from addresses never used before,
+// each closed before it is a proof's time old, and under one from more
+// addresses than the pool holds, four entries each, all of them asked and
+// talking too. Typing more than three times a proof's time, the person enters.
+TEST_F(NetEntryPool, APersonAtThePasswordPromptKeepsThePlaceWhileFloodsRun)
+{
+    constexpr int kProofMs = 300;
+    host->core.SetEntryPoolTimes(kProofMs, 1500, 200, 3000);
+    const struct
+    {
+        const char* what;
+        CFloodShape shape;
+    } floods[] = {
+        {"fresh addresses, each entry closed young",
+         {.first = 0x010000, .freshAddresses = true, .closeBeforeMs = kProofMs * 4 / 5, .ping = true}},
+        {"16 addresses holding four entries each", {.first = 10, .addresses = 16, .ping = true}},
+    };
+    for (const auto& f : floods)
+    {
+        SCOPED_TRACE(f.what);
+        CAsker asker(*host, hostId);
+        CCoreHarness person(port);
+        ASSERT_TRUE(person.Open());
+        // A client that pings every half second.
+        const uint32_t id = person.Join("person", name, 2000);
+        ASSERT_NE(id, 0u);
+        {
+            CEntryFlood flood(port, f.shape);
+            EXPECT_FALSE(asker.Dropped(id, kProofMs * 10 / 3)) << "the person lost the place while typing";
+            EXPECT_GT(flood.Joined(), 32u) << "the flood kept the pool full";
+        }
+        EXPECT_TRUE(host->Admit(id));
+        person.core.Close();
+        EXPECT_TRUE(asker.Dropped(id, 3000));
+    }
+}
+
+// A person at the prompt whose address had failed before it joined (here a
+// wrong password) may give way once a proof's time is over, when every other
+// entry is a person at the prompt who keeps the place; but its address does
+// not wait for it: once a place is free, a join from there is taken.
+TEST_F(NetEntryPool, APersonWhoGivesWayIsNotChargedAWait)
+{
+    host->core.SetEntryPoolTimes(300, 10000, 1000, 5000);
+    CAsker asker(*host, hostId);
+    {
+        CCoreHarness guesser(port);
+        ASSERT_TRUE(guesser.Open());
+        CVNETMSG failed{};
+        failed.from = guesser.Join("guesser", name, 2000);
+        ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050)); // the wait of one wrong password
+    CCoreHarness person(port);
+    ASSERT_TRUE(person.Open());
+    const uint32_t personId = person.Join("person", name, 2000);
+    ASSERT_NE(personId, 0u);
+    // The rest of the pool: one entry from each of 31 addresses, all asked.
+    std::vector<std::unique_ptr<CByteJoiner>> others;
+    uint32_t refusal = 0;
+    for (uint32_t a = 10; a < 41; ++a)
+    {
+        others.push_back(std::make_unique<CByteJoiner>());
+        ASSERT_NE(others.back()->Join(port, a, "other", refusal), 0u) << std::hex << refusal;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    CByteJoiner newcomer;
+    ASSERT_NE(newcomer.Join(port, 50, "newcomer", refusal), 0u) << std::hex << refusal;
+    EXPECT_TRUE(asker.Dropped(personId, 2000)) << "the person whose address had failed gave way";
+    others.front().reset(); // a place is free again
+    CCoreHarness again(port);
+    ASSERT_TRUE(again.Open());
+    uint32_t result = 0;
+    uint32_t againId = 0;
+    for (int tries = 0; tries < 20 && !againId; ++tries)
+    {
+        againId = again.Join("again", name, 2000, &result);
+        if (!againId)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(againId, 0u) << "the address waits: " << std::hex << result;
+}
+
+// An entry its client leaves silent past the silence time gives way at once,
+// before a proof's time is over; one that talks does not. An address whose
+// entry gave way (or failed otherwise) takes no one's place for a while, once
+// its wait is over too: it takes a free place only, and the places that give
+// way are left to newcomers.
+TEST_F(NetEntryPool, SilentEntriesGiveWayAndAnAddressThatFailedTakesNoOnesPlace)
+{
+    host->core.SetEntryPoolTimes(10000, 2000, 200, 3000);
+    CCoreHarness talking(port);
+    ASSERT_TRUE(talking.Open());
+    const uint32_t talkingId = talking.Join("talking", name, 2000); // pings every 500 ms
+    ASSERT_NE(talkingId, 0u);
+    std::vector<std::unique_ptr<CByteJoiner>> silent;
+    uint32_t refusal = 0;
+    for (uint32_t a = 10; a < 41; ++a)
+    {
+        silent.push_back(std::make_unique<CByteJoiner>());
+        ASSERT_NE(silent.back()->Join(port, a, "silent", refusal), 0u) << std::hex << refusal;
+    }
+    CByteJoiner early;
+    EXPECT_EQ(early.Join(port, 50, "early", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the entries have not been silent long";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    CByteJoiner newcomer;
+    EXPECT_NE(newcomer.Join(port, 51, "newcomer", refusal), 0u) << std::hex << refusal;
+    EXPECT_TRUE(ClosedWithin(silent[0]->fd, 2000)) << "the silent entry that waited longest gave way";
+    std::this_thread::sleep_for(std::chrono::milliseconds(250)); // its address's wait is over
+    CByteJoiner back;
+    EXPECT_EQ(back.Join(port, 10, "back", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "an address that failed takes no one's place";
+    CByteJoiner fresh;
+    EXPECT_NE(fresh.Join(port, 52, "fresh", refusal), 0u) << std::hex << refusal;
+    EXPECT_FALSE(host->WaitFor(CVCMD_DELPLAYER, 100, [&](const CNote& n) { return n.At(8) == talkingId; }))
+        << "the entry that talks keeps its place";
 }
 } // namespace

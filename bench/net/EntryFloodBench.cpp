@@ -1,0 +1,158 @@
+// A host's waiting places under the floods of a hostile peer, with the host's
+// own times (a proof's time of 10 s, 3 s of silence, waits of 1 s to a
+// minute): the host asks every join for its password, as its session does,
+// and the flood's clients, from chosen loopback addresses, keep their
+// connections alive (or stay silent) and never answer. The figures are
+// seconds of the wall clock, given as counters; each case runs once.
+//
+// A person: joins while the flood runs (retrying once a second), types for
+// 20 s and then proves its entry: entered is 1 when the place was still
+// its own. Newcomers: five people from addresses of their own who start 10 s
+// apart once the flood has run for 15 s, retrying once a second until the host
+// takes their join: the longest and the mean wait.
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "tests/modules/netlib/CoreHarness.h"
+#include "tests/modules/netlib/FloodHarness.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using nettest::CAsker;
+using nettest::CByteJoiner;
+using nettest::CCoreHarness;
+using nettest::CEntryFlood;
+using nettest::CFloodShape;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The host's port: a free one, or the next from TV_FLOOD_PORT on.
+uint32_t HostPort()
+{
+    static uint32_t next = 0;
+    if (const char* first = std::getenv("TV_FLOOD_PORT"); first && !next)
+        next = static_cast<uint32_t>(std::atoi(first));
+    return next ? next++ : nettest::FreePort();
+}
+
+struct CHost
+{
+    CHost() : port(HostPort()), host(port)
+    {
+        host.Open();
+        hostId = host.Host(180000, 64);
+        asker = std::make_unique<CAsker>(host, hostId);
+    }
+    uint32_t port;
+    CCoreHarness host;
+    uint32_t hostId = 0;
+    std::unique_ptr<CAsker> asker;
+};
+
+// Joins from the address once a second until the host takes it; the wait, or
+// a negative one past the limit.
+double JoinRetrying(uint32_t port, uint32_t address, std::unique_ptr<CByteJoiner>& joiner, uint32_t& id,
+                    int limitS = 300)
+{
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(limitS))
+    {
+        uint32_t refusal = 0;
+        joiner = std::make_unique<CByteJoiner>();
+        id = joiner->Join(port, address, "newcomer", refusal);
+        if (id)
+            return Seconds(Clock::now() - start);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return -1;
+}
+
+CFloodShape Shape(int64_t kind, bool ping)
+{
+    if (kind == 0) // fresh addresses, each entry closed before it is 8 s old
+        return {.first = 0x010000, .freshAddresses = true, .closeBeforeMs = 7500, .ping = ping};
+    return {.first = 0x000100, .addresses = static_cast<std::size_t>(kind), .ping = ping};
+}
+
+void BM_PersonTyping20s(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CHost h;
+        CEntryFlood flood(h.port, Shape(state.range(0), state.range(1) != 0));
+        std::this_thread::sleep_for(std::chrono::seconds(15));
+        CCoreHarness person(h.port);
+        person.Open();
+        const auto start = Clock::now();
+        uint32_t id = 0;
+        while (!id && Clock::now() - start < std::chrono::seconds(300))
+        {
+            id = person.Join("person", "127.0.0.1:" + std::to_string(h.port), 30000);
+            if (!id)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        state.counters["join_wait_s"] = Seconds(Clock::now() - start);
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        state.counters["entered"] = id && !h.asker->Dropped(id) && h.host.Admit(id) ? 1 : 0;
+        state.counters["flood_joins"] = static_cast<double>(flood.Joined());
+    }
+}
+// Floods: 0 fresh addresses, else so many addresses of four entries; pinging or silent.
+BENCHMARK(BM_PersonTyping20s)
+    ->Args({0, 1})
+    ->Args({64, 1})
+    ->Args({0, 0})
+    ->Args({64, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_NewcomerWait(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CHost h;
+        CEntryFlood flood(h.port, Shape(state.range(0), state.range(1) != 0));
+        std::this_thread::sleep_for(std::chrono::seconds(15));
+        std::vector<double> waits(5, 0);
+        std::vector<std::thread> people;
+        for (std::size_t i = 0; i < waits.size(); ++i)
+            people.emplace_back(
+                [&, i]
+                {
+                    std::this_thread::sleep_for(std::chrono::seconds(10 * i));
+                    std::unique_ptr<CByteJoiner> joiner;
+                    uint32_t id = 0;
+                    waits[i] = JoinRetrying(h.port, 0x200000 + static_cast<uint32_t>(i), joiner, id);
+                    if (id)
+                        h.host.Admit(id);
+                });
+        for (std::thread& t : people)
+            t.join();
+        double longest = 0;
+        double sum = 0;
+        for (double w : waits)
+        {
+            longest = w < 0 ? 1e9 : std::max(longest, w);
+            sum += w;
+        }
+        state.counters["longest_wait_s"] = longest;
+        state.counters["mean_wait_s"] = sum / static_cast<double>(waits.size());
+        state.counters["flood_joins"] = static_cast<double>(flood.Joined());
+    }
+}
+BENCHMARK(BM_NewcomerWait)
+    ->Args({64, 1})
+    ->Args({128, 1})
+    ->Args({256, 1})
+    ->Args({64, 0})
+    ->Args({128, 0})
+    ->Args({256, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+} // namespace
