@@ -107,6 +107,48 @@ std::string CNetDocCore::JoinRefusalText(uint32_t reason)
     }
 }
 
+std::string CNetDocCore::HostRefusalReason(uint32_t verdict)
+{
+    switch (verdict)
+    {
+    case cvblock::kVerdictRefused:
+        return "接続を取りやめました。";
+    case cvblock::kVerdictNameInUse:
+        return "その名前は他のプレイヤーかキャラクターが使っています。";
+    case cvblock::kVerdictTooManyCopies:
+        return "１つの製品に許可されている人数を超えています。";
+    case cvblock::kVerdictPassword:
+        return "パスワードが違います。";
+    case cvblock::kVerdictHostFull:
+        return "接続できる人数を超えています。";
+    case cvblock::kVerdictSaveFailed:
+        return "プレイヤー情報を保存できませんでした。";
+    case cvblock::kVerdictHostFailure:
+        return "ホストでエラーが発生しました（ネットワークログに記録します）。";
+    case cvblock::kVerdictNotRegistered:
+        return "ホストに登録されていません（新規ｷｬﾗｸﾀの作成を禁止しています）。";
+    case cvblock::kVerdictPauseNear:
+        return "ホストの停止時間が近づいています。";
+    case cvblock::kVerdictNewCharacterLimit:
+        return "このアドレスから1時間に作れる新規キャラクターの数を超えました。";
+    case cvblock::kVerdictNameTooLong:
+        return "キャラクター名が長すぎます。";
+    case cvblock::kVerdictPasswordMissing:
+        return "このキャラクターのパスワードのファイルがありません。";
+    case cvblock::kVerdictPasswordUnreadable:
+        return "このキャラクターのパスワードのファイルを読み込めません。";
+    default:
+        return "理由 " + std::to_string(verdict);
+    }
+}
+
+std::string CNetDocCore::HostRefusalLine(const std::string& name, uint32_t verdict)
+{
+    if (verdict == cvblock::kVerdictRefused)
+        return "[" + name + "] が" + HostRefusalReason(verdict);
+    return "[" + name + "] の接続を断りました: " + HostRefusalReason(verdict);
+}
+
 bool CNetDocCore::ShowJoinRefusal(uint32_t reason)
 {
     const std::string text = JoinRefusalText(reason);

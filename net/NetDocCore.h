@@ -167,6 +167,16 @@ public:
     // Refusal texts by verdict; false when the guest stays (verdict 8).
     bool ShowJoinRefusal(uint32_t reason);
     static std::string JoinRefusalText(uint32_t reason);
+    // What the host person is told of a join it refused: why, in the
+    // host's words (a player who gave up its entry is no refusal of the
+    // host's, and says so), and the status line's sentence with the name.
+    static std::string HostRefusalReason(uint32_t verdict);
+    static std::string HostRefusalLine(const std::string& name, uint32_t verdict);
+    // What a host that takes no new characters must change before a friend
+    // can enter for the first time.
+    static constexpr const char* kFirstJoinAdvice =
+        "初めてのプレイヤーを入れるには、ホストを解除し、オプション→ネットワーク→［ﾎｽﾄの設定］で"
+        "「新規ｷｬﾗｸﾀの作成を禁止する」のチェックを外してから、もう一度ホストに設定してください。";
     // The open failure text by the library's status.
     static std::string OpenFailureText(int32_t status);
 

@@ -695,6 +695,14 @@ void CNetEngineRole::OnHostPacket(uint32_t from, std::span<const uint8_t> packet
         return;
     Log(2, "NET_IsBusy:recieved " + NET_GetMsgName(view->code) + "\n");
     const bool fromHost = from == m_Session.GetHostId();
+    if (m_HostService && m_Session.IsHostSession() &&
+        (view->code == NMSG_HOST_REQ || view->code == NMSG_PERSONAL_RESULT))
+    {
+        // Another master asks the lobby host while it plays: its service
+        // answers as it does in the lobby.
+        m_HostService(from, packet);
+        return;
+    }
     switch (view->code)
     {
     case NMSG_HOST_DATA_END:

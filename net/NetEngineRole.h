@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,6 +92,12 @@ public:
     // While suspended (a dropped player's seat is being handed over) the
     // unit reports busy and touches nothing.
     void SetSuspended(bool on) { m_bSuspended = on; }
+    // The lobby host's data service: a lobby host that plays itself reads
+    // the other masters' host-service packets (their requests for its rule
+    // and yaku, their results) in the order they come with its own game's,
+    // and hands them on here (sender, whole packet).
+    using HostServiceSink = std::function<void(uint32_t from, std::span<const uint8_t> packet)>;
+    void SetHostService(HostServiceSink sink) { m_HostService = std::move(sink); }
     const CNetGameUnit& GetUnit() const { return m_Unit; }
     const CNetCatchUp& GetCatchUp() const { return m_CatchUp; }
     // The game could not go on (the lobby host's data did not come).
@@ -235,6 +242,7 @@ private:
     CNetTableSync m_CatchUpSync;
     CNetCatchUp m_CatchUp{*this};
     std::deque<CEvent> m_Events;
+    HostServiceSink m_HostService;
     int m_nPacketsWaiting = 0;
     bool m_bSuspended = false;
     bool m_bAborted = false;

@@ -21,7 +21,10 @@ uint32_t IdAt(std::span<const uint8_t> data, std::size_t offset)
 }
 } // namespace
 
-CNetHostService::CNetHostService(INetHostServiceLink& link, const CYakuData& yaku) : m_link(link), m_yaku(yaku) {}
+CNetHostService::CNetHostService(INetHostServiceLink& link, const CYakuData& yaku)
+    : m_link(link), m_yaku(yaku)
+{
+}
 
 void CNetHostService::SetUp(const RuleRecord& rule, const std::string& ruleName)
 {
@@ -70,8 +73,19 @@ void CNetHostService::OnPacket()
 {
     std::vector<uint8_t> bytes;
     uint32_t from = 0;
-    if (!m_link.ReceivePacket(bytes, from))
-        return;
+    if (m_link.ReceivePacket(bytes, from))
+        OnPacket(from, bytes);
+}
+
+bool CNetHostService::Awaits(uint32_t id) const
+{
+    return id != 0 &&
+           std::any_of(m_Requests.begin(), m_Requests.end(),
+                       [&](const Request& r) { return r.waiting && (r.group == id || r.master == id); });
+}
+
+void CNetHostService::OnPacket(uint32_t from, std::span<const uint8_t> bytes)
+{
     auto packet = ParseNetPacket(bytes);
     if (!packet || packet->command != kNetCmdHost)
     {
@@ -119,9 +133,11 @@ void CNetHostService::OnPacket()
 
 void CNetHostService::OnDelivered(uint32_t id)
 {
-    auto it = std::find_if(m_Requests.begin(), m_Requests.end(), [&](const Request& r) { return r.group == id; });
+    auto it =
+        std::find_if(m_Requests.begin(), m_Requests.end(), [&](const Request& r) { return r.group == id; });
     if (it == m_Requests.end())
-        it = std::find_if(m_Requests.begin(), m_Requests.end(), [&](const Request& r) { return r.master == id; });
+        it = std::find_if(m_Requests.begin(), m_Requests.end(),
+                          [&](const Request& r) { return r.master == id; });
     if (it == m_Requests.end())
         return;
     if (it->endDue || it->timedOut)

@@ -59,6 +59,13 @@ public:
     // event record's to id, data its block (a delivery report or a failed
     // send names its destination at offset 8).
     int OnNetEvent(uint32_t event, uint32_t to, std::span<const uint8_t> data);
+    // A host-service packet that another reader took from the session (a
+    // lobby host's own game reads the packets in their order): its true
+    // sender and the whole packet.
+    void OnPacket(uint32_t from, std::span<const uint8_t> bytes);
+    // Whether a request waits for the delivery of a packet to the id (a
+    // group or a master): a failed send to it is this service's.
+    bool Awaits(uint32_t id) const;
 
     const std::vector<Request>& GetRequests() const { return m_Requests; }
 

@@ -274,4 +274,25 @@ int FileErrorCause(const std::error_code& error)
 std::string CheckPasswordForm(const std::string& password) { return BuiltInTexts().PasswordForm(password); }
 
 std::string CheckPassword(const std::string& password) { return BuiltInTexts().Password(password); }
+
+std::string ReadableFingerprint(const std::string& fingerprint)
+{
+    constexpr std::size_t kGroup = 4;
+    const std::size_t colon = fingerprint.find(':');
+    std::string out = colon == std::string::npos ? std::string() : fingerprint.substr(0, colon + 1);
+    std::size_t inGroup = 0;
+    for (std::size_t i = colon == std::string::npos ? 0 : colon + 1; i < fingerprint.size(); ++i)
+    {
+        if (fingerprint[i] == ' ')
+            continue;
+        if (inGroup == kGroup || (inGroup == 0 && !out.empty()))
+        {
+            out += ' ';
+            inGroup = 0;
+        }
+        out += fingerprint[i];
+        ++inGroup;
+    }
+    return out;
+}
 } // namespace nettext

@@ -111,4 +111,10 @@ const CNetTexts& BuiltInTexts();
 std::string CheckPassword(const std::string& password);
 // The same without the empty check, for dialogs that test emptiness first.
 std::string CheckPasswordForm(const std::string& password);
+
+// A host key's fingerprint as people read it out to each other: the kind
+// ("SHA256:") and then the characters in groups of four, separated by
+// spaces, so that no line break falls inside a group and each group can be
+// compared on its own. Both the host and its players show this form.
+std::string ReadableFingerprint(const std::string& fingerprint);
 } // namespace nettext

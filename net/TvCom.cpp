@@ -5,6 +5,7 @@
 #include "characters/Scrambler.h"
 #include "net/CommandBlock.h"
 #include "net/NetDocCore.h"
+#include "net/NetTexts.h"
 #include "net/NetUi.h"
 #include "platform/Cp932.h"
 #include "platform/DataProtector.h"
@@ -671,7 +672,10 @@ bool CTvCom::AcceptHostKey(uint32_t result)
     if (!GetHostKey(msg))
         return false;
     const std::string host(key.host, strnlen(key.host, sizeof key.host));
-    const std::string fingerprint(key.fingerprint, strnlen(key.fingerprint, sizeof key.fingerprint));
+    // The person compares it with what the host reads out: both show it in
+    // groups of four.
+    const std::string fingerprint = nettext::ReadableFingerprint(
+        std::string(key.fingerprint, strnlen(key.fingerprint, sizeof key.fingerprint)));
     const std::string file(key.pinFile, strnlen(key.pinFile, sizeof key.pinFile));
     // A pin file that cannot be read holds pins all the same: no key is
     // checked or pinned until the person mends it.
@@ -690,7 +694,8 @@ bool CTvCom::AcceptHostKey(uint32_t result)
             " の鍵が、以前に接続したときと違います。\n"
             "別のコンピュータがホストになりすましている恐れがあるため、接続しません。\n\n"
             "今回の鍵: " +
-            fingerprint + "\n以前の鍵: " + std::string(key.pinned, strnlen(key.pinned, sizeof key.pinned)) +
+            fingerprint + "\n以前の鍵: " +
+            nettext::ReadableFingerprint(std::string(key.pinned, strnlen(key.pinned, sizeof key.pinned))) +
             "\n\nホストの鍵が変わったことを確かめた場合は、" + file + " から「" + host +
             "」の行を削除してから接続し直してください。");
         return false;
@@ -822,7 +827,23 @@ uint32_t CTvCom::SendReject(uint32_t player, uint32_t verdict)
 {
     std::vector<uint8_t> block = Block(CVCMD_REJECT, cvblock::Reject::kSize);
     Put(block, cvblock::Reject::kVerdict, verdict);
-    return SendBlock(player, block);
+    // A player takes a verdict only from the host (or its group's master):
+    // the host's refusal goes out as the host's, also where the host person
+    // plays, whose player id is not the host's.
+    return SendBlock(player, block, m_bSessionKind == kHost ? m_HostID : 0);
+}
+
+void CTvCom::RefuseEntry(uint32_t player, const std::string& name, uint32_t verdict)
+{
+    SendReject(player, verdict);
+    // The host person learns who was refused and why: at once on the status
+    // line, and the last few stay on the lobby's board.
+    CRefusedEntry refused{platform::ToUtf8(name), verdict, Now()};
+    m_Refusals.push_back(refused);
+    while (m_Refusals.size() > kRefusalsKept)
+        m_Refusals.pop_front();
+    ++m_nRefusalCount;
+    Status(CNetDocCore::HostRefusalLine(refused.name, verdict));
 }
 
 uint32_t CTvCom::RequestMaster()

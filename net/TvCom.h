@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -109,6 +110,9 @@ public:
     uint32_t SendChat(const std::string& text);
     uint32_t SendHostStop(uint32_t kind);
     uint32_t SendReject(uint32_t player, uint32_t verdict);
+    // Host: refuses a joining player (name as it joined) with the verdict,
+    // and keeps who was refused and why for the host person.
+    void RefuseEntry(uint32_t player, const std::string& name, uint32_t verdict);
     uint32_t RequestMaster();
     uint32_t ConfirmMaster(const CVNETMSG& record, uint32_t answer);
     uint32_t SendGameStart();
@@ -280,6 +284,17 @@ public:
     // The text (CP932) of the chat line the last poll copied, without its name.
     const std::string& LastChatText() const { return m_LastChatText; }
     std::time_t GetPauseStart() const { return m_PauseStart; }
+    // Host: the last joins it refused, the oldest first, and how many it
+    // refused in all (a count that changes when one more is).
+    struct CRefusedEntry
+    {
+        std::string name; // UTF-8
+        uint32_t verdict = 0;
+        std::time_t when = 0;
+    };
+    static constexpr std::size_t kRefusalsKept = 5;
+    const std::deque<CRefusedEntry>& RefusedEntries() const { return m_Refusals; }
+    uint32_t GetRefusalCount() const { return m_nRefusalCount; }
 
 private:
     struct CPendingEntry
@@ -465,4 +480,6 @@ private:
     SetupWait m_SetupWait = kWaitNone;
     uint32_t m_SetupWaitSince = 0;
     std::vector<uint32_t> m_StartAnswersDue;
+    std::deque<CRefusedEntry> m_Refusals;
+    uint32_t m_nRefusalCount = 0;
 };

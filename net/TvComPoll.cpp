@@ -754,7 +754,7 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
         m_Entries[id] = entry;
     }
     else
-        SendReject(id, verdict);
+        RefuseEntry(id, info.m_Name, verdict);
     char line[96];
     std::snprintf(line, sizeof line, " PID=%0x dwStatus=%d\n", id, static_cast<int>(verdict));
     Log(1, platform::ToUtf8(info.m_Name) + line);
@@ -982,7 +982,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     if (clientStatus == 1)
     {
         // The player gave up its entry.
-        SendReject(msg.from, kVerdictRefused);
+        RefuseEntry(msg.from, entry.info.m_Name, kVerdictRefused);
         m_Entries.erase(pending);
         return CVCMD_ENTRY_RES;
     }
@@ -1017,7 +1017,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
             ++entry.attempts;
             if (entry.attempts >= kMaxEntryAttempts)
             {
-                SendReject(msg.from, kVerdictPassword);
+                RefuseEntry(msg.from, entry.info.m_Name, kVerdictPassword);
                 m_Entries.erase(pending);
                 return CVCMD_ENTRY_RES;
             }
@@ -1090,7 +1090,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         SendEntry(msg.from, entry, EntryBlock::kAccepted);
     else
     {
-        SendReject(msg.from, status);
+        RefuseEntry(msg.from, name, status);
         RemoveMember(msg.from);
     }
     m_Entries.erase(pending);
@@ -1107,7 +1107,7 @@ void CTvCom::DropPendingEntriesOf(const std::string& name)
     {
         if (it->second.info.m_Name == name)
         {
-            SendReject(it->first, kVerdictNameInUse);
+            RefuseEntry(it->first, it->second.info.m_Name, kVerdictNameInUse);
             it = m_Entries.erase(it);
         }
         else

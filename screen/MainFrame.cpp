@@ -109,7 +109,18 @@ CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
     m_pStatusLine->setContentsMargins(6, 2, 6, 2);
     m_pStatusLine->setFrameShape(QFrame::StyledPanel);
     m_pStatusLine->hide();
+    // Texts a peer sent (names) show as they are, never as markup.
+    m_pStatusLine->setTextFormat(Qt::PlainText);
     m_pLayout->addWidget(m_pStatusLine);
+    m_pLobbyBoard = new QLabel(m_pView);
+    m_pLobbyBoard->setObjectName(QStringLiteral("LobbyBoard"));
+    m_pLobbyBoard->setTextFormat(Qt::PlainText);
+    m_pLobbyBoard->setWordWrap(true);
+    m_pLobbyBoard->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pLobbyBoard->setStyleSheet(
+        QStringLiteral("QLabel#LobbyBoard { background-color: rgba(8, 20, 16, 215); color: #f4efe0;"
+                       " border: 1px solid #c8a040; border-radius: 4px; padding: 6px 10px; }"));
+    m_pLobbyBoard->hide();
     m_nDisplayMode = -1;
     if (IsForcedFullScreen())
     {
@@ -289,6 +300,7 @@ void CMainFrame::ApplySize()
 {
     m_pView->setFixedSize(ClientSizeOf(m_nDisplayMode));
     adjustSize();
+    PlaceLobbyBoard();
 }
 
 QPoint CMainFrame::TableToScreen(const QPoint& p) const
@@ -395,6 +407,34 @@ void CMainFrame::ShowStatusLine(bool show)
 }
 
 QString CMainFrame::GetStatusLine() const { return m_pStatusLine->text(); }
+
+void CMainFrame::SetLobbyBoard(const QString& text)
+{
+    if (text == m_pLobbyBoard->text() && m_pLobbyBoard->isVisible() == !text.isEmpty())
+        return;
+    m_pLobbyBoard->setText(text);
+    m_pLobbyBoard->setVisible(!text.isEmpty());
+    PlaceLobbyBoard();
+}
+
+QString CMainFrame::GetLobbyBoard() const
+{
+    return m_pLobbyBoard->isVisible() ? m_pLobbyBoard->text() : QString();
+}
+
+void CMainFrame::PlaceLobbyBoard()
+{
+    if (!m_pLobbyBoard->isVisible())
+        return;
+    // Across the lower part of the lobby's picture, as high as its lines.
+    constexpr int kMargin = 12;
+    constexpr int kMaxWidth = 600;
+    const QSize view = m_pView->size();
+    const int width = std::min(kMaxWidth, view.width() - 2 * kMargin);
+    const int height = std::min(m_pLobbyBoard->heightForWidth(width), view.height() - 2 * kMargin);
+    m_pLobbyBoard->setGeometry((view.width() - width) / 2, view.height() - height - kMargin, width, height);
+    m_pLobbyBoard->raise();
+}
 
 QMenuBar* CMainFrame::GetMenuBarOf(int set) const
 {

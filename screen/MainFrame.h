@@ -106,6 +106,10 @@ public:
     void SetStatusLine(const QString& text);
     void ShowStatusLine(bool show);
     QString GetStatusLine() const;
+    // The network lobby's board over the bottom of the view (its people,
+    // the host's key, the joins it refused); shown while it holds a text.
+    void SetLobbyBoard(const QString& text);
+    QString GetLobbyBoard() const;
     // With false removes the menu bar when it shows; any other value does nothing.
     void RemoveMenuBar(bool remove);
     bool HasMenuBar() const;
@@ -188,6 +192,8 @@ private:
     QVBoxLayout* m_pLayout = nullptr;
     CTvView* m_pView = nullptr;
     QLabel* m_pStatusLine = nullptr;
+    QLabel* m_pLobbyBoard = nullptr;
+    void PlaceLobbyBoard();
     bool m_bShowsStatusLine = false;
     int m_nDisplayMode = -1;
     bool m_bFullScreen = false;

@@ -5,6 +5,7 @@
 #include "chareditor/CharaEditing.h"
 #include "engine/GameEngine.h"
 #include "net/CommandBlock.h"
+#include "net/LobbyBoard.h"
 #include "net/NetEngineRole.h"
 #include "net/NetHostService.h"
 #include "net/TvCom.h"
@@ -12,6 +13,7 @@
 #include "net/ui/NetLoginDlg.h"
 #include "net/ui/QtNetUi.h"
 #include "net/ui/WatchGroupDlg.h"
+#include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/DataProtector.h"
 #include "platform/SettingsStore.h"
@@ -168,7 +170,9 @@ void CDocNetModes::NetDelete(bool deleteSession)
     {
         m_Doc.Frame()->SetStatusLine({});
         m_Doc.Frame()->ShowStatusLine(false);
+        m_Doc.Frame()->SetLobbyBoard({});
     }
+    m_bBoardShown = false;
     m_pService.reset();
     m_pServiceLink.reset();
     if (!deleteSession)
@@ -280,6 +284,42 @@ void CDocNetModes::SetLobbyLaunch(int kind, const std::string& session, const st
 
 int CDocNetModes::Step()
 {
+    const int result = StepModes();
+    ShowLobbyBoard();
+    return result;
+}
+
+void CDocNetModes::ShowLobbyBoard()
+{
+    if (!m_Doc.Frame())
+        return;
+    const int phase = m_Doc.ActivePhase();
+    const bool lobby = m_pCom && m_Doc.ActiveMode() == docmode::kNetLobby &&
+                       (phase == CNetDocCore::kInLobby || phase == CNetDocCore::kLobbyRequestMaster ||
+                        phase == CNetDocCore::kLobbyWatchSelect || phase == CNetDocCore::kLobbyHostServes);
+    if (!lobby)
+    {
+        if (m_bBoardShown)
+            m_Doc.Frame()->SetLobbyBoard({});
+        m_bBoardShown = false;
+        return;
+    }
+    // The board is read again when the session reported something, when
+    // the host refused a join, and once a second for what the library
+    // changes without a report.
+    constexpr uint32_t kRefreshMs = 1000;
+    const uint32_t now = platform::TimeGetTime();
+    if (m_bBoardShown && m_nLastCommand == 0 && m_pCom->GetRefusalCount() == m_nBoardRefusals &&
+        now - m_nBoardReadAt < kRefreshMs)
+        return;
+    m_nBoardReadAt = now;
+    m_nBoardRefusals = m_pCom->GetRefusalCount();
+    m_Doc.Frame()->SetLobbyBoard(Q(LobbyBoardText(ReadLobbyBoard(*m_pCom))));
+    m_bBoardShown = true;
+}
+
+int CDocNetModes::StepModes()
+{
     m_Core.mode = m_Doc.ActiveMode();
     m_Core.phase = m_Doc.ActivePhase();
     m_Core.lobbyLaunched = m_LobbyKind != CNetDocCore::kNotLobbied;
@@ -291,6 +331,14 @@ int CDocNetModes::Step()
         m_pCom->RequestAssistant();
     }
     const uint32_t code = m_pCom ? PollSession() : 0;
+    if (code == CVCMD_SENDFAILED && m_pService &&
+        m_pService->Awaits(cmdblock::Get(m_Msg, cvblock::Note::kSubject)))
+    {
+        // A host-service packet that could not go out ends that request
+        // alone, not the host's own game or lobby.
+        ReceiveHostService();
+        return 1;
+    }
     if (code != 0 && m_Core.OnSessionCommand(code, m_Msg))
         return 1;
     if (m_Doc.ActiveMode() == docmode::kShutdown)
@@ -300,6 +348,11 @@ int CDocNetModes::Step()
         StepLobby(code);
         return 1;
     }
+    // A lobby host that plays serves the other groups all the same; the
+    // packets of their requests come in order with its game's, which its
+    // game reads and hands to the service.
+    if (m_pService && code != CVCMD_HOSTPACKET)
+        ReceiveHostService();
     const bool running = m_Core.phase == CNetDocCore::kNetGameRun;
     StepGame(code);
     // A game that waits for its players or its clock rests a frame; the
@@ -489,6 +542,13 @@ bool CDocNetModes::CreateNetClass()
         [this](int slot, std::span<const uint8_t> picture) { m_Doc.ShowNetFacePicture(slot, picture); });
     m_pRoleEngine = nullptr;
     m_pRole = std::make_unique<CNetEngineRole>(*m_pRoleSession, m_pRoleEngine);
+    if (m_pService)
+        m_pRole->SetHostService(
+            [this](uint32_t from, std::span<const uint8_t> packet)
+            {
+                if (m_pService)
+                    m_pService->OnPacket(from, packet);
+            });
     m_Doc.SetNetSession(m_pCom.get());
     return true;
 }

@@ -97,6 +97,10 @@ public:
     std::string PlayerName(uint32_t id) override;
 
 private:
+    int StepModes();
+    // The lobby's board of people, the host's key and its refusals: shown
+    // in the lobby, read again as the session changes.
+    void ShowLobbyBoard();
     uint32_t PollSession();
     // A game packet's notice before the game runs goes to the role all the
     // same.
@@ -170,4 +174,7 @@ private:
     std::string m_LobbySession;
     std::string m_LobbyPlayer;
     std::function<void(CNetEnv&)> m_EnvAdjuster;
+    bool m_bBoardShown = false;
+    uint32_t m_nBoardReadAt = 0;
+    uint32_t m_nBoardRefusals = 0;
 };

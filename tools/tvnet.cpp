@@ -294,7 +294,7 @@ private:
         }
         m_com->CreateHostInfo();
         // What players compare when they are asked whether to trust this host.
-        Say(m_o, "host key " + m_com->OwnHostKey());
+        Say(m_o, "host key " + nettext::ReadableFingerprint(m_com->OwnHostKey()));
         CTvComHostServiceLink link(*m_com, Recorder());
         m_hostYaku.SetDefaults();
         CNetHostService service(link, m_hostYaku);

@@ -1,5 +1,6 @@
 #include "net/ui/HostSettingDlg.h"
 
+#include "net/NetTexts.h"
 #include "net/ui/NetBox.h"
 #include "net/ui/NetDialogParts.h"
 #include "widgets/ControlId.h"
@@ -74,7 +75,7 @@ CHostSettingDlg::CHostSettingDlg(QWidget* parent)
     newPerHour->addStretch();
     // The owner reads this out to players who are asked to trust the host.
     m_pHostKey->setReadOnly(true);
-    m_pHostKey->setMinimumWidth(m_pHostKey->fontMetrics().horizontalAdvance(QString(52, QLatin1Char('M'))));
+    m_pHostKey->setMinimumWidth(m_pHostKey->fontMetrics().horizontalAdvance(QString(62, QLatin1Char('M'))));
     auto* hostKeyLabel = Named(new QLabel(QStringLiteral("このﾎｽﾄの鍵の指紋:"), this), 1355);
     hostKeyLabel->setBuddy(m_pHostKey);
     QHBoxLayout* buttons =
@@ -110,7 +111,8 @@ bool CHostSettingDlg::OnInitDialog()
     m_pNewPerHour->setValue(m_nNewPerHour);
     m_pNewPerHour->setEnabled(!m_bNoNewChar);
     m_pHostKey->setText(m_strHostKey.isEmpty() ? QStringLiteral("（ﾎｽﾄを一度開始すると表示されます）")
-                                               : m_strHostKey);
+                                               : QString::fromStdString(nettext::ReadableFingerprint(
+                                                     m_strHostKey.toStdString())));
     OnPause();
     setFixedSize(sizeHint());
     return true;

@@ -223,6 +223,31 @@ TEST(NetTexts, PasswordRulesInOrder)
     EXPECT_EQ(nettext::CheckPasswordForm(""), shortText);
 }
 
+// A fingerprint reads aloud in groups of four after its kind; its "/" and
+// "+" stay inside their groups, and a grouped text stays as it is.
+TEST(NetTexts, AFingerprintReadsInGroupsOfFour)
+{
+    struct Case
+    {
+        std::string fingerprint;
+        std::string readable;
+    };
+    const std::vector<Case> cases = {
+        {"SHA256:Ab3/x+Yz9k2L/QpRsTuVwXyZ0123456789abcdEF+",
+         "SHA256: Ab3/ x+Yz 9k2L /QpR sTuV wXyZ 0123 4567 89ab cdEF +"},
+        {"SHA256:abcd", "SHA256: abcd"},
+        {"SHA256: abcd efgh", "SHA256: abcd efgh"},
+        {"abcdefghij", "abcd efgh ij"},
+        {"SHA256:", "SHA256:"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fingerprint);
+        EXPECT_EQ(nettext::ReadableFingerprint(c.fingerprint), c.readable);
+        EXPECT_EQ(nettext::ReadableFingerprint(c.readable), c.readable);
+    }
+}
 TEST(NetTexts, TheNetworkLogIsLevelledAndRotated)
 {
     struct Case

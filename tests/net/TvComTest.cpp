@@ -4,6 +4,7 @@
 #include "modules/netlib/CvBlocks.h"
 #include "net/NetDocCore.h"
 #include "net/NetPlayerInfo.h"
+#include "net/NetTexts.h"
 #include "net/PasswordVerifier.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
@@ -468,6 +469,50 @@ TEST_F(TvComSession, AnUnknownNameIsNotRegisteredAtAHostThatTakesNoNewCharacters
         << log;
 }
 
+// A host whose person plays (as the window program hosts) refuses as a host
+// without one does: the verdict reaches the newcomer from the host, not from
+// the person's player, whose word the newcomer would not take; the person
+// is told who was refused and why, and the last refusals are kept.
+TEST_F(TvComSession, AHostThatPlaysItselfTellsTheRefusedAndItsPersonWhy)
+{
+    host.reset();
+    port = nettest::FreePort();
+    host = std::make_unique<CMachine>("playing-host", port);
+    host->SaveChara("Comp1", true);
+    host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    host->settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 1);
+    ASSERT_TRUE(host->Host());
+    host->ui.newPasswords = {"Kenji1"};
+    std::string path;
+    ASSERT_TRUE(host->com->HostPlayer("Kenji", path, "", "Kenji1", "Kenji1"));
+    ASSERT_NE(host->com->GetOwnId(), host->com->GetHostId());
+
+    auto newcomer = Guest("newcomer");
+    ASSERT_EQ(Enter(*newcomer, "Nobody", "Nobody1"), CVCMD_REJECT) << "the refusal reached the newcomer";
+    EXPECT_EQ(newcomer->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictNotRegistered);
+    EXPECT_EQ(newcomer->Seen(CVCMD_REJECT)->from, host->com->GetHostId());
+
+    ASSERT_EQ(host->com->RefusedEntries().size(), 1u);
+    EXPECT_EQ(host->com->RefusedEntries()[0].name, "Nobody");
+    EXPECT_EQ(host->com->RefusedEntries()[0].verdict, cvblock::kVerdictNotRegistered);
+    EXPECT_EQ(host->com->RefusedEntries()[0].when, host->now);
+    ASSERT_FALSE(host->ui.statusTexts.empty());
+    EXPECT_EQ(host->ui.statusTexts.back(),
+              CNetDocCore::HostRefusalLine("Nobody", cvblock::kVerdictNotRegistered));
+    EXPECT_NE(host->ui.statusTexts.back().find("[Nobody]"), std::string::npos);
+    EXPECT_NE(host->ui.statusTexts.back().find("ホストに登録されていません"), std::string::npos);
+
+    // Only the last few are kept, the oldest going first.
+    for (std::size_t i = 1; i <= CTvCom::kRefusalsKept; ++i)
+    {
+        auto another = Guest("another" + std::to_string(i));
+        ASSERT_EQ(Enter(*another, "Nobody" + std::to_string(i), "Nobody1"), CVCMD_REJECT);
+    }
+    EXPECT_EQ(host->com->RefusedEntries().size(), CTvCom::kRefusalsKept);
+    EXPECT_EQ(host->com->RefusedEntries().front().name, "Nobody1");
+    EXPECT_EQ(host->com->GetRefusalCount(), CTvCom::kRefusalsKept + 1);
+}
+
 // The host's key is pinned on the person's word the first time, then checked:
 // the pinned host is entered again without a question, and a host that
 // answers at its address with another key is refused with a message that
@@ -484,6 +529,7 @@ TEST_F(TvComSession, AHostKeyIsPinnedFirstThenCheckedOnEveryEntry)
     host->SaveChara("Alice", false, "abc123");
     host->settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
     ASSERT_TRUE(host->Host());
+    std::vector<std::string> asked;
     auto enter = [&](const char* machine, std::vector<std::string>& dialogs, std::vector<std::string>& boxes)
     {
         auto guest = Guest(machine);
@@ -491,6 +537,7 @@ TEST_F(TvComSession, AHostKeyIsPinnedFirstThenCheckedOnEveryEntry)
         const uint32_t end = Enter(*guest, "Alice", "abc123");
         dialogs = guest->ui.dialogs;
         boxes = guest->ui.boxes;
+        asked.insert(asked.end(), guest->ui.hostKeys.begin(), guest->ui.hostKeys.end());
         guest.reset();
         PumpUntil(
             {host.get()}, [&] { return host->com->Members().size() == 0; }, 2000);
@@ -500,6 +547,12 @@ TEST_F(TvComSession, AHostKeyIsPinnedFirstThenCheckedOnEveryEntry)
     std::vector<std::string> boxes;
     EXPECT_EQ(enter("first", dialogs, boxes), CVCMD_RECVUD_RES);
     EXPECT_EQ(dialogs, std::vector<std::string>{"trust"});
+    // The person is shown the key as the host shows it, in groups of four
+    // that read aloud.
+    const std::string key = host->com->OwnHostKey();
+    ASSERT_EQ(key.rfind("SHA256:", 0), 0u) << key;
+    EXPECT_EQ(asked, std::vector<std::string>{"127.0.0.1:" + std::to_string(port) + " " +
+                                              nettext::ReadableFingerprint(key)});
     EXPECT_EQ(enter("again", dialogs, boxes), CVCMD_RECVUD_RES);
     EXPECT_TRUE(dialogs.empty()) << "a pinned host asks nothing";
 

@@ -6,6 +6,9 @@
 #include "engine/GameEngine.h"
 #include "engine/GameSequence.h"
 #include "game/TakuGame.h"
+#include "modules/netlib/CvBlocks.h"
+#include "net/NetDocCore.h"
+#include "net/NetTexts.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "picture/AppPalette.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -761,5 +765,107 @@ TEST_F(NetDoc, AResizeDuringANetworkGameDrawsTheTableAgainNotTheLobby)
             m_guest.doc->GetScreenHost().Redraw(0xFFFFFFFFu, dirty);
         });
     EXPECT_EQ(drawn([&] { m_guest.doc->Input().RedrawScreen(); }), table);
+}
+} // namespace
+
+namespace
+{
+bool Holds(const QString& text, const std::string& part)
+{
+    return text.contains(QString::fromStdString(part));
+}
+
+// A friend's first join at a host with the default settings (new characters
+// barred, the host person playing): the friend hears why it cannot enter and
+// is back at the menus; the host person sees who was refused and why, and
+// what to change, on the lobby's board beside the host's key.
+TEST_F(NetDoc, AFirstTimeGuestOfADefaultHostIsToldWhyAndTheHostSeesIt)
+{
+    WriteProfileInt(m_host.app.store, "Net", "NoNewCharCreate", 1);
+    WriteProfileString(m_guest.app.store, "Net", "LastUserName", "Newcomer");
+    ASSERT_TRUE(Run([&] { return m_guest.Mode() == docmode::kScreens; }, 5000))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
+    const std::string verdict = CNetDocCore::JoinRefusalText(cvblock::kVerdictNotRegistered);
+    EXPECT_NE(std::find(m_guest.ui.boxes.begin(), m_guest.ui.boxes.end(), verdict), m_guest.ui.boxes.end())
+        << "the guest is told the host's verdict";
+    EXPECT_EQ(m_guest.Session(), nullptr) << "and its session is closed";
+
+    ASSERT_TRUE(InLobby(m_host));
+    const std::string line = CNetDocCore::HostRefusalLine("Newcomer", cvblock::kVerdictNotRegistered);
+    EXPECT_NE(std::find(m_host.ui.statusTexts.begin(), m_host.ui.statusTexts.end(), line),
+              m_host.ui.statusTexts.end())
+        << "the host's status line says it at once";
+    const QString board = m_host.frame->GetLobbyBoard();
+    EXPECT_TRUE(Holds(board, "[Newcomer] " + CNetDocCore::HostRefusalReason(cvblock::kVerdictNotRegistered)))
+        << board.toStdString();
+    EXPECT_TRUE(Holds(board, CNetDocCore::kFirstJoinAdvice)) << board.toStdString();
+    const std::string key = nettext::ReadableFingerprint(m_host.Session()->OwnHostKey());
+    ASSERT_EQ(key.rfind("SHA256: ", 0), 0u) << key;
+    EXPECT_TRUE(Holds(board, "このホストの鍵の指紋\n　" + key)) << board.toStdString();
+}
+
+// Each lobby lists the session's people as its board: the host's as the
+// guest's, each marking its own player and the one at a table; the board
+// goes while a game is played and comes back in the lobby.
+TEST_F(NetDoc, BothLobbiesListThePeopleOfTheSession)
+{
+    const auto boards = [&](const std::string& hostSees, const std::string& guestSees)
+    {
+        return Run(
+            [&]
+            {
+                return Holds(m_host.frame->GetLobbyBoard(), hostSees) &&
+                       Holds(m_guest.frame->GetLobbyBoard(), guestSees);
+            },
+            2000);
+    };
+    ASSERT_TRUE(boards("ロビーのメンバー 2人\n　Hana（自分）\n　Gina\nコンピュータ 3人",
+                       "ロビーのメンバー 2人\n　Hana\n　Gina（自分）\nコンピュータ 3人"))
+        << m_host.frame->GetLobbyBoard().toStdString() << "\n"
+        << m_guest.frame->GetLobbyBoard().toStdString();
+    EXPECT_FALSE(Holds(m_guest.frame->GetLobbyBoard(), "鍵の指紋")) << "a guest has no key to show";
+
+    StartGame();
+    EXPECT_TRUE(m_host.frame->GetLobbyBoard().isEmpty());
+    EXPECT_TRUE(m_guest.frame->GetLobbyBoard().isEmpty());
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->FrameClient().OnCommand(cmdid::kBackToMenu);
+    ASSERT_TRUE(Run([&] { return InLobby(m_host) && InLobby(m_guest); }));
+    EXPECT_TRUE(boards("　Hana（自分）\n　Gina\n", "　Hana\n　Gina（自分）\n"));
+}
+
+// While the lobby host plays a game of its own, another master's request
+// for its rule and yaku is served as in the lobby: the other group's game
+// starts, and the host's own game goes on.
+TEST_F(NetDoc, ALobbyHostThatPlaysServesAnotherMastersRequest)
+{
+    AddComputers(6);
+    WriteProfileInt(m_host.app.store, "Net", "HRUse", 1);
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                   m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
+        }));
+    ASSERT_TRUE(m_host.Session()->HostRuleUse());
+    m_host.ui.opponents = {"Alba", "Bruno", "Celia"};
+    m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+    ASSERT_TRUE(Run([&] { return Playing(m_host); }));
+    m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
+    ASSERT_TRUE(Run([&] { return m_guest.Enabled(cmdid::kMaster); }));
+
+    m_guest.ui.opponents = {"Dario", "Elsa", "Fabio"};
+    m_guest.doc->FrameClient().OnCommand(cmdid::kMaster);
+    ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+    m_guest.doc->FrameClient().OnCommand(cmdid::kProxy);
+    // Well inside the no-communication time, after which the master would
+    // give up on the host.
+    ASSERT_TRUE(Run([&] { return m_guest.doc->GetEngine().GetSeqPhase() > kPhaseSendYaku; }, 4000))
+        << "phase " << m_guest.doc->GetEngine().GetSeqPhase();
+    EXPECT_TRUE(Playing(m_host)) << "the host plays on";
+    EXPECT_TRUE(Playing(m_guest));
+    EXPECT_TRUE(m_guest.ui.boxes.empty());
 }
 } // namespace

@@ -491,7 +491,8 @@ TEST(NetSettingDlg, RangesAreCheckedAndCancelWritesNothing)
     EXPECT_EQ(GetProfileInt(user.store, "Net", "ChatLog", 0), 1);
 }
 
-// The host's own key is shown for its owner to read out; the new-character
+// The host's own key is shown for its owner to read out, in the groups of
+// four its players are shown; the new-character
 // limit is kept, and stands still while new characters are barred.
 TEST(HostSettingDlg, ShowsTheHostKeyAndKeepsTheNewCharacterLimit)
 {
@@ -505,7 +506,7 @@ TEST(HostSettingDlg, ShowsTheHostKeyAndKeepsTheNewCharacterLimit)
     {
         host.show();
         auto* key = Find<QLineEdit>(&host, CHostSettingDlg::kHostKeyId);
-        EXPECT_EQ(key->text(), QStringLiteral("SHA256:abcDEF123"));
+        EXPECT_EQ(key->text(), QStringLiteral("SHA256: abcD EF12 3"));
         EXPECT_TRUE(key->isReadOnly());
         auto* perHour = Find<QSpinBox>(&host, CHostSettingDlg::kNewPerHourId);
         EXPECT_EQ(perHour->value(), 10);
