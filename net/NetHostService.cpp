@@ -177,6 +177,11 @@ void CNetHostService::RemoveGroup(uint32_t group)
     std::erase_if(m_Requests, [&](const Request& r) { return r.group == group; });
 }
 
+bool CNetHostService::HasPacketDue() const
+{
+    return std::any_of(m_Requests.begin(), m_Requests.end(), [](const Request& r) { return r.waiting == 0; });
+}
+
 void CNetHostService::SendNext()
 {
     for (Request& r : m_Requests)

@@ -68,6 +68,9 @@ public:
     bool Awaits(uint32_t id) const;
 
     const std::vector<Request>& GetRequests() const { return m_Requests; }
+    // Whether a request has its next packet to send, which a step without
+    // an event sends; otherwise every request waits for a delivery report.
+    bool HasPacketDue() const;
 
     // The queue's stored form: the count (16-bit, or 0xFFFF and a 32-bit
     // count) and a 28-byte record per request.

@@ -56,6 +56,8 @@ uint32_t ChooseThroughUi(void* context, const CVNET_CANDIDATE* candidates, uint3
     return verdict;
 }
 
+void CallMessageWaiting(void* context) { (*static_cast<const std::function<void()>*>(context))(); }
+
 void WriteCvNetSetting(void* context, const char* section, const char* name, const char* value)
 {
     auto* store = static_cast<platform::CSettingsStore*>(context);
@@ -217,6 +219,11 @@ bool CTvCom::Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs)
     block.port = m_env.port;
     block.loopbackOnly = m_env.loopbackOnly ? 1 : 0;
     block.keyFolder = m_env.keyFolder.empty() ? nullptr : m_env.keyFolder.c_str();
+    if (m_env.messageWaiting)
+    {
+        block.waker = CallMessageWaiting;
+        block.wakerContext = &m_env.messageWaiting;
+    }
 
     // The start delay of "/CVNOPDELAY <ms>", for starting several instances on one machine.
     std::string upper = m_env.commandLine;

@@ -57,6 +57,10 @@ struct CNetEnv
     // program then registers itself for lobby launches in the settings.
     std::function<bool()> registrationKeysHeld;
     std::string programDir;
+    // Called when a notification or a game packet comes to wait in the
+    // library, on the library's thread or inside a call: it only signals the
+    // program's thread, which then polls (none: the program polls by itself).
+    std::function<void()> messageWaiting;
 };
 
 // The network session: the one object through which the program takes part

@@ -26,6 +26,7 @@
 #include "screen/ScreenHost.h"
 #include "shell/AssistSelectDlg.h"
 #include "shell/DocApp.h"
+#include "shell/EventBell.h"
 #include "shell/IdleLoop.h"
 #include "shell/modes/DocServices.h"
 #include "shell/modes/LocalGameMode.h"
@@ -343,24 +344,68 @@ int CDocNetModes::StepModes()
         return 1;
     if (m_Doc.ActiveMode() == docmode::kShutdown)
         return 1;
+    const int mode = m_Doc.ActiveMode();
+    const int phase = m_Core.phase;
+    const int watchStep = m_nWatchStep;
     if (m_Core.mode == CNetDocCore::kModeLobby)
-    {
         StepLobby(code);
-        return 1;
+    else
+    {
+        // A lobby host that plays serves the other groups all the same; the
+        // packets of their requests come in order with its game's, which its
+        // game reads and hands to the service.
+        if (m_pService && code != CVCMD_HOSTPACKET)
+            ReceiveHostService();
+        StepGame(code);
     }
-    // A lobby host that plays serves the other groups all the same; the
-    // packets of their requests come in order with its game's, which its
-    // game reads and hands to the service.
-    if (m_pService && code != CVCMD_HOSTPACKET)
-        ReceiveHostService();
-    const bool running = m_Core.phase == CNetDocCore::kNetGameRun;
-    StepGame(code);
-    // A game that waits for its players or its clock rests a frame; the
-    // session is polled again after it.
-    if (running && code == 0 && m_Core.phase == CNetDocCore::kNetGameRun &&
-        m_Doc.ActiveMode() == docmode::kNetGame && !m_Doc.Engine().LastFrameMoved())
-        return kIdleRest;
-    return 1;
+    // A message handled may have others behind it, and a step that moved on
+    // goes on at once. Otherwise the step waits for a message, the person
+    // or the clock: the library wakes the loop when a message comes, input
+    // and the view's timer do too, and a running game looks again a frame
+    // later for its animations.
+    if (code != 0 || m_Doc.ActiveMode() != mode || m_Core.phase != phase || m_nWatchStep != watchStep)
+        return 1;
+    if (mode == docmode::kNetGame && IsGameRunPhase(phase))
+        return m_Doc.Engine().LastFrameMoved() ? 1 : kIdleRest;
+    return IsWaitingPhase(mode, phase) ? 0 : 1;
+}
+
+bool CDocNetModes::IsGameRunPhase(int phase)
+{
+    return phase == CNetDocCore::kNetGameRun || phase == CNetDocCore::kNetGameProxyRun;
+}
+
+bool CDocNetModes::IsWaitingPhase(int mode, int phase) const
+{
+    if (mode == docmode::kNetLobby)
+    {
+        switch (phase)
+        {
+        case CNetDocCore::kLobbyConnecting:
+        case CNetDocCore::kInLobby:
+        case CNetDocCore::kLobbyHostServes:
+        case CNetDocCore::kLobbyHostPaused:
+            // The host's data service sends its next packet on a pass
+            // without a message.
+            return !m_pService || !m_pService->HasPacketDue();
+        case CNetDocCore::kLobbyWatchSelect:
+            // The spectator chooses in the dialog, or its request waits for
+            // the master's answer.
+            return m_nWatchStep == kWatchChoosing || m_nWatchStep == kWatchAwaitPlayer;
+        default:
+            return false;
+        }
+    }
+    switch (phase)
+    {
+    case CNetDocCore::kNetGameStart: // the window is minimised
+    case CNetDocCore::kNetGameStartFailed:
+    case CNetDocCore::kNetGameNextDecision:
+    case CNetDocCore::kNetGameMasterWaits:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CDocNetModes::KeepGamePacket(uint32_t code)
@@ -510,6 +555,9 @@ bool CDocNetModes::CreateNetClass()
         };
         env.programDir = QCoreApplication::applicationDirPath().toStdString();
         env.currentUser = LoadCurrentUser();
+        if (!m_pBell)
+            m_pBell = std::make_unique<CEventBell>([this] { m_Doc.WakeIdle(); });
+        env.messageWaiting = [bell = m_pBell.get()] { bell->Ring(); };
         if (m_EnvAdjuster)
             m_EnvAdjuster(env);
         m_pCom = std::make_unique<CTvCom>(env);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CEventBell;
 class CGameEngine;
 class CNetEngineRole;
 class CNetHostService;
@@ -39,7 +40,9 @@ public:
     explicit CDocNetModes(IDocServices& doc);
     ~CDocNetModes() override;
 
-    // One idle step of the document's network mode; answers 1.
+    // One idle step of the document's network mode: 1 to go on at once,
+    // kIdleRest while a game waits a frame, 0 while the mode waits for a
+    // message, the person or the clock.
     int Step();
     // The network menu commands (and the network branch of "ゲーム終了");
     // true when the command was taken.
@@ -102,6 +105,10 @@ private:
     // in the lobby, read again as the session changes.
     void ShowLobbyBoard();
     uint32_t PollSession();
+    static bool IsGameRunPhase(int phase);
+    // Whether the mode's phase only waits, with nothing to do until a
+    // message, input or the clock comes.
+    bool IsWaitingPhase(int mode, int phase) const;
     // A game packet's notice before the game runs goes to the role all the
     // same.
     void KeepGamePacket(uint32_t code);
@@ -146,6 +153,8 @@ private:
     std::unique_ptr<platform::CDataProtector> m_pProtector;
     std::unique_ptr<CQtNetUi> m_pUi;
     std::unique_ptr<CPdatDoc> m_pCurrentUser;
+    // Rung by the library when a message comes; it outlives the session.
+    std::unique_ptr<CEventBell> m_pBell;
     std::unique_ptr<CTvCom> m_pCom;
     std::unique_ptr<CTvComRoleSession> m_pRoleSession;
     std::unique_ptr<CNetEngineRole> m_pRole;

@@ -70,9 +70,17 @@ QString LockFaultText(const QString& lockFile, int errorNumber)
 
 QString UnsureLockText(const QString& folder, const QString& fault)
 {
-    return QString::fromUtf8("フォルダー［ %1 ］を、ほかの Tilvar が使っていないかを確かめられません（%2）。\n"
-                             "同じフォルダーで二つ同時に動くと、中断したゲームや成績を互いに書き換えてしまうため、"
-                             "起動しません。\nフォルダーとその中の %3 を確かめてから、もう一度起動してください。")
+    // The lines are broken where the sentences pause: a message box that
+    // wrapped the long ones itself would break them anywhere, down to a
+    // last line of one character and its "。".
+    return QString::fromUtf8("フォルダー［ %1 ］を、\n"
+                             "ほかの Tilvar が使っていないかを確かめられません\n"
+                             "（%2）。\n\n"
+                             "同じフォルダーで二つ同時に動くと、\n"
+                             "中断したゲームや成績を互いに書き換えてしまうため、\n"
+                             "起動しません。\n\n"
+                             "フォルダーとその中の %3 を確かめてから、\n"
+                             "もう一度起動してください。")
         .arg(QDir::toNativeSeparators(folder), fault, QString::fromLatin1(CSingleInstance::kLockFileName));
 }
 

@@ -315,6 +315,7 @@ private:
     CScreenHost& Host() override { return m_Host; }
     void UpdateViews() override { UpdateAllViews(); }
     void UpdateViewRect(EngineRect& dirty) override { UpdateAllViews(&dirty); }
+    void WakeIdle() override { m_Input.OnViewActivity(); }
     void ShowBackground(unsigned picture) override;
     void ApplyGameDisplay() override;
     void ResetGameDisplay() override;

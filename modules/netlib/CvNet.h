@@ -203,6 +203,12 @@ extern "C"
     /* Writes a text value into the program's settings ("CvNet" section). */
     typedef void (*CVNET_SETTINGWRITER)(void* context, const char* section, const char* name,
                                         const char* value);
+    /* Tells the program that a notification or a game packet has come to
+     * wait for Progress or Recv, so that a program that rests looks at once.
+     * It is called on the library's own thread or inside a call of the
+     * program, with the library's lock held: it only signals the program's
+     * thread and calls nothing of the library. */
+    typedef void (*CVNET_WAKER)(void* context);
 
     typedef struct CVNET_OPEN
     {
@@ -225,6 +231,9 @@ extern "C"
            this machine has pinned; null: a host key for this open only, and
            no join (no host could be checked). */
         const char* keyFolder;
+        /* Null: the program looks for notifications by itself. */
+        CVNET_WAKER waker;
+        void* wakerContext;
     } CVNET_OPEN;
 
     /* The host key of the last join (attribute 27). */

@@ -559,6 +559,8 @@ uint32_t CNetCore::Open(CVNETMSG* msg)
     m_chooserContext = block->chooserContext;
     m_settingWriter = block->settingWriter;
     m_settingContext = block->settingContext;
+    m_waker = block->waker;
+    m_wakerContext = block->wakerContext;
     m_requestedPort = block->port ? block->port : CVNET_DEFAULT_PORT;
     const char* env = std::getenv("TVNET_LOOPBACK_ONLY");
     m_loopbackOnly = block->loopbackOnly != 0 || (env && std::strcmp(env, "1") == 0);
@@ -579,6 +581,8 @@ void CNetCore::Close()
     std::lock_guard lock(m_mutex);
     DropSession();
     m_notes.clear();
+    m_waker = nullptr;
+    m_wakerContext = nullptr;
     m_open = false;
 }
 
@@ -614,7 +618,13 @@ std::string CNetCore::LastStatusText() const
     return m_statusText;
 }
 
-void CNetCore::PushNote(CNote note) { m_notes.push_back(std::move(note)); }
+void CNetCore::PushNote(CNote note)
+{
+    m_notes.push_back(std::move(note));
+    // Every packet comes with a notification: one signal covers both.
+    if (m_waker)
+        m_waker(m_wakerContext);
+}
 
 void CNetCore::PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase,
                                uint32_t result)

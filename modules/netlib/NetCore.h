@@ -363,6 +363,8 @@ private:
     void* m_chooserContext = nullptr;
     CVNET_SETTINGWRITER m_settingWriter = nullptr;
     void* m_settingContext = nullptr;
+    CVNET_WAKER m_waker = nullptr;
+    void* m_wakerContext = nullptr;
 
     int m_listenFd = -1;
     int m_udpFd = -1;

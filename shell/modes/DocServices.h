@@ -103,6 +103,8 @@ public:
     // Repaints the whole view, or the part of it a drawer marked (consumed).
     virtual void UpdateViews() = 0;
     virtual void UpdateViewRect(EngineRect& dirty) = 0;
+    // Ends a rest of the idle loop: something came that a step handles.
+    virtual void WakeIdle() = 0;
     // Shows a picture of the graphics module behind the window's content
     // (black where it does not load).
     virtual void ShowBackground(unsigned picture) = 0;

@@ -4,6 +4,7 @@
 #include "screen/GameInput.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
+#include "screen/VirtualKeys.h"
 #include "shell/modes/DocServices.h"
 
 bool CTableMode::IsPlaying() const { return IsGameShown() && m_Doc.Engine().IsRunning(); }

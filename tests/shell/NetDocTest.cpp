@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "resources/CommandIds.h"
 #include "tests/net/SessionHarness.h"
@@ -718,6 +720,44 @@ TEST_F(NetDoc, ClosingTheWindowInTheLobbyLeavesTheSessionBeforeTheShutDown)
     EXPECT_TRUE(Run([&] { return !m_host.Session()->GetPlayerName(guestId, name); }, 5000))
         << "the host still lists the player who closed the window";
     EXPECT_EQ(m_host.Mode(), docmode::kNetLobby);
+}
+
+TEST_F(NetDoc, TheLobbyRestsUntilItsLibraryWakesItForAMessage)
+{
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session()->GetOwnId() != 0 &&
+                   m_host.Enabled(cmdid::kMaster);
+        }));
+    // With every message handled, each lobby asks the idle loop to wait
+    // instead of polling again at once.
+    for (CSide* side : {&m_host, &m_guest})
+    {
+        int steps = 0;
+        while (steps < 1000 && side->doc->OnIdleStep() != 0)
+            ++steps;
+        EXPECT_LT(steps, 1000) << "the lobby never rests";
+    }
+    // Only the host's person acts, forming a group with the guest; the
+    // guest's loop rests until its library wakes it for the group's message.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    int guestWakes = 0;
+    m_guest.doc->Input().SetWakeHandler([&] { ++guestWakes; });
+    m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+    for (int i = 0; i < 20000 && guestWakes == 0; ++i)
+    {
+        m_clock.Advance(20);
+        m_host.doc->OnIdleStep();
+        QCoreApplication::processEvents();
+        if (i % 8 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(guestWakes, 0) << "the guest was not woken";
+    EXPECT_NE(m_guest.doc->OnIdleStep(), 0) << "a woken lobby goes on with what came";
+    EXPECT_NE(m_guest.doc->NetModes().GetLastCommand(), 0u);
+    EXPECT_TRUE(Run([&] { return Playing(m_host) && Playing(m_guest); }));
 }
 
 TEST_F(NetDoc, ClosingTheWindowDuringAGameLeavesItBeforeTheShutDown)

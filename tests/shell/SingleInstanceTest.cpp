@@ -5,15 +5,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "tests/records/TestSupport.h"
 
@@ -131,14 +133,16 @@ TEST(SingleInstance, ASecondStartBesideALockItCannotTakeStopsAndSaysWhy)
              fs::create_symlink(f.root.Path() / "elsewhere", f.LockFile());
          },
          "シンボリックリンク"},
-        {"a dangling link", [](const Folders& f) { fs::create_symlink(f.root.Path() / "gone", f.LockFile()); },
+        {"a dangling link",
+         [](const Folders& f) { fs::create_symlink(f.root.Path() / "gone", f.LockFile()); },
          "リンク先のない"},
         {"a FIFO", [](const Folders& f) { ASSERT_EQ(::mkfifo(f.LockFile().c_str(), 0600), 0); },
          "通常のファイルではありません"},
         {"a data folder that is gone", [](const Folders& f) { fs::remove_all(f.data.toStdString()); },
          "フォルダーが見つかりません"},
         {"a read-only data folder",
-         [](const Folders& f) { fs::permissions(f.data.toStdString(), fs::perms::owner_read | fs::perms::owner_exec); },
+         [](const Folders& f)
+         { fs::permissions(f.data.toStdString(), fs::perms::owner_read | fs::perms::owner_exec); },
          "アクセスが許可されていません"},
     };
     for (const Case& c : cases)
@@ -158,12 +162,30 @@ TEST(SingleInstance, ASecondStartBesideALockItCannotTakeStopsAndSaysWhy)
         // The settings folder it did take is let go again.
         EXPECT_FALSE(second.HoldsLock());
         EXPECT_EQ(second.BusyFolder(), f.data);
-        EXPECT_TRUE(second.LockFault().contains(QString::fromUtf8(c.cause))) << second.LockFault().toStdString();
+        EXPECT_TRUE(second.LockFault().contains(QString::fromUtf8(c.cause)))
+            << second.LockFault().toStdString();
         const QString text = UnsureLockText(second.BusyFolder(), second.LockFault());
         EXPECT_TRUE(text.contains(f.data));
         EXPECT_TRUE(text.contains(second.LockFault()));
         std::error_code ec;
         fs::permissions(f.data.toStdString(), fs::perms::owner_all, ec);
     }
+}
+
+TEST(SingleInstance, TheBoxOfALockNotTakenShowsItsLinesAsWritten)
+{
+    // The box the program shows, with a data folder of the usual length and
+    // a lock that is a folder: it has room for every line, even on a small
+    // screen, so it wraps none of them at a place of its own choosing.
+    const QString text = UnsureLockText(QStringLiteral("/home/someone/.local/share/tilvar"),
+                                        QString::fromUtf8("tilvar.lock がフォルダーになっています"));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tilvar"), text, QMessageBox::Ok);
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    box.show();
+    QApplication::processEvents();
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), text);
+    EXPECT_FALSE(label->wordWrap()) << "the box wraps the lines itself";
 }
 } // namespace

@@ -159,13 +159,16 @@ public:
 
     netlib::CNetCore core;
 
-    bool Open(CVNET_CHOOSER chooser = nullptr, void* context = nullptr)
+    bool Open(CVNET_CHOOSER chooser = nullptr, void* context = nullptr, CVNET_WAKER waker = nullptr,
+              void* wakerContext = nullptr)
     {
         CVNET_OPEN block{};
         block.receiveSize = CVNET_RECV_BUFFER_SIZE;
         block.one = 1;
         block.chooser = chooser;
         block.chooserContext = context;
+        block.waker = waker;
+        block.wakerContext = wakerContext;
         block.port = m_port;
         block.loopbackOnly = 1;
         block.keyFolder = keyFolder.empty() ? nullptr : keyFolder.c_str();

@@ -1,7 +1,11 @@
 #include "modules/netlib/NetCore.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include "tests/modules/netlib/CoreHarness.h"
 
@@ -29,7 +33,10 @@ uint32_t Choose(void* context, const CVNET_CANDIDATE* candidates, uint32_t count
     return choice->verdict;
 }
 
-// A host with two computer players and two clients joined by name.
+void CountRing(void* context) { ++*static_cast<std::atomic<int>*>(context); }
+
+// A host with two computer players and two clients joined by name; Bob's
+// program is rung when a message comes for it.
 class NetCoreSession : public ::testing::Test
 {
 protected:
@@ -41,7 +48,7 @@ protected:
         b = std::make_unique<CCoreHarness>(port);
         ASSERT_TRUE(host->Open());
         ASSERT_TRUE(a->Open(Choose, &choiceA));
-        ASSERT_TRUE(b->Open());
+        ASSERT_TRUE(b->Open(nullptr, nullptr, CountRing, &ringsB));
         hostId = host->Host(NoComMs());
         ASSERT_NE(hostId, 0u);
         comp1 = host->AddComputer("comp1");
@@ -131,6 +138,7 @@ protected:
     std::unique_ptr<CCoreHarness> a;
     std::unique_ptr<CCoreHarness> b;
     CChoice choiceA;
+    std::atomic<int> ringsB{0};
     uint32_t hostId = 0;
     uint32_t comp1 = 0;
     uint32_t comp2 = 0;
@@ -244,6 +252,40 @@ TEST_F(NetCoreSession, AThousandMessagesArriveInOrder)
     }
     for (uint32_t i = 0; i < 1000; ++i)
         ASSERT_TRUE(a->WaitFor(CVCMD_GAMEPACKET_SENT)) << i;
+}
+
+TEST_F(NetCoreSession, AProgramThatLooksOnlyWhenRungMissesNoMessage)
+{
+    // Bob's program rests, and takes what waits only after a ring, as the
+    // window program does: every packet still reaches it.
+    constexpr int kPackets = 50;
+    int rungsSeen = ringsB.load();
+    for (uint32_t i = 0; i < kPackets; ++i)
+    {
+        std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 32);
+        std::memcpy(packet.data() + 28, &i, 4);
+        ASSERT_TRUE(a->Send(idA, idB, packet, 1));
+    }
+    int packets = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (packets < kPackets && std::chrono::steady_clock::now() < deadline)
+    {
+        if (ringsB.load() == rungsSeen)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        rungsSeen = ringsB.load();
+        while (auto note = b->Next())
+            if (note->code == CVCMD_GAMEPACKET)
+            {
+                auto p = b->RecvPacket();
+                ASSERT_TRUE(p);
+                EXPECT_EQ(p->At(28), static_cast<uint32_t>(packets));
+                ++packets;
+            }
+    }
+    EXPECT_EQ(packets, kPackets) << "a message came without a ring";
 }
 
 TEST_F(NetCoreSession, AKilledConnectionRemovesThePlayerFromGroupAndSession)
