@@ -786,7 +786,18 @@ void CTvCom::CloseSession()
 {
     m_MemberArray.clear();
     ResetGroupState();
+    m_bWindingDown = false;
     Close();
+}
+
+bool CTvCom::WindDown()
+{
+    if (m_bSessionKind != kHost)
+        return false;
+    m_bWindingDown = true;
+    CVNETMSG msg;
+    InitMsg(msg);
+    return StopNewGames(msg) != 0;
 }
 
 // ---- senders -------------------------------------------------------------------
@@ -823,6 +834,15 @@ uint32_t CTvCom::SendReject(uint32_t player, uint32_t verdict)
     std::vector<uint8_t> block = Block(CVCMD_REJECT, cvblock::Reject::kSize);
     Put(block, cvblock::Reject::kVerdict, verdict);
     return SendBlock(player, block);
+}
+
+uint32_t CTvCom::RefuseEntry(uint32_t player, const std::string& name, uint32_t verdict,
+                             const std::string& cause)
+{
+    const uint32_t sent = SendReject(player, verdict);
+    if (m_env.ui)
+        m_env.ui->JoinRefused(name, verdict, cause);
+    return sent;
 }
 
 uint32_t CTvCom::RequestMaster()
