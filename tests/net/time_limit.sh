@@ -4,8 +4,9 @@
 # and then ends. The limit leaves time for the master's sign-up on a slow
 # machine; the master is then held (SIGSTOP) from the match's start until
 # the limit has passed, so that the limit falls inside the match whatever
-# the machine's speed. It runs a moment every few seconds, well within the
-# no-communication time, so that its connection stays alive.
+# the machine's speed. It runs a second every three, well within the
+# no-communication time, so that its connection stays alive on a loaded
+# machine.
 #
 # usage: time_limit.sh TVNET
 set -u
@@ -23,9 +24,9 @@ hold() {
     until "$@"; do
         sleep 0.1
         ticks=$((ticks + 1))
-        if [ "$ticks" -ge 50 ]; then
+        if [ "$ticks" -ge 30 ]; then
             kill -CONT "$pid"
-            sleep 0.2
+            sleep 1
             kill -STOP "$pid"
             ticks=0
         fi
