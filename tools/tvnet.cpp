@@ -87,8 +87,16 @@ void CatchStopSignals()
     sigemptyset(&action.sa_mask);
     // A file being written goes on being written.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        // A signal ignored at the start stays ignored: a script's
+        // background job is not meant to end on the terminal's Ctrl+C.
+        struct sigaction old
+        {
+        };
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 bool StopRequested() { return g_stopSignal != 0; }

@@ -9,6 +9,9 @@
 #
 # usage: host_stop.sh TVNET
 set -u
+# Job control: the background players keep SIGINT, which a script's
+# background jobs otherwise start with ignored.
+set -m
 tvnet="$1"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
