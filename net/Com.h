@@ -103,6 +103,7 @@ public:
     uint32_t DeleteGroup(CVNETMSG& msg) { return Attribute(CVATTR_DELETEGROUP, msg); }
     uint32_t PostMessageBox(CVNETMSG& msg) { return Attribute(CVATTR_MESSAGEBOX, msg); }
     uint32_t PostLogLine(CVNETMSG& msg) { return Attribute(CVATTR_LOGLINE, msg); }
+    uint32_t StopNewGames(CVNETMSG& msg) { return Attribute(CVATTR_NONEWGAMES, msg); }
 
 private:
     uint32_t Request(uint32_t code, CVNETMSG& msg);

@@ -133,6 +133,8 @@ std::string CNetDocCore::HostRefusalReason(uint32_t verdict)
         return "このアドレスから1時間に作れる新規キャラクターの数を超えました。";
     case cvblock::kVerdictNameTooLong:
         return "キャラクター名が長すぎます。";
+    case cvblock::kVerdictNameSpace:
+        return "キャラクター名の最初か最後にスペースがあります。";
     case cvblock::kVerdictPasswordMissing:
         return "このキャラクターのパスワードのファイルがありません。";
     case cvblock::kVerdictPasswordUnreadable:

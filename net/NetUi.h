@@ -55,4 +55,12 @@ public:
     // The opponent choice of a master request: up to three ids; 3 chosen, 4 cancelled.
     virtual uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,
                                      std::vector<uint32_t>& chosen) = 0;
+    // Host: a join was refused; the verdict the player is shown and, when
+    // the host knows more, the cause in the words of the network log.
+    virtual void JoinRefused(const std::string& name, uint32_t verdict, const std::string& cause)
+    {
+        (void)name;
+        (void)verdict;
+        (void)cause;
+    }
 };

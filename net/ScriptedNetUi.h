@@ -2,6 +2,7 @@
 
 #include "net/NetUi.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,6 +29,10 @@ public:
     bool EditProfile(CPdatDoc& chara) override;
     uint32_t ChooseOpponents(const std::vector<CVNET_CANDIDATE>& candidates,
                              std::vector<uint32_t>& chosen) override;
+    void JoinRefused(const std::string& name, uint32_t verdict, const std::string& cause) override
+    {
+        refusals.push_back({name, verdict, cause});
+    }
 
     // Answers.
     std::deque<bool> boxAnswers; // Yes/No boxes; OK boxes need none
@@ -49,4 +54,11 @@ public:
     std::vector<std::string> dialogs;  // "262", "259", "257", "190", "choose", "trust"
     std::vector<std::string> hostKeys; // "host fingerprint" of each host the person was asked to trust
     std::vector<std::string> offered;  // the names (UTF-8) the last opponent choice offered
+    struct Refusal
+    {
+        std::string name;
+        uint32_t verdict = 0;
+        std::string cause;
+    };
+    std::vector<Refusal> refusals; // joins a host refused
 };

@@ -798,7 +798,18 @@ void CTvCom::CloseSession()
 {
     m_MemberArray.clear();
     ResetGroupState();
+    m_bWindingDown = false;
     Close();
+}
+
+bool CTvCom::WindDown()
+{
+    if (m_bSessionKind != kHost)
+        return false;
+    m_bWindingDown = true;
+    CVNETMSG msg;
+    InitMsg(msg);
+    return StopNewGames(msg) != 0;
 }
 
 // ---- senders -------------------------------------------------------------------
@@ -840,17 +851,21 @@ uint32_t CTvCom::SendReject(uint32_t player, uint32_t verdict)
     return SendBlock(player, block, m_bSessionKind == kHost ? m_HostID : 0);
 }
 
-void CTvCom::RefuseEntry(uint32_t player, const std::string& name, uint32_t verdict)
+uint32_t CTvCom::RefuseEntry(uint32_t player, const std::string& name, uint32_t verdict,
+                             const std::string& cause)
 {
-    SendReject(player, verdict);
+    const uint32_t sent = SendReject(player, verdict);
+    if (m_env.ui)
+        m_env.ui->JoinRefused(name, verdict, cause);
     // The host person learns who was refused and why: at once on the status
     // line, and the last few stay on the lobby's board.
-    CRefusedEntry refused{platform::ToUtf8(name), verdict, Now()};
+    CRefusedEntry refused{name, verdict, Now()};
     m_Refusals.push_back(refused);
     while (m_Refusals.size() > kRefusalsKept)
         m_Refusals.pop_front();
     ++m_nRefusalCount;
     Status(CNetDocCore::HostRefusalLine(refused.name, verdict));
+    return sent;
 }
 
 uint32_t CTvCom::RequestMaster()

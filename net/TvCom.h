@@ -106,6 +106,11 @@ public:
     void Disconnect();
     uint32_t ReturnToLobby();
     void CloseSession();
+    // Host: takes no new player and starts no new match from now on; the
+    // matches running play to their end. A join is told the host is about
+    // to stop.
+    bool WindDown();
+    bool IsWindingDown() const { return m_bWindingDown; }
 
     // ---- the poll
     uint32_t Poll(CVNETMSG& msg);
@@ -114,9 +119,11 @@ public:
     uint32_t SendChat(const std::string& text);
     uint32_t SendHostStop(uint32_t kind);
     uint32_t SendReject(uint32_t player, uint32_t verdict);
-    // Host: refuses a joining player (name as it joined) with the verdict,
-    // and keeps who was refused and why for the host person.
-    void RefuseEntry(uint32_t player, const std::string& name, uint32_t verdict);
+    // Host: refuses a join with the verdict its player is shown, and tells
+    // the person at the host who was refused and why (cause: what the
+    // network log says of it, may be empty).
+    uint32_t RefuseEntry(uint32_t player, const std::string& name, uint32_t verdict,
+                         const std::string& cause);
     uint32_t RequestMaster();
     uint32_t ConfirmMaster(const CVNETMSG& record, uint32_t answer);
     uint32_t SendGameStart();
@@ -440,6 +447,7 @@ private:
     int32_t m_PauseLength = 60;
     int32_t m_PauseState = kPauseFar;
     int32_t m_NoticeKind = 0;
+    bool m_bWindingDown = false;
     std::time_t m_PauseStart = 0;
     uint32_t m_HostGroupID = 0;
     uint32_t m_HostID = 0;

@@ -652,15 +652,20 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     for (const CNetPlayerInfo& member : m_MemberArray)
         if (member.m_Name == info.m_Name)
             verdict = kVerdictNameInUse;
+    std::string unprovable; // why a known character cannot be proven, for the log
     if (m_PauseState == kPauseNear)
         verdict = kVerdictPauseNear;
+    if (m_bWindingDown)
+    {
+        verdict = kVerdictPauseNear;
+        unprovable = "the host takes no new players: it stops once its running matches end";
+    }
     CPendingEntry entry;
     const std::string name = platform::ToUtf8(info.m_Name);
     // A character's name has room for so many bytes: a longer one could be
     // kept as no character, and its password under no one's.
     if (info.m_Name.size() > CPdatDoc::kCharaNameMax || platform::Cp932Length(name) > CPdatDoc::kCharaNameMax)
         verdict = kVerdictNameTooLong;
-    std::string unprovable; // why a known character cannot be proven, for the log
     if (verdict == 0)
     {
         const int index = m_env.catalog ? m_env.catalog->Find(name) : -1;
@@ -754,7 +759,7 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
         m_Entries[id] = entry;
     }
     else
-        RefuseEntry(id, info.m_Name, verdict);
+        RefuseEntry(id, name, verdict, unprovable);
     char line[96];
     std::snprintf(line, sizeof line, " PID=%0x dwStatus=%d\n", id, static_cast<int>(verdict));
     Log(1, platform::ToUtf8(info.m_Name) + line);
@@ -979,16 +984,18 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         return 0;
     CPendingEntry& entry = pending->second;
     const uint32_t clientStatus = Get(msg, EntryResBlock::kStatus);
+    const std::string entryName = platform::ToUtf8(entry.info.m_Name);
     if (clientStatus == 1)
     {
         // The player gave up its entry.
-        RefuseEntry(msg.from, entry.info.m_Name, kVerdictRefused);
+        RefuseEntry(msg.from, entryName, kVerdictRefused, "the player gave up its entry");
         m_Entries.erase(pending);
         return CVCMD_ENTRY_RES;
     }
     const bool whole = msg.data && msg.size >= kEntryResSize;
     const auto* in = static_cast<const uint8_t*>(msg.data);
     uint32_t status = 0;
+    std::string cause;
     CNetPlayerInfo info;
     if (!GetPlayerInfo(msg.from, info))
         status = kVerdictHostFailure;
@@ -1015,12 +1022,18 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
             failed.from = msg.from;
             ReportEntryFailure(failed);
             ++entry.attempts;
+            // Every wrong password is told at the host: the player may
+            // give up after any of them.
+            const std::string tries = "the password was wrong (try " + std::to_string(entry.attempts) +
+                                      " of " + std::to_string(kMaxEntryAttempts) + ")";
             if (entry.attempts >= kMaxEntryAttempts)
             {
-                RefuseEntry(msg.from, entry.info.m_Name, kVerdictPassword);
+                RefuseEntry(msg.from, entryName, kVerdictPassword, tries);
                 m_Entries.erase(pending);
                 return CVCMD_ENTRY_RES;
             }
+            if (m_env.ui)
+                m_env.ui->JoinRefused(entryName, kVerdictPassword, tries);
             SendEntry(msg.from, entry, static_cast<uint8_t>(entry.attempts));
             return CVCMD_ENTRY_RES;
         }
@@ -1049,6 +1062,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
                                            platform::ToUtf8(entry.info.m_Name), *keep, &why))
         {
             status = kVerdictSaveFailed;
+            cause = why;
             Log(1, why + "\n");
         }
         else
@@ -1065,7 +1079,10 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         // Another entry of the name was proven first.
         for (const CNetPlayerInfo& member : m_MemberArray)
             if (member.m_Name == entry.info.m_Name)
+            {
                 status = kVerdictNameInUse;
+                cause = "another entry of the name was proven first";
+            }
     }
     if (status == 0 && FindMember(msg.from) < 0)
     {
@@ -1090,7 +1107,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
         SendEntry(msg.from, entry, EntryBlock::kAccepted);
     else
     {
-        RefuseEntry(msg.from, name, status);
+        RefuseEntry(msg.from, entryName, status, cause);
         RemoveMember(msg.from);
     }
     m_Entries.erase(pending);
@@ -1107,7 +1124,8 @@ void CTvCom::DropPendingEntriesOf(const std::string& name)
     {
         if (it->second.info.m_Name == name)
         {
-            RefuseEntry(it->first, it->second.info.m_Name, kVerdictNameInUse);
+            RefuseEntry(it->first, platform::ToUtf8(name), kVerdictNameInUse,
+                        "another entry of the name was proven first");
             it = m_Entries.erase(it);
         }
         else
@@ -1175,6 +1193,12 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
     case cvblock::kMasterFailed:
         Box("致命的なエラーが発生しました。\nもう一度「マスターに設定」を選択するか、他のプレイヤーを選択して"
             "ください。");
+        break;
+    case cvblock::kMasterRefused:
+        // The host is about to stop: its running matches end, no new one starts.
+        ResetGroupState();
+        Box("ホストは終了の準備中です。\n新しいゲームを始めることはできません。");
+        Status(kLobbyHint);
         break;
     case cvblock::kMasterNoAnswer:
         ReturnToLobby();

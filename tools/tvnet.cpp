@@ -3,8 +3,11 @@
 // questions from its command line, and runs a small script: a master forms a
 // group with the players it names, waits for the game start, then either
 // breaks the group up or (with --play) plays the match; the other players
-// wait for their group and do the same; the host serves (and records the
-// results masters send) until every player that came has left.
+// wait for their group and do the same. The host serves (and records the
+// results masters send) until it is stopped (SIGTERM or SIGINT), until the
+// --players it waits for came and left, or, past its --time-limit, once the
+// matches still running have ended; it prints who entered, left or was
+// refused, and why.
 //
 // A match is played with the user in the engine's automatic play; the
 // record question is answered by --save and a player who drops out leaves
@@ -20,6 +23,11 @@
 //
 // With --watch the instance asks to watch the named player's group and
 // follows its match as a spectator to the end.
+//
+// A stop signal is only noted when it comes: the instance ends at its next
+// turn of the loop, so a file it writes is whole, and leaves the session as
+// a leaving player or a closing host does. At its start it finishes or
+// removes what a killed instance left half written in its folder.
 
 #include "characters/CharCatalog.h"
 #include "characters/PdatDoc.h"
@@ -36,7 +44,9 @@
 #include "net/TvComLinks.h"
 #include "platform/Cp932.h"
 #include "platform/DataProtector.h"
+#include "platform/FileLock.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/SafeFile.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"
 #include "records/Profile.h"
@@ -45,10 +55,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -59,6 +71,53 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+// The stop signal that came (0: none). The handler only notes it; the loops
+// look at it between their steps, so nothing is cut off in the middle.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) { g_stopSignal = signal; }
+
+void CatchStopSignals()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A file being written goes on being written.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        // A signal ignored at the start stays ignored: a script's
+        // background job is not meant to end on the terminal's Ctrl+C.
+        struct sigaction old
+        {
+        };
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
+}
+
+bool StopRequested() { return g_stopSignal != 0; }
+
+std::string StopSignalName() { return g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+// What a killed instance left in its folder: a set of files half renamed is
+// finished (or undone) by its journal, then the temporary files of
+// unfinished saves are removed. The number of files removed.
+int SweepLeftovers(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> journals;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() == platform::kFileSetJournalName)
+            journals.push_back(it->path().parent_path());
+    for (const fs::path& at : journals)
+        platform::CompleteFileSets(at);
+    return platform::RemoveStaleTemporaries(folder, true);
+}
 // The kind byte of a group in which a match is played.
 constexpr uint8_t kGameGroupKind = 4;
 
@@ -73,8 +132,12 @@ struct COptions
     uint32_t port = CVNET_DEFAULT_PORT;
     bool portGiven = false;
     int computers = 3;
-    int players = 1;
-    int timeLimit = 60;
+    // Host: it ends once this many players came and every one left (0:
+    // it does not count them).
+    int players = 0;
+    // Seconds; 0 for none. A host then starts nothing new and ends once its
+    // running matches end; a player gives up where it is.
+    int timeLimit = 0;
     bool play = false;
     // The record question's answer: 1 save, 2 do not save, 3 pass it on.
     int save = 3;
@@ -269,7 +332,8 @@ public:
             Say(m_o, "the network library did not open, status " + std::to_string(m_com->GetStatus()));
             return 2;
         }
-        const auto deadline = Clock::now() + std::chrono::seconds(m_o.timeLimit);
+        const auto deadline =
+            m_o.timeLimit > 0 ? Clock::now() + std::chrono::seconds(m_o.timeLimit) : Clock::time_point::max();
         const int result = m_o.mode == "host" ? Host(deadline) : Join(deadline);
         m_com->CloseSession();
         return result;
@@ -289,7 +353,11 @@ private:
     {
         if (!m_com->SessCreate("tvnet", "", nullptr, nullptr) || !m_com->CreateAllCompPlayer())
         {
-            Say(m_o, "hosting failed");
+            // What a person would have been shown (a port another program
+            // holds: no connection to the network).
+            for (const std::string& box : m_ui.boxes)
+                Say(m_o, box);
+            Say(m_o, "hosting on port " + std::to_string(m_o.port) + " failed");
             return 3;
         }
         m_com->CreateHostInfo();
@@ -302,9 +370,19 @@ private:
         service.SetUp(appSettings.GetRule(), {});
         Say(m_o, "listening");
         std::set<uint32_t> came;
-        std::set<uint32_t> here;
-        while (Clock::now() < deadline)
+        // The players in the session now, with the names they entered under.
+        std::map<uint32_t, std::string> here;
+        std::size_t refusalsSaid = 0;
+        bool windingDown = false;
+        for (;;)
         {
+            if (StopRequested())
+            {
+                // Players are told the host ended; the session closes after.
+                Say(m_o, "stopped by " + StopSignalName());
+                m_com->Disconnect();
+                return 0;
+            }
             const uint32_t code = Poll();
             if (code == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -312,32 +390,79 @@ private:
             if (code == CVCMD_ENTRY_RES)
             {
                 for (const CNetPlayerInfo& m : m_com->Members())
-                    if (m.m_bPlayerType == CNetPlayerInfo::kTypeHuman && !came.count(m.m_PID))
+                    if (m.m_bPlayerType == CNetPlayerInfo::kTypeHuman && !here.count(m.m_PID))
                     {
                         came.insert(m.m_PID);
-                        here.insert(m.m_PID);
-                        Say(m_o, "entered: " + platform::ToUtf8(m.m_Name));
+                        here[m.m_PID] = platform::ToUtf8(m.m_Name);
+                        Say(m_o, "entered: " + here[m.m_PID]);
                     }
             }
+            for (; refusalsSaid < m_ui.refusals.size(); ++refusalsSaid)
+                SayRefusal(m_ui.refusals[refusalsSaid]);
             // Players that left are gone from the member list.
             for (auto it = here.begin(); it != here.end();)
             {
-                if (m_com->FindMember(*it) < 0)
+                if (m_com->FindMember(it->first) < 0)
                 {
-                    Say(m_o, "left: " + std::to_string(*it));
+                    Say(m_o, "left: " + it->second);
                     it = here.erase(it);
                 }
                 else
                     ++it;
             }
-            if (static_cast<int>(came.size()) >= m_o.players && here.empty())
+            if (m_o.players > 0 && static_cast<int>(came.size()) >= m_o.players && here.empty())
             {
                 Say(m_o, "every player came and left");
                 return 0;
             }
+            if (!windingDown && Clock::now() >= deadline)
+            {
+                windingDown = true;
+                m_com->WindDown();
+                Say(m_o, "time limit reached: no new player or match; running matches play on");
+            }
+            if (windingDown && CountRunningGroups() == 0)
+            {
+                Say(m_o, "time limit reached; every match has ended");
+                m_com->Disconnect();
+                return 4;
+            }
         }
-        Say(m_o, "time limit reached");
-        return 4;
+    }
+
+    // "refused NAME, verdict N: what the player is shown; cause: what the
+    // network log says of it".
+    void SayRefusal(const CScriptedNetUi::Refusal& refusal)
+    {
+        const std::string shown = CNetDocCore::JoinRefusalText(refusal.verdict);
+        Say(m_o, "refused " + refusal.name + ", verdict " + std::to_string(refusal.verdict) +
+                     (shown.empty() ? "" : ": " + shown) +
+                     (refusal.cause.empty() ? "" : "; cause: " + refusal.cause));
+    }
+
+    // The game groups with a person in them: a match is played or being set
+    // up there. (A group whose people all left keeps its computer players.)
+    uint32_t CountRunningGroups()
+    {
+        CVNETMSG count{};
+        count.phase = kGameGroupKind;
+        if (!m_com->GetGroupCount(count))
+            return 0;
+        uint32_t running = 0;
+        for (uint32_t i = 0; i < count.size; ++i)
+        {
+            CVNETMSG at{};
+            at.phase = kGameGroupKind;
+            at.size = i;
+            CVNETMSG people{};
+            people.phase = CNetPlayerInfo::kTypeHuman;
+            if (!m_com->GetGroupIdAt(at))
+                continue;
+            people.to = at.from;
+            if (m_com->GetMemberCount(people) && people.size > 0)
+                ++running;
+        }
+        return running;
     }
 
     // What a joined player is doing.
@@ -380,6 +505,8 @@ private:
         m_answers = 0;
         while (Clock::now() < deadline && m_step != Step::Done)
         {
+            if (StopRequested())
+                return Stopped();
             const uint32_t code = Poll();
             RetryFailedMasterRequest();
             Next next = Next::GoOn;
@@ -407,6 +534,14 @@ private:
             Say(m_o, "time limit reached");
             return 4;
         }
+        m_com->Disconnect();
+        return 0;
+    }
+
+    // A stop signal came: the player leaves the session as one that quits.
+    int Stopped()
+    {
+        Say(m_o, "stopped by " + StopSignalName());
         m_com->Disconnect();
         return 0;
     }
@@ -591,6 +726,8 @@ private:
         Say(m_o, master ? "playing as master" : "playing");
         if (const int failed = RunMatch(*engine, role, master, deadline))
             return failed;
+        if (StopRequested())
+            return Stopped();
         PrintStandings(*engine);
         // The group's record sending and the last packets go out before
         // the session closes.
@@ -619,7 +756,7 @@ private:
     {
         int ended = 0;
         bool firstHand = false;
-        while (!ended && engine.IsRunning())
+        while (!ended && engine.IsRunning() && !StopRequested())
         {
             if (Clock::now() >= deadline)
             {
@@ -780,6 +917,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    CatchStopSignals();
     COptions o;
     if (!ParseOptions(argc, argv, o))
     {
@@ -790,9 +928,29 @@ int main(int argc, char** argv)
             "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME[:PORT]]\n"
             "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
             "                  [--proxy yes|no] [--hands N] [--watch NAME] [--time-limit S]\n"
-            "--new-per-hour: the new characters one IPv4 address may make in an hour\n"
-            "(default 10, 0 for no limit)\n"
-            "--new-characters no: names the host does not know are refused as not registered\n");
+            "host:\n"
+            "  --folder DIR        its characters, password files, host key and records\n"
+            "  --port N            the TCP port it listens on (default 47815)\n"
+            "  --computers N       computer players Comp1 to CompN in its lobby (default 3)\n"
+            "  --players N         end once N players came and every one left (default 0: never)\n"
+            "  --time-limit S      after S seconds take no new player or match and end once the\n"
+            "                      running matches end (default 0: run until stopped)\n"
+            "  --new-per-hour N    new characters one IPv4 address may make in an hour\n"
+            "                      (default 10, 0 for no limit)\n"
+            "  --new-characters no names the host does not know are refused as not registered\n"
+            "join:\n"
+            "  --folder DIR        the player's own character and the host keys it pinned\n"
+            "  --name, --password  the character and its password (at most 16 characters)\n"
+            "  --host NAME[:PORT]  the host (default 127.0.0.1); --port N its port (default 47815)\n"
+            "  --choose A,B,C      ask to be master with these opponents (computers fill the rest)\n"
+            "  --play yes          play the group's match (without it the group breaks up again)\n"
+            "  --save yes|no|pass  the answer to the record question (default pass)\n"
+            "  --proxy yes|no      as master, the computer plays on for a player who drops out\n"
+            "                      (default yes)\n"
+            "  --hands N           a short match of N hands of East (default: the rule's match)\n"
+            "  --watch NAME        watch the match of NAME's group\n"
+            "  --time-limit S      give up after S seconds (default 0: none)\n"
+            "SIGTERM or SIGINT ends either cleanly: a host tells its players it ended.\n");
         return 2;
     }
     std::string error;
@@ -809,6 +967,22 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     std::filesystem::create_directories(o.folder, ec);
+    // One instance to a folder: the sweep below would take another's
+    // temporary files from under it.
+    platform::CFileLock lock;
+    const auto locked = lock.TryLock(std::filesystem::path(o.folder) / "tvnet.lock");
+    if (locked != platform::CFileLock::Result::Held)
+    {
+        std::fprintf(
+            stderr, "tvnet: %s\n",
+            locked == platform::CFileLock::Result::Busy
+                ? ("another tvnet uses the folder " + o.folder).c_str()
+                : ("cannot lock the folder " + o.folder + ": " + std::strerror(lock.ErrorNumber())).c_str());
+        return 2;
+    }
+    if (const int removed = SweepLeftovers(o.folder))
+        Say(o, "removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+                   " that a stopped instance left");
     if (o.mode == "host" && !MakeComputers(o.folder, o.computers))
         return 2;
     CInstance instance(o);

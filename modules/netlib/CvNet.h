@@ -137,6 +137,10 @@ extern "C"
    zero-ended text). */
 #define CVATTR_OWNHOSTKEY 31u
 #define CVNET_FINGERPRINT_SIZE 64u
+/* Host: no new match starts from now on. A master request is answered
+   refused (answer 10) and a group that asks to continue is broken up; the
+   matches already running play on. */
+#define CVATTR_NONEWGAMES 40u
 
 /* Session commands and notifications. */
 #define CVCMD_DISCONNECTED 8u

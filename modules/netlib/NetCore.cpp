@@ -608,6 +608,7 @@ void CNetCore::DropSession()
     m_watchAsks.clear();
     m_packets.clear();
     m_choosing.clear();
+    m_noNewGames = false;
     m_role = Role::None;
     m_ownId = m_hostId = m_hostGroup = m_compGroup = 0;
 }
@@ -893,8 +894,26 @@ void CNetCore::HostContinue(uint32_t from)
     CGroup* g = GameGroupOf(from);
     if (!g || std::find(g->members.begin(), g->members.end(), from) == g->members.end())
         return;
+    // A host that starts no new match breaks up a group that asks for one.
+    if (m_noNewGames)
+        return HostBreakUp(g->id);
     g->continuing.insert(from);
     HostCheckContinue(*g);
+}
+
+void CNetCore::HostBreakUp(uint32_t group)
+{
+    CGroup* g = FindGroup(group);
+    if (!g)
+        return;
+    std::set<uint32_t> targets(g->members.begin(), g->members.end());
+    targets.insert(g->spectators.begin(), g->spectators.end());
+    std::vector<uint8_t> note = Block(CVCMD_BROKENUP, cvblock::Note::kSize);
+    Put32(note, cvblock::Note::kSubject, group);
+    for (uint32_t t : targets)
+        if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
+            HostDeliverTo(t, m_hostId, t, note, 0);
+    HostDelGroup(group);
 }
 
 void CNetCore::HostCheckContinue(CGroup& g)
@@ -1273,17 +1292,7 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         return;
     case CVCMD_BREAKUP:
         if (CGroup* g = GameGroupOf(from))
-        {
-            const uint32_t gid = g->id;
-            std::set<uint32_t> targets(g->members.begin(), g->members.end());
-            targets.insert(g->spectators.begin(), g->spectators.end());
-            std::vector<uint8_t> note = Block(CVCMD_BROKENUP, cvblock::Note::kSize);
-            Put32(note, cvblock::Note::kSubject, gid);
-            for (uint32_t t : targets)
-                if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
-                    HostDeliverTo(t, m_hostId, t, note, 0);
-            HostDelGroup(gid);
-        }
+            HostBreakUp(g->id);
         return;
     case CVCMD_RECVUD:
         HostRecvUserData(from, block);
@@ -1373,6 +1382,8 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
         m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
     if (GameGroupOf(from))
         return answer(cvblock::kMasterInGame);
+    if (m_noNewGames)
+        return answer(cvblock::kMasterRefused);
     std::vector<uint32_t> seats = {from};
     for (uint32_t id : chosen)
     {
@@ -2219,6 +2230,11 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         std::memcpy(out, &m_conns[p->conn].address, 4);
         return 1;
     }
+    case CVATTR_NONEWGAMES:
+        if (m_role != Role::Host)
+            return 0;
+        m_noNewGames = true;
+        return 1;
     case CVATTR_ENTRYFAILED:
     {
         const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;

@@ -181,6 +181,7 @@ private:
     void HostDelGroup(uint32_t group);
     void HostContinue(uint32_t from);
     void HostCheckContinue(CGroup& g);
+    void HostBreakUp(uint32_t group);
     void HostDropPlayer(uint32_t player);
     void HostSetPlayerData(uint32_t player, const uint8_t* data);
     // A player's own change of its data, within what it may change.
@@ -355,6 +356,7 @@ private:
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;
     std::vector<uint32_t> m_choosing; // masters between their request and their confirmation
+    bool m_noNewGames = false;        // the host lets running matches end and starts none
     std::string m_statusText;
     std::string m_logFile;
     std::string m_hostFile;

@@ -289,6 +289,15 @@ TEST_F(TvComSession, AWrongPasswordIsAskedTwiceMoreThenRefused)
     EXPECT_EQ(guest->ui.dialogs, (std::vector<std::string>{"259", "257", "259", "257"}));
     EXPECT_LT(host->com->FindMember(guest->com->GetOwnId()), 0);
     EXPECT_EQ(HostPasswordOf("Alice"), "abc123");
+    // The person at the host hears of every wrong password, with its count.
+    ASSERT_EQ(host->ui.refusals.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(host->ui.refusals[i].name, "Alice");
+        EXPECT_EQ(host->ui.refusals[i].verdict, cvblock::kVerdictPassword);
+        EXPECT_EQ(host->ui.refusals[i].cause,
+                  "the password was wrong (try " + std::to_string(i + 1) + " of 3)");
+    }
 }
 
 TEST_F(TvComSession, ASecondTryWithTheRightPasswordEnters)
@@ -844,6 +853,15 @@ TEST_F(TvComSession, ACharacterWithoutItsPasswordFileIsRefusedWithTheReason)
     const std::string log = ClosedHostLog();
     EXPECT_NE(log.find("Bob: the password file " + bobsFile.string() + " is missing"), std::string::npos)
         << log;
+    // The person at the host is told each refusal with the cause the log gives.
+    ASSERT_EQ(host->ui.refusals.size(), 3u);
+    EXPECT_EQ(host->ui.refusals[0].name, "Bob");
+    EXPECT_EQ(host->ui.refusals[2].name, "Eve");
+    for (const CScriptedNetUi::Refusal& r : host->ui.refusals)
+    {
+        EXPECT_EQ(r.verdict, cvblock::kVerdictPasswordMissing);
+        EXPECT_NE(r.cause.find(" is missing"), std::string::npos) << r.cause;
+    }
 }
 
 // A password file that cannot be read refuses its owner with a verdict of
@@ -1376,6 +1394,46 @@ TEST_F(TvComGroup, AfterAGameTheGroupGoesOnWhenEveryPlayerAsks)
     Pump([] { return false; }, 200);
     bob.reset();
     EXPECT_TRUE(Pump([&] { return alice->Seen(CVCMD_CONTINUED) != nullptr; }));
+}
+
+TEST_F(TvComGroup, AHostWindingDownLetsTheRunningGroupEndAndStartsNothingNew)
+{
+    ASSERT_TRUE(host->com->WindDown());
+    EXPECT_TRUE(host->com->IsWindingDown());
+    EXPECT_FALSE(alice->com->WindDown()) << "only a host winds down";
+
+    // A newcomer is told the host is about to stop; the host person hears why.
+    auto carol = Guest("carol");
+    carol->ui.newPasswords = {"Carol42"};
+    ASSERT_EQ(Enter(*carol, "Carol", ""), CVCMD_REJECT);
+    EXPECT_EQ(carol->Seen(CVCMD_REJECT)->At(24), cvblock::kVerdictPauseNear);
+    ASSERT_EQ(host->ui.refusals.size(), 1u);
+    EXPECT_EQ(host->ui.refusals[0].name, "Carol");
+    EXPECT_EQ(host->ui.refusals[0].verdict, cvblock::kVerdictPauseNear);
+    EXPECT_FALSE(host->ui.refusals[0].cause.empty());
+    carol.reset();
+
+    // The running group asks for another match: it is broken up instead.
+    uint32_t answer = 0;
+    ASSERT_TRUE(alice->com->RequestContinue(answer));
+    ASSERT_TRUE(Pump([&] { return alice->Seen(CVCMD_BROKENUP) && bob->Seen(CVCMD_BROKENUP); }));
+    EXPECT_EQ(alice->Seen(CVCMD_CONTINUED), nullptr);
+    CVNETMSG games{};
+    games.phase = 4;
+    ASSERT_TRUE(host->com->GetGroupCount(games));
+    EXPECT_EQ(games.size, 0u) << "no game group is left";
+
+    // A master request finds no table: the master is told why.
+    alice->seen.clear();
+    const std::size_t boxes = alice->ui.boxes.size();
+    alice->ui.opponents = {"Bob"};
+    ASSERT_TRUE(alice->com->RequestMaster());
+    ASSERT_TRUE(Pump([&] { return alice->Seen(CVCMD_MASTER_RES) != nullptr; }));
+    ASSERT_EQ(alice->ui.boxes.size(), boxes + 1);
+    EXPECT_NE(alice->ui.boxes.back().find("ホストは終了の準備中です"), std::string::npos);
+    EXPECT_EQ(alice->com->GetCurrentGroup(), 0u);
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(bob->Seen(CVCMD_GAMESTART), nullptr);
 }
 
 TEST_F(TvComGroup, TheOwnAssistantIsAnnouncedToTheGroupAndItsRecordFetched)

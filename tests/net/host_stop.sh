@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# tvnet stopped by SIGTERM or SIGINT ends cleanly at any moment: the host at
+# a sign-up and right after a match starts, a player in the lobby. Each says
+# it stopped and ends with status 0, the host tells its players it ended, no
+# temporary file is left and every file stays whole (a restarted host lets
+# the player in with its password). A host runs on after its players left,
+# until it is stopped; at its start it removes the temporary files a killed
+# host left, and no other file.
+#
+# usage: host_stop.sh TVNET
+set -u
+# Job control: the background players keep SIGINT, which a script's
+# background jobs otherwise start with ignored.
+set -m
+tvnet="$1"
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/tvnet_lib.sh"
+
+# Stops the host with the signal and checks that it ended cleanly.
+stop_host() {
+    local signal="$1" log="$2" moment="$3"
+    kill -s "$signal" "$host"
+    wait "$host" || fail "the host stopped $moment ended with status $?"
+    grep -q "stopped by SIG$signal" "$work/$log" || fail "the host stopped $moment did not say so"
+    [ -z "$(temporaries "$work/host")" ] || fail "temporary files after a stop $moment: $(temporaries "$work/host")"
+    if [ -e "$work/host/HostInfo.hif" ]; then
+        [ "$(stat -c %s "$work/host/HostInfo.hif")" = 68 ] || fail "HostInfo.hif is not whole after a stop $moment"
+    fi
+}
+
+join() {
+    local name="$1"
+    shift
+    "$tvnet" join --folder "$work/$name" --port "$port" --name "$name" --password "${name}1" --time-limit 60 "$@" \
+        >>"$work/$name.log" 2>&1 &
+}
+
+# What a host killed in the middle of its saves leaves; a file not of that
+# naming stays.
+mkdir -p "$work/host/net-passwords"
+for f in HostInfo.hif.tmpAb12Cd COMP1000.KCC.tmpXy34Zq net-passwords/426f62.tmpQw56Er notes.tmp; do
+    echo partial >"$work/host/$f"
+done
+start_host "$work/host" host1.log --computers 3
+grep -q "removed 3 temporary files" "$work/host1.log" || fail "the host did not say what it removed"
+[ -z "$(temporaries "$work/host")" ] || fail "leftovers were not removed: $(temporaries "$work/host")"
+[ -e "$work/host/notes.tmp" ] || fail "a file of another naming was removed"
+
+# SIGTERM while Bob signs up: his entry ends at once, failed (6) or, when
+# it was through, with the host lost (7).
+join Bob
+bob=$!
+wait_for "$work/Bob.log" "pinned the host key" 60 "$bob" || fail "Bob did not reach the host"
+stop_host TERM host1.log "at a sign-up"
+wait "$bob"
+status=$?
+[ "$status" = 6 ] || [ "$status" = 7 ] || fail "Bob's entry did not end with the host (status $status)"
+
+# Again on the same folder: Bob enters (signing up anew when the stop came
+# first), SIGINT ends him in the lobby, and the host runs on without him.
+start_host "$work/host" host2.log --computers 3
+join Bob
+bob=$!
+wait_for "$work/Bob.log" "in the lobby" 60 "$bob" || fail "Bob did not enter the restarted host"
+kill -INT "$bob"
+wait "$bob" || fail "Bob stopped by SIGINT ended with status $?"
+grep -q "stopped by SIGINT" "$work/Bob.log" || fail "Bob did not say he stopped"
+[ -z "$(temporaries "$work/Bob")" ] || fail "temporary files in Bob's folder: $(temporaries "$work/Bob")"
+wait_for "$work/host2.log" "left: Bob" 30 "$host" || fail "the host did not say Bob left"
+sleep 0.5
+kill -0 "$host" 2>/dev/null || fail "the host ended when its only player left"
+
+# SIGTERM right after a match starts.
+join Alice --choose Comp1,Comp2,Comp3 --play yes --hands 1
+alice=$!
+wait_for "$work/Alice.log" "playing as master" 60 "$alice" || fail "Alice's match did not start"
+stop_host TERM host2.log "as a match starts"
+wait "$alice"
+[ $? = 7 ] || fail "Alice was not told the host ended"
+cat "$work"/*.log
+exit 0
