@@ -271,6 +271,11 @@ public:
     EngineRect GetWallRect(int segment) const;
     // The dice box in the table's middle.
     EngineRect GetCentreRect() const;
+    // Where the wall's tiles lie now (the live wall, the dead wall and its
+    // dora indicators, laid open or not): one rectangle per run of stacks
+    // side by side, each holding every pixel its tiles draw. Empty while the
+    // wall is not shown.
+    std::vector<EngineRect> GetWallTileRects() const;
     // 0 nothing, 1 a stack, 2 a dead-wall stack, 2k + 1 the open indicator
     // of dora slot k.
     int HitTestWall(int segment, int x, int y) const;

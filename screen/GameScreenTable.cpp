@@ -493,6 +493,57 @@ void CGameScreen::DrawWallStrip(CDibSurface& surface, uint32_t flags, EngineRect
     PanelsOver(area, surface, flags);
 }
 
+std::vector<EngineRect> CGameScreen::GetWallTileRects() const
+{
+    std::vector<EngineRect> runs;
+    if (!m_Disp.wall || !m_Engine.View().GetShownCopy().wall.present)
+        return runs;
+    // The tiles of a stack, then the stacks of a side that stand together,
+    // each as one rectangle.
+    const auto collect = [&runs](const auto& tiles, int n, int stacks, auto sizeOf)
+    {
+        std::vector<EngineRect> stack(static_cast<std::size_t>(stacks));
+        for (int i = 0; i < n; ++i)
+        {
+            const WallTile& tile = tiles[static_cast<std::size_t>(i)];
+            const Pair size = sizeOf(tile);
+            EngineRect& r = stack[static_cast<std::size_t>(std::clamp(tile.stack, 0, stacks - 1))];
+            const EngineRect t = RectOf(tile.x, tile.y, size.cx, size.cy);
+            r = r.IsEmpty() ? t
+                            : EngineRect{std::min(r.left, t.left), std::min(r.top, t.top),
+                                         std::max(r.right, t.right), std::max(r.bottom, t.bottom)};
+        }
+        EngineRect run;
+        for (int v = 0; v <= stacks; ++v)
+        {
+            const EngineRect r = v < stacks ? stack[static_cast<std::size_t>(v)] : EngineRect{};
+            if (r.IsEmpty())
+            {
+                if (!run.IsEmpty())
+                    runs.push_back(run);
+                run = {};
+                continue;
+            }
+            run = run.IsEmpty() ? r
+                                : EngineRect{std::min(run.left, r.left), std::min(run.top, r.top),
+                                             std::max(run.right, r.right), std::max(run.bottom, r.bottom)};
+        }
+    };
+    if (Layout()[kWallAsStrip] != 0)
+    {
+        std::array<WallTile, 40> tiles{};
+        collect(tiles, WalkStrip(tiles), kStripStacks, [](const WallTile&) { return Pair{24, 38}; });
+        return runs;
+    }
+    for (int segment = 0; segment < 4; ++segment)
+    {
+        std::array<WallTile, 80> tiles{};
+        collect(tiles, WalkWall(segment, tiles), kStacksPerSide,
+                [](const WallTile& tile) { return SmallTile(tile.orientation); });
+    }
+    return runs;
+}
+
 int CGameScreen::HitTestWall(int segment, int x, int y) const
 {
     const WallCopy& wall = m_Engine.View().GetShownCopy().wall;

@@ -602,6 +602,11 @@ void CMainFrame::OnAction(QAction* action)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // A modal window that opens, or a window shown while one is open, puts
+    // the modal window in front with the keyboard, once it is on the screen.
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && QApplication::activeModalWidget() != nullptr)
+        QTimer::singleShot(0, this, [this] { RaiseModal(); });
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType())
     {
         auto* closed = static_cast<QWidget*>(watched);
@@ -632,6 +637,16 @@ void CMainFrame::ActivateAfterModal(const QPointer<QWidget>& closed, const QPoin
     target->activateWindow();
     if (target == this)
         FocusView();
+}
+
+void CMainFrame::RaiseModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal->isMinimized())
+        return;
+    modal->raise();
+    if (QApplication::activeWindow() != modal)
+        modal->activateWindow();
 }
 
 void CMainFrame::FocusView()

@@ -184,6 +184,11 @@ private:
     // one, no window would be active and the menus' shortcut keys (Shift+Esc)
     // would not work until a click.
     void ActivateAfterModal(const QPointer<QWidget>& closed, const QPointer<QWidget>& under);
+    // The modal window in front stands above the others and takes the
+    // keyboard, as a window manager keeps a dialog over its owner: without
+    // one, a dialog could open under the window or lose the first clicks to
+    // its activation.
+    void RaiseModal();
     void UpdateActions(QMenu* menu);
     void SaveModeOrigin();
     bool CanPlaceWindows() const;

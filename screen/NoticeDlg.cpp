@@ -2,6 +2,7 @@
 
 #include "widgets/ControlId.h"
 #include "widgets/DialogLayout.h"
+#include "widgets/WidgetHost.h"
 
 #include <QHideEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@ CNoticeDlg::CNoticeDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tilvar"));
     setModal(false);
+    setProperty(kHelpIdProperty, kHelpDialogBase + kTemplateId);
     m_pText = new QLabel(this);
     m_pText->setWordWrap(true);
     // 173 x 32 dialog units.

@@ -758,8 +758,13 @@ void CPanelPainter::DrawSeatPanel(int pos)
                                        Qt::AlignCenter | Qt::TextSingleLine, Text(m_Game.NameAt(pos)));
         }
     }
-    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, pic->GetWidth(), pic->GetHeight(),
-               false);
+    // Into the size the panel takes now, which a table without room makes
+    // smaller than its picture.
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(p, w, h);
+    w = std::clamp(w, 1, pic->GetWidth());
+    h = std::clamp(h, 1, pic->GetHeight());
+    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, w, h, false);
     m_Panels.MarkPanelDirty(p);
 }
 
@@ -770,48 +775,131 @@ std::pair<int, int> CPanelPainter::SeatPanelSize(int faceScale)
             kSeatInfoHeight * faceScale * kSeatPanelPercent / 10000};
 }
 
-std::array<std::pair<int, int>, 4>
-CPanelPainter::SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
-                               const std::array<EngineRect, 4>& plates, int w, int h, int tableWidth,
-                               int tableHeight, int barHeight, const std::vector<EngineRect>& tiles,
-                               const std::vector<EngineRect>& wall, bool* offWall)
+namespace
 {
-    const auto overlaps = [](const EngineRect& a, const EngineRect& b)
+bool Meets(const EngineRect& a, const EngineRect& b)
+{
+    return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+           std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
+
+bool MeetsAny(const EngineRect& r, const std::vector<EngineRect>& areas)
+{
+    return std::any_of(areas.begin(), areas.end(), [&r](const EngineRect& o) { return Meets(r, o); });
+}
+} // namespace
+
+CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
+                                                              const std::array<EngineRect, 4>& plates, int w,
+                                                              int h, int tableWidth, int tableHeight,
+                                                              int barHeight,
+                                                              const std::vector<EngineRect>& tiles,
+                                                              const std::vector<EngineRect>& soft)
+{
+    // The four places of sw x sh within reach of the faces, off the areas
+    // given; with reach 0 anywhere on the table.
+    const auto placeAll = [&](const std::vector<EngineRect>& areas, int sw, int sh, int reach)
     {
-        return std::min(a.right, b.right) > std::max(a.left, b.left) &&
-               std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
-    };
-    // The four places off the areas given; false when one of them found no free place.
-    const auto placeAll =
-        [&](const std::vector<EngineRect>& areas, std::array<std::pair<int, int>, 4>& places)
-    {
+        SeatPanelLayout layout;
+        layout.width = sw;
+        layout.height = sh;
         std::vector<EngineRect> keepClear = areas;
         keepClear.insert(keepClear.end(), faces.begin(), faces.end());
         keepClear.insert(keepClear.end(), plates.begin(), plates.end());
         keepClear.push_back({0, tableHeight - barHeight, tableWidth, tableHeight});
-        bool free = true;
-        for (std::size_t pos = 0; pos < places.size(); ++pos)
+        for (std::size_t pos = 0; pos < layout.places.size(); ++pos)
         {
-            const auto [x, y] =
-                BalloonPlace(faces[pos], w, h, tableWidth, tableHeight, keepClear, kSeatPanelReach);
-            const EngineRect r{x, y, x + w, y + h};
-            free = free && std::none_of(keepClear.begin(), keepClear.end(),
-                                        [&](const EngineRect& o) { return overlaps(r, o); });
-            places[pos] = {x, y};
+            auto [x, y] = BalloonPlace(faces[pos], sw, sh, tableWidth, tableHeight, keepClear,
+                                       reach > 0 ? reach : tableWidth + tableHeight);
+            EngineRect r{x, y, x + sw, y + sh};
+            layout.placed[pos] = !MeetsAny(r, keepClear);
+            if (!layout.placed[pos])
+                continue;
+            layout.places[pos] = {x, y};
             keepClear.push_back(r);
         }
-        return free;
+        return layout;
     };
-    // Off the wall as well where the table leaves room for that.
-    std::vector<EngineRect> withWall = tiles;
-    withWall.insert(withWall.end(), wall.begin(), wall.end());
-    std::array<std::pair<int, int>, 4> places{};
-    const bool clear = !wall.empty() && placeAll(withWall, places);
-    if (offWall != nullptr)
-        *offWall = clear;
-    if (!clear)
-        placeAll(tiles, places);
-    return places;
+    const auto all = [](const SeatPanelLayout& l)
+    { return std::all_of(l.placed.begin(), l.placed.end(), [](bool b) { return b; }); };
+    std::vector<EngineRect> withSoft = tiles;
+    withSoft.insert(withSoft.end(), soft.begin(), soft.end());
+    // As large as the table has room for by the faces, off the soft areas
+    // too where it can.
+    for (const int percent : kShrinkPercent)
+    {
+        const int sw = w * percent / 100, sh = h * percent / 100;
+        if (SeatPanelLayout l = placeAll(withSoft, sw, sh, kSeatPanelReach); all(l))
+        {
+            l.offSoft = true;
+            return l;
+        }
+        if (SeatPanelLayout l = placeAll(tiles, sw, sh, kSeatPanelReach); all(l))
+            return l;
+    }
+    // At the smallest, anywhere free; a position without any free place
+    // shows no panel rather than one on tiles.
+    const int percent = kShrinkPercent.back();
+    return placeAll(tiles, w * percent / 100, h * percent / 100, 0);
+}
+
+std::optional<std::pair<int, int>> CPanelPainter::FreePlaceNear(int cx, int cy, int w, int h, int tableWidth,
+                                                                int tableHeight,
+                                                                const std::vector<EngineRect>& keepClear)
+{
+    constexpr int kStep = 8;
+    std::optional<std::pair<int, int>> best;
+    long nearest = 0;
+    const auto consider = [&](int x, int y)
+    {
+        const long dx = x + w / 2 - cx, dy = y + h / 2 - cy;
+        const long d = dx * dx + dy * dy;
+        if ((best && d >= nearest) || MeetsAny({x, y, x + w, y + h}, keepClear))
+            return;
+        best = std::pair{x, y};
+        nearest = d;
+    };
+    if (w > tableWidth || h > tableHeight)
+        return best;
+    consider(std::clamp(cx - w / 2, 0, tableWidth - w), std::clamp(cy - h / 2, 0, tableHeight - h));
+    for (int y = 0; y <= tableHeight - h; y += kStep)
+        for (int x = 0; x <= tableWidth - w; x += kStep)
+            consider(x, y);
+    return best;
+}
+
+bool CPanelPainter::SeatPanelWanted(int pos) const
+{
+    return m_Options.seatPanelsEnabled && m_Options.pointSticks &&
+           (m_bSeatForced[Pos(pos)] || m_Options.score);
+}
+
+void CPanelPainter::ResizeStickPanel(int p, int width, int height)
+{
+    CScreenPanel& panel = m_Panels.Panel(p);
+    const CDibPicture* pic = m_Panels.Picture(p);
+    if (pic == nullptr)
+        return;
+    width = std::clamp(width, 1, pic->GetWidth());
+    height = std::clamp(height, 1, pic->GetHeight());
+    int w = 0, h = 0;
+    m_Panels.GetPanelSize(p, w, h);
+    if (w == width && h == height)
+        return;
+    m_Panels.SetPanelSize(p, width, height);
+    panel.content = panel.visiblePart = {0, 0, width, height};
+    DrawSeatPanel(p == kPanelDeposit ? kAllPositions : p - kPanelSeatInfo);
+}
+
+std::vector<EngineRect> CPanelPainter::TilesNow() const
+{
+    std::vector<EngineRect> tiles = BalloonKeepClearNow();
+    if (m_WallTilesSource)
+    {
+        const std::vector<EngineRect> wall = m_WallTilesSource();
+        tiles.insert(tiles.end(), wall.begin(), wall.end());
+    }
+    return tiles;
 }
 
 void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
@@ -820,8 +908,8 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
         m_SeatPanelInputs.clear();
     if (!m_Options.seatPanelsEnabled || !m_Options.pointSticks)
         return;
-    const std::vector<EngineRect> keepClear = BalloonKeepClearNow();
-    const std::vector<EngineRect> wall = m_WallAreaSource ? m_WallAreaSource() : std::vector<EngineRect>{};
+    const std::vector<EngineRect> tiles = TilesNow();
+    const std::vector<EngineRect> soft = m_SoftAreaSource ? m_SoftAreaSource() : std::vector<EngineRect>{};
     std::array<EngineRect, 4> faces{}, plates{};
     for (int pos = 0; pos < 4; ++pos)
     {
@@ -835,19 +923,13 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
     const auto covers = [&](int p)
     {
         const EngineRect r = m_Panels.GetPanelRect(p, CScreenPanels::kTarget);
-        const auto overlaps = [&r](const EngineRect& o)
-        {
-            return std::min(r.right, o.right) > std::max(r.left, o.left) &&
-                   std::min(r.bottom, o.bottom) > std::max(r.top, o.top);
-        };
-        if (std::any_of(keepClear.begin(), keepClear.end(), overlaps) ||
-            (m_bSeatPanelsOffWall && std::any_of(wall.begin(), wall.end(), overlaps)) ||
-            std::any_of(faces.begin(), faces.end(), overlaps) ||
-            std::any_of(plates.begin(), plates.end(), overlaps))
+        if (MeetsAny(r, tiles) || (m_bSeatPanelsOffSoft && MeetsAny(r, soft)) ||
+            std::any_of(faces.begin(), faces.end(), [&r](const EngineRect& o) { return Meets(r, o); }) ||
+            std::any_of(plates.begin(), plates.end(), [&r](const EngineRect& o) { return Meets(r, o); }))
             return true;
         for (int q = kPanelSeatInfo; q < kPanelSeatInfo + 4; ++q)
             if (q != p && m_Panels.IsPanelVisible(q) &&
-                overlaps(m_Panels.GetPanelRect(q, CScreenPanels::kTarget)))
+                Meets(r, m_Panels.GetPanelRect(q, CScreenPanels::kTarget)))
                 return true;
         return false;
     };
@@ -855,23 +937,104 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
     for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
         if (m_Panels.IsPanelVisible(p) && covers(p))
             stays = false;
-    // Places that could not keep everything clear are not looked for again
-    // until the table under them changes.
-    std::vector<EngineRect> inputs = keepClear;
-    inputs.insert(inputs.end(), wall.begin(), wall.end());
+    int fullW = 0, fullH = 0, w = 0, h = 0;
+    GetPanelDefaultSize(kPanelSeatInfo, fullW, fullH);
+    m_Panels.GetPanelSize(kPanelSeatInfo, w, h);
+    const bool smaller =
+        w < fullW || h < fullH ||
+        std::any_of(m_bSeatPanelRoomless.begin(), m_bSeatPanelRoomless.end(), [](bool b) { return b; });
+    // Panels made smaller that cover nothing look for room to grow only
+    // when the table under them changed; a panel that covers something
+    // always moves (the places found never cover tiles, or the panel hides).
+    std::vector<EngineRect> inputs = tiles;
+    inputs.insert(inputs.end(), soft.begin(), soft.end());
     inputs.insert(inputs.end(), faces.begin(), faces.end());
     inputs.insert(inputs.end(), plates.begin(), plates.end());
-    if (stays || inputs == m_SeatPanelInputs)
+    if (stays && (!smaller || inputs == m_SeatPanelInputs))
         return;
     m_SeatPanelInputs = std::move(inputs);
-    int w = 0, h = 0;
-    m_Panels.GetPanelSize(kPanelSeatInfo, w, h);
-    const auto places =
-        SeatPanelPlaces(faces, plates, w, h, m_Panels.GetTableWidth(), m_Panels.GetTableHeight(),
-                        kBottomBarHeight, keepClear, wall, &m_bSeatPanelsOffWall);
-    m_bSeatPanelsOffWall = m_bSeatPanelsOffWall || wall.empty();
+    const SeatPanelLayout layout = SeatPanelPlaces(faces, plates, fullW, fullH, m_Panels.GetTableWidth(),
+                                                   m_Panels.GetTableHeight(), kBottomBarHeight, tiles, soft);
+    const bool grows = layout.width > w || std::any_of(m_bSeatPanelRoomless.begin(),
+                                                       m_bSeatPanelRoomless.end(), [](bool b) { return b; });
+    // Smaller panels that cover nothing move only to grow.
+    if (stays && !grows)
+        return;
+    m_bSeatPanelsOffSoft = layout.offSoft || soft.empty();
     for (int pos = 0; pos < 4; ++pos)
-        m_Panels.MovePanel(kPanelSeatInfo + pos, places[Pos(pos)].first, places[Pos(pos)].second);
+    {
+        const int p = kPanelSeatInfo + pos;
+        ResizeStickPanel(p, layout.width, layout.height);
+        m_bSeatPanelRoomless[Pos(pos)] = !layout.placed[Pos(pos)];
+        if (!layout.placed[Pos(pos)])
+        {
+            m_Panels.HidePanel(p);
+            continue;
+        }
+        m_Panels.MovePanel(p, layout.places[Pos(pos)].first, layout.places[Pos(pos)].second);
+        if (SeatPanelWanted(pos) && !m_Panels.IsPanelVisible(p))
+            m_Panels.ShowPanel(p);
+    }
+}
+
+void CPanelPainter::ShowDeposit(bool wanted)
+{
+    m_bDepositWanted = wanted;
+    if (wanted)
+        UpdateDeposit();
+    else
+        m_Panels.HidePanel(kPanelDeposit);
+}
+
+void CPanelPainter::UpdateDeposit()
+{
+    if (!m_bDepositWanted || m_Panels.Picture(kPanelDeposit) == nullptr)
+        return;
+    // The panel stands for the sticks lying on the table: without any it shows nothing.
+    const SticksCopy sticks = m_Game.SticksAt(kAllPositions);
+    bool any = false;
+    for (std::size_t k = 0; k < 4; ++k)
+        any = any || sticks.value[1 + 2 * k] > 0 || sticks.value[2 + 2 * k] > 0;
+    if (!any)
+    {
+        m_Panels.HidePanel(kPanelDeposit);
+        return;
+    }
+    // Off the tiles, the faces, the plates and the seat panels shown, at the
+    // middle of the table where that is free, else as near to it as can be.
+    std::vector<EngineRect> keepClear = TilesNow();
+    for (int p : {kPanelFace, kPanelNamePlate, kPanelSeatInfo})
+        for (int pos = 0; pos < 4; ++pos)
+            if (m_Panels.IsPanelVisible(p + pos))
+                keepClear.push_back(m_Panels.GetPanelRect(p + pos, CScreenPanels::kTarget));
+    const int tw = m_Panels.GetTableWidth(), th = m_Panels.GetTableHeight();
+    keepClear.push_back({0, th - kBottomBarHeight, tw, th});
+    int fullW = 0, fullH = 0;
+    GetPanelDefaultSize(kPanelDeposit, fullW, fullH);
+    const std::optional<EngineRect> place = DepositPlace(fullW, fullH, tw, th, keepClear);
+    if (!place)
+    {
+        m_Panels.HidePanel(kPanelDeposit);
+        return;
+    }
+    ResizeStickPanel(kPanelDeposit, place->right - place->left, place->bottom - place->top);
+    if (!m_Panels.IsPanelVisible(kPanelDeposit))
+        DrawSeatPanel(kAllPositions);
+    m_Panels.MovePanel(kPanelDeposit, place->left, place->top);
+    m_Panels.ShowPanel(kPanelDeposit);
+}
+
+std::optional<EngineRect> CPanelPainter::DepositPlace(int w, int h, int tableWidth, int tableHeight,
+                                                      const std::vector<EngineRect>& keepClear)
+{
+    for (const int percent : kShrinkPercent)
+    {
+        const int sw = w * percent / 100, sh = h * percent / 100;
+        if (const auto place =
+                FreePlaceNear(tableWidth / 2, tableHeight / 2, sw, sh, tableWidth, tableHeight, keepClear))
+            return EngineRect{place->first, place->second, place->first + sw, place->second + sh};
+    }
+    return std::nullopt;
 }
 
 void CPanelPainter::UpdateSeatPanels(int pos, bool bySetting)
@@ -893,7 +1056,11 @@ void CPanelPainter::UpdateSeatPanels(int pos, bool bySetting)
         if (m_Options.pointSticks)
         {
             DrawSeatPanel(q);
-            m_Panels.ShowPanel(p);
+            // A panel the table has no free place for stays hidden until it has.
+            if (m_bSeatPanelRoomless[Pos(q)])
+                m_Panels.HidePanel(p);
+            else
+                m_Panels.ShowPanel(p);
         }
         else
             m_Panels.HidePanel(p);
@@ -919,6 +1086,8 @@ void CPanelPainter::ClearSeatPanelFlags()
 {
     m_Options.seatPanelsEnabled = false;
     m_bSeatForced = {};
+    m_bSeatPanelRoomless = {};
+    m_bDepositWanted = false;
 }
 
 // ---- balloons and chatter

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,27 +191,69 @@ public:
     // picture at 60 % of that scale, small enough that the four find room
     // by their faces off the tiles of a hand in play at every table size.
     static std::pair<int, int> SeatPanelSize(int faceScale);
-    // Where the seat panels (the point sticks, w x h) of the four positions
-    // go: each by its face as a balloon goes, off the tiles on the table
-    // (tiles), the faces, the name plates, the bottom bars (the last
-    // barHeight rows) and the seat panels placed before it, and off the wall
-    // and the dice box (wall) too where the table leaves room for all four.
-    static std::array<std::pair<int, int>, 4>
-    SeatPanelPlaces(const std::array<EngineRect, 4>& faces, const std::array<EngineRect, 4>& plates, int w,
-                    int h, int tableWidth, int tableHeight, int barHeight,
-                    const std::vector<EngineRect>& tiles, const std::vector<EngineRect>& wall,
-                    bool* offWall = nullptr);
-    // Moves the seat panels shown to places off the tiles as the rivers have
-    // grown; a panel that covers nothing stays where it stands. After the
-    // panels were moved by a layout, again looks for places even where the
-    // table did not change.
-    void KeepSeatPanelsOffTiles(bool again = false);
-    // Where the areas of the wall and the dice box come from, which the seat
-    // panels keep clear where they can.
-    void SetWallAreaSource(std::function<std::vector<EngineRect>()> source)
+    // The sizes, in percent of the full size, that the seat panels and the
+    // deposit shrink to in turn where the table has no room for them.
+    static constexpr std::array<int, 5> kShrinkPercent = {100, 85, 70, 55, 40};
+    // Where the seat panels of the four positions stand and how large they are.
+    struct SeatPanelLayout
     {
-        m_WallAreaSource = std::move(source);
+        std::array<std::pair<int, int>, 4> places{};
+        int width = 0;
+        int height = 0;
+        // A position that found no free place anywhere on the table (its
+        // panel is then not shown: it never covers tiles).
+        std::array<bool, 4> placed{};
+        // Off the areas kept clear where there is room too.
+        bool offSoft = false;
+    };
+    // Where the seat panels (the point sticks, w x h at full size) of the
+    // four positions go: each by its face as a balloon goes, off the tiles on
+    // the table (every hand, meld, river, riichi stick and wall tile), the
+    // faces, the name plates, the bottom bars (the last barHeight rows) and
+    // the seat panels placed before it, and off the soft areas (the dice
+    // box) too where the table leaves room. Where the four find no room by
+    // their faces they shrink, down to the smallest of kShrinkPercent, and at
+    // that size stand anywhere free on the table, never on tiles.
+    static SeatPanelLayout SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
+                                           const std::array<EngineRect, 4>& plates, int w, int h,
+                                           int tableWidth, int tableHeight, int barHeight,
+                                           const std::vector<EngineRect>& tiles,
+                                           const std::vector<EngineRect>& soft);
+    // The free place for a w x h panel whose middle lies nearest to (cx, cy),
+    // in steps of 8 pixels, off the areas given and inside the table; none
+    // when the table has no such place.
+    static std::optional<std::pair<int, int>> FreePlaceNear(int cx, int cy, int w, int h, int tableWidth,
+                                                            int tableHeight,
+                                                            const std::vector<EngineRect>& keepClear);
+    // Where the deposit (w x h at full size) stands: the middle of the table
+    // where that is free of the areas given, else the free place nearest to
+    // it, at the largest size of kShrinkPercent that finds one; none when
+    // even the smallest finds no free place.
+    static std::optional<EngineRect> DepositPlace(int w, int h, int tableWidth, int tableHeight,
+                                                  const std::vector<EngineRect>& keepClear);
+    // Moves the seat panels shown to places off the tiles as the rivers have
+    // grown and the wall changed; a panel that covers nothing stays where it
+    // stands, and panels made smaller grow again once the table has room.
+    // After the panels were moved by a layout, again looks for places even
+    // where the table did not change.
+    void KeepSeatPanelsOffTiles(bool again = false);
+    // Where the rectangles of the wall's tiles come from (kept clear like the
+    // other tiles), and the areas kept clear where there is room (the dice box).
+    void SetWallAreaSource(std::function<std::vector<EngineRect>()> tiles,
+                           std::function<std::vector<EngineRect>()> soft)
+    {
+        m_WallTilesSource = std::move(tiles);
+        m_SoftAreaSource = std::move(soft);
     }
+    // The deposit (the sticks lying on the table during a payment): while
+    // wanted, shown as long as it holds sticks, at the middle of the table
+    // or the free place nearest to it, made smaller where the table has no
+    // room, and hidden where it has none at all; hidden when not wanted.
+    void ShowDeposit(bool wanted);
+    // Shows, places or hides the deposit as above, drawn afresh when it
+    // comes into view or changes its size (its layer draws it otherwise).
+    void UpdateDeposit();
+    bool IsDepositWanted() const { return m_bDepositWanted; }
     // Where stick i of a pile with base b lies relative to the pile's origin.
     static void StickPilePosition(int i, int base, int& x, int& y);
 
@@ -298,6 +341,13 @@ private:
     };
 
     static std::size_t Pos(int pos) { return static_cast<std::size_t>(pos & 3); }
+    // Whether the seat panel of a position is to be shown by the options and
+    // the play steps' wishes.
+    bool SeatPanelWanted(int pos) const;
+    // Gives a seat panel or the deposit a size up to its picture's, drawn anew.
+    void ResizeStickPanel(int p, int width, int height);
+    // Every tile on the table now: the hands, melds, rivers, riichi sticks and the wall.
+    std::vector<EngineRect> TilesNow() const;
     void DrawOutlined(CDibPicture& surface, const QFont& font, int x, int y, int w, int h, int flags,
                       const std::string& text, uint32_t front, uint32_t shadow, int dx, int dy);
     void FillKey(int p);
@@ -327,12 +377,16 @@ private:
     std::array<Balloon, 4> m_Balloon{};
     std::vector<EngineRect> m_BalloonKeepClear;
     std::function<std::vector<EngineRect>()> m_BalloonKeepClearSource;
-    std::function<std::vector<EngineRect>()> m_WallAreaSource;
-    // The seat panels stood off the wall when last placed (or no wall was
-    // there): a wall under one of them then asks for new places.
-    bool m_bSeatPanelsOffWall = true;
+    std::function<std::vector<EngineRect>()> m_WallTilesSource;
+    std::function<std::vector<EngineRect>()> m_SoftAreaSource;
+    // The seat panels stood off the soft areas when last placed (or there
+    // were none): one of those under a panel then asks for new places.
+    bool m_bSeatPanelsOffSoft = true;
+    // Positions whose seat panel found no free place: not shown until one is found.
+    std::array<bool, 4> m_bSeatPanelRoomless{};
     // What the seat panels were last placed off.
     std::vector<EngineRect> m_SeatPanelInputs;
+    bool m_bDepositWanted = false;
 
     bool m_bChatterOn = false;
     int m_nChatterCount = 0;

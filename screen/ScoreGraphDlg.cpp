@@ -33,14 +33,7 @@ constexpr int kGridRight = 474;
 // One pixel is 400 points; 0 points lie at y 305 (230 in the plot area).
 constexpr int kPointsPerPixel = 400;
 constexpr int kZeroY = 305;
-// Each rank's legend is 80 pixels high: the face, the name, the bar.
-constexpr int kLegendTop = 70;
-constexpr int kLegendStep = 80;
-constexpr int kLegendFaceWidth = 54;
-constexpr int kLegendFaceHeight = 58;
-constexpr int kLegendBarY = 73;
-constexpr int kLegendBarHeight = 4;
-constexpr int kLegendMinFont = 9;
+constexpr int kLegendMinFont = 8;
 // The title band by which the window drags.
 constexpr int kDragTop = 13;
 constexpr int kDragBottom = 43;
@@ -241,16 +234,23 @@ bool CScoreGraphDlg::DrawGraph()
         if (!painter.IsActive())
             continue;
         QPainter& p = painter.Painter();
-        // A long name takes a smaller type, and is shortened only past the smallest.
+        // The name with its shadow fits the band between the face and the
+        // bar: a type small enough for the band's height, smaller still for
+        // a long name, which is shortened only past the smallest.
         QFont font = m_Table.font;
         if (font.pixelSize() <= 0)
             font.setPixelSize(QFontInfo(font).pixelSize());
         QString name = QString::fromStdString(m_Table.GetCharaName(slot));
-        while (font.pixelSize() > kLegendMinFont && QFontMetrics(font).horizontalAdvance(name) > kLegendWidth - 1)
+        const auto fits = [&name](const QFont& f)
+        {
+            const QFontMetrics metrics(f);
+            return metrics.height() < kLegendNameHeight && metrics.horizontalAdvance(name) < kLegendWidth - 1;
+        };
+        while (font.pixelSize() > kLegendMinFont && !fits(font))
             font.setPixelSize(font.pixelSize() - 1);
-        name = QFontMetrics(font).elidedText(name, Qt::ElideRight, kLegendWidth - 1);
+        name = QFontMetrics(font).elidedText(name, Qt::ElideRight, kLegendWidth - 2);
         p.setFont(font);
-        const QRect box(kLegendX, top + kLegendFaceHeight, kLegendWidth - 1, kLegendBarY - kLegendFaceHeight);
+        const QRect box(kLegendX, top + kLegendNameY, kLegendWidth - 1, kLegendNameHeight - 1);
         const int align = Qt::AlignCenter | Qt::TextSingleLine;
         p.setPen(Qt::black);
         p.drawText(box.translated(1, 1), align, name);

@@ -30,9 +30,19 @@ public:
     static constexpr int kPlotY = 75;
     static constexpr int kPlotWidth = 414;
     static constexpr int kPlotHeight = 305;
-    // The legend's column right of the plot: a face, name and bar per rank.
-    static constexpr int kLegendX = 472;
-    static constexpr int kLegendWidth = 60;
+    // The legend's column right of the plot, clear of the plot's frame line
+    // (at x 475): a face, name and bar per rank, 80 pixels apart from y 70.
+    static constexpr int kLegendX = 478;
+    static constexpr int kLegendWidth = 56;
+    static constexpr int kLegendTop = 70;
+    static constexpr int kLegendStep = 80;
+    static constexpr int kLegendFaceWidth = 50;
+    static constexpr int kLegendFaceHeight = 53;
+    // The name's band under the face, and the bar under the name.
+    static constexpr int kLegendNameY = 54;
+    static constexpr int kLegendNameHeight = 18;
+    static constexpr int kLegendBarY = 73;
+    static constexpr int kLegendBarHeight = 4;
 
     // What the graph shows besides the players: the history, the round
     // record's seat winds (east first among equal points) and the rule's

@@ -306,7 +306,11 @@ void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
     // The rivers and hands grow under the seat panels: one that comes to
     // cover tiles moves off them before the table is drawn.
     if (m_bDisplayReady)
+    {
         m_Painter.KeepSeatPanelsOffTiles();
+        if (m_Painter.IsDepositWanted() && layerFlags != 0)
+            m_Painter.UpdateDeposit();
+    }
     if (CGameScreen* screen = GetGameScreen(); screen != nullptr && g_pScreenSurface != nullptr)
     {
         // The table drawers re-layer and compose the panels themselves.
@@ -390,20 +394,20 @@ void CScreenHost::KeepBalloonsOffTiles()
             }
             return areas;
         });
-    // The seat panels stand the whole hand: they keep off the wall and the
-    // dice box as well where there is room.
+    // The seat panels and the deposit stand the whole hand: they keep off
+    // the wall's tiles as off every other tile, and off the dice box as well
+    // where there is room.
     m_Painter.SetWallAreaSource(
         [this]
         {
+            CGameScreen* screen = GetGameScreen();
+            return screen != nullptr ? screen->GetWallTileRects() : std::vector<EngineRect>{};
+        },
+        [this]
+        {
             std::vector<EngineRect> areas;
-            if (CGameScreen* screen = GetGameScreen())
-            {
-                for (int segment = 0; segment < 4; ++segment)
-                    if (const EngineRect wall = screen->GetWallRect(segment); !wall.IsEmpty())
-                        areas.push_back(wall);
-                if (!areas.empty())
-                    areas.push_back(screen->GetCentreRect());
-            }
+            if (CGameScreen* screen = GetGameScreen(); screen != nullptr && !screen->GetWallRect(0).IsEmpty())
+                areas.push_back(screen->GetCentreRect());
             return areas;
         });
 }
@@ -555,11 +559,17 @@ void CScreenHost::ResizeTableDisplay()
         const bool shown = m_Panels.IsPanelVisible(p);
         m_Panels.FreePanel(p);
         m_Painter.CreatePanels(p);
+        if (p == kPanelDeposit)
+        {
+            m_Painter.UpdateDeposit();
+            continue;
+        }
         if (!shown)
             continue;
-        m_Painter.DrawSeatPanel(p == kPanelDeposit ? kAllPositions : p - kPanelSeatInfo);
+        m_Painter.DrawSeatPanel(p - kPanelSeatInfo);
         m_Panels.ShowPanel(p);
     }
+    m_Painter.KeepSeatPanelsOffTiles(true);
     // So are the name plates, narrower on the small table.
     for (int pos = 0; pos < 4; ++pos)
     {

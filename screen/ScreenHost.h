@@ -200,7 +200,7 @@ public:
     void SetPanelColours(uint32_t colour, int opacity);
     // The deposit (26) is drawn and centred on the table as it shows.
     void ShowPanel(int panel);
-    void HidePanel(int panel) { m_Panels.HidePanel(panel); }
+    void HidePanel(int panel);
     void MovePanel(int panel, int x, int y) { m_Panels.MovePanel(panel, x, y); }
     void BringPanelToTop(int panel);
     bool IsPanelVisible(int panel) { return m_Panels.IsPanelVisible(panel); }

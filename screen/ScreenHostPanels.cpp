@@ -28,15 +28,20 @@ constexpr int kWallEntries = 136;
 
 void CScreenHost::ShowPanel(int panel)
 {
-    if (panel == kPanelDeposit && m_bDisplayReady)
-    {
-        // The sticks lying on the table, drawn afresh and centred on it.
-        m_Painter.DrawSeatPanel(kAllPositions);
-        int w = 0, h = 0;
-        m_Panels.GetPanelSize(panel, w, h);
-        m_Panels.MovePanel(panel, (m_Panels.GetTableWidth() - w) / 2, (m_Panels.GetTableHeight() - h) / 2);
-    }
-    m_Panels.ShowPanel(panel);
+    // The sticks lying on the table show while there are any, drawn afresh
+    // by the middle of the table off its tiles.
+    if (panel == kPanelDeposit)
+        m_Painter.ShowDeposit(m_bDisplayReady);
+    else
+        m_Panels.ShowPanel(panel);
+}
+
+void CScreenHost::HidePanel(int panel)
+{
+    if (panel == kPanelDeposit)
+        m_Painter.ShowDeposit(false);
+    else
+        m_Panels.HidePanel(panel);
 }
 
 void CScreenHost::RedrawSeatPanel(int pos)
@@ -46,6 +51,8 @@ void CScreenHost::RedrawSeatPanel(int pos)
     if (pos >= 0 && pos < 4)
         m_Painter.DrawNamePlate(pos);
     m_Painter.DrawSeatPanel(pos >= 0 && pos < 4 ? pos : kAllPositions);
+    if (pos < 0 || pos >= 4)
+        m_Painter.UpdateDeposit();
 }
 
 void CScreenHost::DrawRoundStatus(int seat, int slide)

@@ -3,6 +3,7 @@
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPalette.h"
 #include "picture/DibSurface.h"
+#include "widgets/WidgetHost.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -140,8 +141,13 @@ public:
     // The dynamic property that gives a window its help context id
     // (0x20000 + dialog template id, 0x10000 + command id); a window
     // without one takes its parent's, the main window's help at the top.
-    static constexpr const char* kHelpIdProperty = "tvHelpId";
+    static constexpr const char* kHelpIdProperty = ::kHelpIdProperty;
+    // The help context id of a widget: its dialog's topic or the id its
+    // window carries, else the main window's.
     static uint32_t HelpIdOf(const QWidget* widget);
+    // F1 in a window: a dialog's own page (by its help button where it has
+    // one), the program's help elsewhere.
+    void OnDialogHelp(QWidget* window);
 
     // Opens help for a context id with a help command: the id picks the help
     // folder (t6gloss, t6yaku, t6begin, tilvar6 in the help folder); a

@@ -8,6 +8,8 @@
 #include "shell/HelpWindow.h"
 #include "shell/TvApp.h"
 #include "widgets/ControlId.h"
+#include "widgets/PalDialog.h"
+#include "widgets/WidgetHost.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -17,15 +19,11 @@
 
 namespace
 {
-// The help button of the dialog in front, which F1 presses: a dialog's help
-// is its own page.
-QPushButton* DialogHelpButton()
+// The window in front, whose help F1 asks for.
+QWidget* FrontWindow()
 {
     QWidget* window = QApplication::activeModalWidget();
-    if (!window)
-        window = QApplication::activeWindow();
-    QPushButton* button = window ? FindControl<QPushButton>(window, ID_HELP) : nullptr;
-    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    return window ? window : QApplication::activeWindow();
 }
 
 // Key presses for help and, in help-pick mode, the click that picks a window.
@@ -49,12 +47,7 @@ protected:
                 if (key->modifiers() & Qt::ShiftModifier)
                     m_app.OnContextHelp();
                 else if (!m_app.IsBusyCursor())
-                {
-                    if (QPushButton* help = DialogHelpButton())
-                        help->click();
-                    else
-                        m_app.OnHelp();
-                }
+                    m_app.OnDialogHelp(FrontWindow());
                 return true;
             }
             if (m_app.IsBusyCursor() && key->key() == Qt::Key_Escape)
@@ -130,13 +123,24 @@ QString CTvApp::GetHelpDir() const
 
 uint32_t CTvApp::HelpIdOf(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
+    const uint32_t id = DialogHelpIdOf(widget);
+    return id != 0 ? id : help::kMainWindow;
+}
+
+void CTvApp::OnDialogHelp(QWidget* window)
+{
+    // A dialog's help button opens its own page (a sheet's, the active
+    // page's); a dialog without one opens the page of its topic all the same.
+    QPushButton* button = window ? FindControl<QPushButton>(window, ID_HELP) : nullptr;
+    if (button && button->isVisibleTo(window) && button->isEnabled())
     {
-        const QVariant id = w->property(kHelpIdProperty);
-        if (id.isValid())
-            return id.toUInt();
+        button->click();
+        return;
     }
-    return help::kMainWindow;
+    if (const uint32_t id = DialogHelpIdOf(window); id != 0)
+        WinHelp(id, help::kContext);
+    else
+        OnHelp();
 }
 
 void CTvApp::WinHelp(uint32_t id, uint32_t command)

@@ -3,10 +3,13 @@
 #include "picture/DibPicture.h"
 #include "picture/SysColor.h"
 #include "widgets/ControlId.h"
+#include "widgets/PalPropertyPage.h"
+#include "widgets/PalPropertySheet.h"
 #include "widgets/WidgetHost.h"
 
 #include <QPainter>
 #include <QPushButton>
+#include <QVariant>
 
 void LoadBackground(unsigned id, std::unique_ptr<CDibPicture>& background, QImage& image)
 {
@@ -84,7 +87,25 @@ void CPalDialog::OnOK() { done(IDOK); }
 
 void CPalDialog::OnCancel() { done(IDCANCEL); }
 
-void CPalDialog::OnHelp() { GetWidgetHost().WinHelp(kHelpDialogBase + m_nTemplateId, kHelpContext); }
+uint32_t CPalDialog::HelpContextId() const { return kHelpDialogBase + m_nTemplateId; }
+
+void CPalDialog::OnHelp() { GetWidgetHost().WinHelp(HelpContextId(), kHelpContext); }
+
+uint32_t DialogHelpIdOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
+    {
+        const QVariant id = w->property(kHelpIdProperty);
+        if (id.isValid())
+            return id.toUInt();
+        if (const auto* dialog = qobject_cast<const CPalDialog*>(w))
+            return dialog->HelpContextId();
+        if (const auto* sheet = qobject_cast<const CPalPropertySheet*>(w))
+            if (const CPalPropertyPage* page = sheet->GetActivePage())
+                return kHelpDialogBase + page->GetTemplateId();
+    }
+    return 0;
+}
 
 QPushButton* CPalDialog::AddButton(int id, const QString& text)
 {

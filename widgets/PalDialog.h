@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -32,6 +33,8 @@ public:
     // The background surface; null before the initialisation or without picture.
     CDibPicture* GetBackground() const { return m_pBackground.get(); }
     unsigned GetTemplateId() const { return m_nTemplateId; }
+    // The help topic of the dialog: 0x20000 plus the template id.
+    uint32_t HelpContextId() const;
 
     int DoModal();
     // Who runs DoModal: by default the dialog's own loop; tests that drive
@@ -75,6 +78,11 @@ private:
     unsigned m_nTemplateId;
     bool m_bInitialised = false;
 };
+
+// The help context id of the dialog a widget belongs to: a CPalDialog's own
+// topic, a property sheet's active page's, or the id a window carries in its
+// kHelpIdProperty; the nearest of these up the parent chain, 0 when none.
+uint32_t DialogHelpIdOf(const QWidget* widget);
 
 // Loads background picture id (0: none) into the surface and its image; both
 // stay empty when it cannot be loaded.

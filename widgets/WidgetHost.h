@@ -55,3 +55,7 @@ bool LoadModuleBitmap(unsigned id, CDibSurface& out);
 inline constexpr uint32_t kHelpContext = 0x0001;
 // Context ids of dialog help: this base plus the dialog's template id.
 inline constexpr uint32_t kHelpDialogBase = 0x20000;
+// The dynamic property that gives a window its help context id (0x20000 +
+// dialog template id, 0x10000 + command id); a window without one takes its
+// parent's.
+inline constexpr const char* kHelpIdProperty = "tvHelpId";

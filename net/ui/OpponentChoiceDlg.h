@@ -18,7 +18,9 @@ class COpponentChoiceDlg : public CPalDialog
     Q_OBJECT
 
 public:
-    static constexpr unsigned kTemplateId = 0;
+    // A dialog of this program's own: its number follows the others', for
+    // its help page.
+    static constexpr unsigned kTemplateId = 280;
     static constexpr int kListId = 1;
     static constexpr int kMaxChosen = 3;
     static constexpr uint32_t kChosen = 3;

@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -768,8 +770,7 @@ TEST(GameScreen, ResultRowsDrawInTheirFixedLayout)
 // covers no tile of the table: the areas kept clear (every seat's hand with
 // its drawn tile, raised or lying, its melds, river and riichi stick) hold
 // every tile the table draws there, and in the middle of a hand (two rows of
-// discards) each balloon finds a place off them, and so do the four seat
-// panels of the point sticks, off the faces and plates too.
+// discards) each balloon finds a place off them.
 TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
 {
     const int scales[] = {100, 75, 60}; // the default face size of each table size
@@ -852,57 +853,136 @@ TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
                             << "layout " << slot << ", the balloon of position " << pos << " at " << x << ","
                             << y;
                     }
-                // The seat panels with their point sticks, as large as the
-                // default face size makes them, stand off the tiles, the
-                // faces, the plates, the bottom bars and each other.
-                const auto [sw, sh] = CPanelPainter::SeatPanelSize(scales[size]);
-                // The wall and the dice box they keep clear only where the
-                // table leaves room for that.
-                std::vector<EngineRect> wall{t.screen->GetCentreRect()};
-                d.wall = true;
-                for (int segment = 0; segment < 4; ++segment)
-                    wall.push_back(t.screen->GetWallRect(segment));
-                d.wall = false;
-                for (int slot : {-1, -2})
+            }
+        }
+    }
+}
+
+// With the point sticks shown, the four seat panels and, at a win, the
+// deposit cover no tile a player reads, at every table size and every point
+// of a hand: not the hands, melds, rivers and riichi sticks, not the live
+// wall, not the dora indicator (turned up, or laid open with the tile beneath
+// it at a riichi win). Where the table has no room by the faces they shrink,
+// never onto tiles; they keep off the faces, the plates, the bottom bars and
+// each other as well.
+TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
+{
+    const int scales[] = {100, 75, 60}; // the default face size of each table size
+    struct Moment
+    {
+        const char* name;
+        int discards;  // in each river
+        int taken;     // wall entries drawn (the deal takes 53)
+        bool calls;    // four calls by two of the seats
+        int handMode;  // 1 standing, 2 laid open
+        int breakSide; // the side the wall was broken at
+        bool ura;      // the indicator laid open with the tile beneath it
+        bool deposit;
+    };
+    const Moment moments[] = {
+        {"right after the deal", 0, 53, false, 1, 0, false, false},
+        {"after the deal, broken on the left", 0, 53, false, 1, 3, false, false},
+        {"18 tiles left", 14, 104, true, 1, 2, false, false},
+        {"12 tiles left", 17, 110, true, 1, 1, false, false},
+        {"a riichi win", 12, 96, true, 2, 0, true, true},
+        {"a win at the last tile", 18, 122, false, 2, 3, false, true},
+    };
+    for (int size = 0; size < screenlayout::kSizes; ++size)
+    {
+        TableFixture t(size);
+        const int w = t.screen->GetTableWidth(), h = t.screen->GetTableHeight();
+        const screenlayout::TableLayout& table = screenlayout::GetTableLayout(size);
+        TableDisplay& d = t.screen->Display();
+        d.centreMode = 0;
+        d.dealerMark = false;
+        d.doraState = {2, 0, 0, 0, 0};
+        t.Shown().reachSticks = 2;
+        int fullW = 0, fullH = 0;
+        std::tie(fullW, fullH) = CPanelPainter::SeatPanelSize(scales[size]);
+        for (const Moment& m : moments)
+        {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", " << m.name);
+            t.SetWall(0);
+            for (int i = 0; i < m.taken; ++i)
+                t.Shown().wall.place[static_cast<std::size_t>(i)][2] = 1;
+            d.breakSide = m.breakSide;
+            d.breakOffset = 6;
+            d.ura = m.ura;
+            d.handMode = {m.handMode, m.handMode, m.handMode, m.handMode};
+            for (int s = 0; s < 4; ++s)
+            {
+                const bool calls = m.calls && s % 2 == 1;
+                t.SetHand(s, calls ? 2 : s == 0 ? 14 : 13);
+                t.SetCalls(s, calls);
+                t.SetRiver(s, m.discards, m.discards > 8 ? 7 : -1);
+                t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = m.discards > 8 ? 1 : 0;
+            }
+            t.Draw(CGameScreen::kAll);
+            const QImage image = t.Image();
+            std::vector<EngineRect> tiles = t.screen->GetWallTileRects();
+            ASSERT_FALSE(tiles.empty());
+            for (int pos = 0; pos < 4; ++pos)
+                for (const std::array<int, 4>& a : screenlayout::TileAreas(table, pos, m.discards))
+                    tiles.push_back(Rect(a[0], a[1], a[2], a[3]));
+            // The rectangles hold every tile the table draws.
+            const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+            const QRgb felt = rgb.pixel(2, h - 2);
+            int outside = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (rgb.pixel(x, y) != felt &&
+                        std::none_of(tiles.begin(), tiles.end(),
+                                     [x, y](const EngineRect& r)
+                                     { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }))
+                        ++outside;
+            ASSERT_EQ(outside, 0) << "tile pixels outside the tiles' rectangles";
+            for (int slot : {-1, -2})
+            {
+                SCOPED_TRACE(testing::Message() << "layout " << slot);
+                const PanelPositions layout = windowlayout::Builtin(size, slot);
+                std::array<EngineRect, 4> faces{}, plates{};
+                for (int pos = 0; pos < 4; ++pos)
                 {
-                    const PanelPositions layout = windowlayout::Builtin(size, slot);
-                    std::array<EngineRect, 4> faces{}, plates{};
-                    for (int pos = 0; pos < 4; ++pos)
-                    {
-                        const PanelPos at =
-                            layout[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
-                        faces[static_cast<std::size_t>(pos)] =
-                            Rect(at.X, at.Y, 120 * scales[size] / 100, 128 * scales[size] / 100);
-                        const screenlayout::Pair plate = screenlayout::PlateAtFace(
-                            {at.X, at.Y}, {120 * scales[size] / 100, 128 * scales[size] / 100}, {128, 32}, {},
-                            windowlayout::PlatePlace(layout, pos));
-                        plates[static_cast<std::size_t>(pos)] = Rect(plate.cx, plate.cy, 128, 32);
-                    }
-                    const auto places =
-                        CPanelPainter::SeatPanelPlaces(faces, plates, sw, sh, w, h, 24, areas, wall);
-                    for (int pos = 0; pos < 4; ++pos)
-                    {
-                        const auto [x, y] = places[static_cast<std::size_t>(pos)];
-                        const EngineRect r = Rect(x, y, sw, sh);
-                        SCOPED_TRACE(testing::Message()
-                                     << "layout " << slot << ", the seat panel of position " << pos << " at "
-                                     << x << "," << y);
-                        EXPECT_EQ(TableFixture::Inked(image, r), 0);
-                        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24);
-                        for (int other = 0; other < 4; ++other)
-                        {
-                            EXPECT_FALSE(Overlaps(r, faces[static_cast<std::size_t>(other)]))
-                                << "face " << other;
-                            EXPECT_FALSE(Overlaps(r, plates[static_cast<std::size_t>(other)]))
-                                << "plate " << other;
-                            const auto [ox, oy] = places[static_cast<std::size_t>(other)];
-                            if (other != pos)
-                            {
-                                EXPECT_FALSE(Overlaps(r, Rect(ox, oy, sw, sh))) << "seat panel " << other;
-                            }
-                        }
-                    }
+                    const PanelPos at = layout[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
+                    const int fw = 120 * scales[size] / 100, fh = 128 * scales[size] / 100;
+                    faces[static_cast<std::size_t>(pos)] = Rect(at.X, at.Y, fw, fh);
+                    const screenlayout::Pair plate = screenlayout::PlateAtFace(
+                        {at.X, at.Y}, {fw, fh}, {128, 32}, {}, windowlayout::PlatePlace(layout, pos));
+                    plates[static_cast<std::size_t>(pos)] = Rect(plate.cx, plate.cy, 128, 32);
                 }
+                const CPanelPainter::SeatPanelLayout panels = CPanelPainter::SeatPanelPlaces(
+                    faces, plates, fullW, fullH, w, h, 24, tiles, {t.screen->GetCentreRect()});
+                EXPECT_GE(panels.width * 100, fullW * CPanelPainter::kShrinkPercent.back());
+                std::vector<EngineRect> taken(faces.begin(), faces.end());
+                taken.insert(taken.end(), plates.begin(), plates.end());
+                for (int pos = 0; pos < 4; ++pos)
+                {
+                    const auto [x, y] = panels.places[static_cast<std::size_t>(pos)];
+                    const EngineRect r = Rect(x, y, panels.width, panels.height);
+                    SCOPED_TRACE(testing::Message()
+                                 << "the seat panel of position " << pos << " at " << x << "," << y << ", "
+                                 << panels.width << " x " << panels.height);
+                    EXPECT_TRUE(panels.placed[static_cast<std::size_t>(pos)]);
+                    EXPECT_EQ(TableFixture::Inked(image, r), 0);
+                    EXPECT_TRUE(std::none_of(tiles.begin(), tiles.end(),
+                                             [&r](const EngineRect& o) { return Overlaps(r, o); }));
+                    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24);
+                    EXPECT_TRUE(std::none_of(taken.begin(), taken.end(),
+                                             [&r](const EngineRect& o) { return Overlaps(r, o); }))
+                        << "a face, a plate or another seat panel";
+                    taken.push_back(r);
+                }
+                if (!m.deposit)
+                    continue;
+                std::vector<EngineRect> keepClear = tiles;
+                keepClear.insert(keepClear.end(), taken.begin(), taken.end());
+                keepClear.push_back(Rect(0, h - 24, w, 24));
+                const std::optional<EngineRect> deposit = CPanelPainter::DepositPlace(
+                    188 * scales[size] / 100, 144 * scales[size] / 100, w, h, keepClear);
+                ASSERT_TRUE(deposit.has_value());
+                EXPECT_EQ(TableFixture::Inked(image, *deposit), 0) << "the deposit";
+                EXPECT_TRUE(std::none_of(keepClear.begin(), keepClear.end(),
+                                         [&](const EngineRect& o) { return Overlaps(*deposit, o); }));
             }
         }
     }

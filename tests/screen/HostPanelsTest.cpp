@@ -132,26 +132,34 @@ protected:
 bool IsGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 150; }
 } // namespace
 
-TEST_F(HostPanels, TheDepositShowsCentredAndFollowsItsLayer)
+TEST_F(HostPanels, TheDepositShowsOffTheFacesAndFollowsItsLayer)
 {
     CScreenPanels& panels = m_host.GetPanels();
     Shown().pot = {};
+    Shown().pot[3] = 1;
     m_host.ShowPanel(kPanelDeposit);
-    int w = 0, h = 0;
-    panels.GetPanelSize(kPanelDeposit, w, h);
+    ASSERT_TRUE(panels.IsPanelVisible(kPanelDeposit));
+    // Off the faces and plates that stand by the middle of the table.
     const EngineRect r = panels.GetPanelRect(kPanelDeposit, CScreenPanels::kTarget);
-    EXPECT_EQ(r.left, (944 - w) / 2);
-    EXPECT_EQ(r.top, (704 - h) / 2);
-    const QImage empty = PanelImage(kPanelDeposit);
+    for (int p : {kPanelFace, kPanelNamePlate})
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const EngineRect o = panels.GetPanelRect(p + pos, CScreenPanels::kTarget);
+            EXPECT_FALSE(panels.IsPanelVisible(p + pos) &&
+                         std::min(r.right, o.right) > std::max(r.left, o.left) &&
+                         std::min(r.bottom, o.bottom) > std::max(r.top, o.top))
+                << p + pos;
+        }
+    const QImage one = PanelImage(kPanelDeposit);
 
     // Three 1000-point sticks arrive on the table: the deposit's layer
     // paints them, a hand's layer does not.
     Shown().pot[6] = 3;
     EngineRect dirty;
     m_host.Redraw(0x1, dirty);
-    EXPECT_EQ(PanelImage(kPanelDeposit), empty);
+    EXPECT_EQ(PanelImage(kPanelDeposit), one);
     m_host.Redraw(CGameScreen::kDeposit, dirty);
-    EXPECT_NE(PanelImage(kPanelDeposit), empty);
+    EXPECT_NE(PanelImage(kPanelDeposit), one);
 }
 
 // The pop-ups after a hand: a win's points come from the result copy (two
@@ -379,6 +387,67 @@ TEST_F(HostPanels, ShiftAndTheMouseMoveATileOfTheUsersHand)
     EXPECT_EQ(tileAt(3), before[4]);
     m_host.GetGameInput()->OnKeyUp(vk::kShift);
     EXPECT_FALSE(m_engine->IsCurActionDecided());
+}
+
+// With the point sticks shown, a seat panel left on the wall's tiles (where
+// the places of before left one on the dora indicator) moves off them at the
+// next redraw. The deposit shows only while sticks lie on the table, off the
+// tiles, and goes when the payment ends, not to come back before the next.
+TEST_F(HostPanels, TheStickPanelsKeepOffTheWallAndTheDepositShowsOnlyItsSticks)
+{
+    DealHands(Shown());
+    WallCopy& wall = Shown().wall;
+    wall.present = 1;
+    wall.tail = 135;
+    wall.remaining = 70;
+    for (int i = 0; i < 136; ++i)
+        wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i % 34), 0,
+                                                   static_cast<uint8_t>(i < 52)};
+    CGameScreen* screen = m_host.GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->Display().hands = screen->Display().rivers = screen->Display().wall = true;
+    screen->Display().doraState = {2, 0, 0, 0, 0};
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+    m_host.UpdateSeatPanels(kAllPositions, 0);
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    CScreenPanels& panels = m_host.GetPanels();
+    const std::vector<EngineRect> tiles = screen->GetWallTileRects();
+    ASSERT_FALSE(tiles.empty());
+    const auto onTiles = [&](int p)
+    {
+        const EngineRect r = panels.GetPanelRect(p, CScreenPanels::kTarget);
+        return std::any_of(tiles.begin(), tiles.end(),
+                           [&r](const EngineRect& t)
+                           {
+                               return std::min(r.right, t.right) > std::max(r.left, t.left) &&
+                                      std::min(r.bottom, t.bottom) > std::max(r.top, t.top);
+                           });
+    };
+    for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
+    {
+        EXPECT_TRUE(panels.IsPanelVisible(p)) << p;
+        EXPECT_FALSE(onTiles(p)) << p;
+    }
+    for (const EngineRect& run : tiles)
+    {
+        panels.MovePanel(kPanelSeatInfo + 1, run.left, run.top);
+        m_host.Redraw(0xE0000, dirty);
+        EXPECT_FALSE(onTiles(kPanelSeatInfo + 1)) << run.left << "," << run.top;
+    }
+
+    Shown().pot = {};
+    m_host.ShowPanel(kPanelDeposit);
+    EXPECT_FALSE(panels.IsPanelVisible(kPanelDeposit)) << "no sticks on the table, no panel";
+    Shown().pot[3] = 2;
+    m_host.Redraw(CGameScreen::kDeposit, dirty);
+    EXPECT_TRUE(panels.IsPanelVisible(kPanelDeposit));
+    EXPECT_FALSE(onTiles(kPanelDeposit));
+    m_host.HidePanel(kPanelDeposit);
+    EXPECT_FALSE(panels.IsPanelVisible(kPanelDeposit));
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    EXPECT_FALSE(panels.IsPanelVisible(kPanelDeposit)) << "gone until the next payment";
 }
 
 TEST_F(HostPanels, TheRightButtonHeldAtAHandsEndShowsTheWallAndEveryHandFaceUp)

@@ -634,7 +634,8 @@ TEST_F(ResultDialogs, TheScoreGraphsNamesStayOffTheirBarsAndInsideTheLegend)
         for (int y = 70 + 80 * r; y < 150 + 80 * r; ++y)
         {
             bool whole = true;
-            for (int x = CScoreGraphDlg::kLegendX; x < CScoreGraphDlg::kLegendX + CScoreGraphDlg::kLegendWidth; ++x)
+            for (int x = CScoreGraphDlg::kLegendX;
+                 x < CScoreGraphDlg::kLegendX + CScoreGraphDlg::kLegendWidth; ++x)
                 whole = whole && Near(longNames.pixelColor(x, y), bar);
             wholeRows += whole ? 1 : 0;
         }
@@ -644,6 +645,45 @@ TEST_F(ResultDialogs, TheScoreGraphsNamesStayOffTheirBarsAndInsideTheLegend)
     for (int y = 60; y < CScoreGraphDlg::kHeight - 50; ++y)
         for (int x = CScoreGraphDlg::kLegendX - 40; x < CScoreGraphDlg::kLegendX; ++x)
             ASSERT_EQ(longNames.pixel(x, y), shortNames.pixel(x, y)) << x << "," << y;
+}
+
+// Every pixel a name draws in the legend lies in its band: under the face,
+// above the rank's bar and right of the plot's frame line, for short and long
+// names alike.
+TEST_F(ResultDialogs, TheScoreGraphsNamesStandClearOfTheFacesAndTheFrame)
+{
+    CScoreGraphDlg dialog(m_table, nullptr);
+    dialog.SetInputs(History({{-1, {25000, 25000, 25000, 25000}}, {0, {40000, 30000, 20000, 10000}}}));
+    dialog.show();
+    const auto render = [&](std::array<const char*, 4> names)
+    {
+        for (int slot = 0; slot < 4; ++slot)
+            m_table.player[static_cast<std::size_t>(slot)].name = names[static_cast<std::size_t>(slot)];
+        EXPECT_TRUE(dialog.DrawGraph());
+        return CSurfacePainter::ToImage(dialog.GetPageSurface()).copy();
+    };
+    const QImage none = render({"", "", "", ""});
+    for (const std::array<const char*, 4>& names :
+         {std::array<const char*, 4>{"東", "南", "西", "北"},
+          std::array<const char*, 4>{"風間リョウ", "カトリーヌ・ド・ヴァランス", "ＡＢＣＤＥＦＧＨ",
+                                     "Ｗｇｊｐｙ"}})
+    {
+        const QImage named = render(names);
+        int drawn = 0;
+        for (int y = 0; y < CScoreGraphDlg::kHeight; ++y)
+            for (int x = 0; x < CScoreGraphDlg::kWidth; ++x)
+            {
+                if (named.pixel(x, y) == none.pixel(x, y))
+                    continue;
+                ++drawn;
+                const int r = (y - CScoreGraphDlg::kLegendTop) / CScoreGraphDlg::kLegendStep;
+                const int band = CScoreGraphDlg::kLegendTop + CScoreGraphDlg::kLegendStep * r;
+                ASSERT_GE(x, CScoreGraphDlg::kPlotX + CScoreGraphDlg::kPlotWidth + 1) << x << "," << y;
+                ASSERT_GE(y, band + CScoreGraphDlg::kLegendFaceHeight) << x << "," << y << ": on the face";
+                ASSERT_LT(y, band + CScoreGraphDlg::kLegendBarY) << x << "," << y << ": on the bar";
+            }
+        EXPECT_GT(drawn, 40) << names[0];
+    }
 }
 
 TEST_F(ResultDialogs, TheScoreStatusWindowsOkRunsTheMenuAction)

@@ -1,13 +1,74 @@
+#include "chareditor/CharCreateDlg.h"
+#include "chareditor/CharDeleteDlg.h"
+#include "chareditor/CharManageDlg.h"
+#include "chareditor/CharPPMain.h"
+#include "chareditor/CharPPStatThink.h"
+#include "chareditor/CharPPStats.h"
+#include "chareditor/CharPPThink.h"
+#include "chareditor/CharProfileDlg.h"
+#include "chareditor/CharRecordPages.h"
+#include "chareditor/CharSettingDlg.h"
+#include "chareditor/CondEditAgariPage.h"
+#include "chareditor/CondEditConditionPage.h"
+#include "chareditor/CondEditOriPage.h"
+#include "chareditor/CondEditPolicyPage.h"
+#include "chareditor/CondEditReachPage.h"
+#include "chareditor/FaceSelectDlg.h"
+#include "chareditor/MoveDlg.h"
+#include "chareditor/OverwriteDlg.h"
+#include "chareditor/ThinkDlg.h"
+#include "chareditor/UserCharProfileDlg.h"
+#include "chareditor/VoiceDlg.h"
+#include "chareditor/YomiDlg.h"
+#include "net/ui/ChangePasswordDlg.h"
+#include "net/ui/HostSettingDlg.h"
+#include "net/ui/NetLoginDlg.h"
+#include "net/ui/NetSettingDlg.h"
+#include "net/ui/NewPasswordDlg.h"
+#include "net/ui/OpponentChoiceDlg.h"
+#include "net/ui/PasswordDlg.h"
+#include "net/ui/PlayerCheckDlg.h"
+#include "net/ui/WatchGroupDlg.h"
 #include "records/HelpMap.h"
+#include "ruletools/FuDisplayDlg.h"
+#include "ruletools/RankingDlg.h"
+#include "ruletools/ScoreQuizDlg.h"
+#include "ruletools/VsHumanRecordDlg.h"
+#include "ruletools/YakuPickDlg.h"
+#include "ruletools/YakumanRecDlg.h"
 #include "screen/AssistantPanel.h"
+#include "screen/GameResultDlg.h"
+#include "screen/NoticeDlg.h"
+#include "screen/PinchuiDlg.h"
 #include "screen/RepeatPanel.h"
+#include "screen/ScoreGraphDlg.h"
+#include "screen/WinDetailDlg.h"
+#include "screen/WinResultDlg.h"
+#include "shell/AssistSelectDlg.h"
 #include "shell/HelpWindow.h"
+#include "shell/MemberSelectDlg.h"
+#include "shell/SystemDispPage.h"
+#include "shell/SystemGamePage.h"
+#include "shell/UserCharaSelectDlg.h"
+#include "widgets/AkaPaiSelectDlg.h"
 #include "widgets/ControlId.h"
+#include "widgets/DeleteReadOnlyDlg.h"
+#include "widgets/GameExitDlg.h"
 #include "widgets/LeaveParlourDlg.h"
+#include "widgets/LineInputDlg.h"
+#include "widgets/OpenRiichiDlg.h"
+#include "widgets/PaiSelectDlg.h"
+#include "widgets/PalPropertyPage.h"
+#include "widgets/PalPropertySheet.h"
+#include "widgets/RegisterNameDlg.h"
+#include "widgets/SoundDlg.h"
+#include "widgets/WidgetHost.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -16,8 +77,22 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <filesystem>
 #include <functional>
 
+#include "editors/rules/ImportYakuDlg.h"
+#include "editors/rules/LocalRuleDlg.h"
+#include "editors/rules/RuleHanchan.h"
+#include "editors/rules/RuleKyoku.h"
+#include "editors/rules/RuleUma.h"
+#include "editors/rules/StackYakuDlgs.h"
+#include "editors/rules/YakuChoiceDlgs.h"
+#include "editors/rules/YakuClearDlg.h"
+#include "editors/rules/YakuManageDlg.h"
+#include "editors/rules/YakuPropN.h"
+#include "editors/rules/YakuPropOther.h"
+#include "editors/rules/YakuTestDlg.h"
+#include "editors/rules/YakuWizard.h"
 #include "tests/shell/AppFixture.h"
 
 // Fontconfig keeps its caches for the life of the process; they are not
@@ -203,6 +278,158 @@ TEST_F(Help, F1InADialogPressesItsHelpButton)
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(pressed, 1);
     ASSERT_NE(App().GetHelpWindow(), nullptr) << "without a help button, the program's help";
+}
+
+// F1 opens a dialog's own page where the dialog has no help button too: a
+// dialog's by its template, a property sheet's by its active page, a window
+// of another kind by the id it carries, and a message box over a dialog
+// that dialog's.
+TEST_F(Help, F1InADialogWithoutAHelpButtonOpensItsOwnPage)
+{
+    const QString main = m_dir.path() + QStringLiteral("/tilvar6");
+    for (const uint32_t id : {166u, 175u, 269u})
+        Write(main + QStringLiteral("/%1.html").arg(kHelpDialogBase + id),
+              "<html><head><title>Dialog</title></head><body>ダイアログ</body></html>");
+    App().InstallHelpKeys();
+    const auto pressF1 = [this](QWidget* window)
+    {
+        App().WinHelp(1, help::kQuit);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_F1);
+        CHelpWindow* shown = App().GetHelpWindow();
+        return shown != nullptr && shown->isVisible() ? QFileInfo(shown->GetShownFile()).fileName()
+                                                      : QString();
+    };
+    CPalDialog dialog(166);
+    EXPECT_EQ(pressF1(&dialog), QStringLiteral("131238.html"));
+
+    CPalPropertyPage first(174, QStringLiteral("条件"));
+    CPalPropertyPage second(175, QStringLiteral("アガリ"));
+    CPalPropertySheet sheet(QStringLiteral("シート"));
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(pressF1(&sheet), QStringLiteral("131247.html")) << "the active page's";
+
+    QDialog notice;
+    notice.setProperty(CTvApp::kHelpIdProperty, kHelpDialogBase + 269);
+    EXPECT_EQ(pressF1(&notice), QStringLiteral("131341.html"));
+
+    QMessageBox box(QMessageBox::Information, QString(), QStringLiteral("確認"), QMessageBox::Ok, &dialog);
+    EXPECT_EQ(pressF1(&box), QStringLiteral("131238.html")) << "the page of the dialog under the box";
+    box.hide();
+    sheet.hide();
+    dialog.hide();
+    notice.hide();
+}
+
+// Every dialog of the program, property page and window of the network's
+// notices has a page of its own among the help pages the build writes: F1
+// there opens it rather than the contents.
+TEST_F(Help, EveryDialogHasItsOwnPage)
+{
+    namespace fs = std::filesystem;
+    struct Dialog
+    {
+        const char* name;
+        unsigned id;
+    };
+    const Dialog dialogs[] = {
+        {"CCharCreateDlg", CCharCreateDlg::kTemplateId},
+        {"CCharDeleteDlg", CCharDeleteDlg::kTemplateId},
+        {"CCharManageDlg", CCharManageDlg::kTemplateId},
+        {"CCharPPMain", CCharPPMain::kTemplateId},
+        {"CCharPPStatThink", CCharPPStatThink::kTemplateId},
+        {"CCharPPStats", CCharPPStats::kTemplateId},
+        {"CCharPPThink", CCharPPThink::kTemplateId},
+        {"CCharProfileDlg", CCharProfileDlg::kTemplateId},
+        {"CCharRecordMainPropPage", CCharRecordMainPropPage::kTemplateId},
+        {"CCharRecordYakuPropPage", CCharRecordYakuPropPage::kTemplateId},
+        {"CCharSettingDlg", CCharSettingDlg::kTemplateId},
+        {"CCondEditAgariPage", CCondEditAgariPage::kTemplateId},
+        {"CCondEditConditionPage", CCondEditConditionPage::kTemplateId},
+        {"CCondEditOriPage", CCondEditOriPage::kTemplateId},
+        {"CCondEditPolicyPage", CCondEditPolicyPage::kTemplateId},
+        {"CCondEditReachPage", CCondEditReachPage::kTemplateId},
+        {"CFaceSelectDlg", CFaceSelectDlg::kTemplateId},
+        {"COverwriteDlg", COverwriteDlg::kTemplateId},
+        {"CThinkDlg", CThinkDlg::kTemplateId},
+        {"CUserCharProfileDlg", CUserCharProfileDlg::kTemplateId},
+        {"CVoiceDlg", CVoiceDlg::kTemplateId},
+        {"CYomiDlg", CYomiDlg::kTemplateId},
+        {"CImportYakuDlg", CImportYakuDlg::kTemplateId},
+        {"CLocalRuleDlg", CLocalRuleDlg::kTemplateId},
+        {"CRuleHanchan", CRuleHanchan::kTemplateId},
+        {"CRuleKyoku", CRuleKyoku::kTemplateId},
+        {"CRuleUma", CRuleUma::kTemplateId},
+        {"CStackYakuAskDlg", CStackYakuAskDlg::kTemplateId},
+        {"CStackYakuSelectDlg", CStackYakuSelectDlg::kTemplateId},
+        {"CKihonYakuSelDlg", CKihonYakuSelDlg::kTemplateId},
+        {"CKihonYakuSetDlg", CKihonYakuSetDlg::kTemplateId},
+        {"CHaitaYakuDlg", CHaitaYakuDlg::kTemplateId},
+        {"CYakuClearDlg", CYakuClearDlg::kTemplateId},
+        {"CYakuManageDlg", CYakuManageDlg::kTemplateId},
+        {"CYakuPropNBase", CYakuPropNBase::kTemplateId},
+        {"CYakuPropNPai", CYakuPropNPai::kTemplateId},
+        {"CYakuPropNMentsu", CYakuPropNMentsu::kTemplateId},
+        {"CYakuPropKBase", CYakuPropKBase::kTemplateId},
+        {"CYakuPropDBase", CYakuPropDBase::kTemplateId},
+        {"CYakuPropLBase", CYakuPropLBase::kTemplateId},
+        {"CYakuTestDlg", CYakuTestDlg::kTemplateId},
+        {"CYkWizHanPg", CYkWizHanPg::kTemplateId},
+        {"CYkWizMentsuPg", CYkWizMentsuPg::kTemplateId},
+        {"CYkWizNeedPai", CYkWizNeedPai::kTemplateId},
+        {"CYkWizYakuPg", CYkWizYakuPg::kTemplateId},
+        {"CYkWizJokenPg", CYkWizJokenPg::kTemplateId},
+        {"CChangePasswordDlg", CChangePasswordDlg::kTemplateId},
+        {"CHostSettingDlg", CHostSettingDlg::kTemplateId},
+        {"CNetConnectDlg", CNetConnectDlg::kTemplateId},
+        {"CNetHostDlg", CNetHostDlg::kTemplateId},
+        {"CNetSettingDlg", CNetSettingDlg::kTemplateId},
+        {"CNewPasswordDlg", CNewPasswordDlg::kTemplateId},
+        {"COpponentChoiceDlg", COpponentChoiceDlg::kTemplateId},
+        {"CPasswordDlg", CPasswordDlg::kTemplateId},
+        {"CPlayerCheckDlg", CPlayerCheckDlg::kTemplateId},
+        {"CWatchGroupDlg", CWatchGroupDlg::kTemplateId},
+        {"CFuDisplayDlg", CFuDisplayDlg::kTemplateId},
+        {"CRankingDlg", CRankingDlg::kTemplateId},
+        {"CScoreQuizDlg", CScoreQuizDlg::kTemplateId},
+        {"CVsHumanRecordDlg", CVsHumanRecordDlg::kTemplateId},
+        {"CYakuPickDlg", CYakuPickDlg::kTemplateId},
+        {"CYakumanRecDlg", CYakumanRecDlg::kTemplateId},
+        {"CGameResultDlg", CGameResultDlg::kTemplate},
+        {"CNoticeDlg", CNoticeDlg::kTemplateId},
+        {"CPinchuiDlg", CPinchuiDlg::kTemplateId},
+        {"CScoreGraphDlg", CScoreGraphDlg::kTemplate},
+        {"CWinDetailDlg", CWinDetailDlg::kTemplate},
+        {"CWinResultDlg", CWinResultDlg::kTemplate},
+        {"CAssistSelectDlg", CAssistSelectDlg::kTemplateId},
+        {"CMemberSelectDlg", CMemberSelectDlg::kTemplateId},
+        {"CSystemDispPage", CSystemDispPage::kTemplateId},
+        {"CSystemGamePage", CSystemGamePage::kTemplateId},
+        {"CUserCharaSelectDlg", CUserCharaSelectDlg::kTemplateId},
+        {"CAkaPaiSelectDlg", CAkaPaiSelectDlg::kTemplateId},
+        {"CDeleteReadOnlyDlg", CDeleteReadOnlyDlg::kTemplateId},
+        {"CGameExitDlg", CGameExitDlg::kTemplateId},
+        {"CLeaveParlourDlg", CLeaveParlourDlg::kTemplateId},
+        {"CLineInputDlg", CLineInputDlg::kTemplateId},
+        {"COpenRiichiDlg", COpenRiichiDlg::kTemplateId},
+        {"CPaiSelectDlg", CPaiSelectDlg::kTemplateId},
+        {"CRegisterNameDlg", CRegisterNameDlg::kTemplateId},
+        {"CSoundDlg", CSoundDlg::kTemplateId},
+        {"CMoveDlg (add)", CMoveDlg(CMoveDlg::kAdd).GetTemplateId()},
+        {"CMoveDlg (transfer)", CMoveDlg(CMoveDlg::kTransfer).GetTemplateId()},
+    };
+    for (const Dialog& d : dialogs)
+    {
+        SCOPED_TRACE(d.name);
+        const help::Target target = help::Map(kHelpDialogBase + d.id, help::kContext, false);
+        ASSERT_FALSE(target.ignored);
+        EXPECT_TRUE(fs::is_regular_file(fs::path(TV_HELP_DIR) / help::FolderOf(target.file) /
+                                        (std::to_string(target.id) + ".html")))
+            << "page " << target.id;
+    }
 }
 
 TEST_F(Help, HelpPickOpensTheClickedWindowsHelp)
