@@ -1,4 +1,5 @@
 #include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
 #include "characters/VoiceFiles.h"
 #include "picture/DibPicture.h"
 #include "platform/IniSettingsStore.h"
@@ -394,7 +395,7 @@ bool CTvApp::InitInstance()
     }
     // Only one copy of the program runs now: a temporary file of a save is
     // a leftover of a program that was killed while saving.
-    RemoveStaleSaveTemporaries(platform::UserSettingsFile().parent_path().string());
+    RemoveStaleSaveTemporaries(IsCharaFileName, platform::UserSettingsFile().parent_path().string());
     const std::string installError = InstallBuiltinContent();
     if (!installError.empty())
         s.MessageBox(
