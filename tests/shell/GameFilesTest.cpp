@@ -585,6 +585,59 @@ TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
     EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
 }
 
+// A signal that ends the program (the desktop session ending) during a
+// resumed game, whose resume file is gone once it went on, keeps the game as
+// 中断終了 does, without a box, and the next start continues it; on the
+// menus and in a demonstration it writes nothing.
+TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
+{
+    const std::string resume = SystemFile("!ResumF.TVG");
+    StartFreeGame();
+    m_doc->OnSuspendExit();
+    m_doc.reset();
+    m_frame.reset();
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->GetEngine().GetResumeFlag() == 0; }, 20, 500));
+    ASSERT_FALSE(std::filesystem::exists(resume)) << "the resumed game went on";
+    const std::size_t boxes = m_app.boxes.size();
+    EXPECT_TRUE(m_doc->SuspendAtEndSignal());
+    EXPECT_EQ(m_app.boxes.size(), boxes);
+    ASSERT_TRUE(std::filesystem::exists(resume));
+    EXPECT_EQ(Read(resume)[17], gamefile::kKindGame);
+    m_doc.reset();
+    m_frame.reset();
+
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    EXPECT_EQ(m_doc->GetPhase(), 1);
+    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
+    m_doc.reset();
+    m_frame.reset();
+    std::filesystem::remove(resume);
+
+    for (bool demo : {false, true})
+    {
+        SCOPED_TRACE(demo);
+        if (demo)
+        {
+            Start();
+            ASSERT_TRUE(m_doc->Screens().IsAttract());
+            m_doc->SetupNewGame();
+        }
+        else
+            StartOnScreens();
+        EXPECT_FALSE(m_doc->SuspendAtEndSignal());
+        for (int kind = 0; kind < gamefile::kResumeKinds; ++kind)
+            EXPECT_FALSE(
+                std::filesystem::exists(SystemFile(std::string(gamefile::ResumeName(kind)) + ".TVG")));
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
 {
     struct Case
