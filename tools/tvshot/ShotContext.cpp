@@ -64,9 +64,16 @@ bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string
     }
     if (done())
         return true;
-    std::cerr << "tvshot: did not reach " << what << "\n";
-    ++m_nFailures;
+    Fail("did not reach " + what + " in " + std::to_string(limit) + " steps of " + std::to_string(stepMs) +
+         " ms");
     return false;
+}
+
+void CShotContext::Fail(const std::string& what)
+{
+    const std::string failure = (m_set.empty() ? std::string("start-up") : m_set) + ": " + what;
+    std::cerr << "tvshot: " << failure << "\n";
+    m_failures.push_back(failure);
 }
 
 bool CShotContext::RunOnRealClock(const std::function<bool()>& done, int timeoutMs)
@@ -103,8 +110,7 @@ void CShotContext::Written(bool ok, const std::filesystem::path& path)
         std::cout << path.string() << "\n";
         return;
     }
-    std::cerr << "tvshot: cannot write " << path.string() << "\n";
-    ++m_nFailures;
+    Fail("cannot write " + path.string());
 }
 
 void CShotContext::SaveBackBuffer(const std::string& name)

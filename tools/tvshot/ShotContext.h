@@ -51,7 +51,12 @@ public:
     // Writes a picture of a widget (a dialog) as <name>.png.
     void SaveWidget(QWidget& widget, const std::string& name);
 
-    int GetFailures() const { return m_nFailures; }
+    // The set that runs, named in every failure.
+    void BeginSet(const std::string& name) { m_set = name; }
+    // Notes that the set did not get what it waited for (what).
+    void Fail(const std::string& what);
+    // The failures so far, each "set: what".
+    const std::vector<std::string>& GetFailures() const { return m_failures; }
     int GetWritten() const { return m_nWritten; }
 
 private:
@@ -60,7 +65,8 @@ private:
     CTvApp& m_App;
     std::filesystem::path m_folder;
     platform::CManualClock m_clock{1000};
-    int m_nFailures = 0;
+    std::string m_set;
+    std::vector<std::string> m_failures;
     int m_nWritten = 0;
 };
 
