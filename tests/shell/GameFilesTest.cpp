@@ -112,6 +112,17 @@ protected:
 
     std::string SystemFile(const std::string& name) { return GetDataFolders().GetSystemDir() + name; }
 
+    // A FREE start of a new document, which continues a suspended free game.
+    void ExpectAFreeStartResumes()
+    {
+        m_app.startMode = StartSwitches::kFree;
+        Start();
+        EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+        EXPECT_EQ(m_doc->GetPhase(), 1);
+        EXPECT_TRUE(m_doc->GetEngine().IsRunning());
+        EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+    }
+
     static std::vector<uint8_t> Read(const std::string& path) { return testsupport::ReadBytes(path); }
     static void Write(const std::string& path, const std::vector<uint8_t>& bytes)
     {
@@ -450,12 +461,7 @@ TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
     m_frame.reset();
 
     // The next FREE start continues it.
-    m_app.startMode = StartSwitches::kFree;
-    Start();
-    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
-    EXPECT_EQ(m_doc->GetPhase(), 1);
-    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
-    EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+    ExpectAFreeStartResumes();
     m_doc.reset();
     m_frame.reset();
     std::filesystem::remove(SystemFile("!ResumF.TVG"));
@@ -587,8 +593,8 @@ TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
 
 // A signal that ends the program (the desktop session ending) during a
 // resumed game, whose resume file is gone once it went on, keeps the game as
-// 中断終了 does, without a box, and the next start continues it; on the
-// menus and in a demonstration it writes nothing.
+// 中断終了 does (what it keeps is 中断終了's choice, tested above), without a
+// box, and the next start continues it.
 TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
 {
     const std::string resume = SystemFile("!ResumF.TVG");
@@ -609,33 +615,7 @@ TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
     m_doc.reset();
     m_frame.reset();
 
-    m_app.startMode = StartSwitches::kFree;
-    Start();
-    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
-    EXPECT_EQ(m_doc->GetPhase(), 1);
-    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
-    m_doc.reset();
-    m_frame.reset();
-    std::filesystem::remove(resume);
-
-    for (bool demo : {false, true})
-    {
-        SCOPED_TRACE(demo);
-        if (demo)
-        {
-            Start();
-            ASSERT_TRUE(m_doc->Screens().IsAttract());
-            m_doc->SetupNewGame();
-        }
-        else
-            StartOnScreens();
-        EXPECT_FALSE(m_doc->SuspendAtEndSignal());
-        for (int kind = 0; kind < gamefile::kResumeKinds; ++kind)
-            EXPECT_FALSE(
-                std::filesystem::exists(SystemFile(std::string(gamefile::ResumeName(kind)) + ".TVG")));
-        m_doc.reset();
-        m_frame.reset();
-    }
+    ExpectAFreeStartResumes();
 }
 
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
