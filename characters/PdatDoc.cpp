@@ -485,6 +485,13 @@ std::string UpperExtensionOf(const std::string& path)
     return UpperAscii(path.substr(dot + 1));
 }
 
+bool IsCharaFileName(const std::string& name)
+{
+    const std::string ext = UpperExtensionOf(name);
+    return IsPlainName(name) && name.size() > 4 &&
+           (ext == CPdatDoc::kUserExt || ext == CPdatDoc::kComputerExt);
+}
+
 std::string ResolveFileCase(const std::string& path)
 {
     std::error_code ec;

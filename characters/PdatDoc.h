@@ -291,6 +291,9 @@ std::string UpperAscii(std::string text);
 std::string FileTitleOf(const std::string& path);
 // The upper-cased extension of a path ("" when there is none).
 std::string UpperExtensionOf(const std::string& path);
+// Whether a plain file name is a character file's ("*.KUC", "*.KCC", in
+// any letter case): the files the four seats' records are saved to.
+bool IsCharaFileName(const std::string& name);
 // Character data comes from systems whose file names ignore letter case: a
 // path whose file does not exist stands for the file of its folder whose name
 // differs only in ASCII letter case, when there is one.

@@ -467,13 +467,16 @@ bool CPdatDoc::SaveCharaSet(std::span<CPdatDoc* const> docs)
     if (!replacement.Commit(nullptr, &number))
     {
         // Every file the set had replaced is back as it was; the message
-        // names the one that could not be replaced.
+        // names the one that could not be replaced, or the set's journal
+        // with what is wrong with it.
         const std::string failed = replacement.FailedTarget().string();
         bool reportBadFormat = staged.front().first->m_ReportBadFormat;
         for (const auto& [doc, path] : staged)
             if (path == failed)
                 reportBadFormat = doc->m_ReportBadFormat;
-        ReportFileFault(failed, FaultOfErrno(number), true, reportBadFormat, number);
+        const bool journal = replacement.FailedTarget().filename() == platform::kFileSetJournalName;
+        ReportFileFault(failed, journal ? FileFault::Generic : FaultOfErrno(number), true, reportBadFormat,
+                        number);
         return false;
     }
     for (const auto& [doc, path] : staged)

@@ -1,6 +1,6 @@
 #include "platform/SafeFile.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -92,7 +92,10 @@ namespace
 {
 CFileSetReplacement::RenameFunction g_rename = nullptr;
 
-int RenameFile(const char* from, const char* to) { return g_rename ? g_rename(from, to) : ::rename(from, to); }
+int RenameFile(const char* from, const char* to)
+{
+    return g_rename ? g_rename(from, to) : ::rename(from, to);
+}
 
 // A free name beside the target for a link to the file it replaces; named
 // like a temporary file so that a start sweeps it if all else fails.
@@ -208,11 +211,13 @@ bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
             int journalErrno = EIO;
             if (!WriteJournal('f', &journalErrno))
             {
+                // No file has changed; the message names what is in the
+                // way, the journal, not a file of the set.
+                const std::filesystem::path journal = m_journal;
                 m_journal.clear();
                 DropBackups();
-                const std::filesystem::path target = m_staged.front().target;
                 Discard();
-                return fail(journalErrno, target);
+                return fail(journalErrno, journal);
             }
         }
     }
@@ -249,89 +254,198 @@ bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
     return true;
 }
 
-int CompleteFileSets(const std::filesystem::path& folder)
+namespace
 {
-    const std::filesystem::path journal = folder / kFileSetJournalName;
-    std::vector<uint8_t> bytes;
-    if (!ReadFileContents(journal, kMaxJournal, bytes))
+struct JournalEntry
+{
+    std::string temporary;
+    std::string target;
+    std::string backup;
+};
+
+// A name that a set makes beside its target: "<target>.tmpXXXXXX".
+bool IsBesideNameOf(const std::string& name, const std::string& target)
+{
+    return name.size() == target.size() + 10 && name.starts_with(target) && IsReplaceTemporaryName(name);
+}
+
+bool HasNoControlCharacter(const std::string& name)
+{
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
+// What stands at a name of the folder: 0 nothing, else its st_mode; -1 when
+// it cannot be told.
+int KindAt(const std::filesystem::path& path)
+{
+    struct stat st
     {
-        // One too large to be ours is removed all the same.
-        ::unlink(journal.c_str());
-        return 0;
+    };
+    if (::lstat(path.c_str(), &st) == 0)
+        return static_cast<int>(st.st_mode & S_IFMT);
+    return errno == ENOENT ? 0 : -1;
+}
+
+// Reads the journal without following a link and without waiting on a FIFO;
+// false with the reason when it is anything but a regular file of a sane
+// size.
+bool ReadJournal(const std::filesystem::path& journal, std::string& text, std::string& why)
+{
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+    {
+        why = errno == ELOOP ? "it is a symbolic link"
+                             : std::string("it cannot be opened: ") + std::strerror(errno);
+        return false;
     }
-    const std::string text(bytes.begin(), bytes.end());
-    std::vector<std::array<std::string, 3>> entries;
-    std::size_t at = 0;
-    std::string mode;
-    bool whole = true;
-    while (at < text.size())
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        return false;
+    }
+    // Read from what was opened: the name could be given to a link since.
+    text.clear();
+    char chunk[4096];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            why = std::string("it cannot be read: ") + std::strerror(errno);
+        else if (text.size() + static_cast<std::size_t>(n) > kMaxJournal)
+            why = "it is larger than a journal can be";
+        if (n <= 0 || !why.empty())
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return why.empty();
+}
+
+// Parses and checks a journal against the folder; an empty result means the
+// set can be finished or undone as it says.
+std::string CheckJournal(const std::filesystem::path& folder, const std::string& text,
+                         FileSetTargetFilter isTarget, std::string& mode, std::vector<JournalEntry>& entries)
+{
+    if (text.empty() || text.back() != '\n')
+        return "it is empty or cut short";
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();)
     {
         const std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-        {
-            whole = false; // a journal cut short was never used
-            break;
-        }
-        const std::string line = text.substr(at, end - at);
+        lines.push_back(text.substr(at, end - at));
         at = end + 1;
-        if (mode.empty())
+    }
+    mode = lines.front();
+    if (mode != "forward" && mode != "undo")
+        return "its first line is neither \"forward\" nor \"undo\"";
+    if (lines.size() < 2)
+        return "it names no file";
+    std::vector<std::string> used;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos)
+            return "line " + std::to_string(i + 1) + " is not three names";
+        JournalEntry entry{line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
+                           line.substr(tab2 + 1)};
+        const std::string where = "line " + std::to_string(i + 1) + ": ";
+        if (!IsPlainName(entry.target) || !HasNoControlCharacter(entry.target) || !isTarget ||
+            !isTarget(entry.target))
+            return where + "the target is not a file that a save writes";
+        if (!IsBesideNameOf(entry.temporary, entry.target))
+            return where + "the temporary file is not one made for its target";
+        if (!entry.backup.empty() &&
+            (!IsBesideNameOf(entry.backup, entry.target) || entry.backup == entry.temporary))
+            return where + "the kept copy is not one made for its target";
+        for (const std::string* name : {&entry.target, &entry.temporary, &entry.backup})
         {
-            mode = line;
-            continue;
+            if (name->empty())
+                continue;
+            if (std::find(used.begin(), used.end(), *name) != used.end())
+                return where + "a name stands twice";
+            used.push_back(*name);
         }
-        std::array<std::string, 3> entry;
-        std::size_t from = 0;
-        for (std::size_t field = 0; field < 3; ++field)
-        {
-            const std::size_t tab = field < 2 ? line.find('\t', from) : line.size();
-            if (tab == std::string::npos)
-            {
-                whole = false;
-                break;
-            }
-            entry[field] = line.substr(from, tab - from);
-            from = tab + 1;
-        }
-        // Every name must be a file of this folder: the journal is read
-        // back from disk.
-        if (!whole || !IsPlainName(entry[0]) || !IsPlainName(entry[1]) ||
-            (!entry[2].empty() && !IsPlainName(entry[2])))
-        {
-            whole = false;
-            break;
-        }
-        entries.push_back(entry);
+        // A save leaves regular files only; a link there could lead out of
+        // the folder.
+        const int temporary = KindAt(folder / entry.temporary);
+        const int target = KindAt(folder / entry.target);
+        const int backup = entry.backup.empty() ? 0 : KindAt(folder / entry.backup);
+        if ((temporary != 0 && temporary != S_IFREG) || (target != 0 && target != S_IFREG) ||
+            (backup != 0 && backup != S_IFREG))
+            return where + "a file it names is not a regular file";
+        // Until the journal is gone, a set keeps a copy of every file it
+        // replaces: a temporary file that is still to replace an existing
+        // target has its copy beside it.
+        if (mode == "forward" && temporary != 0 && target != 0 && backup == 0)
+            return where + "it would replace a file of which no copy was kept";
+        entries.push_back(std::move(entry));
+    }
+    return {};
+}
+} // namespace
+
+int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget, std::string* note)
+{
+    if (note)
+        note->clear();
+    const std::filesystem::path journal = folder / kFileSetJournalName;
+    if (KindAt(journal) == 0)
+        return 0;
+    std::string text;
+    std::string why;
+    std::string mode;
+    std::vector<JournalEntry> entries;
+    if (!ReadJournal(journal, text, why) ||
+        !(why = CheckJournal(folder, text, isTarget, mode, entries)).empty())
+    {
+        // Not a journal a set left: it changes nothing and goes aside, so
+        // that it neither stands in the way of the next save nor is lost.
+        std::filesystem::path aside;
+        std::string moveError;
+        const bool moved = MoveAside(journal, &aside, &moveError);
+        if (note)
+            *note = journal.string() + " was not used (" + why + "); " +
+                    (moved ? "it was moved to " + aside.string() : moveError);
+        return 0;
     }
     int done = 0;
-    if (whole && (mode == "forward" || mode == "undo"))
-        for (const auto& [temporary, target, backup] : entries)
+    for (const auto& [temporary, target, backup] : entries)
+    {
+        const std::filesystem::path temporaryPath = folder / temporary;
+        const std::filesystem::path targetPath = folder / target;
+        const std::filesystem::path backupPath = folder / backup;
+        if (mode == "forward")
         {
-            const std::filesystem::path temporaryPath = folder / temporary;
-            const std::filesystem::path targetPath = folder / target;
-            const std::filesystem::path backupPath = folder / backup;
-            if (mode == "forward")
-            {
-                // Every temporary file was whole on disk before the journal
-                // was written: the renames that had not happened happen now.
-                if (::rename(temporaryPath.c_str(), targetPath.c_str()) == 0)
-                    ++done;
-                if (!backup.empty())
-                    ::unlink(backupPath.c_str());
-            }
-            else
-            {
-                ::unlink(temporaryPath.c_str());
-                if (!backup.empty())
-                {
-                    if (::rename(backupPath.c_str(), targetPath.c_str()) == 0)
-                        ++done;
-                }
-                else
-                {
-                    ::unlink(targetPath.c_str());
-                }
-            }
+            // Every temporary file was whole on disk before the journal was
+            // written: the renames that had not happened happen now.
+            if (KindAt(temporaryPath) == S_IFREG && ::rename(temporaryPath.c_str(), targetPath.c_str()) == 0)
+                ++done;
         }
+        else
+        {
+            ::unlink(temporaryPath.c_str());
+            // A file the set made new is left in place: nothing in the
+            // journal can show that a file without a kept copy is new, and
+            // a complete file is better kept than a player's file lost.
+            if (!backup.empty() && KindAt(backupPath) == S_IFREG &&
+                ::rename(backupPath.c_str(), targetPath.c_str()) == 0)
+                ++done;
+        }
+        // A copy that is the target itself stays after the rename.
+        if (!backup.empty())
+            ::unlink(backupPath.c_str());
+    }
     ::unlink(journal.c_str());
     return done;
 }

@@ -43,7 +43,8 @@ public:
     bool Commit(std::string* error = nullptr, int* errorNumber = nullptr);
     void Discard();
     std::size_t StagedCount() const { return m_staged.size(); }
-    // After a failed Commit: the file that could not be replaced.
+    // After a failed Commit: the file that could not be replaced, or the
+    // set's journal when that could not be written (then no file changed).
     const std::filesystem::path& FailedTarget() const { return m_failed; }
 
     // Tests fail or interrupt a chosen rename through this (nullptr: the
@@ -70,10 +71,19 @@ private:
 
 // The journal a set of replacements keeps in its folder while it renames.
 constexpr const char* kFileSetJournalName = "tilvar-save.journal";
+// Whether a plain file name is one that the program's sets write.
+using FileSetTargetFilter = bool (*)(const std::string& name);
 // Finishes (or undoes) a set that a killed program left half renamed in the
 // folder; the number of files it put in place. Call it at start-up, before
-// temporary files are swept.
-int CompleteFileSets(const std::filesystem::path& folder);
+// temporary files are swept. The journal is read back from disk, so it is
+// acted on only when it is a regular file (never through a link) in which
+// every line names a target that isTarget accepts, with the temporary file
+// and the kept copy that a set makes for that target (regular files named
+// "<target>.tmpXXXXXX"), in a state the set can leave. Any other journal
+// changes nothing: it is moved aside ("<journal>.bad") and *note says why
+// and where it went; *note stays empty when nothing was wrong.
+int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget,
+                     std::string* note = nullptr);
 
 // Reads a whole file; one larger than maxBytes is refused (reading stops as
 // soon as it passes the limit) and data is left as it was. Only a regular

@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -267,13 +268,18 @@ std::string DescribeFileError(int errorNumber)
     }
 }
 
-int RemoveStaleSaveTemporaries(const std::string& extraFolder)
+int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name), const std::string& extraFolder)
 {
     const CDataFolders& folders = GetDataFolders();
     // A set of character files that a killed program left half replaced is
     // finished first: its temporary files are part of it.
     if (!folders.GetUserDataDir().empty())
-        platform::CompleteFileSets(folders.GetUserDataDir());
+    {
+        std::string note;
+        platform::CompleteFileSets(folders.GetUserDataDir(), isSetTarget, &note);
+        if (!note.empty())
+            std::fprintf(stderr, "tilvar: %s\n", note.c_str());
+    }
     int removed = 0;
     if (!folders.GetWorkDir().empty())
         removed += platform::RemoveStaleTemporaries(folders.GetWorkDir(), true);

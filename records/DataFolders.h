@@ -103,9 +103,12 @@ std::string DescribeFileError(int errorNumber);
 
 // Removes the temporary files that a program killed during a save left in the
 // data folders (W and its subfolders, and extraFolder when given), once a set
-// of character files it left half replaced is finished. Run once at start-up,
-// before anything is saved.
-int RemoveStaleSaveTemporaries(const std::string& extraFolder = {});
+// of files it left half replaced in the UserData folder is finished; isSetTarget
+// names the files such a set writes. A journal that cannot be used is moved
+// aside and named on the standard error. Run once at start-up, before
+// anything is saved.
+int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
+                               const std::string& extraFolder = {});
 
 // A plain file name stays inside the folder it is joined to: not empty, no
 // "/", not "." or "..". Names that come from files or peers must be plain.

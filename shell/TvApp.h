@@ -233,9 +233,9 @@ private:
     // Copies the built-in content the user's data folder lacks.
     // Empty when the content is in place; else what failed.
     std::string InstallBuiltinContent();
-    // Writes the settings before an ending signal (SIGTERM, SIGHUP, SIGINT)
-    // ends the program.
-    void KeepSettingsAtEndSignals();
+    // Suspends a running game and writes the settings before an ending
+    // signal (SIGTERM, SIGHUP, SIGINT) ends the program.
+    void KeepGameAndSettingsAtEndSignals();
     void ShowHelp(const QString& folder, uint32_t id, uint32_t command);
 
     std::unique_ptr<CAppWidgetHost> m_widgetHost;

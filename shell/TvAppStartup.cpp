@@ -1,4 +1,5 @@
 #include "characters/CharCatalog.h"
+#include "characters/PdatDoc.h"
 #include "characters/VoiceFiles.h"
 #include "picture/DibPicture.h"
 #include "platform/IniSettingsStore.h"
@@ -394,7 +395,7 @@ bool CTvApp::InitInstance()
     }
     // Only one copy of the program runs now: a temporary file of a save is
     // a leftover of a program that was killed while saving.
-    RemoveStaleSaveTemporaries(platform::UserSettingsFile().parent_path().string());
+    RemoveStaleSaveTemporaries(IsCharaFileName, platform::UserSettingsFile().parent_path().string());
     const std::string installError = InstallBuiltinContent();
     if (!installError.empty())
         s.MessageBox(
@@ -411,7 +412,7 @@ bool CTvApp::InitInstance()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         env.ScreenWidth = screen->size().width();
     s.m_Settings.Load(*s.m_pStore, env);
-    KeepSettingsAtEndSignals();
+    KeepGameAndSettingsAtEndSignals();
     if (!settingsNote.isEmpty())
         s.MessageBox(0, settingsNote, DocBox::Ok);
 
@@ -470,10 +471,11 @@ bool CTvApp::InitInstance()
 }
 
 // The settings are written when the program ends. A terminal closed under
-// it, Ctrl+C there or a kill ends it at once instead: the settings are
-// written first, the chosen player character among them, and then the
-// signal ends the program as it would have.
-void CTvApp::KeepSettingsAtEndSignals()
+// it, Ctrl+C there, the desktop session ending or a kill ends it at once
+// instead: a running game is suspended and the settings are written first,
+// the chosen player character among them, and then the signal ends the
+// program as it would have.
+void CTvApp::KeepGameAndSettingsAtEndSignals()
 {
     if (g_endSignalPipe[0] >= 0 || ::pipe2(g_endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -484,6 +486,10 @@ void CTvApp::KeepSettingsAtEndSignals()
                 unsigned char signal = 0;
                 if (::read(g_endSignalPipe[0], &signal, 1) != 1)
                     return;
+                // A game that runs is kept as 中断終了 keeps it, so that the
+                // next start continues it; a second signal finds it kept.
+                if (m_pState && m_pState->m_pDoc)
+                    m_pState->m_pDoc->SuspendAtEndSignal();
                 if (m_pState && m_pState->m_pStore && m_pState->m_Settings.IsLoaded())
                 {
                     m_pState->m_Settings.Save(*m_pState->m_pStore);

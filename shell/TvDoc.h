@@ -139,6 +139,13 @@ public:
 
     // ---- commands of the game menu
     void OnSuspendExit();
+    // A signal that ends the program (the desktop session or the terminal
+    // ending, a kill) keeps what 中断終了 keeps: the resume file of the game
+    // that runs, or of the expert parlour's table, is written without asking
+    // anything, since nobody may be there to answer. The program then ends as
+    // the signal says. false when nothing was to be kept or it could not be
+    // written (the cause then goes to the standard error).
+    bool SuspendAtEndSignal();
     void OnSave();
     void OnResume();
     void BackToMenu() override;
@@ -349,6 +356,12 @@ private:
     void SetGameSpeed(int speed);
     bool IsCommandEnabled(int id, bool& checked);
     bool ProbeSaveTarget(const std::string& path);
+    // The game file's bytes written to path in place of what was there;
+    // false with the errno of the failure in cause (-1: the engine could not
+    // write the game's body).
+    bool WriteGameFile(const std::string& path, int& cause);
+    // The resume file that 中断終了 writes for what runs; empty for none.
+    std::string SuspendFileName();
 
     IDocApp& m_App;
     CMainFrame* m_pFrame = nullptr;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "resources/TvResources.h"
@@ -26,6 +27,8 @@ constexpr int kStrSaveTitle = 4009;
 constexpr int kStrSaveFilter = 4392;
 constexpr const char* kSavedText = "ゲームを保存しました。\n「再開」で続きから遊べます。";
 constexpr int kStrNotAvailable = 0;
+// WriteGameFile's cause when the engine could not write the game's body.
+constexpr int kBodyNotWritten = -1;
 
 // Expert-parlour screens whose state a suspend keeps.
 bool IsParlourScreen(int screen)
@@ -90,10 +93,8 @@ bool CTvDoc::ProbeSaveTarget(const std::string& path)
     }
 }
 
-bool CTvDoc::SaveGameFile(const std::string& path)
+bool CTvDoc::WriteGameFile(const std::string& path, int& cause)
 {
-    if (!ProbeSaveTarget(path))
-        return false;
     int kind = gamefile::kKindParlourScreen;
     if (m_nMode == docmode::kLocalGame)
         kind = m_pEngine->GetGameType() == kGameLevel3 ? gamefile::kKindParlourGame : gamefile::kKindGame;
@@ -103,13 +104,27 @@ bool CTvDoc::SaveGameFile(const std::string& path)
         platform::CByteWriter out(bytes);
         m_pEngine->SaveGame(out);
         if (!out.Ok())
+        {
+            cause = kBodyNotWritten;
             return false;
+        }
     }
     // The bytes go to a temporary file beside the target, which then takes
     // the target's place: a failed save leaves the old file as it was.
+    cause = 0;
+    return platform::ReplaceFileContents(path, bytes, nullptr, &cause);
+}
+
+bool CTvDoc::SaveGameFile(const std::string& path)
+{
+    if (!ProbeSaveTarget(path))
+        return false;
     int cause = 0;
-    if (!platform::ReplaceFileContents(path, bytes, nullptr, &cause))
+    if (!WriteGameFile(path, cause))
     {
+        // A body the engine could not write is refused without a word.
+        if (cause == kBodyNotWritten)
+            return false;
         m_App.MessageBox(
             kStrWriteFailed,
             tvres::LoadString(kStrWriteFailed) +
@@ -281,15 +296,22 @@ void CTvDoc::DeleteResumeFile(const std::string& name)
         m_bDeleteParlourResume = 0;
 }
 
+std::string CTvDoc::SuspendFileName()
+{
+    if (m_nMode == docmode::kNetLobby || m_nMode == docmode::kNetGame)
+        return {};
+    if (m_nMode == docmode::kScreens && IsParlourScreen(m_Screens.GetScreen()))
+        return gamefile::ResumeName(gamefile::kResumeExpert);
+    if (IsGameRunning() && !m_pEngine->IsDemo())
+        return gamefile::ResumeNameOfGame(m_pEngine->GetGameType(), m_pEngine->IsLocalRuleGame());
+    return {};
+}
+
 void CTvDoc::OnSuspendExit()
 {
     if (m_nMode == docmode::kNetLobby || m_nMode == docmode::kNetGame)
         return;
-    std::string name;
-    if (m_nMode == docmode::kScreens && IsParlourScreen(m_Screens.GetScreen()))
-        name = gamefile::ResumeName(gamefile::kResumeExpert);
-    else if (IsGameRunning() && !m_pEngine->IsDemo())
-        name = gamefile::ResumeNameOfGame(m_pEngine->GetGameType(), m_pEngine->IsLocalRuleGame());
+    const std::string name = SuspendFileName();
     // The resume file is written before anything closes: when it cannot be
     // written the program keeps running and the game is not lost.
     if (!name.empty() && !SaveGameFile(GameFilePath(name)))
@@ -301,6 +323,20 @@ void CTvDoc::OnSuspendExit()
     // A hidden window that closes is not the last window closing: the
     // program is told to end.
     QCoreApplication::quit();
+}
+
+bool CTvDoc::SuspendAtEndSignal()
+{
+    const std::string name = SuspendFileName();
+    if (name.empty())
+        return false;
+    const std::string path = GameFilePath(name);
+    int cause = 0;
+    if (WriteGameFile(path, cause))
+        return true;
+    std::fprintf(stderr, "tilvar: the game could not be kept in %s: %s\n", path.c_str(),
+                 cause == kBodyNotWritten ? "the game's state could not be written" : std::strerror(cause));
+    return false;
 }
 
 bool CTvDoc::OnUpdateSave()

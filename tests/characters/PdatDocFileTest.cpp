@@ -452,6 +452,33 @@ TEST_F(CharFileTest, TheFourSeatsFilesAreSavedAllOrNoneAndAFailureNamesItsFile)
     }
 }
 
+TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsNamedWithItsCause)
+{
+    std::vector<std::unique_ptr<CPdatDoc>> seats;
+    std::vector<CPdatDoc*> docs;
+    for (const char* name : {"seata", "seatb"})
+    {
+        seats.push_back(std::make_unique<CPdatDoc>());
+        seats.back()->SetCharaName(name);
+        ASSERT_TRUE(seats.back()->SaveChara());
+        docs.push_back(seats.back().get());
+    }
+    const std::string journal = UserData() + platform::kFileSetJournalName;
+    fs::create_directories(journal);
+    RecordingMessages messages;
+    EXPECT_FALSE(CPdatDoc::SaveCharaSet(docs));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find(journal), std::string::npos) << messages.texts[0];
+    EXPECT_NE(messages.texts[0].find("同じ名前のフォルダーがあります"), std::string::npos)
+        << messages.texts[0];
+    EXPECT_EQ(messages.texts[0].find(docs[0]->GetFileTitle() + ".KCC"), std::string::npos)
+        << messages.texts[0];
+    // The next start moves it aside, and the seats are saved again.
+    EXPECT_EQ(platform::CompleteFileSets(UserData(), IsCharaFileName), 0);
+    EXPECT_TRUE(CPdatDoc::SaveCharaSet(docs));
+    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
 TEST_F(CharFileTest, MissingFilesAreReportedByCause)
 {
     RecordingMessages messages;

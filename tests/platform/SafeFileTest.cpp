@@ -1,12 +1,14 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
 #include <span>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -88,6 +90,9 @@ TEST_F(SafeFileTest, ASetOfFilesIsReplacedAllOrNone)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
 
+// The files the program's sets write.
+bool SeatFile(const std::string& name) { return name.ends_with(".KUC") || name.ends_with(".KCC"); }
+
 // Four seats' files: three that exist and a new one.
 class FileSetTest : public SafeFileTest
 {
@@ -164,7 +169,7 @@ TEST_F(FileSetTest, AFailedLastRenamePutsBackWhatTheSetReplaced)
     EXPECT_NE(error.find("d.KCC"), std::string::npos) << error;
     // No temporary file, link or journal is left.
     EXPECT_EQ(Entries(), 3);
-    EXPECT_EQ(platform::CompleteFileSets(m_dir), 0);
+    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile), 0);
     EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
 }
 
@@ -191,29 +196,199 @@ TEST_F(FileSetTest, AKillBetweenTwoRenamesIsCompletedAtTheNextStart)
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the set was not interrupted";
     EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 1, 0}));
     // The next start finishes the set; nothing of it is left behind.
-    EXPECT_EQ(platform::CompleteFileSets(m_dir), 2);
+    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile), 2);
     EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
     EXPECT_EQ(Entries(), 4);
     EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 0);
 }
 
-TEST_F(FileSetTest, AJournalThatNamesFilesElsewhereIsNotFollowed)
+TEST_F(FileSetTest, AJournalInTheWayStopsASaveNamingItselfUntilTheNextStartMovesItAside)
 {
+    const fs::path journal = m_dir / platform::kFileSetJournalName;
+    fs::create_directories(journal / "inner");
+    {
+        platform::CFileSetReplacement set;
+        StageAll(set);
+        std::string error;
+        int number = 0;
+        EXPECT_FALSE(set.Commit(&error, &number));
+        EXPECT_EQ(set.FailedTarget(), journal) << "the journal is named, not a file of the set";
+        EXPECT_EQ(number, EISDIR);
+        EXPECT_NE(error.find(platform::kFileSetJournalName), std::string::npos) << error;
+    }
+    EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(Entries(), 4) << "the set left nothing behind";
+    std::string note;
+    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note), 0);
+    EXPECT_NE(note.find("folder"), std::string::npos) << note;
+    EXPECT_TRUE(fs::is_directory(m_dir / (std::string(platform::kFileSetJournalName) + ".bad") / "inner"));
+    platform::CFileSetReplacement set;
+    StageAll(set);
+    EXPECT_TRUE(set.Commit());
+    EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
+}
+
+// What a folder holds, by relative name, without following links: "dir",
+// "fifo", "link:<target>" or "file:<bytes>".
+std::map<std::string, std::string> FolderState(const fs::path& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            state[name] = "link:" + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            state[name] = "dir";
+        else if (entry.is_fifo())
+            state[name] = "fifo";
+        else
+        {
+            std::vector<uint8_t> bytes;
+            EXPECT_TRUE(platform::ReadFileContents(entry.path(), 1 << 20, bytes)) << name;
+            state[name] = "file:" + std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return state;
+}
+
+TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
+{
+    const std::string journal = platform::kFileSetJournalName;
     const fs::path outside = m_dir / "outside";
-    fs::create_directory(outside);
-    ASSERT_TRUE(platform::ReplaceFileContents(outside / "victim", m_old));
-    for (const std::string& text : {std::string("forward\n../outside/victim\ta.KUC\t\n"),
-                                    std::string("undo\nx\t../outside/victim\t\n"),
-                                    std::string("forward\nb.KCC\ta.KUC")})
+    const auto file = [&](const std::string& name, const std::string& bytes)
     {
         ASSERT_TRUE(platform::ReplaceFileContents(
-            m_dir / platform::kFileSetJournalName,
-            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
-        EXPECT_EQ(platform::CompleteFileSets(m_dir), 0) << text;
-        EXPECT_TRUE(fs::exists(outside / "victim"));
-        EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
-        EXPECT_FALSE(fs::exists(m_dir / platform::kFileSetJournalName));
+            m_dir / name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
+    };
+    const auto link = [&](const std::string& name, const fs::path& to)
+    { fs::create_symlink(to, m_dir / name); };
+    struct Row
+    {
+        const char* fault;
+        std::function<void()> make;
+    };
+    const Row rows[] = {
+        {"a folder", [&] { fs::create_directories(m_dir / journal / "inner"); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo((m_dir / journal).c_str(), 0600), 0); }},
+        {"a dangling link", [&] { link(journal, outside / "none"); }},
+        {"a link to a journal that would act",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "planted");
+             file("outside/journal", "forward\nd.KCC.tmpAAAAAA\td.KCC\t\n");
+             link(journal, outside / "journal");
+         }},
+        {"cut short", [&] { file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t"); }},
+        {"empty", [&] { file(journal, ""); }},
+        {"random bytes", [&] { file(journal, std::string("\x89\x01\xff\n\t\t\n", 7)); }},
+        {"larger than a journal", [&] { file(journal, "forward\n" + std::string(70000, 'x') + "\n"); }},
+        {"an unknown mode", [&] { file(journal, "sideways\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n"); }},
+        {"no file named", [&] { file(journal, "forward\n"); }},
+        {"an undo whose temporary is not its target's",
+         [&] { file(journal, "undo\nnothing.tmp\tb.KCC\t\n"); }},
+        {"another file of the set as the temporary", [&] { file(journal, "forward\na.KUC\tb.KCC\t\n"); }},
+        {"a temporary made for another target",
+         [&]
+         {
+             file("a.KUC.tmpAAAAAA", "planted");
+             file(journal, "forward\na.KUC.tmpAAAAAA\td.KCC\t\n");
+         }},
+        {"a temporary that links out of the folder",
+         [&]
+         {
+             link("d.KCC.tmpAAAAAA", outside / "victim");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\n");
+         }},
+        {"a kept copy that links out of the folder",
+         [&]
+         {
+             link("b.KCC.tmpBBBBBB", outside / "victim");
+             file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"a kept copy made for another target",
+         [&]
+         {
+             file("a.KUC.tmpBBBBBB", "planted");
+             file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\ta.KUC.tmpBBBBBB\n");
+         }},
+        {"a target that a save does not write",
+         [&]
+         {
+             file("notes.txt", "mine");
+             file("notes.txt.tmpAAAAAA", "planted");
+             file(journal, "forward\nnotes.txt.tmpAAAAAA\tnotes.txt\t\n");
+         }},
+        {"a target that is a link",
+         [&]
+         {
+             link("d.KCC", outside / "victim");
+             file("d.KCC.tmpAAAAAA", "planted");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\n");
+         }},
+        {"a file replaced with no copy kept",
+         [&]
+         {
+             file("b.KCC.tmpAAAAAA", "planted");
+             file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\t\n");
+         }},
+        {"names outside the folder", [&] { file(journal, "forward\n../outside/victim\ta.KUC\t\n"); }},
+        {"a target named twice",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "planted");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\nd.KCC.tmpCCCCCC\td.KCC\t\n");
+         }},
+        {"four names on a line",
+         [&] { file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\tx\n"); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.fault);
+        fs::remove_all(m_dir);
+        fs::create_directories(outside);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(platform::ReplaceFileContents(m_files[static_cast<std::size_t>(i)], m_old));
+        file("outside/victim", "victim");
+        row.make();
+        // After the start: the same folder, with the journal aside as
+        // "<journal>.bad" (a folder with what it held).
+        std::map<std::string, std::string> expected;
+        for (const auto& [name, what] : FolderState(m_dir))
+            expected[name.starts_with(journal) ? journal + ".bad" + name.substr(journal.size()) : name] =
+                what;
+        std::string note;
+        EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note), 0);
+        EXPECT_EQ(FolderState(m_dir), expected);
+        EXPECT_NE(note.find(journal + ".bad"), std::string::npos) << note;
     }
+}
+
+TEST_F(FileSetTest, AnUndoLeftByAKillPutsBackTheKeptFilesAndKeepsANewOne)
+{
+    // The state of a set whose third rename failed and that was killed as it
+    // began to undo: a and b replaced, c and d not, every copy still kept.
+    const auto keep = [&](std::size_t i, const std::string& copy)
+    { fs::create_hard_link(m_files[i], m_dir / copy); };
+    keep(0, "a.KUC.tmpKEEP01");
+    keep(1, "b.KCC.tmpKEEP02");
+    keep(2, "c.KCC.tmpKEEP03");
+    for (std::size_t i : {0u, 1u})
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], m_next));
+    ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "c.KCC.tmpNEXT03", m_next));
+    ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "d.KCC.tmpNEXT04", m_next));
+    const std::string text = "undo\na.KUC.tmpNEXT01\ta.KUC\ta.KUC.tmpKEEP01\n"
+                             "b.KCC.tmpNEXT02\tb.KCC\tb.KCC.tmpKEEP02\n"
+                             "c.KCC.tmpNEXT03\tc.KCC\tc.KCC.tmpKEEP03\n"
+                             "d.KCC.tmpNEXT04\td.KCC\t\n";
+    ASSERT_TRUE(
+        platform::ReplaceFileContents(m_dir / platform::kFileSetJournalName,
+                                      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    std::string note;
+    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note), 3);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(Entries(), 3) << "no temporary file, copy or journal is left";
 }
 
 TEST_F(SafeFileTest, ReadRefusesFilesOverTheLimit)

@@ -263,7 +263,7 @@ TEST(DataFolders, AStartFinishesASetOfCharacterFilesBeforeItSweepsTemporaries)
     ASSERT_EQ(read(b), before) << "the kill came after the second file was replaced";
     // The start finishes the set: its temporary files are not swept as
     // leftovers.
-    EXPECT_EQ(RemoveStaleSaveTemporaries(), 0);
+    EXPECT_EQ(RemoveStaleSaveTemporaries([](const std::string& name) { return name.ends_with(".KCC"); }), 0);
     EXPECT_EQ(read(a), after);
     EXPECT_EQ(read(b), after);
 }

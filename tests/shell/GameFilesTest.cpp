@@ -112,6 +112,17 @@ protected:
 
     std::string SystemFile(const std::string& name) { return GetDataFolders().GetSystemDir() + name; }
 
+    // A FREE start of a new document, which continues a suspended free game.
+    void ExpectAFreeStartResumes()
+    {
+        m_app.startMode = StartSwitches::kFree;
+        Start();
+        EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+        EXPECT_EQ(m_doc->GetPhase(), 1);
+        EXPECT_TRUE(m_doc->GetEngine().IsRunning());
+        EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+    }
+
     static std::vector<uint8_t> Read(const std::string& path) { return testsupport::ReadBytes(path); }
     static void Write(const std::string& path, const std::vector<uint8_t>& bytes)
     {
@@ -450,12 +461,7 @@ TEST_F(GameFiles, SuspendingLeavesTheResumeFileOfWhatRuns)
     m_frame.reset();
 
     // The next FREE start continues it.
-    m_app.startMode = StartSwitches::kFree;
-    Start();
-    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
-    EXPECT_EQ(m_doc->GetPhase(), 1);
-    EXPECT_TRUE(m_doc->GetEngine().IsRunning());
-    EXPECT_EQ(m_app.startMode, StartSwitches::kNone);
+    ExpectAFreeStartResumes();
     m_doc.reset();
     m_frame.reset();
     std::filesystem::remove(SystemFile("!ResumF.TVG"));
@@ -583,6 +589,33 @@ TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
     ASSERT_TRUE(RunUntil(goneOn, 20, 500));
     EXPECT_FALSE(std::filesystem::exists(SystemFile("!ResumF.TVG")));
     EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
+}
+
+// A signal that ends the program (the desktop session ending) during a
+// resumed game, whose resume file is gone once it went on, keeps the game as
+// 中断終了 does (what it keeps is 中断終了's choice, tested above), without a
+// box, and the next start continues it.
+TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
+{
+    const std::string resume = SystemFile("!ResumF.TVG");
+    StartFreeGame();
+    m_doc->OnSuspendExit();
+    m_doc.reset();
+    m_frame.reset();
+    m_app.startMode = StartSwitches::kFree;
+    Start();
+    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->GetEngine().GetResumeFlag() == 0; }, 20, 500));
+    ASSERT_FALSE(std::filesystem::exists(resume)) << "the resumed game went on";
+    const std::size_t boxes = m_app.boxes.size();
+    EXPECT_TRUE(m_doc->SuspendAtEndSignal());
+    EXPECT_EQ(m_app.boxes.size(), boxes);
+    ASSERT_TRUE(std::filesystem::exists(resume));
+    EXPECT_EQ(Read(resume)[17], gamefile::kKindGame);
+    m_doc.reset();
+    m_frame.reset();
+
+    ExpectAFreeStartResumes();
 }
 
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)

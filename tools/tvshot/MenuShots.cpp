@@ -7,7 +7,6 @@
 #include "tools/tvshot/ShotContext.h"
 
 #include <functional>
-#include <iostream>
 #include <string>
 
 namespace
@@ -25,33 +24,48 @@ void Hover(CShotContext& c, const QRect& r)
     c.Doc().Input().OnMouseEvent(mouseev::kMove, r.center().x(), r.center().y(), 0, 0);
 }
 
-// The logo video, pictured in its middle, then stopped by a key.
+// The logo video, pictured in its middle, then stopped by a key. The film
+// plays on the real clock; it is waited for by what its player says (its
+// length once known, its position, its end), and a video that ends before
+// its middle was seen fails the set instead of leaving the picture out.
 void ShootLogoVideo(CShotContext& c)
 {
-    constexpr int kVideoWaitMs = 30000;
+    // Only against a player that never ends: the player ends a film that
+    // stopped showing pictures by itself.
+    constexpr int kHangMs = 600000;
     c.RunUntil([&] { return c.Doc().Screens().GetScreen() != screenid::kLogo; }, "the logo video", 20, 500);
     c.Doc().OnIdleStep();
     CLogoVideoWnd* video = c.Doc().Screens().GetLogoVideo();
     if (c.Doc().Screens().GetScreen() != screenid::kLogoVideo || video == nullptr)
     {
-        std::cerr << "tvshot: the logo video did not play\n";
+        c.Fail("the logo video did not play");
         return;
     }
     uint32_t length = 0;
-    video->GetStatus(sound::MciStatusItem::Length, std::nullopt, length);
-    const bool middle = c.RunOnRealClock(
+    uint32_t position = 0;
+    const auto playing = [&] { return c.Doc().Screens().GetLogoVideo() != nullptr; };
+    const bool ended = !c.RunOnRealClock(
         [&]
         {
-            uint32_t position = 0;
-            return c.Doc().Screens().GetLogoVideo() == nullptr ||
-                   (video->GetStatus(sound::MciStatusItem::Position, std::nullopt, position) == 0 &&
-                    position >= length / 2);
+            if (!playing())
+                return true;
+            video->GetStatus(sound::MciStatusItem::Length, std::nullopt, length);
+            return length > 0 &&
+                   video->GetStatus(sound::MciStatusItem::Position, std::nullopt, position) == 0 &&
+                   position >= length / 2;
         },
-        kVideoWaitMs);
-    if (middle && c.Doc().Screens().GetLogoVideo() != nullptr)
-        c.SaveWindow("logo-video");
+        kHangMs);
+    if (ended || !playing())
+    {
+        c.Fail(std::string(ended ? "the logo video neither ended nor reached its middle"
+                                 : "the logo video ended before its middle") +
+               " (at " + std::to_string(position) + " of " + std::to_string(length) + " ms)");
+        return;
+    }
+    c.SaveWindow("logo-video");
     Key(c, vk::kReturn);
-    c.RunOnRealClock([&] { return c.Doc().Screens().GetScreen() != screenid::kLogoVideo; }, kVideoWaitMs);
+    if (!c.RunOnRealClock([&] { return c.Doc().Screens().GetScreen() != screenid::kLogoVideo; }, kHangMs))
+        c.Fail("the logo video did not stop on Enter");
 }
 
 // From the opening to the screens and back to the main menu.

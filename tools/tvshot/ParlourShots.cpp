@@ -45,12 +45,21 @@ void Click(CShotContext& c, const QRect& r)
 // Answers the next modal dialog once it shows: picture it, then end it.
 void WhenModal(const std::function<void(QDialog&)>& answer)
 {
-    QTimer::singleShot(100,
-                       [answer]
-                       {
-                           if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                               answer(*dialog);
-                       });
+    // Asked until the dialog is there: how long it takes to open depends on
+    // the machine, not on the program.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, answer]
+                     {
+                         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                         if (dialog == nullptr)
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         answer(*dialog);
+                     });
+    timer->start();
 }
 
 void Beginner(CShotContext& c)

@@ -3,6 +3,7 @@
 #include "engine/GameEngine.h"
 #include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
+#include "platform/Random.h"
 #include "screen/MainFrame.h"
 #include "screen/ScreenHost.h"
 #include "screen/SurfacePainter.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include <ctime>
 #include <iostream>
 
 namespace
@@ -30,6 +32,23 @@ constexpr unsigned kUserProfileDialog = 190;
 CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder)
     : m_App(app), m_folder(std::move(folder))
 {
+    // A hand's wall is shuffled from the local time: it runs on the shots'
+    // own clock, from a fixed day for each set, so that every run deals the
+    // same walls.
+    platform::SetLocalTimeSource(
+        [this]
+        {
+            std::tm day{};
+            day.tm_year = 2024 - 1900;
+            day.tm_mon = 5;
+            day.tm_mday = 1 + m_nSets;
+            day.tm_hour = 12;
+            day.tm_sec = static_cast<int>((m_clock.Now() - m_setStart) / 1000);
+            const std::time_t at = ::timegm(&day);
+            std::tm now{};
+            ::gmtime_r(&at, &now);
+            return now;
+        });
     // Without a user character the main menu asks for one in the profile
     // dialog; the shots go on without making one.
     CPalDialog::SetModalRunner(
@@ -64,9 +83,30 @@ bool CShotContext::RunUntil(const std::function<bool()>& done, const std::string
     }
     if (done())
         return true;
-    std::cerr << "tvshot: did not reach " << what << "\n";
-    ++m_nFailures;
+    Fail("did not reach " + what + " in " + std::to_string(limit) + " steps of " + std::to_string(stepMs) +
+         " ms");
     return false;
+}
+
+void CShotContext::BeginSet(const std::string& name)
+{
+    m_set = name;
+    ++m_nSets;
+    m_setStart = m_clock.Now();
+    // The program seeds its generators from the time of day, and the logo
+    // video plays on the real clock for as many idle steps as that takes:
+    // every set starts from the same seed, so that every run plays the same
+    // games and writes the same pictures.
+    constexpr uint32_t kShotSeed = 20240601;
+    platform::SeedRandom(kShotSeed);
+    Doc().GetEngine().SeedRandom(static_cast<int>(kShotSeed));
+}
+
+void CShotContext::Fail(const std::string& what)
+{
+    const std::string failure = (m_set.empty() ? std::string("start-up") : m_set) + ": " + what;
+    std::cerr << "tvshot: " << failure << "\n";
+    m_failures.push_back(failure);
 }
 
 bool CShotContext::RunOnRealClock(const std::function<bool()>& done, int timeoutMs)
@@ -103,8 +143,7 @@ void CShotContext::Written(bool ok, const std::filesystem::path& path)
         std::cout << path.string() << "\n";
         return;
     }
-    std::cerr << "tvshot: cannot write " << path.string() << "\n";
-    ++m_nFailures;
+    Fail("cannot write " + path.string());
 }
 
 void CShotContext::SaveBackBuffer(const std::string& name)

@@ -22,6 +22,9 @@ class CShotContext
 {
 public:
     CShotContext(CTvApp& app, std::filesystem::path folder);
+    ~CShotContext() { platform::SetLocalTimeSource({}); }
+    CShotContext(const CShotContext&) = delete;
+    CShotContext& operator=(const CShotContext&) = delete;
 
     CTvDoc& Doc();
     // The application: its settings and graphics module.
@@ -51,7 +54,13 @@ public:
     // Writes a picture of a widget (a dialog) as <name>.png.
     void SaveWidget(QWidget& widget, const std::string& name);
 
-    int GetFailures() const { return m_nFailures; }
+    // The set that runs, named in every failure; it starts from the same
+    // random numbers and the same day on every run.
+    void BeginSet(const std::string& name);
+    // Notes that the set did not get what it waited for (what).
+    void Fail(const std::string& what);
+    // The failures so far, each "set: what".
+    const std::vector<std::string>& GetFailures() const { return m_failures; }
     int GetWritten() const { return m_nWritten; }
 
 private:
@@ -60,7 +69,10 @@ private:
     CTvApp& m_App;
     std::filesystem::path m_folder;
     platform::CManualClock m_clock{1000};
-    int m_nFailures = 0;
+    std::string m_set;
+    int m_nSets = 0;
+    uint32_t m_setStart = 0;
+    std::vector<std::string> m_failures;
     int m_nWritten = 0;
 };
 

@@ -30,7 +30,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <iostream>
 
 #include "resources/CommandIds.h"
 
@@ -46,7 +45,7 @@ void QuizShots(CShotContext& context)
     if (!ParseAgariLine("hand=234m22456p345678s win=4s by=tsumo seat=3 round=1", hand, nullptr) ||
         !quiz.SetHand(hand))
     {
-        std::cerr << "tvshot: the quiz hand was refused\n";
+        context.Fail("the quiz hand was refused");
         return;
     }
     context.SavePicture("quiz", quiz.grab().toImage());
@@ -60,7 +59,7 @@ void QuizShots(CShotContext& context)
 }
 // The built-in characters of the data folder come into the working folder,
 // each with a record of its own; two of them never played.
-bool WriteRecords()
+bool WriteRecords(CShotContext& context)
 {
     struct Record
     {
@@ -91,7 +90,7 @@ bool WriteRecords()
         CPdatDoc doc;
         if (ec || !doc.OpenChara(to + name, 1, 0))
         {
-            std::cerr << "tvshot: no built-in character " << name << "\n";
+            context.Fail("no built-in character " + name);
             return false;
         }
         doc.SetRating(r.rating);
@@ -135,7 +134,7 @@ std::string NameOf(const char* title)
 
 void RecordShots(CShotContext& context)
 {
-    if (!WriteRecords())
+    if (!WriteRecords(context))
         return;
     {
         CRankingDlg ranking(GetCharCatalog(), &context.Frame());
@@ -161,7 +160,7 @@ void RecordShots(CShotContext& context)
         history.Add({"字一色", a, c, "2024/11/30", 1, 1, 1});
         const auto path = GetYakumanDocPath(GetDataFolders().GetUserDataDir());
         if (!history.Save(path))
-            std::cerr << "tvshot: the yakuman history was not written\n";
+            context.Fail("the yakuman history was not written");
         CYakumanRecDlg yakuman(path, context.Doc().GetYakuData(), GetCharCatalog(), &context.Frame());
         yakuman.show();
         context.SaveWidget(yakuman, "yakuman");
@@ -179,7 +178,7 @@ void RecordShots(CShotContext& context)
         tally.AddEntry({"まこと", -2700});
         tally.SetStart({2024, 1, 6, 20, 15, 0});
         if (tally.Save() != CVsHumanRecord::kOk)
-            std::cerr << "tvshot: the vs-human tally was not written\n";
+            context.Fail("the vs-human tally was not written");
         CVsHumanRecordDlg vshuman(path, "", &context.Frame());
         vshuman.show();
         context.SaveWidget(vshuman, "vshuman");

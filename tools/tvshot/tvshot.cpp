@@ -132,9 +132,15 @@ int main(int argc, char** argv)
     {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), set.name) == wanted.end())
             continue;
+        context.BeginSet(set.name);
         set.run(context);
     }
     app.ExitInstance(0);
     std::cout << context.GetWritten() << " pictures written to " << out.string() << "\n";
-    return context.GetFailures() == 0 ? 0 : 1;
+    if (context.GetFailures().empty())
+        return 0;
+    std::cerr << "tvshot: " << context.GetFailures().size() << " failures:\n";
+    for (const std::string& failure : context.GetFailures())
+        std::cerr << "  " << failure << "\n";
+    return 1;
 }
