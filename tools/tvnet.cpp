@@ -115,7 +115,12 @@ int SweepLeftovers(const std::filesystem::path& folder)
         if (it->path().filename() == platform::kFileSetJournalName)
             journals.push_back(it->path().parent_path());
     for (const fs::path& at : journals)
-        platform::CompleteFileSets(at);
+    {
+        std::string note;
+        platform::CompleteFileSets(at, IsCharaFileName, &note);
+        if (!note.empty())
+            std::fprintf(stderr, "tvnet: %s\n", note.c_str());
+    }
     return platform::RemoveStaleTemporaries(folder, true);
 }
 // The kind byte of a group in which a match is played.
