@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1779,6 +1780,12 @@ TEST(TvComPause, TheHostStopsOnItsScheduleAndAnnouncesItOnce)
     host.settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 1);
     host.settings.WriteInt(regkey::SectionKey("Net"), "HRInter", 90);
     host.settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 0);
+    // The pause lies half a day ahead, whatever the time of day the test
+    // runs at: one within a quarter of an hour would already be announced
+    // when the steps begin.
+    std::tm local{};
+    localtime_r(&host.now, &local);
+    host.settings.WriteInt(regkey::SectionKey("Net"), "HRHour", (local.tm_hour + 12) % 24);
     ASSERT_TRUE(host.Host());
     const std::time_t start = host.com->GetPauseStart();
     ASSERT_GT(start, host.now);
