@@ -761,8 +761,15 @@ private:
     {
         int ended = 0;
         bool firstHand = false;
+        // A script that needs the match held at its start (a test of the
+        // host's time limit) names a file in TVNET_HOLD_UNTIL: the player
+        // keeps its session alive and its game still until the file exists.
+        const char* holdFile = std::getenv("TVNET_HOLD_UNTIL");
+        bool held = holdFile != nullptr && *holdFile != 0;
         while (!ended && engine.IsRunning() && !StopRequested())
         {
+            if (held && std::filesystem::exists(holdFile))
+                held = false;
             if (Clock::now() >= deadline)
             {
                 Say(m_o, "time limit reached in the match");
@@ -772,7 +779,8 @@ private:
             if (code != 0 && !OnMatchCommand(code, role, master))
                 return 7;
             int redrawn = 0;
-            engine.RunFrame(redrawn, ended);
+            if (!held)
+                engine.RunFrame(redrawn, ended);
             if (master && !firstHand && engine.GetTable()->GetHandsPlayed() >= 1)
             {
                 firstHand = true;
