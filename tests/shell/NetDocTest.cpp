@@ -386,6 +386,13 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
     // does not wait for the spectator.
     ASSERT_TRUE(Run([&] { return !Playing(m_host); }, 200000))
         << "hands " << master.GetTable()->GetHandsPlayed();
+    // The next match starts from 25,000 points without the below-zero end,
+    // so it lasts at least its four hands: from 1,000 points most matches
+    // end with their first hand, and a run of such matches would leave no
+    // hand to watch.
+    rule.Haikyu = 25000;
+    rule.Dobon = 0;
+    m_host.app.settings.SetRule(rule);
     ASSERT_TRUE(Run([&] { return Playing(m_host) && master.GetTable()->GetHandsPlayed() >= 1; }, 100000))
         << "host " << m_host.Mode() << "/" << m_host.Phase() << " seq " << master.GetSeqPhase() << " guest "
         << m_guest.Mode() << "/" << m_guest.Phase();
