@@ -2,6 +2,7 @@
 
 #include "net/NetMsgCodes.h"
 #include "net/YakuChunk.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 
@@ -66,6 +67,24 @@ uint32_t CNetCatchUp::ServeQueues()
         m_bTableSync = false;
     }
     return 0;
+}
+
+void CNetCatchUp::ExpectSync(uint32_t id)
+{
+    m_host.ExpectSync(id);
+    m_dwSyncSince = platform::TimeGetTime();
+}
+
+// A spectator that does not answer a step is given up on after the
+// no-communication time: the catch-up goes on without its answer, as the
+// game goes on without a guest that does not answer, so that the master's
+// table never stops for a spectator.
+bool CNetCatchUp::Awaits(uint32_t id)
+{
+    if (!m_host.IsSyncAwaited(id))
+        return false;
+    const uint32_t limit = m_host.GetSyncLimitMs();
+    return limit == 0 || platform::TimeGetTime() - m_dwSyncSince < limit;
 }
 
 bool CNetCatchUp::Send(uint32_t to, int code, int next)
@@ -191,12 +210,12 @@ bool CNetCatchUp::StepJoin()
             m_nNextYaku += m_host.SendYakuChunk(m_nNextYaku, id);
         else if (m_host.SendTo(id, NMSG_INIT))
         {
-            m_host.ExpectSync(id);
+            ExpectSync(id);
             m_nPhase = kAwaitInitSync;
         }
         return true;
     default:
-        if (!m_host.IsSyncAwaited(id))
+        if (!Awaits(id))
             m_nPhase = kSendFaces;
         return true;
     }
@@ -210,12 +229,12 @@ bool CNetCatchUp::StepSeats()
     case kStartHanchan:
         if (m_host.SendTo(id, NMSG_HANCHANSTART))
         {
-            m_host.ExpectSync(id);
+            ExpectSync(id);
             m_nPhase = kFinishSeats;
         }
         return true;
     case kFinishSeats:
-        if (!m_host.IsSyncAwaited(id))
+        if (!Awaits(id))
             Send(id, NMSG_SEKIGIME_FINISH, kFinishSeats2);
         return true;
     case kFinishSeats2:
@@ -237,12 +256,12 @@ bool CNetCatchUp::StepRound(int progress)
             m_nPhase = kFinishDeal;
         else if (m_host.SendTo(id, NMSG_KYOKUSTART))
         {
-            m_host.ExpectSync(id);
+            ExpectSync(id);
             m_nPhase = kFinishDeal;
         }
         return true;
     case kFinishDeal:
-        if (progress > 11 && m_host.IsSyncAwaited(id))
+        if (progress > 11 && Awaits(id))
             return true;
         if (progress > 14)
             return Send(id, NMSG_HAIPAIKIME_FINISH, kSendPrevDeal);
@@ -253,12 +272,12 @@ bool CNetCatchUp::StepRound(int progress)
             m_nPhase = kAfterDeal;
         else if (m_host.SendTo(id, NMSG_PREVHAIPAI))
         {
-            m_host.ExpectSync(id);
+            ExpectSync(id);
             m_nPhase = kAfterDeal;
         }
         return true;
     default:
-        if (progress > 15 && m_host.IsSyncAwaited(id))
+        if (progress > 15 && Awaits(id))
             return true;
         if (progress > 17)
             return Send(id, NMSG_AFTERHAIPAI, kStartTableSync);

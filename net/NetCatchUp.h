@@ -19,6 +19,8 @@ public:
     virtual int GetProgress() = 0;
     virtual void ExpectSync(uint32_t id) = 0;
     virtual bool IsSyncAwaited(uint32_t id) = 0;
+    // How long a step waits for the spectator's answer; 0 without limit.
+    virtual uint32_t GetSyncLimitMs() = 0;
     // A table synchronisation of the mask to the id, holding the table step's
     // result and value aside meanwhile.
     virtual void StartTableSync(uint32_t mask) = 0;
@@ -98,6 +100,9 @@ public:
 private:
     bool HeadsJoinQueue() const { return !m_Join.empty() && m_Join.front() == m_nJoining; }
     bool Send(uint32_t to, int code, int next);
+    void ExpectSync(uint32_t id);
+    // The joining id's answer is still awaited, and not yet given up on.
+    bool Awaits(uint32_t id);
     void End();
     void Finish();
     // The steps of the catch-up by its stages: the spectator left; the join
@@ -123,4 +128,5 @@ private:
     int m_nNextYaku = 0;
     int m_nFaceStep = 0;
     bool m_bTableSync = false;
+    uint32_t m_dwSyncSince = 0;
 };

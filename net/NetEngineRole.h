@@ -180,6 +180,7 @@ private:
     int GetProgress() override;
     void ExpectSync(uint32_t id) override { m_Unit.ExpectSync(id); }
     bool IsSyncAwaited(uint32_t id) override { return m_Unit.IsSyncAwaited(id); }
+    uint32_t GetSyncLimitMs() override { return m_Session.GetNoCommunicationMs(); }
     void StartTableSync(uint32_t mask) override { m_CatchUpSync.Start(0, 0, mask); }
     bool SendTableData(uint32_t to) override;
     void RestoreHeld() override {}

@@ -1,9 +1,9 @@
 #include "net/NetCatchUp.h"
 
 #include "net/NetMsgCodes.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace
@@ -32,7 +32,12 @@ public:
     }
     int GetProgress() override { return progress; }
     void ExpectSync(uint32_t id) override { awaited.insert(id); }
-    bool IsSyncAwaited(uint32_t id) override { return awaited.erase(id) > 0; }
+    // Answered at once, unless the spectator is silent.
+    bool IsSyncAwaited(uint32_t id) override
+    {
+        return silent ? awaited.count(id) > 0 : awaited.erase(id) > 0;
+    }
+    uint32_t GetSyncLimitMs() override { return syncLimit; }
     void StartTableSync(uint32_t mask) override { syncMask = mask; }
     bool SendTableData(uint32_t to) override
     {
@@ -49,7 +54,8 @@ public:
 
     int Count(int code) const
     {
-        return static_cast<int>(std::count_if(sent.begin(), sent.end(), [&](auto& s) { return s.second == code; }));
+        return static_cast<int>(
+            std::count_if(sent.begin(), sent.end(), [&](auto& s) { return s.second == code; }));
     }
 
     std::vector<std::pair<uint32_t, int>> sent;
@@ -60,6 +66,8 @@ public:
     uint32_t syncMask = 0;
     int restored = 0;
     bool popup = false;
+    bool silent = false;
+    uint32_t syncLimit = 0;
 };
 
 class NetCatchUpTest : public ::testing::Test
@@ -154,5 +162,33 @@ TEST_F(NetCatchUpTest, AReturningPlayerIsCaughtUpOnce)
     EXPECT_TRUE(catchUp.GetRejoinList().empty());
     EXPECT_TRUE(catchUp.GetJoinQueue().empty());
     EXPECT_TRUE(host.spectators.empty()) << "a player is no spectator";
+}
+
+// A spectator that never answers holds each step that waits for it no
+// longer than the limit: the master's game is not stopped by it.
+TEST_F(NetCatchUpTest, ASpectatorThatNeverAnswersIsGivenUpOnStepByStep)
+{
+    platform::CManualClock clock(1000);
+    host.silent = true;
+    host.syncLimit = 5000;
+    catchUp.OnWatchGranted(kFirst);
+    catchUp.ServeQueues();
+    RunTo(CNetCatchUp::kSendFaces);
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kAwaitInitSync);
+    clock.Advance(4999);
+    catchUp.Step();
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kAwaitInitSync) << "within the limit it waits";
+    clock.Advance(1);
+    catchUp.Step();
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kSendFaces);
+    // The later waits too, each from its own start.
+    for (int wait = 0; wait < 50 && catchUp.GetPhase() != CNetCatchUp::kIdle; ++wait)
+    {
+        RunTo(CNetCatchUp::kIdle);
+        clock.Advance(5000);
+    }
+    EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kIdle);
+    EXPECT_EQ(host.Count(NMSG_WATCHERSTARTFINISH), 1);
+    EXPECT_EQ(host.sent.back(), std::make_pair(0u, static_cast<int>(NMSG_ADDWATCHEREND)));
 }
 } // namespace
