@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,18 +25,43 @@
 
 namespace nettest
 {
-// A TCP port on 127.0.0.1 that nobody listens on right now.
+// A TCP port on 127.0.0.1 that nobody listens on right now. It is taken
+// below the range the system hands out to outgoing connections: a port from
+// that range can become another test's connection between this choice and
+// the host's bind, and the host then cannot listen. Tests running at once
+// start from different ports (the process id) and try each port once.
 inline uint32_t FreePort()
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
+    uint32_t low = 32768;
+    if (std::FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r"))
+    {
+        unsigned first = 0;
+        unsigned last = 0;
+        if (std::fscanf(f, "%u %u", &first, &last) == 2 && first > 12000)
+            low = first;
+        std::fclose(f);
+    }
+    const uint32_t base = low - 10000;
+    static std::atomic<uint32_t> next{static_cast<uint32_t>(getpid()) * 7919u};
+    auto bindable = [](int type, uint32_t port)
+    {
+        const int fd = socket(AF_INET, type, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        if (fd >= 0)
+            close(fd);
+        return ok;
+    };
+    for (int tries = 0; tries < 10000; ++tries)
+    {
+        const uint32_t port = base + next.fetch_add(1) % 10000u;
+        if (bindable(SOCK_STREAM, port) && bindable(SOCK_DGRAM, port))
+            return port;
+    }
+    return 0;
 }
 
 // A socket listening on 127.0.0.1 at a free port (written to port).
