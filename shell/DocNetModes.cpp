@@ -977,6 +977,11 @@ void CDocNetModes::StepGame(uint32_t code)
         break;
     case CNetDocCore::kNetGameEnded:
     {
+        // Packets can still come after the table stopped (the echo of the
+        // master's last message, the next match's first ones): the role
+        // reads packets by count, and one not counted would leave the last
+        // packet of the next match unread.
+        KeepGamePacket(code);
         m_Doc.CloseChatBar();
         if (m_Doc.Frame())
             m_Doc.Frame()->ShowMenuBar(false);
