@@ -359,8 +359,7 @@ bool CGameScreen::Redraw(CDibSurface& surface, uint32_t flags, EngineRect* out)
         return false;
     EngineRect local;
     EngineRect& rect = out != nullptr ? *out : local;
-    if (m_fFromEngine)
-        TakeDisplayFromEngine();
+    PrepareDisplay();
     const EngineRect before = rect;
     DrawTable(surface, flags, rect);
     if ((flags & kPanelBits) != 0 && flags != kAll && m_pPanels != nullptr)

@@ -171,6 +171,14 @@ public:
     const TableDisplay& Display() const { return m_Disp; }
     void SetDisplayFromEngine(bool on) { m_fFromEngine = on; }
     void TakeDisplayFromEngine();
+    // Brings the display state to what the next redraw draws (from the
+    // engine, unless SetDisplayFromEngine(false)), so that what stands over
+    // the table can be placed against the tiles of that very frame.
+    void PrepareDisplay()
+    {
+        if (m_fFromEngine)
+            TakeDisplayFromEngine();
+    }
     // Display fields that only the screen's input and the presentation know.
     void SetPressed(bool pressed) { m_Pressed = pressed; }
     // The assistant's hold on the own-hand highlight (kept across redraws).
@@ -281,6 +289,8 @@ public:
     int HitTestWall(int segment, int x, int y) const;
     bool HitTestReachStick(int pos, int x, int y) const;
     bool HitTestFirstDealerMark(int x, int y) const;
+    // Where the first dealer's marker stands; empty while it is not shown.
+    EngineRect GetFirstDealerMarkRect() const;
     bool HitTestDiceBox(int x, int y) const;
     // The index 0-3 of the face-down wind tile of the seat drawing under a
     // point that is still free to take; -1 for none.

@@ -664,7 +664,12 @@ void CGameScreen::DrawFirstDealerMark(CDibSurface& surface, uint32_t flags, Engi
 
 bool CGameScreen::HitTestFirstDealerMark(int x, int y) const
 {
-    return m_Disp.dealerMark && Contains(DealerMarkRect(Layout(), m_Disp.firstDealerPos), x, y);
+    return Contains(GetFirstDealerMarkRect(), x, y);
+}
+
+EngineRect CGameScreen::GetFirstDealerMarkRect() const
+{
+    return m_Disp.dealerMark ? DealerMarkRect(Layout(), m_Disp.firstDealerPos) : EngineRect{};
 }
 
 // ---- dice box

@@ -303,10 +303,15 @@ void CScreenHost::GetTableSize(int& width, int& height)
 
 void CScreenHost::Redraw(uint32_t layerFlags, EngineRect& dirty)
 {
-    // The rivers and hands grow under the seat panels: one that comes to
-    // cover tiles moves off them before the table is drawn.
+    // The rivers and hands grow under the seat panels and a new hand's wall
+    // comes under them: one that comes to cover tiles moves off them before
+    // the table is drawn, by the tiles this frame draws (the screen takes
+    // its display state first; placed by the last frame's, a panel stood on
+    // a new wall for a frame).
     if (m_bDisplayReady)
     {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->PrepareDisplay();
         m_Painter.KeepSeatPanelsOffTiles();
         if (m_Painter.IsDepositWanted() && layerFlags != 0)
             m_Painter.UpdateDeposit();
@@ -395,8 +400,8 @@ void CScreenHost::KeepBalloonsOffTiles()
             return areas;
         });
     // The seat panels and the deposit stand the whole hand: they keep off
-    // the wall's tiles as off every other tile, and off the dice box as well
-    // where there is room.
+    // the wall's tiles as off every other tile, and off the dice box and the
+    // first dealer's marker as well where there is room.
     m_Painter.SetWallAreaSource(
         [this]
         {
@@ -406,8 +411,13 @@ void CScreenHost::KeepBalloonsOffTiles()
         [this]
         {
             std::vector<EngineRect> areas;
-            if (CGameScreen* screen = GetGameScreen(); screen != nullptr && !screen->GetWallRect(0).IsEmpty())
+            CGameScreen* screen = GetGameScreen();
+            if (screen == nullptr)
+                return areas;
+            if (!screen->GetWallRect(0).IsEmpty())
                 areas.push_back(screen->GetCentreRect());
+            if (const EngineRect mark = screen->GetFirstDealerMarkRect(); !mark.IsEmpty())
+                areas.push_back(mark);
             return areas;
         });
 }

@@ -130,6 +130,13 @@ protected:
 };
 
 bool IsGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 150; }
+
+// Whether two rectangles share a pixel.
+bool Meets(const EngineRect& a, const EngineRect& b)
+{
+    return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+           std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
 } // namespace
 
 TEST_F(HostPanels, TheDepositShowsOffTheFacesAndFollowsItsLayer)
@@ -448,6 +455,84 @@ TEST_F(HostPanels, TheStickPanelsKeepOffTheWallAndTheDepositShowsOnlyItsSticks)
     EXPECT_FALSE(panels.IsPanelVisible(kPanelDeposit));
     m_host.Redraw(CGameScreen::kAll, dirty);
     EXPECT_FALSE(panels.IsPanelVisible(kPanelDeposit)) << "gone until the next payment";
+}
+
+// A new hand's wall comes onto a table whose stick panels stood where there
+// were no tiles: the first frame that draws the wall already has the panels
+// off it, not only the frame after.
+TEST_F(HostPanels, TheStickPanelsAreOffANewWallInTheFrameThatFirstDrawsIt)
+{
+    WallCopy& wall = Shown().wall;
+    wall.tail = 135;
+    wall.remaining = 122;
+    CGameScreen* screen = m_host.GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+    m_host.UpdateSeatPanels(kAllPositions, 0);
+    EngineRect dirty;
+    // Where the wall's tiles will lie, then the table still without them,
+    // with every stick panel moved onto them.
+    wall.present = 1;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    const std::vector<EngineRect> tiles = screen->GetWallTileRects();
+    ASSERT_GE(tiles.size(), 4U);
+    wall.present = 0;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    CScreenPanels& panels = m_host.GetPanels();
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const EngineRect& run = tiles[static_cast<std::size_t>(pos)];
+        panels.MovePanel(kPanelSeatInfo + pos, run.left, run.top);
+    }
+    m_host.Redraw(CGameScreen::kAll, dirty);
+
+    wall.present = 1;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
+    {
+        const EngineRect r = panels.GetPanelRect(p, CScreenPanels::kCurrent);
+        for (const EngineRect& t : tiles)
+            EXPECT_FALSE(panels.IsPanelVisible(p, CScreenPanels::kCurrent) && Meets(r, t))
+                << "panel " << p << " drawn on the wall at " << t.left << "," << t.top;
+    }
+}
+
+// The first dealer's marker stands the whole game: a stick panel put on it
+// moves off where the table has room, at every table size.
+TEST_F(HostPanels, TheStickPanelsKeepOffTheFirstDealersMarker)
+{
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+    CScreenPanels& panels = m_host.GetPanels();
+    for (int size = 0; size < 3; ++size)
+    {
+        m_engine->SetOption(EngineOption::ScreenSize, size);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
+        ASSERT_TRUE(m_host.BuildTableDisplay());
+        m_host.UpdateSeatPanels(kAllPositions, 0);
+        CGameScreen* screen = m_host.GetGameScreen();
+        ASSERT_NE(screen, nullptr);
+        m_host.SetDisplayMark(EngineMark::Dealer, 1);
+        for (int first = 0; first < 4; ++first)
+        {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", first dealer at " << first);
+            m_engine->SetFirstDealerCandidate(first);
+            EngineRect dirty;
+            m_host.Redraw(CGameScreen::kAll, dirty);
+            const EngineRect mark = screen->GetFirstDealerMarkRect();
+            ASSERT_FALSE(mark.IsEmpty());
+            panels.MovePanel(kPanelSeatInfo + first, mark.left, mark.top);
+            m_host.Redraw(CGameScreen::kAll, dirty);
+            for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
+            {
+                const EngineRect r = panels.GetPanelRect(p, CScreenPanels::kCurrent);
+                EXPECT_FALSE(panels.IsPanelVisible(p, CScreenPanels::kCurrent) && Meets(r, mark))
+                    << "panel " << p;
+            }
+        }
+    }
 }
 
 TEST_F(HostPanels, TheRightButtonHeldAtAHandsEndShowsTheWallAndEveryHandFaceUp)
