@@ -370,6 +370,30 @@ int CDocNetModes::StepModes()
     return IsWaitingPhase(mode, phase) ? 0 : 1;
 }
 
+// The game phases whose own step hands the session's notices to the role
+// (those of the running table and the group's decision) or keeps its
+// packets (the start, the table that just stopped).
+bool CDocNetModes::HandsNoticesToTheRole(int phase)
+{
+    switch (phase)
+    {
+    case CNetDocCore::kNetGameStart:
+    case CNetDocCore::kNetGameChatBar:
+    case CNetDocCore::kNetGameRun:
+    case CNetDocCore::kNetGameProxyRun:
+    case CNetDocCore::kNetGameEnded:
+    case CNetDocCore::kNetGameStartFailed:
+    case CNetDocCore::kNetGameAfter:
+    case CNetDocCore::kNetGameNextDecision:
+    case CNetDocCore::kNetGameProxyPrepared:
+    case CNetDocCore::kNetGameMasterWaits:
+    case CNetDocCore::kNetGameAssistantChosen:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CDocNetModes::IsGameRunPhase(int phase)
 {
     return phase == CNetDocCore::kNetGameRun || phase == CNetDocCore::kNetGameProxyRun;
@@ -938,6 +962,13 @@ void CDocNetModes::StepAfterGame(uint32_t code)
 
 void CDocNetModes::StepGame(uint32_t code)
 {
+    // Packets still come after the table stopped or was left (the echo of
+    // the master's last message, a player's last answer, the next match's
+    // first packets). The role reads packets by count, for as long as the
+    // session lasts: one not counted here would keep every later read one
+    // packet behind, and the last packet of a wait unread.
+    if (!HandsNoticesToTheRole(m_Core.phase))
+        KeepGamePacket(code);
     // The group decides without its spectators, often while a spectator's
     // table still shows the match's end: the spectator acts on the decision
     // once its game is over.
@@ -977,10 +1008,6 @@ void CDocNetModes::StepGame(uint32_t code)
         break;
     case CNetDocCore::kNetGameEnded:
     {
-        // Packets can still come after the table stopped (the echo of the
-        // master's last message, the next match's first ones): the role
-        // reads packets by count, and one not counted would leave the last
-        // packet of the next match unread.
         KeepGamePacket(code);
         m_Doc.CloseChatBar();
         if (m_Doc.Frame())

@@ -105,6 +105,7 @@ private:
     // in the lobby, read again as the session changes.
     void ShowLobbyBoard();
     uint32_t PollSession();
+    static bool HandsNoticesToTheRole(int phase);
     static bool IsGameRunPhase(int phase);
     // Whether the mode's phase only waits, with nothing to do until a
     // message, input or the clock comes.

@@ -412,6 +412,57 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
     EXPECT_EQ(m_guest.ui.notices.back(), "次の半荘を開始します。");
 }
 
+// A master that ends its group's game while a spectator watches, then forms
+// a new group: what the spectator still sent for the old game must not leave
+// the master's reads of the new one a packet behind, or the master waits for
+// a new spectator's answers that already came. Both groups are watched and
+// both tables play.
+TEST_F(NetDoc, AfterTheMasterEndsAWatchedGameTheNextWatchedGroupPlaysOn)
+{
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                   m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
+        }));
+    m_host.ui.opponents = {"Comp1", "Comp2", "Comp3"};
+    const CGameEngine& master = m_host.doc->GetEngine();
+    const CGameEngine& watcher = m_guest.doc->GetEngine();
+    for (int group = 1; group <= 2; ++group)
+    {
+        SCOPED_TRACE(group);
+        m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+        ASSERT_TRUE(Run([&] { return Playing(m_host); }));
+        bool proxy = false;
+        m_host.doc->NetModes().IsCommandEnabled(cmdid::kProxy, proxy);
+        if (!proxy)
+            m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
+        ASSERT_TRUE(m_guest.Session()->RequestWatch(m_host.Session()->GetCurrentGroup(),
+                                                    m_host.Session()->GetOwnId()));
+        ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+        ASSERT_TRUE(Run(
+            [&]
+            {
+                return master.GetTable()->GetHandsPlayed() >= 1 &&
+                       watcher.View().GetScoreHistory().GetCount() ==
+                           master.View().GetScoreHistory().GetCount() &&
+                       watcher.View().GetScoreHistory().GetCount() >= 2;
+            },
+            40000))
+            << "master phase " << master.GetSeqPhase() << " hands " << master.GetTable()->GetHandsPlayed()
+            << " history " << watcher.View().GetScoreHistory().GetCount() << "/"
+            << master.View().GetScoreHistory().GetCount();
+        m_host.ui.boxAnswers = {true};
+        m_host.doc->FrameClient().OnCommand(cmdid::kBackToMenu);
+        ASSERT_TRUE(
+            Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_host.Enabled(cmdid::kMaster); }))
+            << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+            << m_guest.Phase();
+    }
+}
+
 // The guest's player forms a group with the lobby host's three computer
 // players alone: nobody but the library answers the start of the game for
 // them, and the master plays.
