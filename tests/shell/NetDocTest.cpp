@@ -157,6 +157,17 @@ protected:
         return done();
     }
 
+    // Both in the lobby, the guest entered, and the side may form a group.
+    bool BothInLobby(CSide& master)
+    {
+        return Run(
+            [&]
+            {
+                return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
+                       m_guest.Session()->GetOwnId() != 0 && master.Enabled(cmdid::kMaster);
+            });
+    }
+
     static bool InLobby(CSide& side) { return side.Mode() == docmode::kNetLobby && side.Phase() == 2; }
     static bool Playing(CSide& side)
     {
@@ -166,12 +177,7 @@ protected:
     // Both in the lobby, the host's player forms the group, both play.
     void StartGame()
     {
-        ASSERT_TRUE(Run(
-            [&]
-            {
-                return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
-                       m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
-            }));
+        ASSERT_TRUE(BothInLobby(m_host));
         EXPECT_TRUE(m_guest.Enabled(cmdid::kWatch));
         // The lobby is run from the network menu.
         EXPECT_TRUE(m_guest.frame->HasMenuBar());
@@ -363,12 +369,7 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
     m_host.app.settings.SetRule(rule);
     for (CSide* side : {&m_host, &m_guest})
         side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
-    ASSERT_TRUE(Run(
-        [&]
-        {
-            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
-                   m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
-        }));
+    ASSERT_TRUE(BothInLobby(m_host));
     m_host.ui.opponents = {"Comp1", "Comp2", "Comp3"};
     m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
     ASSERT_TRUE(Run([&] { return Playing(m_host); }));
@@ -421,12 +422,7 @@ TEST_F(NetDoc, AfterTheMasterEndsAWatchedGameTheNextWatchedGroupPlaysOn)
 {
     for (CSide* side : {&m_host, &m_guest})
         side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
-    ASSERT_TRUE(Run(
-        [&]
-        {
-            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
-                   m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
-        }));
+    ASSERT_TRUE(BothInLobby(m_host));
     m_host.ui.opponents = {"Comp1", "Comp2", "Comp3"};
     const CGameEngine& master = m_host.doc->GetEngine();
     const CGameEngine& watcher = m_guest.doc->GetEngine();
@@ -469,12 +465,7 @@ TEST_F(NetDoc, AfterTheMasterEndsAWatchedGameTheNextWatchedGroupPlaysOn)
 TEST_F(NetDoc, AMasterPlaysTheHostsComputerPlayers)
 {
     m_guest.doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
-    ASSERT_TRUE(Run(
-        [&]
-        {
-            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
-                   m_guest.Session()->GetOwnId() != 0 && m_guest.Enabled(cmdid::kMaster);
-        }));
+    ASSERT_TRUE(BothInLobby(m_guest));
     m_guest.ui.opponents = {"Comp1", "Comp2", "Comp3"};
     m_guest.doc->FrameClient().OnCommand(cmdid::kMaster);
     ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
@@ -941,12 +932,7 @@ TEST_F(NetDoc, ALobbyHostThatPlaysServesAnotherMastersRequest)
     WriteProfileInt(m_host.app.store, "Net", "HRUse", 1);
     for (CSide* side : {&m_host, &m_guest})
         side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
-    ASSERT_TRUE(Run(
-        [&]
-        {
-            return InLobby(m_host) && InLobby(m_guest) && m_guest.Session() &&
-                   m_guest.Session()->GetOwnId() != 0 && m_host.Enabled(cmdid::kMaster);
-        }));
+    ASSERT_TRUE(BothInLobby(m_host));
     ASSERT_TRUE(m_host.Session()->HostRuleUse());
     m_host.ui.opponents = {"Alba", "Bruno", "Celia"};
     m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
