@@ -328,6 +328,13 @@ protected:
 TEST_F(NetEngineMatch, FourMachinesPlayAMatchAndAgreeOnItsResult)
 {
     auto machines = MakeMachines(4);
+    // Without the below-zero end the match always reaches its south hand:
+    // the computers' play differs with the machine's load, and a first hand
+    // that took a player below zero ended the match in the east round.
+    CAppSettings& settings = machines[0]->GetAppSettings();
+    RuleRecord rule = settings.GetRule();
+    rule.Dobon = 0;
+    settings.SetRule(rule);
     ASSERT_TRUE(StartMatch(machines));
     ASSERT_TRUE(Play(machines));
     const MatchResultCopy& result = machines[0]->m_pEngine->View().GetMatchResult();
