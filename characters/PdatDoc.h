@@ -212,6 +212,9 @@ public:
     // writes the current form. Both take FileTitle from the path.
     bool LoadImage(std::span<const uint8_t> bytes, const std::string& path);
     std::vector<uint8_t> StoreImage() const;
+    // Whether bytes are a whole file in the form StoreImage writes: nothing
+    // missing, nothing after its end, every value in range.
+    static bool IsWholeImage(std::span<const uint8_t> bytes);
 
     // A new file path folder + title + ".KUC"/".KCC" whose file does not
     // exist yet, the title made from the display name: at most 5 bytes of it

@@ -284,6 +284,15 @@ bool CPdatDoc::LoadImage(std::span<const uint8_t> bytes, const std::string& path
     return true;
 }
 
+bool CPdatDoc::IsWholeImage(std::span<const uint8_t> bytes)
+{
+    platform::CByteReader in(bytes);
+    std::string magic;
+    auto doc = std::make_unique<CPdatDoc>();
+    return bytes.size() <= kMaxFileSize && ReadArchiveString(in, magic) && magic == kMagic &&
+           doc->ReadBody(in, true) && doc->HasValidIndices() && in.Remaining() == 0;
+}
+
 std::vector<uint8_t> CPdatDoc::StoreImage() const
 {
     std::vector<uint8_t> bytes;

@@ -113,11 +113,25 @@ std::string FreeBesideName(const std::filesystem::path& target)
 // The journal: a mode line ("forward" or "undo") and one line per file,
 // "temporary<TAB>target<TAB>backup", all names in the journal's folder.
 constexpr std::size_t kMaxJournal = 64 * 1024;
+// The largest file of a set that a start reads to check it.
+constexpr std::size_t kMaxSetFile = 16 * 1024 * 1024;
 
 bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+// What stands at a name of the folder: 0 nothing, else its st_mode; -1 when
+// it cannot be told.
+int KindAt(const std::filesystem::path& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) == 0)
+        return static_cast<int>(st.st_mode & S_IFMT);
+    return errno == ENOENT ? 0 : -1;
 }
 } // namespace
 
@@ -277,24 +291,13 @@ bool HasNoControlCharacter(const std::string& name)
     return true;
 }
 
-// What stands at a name of the folder: 0 nothing, else its st_mode; -1 when
-// it cannot be told.
-int KindAt(const std::filesystem::path& path)
+// Reads a file of the folder without following a link and without waiting
+// on a FIFO; false with the reason when it is anything but a regular file of
+// at most limit bytes, or (with oneName) a file that has another name too.
+bool ReadOwnFile(const std::filesystem::path& file, std::size_t limit, bool oneName, std::string& text,
+                 std::string& why)
 {
-    struct stat st
-    {
-    };
-    if (::lstat(path.c_str(), &st) == 0)
-        return static_cast<int>(st.st_mode & S_IFMT);
-    return errno == ENOENT ? 0 : -1;
-}
-
-// Reads the journal without following a link and without waiting on a FIFO;
-// false with the reason when it is anything but a regular file of a sane
-// size.
-bool ReadJournal(const std::filesystem::path& journal, std::string& text, std::string& why)
-{
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
     {
         why = errno == ELOOP ? "it is a symbolic link"
@@ -310,6 +313,12 @@ bool ReadJournal(const std::filesystem::path& journal, std::string& text, std::s
         why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
         return false;
     }
+    if (oneName && st.st_nlink != 1)
+    {
+        ::close(fd);
+        why = "it has another name, which may be a file outside the folder";
+        return false;
+    }
     // Read from what was opened: the name could be given to a link since.
     text.clear();
     char chunk[4096];
@@ -320,8 +329,8 @@ bool ReadJournal(const std::filesystem::path& journal, std::string& text, std::s
             continue;
         if (n < 0)
             why = std::string("it cannot be read: ") + std::strerror(errno);
-        else if (text.size() + static_cast<std::size_t>(n) > kMaxJournal)
-            why = "it is larger than a journal can be";
+        else if (text.size() + static_cast<std::size_t>(n) > limit)
+            why = "it is larger than " + std::to_string(limit) + " bytes";
         if (n <= 0 || !why.empty())
             break;
         text.append(chunk, static_cast<std::size_t>(n));
@@ -330,10 +339,27 @@ bool ReadJournal(const std::filesystem::path& journal, std::string& text, std::s
     return why.empty();
 }
 
+// A kept copy has one name, or is a second name of the target itself.
+bool IsKeptCopyOf(const std::filesystem::path& backup, const std::filesystem::path& target)
+{
+    struct stat copy
+    {
+    };
+    struct stat own
+    {
+    };
+    if (::lstat(backup.c_str(), &copy) != 0 || !S_ISREG(copy.st_mode))
+        return false;
+    if (copy.st_nlink == 1)
+        return true;
+    return ::lstat(target.c_str(), &own) == 0 && own.st_dev == copy.st_dev && own.st_ino == copy.st_ino;
+}
+
 // Parses and checks a journal against the folder; an empty result means the
 // set can be finished or undone as it says.
 std::string CheckJournal(const std::filesystem::path& folder, const std::string& text,
-                         FileSetTargetFilter isTarget, std::string& mode, std::vector<JournalEntry>& entries)
+                         FileSetTargetFilter isTarget, FileSetContentCheck isWhole, std::string& mode,
+                         std::vector<JournalEntry>& entries)
 {
     if (text.empty() || text.back() != '\n')
         return "it is empty or cut short";
@@ -389,13 +415,28 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
         // target has its copy beside it.
         if (mode == "forward" && temporary != 0 && target != 0 && backup == 0)
             return where + "it would replace a file of which no copy was kept";
+        // A set's temporary file has no other name and holds a whole file of
+        // its kind. Its kept copy is a second name of the target or, once
+        // the target is replaced, the old file's only name. A file that
+        // shares its name with any other (one outside the folder among
+        // them) never takes a target's place.
+        std::string why;
+        std::string bytes;
+        if (temporary != 0 && !ReadOwnFile(folder / entry.temporary, kMaxSetFile, true, bytes, why))
+            return where + "the temporary file " + entry.temporary + " is refused: " + why;
+        if (temporary != 0 && isWhole &&
+            !isWhole(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())))
+            return where + "the temporary file " + entry.temporary + " does not hold a whole file";
+        if (backup != 0 && !IsKeptCopyOf(folder / entry.backup, folder / entry.target))
+            return where + "the kept copy " + entry.backup + " has a name besides its target's";
         entries.push_back(std::move(entry));
     }
     return {};
 }
 } // namespace
 
-int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget, std::string* note)
+int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget, std::string* note,
+                     FileSetContentCheck isWhole)
 {
     if (note)
         note->clear();
@@ -406,8 +447,8 @@ int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter is
     std::string why;
     std::string mode;
     std::vector<JournalEntry> entries;
-    if (!ReadJournal(journal, text, why) ||
-        !(why = CheckJournal(folder, text, isTarget, mode, entries)).empty())
+    if (!ReadOwnFile(journal, kMaxJournal, false, text, why) ||
+        !(why = CheckJournal(folder, text, isTarget, isWhole, mode, entries)).empty())
     {
         // Not a journal a set left: it changes nothing and goes aside, so
         // that it neither stands in the way of the next save nor is lost.

@@ -73,17 +73,21 @@ private:
 constexpr const char* kFileSetJournalName = "tilvar-save.journal";
 // Whether a plain file name is one that the program's sets write.
 using FileSetTargetFilter = bool (*)(const std::string& name);
+// Whether bytes are a whole file of the kind that the program's sets write.
+using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes);
 // Finishes (or undoes) a set that a killed program left half renamed in the
 // folder; the number of files it put in place. Call it at start-up, before
 // temporary files are swept. The journal is read back from disk, so it is
 // acted on only when it is a regular file (never through a link) in which
 // every line names a target that isTarget accepts, with the temporary file
 // and the kept copy that a set makes for that target (regular files named
-// "<target>.tmpXXXXXX"), in a state the set can leave. Any other journal
-// changes nothing: it is moved aside ("<journal>.bad") and *note says why
-// and where it went; *note stays empty when nothing was wrong.
+// "<target>.tmpXXXXXX"), in a state the set can leave: each temporary file
+// has no other name and holds what isWhole accepts, each kept copy has no
+// name but its own and the target's. Any other journal changes nothing: it
+// is moved aside ("<journal>.bad") and *note says why and where it went;
+// *note stays empty when nothing was wrong.
 int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget,
-                     std::string* note = nullptr);
+                     std::string* note = nullptr, FileSetContentCheck isWhole = nullptr);
 
 // Reads a whole file; one larger than maxBytes is refused (reading stops as
 // soon as it passes the limit) and data is left as it was. Only a regular

@@ -268,7 +268,8 @@ std::string DescribeFileError(int errorNumber)
     }
 }
 
-int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name), const std::string& extraFolder)
+int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name), const std::string& extraFolder,
+                               bool (*isWhole)(std::span<const uint8_t> bytes))
 {
     const CDataFolders& folders = GetDataFolders();
     // A set of character files that a killed program left half replaced is
@@ -276,7 +277,7 @@ int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name), con
     if (!folders.GetUserDataDir().empty())
     {
         std::string note;
-        platform::CompleteFileSets(folders.GetUserDataDir(), isSetTarget, &note);
+        platform::CompleteFileSets(folders.GetUserDataDir(), isSetTarget, &note, isWhole);
         if (!note.empty())
             std::fprintf(stderr, "tilvar: %s\n", note.c_str());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace platform
@@ -104,11 +106,12 @@ std::string DescribeFileError(int errorNumber);
 // Removes the temporary files that a program killed during a save left in the
 // data folders (W and its subfolders, and extraFolder when given), once a set
 // of files it left half replaced in the UserData folder is finished; isSetTarget
-// names the files such a set writes. A journal that cannot be used is moved
-// aside and named on the standard error. Run once at start-up, before
-// anything is saved.
+// names the files such a set writes and isWhole tells a whole one of them.
+// A journal that cannot be used is moved aside and named on the standard
+// error. Run once at start-up, before anything is saved.
 int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
-                               const std::string& extraFolder = {});
+                               const std::string& extraFolder = {},
+                               bool (*isWhole)(std::span<const uint8_t> bytes) = nullptr);
 
 // A plain file name stays inside the folder it is joined to: not empty, no
 // "/", not "." or "..". Names that come from files or peers must be plain.

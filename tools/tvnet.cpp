@@ -117,7 +117,7 @@ int SweepLeftovers(const std::filesystem::path& folder)
     for (const fs::path& at : journals)
     {
         std::string note;
-        platform::CompleteFileSets(at, IsCharaFileName, &note);
+        platform::CompleteFileSets(at, IsCharaFileName, &note, CPdatDoc::IsWholeImage);
         if (!note.empty())
             std::fprintf(stderr, "tvnet: %s\n", note.c_str());
     }

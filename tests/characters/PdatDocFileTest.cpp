@@ -150,6 +150,11 @@ TEST(PdatDocFile, CurrentFormIsWrittenByteForByte)
     const FileSpec spec;
     const CPdatDoc doc = spec.Doc();
     EXPECT_EQ(doc.StoreImage(), spec.Build());
+    EXPECT_TRUE(CPdatDoc::IsWholeImage(doc.StoreImage()));
+    std::vector<uint8_t> longer = doc.StoreImage();
+    longer.push_back(0);
+    EXPECT_FALSE(CPdatDoc::IsWholeImage(longer)) << "a byte after the end";
+    EXPECT_FALSE(CPdatDoc::IsWholeImage({}));
 }
 
 TEST(PdatDocFile, CurrentFormReadsBackEveryField)
@@ -273,6 +278,7 @@ TEST(PdatDocFile, BrokenAndHostileFilesAreRefusedAndLeaveTheRecordAlone)
             doc.LoadDefaultChara();
             doc.SetReportBadFormat(report);
             const CPdatDoc before = doc;
+            EXPECT_FALSE(CPdatDoc::IsWholeImage(r.bytes));
             EXPECT_FALSE(doc.OpenChara(path, 1, 0));
             EXPECT_EQ(doc, before);
             if (report)
@@ -477,6 +483,49 @@ TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsNamedWithItsCause)
     EXPECT_EQ(platform::CompleteFileSets(UserData(), IsCharaFileName), 0);
     EXPECT_TRUE(CPdatDoc::SaveCharaSet(docs));
     EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+// A start finishes a set that a kill cut short only with whole character
+// files: a temporary file that is not one leaves the character as it was.
+TEST_F(CharFileTest, AStartPutsOnlyAWholeCharacterFileInPlace)
+{
+    CPdatDoc saved;
+    saved.SetCharaName("exp");
+    saved.SetRating(1500);
+    const std::string target = UserData() + "EXP06.KCC";
+    CPdatDoc changed = saved;
+    changed.SetRating(1777);
+    const std::vector<uint8_t> image = changed.StoreImage();
+    std::vector<uint8_t> cut = image;
+    cut.pop_back();
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> temporary;
+        int rating;
+    } rows[] = {{"whole", image, 1777}, {"empty", {}, 1500}, {"cut short", cut, 1500}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(saved.SaveAs(target));
+        Write("EXP06.KCC.tmpAAAAAA", row.temporary);
+        fs::create_hard_link(target, target + ".tmpBBBBBB");
+        const std::string journal = "forward\nEXP06.KCC.tmpAAAAAA\tEXP06.KCC\tEXP06.KCC.tmpBBBBBB\n";
+        Write(platform::kFileSetJournalName, std::vector<uint8_t>(journal.begin(), journal.end()));
+        std::string note;
+        EXPECT_EQ(platform::CompleteFileSets(UserData(), IsCharaFileName, &note, CPdatDoc::IsWholeImage),
+                  row.rating == 1777 ? 1 : 0);
+        CPdatDoc back;
+        ASSERT_TRUE(back.OpenChara(target, 0, 0));
+        EXPECT_EQ(back.GetRating(), row.rating);
+        if (row.rating == 1500)
+            EXPECT_NE(note.find("EXP06.KCC.tmpAAAAAA"), std::string::npos) << note;
+        else
+            EXPECT_EQ(note, "");
+        for (const std::string& left : {target + ".tmpAAAAAA", target + ".tmpBBBBBB",
+                                        UserData() + platform::kFileSetJournalName + ".bad"})
+            fs::remove(left);
+    }
 }
 
 TEST_F(CharFileTest, MissingFilesAreReportedByCause)

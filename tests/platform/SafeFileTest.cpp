@@ -92,6 +92,8 @@ TEST_F(SafeFileTest, ASetOfFilesIsReplacedAllOrNone)
 
 // The files the program's sets write.
 bool SeatFile(const std::string& name) { return name.ends_with(".KUC") || name.ends_with(".KCC"); }
+// A whole one of them, as the sets of these tests write it.
+bool WholeSeat(std::span<const uint8_t> bytes) { return bytes.size() == 2 && bytes[0] == 2 && bytes[1] == 2; }
 
 // Four seats' files: three that exist and a new one.
 class FileSetTest : public SafeFileTest
@@ -196,7 +198,7 @@ TEST_F(FileSetTest, AKillBetweenTwoRenamesIsCompletedAtTheNextStart)
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the set was not interrupted";
     EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 1, 0}));
     // The next start finishes the set; nothing of it is left behind.
-    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile), 2);
+    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, nullptr, WholeSeat), 2);
     EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
     EXPECT_EQ(Entries(), 4);
     EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 0);
@@ -341,6 +343,34 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
          }},
         {"four names on a line",
          [&] { file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\tx\n"); }},
+        {"an empty temporary",
+         [&]
+         {
+             file("b.KCC.tmpAAAAAA", "");
+             fs::create_hard_link(m_dir / "b.KCC", m_dir / "b.KCC.tmpBBBBBB");
+             file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"a temporary that is not a whole file",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x02\x02");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\n");
+         }},
+        {"a temporary that is a second name of a file outside the folder",
+         [&]
+         {
+             file("outside/whole", "\x02\x02");
+             fs::create_hard_link(outside / "whole", m_dir / "b.KCC.tmpAAAAAA");
+             fs::create_hard_link(m_dir / "b.KCC", m_dir / "b.KCC.tmpBBBBBB");
+             file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"a kept copy that is a second name of a file outside the folder",
+         [&]
+         {
+             file("outside/whole", "\x02\x02");
+             fs::create_hard_link(outside / "whole", m_dir / "b.KCC.tmpBBBBBB");
+             file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
     };
     for (const Row& row : rows)
     {
@@ -358,7 +388,7 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
             expected[name.starts_with(journal) ? journal + ".bad" + name.substr(journal.size()) : name] =
                 what;
         std::string note;
-        EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note), 0);
+        EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note, WholeSeat), 0);
         EXPECT_EQ(FolderState(m_dir), expected);
         EXPECT_NE(note.find(journal + ".bad"), std::string::npos) << note;
     }
@@ -385,7 +415,7 @@ TEST_F(FileSetTest, AnUndoLeftByAKillPutsBackTheKeptFilesAndKeepsANewOne)
         platform::ReplaceFileContents(m_dir / platform::kFileSetJournalName,
                                       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
     std::string note;
-    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note), 3);
+    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note, WholeSeat), 3);
     EXPECT_EQ(note, "");
     EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
     EXPECT_EQ(Entries(), 3) << "no temporary file, copy or journal is left";
