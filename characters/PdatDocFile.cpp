@@ -473,7 +473,11 @@ bool CPdatDoc::SaveCharaSet(std::span<CPdatDoc* const> docs)
         staged.emplace_back(doc, path);
     }
     int number = 0;
-    if (!replacement.Commit(nullptr, &number))
+    const bool committed = replacement.Commit(nullptr, &number);
+    // Something in the journal's way was moved aside: said as a start says it.
+    if (!replacement.GetNote().empty())
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, replacement.GetNote().c_str());
+    if (!committed)
     {
         // Every file the set had replaced is back as it was; the message
         // names the one that could not be replaced, or the set's journal

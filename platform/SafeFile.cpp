@@ -192,6 +192,7 @@ void CFileSetReplacement::RemoveJournal()
 bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
 {
     m_failed.clear();
+    m_note.clear();
     auto fail = [&](int number, const std::filesystem::path& target)
     {
         m_failed = target;
@@ -222,6 +223,18 @@ bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
         if (oneFolder)
         {
             m_journal = folder / kFileSetJournalName;
+            // Whatever stands at the journal's name now is not this set's
+            // (a start finished or set aside any journal it found): it is
+            // set aside as a start sets it aside, instead of failing every
+            // set until the next start.
+            if (KindAt(m_journal) != 0)
+            {
+                std::filesystem::path aside;
+                std::string moveError;
+                m_note = MoveAside(m_journal, &aside, &moveError)
+                             ? m_journal.string() + " was in the way of a save; it was moved to " + aside.string()
+                             : moveError;
+            }
             int journalErrno = EIO;
             if (!WriteJournal('f', &journalErrno))
             {

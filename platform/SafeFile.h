@@ -46,6 +46,9 @@ public:
     // After a failed Commit: the file that could not be replaced, or the
     // set's journal when that could not be written (then no file changed).
     const std::filesystem::path& FailedTarget() const { return m_failed; }
+    // After Commit: what stood at the journal's name and where it was moved
+    // aside (or why it could not be); empty when nothing was in the way.
+    const std::string& GetNote() const { return m_note; }
 
     // Tests fail or interrupt a chosen rename through this (nullptr: the
     // system's rename).
@@ -67,6 +70,7 @@ private:
     std::vector<Staged> m_staged;
     std::filesystem::path m_failed;
     std::filesystem::path m_journal;
+    std::string m_note;
 };
 
 // The journal a set of replacements keeps in its folder while it renames.

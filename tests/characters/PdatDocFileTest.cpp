@@ -458,7 +458,7 @@ TEST_F(CharFileTest, TheFourSeatsFilesAreSavedAllOrNoneAndAFailureNamesItsFile)
     }
 }
 
-TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsNamedWithItsCause)
+TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsSetAsideOrNamedWithItsCause)
 {
     std::vector<std::unique_ptr<CPdatDoc>> seats;
     std::vector<CPdatDoc*> docs;
@@ -470,7 +470,21 @@ TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsNamedWithItsCause)
         docs.push_back(seats.back().get());
     }
     const std::string journal = UserData() + platform::kFileSetJournalName;
+    // A journal that became a folder during a game: the save moves it aside
+    // and saves.
     fs::create_directories(journal);
+    {
+        RecordingMessages messages;
+        EXPECT_TRUE(CPdatDoc::SaveCharaSet(docs));
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_TRUE(fs::is_directory(journal + ".bad"));
+        EXPECT_FALSE(fs::exists(journal));
+    }
+    // One that cannot be moved aside (every aside name a full folder) is
+    // named with its cause, and no seat's file.
+    fs::create_directories(journal);
+    for (const char* bad : {".bad", ".1.bad", ".2.bad"})
+        fs::create_directories(journal + bad + "/full");
     RecordingMessages messages;
     EXPECT_FALSE(CPdatDoc::SaveCharaSet(docs));
     ASSERT_EQ(messages.texts.size(), 1u);
@@ -479,10 +493,6 @@ TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsNamedWithItsCause)
         << messages.texts[0];
     EXPECT_EQ(messages.texts[0].find(docs[0]->GetFileTitle() + ".KCC"), std::string::npos)
         << messages.texts[0];
-    // The next start moves it aside, and the seats are saved again.
-    EXPECT_EQ(platform::CompleteFileSets(UserData(), IsCharaFileName), 0);
-    EXPECT_TRUE(CPdatDoc::SaveCharaSet(docs));
-    EXPECT_EQ(messages.texts.size(), 1u);
 }
 
 // A start finishes a set that a kill cut short only with whole character

@@ -204,30 +204,36 @@ TEST_F(FileSetTest, AKillBetweenTwoRenamesIsCompletedAtTheNextStart)
     EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 0);
 }
 
-TEST_F(FileSetTest, AJournalInTheWayStopsASaveNamingItselfUntilTheNextStartMovesItAside)
+TEST_F(FileSetTest, WhatStandsInTheJournalsPlaceIsSetAsideAndTheSetIsSaved)
 {
     const fs::path journal = m_dir / platform::kFileSetJournalName;
-    fs::create_directories(journal / "inner");
+    const fs::path aside = m_dir / (std::string(platform::kFileSetJournalName) + ".bad");
+    const struct
     {
+        const char* what;
+        std::function<void()> make;
+        fs::path kept; // what the aside name then holds
+    } rows[] = {
+        {"a folder", [&] { fs::create_directories(journal / "inner"); }, aside / "inner"},
+        {"a file", [&] { ASSERT_TRUE(platform::ReplaceFileContents(journal, std::vector<uint8_t>{7})); }, aside},
+        {"a link", [&] { fs::create_symlink(m_files[0], journal); }, aside},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(aside);
+        for (std::size_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], m_old));
+        fs::remove(m_files[3]);
+        row.make();
         platform::CFileSetReplacement set;
         StageAll(set);
-        std::string error;
-        int number = 0;
-        EXPECT_FALSE(set.Commit(&error, &number));
-        EXPECT_EQ(set.FailedTarget(), journal) << "the journal is named, not a file of the set";
-        EXPECT_EQ(number, EISDIR);
-        EXPECT_NE(error.find(platform::kFileSetJournalName), std::string::npos) << error;
+        EXPECT_TRUE(set.Commit());
+        EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(row.kept)));
+        EXPECT_NE(set.GetNote().find(aside.string()), std::string::npos) << set.GetNote();
+        EXPECT_EQ(Entries(), 5) << "the four files and what was set aside";
     }
-    EXPECT_EQ(Contents(), (std::vector<int>{1, 1, 1, 0}));
-    EXPECT_EQ(Entries(), 4) << "the set left nothing behind";
-    std::string note;
-    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note), 0);
-    EXPECT_NE(note.find("folder"), std::string::npos) << note;
-    EXPECT_TRUE(fs::is_directory(m_dir / (std::string(platform::kFileSetJournalName) + ".bad") / "inner"));
-    platform::CFileSetReplacement set;
-    StageAll(set);
-    EXPECT_TRUE(set.Commit());
-    EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
 }
 
 // What a folder holds, by relative name, without following links: "dir",
