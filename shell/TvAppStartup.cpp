@@ -40,7 +40,6 @@ namespace
 {
 constexpr int kStrNoMemory = 4709;
 constexpr int kStrAlreadyRunning = 4826;
-constexpr int kStrEndSession = 4211;
 
 QWidget* MainWindowOf(const CTvAppState& state) { return state.m_pFrame.get(); }
 
@@ -440,21 +439,29 @@ bool CTvApp::InitInstance()
                          s.m_pFrame->raise();
                          s.m_pFrame->activateWindow();
                      });
-    // The session manager's end-of-session question.
+    // The desktop session ends (a logout): a running game is kept and the
+    // session goes on ending, unless the player, asked, chose to stay. The
+    // settings are written as at an ending signal, in case the session ends
+    // the program before its window closes.
     QObject::connect(this, &QGuiApplication::commitDataRequest, s.m_pFrame.get(),
                      [&s](QSessionManager& manager)
                      {
-                         if (!s.m_pDoc || !manager.allowsInteraction())
+                         if (!s.m_pDoc)
                              return;
-                         const int answer =
-                             s.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession), DocBox::YesNo);
-                         manager.release();
-                         if (answer != kAnswerYes)
+                         const bool mayAsk = manager.allowsInteraction();
+                         const bool ends = s.m_pDoc->OnSessionEnd(mayAsk);
+                         if (mayAsk)
+                             manager.release();
+                         if (!ends)
                          {
                              manager.cancel();
                              return;
                          }
-                         s.m_pDoc->EndAll(0);
+                         if (s.m_pStore && s.m_Settings.IsLoaded())
+                         {
+                             s.m_Settings.Save(*s.m_pStore);
+                             s.m_pStore->Flush();
+                         }
                      });
     SetHelpFilters(
         [&s] { return s.m_pDoc && s.m_pDoc->HandleHelpKey(); },

@@ -560,10 +560,33 @@ void CTvDoc::EndByCommand()
     ReloadYakuData();
 }
 
+bool CTvDoc::OnSessionEnd(bool mayAsk)
+{
+    if (!mayAsk)
+    {
+        SuspendAtEndSignal();
+        m_bSessionEnds = 1;
+        return true;
+    }
+    if (m_App.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession), DocBox::YesNo) != kAnswerYes)
+        return false;
+    SuspendAtEndSignal();
+    EndAll(0);
+    return true;
+}
+
 bool CTvDoc::CanCloseFrame()
 {
     if (m_bQuitting)
         return true;
+    if (m_bSessionEnds)
+    {
+        // The session's end closes the window, and nobody may be there to
+        // answer a question.
+        SuspendAtEndSignal();
+        EndAtOnce();
+        return true;
+    }
     if (m_nMode == docmode::kShutdown)
         return m_bShutdownDone != 0;
     int offer = CGameExitDlg::kOfferQuitOnly;

@@ -146,6 +146,12 @@ public:
     // the signal says. false when nothing was to be kept or it could not be
     // written (the cause then goes to the standard error).
     bool SuspendAtEndSignal();
+    // The desktop session ends (a logout). Where the session lets the
+    // program ask, it asks whether to end: yes keeps the game as above and
+    // ends, no stays (false: the session's end is to be cancelled). Where it
+    // may not ask, the game is kept at once and the close that ends the
+    // session asks nothing: it keeps the game as it then stands and ends.
+    bool OnSessionEnd(bool mayAsk);
     void OnSave();
     void OnResume();
     void BackToMenu() override;
@@ -197,6 +203,10 @@ protected:
     void RunScoreQuiz() override;
 
 private:
+    // Hides the windows, ends everything at once and ends the program, with
+    // no question at the window's close.
+    void EndAtOnce();
+
     // ---- IFrameClient
     void OnCommand(int id) override;
     void UpdateCommand(int id, bool& enabled, bool& checked) override;
@@ -387,6 +397,7 @@ private:
     ParlourState m_Parlour;
     int m_bDeleteParlourResume = 0;
     int m_bQuitting = 0;
+    int m_bSessionEnds = 0;
     int m_nMode = docmode::kStartup;
     int m_nPhase = 0;
     DocSession m_Session;

@@ -316,6 +316,11 @@ void CTvDoc::OnSuspendExit()
     // written the program keeps running and the game is not lost.
     if (!name.empty() && !SaveGameFile(GameFilePath(name)))
         return;
+    EndAtOnce();
+}
+
+void CTvDoc::EndAtOnce()
+{
     m_bQuitting = 1;
     if (m_pFrame)
         m_pFrame->HideAllWindows();

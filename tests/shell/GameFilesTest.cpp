@@ -618,6 +618,65 @@ TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
     ExpectAFreeStartResumes();
 }
 
+// The desktop session ending (a logout) where the program may not ask: the
+// running game is kept at once, and the window's close that ends the session
+// asks nothing and keeps the game as it then stands.
+TEST_F(GameFiles, TheSessionsEndKeepsTheRunningGameAndItsCloseAsksNothing)
+{
+    const std::string resume = SystemFile("!ResumF.TVG");
+    StartFreeGame();
+    const std::size_t boxes = m_app.boxes.size();
+    EXPECT_TRUE(m_doc->OnSessionEnd(false));
+    EXPECT_EQ(m_app.boxes.size(), boxes);
+    ASSERT_TRUE(std::filesystem::exists(resume));
+    EXPECT_EQ(Read(resume)[17], gamefile::kKindGame);
+    std::filesystem::remove(resume);
+
+    // Any dialog the close opened is answered with cancel and noted.
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&]
+                     {
+                         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                         {
+                             asked = true;
+                             dialog->reject();
+                         }
+                     });
+    answer.start(10);
+    EXPECT_TRUE(m_doc->CanCloseFrame());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(m_app.boxes.size(), boxes);
+    EXPECT_TRUE(std::filesystem::exists(resume)) << "the close keeps the game again";
+    EXPECT_TRUE(m_doc->IsShutdownDone());
+    m_doc.reset();
+    m_frame.reset();
+    ExpectAFreeStartResumes();
+}
+
+// Where the session lets the program ask: no stays in the game (the session's
+// end is cancelled), yes keeps the game and ends.
+TEST_F(GameFiles, TheSessionsEndAskedKeepsTheGameOnEitherAnswer)
+{
+    const std::string resume = SystemFile("!ResumF.TVG");
+    StartFreeGame();
+    m_app.answers[4211] = kAnswerNo;
+    EXPECT_FALSE(m_doc->OnSessionEnd(true));
+    EXPECT_EQ(Boxes(4211), 1);
+    EXPECT_TRUE(m_doc->IsGameRunning());
+    EXPECT_FALSE(std::filesystem::exists(resume));
+
+    m_app.answers[4211] = kAnswerYes;
+    EXPECT_TRUE(m_doc->OnSessionEnd(true));
+    EXPECT_EQ(Boxes(4211), 2);
+    ASSERT_TRUE(std::filesystem::exists(resume));
+    EXPECT_TRUE(RunUntil([&] { return m_doc->IsShutdownDone(); }, 20, 500));
+    m_doc.reset();
+    m_frame.reset();
+    ExpectAFreeStartResumes();
+}
+
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
 {
     struct Case
