@@ -39,6 +39,7 @@
 #include "net/NetEngineRole.h"
 #include "net/NetHostService.h"
 #include "net/NetTexts.h"
+#include "net/PasswordVerifier.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
 #include "net/TvComLinks.h"
@@ -103,25 +104,27 @@ bool StopRequested() { return g_stopSignal != 0; }
 
 std::string StopSignalName() { return g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"; }
 
-// What a killed instance left in its folder: a set of files half renamed is
+// The data folders of this instance's matches (the seats' files, the
+// game's own files), inside its folder.
+std::filesystem::path MatchHome(const std::string& folder) { return std::filesystem::path(folder) / "home"; }
+
+// What a killed instance left half written, in the places it writes and
+// nowhere else in its folder: the set of seat files a match saves is
 // finished (or undone) by its journal, then the temporary files of
-// unfinished saves are removed. The number of files removed.
-int SweepLeftovers(const std::filesystem::path& folder)
+// unfinished saves are removed from the folder itself (characters, records,
+// keys), its password store and its matches' data folders. The number of
+// files removed.
+int SweepLeftovers(const std::string& folder)
 {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> journals;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() == platform::kFileSetJournalName)
-            journals.push_back(it->path().parent_path());
-    for (const fs::path& at : journals)
-    {
-        std::string note;
-        platform::CompleteFileSets(at, IsCharaFileName, &note, CPdatDoc::IsWholeImage);
-        if (!note.empty())
-            std::fprintf(stderr, "tvnet: %s\n", note.c_str());
-    }
-    return platform::RemoveStaleTemporaries(folder, true);
+    const std::filesystem::path home = MatchHome(folder);
+    std::string note;
+    platform::CompleteFileSets(home / CDataFolders::kUserData, IsCharaFileName, &note, CPdatDoc::IsWholeImage);
+    if (!note.empty())
+        std::fprintf(stderr, "tvnet: %s\n", note.c_str());
+    // The store's folder, as the store names its files.
+    const std::filesystem::path passwords = entryproof::CVerifierStore(folder).FileOf("-").parent_path();
+    return platform::RemoveStaleTemporaries(folder) + platform::RemoveStaleTemporaries(passwords) +
+           platform::RemoveStaleTemporaries(home, true);
 }
 // The kind byte of a group in which a match is played.
 constexpr uint8_t kGameGroupKind = 4;
@@ -709,7 +712,7 @@ private:
     // role; a seated player who drops out leaves its seat to the computer.
     int PlayMatch(bool master, Clock::time_point deadline)
     {
-        ::setenv("TILVAR_HOME", (std::filesystem::path(m_o.folder) / "home").c_str(), 1);
+        ::setenv("TILVAR_HOME", MatchHome(m_o.folder).c_str(), 1);
         ::setenv("TILVAR_DATA", (std::filesystem::path(m_o.folder) / "nodisc").c_str(), 1);
         if (!GetDataFolders().CheckFolders())
         {

@@ -5,7 +5,7 @@
 # temporary file is left and every file stays whole (a restarted host lets
 # the player in with its password). A host runs on after its players left,
 # until it is stopped; at its start it removes the temporary files a killed
-# host left, and no other file.
+# host left where it writes, and no other file.
 #
 # usage: host_stop.sh TVNET
 set -u
@@ -42,8 +42,20 @@ mkdir -p "$work/host/net-passwords"
 for f in HostInfo.hif.tmpAb12Cd COMP1000.KCC.tmpXy34Zq net-passwords/426f62.tmpQw56Er notes.tmp; do
     echo partial >"$work/host/$f"
 done
+# Files in the folder that tvnet does not write stay, though named like its
+# own: another subfolder's temporary-looking files, and an undo journal there
+# that would put a kept copy over a character.
+mkdir -p "$work/host/notes/deep" "$work/host/other"
+for f in notes/report.txt.tmpAB12cd notes/deep/draft.odt.tmp9x8y7z other/MINE.KCC other/MINE.KCC.tmpBBBBBB; do
+    echo "mine $f" >"$work/host/$f"
+done
+printf 'undo\nMINE.KCC.tmpAAAAAA\tMINE.KCC\tMINE.KCC.tmpBBBBBB\n' >"$work/host/other/tilvar-save.journal"
+foreign="$(cd "$work/host" && find notes other -type f -exec md5sum {} + | sort)"
 start_host "$work/host" host1.log --computers 3
 grep -q "removed 3 temporary files" "$work/host1.log" || fail "the host did not say what it removed"
+[ "$(cd "$work/host" && find notes other -type f -exec md5sum {} + | sort)" = "$foreign" ] ||
+    fail "the host changed files it did not write"
+rm -rf "$work/host/notes" "$work/host/other"
 [ -z "$(temporaries "$work/host")" ] || fail "leftovers were not removed: $(temporaries "$work/host")"
 [ -e "$work/host/notes.tmp" ] || fail "a file of another naming was removed"
 
