@@ -562,16 +562,14 @@ void CTvDoc::EndByCommand()
 
 bool CTvDoc::OnSessionEnd(bool mayAsk)
 {
-    if (!mayAsk)
-    {
-        SuspendAtEndSignal();
-        m_bSessionEnds = 1;
-        return true;
-    }
-    if (m_App.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession), DocBox::YesNo) != kAnswerYes)
+    if (mayAsk &&
+        m_App.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession), DocBox::YesNo) != kAnswerYes)
         return false;
     SuspendAtEndSignal();
-    EndAll(0);
+    // The session manager closes the window next: that close asks nothing.
+    m_bSessionEnds = 1;
+    if (mayAsk)
+        EndAll(0);
     return true;
 }
 
@@ -579,12 +577,18 @@ bool CTvDoc::CanCloseFrame()
 {
     if (m_bQuitting)
         return true;
-    if (m_bSessionEnds)
+    if (m_bSessionEnds && !m_bShutdownDone)
     {
         // The session's end closes the window, and nobody may be there to
-        // answer a question.
+        // answer a question. A shut-down under way finishes at once.
         SuspendAtEndSignal();
-        EndAtOnce();
+        if (m_nMode != docmode::kShutdown)
+            EndAtOnce();
+        else
+        {
+            m_bQuitting = 1;
+            StepShutdown(true);
+        }
         return true;
     }
     if (m_nMode == docmode::kShutdown)

@@ -149,8 +149,9 @@ public:
     // The desktop session ends (a logout). Where the session lets the
     // program ask, it asks whether to end: yes keeps the game as above and
     // ends, no stays (false: the session's end is to be cancelled). Where it
-    // may not ask, the game is kept at once and the close that ends the
-    // session asks nothing: it keeps the game as it then stands and ends.
+    // may not ask, the game is kept at once. Either way the close that ends
+    // the session then asks nothing: it keeps the game as it then stands and
+    // ends.
     bool OnSessionEnd(bool mayAsk);
     void OnSave();
     void OnResume();

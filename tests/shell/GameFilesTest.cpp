@@ -130,6 +130,25 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    // The window's close is let through; any dialog it opened is answered
+    // with cancel, and then it asked.
+    bool ClosesWithoutAsking()
+    {
+        bool asked = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout,
+                         [&]
+                         {
+                             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                             {
+                                 asked = true;
+                                 dialog->reject();
+                             }
+                         });
+        answer.start(10);
+        return m_doc->CanCloseFrame() && !asked;
+    }
+
     int Boxes(int id)
     {
         return static_cast<int>(std::count_if(m_app.boxes.begin(), m_app.boxes.end(),
@@ -632,21 +651,7 @@ TEST_F(GameFiles, TheSessionsEndKeepsTheRunningGameAndItsCloseAsksNothing)
     EXPECT_EQ(Read(resume)[17], gamefile::kKindGame);
     std::filesystem::remove(resume);
 
-    // Any dialog the close opened is answered with cancel and noted.
-    bool asked = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout,
-                     [&]
-                     {
-                         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                         {
-                             asked = true;
-                             dialog->reject();
-                         }
-                     });
-    answer.start(10);
-    EXPECT_TRUE(m_doc->CanCloseFrame());
-    EXPECT_FALSE(asked);
+    EXPECT_TRUE(ClosesWithoutAsking());
     EXPECT_EQ(m_app.boxes.size(), boxes);
     EXPECT_TRUE(std::filesystem::exists(resume)) << "the close keeps the game again";
     EXPECT_TRUE(m_doc->IsShutdownDone());
@@ -671,7 +676,9 @@ TEST_F(GameFiles, TheSessionsEndAskedKeepsTheGameOnEitherAnswer)
     EXPECT_TRUE(m_doc->OnSessionEnd(true));
     EXPECT_EQ(Boxes(4211), 2);
     ASSERT_TRUE(std::filesystem::exists(resume));
-    EXPECT_TRUE(RunUntil([&] { return m_doc->IsShutdownDone(); }, 20, 500));
+    // The session manager closes the window before the program has ended.
+    EXPECT_TRUE(ClosesWithoutAsking());
+    EXPECT_TRUE(m_doc->IsShutdownDone());
     m_doc.reset();
     m_frame.reset();
     ExpectAFreeStartResumes();
