@@ -68,6 +68,13 @@ constexpr uint32_t kEntrySilentMs = 3000;
 // A connection's bytes not yet taken by its peer; past this the peer is
 // not reading and the connection is closed.
 constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
+// What one remote player makes the host pass on (to others, or to the host's
+// own session): so many bytes at once, and as much again over each refill
+// time. A match's heaviest moments (records, rules and faces to three
+// players and a few spectators) take a fraction of it; a sender over it loses
+// its own messages, and no receiver's output comes near the cap above.
+constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
+constexpr uint32_t kRelayRefillMs = 10000;
 // Record requests waiting for a member still entering, per player and in all.
 constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
 constexpr std::size_t kMaxPendingRecv = 64;
@@ -1084,9 +1091,10 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
     case CVCMD_SENDUD:
     case CVCMD_ASSIST_SET:
         return toHost || (group && group == own);
-    // A line to players, to the sender's groups, or in the lobby to the host.
+    // A line to players, to the sender's match group, or in the lobby to the
+    // host; the lobby's group is everybody, and nobody's line goes to all.
     case CVCMD_CHAT:
-        return toHost || player || (group && Belongs(*group, from));
+        return toHost || player || (group && group->data[1] == kGroupKindGame && Belongs(*group, from));
     // A master's verdict on a player it chose: the group failed.
     case CVCMD_REJECT:
         return player && Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure;
@@ -1115,15 +1123,79 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
         return master && group == own;
     case CVCMD_GAMESTART_RES:
         return own && player && own->master == to;
-    // Game packets go to players and to the sender's groups; their receivers
-    // check who sent what.
+    // Game packets go between a confirmed match group's master and its
+    // members: from the master to the group or to one of its members or
+    // spectators, from a member or a spectator to its master.
     case CVCMD_GAMEPACKET:
-        return player || (group && Belongs(*group, from));
+        if (own && own->confirmed)
+        {
+            if (master)
+                return group == own || (player && to != from && Belongs(*own, to));
+            return player && to == own->master;
+        }
+        return player && std::any_of(m_groups.begin(), m_groups.end(),
+                                     [&](const auto& entry)
+                                     { return entry.second.spectators.count(from) && entry.second.master == to; });
     // Everything else is the library's or the host's own: its replies,
     // notices, verdicts and the entry.
     default:
         return false;
     }
+}
+
+std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+{
+    const uint32_t code = Get32(block, 0);
+    std::size_t receivers = 1;
+    const auto groupIt = to == 0 || to == m_hostId ? m_groups.end() : m_groups.find(to);
+    if (groupIt != m_groups.end())
+    {
+        // A record sent to a group goes to its people; other group sends to
+        // its members and spectators.
+        const CGroup& g = groupIt->second;
+        std::set<uint32_t> targets(g.members.begin(), g.members.end());
+        if (code != CVCMD_SENDUD)
+            targets.insert(g.spectators.begin(), g.spectators.end());
+        receivers = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(),
+                                                           [&](uint32_t t)
+                                                           {
+                                                               const auto p = m_players.find(t);
+                                                               return t != from && p != m_players.end() &&
+                                                                      p->second.data[1] != kTypeComputer;
+                                                           }));
+    }
+    return block.size() * std::max<std::size_t>(receivers, 1);
+}
+
+bool CNetCore::HostCharge(uint32_t player, std::size_t bytes)
+{
+    CPlayer* p = FindPlayer(player);
+    if (!p)
+        return false;
+    // What was spent drains at the budget's rate, in whole milliseconds.
+    const Clock::time_point now = Clock::now();
+    if (p->relayAt == Clock::time_point{})
+        p->relayAt = now;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - p->relayAt).count();
+    const std::size_t drained = static_cast<std::size_t>(ms) * kRelayBudgetBytes / kRelayRefillMs;
+    p->relaySpent = drained >= p->relaySpent ? 0 : p->relaySpent - drained;
+    p->relayAt += std::chrono::milliseconds(ms);
+    if (p->relaySpent + bytes > kRelayBudgetBytes)
+    {
+        if (!p->relayOver)
+        {
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "player %08x: over its budget of what the host passes on; its messages dropped\n",
+                          player);
+            Log(1, line);
+        }
+        p->relayOver = true;
+        return false;
+    }
+    p->relaySpent += bytes;
+    p->relayOver = false;
+    return true;
 }
 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
@@ -1136,13 +1208,17 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             PushCommandNote(from, to, std::move(block), phase);
         return;
     }
-    if (!IsLocalPlayer(from) && !PlayerMaySend(from, to, block))
+    const bool refused = !IsLocalPlayer(from) && !PlayerMaySend(from, to, block);
+    if (refused)
     {
         char line[128];
         std::snprintf(line, sizeof line,
                       "player %08x: command %u to %08x is not one a player sends there; dropped\n", from,
                       code, to);
         Log(1, line);
+    }
+    if (refused || (!IsLocalPlayer(from) && !HostCharge(from, HostRelayCost(from, to, block))))
+    {
         if (code == CVCMD_GAMEPACKET)
         {
             // The sender hears that its packet went nowhere.

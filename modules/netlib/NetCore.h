@@ -85,6 +85,11 @@ private:
         // A remote player's entry was proven by the host's session; before
         // that only its answer to the entry is passed on.
         bool admitted = false;
+        // host: what the player made the host pass on lately, drained at the
+        // budget's rate since relayAt; relayOver once a message went over.
+        std::size_t relaySpent = 0;
+        Clock::time_point relayAt{};
+        bool relayOver = false;
     };
     struct CGroup
     {
@@ -194,6 +199,12 @@ private:
     // and groups only what a player sends them, to groups only those it
     // belongs to, and nothing to an entry still proving itself.
     bool PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // What passing the command on costs its sender: its bytes once for each
+    // receiver (the host's session counts as one).
+    std::size_t HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // Charges a remote sender for what the host passes on; false (nothing
+    // charged) when that would take it over its budget.
+    bool HostCharge(uint32_t player, std::size_t bytes);
     // Whether the player is a member or a spectator of the group.
     static bool Belongs(const CGroup& g, uint32_t player);
     void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,

@@ -214,19 +214,42 @@ TEST_F(NetCoreSession, AGroupFormsWithComputersAndItsSendsReachEveryMember)
 
     std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 40);
     packet[24] = 7;
-    ASSERT_TRUE(b->Send(idB, group, packet, 1));
+    ASSERT_TRUE(a->Send(idA, group, packet, 1));
     for (CCoreHarness* side : {a.get(), b.get()})
     {
         ASSERT_TRUE(side->WaitFor(CVCMD_GAMEPACKET));
         auto p = side->RecvPacket();
         ASSERT_TRUE(p);
-        EXPECT_EQ(p->from, idB) << "the host stamps the true sender";
+        EXPECT_EQ(p->from, idA) << "the host stamps the true sender";
         EXPECT_EQ(p->block[24], 7);
     }
-    auto sent = b->WaitFor(CVCMD_GAMEPACKET_SENT);
+    auto sent = a->WaitFor(CVCMD_GAMEPACKET_SENT);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->result, 0u);
     EXPECT_FALSE(host->WaitFor(CVCMD_GAMEPACKET, 100)) << "the lobby host is no member";
+
+    // A member's packets go to its master alone.
+    packet[24] = 8;
+    ASSERT_TRUE(b->Send(idB, group, packet, 1));
+    EXPECT_TRUE(b->WaitFor(CVCMD_SENDFAILED));
+    ASSERT_TRUE(b->Send(idB, idA, packet, 1));
+    ASSERT_TRUE(a->WaitFor(CVCMD_GAMEPACKET));
+    auto p = a->RecvPacket();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->from, idB);
+    EXPECT_EQ(p->block[24], 8);
+}
+
+// Game packets belong to a match: between players in the lobby, or to the
+// lobby's group, they go nowhere.
+TEST_F(NetCoreSession, GamePacketsOutsideAMatchGoNowhere)
+{
+    for (const uint32_t to : {idB, host->hostGroup})
+    {
+        ASSERT_TRUE(a->Send(idA, to, Command(CVCMD_GAMEPACKET, 40), 1));
+        EXPECT_TRUE(a->WaitFor(CVCMD_SENDFAILED)) << to;
+    }
+    EXPECT_FALSE(b->WaitFor(CVCMD_GAMEPACKET, 100));
 }
 
 TEST_F(NetCoreSession, ASendToNobodyIsReportedAsFailed)
@@ -237,6 +260,7 @@ TEST_F(NetCoreSession, ASendToNobodyIsReportedAsFailed)
 
 TEST_F(NetCoreSession, AThousandMessagesArriveInOrder)
 {
+    ASSERT_NE(FormGroup(), 0u);
     for (uint32_t i = 0; i < 1000; ++i)
     {
         std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 32);
@@ -258,6 +282,7 @@ TEST_F(NetCoreSession, AProgramThatLooksOnlyWhenRungMissesNoMessage)
 {
     // Bob's program rests, and takes what waits only after a ring, as the
     // window program does: every packet still reaches it.
+    ASSERT_NE(FormGroup(), 0u);
     constexpr int kPackets = 50;
     int rungsSeen = ringsB.load();
     for (uint32_t i = 0; i < kPackets; ++i)
