@@ -1367,8 +1367,17 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         HostContinue(from);
         return;
     case CVCMD_BREAKUP:
+        // The master breaks its group up, and so does anybody who does not go
+        // on once its match is over (a member asked to go on). A member's
+        // request during the match takes only itself out, as its quitting
+        // would: the others play on.
         if (CGroup* g = GameGroupOf(from))
-            HostBreakUp(g->id);
+        {
+            if (g->master == from || !g->continuing.empty())
+                HostBreakUp(g->id);
+            else
+                HostLeaveGroup(from);
+        }
         return;
     case CVCMD_RECVUD:
         HostRecvUserData(from, block);
@@ -1415,21 +1424,7 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
             HostDelGroup(g->id);
         return;
     case kLibLeaveGroup:
-        if (CGroup* g = GameGroupOf(from))
-        {
-            const uint32_t gid = g->id;
-            HostDelMember(gid, from, 0);
-            // A group without people left in it goes away.
-            g = FindGroup(gid);
-            const bool anyHuman = g && std::any_of(g->members.begin(), g->members.end(),
-                                                   [this](uint32_t m)
-                                                   {
-                                                       const CPlayer* p = FindPlayer(m);
-                                                       return p && p->data[1] == kTypeHuman;
-                                                   });
-            if (!anyHuman)
-                HostDelGroup(gid);
-        }
+        HostLeaveGroup(from);
         return;
     case kLibSetPlayerData:
         // Only a player's own data: the stamped sender.
@@ -1441,6 +1436,25 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         PushCommandNote(from, to, std::move(block), phase);
         return;
     }
+}
+
+void CNetCore::HostLeaveGroup(uint32_t player)
+{
+    CGroup* g = GameGroupOf(player);
+    if (!g)
+        return;
+    const uint32_t gid = g->id;
+    HostDelMember(gid, player, 0);
+    // A group without people left in it goes away.
+    g = FindGroup(gid);
+    const bool anyHuman = g && std::any_of(g->members.begin(), g->members.end(),
+                                           [this](uint32_t m)
+                                           {
+                                               const CPlayer* p = FindPlayer(m);
+                                               return p && p->data[1] == kTypeHuman;
+                                           });
+    if (!anyHuman)
+        HostDelGroup(gid);
 }
 
 void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)

@@ -372,11 +372,34 @@ TEST_F(NetCoreSession, AGroupRecordRequestFailsWhenTheMissingMemberLeaves)
     EXPECT_EQ(res->At(36), 7u);
 }
 
-TEST_F(NetCoreSession, BreakingUpAGroupTellsItsMembers)
+// The master breaks its group up; a member asking during the match only
+// leaves it, as its quitting would, and the others play on. Once the match is
+// over (a player asked to go on) a member who does not go on ends the group.
+TEST_F(NetCoreSession, OnlyTheMasterBreaksItsGroupUpDuringAMatch)
 {
-    const uint32_t group = FormGroup();
+    const std::vector<uint8_t> breakup = Command(CVCMD_BREAKUP, 24);
+    uint32_t group = FormGroup();
     ASSERT_NE(group, 0u);
-    std::vector<uint8_t> breakup = Command(CVCMD_BREAKUP, 24);
+    ASSERT_TRUE(b->Send(idB, 0, breakup));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000,
+                           [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; }));
+    EXPECT_FALSE(a->WaitFor(CVCMD_BROKENUP, 200)) << "Alice's match goes on";
+    CVNETMSG count{};
+    count.to = group;
+    host->Attr(CVATTR_MEMBERCOUNT, count);
+    EXPECT_EQ(count.size, 3u);
+    ASSERT_TRUE(a->Send(idA, 0, breakup));
+    EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+
+    a->pending.clear();
+    b->pending.clear();
+    group = FormGroup();
+    ASSERT_NE(group, 0u);
+    // Alice's line after her request tells Bob the host has counted it.
+    ASSERT_TRUE(a->Send(idA, 0, Command(CVCMD_CONTINUE, 24)));
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_CHAT, 40)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_CHAT));
     ASSERT_TRUE(b->Send(idB, 0, breakup));
     EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
     EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
