@@ -949,12 +949,17 @@ void CNetCore::HostDelGroup(uint32_t group)
         return;
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), g->master), m_choosing.end());
     const std::vector<uint32_t> members = g->members;
+    const std::map<uint32_t, uint32_t> proxies = g->proxies;
     for (uint32_t m : members)
         HostDelMember(group, m, 0);
     CWireMsg ev;
     ev.event = EventKind::DelGroup;
     ev.a = group;
     HostEvent(ev);
+    // The group's proxies go with it.
+    for (const auto& [lost, proxy] : proxies)
+        if (FindPlayer(proxy))
+            HostDropPlayer(proxy);
 }
 
 void CNetCore::HostDropPlayer(uint32_t player)
@@ -1505,7 +1510,11 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
     m_groups[gid].master = from;
     for (uint32_t id : seats)
+    {
+        if (m_players[id].data[1] == kTypeHuman)
+            m_groups[gid].seated.insert(id);
         HostAddMember(gid, id);
+    }
     m_choosing.push_back(from);
     Put32(res, MasterRes::kCount, static_cast<uint32_t>(seats.size()));
     Put32(res, MasterRes::kGroup, gid);
@@ -1704,13 +1713,22 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
     const uint32_t lost = Get32(block, Agent::kPlayer);
     if (!g || g->master != from)
         return;
-    // A computer plays only for a player who left the group, never in the
-    // place of one still playing elsewhere.
-    if (FindPlayer(lost) && std::find(g->members.begin(), g->members.end(), lost) == g->members.end())
+    // A computer plays only for a person the running group was formed with
+    // who has left it, once for each: never for a made-up player, one still
+    // playing, or a seat that has its proxy.
+    if (!g->confirmed || !g->seated.count(lost) || g->proxies.count(lost) ||
+        std::find(g->members.begin(), g->members.end(), lost) != g->members.end())
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "player %08x: no proxy for %08x, not a seat its person left\n", from,
+                      lost);
+        Log(1, line);
         return;
+    }
     uint8_t data[kWirePlayerData] = {1, kTypeProxy, 9, 0};
     const uint32_t gid = g->id;
     const uint32_t proxy = HostAddPlayer("Proxy", "", data, -1, true, 0);
+    m_groups[gid].proxies[lost] = proxy;
     HostAddMember(gid, proxy);
     std::vector<uint8_t> note = Block(CVCMD_AGENT, Agent::kSize);
     Put32(note, Agent::kReason, Get32(block, Agent::kReason));

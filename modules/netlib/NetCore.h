@@ -103,6 +103,8 @@ private:
         std::set<uint32_t> pendingAcks; // chosen players that have not yet confirmed
         Clock::time_point ackSince{};
         bool confirmed = false;
+        std::set<uint32_t> seated;     // the people the group was formed with
+        std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
         std::set<uint32_t> continuing;  // members that asked for the next game with this group
         std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
     };

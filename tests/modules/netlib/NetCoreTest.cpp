@@ -406,6 +406,45 @@ TEST_F(NetCoreSession, OnlyTheMasterBreaksItsGroupUpDuringAMatch)
     EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
 }
 
+// A computer plays only for a seat of the master's running group whose
+// person left, once for that seat, and goes with the group: requests for
+// made-up players fill no player slot.
+TEST_F(NetCoreSession, AProxyIsMadeOnlyForASeatWhosePersonLeft)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    auto agent = [&](CCoreHarness& side, uint32_t from, uint32_t lost)
+    {
+        std::vector<uint8_t> block = Command(CVCMD_AGENT, 36);
+        std::memcpy(block.data() + 28, &lost, 4);
+        return side.Send(from, 0, block);
+    };
+    for (uint32_t i = 0; i < 300; ++i)
+        ASSERT_TRUE(agent(*a, idA, 0x70000000u + i));
+    ASSERT_TRUE(agent(*a, idA, comp1)) << "a computer plays itself";
+    ASSERT_TRUE(agent(*a, idA, idB)) << "Bob still plays";
+    ASSERT_TRUE(agent(*b, idB, idA)) << "only the master asks";
+    CCoreHarness c(port);
+    ASSERT_TRUE(c.Open());
+    EXPECT_NE(c.Join("carol", "127.0.0.1:" + std::to_string(port), NoComMs()), 0u) << "the host has room";
+    EXPECT_FALSE(a->WaitFor(CVCMD_AGENT_RES, 100));
+
+    b->core.KillConnections();
+    ASSERT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+    ASSERT_TRUE(agent(*a, idA, idB));
+    ASSERT_TRUE(agent(*a, idA, idB));
+    auto res = a->WaitFor(CVCMD_AGENT_RES);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->At(28), idB);
+    const uint32_t proxy = res->At(32);
+    EXPECT_FALSE(a->WaitFor(CVCMD_AGENT_RES, 200)) << "one proxy for a seat";
+
+    std::vector<uint8_t> del = Command(0xF0000016u, 36);
+    std::memcpy(del.data() + 24, &group, 4);
+    ASSERT_TRUE(a->Send(idA, 0, del));
+    EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == proxy; }));
+}
+
 // A spectator always hears back: at once when no master can answer, or with
 // the watch time-out when the master stays silent.
 TEST_F(NetCoreSession, AWatchRequestIsAnsweredOrTimesOut)
