@@ -75,6 +75,14 @@ constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
 // its own messages, and no receiver's output comes near the cap above.
 constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
 constexpr uint32_t kRelayRefillMs = 10000;
+// A master's choice seats the chosen at once; the master's program confirms
+// it as soon as it reads the answer (the person chose before the request), a
+// message box on its screen perhaps delaying it. A choice not confirmed in
+// this time is dissolved and its players are free again; the master's next
+// choice then waits as long, twice as long after each further lapse (up to
+// sixteen times).
+constexpr uint32_t kMasterConfirmMs = 20000;
+constexpr uint32_t kMostLapsedChoiceDoublings = 4;
 // Record requests waiting for a member still entering, per player and in all.
 constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
 constexpr std::size_t kMaxPendingRecv = 64;
@@ -531,7 +539,8 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
-      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
+      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress),
+      m_masterConfirmMs(kMasterConfirmMs)
 {
 }
 
@@ -1479,6 +1488,13 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
         return answer(cvblock::kMasterInGame);
     if (m_noNewGames)
         return answer(cvblock::kMasterRefused);
+    // A master whose last choice lapsed unconfirmed waits before the next.
+    if (const CPlayer& p = m_players[from];
+        p.lapsedChoices > 0 &&
+        Clock::now() - p.lastLapse < std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
+                                                               << std::min(p.lapsedChoices - 1,
+                                                                           kMostLapsedChoiceDoublings)))
+        return answer(cvblock::kMasterBusy);
     std::vector<uint32_t> seats = {from};
     for (uint32_t id : chosen)
     {
@@ -1509,6 +1525,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     uint8_t info[kWireGroupData] = {2, kGroupKindGame, 9, 1};
     const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
     m_groups[gid].master = from;
+    m_groups[gid].chosenAt = Clock::now();
     for (uint32_t id : seats)
     {
         if (m_players[id].data[1] == kTypeHuman)
@@ -1531,6 +1548,7 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
     if (!g || g->master != from)
         return;
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
+    g->masterSet = true;
     const uint32_t answer = Get32(block, MasterRes::kAnswer);
     const std::vector<uint32_t> members = g->members;
     if (answer != cvblock::kMasterChosen)
@@ -1779,6 +1797,26 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
         g.ackSince = Clock::time_point{};
         std::vector<uint8_t> note = Block(CVCMD_TIMEOUT, cvblock::Note::kSize);
         HostDeliverTo(g.master, 0, g.master, note, cvblock::kTimeoutChosenPlayers);
+    }
+    // A choice its master never confirmed frees its players.
+    std::vector<uint32_t> lapsed;
+    for (const auto& [gid, g] : m_groups)
+        if (g.data[1] == kGroupKindGame && !g.masterSet && g.chosenAt != Clock::time_point{} &&
+            now - g.chosenAt >= std::chrono::milliseconds(m_masterConfirmMs))
+            lapsed.push_back(gid);
+    for (uint32_t gid : lapsed)
+    {
+        const uint32_t master = m_groups[gid].master;
+        HostDelGroup(gid);
+        CPlayer* p = FindPlayer(master);
+        if (!p)
+            continue;
+        ++p->lapsedChoices;
+        p->lastLapse = now;
+        // The master's session says the choice ran out of time.
+        std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, cvblock::MasterRes::kSize);
+        Put32(res, cvblock::MasterRes::kAnswer, cvblock::kMasterTimedOut);
+        HostDeliverTo(master, m_hostId, master, res, 0);
     }
 }
 
@@ -2970,6 +3008,12 @@ void CNetCore::SetConnectionLimits(std::size_t total, std::size_t perAddress)
     std::lock_guard lock(m_mutex);
     m_maxConnections = total;
     m_maxConnectionsPerAddress = perAddress;
+}
+
+void CNetCore::SetMasterConfirmTime(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_masterConfirmMs = ms;
 }
 
 std::size_t CNetCore::QueuedOutput() const

@@ -65,6 +65,8 @@ public:
                            uint32_t longestPenaltyMs);
     // Test hook: a smaller connection table than the one a host runs with.
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
+    // Test hook: a shorter time for a master to confirm its choice.
+    void SetMasterConfirmTime(uint32_t ms);
     // Test hook: how many bytes wait in the output of the connections, and
     // how many record requests wait for an answer.
     std::size_t QueuedOutput() const;
@@ -90,6 +92,10 @@ private:
         std::size_t relaySpent = 0;
         Clock::time_point relayAt{};
         bool relayOver = false;
+        // host: how many groups this player chose and never confirmed, and
+        // when the last of them lapsed.
+        uint32_t lapsedChoices = 0;
+        Clock::time_point lastLapse{};
     };
     struct CGroup
     {
@@ -102,6 +108,8 @@ private:
         uint32_t master = 0;
         std::set<uint32_t> pendingAcks; // chosen players that have not yet confirmed
         Clock::time_point ackSince{};
+        Clock::time_point chosenAt{}; // the master's choice, before its confirmation
+        bool masterSet = false;       // the master confirmed its choice
         bool confirmed = false;
         std::set<uint32_t> seated;     // the people the group was formed with
         std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
@@ -322,6 +330,7 @@ private:
     uint32_t m_longestPenaltyMs;
     std::size_t m_maxConnections;
     std::size_t m_maxConnectionsPerAddress;
+    uint32_t m_masterConfirmMs;
     bool m_loopbackOnly = false;
     std::string m_keyFolder;
     std::unique_ptr<CHostIdentity> m_identity; // host

@@ -445,6 +445,49 @@ TEST_F(NetCoreSession, AProxyIsMadeOnlyForASeatWhosePersonLeft)
     EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == proxy; }));
 }
 
+// A choice its master never confirms holds the chosen only for a while: then
+// it is dissolved, the master hears that its choice ran out, the chosen are
+// free again, and the master waits before its next choice.
+TEST_F(NetCoreSession, AChoiceNeverConfirmedFreesItsPlayers)
+{
+    auto choose = [](std::vector<uint32_t> ids)
+    {
+        std::vector<uint8_t> block = Command(0xF0000019u, 40);
+        const auto count = static_cast<uint32_t>(ids.size());
+        std::memcpy(block.data() + 24, &count, 4);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            std::memcpy(block.data() + 28 + 4 * i, &ids[i], 4);
+        return block;
+    };
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    host->core.SetMasterConfirmTime(60000);
+    ASSERT_TRUE(a->Send(idA, 0, choose({idB})));
+    auto res = a->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->At(44), 3u);
+    const uint32_t group = res->At(52);
+    ASSERT_TRUE(b->Send(idB, 0, choose({})));
+    auto held = b->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->At(44), 2u) << "Bob sits in Alice's group for now";
+
+    // Alice's program never confirms.
+    host->core.SetMasterConfirmTime(50);
+    auto lapsed = a->WaitFor(CVCMD_MASTER_RES, 5000);
+    ASSERT_TRUE(lapsed);
+    EXPECT_EQ(lapsed->At(44), 5u);
+    EXPECT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+    ASSERT_TRUE(b->Send(idB, 0, choose({})));
+    auto own = b->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->At(44), 3u) << "Bob chooses for himself";
+    host->core.SetMasterConfirmTime(60000);
+    ASSERT_TRUE(a->Send(idA, 0, choose({comp1})));
+    auto again = a->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->At(44), 1u) << "Alice waits before choosing again";
+}
+
 // A spectator always hears back: at once when no master can answer, or with
 // the watch time-out when the master stays silent.
 TEST_F(NetCoreSession, AWatchRequestIsAnsweredOrTimesOut)
