@@ -1306,7 +1306,10 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             }
             delivered = true;
             if (code == CVCMD_GAMESTART && from == g->master)
+            {
+                g->started = true;
                 HostAnswerStartForComputers(*g);
+            }
         }
     }
     else if (m_players.count(to))
@@ -2377,10 +2380,20 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         return 1;
     }
     case CVATTR_NONEWGAMES:
+    {
         if (m_role != Role::Host)
             return 0;
         m_noNewGames = true;
+        // Matches under way play on; a group that has not started one is
+        // broken up, so that the host ends once the matches have.
+        std::vector<uint32_t> idle;
+        for (const auto& [gid, g] : m_groups)
+            if (g.data[1] == kGroupKindGame && !g.started)
+                idle.push_back(gid);
+        for (uint32_t gid : idle)
+            HostBreakUp(gid);
         return 1;
+    }
     case CVATTR_ENTRYFAILED:
     {
         const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;

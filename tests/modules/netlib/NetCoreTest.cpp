@@ -488,6 +488,35 @@ TEST_F(NetCoreSession, AChoiceNeverConfirmedFreesItsPlayers)
     EXPECT_EQ(again->At(44), 1u) << "Alice waits before choosing again";
 }
 
+// A host that starts no new match breaks up a group that has not started
+// one; the match under way plays on.
+TEST_F(NetCoreSession, WindingDownBreaksUpAGroupThatHasNotStarted)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    const uint32_t playing = FormGroup();
+    ASSERT_NE(playing, 0u);
+    ASSERT_TRUE(a->Send(idA, playing, Command(CVCMD_GAMESTART, 112)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_GAMESTART));
+    CCoreHarness c(port);
+    ASSERT_TRUE(c.Open());
+    const uint32_t idC = c.Join("carol", "127.0.0.1:" + std::to_string(port), NoComMs());
+    ASSERT_NE(idC, 0u);
+    ASSERT_TRUE(host->Admit(idC));
+    ASSERT_TRUE(c.WaitFor(CVCMD_ADDMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idC; }));
+    ASSERT_TRUE(c.Send(idC, 0, Command(0xF0000019u, 40)));
+    auto res = c.WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->At(44), 3u);
+    const uint32_t idle = res->At(52);
+
+    CVNETMSG msg{};
+    ASSERT_TRUE(host->Attr(CVATTR_NONEWGAMES, msg));
+    EXPECT_TRUE(c.WaitFor(CVCMD_BROKENUP));
+    EXPECT_TRUE(host->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == idle; }));
+    EXPECT_FALSE(a->WaitFor(CVCMD_BROKENUP, 200));
+    EXPECT_FALSE(b->WaitFor(CVCMD_BROKENUP, 10));
+}
+
 // A spectator always hears back: at once when no master can answer, or with
 // the watch time-out when the master stays silent.
 TEST_F(NetCoreSession, AWatchRequestIsAnsweredOrTimesOut)
