@@ -68,6 +68,21 @@ constexpr uint32_t kEntrySilentMs = 3000;
 // A connection's bytes not yet taken by its peer; past this the peer is
 // not reading and the connection is closed.
 constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
+// What one remote player makes the host pass on (to others, or to the host's
+// own session): so many bytes at once, and as much again over each refill
+// time. A match's heaviest moments (records, rules and faces to three
+// players and a few spectators) take a fraction of it; a sender over it loses
+// its own messages, and no receiver's output comes near the cap above.
+constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
+constexpr uint32_t kRelayRefillMs = 10000;
+// A master's choice seats the chosen at once; the master's program confirms
+// it as soon as it reads the answer (the person chose before the request), a
+// message box on its screen perhaps delaying it. A choice not confirmed in
+// this time is dissolved and its players are free again; the master's next
+// choice then waits as long, twice as long after each further lapse (up to
+// sixteen times).
+constexpr uint32_t kMasterConfirmMs = 20000;
+constexpr uint32_t kMostLapsedChoiceDoublings = 4;
 // Record requests waiting for a member still entering, per player and in all.
 constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
 constexpr std::size_t kMaxPendingRecv = 64;
@@ -524,7 +539,8 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
-      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress)
+      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress),
+      m_masterConfirmMs(kMasterConfirmMs)
 {
 }
 
@@ -942,12 +958,17 @@ void CNetCore::HostDelGroup(uint32_t group)
         return;
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), g->master), m_choosing.end());
     const std::vector<uint32_t> members = g->members;
+    const std::map<uint32_t, uint32_t> proxies = g->proxies;
     for (uint32_t m : members)
         HostDelMember(group, m, 0);
     CWireMsg ev;
     ev.event = EventKind::DelGroup;
     ev.a = group;
     HostEvent(ev);
+    // The group's proxies go with it.
+    for (const auto& [lost, proxy] : proxies)
+        if (FindPlayer(proxy))
+            HostDropPlayer(proxy);
 }
 
 void CNetCore::HostDropPlayer(uint32_t player)
@@ -1084,9 +1105,10 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
     case CVCMD_SENDUD:
     case CVCMD_ASSIST_SET:
         return toHost || (group && group == own);
-    // A line to players, to the sender's groups, or in the lobby to the host.
+    // A line to players, to the sender's match group, or in the lobby to the
+    // host; the lobby's group is everybody, and nobody's line goes to all.
     case CVCMD_CHAT:
-        return toHost || player || (group && Belongs(*group, from));
+        return toHost || player || (group && group->data[1] == kGroupKindGame && Belongs(*group, from));
     // A master's verdict on a player it chose: the group failed.
     case CVCMD_REJECT:
         return player && Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure;
@@ -1115,15 +1137,79 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
         return master && group == own;
     case CVCMD_GAMESTART_RES:
         return own && player && own->master == to;
-    // Game packets go to players and to the sender's groups; their receivers
-    // check who sent what.
+    // Game packets go between a confirmed match group's master and its
+    // members: from the master to the group or to one of its members or
+    // spectators, from a member or a spectator to its master.
     case CVCMD_GAMEPACKET:
-        return player || (group && Belongs(*group, from));
+        if (own && own->confirmed)
+        {
+            if (master)
+                return group == own || (player && to != from && Belongs(*own, to));
+            return player && to == own->master;
+        }
+        return player && std::any_of(m_groups.begin(), m_groups.end(),
+                                     [&](const auto& entry)
+                                     { return entry.second.spectators.count(from) && entry.second.master == to; });
     // Everything else is the library's or the host's own: its replies,
     // notices, verdicts and the entry.
     default:
         return false;
     }
+}
+
+std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+{
+    const uint32_t code = Get32(block, 0);
+    std::size_t receivers = 1;
+    const auto groupIt = to == 0 || to == m_hostId ? m_groups.end() : m_groups.find(to);
+    if (groupIt != m_groups.end())
+    {
+        // A record sent to a group goes to its people; other group sends to
+        // its members and spectators.
+        const CGroup& g = groupIt->second;
+        std::set<uint32_t> targets(g.members.begin(), g.members.end());
+        if (code != CVCMD_SENDUD)
+            targets.insert(g.spectators.begin(), g.spectators.end());
+        receivers = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(),
+                                                           [&](uint32_t t)
+                                                           {
+                                                               const auto p = m_players.find(t);
+                                                               return t != from && p != m_players.end() &&
+                                                                      p->second.data[1] != kTypeComputer;
+                                                           }));
+    }
+    return block.size() * std::max<std::size_t>(receivers, 1);
+}
+
+bool CNetCore::HostCharge(uint32_t player, std::size_t bytes)
+{
+    CPlayer* p = FindPlayer(player);
+    if (!p)
+        return false;
+    // What was spent drains at the budget's rate, in whole milliseconds.
+    const Clock::time_point now = Clock::now();
+    if (p->relayAt == Clock::time_point{})
+        p->relayAt = now;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - p->relayAt).count();
+    const std::size_t drained = static_cast<std::size_t>(ms) * kRelayBudgetBytes / kRelayRefillMs;
+    p->relaySpent = drained >= p->relaySpent ? 0 : p->relaySpent - drained;
+    p->relayAt += std::chrono::milliseconds(ms);
+    if (p->relaySpent + bytes > kRelayBudgetBytes)
+    {
+        if (!p->relayOver)
+        {
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "player %08x: over its budget of what the host passes on; its messages dropped\n",
+                          player);
+            Log(1, line);
+        }
+        p->relayOver = true;
+        return false;
+    }
+    p->relaySpent += bytes;
+    p->relayOver = false;
+    return true;
 }
 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
@@ -1136,13 +1222,17 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             PushCommandNote(from, to, std::move(block), phase);
         return;
     }
-    if (!IsLocalPlayer(from) && !PlayerMaySend(from, to, block))
+    const bool refused = !IsLocalPlayer(from) && !PlayerMaySend(from, to, block);
+    if (refused)
     {
         char line[128];
         std::snprintf(line, sizeof line,
                       "player %08x: command %u to %08x is not one a player sends there; dropped\n", from,
                       code, to);
         Log(1, line);
+    }
+    if (refused || (!IsLocalPlayer(from) && !HostCharge(from, HostRelayCost(from, to, block))))
+    {
         if (code == CVCMD_GAMEPACKET)
         {
             // The sender hears that its packet went nowhere.
@@ -1216,7 +1306,10 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             }
             delivered = true;
             if (code == CVCMD_GAMESTART && from == g->master)
+            {
+                g->started = true;
                 HostAnswerStartForComputers(*g);
+            }
         }
     }
     else if (m_players.count(to))
@@ -1291,8 +1384,17 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         HostContinue(from);
         return;
     case CVCMD_BREAKUP:
+        // The master breaks its group up, and so does anybody who does not go
+        // on once its match is over (a member asked to go on). A member's
+        // request during the match takes only itself out, as its quitting
+        // would: the others play on.
         if (CGroup* g = GameGroupOf(from))
-            HostBreakUp(g->id);
+        {
+            if (g->master == from || !g->continuing.empty())
+                HostBreakUp(g->id);
+            else
+                HostLeaveGroup(from);
+        }
         return;
     case CVCMD_RECVUD:
         HostRecvUserData(from, block);
@@ -1339,21 +1441,7 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
             HostDelGroup(g->id);
         return;
     case kLibLeaveGroup:
-        if (CGroup* g = GameGroupOf(from))
-        {
-            const uint32_t gid = g->id;
-            HostDelMember(gid, from, 0);
-            // A group without people left in it goes away.
-            g = FindGroup(gid);
-            const bool anyHuman = g && std::any_of(g->members.begin(), g->members.end(),
-                                                   [this](uint32_t m)
-                                                   {
-                                                       const CPlayer* p = FindPlayer(m);
-                                                       return p && p->data[1] == kTypeHuman;
-                                                   });
-            if (!anyHuman)
-                HostDelGroup(gid);
-        }
+        HostLeaveGroup(from);
         return;
     case kLibSetPlayerData:
         // Only a player's own data: the stamped sender.
@@ -1365,6 +1453,25 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         PushCommandNote(from, to, std::move(block), phase);
         return;
     }
+}
+
+void CNetCore::HostLeaveGroup(uint32_t player)
+{
+    CGroup* g = GameGroupOf(player);
+    if (!g)
+        return;
+    const uint32_t gid = g->id;
+    HostDelMember(gid, player, 0);
+    // A group without people left in it goes away.
+    g = FindGroup(gid);
+    const bool anyHuman = g && std::any_of(g->members.begin(), g->members.end(),
+                                           [this](uint32_t m)
+                                           {
+                                               const CPlayer* p = FindPlayer(m);
+                                               return p && p->data[1] == kTypeHuman;
+                                           });
+    if (!anyHuman)
+        HostDelGroup(gid);
 }
 
 void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
@@ -1384,6 +1491,13 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
         return answer(cvblock::kMasterInGame);
     if (m_noNewGames)
         return answer(cvblock::kMasterRefused);
+    // A master whose last choice lapsed unconfirmed waits before the next.
+    if (const CPlayer& p = m_players[from];
+        p.lapsedChoices > 0 &&
+        Clock::now() - p.lastLapse < std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
+                                                               << std::min(p.lapsedChoices - 1,
+                                                                           kMostLapsedChoiceDoublings)))
+        return answer(cvblock::kMasterBusy);
     std::vector<uint32_t> seats = {from};
     for (uint32_t id : chosen)
     {
@@ -1414,8 +1528,13 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     uint8_t info[kWireGroupData] = {2, kGroupKindGame, 9, 1};
     const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
     m_groups[gid].master = from;
+    m_groups[gid].chosenAt = Clock::now();
     for (uint32_t id : seats)
+    {
+        if (m_players[id].data[1] == kTypeHuman)
+            m_groups[gid].seated.insert(id);
         HostAddMember(gid, id);
+    }
     m_choosing.push_back(from);
     Put32(res, MasterRes::kCount, static_cast<uint32_t>(seats.size()));
     Put32(res, MasterRes::kGroup, gid);
@@ -1432,6 +1551,7 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
     if (!g || g->master != from)
         return;
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
+    g->masterSet = true;
     const uint32_t answer = Get32(block, MasterRes::kAnswer);
     const std::vector<uint32_t> members = g->members;
     if (answer != cvblock::kMasterChosen)
@@ -1614,13 +1734,22 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
     const uint32_t lost = Get32(block, Agent::kPlayer);
     if (!g || g->master != from)
         return;
-    // A computer plays only for a player who left the group, never in the
-    // place of one still playing elsewhere.
-    if (FindPlayer(lost) && std::find(g->members.begin(), g->members.end(), lost) == g->members.end())
+    // A computer plays only for a person the running group was formed with
+    // who has left it, once for each: never for a made-up player, one still
+    // playing, or a seat that has its proxy.
+    if (!g->confirmed || !g->seated.count(lost) || g->proxies.count(lost) ||
+        std::find(g->members.begin(), g->members.end(), lost) != g->members.end())
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "player %08x: no proxy for %08x, not a seat its person left\n", from,
+                      lost);
+        Log(1, line);
         return;
+    }
     uint8_t data[kWirePlayerData] = {1, kTypeProxy, 9, 0};
     const uint32_t gid = g->id;
     const uint32_t proxy = HostAddPlayer("Proxy", "", data, -1, true, 0);
+    m_groups[gid].proxies[lost] = proxy;
     HostAddMember(gid, proxy);
     std::vector<uint8_t> note = Block(CVCMD_AGENT, Agent::kSize);
     Put32(note, Agent::kReason, Get32(block, Agent::kReason));
@@ -1671,6 +1800,26 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
         g.ackSince = Clock::time_point{};
         std::vector<uint8_t> note = Block(CVCMD_TIMEOUT, cvblock::Note::kSize);
         HostDeliverTo(g.master, 0, g.master, note, cvblock::kTimeoutChosenPlayers);
+    }
+    // A choice its master never confirmed frees its players.
+    std::vector<uint32_t> lapsed;
+    for (const auto& [gid, g] : m_groups)
+        if (g.data[1] == kGroupKindGame && !g.masterSet && g.chosenAt != Clock::time_point{} &&
+            now - g.chosenAt >= std::chrono::milliseconds(m_masterConfirmMs))
+            lapsed.push_back(gid);
+    for (uint32_t gid : lapsed)
+    {
+        const uint32_t master = m_groups[gid].master;
+        HostDelGroup(gid);
+        CPlayer* p = FindPlayer(master);
+        if (!p)
+            continue;
+        ++p->lapsedChoices;
+        p->lastLapse = now;
+        // The master's session says the choice ran out of time.
+        std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, cvblock::MasterRes::kSize);
+        Put32(res, cvblock::MasterRes::kAnswer, cvblock::kMasterTimedOut);
+        HostDeliverTo(master, m_hostId, master, res, 0);
     }
 }
 
@@ -2231,10 +2380,20 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         return 1;
     }
     case CVATTR_NONEWGAMES:
+    {
         if (m_role != Role::Host)
             return 0;
         m_noNewGames = true;
+        // Matches under way play on; a group that has not started one is
+        // broken up, so that the host ends once the matches have.
+        std::vector<uint32_t> idle;
+        for (const auto& [gid, g] : m_groups)
+            if (g.data[1] == kGroupKindGame && !g.started)
+                idle.push_back(gid);
+        for (uint32_t gid : idle)
+            HostBreakUp(gid);
         return 1;
+    }
     case CVATTR_ENTRYFAILED:
     {
         const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
@@ -2862,6 +3021,12 @@ void CNetCore::SetConnectionLimits(std::size_t total, std::size_t perAddress)
     std::lock_guard lock(m_mutex);
     m_maxConnections = total;
     m_maxConnectionsPerAddress = perAddress;
+}
+
+void CNetCore::SetMasterConfirmTime(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_masterConfirmMs = ms;
 }
 
 std::size_t CNetCore::QueuedOutput() const

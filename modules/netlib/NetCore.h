@@ -65,6 +65,8 @@ public:
                            uint32_t longestPenaltyMs);
     // Test hook: a smaller connection table than the one a host runs with.
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
+    // Test hook: a shorter time for a master to confirm its choice.
+    void SetMasterConfirmTime(uint32_t ms);
     // Test hook: how many bytes wait in the output of the connections, and
     // how many record requests wait for an answer.
     std::size_t QueuedOutput() const;
@@ -85,6 +87,15 @@ private:
         // A remote player's entry was proven by the host's session; before
         // that only its answer to the entry is passed on.
         bool admitted = false;
+        // host: what the player made the host pass on lately, drained at the
+        // budget's rate since relayAt; relayOver once a message went over.
+        std::size_t relaySpent = 0;
+        Clock::time_point relayAt{};
+        bool relayOver = false;
+        // host: how many groups this player chose and never confirmed, and
+        // when the last of them lapsed.
+        uint32_t lapsedChoices = 0;
+        Clock::time_point lastLapse{};
     };
     struct CGroup
     {
@@ -97,7 +108,12 @@ private:
         uint32_t master = 0;
         std::set<uint32_t> pendingAcks; // chosen players that have not yet confirmed
         Clock::time_point ackSince{};
+        Clock::time_point chosenAt{}; // the master's choice, before its confirmation
+        bool masterSet = false;       // the master confirmed its choice
         bool confirmed = false;
+        bool started = false;          // the master started a game
+        std::set<uint32_t> seated;     // the people the group was formed with
+        std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
         std::set<uint32_t> continuing;  // members that asked for the next game with this group
         std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
     };
@@ -194,6 +210,12 @@ private:
     // and groups only what a player sends them, to groups only those it
     // belongs to, and nothing to an entry still proving itself.
     bool PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // What passing the command on costs its sender: its bytes once for each
+    // receiver (the host's session counts as one).
+    std::size_t HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // Charges a remote sender for what the host passes on; false (nothing
+    // charged) when that would take it over its budget.
+    bool HostCharge(uint32_t player, std::size_t bytes);
     // Whether the player is a member or a spectator of the group.
     static bool Belongs(const CGroup& g, uint32_t player);
     void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
@@ -208,6 +230,8 @@ private:
     void HostServePendingRecv(Clock::time_point now);
     void HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t> block);
     void HostAgent(uint32_t from, const std::vector<uint8_t>& block);
+    // The player leaves its match group; a group without people goes away.
+    void HostLeaveGroup(uint32_t player);
     // A watch request that no master can answer is refused at once.
     void HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block);
     void HostCheckTimeouts(Clock::time_point now);
@@ -307,6 +331,7 @@ private:
     uint32_t m_longestPenaltyMs;
     std::size_t m_maxConnections;
     std::size_t m_maxConnectionsPerAddress;
+    uint32_t m_masterConfirmMs;
     bool m_loopbackOnly = false;
     std::string m_keyFolder;
     std::unique_ptr<CHostIdentity> m_identity; // host

@@ -1519,12 +1519,15 @@ TEST_F(TvComGroup, AReceivedChatLineShowsAndLogsAsOneLineWithItsSender)
 // the ids that matter (the receiver, the group's master, the host, the
 // group) or to nothing, to a master and a member in a running group, to the
 // group itself, to the lobby's group, to a player in the lobby, to the host
-// and to a player still proving its entry. Nobody it aims at leaves, moves,
-// shows a word or hears of it, the group plays on and the entry ends well.
-// A player's own requests to choose opponents or to watch are left out:
-// choosing a lobby player or asking a master is what any player may do.
+// and to a player still proving its entry, and never answers anything.
+// Nobody it aims at leaves, moves, shows a word or hears of it but for the
+// group changes everybody sees and its silent watching; the group plays on,
+// the entry ends well, and the lobby player it chose for a group it never
+// confirmed is free again.
 TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
 {
+    // The sender's choices of opponents lapse unconfirmed within the test.
+    host->core.SetMasterConfirmTime(500);
     auto erin = Guest("erin");
     erin->ui.newPasswords = {"Erin42"};
     ASSERT_EQ(Enter(*erin, "Erin", ""), CVCMD_SENDUD_RES);
@@ -1561,10 +1564,10 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
                                          {"the library", 0}};
     std::vector<uint32_t> codes;
     for (uint32_t code = 1; code <= 70; ++code)
-        if (code != CVCMD_MASTER && code != CVCMD_WATCH)
-            codes.push_back(code);
+        codes.push_back(code);
     // The library's own requests between a client and the host.
-    for (uint32_t code : {0xF0000003u, 0xF000000Cu, 0xF0000015u, 0xF0000016u, 0xF0000018u, 0xFFFFFFFFu})
+    for (uint32_t code :
+         {0xF0000003u, 0xF000000Cu, 0xF0000015u, 0xF0000016u, 0xF0000018u, 0xF0000019u, 0xFFFFFFFFu})
         codes.push_back(code);
     const uint32_t carolId = carol->com->GetOwnId();
     // Carol's own program is not polled: what comes back to her is hers. The
@@ -1598,10 +1601,14 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
         SCOPED_TRACE(m->folder.filename().string());
         EXPECT_TRUE(m->ui.boxes.empty()) << m->ui.boxes.front();
         EXPECT_TRUE(m->ui.notices.empty()) << m->ui.notices.front();
-        // Game packets go on to the game, which checks their sender itself,
-        // and chat lines to the groups the sender is in (the lobby's too).
+        // Chat lines come to players and to the sender's groups, game
+        // packets to none of them (the sender plays in no match); groups
+        // the sender formed come and go for everybody, and its watching
+        // comes to the group's master and members.
         for (const nettest::CNote& n : m->seen)
-            EXPECT_TRUE(n.code == CVCMD_GAMEPACKET || n.code == CVCMD_CHAT) << n.code << " from " << n.from;
+            EXPECT_TRUE(n.code == CVCMD_CHAT || (n.code >= CVCMD_ADDGROUP && n.code <= CVCMD_DELMEMBER) ||
+                        (m != erin.get() && n.code >= CVCMD_WATCH && n.code <= CVCMD_WATCHEND))
+                << n.code << " from " << n.from;
         EXPECT_FALSE(m->com->IsGameStartPending());
         EXPECT_EQ(m->com->GetExchangePhase(), CTvCom::kExNone);
         EXPECT_EQ(m->com->GetHostId(), hostId);
@@ -1616,9 +1623,25 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
         EXPECT_EQ(m->com->GetCurrentGroup(), group);
         EXPECT_EQ(m->com->GetMasterId(), masterId);
         EXPECT_EQ(m->com->GetGamePlayers(), 4);
-        EXPECT_EQ(m->com->CountWatchers(), 0);
+        for (int i = 0; i < m->com->CountWatchers(); ++i)
+            EXPECT_EQ(m->com->GetWatcherAt(i), carolId) << "only the sender watches";
     }
     EXPECT_EQ(erin->com->GetCurrentGroup(), 0u);
+
+    // The sender's groups lapse; Erin, perhaps chosen for one, forms her own.
+    auto gameGroups = [&]
+    {
+        CVNETMSG count{};
+        count.phase = 4;
+        host->com->GetGroupCount(count);
+        return count.size;
+    };
+    ASSERT_TRUE(PumpUntil(machines, [&] { return gameGroups() == 1; }));
+    erin->ui.opponents = {"Comp3"};
+    ASSERT_TRUE(erin->com->RequestMaster());
+    ASSERT_TRUE(PumpUntil(machines, [&] { return erin->Seen(CVCMD_MASTER_ANS) != nullptr; }));
+    EXPECT_NE(erin->com->GetCurrentGroup(), 0u);
+    EXPECT_TRUE(erin->ui.boxes.empty()) << erin->ui.boxes.front();
 
     // Dave's entry ends as it would have: he is in the lobby.
     uint32_t entered = 0;

@@ -214,19 +214,42 @@ TEST_F(NetCoreSession, AGroupFormsWithComputersAndItsSendsReachEveryMember)
 
     std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 40);
     packet[24] = 7;
-    ASSERT_TRUE(b->Send(idB, group, packet, 1));
+    ASSERT_TRUE(a->Send(idA, group, packet, 1));
     for (CCoreHarness* side : {a.get(), b.get()})
     {
         ASSERT_TRUE(side->WaitFor(CVCMD_GAMEPACKET));
         auto p = side->RecvPacket();
         ASSERT_TRUE(p);
-        EXPECT_EQ(p->from, idB) << "the host stamps the true sender";
+        EXPECT_EQ(p->from, idA) << "the host stamps the true sender";
         EXPECT_EQ(p->block[24], 7);
     }
-    auto sent = b->WaitFor(CVCMD_GAMEPACKET_SENT);
+    auto sent = a->WaitFor(CVCMD_GAMEPACKET_SENT);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->result, 0u);
     EXPECT_FALSE(host->WaitFor(CVCMD_GAMEPACKET, 100)) << "the lobby host is no member";
+
+    // A member's packets go to its master alone.
+    packet[24] = 8;
+    ASSERT_TRUE(b->Send(idB, group, packet, 1));
+    EXPECT_TRUE(b->WaitFor(CVCMD_SENDFAILED));
+    ASSERT_TRUE(b->Send(idB, idA, packet, 1));
+    ASSERT_TRUE(a->WaitFor(CVCMD_GAMEPACKET));
+    auto p = a->RecvPacket();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->from, idB);
+    EXPECT_EQ(p->block[24], 8);
+}
+
+// Game packets belong to a match: between players in the lobby, or to the
+// lobby's group, they go nowhere.
+TEST_F(NetCoreSession, GamePacketsOutsideAMatchGoNowhere)
+{
+    for (const uint32_t to : {idB, host->hostGroup})
+    {
+        ASSERT_TRUE(a->Send(idA, to, Command(CVCMD_GAMEPACKET, 40), 1));
+        EXPECT_TRUE(a->WaitFor(CVCMD_SENDFAILED)) << to;
+    }
+    EXPECT_FALSE(b->WaitFor(CVCMD_GAMEPACKET, 100));
 }
 
 TEST_F(NetCoreSession, ASendToNobodyIsReportedAsFailed)
@@ -237,6 +260,7 @@ TEST_F(NetCoreSession, ASendToNobodyIsReportedAsFailed)
 
 TEST_F(NetCoreSession, AThousandMessagesArriveInOrder)
 {
+    ASSERT_NE(FormGroup(), 0u);
     for (uint32_t i = 0; i < 1000; ++i)
     {
         std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 32);
@@ -258,6 +282,7 @@ TEST_F(NetCoreSession, AProgramThatLooksOnlyWhenRungMissesNoMessage)
 {
     // Bob's program rests, and takes what waits only after a ring, as the
     // window program does: every packet still reaches it.
+    ASSERT_NE(FormGroup(), 0u);
     constexpr int kPackets = 50;
     int rungsSeen = ringsB.load();
     for (uint32_t i = 0; i < kPackets; ++i)
@@ -347,15 +372,149 @@ TEST_F(NetCoreSession, AGroupRecordRequestFailsWhenTheMissingMemberLeaves)
     EXPECT_EQ(res->At(36), 7u);
 }
 
-TEST_F(NetCoreSession, BreakingUpAGroupTellsItsMembers)
+// The master breaks its group up; a member asking during the match only
+// leaves it, as its quitting would, and the others play on. Once the match is
+// over (a player asked to go on) a member who does not go on ends the group.
+TEST_F(NetCoreSession, OnlyTheMasterBreaksItsGroupUpDuringAMatch)
 {
-    const uint32_t group = FormGroup();
+    const std::vector<uint8_t> breakup = Command(CVCMD_BREAKUP, 24);
+    uint32_t group = FormGroup();
     ASSERT_NE(group, 0u);
-    std::vector<uint8_t> breakup = Command(CVCMD_BREAKUP, 24);
+    ASSERT_TRUE(b->Send(idB, 0, breakup));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000,
+                           [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; }));
+    EXPECT_FALSE(a->WaitFor(CVCMD_BROKENUP, 200)) << "Alice's match goes on";
+    CVNETMSG count{};
+    count.to = group;
+    host->Attr(CVATTR_MEMBERCOUNT, count);
+    EXPECT_EQ(count.size, 3u);
+    ASSERT_TRUE(a->Send(idA, 0, breakup));
+    EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+
+    a->pending.clear();
+    b->pending.clear();
+    group = FormGroup();
+    ASSERT_NE(group, 0u);
+    // Alice's line after her request tells Bob the host has counted it.
+    ASSERT_TRUE(a->Send(idA, 0, Command(CVCMD_CONTINUE, 24)));
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_CHAT, 40)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_CHAT));
     ASSERT_TRUE(b->Send(idB, 0, breakup));
     EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
     EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
     EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+}
+
+// A computer plays only for a seat of the master's running group whose
+// person left, once for that seat, and goes with the group: requests for
+// made-up players fill no player slot.
+TEST_F(NetCoreSession, AProxyIsMadeOnlyForASeatWhosePersonLeft)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    auto agent = [&](CCoreHarness& side, uint32_t from, uint32_t lost)
+    {
+        std::vector<uint8_t> block = Command(CVCMD_AGENT, 36);
+        std::memcpy(block.data() + 28, &lost, 4);
+        return side.Send(from, 0, block);
+    };
+    for (uint32_t i = 0; i < 300; ++i)
+        ASSERT_TRUE(agent(*a, idA, 0x70000000u + i));
+    ASSERT_TRUE(agent(*a, idA, comp1)) << "a computer plays itself";
+    ASSERT_TRUE(agent(*a, idA, idB)) << "Bob still plays";
+    ASSERT_TRUE(agent(*b, idB, idA)) << "only the master asks";
+    CCoreHarness c(port);
+    ASSERT_TRUE(c.Open());
+    EXPECT_NE(c.Join("carol", "127.0.0.1:" + std::to_string(port), NoComMs()), 0u) << "the host has room";
+    EXPECT_FALSE(a->WaitFor(CVCMD_AGENT_RES, 100));
+
+    b->core.KillConnections();
+    ASSERT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
+    ASSERT_TRUE(agent(*a, idA, idB));
+    ASSERT_TRUE(agent(*a, idA, idB));
+    auto res = a->WaitFor(CVCMD_AGENT_RES);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->At(28), idB);
+    const uint32_t proxy = res->At(32);
+    EXPECT_FALSE(a->WaitFor(CVCMD_AGENT_RES, 200)) << "one proxy for a seat";
+
+    std::vector<uint8_t> del = Command(0xF0000016u, 36);
+    std::memcpy(del.data() + 24, &group, 4);
+    ASSERT_TRUE(a->Send(idA, 0, del));
+    EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == proxy; }));
+}
+
+// A choice its master never confirms holds the chosen only for a while: then
+// it is dissolved, the master hears that its choice ran out, the chosen are
+// free again, and the master waits before its next choice.
+TEST_F(NetCoreSession, AChoiceNeverConfirmedFreesItsPlayers)
+{
+    auto choose = [](std::vector<uint32_t> ids)
+    {
+        std::vector<uint8_t> block = Command(0xF0000019u, 40);
+        const auto count = static_cast<uint32_t>(ids.size());
+        std::memcpy(block.data() + 24, &count, 4);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            std::memcpy(block.data() + 28 + 4 * i, &ids[i], 4);
+        return block;
+    };
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    host->core.SetMasterConfirmTime(60000);
+    ASSERT_TRUE(a->Send(idA, 0, choose({idB})));
+    auto res = a->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->At(44), 3u);
+    const uint32_t group = res->At(52);
+    ASSERT_TRUE(b->Send(idB, 0, choose({})));
+    auto held = b->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->At(44), 2u) << "Bob sits in Alice's group for now";
+
+    // Alice's program never confirms.
+    host->core.SetMasterConfirmTime(50);
+    auto lapsed = a->WaitFor(CVCMD_MASTER_RES, 5000);
+    ASSERT_TRUE(lapsed);
+    EXPECT_EQ(lapsed->At(44), 5u);
+    EXPECT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+    ASSERT_TRUE(b->Send(idB, 0, choose({})));
+    auto own = b->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->At(44), 3u) << "Bob chooses for himself";
+    host->core.SetMasterConfirmTime(60000);
+    ASSERT_TRUE(a->Send(idA, 0, choose({comp1})));
+    auto again = a->WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->At(44), 1u) << "Alice waits before choosing again";
+}
+
+// A host that starts no new match breaks up a group that has not started
+// one; the match under way plays on.
+TEST_F(NetCoreSession, WindingDownBreaksUpAGroupThatHasNotStarted)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    const uint32_t playing = FormGroup();
+    ASSERT_NE(playing, 0u);
+    ASSERT_TRUE(a->Send(idA, playing, Command(CVCMD_GAMESTART, 112)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_GAMESTART));
+    CCoreHarness c(port);
+    ASSERT_TRUE(c.Open());
+    const uint32_t idC = c.Join("carol", "127.0.0.1:" + std::to_string(port), NoComMs());
+    ASSERT_NE(idC, 0u);
+    ASSERT_TRUE(host->Admit(idC));
+    ASSERT_TRUE(c.WaitFor(CVCMD_ADDMEMBER, 5000, [&](const CNote& n) { return n.At(8) == idC; }));
+    ASSERT_TRUE(c.Send(idC, 0, Command(0xF0000019u, 40)));
+    auto res = c.WaitFor(CVCMD_MASTER_RES);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->At(44), 3u);
+    const uint32_t idle = res->At(52);
+
+    CVNETMSG msg{};
+    ASSERT_TRUE(host->Attr(CVATTR_NONEWGAMES, msg));
+    EXPECT_TRUE(c.WaitFor(CVCMD_BROKENUP));
+    EXPECT_TRUE(host->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == idle; }));
+    EXPECT_FALSE(a->WaitFor(CVCMD_BROKENUP, 200));
+    EXPECT_FALSE(b->WaitFor(CVCMD_BROKENUP, 10));
 }
 
 // A spectator always hears back: at once when no master can answer, or with

@@ -410,6 +410,54 @@ TEST_F(NetLimits, APeerThatDoesNotReadIsClosedPastTheOutputCap)
     EXPECT_TRUE(dropped);
     EXPECT_LT(most, 4u * 1024 * 1024);
 }
+
+// A lobby player floods the lobby's group with chat lines and game packets,
+// and one player with chat lines, over 2 MB each: nothing goes to the whole
+// lobby, and the one player gets no more than the sender's budget, so even a
+// receiver that reads nothing keeps its connection.
+TEST_F(NetLimits, AFloodingPlayerCutsNobodyElse)
+{
+    auto flooder = Client("flooder", true);
+    auto reader = Client("reader", true);
+    auto stalled = Client("stalled", true);
+    const uint32_t from = ids[flooder.get()];
+    const std::set<uint32_t> victims = {ids[reader.get()], ids[stalled.get()]};
+    stalled->core.SetSilent(true);
+    // The flooder's own program sends as fast as its connection takes it
+    // (the host may cut the flooder itself).
+    auto send = [&](uint32_t to, const std::vector<uint8_t>& block, uint32_t phase)
+    {
+        while (flooder->core.QueuedOutput() > 256 * 1024)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        flooder->Send(from, to, block, phase);
+    };
+    for (int i = 0; i < 2200; ++i)
+        send(host->hostGroup, Command(CVCMD_CHAT, 1000), 0);
+    for (int i = 0; i < 160; ++i)
+        send(ids[stalled.get()], Command(CVCMD_CHAT, 16000), 0);
+    constexpr int kPackets = 140;
+    for (int i = 0; i < kPackets; ++i)
+        send(host->hostGroup, Command(CVCMD_GAMEPACKET, 16384), 1);
+    // Each packet is answered once the host has dealt with it.
+    int answered = 0;
+    bool flooderCut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (answered < kPackets && !flooderCut && std::chrono::steady_clock::now() < deadline)
+    {
+        const std::optional<CNote> n = flooder->Next();
+        if (!n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else if (n->code == CVCMD_SENDFAILED || n->code == CVCMD_GAMEPACKET_SENT)
+            ++answered;
+        else if (n->code == CVCMD_DELPLAYER && n->At(8) == hostId)
+            flooderCut = true;
+    }
+    ASSERT_TRUE(answered == kPackets || flooderCut);
+    EXPECT_FALSE(host->WaitFor(CVCMD_DELPLAYER, 1000, [&](const CNote& n) { return victims.count(n.At(8)) > 0; }))
+        << "a receiver was cut";
+    EXPECT_FALSE(reader->WaitFor(CVCMD_CHAT, 10)) << "a line went to the whole lobby";
+    EXPECT_FALSE(reader->WaitFor(CVCMD_GAMEPACKET, 10)) << "a packet went to the whole lobby";
+}
 } // namespace
 
 namespace
