@@ -75,6 +75,11 @@ constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
 // its own messages, and no receiver's output comes near the cap above.
 constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
 constexpr uint32_t kRelayRefillMs = 10000;
+// Lines the host writes to its log about one player's refused commands: so
+// many in each such time, the rest counted and named in one line after it,
+// so that a flood of refused commands cannot fill the host's disk.
+constexpr uint32_t kRefusalLines = 20;
+constexpr uint32_t kRefusalLinesMs = 60000;
 // A master's choice seats the chosen at once; the master's program confirms
 // it as soon as it reads the answer (the person chose before the request), a
 // message box on its screen perhaps delaying it. A choice not confirmed in
@@ -556,6 +561,37 @@ void CNetCore::Log(int level, const std::string& line)
         out << '\n';
 }
 
+void CNetCore::LogRefusal(uint32_t player, const char* line)
+{
+    CPlayer* p = FindPlayer(player);
+    if (!p)
+    {
+        Log(1, line);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (p->refusalsAt == Clock::time_point{} || now - p->refusalsAt >= std::chrono::milliseconds(kRefusalLinesMs))
+    {
+        if (p->refusalsUnlogged)
+        {
+            char summary[128];
+            std::snprintf(summary, sizeof summary, "player %08x: %u more refused commands not logged\n", player,
+                          p->refusalsUnlogged);
+            Log(1, summary);
+        }
+        p->refusalsAt = now;
+        p->refusalsLogged = 0;
+        p->refusalsUnlogged = 0;
+    }
+    if (p->refusalsLogged < kRefusalLines)
+    {
+        ++p->refusalsLogged;
+        Log(1, line);
+    }
+    else
+        ++p->refusalsUnlogged;
+}
+
 void CNetCore::WriteSetting(const char* section, const char* name, const std::string& value)
 {
     if (m_settingWriter)
@@ -1008,7 +1044,7 @@ void CNetCore::HostTakePlayerData(uint32_t player, const uint8_t* wanted)
         char line[128];
         std::snprintf(line, sizeof line, "player %08x: its data naming another player or type was refused\n",
                       player);
-        Log(1, line);
+        LogRefusal(player, line);
         return;
     }
     std::array<uint8_t, kWirePlayerData> data = p->data;
@@ -1229,7 +1265,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         std::snprintf(line, sizeof line,
                       "player %08x: command %u to %08x is not one a player sends there; dropped\n", from,
                       code, to);
-        Log(1, line);
+        LogRefusal(from, line);
     }
     if (refused || (!IsLocalPlayer(from) && !HostCharge(from, HostRelayCost(from, to, block))))
     {
@@ -1743,7 +1779,7 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
         char line[128];
         std::snprintf(line, sizeof line, "player %08x: no proxy for %08x, not a seat its person left\n", from,
                       lost);
-        Log(1, line);
+        LogRefusal(from, line);
         return;
     }
     uint8_t data[kWirePlayerData] = {1, kTypeProxy, 9, 0};

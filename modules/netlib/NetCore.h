@@ -92,6 +92,11 @@ private:
         std::size_t relaySpent = 0;
         Clock::time_point relayAt{};
         bool relayOver = false;
+        // host: lines logged about its refused commands since refusalsAt,
+        // and those left out of the log.
+        Clock::time_point refusalsAt{};
+        uint32_t refusalsLogged = 0;
+        uint32_t refusalsUnlogged = 0;
         // host: how many groups this player chose and never confirmed, and
         // when the last of them lapsed.
         uint32_t lapsedChoices = 0;
@@ -169,6 +174,7 @@ private:
     // Everything below runs with m_mutex held.
     void DropSession();
     void Log(int level, const std::string& line);
+    void LogRefusal(uint32_t player, const char* line);
     void PushNote(CNote note);
     void PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase = 0,
                          uint32_t result = 0);

@@ -198,6 +198,8 @@ public:
         block.port = m_port;
         block.loopbackOnly = 1;
         block.keyFolder = keyFolder.empty() ? nullptr : keyFolder.c_str();
+        block.logFile = logFile.empty() ? nullptr : logFile.c_str();
+        block.logLevel = 1;
         CVNETMSG msg{};
         msg.data = &block;
         msg.size = sizeof block;
@@ -371,6 +373,8 @@ public:
     // The folder of the host key and the pinned host keys (none: a key for
     // this open only, and no join).
     std::string keyFolder = SharedKeyFolder();
+    // Where the library writes its log; empty for none.
+    std::string logFile;
     // The player data a join sends (empty: a plain human player's).
     std::vector<uint8_t> joinData;
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -462,6 +463,52 @@ TEST_F(NetLimits, AFloodingPlayerCutsNobodyElse)
 
 namespace
 {
+TEST(NetLimitsLog, AFloodOfRefusedCommandsWritesAFewLinesToTheHostsLog)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tv_refusal_log_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const uint32_t port = nettest::FreePort();
+    CCoreHarness host(port);
+    host.logFile = (folder / "host.log").string();
+    ASSERT_TRUE(host.Open());
+    const uint32_t hostId = host.Host(30000, 16);
+    ASSERT_NE(hostId, 0u);
+    CCoreHarness flooder(port);
+    ASSERT_TRUE(flooder.Open());
+    const uint32_t from = flooder.Join("flooder", "127.0.0.1:" + std::to_string(port), 30000);
+    ASSERT_NE(from, 0u);
+    ASSERT_TRUE(host.WaitFor(CVCMD_ADDPLAYER, 5000, [&](const CNote& n) { return n.At(8) == from; }));
+    ASSERT_TRUE(host.Admit(from));
+    // Game packets to the lobby group go nowhere, and each is answered.
+    constexpr int kSent = 3000;
+    for (int i = 0; i < kSent; ++i)
+    {
+        while (flooder.core.QueuedOutput() > 256 * 1024)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        flooder.Send(from, host.hostGroup, Command(CVCMD_GAMEPACKET, 40), 1);
+    }
+    int answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered < kSent && std::chrono::steady_clock::now() < deadline)
+    {
+        const std::optional<CNote> n = flooder.Next();
+        if (!n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else if (n->code == CVCMD_SENDFAILED)
+            ++answered;
+    }
+    ASSERT_EQ(answered, kSent);
+    std::ifstream in(host.logFile);
+    int refusals = 0;
+    for (std::string line; std::getline(in, line);)
+        refusals += line.find("is not one a player sends there") != std::string::npos;
+    EXPECT_GE(refusals, 1) << "the refusals are not logged at all";
+    EXPECT_LE(refusals, 40) << "every refused command wrote its own line";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 TEST_F(NetLimits, JoinsAfterAWrongPasswordWaitLongerEachTime)
 {
     auto guesser = Client("guesser", false);
