@@ -92,7 +92,12 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
 {
     if (code == CVCMD_GAMEPACKET || code == CVCMD_HOSTPACKET)
     {
-        m_PacketsWaiting.push_back(true);
+        // Between matches too only the group's own packets wait for the
+        // next: a stray kept there would be read as the next master's.
+        if (InMatch())
+            m_PacketsWaiting.push_back(true);
+        else
+            OnPacketOutsideGame(code, from);
         return;
     }
     if (code == CVCMD_WATCH_RES || code == CVCMD_WATCHEND)
@@ -138,24 +143,24 @@ void CNetEngineRole::OnPacketOutsideGame(uint32_t code, uint32_t from)
         return;
     // The group's next game can begin on the other machines before it does
     // here: what its master and players send waits for it, and the lobby
-    // host's data for the group too.
+    // host's data for the group too. A lobby host that plays hands the other
+    // masters' requests to its service in their turn.
     const uint32_t group = m_Session.GetGroupId();
-    bool ours = group != 0 && (code == CVCMD_HOSTPACKET ? from == m_Session.GetHostId()
-                                                        : from != 0 && from == m_Session.GetMasterId());
-    for (int j = 0; j < CGameEngine::kSlots && group != 0 && !ours && code == CVCMD_GAMEPACKET; ++j)
+    const bool hostData = code == CVCMD_HOSTPACKET;
+    bool ours = (hostData && m_Session.IsHostSession()) ||
+                (group != 0 &&
+                 (hostData ? from == m_Session.GetHostId() : from != 0 && from == m_Session.GetMasterId()));
+    for (int j = 0; j < CGameEngine::kSlots && group != 0 && !ours && !hostData; ++j)
     {
         uint32_t id = 0;
         bool human = false;
         ours = m_Session.GetSeat(j, id, human) && human && id == from;
     }
-    if (ours)
-    {
-        OnSessionEvent(code, from, {});
-        return;
-    }
-    m_PacketsWaiting.push_back(false);
+    m_PacketsWaiting.push_back(ours);
     DropStrayPackets();
 }
+
+bool CNetEngineRole::InMatch() const { return m_pEngine && m_pEngine->IsRunning() && !m_bMatchOver; }
 
 void CNetEngineRole::DropStrayPackets()
 {

@@ -198,6 +198,8 @@ private:
     void ForgetJoining(uint32_t id) override;
 
     bool IsMaster() const;
+    // This machine's engine plays a match whose last message has not come.
+    bool InMatch() const;
     // One chunk of a slot's face to an id (0 the group); restart begins the
     // face anew. False when the library refused the chunk, which then goes
     // again; complete once the face is done (at once when there is none).
