@@ -90,9 +90,14 @@ bool CNetEngineRole::IsMaster() const { return m_pEngine && m_pEngine->GetGameTy
 
 void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<const uint8_t> data)
 {
-    if (code == CVCMD_GAMEPACKET)
+    if (code == CVCMD_GAMEPACKET || code == CVCMD_HOSTPACKET)
     {
-        ++m_nPacketsWaiting;
+        // Between matches too only the group's own packets wait for the
+        // next: a stray kept there would be read as the next master's.
+        if (InMatch())
+            m_PacketsWaiting.push_back(true);
+        else
+            OnPacketOutsideGame(code, from);
         return;
     }
     if (code == CVCMD_WATCH_RES || code == CVCMD_WATCHEND)
@@ -123,13 +128,51 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
     // report comes for it, and the document ends the game over the failure.
     if (code == CVCMD_SENDFAILED)
         code = CVCMD_GAMEPACKET_SENT;
-    if (code != CVCMD_GAMEPACKET_SENT && code != CVCMD_HOSTPACKET)
+    if (code != CVCMD_GAMEPACKET_SENT)
         return;
     CEvent event;
     event.code = code;
     event.from = from;
     event.data.assign(data.begin(), data.end());
     m_Events.push_back(std::move(event));
+}
+
+void CNetEngineRole::OnPacketOutsideGame(uint32_t code, uint32_t from)
+{
+    if (code != CVCMD_GAMEPACKET && code != CVCMD_HOSTPACKET)
+        return;
+    // The group's next game can begin on the other machines before it does
+    // here: what its master and players send waits for it, and the lobby
+    // host's data for the group too. A lobby host that plays hands the other
+    // masters' requests to its service in their turn.
+    const uint32_t group = m_Session.GetGroupId();
+    const bool hostData = code == CVCMD_HOSTPACKET;
+    bool ours = (hostData && m_Session.IsHostSession()) ||
+                (group != 0 &&
+                 (hostData ? from == m_Session.GetHostId() : from != 0 && from == m_Session.GetMasterId()));
+    for (int j = 0; j < CGameEngine::kSlots && group != 0 && !ours && !hostData; ++j)
+    {
+        uint32_t id = 0;
+        bool human = false;
+        ours = m_Session.GetSeat(j, id, human) && human && id == from;
+    }
+    m_PacketsWaiting.push_back(ours);
+    DropStrayPackets();
+}
+
+bool CNetEngineRole::InMatch() const { return m_pEngine && m_pEngine->IsRunning() && !m_bMatchOver; }
+
+void CNetEngineRole::DropStrayPackets()
+{
+    while (!m_PacketsWaiting.empty() && !m_PacketsWaiting.front())
+    {
+        m_PacketsWaiting.pop_front();
+        std::vector<uint8_t> packet;
+        uint32_t from = 0;
+        if (m_Session.ReceivePacket(packet, from))
+            Log(2,
+                "NET_IsBusy:a packet of " + std::to_string(from) + " that came outside a game was dropped\n");
+    }
 }
 
 // ---- lifecycle
@@ -603,8 +646,11 @@ bool CNetEngineRole::ReadGamePacket()
 {
     std::vector<uint8_t> packet;
     uint32_t from = 0;
-    --m_nPacketsWaiting;
-    if (!m_Session.ReceivePacket(packet, from))
+    m_PacketsWaiting.pop_front();
+    const bool received = m_Session.ReceivePacket(packet, from);
+    // The strays that came after it are next in the library's queue.
+    DropStrayPackets();
+    if (!received)
         return false;
     auto view = ParseNetPacket(packet);
     if (view && view->command == kNetCmdHost)
@@ -644,10 +690,8 @@ bool CNetEngineRole::NetIsBusy()
                 m_Unit.OnDelivered(to);
             return true;
         }
-        if (event.code == CVCMD_HOSTPACKET)
-            ++m_nPacketsWaiting;
     }
-    if (m_nPacketsWaiting > 0 && m_Unit.AllSent() && !m_bMatchOver)
+    if (!m_PacketsWaiting.empty() && m_Unit.AllSent() && !m_bMatchOver)
     {
         ReadGamePacket();
         return IsMaster();

@@ -89,6 +89,12 @@ public:
     // The session's notification of this idle pass (its code, the id it
     // names and its data); the next NetIsBusy handles it.
     void OnSessionEvent(uint32_t code, uint32_t from, std::span<const uint8_t> data);
+    // A packet notice (game or host data) that came while this machine's
+    // game does not run: a packet of its group's coming game waits for it
+    // (the master's and the players', or the lobby host's data for the
+    // group), any other is read and dropped in its turn, so that the game
+    // reads the packets of its own notices.
+    void OnPacketOutsideGame(uint32_t code, uint32_t from);
     // While suspended (a dropped player's seat is being handed over) the
     // unit reports busy and touches nothing.
     void SetSuspended(bool on) { m_bSuspended = on; }
@@ -192,6 +198,8 @@ private:
     void ForgetJoining(uint32_t id) override;
 
     bool IsMaster() const;
+    // This machine's engine plays a match whose last message has not come.
+    bool InMatch() const;
     // One chunk of a slot's face to an id (0 the group); restart begins the
     // face anew. False when the library refused the chunk, which then goes
     // again; complete once the face is done (at once when there is none).
@@ -221,6 +229,8 @@ private:
     void TakeOwnSeat(int slot);
     void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);
     bool ReadGamePacket();
+    // Reads and drops the strays at the head of the library's queue.
+    void DropStrayPackets();
     std::vector<uint8_t> BuildPayload(int code, int slot, int param, bool& ok);
     // The payloads by the stage of the game that sends them: seats, dice and
     // the round's start; turns, claims and their table snapshots; results and
@@ -244,7 +254,9 @@ private:
     CNetCatchUp m_CatchUp{*this};
     std::deque<CEvent> m_Events;
     HostServiceSink m_HostService;
-    int m_nPacketsWaiting = 0;
+    // The packets the library holds, in its order, whose notices came: true
+    // for one the game reads, false for one dropped unread.
+    std::deque<bool> m_PacketsWaiting;
     bool m_bSuspended = false;
     bool m_bAborted = false;
     int m_nHostDataEnd = 0;

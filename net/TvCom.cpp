@@ -1145,6 +1145,7 @@ void CTvCom::ResetGroupState()
     m_WatchEnding = false;
     m_GameStartPending = 0;
     m_AssistInfo.Clear();
+    m_StartAnswersDue.clear();
     BeginSetupWait(kWaitNone);
 }
 

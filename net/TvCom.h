@@ -334,8 +334,10 @@ private:
         kWaitStartAnswers,
     };
     void BeginSetupWait(SetupWait wait);
-    // After SendGameStart: the human members whose answer is due.
+    // After SendGameStart: the other seats, whose answer is due.
     void AwaitStartAnswers();
+    // The first person whose answer to the start is due; 0 none.
+    uint32_t FirstPersonToAnswerStart() const;
     // A setup wait past its time becomes the time-out notification of its
     // step (0 while nothing is due).
     uint32_t CheckSetupWait(CVNETMSG& msg);

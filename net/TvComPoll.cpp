@@ -183,19 +183,31 @@ void CTvCom::BeginSetupWait(SetupWait wait)
 {
     m_SetupWait = wait;
     m_SetupWaitSince = platform::TimeGetTime();
-    if (wait != kWaitStartAnswers)
+    // Another step of the setup asks for no start answers; the end of a wait
+    // keeps those still due.
+    if (wait != kWaitStartAnswers && wait != kWaitNone)
         m_StartAnswersDue.clear();
 }
 
 void CTvCom::AwaitStartAnswers()
 {
-    // Computer players are answered for by the library; the people of the
-    // group answer themselves.
+    // Every other seat answers the start once: the people of the group
+    // themselves, the computer players through the library. Only the
+    // people's answers are waited for.
     m_StartAnswersDue.clear();
     for (const CNetPlayerInfo& seat : m_CPIArray)
-        if (seat.m_PID != 0 && seat.m_PID != GetOwnId() && seat.m_bPlayerType == CNetPlayerInfo::kTypeHuman)
+        if (seat.m_PID != 0 && seat.m_PID != GetOwnId())
             m_StartAnswersDue.push_back(seat.m_PID);
-    BeginSetupWait(m_StartAnswersDue.empty() ? kWaitNone : kWaitStartAnswers);
+    BeginSetupWait(FirstPersonToAnswerStart() != 0 ? kWaitStartAnswers : kWaitNone);
+}
+
+uint32_t CTvCom::FirstPersonToAnswerStart() const
+{
+    for (const uint32_t id : m_StartAnswersDue)
+        if (const CNetPlayerInfo* seat = FindSeat(id);
+            seat && seat->m_bPlayerType == CNetPlayerInfo::kTypeHuman)
+            return id;
+    return 0;
 }
 
 uint32_t CTvCom::CheckSetupWait(CVNETMSG& msg)
@@ -218,7 +230,7 @@ uint32_t CTvCom::CheckSetupWait(CVNETMSG& msg)
         break;
     case kWaitStartAnswers:
         phase = cvblock::kTimeoutGameWaits[0];
-        from = m_StartAnswersDue.empty() ? 0 : m_StartAnswersDue.front();
+        from = FirstPersonToAnswerStart();
         break;
     default:
         break;
@@ -453,8 +465,11 @@ uint32_t CTvCom::OnGameStartRes(CVNETMSG& msg, uint32_t ch)
 {
     if (!IsMaster(GetOwnId()) || msg.from == GetOwnId() || !IsSeatPlayer(msg.from))
         return Drop(msg, ch, "an answer to the start from outside the group");
-    std::erase(m_StartAnswersDue, msg.from);
-    if (m_SetupWait == kWaitStartAnswers && m_StartAnswersDue.empty())
+    // An answer counts once, and only to a start the master sent: one that
+    // comes again (mid-match, say) moves nobody back to the lobby.
+    if (std::erase(m_StartAnswersDue, msg.from) == 0)
+        return Drop(msg, ch, "an answer to a start that did not ask for it");
+    if (m_SetupWait == kWaitStartAnswers && FirstPersonToAnswerStart() == 0)
         BeginSetupWait(kWaitNone);
     switch (Get(msg, cvblock::GameStartRes::kAnswer))
     {

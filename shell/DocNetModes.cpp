@@ -437,11 +437,12 @@ void CDocNetModes::KeepGamePacket(uint32_t code)
     // The first packets of a game can come before this side's game runs:
     // they wait in the library, and the role reads them once it does. On a
     // guest the lobby host's packets (the rule and yaku it serves the group)
-    // wait the same way: the role reads packets by count, and one not
-    // counted would leave the last of them unread.
+    // wait the same way. Any other packet is dropped: the role reads packets
+    // by their notices, and one not counted would leave the last of them
+    // unread, one kept would be taken for the next game's.
     const bool hostData = code == CVCMD_HOSTPACKET && m_pCom && m_pCom->GetSessionKind() == CTvCom::kClient;
     if ((code == CVCMD_GAMEPACKET || hostData) && m_pRole)
-        m_pRole->OnSessionEvent(code, m_Msg.from, {});
+        m_pRole->OnPacketOutsideGame(code, m_Msg.from);
 }
 
 void CDocNetModes::StepLobby(uint32_t code)

@@ -673,9 +673,28 @@ private:
                 return StopWith(7);
             }
             return Next::GoOn;
+        case CVCMD_GAMEPACKET:
+        case CVCMD_HOSTPACKET:
+            DropPacket();
+            return Next::GoOn;
         default:
             return Next::GoOn;
         }
+    }
+
+    // A packet in the lobby belongs to no match of this player's (a guest
+    // plays from the start notice on, a spectator from its grant): it is
+    // read and dropped. The match's role reads packets by their notices, and
+    // one left waiting would keep each of its reads a packet behind.
+    void DropPacket()
+    {
+        std::vector<uint8_t> packet(CVNET_RECV_BUFFER_SIZE);
+        CVNETMSG msg{};
+        msg.data = packet.data();
+        msg.size = static_cast<uint32_t>(packet.size());
+        if (m_com->Recv(msg))
+            m_com->DebugLog("tvnet: a packet of " + std::to_string(msg.from) + " in the lobby was dropped\n",
+                            2);
     }
 
     // A member the master chose is ready: when all are, the master plays

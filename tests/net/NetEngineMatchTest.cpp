@@ -42,7 +42,7 @@ public:
     CFakeSession(CRouter& router, uint32_t id) : m_Router(router), m_Id(id) {}
 
     uint32_t GetOwnId() override { return m_Id; }
-    uint32_t GetMasterId() override { return kMaster; }
+    uint32_t GetMasterId() override;
     uint32_t GetGroupId() override { return kGroup; }
     uint32_t GetHostId() override { return kLobbyHost; }
     bool IsHostSession() override { return false; }
@@ -99,6 +99,7 @@ class CRouter
 public:
     // Seat j holds member ids[j]; an id of 0 or above 10 is a computer.
     std::array<uint32_t, 4> seats{1, 2, 3, 4};
+    uint32_t master = kMaster;
     std::vector<CFakeSession*> machines;
     std::vector<NetPersonalResult> results;
     // A machine that is gone receives nothing more.
@@ -144,6 +145,8 @@ public:
         return true;
     }
 };
+
+uint32_t CFakeSession::GetMasterId() { return m_Router.master; }
 
 bool CFakeSession::GetSeat(int j, uint32_t& id, bool& human)
 {
@@ -500,6 +503,22 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
         for (int seat = 0; seat < 4; ++seat)
             EXPECT_EQ(watched.GetPoints(seat, i), master.GetPoints(seat, skipped + i)) << "entry " << i;
     }
+}
+
+// A game packet that comes to a guest between two matches from a player of
+// neither group belongs to no match: when its sender becomes the master of
+// the guest's next group, that match plays as any other. Kept, it was read
+// as the new master's first message, here the match's end.
+TEST_F(NetEngineMatch, APacketThatCameBetweenMatchesIsNotTheNextMastersFirst)
+{
+    std::vector<std::unique_ptr<CMachine>> machines;
+    for (const uint32_t id : {7u, 2u, 3u, 4u})
+        machines.push_back(std::make_unique<CMachine>(m_Router, id, m_catalog));
+    m_Router.Deliver(7, 2, BuildNetPacket(kNetCmdGame, NMSG_HANCHANEND, {}));
+    m_Router.master = 7;
+    m_Router.seats = {7, 2, 3, 4};
+    ASSERT_TRUE(StartMatch(machines));
+    EXPECT_TRUE(PlayFirstHand(machines));
 }
 
 TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)

@@ -1678,6 +1678,45 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
     EXPECT_TRUE(bob->ui.boxes.empty());
 }
 
+// A member answers the start once, when the master sends it. An answer that
+// comes again later, mid-match, moves nobody: one of failure took the master
+// back to the lobby and ended the match for everyone.
+TEST_F(TvComGroup, AStartAnswerCountsOnlyWhileTheMasterAsksForIt)
+{
+    const uint32_t group = alice->com->GetCurrentGroup();
+    const uint32_t bobId = bob->com->GetOwnId();
+    const auto fromBob = [&](uint32_t code)
+    {
+        return std::count_if(alice->seen.begin(), alice->seen.end(),
+                             [&](const nettest::CNote& n) { return n.code == code && n.from == bobId; });
+    };
+    // A game packet of Bob's to the master: what he sent before it has come
+    // once the master has it.
+    const auto behindAMark = [&]
+    {
+        std::vector<uint8_t> packet = nettest::Command(CVCMD_GAMEPACKET, 40);
+        CVNETMSG msg{};
+        msg.from = bobId;
+        msg.to = alice->com->GetOwnId();
+        msg.data = packet.data();
+        msg.size = static_cast<uint32_t>(packet.size());
+        msg.phase = 1;
+        const auto marks = fromBob(CVCMD_GAMEPACKET);
+        return bob->com->SendRaw(msg) && Pump([&] { return fromBob(CVCMD_GAMEPACKET) > marks; });
+    };
+    // Bob's own answer to the start has come.
+    ASSERT_TRUE(behindAMark());
+    const auto answers = fromBob(CVCMD_GAMESTART_RES);
+    for (uint32_t answer : {cvblock::kStartNoRecords, cvblock::kStartFailed, cvblock::kStartReady})
+        ASSERT_TRUE(bob->com->SendGameStartRes(answer));
+    ASSERT_TRUE(behindAMark());
+    EXPECT_EQ(fromBob(CVCMD_GAMESTART_RES), answers);
+    EXPECT_TRUE(alice->ui.boxes.empty()) << alice->ui.boxes.front();
+    for (CMachine* m : {alice.get(), bob.get()})
+        EXPECT_EQ(m->com->GetCurrentGroup(), group);
+    EXPECT_EQ(alice->com->GetMasterId(), alice->com->GetOwnId());
+}
+
 // A guest whose host is gone, at once or by falling silent, hears it from
 // its session within the no-communication time, as the host's leaving (the
 // document then says so and returns to the menus).

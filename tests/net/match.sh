@@ -3,7 +3,11 @@
 # time limit:
 #   match.sh TVNET full     four players play a match and print the same
 #                           standings; the lobby host's record file then
-#                           holds the four names
+#                           holds the four names. Before it a fifth
+#                           ($TVNET_STRAY_PEER) sends game packets to the
+#                           players waiting in the lobby, also as a master
+#                           whose group ends at once: the match plays all
+#                           the same
 #   match.sh TVNET killed   a guest is killed mid-match: the computer plays
 #                           on for it, the three left agree and no record is
 #                           added
@@ -34,6 +38,7 @@ for attempt in 1 2 3 4 5; do
     computers=0
     [ "$kind" = watch ] && players=5
     [ "$kind" = computers ] && players=1 && computers=3
+    [ "$kind" = full ] && players=5 && computers=2
     "$tvnet" host --folder "$work/host" --port "$port" --computers "$computers" --players "$players" --time-limit 110 \
         >"$work/host.log" 2>&1 &
     host=$!
@@ -70,6 +75,15 @@ join Carol --save yes
 carol=$!
 join Dave --save yes
 dave=$!
+if [ "$kind" = full ]; then
+    for name in Bob Carol Dave; do
+        for _ in $(seq 1200); do
+            grep -q "in the lobby" "$work/$name.log" && break
+            sleep 0.05
+        done
+    done
+    "$TVNET_STRAY_PEER" "$port" "$work/Eve" Eve Eve1 Bob >"$work/Eve.log" 2>&1 || fail "the stray peer failed"
+fi
 join Alice --choose Bob,Carol,Dave --save yes
 alice=$!
 

@@ -7,6 +7,7 @@
 #include "engine/GameSequence.h"
 #include "game/TakuGame.h"
 #include "modules/netlib/CvBlocks.h"
+#include "net/GamePacket.h"
 #include "net/NetDocCore.h"
 #include "net/NetTexts.h"
 #include "net/ScriptedNetUi.h"
@@ -457,6 +458,43 @@ TEST_F(NetDoc, AfterTheMasterEndsAWatchedGameTheNextWatchedGroupPlaysOn)
             << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
             << m_guest.Phase();
     }
+}
+
+// Game packets that came while nobody played (a player in the lobby sent
+// them to a waiting player and to the lobby) belong to no match: the next
+// match of the two plays on both tables, also with their sender as its
+// master. Read as the match's first, a match end stopped the guest's table
+// before the first hand.
+TEST_F(NetDoc, GamePacketsThatCameInTheLobbyBelongToNoMatch)
+{
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    ASSERT_TRUE(BothInLobby(m_host));
+    CTvCom& sender = *m_host.Session();
+    for (const uint32_t to : {m_guest.Session()->GetOwnId(), sender.GetHostGroupId()})
+    {
+        std::vector<uint8_t> packet = BuildNetPacket(kNetCmdGame, NMSG_HANCHANEND, {});
+        CVNETMSG msg{};
+        msg.from = sender.GetOwnId();
+        msg.to = to;
+        msg.data = packet.data();
+        msg.size = static_cast<uint32_t>(packet.size());
+        msg.phase = 1;
+        ASSERT_TRUE(sender.SendRaw(msg));
+    }
+    StartGame();
+    const CGameEngine& master = m_host.doc->GetEngine();
+    const CGameEngine& guest = m_guest.doc->GetEngine();
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return master.GetTable()->GetHandsPlayed() >= 1 &&
+                   guest.View().GetScoreHistory().GetCount() == master.View().GetScoreHistory().GetCount() &&
+                   guest.View().GetScoreHistory().GetCount() >= 2;
+        },
+        40000))
+        << "master phase " << master.GetSeqPhase() << " hands " << master.GetTable()->GetHandsPlayed();
+    EXPECT_TRUE(Playing(m_guest));
 }
 
 // The guest's player forms a group with the lobby host's three computer
