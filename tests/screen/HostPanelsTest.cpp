@@ -498,6 +498,75 @@ TEST_F(HostPanels, TheStickPanelsAreOffANewWallInTheFrameThatFirstDrawsIt)
     }
 }
 
+// A stick panel shown can be read at every table size: its 100-point sticks
+// told apart one by one and its name whole, at a readable height; a table
+// without room for such a panel shows none (the name plates still show the
+// points).
+TEST_F(HostPanels, EveryStickPanelShownCanBeRead)
+{
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+    CScreenPanels& panels = m_host.GetPanels();
+    // 25000 points: one 10000, two 5000s, four 1000s and ten 100s, none arriving.
+    for (SeatCopy& seat : Shown().seat)
+        seat.sticks.value = {25000, 1, 0, 2, 0, 4, 0, 10, 0};
+    const auto bright = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; };
+    int shownAtLarge = 0;
+    for (int size = 0; size < 3; ++size)
+    {
+        m_engine->SetOption(EngineOption::ScreenSize, size);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
+        ASSERT_TRUE(m_host.BuildTableDisplay());
+        m_host.UpdateSeatPanels(kAllPositions, 0);
+        EngineRect dirty;
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const int p = kPanelSeatInfo + pos;
+            if (!panels.IsPanelVisible(p, CScreenPanels::kTarget))
+                continue;
+            SCOPED_TRACE(testing::Message() << "size " << size << ", position " << pos);
+            shownAtLarge += size == 0 ? 1 : 0;
+            int w = 0, h = 0;
+            panels.GetPanelSize(p, w, h);
+            const QImage image = PanelImage(p).copy(0, 0, w, h);
+            // The 100-point sticks lie side by side in the lower row: along a
+            // line across it that misses their dots, ten white bodies.
+            int fewest = w;
+            for (int y = h / 2; y < h * 3 / 4; ++y)
+            {
+                int bodies = 0;
+                for (int x = 0; x < w; ++x)
+                    if (bright(image.pixel(x, y)) && (x == 0 || !bright(image.pixel(x - 1, y))))
+                        ++bodies;
+                if (bodies > 0)
+                    fewest = std::min(fewest, bodies);
+            }
+            EXPECT_EQ(fewest, 10) << "the 100-point sticks told apart";
+            // The name: white rows of some height at the bottom, not cut by
+            // the panel's edge.
+            const auto rowBright = [&](int y)
+            {
+                for (int x = 0; x < w; ++x)
+                    if (bright(image.pixel(x, y)))
+                        return true;
+                return false;
+            };
+            int y = h - 1;
+            const bool onEdge = rowBright(y);
+            while (y >= 0 && !rowBright(y))
+                --y;
+            int nameRows = 0;
+            for (; y >= 0 && rowBright(y); --y)
+                ++nameRows;
+            EXPECT_GE(nameRows, 8) << "a name of readable height";
+            EXPECT_FALSE(onEdge) << "the name whole";
+        }
+    }
+    EXPECT_EQ(shownAtLarge, 4) << "the large table has room for all four";
+}
+
 // The first dealer's marker stands the whole game: a stick panel put on it
 // moves off where the table has room, at every table size.
 TEST_F(HostPanels, TheStickPanelsKeepOffTheFirstDealersMarker)
