@@ -1005,8 +1005,13 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
             continue;
         }
         m_Panels.MovePanel(p, layout.places[Pos(pos)].first, layout.places[Pos(pos)].second);
+        // A panel that had no room may come back at the size it was drawn
+        // at last, or never drawn at all: it is drawn as it shows.
         if (SeatPanelWanted(pos) && !m_Panels.IsPanelVisible(p))
+        {
+            DrawSeatPanel(pos);
             m_Panels.ShowPanel(p);
+        }
     }
 }
 
