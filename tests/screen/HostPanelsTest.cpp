@@ -498,6 +498,29 @@ TEST_F(HostPanels, TheStickPanelsAreOffANewWallInTheFrameThatFirstDrawsIt)
     }
 }
 
+// The plain table drawn before the first hand is known (a spectator's while
+// the game's state is on its way) tells no round and no wall count: the
+// table's copy holds none yet.
+TEST_F(HostPanels, APlainTableBeforeTheFirstHandTellsNoRound)
+{
+    const auto centre = [this]
+    {
+        m_host.DrawPlainTable();
+        const int w = m_screen.GetWidth(), h = m_screen.GetHeight();
+        return CSurfacePainter::ToImage(m_screen).copy(w / 2 - 120, h / 2 - 30, 240, 60);
+    };
+    Shown().wall.remaining = -1;
+    Shown().round.roundIndex = 0;
+    Shown().round.honba = 0;
+    const QImage first = centre();
+    Shown().round.roundIndex = 5;
+    Shown().round.honba = 3;
+    EXPECT_TRUE(centre() == first) << "the same words whatever round the copy holds";
+    // Once a hand is known, its round and wall count are told.
+    Shown().wall.remaining = 70;
+    EXPECT_FALSE(centre() == first);
+}
+
 // A stick panel shown can be read at every table size: its 100-point sticks
 // told apart one by one and its name whole, at a readable height; a table
 // without room for such a panel shows none (the name plates still show the
