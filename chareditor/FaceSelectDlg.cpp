@@ -204,12 +204,12 @@ bool CFaceSelectDlg::OnInitDialog()
     // between the list and the buttons.
     QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     titleFont.setBold(true);
-    if (QLayout* box = layout())
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
     {
         const int extra = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarExtras -
                           box->sizeHint().width();
         if (extra > 0)
-            box->setSpacing(box->spacing() + extra);
+            box->insertSpacing(1, extra);
     }
     if (!FillList(all))
     {

@@ -137,6 +137,11 @@ TEST_F(FaceFolder, TheWindowHasRoomForItsWholeTitle)
     QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     bold.setBold(true);
     EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 4 * 24);
+    // The room goes beside the list: the buttons stay together.
+    const QPushButton* ok = FindControl<QPushButton>(&dialog, IDOK);
+    const QPushButton* cancel = FindControl<QPushButton>(&dialog, IDCANCEL);
+    ASSERT_TRUE(ok != nullptr && cancel != nullptr);
+    EXPECT_LE(cancel->y() - ok->geometry().bottom(), 16);
 }
 
 TEST_F(FaceFolder, AFolderWithoutFacesEndsTheDialog)
