@@ -117,6 +117,18 @@ protected:
     };
 
     CTableCopy& Shown() { return m_engine->GetShownCopy(); }
+    // The table's display built again at a table size, the stick panels of
+    // all four positions asked for.
+    bool ShowStickPanelsAtSize(int size)
+    {
+        m_engine->SetOption(EngineOption::ScreenSize, size);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        if (!m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16) ||
+            !m_host.BuildTableDisplay())
+            return false;
+        m_host.UpdateSeatPanels(kAllPositions, 0);
+        return true;
+    }
     QImage PanelImage(int p) { return CSurfacePainter::ToImage(*m_host.GetPanels().Picture(p)).copy(); }
 
     testsupport::TempFolder m_root;
@@ -537,11 +549,7 @@ TEST_F(HostPanels, EveryStickPanelShownCanBeRead)
     int shownAtLarge = 0;
     for (int size = 0; size < 3; ++size)
     {
-        m_engine->SetOption(EngineOption::ScreenSize, size);
-        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
-        ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
-        ASSERT_TRUE(m_host.BuildTableDisplay());
-        m_host.UpdateSeatPanels(kAllPositions, 0);
+        ASSERT_TRUE(ShowStickPanelsAtSize(size));
         EngineRect dirty;
         m_host.Redraw(CGameScreen::kAll, dirty);
         for (int pos = 0; pos < 4; ++pos)
@@ -599,11 +607,7 @@ TEST_F(HostPanels, TheStickPanelsKeepOffTheFirstDealersMarker)
     CScreenPanels& panels = m_host.GetPanels();
     for (int size = 0; size < 3; ++size)
     {
-        m_engine->SetOption(EngineOption::ScreenSize, size);
-        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
-        ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
-        ASSERT_TRUE(m_host.BuildTableDisplay());
-        m_host.UpdateSeatPanels(kAllPositions, 0);
+        ASSERT_TRUE(ShowStickPanelsAtSize(size));
         CGameScreen* screen = m_host.GetGameScreen();
         ASSERT_NE(screen, nullptr);
         m_host.SetDisplayMark(EngineMark::Dealer, 1);
