@@ -10,6 +10,8 @@
 #include "widgets/ControlId.h"
 #include "widgets/TransStatic.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +27,9 @@ using pagelayout::Named;
 
 namespace
 {
+// What a title bar holds beside its title: the window's icon, three buttons
+// and the margins.
+constexpr int kTitleBarExtras = 140;
 constexpr int kNoFaces = 4803;
 
 // Draws a row's face picture; pictures are loaded when a row is drawn, as the list shows one at a time.
@@ -193,6 +198,19 @@ bool CFaceSelectDlg::OnInitDialog()
     const int frame = 2 * m_pList->frameWidth();
     m_pList->setFixedSize(kFacePictureWidth + frame + m_pList->verticalScrollBar()->sizeHint().width(),
                           kFacePictureHeight + frame);
+    // The list and the buttons alone make a window narrower than its title,
+    // which a window manager would cut short: the room the title needs (in
+    // the title bar's bold type, with the bar's icon and buttons) goes
+    // between the list and the buttons.
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+    {
+        const int extra = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarExtras -
+                          box->sizeHint().width();
+        if (extra > 0)
+            box->insertSpacing(1, extra);
+    }
     if (!FillList(all))
     {
         EditorMessageBox(this, kNoFaces,

@@ -917,7 +917,16 @@ int CPlayStepMachine::StepKyokuEnd()
         m_nSub = kHandEndTutorial;
         if (m_E.IsReplaying())
             return 1;
-        m_E.GetScoreHistory().Append(m_E.GetShownHandCount(), m_E.GetShownPoints());
+        CScoreHistory& history = m_E.GetScoreHistory();
+        // A spectator who came in after the match's first hand holds only
+        // the match's starting points, from before hands it never saw: its
+        // graph begins at the first hand it saw end, not with a line
+        // straight from the start that hides their steps.
+        const RoundCopy& round = m_E.GetShownCopy().round;
+        if (m_E.GetGameType() == kGameNetGuest && m_E.NetSeats().IsSpectator() && history.GetCount() == 1 &&
+            history.GetHandCounter(0) < 0 && (round.roundIndex != 0 || round.honba != 0))
+            history.Clear();
+        history.Append(m_E.GetShownHandCount(), m_E.GetShownPoints());
         StampFlash();
         if (m_E.GetSysGame().ScoreStatShow)
         {

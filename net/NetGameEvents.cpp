@@ -28,8 +28,11 @@ void PlaceChatBar(bool storedValid, int storedX, int storedY, int screenWidth, i
     }
     else
     {
+        // Centred under the window where the screen has room, so that it
+        // covers nothing of the table (the round strip's wall count lies
+        // along the bottom edge); else on the window's bottom edge.
         x = window.left + (window.right - window.left - kChatBarWidth) / 2;
-        y = window.bottom - kChatBarHeight;
+        y = window.bottom + kChatBarHeight <= screenHeight ? window.bottom : window.bottom - kChatBarHeight;
     }
     x = std::clamp(x, 0, std::max(0, screenWidth - kChatBarWidth));
     y = std::clamp(y, 0, std::max(0, screenHeight - kChatBarHeight));

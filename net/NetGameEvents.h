@@ -19,8 +19,9 @@ struct NetScreenRect
 };
 
 // The chat bar's screen position: the stored one of the screen size when it
-// is valid, not negative and the bar fits on the screen; otherwise centred on
-// the main window's bottom edge. Either is then kept on the screen.
+// is valid, not negative and the bar fits on the screen; otherwise centred
+// under the main window, or on its bottom edge where the screen has no room
+// below it. Either is then kept on the screen.
 void PlaceChatBar(bool storedValid, int storedX, int storedY, int screenWidth, int screenHeight,
                   const NetScreenRect& window, int& x, int& y);
 

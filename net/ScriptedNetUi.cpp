@@ -55,9 +55,11 @@ bool CScriptedNetUi::TrustHost(const std::string& host, const std::string& finge
     return trustHosts;
 }
 
-bool CScriptedNetUi::EditProfile(CPdatDoc&)
+bool CScriptedNetUi::EditProfile(CPdatDoc& chara)
 {
     dialogs.push_back("190");
+    if (onProfile)
+        onProfile(chara);
     return acceptProfile;
 }
 

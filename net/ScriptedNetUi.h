@@ -40,6 +40,8 @@ public:
     std::deque<bool> retryAnswers;
     std::deque<std::string> registeredPasswords;
     bool acceptProfile = true;
+    // What the person does in the profile dialog, before the answer.
+    std::function<void(CPdatDoc&)> onProfile;
     bool trustHosts = true;
     // Runs when the person is asked to trust a host, before the answer.
     std::function<void()> onTrust;

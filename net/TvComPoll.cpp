@@ -841,7 +841,8 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
     CPdatDoc chara;
     int kind = -1;
     std::string path;
-    if (!lobby && !m_Password.empty() && OpenCharacterByName(ownName, chara, path, kind))
+    const bool ownFile = !lobby && !m_Password.empty() && OpenCharacterByName(ownName, chara, path, kind);
+    if (ownFile)
     {
         // The own file keeps the password's verifier, like a host's.
         if (!entryproof::KeepPassword(chara, std::filesystem::path(path).parent_path(), ownName,
@@ -858,14 +859,22 @@ uint32_t CTvCom::TakeEntryAccepted(CVNETMSG& msg)
     }
     else
     {
+        // The person's own character of the name holds the profile given
+        // with it last (at another host): offered again, and kept for the
+        // next host.
+        const bool keepOwn = ownFile && chara.IsUserChara();
         CPdatDoc own;
-        if (m_env.currentUser)
+        if (keepOwn)
+            own = chara;
+        else if (m_env.currentUser)
             own = *m_env.currentUser;
         own.SetCharaName(ownName);
         own.SetUserChara(1);
         if (!m_env.ui || !m_env.ui->EditProfile(own))
             return FailEntry(msg, cvblock::kEntryCancelled);
         own.SetCharaName(ownName);
+        if (keepOwn && !own.SaveAs(path))
+            Box("ﾌｧｲﾙの書き込みに失敗しました。");
         own.SetPassword(std::string());
         own.SetRemote(1);
         if (!SetUserData(GetOwnId(), own))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <QStringList>
 
 class QLabel;
@@ -44,5 +45,7 @@ private:
     void ShowFirst();
 
     QLabel* m_pText = nullptr;
+    // The text on show, as it came (the label holds it broken into lines).
+    QString m_strShown;
     QStringList m_Queue;
 };

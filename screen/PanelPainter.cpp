@@ -28,6 +28,11 @@ constexpr int kFaceWidth = 120;
 constexpr int kFaceHeight = 128;
 constexpr int kSeatInfoWidth = 188;
 constexpr int kSeatInfoHeight = 144;
+// Where the name line begins in the seat information's layout, under the
+// sticks.
+constexpr int kSeatInfoNameTop = 131;
+constexpr int kStickWidth = 9;
+constexpr int kStickHeight = 62;
 constexpr int kPopupWidth = 124;
 constexpr int kPopupHeight = 80;
 constexpr int kBannerWidth = 297;
@@ -187,7 +192,10 @@ void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
         set(w, h);
     }
     else if (p == kPanelDeposit)
-        set(kSeatInfoWidth * scale / 100, kSeatInfoHeight * scale / 100);
+    {
+        const auto [minW, minH] = ReadableStickPanelSize();
+        set(std::max(minW, kSeatInfoWidth * scale / 100), std::max(minH, kSeatInfoHeight * scale / 100));
+    }
     else if (p == kPanelWallTiles)
         set(200, 90);
     else if (p >= kPanelBalloon && p < kPanelBalloon + 4)
@@ -726,53 +734,79 @@ void CPanelPainter::DrawSeatPanel(int pos)
     CDibPicture* pic = m_Panels.Picture(p);
     if (pic == nullptr)
         return;
-    CDibPicture work;
-    if (!work.Create(kSeatInfoWidth, kSeatInfoHeight, 16))
-        return;
-    CopyRegion(m_Sheets.sticks.get(), &work, 0, 0, 0, 62, kSeatInfoWidth, kSeatInfoHeight, false);
-    static constexpr std::array<int, 4> kBase = {4, 6, 10, 20};
-    static constexpr std::array<std::pair<int, int>, 4> kOrigin = {{{4, 4}, {40, 4}, {94, 4}, {4, 67}}};
-    const SticksCopy sticks = m_Game.SticksAt(pos >= 0 && pos < 4 ? pos : kAllPositions);
-    for (int k = 0; k < 4; ++k)
-    {
-        const std::size_t kk = static_cast<std::size_t>(k);
-        const int held = std::max(0, sticks.value[1 + 2 * kk]);
-        const int arriving = std::max(0, sticks.value[2 + 2 * kk]);
-        for (int i = 0; i < held + arriving; ++i)
-        {
-            int x = 0, y = 0;
-            StickPilePosition(i, kBase[kk], x, y);
-            const int sx = (i < held ? 0 : 36) + 9 * k;
-            CopyRegion(m_Sheets.sticks.get(), &work, kOrigin[kk].first + x, kOrigin[kk].second + y, sx, 0, 9,
-                       62, true);
-        }
-    }
-    if (pos >= 0 && pos < 4)
-    {
-        CSurfacePainter painter(work);
-        if (painter.IsActive())
-        {
-            painter.Painter().setFont(SmallFont());
-            painter.Painter().setPen(Qt::white);
-            painter.Painter().drawText(QRect(0, 131, kSeatInfoWidth, 13),
-                                       Qt::AlignCenter | Qt::TextSingleLine, Text(m_Game.NameAt(pos)));
-        }
-    }
-    // Into the size the panel takes now, which a table without room makes
-    // smaller than its picture.
+    // Drawn at the size the panel takes now, which a table without room
+    // makes smaller than its picture: each stick scaled on its own keeps
+    // the edge that tells it from the next, and the name is written at its
+    // own size, whole, in a band under the sticks.
     int w = 0, h = 0;
     m_Panels.GetPanelSize(p, w, h);
     w = std::clamp(w, 1, pic->GetWidth());
     h = std::clamp(h, 1, pic->GetHeight());
-    CopyScaled(work, *pic, 0, 0, 0, 0, kSeatInfoWidth, kSeatInfoHeight, w, h, false);
+    const bool named = pos >= 0 && pos < 4;
+    const QFont nameFont = SmallFont();
+    const int band = named ? std::min(QFontMetrics(nameFont).height(), h / 3) : 0;
+    const int sticksHeight = h - band;
+    const CDibPicture* sheet = m_Sheets.sticks.get();
+    if (sheet != nullptr)
+        CopyScaled(*sheet, *pic, 0, 0, 0, 62, kSeatInfoWidth, kSeatInfoHeight, w, h, false);
+    else
+        pic->FillRect(0, 0, w, h, 0, 10000);
+    // Places of the 188 x 144 layout, in panel pixels.
+    const auto scaleX = [w](int x) { return x * w / kSeatInfoWidth; };
+    const int sticksArea = named ? kSeatInfoNameTop : kSeatInfoHeight;
+    const auto scaleY = [sticksHeight, sticksArea](int y) { return y * sticksHeight / sticksArea; };
+    static constexpr std::array<int, 4> kBase = {4, 6, 10, 20};
+    static constexpr std::array<std::pair<int, int>, 4> kOrigin = {{{4, 4}, {40, 4}, {94, 4}, {4, 67}}};
+    const SticksCopy sticks = m_Game.SticksAt(named ? pos : kAllPositions);
+    for (int k = 0; k < 4 && sheet != nullptr; ++k)
+    {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const int held = std::max(0, sticks.value[1 + 2 * kk]);
+        const int arriving = std::max(0, sticks.value[2 + 2 * kk]);
+        const int top = scaleY(kOrigin[kk].second);
+        const int height = std::max(1, scaleY(kOrigin[kk].second + kStickHeight) - top);
+        for (int i = 0; i < held + arriving; ++i)
+        {
+            int x = 0, y = 0;
+            StickPilePosition(i, kBase[kk], x, y);
+            const int left = scaleX(kOrigin[kk].first + x);
+            const int width = std::max(1, scaleX(kOrigin[kk].first + x + kStickWidth) - left);
+            const int sx = (i < held ? 0 : 36) + kStickWidth * k;
+            CopyScaled(*sheet, *pic, left, top, sx, 0, kStickWidth, kStickHeight, width, height, true);
+        }
+    }
+    if (named)
+        DrawOutlined(*pic, nameFont, 0, h - band, w, band, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos),
+                     kWhite, kBlack, 1, 1);
     m_Panels.MarkPanelDirty(p);
 }
 
 std::pair<int, int> CPanelPainter::SeatPanelSize(int faceScale)
 {
     constexpr int kSeatPanelPercent = 60;
-    return {kSeatInfoWidth * faceScale * kSeatPanelPercent / 10000,
-            kSeatInfoHeight * faceScale * kSeatPanelPercent / 10000};
+    const auto [minW, minH] = ReadableStickPanelSize();
+    return {std::max(minW, kSeatInfoWidth * faceScale * kSeatPanelPercent / 10000),
+            std::max(minH, kSeatInfoHeight * faceScale * kSeatPanelPercent / 10000)};
+}
+
+std::pair<int, int> CPanelPainter::ReadableStickPanelSize()
+{
+    return {kSeatInfoWidth * kReadablePercent / 100, kSeatInfoHeight * kReadablePercent / 100};
+}
+
+std::vector<std::pair<int, int>> CPanelPainter::ShrunkSizes(int w, int h)
+{
+    // None below the smallest that can be read: a table without room for
+    // that shows no panel rather than one nobody can read.
+    const auto [minW, minH] = ReadableStickPanelSize();
+    std::vector<std::pair<int, int>> sizes;
+    for (const int percent : kShrinkPercent)
+    {
+        const std::pair<int, int> size{std::max(minW, w * percent / 100), std::max(minH, h * percent / 100)};
+        if (sizes.empty() || sizes.back() != size)
+            sizes.push_back(size);
+    }
+    return sizes;
 }
 
 namespace
@@ -826,9 +860,9 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
     withSoft.insert(withSoft.end(), soft.begin(), soft.end());
     // As large as the table has room for by the faces, off the soft areas
     // too where it can.
-    for (const int percent : kShrinkPercent)
+    const std::vector<std::pair<int, int>> sizes = ShrunkSizes(w, h);
+    for (const auto& [sw, sh] : sizes)
     {
-        const int sw = w * percent / 100, sh = h * percent / 100;
         if (SeatPanelLayout l = placeAll(withSoft, sw, sh, kSeatPanelReach); all(l))
         {
             l.offSoft = true;
@@ -839,8 +873,7 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
     }
     // At the smallest, anywhere free; a position without any free place
     // shows no panel rather than one on tiles.
-    const int percent = kShrinkPercent.back();
-    return placeAll(tiles, w * percent / 100, h * percent / 100, 0);
+    return placeAll(tiles, sizes.back().first, sizes.back().second, 0);
 }
 
 std::optional<std::pair<int, int>> CPanelPainter::FreePlaceNear(int cx, int cy, int w, int h, int tableWidth,
@@ -972,8 +1005,13 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
             continue;
         }
         m_Panels.MovePanel(p, layout.places[Pos(pos)].first, layout.places[Pos(pos)].second);
+        // A panel that had no room may come back at the size it was drawn
+        // at last, or never drawn at all: it is drawn as it shows.
         if (SeatPanelWanted(pos) && !m_Panels.IsPanelVisible(p))
+        {
+            DrawSeatPanel(pos);
             m_Panels.ShowPanel(p);
+        }
     }
 }
 
@@ -1027,13 +1065,10 @@ void CPanelPainter::UpdateDeposit()
 std::optional<EngineRect> CPanelPainter::DepositPlace(int w, int h, int tableWidth, int tableHeight,
                                                       const std::vector<EngineRect>& keepClear)
 {
-    for (const int percent : kShrinkPercent)
-    {
-        const int sw = w * percent / 100, sh = h * percent / 100;
+    for (const auto& [sw, sh] : ShrunkSizes(w, h))
         if (const auto place =
                 FreePlaceNear(tableWidth / 2, tableHeight / 2, sw, sh, tableWidth, tableHeight, keepClear))
             return EngineRect{place->first, place->second, place->first + sw, place->second + sh};
-    }
     return std::nullopt;
 }
 

@@ -194,6 +194,12 @@ public:
     // The sizes, in percent of the full size, that the seat panels and the
     // deposit shrink to in turn where the table has no room for them.
     static constexpr std::array<int, 5> kShrinkPercent = {100, 85, 70, 55, 40};
+    // No stick panel is smaller than this percent of its 188 x 144 picture:
+    // its sticks stand 4.5 pixels apart, still counted one by one.
+    static constexpr int kReadablePercent = 50;
+    static std::pair<int, int> ReadableStickPanelSize();
+    // The sizes a panel of w x h shrinks to in turn, none below the readable size.
+    static std::vector<std::pair<int, int>> ShrunkSizes(int w, int h);
     // Where the seat panels of the four positions stand and how large they are.
     struct SeatPanelLayout
     {

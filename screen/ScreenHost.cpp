@@ -849,8 +849,15 @@ EngineRect CScreenHost::DrawPlainTable()
         QStringLiteral("残り ") + QString::number(shown.wall.remaining) + QStringLiteral(" 枚");
     const QRect centre(w / 2 - 120, h / 2 - 30, 240, 60);
     p.drawRect(centre.adjusted(0, 0, -1, -1));
-    p.drawText(centre.adjusted(0, 6, 0, 0), Qt::AlignHCenter | Qt::AlignTop, round);
-    p.drawText(centre.adjusted(0, 0, 0, -6), Qt::AlignHCenter | Qt::AlignBottom, wall);
+    // Before the first hand is known (a table that is being set up, or a
+    // spectator's that waits for the game's state) there is no round to tell.
+    if (shown.wall.remaining < 0)
+        p.drawText(centre, Qt::AlignCenter, QStringLiteral("対局の準備をしています"));
+    else
+    {
+        p.drawText(centre.adjusted(0, 6, 0, 0), Qt::AlignHCenter | Qt::AlignTop, round);
+        p.drawText(centre.adjusted(0, 0, 0, -6), Qt::AlignHCenter | Qt::AlignBottom, wall);
+    }
 
     // The seats by display position: 0 at the bottom, then round the table
     // against the clock.

@@ -3,6 +3,7 @@
 #include "engine/TableCopy.h"
 #include "picture/DibPicture.h"
 #include "screen/MainFrame.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
@@ -121,6 +122,14 @@ bool CScreenHost::TakeHelpKey()
     if (m_Menu.IsOpen())
     {
         m_Menu.PanelAction(CGameMenu::kKey, static_cast<int>(vk::kF1), 0);
+        return true;
+    }
+    // The score-status window beside the table keeps the keys with the
+    // table (a click in it gives them back): help asked for while it is
+    // open is its page.
+    if (m_pScoreGraph != nullptr && m_pScoreGraph->isVisible())
+    {
+        m_App.OpenHostHelp(DialogHelpIdOf(m_pScoreGraph));
         return true;
     }
     // The hint of the moment: the help topic of what the player is asked.

@@ -6,7 +6,9 @@
 #include "screen/MainFrame.h"
 #include "screen/PaiNamePanel.h"
 #include "screen/RepeatPanel.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
+#include "screen/ScreenLayout.h"
 #include "screen/TvView.h"
 #include "screen/WindowLayouts.h"
 
@@ -67,7 +69,17 @@ void CScreenHost::PlaceToolWindow(int kind, int pair)
         return;
     // The layout keeps the windows' places relative to the table.
     const PanelPos& p = m_Windows[static_cast<std::size_t>(pair)];
-    frame->MoveToolWindow(static_cast<CMainFrame::ToolWindow>(kind), frame->TableToScreen(QPoint(p.X, p.Y)));
+    QPoint at(p.X, p.Y);
+    // The built-in layouts leave the score-status window unplaced, at the
+    // table's corner: it stands centred on the table, as the graph after
+    // a hand does.
+    if (pair == windowlayout::kScoreGraphWindow && at.isNull())
+    {
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(TableSize());
+        at = QPoint(std::max(0, (t[screenlayout::kTableWidth] - CScoreGraphDlg::kWidth) / 2),
+                    std::max(0, (t[screenlayout::kTableWidth + 1] - CScoreGraphDlg::kHeight) / 2));
+    }
+    frame->MoveToolWindow(static_cast<CMainFrame::ToolWindow>(kind), frame->TableToScreen(at));
 }
 
 void CScreenHost::PlaceToolWindows()

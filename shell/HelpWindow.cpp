@@ -1,5 +1,6 @@
 #include "shell/HelpWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -94,6 +95,8 @@ bool CHelpWindow::event(QEvent* event)
     // Read before the event is handled: a deferred delete ends this object.
     const bool follow =
         m_kind == Kind::Window && (event->type() == QEvent::Show || event->type() == QEvent::WindowBlocked);
+    if (m_kind == Kind::Window && event->type() == QEvent::Hide)
+        GiveKeysBack();
     const bool handled = QWidget::event(event);
     // A dialog running modally blocks every other window of the program, and
     // help is asked for from dialogs: the help window must still be read,
@@ -131,6 +134,23 @@ void CHelpWindow::StayUnblocked()
                     StayUnblocked();
             },
             Qt::QueuedConnection);
+}
+
+void CHelpWindow::GiveKeysBack()
+{
+    // Without a window manager nobody hands the keyboard on when the window
+    // that has it goes: the dialog that asked for help would sit there deaf
+    // to Enter until clicked. The dialog running modally in front takes them
+    // when there is one, else the window help was asked from. A window the
+    // person went to meanwhile keeps them.
+    const QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != this)
+        return;
+    QWidget* back = QApplication::activeModalWidget();
+    if (back == nullptr && m_opener != nullptr && m_opener->isVisible())
+        back = m_opener->window();
+    if (back != nullptr && back != this)
+        back->activateWindow();
 }
 
 void CHelpWindow::GoBack()

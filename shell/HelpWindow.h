@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -41,11 +42,16 @@ public:
     // The back button: the page before, or the index from a first page.
     void GoBack();
 
+    // The window that asked for help (the dialog the person works in): it
+    // takes the keys back when the help window closes.
+    void SetOpener(QWidget* window) { m_opener = window; }
+
 protected:
     bool event(QEvent* event) override;
 
 private:
     void StayUnblocked();
+    void GiveKeysBack();
     void UpdateBack();
 
     Kind m_kind;
@@ -57,4 +63,5 @@ private:
     QString m_shownFile;
     // Watches the modal dialog the window is kept unblocked beside.
     QMetaObject::Connection m_modalClosed;
+    QPointer<QWidget> m_opener;
 };

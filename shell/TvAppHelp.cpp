@@ -186,6 +186,8 @@ void CTvApp::ShowHelp(const QString& folder, uint32_t id, uint32_t command)
     // itself on close): help asked for after a quit gets a new one.
     if (!m_helpWindow || !m_helpWindow->isVisible())
         m_helpWindow = new CHelpWindow(CHelpWindow::Kind::Window);
+    if (QWidget* asking = QApplication::activeWindow(); asking != nullptr && asking != m_helpWindow)
+        m_helpWindow->SetOpener(asking);
     const bool index = command == help::kFinder || command == help::kIndex;
     m_helpWindow->ShowPage(folder, id, index);
     m_helpWindow->show();

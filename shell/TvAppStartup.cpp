@@ -75,11 +75,13 @@ QString DisplayName()
 QString AlreadyRunningText(const QString& folder)
 {
     QString text = tvres::LoadString(kStrAlreadyRunning);
+    // The lines are broken where the sentences pause (see UnsureLockText).
     if (!folder.isEmpty())
-        text +=
-            QString::fromUtf8("\nフォルダー［ %1 ］を使う Tilvar が、ほかの画面か端末で動いています。"
-                              "同じフォルダーで二つ同時には動かせません。先に起動した方を終了してください。")
-                .arg(QDir::toNativeSeparators(folder));
+        text += QString::fromUtf8("\n\nフォルダー［ %1 ］を\n"
+                                  "使う Tilvar が、ほかの画面か端末で動いています。\n\n"
+                                  "同じフォルダーで二つ同時には動かせません。\n"
+                                  "先に起動した方を終了してください。")
+                    .arg(QDir::toNativeSeparators(folder));
     return text;
 }
 

@@ -11,6 +11,8 @@
 #include "widgets/PalPropertySheet.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +125,23 @@ TEST_F(FaceFolder, ListsTheFittingFacesAndAllOnRequest)
     QTest::mouseClick(FindControl<CBmpButton>(&unknown, CFaceSelectDlg::kShowAllId), Qt::LeftButton);
     EXPECT_TRUE(Listed(unknown).isEmpty());
     EXPECT_FALSE(FindControl<QPushButton>(&unknown, IDOK)->isEnabled());
+}
+
+TEST_F(FaceFolder, TheWindowHasRoomForItsWholeTitle)
+{
+    AddFace("A", "20\n30\n1\n");
+    CFaceSelectDlg dialog;
+    dialog.show();
+    // A window manager's title bar holds the title in bold type, an icon and
+    // three buttons of some 24 pixels each.
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    bold.setBold(true);
+    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 4 * 24);
+    // The room goes beside the list: the buttons stay together.
+    const QPushButton* ok = FindControl<QPushButton>(&dialog, IDOK);
+    const QPushButton* cancel = FindControl<QPushButton>(&dialog, IDCANCEL);
+    ASSERT_TRUE(ok != nullptr && cancel != nullptr);
+    EXPECT_LE(cancel->y() - ok->geometry().bottom(), 16);
 }
 
 TEST_F(FaceFolder, AFolderWithoutFacesEndsTheDialog)

@@ -491,13 +491,15 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     // The master sent it every player's face, its own and those it received.
     for (uint32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(players[4]->m_Session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
-    // Its score graph marks the hands it saw end as the master's does.
+    // Its score graph marks the hands it saw end as the master's does, and
+    // begins with the first of them: not with the match's starting points,
+    // which would draw one line over the hands it missed.
     const CScoreHistory& master = players[0]->m_pEngine->View().GetScoreHistory();
     const CScoreHistory& watched = players[4]->m_pEngine->View().GetScoreHistory();
-    ASSERT_GE(watched.GetCount(), 2);
+    ASSERT_GE(watched.GetCount(), 1);
     const int skipped = master.GetCount() - watched.GetCount();
-    ASSERT_GE(skipped, 1);
-    for (int i = 1; i < watched.GetCount(); ++i)
+    ASSERT_GE(skipped, 2);
+    for (int i = 0; i < watched.GetCount(); ++i)
     {
         EXPECT_EQ(watched.GetHandCounter(i), master.GetHandCounter(skipped + i)) << "entry " << i;
         for (int seat = 0; seat < 4; ++seat)

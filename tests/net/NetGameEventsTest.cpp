@@ -28,10 +28,10 @@ TEST(ChatBarPlace, StoredSpotsOnAndOffTheScreen)
     };
     const Case cases[] = {
         {"a stored spot on the screen", true, 200, 300, 200, 300},
-        {"no stored spot", false, 200, 300, 183, 498},
-        {"off the right edge after a change of resolution", true, 1500, 300, 183, 498},
-        {"off the bottom", true, 10, 1000, 183, 498},
-        {"a negative spot", true, -5, 300, 183, 498},
+        {"no stored spot: under the window, off the table", false, 200, 300, 183, 530},
+        {"off the right edge after a change of resolution", true, 1500, 300, 183, 530},
+        {"off the bottom", true, 10, 1000, 183, 530},
+        {"a negative spot", true, -5, 300, 183, 530},
         {"the bar just fits", true, 1024 - 473, 768 - 32, 1024 - 473, 768 - 32},
     };
     for (const Case& c : cases)
@@ -42,9 +42,12 @@ TEST(ChatBarPlace, StoredSpotsOnAndOffTheScreen)
         EXPECT_EQ(x, c.wantX) << c.what;
         EXPECT_EQ(y, c.wantY) << c.what;
     }
-    // A window partly off the screen still leaves the bar on it.
+    // No room under the window: on its bottom edge.
     int x = 0;
     int y = 0;
+    PlaceChatBar(false, 0, 0, 1024, 768, NetScreenRect{100, 200, 740, 750}, x, y);
+    EXPECT_EQ(y, 750 - 32);
+    // A window partly off the screen still leaves the bar on it.
     PlaceChatBar(false, 0, 0, 1024, 768, NetScreenRect{-400, 500, 200, 900}, x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 768 - 32);

@@ -187,6 +187,41 @@ TEST_F(TvComSession, ANewPlayerChoosesAPasswordAndTheHostKeepsItsCharacter)
     EXPECT_EQ(last, "Bob42");
 }
 
+// The profile a person gives their character at one host (its face above
+// all) is what the next host that does not know the character yet offers.
+TEST_F(TvComSession, TheProfileGivenAtOneHostIsOfferedAtTheNext)
+{
+    auto guest = Guest("bob");
+    guest->SaveChara("Bob", false);
+    std::vector<std::string> offered;
+    guest->ui.onProfile = [&offered](CPdatDoc& chara)
+    {
+        offered.push_back(chara.GetFaceName());
+        chara.SetFaceName("FACE07");
+    };
+    guest->ui.newPasswords = {"Bob42"};
+    ASSERT_EQ(Enter(*guest, "Bob", ""), CVCMD_SENDUD_RES);
+
+    const uint32_t secondPort = nettest::FreePort();
+    CMachine second("second-host", secondPort);
+    for (const char* name : {"Comp1", "Comp2", "Comp3"})
+        second.SaveChara(name, true);
+    second.settings.WriteInt(regkey::SectionKey("Net"), "HRUse", 0);
+    second.settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 0);
+    ASSERT_TRUE(second.Host());
+    guest->com.reset();
+    guest->seen.clear();
+    guest->env.port = secondPort;
+    guest->ui.newPasswords = {"Bob42"};
+    ASSERT_TRUE(guest->Join("Bob", ""));
+    ASSERT_TRUE(PumpUntil({&second, guest.get()},
+                          [&] { return guest->Seen(CVCMD_SENDUD_RES) || guest->Seen(CVCMD_REJECT); }));
+    ASSERT_NE(guest->Seen(CVCMD_SENDUD_RES), nullptr);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_NE(offered[0], "FACE07");
+    EXPECT_EQ(offered[1], "FACE07") << "the face chosen at the first host";
+}
+
 TEST_F(TvComSession, TheRightPasswordEntersWithoutADialog)
 {
     auto guest = Guest("alice");

@@ -226,6 +226,36 @@ TEST_F(AssistantHost, ALayoutKeepsEveryToolWindowsPlaceAndTheFoldedSections)
     EXPECT_TRUE(m_host.GetScoreGraphWindow()->isVisible());
 }
 
+// The score-status window of the game menu stands centred on the table at
+// every size, as the graph after a hand does, where the built-in layouts
+// leave it unplaced; help asked for while it is open is its page.
+TEST_F(AssistantHost, TheScoreStatusWindowStandsCentredOnTheTableAndHelpIsItsPage)
+{
+    StartTable(kGameFree);
+    using Tool = CMainFrame::ToolWindow;
+    for (int size = 0; size < 3; ++size)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        m_engine->SetOption(EngineOption::ScreenSize, size);
+        ASSERT_TRUE(m_host.BuildTableDisplay());
+        m_host.SetScoreStatus(true);
+        const CScoreGraphDlg* graph = m_host.GetScoreGraphWindow();
+        ASSERT_NE(graph, nullptr);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        EXPECT_EQ(TablePos(Tool::ScoreGraph),
+                  QPoint((t[screenlayout::kTableWidth] - CScoreGraphDlg::kWidth) / 2,
+                         (t[screenlayout::kTableWidth + 1] - CScoreGraphDlg::kHeight) / 2));
+        m_app.m_nHelp = -1;
+        EXPECT_TRUE(m_host.TakeHelpKey());
+        EXPECT_EQ(m_app.m_nHelp, static_cast<int>(DialogHelpIdOf(graph)));
+        EXPECT_NE(m_app.m_nHelp, 0);
+        m_host.SetScoreStatus(false);
+        m_app.m_nHelp = -1;
+        EXPECT_FALSE(m_host.TakeHelpKey()) << "closed, the table's own help";
+        m_host.EndTableDisplay();
+    }
+}
+
 // The game's table is built before the main window takes the game's size
 // and place; then the floating windows follow it: each stands where the
 // layout has it by the table, the assistant beside the window, since the

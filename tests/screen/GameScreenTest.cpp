@@ -863,7 +863,9 @@ TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
 // of a hand: not the hands, melds, rivers and riichi sticks, not the live
 // wall, not the dora indicator (turned up, or laid open with the tile beneath
 // it at a riichi win). Where the table has no room by the faces they shrink,
-// never onto tiles; they keep off the faces, the plates, the bottom bars and
+// never onto tiles and never below the size at which they can be read: a
+// position without room for that shows none (the large table always has room
+// for all four). They keep off the faces, the plates, the bottom bars and
 // each other as well.
 TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
 {
@@ -953,6 +955,8 @@ TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
                 const CPanelPainter::SeatPanelLayout panels = CPanelPainter::SeatPanelPlaces(
                     faces, plates, fullW, fullH, w, h, 24, tiles, {t.screen->GetCentreRect()});
                 EXPECT_GE(panels.width * 100, fullW * CPanelPainter::kShrinkPercent.back());
+                EXPECT_GE(panels.width, CPanelPainter::ReadableStickPanelSize().first);
+                EXPECT_GE(panels.height, CPanelPainter::ReadableStickPanelSize().second);
                 std::vector<EngineRect> taken(faces.begin(), faces.end());
                 taken.insert(taken.end(), plates.begin(), plates.end());
                 for (int pos = 0; pos < 4; ++pos)
@@ -962,7 +966,11 @@ TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
                     SCOPED_TRACE(testing::Message()
                                  << "the seat panel of position " << pos << " at " << x << "," << y << ", "
                                  << panels.width << " x " << panels.height);
-                    EXPECT_TRUE(panels.placed[static_cast<std::size_t>(pos)]);
+                    if (!panels.placed[static_cast<std::size_t>(pos)])
+                    {
+                        EXPECT_NE(size, 0) << "the large table has room for all four";
+                        continue;
+                    }
                     EXPECT_EQ(TableFixture::Inked(image, r), 0);
                     EXPECT_TRUE(std::none_of(tiles.begin(), tiles.end(),
                                              [&r](const EngineRect& o) { return Overlaps(r, o); }));
@@ -979,7 +987,11 @@ TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
                 keepClear.push_back(Rect(0, h - 24, w, 24));
                 const std::optional<EngineRect> deposit = CPanelPainter::DepositPlace(
                     188 * scales[size] / 100, 144 * scales[size] / 100, w, h, keepClear);
-                ASSERT_TRUE(deposit.has_value());
+                if (!deposit)
+                {
+                    EXPECT_NE(size, 0) << "the large table has room for the deposit";
+                    continue;
+                }
                 EXPECT_EQ(TableFixture::Inked(image, *deposit), 0) << "the deposit";
                 EXPECT_TRUE(std::none_of(keepClear.begin(), keepClear.end(),
                                          [&](const EngineRect& o) { return Overlaps(*deposit, o); }));

@@ -117,6 +117,18 @@ protected:
     };
 
     CTableCopy& Shown() { return m_engine->GetShownCopy(); }
+    // The table's display built again at a table size, the stick panels of
+    // all four positions asked for.
+    bool ShowStickPanelsAtSize(int size)
+    {
+        m_engine->SetOption(EngineOption::ScreenSize, size);
+        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
+        if (!m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16) ||
+            !m_host.BuildTableDisplay())
+            return false;
+        m_host.UpdateSeatPanels(kAllPositions, 0);
+        return true;
+    }
     QImage PanelImage(int p) { return CSurfacePainter::ToImage(*m_host.GetPanels().Picture(p)).copy(); }
 
     testsupport::TempFolder m_root;
@@ -498,6 +510,94 @@ TEST_F(HostPanels, TheStickPanelsAreOffANewWallInTheFrameThatFirstDrawsIt)
     }
 }
 
+// The plain table drawn before the first hand is known (a spectator's while
+// the game's state is on its way) tells no round and no wall count: the
+// table's copy holds none yet.
+TEST_F(HostPanels, APlainTableBeforeTheFirstHandTellsNoRound)
+{
+    const auto centre = [this]
+    {
+        m_host.DrawPlainTable();
+        const int w = m_screen.GetWidth(), h = m_screen.GetHeight();
+        return CSurfacePainter::ToImage(m_screen).copy(w / 2 - 120, h / 2 - 30, 240, 60);
+    };
+    Shown().wall.remaining = -1;
+    Shown().round.roundIndex = 0;
+    Shown().round.honba = 0;
+    const QImage first = centre();
+    Shown().round.roundIndex = 5;
+    Shown().round.honba = 3;
+    EXPECT_TRUE(centre() == first) << "the same words whatever round the copy holds";
+    // Once a hand is known, its round and wall count are told.
+    Shown().wall.remaining = 70;
+    EXPECT_FALSE(centre() == first);
+}
+
+// A stick panel shown can be read at every table size: its 100-point sticks
+// told apart one by one and its name whole, at a readable height; a table
+// without room for such a panel shows none (the name plates still show the
+// points).
+TEST_F(HostPanels, EveryStickPanelShownCanBeRead)
+{
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+    CScreenPanels& panels = m_host.GetPanels();
+    // 25000 points: one 10000, two 5000s, four 1000s and ten 100s, none arriving.
+    for (SeatCopy& seat : Shown().seat)
+        seat.sticks.value = {25000, 1, 0, 2, 0, 4, 0, 10, 0};
+    const auto bright = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; };
+    int shownAtLarge = 0;
+    for (int size = 0; size < 3; ++size)
+    {
+        ASSERT_TRUE(ShowStickPanelsAtSize(size));
+        EngineRect dirty;
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const int p = kPanelSeatInfo + pos;
+            if (!panels.IsPanelVisible(p, CScreenPanels::kTarget))
+                continue;
+            SCOPED_TRACE(testing::Message() << "size " << size << ", position " << pos);
+            shownAtLarge += size == 0 ? 1 : 0;
+            int w = 0, h = 0;
+            panels.GetPanelSize(p, w, h);
+            const QImage image = PanelImage(p).copy(0, 0, w, h);
+            // The 100-point sticks lie side by side in the lower row: along a
+            // line across it that misses their dots, ten white bodies.
+            int fewest = w;
+            for (int y = h / 2; y < h * 3 / 4; ++y)
+            {
+                int bodies = 0;
+                for (int x = 0; x < w; ++x)
+                    if (bright(image.pixel(x, y)) && (x == 0 || !bright(image.pixel(x - 1, y))))
+                        ++bodies;
+                if (bodies > 0)
+                    fewest = std::min(fewest, bodies);
+            }
+            EXPECT_EQ(fewest, 10) << "the 100-point sticks told apart";
+            // The name: white rows of some height at the bottom, not cut by
+            // the panel's edge.
+            const auto rowBright = [&](int y)
+            {
+                for (int x = 0; x < w; ++x)
+                    if (bright(image.pixel(x, y)))
+                        return true;
+                return false;
+            };
+            int y = h - 1;
+            const bool onEdge = rowBright(y);
+            while (y >= 0 && !rowBright(y))
+                --y;
+            int nameRows = 0;
+            for (; y >= 0 && rowBright(y); --y)
+                ++nameRows;
+            EXPECT_GE(nameRows, 8) << "a name of readable height";
+            EXPECT_FALSE(onEdge) << "the name whole";
+        }
+    }
+    EXPECT_EQ(shownAtLarge, 4) << "the large table has room for all four";
+}
+
 // The first dealer's marker stands the whole game: a stick panel put on it
 // moves off where the table has room, at every table size.
 TEST_F(HostPanels, TheStickPanelsKeepOffTheFirstDealersMarker)
@@ -507,11 +607,7 @@ TEST_F(HostPanels, TheStickPanelsKeepOffTheFirstDealersMarker)
     CScreenPanels& panels = m_host.GetPanels();
     for (int size = 0; size < 3; ++size)
     {
-        m_engine->SetOption(EngineOption::ScreenSize, size);
-        const screenlayout::TableLayout& t = screenlayout::GetTableLayout(size);
-        ASSERT_TRUE(m_screen.Create(t[screenlayout::kTableWidth], t[screenlayout::kTableWidth + 1], 16));
-        ASSERT_TRUE(m_host.BuildTableDisplay());
-        m_host.UpdateSeatPanels(kAllPositions, 0);
+        ASSERT_TRUE(ShowStickPanelsAtSize(size));
         CGameScreen* screen = m_host.GetGameScreen();
         ASSERT_NE(screen, nullptr);
         m_host.SetDisplayMark(EngineMark::Dealer, 1);

@@ -640,6 +640,8 @@ TEST_F(PanelPainterTest, AWinShowsThePaymentsOfTheSeatsThatPayOrReceiveOnly)
     }
 }
 
+// The panels' sizes at a face scale; a seat panel is never smaller than half
+// its picture, the smallest that can be read.
 TEST_F(PanelPainterTest, DefaultSizesFollowTheFaceScale)
 {
     PanelOptions options;
@@ -650,7 +652,7 @@ TEST_F(PanelPainterTest, DefaultSizesFollowTheFaceScale)
         int p, w, h;
     };
     const Case cases[] = {
-        {kPanelFace, 90, 96},       {kPanelSeatInfo + 2, 84, 64}, {kPanelDeposit, 141, 108},
+        {kPanelFace, 90, 96},       {kPanelSeatInfo + 2, 94, 72}, {kPanelDeposit, 141, 108},
         {kPanelNamePlate, 128, 32}, {kPanelBalloon, 210, 88},     {kPanelBottomStrip, 944, 24},
         {kPanelTutorial, 16, 16},   {kPanelDraggedTile, 32, 50},  {40, 40, 40}};
     for (const Case& c : cases)

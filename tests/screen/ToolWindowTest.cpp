@@ -5,7 +5,10 @@
 #include "screen/PaiNamePanel.h"
 #include "screen/PinchuiDlg.h"
 #include "screen/RepeatPanel.h"
+#include "widgets/ControlId.h"
 #include "widgets/HeldKeys.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -239,6 +242,31 @@ TEST(NoticeDlg, NoticesShowInArrivalOrderAndTheLastStays)
     EXPECT_TRUE(dialog.isVisible());
     dialog.OnOK();
     EXPECT_EQ(dialog.GetShownText(), QStringLiteral("三"));
+    dialog.close();
+}
+
+TEST(NoticeDlg, ALongNoticeBreaksItsLinesOnlyWhereTheSentencesPause)
+{
+    const QString text =
+        QStringLiteral("観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。");
+    CNoticeDlg dialog;
+    ASSERT_TRUE(dialog.Open(text));
+    EXPECT_EQ(dialog.GetShownText(), text) << "told as it came";
+    const auto* label = FindControl<QLabel>(&dialog, CNoticeDlg::kTextId);
+    ASSERT_NE(label, nullptr);
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.join(QString()), text);
+    EXPECT_GT(lines.size(), 1);
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        SCOPED_TRACE(lines[i].toStdString());
+        // The label has room for each line: it breaks none of them itself.
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(lines[i]), label->contentsRect().width());
+        if (i + 1 < lines.size())
+        {
+            EXPECT_TRUE(lines[i].endsWith(QStringLiteral("。")) || lines[i + 1].startsWith(QStringLiteral("「")));
+        }
+    }
     dialog.close();
 }
 

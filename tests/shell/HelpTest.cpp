@@ -601,6 +601,45 @@ TEST_F(Help, HelpAskedFromAModalDialogCanBeReadScrolledFollowedAndClosedWhileThe
     }
 }
 
+TEST_F(Help, TheDialogThatAskedForHelpTakesTheKeysBackWhenTheHelpWindowCloses)
+{
+    App().InstallHelpKeys();
+    struct Case
+    {
+        const char* how;
+        std::function<void(CHelpWindow&)> close;
+    };
+    const Case cases[] = {
+        {"its close button",
+         [](CHelpWindow& help) { ClickInWindow(HelpButton(help, QStringLiteral("閉じる")), QPoint(6, 6)); }},
+        {"Escape", [](CHelpWindow& help) { QTest::keyClick(help.windowHandle(), Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        CLeaveParlourDlg dialog;
+        bool helpActive = false;
+        QWidget* activeAfter = nullptr;
+        WhileModal(dialog,
+                   [&]
+                   {
+                       dialog.activateWindow();
+                       QCoreApplication::processEvents();
+                       QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
+                       QCoreApplication::processEvents();
+                       CHelpWindow* help = App().GetHelpWindow();
+                       helpActive = help != nullptr && QApplication::activeWindow() == help;
+                       if (!helpActive)
+                           return;
+                       c.close(*help);
+                       QCoreApplication::processEvents();
+                       activeAfter = QApplication::activeWindow();
+                   });
+        EXPECT_TRUE(helpActive) << "the help window opens in front";
+        EXPECT_EQ(activeAfter, &dialog) << "the dialog has the keys again";
+    }
+}
+
 TEST_F(Help, AnOpenHelpWindowStaysUsableWhileADialogRunsAndAfterItCloses)
 {
     // Help from the menu, open before the dialog.

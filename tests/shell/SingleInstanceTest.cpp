@@ -172,20 +172,32 @@ TEST(SingleInstance, ASecondStartBesideALockItCannotTakeStopsAndSaysWhy)
     }
 }
 
-TEST(SingleInstance, TheBoxOfALockNotTakenShowsItsLinesAsWritten)
+TEST(SingleInstance, TheBoxesOfAFolderInUseShowTheirLinesAsWritten)
 {
-    // The box the program shows, with a data folder of the usual length and
-    // a lock that is a folder: it has room for every line, even on a small
-    // screen, so it wraps none of them at a place of its own choosing.
-    const QString text = UnsureLockText(QStringLiteral("/home/someone/.local/share/tilvar"),
-                                        QString::fromUtf8("tilvar.lock がフォルダーになっています"));
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tilvar"), text, QMessageBox::Ok);
-    box.setAttribute(Qt::WA_DontShowOnScreen);
-    box.show();
-    QApplication::processEvents();
-    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), text);
-    EXPECT_FALSE(label->wordWrap()) << "the box wraps the lines itself";
+    // The boxes the program shows, with a data folder of the usual length:
+    // each has room for every line, even on a small screen, so it wraps
+    // none of them at a place of its own choosing (inside a word).
+    const QString folder = QStringLiteral("/home/someone/.local/share/tilvar");
+    const struct
+    {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"a lock that is a folder",
+         UnsureLockText(folder, QString::fromUtf8("tilvar.lock がフォルダーになっています"))},
+        {"a program on another display", AlreadyRunningText(folder)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tilvar"), c.text, QMessageBox::Ok);
+        box.setAttribute(Qt::WA_DontShowOnScreen);
+        box.show();
+        QApplication::processEvents();
+        const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_FALSE(label->wordWrap()) << "the box wraps the lines itself";
+    }
 }
 } // namespace
