@@ -13,6 +13,7 @@
 #include "chareditor/MoveDlg.h"
 #include "chareditor/OverwriteDlg.h"
 #include "chareditor/ThinkDlg.h"
+#include "chareditor/UserCharProfileDlg.h"
 #include "chareditor/VoiceDlg.h"
 #include "records/DataFolders.h"
 #include "rules/YakuData.h"
@@ -192,8 +193,14 @@ void ProfileShots(CShotContext& shots)
     user.SetUserChara(1);
     user.SetCharaName("あなた");
     user.SetFaceName(FirstFace(true));
-    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-190"}); });
-    EditProfile(user, 0);
+    // The shots' modal runner confirms the user profile unseen, as it does the main menu's question
+    // for a first user character: it is pictured shown, not run.
+    CUserCharProfileDlg profile;
+    profile.m_pDoc = &user;
+    profile.show();
+    QApplication::processEvents();
+    shots.SaveWidget(profile, "profile-190");
+    profile.close();
     CPdatDoc wizard;
     wizard.ResetData();
     WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-211"}); });
