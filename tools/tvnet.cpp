@@ -783,11 +783,8 @@ private:
     {
         int ended = 0;
         bool firstHand = false;
-        // A script that needs the match held at its start (a test of the
-        // host's time limit) names a file in TVNET_HOLD_UNTIL: the player
-        // keeps its session alive and its game still until the file exists.
-        const char* holdFile = std::getenv("TVNET_HOLD_UNTIL");
-        bool held = holdFile != nullptr && *holdFile != 0;
+        const char* holdFile = MatchHoldFile();
+        bool held = holdFile != nullptr;
         while (!ended && engine.IsRunning() && !StopRequested())
         {
             if (held && std::filesystem::exists(holdFile))
@@ -817,6 +814,20 @@ private:
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return 0;
+    }
+
+    // The test build of tvnet (tvnet_held) holds a match at its start for a
+    // script that needs it held (a test of the host's time limit): the file
+    // that TVNET_HOLD_UNTIL names, until which the player keeps its session
+    // alive and its game still. The shipped tvnet holds no match.
+    static const char* MatchHoldFile()
+    {
+#ifdef TVNET_MATCH_HOLD
+        const char* file = std::getenv("TVNET_HOLD_UNTIL");
+        return file != nullptr && *file != 0 ? file : nullptr;
+#else
+        return nullptr;
+#endif
     }
 
     // A notification during the match; false when the master or the host

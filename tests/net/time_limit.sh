@@ -2,14 +2,15 @@
 # A host whose time limit runs out in the middle of a match lets the match
 # play to its end, takes no new player meanwhile (it says who it refused),
 # and then ends. The limit leaves time for the master's sign-up on a slow
-# machine; the master then holds its game still at the match's start
-# (TVNET_HOLD_UNTIL), its session alive, until the limit has passed and a
-# newcomer was answered, so that the limit falls inside the match whatever
-# the machine's speed.
+# machine; the master, tvnet's test build, then holds its game still at the
+# match's start (TVNET_HOLD_UNTIL), its session alive, until the limit has
+# passed and a newcomer was answered, so that the limit falls inside the
+# match whatever the machine's speed.
 #
-# usage: time_limit.sh TVNET
+# usage: time_limit.sh TVNET TVNET_HELD
 set -u
 tvnet="$1"
+tvnetHeld="$2"
 work="$(mktemp -d)"
 trap 'kill -CONT $(jobs -p) 2>/dev/null; kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/tvnet_lib.sh"
@@ -31,12 +32,12 @@ dave_answered() { grep -qE "refused|failed|in the lobby" "$work/Dave.log"; }
 join() {
     local name="$1"
     shift
-    "$tvnet" join --folder "$work/$name" --port "$port" --name "$name" --password "${name}1" --time-limit 150 "$@" \
+    "${program:-$tvnet}" join --folder "$work/$name" --port "$port" --name "$name" --password "${name}1" --time-limit 150 "$@" \
         >"$work/$name.log" 2>&1 &
 }
 
 start_host "$work/host" host.log --computers 3 --time-limit "$limit"
-TVNET_HOLD_UNTIL="$work/go" join Alice --choose Comp1,Comp2,Comp3 --play yes --hands 1 --save no
+TVNET_HOLD_UNTIL="$work/go" program="$tvnetHeld" join Alice --choose Comp1,Comp2,Comp3 --play yes --hands 1 --save no
 alice=$!
 wait_for "$work/Alice.log" "playing as master" "$limit" "$alice" ||
     fail "the match did not start within the $limit s of the host's limit"

@@ -47,3 +47,23 @@ start_host() {
 temporaries() {
     find "$1" -regextype posix-extended -regex '.*\.tmp[A-Za-z0-9]{6}(\.lock)?'
 }
+
+# The inodes of the TCP sockets that listen on the port, IPv4 and IPv6, of
+# every program on the machine.
+listening_sockets() {
+    local hex
+    hex=$(printf ':%04X' "$1")
+    awk -v port="$hex" '$4 == "0A" && substr($2, length($2) - 4) == port { print $10 }' \
+        /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# Whether the process (PID) holds every socket that listens on the port, and
+# there is one.
+holds_port() {
+    local pid="$1" inode held=1
+    for inode in $(listening_sockets "$2"); do
+        find "/proc/$pid/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q . || return 1
+        held=0
+    done
+    return $held
+}

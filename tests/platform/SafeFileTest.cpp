@@ -341,6 +341,17 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
              file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\t\n");
          }},
         {"names outside the folder", [&] { file(journal, "forward\n../outside/victim\ta.KUC\t\n"); }},
+        {"an undo whose target is outside the folder",
+         [&]
+         {
+             // Named as a save names a character file, through "../" to a
+             // file that is there, with a kept copy beside it that the undo
+             // would put in its place.
+             file("outside/e.KCC", "theirs");
+             file("outside/e.KCC.tmpBBBBBB", "planted");
+             const std::string target = "../" + m_dir.filename().string() + "/outside/e.KCC";
+             file(journal, "undo\n" + target + ".tmpAAAAAA\t" + target + "\t" + target + ".tmpBBBBBB\n");
+         }},
         {"a target named twice",
          [&]
          {

@@ -24,7 +24,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "resources/TvResources.h"
@@ -610,10 +613,36 @@ TEST_F(GameFiles, OnlyTheSuspendedGameDeletesItsResumeFile)
     EXPECT_TRUE(std::filesystem::exists(SystemFile("Resume.TVG")));
 }
 
+// The program itself (-FREE) on this test's data and settings folders, as a
+// player starts it, but offscreen and with the built data; its process.
+pid_t StartProgram(const std::filesystem::path& runtime)
+{
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text = *entry;
+        if (!text.starts_with("TILVAR_DATA=") && !text.starts_with("XDG_RUNTIME_DIR=") &&
+            !text.starts_with("QT_QPA_PLATFORM="))
+            env.push_back(text);
+    }
+    // A runtime folder of its own: the single-instance lock lies there.
+    env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (std::string& text : env)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    char program[] = TV_TILVAR_PROGRAM;
+    char free[] = "-FREE";
+    char* argv[] = {program, free, nullptr};
+    pid_t pid = -1;
+    return ::posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+}
+
 // A signal that ends the program (the desktop session ending) during a
 // resumed game, whose resume file is gone once it went on, keeps the game as
-// 中断終了 does (what it keeps is 中断終了's choice, tested above), without a
-// box, and the next start continues it.
+// 中断終了 does (what it keeps is 中断終了's choice, tested above), and the
+// next start continues it: the signal comes to the program from outside.
 TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
 {
     const std::string resume = SystemFile("!ResumF.TVG");
@@ -621,18 +650,45 @@ TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
     m_doc->OnSuspendExit();
     m_doc.reset();
     m_frame.reset();
-    m_app.startMode = StartSwitches::kFree;
-    Start();
-    ASSERT_EQ(m_doc->GetMode(), docmode::kLocalGame);
-    ASSERT_TRUE(RunUntil([&] { return m_doc->GetEngine().GetResumeFlag() == 0; }, 20, 500));
-    ASSERT_FALSE(std::filesystem::exists(resume)) << "the resumed game went on";
-    const std::size_t boxes = m_app.boxes.size();
-    EXPECT_TRUE(m_doc->SuspendAtEndSignal());
-    EXPECT_EQ(m_app.boxes.size(), boxes);
+    ASSERT_TRUE(std::filesystem::exists(resume));
+
+    const std::filesystem::path runtime = m_root.Path() / "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const pid_t program = StartProgram(runtime);
+    ASSERT_GT(program, 0);
+    int status = 0;
+    const auto ended = [&] { return ::waitpid(program, &status, WNOHANG) == program; };
+    // The resumed game went on once its resume file is gone (at most two
+    // minutes for a slow start).
+    bool running = false;
+    for (int i = 0; i < 2400 && !running; ++i)
+    {
+        ASSERT_FALSE(ended()) << "the program ended before its game went on";
+        running = !std::filesystem::exists(resume);
+        if (!running)
+            ::usleep(50000);
+    }
+    if (!running)
+        ::kill(program, SIGKILL);
+    ASSERT_TRUE(running) << "the resumed game did not go on";
+    ASSERT_EQ(::kill(program, SIGTERM), 0);
+    bool gone = false;
+    for (int i = 0; i < 1200 && !gone; ++i)
+    {
+        gone = ended();
+        if (!gone)
+            ::usleep(50000);
+    }
+    if (!gone)
+    {
+        ::kill(program, SIGKILL);
+        ::waitpid(program, &status, 0);
+    }
+    ASSERT_TRUE(gone) << "SIGTERM did not end the program";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "it ended as SIGTERM ends a program";
     ASSERT_TRUE(std::filesystem::exists(resume));
     EXPECT_EQ(Read(resume)[17], gamefile::kKindGame);
-    m_doc.reset();
-    m_frame.reset();
 
     ExpectAFreeStartResumes();
 }

@@ -13,6 +13,7 @@
 #include "chareditor/MoveDlg.h"
 #include "chareditor/OverwriteDlg.h"
 #include "chareditor/ThinkDlg.h"
+#include "chareditor/UserCharProfileDlg.h"
 #include "chareditor/VoiceDlg.h"
 #include "records/DataFolders.h"
 #include "rules/YakuData.h"
@@ -24,9 +25,17 @@
 #include "widgets/WidgetHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTreeView>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,8 +201,14 @@ void ProfileShots(CShotContext& shots)
     user.SetUserChara(1);
     user.SetCharaName("あなた");
     user.SetFaceName(FirstFace(true));
-    WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-190"}); });
-    EditProfile(user, 0);
+    // The shots' modal runner confirms the user profile unseen, as it does the main menu's question
+    // for a first user character: it is pictured shown, not run.
+    CUserCharProfileDlg profile;
+    profile.m_pDoc = &user;
+    profile.show();
+    QApplication::processEvents();
+    shots.SaveWidget(profile, "profile-190");
+    profile.close();
     CPdatDoc wizard;
     wizard.ResetData();
     WhenModal([&](QWidget* dialog) { PictureAndClose(shots, dialog, {"profile-211"}); });
@@ -207,6 +222,38 @@ void ProfileShots(CShotContext& shots)
     shots.SaveWidget(faces, "face-200");
     faces.close();
 }
+// The transfer dialog's folder tree goes to its start folder once the folders on the way are read, in
+// the background: it is pictured once every one of them was read and the tree stands on the start
+// folder, scrolled to it from the top, whatever the order in which the folders came.
+bool SettleFolderTree(QTreeView& tree, QFileSystemModel& model, const std::string& folder,
+                      const std::set<QString>& read)
+{
+    const QString start = QDir::cleanPath(QString::fromStdString(folder));
+    std::vector<QString> onTheWay;
+    for (QString at = start; !at.isEmpty() && at != QDir::rootPath();)
+    {
+        at = QFileInfo(at).path();
+        onTheWay.push_back(at);
+    }
+    const auto there = [&]
+    {
+        return tree.currentIndex().isValid() && model.filePath(tree.currentIndex()) == start &&
+               std::all_of(onTheWay.begin(), onTheWay.end(), [&](const QString& at) { return read.count(at); });
+    };
+    // Only the events: the program's clock stands, as it does for every other dialog shot.
+    QElapsedTimer waited;
+    waited.start();
+    while (!there() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const bool settled = there();
+    // The model sorts what it read a moment later.
+    QApplication::processEvents();
+    tree.verticalScrollBar()->setValue(0);
+    tree.scrollTo(tree.currentIndex());
+    QApplication::processEvents();
+    return settled;
+}
+
 void ManagementShots(CShotContext& shots)
 {
     if (!ProgramStarted(shots))
@@ -225,10 +272,19 @@ void ManagementShots(CShotContext& shots)
     {
         CMoveDlg move(mode);
         move.m_nInitialKind = 2;
+        // The folders the tree read so far (it reads them in the background, from the start on).
+        std::set<QString> read;
+        auto* tree = FindControl<QTreeView>(&move, CMoveDlg::kFolderTreeId);
+        auto* model = tree != nullptr ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
+        if (model != nullptr)
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, &move,
+                             [&read](const QString& path) { read.insert(path); });
         move.show();
         QApplication::processEvents();
         move.GetList()->selectAll();
         QApplication::processEvents();
+        if (model != nullptr && !SettleFolderTree(*tree, *model, move.GetFolder(), read))
+            shots.Fail("the folder tree did not read the folders down to " + move.GetFolder());
         shots.SaveWidget(move, mode == CMoveDlg::kAdd ? "move-156-add" : "move-157-transfer");
         move.close();
     }

@@ -3,6 +3,7 @@
 // page and an opponent, the dialog of leaving it, and both pages of the
 // system settings sheet opened by its menu command.
 
+#include "chareditor/ModalWatch.h"
 #include "screen/MainFrame.h"
 #include "screen/VirtualKeys.h"
 #include "shell/BeginnerParlour.h"
@@ -15,7 +16,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 #include <functional>
 
@@ -47,19 +47,12 @@ void WhenModal(const std::function<void(QDialog&)>& answer)
 {
     // Asked until the dialog is there: how long it takes to open depends on
     // the machine, not on the program.
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, answer]
-                     {
-                         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                         if (dialog == nullptr)
-                             return;
-                         timer->stop();
-                         timer->deleteLater();
-                         answer(*dialog);
-                     });
-    timer->start();
+    ::WhenModal(
+        [answer](QWidget* modal)
+        {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                answer(*dialog);
+        });
 }
 
 void Beginner(CShotContext& c)

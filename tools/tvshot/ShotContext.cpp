@@ -92,6 +92,13 @@ void CShotContext::BeginSet(const std::string& name)
 {
     m_set = name;
     ++m_nSets;
+    // Every set starts at the same time of the program's clock too: the logo
+    // video runs the clock on for as long as it really plays, and a face's
+    // blink is timed from the clock.
+    constexpr uint32_t kSetClockSpan = 50000000;
+    const uint32_t start = 1000 + static_cast<uint32_t>(m_nSets) * kSetClockSpan;
+    if (start > m_clock.Now())
+        m_clock.Set(start);
     m_setStart = m_clock.Now();
     // The program seeds its generators from the time of day, and the logo
     // video plays on the real clock for as many idle steps as that takes:

@@ -6,6 +6,7 @@
 #include "characters/CharCatalog.h"
 #include "characters/CharaRecords.h"
 #include "characters/PdatDoc.h"
+#include "chareditor/ModalWatch.h"
 #include "records/DataFolders.h"
 #include "records/HelpMap.h"
 #include "rules/AgariJudge.h"
@@ -26,7 +27,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -110,18 +110,12 @@ bool WriteRecords(CShotContext& context)
 // Writes the modal window a call opens as <name>.png and closes it.
 void ShotOfModal(CShotContext& context, const std::string& name, const std::function<void()>& open)
 {
-    std::function<void()> capture = [&]
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+    WhenModal(
+        [&context, name](QWidget* modal)
         {
-            QTimer::singleShot(10, capture);
-            return;
-        }
-        context.SaveWidget(*modal, name);
-        modal->close();
-    };
-    QTimer::singleShot(0, capture);
+            context.SaveWidget(*modal, name);
+            modal->close();
+        });
     open();
 }
 

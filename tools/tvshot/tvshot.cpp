@@ -6,6 +6,7 @@
 // computer characters; each set of shots drives it to its screens.
 
 #include "characters/PdatDoc.h"
+#include "chareditor/ModalWatch.h"
 #include "records/DataFolders.h"
 #include "shell/TvApp.h"
 #include "shell/TvDoc.h"
@@ -22,15 +23,27 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\
 
 namespace
 {
-// A folder for the run, removed at the end.
+// The folder for the run, FOLDER/tvshot-run beside the pictures, removed at
+// the end. Its name is fixed, so that the pictures that show where the
+// characters lie show the same path on every run; one that a killed run left
+// is cleared first.
 struct RunFolder
 {
     std::filesystem::path root;
-    RunFolder()
+    explicit RunFolder(const std::filesystem::path& out)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tvshot_XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root = pattern;
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path folder = (fs::absolute(out, ec) / "tvshot-run").lexically_normal();
+        if (ec || fs::is_symlink(fs::symlink_status(folder, ec)))
+            return;
+        fs::remove_all(folder, ec);
+        if (ec || !fs::create_directories(folder, ec))
+            return;
+        // Private, as the runtime folder the program takes it for must be.
+        fs::permissions(folder, fs::perms::owner_all, ec);
+        if (!ec)
+            root = folder;
     }
     ~RunFolder()
     {
@@ -74,18 +87,18 @@ int main(int argc, char** argv)
         else
             wanted.push_back(arg);
     }
-    RunFolder run;
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    RunFolder run(out);
     if (run.root.empty())
     {
-        std::cerr << "tvshot: cannot make a working folder\n";
+        std::cerr << "tvshot: cannot make the working folder " << (out / "tvshot-run").string() << "\n";
         return 1;
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("TILVAR_HOME", (run.root / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (run.root / "config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", run.root.c_str(), 1);
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
     if (!GetDataFolders().CheckFolders() || !WriteCharacters())
     {
         std::cerr << "tvshot: cannot set up the working folder\n";
@@ -134,6 +147,10 @@ int main(int argc, char** argv)
             continue;
         context.BeginSet(set.name);
         set.run(context);
+        // A dialog a set waited for that never showed: its answer ends with
+        // the set rather than answer a later set's dialog.
+        if (const int waiting = EndModalWatches())
+            context.Fail(std::to_string(waiting) + " dialog(s) it waited for did not show");
     }
     app.ExitInstance(0);
     std::cout << context.GetWritten() << " pictures written to " << out.string() << "\n";
