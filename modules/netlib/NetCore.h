@@ -208,6 +208,8 @@ private:
     void HostServePendingRecv(Clock::time_point now);
     void HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t> block);
     void HostAgent(uint32_t from, const std::vector<uint8_t>& block);
+    // Whether a player may ask to watch a group now.
+    bool MayAskToWatch(uint32_t player);
     // A watch request that no master can answer is refused at once.
     void HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block);
     void HostCheckTimeouts(Clock::time_point now);
