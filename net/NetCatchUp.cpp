@@ -113,7 +113,9 @@ void CNetCatchUp::Finish()
     else
     {
         Erase(m_Join, id);
-        m_host.AddSpectator(id);
+        // One that left meanwhile is not listed: its leave is served next.
+        if (!Contains(m_Leave, id))
+            m_host.AddSpectator(id);
     }
     End();
 }
@@ -136,7 +138,7 @@ bool CNetCatchUp::Step()
 {
     if (m_nPhase == kIdle)
         return false;
-    if (m_nPhase <= kTableDone && !m_Leave.empty() && m_Leave.front() == m_nJoining)
+    if (m_nPhase <= kTableDone && Contains(m_Leave, m_nJoining))
         return StepLeft();
     if (m_nPhase <= kAwaitInitSync)
         return StepJoin();
@@ -168,7 +170,7 @@ bool CNetCatchUp::StepLeft()
     if (!m_host.SendTo(kGroup, NMSG_ADDWATCHEREND))
         return true;
     m_host.ShowJoinPopup(false);
-    m_Leave.pop_front();
+    Erase(m_Leave, id);
     Erase(m_Join, id);
     if (m_bTableSync)
         m_host.RestoreHeld();

@@ -105,10 +105,16 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
         // Only the master serves spectators; the session names the spectator.
         if (IsMaster() && from != 0 && m_Unit.SlotOf(from) == CNetGameUnit::kSlots)
         {
-            if (code == CVCMD_WATCH_RES)
-                m_CatchUp.OnWatchGranted(from);
-            else
+            const auto& watching = m_Unit.GetSpectators();
+            if (code == CVCMD_WATCHEND)
+            {
+                // Nothing is waited for from a spectator that left, at once,
+                // whatever the table or its catch-up is doing.
+                m_Unit.ForgetSpectator(from);
                 m_CatchUp.OnWatchEnded(from);
+            }
+            else if (std::find(watching.begin(), watching.end(), from) == watching.end())
+                m_CatchUp.OnWatchGranted(from);
         }
         return;
     }
@@ -612,6 +618,18 @@ void CNetEngineRole::NetSendReplyCheckSave(int answer)
     m_Unit.SendReplyToServer(NMSG_CHECK_SAVE_PERSONALRESULT, answer, 0);
 }
 
+bool CNetEngineRole::IsSyncAwaited(uint32_t id)
+{
+    m_Unit.GiveUpOnLateSpectators();
+    return m_Unit.IsSyncAwaited(id);
+}
+
+bool CNetEngineRole::SentToSpectator(uint32_t to)
+{
+    return IsMaster() && to != 0 && to != m_Session.GetGroupId() && to != m_Session.GetHostId() &&
+           m_Unit.SlotOf(to) == CNetGameUnit::kSlots;
+}
+
 void CNetEngineRole::NetMarkRepliesPending(int slot)
 {
     if (slot < 0)
@@ -621,7 +639,7 @@ void CNetEngineRole::NetMarkRepliesPending(int slot)
 bool CNetEngineRole::NetIsReplyPending(int slot)
 {
     if (slot < 0)
-        return m_Unit.IsSyncAwaited(0);
+        return IsSyncAwaited(0);
     const uint32_t id = m_Unit.GetMember(slot);
     return id != 0 && (m_Unit.IsReplyAwaited(id) || m_Unit.IsSyncAwaited(id));
 }

@@ -106,6 +106,10 @@ public:
     void SetHostService(HostServiceSink sink) { m_HostService = std::move(sink); }
     const CNetGameUnit& GetUnit() const { return m_Unit; }
     const CNetCatchUp& GetCatchUp() const { return m_CatchUp; }
+    // Master: whether a packet to the id went to a spectator (not to the
+    // group, a seat or the lobby host): its failure ends nothing but the
+    // spectator's watching.
+    bool SentToSpectator(uint32_t to);
     // The game could not go on (the lobby host's data did not come).
     bool IsAborted() const { return m_bAborted; }
     // Master: a player who left the game leaves its seat to the computer; a
@@ -185,7 +189,9 @@ private:
     bool SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete) override;
     int GetProgress() override;
     void ExpectSync(uint32_t id) override { m_Unit.ExpectSync(id); }
-    bool IsSyncAwaited(uint32_t id) override { return m_Unit.IsSyncAwaited(id); }
+    // Whether the master still waits for the id's answer; a spectator's
+    // overdue one is given up first.
+    bool IsSyncAwaited(uint32_t id) override;
     uint32_t GetSyncLimitMs() override { return m_Session.GetNoCommunicationMs(); }
     void StartTableSync(uint32_t mask) override { m_CatchUpSync.Start(0, 0, mask); }
     bool SendTableData(uint32_t to) override;

@@ -1,6 +1,7 @@
 #include "net/NetGameUnit.h"
 
 #include "net/GamePacket.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -160,6 +161,41 @@ void CNetGameUnit::RemoveSpectator(uint32_t id)
         m_Replies.erase(id);
 }
 
+void CNetGameUnit::ForgetSpectator(uint32_t id)
+{
+    if (!IsWatcherId(id))
+        return;
+    std::erase(m_Spectators, id);
+    m_Replies.erase(id);
+    ForgetJoiningSend(id);
+}
+
+void CNetGameUnit::GiveUpOnLateSpectators()
+{
+    const uint32_t now = platform::TimeGetTime();
+    for (auto& [who, slot] : m_Replies)
+    {
+        if (slot.sync != 1 || !IsWatcherId(who))
+            continue;
+        if (!slot.held)
+        {
+            slot.held = true;
+            slot.heldSince = now;
+        }
+        if (now - slot.heldSince < kSpectatorAnswerMs)
+            continue;
+        slot.sync = 0;
+        slot.late = true;
+        // A catch-up sends a lot at once: a spectator that is slow to read it
+        // is not waited for again in it, and not counted against.
+        if (who != m_nJoining)
+            ++slot.misses;
+        char line[96];
+        std::snprintf(line, sizeof line, "NET_IsBusy_master:spectator %08x is late; not waited for\n", who);
+        m_link.Log(2, line);
+    }
+}
+
 // ---- replies and synchronisation ----------------------------------------------------
 
 std::vector<uint32_t> CNetGameUnit::Everyone() const
@@ -199,7 +235,13 @@ void CNetGameUnit::ExpectReply(uint32_t id, int code)
 void CNetGameUnit::ExpectSync(uint32_t id)
 {
     for (uint32_t who : id ? std::vector<uint32_t>{id} : Everyone())
-        m_Replies[who].sync = 1;
+    {
+        ReplySlot& slot = m_Replies[who];
+        if (IsWatcherId(who) && (slot.late || slot.misses >= kSpectatorMisses))
+            continue;
+        slot.sync = 1;
+        slot.held = false;
+    }
 }
 
 bool CNetGameUnit::IsReplyAwaited(uint32_t id) const
@@ -310,6 +352,13 @@ bool CNetGameUnit::OnMasterPacket(uint32_t from, int code, std::span<const uint8
         return true;
     }
     case NMSG_SYNC:
+        if (slot && slot->late && payload.empty())
+        {
+            // A late spectator answers again: it is waited for from now on,
+            // once its catch-up is over.
+            slot->late = from == m_nJoining;
+            return true;
+        }
         if (!slot || slot->sync != 1 || !payload.empty())
             return false;
         slot->sync = 2;

@@ -40,6 +40,13 @@ public:
     static constexpr int kComputer = 1;
     static constexpr int kRemote = 2;
     static constexpr int kRemoteMaster = 3;
+    // How long the master's table waits for a spectator's answer, from the
+    // moment it waits for nothing else. A spectator that lets it pass is not
+    // waited for again until an answer of its own comes (after its catch-up),
+    // and after so many misses not again in the match: watching never holds
+    // the players' table.
+    static constexpr uint32_t kSpectatorAnswerMs = 3000;
+    static constexpr int kSpectatorMisses = 3;
 
     enum class Role
     {
@@ -54,6 +61,12 @@ public:
         int askedCode = 0; // the code the reply answers
         NetReply reply;
         int sync = 0; // 0 none, 1 awaited, 2 arrived
+        // A spectator's: since when the master waits for its answer alone
+        // (held), whether it missed the last (late) and how often it did.
+        bool held = false;
+        uint32_t heldSince = 0;
+        bool late = false;
+        int misses = 0;
     };
 
     explicit CNetGameUnit(INetGameLink& link) : m_link(link) {}
@@ -84,6 +97,12 @@ public:
     uint32_t GetJoining() const { return m_nJoining; }
     void AddSpectator(uint32_t id);
     void RemoveSpectator(uint32_t id);
+    // A spectator left: nothing is waited for from it any more, neither its
+    // answers nor the deliveries of what was sent to it.
+    void ForgetSpectator(uint32_t id);
+    // The master waits: spectators whose answer is overdue are waited for
+    // no more.
+    void GiveUpOnLateSpectators();
     const std::vector<uint32_t>& GetSpectators() const { return m_Spectators; }
 
     // ---- replies and synchronisation (master)
@@ -127,6 +146,7 @@ private:
     ReplySlot* FindReplySlot(uint32_t id);
     const ReplySlot* FindReplySlot(uint32_t id) const;
     std::vector<uint32_t> Everyone() const;
+    bool IsWatcherId(uint32_t id) const { return id != 0 && SlotOf(id) == kSlots; }
     bool OnMasterPacket(uint32_t from, int code, std::span<const uint8_t> payload);
     bool OnGuestPacket(int code, std::span<const uint8_t> payload);
     void ApplyTable(const NetTableMessage& m);

@@ -424,6 +424,7 @@ private:
     uint32_t OnSendUDRes(CVNETMSG& msg, uint32_t ch);
     uint32_t OnAddPlayer(CVNETMSG& msg, uint32_t ch);
     uint32_t OnDelPlayer(CVNETMSG& msg, uint32_t ch);
+    uint32_t WatcherGone(CVNETMSG& msg, uint32_t spectator);
     uint32_t OnSessionChange(CVNETMSG& msg, uint32_t ch);
     uint32_t OnDelGroup(CVNETMSG& msg, uint32_t ch);
     uint32_t OnDelMember(CVNETMSG& msg, uint32_t ch);

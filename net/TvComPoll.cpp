@@ -1253,7 +1253,16 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
     using cvblock::WatchRes;
     uint32_t status = cvblock::kWatchNoGroup;
     const uint32_t player = Get(msg, Watch::kPlayer);
-    if (Get(msg, Watch::kGroup) == m_CurGroupID && m_CurGroupID != 0)
+    const bool known = IsSeatPlayer(msg.from) ||
+                       std::any_of(m_SubPIArray.begin(), m_SubPIArray.end(),
+                                   [&](const CNetPlayerInfo& sub) { return sub.m_PID == msg.from; });
+    if (known)
+    {
+        // A player of the group, or one that already watches it, asks once
+        // more: it is refused, and its watching stays as it was.
+        status = cvblock::kWatchRefused;
+    }
+    else if (Get(msg, Watch::kGroup) == m_CurGroupID && m_CurGroupID != 0)
     {
         CNetPlayerInfo info;
         if (GetPlayerInfo(msg.from, info))
@@ -1276,7 +1285,8 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
     const uint32_t ok = SendBlock(status == cvblock::kWatchAccepted ? m_CurGroupID : msg.from, res);
     if (!ok || status != cvblock::kWatchAccepted)
     {
-        RemoveSub(msg.from);
+        if (!known)
+            RemoveSub(msg.from);
         return 0;
     }
     return CVCMD_WATCH;
@@ -1657,7 +1667,7 @@ uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg, uint32_t)
     }
     CVNETMSG scratch = msg;
     if (RemoveSubPlayer(scratch, p))
-        return 0;
+        return scratch.phase == CNetPlayerInfo::kSubWatcher ? WatcherGone(msg, p) : 0;
     if (m_bSessionKind == kHost && m_bLobby)
         return CVCMD_DELPLAYER;
     if (IsSeatPlayer(p))
@@ -1671,6 +1681,19 @@ uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg, uint32_t)
         return 0;
     msg.from = p;
     return CVCMD_DELPLAYER;
+}
+
+// A spectator of the own group left it, by ending its watching or its
+// session: the master's game hears it as the end of its watching, at once,
+// so that it waits for the spectator no more. The notice's own block is
+// small; the end of watching is read by its sender alone.
+uint32_t CTvCom::WatcherGone(CVNETMSG& msg, uint32_t spectator)
+{
+    if (!IsMaster(GetOwnId()))
+        return 0;
+    msg.from = spectator;
+    msg.phase = CNetPlayerInfo::kSubWatcher;
+    return CVCMD_WATCHEND;
 }
 
 uint32_t CTvCom::OnDelMember(CVNETMSG& msg, uint32_t)
@@ -1697,17 +1720,7 @@ uint32_t CTvCom::OnDelMember(CVNETMSG& msg, uint32_t)
         if (found.phase == CNetPlayerInfo::kSubAssistant)
             return 0;
         if (found.phase == CNetPlayerInfo::kSubWatcher)
-        {
-            if (!IsMaster(GetOwnId()) || !msg.data || msg.size < cvblock::Watch::kSize)
-                return 0;
-            auto* bytes = static_cast<uint8_t*>(msg.data);
-            std::memset(bytes, 0, cvblock::Watch::kSize);
-            const uint32_t code = CVCMD_WATCHEND;
-            std::memcpy(bytes, &code, 4);
-            std::memcpy(bytes + cvblock::Watch::kGroup.at, &m_CurGroupID, 4);
-            msg.size = cvblock::Watch::kSize;
-            return CVCMD_WATCHEND;
-        }
+            return WatcherGone(msg, p);
         return CVCMD_DELMEMBER;
     }
     if (IsSeatPlayer(p))

@@ -340,6 +340,14 @@ int CDocNetModes::StepModes()
         ReceiveHostService();
         return 1;
     }
+    if (code == CVCMD_SENDFAILED && m_Core.mode == CNetDocCore::kModeGame && m_pRole &&
+        m_pRole->SentToSpectator(cmdblock::Get(m_Msg, cvblock::Note::kSubject)))
+    {
+        // A packet to a spectator that has just left: the table plays on,
+        // and the role counts the packet as done with.
+        GameSessionEvent(code);
+        return 1;
+    }
     if (code != 0 && m_Core.OnSessionCommand(code, m_Msg))
         return 1;
     if (m_Doc.ActiveMode() == docmode::kShutdown)

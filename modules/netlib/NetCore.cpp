@@ -1296,7 +1296,9 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     bool delivered = false;
     if (CGroup* g = FindGroup(to))
     {
-        if (code == CVCMD_WATCH || code == CVCMD_WATCHEND)
+        if (code == CVCMD_WATCH && !MayAskToWatch(from))
+            HostRefuseWatch(from, block);
+        else if (code == CVCMD_WATCH || code == CVCMD_WATCHEND)
         {
             // A spectator's request goes to the group's master.
             if (code == CVCMD_WATCHEND && g->spectators.erase(from))
@@ -1796,6 +1798,19 @@ void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
     for (uint32_t m : m_groups[gid].members)
         if (CPlayer* p = FindPlayer(m); p && p->data[1] == kTypeHuman)
             HostDeliverTo(m, m_hostId, m, note, 0);
+}
+
+bool CNetCore::MayAskToWatch(uint32_t player)
+{
+    // One request at a time, from a player who neither plays in a group nor
+    // watches one already: every request the master grants costs its table
+    // a spectator's catch-up, so repeats are refused here.
+    if (m_watchAsks.count(player) || GameGroupOf(player))
+        return false;
+    for (const auto& entry : m_groups)
+        if (entry.second.spectators.count(player))
+            return false;
+    return true;
 }
 
 void CNetCore::HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block)

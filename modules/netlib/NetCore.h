@@ -238,6 +238,8 @@ private:
     void HostAgent(uint32_t from, const std::vector<uint8_t>& block);
     // The player leaves its match group; a group without people goes away.
     void HostLeaveGroup(uint32_t player);
+    // Whether a player may ask to watch a group now.
+    bool MayAskToWatch(uint32_t player);
     // A watch request that no master can answer is refused at once.
     void HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block);
     void HostCheckTimeouts(Clock::time_point now);

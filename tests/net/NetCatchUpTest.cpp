@@ -127,6 +127,39 @@ TEST_F(NetCatchUpTest, ASpectatorLeavingDuringTheFacesEndsTheJoinAndTheNextIsSer
     EXPECT_EQ(host.spectators, std::vector<uint32_t>{kSecond});
 }
 
+// Spectators leave in any order and at any step: the one being served ends
+// its catch-up even when another's leave came first, and one that leaves
+// after its table was sent is not listed as a spectator.
+TEST_F(NetCatchUpTest, TheSpectatorBeingServedLeavesAtAnyStepAndIsNotListed)
+{
+    for (const int phase : {int(CNetCatchUp::kAwaitInitSync), int(CNetCatchUp::kSendFaces),
+                            int(CNetCatchUp::kSendTable), int(CNetCatchUp::kAskAgain),
+                            int(CNetCatchUp::kAnnounceEnd)})
+    {
+        SCOPED_TRACE(phase);
+        catchUp.Reset();
+        host.spectators.clear();
+        host.silent = true;
+        catchUp.OnWatchGranted(kFirst);
+        catchUp.ServeQueues();
+        for (int frame = 0; frame < 200 && catchUp.GetPhase() != phase; ++frame)
+        {
+            host.awaited.clear();
+            catchUp.Step();
+        }
+        ASSERT_EQ(catchUp.GetPhase(), phase);
+        catchUp.OnWatchEnded(kSecond);
+        catchUp.OnWatchEnded(kFirst);
+        host.awaited.clear();
+        RunTo(CNetCatchUp::kIdle);
+        EXPECT_EQ(catchUp.GetPhase(), CNetCatchUp::kIdle);
+        EXPECT_TRUE(host.spectators.empty());
+        EXPECT_TRUE(catchUp.GetJoinQueue().empty());
+        EXPECT_EQ(host.sent.back(), std::make_pair(0u, static_cast<int>(NMSG_ADDWATCHEREND)));
+        EXPECT_FALSE(host.popup);
+    }
+}
+
 TEST_F(NetCatchUpTest, BeforeTheFirstHandTheTableIsNotSent)
 {
     host.progress = 11;

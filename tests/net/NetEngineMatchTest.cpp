@@ -748,6 +748,197 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A spectator watches four players on the test's own clock, which moves a
+// step with every round of frames.
+class SpectatorWatch : public NetEngineMatch
+{
+protected:
+    static constexpr uint32_t kSpectator = 5;
+    static constexpr uint32_t kStepMs = 20;
+
+    // The four players start, play their first hand, and the spectator is
+    // let in.
+    void SetUpWatch()
+    {
+        m_Machines = MakeMachines(5);
+        // Without the below-zero end the match lasts beyond its second hand.
+        CAppSettings& settings = Master().GetAppSettings();
+        RuleRecord rule = settings.GetRule();
+        rule.Dobon = 0;
+        settings.SetRule(rule);
+        ASSERT_TRUE(StartMatch(m_Machines));
+        ASSERT_TRUE(RunUntil([&] { return Table().GetHandsPlayed() >= 1; }, false));
+        ASSERT_TRUE(Spectator().Start(false));
+        Master().m_Role.OnSessionEvent(CVCMD_WATCH_RES, kSpectator, {});
+    }
+
+    // Rounds of frames until done holds; the spectator takes its frames
+    // while it answers. False when the round limit is reached first.
+    bool RunUntil(const std::function<bool()>& done, bool spectatorRuns, long limit = 400000)
+    {
+        for (long round = 0; round < limit; ++round)
+        {
+            if (done())
+                return true;
+            for (auto& m : m_Machines)
+            {
+                const uint32_t id = m->m_Session.m_Id;
+                if (m->m_bEnded || m_Router.gone.count(id) || (id == kSpectator && !spectatorRuns))
+                    continue;
+                int redrawn = 0;
+                int ended = 0;
+                m->m_pEngine->RunFrame(redrawn, ended);
+                if (ended || !m->m_pEngine->IsRunning())
+                    m->m_bEnded = true;
+            }
+            m_Clock.Advance(kStepMs);
+            if (m_OnRound)
+                m_OnRound();
+        }
+        return done();
+    }
+
+    bool PlayersEnded() const
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!m_Machines[i]->m_bEnded)
+                return false;
+        return true;
+    }
+    // The master's table stands still for the spectator's answer: it shows
+    // nothing of its own and waits for no player's.
+    bool HeldBySpectator()
+    {
+        const CNetGameUnit& unit = Master().m_Role.GetUnit();
+        return unit.IsSyncAwaited(kSpectator) && !unit.IsSyncAwaited(2) && !unit.IsSyncAwaited(3) &&
+               !unit.IsSyncAwaited(4) && !Master().m_pEngine->GetPlaySteps().IsRunning();
+    }
+    bool CaughtUp()
+    {
+        const auto& list = Master().m_Role.GetUnit().GetSpectators();
+        return Master().m_Role.GetCatchUp().GetPhase() == CNetCatchUp::kIdle &&
+               std::find(list.begin(), list.end(), kSpectator) != list.end();
+    }
+
+    CMachine& Master() { return *m_Machines[0]; }
+    CMachine& Spectator() { return *m_Machines[4]; }
+    const CTakuGame& Table() { return *Master().m_pEngine->GetTable(); }
+
+    platform::CManualClock m_Clock{1000};
+    std::vector<std::unique_ptr<CMachine>> m_Machines;
+    std::function<void()> m_OnRound;
+};
+
+// A spectator leaves, at any step of its watching: from then on the master
+// waits for nothing of it, and the players' match plays to its end.
+struct CLeaveCase
+{
+    const char* what;
+    // Whether the spectator answers its catch-up before it leaves.
+    bool caughtUp;
+    // Hands the master's table has played when the spectator leaves.
+    int hands;
+};
+
+std::ostream& operator<<(std::ostream& out, const CLeaveCase& c) { return out << c.what; }
+
+class SpectatorLeaves : public SpectatorWatch, public ::testing::WithParamInterface<CLeaveCase>
+{
+};
+
+TEST_P(SpectatorLeaves, TheMasterWaitsForItNoMore)
+{
+    const CLeaveCase& c = GetParam();
+    SetUpWatch();
+    if (c.caughtUp)
+    {
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                return CaughtUp() && Table().GetHandsPlayed() >= c.hands &&
+                       Master().m_Role.GetUnit().IsSyncAwaited(kSpectator);
+            },
+            true));
+    }
+    // The spectator stops where the master waits for it alone.
+    ASSERT_TRUE(RunUntil([&] { return HeldBySpectator(); }, false));
+    m_Router.gone.insert(kSpectator);
+    Master().m_Role.OnSessionEvent(CVCMD_WATCHEND, kSpectator, {});
+    EXPECT_FALSE(Master().m_Role.GetUnit().IsSyncAwaited(kSpectator));
+    EXPECT_FALSE(Master().m_Role.GetUnit().IsReplyAwaited(kSpectator));
+    const auto& list = Master().m_Role.GetUnit().GetSpectators();
+    EXPECT_EQ(std::find(list.begin(), list.end(), kSpectator), list.end());
+
+    ASSERT_TRUE(RunUntil([&] { return PlayersEnded(); }, false));
+    EXPECT_EQ(Master().m_Role.GetCatchUp().GetPhase(), CNetCatchUp::kIdle);
+    EXPECT_TRUE(Master().m_Role.GetCatchUp().GetJoinQueue().empty());
+    EXPECT_TRUE(Master().m_Role.GetUnit().GetSpectators().empty());
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(m_Machines[i]->m_pEngine->View().GetMatchResult(), Master().m_pEngine->View().GetMatchResult());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SpectatorLeaves,
+                         ::testing::Values(CLeaveCase{"during_its_catch_up", false, 1},
+                                           CLeaveCase{"mid_hand", true, 1},
+                                           CLeaveCase{"in_a_later_hand", true, 2}),
+                         [](const ::testing::TestParamInfo<CLeaveCase>& param) { return param.param.what; });
+
+// A spectator that never answers, or answers for a while and then falls
+// silent, keeps its connection: the master waits for it once, no longer than
+// the spectator's limit, and the players' match plays to its end.
+struct CSilentCase
+{
+    const char* what;
+    // Whether it answers its catch-up, and then the hands the master's table
+    // plays before it falls silent.
+    bool answersCatchUp;
+    int hands;
+};
+
+std::ostream& operator<<(std::ostream& out, const CSilentCase& c) { return out << c.what; }
+
+class SilentSpectator : public SpectatorWatch, public ::testing::WithParamInterface<CSilentCase>
+{
+};
+
+TEST_P(SilentSpectator, HoldsTheTableOnceForAFewSecondsAtMost)
+{
+    const CSilentCase& c = GetParam();
+    SetUpWatch();
+    if (c.answersCatchUp)
+    {
+        ASSERT_TRUE(RunUntil([&] { return CaughtUp(); }, true));
+        ASSERT_TRUE(RunUntil([&] { return Table().GetHandsPlayed() >= c.hands; }, true));
+    }
+    // From now on it is silent: the time the master's table waits for it
+    // alone, and how often it starts to.
+    uint32_t heldMs = 0;
+    int holds = 0;
+    bool held = false;
+    m_OnRound = [&]
+    {
+        const bool now = HeldBySpectator();
+        if (now)
+            heldMs += kStepMs;
+        if (now && !held)
+            ++holds;
+        held = now;
+    };
+    ASSERT_TRUE(RunUntil([&] { return PlayersEnded(); }, false))
+        << "catch-up phase " << Master().m_Role.GetCatchUp().GetPhase() << " held " << heldMs << " ms";
+    EXPECT_LE(holds, 1);
+    // The limit, and the frame or two the master takes to notice.
+    EXPECT_LE(heldMs, CNetGameUnit::kSpectatorAnswerMs + 2 * kStepMs);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(m_Machines[i]->m_pEngine->View().GetMatchResult(), Master().m_pEngine->View().GetMatchResult());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SilentSpectator,
+                         ::testing::Values(CSilentCase{"never", false, 0},
+                                           CSilentCase{"its_catch_up_only", true, 0},
+                                           CSilentCase{"for_a_hand", true, 2}),
+                         [](const ::testing::TestParamInfo<CSilentCase>& param) { return param.param.what; });
+
 // The library's proxy plays on for a player who left: it keeps the seat's
 // character on show but thinks by the default character, from the decision
 // it takes over on.

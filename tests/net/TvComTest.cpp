@@ -1809,21 +1809,43 @@ TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
     EXPECT_TRUE(seen.GetPassword().empty()) << "records travel without the password";
 }
 
-TEST_F(TvComSession, ASpectatorWatchesAGroup)
+// Alice is master of a group with three computers, which nobody else has to
+// answer the game start for; Carol has entered the lobby.
+class TvComWatch : public TvComSession
 {
-    auto alice = Guest("alice");
-    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
-    auto carol = Guest("carol");
-    carol->ui.newPasswords = {"Carol1"};
-    ASSERT_EQ(Enter(*carol, "Carol", ""), CVCMD_SENDUD_RES);
-    ASSERT_TRUE(alice->com->RequestMaster());
-    // Three computers fill the group: nobody else has to answer the game start.
-    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()},
-                          [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
-    const uint32_t group = alice->com->GetCurrentGroup();
-    ASSERT_NE(group, 0u);
+protected:
+    void SetUp() override
+    {
+        TvComSession::SetUp();
+        alice = Guest("alice");
+        ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+        carol = Guest("carol");
+        carol->ui.newPasswords = {"Carol1"};
+        ASSERT_EQ(Enter(*carol, "Carol", ""), CVCMD_SENDUD_RES);
+        ASSERT_TRUE(alice->com->RequestMaster());
+        ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()},
+                              [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
+        group = alice->com->GetCurrentGroup();
+        ASSERT_NE(group, 0u);
+    }
+
+    bool Pump(const std::function<bool()>& done, int ms = 30000)
+    {
+        std::vector<CMachine*> machines = {host.get(), alice.get()};
+        if (carol)
+            machines.push_back(carol.get());
+        return PumpUntil(machines, done, ms);
+    }
+
+    std::unique_ptr<CMachine> alice;
+    std::unique_ptr<CMachine> carol;
+    uint32_t group = 0;
+};
+
+TEST_F(TvComWatch, ASpectatorWatchesAGroup)
+{
     ASSERT_TRUE(carol->com->RequestWatch(group, alice->com->GetOwnId()));
-    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return carol->com->IsWatcher(); }));
+    ASSERT_TRUE(Pump([&] { return carol->com->IsWatcher(); }));
     EXPECT_EQ(carol->com->GetCurrentGroup(), group);
     EXPECT_EQ(carol->com->GetMasterId(), alice->com->GetOwnId());
     EXPECT_EQ(alice->com->CountWatchers(), 1);
@@ -1833,12 +1855,41 @@ TEST_F(TvComSession, ASpectatorWatchesAGroup)
     carol->settings.WriteInt(regkey::SectionKey("Net"), "ChatLog", 1);
     ASSERT_TRUE(carol->com->OpenChatLog("Carol"));
     ASSERT_TRUE(alice->com->SendChat("hello"));
-    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()},
-                          [&] { return carol->Seen(CVCMD_CHAT) != nullptr; }));
+    ASSERT_TRUE(Pump([&] { return carol->Seen(CVCMD_CHAT) != nullptr; }));
     EXPECT_TRUE(carol->com->ChatLines().empty());
     EXPECT_TRUE(carol->com->GetChatLog().Lines().empty());
     ASSERT_TRUE(carol->com->EndWatch());
-    ASSERT_TRUE(PumpUntil({host.get(), alice.get(), carol.get()}, [&] { return !carol->com->IsWatcher(); }));
+    ASSERT_TRUE(Pump([&] { return !carol->com->IsWatcher(); }));
+    EXPECT_EQ(alice->com->CountWatchers(), 0);
+}
+
+// One player's watch requests reach the master one at a time: a second one
+// while the first waits, or while it watches, is refused by the host. A
+// spectator whose session ends is, for the master, the end of its watching,
+// at once.
+TEST_F(TvComWatch, OnePlayerAsksToWatchOnceAndItsLeavingEndsItsWatching)
+{
+    const uint32_t carolId = carol->com->GetOwnId();
+    const auto asked = [&]
+    {
+        return std::count_if(alice->seen.begin(), alice->seen.end(),
+                             [](const nettest::CNote& n) { return n.code == CVCMD_WATCH; });
+    };
+    ASSERT_TRUE(carol->com->RequestWatch(group, alice->com->GetOwnId()));
+    ASSERT_TRUE(carol->com->RequestWatch(group, alice->com->GetOwnId()));
+    ASSERT_TRUE(Pump([&] { return alice->com->CountWatchers() == 1; }));
+    ASSERT_TRUE(carol->com->RequestWatch(group, alice->com->GetOwnId()));
+    Pump([] { return false; }, 500);
+    EXPECT_EQ(asked(), 1) << "the master heard one request";
+    EXPECT_EQ(alice->com->CountWatchers(), 1);
+
+    carol.reset();
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            const nettest::CNote* end = alice->Seen(CVCMD_WATCHEND);
+            return end && end->from == carolId;
+        }));
     EXPECT_EQ(alice->com->CountWatchers(), 0);
 }
 

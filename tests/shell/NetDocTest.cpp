@@ -202,6 +202,23 @@ protected:
         EXPECT_TRUE(m_host.doc->GetEngine().NetSeats().IsProxyPlay());
     }
 
+    // The host's player plays the three computers with the computer playing
+    // for it, at the first speed; the guest watches the group.
+    void WatchComputersGroup()
+    {
+        for (CSide* side : {&m_host, &m_guest})
+            side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+        ASSERT_TRUE(BothInLobby(m_host));
+        m_host.ui.opponents = {"Comp1", "Comp2", "Comp3"};
+        m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+        ASSERT_TRUE(Run([&] { return Playing(m_host); }));
+        m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
+        const uint32_t group = m_host.Session()->GetCurrentGroup();
+        ASSERT_NE(group, 0u);
+        ASSERT_TRUE(m_guest.Session()->RequestWatch(group, m_host.Session()->GetOwnId()));
+        ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+    }
+
     // Plays a while, then the game ends on both tables.
     void EndGameOnBothTables()
     {
@@ -368,17 +385,7 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
     rule.Less30000 = 0;
     rule.EndDrawn = 0;
     m_host.app.settings.SetRule(rule);
-    for (CSide* side : {&m_host, &m_guest})
-        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
-    ASSERT_TRUE(BothInLobby(m_host));
-    m_host.ui.opponents = {"Comp1", "Comp2", "Comp3"};
-    m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
-    ASSERT_TRUE(Run([&] { return Playing(m_host); }));
-    m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
-    const uint32_t group = m_host.Session()->GetCurrentGroup();
-    ASSERT_NE(group, 0u);
-    ASSERT_TRUE(m_guest.Session()->RequestWatch(group, m_host.Session()->GetOwnId()));
-    ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
     const CGameEngine& master = m_host.doc->GetEngine();
     const CGameEngine& watcher = m_guest.doc->GetEngine();
     EXPECT_EQ(watcher.NetSeats().IsSpectator(), 1);
@@ -495,6 +502,37 @@ TEST_F(NetDoc, GamePacketsThatCameInTheLobbyBelongToNoMatch)
         40000))
         << "master phase " << master.GetSeqPhase() << " hands " << master.GetTable()->GetHandsPlayed();
     EXPECT_TRUE(Playing(m_guest));
+}
+
+// A spectator leaves by disconnecting (ネットワーク → 接続を解除 → はい) while
+// the match it watched goes on: the master's table waits for it no more and
+// plays on, hand by hand, without a word.
+TEST_F(NetDoc, ASpectatorWhoDisconnectsHoldsTheMastersTableNoLonger)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
+    const CGameEngine& master = m_host.doc->GetEngine();
+    const CGameEngine& watcher = m_guest.doc->GetEngine();
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return watcher.View().GetScoreHistory().GetCount() == master.View().GetScoreHistory().GetCount() &&
+                   watcher.View().GetScoreHistory().GetCount() >= 2;
+        },
+        40000));
+    // It leaves in the middle of the next hand.
+    ASSERT_TRUE(Run([&] { return master.GetTable()->GetLiveTilesLeft() > 65; }, 20000));
+    ASSERT_TRUE(Run([&] { return master.GetTable()->GetLiveTilesLeft() < 60; }, 20000));
+    const int hands = master.GetTable()->GetHandsPlayed();
+    m_guest.app.answers[0] = kAnswerYes;
+    m_guest.doc->FrameClient().OnCommand(cmdid::kDisconnect);
+    ASSERT_TRUE(Run([&] { return m_host.Session()->CountWatchers() == 0; }, 500));
+    // Two more hands in what a hand or two take with nobody watching.
+    ASSERT_TRUE(Run([&] { return !Playing(m_host) || master.GetTable()->GetHandsPlayed() >= hands + 2; }, 40000))
+        << "hands " << master.GetTable()->GetHandsPlayed() << " phase " << master.GetSeqPhase();
+    EXPECT_TRUE(Playing(m_host) || master.GetTable()->GetHandsPlayed() >= hands + 2);
+    for (const FakeDocApp::Box& box : m_host.app.boxes)
+        EXPECT_FALSE(box.text.contains(QStringLiteral("送信に失敗"))) << box.text.toStdString();
+    EXPECT_TRUE(m_host.ui.notices.empty());
 }
 
 // The guest's player forms a group with the lobby host's three computer
