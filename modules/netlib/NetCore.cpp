@@ -79,6 +79,11 @@ constexpr uint32_t kFirstEntryPenaltyMs = 1000;
 constexpr uint32_t kLongestEntryPenaltyMs = 60000;
 constexpr std::size_t kMaxPenalisedAddresses = 4096;
 constexpr uint32_t kForgetEntryFailuresMs = 600000;
+// Addresses from which a player entered are remembered for a week, so many
+// at most (the longest unused forgotten first): in a full pool a join from
+// one takes the place of an entry from an address never seen.
+constexpr std::size_t kMaxProvenAddresses = 4096;
+constexpr auto kForgetProvenAddress = std::chrono::hours(24 * 7);
 
 uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
 {
@@ -2206,6 +2211,8 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
             p->name = FieldText(data.data(), PlayerField::kName);
         }
         p->admitted = true;
+        if (!p->local && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
+            HostRememberProven(m_conns[static_cast<std::size_t>(p->conn)].address, Clock::now());
         // Now the others hear of it (the player itself, too, when its name
         // changed).
         HostAnnounce(msg->from, renamed);
@@ -2920,9 +2927,12 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         // some would keep its own entries young by taking the place of each
         // as it grows old) and no entry failed within the longest wait (a
         // flood's addresses, which fail over and over, take free places only
-        // and leave the ones that give way to newcomers).
-        const int evict =
-            fromAddress == 0 && !HostLastEntryFailure(address, now) ? HostEntryToEvict(now) : -1;
+        // and leave the ones that give way to newcomers). A player returning
+        // to an address where one entered before goes ahead of addresses
+        // never seen.
+        const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now)
+                              ? HostEntryToEvict(now, HostAddressProven(address, now))
+                              : -1;
         if (evict < 0)
             return CVERR_HOSTBUSY;
         CConn& gone = m_conns[static_cast<std::size_t>(evict)];
@@ -2955,16 +2965,18 @@ CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now) const
     return f->second.last;
 }
 
-int CNetCore::HostEntryToEvict(Clock::time_point now) const
+int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin) const
 {
     // What an entry has shown decides, not its age alone. A silent entry
     // goes at once; one that talks, once it has had a proof's time. A person
     // at the password prompt keeps the place to its deadline, unless its
     // address holds other waiting entries too or had failed before this one
-    // began. Among those that may go, the one that showed
-    // least goes first, then one of the address that holds most entries (a
-    // flood from a few addresses pays before a person waiting alone), then
-    // one of an address that failed, then the one waiting longest.
+    // began. For a join from an address where a player entered before, any
+    // entry from an address never seen may go too. Among those that may go,
+    // the one that showed least goes first, then one from an address never
+    // seen, then one of the address that holds most entries (a flood from a
+    // few addresses pays before a person waiting alone), then one of an
+    // address that failed, then the one waiting longest.
     std::map<uint32_t, std::size_t> held;
     for (const CConn& x : m_conns)
         if (x.fd >= 0 && x.player && !HostEntryProven(x))
@@ -2977,7 +2989,8 @@ int CNetCore::HostEntryToEvict(Clock::time_point now) const
     int best = -1;
     auto rank = [&](const CConn& x)
     {
-        return std::make_tuple(-static_cast<int>(HostEntryStanding(x, now)), held[x.address], failedBefore(x),
+        return std::make_tuple(-static_cast<int>(HostEntryStanding(x, now)),
+                               !HostAddressProven(x.address, now), held[x.address], failedBefore(x),
                                now - x.opened);
     };
     for (std::size_t i = 0; i < m_conns.size(); ++i)
@@ -2987,9 +3000,10 @@ int CNetCore::HostEntryToEvict(Clock::time_point now) const
             continue;
         const EntryStanding standing = HostEntryStanding(x, now);
         const bool proofTimeOver = now - x.opened > std::chrono::milliseconds(m_proofMs);
-        const bool mayGo =
-            standing == EntryStanding::Silent ||
-            (proofTimeOver && (standing == EntryStanding::Talking || held[x.address] > 1 || failedBefore(x)));
+        const bool mayGo = standing == EntryStanding::Silent ||
+                           (proofTimeOver &&
+                            (standing == EntryStanding::Talking || held[x.address] > 1 || failedBefore(x))) ||
+                           (provenJoin && !HostAddressProven(x.address, now));
         if (!mayGo)
             continue;
         if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
@@ -3013,6 +3027,21 @@ void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
     // A later failure never shortens a wait already set.
     f.until = std::max(f.until, now + std::chrono::milliseconds(wait));
     f.last = now;
+}
+
+void CNetCore::HostRememberProven(uint32_t address, Clock::time_point now)
+{
+    if (!m_provenAddresses.count(address) && m_provenAddresses.size() >= kMaxProvenAddresses)
+        m_provenAddresses.erase(std::min_element(m_provenAddresses.begin(), m_provenAddresses.end(),
+                                                 [](const auto& a, const auto& b)
+                                                 { return a.second < b.second; }));
+    m_provenAddresses[address] = now;
+}
+
+bool CNetCore::HostAddressProven(uint32_t address, Clock::time_point now) const
+{
+    const auto p = m_provenAddresses.find(address);
+    return p != m_provenAddresses.end() && now - p->second <= kForgetProvenAddress;
 }
 
 int CNetCore::HostConnToEvict(const uint32_t* address) const

@@ -221,7 +221,9 @@ private:
     // entries, one that has waited too long may give its place to it.
     uint32_t HostJoinRefusal(uint32_t address);
     // The waiting entry that gives its place to a new join; -1 when none may.
-    int HostEntryToEvict(Clock::time_point now) const;
+    // A join from an address where a player entered before may also take
+    // the place of any entry from an address never seen.
+    int HostEntryToEvict(Clock::time_point now, bool provenJoin) const;
     // What a waiting entry has shown, least first: silence, a client that
     // talks, a person at the password prompt (asked for its password by the
     // host's session, its client still talking, and no other join from its
@@ -239,6 +241,10 @@ private:
     std::optional<Clock::time_point> HostLastEntryFailure(uint32_t address, Clock::time_point now) const;
     // Joins from the address wait longer than after its last failure.
     void HostPenalise(uint32_t address, Clock::time_point now);
+    // Addresses from which a player proved its entry, remembered for a
+    // while: a returning player goes ahead of addresses never seen.
+    void HostRememberProven(uint32_t address, Clock::time_point now);
+    bool HostAddressProven(uint32_t address, Clock::time_point now) const;
     // The connection that gives way to a new one (from the address only,
     // when given); -1 when every one has a proven entry.
     int HostConnToEvict(const uint32_t* address) const;
@@ -352,6 +358,7 @@ private:
         Clock::time_point last{};
     };
     std::map<uint32_t, CEntryFailures> m_entryFailures;
+    std::map<uint32_t, Clock::time_point> m_provenAddresses; // when a player last entered from there
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;
