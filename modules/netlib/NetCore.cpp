@@ -79,6 +79,14 @@ constexpr uint32_t kFirstEntryPenaltyMs = 1000;
 constexpr uint32_t kLongestEntryPenaltyMs = 60000;
 constexpr std::size_t kMaxPenalisedAddresses = 4096;
 constexpr uint32_t kForgetEntryFailuresMs = 600000;
+// For as long as its failures are remembered, an address takes only a free
+// place among the waiting entries, no one else's: a flood's addresses, each
+// failing once, would otherwise take every place that gives way to newcomers.
+constexpr auto kNoOnesPlaceAfterFailure = std::chrono::milliseconds(kForgetEntryFailuresMs);
+// Connections the system keeps for the host until it takes them, as many as
+// its table holds: a burst of joins does not drop a person's connect, which
+// would then wait for the system's retry a second or more later.
+constexpr int kListenBacklog = static_cast<int>(kMaxConnections);
 // Addresses from which a player entered are remembered for a week, so many
 // at most (the longest unused forgotten first): in a full pool a join from
 // one takes the place of an entry from an address never seen.
@@ -1909,7 +1917,7 @@ bool CNetCore::OpenListeners()
     addr.sin_port = htons(static_cast<uint16_t>(m_requestedPort));
     addr.sin_addr.s_addr = htonl(m_loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
     if (fd < 0 || udp < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(fd, 16) != 0)
+        listen(fd, kListenBacklog) != 0)
     {
         if (fd >= 0)
             close(fd);
@@ -2925,12 +2933,12 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         // entries that never prove keep no one out for long; but only to a
         // join from an address with no entry waiting (an address that holds
         // some would keep its own entries young by taking the place of each
-        // as it grows old) and no entry failed within the longest wait (a
-        // flood's addresses, which fail over and over, take free places only
-        // and leave the ones that give way to newcomers). A player returning
+        // as it grows old) and no entry failed for as long as failures are
+        // remembered (a flood's addresses, which fail over and over, take
+        // free places only and leave the ones that give way to newcomers). A player returning
         // to an address where one entered before goes ahead of addresses
         // never seen.
-        const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now)
+        const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure)
                               ? HostEntryToEvict(now, HostAddressProven(address, now))
                               : -1;
         if (evict < 0)
@@ -2956,11 +2964,12 @@ CNetCore::EntryStanding CNetCore::HostEntryStanding(const CConn& c, Clock::time_
 }
 
 std::optional<std::chrono::steady_clock::time_point>
-CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now) const
+CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now,
+                               std::optional<Clock::duration> within) const
 {
     const auto f = m_entryFailures.find(address);
     if (f == m_entryFailures.end() || f->second.count == 0 ||
-        now - f->second.last > std::chrono::milliseconds(m_longestPenaltyMs))
+        now - f->second.last > within.value_or(std::chrono::milliseconds(m_longestPenaltyMs)))
         return std::nullopt;
     return f->second.last;
 }

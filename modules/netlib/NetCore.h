@@ -236,9 +236,10 @@ private:
     };
     EntryStanding HostEntryStanding(const CConn& c, Clock::time_point now) const;
     // When the address last ended an entry unproven (run out, given way,
-    // dropped in a full pool, a wrong password) within the longest wait;
-    // nullopt when it has not.
-    std::optional<Clock::time_point> HostLastEntryFailure(uint32_t address, Clock::time_point now) const;
+    // dropped in a full pool, a wrong password) within the longest wait, or
+    // within the time given; nullopt when it has not.
+    std::optional<Clock::time_point> HostLastEntryFailure(uint32_t address, Clock::time_point now,
+                                                          std::optional<Clock::duration> within = {}) const;
     // Joins from the address wait longer than after its last failure.
     void HostPenalise(uint32_t address, Clock::time_point now);
     // Addresses from which a player proved its entry, remembered for a

@@ -799,4 +799,32 @@ TEST_F(NetEntryPool, AReturningPlayersAddressGoesAheadOfAddressesNeverSeen)
     EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the pool is full again";
     EXPECT_TRUE(host->Admit(backId));
 }
+
+// An address whose entry failed takes no one's place long after its wait is
+// over, for as long as its failures are remembered: a flood with more
+// addresses than the pool turns over in its longest wait would otherwise
+// take every place that gives way. An address never seen takes one.
+TEST_F(NetEntryPool, AnAddressThatFailedTakesNoOnesPlaceLongAfterItsWait)
+{
+    constexpr int kProofMs = 300;
+    constexpr int kLongestWaitMs = 500;
+    host->core.SetEntryPoolTimes(kProofMs, 10000, 200, kLongestWaitMs);
+    uint32_t refusal = 0;
+    {
+        CByteJoiner guesser;
+        CVNETMSG failed{};
+        failed.from = guesser.Join(port, 60, "guesser", refusal);
+        ASSERT_NE(failed.from, 0u) << std::hex << refusal;
+        ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed)); // a wrong password
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLongestWaitMs + 200));
+    const auto entries = EntriesFrom(10, 32, "flood");
+    ASSERT_EQ(entries.size(), 32u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kProofMs + 50)); // every entry may give way
+    CByteJoiner back;
+    EXPECT_EQ(back.Join(port, 60, "guesser", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the address that failed took a place";
+    CByteJoiner fresh;
+    EXPECT_NE(fresh.Join(port, 61, "fresh", refusal), 0u) << std::hex << refusal;
+}
 } // namespace
