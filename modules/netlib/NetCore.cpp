@@ -83,6 +83,13 @@ constexpr uint32_t kForgetEntryFailuresMs = 600000;
 // place among the waiting entries, no one else's: a flood's addresses, each
 // failing once, would otherwise take every place that gives way to newcomers.
 constexpr auto kNoOnesPlaceAfterFailure = std::chrono::milliseconds(kForgetEntryFailuresMs);
+// A free place among the waiting entries goes to the address refused longest
+// ago that tries again (within the retry time: a client tries again every
+// second or so), not to whichever join comes first, which would be a flood's
+// that tries again at once. An address that stops trying holds no place
+// free for longer than that. So many addresses wait in the line at most.
+constexpr auto kLineRetry = std::chrono::seconds(2);
+constexpr std::size_t kMaxLine = 1024;
 // Connections the system keeps for the host until it takes them, as many as
 // its table holds: a burst of joins does not drop a person's connect, which
 // would then wait for the system's retry a second or more later.
@@ -2935,14 +2942,18 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         // some would keep its own entries young by taking the place of each
         // as it grows old) and no entry failed for as long as failures are
         // remembered (a flood's addresses, which fail over and over, take
-        // free places only and leave the ones that give way to newcomers). A player returning
-        // to an address where one entered before goes ahead of addresses
-        // never seen.
+        // free places only and leave the ones that give way to newcomers).
+        // A player returning to an address where one entered before goes
+        // ahead of addresses never seen.
         const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure)
                               ? HostEntryToEvict(now, HostAddressProven(address, now))
                               : -1;
         if (evict < 0)
+        {
+            if (fromAddress == 0)
+                HostKeepInLine(address, now);
             return CVERR_HOSTBUSY;
+        }
         CConn& gone = m_conns[static_cast<std::size_t>(evict)];
         // A person at the password prompt who loses the place did nothing
         // wrong: its address does not wait for it.
@@ -2953,7 +2964,36 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         gone.excused = person;
         CloseConn(evict, true);
     }
+    else if (fromAddress == 0 && HostBehindInLine(address, kMaxPendingEntries - pending, now))
+        return CVERR_HOSTBUSY;
+    m_entryLine.erase(address);
     return 0;
+}
+
+bool CNetCore::HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock::time_point now)
+{
+    HostKeepInLine(address, now);
+    const auto own = m_entryLine.find(address);
+    const Clock::time_point since = own == m_entryLine.end() ? now : own->second.since;
+    // Only an address that tried again is waited for: one join from each
+    // of many addresses, as a spray sends them, keeps no place free.
+    const auto ahead = std::count_if(m_entryLine.begin(), m_entryLine.end(),
+                                     [&](const auto& s) {
+                                         return s.first != address && s.second.since < since &&
+                                                s.second.lastTry > s.second.since;
+                                     });
+    return static_cast<std::size_t>(ahead) >= freePlaces;
+}
+
+void CNetCore::HostKeepInLine(uint32_t address, Clock::time_point now)
+{
+    // An address that no longer tries again leaves the line.
+    std::erase_if(m_entryLine, [now](const auto& s) { return now - s.second.lastTry > kLineRetry; });
+    const auto own = m_entryLine.find(address);
+    if (own != m_entryLine.end())
+        own->second.lastTry = now;
+    else if (m_entryLine.size() < kMaxLine)
+        m_entryLine[address] = {now, now};
 }
 
 CNetCore::EntryStanding CNetCore::HostEntryStanding(const CConn& c, Clock::time_point now) const
@@ -3027,6 +3067,8 @@ void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
         std::erase_if(m_entryFailures, [now](const auto& f) { return f.second.until <= now; });
     if (m_entryFailures.size() >= kMaxPenalisedAddresses)
         m_entryFailures.erase(m_entryFailures.begin());
+    // A place among the waiting entries is not kept for an address that waits.
+    m_entryLine.erase(address);
     CEntryFailures& f = m_entryFailures[address];
     // Failures long ago are forgotten.
     if (f.count > 0 && now - f.until > std::chrono::milliseconds(kForgetEntryFailuresMs))

@@ -242,6 +242,11 @@ private:
                                                           std::optional<Clock::duration> within = {}) const;
     // Joins from the address wait longer than after its last failure.
     void HostPenalise(uint32_t address, Clock::time_point now);
+    // Whether a join from an address with no entry waiting must leave the
+    // free places to addresses refused before it that still try again; a
+    // refused address keeps its spot in the line while it does.
+    bool HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock::time_point now);
+    void HostKeepInLine(uint32_t address, Clock::time_point now);
     // Addresses from which a player proved its entry, remembered for a
     // while: a returning player goes ahead of addresses never seen.
     void HostRememberProven(uint32_t address, Clock::time_point now);
@@ -360,6 +365,13 @@ private:
     };
     std::map<uint32_t, CEntryFailures> m_entryFailures;
     std::map<uint32_t, Clock::time_point> m_provenAddresses; // when a player last entered from there
+    // Addresses refused for want of a place: since when, and their last try.
+    struct CLineSpot
+    {
+        Clock::time_point since{};
+        Clock::time_point lastTry{};
+    };
+    std::map<uint32_t, CLineSpot> m_entryLine;
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;

@@ -827,4 +827,33 @@ TEST_F(NetEntryPool, AnAddressThatFailedTakesNoOnesPlaceLongAfterItsWait)
     CByteJoiner fresh;
     EXPECT_NE(fresh.Join(port, 61, "fresh", refusal), 0u) << std::hex << refusal;
 }
+
+// A place that comes free goes to the address refused longest ago that tries
+// again, not to whichever join comes first (a flood's, which tries again at
+// once): a join from an address refused later, or never, is refused while it
+// waits; the one it waited for is taken when it tries again. An address that
+// tried once only, as a spray's, is not waited for.
+TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
+{
+    host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
+    auto entries = EntriesFrom(10, 32, "flood");
+    ASSERT_EQ(entries.size(), 32u);
+    uint32_t refusal = 0;
+    for (const uint32_t refused : {49u, 50u, 51u, 50u})
+    {
+        CByteJoiner j;
+        EXPECT_EQ(j.Join(port, refused, "refused", refusal), 0u) << "address " << refused;
+        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+    }
+    entries.front().reset();
+    ASSERT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000));
+    for (const uint32_t later : {51u, 52u})
+    {
+        CByteJoiner j;
+        EXPECT_EQ(j.Join(port, later, "later", refusal), 0u) << "address " << later;
+        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+    }
+    CByteJoiner again;
+    EXPECT_NE(again.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
+}
 } // namespace
