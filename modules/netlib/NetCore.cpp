@@ -2964,8 +2964,9 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         gone.excused = person;
         CloseConn(evict, true);
     }
-    else if (fromAddress == 0 && HostBehindInLine(address, kMaxPendingEntries - pending, now))
-        return CVERR_HOSTBUSY;
+    else if (fromAddress == 0 && !HostAddressProven(address, now) &&
+             HostBehindInLine(address, kMaxPendingEntries - pending, now))
+        return CVERR_HOSTBUSY; // a returning player goes ahead of the line too
     m_entryLine.erase(address);
     return 0;
 }
