@@ -18,7 +18,9 @@
 // that hold four entries each: a person who types for 20 s (until it is in,
 // joining again whenever it lost its place), and five newcomers and five
 // returning players (from addresses where a player entered before the
-// attack) who retry once a second.
+// attack) who retry once a second. People come a minute into the attack of
+// new addresses, and 15 s and 90 s into one of addresses that hold entries:
+// in its first minute, and once each of its addresses has had an entry fail.
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -173,10 +175,6 @@ netbench::CAttackShape AttackShape(int64_t kind)
     return {.first = 0x000100, .addresses = static_cast<std::size_t>(kind), .perAddress = 4};
 }
 
-// How long the attack runs before people come: a minute for new addresses,
-// whose entries then end one by one as their deadlines come.
-std::chrono::seconds AttackWarmUp(int64_t kind) { return std::chrono::seconds(kind == 0 ? 60 : 15); }
-
 // An address where a player entered and left, as a returning player's.
 void EnterOnce(CHost& h, uint32_t address)
 {
@@ -192,7 +190,7 @@ void BM_AttackPersonTyping20s(benchmark::State& state)
     {
         CHost h;
         netbench::CEntryAttack attack(h.port, AttackShape(state.range(0)));
-        std::this_thread::sleep_for(AttackWarmUp(state.range(0)));
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
         auto person = std::make_unique<CCoreHarness>(h.port);
         person->Open();
         const auto start = Clock::now();
@@ -224,8 +222,10 @@ void BM_AttackPersonTyping20s(benchmark::State& state)
         state.counters["attack_joins"] = static_cast<double>(attack.Joined());
     }
 }
-// Attacks: 0 for 32 new addresses a minute, else so many addresses of four entries.
-BENCHMARK(BM_AttackPersonTyping20s)->Arg(0)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond);
+// Attacks: 0 for 32 new addresses a minute, else so many addresses of four
+// entries; then how long the attack runs before people come (a minute for new
+// addresses, whose entries then end one by one as their deadlines come).
+BENCHMARK(BM_AttackPersonTyping20s)->Args({0, 60})->Args({256, 15})->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_AttackNewcomerWait(benchmark::State& state)
 {
@@ -236,7 +236,7 @@ void BM_AttackNewcomerWait(benchmark::State& state)
         for (std::size_t i = 0; i < kPeople; ++i)
             EnterOnce(h, 0x300000 + static_cast<uint32_t>(i));
         netbench::CEntryAttack attack(h.port, AttackShape(state.range(0)));
-        std::this_thread::sleep_for(AttackWarmUp(state.range(0)));
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
         // Newcomers start 10 s apart, returning players 5 s after each.
         std::vector<double> waits(2 * kPeople, 0);
         std::vector<std::thread> people;
@@ -277,10 +277,13 @@ void BM_AttackNewcomerWait(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AttackNewcomerWait)
-    ->Arg(0)
-    ->Arg(64)
-    ->Arg(128)
-    ->Arg(256)
+    ->Args({0, 60})
+    ->Args({64, 15})
+    ->Args({128, 15})
+    ->Args({256, 15})
+    ->Args({64, 90})
+    ->Args({128, 90})
+    ->Args({256, 90})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 } // namespace
