@@ -2993,7 +2993,9 @@ void CNetCore::HostKeepInLine(uint32_t address, Clock::time_point now)
     const auto own = m_entryLine.find(address);
     if (own != m_entryLine.end())
         own->second.lastTry = now;
-    else if (m_entryLine.size() < kMaxLine)
+    // An address whose entry failed takes a free place only after all who
+    // wait in line, as it takes no one else's.
+    else if (m_entryLine.size() < kMaxLine && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure))
         m_entryLine[address] = {now, now};
 }
 

@@ -832,14 +832,26 @@ TEST_F(NetEntryPool, AnAddressThatFailedTakesNoOnesPlaceLongAfterItsWait)
 // again, not to whichever join comes first (a flood's, which tries again at
 // once): a join from an address refused later, or never, is refused while it
 // waits; the one it waited for is taken when it tries again. An address that
-// tried once only, as a spray's, is not waited for.
+// tried once only, as a spray's, is not waited for, nor one whose entry failed
+// (its wait over).
 TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
 {
     host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
+    uint32_t refusal = 0;
+    {
+        auto guesser = std::make_unique<CByteJoiner>();
+        CVNETMSG failed{};
+        failed.from = guesser->Join(port, 48, "guesser", refusal);
+        ASSERT_NE(failed.from, 0u) << std::hex << refusal;
+        ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed)); // a wrong password
+        guesser.reset();
+        ASSERT_TRUE(
+            host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == failed.from; }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250)); // its wait is over
     auto entries = EntriesFrom(10, 32, "flood");
     ASSERT_EQ(entries.size(), 32u);
-    uint32_t refusal = 0;
-    for (const uint32_t refused : {49u, 50u, 51u, 50u})
+    for (const uint32_t refused : {48u, 49u, 48u, 50u, 51u, 50u})
     {
         CByteJoiner j;
         EXPECT_EQ(j.Join(port, refused, "refused", refusal), 0u) << "address " << refused;
@@ -847,7 +859,7 @@ TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
     }
     entries.front().reset();
     ASSERT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000));
-    for (const uint32_t later : {51u, 52u})
+    for (const uint32_t later : {48u, 51u, 52u})
     {
         CByteJoiner j;
         EXPECT_EQ(j.Join(port, later, "later", refusal), 0u) << "address " << later;
