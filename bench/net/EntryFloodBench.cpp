@@ -10,6 +10,17 @@
 // its own. Newcomers: five people from addresses of their own who start 10 s
 // apart once the flood has run for 15 s, retrying once a second until the host
 // takes their join: the longest and the mean wait.
+//
+// The attacks (BM_Attack*) run their clients all at once, as an attacker
+// would (EntryAttack.h): every entry is asked for its password and pings
+// every second, and an entry that ends is reopened at once. Against 32 new
+// addresses a minute, one entry each, and against 64, 128 and 256 addresses
+// that hold four entries each: a person who types for 20 s (until it is in,
+// joining again whenever it lost its place), and five newcomers and five
+// returning players (from addresses where a player entered before the
+// attack) who retry once a second. People come a minute into the attack of
+// new addresses, and 15 s and 90 s into one of addresses that hold entries:
+// in its first minute, and once each of its addresses has had an entry fail.
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -18,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/net/EntryAttack.h"
 #include "tests/modules/netlib/CoreHarness.h"
 #include "tests/modules/netlib/FloodHarness.h"
 
@@ -153,6 +165,125 @@ BENCHMARK(BM_NewcomerWait)
     ->Args({64, 0})
     ->Args({128, 0})
     ->Args({256, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+netbench::CAttackShape AttackShape(int64_t kind)
+{
+    if (kind == 0) // 32 new addresses a minute, one entry each
+        return {.first = 0x010000, .freshPerMinute = 32};
+    return {.first = 0x000100, .addresses = static_cast<std::size_t>(kind), .perAddress = 4};
+}
+
+// An address where a player entered and left, as a returning player's.
+void EnterOnce(CHost& h, uint32_t address)
+{
+    std::unique_ptr<CByteJoiner> joiner;
+    uint32_t id = 0;
+    if (JoinRetrying(h.port, address, joiner, id, 10) >= 0)
+        h.host.Admit(id);
+}
+
+void BM_AttackPersonTyping20s(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CHost h;
+        netbench::CEntryAttack attack(h.port, AttackShape(state.range(0)));
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
+        auto person = std::make_unique<CCoreHarness>(h.port);
+        person->Open();
+        const auto start = Clock::now();
+        double firstPlace = -1;
+        int places = 0;
+        bool entered = false;
+        while (!entered && Clock::now() - start < std::chrono::seconds(300))
+        {
+            const uint32_t id = person->Join("person", "127.0.0.1:" + std::to_string(h.port), 30000);
+            if (!id)
+            {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                continue;
+            }
+            ++places;
+            if (firstPlace < 0)
+                firstPlace = Seconds(Clock::now() - start);
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            entered = !h.asker->Dropped(id) && h.host.Admit(id);
+            if (!entered)
+            {
+                person = std::make_unique<CCoreHarness>(h.port);
+                person->Open();
+            }
+        }
+        state.counters["first_place_s"] = firstPlace;
+        state.counters["entered_after_s"] = entered ? Seconds(Clock::now() - start) : -1;
+        state.counters["places_taken"] = places;
+        state.counters["attack_joins"] = static_cast<double>(attack.Joined());
+    }
+}
+// Attacks: 0 for 32 new addresses a minute, else so many addresses of four
+// entries; then how long the attack runs before people come (a minute for new
+// addresses, whose entries then end one by one as their deadlines come).
+BENCHMARK(BM_AttackPersonTyping20s)->Args({0, 60})->Args({256, 15})->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_AttackNewcomerWait(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CHost h;
+        constexpr std::size_t kPeople = 5;
+        for (std::size_t i = 0; i < kPeople; ++i)
+            EnterOnce(h, 0x300000 + static_cast<uint32_t>(i));
+        netbench::CEntryAttack attack(h.port, AttackShape(state.range(0)));
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
+        // Newcomers start 10 s apart, returning players 5 s after each.
+        std::vector<double> waits(2 * kPeople, 0);
+        std::vector<std::thread> people;
+        for (std::size_t i = 0; i < waits.size(); ++i)
+            people.emplace_back(
+                [&, i]
+                {
+                    const std::size_t k = i % kPeople;
+                    const bool returning = i >= kPeople;
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(10000 * k + (returning ? 5000 : 0)));
+                    std::unique_ptr<CByteJoiner> joiner;
+                    uint32_t id = 0;
+                    waits[i] = JoinRetrying(
+                        h.port, (returning ? 0x300000 : 0x200000) + static_cast<uint32_t>(k), joiner, id);
+                    if (id)
+                        h.host.Admit(id);
+                });
+        for (std::thread& t : people)
+            t.join();
+        auto report = [&](const char* what, std::size_t from)
+        {
+            double longest = 0;
+            double sum = 0;
+            for (std::size_t i = from; i < from + kPeople; ++i)
+            {
+                longest = waits[i] < 0 ? 1e9 : std::max(longest, waits[i]);
+                sum += waits[i];
+            }
+            state.counters[std::string(what) + "_longest_s"] = longest;
+            state.counters[std::string(what) + "_mean_s"] = sum / kPeople;
+        };
+        report("newcomer", 0);
+        report("returning", kPeople);
+        state.counters["attack_joins"] = static_cast<double>(attack.Joined());
+        state.counters["attack_refused"] = static_cast<double>(attack.Refused());
+        state.counters["attack_holding"] = static_cast<double>(attack.Holding());
+    }
+}
+BENCHMARK(BM_AttackNewcomerWait)
+    ->Args({0, 60})
+    ->Args({64, 15})
+    ->Args({128, 15})
+    ->Args({256, 15})
+    ->Args({64, 90})
+    ->Args({128, 90})
+    ->Args({256, 90})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 } // namespace

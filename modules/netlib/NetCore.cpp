@@ -99,6 +99,26 @@ constexpr uint32_t kFirstEntryPenaltyMs = 1000;
 constexpr uint32_t kLongestEntryPenaltyMs = 60000;
 constexpr std::size_t kMaxPenalisedAddresses = 4096;
 constexpr uint32_t kForgetEntryFailuresMs = 600000;
+// For as long as its failures are remembered, an address takes only a free
+// place among the waiting entries, no one else's: a flood's addresses, each
+// failing once, would otherwise take every place that gives way to newcomers.
+constexpr auto kNoOnesPlaceAfterFailure = std::chrono::milliseconds(kForgetEntryFailuresMs);
+// A free place among the waiting entries goes to the address refused longest
+// ago that tries again (within the retry time: a client tries again every
+// second or so), not to whichever join comes first, which would be a flood's
+// that tries again at once. An address that stops trying holds no place
+// free for longer than that. So many addresses wait in the line at most.
+constexpr auto kLineRetry = std::chrono::seconds(2);
+constexpr std::size_t kMaxLine = 1024;
+// Connections the system keeps for the host until it takes them, as many as
+// its table holds: a burst of joins does not drop a person's connect, which
+// would then wait for the system's retry a second or more later.
+constexpr int kListenBacklog = static_cast<int>(kMaxConnections);
+// Addresses from which a player entered are remembered for a week, so many
+// at most (the longest unused forgotten first): in a full pool a join from
+// one takes the place of an entry from an address never seen.
+constexpr std::size_t kMaxProvenAddresses = 4096;
+constexpr auto kForgetProvenAddress = std::chrono::hours(24 * 7);
 
 uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
 {
@@ -2104,7 +2124,7 @@ bool CNetCore::OpenListeners()
     addr.sin_port = htons(static_cast<uint16_t>(m_requestedPort));
     addr.sin_addr.s_addr = htonl(m_loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
     if (fd < 0 || udp < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(fd, 16) != 0)
+        listen(fd, kListenBacklog) != 0)
     {
         if (fd >= 0)
             close(fd);
@@ -2406,6 +2426,8 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
             p->name = FieldText(data.data(), PlayerField::kName);
         }
         p->admitted = true;
+        if (!p->local && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
+            HostRememberProven(m_conns[static_cast<std::size_t>(p->conn)].address, Clock::now());
         // Now the others hear of it (the player itself, too, when its name
         // changed).
         HostAnnounce(msg->from, renamed);
@@ -3134,13 +3156,20 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         // entries that never prove keep no one out for long; but only to a
         // join from an address with no entry waiting (an address that holds
         // some would keep its own entries young by taking the place of each
-        // as it grows old) and no entry failed within the longest wait (a
-        // flood's addresses, which fail over and over, take free places only
-        // and leave the ones that give way to newcomers).
-        const int evict =
-            fromAddress == 0 && !HostLastEntryFailure(address, now) ? HostEntryToEvict(now) : -1;
+        // as it grows old) and no entry failed for as long as failures are
+        // remembered (a flood's addresses, which fail over and over, take
+        // free places only and leave the ones that give way to newcomers).
+        // A player returning to an address where one entered before goes
+        // ahead of addresses never seen.
+        const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure)
+                              ? HostEntryToEvict(now, HostAddressProven(address, now))
+                              : -1;
         if (evict < 0)
+        {
+            if (fromAddress == 0)
+                HostKeepInLine(address, now);
             return CVERR_HOSTBUSY;
+        }
         CConn& gone = m_conns[static_cast<std::size_t>(evict)];
         // A person at the password prompt who loses the place did nothing
         // wrong: its address does not wait for it.
@@ -3151,7 +3180,39 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         gone.excused = person;
         CloseConn(evict, true);
     }
+    else if (fromAddress == 0 && !HostAddressProven(address, now) &&
+             HostBehindInLine(address, kMaxPendingEntries - pending, now))
+        return CVERR_HOSTBUSY; // a returning player goes ahead of the line too
+    m_entryLine.erase(address);
     return 0;
+}
+
+bool CNetCore::HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock::time_point now)
+{
+    HostKeepInLine(address, now);
+    const auto own = m_entryLine.find(address);
+    const Clock::time_point since = own == m_entryLine.end() ? now : own->second.since;
+    // Only an address that tried again is waited for: one join from each
+    // of many addresses, as a spray sends them, keeps no place free.
+    const auto ahead = std::count_if(m_entryLine.begin(), m_entryLine.end(),
+                                     [&](const auto& s) {
+                                         return s.first != address && s.second.since < since &&
+                                                s.second.lastTry > s.second.since;
+                                     });
+    return static_cast<std::size_t>(ahead) >= freePlaces;
+}
+
+void CNetCore::HostKeepInLine(uint32_t address, Clock::time_point now)
+{
+    // An address that no longer tries again leaves the line.
+    std::erase_if(m_entryLine, [now](const auto& s) { return now - s.second.lastTry > kLineRetry; });
+    const auto own = m_entryLine.find(address);
+    if (own != m_entryLine.end())
+        own->second.lastTry = now;
+    // An address whose entry failed takes a free place only after all who
+    // wait in line, as it takes no one else's.
+    else if (m_entryLine.size() < kMaxLine && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure))
+        m_entryLine[address] = {now, now};
 }
 
 CNetCore::EntryStanding CNetCore::HostEntryStanding(const CConn& c, Clock::time_point now) const
@@ -3162,25 +3223,28 @@ CNetCore::EntryStanding CNetCore::HostEntryStanding(const CConn& c, Clock::time_
 }
 
 std::optional<std::chrono::steady_clock::time_point>
-CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now) const
+CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now,
+                               std::optional<Clock::duration> within) const
 {
     const auto f = m_entryFailures.find(address);
     if (f == m_entryFailures.end() || f->second.count == 0 ||
-        now - f->second.last > std::chrono::milliseconds(m_longestPenaltyMs))
+        now - f->second.last > within.value_or(std::chrono::milliseconds(m_longestPenaltyMs)))
         return std::nullopt;
     return f->second.last;
 }
 
-int CNetCore::HostEntryToEvict(Clock::time_point now) const
+int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin) const
 {
     // What an entry has shown decides, not its age alone. A silent entry
     // goes at once; one that talks, once it has had a proof's time. A person
     // at the password prompt keeps the place to its deadline, unless its
     // address holds other waiting entries too or had failed before this one
-    // began. Among those that may go, the one that showed
-    // least goes first, then one of the address that holds most entries (a
-    // flood from a few addresses pays before a person waiting alone), then
-    // one of an address that failed, then the one waiting longest.
+    // began. For a join from an address where a player entered before, any
+    // entry from an address never seen may go too. Among those that may go,
+    // the one that showed least goes first, then one from an address never
+    // seen, then one of the address that holds most entries (a flood from a
+    // few addresses pays before a person waiting alone), then one of an
+    // address that failed, then the one waiting longest.
     std::map<uint32_t, std::size_t> held;
     for (const CConn& x : m_conns)
         if (x.fd >= 0 && x.player && !HostEntryProven(x))
@@ -3193,7 +3257,8 @@ int CNetCore::HostEntryToEvict(Clock::time_point now) const
     int best = -1;
     auto rank = [&](const CConn& x)
     {
-        return std::make_tuple(-static_cast<int>(HostEntryStanding(x, now)), held[x.address], failedBefore(x),
+        return std::make_tuple(-static_cast<int>(HostEntryStanding(x, now)),
+                               !HostAddressProven(x.address, now), held[x.address], failedBefore(x),
                                now - x.opened);
     };
     for (std::size_t i = 0; i < m_conns.size(); ++i)
@@ -3203,9 +3268,10 @@ int CNetCore::HostEntryToEvict(Clock::time_point now) const
             continue;
         const EntryStanding standing = HostEntryStanding(x, now);
         const bool proofTimeOver = now - x.opened > std::chrono::milliseconds(m_proofMs);
-        const bool mayGo =
-            standing == EntryStanding::Silent ||
-            (proofTimeOver && (standing == EntryStanding::Talking || held[x.address] > 1 || failedBefore(x)));
+        const bool mayGo = standing == EntryStanding::Silent ||
+                           (proofTimeOver &&
+                            (standing == EntryStanding::Talking || held[x.address] > 1 || failedBefore(x))) ||
+                           (provenJoin && !HostAddressProven(x.address, now));
         if (!mayGo)
             continue;
         if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
@@ -3220,6 +3286,8 @@ void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
         std::erase_if(m_entryFailures, [now](const auto& f) { return f.second.until <= now; });
     if (m_entryFailures.size() >= kMaxPenalisedAddresses)
         m_entryFailures.erase(m_entryFailures.begin());
+    // A place among the waiting entries is not kept for an address that waits.
+    m_entryLine.erase(address);
     CEntryFailures& f = m_entryFailures[address];
     // Failures long ago are forgotten.
     if (f.count > 0 && now - f.until > std::chrono::milliseconds(kForgetEntryFailuresMs))
@@ -3229,6 +3297,21 @@ void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
     // A later failure never shortens a wait already set.
     f.until = std::max(f.until, now + std::chrono::milliseconds(wait));
     f.last = now;
+}
+
+void CNetCore::HostRememberProven(uint32_t address, Clock::time_point now)
+{
+    if (!m_provenAddresses.count(address) && m_provenAddresses.size() >= kMaxProvenAddresses)
+        m_provenAddresses.erase(std::min_element(m_provenAddresses.begin(), m_provenAddresses.end(),
+                                                 [](const auto& a, const auto& b)
+                                                 { return a.second < b.second; }));
+    m_provenAddresses[address] = now;
+}
+
+bool CNetCore::HostAddressProven(uint32_t address, Clock::time_point now) const
+{
+    const auto p = m_provenAddresses.find(address);
+    return p != m_provenAddresses.end() && now - p->second <= kForgetProvenAddress;
 }
 
 int CNetCore::HostConnToEvict(const uint32_t* address) const

@@ -253,7 +253,9 @@ private:
     // entries, one that has waited too long may give its place to it.
     uint32_t HostJoinRefusal(uint32_t address);
     // The waiting entry that gives its place to a new join; -1 when none may.
-    int HostEntryToEvict(Clock::time_point now) const;
+    // A join from an address where a player entered before may also take
+    // the place of any entry from an address never seen.
+    int HostEntryToEvict(Clock::time_point now, bool provenJoin) const;
     // What a waiting entry has shown, least first: silence, a client that
     // talks, a person at the password prompt (asked for its password by the
     // host's session, its client still talking, and no other join from its
@@ -266,11 +268,21 @@ private:
     };
     EntryStanding HostEntryStanding(const CConn& c, Clock::time_point now) const;
     // When the address last ended an entry unproven (run out, given way,
-    // dropped in a full pool, a wrong password) within the longest wait;
-    // nullopt when it has not.
-    std::optional<Clock::time_point> HostLastEntryFailure(uint32_t address, Clock::time_point now) const;
+    // dropped in a full pool, a wrong password) within the longest wait, or
+    // within the time given; nullopt when it has not.
+    std::optional<Clock::time_point> HostLastEntryFailure(uint32_t address, Clock::time_point now,
+                                                          std::optional<Clock::duration> within = {}) const;
     // Joins from the address wait longer than after its last failure.
     void HostPenalise(uint32_t address, Clock::time_point now);
+    // Whether a join from an address with no entry waiting must leave the
+    // free places to addresses refused before it that still try again; a
+    // refused address keeps its spot in the line while it does.
+    bool HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock::time_point now);
+    void HostKeepInLine(uint32_t address, Clock::time_point now);
+    // Addresses from which a player proved its entry, remembered for a
+    // while: a returning player goes ahead of addresses never seen.
+    void HostRememberProven(uint32_t address, Clock::time_point now);
+    bool HostAddressProven(uint32_t address, Clock::time_point now) const;
     // The connection that gives way to a new one (from the address only,
     // when given); -1 when every one has a proven entry.
     int HostConnToEvict(const uint32_t* address) const;
@@ -385,6 +397,14 @@ private:
         Clock::time_point last{};
     };
     std::map<uint32_t, CEntryFailures> m_entryFailures;
+    std::map<uint32_t, Clock::time_point> m_provenAddresses; // when a player last entered from there
+    // Addresses refused for want of a place: since when, and their last try.
+    struct CLineSpot
+    {
+        Clock::time_point since{};
+        Clock::time_point lastTry{};
+    };
+    std::map<uint32_t, CLineSpot> m_entryLine;
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;

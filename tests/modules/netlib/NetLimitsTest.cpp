@@ -540,6 +540,25 @@ class NetEntryPool : public NetLimits
 {
 protected:
     NetEntryPool() { maxPlayers = 2; }
+
+    // One entry held from each of count addresses from first on; fewer (and
+    // a failure) when the host refuses one.
+    std::vector<std::unique_ptr<CByteJoiner>> EntriesFrom(uint32_t first, uint32_t count, const char* who)
+    {
+        std::vector<std::unique_ptr<CByteJoiner>> held;
+        uint32_t refusal = 0;
+        for (uint32_t a = first; a < first + count; ++a)
+        {
+            held.push_back(std::make_unique<CByteJoiner>());
+            if (held.back()->Join(port, a, who, refusal) == 0)
+            {
+                ADD_FAILURE() << "address " << a << " refused with " << std::hex << refusal;
+                held.pop_back();
+                break;
+            }
+        }
+        return held;
+    }
 };
 
 // Joins waiting for their proof wait in a pool of their own: they hold no
@@ -774,13 +793,9 @@ TEST_F(NetEntryPool, APersonWhoGivesWayIsNotChargedAWait)
     const uint32_t personId = person.Join("person", name, 2000);
     ASSERT_NE(personId, 0u);
     // The rest of the pool: one entry from each of 31 addresses, all asked.
-    std::vector<std::unique_ptr<CByteJoiner>> others;
     uint32_t refusal = 0;
-    for (uint32_t a = 10; a < 41; ++a)
-    {
-        others.push_back(std::make_unique<CByteJoiner>());
-        ASSERT_NE(others.back()->Join(port, a, "other", refusal), 0u) << std::hex << refusal;
-    }
+    auto others = EntriesFrom(10, 31, "other");
+    ASSERT_EQ(others.size(), 31u);
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     CByteJoiner newcomer;
     ASSERT_NE(newcomer.Join(port, 50, "newcomer", refusal), 0u) << std::hex << refusal;
@@ -811,13 +826,9 @@ TEST_F(NetEntryPool, SilentEntriesGiveWayAndAnAddressThatFailedTakesNoOnesPlace)
     ASSERT_TRUE(talking.Open());
     const uint32_t talkingId = talking.Join("talking", name, 2000); // pings every 500 ms
     ASSERT_NE(talkingId, 0u);
-    std::vector<std::unique_ptr<CByteJoiner>> silent;
     uint32_t refusal = 0;
-    for (uint32_t a = 10; a < 41; ++a)
-    {
-        silent.push_back(std::make_unique<CByteJoiner>());
-        ASSERT_NE(silent.back()->Join(port, a, "silent", refusal), 0u) << std::hex << refusal;
-    }
+    const auto silent = EntriesFrom(10, 31, "silent");
+    ASSERT_EQ(silent.size(), 31u);
     CByteJoiner early;
     EXPECT_EQ(early.Join(port, 50, "early", refusal), 0u);
     EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the entries have not been silent long";
@@ -833,5 +844,123 @@ TEST_F(NetEntryPool, SilentEntriesGiveWayAndAnAddressThatFailedTakesNoOnesPlace)
     EXPECT_NE(fresh.Join(port, 52, "fresh", refusal), 0u) << std::hex << refusal;
     EXPECT_FALSE(host->WaitFor(CVCMD_DELPLAYER, 100, [&](const CNote& n) { return n.At(8) == talkingId; }))
         << "the entry that talks keeps its place";
+}
+
+// A player returning to an address where a player entered before goes ahead
+// of addresses never seen: in a pool full of people at their password prompt
+// from addresses never seen, none of whom may give way to a newcomer, its
+// join takes the place of one of them. A newcomer is still refused.
+TEST_F(NetEntryPool, AReturningPlayersAddressGoesAheadOfAddressesNeverSeen)
+{
+    host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
+    CAsker asker(*host, hostId);
+    uint32_t refusal = 0;
+    {
+        auto before = std::make_unique<CByteJoiner>();
+        const uint32_t id = before->Join(port, 60, "returning", refusal);
+        ASSERT_NE(id, 0u) << std::hex << refusal;
+        ASSERT_TRUE(host->Admit(id));
+        before.reset(); // the player leaves
+        ASSERT_TRUE(asker.Dropped(id, 3000));
+    }
+    const auto people = EntriesFrom(10, 32, "person");
+    ASSERT_EQ(people.size(), 32u);
+    CByteJoiner newcomer;
+    EXPECT_EQ(newcomer.Join(port, 50, "newcomer", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "no one gives way to an address never seen";
+    CByteJoiner back;
+    const uint32_t backId = back.Join(port, 60, "returning", refusal);
+    ASSERT_NE(backId, 0u) << std::hex << refusal;
+    // The place was taken before the welcome: the entry that gave way is
+    // closed already (its end is read within the time, the others drained).
+    std::vector<pollfd> fds;
+    for (const auto& p : people)
+        fds.push_back({p->fd, POLLIN, 0});
+    std::size_t gone = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (gone == 0 && std::chrono::steady_clock::now() < until && poll(fds.data(), fds.size(), 50) >= 0)
+        for (pollfd& f : fds)
+        {
+            uint8_t buf[4096];
+            if (f.fd >= 0 && (f.revents & (POLLIN | POLLHUP | POLLERR)) && read(f.fd, buf, sizeof buf) <= 0)
+            {
+                ++gone;
+                f.fd = -1;
+            }
+        }
+    EXPECT_EQ(gone, 1u) << "one entry from an address never seen gave way";
+    CByteJoiner late;
+    EXPECT_EQ(late.Join(port, 51, "late", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the pool is full again";
+    EXPECT_TRUE(host->Admit(backId));
+}
+
+// An address whose entry failed takes no one's place long after its wait is
+// over, for as long as its failures are remembered: a flood with more
+// addresses than the pool turns over in its longest wait would otherwise
+// take every place that gives way. An address never seen takes one.
+TEST_F(NetEntryPool, AnAddressThatFailedTakesNoOnesPlaceLongAfterItsWait)
+{
+    constexpr int kProofMs = 300;
+    constexpr int kLongestWaitMs = 500;
+    host->core.SetEntryPoolTimes(kProofMs, 10000, 200, kLongestWaitMs);
+    uint32_t refusal = 0;
+    {
+        CByteJoiner guesser;
+        CVNETMSG failed{};
+        failed.from = guesser.Join(port, 60, "guesser", refusal);
+        ASSERT_NE(failed.from, 0u) << std::hex << refusal;
+        ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed)); // a wrong password
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLongestWaitMs + 200));
+    const auto entries = EntriesFrom(10, 32, "flood");
+    ASSERT_EQ(entries.size(), 32u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kProofMs + 50)); // every entry may give way
+    CByteJoiner back;
+    EXPECT_EQ(back.Join(port, 60, "guesser", refusal), 0u);
+    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the address that failed took a place";
+    CByteJoiner fresh;
+    EXPECT_NE(fresh.Join(port, 61, "fresh", refusal), 0u) << std::hex << refusal;
+}
+
+// A place that comes free goes to the address refused longest ago that tries
+// again, not to whichever join comes first (a flood's, which tries again at
+// once): a join from an address refused later, or never, is refused while it
+// waits; the one it waited for is taken when it tries again. An address that
+// tried once only, as a spray's, is not waited for, nor one whose entry failed
+// (its wait over).
+TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
+{
+    host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
+    uint32_t refusal = 0;
+    {
+        auto guesser = std::make_unique<CByteJoiner>();
+        CVNETMSG failed{};
+        failed.from = guesser->Join(port, 48, "guesser", refusal);
+        ASSERT_NE(failed.from, 0u) << std::hex << refusal;
+        ASSERT_TRUE(host->Attr(CVATTR_ENTRYFAILED, failed)); // a wrong password
+        guesser.reset();
+        ASSERT_TRUE(
+            host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == failed.from; }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250)); // its wait is over
+    auto entries = EntriesFrom(10, 32, "flood");
+    ASSERT_EQ(entries.size(), 32u);
+    for (const uint32_t refused : {48u, 49u, 48u, 50u, 51u, 50u})
+    {
+        CByteJoiner j;
+        EXPECT_EQ(j.Join(port, refused, "refused", refusal), 0u) << "address " << refused;
+        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+    }
+    entries.front().reset();
+    ASSERT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000));
+    for (const uint32_t later : {48u, 51u, 52u})
+    {
+        CByteJoiner j;
+        EXPECT_EQ(j.Join(port, later, "later", refusal), 0u) << "address " << later;
+        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+    }
+    CByteJoiner again;
+    EXPECT_NE(again.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
 }
 } // namespace
