@@ -108,7 +108,7 @@ constexpr auto kNoOnesPlaceAfterFailure = std::chrono::milliseconds(kForgetEntry
 // second or so), not to whichever join comes first, which would be a flood's
 // that tries again at once. An address that stops trying holds no place
 // free for longer than that. So many addresses wait in the line at most.
-constexpr auto kLineRetry = std::chrono::seconds(2);
+constexpr uint32_t kLineRetryMs = 2000;
 constexpr std::size_t kMaxLine = 1024;
 // Connections the system keeps for the host until it takes them, as many as
 // its table holds: a burst of joins does not drop a person's connect, which
@@ -564,8 +564,8 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
-      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress),
-      m_masterConfirmMs(kMasterConfirmMs)
+      m_lineRetryMs(kLineRetryMs), m_maxConnections(kMaxConnections),
+      m_maxConnectionsPerAddress(kMaxConnectionsPerAddress), m_masterConfirmMs(kMasterConfirmMs)
 {
 }
 
@@ -3089,6 +3089,12 @@ void CNetCore::SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t f
     m_longestPenaltyMs = longestPenaltyMs;
 }
 
+void CNetCore::SetEntryLineRetry(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_lineRetryMs = ms;
+}
+
 void CNetCore::SetConnectionLimits(std::size_t total, std::size_t perAddress)
 {
     std::lock_guard lock(m_mutex);
@@ -3205,7 +3211,8 @@ bool CNetCore::HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock:
 void CNetCore::HostKeepInLine(uint32_t address, Clock::time_point now)
 {
     // An address that no longer tries again leaves the line.
-    std::erase_if(m_entryLine, [now](const auto& s) { return now - s.second.lastTry > kLineRetry; });
+    const auto retry = std::chrono::milliseconds(m_lineRetryMs);
+    std::erase_if(m_entryLine, [now, retry](const auto& s) { return now - s.second.lastTry > retry; });
     const auto own = m_entryLine.find(address);
     if (own != m_entryLine.end())
         own->second.lastTry = now;

@@ -61,6 +61,9 @@ public:
     // in a full pool, how long an entry may stay silent before it does, and
     // the first and longest waits of an address whose entries ended
     // unproven, shorter than a host runs with.
+    // Test hook: how long an address that stopped trying keeps its turn in
+    // the line for a free waiting place.
+    void SetEntryLineRetry(uint32_t ms);
     void SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t firstPenaltyMs,
                            uint32_t longestPenaltyMs);
     // Test hook: a smaller connection table than the one a host runs with.
@@ -349,6 +352,7 @@ private:
     uint32_t m_silentMs;
     uint32_t m_firstPenaltyMs;
     uint32_t m_longestPenaltyMs;
+    uint32_t m_lineRetryMs;
     std::size_t m_maxConnections;
     std::size_t m_maxConnectionsPerAddress;
     uint32_t m_masterConfirmMs;

@@ -699,6 +699,10 @@ TEST_F(NetEntryPool, AnAddressWhoseEntriesRunOutTheirDeadlineWaitsLongerEachTime
 TEST_F(NetEntryPool, ARealJoinEntersWhileAFloodHoldsThePool)
 {
     host->core.SetEntryPoolTimes(300, 10000, 200, 3000);
+    // The line for free places forgets an address as much faster as the
+    // other times here are shorter, so that one flood's addresses do not
+    // stand ahead in the next one's.
+    host->core.SetEntryLineRetry(300);
     // Each flood from addresses of its own: the last one's addresses wait.
     uint8_t first = 10;
     for (const std::size_t addresses : {8u, 20u, 32u})
