@@ -95,7 +95,7 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
         // Between matches too only the group's own packets wait for the
         // next: a stray kept there would be read as the next master's.
         if (InMatch())
-            m_PacketsWaiting.push_back(true);
+            m_PacketsWaiting.emplace_back();
         else
             OnPacketOutsideGame(code, from);
         return;
@@ -147,38 +147,73 @@ void CNetEngineRole::OnPacketOutsideGame(uint32_t code, uint32_t from)
 {
     if (code != CVCMD_GAMEPACKET && code != CVCMD_HOSTPACKET)
         return;
+    // The packets of the notices before it come first in the library.
+    ReadAhead();
+    CWaitingPacket packet;
+    packet.read = true;
+    if (!m_Session.ReceivePacket(packet.bytes, packet.from))
+        return;
+    if (IsHostRequest(packet.bytes))
+    {
+        OnHostPacket(packet.from, packet.bytes);
+        return;
+    }
     // The group's next game can begin on the other machines before it does
     // here: what its master and players send waits for it, and the lobby
-    // host's data for the group too. A lobby host that plays hands the other
-    // masters' requests to its service in their turn.
+    // host's data for the group too.
     const uint32_t group = m_Session.GetGroupId();
     const bool hostData = code == CVCMD_HOSTPACKET;
-    bool ours = (hostData && m_Session.IsHostSession()) ||
-                (group != 0 &&
-                 (hostData ? from == m_Session.GetHostId() : from != 0 && from == m_Session.GetMasterId()));
+    bool ours = group != 0 &&
+                (hostData ? from == m_Session.GetHostId() : from != 0 && from == m_Session.GetMasterId());
     for (int j = 0; j < CGameEngine::kSlots && group != 0 && !ours && !hostData; ++j)
     {
         uint32_t id = 0;
         bool human = false;
         ours = m_Session.GetSeat(j, id, human) && human && id == from;
     }
-    m_PacketsWaiting.push_back(ours);
-    DropStrayPackets();
+    if (ours)
+        m_PacketsWaiting.push_back(std::move(packet));
+    else
+        Log(2, "NET_IsBusy:a packet of " + std::to_string(packet.from) +
+                   " that came outside a game was dropped\n");
+}
+
+void CNetEngineRole::ReadWaitingPackets()
+{
+    if (!InMatch())
+        ReadAhead();
 }
 
 bool CNetEngineRole::InMatch() const { return m_pEngine && m_pEngine->IsRunning() && !m_bMatchOver; }
 
-void CNetEngineRole::DropStrayPackets()
+void CNetEngineRole::ReadAhead()
 {
-    while (!m_PacketsWaiting.empty() && !m_PacketsWaiting.front())
+    for (auto it = m_PacketsWaiting.begin(); it != m_PacketsWaiting.end();)
     {
-        m_PacketsWaiting.pop_front();
-        std::vector<uint8_t> packet;
-        uint32_t from = 0;
-        if (m_Session.ReceivePacket(packet, from))
-            Log(2,
-                "NET_IsBusy:a packet of " + std::to_string(from) + " that came outside a game was dropped\n");
+        if (!it->read)
+        {
+            it->read = true;
+            if (!m_Session.ReceivePacket(it->bytes, it->from))
+                it->bytes.clear();
+            else if (IsHostRequest(it->bytes))
+            {
+                const CWaitingPacket request = std::move(*it);
+                it = m_PacketsWaiting.erase(it);
+                OnHostPacket(request.from, request.bytes);
+                continue;
+            }
+        }
+        ++it;
     }
+}
+
+bool CNetEngineRole::IsHostRequest(std::span<const uint8_t> packet)
+{
+    if (!m_Session.IsHostSession())
+        return false;
+    auto view = ParseNetPacket(packet);
+    return view && view->command == kNetCmdHost &&
+           (view->code == NMSG_HOST_REQ || view->code == NMSG_PERSONAL_RESULT);
 }
 
 // ---- lifecycle
@@ -662,13 +697,13 @@ void CNetEngineRole::NetSendSync() { m_Unit.SendSyncToServer(); }
 
 bool CNetEngineRole::ReadGamePacket()
 {
-    std::vector<uint8_t> packet;
-    uint32_t from = 0;
+    CWaitingPacket waiting = std::move(m_PacketsWaiting.front());
     m_PacketsWaiting.pop_front();
-    const bool received = m_Session.ReceivePacket(packet, from);
-    // The strays that came after it are next in the library's queue.
-    DropStrayPackets();
-    if (!received)
+    if (!waiting.read && !m_Session.ReceivePacket(waiting.bytes, waiting.from))
+        return false;
+    const std::vector<uint8_t> packet = std::move(waiting.bytes);
+    const uint32_t from = waiting.from;
+    if (packet.empty())
         return false;
     auto view = ParseNetPacket(packet);
     if (view && view->command == kNetCmdHost)

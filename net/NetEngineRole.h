@@ -90,11 +90,17 @@ public:
     // names and its data); the next NetIsBusy handles it.
     void OnSessionEvent(uint32_t code, uint32_t from, std::span<const uint8_t> data);
     // A packet notice (game or host data) that came while this machine's
-    // game does not run: a packet of its group's coming game waits for it
-    // (the master's and the players', or the lobby host's data for the
-    // group), any other is read and dropped in its turn, so that the game
-    // reads the packets of its own notices.
+    // game does not run: its packet is read at once, with those of the
+    // notices kept before it. A packet of its group's coming game waits,
+    // read, for it (the master's and the players', or the lobby host's data
+    // for the group); a request to the lobby host goes to its service; any
+    // other is dropped. So the game reads the packets of its own notices,
+    // and nobody else's.
     void OnPacketOutsideGame(uint32_t code, uint32_t from);
+    // Outside a match, reads the packets of the notices kept so far: the
+    // game's wait for it, read, and the requests to the lobby host among
+    // them go to its service now rather than at the next match.
+    void ReadWaitingPackets();
     // While suspended (a dropped player's seat is being handed over) the
     // unit reports busy and touches nothing.
     void SetSuspended(bool on) { m_bSuspended = on; }
@@ -235,8 +241,13 @@ private:
     void TakeOwnSeat(int slot);
     void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);
     bool ReadGamePacket();
-    // Reads and drops the strays at the head of the library's queue.
-    void DropStrayPackets();
+    // Reads from the library the packets of the notices kept so far, in its
+    // order, so that its next packet is that of the next notice; requests to
+    // the lobby host among them go to its service.
+    void ReadAhead();
+    // A packet that the lobby host serves itself (a master's request for
+    // its data, a master's results), whatever its own game does.
+    bool IsHostRequest(std::span<const uint8_t> packet);
     std::vector<uint8_t> BuildPayload(int code, int slot, int param, bool& ok);
     // The payloads by the stage of the game that sends them: seats, dice and
     // the round's start; turns, claims and their table snapshots; results and
@@ -260,9 +271,16 @@ private:
     CNetCatchUp m_CatchUp{*this};
     std::deque<CEvent> m_Events;
     HostServiceSink m_HostService;
-    // The packets the library holds, in its order, whose notices came: true
-    // for one the game reads, false for one dropped unread.
-    std::deque<bool> m_PacketsWaiting;
+    // The packets kept for the game, in the library's order: those of a
+    // match are read from the library in its turn, those that came outside
+    // one at once.
+    struct CWaitingPacket
+    {
+        bool read = false;
+        uint32_t from = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<CWaitingPacket> m_PacketsWaiting;
     bool m_bSuspended = false;
     bool m_bAborted = false;
     int m_nHostDataEnd = 0;

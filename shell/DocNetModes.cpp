@@ -355,6 +355,10 @@ int CDocNetModes::StepModes()
     const int mode = m_Doc.ActiveMode();
     const int phase = m_Core.phase;
     const int watchStep = m_nWatchStep;
+    // Requests to the lobby host that came during its match, behind its
+    // packets, go to its service without waiting for its next match.
+    if (m_pService && m_pRole)
+        m_pRole->ReadWaitingPackets();
     if (m_Core.mode == CNetDocCore::kModeLobby)
         StepLobby(code);
     else
@@ -443,13 +447,13 @@ bool CDocNetModes::IsWaitingPhase(int mode, int phase) const
 void CDocNetModes::KeepGamePacket(uint32_t code)
 {
     // The first packets of a game can come before this side's game runs:
-    // they wait in the library, and the role reads them once it does. On a
-    // guest the lobby host's packets (the rule and yaku it serves the group)
-    // wait the same way. Any other packet is dropped: the role reads packets
-    // by their notices, and one not counted would leave the last of them
-    // unread, one kept would be taken for the next game's.
-    const bool hostData = code == CVCMD_HOSTPACKET && m_pCom && m_pCom->GetSessionKind() == CTvCom::kClient;
-    if ((code == CVCMD_GAMEPACKET || hostData) && m_pRole)
+    // the role reads them and keeps them for it, on a guest the lobby
+    // host's packets (the rule and yaku it serves the group) too. On the
+    // lobby host the role hands the other masters' requests to its service.
+    // Any other packet is dropped. Every packet is read by the role, in the
+    // library's order: one read by anybody else would leave the role's
+    // reads out of step.
+    if ((code == CVCMD_GAMEPACKET || code == CVCMD_HOSTPACKET) && m_pRole)
         m_pRole->OnPacketOutsideGame(code, m_Msg.from);
 }
 
@@ -720,7 +724,8 @@ bool CDocNetModes::OpenAsGuest()
 
 void CDocNetModes::ReceiveHostService()
 {
-    if (!m_pService)
+    // The role reads every host-service packet and hands the service its own.
+    if (!m_pService || (m_nLastCommand == CVCMD_HOSTPACKET && m_pRole))
         return;
     const std::size_t size = std::min<std::size_t>(m_Msg.size, m_Buffer.size());
     m_pService->OnNetEvent(m_nLastCommand, m_Msg.to, std::span<const uint8_t>(m_Buffer.data(), size));

@@ -44,8 +44,8 @@ public:
     uint32_t GetOwnId() override { return m_Id; }
     uint32_t GetMasterId() override;
     uint32_t GetGroupId() override { return kGroup; }
-    uint32_t GetHostId() override { return kLobbyHost; }
-    bool IsHostSession() override { return false; }
+    uint32_t GetHostId() override;
+    bool IsHostSession() override { return GetHostId() == m_Id; }
     bool HostRuleUse() override { return false; }
     bool GetSeat(int j, uint32_t& id, bool& human) override;
     bool GetPlayerChara(uint32_t id, CPdatDoc& chara) override;
@@ -100,6 +100,8 @@ public:
     // Seat j holds member ids[j]; an id of 0 or above 10 is a computer.
     std::array<uint32_t, 4> seats{1, 2, 3, 4};
     uint32_t master = kMaster;
+    // The lobby host: a machine of its own, or one of the players.
+    uint32_t lobbyHost = kLobbyHost;
     std::vector<CFakeSession*> machines;
     std::vector<NetPersonalResult> results;
     // A machine that is gone receives nothing more.
@@ -111,14 +113,15 @@ public:
     // Forged packets a test slips in front of the master's.
     std::function<void(uint32_t to, std::span<const uint8_t>)> onSend;
 
-    void Deliver(uint32_t from, uint32_t to, std::span<const uint8_t> packet)
+    void Deliver(uint32_t from, uint32_t to, std::span<const uint8_t> packet,
+                 uint32_t notice = CVCMD_GAMEPACKET)
     {
         for (CFakeSession* m : machines)
         {
             if (gone.count(m->m_Id) || (to != kGroup && to != m->m_Id))
                 continue;
             m->m_Inbox.emplace_back(from, std::vector<uint8_t>(packet.begin(), packet.end()));
-            m->m_pRole->OnSessionEvent(CVCMD_GAMEPACKET, from, {});
+            m->m_pRole->OnSessionEvent(notice, from, {});
         }
     }
 
@@ -147,6 +150,7 @@ public:
 };
 
 uint32_t CFakeSession::GetMasterId() { return m_Router.master; }
+uint32_t CFakeSession::GetHostId() { return m_Router.lobbyHost; }
 
 bool CFakeSession::GetSeat(int j, uint32_t& id, bool& human)
 {
@@ -521,6 +525,40 @@ TEST_F(NetEngineMatch, APacketThatCameBetweenMatchesIsNotTheNextMastersFirst)
     m_Router.seats = {7, 2, 3, 4};
     ASSERT_TRUE(StartMatch(machines));
     EXPECT_TRUE(PlayFirstHand(machines));
+}
+
+// A lobby host that plays is a member of a group whose master already
+// sends the first packets of the match while the host's own game has not
+// begun. Another master's request for the host's data comes behind them:
+// the host's service has it at once, and the match plays on the packets
+// kept for it.
+TEST_F(NetEngineMatch, ALobbyHostThatPlaysServesARequestThatCameBehindItsMatchsFirstPackets)
+{
+    m_Router.lobbyHost = 2;
+    auto machines = MakeMachines(4);
+    std::vector<uint32_t> served;
+    machines[1]->m_Role.SetHostService([&](uint32_t from, std::span<const uint8_t>)
+                                       { served.push_back(from); });
+    int toHost = 0;
+    m_Router.onSend = [&](uint32_t to, std::span<const uint8_t>) { toHost += to == kGroup || to == 2; };
+    ASSERT_TRUE(machines[0]->Start(true));
+    ASSERT_TRUE(machines[2]->Start(false));
+    ASSERT_TRUE(machines[3]->Start(false));
+    for (int frame = 0; frame < 100000 && toHost == 0; ++frame)
+        for (const std::size_t i : {0u, 2u, 3u})
+        {
+            int redrawn = 0;
+            int ended = 0;
+            machines[i]->m_pEngine->RunFrame(redrawn, ended);
+        }
+    ASSERT_GT(toHost, 0);
+    m_Router.Deliver(7, 2,
+                     BuildNetPacket(kNetCmdHost, NMSG_HOST_REQ, PackHostRequest({.group = 200, .master = 7})),
+                     CVCMD_HOSTPACKET);
+    EXPECT_EQ(served, std::vector<uint32_t>{7});
+    ASSERT_TRUE(machines[1]->Start(false));
+    EXPECT_TRUE(PlayFirstHand(machines));
+    EXPECT_EQ(served, std::vector<uint32_t>{7});
 }
 
 TEST_F(NetEngineMatch, APlayerWhoDropsOutLeavesItsSeatToTheComputerAndNoRecordIsKept)
