@@ -71,10 +71,14 @@ constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
 // What one remote player makes the host pass on (to others, or to the host's
 // own session): so many bytes at once, and as much again over each refill
 // time. A match's heaviest moments (records, rules and faces to three
-// players and a few spectators) take a fraction of it; a sender over it loses
-// its own messages, and no receiver's output comes near the cap above.
+// players and a few spectators) take a fraction of the bytes at once; a
+// master whose program plays without pause (computers, headless) passes its
+// group some 200 KB a second for minutes, with a spectator, and a refused
+// packet stops its table until the no-communication time: the refill keeps
+// well ahead of that. A sender over it loses its own messages, and no
+// receiver's output comes near the cap above at once.
 constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
-constexpr uint32_t kRelayRefillMs = 10000;
+constexpr uint32_t kRelayRefillMs = 2000;
 // Lines the host writes to its log about one player's refused commands: so
 // many in each such time, the rest counted and named in one line after it,
 // so that a flood of refused commands cannot fill the host's disk.

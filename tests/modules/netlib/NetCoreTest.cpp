@@ -240,6 +240,53 @@ TEST_F(NetCoreSession, AGroupFormsWithComputersAndItsSendsReachEveryMember)
     EXPECT_EQ(p->block[24], 8);
 }
 
+// A master whose program plays without pause sends its group a steady
+// stream for longer than the host's budget holds at once: every packet is
+// passed on. (A refused one stops the master's table until the
+// no-communication time, since its members never answer it.)
+TEST_F(NetCoreSession, AMastersSteadyStreamIsPassedOn)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    // 400 KB a second for five seconds, one packet every 5 ms; a busy
+    // machine only sends slower.
+    constexpr int kPackets = 1000;
+    const std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 2000);
+    int passed = 0;
+    int refused = 0;
+    auto drain = [&]
+    {
+        while (auto n = a->Next())
+        {
+            if (n->code == CVCMD_GAMEPACKET_SENT)
+                ++passed;
+            else if (n->code == CVCMD_SENDFAILED)
+                ++refused;
+        }
+        while (b->RecvPacket())
+        {
+        }
+        while (b->Next())
+        {
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPackets; ++i)
+    {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(5 * i));
+        ASSERT_TRUE(a->Send(idA, group, packet, 1));
+        drain();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (passed + refused < kPackets && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        drain();
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(passed, kPackets);
+}
+
 // Game packets belong to a match: between players in the lobby, or to the
 // lobby's group, they go nowhere.
 TEST_F(NetCoreSession, GamePacketsOutsideAMatchGoNowhere)
