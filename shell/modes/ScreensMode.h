@@ -197,6 +197,8 @@ public:
     }
     int GetLogoVideoState() const { return m_nLogoVideoState; }
     CLogoVideoWnd* GetLogoVideo() const { return m_pLogoVideo.get(); }
+    // The media device the logo video plays on (for screenshots).
+    sound::IMciBackend* GetLogoDevice() const { return m_pLogoDevice.get(); }
     static constexpr int kLogoVideoNone = 0;
     static constexpr int kLogoVideoPlaying = 1;
     static constexpr int kLogoVideoFinished = 2;

@@ -223,14 +223,16 @@ void ProfileShots(CShotContext& shots)
     faces.close();
 }
 // The transfer dialog's folder tree goes to its start folder once the folders on the way are read, in
-// the background: it is pictured once every one of them was read and the tree stands on the start
-// folder, scrolled to it from the top, whatever the order in which the folders came.
+// the background: it is pictured once every one of them from the tree's top folder down was read and
+// the tree stands on the start folder, scrolled to it from the top, whatever the order in which the
+// folders came.
 bool SettleFolderTree(QTreeView& tree, QFileSystemModel& model, const std::string& folder,
                       const std::set<QString>& read)
 {
     const QString start = QDir::cleanPath(QString::fromStdString(folder));
+    const QString top = tree.rootIndex().isValid() ? model.filePath(tree.rootIndex()) : QDir::rootPath();
     std::vector<QString> onTheWay;
-    for (QString at = start; !at.isEmpty() && at != QDir::rootPath();)
+    for (QString at = start; !at.isEmpty() && at != top && at != QDir::rootPath();)
     {
         at = QFileInfo(at).path();
         onTheWay.push_back(at);
@@ -277,8 +279,15 @@ void ManagementShots(CShotContext& shots)
         auto* tree = FindControl<QTreeView>(&move, CMoveDlg::kFolderTreeId);
         auto* model = tree != nullptr ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
         if (model != nullptr)
+        {
             QObject::connect(model, &QFileSystemModel::directoryLoaded, &move,
                              [&read](const QString& path) { read.insert(path); });
+            // The tree starts at the run's working folder, which holds only the folders the program
+            // makes there: from the file system's root it showed every folder beside those on the way,
+            // which other programs add to and take from.
+            if (const std::string work = GetDataFolders().GetWorkDir(); !work.empty())
+                tree->setRootIndex(model->index(QDir::cleanPath(QString::fromStdString(work))));
+        }
         move.show();
         QApplication::processEvents();
         move.GetList()->selectAll();

@@ -3,8 +3,14 @@
 #include "screen/MainFrame.h"
 #include "screen/VirtualKeys.h"
 #include "shell/LogoVideoWnd.h"
+#include "shell/QtMciBackend.h"
 #include "shell/TvDoc.h"
 #include "tools/tvshot/ShotContext.h"
+
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <functional>
 #include <string>
@@ -26,8 +32,11 @@ void Hover(CShotContext& c, const QRect& r)
 
 // The logo video, pictured in its middle, then stopped by a key. The film
 // plays on the real clock; it is waited for by what its player says (its
-// length once known, its position, its end), and a video that ends before
-// its middle was seen fails the set instead of leaving the picture out.
+// length once known, its end). The picture is the frame at the middle: the
+// player is paused and sent there, and the shot waits until that frame is
+// shown, since a frame taken while playing depends on how busy the machine
+// is. A video that ends before it was sent there fails the set instead of
+// leaving the picture out.
 void ShootLogoVideo(CShotContext& c)
 {
     // Only against a player that never ends: the player ends a film that
@@ -36,30 +45,57 @@ void ShootLogoVideo(CShotContext& c)
     c.RunUntil([&] { return c.Doc().Screens().GetScreen() != screenid::kLogo; }, "the logo video", 20, 500);
     c.Doc().OnIdleStep();
     CLogoVideoWnd* video = c.Doc().Screens().GetLogoVideo();
-    if (c.Doc().Screens().GetScreen() != screenid::kLogoVideo || video == nullptr)
+    auto* device = dynamic_cast<CQtMciBackend*>(c.Doc().Screens().GetLogoDevice());
+    QPointer<QMediaPlayer> player = device != nullptr ? device->Player() : nullptr;
+    if (c.Doc().Screens().GetScreen() != screenid::kLogoVideo || video == nullptr || player == nullptr ||
+        player->videoSink() == nullptr)
     {
-        c.Fail("the logo video did not play");
+        c.Fail(std::string("the logo video did not play") +
+               (video == nullptr ? "" : device == nullptr ? " (on no known player)" : " (without its player)"));
         return;
     }
     uint32_t length = 0;
-    uint32_t position = 0;
-    const auto playing = [&] { return c.Doc().Screens().GetLogoVideo() != nullptr; };
-    const bool ended = !c.RunOnRealClock(
+    const auto playing = [&] { return c.Doc().Screens().GetLogoVideo() != nullptr && player != nullptr; };
+    const bool known = c.RunOnRealClock(
         [&]
         {
             if (!playing())
                 return true;
             video->GetStatus(sound::MciStatusItem::Length, std::nullopt, length);
-            return length > 0 &&
-                   video->GetStatus(sound::MciStatusItem::Position, std::nullopt, position) == 0 &&
-                   position >= length / 2;
+            return length > 0;
         },
         kHangMs);
-    if (ended || !playing())
+    if (!known || !playing())
     {
-        c.Fail(std::string(ended ? "the logo video neither ended nor reached its middle"
-                                 : "the logo video ended before its middle") +
-               " (at " + std::to_string(position) + " of " + std::to_string(length) + " ms)");
+        c.Fail(std::string(known ? "the logo video ended before its length was known"
+                                 : "the logo video neither ended nor told its length"));
+        return;
+    }
+    // The frame that covers the middle (frame times are in microseconds).
+    const qint64 middle = static_cast<qint64>(length / 2) * 1000;
+    bool shown = false;
+    qint64 lastStart = -1;
+    const QMetaObject::Connection watch = QObject::connect(
+        player->videoSink(), &QVideoSink::videoFrameChanged, player,
+        [&](const QVideoFrame& frame)
+        {
+            if (!frame.isValid())
+                return;
+            lastStart = frame.startTime();
+            if (frame.startTime() <= middle && middle < frame.endTime())
+                shown = true;
+        });
+    player->pause();
+    player->setPosition(length / 2);
+    const bool there = c.RunOnRealClock([&] { return shown || !playing(); }, 30000);
+    if (player != nullptr)
+        QObject::disconnect(watch);
+    if (!there || !playing())
+    {
+        c.Fail(std::string(there ? "the logo video ended before it showed its middle"
+                                 : "the logo video did not show its middle") +
+               " (" + std::to_string(length / 2) + " of " + std::to_string(length) +
+               " ms; last frame from " + std::to_string(lastStart) + " us)");
         return;
     }
     c.SaveWindow("logo-video");
