@@ -50,8 +50,9 @@ void ShootLogoVideo(CShotContext& c)
     if (c.Doc().Screens().GetScreen() != screenid::kLogoVideo || video == nullptr || player == nullptr ||
         player->videoSink() == nullptr)
     {
-        c.Fail(std::string("the logo video did not play") +
-               (video == nullptr ? "" : device == nullptr ? " (on no known player)" : " (without its player)"));
+        c.Fail(std::string("the logo video did not play") + (video == nullptr    ? ""
+                                                             : device == nullptr ? " (on no known player)"
+                                                                                 : " (without its player)"));
         return;
     }
     uint32_t length = 0;
@@ -75,16 +76,16 @@ void ShootLogoVideo(CShotContext& c)
     const qint64 middle = static_cast<qint64>(length / 2) * 1000;
     bool shown = false;
     qint64 lastStart = -1;
-    const QMetaObject::Connection watch = QObject::connect(
-        player->videoSink(), &QVideoSink::videoFrameChanged, player,
-        [&](const QVideoFrame& frame)
-        {
-            if (!frame.isValid())
-                return;
-            lastStart = frame.startTime();
-            if (frame.startTime() <= middle && middle < frame.endTime())
-                shown = true;
-        });
+    const QMetaObject::Connection watch =
+        QObject::connect(player->videoSink(), &QVideoSink::videoFrameChanged, player,
+                         [&](const QVideoFrame& frame)
+                         {
+                             if (!frame.isValid())
+                                 return;
+                             lastStart = frame.startTime();
+                             if (frame.startTime() <= middle && middle < frame.endTime())
+                                 shown = true;
+                         });
     player->pause();
     player->setPosition(length / 2);
     const bool there = c.RunOnRealClock([&] { return shown || !playing(); }, 30000);
@@ -94,8 +95,8 @@ void ShootLogoVideo(CShotContext& c)
     {
         c.Fail(std::string(there ? "the logo video ended before it showed its middle"
                                  : "the logo video did not show its middle") +
-               " (" + std::to_string(length / 2) + " of " + std::to_string(length) +
-               " ms; last frame from " + std::to_string(lastStart) + " us)");
+               " (" + std::to_string(length / 2) + " of " + std::to_string(length) + " ms; last frame from " +
+               std::to_string(lastStart) + " us)");
         return;
     }
     c.SaveWindow("logo-video");
