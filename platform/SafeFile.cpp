@@ -231,9 +231,10 @@ bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
             {
                 std::filesystem::path aside;
                 std::string moveError;
-                m_note = MoveAside(m_journal, &aside, &moveError)
-                             ? m_journal.string() + " was in the way of a save; it was moved to " + aside.string()
-                             : moveError;
+                m_note =
+                    MoveAside(m_journal, &aside, &moveError)
+                        ? m_journal.string() + " was in the way of a save; it was moved to " + aside.string()
+                        : moveError;
             }
             int journalErrno = EIO;
             if (!WriteJournal('f', &journalErrno))

@@ -776,8 +776,8 @@ void CPanelPainter::DrawSeatPanel(int pos)
         }
     }
     if (named)
-        DrawOutlined(*pic, nameFont, 0, h - band, w, band, Qt::AlignCenter | Qt::TextSingleLine, m_Game.NameAt(pos),
-                     kWhite, kBlack, 1, 1);
+        DrawOutlined(*pic, nameFont, 0, h - band, w, band, Qt::AlignCenter | Qt::TextSingleLine,
+                     m_Game.NameAt(pos), kWhite, kBlack, 1, 1);
     m_Panels.MarkPanelDirty(p);
 }
 

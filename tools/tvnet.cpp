@@ -118,7 +118,8 @@ int SweepLeftovers(const std::string& folder)
 {
     const std::filesystem::path home = MatchHome(folder);
     std::string note;
-    platform::CompleteFileSets(home / CDataFolders::kUserData, IsCharaFileName, &note, CPdatDoc::IsWholeImage);
+    platform::CompleteFileSets(home / CDataFolders::kUserData, IsCharaFileName, &note,
+                               CPdatDoc::IsWholeImage);
     if (!note.empty())
         std::fprintf(stderr, "tvnet: %s\n", note.c_str());
     // The store's folder, as the store names its files.

@@ -594,13 +594,14 @@ void CNetCore::LogRefusal(uint32_t player, const char* line)
         return;
     }
     const Clock::time_point now = Clock::now();
-    if (p->refusalsAt == Clock::time_point{} || now - p->refusalsAt >= std::chrono::milliseconds(kRefusalLinesMs))
+    if (p->refusalsAt == Clock::time_point{} ||
+        now - p->refusalsAt >= std::chrono::milliseconds(kRefusalLinesMs))
     {
         if (p->refusalsUnlogged)
         {
             char summary[128];
-            std::snprintf(summary, sizeof summary, "player %08x: %u more refused commands not logged\n", player,
-                          p->refusalsUnlogged);
+            std::snprintf(summary, sizeof summary, "player %08x: %u more refused commands not logged\n",
+                          player, p->refusalsUnlogged);
             Log(1, summary);
         }
         p->refusalsAt = now;
@@ -1207,9 +1208,10 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
                 return group == own || (player && to != from && Belongs(*own, to));
             return player && to == own->master;
         }
-        return player && std::any_of(m_groups.begin(), m_groups.end(),
-                                     [&](const auto& entry)
-                                     { return entry.second.spectators.count(from) && entry.second.master == to; });
+        return player &&
+               std::any_of(m_groups.begin(), m_groups.end(),
+                           [&](const auto& entry)
+                           { return entry.second.spectators.count(from) && entry.second.master == to; });
     // Everything else is the library's or the host's own: its replies,
     // notices, verdicts and the entry.
     default:
@@ -1556,9 +1558,9 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     // A master whose last choice lapsed unconfirmed waits before the next.
     if (const CPlayer& p = m_players[from];
         p.lapsedChoices > 0 &&
-        Clock::now() - p.lastLapse < std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
-                                                               << std::min(p.lapsedChoices - 1,
-                                                                           kMostLapsedChoiceDoublings)))
+        Clock::now() - p.lastLapse <
+            std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
+                                      << std::min(p.lapsedChoices - 1, kMostLapsedChoiceDoublings)))
         return answer(cvblock::kMasterBusy);
     std::vector<uint32_t> seats = {from};
     for (uint32_t id : chosen)

@@ -119,10 +119,10 @@ private:
         Clock::time_point chosenAt{}; // the master's choice, before its confirmation
         bool masterSet = false;       // the master confirmed its choice
         bool confirmed = false;
-        bool started = false;          // the master started a game
-        std::set<uint32_t> seated;     // the people the group was formed with
+        bool started = false;                 // the master started a game
+        std::set<uint32_t> seated;            // the people the group was formed with
         std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
-        std::set<uint32_t> continuing;  // members that asked for the next game with this group
+        std::set<uint32_t> continuing;        // members that asked for the next game with this group
         std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
     };
     struct CNote

@@ -132,9 +132,9 @@ TEST_F(NetCatchUpTest, ASpectatorLeavingDuringTheFacesEndsTheJoinAndTheNextIsSer
 // after its table was sent is not listed as a spectator.
 TEST_F(NetCatchUpTest, TheSpectatorBeingServedLeavesAtAnyStepAndIsNotListed)
 {
-    for (const int phase : {int(CNetCatchUp::kAwaitInitSync), int(CNetCatchUp::kSendFaces),
-                            int(CNetCatchUp::kSendTable), int(CNetCatchUp::kAskAgain),
-                            int(CNetCatchUp::kAnnounceEnd)})
+    for (const int phase :
+         {int(CNetCatchUp::kAwaitInitSync), int(CNetCatchUp::kSendFaces), int(CNetCatchUp::kSendTable),
+          int(CNetCatchUp::kAskAgain), int(CNetCatchUp::kAnnounceEnd)})
     {
         SCOPED_TRACE(phase);
         catchUp.Reset();

@@ -912,7 +912,8 @@ TEST_P(SpectatorLeaves, TheMasterWaitsForItNoMore)
     EXPECT_TRUE(Master().m_Role.GetCatchUp().GetJoinQueue().empty());
     EXPECT_TRUE(Master().m_Role.GetUnit().GetSpectators().empty());
     for (std::size_t i = 1; i < 4; ++i)
-        EXPECT_EQ(m_Machines[i]->m_pEngine->View().GetMatchResult(), Master().m_pEngine->View().GetMatchResult());
+        EXPECT_EQ(m_Machines[i]->m_pEngine->View().GetMatchResult(),
+                  Master().m_pEngine->View().GetMatchResult());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SpectatorLeaves,
@@ -968,7 +969,8 @@ TEST_P(SilentSpectator, HoldsTheTableOnceForAFewSecondsAtMost)
     // The limit, and the frame or two the master takes to notice.
     EXPECT_LE(heldMs, CNetGameUnit::kSpectatorAnswerMs + 2 * kStepMs);
     for (std::size_t i = 1; i < 4; ++i)
-        EXPECT_EQ(m_Machines[i]->m_pEngine->View().GetMatchResult(), Master().m_pEngine->View().GetMatchResult());
+        EXPECT_EQ(m_Machines[i]->m_pEngine->View().GetMatchResult(),
+                  Master().m_pEngine->View().GetMatchResult());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SilentSpectator,

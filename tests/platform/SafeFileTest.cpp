@@ -215,7 +215,8 @@ TEST_F(FileSetTest, WhatStandsInTheJournalsPlaceIsSetAsideAndTheSetIsSaved)
         fs::path kept; // what the aside name then holds
     } rows[] = {
         {"a folder", [&] { fs::create_directories(journal / "inner"); }, aside / "inner"},
-        {"a file", [&] { ASSERT_TRUE(platform::ReplaceFileContents(journal, std::vector<uint8_t>{7})); }, aside},
+        {"a file", [&] { ASSERT_TRUE(platform::ReplaceFileContents(journal, std::vector<uint8_t>{7})); },
+         aside},
         {"a link", [&] { fs::create_symlink(m_files[0], journal); }, aside},
     };
     for (const auto& row : rows)

@@ -247,8 +247,8 @@ TEST(NoticeDlg, NoticesShowInArrivalOrderAndTheLastStays)
 
 TEST(NoticeDlg, ALongNoticeBreaksItsLinesOnlyWhereTheSentencesPause)
 {
-    const QString text =
-        QStringLiteral("観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。");
+    const QString text = QStringLiteral(
+        "観戦を開始します。観戦を中止する場合はメニューから「ゲーム終了」を選択してください。");
     CNoticeDlg dialog;
     ASSERT_TRUE(dialog.Open(text));
     EXPECT_EQ(dialog.GetShownText(), text) << "told as it came";
@@ -264,7 +264,8 @@ TEST(NoticeDlg, ALongNoticeBreaksItsLinesOnlyWhereTheSentencesPause)
         EXPECT_LE(label->fontMetrics().horizontalAdvance(lines[i]), label->contentsRect().width());
         if (i + 1 < lines.size())
         {
-            EXPECT_TRUE(lines[i].endsWith(QStringLiteral("。")) || lines[i + 1].startsWith(QStringLiteral("「")));
+            EXPECT_TRUE(lines[i].endsWith(QStringLiteral("。")) ||
+                        lines[i + 1].startsWith(QStringLiteral("「")));
         }
     }
     dialog.close();

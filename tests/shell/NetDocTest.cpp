@@ -515,7 +515,8 @@ TEST_F(NetDoc, ASpectatorWhoDisconnectsHoldsTheMastersTableNoLonger)
     ASSERT_TRUE(Run(
         [&]
         {
-            return watcher.View().GetScoreHistory().GetCount() == master.View().GetScoreHistory().GetCount() &&
+            return watcher.View().GetScoreHistory().GetCount() ==
+                       master.View().GetScoreHistory().GetCount() &&
                    watcher.View().GetScoreHistory().GetCount() >= 2;
         },
         40000));
@@ -527,7 +528,8 @@ TEST_F(NetDoc, ASpectatorWhoDisconnectsHoldsTheMastersTableNoLonger)
     m_guest.doc->FrameClient().OnCommand(cmdid::kDisconnect);
     ASSERT_TRUE(Run([&] { return m_host.Session()->CountWatchers() == 0; }, 500));
     // Two more hands in what a hand or two take with nobody watching.
-    ASSERT_TRUE(Run([&] { return !Playing(m_host) || master.GetTable()->GetHandsPlayed() >= hands + 2; }, 40000))
+    ASSERT_TRUE(
+        Run([&] { return !Playing(m_host) || master.GetTable()->GetHandsPlayed() >= hands + 2; }, 40000))
         << "hands " << master.GetTable()->GetHandsPlayed() << " phase " << master.GetSeqPhase();
     EXPECT_TRUE(Playing(m_host) || master.GetTable()->GetHandsPlayed() >= hands + 2);
     for (const FakeDocApp::Box& box : m_host.app.boxes)

@@ -240,7 +240,8 @@ bool SettleFolderTree(QTreeView& tree, QFileSystemModel& model, const std::strin
     const auto there = [&]
     {
         return tree.currentIndex().isValid() && model.filePath(tree.currentIndex()) == start &&
-               std::all_of(onTheWay.begin(), onTheWay.end(), [&](const QString& at) { return read.count(at); });
+               std::all_of(onTheWay.begin(), onTheWay.end(),
+                           [&](const QString& at) { return read.count(at); });
     };
     // Only the events: the program's clock stands, as it does for every other dialog shot.
     QElapsedTimer waited;

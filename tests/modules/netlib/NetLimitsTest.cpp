@@ -454,7 +454,8 @@ TEST_F(NetLimits, AFloodingPlayerCutsNobodyElse)
             flooderCut = true;
     }
     ASSERT_TRUE(answered == kPackets || flooderCut);
-    EXPECT_FALSE(host->WaitFor(CVCMD_DELPLAYER, 1000, [&](const CNote& n) { return victims.count(n.At(8)) > 0; }))
+    EXPECT_FALSE(
+        host->WaitFor(CVCMD_DELPLAYER, 1000, [&](const CNote& n) { return victims.count(n.At(8)) > 0; }))
         << "a receiver was cut";
     EXPECT_FALSE(reader->WaitFor(CVCMD_CHAT, 10)) << "a line went to the whole lobby";
     EXPECT_FALSE(reader->WaitFor(CVCMD_GAMEPACKET, 10)) << "a packet went to the whole lobby";
@@ -465,8 +466,8 @@ namespace
 {
 TEST(NetLimitsLog, AFloodOfRefusedCommandsWritesAFewLinesToTheHostsLog)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tv_refusal_log_" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tv_refusal_log_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const uint32_t port = nettest::FreePort();
     CCoreHarness host(port);
