@@ -340,12 +340,23 @@ int CDocNetModes::StepModes()
         ReceiveHostService();
         return 1;
     }
-    if (code == CVCMD_SENDFAILED && m_Core.mode == CNetDocCore::kModeGame && m_pRole &&
-        m_pRole->SentToSpectator(cmdblock::Get(m_Msg, cvblock::Note::kSubject)))
+    const uint32_t failedTo = code == CVCMD_SENDFAILED ? cmdblock::Get(m_Msg, cvblock::Note::kSubject) : 0;
+    if (failedTo != 0 && m_Core.mode == CNetDocCore::kModeGame && m_pRole &&
+        m_pRole->SentToSpectator(failedTo))
     {
         // A packet to a spectator that has just left: the table plays on,
         // and the role counts the packet as done with.
         GameSessionEvent(code);
+        return 1;
+    }
+    if (failedTo != 0 && failedTo == m_Core.departedPlayer)
+    {
+        // A packet that was on its way to a seat's person who has left
+        // before the leaving was known here. The leaving has its own answer
+        // (the computer plays on, or the group goes back to the lobby); the
+        // failed send ends nothing.
+        if (m_Core.mode == CNetDocCore::kModeGame && m_pRole)
+            GameSessionEvent(code);
         return 1;
     }
     if (code != 0 && m_Core.OnSessionCommand(code, m_Msg))

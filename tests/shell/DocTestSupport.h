@@ -194,6 +194,8 @@ public:
     int MessageBox(int id, const QString& text, DocBox kind) override
     {
         boxes.push_back({id, text, kind});
+        if (onBox)
+            onBox(text);
         if (auto answer = answers.find(id); answer != answers.end())
             return answer->second;
         return kind == DocBox::RetryCancel ? kAnswerCancel : kind == DocBox::Ok ? kAnswerOk : kAnswerNo;
@@ -209,6 +211,8 @@ public:
     CAppSettings settings;
     // Answers of message boxes by string id; the others as above.
     std::map<int, int> answers;
+    // Runs while a box is up, before it is answered.
+    std::function<void(const QString&)> onBox;
     bool shift = false;
     int startMode = StartSwitches::kNone;
     int manual = 0;

@@ -640,7 +640,9 @@ TEST_F(NetDoc, TheAssistantIsChosenAmongTheSessionsComputerPlayers)
 
 // The guest's program goes away mid-game: the master is asked, lets the
 // computer play on, and the library's proxy player takes the seat on the
-// master's table with the departed player's character.
+// master's table with the departed player's character. A packet the master
+// sent to the departed player before it learnt of the leaving fails on the
+// way; that ends nothing, as the leaving has its own answer.
 TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
 {
     StartGame();
@@ -653,6 +655,23 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     ASSERT_LT(slot, CGameEngine::kSlots);
     const std::string name = engine.View().GetCharaName(slot);
     m_host.app.answers[0] = kAnswerYes;
+    bool sentLate = false;
+    m_host.app.onBox = [&](const QString& text)
+    {
+        if (sentLate || !text.startsWith(QStringLiteral("プレイヤー[Gina]の接続が解除されました")))
+            return;
+        std::vector<uint8_t> bytes(16, 0);
+        bytes[0] = CVCMD_GAMEPACKET;
+        CVNETMSG msg;
+        CCom::InitMsg(msg);
+        msg.phase = 1;
+        msg.from = m_host.Session()->GetOwnId();
+        msg.to = departed;
+        msg.data = bytes.data();
+        msg.size = static_cast<uint32_t>(bytes.size());
+        m_host.Session()->SendRaw(msg);
+        sentLate = true;
+    };
     m_guest.doc.reset();
     m_guest.frame.reset();
 
@@ -672,6 +691,7 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
                               "プレイヤー[Gina]の接続が解除されました。コンピューターの代打ち"));
                       });
     EXPECT_EQ(asked, 1) << "the master decides once whether the computer plays on";
+    EXPECT_TRUE(sentLate);
     ASSERT_NE(seat(), nullptr) << "the proxy holds the session's seat";
     EXPECT_EQ(seat()->m_bPlayerType, CNetPlayerInfo::kTypeProxy);
     EXPECT_EQ(engine.Seats().GetControl(slot), kControlComputer);
