@@ -1200,13 +1200,15 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
         return own && player && own->master == to;
     // Game packets go between a confirmed match group's master and its
     // members: from the master to the group or to one of its members or
-    // spectators, from a member or a spectator to its master.
+    // spectators, from a member to its master or to its own group (a
+    // player's own face goes to the whole table), from a spectator to its
+    // master.
     case CVCMD_GAMEPACKET:
         if (own && own->confirmed)
         {
             if (master)
                 return group == own || (player && to != from && Belongs(*own, to));
-            return player && to == own->master;
+            return group == own || (player && to == own->master);
         }
         return player &&
                std::any_of(m_groups.begin(), m_groups.end(),

@@ -704,47 +704,65 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     EXPECT_TRUE(Playing(m_host));
 }
 
-// A player's face goes to the other window over the network: once only the
-// host's machine has the file of its player's face, the guest's face panel
-// of that player, made again from the guest's own files, shows the face it
-// received.
+// A player's face goes to the other window over the network, the master's
+// and the guest's alike: once only the sender's machine has the file of its
+// player's face, the other window's face panel of that player, made again
+// from its own files, shows the face it received.
 TEST_F(NetDoc, APlayersFaceGoesToTheOtherWindowAndStaysOnItsPanel)
 {
+    struct Face
+    {
+        const char* player;
+        const char* file;
+        int colour;
+        CSide* shownOn;
+    };
+    const std::vector<Face> faces = {
+        {"Hana", kHanaFace, CAppPalette::Nearest(200, 0, 0), &m_guest},
+        {"Gina", "U08", CAppPalette::Nearest(0, 0, 200), &m_host},
+    };
+    SaveUser("Gina", "U08");
     const CDibPalette palette = CAppPalette::MakePalette();
-    const int red = CAppPalette::Nearest(200, 0, 0);
-    CDibPicture face;
-    ASSERT_TRUE(face.Create(120, 128, 8, &palette));
-    face.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(red)), 10000);
-    const std::string file = GetDataFolders().GetUFaceDir() + kHanaFace + ".BMP";
     std::filesystem::create_directories(GetDataFolders().GetUFaceDir());
-    ASSERT_EQ(face.SaveFile(file.c_str(), 1), 0);
+    for (const Face& f : faces)
+    {
+        CDibPicture face;
+        ASSERT_TRUE(face.Create(120, 128, 8, &palette));
+        face.FillRect(0, 0, 120, 128, PaletteIndex(static_cast<uint32_t>(f.colour)), 10000);
+        ASSERT_EQ(face.SaveFile((GetDataFolders().GetUFaceDir() + f.file + ".BMP").c_str(), 1), 0);
+    }
     StartGame();
-    CGameEngine& guest = m_guest.doc->GetEngine();
     // The faces go out before the greeting, which the guest answers before
     // the master draws the seats.
     ASSERT_TRUE(Run([&] { return m_host.doc->GetEngine().GetSeqPhase() > kPhaseSekigimeRemotePick; }));
-    std::filesystem::remove(file);
+    for (const Face& f : faces)
+        std::filesystem::remove(GetDataFolders().GetUFaceDir() + f.file + ".BMP");
 
-    const RgbQuad c = CAppPalette::Colors()[static_cast<std::size_t>(red)];
-    const auto hanaShowsRed = [&]
+    for (const Face& f : faces)
     {
-        int slot = 0;
-        while (slot < CGameEngine::kSlots && guest.View().GetCharaName(slot) != "Hana")
-            ++slot;
-        if (slot == CGameEngine::kSlots)
-            return false;
-        const CDibPicture* shown =
-            m_guest.doc->GetScreenHost().GetPainter().GetFacePicture(guest.Seats().PlayerToPos(slot));
-        if (!shown || shown->GetBitCount() != 16)
-            return false;
-        const int pixel = shown->GetPixel(60, 64);
-        return std::abs(((pixel >> 10) & 31) - (c.rgbRed >> 3)) <= 1 &&
-               std::abs(((pixel >> 5) & 31) - (c.rgbGreen >> 3)) <= 1 &&
-               std::abs((pixel & 31) - (c.rgbBlue >> 3)) <= 1;
-    };
-    m_guest.doc->GetScreenHost().RebuildFacePanels();
-    EXPECT_FALSE(hanaShowsRed()) << "made again without the file";
-    EXPECT_TRUE(Run(hanaShowsRed, 50)) << "the face received shows again";
+        CGameEngine& engine = f.shownOn->doc->GetEngine();
+        const RgbQuad c = CAppPalette::Colors()[static_cast<std::size_t>(f.colour)];
+        const auto showsItsFace = [&]
+        {
+            int slot = 0;
+            while (slot < CGameEngine::kSlots && engine.View().GetCharaName(slot) != f.player)
+                ++slot;
+            if (slot == CGameEngine::kSlots)
+                return false;
+            const CDibPicture* shown =
+                f.shownOn->doc->GetScreenHost().GetPainter().GetFacePicture(engine.Seats().PlayerToPos(slot));
+            if (!shown || shown->GetBitCount() != 16)
+                return false;
+            const int pixel = shown->GetPixel(60, 64);
+            return std::abs(((pixel >> 10) & 31) - (c.rgbRed >> 3)) <= 1 &&
+                   std::abs(((pixel >> 5) & 31) - (c.rgbGreen >> 3)) <= 1 &&
+                   std::abs((pixel & 31) - (c.rgbBlue >> 3)) <= 1;
+        };
+        f.shownOn->doc->GetScreenHost().RebuildFacePanels();
+        EXPECT_FALSE(showsItsFace()) << f.player << ": made again without the file";
+        EXPECT_TRUE(Run(showsItsFace, 50)) << f.player << ": the face received shows again";
+    }
+    EXPECT_TRUE(Playing(m_host) && Playing(m_guest));
 }
 
 // The guest's win dialog shows the host's result: the same yaku, the same

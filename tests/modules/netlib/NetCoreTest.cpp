@@ -228,16 +228,21 @@ TEST_F(NetCoreSession, AGroupFormsWithComputersAndItsSendsReachEveryMember)
     EXPECT_EQ(sent->result, 0u);
     EXPECT_FALSE(host->WaitFor(CVCMD_GAMEPACKET, 100)) << "the lobby host is no member";
 
-    // A member's packets go to its master alone.
-    packet[24] = 8;
-    ASSERT_TRUE(b->Send(idB, group, packet, 1));
-    EXPECT_TRUE(b->WaitFor(CVCMD_SENDFAILED));
-    ASSERT_TRUE(b->Send(idB, idA, packet, 1));
-    ASSERT_TRUE(a->WaitFor(CVCMD_GAMEPACKET));
-    auto p = a->RecvPacket();
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->from, idB);
-    EXPECT_EQ(p->block[24], 8);
+    // A member's packets go to its master, and to its own group (its
+    // player's face goes to the whole table).
+    for (const uint32_t to : {idA, group})
+    {
+        packet[24] = static_cast<uint8_t>(to == group ? 9 : 8);
+        ASSERT_TRUE(b->Send(idB, to, packet, 1));
+        ASSERT_TRUE(a->WaitFor(CVCMD_GAMEPACKET)) << to;
+        auto p = a->RecvPacket();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->from, idB);
+        EXPECT_EQ(p->block[24], packet[24]);
+        auto done = b->WaitFor(CVCMD_GAMEPACKET_SENT);
+        ASSERT_TRUE(done) << to;
+        EXPECT_EQ(done->result, 0u);
+    }
 }
 
 // A master whose program plays without pause sends its group a steady
