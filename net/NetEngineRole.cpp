@@ -250,12 +250,28 @@ bool CNetEngineRole::NetStartUnit()
 {
     NetInitUnit();
     m_bAborted = false;
-    // Spectators let in before the match began are brought up to date too:
-    // their grant passed by while no match was there to hear it.
-    if (IsMaster())
-        for (const uint32_t id : m_Session.GetWatchers())
-            if (m_Unit.SlotOf(id) == CNetGameUnit::kSlots)
-                m_CatchUp.OnWatchGranted(id);
+    m_FollowingOn.clear();
+    if (!IsMaster())
+        return true;
+    // A spectator of the group's last match follows the next from its
+    // start, as a member does: told so before the match's first packet, it
+    // takes every packet of the group from then on. A catch-up starts only
+    // with the first hand, and its spectator would see a bare table while
+    // the players draw their seats and the master deals. Spectators let in
+    // before the match began are brought up to date: their grant passed by
+    // while no match was there to hear it, and so are those of another group.
+    const std::vector<uint32_t> watched =
+        m_Unit.GetGroup() == m_Session.GetGroupId() ? m_Unit.GetSpectators() : std::vector<uint32_t>{};
+    for (const uint32_t id : m_Session.GetWatchers())
+    {
+        if (m_Unit.SlotOf(id) != CNetGameUnit::kSlots)
+            continue;
+        if (std::find(watched.begin(), watched.end(), id) != watched.end() && SendTo(id, NMSG_WATCHERSTART) &&
+            SendTo(id, NMSG_WATCHERSTARTFINISH))
+            m_FollowingOn.push_back(id);
+        else
+            m_CatchUp.OnWatchGranted(id);
+    }
     return true;
 }
 
@@ -313,6 +329,8 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
             m_Unit.SetMember(j, id, human ? CNetGameUnit::kRemote : CNetGameUnit::kComputer);
         }
     }
+    for (const uint32_t id : m_FollowingOn)
+        m_Unit.AddSpectator(id);
     return ownSlot;
 }
 

@@ -269,6 +269,9 @@ private:
     CNetTableSync m_Sync;
     CNetTableSync m_CatchUpSync;
     CNetCatchUp m_CatchUp{*this};
+    // Master: the spectators of the group's last match, who follow the next
+    // from its first packet instead of being caught up at its first hand.
+    std::vector<uint32_t> m_FollowingOn;
     std::deque<CEvent> m_Events;
     HostServiceSink m_HostService;
     // The packets kept for the game, in the library's order: those of a

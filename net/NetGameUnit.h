@@ -104,6 +104,7 @@ public:
     // no more.
     void GiveUpOnLateSpectators();
     const std::vector<uint32_t>& GetSpectators() const { return m_Spectators; }
+    uint32_t GetGroup() const { return m_nGroup; }
 
     // ---- replies and synchronisation (master)
     // Expects the answer to code from the id (0: every remote slot, the

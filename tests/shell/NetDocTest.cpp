@@ -402,6 +402,22 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
     rule.Haikyu = 25000;
     rule.Dobon = 0;
     m_host.app.settings.SetRule(rule);
+    // The spectator's table shows the new match from its start, as the
+    // master's does: the players drawing their seat tiles before the first
+    // hand, not a bare table until the master deals.
+    bool seatDrawSeen = false;
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            if (Playing(m_host) && master.GetSequence().GetKeptNetCode() == 0)
+            {
+                const int left = watcher.View().GetSekigime().pickersLeft;
+                seatDrawSeen = seatDrawSeen || (left > 0 && left < 4);
+            }
+            return Playing(m_host) && master.GetSequence().GetKeptNetCode() > 0;
+        },
+        100000));
+    EXPECT_TRUE(seatDrawSeen) << "the spectator saw none of the seat draw";
     ASSERT_TRUE(Run([&] { return Playing(m_host) && master.GetTable()->GetHandsPlayed() >= 1; }, 100000))
         << "host " << m_host.Mode() << "/" << m_host.Phase() << " seq " << master.GetSeqPhase() << " guest "
         << m_guest.Mode() << "/" << m_guest.Phase();
