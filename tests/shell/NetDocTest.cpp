@@ -543,11 +543,21 @@ TEST_F(NetDoc, ASpectatorWhoDisconnectsHoldsTheMastersTableNoLonger)
     m_guest.app.answers[0] = kAnswerYes;
     m_guest.doc->FrameClient().OnCommand(cmdid::kDisconnect);
     ASSERT_TRUE(Run([&] { return m_host.Session()->CountWatchers() == 0; }, 500));
-    // Two more hands in what a hand or two take with nobody watching.
-    ASSERT_TRUE(
-        Run([&] { return !Playing(m_host) || master.GetTable()->GetHandsPlayed() >= hands + 2; }, 40000))
+    // Two more hands in what a hand or two take with nobody watching, or
+    // the match's own end (a player can go bust in them) with the table in
+    // its end of the match, not back in the lobby.
+    const auto matchOver = [&]
+    {
+        const int phase = m_host.Phase();
+        return m_host.Mode() == docmode::kNetGame &&
+               (phase == CNetDocCore::kNetGameEnded || phase == CNetDocCore::kNetGameAfter ||
+                phase == CNetDocCore::kNetGameNextDecision);
+    };
+    const auto playedOn = [&] { return master.GetTable()->GetHandsPlayed() >= hands + 2 || matchOver(); };
+    ASSERT_TRUE(Run([&] { return playedOn() || !Playing(m_host); }, 40000))
         << "hands " << master.GetTable()->GetHandsPlayed() << " phase " << master.GetSeqPhase();
-    EXPECT_TRUE(Playing(m_host) || master.GetTable()->GetHandsPlayed() >= hands + 2);
+    EXPECT_TRUE(playedOn()) << "mode " << m_host.Mode() << " phase " << m_host.Phase() << " hands "
+                            << master.GetTable()->GetHandsPlayed() << " of " << hands;
     for (const FakeDocApp::Box& box : m_host.app.boxes)
         EXPECT_FALSE(box.text.contains(QStringLiteral("送信に失敗"))) << box.text.toStdString();
     EXPECT_TRUE(m_host.ui.notices.empty());
