@@ -258,8 +258,9 @@ bool CNetEngineRole::NetStartUnit()
     // takes every packet of the group from then on. A catch-up starts only
     // with the first hand, and its spectator would see a bare table while
     // the players draw their seats and the master deals. Spectators let in
-    // before the match began are brought up to date: their grant passed by
-    // while no match was there to hear it, and so are those of another group.
+    // before the match began, and those who watched another group's match,
+    // are caught up: their grant passed by while no match was there to hear
+    // it.
     const std::vector<uint32_t> watched =
         m_Unit.GetGroup() == m_Session.GetGroupId() ? m_Unit.GetSpectators() : std::vector<uint32_t>{};
     for (const uint32_t id : m_Session.GetWatchers())
