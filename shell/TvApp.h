@@ -214,6 +214,12 @@ public:
     // Saves the settings (only when they were read), releases the
     // single-instance lock and the graphics module; answers the exit code.
     int ExitInstance(int code);
+    // Stops the idle loop for good, input no longer waking it: for a driver
+    // that runs the document's idle steps itself on a clock of its own (the
+    // screenshot tool), which the loop's real timer would otherwise step in
+    // between, as often as the machine's speed lets it, whenever the driver
+    // runs events.
+    void StopIdleLoop();
     CAppSettings& GetSettings();
     // The start switch (StartSwitches) and the MANUAL flag.
     int GetStartMode() const;

@@ -567,6 +567,14 @@ int CTvApp::ExitInstance(int code)
     return code;
 }
 
+void CTvApp::StopIdleLoop()
+{
+    if (!m_pState || !m_pState->m_pIdle)
+        return;
+    m_pState->m_pDoc->Input().SetWakeHandler({});
+    m_pState->m_pIdle->Stop();
+}
+
 CAppSettings& CTvApp::GetSettings() { return m_pState->m_Settings; }
 int CTvApp::GetStartMode() const { return m_pState->m_Switches.StartMode; }
 void CTvApp::SetStartMode(int mode) { m_pState->m_Switches.StartMode = mode; }

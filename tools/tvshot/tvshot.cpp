@@ -113,6 +113,12 @@ int main(int argc, char** argv)
         std::cerr << "tvshot: the program did not start\n";
         return app.ExitInstance(1);
     }
+    // Every idle step is the shots' own, on their clock: the program's idle
+    // loop would step a game left running by an earlier set whenever a set
+    // lets the events run (a dialog's layout, a folder read), as often as
+    // the machine's speed allows, and what the game times by its clock (the
+    // faces' blinks) would move with it.
+    app.StopIdleLoop();
     // The document loads the dialogs' button glyphs on its first idle steps;
     // a set that shows dialogs straight away needs them.
     context.RunUntil([&] { return app.GetButtonGraphic() != nullptr; }, "the start-up");
