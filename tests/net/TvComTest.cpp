@@ -54,6 +54,47 @@ protected:
         return m;
     }
 
+    // The players a side's library lists in its lobby, by id.
+    static std::map<uint32_t, std::string> ListedNames(CTvCom& com)
+    {
+        std::map<uint32_t, std::string> names;
+        CVNETMSG count;
+        CCom::InitMsg(count);
+        com.GetPlayerCount(count);
+        for (uint32_t i = 0; i < count.size; ++i)
+        {
+            CVNETMSG at;
+            CCom::InitMsg(at);
+            at.size = i;
+            std::string name;
+            if (com.GetPlayerIdAt(at) && com.GetPlayerName(at.from, name))
+                names[at.from] = platform::ToUtf8(name);
+        }
+        return names;
+    }
+
+    // The master's person chooses its opponents (ui.opponents) as a person
+    // does: once its lobby lists them. A player who has just entered reaches
+    // the other libraries a moment after its own entry ends, and a choice
+    // made before would leave it out.
+    bool ChooseOpponents(CMachine& master)
+    {
+        if (!PumpUntil({host.get(), &master},
+                       [&]
+                       {
+                           const auto listed = ListedNames(*master.com);
+                           return std::all_of(master.ui.opponents.begin(), master.ui.opponents.end(),
+                                              [&](const std::string& name)
+                                              {
+                                                  return std::any_of(listed.begin(), listed.end(),
+                                                                     [&](const auto& entry)
+                                                                     { return entry.second == name; });
+                                              });
+                       }))
+            return false;
+        return master.com->RequestMaster();
+    }
+
     // Joins and runs the entry to its end: the code that ended it (48 or 50
     // entered, 18 refused, 19 failed).
     uint32_t Enter(CMachine& guest, const std::string& name, const std::string& password,
@@ -1217,26 +1258,9 @@ TEST_F(TvComSession, OthersSeeOnlyProvenMembersUnderTheirProvenNames)
                           }));
     PumpUntil(
         {host.get(), bob.get()}, [] { return false; }, 200);
-    auto listed = [](CTvCom& com)
-    {
-        std::map<uint32_t, std::string> names;
-        CVNETMSG count;
-        CCom::InitMsg(count);
-        com.GetPlayerCount(count);
-        for (uint32_t i = 0; i < count.size; ++i)
-        {
-            CVNETMSG at;
-            CCom::InitMsg(at);
-            at.size = i;
-            std::string name;
-            if (com.GetPlayerIdAt(at) && com.GetPlayerName(at.from, name))
-                names[at.from] = platform::ToUtf8(name);
-        }
-        return names;
-    };
     for (CTvCom* com : {host->com.get(), bob->com.get()})
     {
-        const auto names = listed(*com);
+        const auto names = ListedNames(*com);
         EXPECT_FALSE(names.count(squatterId));
         EXPECT_EQ(
             std::count_if(names.begin(), names.end(), [](const auto& n) { return n.second == "Alice"; }), 0);
@@ -1283,7 +1307,7 @@ TEST_F(TvComSession, AGroupFormsWithComputersThroughItsPhases)
     bob->ui.newPasswords = {"Bob42"};
     ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
     alice->ui.opponents = {"Bob"};
-    ASSERT_TRUE(alice->com->RequestMaster());
+    ASSERT_TRUE(ChooseOpponents(*alice));
     ASSERT_TRUE(PumpUntil({host.get(), alice.get(), bob.get()},
                           [&] { return alice->Seen(CVCMD_GAMESTART_RES) && bob->Seen(CVCMD_GAMESTART); }));
     CTvCom& master = *alice->com;
@@ -1345,7 +1369,7 @@ TEST_F(TvComSession, AMemberThatNeverAnswersTheStartEndsTheMastersWaitWithItsTim
     // program stops polling (a modal dialog, say) and never answers.
     platform::CManualClock clock(1000);
     alice->ui.opponents = {"Bob"};
-    ASSERT_TRUE(alice->com->RequestMaster());
+    ASSERT_TRUE(ChooseOpponents(*alice));
     ASSERT_TRUE(
         PumpUntil({host.get(), alice.get()}, [&] { return alice->Seen(CVCMD_GAMESTART) != nullptr; }));
     PumpUntil(
@@ -1385,7 +1409,7 @@ protected:
         bob->ui.newPasswords = {"Bob42"};
         ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
         alice->ui.opponents = {"Bob"};
-        ASSERT_TRUE(alice->com->RequestMaster());
+        ASSERT_TRUE(ChooseOpponents(*alice));
         ASSERT_TRUE(PumpUntil({host.get(), alice.get(), bob.get()}, [&]
                               { return alice->Seen(CVCMD_GAMESTART_RES) && bob->Seen(CVCMD_GAMESTART); }));
         alice->seen.clear();
@@ -1463,7 +1487,7 @@ TEST_F(TvComGroup, AHostWindingDownLetsTheRunningGroupEndAndStartsNothingNew)
     alice->seen.clear();
     const std::size_t boxes = alice->ui.boxes.size();
     alice->ui.opponents = {"Bob"};
-    ASSERT_TRUE(alice->com->RequestMaster());
+    ASSERT_TRUE(ChooseOpponents(*alice));
     ASSERT_TRUE(Pump([&] { return alice->Seen(CVCMD_MASTER_RES) != nullptr; }));
     ASSERT_EQ(alice->ui.boxes.size(), boxes + 1);
     EXPECT_NE(alice->ui.boxes.back().find("ホストは終了の準備中です"), std::string::npos);
@@ -1797,7 +1821,7 @@ TEST_F(TvComSession, WithCharacterExchangeTheMasterSendsToTheGroupFirst)
     ASSERT_EQ(Enter(*bob, "Bob", ""), CVCMD_SENDUD_RES);
     EXPECT_FALSE(alice->com->NoCharInfo());
     alice->ui.opponents = {"Bob"};
-    ASSERT_TRUE(alice->com->RequestMaster());
+    ASSERT_TRUE(ChooseOpponents(*alice));
     const bool started = PumpUntil({host.get(), alice.get(), bob.get()},
                                    [&] { return alice->Seen(CVCMD_GAMESTART_RES) != nullptr; });
     ASSERT_TRUE(started);
