@@ -1261,7 +1261,7 @@ uint32_t CTvCom::GetWatcherAt(int n) const
     return 0;
 }
 
-bool CTvCom::GetPlayerName(uint32_t id, std::string& out)
+bool CTvCom::ReadPlayerName(uint32_t id, std::string& out)
 {
     out.clear();
     if (id == 0)
@@ -1273,12 +1273,18 @@ bool CTvCom::GetPlayerName(uint32_t id, std::string& out)
     msg.data = buffer;
     msg.size = sizeof buffer;
     if (!CCom::GetPlayerName(msg))
-    {
-        Box("GetPlayerName失敗");
         return false;
-    }
     out.assign(buffer, strnlen(buffer, sizeof buffer));
     return true;
+}
+
+bool CTvCom::GetPlayerName(uint32_t id, std::string& out)
+{
+    if (ReadPlayerName(id, out))
+        return true;
+    if (id != 0)
+        Box("GetPlayerName失敗");
+    return false;
 }
 
 bool CTvCom::GetPlayerInfo(uint32_t id, CNetPlayerInfo& out)
@@ -1339,7 +1345,7 @@ bool CTvCom::GetUserData(uint32_t id, CPdatDoc& chara)
             info = *seat;
         else if (!GetPlayerInfo(id, info))
             return false;
-        chara.SetCharaName(platform::ToUtf8(info.m_Name));
+        chara.SetCharaName(NameAtTable(id, info));
         chara.SetFaceName(platform::ToUtf8(info.m_FaceName));
         chara.SetVoiceName(platform::ToUtf8(info.m_VoiceName));
         chara.SetNoSort(info.m_bNoSort);
@@ -1378,8 +1384,19 @@ bool CTvCom::GetUserData(uint32_t id, CPdatDoc& chara)
         info = *sub;
     else if (!GetPlayerInfo(id, info))
         return false;
-    chara.SetCharaName(platform::ToUtf8(info.m_Name));
+    chara.SetCharaName(NameAtTable(id, info));
     return true;
+}
+
+std::string CTvCom::NameAtTable(uint32_t id, const CNetPlayerInfo& info)
+{
+    std::string name = info.m_Name;
+    // The proxy the lobby host seats for a player who left has a name in
+    // the library's player list but none in its player data.
+    if (name.empty())
+        ReadPlayerName(id, name);
+    // Names travel in CP932.
+    return platform::ToUtf8(name);
 }
 
 bool CTvCom::ReadGamePlayers(const uint32_t* ids, uint32_t count)

@@ -184,6 +184,9 @@ public:
     std::vector<Entry> WatchableGroups() override;
     std::vector<Entry> SeatedPlayers(uint32_t group) override;
     bool GetPlayerInfo(uint32_t id, CNetPlayerInfo& out);
+    // The character a player plays with, as this machine knows it: its
+    // record, or without one (a guest of a host that keeps its characters'
+    // information back) what the player's entry tells.
     bool GetUserData(uint32_t id, CPdatDoc& chara);
     bool SetUserData(uint32_t id, const CPdatDoc& chara);
     bool ReadGamePlayers(const uint32_t* ids, uint32_t count);
@@ -345,6 +348,11 @@ private:
     std::time_t Now() const;
     void Log(int level, const std::string& line);
     void Box(const std::string& text) { MessageBox(text, INetUi::kBoxOk); }
+    // The library's name of a player; false, quietly, when it has none.
+    bool ReadPlayerName(uint32_t id, std::string& out);
+    // The name a player goes by at the table: its entry's, or the library's
+    // name of a player whose entry names nobody.
+    std::string NameAtTable(uint32_t id, const CNetPlayerInfo& info);
     void Status(const std::string& text);
     void ShowHostError(uint32_t result);
     std::string ReadSettingText(const char* section, const char* name, const std::string& def) const;

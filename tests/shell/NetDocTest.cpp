@@ -730,6 +730,60 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     EXPECT_TRUE(Playing(m_host));
 }
 
+// The guest leaves mid-match by disconnecting, the library's proxy plays on
+// for it, and the master's group goes on to its next match. The guest comes
+// back and watches that match: its table names every seat as the master's
+// does, the proxy's too, whose entry in the session names nobody (the host
+// keeps its characters' information back, so a guest takes the names from
+// the entries).
+TEST_F(NetDoc, ASpectatorNamesTheProxysSeatAsTheMasterDoes)
+{
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    StartGame();
+    Run([] { return false; }, 100);
+    const CGameEngine& master = m_host.doc->GetEngine();
+    const uint32_t departed = m_guest.Session()->GetOwnId();
+    int slot = 0;
+    while (slot < CGameEngine::kSlots && master.NetSeats().GetMemberId(slot) != static_cast<int>(departed))
+        ++slot;
+    ASSERT_LT(slot, CGameEngine::kSlots);
+    m_host.app.answers[0] = kAnswerYes;
+    m_guest.app.answers[0] = kAnswerYes;
+    m_guest.doc->FrameClient().OnCommand(cmdid::kDisconnect);
+    ASSERT_TRUE(Run([&] { return master.NetSeats().GetMemberId(slot) != static_cast<int>(departed); }, 5000));
+    const uint32_t proxy = static_cast<uint32_t>(master.NetSeats().GetMemberId(slot));
+    // The master goes on with the group's next match.
+    m_host.app.answers.clear();
+    m_host.doc->GetEngine().EndGame();
+    ASSERT_TRUE(Run([&] { return !Playing(m_host); }));
+    ASSERT_TRUE(Run([&] { return Playing(m_host); })) << m_host.Mode() << "/" << m_host.Phase();
+    ASSERT_EQ(master.NetSeats().GetMemberId(slot), static_cast<int>(proxy));
+
+    // The guest enters again and watches the group.
+    m_guest.app.answers.clear();
+    m_guest.doc->FrameClient().OnCommand(cmdid::kConnect);
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            return InLobby(m_guest) && m_guest.Session() && m_guest.Session()->GetOwnId() != 0 &&
+                   m_guest.Enabled(cmdid::kWatch);
+        }))
+        << m_guest.Mode() << "/" << m_guest.Phase();
+    ASSERT_TRUE(
+        m_guest.Session()->RequestWatch(m_host.Session()->GetCurrentGroup(), m_host.Session()->GetOwnId()));
+    ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
+    const CGameEngine& watcher = m_guest.doc->GetEngine();
+    ASSERT_EQ(watcher.NetSeats().IsSpectator(), 1);
+    ASSERT_EQ(watcher.NetSeats().GetMemberId(slot), static_cast<int>(proxy));
+    for (int s = 0; s < CGameEngine::kSlots; ++s)
+    {
+        SCOPED_TRACE(s);
+        EXPECT_FALSE(master.View().GetCharaName(s).empty());
+        EXPECT_EQ(watcher.View().GetCharaName(s), master.View().GetCharaName(s));
+    }
+}
+
 // A player's face goes to the other window over the network, the master's
 // and the guest's alike: once only the sender's machine has the file of its
 // player's face, the other window's face panel of that player, made again
