@@ -1287,6 +1287,25 @@ bool CTvCom::GetPlayerName(uint32_t id, std::string& out)
     return false;
 }
 
+std::vector<std::pair<uint32_t, std::string>> CTvCom::ListPlayers()
+{
+    std::vector<std::pair<uint32_t, std::string>> players;
+    CVNETMSG count;
+    InitMsg(count);
+    if (!GetPlayerCount(count))
+        return players;
+    for (uint32_t i = 0; i < count.size; ++i)
+    {
+        CVNETMSG at;
+        InitMsg(at);
+        at.size = i;
+        std::string name;
+        if (GetPlayerIdAt(at) && ReadPlayerName(at.from, name))
+            players.emplace_back(at.from, std::move(name));
+    }
+    return players;
+}
+
 bool CTvCom::GetPlayerInfo(uint32_t id, CNetPlayerInfo& out)
 {
     if (id == 0)

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCharCatalog;
@@ -178,6 +179,9 @@ public:
     int CountWatchers() const;
     uint32_t GetWatcherAt(int n) const;
     bool GetPlayerName(uint32_t id, std::string& out);
+    // The players the library lists, each with its name as the library keeps
+    // it (CP932); one that leaves while the list is read is left out.
+    std::vector<std::pair<uint32_t, std::string>> ListPlayers();
     bool GetGroupName(uint32_t id, std::string& out);
     // The game groups open to spectators and their seated players; a group
     // or player whose information cannot be had is logged and left out.

@@ -892,17 +892,11 @@ private:
     // The game group of the named player (0 when it is in none) and its id.
     uint32_t GroupOf(const std::string& name, uint32_t& player)
     {
-        CVNETMSG count{};
-        if (!m_com->GetPlayerCount(count))
-            return 0;
-        for (uint32_t i = 0; i < count.size; ++i)
+        for (const auto& [id, found] : m_com->ListPlayers())
         {
-            CVNETMSG at{};
-            at.size = i;
-            std::string found;
-            if (!m_com->GetPlayerIdAt(at) || !m_com->GetPlayerName(at.from, found) || found != name)
+            if (found != name)
                 continue;
-            player = at.from;
+            player = id;
             CVNETMSG group{};
             group.from = player;
             CVNETMSG members{};
@@ -925,18 +919,9 @@ private:
 
     bool OpponentsPresent()
     {
-        CVNETMSG msg{};
-        if (!m_com->GetPlayerCount(msg))
-            return false;
         std::set<std::string> names;
-        for (uint32_t i = 0; i < msg.size; ++i)
-        {
-            CVNETMSG at{};
-            at.size = i;
-            std::string name;
-            if (m_com->GetPlayerIdAt(at) && m_com->GetPlayerName(at.from, name))
-                names.insert(name);
-        }
+        for (const auto& player : m_com->ListPlayers())
+            names.insert(player.second);
         for (const std::string& want : m_o.choose)
             if (!names.count(want))
                 return false;

@@ -79,17 +79,9 @@ public:
 
     uint32_t PlayerNamed(const std::string& name)
     {
-        CVNETMSG count{};
-        if (!m_com->GetPlayerCount(count))
-            return 0;
-        for (uint32_t i = 0; i < count.size; ++i)
-        {
-            CVNETMSG at{};
-            at.size = i;
-            std::string found;
-            if (m_com->GetPlayerIdAt(at) && m_com->GetPlayerName(at.from, found) && found == name)
-                return at.from;
-        }
+        for (const auto& [id, found] : m_com->ListPlayers())
+            if (found == name)
+                return id;
         return 0;
     }
 

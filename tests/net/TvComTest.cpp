@@ -58,18 +58,8 @@ protected:
     static std::map<uint32_t, std::string> ListedNames(CTvCom& com)
     {
         std::map<uint32_t, std::string> names;
-        CVNETMSG count;
-        CCom::InitMsg(count);
-        com.GetPlayerCount(count);
-        for (uint32_t i = 0; i < count.size; ++i)
-        {
-            CVNETMSG at;
-            CCom::InitMsg(at);
-            at.size = i;
-            std::string name;
-            if (com.GetPlayerIdAt(at) && com.GetPlayerName(at.from, name))
-                names[at.from] = platform::ToUtf8(name);
-        }
+        for (const auto& [id, name] : com.ListPlayers())
+            names[id] = platform::ToUtf8(name);
         return names;
     }
 
