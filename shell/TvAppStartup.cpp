@@ -77,8 +77,9 @@ QString AlreadyRunningText(const QString& folder)
     QString text = tvres::LoadString(kStrAlreadyRunning);
     // The lines are broken where the sentences pause (see UnsureLockText).
     if (!folder.isEmpty())
-        text += QString::fromUtf8("\n\nフォルダー［ %1 ］を\n"
-                                  "使う Tilvar が、ほかの画面か端末で動いています。\n\n"
+        text += QString::fromUtf8("\n\nほかの画面か端末で動いている Tilvar が、\n"
+                                  "次のフォルダーを使っています：\n"
+                                  "［ %1 ］\n\n"
                                   "同じフォルダーで二つ同時には動かせません。\n"
                                   "先に起動した方を終了してください。")
                     .arg(QDir::toNativeSeparators(folder));

@@ -198,6 +198,16 @@ TEST(SingleInstance, TheBoxesOfAFolderInUseShowTheirLinesAsWritten)
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), c.text);
         EXPECT_FALSE(label->wordWrap()) << "the box wraps the lines itself";
+        // Where the sentences pause: after a comma, a colon or a full stop,
+        // before a bracketed cause, or between paragraphs; never between a
+        // particle and its verb.
+        const QStringList lines = c.text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].isEmpty() || lines[i + 1].isEmpty() ||
+                        lines[i].endsWith(QString::fromUtf8("、")) || lines[i].endsWith(QString::fromUtf8("：")) ||
+                        lines[i].endsWith(QString::fromUtf8("。")) ||
+                        lines[i + 1].startsWith(QString::fromUtf8("（")))
+                << "a break after \"" << lines[i].toStdString() << "\"";
     }
 }
 } // namespace
