@@ -432,6 +432,10 @@ bool CScreenHost::BuildTableDisplay()
     if (!m_bSheetsLoaded)
         if (const platform::CResourceModule* module = m_App.GetHostGraphicsModule())
             m_bSheetsLoaded = m_Painter.LoadSheets(*module);
+    // A new game's stick panels are asked for by its own hands: the last
+    // match may have ended (by a bust) with them still asked for, and they
+    // would stand empty on the new table's seat draw.
+    m_Painter.ClearSeatPanelFlags();
     PanelOptions options = ReadPanelOptions();
     options.seatPanelsEnabled = true;
     m_Painter.SetOptions(options);

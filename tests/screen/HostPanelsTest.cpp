@@ -1157,3 +1157,41 @@ TEST_F(HostPanels, EveryButtonOfTheFullestActionBarStandsInsideTheTable)
         }
     }
 }
+
+// A match that ends with the stick panels and the deposit still asked for
+// (by a bust, which skips the hand's end) leaves nothing on the next game's
+// table, at any table size: its seat draw shows no empty stick panel, none
+// over the wind tiles, not even once the point-stick option is turned.
+TEST_F(HostPanels, TheLastMatchsStickPanelsAreGoneFromANewGamesTable)
+{
+    // The stick panels show while the game asks for them, not always.
+    m_engine->SetOption(EngineOption::ScoreDisplay, 0);
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    CScreenPanels& panels = m_host.GetPanels();
+    const std::array<int, 5> stickPanels = {kPanelSeatInfo, kPanelSeatInfo + 1, kPanelSeatInfo + 2,
+                                            kPanelSeatInfo + 3, kPanelDeposit};
+    for (int size = 0; size < 3; ++size)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        for (SeatCopy& seat : Shown().seat)
+            seat.sticks.value = {25000, 1, 0, 2, 0, 4, 0, 10, 0};
+        Shown().pot[7] = 1; // a riichi stick lies on the table
+        ASSERT_TRUE(ShowStickPanelsAtSize(size));
+        m_host.ShowPanel(kPanelDeposit);
+        EngineRect dirty;
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        ASSERT_TRUE(std::any_of(stickPanels.begin(), stickPanels.end(),
+                                [&](int p) { return panels.IsPanelVisible(p); }));
+
+        m_host.EndTableDisplay();
+        Shown() = CTableCopy{};
+        ASSERT_TRUE(m_host.BuildTableDisplay());
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        for (int p : stickPanels)
+            EXPECT_FALSE(panels.IsPanelVisible(p)) << "panel " << p;
+        m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        for (int p : stickPanels)
+            EXPECT_FALSE(panels.IsPanelVisible(p)) << "panel " << p << " after the option";
+    }
+}
