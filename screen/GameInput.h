@@ -35,8 +35,9 @@ public:
     virtual void TogglePopupMenu(int, int) {}
     // The open pop-up menu takes every key; false while it is closed.
     virtual bool MenuKey(unsigned) { return false; }
-    // The keys of the assistant and the tutorial pages (F11 shows the
-    // assistant, Enter closes an open page); false for other keys.
+    // The keys of the windows and pages over the table (Enter is the open
+    // score-status window's OK, F11 shows the assistant, Enter closes an
+    // open page); false for other keys.
     virtual bool PageKey(unsigned) { return false; }
     // Help mode: the help topic of what lies under a point (0 for none),
     // opening a topic, and the help cursor.

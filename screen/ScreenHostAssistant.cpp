@@ -7,6 +7,7 @@
 #include "screen/AssistantPanel.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
@@ -297,6 +298,14 @@ bool CScreenHost::PageMouse(int kind, int x, int y)
 
 bool CScreenHost::PageKey(unsigned key)
 {
+    // The score-status window stands over the table without the keys (they
+    // stay with the table): Enter is its OK, as its button, and not a
+    // discard behind it.
+    if (key == vk::kReturn && m_pScoreGraph != nullptr && m_pScoreGraph->isVisible())
+    {
+        m_pScoreGraph->OnOK();
+        return true;
+    }
     if (key == kKeyF11)
         ShowAssistantMode(m_nAssistKind, 1);
     // Enter closes the tutorial page as its button does.

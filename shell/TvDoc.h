@@ -298,6 +298,8 @@ private:
     bool OnUpdateResume();
     void OnSaveAs();
     void OnAbortGame();
+    // The help command (the help menu's item and its F1).
+    void OnHelpCommand();
     CLocalGameMode& LocalGame() override { return m_Local; }
 
     // The new-profile editor of the character editors (NewProfileEditor).

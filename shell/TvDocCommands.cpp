@@ -3,6 +3,7 @@
 #include "net/TvCom.h"
 #include "records/AppSettings.h"
 #include "records/DataFolders.h"
+#include "records/HelpMap.h"
 #include "ruletools/RankingDlg.h"
 #include "ruletools/VsHumanRecordDlg.h"
 #include "ruletools/YakumanRecDlg.h"
@@ -180,8 +181,8 @@ bool CTvDoc::RunTableCommand(int id)
              if (doc.m_pFrame)
                  QMetaObject::invokeMethod(doc.m_pFrame, "close", Qt::QueuedConnection);
          }},
-        {tvres::kIdHelpFinder, [](CTvDoc& doc, int) { doc.m_App.WinHelp(0, 0x0B); }},
-        {tvres::kIdHelp, [](CTvDoc& doc, int) { doc.m_App.WinHelp(0, 0x0B); }},
+        {tvres::kIdHelpFinder, [](CTvDoc& doc, int) { doc.m_App.WinHelp(0, help::kFinder); }},
+        {tvres::kIdHelp, [](CTvDoc& doc, int) { doc.OnHelpCommand(); }},
         {cmdid::kUserSelect, [](CTvDoc& doc, int) { doc.RunUserSelectDialog(false); }},
         {cmdid::kAssistant,
          [](CTvDoc& doc, int)
@@ -278,6 +279,15 @@ void CTvDoc::RunRangeCommand(int id)
             }
         }
     }
+}
+
+void CTvDoc::OnHelpCommand()
+{
+    // F1 is the menu item's key while the menu bar shows: it is the help of
+    // what is in front, as F1 is elsewhere (the open in-game menu's item, the
+    // score-status window, the hint of the moment), else the program's.
+    if (!HandleHelpKey())
+        m_App.WinHelp(help::kMainWindow, help::kContext);
 }
 
 void CTvDoc::OnAbortGame()

@@ -2,12 +2,17 @@
 #include "modules/graphics/GraphicsModule.h"
 #include "screen/ActionBar.h"
 #include "screen/GameScreen.h"
+#include "screen/ScoreGraphDlg.h"
+#include "screen/ScreenHost.h"
 #include "screen/ScreenLayout.h"
 #include "screen/VirtualKeys.h"
 #include "shell/IdleLoop.h"
 #include "shell/TvDoc.h"
+#include "widgets/WidgetHost.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 #include <map>
 
@@ -56,31 +61,78 @@ protected:
         return false;
     }
 
+    // A free game of one round of East on the program's pictures and fonts,
+    // the person at the bottom against three computers.
+    void StartFreeGame()
+    {
+        // The module stays open for the whole program, as the document keeps
+        // using it until it is gone.
+        static std::unique_ptr<CGraphicsModule> graphics;
+        if (!graphics)
+        {
+            ASSERT_EQ(CGraphicsModule::Open(TV_GRAPHICS_MODULE, graphics), CGraphicsModule::OpenResult::Ok);
+        }
+        m_app.graphics = graphics.get();
+        AddComputers(3);
+        AddUsers(1);
+        m_app.settings.SetCurrentUser("User1");
+        RuleRecord rule = m_app.settings.GetRule();
+        rule.HanchanType = 2; // one round of East
+        m_app.settings.SetRule(rule);
+        SystemOptions options = m_app.settings.GetSystemOptions();
+        options.GameSpeed = 0;
+        m_app.settings.SetSystemOptions(options);
+        m_app.startMode = StartSwitches::kFree;
+        Start();
+    }
+
+    // Plays on (a wind tile picked at the seat draw) until the person is to
+    // discard; false when the game got there within the limit.
+    bool RunToTheUsersTurn()
+    {
+        CGameEngine& engine = m_doc->GetEngine();
+        for (long steps = 0; steps < 200000 && m_doc->GetMode() == docmode::kLocalGame; ++steps)
+        {
+            m_doc->OnIdleStep();
+            m_clock.Advance(5);
+            if (!m_doc->IsGameRunning() || m_doc->GetScreenHost().GetGameScreen() == nullptr ||
+                engine.IsCurActionDecided())
+                continue;
+            const int step = engine.GetPlaySteps().GetStep();
+            const int mode = engine.Pending().mode;
+            if (step == PSTEP_TURN && mode == kSelectTurn)
+                return true;
+            if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
+                ClickWindTile();
+            else if (engine.GetPlaySteps().IsHolding())
+                Click(5, 5);
+            else if (mode == kSelectClaim || mode == kSelectChi || mode == kSelectPon || mode == kSelectKan)
+                m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
+        }
+        return false;
+    }
+
+    // One of the face-down wind tiles, where the table drew them.
+    void ClickWindTile()
+    {
+        CGameEngine& engine = m_doc->GetEngine();
+        const screenlayout::TableLayout& t =
+            screenlayout::GetTableLayout(engine.GetOption(EngineOption::ScreenSize));
+        const screenlayout::Pair size = screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
+        int tile = 0;
+        while (tile < 3 && !engine.IsWindTileFree(tile))
+            ++tile;
+        Click(t[screenlayout::kDrawBox] + t[screenlayout::kDrawRow] + tile * size.cx + size.cx / 2,
+              t[screenlayout::kDrawBox + 1] + t[screenlayout::kDrawRow + 1] + size.cy / 2);
+    }
+
     CWidgetTestHost m_widgets;
 };
 } // namespace
 
 TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
 {
-    // The program's pictures and fonts; the module stays open for the whole
-    // program, as the document keeps using it until it is gone.
-    static std::unique_ptr<CGraphicsModule> graphics;
-    if (!graphics)
-    {
-        ASSERT_EQ(CGraphicsModule::Open(TV_GRAPHICS_MODULE, graphics), CGraphicsModule::OpenResult::Ok);
-    }
-    m_app.graphics = graphics.get();
-    AddComputers(3);
-    AddUsers(1);
-    m_app.settings.SetCurrentUser("User1");
-    RuleRecord rule = m_app.settings.GetRule();
-    rule.HanchanType = 2; // one round of East
-    m_app.settings.SetRule(rule);
-    SystemOptions options = m_app.settings.GetSystemOptions();
-    options.GameSpeed = 0;
-    m_app.settings.SetSystemOptions(options);
-    m_app.startMode = StartSwitches::kFree;
-    Start();
+    StartFreeGame();
     // The game's dialogs are answered by their OK button as a person would;
     // each is counted.
     std::map<unsigned, int> dialogs;
@@ -124,16 +176,7 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
         const int user = engine.Seats().GetSeatAtPos(0);
         if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile && !engine.IsCurActionDecided())
         {
-            // One of the face-down wind tiles, where the table drew them.
-            const screenlayout::TableLayout& t =
-                screenlayout::GetTableLayout(engine.GetOption(EngineOption::ScreenSize));
-            const screenlayout::Pair size =
-                screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
-            int tile = 0;
-            while (tile < 3 && !engine.IsWindTileFree(tile))
-                ++tile;
-            Click(t[screenlayout::kDrawBox] + t[screenlayout::kDrawRow] + tile * size.cx + size.cx / 2,
-                  t[screenlayout::kDrawBox + 1] + t[screenlayout::kDrawRow + 1] + size.cy / 2);
+            ClickWindTile();
             ASSERT_TRUE(engine.IsCurActionDecided());
             ++picks;
         }
@@ -201,4 +244,41 @@ TEST_F(PlayedGame, APersonPlaysAnEastRoundToItsEndByClicks)
     EXPECT_TRUE(resultShown);
     EXPECT_TRUE(ShowScreen(screenid::kMainMenu));
     RecordProperty("calls", calls);
+}
+
+// The score-status window stands over the table at the person's turn: Enter
+// is its OK and discards nothing behind it, and F1 opens its own page. The
+// keys go where a person's go, to the widget with the keyboard (the table,
+// since the window leaves the keys with it), also after a click in the window.
+TEST_F(PlayedGame, TheScoreWindowOverTheTableTakesEnterAndF1AsItsOwn)
+{
+    StartFreeGame();
+    ASSERT_TRUE(RunToTheUsersTurn());
+    CGameEngine& engine = m_doc->GetEngine();
+    CScreenHost& host = m_doc->GetScreenHost();
+    QApplication::setActiveWindow(m_frame.get());
+    m_frame->GetView()->setFocus();
+    const uint32_t page = kHelpDialogBase + CScoreGraphDlg::kTemplate;
+    for (const bool clicked : {false, true})
+    {
+        SCOPED_TRACE(clicked ? "after a click in the window" : "as it opens");
+        host.SetScoreStatus(true);
+        CScoreGraphDlg* window = host.GetScoreGraphWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        if (clicked)
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(CScoreGraphDlg::kWidth / 2, 200));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+
+        m_app.help.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        ASSERT_EQ(m_app.help.size(), 1u);
+        EXPECT_EQ(m_app.help[0].first, page) << "the score window's page, not the contents";
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(window->isVisible()) << "Enter is the window's OK";
+        EXPECT_FALSE(host.IsScoreStatusOn());
+        EXPECT_FALSE(engine.IsCurActionDecided()) << "and no tile went behind it";
+        EXPECT_EQ(engine.Pending().mode, kSelectTurn);
+    }
 }
