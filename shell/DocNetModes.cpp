@@ -1090,6 +1090,16 @@ void CDocNetModes::StepGame(uint32_t code)
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
         m_Core.phase = CNetDocCore::kNetGameNextDecision;
+        if (m_Core.watching && m_Doc.Engine().GetEndChoice() == kEndChoiceStop &&
+            m_nGroupDecision != CVCMD_BREAKUP && m_nGroupDecision != CVCMD_BROKENUP)
+        {
+            // A spectator has no say in the group's next match, but its
+            // "終了" on the match's result ends its own watching (a request
+            // that cannot be sent says so, and it waits on).
+            StopWatching();
+            if (m_Doc.ActiveMode() != docmode::kNetGame)
+                return;
+        }
         if (m_Core.watching)
         {
             // A spectator has no say in it: it waits for the group's decision.

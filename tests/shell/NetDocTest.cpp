@@ -15,6 +15,7 @@
 #include "picture/AppPalette.h"
 #include "platform/DataProtector.h"
 #include "records/Profile.h"
+#include "screen/GameResultDlg.h"
 #include "screen/ResultTable.h"
 #include "screen/SurfacePainter.h"
 #include "screen/TvView.h"
@@ -203,9 +204,17 @@ protected:
     }
 
     // The host's player plays the three computers with the computer playing
-    // for it, at the first speed; the guest watches the group.
-    void WatchComputersGroup()
+    // for it, at the first speed; the guest watches the group, and lets each
+    // match's result run out (as "続ける") unless told to end there.
+    void WatchComputersGroup(bool endAtTheResult = false)
     {
+        m_guest.doc->GetScreenHost().SetModalRunner(
+            [endAtTheResult](QDialog& dialog)
+            {
+                if (dynamic_cast<CGameResultDlg*>(&dialog) != nullptr && !endAtTheResult)
+                    return CGameResultDlg::kIdPlayOn;
+                return 1;
+            });
         for (CSide* side : {&m_host, &m_guest})
             side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
         ASSERT_TRUE(BothInLobby(m_host));
@@ -435,6 +444,29 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
         << watcher.View().GetScoreHistory().GetCount() << "/" << master.View().GetScoreHistory().GetCount();
     EXPECT_EQ(watcher.NetSeats().IsSpectator(), 1);
     EXPECT_EQ(m_guest.ui.notices.back(), "次の半荘を開始します。");
+}
+
+// A spectator that chooses "終了" on a match's result stops watching: it is
+// back in the lobby, no longer a spectator, while the master's group goes on
+// to its next match without it.
+TEST_F(NetDoc, ASpectatorsEndOnTheMatchResultEndsItsWatching)
+{
+    RuleRecord rule = m_host.app.settings.GetRule();
+    // East only, from 1,000 points: the first player below zero ends it.
+    rule.HanchanType = 2;
+    rule.Haikyu = 1000;
+    rule.Dobon = 1;
+    rule.Less30000 = 0;
+    rule.EndDrawn = 0;
+    m_host.app.settings.SetRule(rule);
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup(true));
+    ASSERT_TRUE(Run([&] { return !Playing(m_host); }, 200000));
+    ASSERT_TRUE(Run([&] { return InLobby(m_guest) && m_guest.Session() && !m_guest.Session()->IsWatcher(); },
+                    100000))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
+    EXPECT_TRUE(Run([&] { return Playing(m_host); }, 100000)) << "the group goes on";
+    EXPECT_TRUE(InLobby(m_guest));
+    EXPECT_FALSE(m_guest.Session()->IsWatcher());
 }
 
 // A master that ends its group's game while a spectator watches, then forms
