@@ -348,4 +348,19 @@ void CGameEngine::SetMarker(int index, int state)
 
 void CGameEngine::SetWallOpen(int flag) { m_TableDisplay.field[TableDisplayState::kWallOpen] = flag; }
 
+bool CGameEngine::SeesEveryHand() const
+{
+    const EngineDebugState debug = m_Host.Debug().GetDebugState();
+    return m_nGameType == kGameResearch || m_Seats.AreAllSeatsComputer() ||
+           (m_Replay.IsReplaying() && m_fRepeatOpen) ||
+           (m_nGameType == kGameNetGuest && m_NetSeats.IsSpectator()) || (debug.loaded && debug.openHands);
+}
+
+void CGameEngine::ShowHandsAndWallOpen(bool open)
+{
+    for (int pos = 0; pos < kSlots; ++pos)
+        SetHandOpenMode(pos, open ? 2 : 1);
+    SetWallOpen(open && m_SysGame.OpenNotShowYama == 0 ? 1 : 0);
+}
+
 void CGameEngine::SetWallMark(int value) { m_TableDisplay.field[TableDisplayState::kWallMark] = value; }

@@ -148,6 +148,13 @@ public:
     // ---- table display state setters
     void SetHandOpenMode(int pos, int mode);
     void SetWallOpen(int flag);
+    // Whether this table may see every hand and the wall face up: a research
+    // game, four computers, a replay shown open, a spectator, the debug
+    // module's open hands.
+    bool SeesEveryHand() const;
+    // Every hand and the wall face up, or each hand as its own player sees it
+    // and the wall face down.
+    void ShowHandsAndWallOpen(bool open);
     void SetSpeed(int speed) { m_nSpeed = speed; }
 
     // ---- services

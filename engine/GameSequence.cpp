@@ -130,6 +130,10 @@ bool CGameEngine::StartSequence(int resume)
         return false;
     m_Sequence.Start();
     ResetTableState();
+    // What the last game let this table see (a spectator's or a research
+    // game's open hands and wall) ends with it: until the new game's deal
+    // decides who may see what, every hand and the wall are closed.
+    ShowHandsAndWallOpen(false);
     for (CTableCopy* copy : {m_pIncoming.get(), m_pShown.get()})
     {
         copy->round.roundIndex = 0;
@@ -486,13 +490,7 @@ bool CGameSequence::PresentDealEvent(int event, int param, uint32_t& layerFlags)
         m_E.m_TableDisplay.field[TableDisplayState::kHandDealt] = 1;
         m_E.SetWallMark(0);
         m_E.ClearMarkers();
-        const EngineDebugState debug = Host().Debug().GetDebugState();
-        const bool open = type == kGameResearch || m_E.Seats().AreAllSeatsComputer() ||
-                          (m_E.IsReplaying() && m_E.IsRepeatOpen()) ||
-                          (IsGuest() && m_E.NetSeats().IsSpectator()) || (debug.loaded && debug.openHands);
-        for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
-            m_E.SetHandOpenMode(pos, open ? 2 : 1);
-        m_E.SetWallOpen(open && m_E.GetSysGame().OpenNotShowYama == 0 ? 1 : 0);
+        m_E.ShowHandsAndWallOpen(m_E.SeesEveryHand());
         layerFlags |= kLayerWall;
         m_E.PlaySoundEffect(kSeWareme, kNoPosition);
         steps.SetPlayStep(PSTEP_WAREME, param, 0);

@@ -560,6 +560,8 @@ void CNetEngineRole::TakeOwnSeat(int slot)
         e.Seats().SetPlayerAtPos(pos, at);
         e.Seats().SetSeatAtPos(pos, seatOf[static_cast<std::size_t>(at)]);
     }
+    // A player sees the others' hands and the wall face down.
+    e.ShowHandsAndWallOpen(e.SeesEveryHand());
 }
 
 int CNetEngineRole::AskAgain(uint32_t id)

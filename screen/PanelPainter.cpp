@@ -508,6 +508,15 @@ void CPanelPainter::AlignFacePanel(int pos, uint32_t flags)
     windowlayout::AlignNamePlate(m_Panels, p);
 }
 
+std::pair<int, int> CPanelPainter::GetFaceHome(int pos) const
+{
+    const std::size_t q = Pos(pos);
+    if (m_FaceAlign[q] != 0)
+        return m_FaceHome[q];
+    const PanelState& target = m_Panels.Panel(kPanelFace + static_cast<int>(q)).target;
+    return {target.x, target.y};
+}
+
 void CPanelPainter::SetFaceBlinkHold(bool on)
 {
     for (auto& anim : m_Anim)

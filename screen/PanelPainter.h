@@ -168,6 +168,10 @@ public:
     static constexpr uint32_t kFaceAlignMask = 0x77000000;
     void AlignFacePanel(int pos, uint32_t flags);
     uint32_t GetFaceAlignment(int pos) const { return m_FaceAlign[Pos(pos)]; }
+    // Where the face panel stands when no expression holds it elsewhere: the
+    // place it goes back to while it is aligned, else its target place. A
+    // layout keeps these, not a riichi's or a win's passing place.
+    std::pair<int, int> GetFaceHome(int pos) const;
     // After a layout put the faces at new places (another table size): the
     // places become the faces' homes, and a face that holds an alignment
     // takes it again in the new table area.

@@ -726,7 +726,16 @@ void CScreenHost::RunAbortDialog(int kind, int autoCloseMs)
 void CScreenHost::SaveLayout(int slot)
 {
     ReadToolWindowPlaces();
-    windowlayout::SaveLayout(GetAppSettings(), TableSize(), slot, m_Panels, m_Windows);
+    // A face that a riichi or a win brought to the middle is kept at its own
+    // place: the next game starts with that layout, and the faces of every
+    // seat it held there would stand on one another from the seat drawing on.
+    std::array<PanelPos, 4> faceHomes{};
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const auto [x, y] = m_Painter.GetFaceHome(pos);
+        faceHomes[static_cast<std::size_t>(pos)] = {x, y};
+    }
+    windowlayout::SaveLayout(GetAppSettings(), TableSize(), slot, m_Panels, m_Windows, faceHomes);
 }
 
 void CScreenHost::ApplyLayout(int slot)

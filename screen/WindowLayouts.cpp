@@ -89,7 +89,7 @@ bool IsLayoutAvailable(const CAppSettings& settings, int size, int slot)
 }
 
 void SaveLayout(CAppSettings& settings, int size, int slot, const CScreenPanels& panels,
-                const PanelPositions& windows)
+                const PanelPositions& windows, const std::optional<std::array<PanelPos, 4>>& faceHomes)
 {
     PanelPositions record{};
     for (int i = kTileNameWindow; i < kFirstPanel; ++i)
@@ -99,6 +99,10 @@ void SaveLayout(CAppSettings& settings, int size, int slot, const CScreenPanels&
         const EngineRect r = panels.GetPanelRect(p, CScreenPanels::kTarget);
         record[static_cast<std::size_t>(kFirstPanel + p)] = {r.left, r.top};
     }
+    if (faceHomes)
+        for (int pos = 0; pos < 4; ++pos)
+            record[static_cast<std::size_t>(kFirstPanel + kPanelFace + pos)] =
+                (*faceHomes)[static_cast<std::size_t>(pos)];
     for (int pos = 0; pos < 4; ++pos)
         SetPlatePlace(record, pos, panels.GetPlatePlace(pos));
     settings.SetPanelLayout(size, slot, record);

@@ -4,6 +4,7 @@
 #include "records/AppSettings.h"
 #include "screen/ScreenLayout.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,9 +41,11 @@ void SetPlatePlace(PanelPositions& record, int pos, int place);
 // -2, -1 and 0 are always available; slots 1-3 once saved at that size.
 bool IsLayoutAvailable(const CAppSettings& settings, int size, int slot);
 // Stores the panels' target positions, plate places and z-order with the
-// floating windows' pairs 3-7 of windows.
+// floating windows' pairs 3-7 of windows; the face panels (1-4) at
+// faceHomes where given, the places they stand at when no expression moved
+// them.
 void SaveLayout(CAppSettings& settings, int size, int slot, const CScreenPanels& panels,
-                const PanelPositions& windows);
+                const PanelPositions& windows, const std::optional<std::array<PanelPos, 4>>& faceHomes = {});
 // Sets the target positions, plate places and z-order of panels 0-13 from a
 // layout and makes them current; the record applied (for the floating
 // windows).

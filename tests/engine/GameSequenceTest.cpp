@@ -433,6 +433,52 @@ TEST_F(GameSequence, ANewMatchsRoundStripStartsAtTheFirstHandWhateverTheLastMatc
     engine->EndGame();
 }
 
+// A table that saw every hand and the wall face up (four computers, a
+// research game; a spectator's likewise) keeps none of that into the next
+// match on the same engine: a player's table showed the new match's whole
+// wall face up until its first deal.
+TEST_F(GameSequence, ANewMatchShowsNoHandOrWallOpenThatTheLastMatchShowed)
+{
+    AddComputers();
+    AddChara("Alice", true, "ALICE001");
+    struct Case
+    {
+        const char* first;
+        int type;
+    };
+    const std::vector<Case> cases = {{"four computers", kGameFree}, {"a research game", kGameResearch}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        m_ended = 0;
+        auto engine = MakeEngine({"Bob", "Carol", "Dave", "Erin"}, -1, c.type);
+        ASSERT_TRUE(engine->StartNewGame(0));
+        const TableDisplayState& display = engine->View().GetTableDisplay();
+        Run(*engine, [&] { return display.field[TableDisplayState::kWallOpen] != 0; });
+        ASSERT_EQ(display.field[TableDisplayState::kWallOpen], 1) << "the first match shows its wall";
+        engine->EndGame();
+
+        // The next match has the user at the table, from its start to the
+        // user's seat tile.
+        ASSERT_TRUE(engine->SetPlayerSlot(0, "Alice", 1, {}));
+        engine->SetGameType(kGameFree, {}, {}, {});
+        ASSERT_TRUE(engine->StartNewGame(0));
+        int openFrames = 0;
+        Run(*engine,
+            [&]
+            {
+                bool open = display.field[TableDisplayState::kWallOpen] != 0;
+                for (int pos = 0; pos < 4; ++pos)
+                    open = open || display.field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)] != 1;
+                openFrames += open ? 1 : 0;
+                return false;
+            },
+            2000);
+        EXPECT_EQ(openFrames, 0);
+        engine->EndGame();
+    }
+}
+
 TEST_F(GameSequence, AResearchHandCountsTheComingWallTilesFromItsDealer)
 {
     // The wall-tiles panel marks whose each coming tile is by counting from

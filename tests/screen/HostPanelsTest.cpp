@@ -9,6 +9,7 @@
 #include "picture/DibPicture.h"
 #include "platform/Clock.h"
 #include "records/DataFolders.h"
+#include "screen/FaceAnimation.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
 #include "screen/PanelPainter.h"
@@ -1107,6 +1108,56 @@ TEST_F(HostPanels, TheFirstDealersMarkerStandsBesideThatSeatWithTheRoundsWind)
 
 // The fullest bar, the four calls, the win, the assistant, sorting by hand
 // and the pause, stands inside the table at every size, each button whole.
+// Faces that a riichi brought to the middle of the table when the game
+// ended, or when a layout was saved, go back to their own places with that
+// layout: the next game's faces stood on one another in the middle, over the
+// seat drawing's tiles, with their name plates printed over each other.
+TEST_F(HostPanels, ALayoutKeepsTheFacesAtTheirOwnPlacesNotInTheMiddleForARiichi)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void()> saveAndApply;
+    };
+    const std::vector<Case> cases = {
+        {"the game ends and the next begins",
+         [this]
+         {
+             m_host.EndTableDisplay();
+             ASSERT_TRUE(m_host.BuildTableDisplay());
+         }},
+        {"a layout saved and loaded from the menu",
+         [this]
+         {
+             m_host.SaveLayout(1);
+             m_host.ApplyLayout(1);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(m_host.BuildTableDisplay());
+        std::array<EngineRect, 4> home{};
+        for (int pos = 0; pos < 4; ++pos)
+            home[static_cast<std::size_t>(pos)] = m_host.GetPanels().GetPanelRect(kPanelFace + pos);
+        for (int pos : {1, 2, 3})
+            m_host.StartFaceAnimation(pos, faceexpr::kRiichi, -1);
+        ASSERT_EQ(m_host.GetPanels().GetPanelRect(kPanelFace + 1), m_host.GetPanels().GetPanelRect(kPanelFace + 2))
+            << "the riichi faces stand in the middle";
+        c.saveAndApply();
+        m_host.StartFaceAnimation(kAllPositions, faceexpr::kNone, -1);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const EngineRect face = m_host.GetPanels().GetPanelRect(kPanelFace + pos);
+            EXPECT_EQ(face, home[static_cast<std::size_t>(pos)]) << "position " << pos;
+            const EngineRect plate = m_host.GetPanels().GetPanelRect(kPanelNamePlate + pos);
+            for (int other = 0; other < pos; ++other)
+                EXPECT_FALSE(plate == m_host.GetPanels().GetPanelRect(kPanelNamePlate + other))
+                    << "the plates of positions " << other << " and " << pos;
+        }
+    }
+}
+
 TEST_F(HostPanels, TheNamePlatesTakeTheirTableSizesWidthWhenTheSizeChanges)
 {
     for (int size : {0, 2, 1, 2, 0})
