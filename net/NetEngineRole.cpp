@@ -282,6 +282,11 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
 {
     const uint32_t own = m_Session.GetOwnId();
     const uint32_t master = m_Session.GetMasterId();
+    // The group's last match: who sat where.
+    std::array<uint32_t, CGameEngine::kSlots> before{};
+    if (m_Unit.GetGroup() == m_Session.GetGroupId())
+        for (int j = 0; j < CGameEngine::kSlots; ++j)
+            before[static_cast<std::size_t>(j)] = m_Unit.GetMember(j);
     m_Unit.Init(isMaster ? CNetGameUnit::Role::Master : CNetGameUnit::Role::Guest, m_Session.GetGroupId(),
                 master, own);
     int ownSlot = -1;
@@ -305,14 +310,19 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
             unitControl = !isMaster && id == master ? CNetGameUnit::kRemoteMaster : CNetGameUnit::kRemote;
         }
         CPdatDoc& chara = charas[static_cast<std::size_t>(j)];
-        if (!m_Session.GetPlayerChara(id, chara))
+        const bool proxy = !human && m_Session.IsProxyPlayer(id);
+        // A proxy that played on for a departed player in the group's last
+        // match keeps that player's character on the seat: its name and face
+        // as every table showed them (the proxy has no record of its own).
+        const bool kept = proxy && before[static_cast<std::size_t>(j)] == id && !chara.GetCharaName().empty();
+        if (!kept && !m_Session.GetPlayerChara(id, chara))
         {
             chara.LoadDefaultChara();
             chara.SetCharaName("Player" + std::to_string(j + 1));
         }
         seating.control[static_cast<std::size_t>(j)] = control;
         seating.memberId[static_cast<std::size_t>(j)] = static_cast<int>(id);
-        seating.defaultChara[static_cast<std::size_t>(j)] = !human && m_Session.IsProxyPlayer(id);
+        seating.defaultChara[static_cast<std::size_t>(j)] = proxy;
         m_Unit.SetMember(j, id, unitControl);
     }
     // A machine whose player sits in no slot watches from the master's slot.
