@@ -913,6 +913,26 @@ bool CNetEngineRole::SendFaceChunk(int slot, bool restart, uint32_t to, bool& co
     return SendFace(slot, restart, to, complete);
 }
 
+int CNetEngineRole::SendScoreChunk(int first, uint32_t to)
+{
+    const CScoreHistory& history = m_pEngine->View().GetScoreHistory();
+    if (first < 0 || first >= history.GetCount())
+        return 0;
+    NetScoreChunk chunk;
+    chunk.first = first;
+    for (int i = first; i < history.GetCount() && i < first + kNetScoreEntriesPerChunk; ++i)
+    {
+        NetScoreEntry entry;
+        entry.handCounter = history.GetHandCounter(i);
+        for (int seat = 0; seat < 4; ++seat)
+            entry.points[static_cast<std::size_t>(seat)] = history.GetPoints(seat, i);
+        chunk.entries.push_back(entry);
+    }
+    // A chunk the library refuses is not sent again: the graph lacks it.
+    m_Unit.SendDataSub(to, NMSG_SCOREHISTORY, PackScoreChunk(chunk));
+    return static_cast<int>(chunk.entries.size());
+}
+
 int CNetEngineRole::GetProgress() { return m_pEngine->GetSequence().GetKeptNetCode(); }
 
 bool CNetEngineRole::SendTableData(uint32_t to)
@@ -1414,6 +1434,19 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     case NMSG_YAKU:
         if (const auto* chunk = std::get_if<NetYakuChunk>(&msg->payload))
             ApplyYakuChunk(*chunk, e.GetYakuData());
+        break;
+    case NMSG_SCOREHISTORY:
+        // The hands before a spectator came in: a history begins with the
+        // first chunk, and takes the others in their order.
+        if (const auto* chunk = std::get_if<NetScoreChunk>(&msg->payload))
+        {
+            CScoreHistory& history = e.GetScoreHistory();
+            if (chunk->first == 0)
+                history.Clear();
+            if (chunk->first == history.GetCount())
+                for (const NetScoreEntry& entry : chunk->entries)
+                    history.Append(entry.handCounter, entry.points);
+        }
         break;
     case NMSG_SEKIGIME:
     case NMSG_SEKIGIME_MEKURU1:
