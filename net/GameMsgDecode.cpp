@@ -4,8 +4,7 @@
 
 namespace
 {
-template <typename T>
-std::optional<NetGameMsg> Wrap(int code, std::optional<T> record)
+template <typename T> std::optional<NetGameMsg> Wrap(int code, std::optional<T> record)
 {
     if (!record)
         return std::nullopt;
@@ -62,6 +61,8 @@ std::optional<NetGameMsg> DecodeGameMsg(int code, std::span<const uint8_t> paylo
         return Wrap(code, UnpackPersonalResult(payload));
     case NMSG_REPLY:
         return Wrap(code, UnpackReply(payload));
+    case NMSG_SCOREHISTORY:
+        return Wrap(code, UnpackScoreChunk(payload));
     default:
         // The size check above leaves only codes without payload.
         return NetGameMsg{code, NetNoPayload{}};

@@ -16,10 +16,11 @@ struct NetNoPayload
 {
 };
 
-using NetPayload = std::variant<NetNoPayload, NetHostRequest, NetRulePayload, NetYakuChunk, NetFaceChunk,
-                                NetTableMessage, std::vector<NetSlotValue>, NetDecidedAction, std::vector<int32_t>,
-                                NetTurnChoices, NetReactions, NetReachCall, NetResultYaku, NetAdviceDirection,
-                                NetPersonalResult, NetReply, std::vector<uint8_t>>;
+using NetPayload =
+    std::variant<NetNoPayload, NetHostRequest, NetRulePayload, NetYakuChunk, NetFaceChunk, NetTableMessage,
+                 std::vector<NetSlotValue>, NetDecidedAction, std::vector<int32_t>, NetTurnChoices,
+                 NetReactions, NetReachCall, NetResultYaku, NetAdviceDirection, NetPersonalResult, NetReply,
+                 NetScoreChunk, std::vector<uint8_t>>;
 
 struct NetGameMsg
 {

@@ -28,6 +28,6 @@ std::vector<uint8_t> BuildNetPacket(uint32_t command, int code, std::span<const 
 
 // Reads a packet: refused when it is shorter than its head, its command is not
 // 41 or 43, or it is longer than a sender's 512-byte buffer. The code is not
-// checked here: a code outside 0-87 is logged under its invalid name by the
+// checked here: a code outside 0-88 is logged under its invalid name by the
 // caller.
 std::optional<NetPacketView> ParseNetPacket(std::span<const uint8_t> bytes);

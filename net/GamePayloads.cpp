@@ -17,24 +17,19 @@ constexpr std::size_t kRuleNameOffset = 160;
 using platform::CByteReader;
 using platform::CByteWriter;
 
-bool IsSeat(int seat)
-{
-    return seat >= 0 && seat < kSeats;
-}
+bool IsSeat(int seat) { return seat >= 0 && seat < kSeats; }
 
 std::vector<uint8_t> Zeros(int code)
 {
     return std::vector<uint8_t>(static_cast<std::size_t>(GetNetMsgInfo(code)->bytes), 0);
 }
 
-template <std::size_t N>
-std::span<uint8_t, N> At(std::vector<uint8_t>& bytes, std::size_t offset)
+template <std::size_t N> std::span<uint8_t, N> At(std::vector<uint8_t>& bytes, std::size_t offset)
 {
     return std::span<uint8_t, N>(bytes.data() + offset, N);
 }
 
-template <std::size_t N>
-std::span<const uint8_t, N> At(std::span<const uint8_t> bytes, std::size_t offset)
+template <std::size_t N> std::span<const uint8_t, N> At(std::span<const uint8_t> bytes, std::size_t offset)
 {
     return std::span<const uint8_t, N>(bytes.data() + offset, N);
 }
@@ -98,9 +93,9 @@ std::optional<RoundCopy> UnpackRound(std::span<const uint8_t, kRoundSize> in)
 // Where each part of a table message lies, by code.
 struct TableLayout
 {
-    int seat = -1;      // offset of the seat; -1 none
+    int seat = -1; // offset of the seat; -1 none
     bool seatByte = false;
-    int hand = -1;      // hand form, meld form 30 bytes after it (27 in the one-byte-seat form)
+    int hand = -1; // hand form, meld form 30 bytes after it (27 in the one-byte-seat form)
     int melds = -1;
     int riverSeat = -1;
     int river = -1;
@@ -155,10 +150,7 @@ std::optional<TableLayout> LayoutOf(int code)
     }
 }
 
-std::size_t Off(int offset)
-{
-    return static_cast<std::size_t>(offset);
-}
+std::size_t Off(int offset) { return static_cast<std::size_t>(offset); }
 } // namespace
 
 // ---- host request, rule ------------------------------------------------------------
@@ -243,10 +235,7 @@ std::optional<NetRulePayload> UnpackRule(std::span<const uint8_t> payload)
 
 // ---- table messages ----------------------------------------------------------------
 
-bool IsNetTableCode(int code)
-{
-    return LayoutOf(code).has_value();
-}
+bool IsNetTableCode(int code) { return LayoutOf(code).has_value(); }
 
 void PackRiichi(const RiichiCopy& riichi, std::span<uint8_t, 64> out)
 {
@@ -590,6 +579,48 @@ std::optional<NetResultYaku> UnpackResultYaku(std::span<const uint8_t> payload)
     chunk.entries.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < chunk.entries.size(); ++i)
         chunk.entries[i] = Get32(payload, 12 + 4 * i);
+    return chunk;
+}
+
+std::vector<uint8_t> PackScoreChunk(const NetScoreChunk& chunk)
+{
+    if (chunk.entries.empty() || chunk.entries.size() > static_cast<std::size_t>(kNetScoreEntriesPerChunk))
+        return {};
+    std::vector<uint8_t> bytes = Zeros(NMSG_SCOREHISTORY);
+    Put32(bytes, 0, chunk.first);
+    Put32(bytes, 4, static_cast<int32_t>(chunk.entries.size()));
+    for (std::size_t i = 0; i < chunk.entries.size(); ++i)
+    {
+        const std::size_t at = 8 + 20 * i;
+        Put32(bytes, at, chunk.entries[i].handCounter);
+        for (std::size_t seat = 0; seat < 4; ++seat)
+            Put32(bytes, at + 4 + 4 * seat, chunk.entries[i].points[seat]);
+    }
+    return bytes;
+}
+
+std::optional<NetScoreChunk> UnpackScoreChunk(std::span<const uint8_t> payload)
+{
+    if (!IsNetPayloadSize(NMSG_SCOREHISTORY, payload.size()))
+        return std::nullopt;
+    NetScoreChunk chunk;
+    chunk.first = Get32(payload, 0);
+    const int32_t count = Get32(payload, 4);
+    if (count < 1 || count > kNetScoreEntriesPerChunk || chunk.first < 0 ||
+        chunk.first > kNetScoreHistoryMax - count)
+        return std::nullopt;
+    chunk.entries.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < chunk.entries.size(); ++i)
+    {
+        const std::size_t at = 8 + 20 * i;
+        NetScoreEntry& entry = chunk.entries[i];
+        entry.handCounter = Get32(payload, at);
+        // -1 marks the starting points; a match counts at most 255 hands.
+        if (entry.handCounter < -1 || entry.handCounter > 255)
+            return std::nullopt;
+        for (std::size_t seat = 0; seat < 4; ++seat)
+            entry.points[seat] = Get32(payload, at + 4 + 4 * seat);
+    }
     return chunk;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "records/RuleRecord.h"
 #include "engine/TableCopy.h"
 #include "net/PackedForms.h"
+#include "records/RuleRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -79,7 +79,8 @@ struct NetSlotValue
     bool operator==(const NetSlotValue&) const = default;
 };
 std::vector<uint8_t> PackSlotValues(std::span<const NetSlotValue> values);
-std::optional<std::vector<NetSlotValue>> UnpackSlotValues(std::span<const uint8_t> payload, std::size_t count);
+std::optional<std::vector<NetSlotValue>> UnpackSlotValues(std::span<const uint8_t> payload,
+                                                          std::size_t count);
 
 // A seat's decided action (50, 51): the acting value, whose low 16 bits are
 // the seat, and the action's three values.
@@ -189,6 +190,26 @@ struct NetReply
 bool IsNetAnsweredCode(int code);
 std::vector<uint8_t> PackReply(const NetReply& reply);
 std::optional<NetReply> UnpackReply(std::span<const uint8_t> payload);
+
+// A piece of the match's score history (88), for a spectator who comes in
+// after its first hand: entries first..first+n-1, each the hand counter (-1
+// for the starting points) and the points of seats 0-3.
+inline constexpr int kNetScoreEntriesPerChunk = 23;
+inline constexpr int kNetScoreHistoryMax = 256;
+struct NetScoreEntry
+{
+    int32_t handCounter = 0;
+    std::array<int32_t, 4> points{};
+    bool operator==(const NetScoreEntry&) const = default;
+};
+struct NetScoreChunk
+{
+    int first = 0;
+    std::vector<NetScoreEntry> entries;
+    bool operator==(const NetScoreChunk&) const = default;
+};
+std::vector<uint8_t> PackScoreChunk(const NetScoreChunk& chunk);
+std::optional<NetScoreChunk> UnpackScoreChunk(std::span<const uint8_t> payload);
 
 // A fixed-size record copied whole (dice 128, seat decision 60, claim choice
 // 204, win 380, exhaustive draw 68, abortive draw 24, match result 132,

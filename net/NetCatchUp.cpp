@@ -31,6 +31,7 @@ void CNetCatchUp::Reset()
     m_nPhase = kIdle;
     m_nNextYaku = 0;
     m_nFaceStep = 0;
+    m_nNextScore = 0;
     m_bTableSync = false;
 }
 
@@ -64,6 +65,7 @@ uint32_t CNetCatchUp::ServeQueues()
         m_nPhase = kAnnounceJoin;
         m_nNextYaku = 0;
         m_nFaceStep = 0;
+        m_nNextScore = 0;
         m_bTableSync = false;
     }
     return 0;
@@ -312,7 +314,11 @@ bool CNetCatchUp::StepTable(int progress)
         }
         return true;
     default:
-        m_nPhase = kAskAgain;
+        // The hands played so far, for the spectator's score graph.
+        if (const int sent = m_host.SendScoreChunk(m_nNextScore, id); sent > 0)
+            m_nNextScore += sent;
+        else
+            m_nPhase = kAskAgain;
         return true;
     }
 }

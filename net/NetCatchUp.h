@@ -15,6 +15,14 @@ public:
     // One chunk of a slot's face (restart: from its beginning); false when
     // refused, complete once the face is done.
     virtual bool SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete) = 0;
+    // One chunk of the match's score history from the entry; the entries it
+    // held, sent or refused, 0 when none is left.
+    virtual int SendScoreChunk(int first, uint32_t to)
+    {
+        (void)first;
+        (void)to;
+        return 0;
+    }
     // The game sequence's progress value.
     virtual int GetProgress() = 0;
     virtual void ExpectSync(uint32_t id) = 0;
@@ -110,7 +118,7 @@ private:
     // seats and first dealer (kStartHanchan to kFinishFirstDealer); the round
     // so far (kStartRound to kAfterDeal); the table (kStartTableSync to
     // kTableDone); questions asked again and the end (kAskAgain to
-    // kAnnounceEnd).
+    // kAnnounceEnd). The score history goes with the table.
     bool StepLeft();
     bool StepJoin();
     bool StepFaces();
@@ -127,6 +135,7 @@ private:
     int m_nPhase = kIdle;
     int m_nNextYaku = 0;
     int m_nFaceStep = 0;
+    int m_nNextScore = 0;
     bool m_bTableSync = false;
     uint32_t m_dwSyncSince = 0;
 };

@@ -282,6 +282,11 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
 {
     const uint32_t own = m_Session.GetOwnId();
     const uint32_t master = m_Session.GetMasterId();
+    // The group's last match: who sat where.
+    std::array<uint32_t, CGameEngine::kSlots> before{};
+    if (m_Unit.GetGroup() == m_Session.GetGroupId())
+        for (int j = 0; j < CGameEngine::kSlots; ++j)
+            before[static_cast<std::size_t>(j)] = m_Unit.GetMember(j);
     m_Unit.Init(isMaster ? CNetGameUnit::Role::Master : CNetGameUnit::Role::Guest, m_Session.GetGroupId(),
                 master, own);
     int ownSlot = -1;
@@ -305,14 +310,19 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
             unitControl = !isMaster && id == master ? CNetGameUnit::kRemoteMaster : CNetGameUnit::kRemote;
         }
         CPdatDoc& chara = charas[static_cast<std::size_t>(j)];
-        if (!m_Session.GetPlayerChara(id, chara))
+        const bool proxy = !human && m_Session.IsProxyPlayer(id);
+        // A proxy that played on for a departed player in the group's last
+        // match keeps that player's character on the seat: its name and face
+        // as every table showed them (the proxy has no record of its own).
+        const bool kept = proxy && before[static_cast<std::size_t>(j)] == id && !chara.GetCharaName().empty();
+        if (!kept && !m_Session.GetPlayerChara(id, chara))
         {
             chara.LoadDefaultChara();
             chara.SetCharaName("Player" + std::to_string(j + 1));
         }
         seating.control[static_cast<std::size_t>(j)] = control;
         seating.memberId[static_cast<std::size_t>(j)] = static_cast<int>(id);
-        seating.defaultChara[static_cast<std::size_t>(j)] = !human && m_Session.IsProxyPlayer(id);
+        seating.defaultChara[static_cast<std::size_t>(j)] = proxy;
         m_Unit.SetMember(j, id, unitControl);
     }
     // A machine whose player sits in no slot watches from the master's slot.
@@ -905,6 +915,26 @@ bool CNetEngineRole::SendFaceChunk(int slot, bool restart, uint32_t to, bool& co
     return SendFace(slot, restart, to, complete);
 }
 
+int CNetEngineRole::SendScoreChunk(int first, uint32_t to)
+{
+    const CScoreHistory& history = m_pEngine->View().GetScoreHistory();
+    if (first < 0 || first >= history.GetCount())
+        return 0;
+    NetScoreChunk chunk;
+    chunk.first = first;
+    for (int i = first; i < history.GetCount() && i < first + kNetScoreEntriesPerChunk; ++i)
+    {
+        NetScoreEntry entry;
+        entry.handCounter = history.GetHandCounter(i);
+        for (int seat = 0; seat < 4; ++seat)
+            entry.points[static_cast<std::size_t>(seat)] = history.GetPoints(seat, i);
+        chunk.entries.push_back(entry);
+    }
+    // A chunk the library refuses is not sent again: the graph lacks it.
+    m_Unit.SendDataSub(to, NMSG_SCOREHISTORY, PackScoreChunk(chunk));
+    return static_cast<int>(chunk.entries.size());
+}
+
 int CNetEngineRole::GetProgress() { return m_pEngine->GetSequence().GetKeptNetCode(); }
 
 bool CNetEngineRole::SendTableData(uint32_t to)
@@ -1406,6 +1436,19 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     case NMSG_YAKU:
         if (const auto* chunk = std::get_if<NetYakuChunk>(&msg->payload))
             ApplyYakuChunk(*chunk, e.GetYakuData());
+        break;
+    case NMSG_SCOREHISTORY:
+        // The hands before a spectator came in: a history begins with the
+        // first chunk, and takes the others in their order.
+        if (const auto* chunk = std::get_if<NetScoreChunk>(&msg->payload))
+        {
+            CScoreHistory& history = e.GetScoreHistory();
+            if (chunk->first == 0)
+                history.Clear();
+            if (chunk->first == history.GetCount())
+                for (const NetScoreEntry& entry : chunk->entries)
+                    history.Append(entry.handCounter, entry.points);
+        }
         break;
     case NMSG_SEKIGIME:
     case NMSG_SEKIGIME_MEKURU1:

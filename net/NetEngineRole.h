@@ -193,6 +193,7 @@ private:
     bool SendTo(uint32_t to, int code) override;
     int SendYakuChunk(int first, uint32_t to) override;
     bool SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete) override;
+    int SendScoreChunk(int first, uint32_t to) override;
     int GetProgress() override;
     void ExpectSync(uint32_t id) override { m_Unit.ExpectSync(id); }
     // Whether the master still waits for the id's answer; a spectator's

@@ -95,6 +95,7 @@ constexpr std::array<NetMsgInfo, kNetMsgCount> kInfo = {{
     {"ADDWATCHERSTART", NetRoute::Group, 0, NetReceipt::Other},
     {"ADDWATCHEREND", NetRoute::Group, 0, NetReceipt::Other},
     {"WATCHERSTARTFINISH", NetRoute::Id, 0, NetReceipt::Other},
+    {"SCOREHISTORY", NetRoute::Id, 468, NetReceipt::Apply},
 }};
 
 // The rule record (156), the name's length field (4), the name and its zero,
@@ -102,10 +103,7 @@ constexpr std::array<NetMsgInfo, kNetMsgCount> kInfo = {{
 constexpr std::size_t kRuleFixedBytes = 165;
 } // namespace
 
-bool IsNetMsgCode(int code)
-{
-    return code >= 0 && code < kNetMsgCount;
-}
+bool IsNetMsgCode(int code) { return code >= 0 && code < kNetMsgCount; }
 
 const NetMsgInfo* GetNetMsgInfo(int code)
 {

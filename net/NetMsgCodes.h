@@ -98,9 +98,10 @@ enum NetMsgCode : int
     NMSG_ADDWATCHERSTART = 85,
     NMSG_ADDWATCHEREND = 86,
     NMSG_WATCHERSTARTFINISH = 87,
+    NMSG_SCOREHISTORY = 88,
 };
 
-inline constexpr int kNetMsgCount = 88;
+inline constexpr int kNetMsgCount = 89;
 
 // Packet command codes.
 inline constexpr uint32_t kNetCmdGame = 41;
@@ -147,10 +148,10 @@ struct NetMsgInfo
 inline constexpr int kNetSizeRule = -1;
 
 bool IsNetMsgCode(int code);
-// The code's row; a code outside 0-87 has none.
+// The code's row; a code outside 0-88 has none.
 const NetMsgInfo* GetNetMsgInfo(int code);
 // The name for the log: "NMSG_" and the code's name, or "????? invalid NMSG"
-// with the code for a code outside 0-87.
+// with the code for a code outside 0-88.
 std::string NET_GetMsgName(int code);
 // Whether a payload of that size can be the code's: the fixed size of the
 // code, or for NMSG_RULE 165 plus a name of 0-319 bytes. Codes never sent

@@ -1306,7 +1306,7 @@ std::vector<std::pair<uint32_t, std::string>> CTvCom::ListPlayers()
     return players;
 }
 
-bool CTvCom::GetPlayerInfo(uint32_t id, CNetPlayerInfo& out)
+bool CTvCom::ReadPlayerInfo(uint32_t id, CNetPlayerInfo& out)
 {
     if (id == 0)
         return false;
@@ -1322,14 +1322,20 @@ bool CTvCom::GetPlayerInfo(uint32_t id, CNetPlayerInfo& out)
     msg.data = data.data();
     msg.size = static_cast<uint32_t>(data.size());
     if (!GetPlayerData(msg))
-    {
-        Box("GetPlayerData失敗");
         return false;
-    }
     out.Clear();
     out.Unpack(data);
     out.m_PID = id;
     return true;
+}
+
+bool CTvCom::GetPlayerInfo(uint32_t id, CNetPlayerInfo& out)
+{
+    if (ReadPlayerInfo(id, out))
+        return true;
+    if (id != 0)
+        Box("GetPlayerData失敗");
+    return false;
 }
 
 std::vector<uint8_t> CTvCom::PackCharacter(uint32_t id, const CPdatDoc& chara)
@@ -1355,8 +1361,39 @@ bool CTvCom::SetUserData(uint32_t id, const CPdatDoc& chara)
     return ok != 0;
 }
 
+bool CTvCom::FindSeatOrEntry(uint32_t id, CNetPlayerInfo& out)
+{
+    if (const CNetPlayerInfo* seat = FindSeat(id))
+    {
+        out = *seat;
+        return true;
+    }
+    return ReadPlayerInfo(id, out);
+}
+
+bool CTvCom::GetSeatChara(uint32_t id, CPdatDoc& chara)
+{
+    CNetPlayerInfo info;
+    const bool known = FindSeatOrEntry(id, info);
+    std::string name;
+    if (!known && !GetPlayerName(id, name))
+        return false;
+    chara.LoadDefaultChara();
+    chara.SetCharaName(known ? NameAtTable(id, info) : platform::ToUtf8(name));
+    if (!info.m_FaceName.empty())
+        chara.SetFaceName(platform::ToUtf8(info.m_FaceName));
+    chara.SetVoiceName(platform::ToUtf8(info.m_VoiceName));
+    chara.SetNoSort(info.m_bNoSort);
+    return true;
+}
+
 bool CTvCom::GetUserData(uint32_t id, CPdatDoc& chara)
 {
+    // The library's proxy for a player who left has no record: it plays by
+    // the default character under the departed player's name and face.
+    if (CNetPlayerInfo info;
+        id != GetOwnId() && FindSeatOrEntry(id, info) && info.m_bPlayerType == CNetPlayerInfo::kTypeProxy)
+        return GetSeatChara(id, chara);
     if (m_fNoCharInfo && !IsMaster(GetOwnId()) && id != GetOwnId() && m_bSessionKind == kClient)
     {
         CNetPlayerInfo info;
@@ -1407,15 +1444,20 @@ bool CTvCom::GetUserData(uint32_t id, CPdatDoc& chara)
     return true;
 }
 
-std::string CTvCom::NameAtTable(uint32_t id, const CNetPlayerInfo& info)
+std::string CTvCom::TableName(uint32_t id, const CNetPlayerInfo& info)
 {
     std::string name = info.m_Name;
-    // The proxy the lobby host seats for a player who left has a name in
-    // the library's player list but none in its player data.
+    // A proxy whose player data names nobody (its lobby host did not know
+    // the player who left) goes by the library's name of it.
     if (name.empty())
         ReadPlayerName(id, name);
-    // Names travel in CP932.
-    return platform::ToUtf8(name);
+    return name;
+}
+
+// Names travel in CP932.
+std::string CTvCom::NameAtTable(uint32_t id, const CNetPlayerInfo& info)
+{
+    return platform::ToUtf8(TableName(id, info));
 }
 
 bool CTvCom::ReadGamePlayers(const uint32_t* ids, uint32_t count)

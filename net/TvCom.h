@@ -192,6 +192,11 @@ public:
     // record, or without one (a guest of a host that keeps its characters'
     // information back) what the player's entry tells.
     bool GetUserData(uint32_t id, CPdatDoc& chara);
+    // The default character under the name, face and voice a player's seat
+    // or entry gives: what the table shows for a player without a record of
+    // its own (the library's proxy for a player who left plays so, and keeps
+    // that player's name and face). False when the player is not known.
+    bool GetSeatChara(uint32_t id, CPdatDoc& chara);
     bool SetUserData(uint32_t id, const CPdatDoc& chara);
     bool ReadGamePlayers(const uint32_t* ids, uint32_t count);
     void CopySeatRecords(const uint8_t* records, uint32_t count);
@@ -354,9 +359,16 @@ private:
     void Box(const std::string& text) { MessageBox(text, INetUi::kBoxOk); }
     // The library's name of a player; false, quietly, when it has none.
     bool ReadPlayerName(uint32_t id, std::string& out);
-    // The name a player goes by at the table: its entry's, or the library's
-    // name of a player whose entry names nobody.
+    // A player's entry; false, quietly, when the library has none.
+    bool ReadPlayerInfo(uint32_t id, CNetPlayerInfo& out);
+    // The name a player goes by at the table (CP932): its entry's, or the
+    // library's name of a player whose entry names nobody.
+    std::string TableName(uint32_t id, const CNetPlayerInfo& info);
+    // The same in UTF-8.
     std::string NameAtTable(uint32_t id, const CNetPlayerInfo& info);
+    // The seat's record of a player, else its entry; false when neither is
+    // known.
+    bool FindSeatOrEntry(uint32_t id, CNetPlayerInfo& out);
     void Status(const std::string& text);
     void ShowHostError(uint32_t result);
     std::string ReadSettingText(const char* section, const char* name, const std::string& def) const;
@@ -441,6 +453,9 @@ private:
     uint32_t OnDelGroup(CVNETMSG& msg, uint32_t ch);
     uint32_t OnDelMember(CVNETMSG& msg, uint32_t ch);
     uint32_t OnSetPlayerData(CVNETMSG& msg, uint32_t ch);
+    // host: the proxy seated for the person lost takes that person's name,
+    // face and voice in its entry, when the person left lately.
+    void NameProxyAfter(CNetPlayerInfo& proxy, uint32_t lost);
     uint32_t OnTimeout(CVNETMSG& msg, uint32_t ch);
     uint32_t EndStep(CVNETMSG& msg, uint32_t p, uint32_t ch);
 
@@ -488,6 +503,10 @@ private:
     std::vector<CNetPlayerInfo> m_SubPIArray;
     CNetPlayerInfo m_AssistInfo;
     std::vector<CNetPlayerInfo> m_MemberArray;
+    // host: the people who left lately, newest last, so that the proxy the
+    // library seats for one of them takes its name, face and voice.
+    std::deque<CNetPlayerInfo> m_DepartedMembers;
+    static constexpr std::size_t kDepartedKept = 64;
     std::vector<std::string> m_ChatLines;
     CNetChatLog m_ChatLog;
     std::string m_LastChatText;

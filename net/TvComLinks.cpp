@@ -69,16 +69,9 @@ bool CTvComRoleSession::GetSeat(int j, uint32_t& id, bool& human)
 
 bool CTvComRoleSession::GetPlayerChara(uint32_t id, CPdatDoc& chara)
 {
-    if (m_Com.GetUserData(id, chara))
-        return true;
     // Without the player's record the game shows the default character
-    // under the player's name.
-    std::string name;
-    if (!m_Com.GetPlayerName(id, name))
-        return false;
-    chara.LoadDefaultChara();
-    chara.SetCharaName(name);
-    return true;
+    // under the player's name, with the face its seat names.
+    return m_Com.GetUserData(id, chara) || m_Com.GetSeatChara(id, chara);
 }
 
 bool CTvComRoleSession::IsProxyPlayer(uint32_t id)

@@ -556,7 +556,10 @@ uint32_t CTvCom::OnSetPlayerData(CVNETMSG& msg, uint32_t ch)
     // data that names another player is refused; the rest of it is taken.
     auto take = [&](CNetPlayerInfo& entry)
     {
-        if (fresh.m_Name != entry.m_Name)
+        // A proxy's entry names nobody until its lobby host gives it the
+        // name of the person it plays for.
+        const bool naming = entry.m_bPlayerType == CNetPlayerInfo::kTypeProxy && entry.m_Name.empty();
+        if (fresh.m_Name != entry.m_Name && !naming)
         {
             char line[96];
             std::snprintf(line, sizeof line, " PID=%0x: new data under another name refused\n", note->id);
@@ -664,8 +667,9 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     uint32_t verdict = 0;
     // Only a proven member holds its name: an entry still waiting for its
     // proof does not, so a join that never answers keeps no one out.
+    // A proxy holds the name of the person it plays for, who may come back.
     for (const CNetPlayerInfo& member : m_MemberArray)
-        if (member.m_Name == info.m_Name)
+        if (member.m_Name == info.m_Name && member.m_bPlayerType != CNetPlayerInfo::kTypeProxy)
             verdict = kVerdictNameInUse;
     std::string unprovable; // why a known character cannot be proven, for the log
     if (m_PauseState == kPauseNear)
@@ -1102,7 +1106,7 @@ uint32_t CTvCom::OnEntryRes(CVNETMSG& msg, uint32_t)
     {
         // Another entry of the name was proven first.
         for (const CNetPlayerInfo& member : m_MemberArray)
-            if (member.m_Name == entry.info.m_Name)
+            if (member.m_Name == entry.info.m_Name && member.m_bPlayerType != CNetPlayerInfo::kTypeProxy)
             {
                 status = kVerdictNameInUse;
                 cause = "another entry of the name was proven first";
@@ -1369,6 +1373,40 @@ uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t ch)
     return CVCMD_WATCH_RES;
 }
 
+void CTvCom::NameProxyAfter(CNetPlayerInfo& proxy, uint32_t lost)
+{
+    auto it = std::find_if(m_DepartedMembers.begin(), m_DepartedMembers.end(),
+                           [lost](const CNetPlayerInfo& p) { return p.m_PID == lost; });
+    if (it == m_DepartedMembers.end() || proxy.m_PID == GetOwnId())
+        return;
+    // Every table, list and later match names the seat as before: the
+    // proxy's entry takes the departed person's name, face and voice. The
+    // library keeps its own name of the proxy, so the person may come back
+    // under the name.
+    proxy.m_Name = it->m_Name;
+    proxy.m_FaceName = it->m_FaceName;
+    proxy.m_VoiceName = it->m_VoiceName;
+    proxy.m_bNoSort = it->m_bNoSort;
+    m_DepartedMembers.erase(it);
+    // An entry need not name its face; the character the host keeps does.
+    CPdatDoc chara;
+    std::string path;
+    int kind = -1;
+    if (proxy.m_FaceName.empty() && OpenCharacterByName(platform::ToUtf8(proxy.m_Name), chara, path, kind))
+    {
+        proxy.m_FaceName = platform::ToCp932(chara.GetFaceName()).substr(0, CNetPlayerInfo::kFaceWidth);
+        proxy.m_VoiceName = platform::ToCp932(chara.GetVoiceName()).substr(0, CNetPlayerInfo::kVoiceWidth);
+    }
+    const std::array<uint8_t, CNetPlayerInfo::kBlockSize> data = proxy.PackForPeers();
+    CVNETMSG set;
+    InitMsg(set);
+    set.from = proxy.m_PID;
+    set.data = const_cast<uint8_t*>(data.data());
+    set.size = static_cast<uint32_t>(data.size());
+    if (!SetPlayerData(set))
+        Log(1, "CTvCom::NameProxyAfter: the proxy's data was not set\n");
+}
+
 uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
 {
     using cvblock::Agent;
@@ -1380,10 +1418,12 @@ uint32_t CTvCom::OnAgent(CVNETMSG& msg, uint32_t ch)
                 return 0;
             CNetPlayerInfo proxy;
             const uint32_t proxyId = Get(msg, Agent::kAgent);
-            RemoveMember(Get(msg, Agent::kPlayer));
+            const uint32_t lost = Get(msg, Agent::kPlayer);
+            RemoveMember(lost);
             if (GetPlayerInfo(proxyId, proxy) && FindMember(proxyId) < 0)
             {
                 proxy.m_bPlayerType = CNetPlayerInfo::kTypeProxy;
+                NameProxyAfter(proxy, lost);
                 m_MemberArray.push_back(proxy);
             }
             return 0;
@@ -1649,7 +1689,18 @@ uint32_t CTvCom::OnDelPlayer(CVNETMSG& msg, uint32_t)
     const uint32_t p = Get(msg, cvblock::Note::kSubject);
     m_Entries.erase(p);
     if (m_bSessionKind == kHost)
+    {
+        if (CNetPlayerInfo member;
+            FindMember(p, &member) >= 0 && member.m_bPlayerType == CNetPlayerInfo::kTypeHuman)
+        {
+            // A proxy may take the person's seat: it shows the person's
+            // name and face. Only the latest leavers are kept.
+            m_DepartedMembers.push_back(member);
+            if (m_DepartedMembers.size() > kDepartedKept)
+                m_DepartedMembers.pop_front();
+        }
         RemoveMember(p);
+    }
     if (msg.to != GetOwnId())
         return 0;
     if (p == m_HostID)

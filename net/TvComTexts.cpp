@@ -396,7 +396,9 @@ std::vector<INetWatchList::Entry> CTvCom::SeatedPlayers(uint32_t group)
         }
         Entry player;
         player.id = at.from;
-        if (info.m_bPlayerTypeSub == CNetPlayerInfo::kSubNormal && GetPlayerName(player.id, player.name))
+        // A proxy goes by the name of the player it plays for.
+        player.name = TableName(player.id, info);
+        if (info.m_bPlayerTypeSub == CNetPlayerInfo::kSubNormal && !player.name.empty())
             players.push_back(player);
     }
     return players;

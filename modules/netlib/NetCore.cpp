@@ -1364,7 +1364,10 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                     continue;
                 if (IsLocalPlayer(t))
                 {
-                    if (localDone || m_players[t].data[1] == kTypeComputer)
+                    // The library plays its computers and proxies: nothing
+                    // is kept for them to read.
+                    if (localDone || m_players[t].data[1] == kTypeComputer ||
+                        m_players[t].data[1] == kTypeProxy)
                         continue;
                     localDone = true;
                 }

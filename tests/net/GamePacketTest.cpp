@@ -24,6 +24,7 @@ TEST(NetMsgCodes, NamesSizesAndRoutesOfTheCodes)
         {NMSG_KYOKUEND_FIN, "NMSG_KYOKUEND_FIN", 0, NetRoute::None},
         {NMSG_REPLY, "NMSG_REPLY", 76, NetRoute::Reply},
         {NMSG_WATCHERSTARTFINISH, "NMSG_WATCHERSTARTFINISH", 0, NetRoute::Id},
+        {NMSG_SCOREHISTORY, "NMSG_SCOREHISTORY", 468, NetRoute::Id},
     };
     for (const Row& row : rows)
     {
@@ -33,9 +34,9 @@ TEST(NetMsgCodes, NamesSizesAndRoutesOfTheCodes)
         EXPECT_EQ(GetNetMsgInfo(row.code)->bytes, row.bytes);
         EXPECT_EQ(GetNetMsgInfo(row.code)->route, row.route);
     }
-    EXPECT_EQ(NET_GetMsgName(88), "????? invalid NMSG (      88)");
+    EXPECT_EQ(NET_GetMsgName(89), "????? invalid NMSG (      89)");
     EXPECT_EQ(NET_GetMsgName(-1), "????? invalid NMSG (      -1)");
-    EXPECT_EQ(GetNetMsgInfo(88), nullptr);
+    EXPECT_EQ(GetNetMsgInfo(89), nullptr);
     // No payload is larger than the packet buffer leaves room for.
     for (int code = 0; code < kNetMsgCount; ++code)
         EXPECT_LE(GetNetMsgInfo(code)->bytes, static_cast<int>(kNetMaxPayload)) << code;
@@ -90,7 +91,9 @@ TEST(GamePacket, RefusesWhatNoSenderBuilds)
         std::vector<uint8_t> bytes;
     } rows[] = {
         {"shorter than the head", std::vector<uint8_t>(good.begin(), good.begin() + 27)},
-        {"command neither 41 nor 43", [&] {
+        {"command neither 41 nor 43",
+         [&]
+         {
              auto b = good;
              b[0] = 42;
              return b;

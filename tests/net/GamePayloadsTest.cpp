@@ -142,12 +142,8 @@ TEST(GamePayloads, AFifteenCharacterRuleNameGivesOneHundredAndEightyBytes)
         std::size_t at;
         uint8_t value;
     } rows[] = {
-        {"length past the payload", 156, 17},
-        {"length 0", 156, 0},
-        {"no closing zero", 175, 'x'},
-        {"a zero inside the name", 163, 0},
-        {"a path separator", 161, '/'},
-        {"a control byte", 161, 0x0A},
+        {"length past the payload", 156, 17}, {"length 0", 156, 0},           {"no closing zero", 175, 'x'},
+        {"a zero inside the name", 163, 0},   {"a path separator", 161, '/'}, {"a control byte", 161, 0x0A},
     };
     for (const Row& row : rows)
     {
@@ -198,7 +194,8 @@ TEST(GamePayloads, TheReplyIsAlwaysOneHundredAndFourBytesOnTheWire)
         const char* why;
         std::size_t at;
         int32_t value;
-    } rows[] = {{"slot 4", 0, 4}, {"an unanswered code", 4, NMSG_SHOPAI}, {"15 tiles", 16, 15}, {"-1 tiles", 16, -1}};
+    } rows[] = {
+        {"slot 4", 0, 4}, {"an unanswered code", 4, NMSG_SHOPAI}, {"15 tiles", 16, 15}, {"-1 tiles", 16, -1}};
     for (const Row& row : rows)
     {
         auto bad = payload;
@@ -266,6 +263,31 @@ TEST(GamePayloads, ResultYakuChunksStayInsideTheirList)
         EXPECT_FALSE(UnpackResultYaku(bad)) << row.why;
     }
     EXPECT_TRUE(PackResultYaku({.list = 0, .first = 0, .entries = std::vector<int32_t>(119)}).empty());
+}
+
+TEST(GamePayloads, ScoreHistoryChunksStayInsideTheHistory)
+{
+    NetScoreChunk chunk{.first = 233,
+                        .entries =
+                            std::vector<NetScoreEntry>(23, {.handCounter = 255, .points = {1, -2, 3, 4}})};
+    chunk.entries.front().handCounter = -1;
+    const auto bytes = PackScoreChunk(chunk);
+    ASSERT_EQ(bytes.size(), 468u);
+    EXPECT_EQ(UnpackScoreChunk(bytes), chunk);
+    struct Row
+    {
+        const char* why;
+        std::size_t at;
+        int32_t value;
+    } rows[] = {{"no entry", 4, 0},  {"24 entries", 4, 24},      {"past entry 255", 0, 234},
+                {"first -1", 0, -1}, {"hand counter -2", 8, -2}, {"hand counter 256", 448, 256}};
+    for (const Row& row : rows)
+    {
+        auto bad = bytes;
+        platform::CByteWriter(std::span<uint8_t>(bad).subspan(row.at, 4)).I32(row.value);
+        EXPECT_FALSE(UnpackScoreChunk(bad)) << row.why;
+    }
+    EXPECT_TRUE(PackScoreChunk({.first = 0, .entries = {}}).empty());
 }
 
 TEST(GamePayloads, AdviceDirectionsAndPersonalResults)

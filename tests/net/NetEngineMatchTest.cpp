@@ -495,20 +495,12 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     // The master sent it every player's face, its own and those it received.
     for (uint32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(players[4]->m_Session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
-    // Its score graph marks the hands it saw end as the master's does, and
-    // begins with the first of them: not with the match's starting points,
-    // which would draw one line over the hands it missed.
+    // Its score graph holds every hand of the match, those before it came in
+    // too: the catch-up brought the history so far.
     const CScoreHistory& master = players[0]->m_pEngine->View().GetScoreHistory();
     const CScoreHistory& watched = players[4]->m_pEngine->View().GetScoreHistory();
-    ASSERT_GE(watched.GetCount(), 1);
-    const int skipped = master.GetCount() - watched.GetCount();
-    ASSERT_GE(skipped, 2);
-    for (int i = 0; i < watched.GetCount(); ++i)
-    {
-        EXPECT_EQ(watched.GetHandCounter(i), master.GetHandCounter(skipped + i)) << "entry " << i;
-        for (int seat = 0; seat < 4; ++seat)
-            EXPECT_EQ(watched.GetPoints(seat, i), master.GetPoints(seat, skipped + i)) << "entry " << i;
-    }
+    ASSERT_GE(master.GetCount(), 3);
+    EXPECT_EQ(watched, master);
 }
 
 // A game packet that comes to a guest between two matches from a player of

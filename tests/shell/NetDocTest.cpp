@@ -762,24 +762,34 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     EXPECT_TRUE(Playing(m_host));
 }
 
-// The guest leaves mid-match by disconnecting, the library's proxy plays on
-// for it, and the master's group goes on to its next match. The guest comes
-// back and watches that match: its table names every seat as the master's
-// does, the proxy's too, whose entry in the session names nobody (the host
-// keeps its characters' information back, so a guest takes the names from
-// the entries).
-TEST_F(NetDoc, ASpectatorNamesTheProxysSeatAsTheMasterDoes)
+// The guest leaves mid-match by disconnecting and the library's proxy plays
+// on for it. The seat keeps the departed player's name and face on every
+// table for the rest of the group's matches: on the master's from the next
+// match on, in the list of players a newcomer may watch through, and on the
+// table of the departed player itself, back to watch the group. Whether the
+// host sends its characters' information to the guests (the guests then read
+// the seats' records) or keeps it back (they read the players' entries), the
+// tables agree.
+class NetDocProxy : public NetDoc, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(NetDocProxy, TheDepartedPlayersSeatKeepsItsNameAndFaceAcrossTheGroupsMatches)
+{
+    const bool charInfoKeptBack = GetParam();
+    WriteProfileInt(m_host.app.store, "Net", "NoSendCharInfo", charInfoKeptBack ? 1 : 0);
+    SaveUser("Gina", "U09");
     for (CSide* side : {&m_host, &m_guest})
         side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
     StartGame();
     Run([] { return false; }, 100);
-    const CGameEngine& master = m_host.doc->GetEngine();
+    CGameEngine& master = m_host.doc->GetEngine();
     const uint32_t departed = m_guest.Session()->GetOwnId();
     int slot = 0;
     while (slot < CGameEngine::kSlots && master.NetSeats().GetMemberId(slot) != static_cast<int>(departed))
         ++slot;
     ASSERT_LT(slot, CGameEngine::kSlots);
+    ASSERT_EQ(master.GetSlotChara(slot).GetFaceName(), "U09");
     m_host.app.answers[0] = kAnswerYes;
     m_guest.app.answers[0] = kAnswerYes;
     m_guest.doc->FrameClient().OnCommand(cmdid::kDisconnect);
@@ -787,12 +797,16 @@ TEST_F(NetDoc, ASpectatorNamesTheProxysSeatAsTheMasterDoes)
     const uint32_t proxy = static_cast<uint32_t>(master.NetSeats().GetMemberId(slot));
     // The master goes on with the group's next match.
     m_host.app.answers.clear();
-    m_host.doc->GetEngine().EndGame();
+    master.EndGame();
     ASSERT_TRUE(Run([&] { return !Playing(m_host); }));
     ASSERT_TRUE(Run([&] { return Playing(m_host); })) << m_host.Mode() << "/" << m_host.Phase();
     ASSERT_EQ(master.NetSeats().GetMemberId(slot), static_cast<int>(proxy));
+    EXPECT_EQ(master.View().GetCharaName(slot), "Gina");
+    EXPECT_EQ(master.GetSlotChara(slot).GetFaceName(), "U09");
+    EXPECT_TRUE(master.NetSeats().PlaysDefaultChara(slot)) << "the proxy thinks by the default character";
 
-    // The guest enters again and watches the group.
+    // The guest enters again under its name, and finds the seat it left
+    // among those it may watch through.
     m_guest.app.answers.clear();
     m_guest.doc->FrameClient().OnCommand(cmdid::kConnect);
     ASSERT_TRUE(Run(
@@ -801,9 +815,14 @@ TEST_F(NetDoc, ASpectatorNamesTheProxysSeatAsTheMasterDoes)
             return InLobby(m_guest) && m_guest.Session() && m_guest.Session()->GetOwnId() != 0 &&
                    m_guest.Enabled(cmdid::kWatch);
         }))
-        << m_guest.Mode() << "/" << m_guest.Phase();
-    ASSERT_TRUE(
-        m_guest.Session()->RequestWatch(m_host.Session()->GetCurrentGroup(), m_host.Session()->GetOwnId()));
+        << m_guest.Mode() << "/" << m_guest.Phase() << " "
+        << (m_guest.ui.boxes.empty() ? "" : m_guest.ui.boxes.back());
+    const uint32_t group = m_host.Session()->GetCurrentGroup();
+    std::map<uint32_t, std::string> watchable;
+    for (const auto& player : m_guest.Session()->SeatedPlayers(group))
+        watchable[player.id] = player.name;
+    EXPECT_EQ(watchable[proxy], "Gina");
+    ASSERT_TRUE(m_guest.Session()->RequestWatch(group, m_host.Session()->GetOwnId()));
     ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
     const CGameEngine& watcher = m_guest.doc->GetEngine();
     ASSERT_EQ(watcher.NetSeats().IsSpectator(), 1);
@@ -811,10 +830,13 @@ TEST_F(NetDoc, ASpectatorNamesTheProxysSeatAsTheMasterDoes)
     for (int s = 0; s < CGameEngine::kSlots; ++s)
     {
         SCOPED_TRACE(s);
-        EXPECT_FALSE(master.View().GetCharaName(s).empty());
         EXPECT_EQ(watcher.View().GetCharaName(s), master.View().GetCharaName(s));
+        EXPECT_EQ(watcher.GetSlotChara(s).GetFaceName(), master.GetSlotChara(s).GetFaceName());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CharacterInformation, NetDocProxy, ::testing::Values(true, false),
+                         [](const auto& param) { return param.param ? "KeptBack" : "Sent"; });
 
 // A player's face goes to the other window over the network, the master's
 // and the guest's alike: once only the sender's machine has the file of its

@@ -491,6 +491,14 @@ TEST_F(NetCoreSession, AProxyIsMadeOnlyForASeatWhosePersonLeft)
     const uint32_t proxy = res->At(32);
     EXPECT_FALSE(a->WaitFor(CVCMD_AGENT_RES, 200)) << "one proxy for a seat";
 
+    // The group's game packets are not kept for the proxy in the host's
+    // queue, where nobody reads them and the lobby host's own packets would
+    // wait behind them.
+    host->pending.clear();
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMEPACKET, 40)));
+    ASSERT_TRUE(a->WaitFor(CVCMD_GAMEPACKET_SENT));
+    EXPECT_FALSE(host->WaitFor(CVCMD_GAMEPACKET, 200));
+
     std::vector<uint8_t> del = Command(0xF0000016u, 36);
     std::memcpy(del.data() + 24, &group, 4);
     ASSERT_TRUE(a->Send(idA, 0, del));
