@@ -720,6 +720,9 @@ void CNetCore::PushNote(CNote note)
 void CNetCore::PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase,
                                uint32_t result)
 {
+    // What a remote player's command hands the host's own session costs it
+    // as a message to one more receiver.
+    m_chargeBytes += m_chargeAddress ? block.size() : 0;
     CNote note;
     note.code = Get32(block, 0);
     note.from = from;

@@ -309,3 +309,107 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
     }
 }
 } // namespace
+
+namespace
+{
+using netlib::COutMsg;
+using netlib::COutQueue;
+using netlib::EventKind;
+using netlib::OutKind;
+
+COutMsg Ev(EventKind what, uint32_t a, uint32_t b = 0, OutKind kind = OutKind::Event)
+{
+    COutMsg m;
+    m.plain.assign(100, 0);
+    m.kind = kind;
+    m.event = true;
+    m.what = what;
+    m.a = a;
+    m.b = b;
+    return m;
+}
+
+COutMsg Line(uint32_t sender, uint32_t player, std::size_t bytes = 1000)
+{
+    COutMsg m;
+    m.plain.assign(bytes, 0);
+    m.kind = OutKind::Chat;
+    m.sender = sender;
+    m.a = player;
+    return m;
+}
+
+COutMsg Own(std::size_t bytes = 1000)
+{
+    COutMsg m;
+    m.plain.assign(bytes, 1);
+    return m;
+}
+
+// What stays of a queue trimmed to keep droppable bytes: each message named
+// by its place in the queue as it was.
+std::vector<std::size_t> Kept(std::vector<COutMsg> msgs, std::size_t keep)
+{
+    COutQueue q;
+    for (std::size_t i = 0; i < msgs.size(); ++i)
+    {
+        msgs[i].plain[0] = static_cast<uint8_t>(i);
+        q.Push(std::move(msgs[i]));
+    }
+    q.Trim(keep);
+    std::vector<std::size_t> kept;
+    for (; !q.Empty(); q.Pop())
+        kept.push_back(q.Front().plain[0]);
+    return kept;
+}
+
+TEST(OutQueue, AFullQueueFoldsOthersEventsDropsTheBiggestSendersLinesAndKeepsItsOwn)
+{
+    constexpr uint32_t kGroup = 7, kPlayer = 9;
+    struct CCase
+    {
+        const char* what;
+        std::vector<COutMsg> queue;
+        std::size_t keep;
+        std::vector<std::size_t> kept;
+    };
+    const CCase cases[] = {
+        {"a group that came and went is never heard of",
+         {Ev(EventKind::AddGroup, kGroup), Ev(EventKind::AddMember, kPlayer, kGroup), Own(),
+          Ev(EventKind::DelMember, kPlayer, kGroup), Ev(EventKind::DelGroup, kGroup)},
+         0,
+         {2}},
+        {"nor is a group the receiver was in folded",
+         {Ev(EventKind::AddGroup, kGroup), Ev(EventKind::AddMember, kPlayer, kGroup, OutKind::Own),
+          Ev(EventKind::DelMember, kPlayer, kGroup, OutKind::Own), Ev(EventKind::DelGroup, kGroup)},
+         0,
+         {0, 1, 2, 3}},
+        {"a player that came and went goes with its data and lines",
+         {Ev(EventKind::AddPlayer, kPlayer), Ev(EventKind::SetPlayerData, kPlayer), Line(1, kPlayer),
+          Ev(EventKind::AddPlayer, 3), Ev(EventKind::DelPlayer, kPlayer)},
+         1000,
+         {3}},
+        {"of a player's data only the latest change stays",
+         {Ev(EventKind::SetPlayerData, kPlayer), Ev(EventKind::SetPlayerData, 3), Own(),
+          Ev(EventKind::SetPlayerData, kPlayer)},
+         0,
+         {1, 2, 3}},
+        {"the lines of the sender holding most go first",
+         {Line(1, 11), Line(2, 12), Own(), Line(1, 11), Line(1, 11), Line(3, 13)},
+         2000,
+         {1, 2, 5}},
+        {"the receiver's own messages stay over the cap",
+         {Own(), Line(1, 11), Own(), Line(2, 12)},
+         0,
+         {0, 2}},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<COutMsg> queue;
+        for (const COutMsg& m : c.queue)
+            queue.push_back(m);
+        EXPECT_EQ(Kept(std::move(queue), c.keep), c.kept);
+    }
+}
+} // namespace
