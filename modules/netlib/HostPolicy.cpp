@@ -102,14 +102,17 @@ void COutQueue::Pop()
     const COutMsg& m = m_items.front();
     m_bytes -= m.plain.size();
     if (m.kind != OutKind::Own)
+    {
         m_droppable -= m.plain.size();
+        m_stuck -= std::min(m_stuck, m.plain.size());
+    }
     m_items.pop_front();
 }
 
 void COutQueue::Clear()
 {
     m_items.clear();
-    m_bytes = m_droppable = 0;
+    m_bytes = m_droppable = m_stuck = 0;
 }
 
 void COutQueue::Remove(const std::vector<bool>& gone)
@@ -240,6 +243,7 @@ void COutQueue::Trim(std::size_t keep)
     Fold();
     while (m_droppable > keep)
     {
+        m_stuck = m_droppable - keep;
         // The chat lines of the sender holding most of the droppable part go.
         std::map<uint32_t, std::size_t> held;
         for (const COutMsg& m : m_items)
@@ -255,5 +259,6 @@ void COutQueue::Trim(std::size_t keep)
             gone[i] = m_items[i].kind == OutKind::Chat && m_items[i].sender == most;
         Remove(gone);
     }
+    m_stuck = m_droppable > keep ? m_droppable - keep : 0;
 }
 } // namespace netlib

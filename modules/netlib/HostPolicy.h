@@ -132,6 +132,10 @@ public:
     // the sender holding most of them first, until the droppable part is at
     // most keep bytes (or nothing more may go). What stays keeps its order.
     void Trim(std::size_t keep);
+    // Whether the droppable part passed the cap, beyond what the last trim
+    // could not take away (so that a queue of events that cannot be folded
+    // is not folded again at each message).
+    bool OverCap(std::size_t cap) const { return m_droppable > cap + m_stuck; }
 
 private:
     void Fold();
@@ -140,5 +144,6 @@ private:
     std::deque<COutMsg> m_items;
     std::size_t m_bytes = 0;
     std::size_t m_droppable = 0;
+    std::size_t m_stuck = 0;
 };
 } // namespace netlib

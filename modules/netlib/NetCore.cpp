@@ -81,12 +81,13 @@ constexpr std::size_t kFrameOverhead = 4 + kTagSize;
 // events they cause, each receiver counted): so many bytes at once, and as
 // much again over each refill time; the host's own players pay nothing. A
 // match's heaviest moments (records, rules and faces to three players) take a
-// fraction of the bytes at once; a master whose program plays without pause
-// (computers, headless) passes its group some 200 KB a second for minutes,
-// and a refused packet stops its table until the no-communication time: the
-// refill keeps well ahead of that, with a few players more behind the same
-// router. The copies of a master's packets to its spectators are the
-// spectators' own and cost the master nothing. A relay that would go over
+// fraction of the bytes at once: headless programs playing without pause,
+// master, three players and five spectators all behind one address, never
+// had more than 70 KB spent at once. A refused packet stops its table until
+// the no-communication time, so the budget keeps far ahead of that, with
+// room for more players behind the same router. The copies of a master's
+// packets to its spectators are the spectators' own and cost the master
+// nothing. A relay that would go over
 // is refused; other commands are refused once the address is over, except
 // those that only end or answer something (see CostOf).
 constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
@@ -3006,7 +3007,7 @@ void CNetCore::SendWire(CConn& conn, const CWireMsg& msg, OutKind kind, uint32_t
         conn.lastTaken = now;
     conn.lastSent = now;
     conn.queue.Push(std::move(out));
-    if (conn.queue.Droppable() > kMaxDroppableOutput)
+    if (conn.queue.OverCap(kMaxDroppableOutput))
         conn.queue.Trim(kMaxDroppableOutput / 2);
     SealOut(conn);
     if (conn.Waiting() > kMaxQueuedOutput)

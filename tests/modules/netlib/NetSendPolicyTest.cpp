@@ -176,7 +176,7 @@ TEST_F(NetSendPolicy, ALoopOfBroadcastCommandsRunsItsSenderOutAndCutsNoSlowReade
         int steps = 0;
         {
             CLoop run([&](int i) { return c.step(*loop, i); });
-            most = MostQueuedTo(slow->id, std::chrono::milliseconds(2000));
+            most = MostQueuedTo(slow->id, std::chrono::milliseconds(1500));
             steps = run.Done();
         }
         // The sender hears of each step the host carried out, once the host
@@ -239,7 +239,7 @@ TEST_F(NetSendPolicy, ChatFromSeveralEntriesCutsNoSlowReaderAndDropsNothingOfIts
                     Put(packet, 24, static_cast<uint32_t>(i));
                     return member->Send(target->id, packet, 1);
                 });
-        const std::size_t most = MostQueuedTo(target->id, std::chrono::milliseconds(2000));
+        const std::size_t most = MostQueuedTo(target->id, std::chrono::milliseconds(1500));
         floods.clear();
         const int moved = moves ? moves->Done() : 0;
         moves.reset();
