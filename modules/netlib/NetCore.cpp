@@ -26,13 +26,6 @@ namespace
 {
 constexpr char kProbe[] = "TVNETPROBE";
 constexpr char kProbeAnswer[] = "TVNETHOST";
-// Internal library requests of a client to the host's library.
-constexpr uint32_t kLibRemoveMember = 0xF0000015u;
-constexpr uint32_t kLibDeleteGroup = 0xF0000016u;
-constexpr uint32_t kLibLeaveGroup = 0xF000000Cu;
-constexpr uint32_t kLibSetPlayerData = 0xF0000003u;
-constexpr uint32_t kLibMasterAck = 0xF0000018u;
-constexpr uint32_t kLibMaster = 0xF0000019u;
 constexpr uint8_t kGroupKindGame = 4;
 constexpr uint8_t kGroupKindFree = 5;
 constexpr uint8_t kGroupKindComputer = 6;
@@ -65,18 +58,38 @@ constexpr uint32_t kEntryMs = 60000;
 // silence time gives way at once.
 constexpr uint32_t kEntryProofMs = 10000;
 constexpr uint32_t kEntrySilentMs = 3000;
-// A connection's bytes not yet taken by its peer; past this the peer is
-// not reading and the connection is closed.
-constexpr std::size_t kMaxQueuedOutput = 2 * 1024 * 1024;
-// What one remote player makes the host pass on (to others, or to the host's
-// own session): so many bytes at once, and as much again over each refill
-// time. A match's heaviest moments (records, rules and faces to three
-// players and a few spectators) take a fraction of the bytes at once; a
-// master whose program plays without pause (computers, headless) passes its
-// group some 200 KB a second for minutes, with a spectator, and a refused
-// packet stops its table until the no-communication time: the refill keeps
-// well ahead of that. A sender over it loses its own messages, and no
-// receiver's output comes near the cap above at once.
+// What waits for one peer. A receiver's queue is its own: what others sent
+// it (chat lines, events about other players and groups) may make up so much
+// of it; past that the events are folded into the latest state and the chat
+// lines of the senders that hold most of it are dropped, down to half. Only
+// so much of the queue is sealed ahead of the socket, as sealed bytes can no
+// longer be dropped. A peer whose output waits and that takes none of it for
+// the stall time is not reading and is cut; so is one whose own output
+// passes the hard cap, far above what an honest peer ever holds (a burst of
+// records and rules is some 100 KB, a match's packets a few KB a move).
+constexpr std::size_t kMaxDroppableOutput = 64 * 1024;
+// Reads of 16 KB from one peer in each round of the host's thread.
+constexpr int kReadsPerRound = 4;
+constexpr std::size_t kSealAhead = 32 * 1024;
+constexpr std::size_t kKernelUnsent = 32 * 1024;
+constexpr std::size_t kMaxQueuedOutput = 4 * 1024 * 1024;
+constexpr uint32_t kOutputStallMs = 10000;
+// A sealed frame's length word and tag, beside its plain bytes.
+constexpr std::size_t kFrameOverhead = 4 + kTagSize;
+// What one address's remote players make the host send (what they pass on
+// to others or to the host's session, the answers they get and the session
+// events they cause, each receiver counted): so many bytes at once, and as
+// much again over each refill time; the host's own players pay nothing. A
+// match's heaviest moments (records, rules and faces to three players) take a
+// fraction of the bytes at once: headless programs playing without pause,
+// master, three players and five spectators all behind one address, never
+// had more than 70 KB spent at once. A refused packet stops its table until
+// the no-communication time, so the budget keeps far ahead of that, with
+// room for more players behind the same router. The copies of a master's
+// packets to its spectators are the spectators' own and cost the master
+// nothing. A relay that would go over
+// is refused; other commands are refused once the address is over, except
+// those that only end or answer something (see CostOf).
 constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
 constexpr uint32_t kRelayRefillMs = 2000;
 // Lines the host writes to its log about one player's refused commands: so
@@ -569,7 +582,8 @@ CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
       m_lineRetryMs(kLineRetryMs), m_maxConnections(kMaxConnections),
-      m_maxConnectionsPerAddress(kMaxConnectionsPerAddress), m_masterConfirmMs(kMasterConfirmMs)
+      m_maxConnectionsPerAddress(kMaxConnectionsPerAddress), m_masterConfirmMs(kMasterConfirmMs),
+      m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_outputStallMs(kOutputStallMs)
 {
 }
 
@@ -707,6 +721,9 @@ void CNetCore::PushNote(CNote note)
 void CNetCore::PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase,
                                uint32_t result)
 {
+    // What a remote player's command hands the host's own session costs it
+    // as a message to one more receiver.
+    m_chargeBytes += m_chargeAddress ? block.size() : 0;
     CNote note;
     note.code = Get32(block, 0);
     note.from = from;
@@ -871,11 +888,51 @@ void CNetCore::HostEvent(CWireMsg ev)
         ev.event == EventKind::AddGroup || ev.event == EventKind::DelGroup ? nullptr : FindPlayer(ev.a);
     const bool hidden = subject && !Listed(*subject);
     const int ownConn = hidden && subject->welcomed ? subject->conn : -1;
+    // Who the event is about is taken before it applies (a member leaving
+    // is still in its group).
+    const std::set<uint32_t> concerned = HostConcerned(ev);
     ApplyEvent(ev, true);
     if (!hidden)
-        Broadcast(ev);
+        Broadcast(ev, concerned);
     else if (ownConn >= 0 && static_cast<std::size_t>(ownConn) < m_conns.size())
         SendWire(m_conns[static_cast<std::size_t>(ownConn)], ev);
+}
+
+std::set<uint32_t> CNetCore::HostConcerned(const CWireMsg& ev) const
+{
+    std::set<uint32_t> concerned;
+    auto addGroup = [&](const CGroup& g)
+    {
+        if (g.data[1] != kGroupKindGame)
+            return;
+        concerned.insert(g.members.begin(), g.members.end());
+        concerned.insert(g.spectators.begin(), g.spectators.end());
+    };
+    auto group = [&](uint32_t id)
+    {
+        const auto it = m_groups.find(id);
+        if (it != m_groups.end())
+            addGroup(it->second);
+    };
+    switch (ev.event)
+    {
+    case EventKind::AddGroup:
+    case EventKind::DelGroup:
+        group(ev.a);
+        break;
+    case EventKind::AddMember:
+    case EventKind::DelMember:
+        concerned.insert(ev.a);
+        group(ev.b);
+        break;
+    default:
+        concerned.insert(ev.a);
+        for (const auto& [gid, g] : m_groups)
+            if (Belongs(g, ev.a))
+                addGroup(g);
+        break;
+    }
+    return concerned;
 }
 
 void CNetCore::HostAnnounce(uint32_t player, bool toItself)
@@ -890,14 +947,17 @@ void CNetCore::HostAnnounce(uint32_t player, bool toItself)
         if (std::find(g.members.begin(), g.members.end(), player) != g.members.end())
             events.push_back(MemberEvent(player, gid));
     }
+    std::vector<std::set<uint32_t>> concerned;
+    for (const CWireMsg& ev : events)
+        concerned.push_back(HostConcerned(ev));
     for (std::size_t i = 0; i < m_conns.size(); ++i)
     {
         CConn& c = m_conns[i];
         const CPlayer* to = c.live && c.player ? FindPlayer(c.player) : nullptr;
         if (!to || !to->welcomed || (!toItself && c.player == player))
             continue;
-        for (const CWireMsg& ev : events)
-            SendWire(c, ev);
+        for (std::size_t k = 0; k < events.size(); ++k)
+            SendWire(c, events[k], concerned[k].count(c.player) ? OutKind::Own : OutKind::Event);
     }
 }
 
@@ -1107,7 +1167,12 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     msg.b = to;
     msg.c = phase;
     msg.data = block;
-    SendWireTo(player, msg);
+    // Another player's chat line or verdict may be dropped from a full
+    // queue; the rest is the receiver's own.
+    const uint32_t code = Get32(block, 0);
+    const bool others = from != player && (code == CVCMD_CHAT ||
+                                           (code == CVCMD_REJECT && from != m_hostId && from != 0));
+    SendWireTo(player, msg, others ? OutKind::Chat : OutKind::Own, others ? HostAddressOf(from) : 0);
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
     // Its question for the password puts a person at the prompt.
@@ -1226,6 +1291,12 @@ std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vecto
     const uint32_t code = Get32(block, 0);
     std::size_t receivers = 1;
     const auto groupIt = to == 0 || to == m_hostId ? m_groups.end() : m_groups.find(to);
+    // The copies of a master's game packets for its spectators are theirs.
+    auto spectatorsCopy = [&](const CGroup& g, uint32_t t)
+    {
+        return code == CVCMD_GAMEPACKET && g.master == from && g.spectators.count(t) &&
+               std::find(g.members.begin(), g.members.end(), t) == g.members.end();
+    };
     if (groupIt != m_groups.end())
     {
         // A record sent to a group goes to its people; other group sends to
@@ -1239,41 +1310,74 @@ std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vecto
                                                            {
                                                                const auto p = m_players.find(t);
                                                                return t != from && p != m_players.end() &&
-                                                                      p->second.data[1] != kTypeComputer;
+                                                                      p->second.data[1] != kTypeComputer &&
+                                                                      !spectatorsCopy(g, t);
                                                            }));
     }
+    else if (code == CVCMD_GAMEPACKET)
+        for (const auto& [gid, g] : m_groups)
+            if (spectatorsCopy(g, to))
+                return 0;
     return block.size() * std::max<std::size_t>(receivers, 1);
 }
 
-bool CNetCore::HostCharge(uint32_t player, std::size_t bytes)
+uint32_t CNetCore::HostAddressOf(uint32_t player) const
 {
-    CPlayer* p = FindPlayer(player);
-    if (!p)
+    const auto p = m_players.find(player);
+    if (p == m_players.end() || p->second.local || p->second.conn < 0 ||
+        static_cast<std::size_t>(p->second.conn) >= m_conns.size())
+        return 0;
+    return m_conns[static_cast<std::size_t>(p->second.conn)].address;
+}
+
+CNetCore::CChargeScope::CChargeScope(CNetCore& core, uint32_t address)
+    : m_core(core), m_savedAddress(core.m_chargeAddress), m_savedBytes(core.m_chargeBytes)
+{
+    core.m_chargeAddress = address;
+    core.m_chargeBytes = 0;
+}
+
+CNetCore::CChargeScope::~CChargeScope()
+{
+    const uint32_t address = m_core.m_chargeAddress;
+    const std::size_t bytes = m_core.m_chargeBytes;
+    m_core.m_chargeAddress = m_savedAddress;
+    m_core.m_chargeBytes = m_savedBytes;
+    m_core.HostChargeAddress(address, bytes);
+}
+
+void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes)
+{
+    if (address == 0 || bytes == 0 || !m_budgets.Charge(address, bytes, Clock::now()))
+        return;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "address %s: over its budget of what the host sends for it; its commands refused for now\n",
+                  text);
+    Log(1, line);
+}
+
+bool CNetCore::HostOverBudget(uint32_t from, uint32_t to, const std::vector<uint8_t>& block)
+{
+    const uint32_t address = HostAddressOf(from);
+    if (address == 0)
         return false;
-    // What was spent drains at the budget's rate, in whole milliseconds.
     const Clock::time_point now = Clock::now();
-    if (p->relayAt == Clock::time_point{})
-        p->relayAt = now;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - p->relayAt).count();
-    const std::size_t drained = static_cast<std::size_t>(ms) * kRelayBudgetBytes / kRelayRefillMs;
-    p->relaySpent = drained >= p->relaySpent ? 0 : p->relaySpent - drained;
-    p->relayAt += std::chrono::milliseconds(ms);
-    if (p->relaySpent + bytes > kRelayBudgetBytes)
+    switch (CostOf(Get32(block, 0), block))
     {
-        if (!p->relayOver)
-        {
-            char line[128];
-            std::snprintf(line, sizeof line,
-                          "player %08x: over its budget of what the host passes on; its messages dropped\n",
-                          player);
-            Log(1, line);
-        }
-        p->relayOver = true;
-        return false;
+    case CommandCost::Relay:
+    {
+        const std::size_t cost = HostRelayCost(from, to, block);
+        return cost > 0 && !m_budgets.Room(address, cost, now);
     }
-    p->relaySpent += bytes;
-    p->relayOver = false;
-    return true;
+    case CommandCost::Creates:
+        return m_budgets.Over(address, now);
+    case CommandCost::Ends:
+        break;
+    }
+    return false;
 }
 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
@@ -1287,16 +1391,30 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         return;
     }
     const bool refused = !IsLocalPlayer(from) && !PlayerMaySend(from, to, block);
-    if (refused)
+    const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(from, to, block);
+    // A relay costs its sender what HostRelayCost says, charged before it
+    // goes; whatever else the command makes the host send, answers and
+    // session events included, is charged once it is sent.
+    const uint32_t address = HostAddressOf(from);
+    const bool relay = CostOf(code, block) == CommandCost::Relay;
+    if (relay && !refused && !overBudget)
+        HostChargeAddress(address, HostRelayCost(from, to, block));
+    const CChargeScope charge(*this, relay ? 0 : address);
+    if (refused || overBudget)
     {
         char line[128];
         std::snprintf(line, sizeof line,
-                      "player %08x: command %u to %08x is not one a player sends there; dropped\n", from,
-                      code, to);
+                      refused ? "player %08x: command %u to %08x is not one a player sends there; dropped\n"
+                              : "player %08x: command %u to %08x dropped, its address over its budget\n",
+                      from, code, to);
         LogRefusal(from, line);
-    }
-    if (refused || (!IsLocalPlayer(from) && !HostCharge(from, HostRelayCost(from, to, block))))
-    {
+        if (overBudget && code == kLibMaster)
+        {
+            // A master request is answered as one that must wait.
+            std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, cvblock::MasterRes::kSize);
+            Put32(res, cvblock::MasterRes::kAnswer, cvblock::kMasterBusy);
+            HostDeliverTo(from, m_hostId, from, res, 0);
+        }
         if (code == CVCMD_GAMEPACKET)
         {
             // The sender hears that its packet went nowhere.
@@ -1858,6 +1976,7 @@ void CNetCore::HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block)
 
 void CNetCore::HostCheckTimeouts(Clock::time_point now)
 {
+    m_budgets.ForgetDrained(now);
     if (!m_pendingRecv.empty())
         HostServePendingRecv(now);
     for (auto it = m_watchAsks.begin(); it != m_watchAsks.end();)
@@ -2262,6 +2381,7 @@ uint32_t CNetCore::LeaveSession(std::unique_lock<std::mutex>& lock)
         if (c.fd >= 0)
         {
             // Written here once; the thread must not write the same bytes again.
+            SealOut(c, true);
             WriteAll(c.fd, c.out.data() + c.outAt, c.Pending(),
                      Clock::now() + std::chrono::milliseconds(200));
             c.out.clear();
@@ -2440,7 +2560,8 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         if (!p->local && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
             HostRememberProven(m_conns[static_cast<std::size_t>(p->conn)].address, Clock::now());
         // Now the others hear of it (the player itself, too, when its name
-        // changed).
+        // changed), at its address's cost.
+        const CChargeScope charge(*this, HostAddressOf(msg->from));
         HostAnnounce(msg->from, renamed);
         Wake();
         return 1;
@@ -2870,26 +2991,52 @@ void CNetCore::ClientLostHost()
 
 // ---- connections -------------------------------------------------------------------
 
-void CNetCore::SendWire(CConn& conn, const CWireMsg& msg)
+void CNetCore::SendWire(CConn& conn, const CWireMsg& msg, OutKind kind, uint32_t sender)
 {
     if (!conn.live || conn.closing)
         return;
-    if (!conn.sealer.Seal(EncodeWire(msg), conn.out))
-        conn.closing = true;
-    conn.lastSent = Clock::now();
-    if (conn.Pending() > kMaxQueuedOutput)
+    COutMsg out;
+    out.plain = EncodeWire(msg);
+    out.kind = kind;
+    out.sender = sender;
+    out.event = msg.type == WireType::Event;
+    out.what = msg.event;
+    out.a = msg.a;
+    out.b = msg.b;
+    if (m_role == Role::Host && m_chargeAddress != 0)
+        m_chargeBytes += out.plain.size() + kFrameOverhead;
+    const Clock::time_point now = Clock::now();
+    if (conn.Waiting() == 0)
+        conn.lastTaken = now;
+    conn.lastSent = now;
+    conn.queue.Push(std::move(out));
+    if (conn.queue.OverCap(kMaxDroppableOutput))
+        conn.queue.Trim(kMaxDroppableOutput / 2);
+    SealOut(conn);
+    if (conn.Waiting() > kMaxQueuedOutput)
     {
-        // The peer does not read what it asked for: nothing more is kept for it.
+        // The peer does not read what is its own: nothing more is kept for it.
         Log(1, "output not taken; connection closed");
         conn.out.clear();
         conn.outAt = 0;
+        conn.queue.Clear();
         conn.closing = true;
         if (conn.fd >= 0)
             shutdown(conn.fd, SHUT_RDWR);
     }
 }
 
-void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg)
+void CNetCore::SealOut(CConn& conn, bool all)
+{
+    while (!conn.queue.Empty() && (all || conn.Pending() < kSealAhead))
+    {
+        if (!conn.sealer.Seal(conn.queue.Front().plain, conn.out))
+            conn.closing = true;
+        conn.queue.Pop();
+    }
+}
+
+void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg, OutKind kind, uint32_t sender)
 {
     if (m_role == Role::Client)
     {
@@ -2899,16 +3046,16 @@ void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg)
     }
     const CPlayer* p = FindPlayer(player);
     if (p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
-        SendWire(m_conns[p->conn], msg);
+        SendWire(m_conns[p->conn], msg, kind, sender);
 }
 
-void CNetCore::Broadcast(const CWireMsg& msg)
+void CNetCore::Broadcast(const CWireMsg& msg, const std::set<uint32_t>& concerned)
 {
     if (m_role != Role::Host)
         return;
     for (CConn& c : m_conns)
         if (c.live && c.player && FindPlayer(c.player) && FindPlayer(c.player)->welcomed)
-            SendWire(c, msg);
+            SendWire(c, msg, concerned.count(c.player) ? OutKind::Own : OutKind::Event, m_chargeAddress);
 }
 
 void CNetCore::CloseConn(int index, bool lost)
@@ -2921,6 +3068,7 @@ void CNetCore::CloseConn(int index, bool lost)
     c.closing = false;
     c.out.clear();
     c.outAt = 0;
+    c.queue.Clear();
     c.reader.reset();
     c.helloIn.clear();
     if (m_role == Role::Client)
@@ -2948,6 +3096,8 @@ void CNetCore::CloseConn(int index, bool lost)
     c.excused = c.overdue = c.asked = c.crowded = false;
     if (player && m_players.count(player))
     {
+        // The player's leave is its address's to pay, whoever ends it.
+        const CChargeScope charge(*this, m_players[player].admitted ? c.address : 0);
         m_players[player].conn = -1;
         HostDropPlayer(player);
     }
@@ -2968,6 +3118,8 @@ void CNetCore::OnFrame(int index, const CWireMsg& msg)
         CloseConn(index, false);
         return;
     }
+    // What the peer's message makes the host send is its address's to pay.
+    const CChargeScope charge(*this, c.address);
     if (c.player == 0)
     {
         // The first message of a client must be its join.
@@ -3124,8 +3276,23 @@ std::size_t CNetCore::QueuedOutput() const
     std::lock_guard lock(m_mutex);
     std::size_t total = 0;
     for (const CConn& c : m_conns)
-        total += c.Pending();
+        total += c.Waiting();
     return total;
+}
+
+std::size_t CNetCore::QueuedOutputTo(uint32_t player) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const CConn& c : m_conns)
+        if (c.fd >= 0 && c.player == player)
+            return c.Waiting();
+    return 0;
+}
+
+void CNetCore::SetOutputStallTime(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_outputStallMs = ms;
 }
 
 std::size_t CNetCore::PendingRecordRequests() const
@@ -3436,13 +3603,18 @@ void CNetCore::AcceptClients()
         }
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // The system keeps little of a peer's output unsent: the rest waits
+        // in the host's queue, where what others sent may still be dropped
+        // and the peer's own messages are not held behind it.
+        const int unsent = static_cast<int>(kKernelUnsent);
+        setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
         CConn c;
         c.fd = fd;
         c.key = std::make_unique<CKeyPair>();
         const auto hello = c.key->Hello();
         c.out.assign(hello.begin(), hello.end());
         c.address = address;
-        c.opened = c.lastHeard = c.lastSent = Clock::now();
+        c.opened = c.lastHeard = c.lastSent = c.lastTaken = Clock::now();
         // A closed slot is reused so that player records keep their index.
         auto slot = std::find_if(m_conns.begin(), m_conns.end(), [](const CConn& x) { return x.fd < 0; });
         if (slot != m_conns.end())
@@ -3474,8 +3646,10 @@ void CNetCore::AnswerProbes()
 
 void CNetCore::ReadConn(int index)
 {
+    // So much from one peer in each round: a peer that sends without pause
+    // must not keep the host from the others' commands and output.
     uint8_t buf[16384];
-    for (;;)
+    for (int reads = 0; reads < kReadsPerRound; ++reads)
     {
         CConn& c = m_conns[index];
         if (c.fd < 0)
@@ -3571,22 +3745,26 @@ bool CNetCore::TakeFrames(int index)
 
 void CNetCore::WriteConn(CConn& conn)
 {
-    while (conn.Pending() > 0 && conn.fd >= 0)
+    for (;;)
     {
+        SealOut(conn);
+        if (conn.Pending() == 0 || conn.fd < 0)
+            break;
         const ssize_t w = send(conn.fd, conn.out.data() + conn.outAt, conn.Pending(), MSG_NOSIGNAL);
         if (w <= 0)
             break;
         conn.outAt += static_cast<std::size_t>(w);
-    }
-    if (conn.outAt == conn.out.size())
-    {
-        conn.out.clear();
-        conn.outAt = 0;
-    }
-    else if (conn.outAt > conn.out.size() / 2)
-    {
-        conn.out.erase(conn.out.begin(), conn.out.begin() + static_cast<std::ptrdiff_t>(conn.outAt));
-        conn.outAt = 0;
+        conn.lastTaken = Clock::now();
+        if (conn.outAt == conn.out.size())
+        {
+            conn.out.clear();
+            conn.outAt = 0;
+        }
+        else if (conn.outAt > conn.out.size() / 2)
+        {
+            conn.out.erase(conn.out.begin(), conn.out.begin() + static_cast<std::ptrdiff_t>(conn.outAt));
+            conn.outAt = 0;
+        }
     }
 }
 
@@ -3652,8 +3830,17 @@ void CNetCore::ThreadMain()
             CConn& c = m_conns[i];
             if (c.fd < 0)
                 continue;
-            if (c.closing && c.Pending() == 0)
+            if (c.closing && c.Waiting() == 0)
             {
+                CloseConn(static_cast<int>(i), true);
+                continue;
+            }
+            // A peer that takes none of what waits for it is not reading:
+            // others' traffic never cuts one that reads, however slowly.
+            if (m_role == Role::Host && c.Waiting() > 0 &&
+                now - c.lastTaken > std::chrono::milliseconds(m_outputStallMs))
+            {
+                Log(1, "output not taken; connection closed");
                 CloseConn(static_cast<int>(i), true);
                 continue;
             }

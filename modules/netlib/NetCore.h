@@ -2,6 +2,7 @@
 
 #include "modules/netlib/CvNet.h"
 #include "modules/netlib/HostIdentity.h"
+#include "modules/netlib/HostPolicy.h"
 #include "modules/netlib/NetWire.h"
 #include "modules/netlib/SealedChannel.h"
 
@@ -70,9 +71,13 @@ public:
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
     // Test hook: a shorter time for a master to confirm its choice.
     void SetMasterConfirmTime(uint32_t ms);
-    // Test hook: how many bytes wait in the output of the connections, and
-    // how many record requests wait for an answer.
+    // Test hook: how many bytes wait in the output of the connections (of
+    // the player's only), and how many record requests wait for an answer.
     std::size_t QueuedOutput() const;
+    std::size_t QueuedOutputTo(uint32_t player) const;
+    // Test hook: a shorter time than a host runs with for a peer that takes
+    // none of its output before it is cut.
+    void SetOutputStallTime(uint32_t ms);
     std::size_t PendingRecordRequests() const;
 
 private:
@@ -90,11 +95,6 @@ private:
         // A remote player's entry was proven by the host's session; before
         // that only its answer to the entry is passed on.
         bool admitted = false;
-        // host: what the player made the host pass on lately, drained at the
-        // budget's rate since relayAt; relayOver once a message went over.
-        std::size_t relaySpent = 0;
-        Clock::time_point relayAt{};
-        bool relayOver = false;
         // host: lines logged about its refused commands since refusalsAt,
         // and those left out of the log.
         Clock::time_point refusalsAt{};
@@ -143,10 +143,15 @@ private:
         CSealer sealer;
         std::unique_ptr<CFrameReader> reader;
         std::vector<uint8_t> helloIn;
-        // Bytes waiting to be written: out[outAt..] (written bytes are
-        // dropped in one go once they are half the buffer).
+        // Bytes sealed and waiting to be written: out[outAt..] (written bytes
+        // are dropped in one go once they are half the buffer). Messages are
+        // sealed from the queue only while little waits here, so that the
+        // rest may still be dropped or folded.
         std::vector<uint8_t> out;
         std::size_t outAt = 0;
+        COutQueue queue;
+        // When the peer last took bytes, or when output began to wait for it.
+        Clock::time_point lastTaken{};
         uint32_t player = 0;
         uint32_t address = 0; // host: the peer's IPv4 address
         // host: the host ended this entry through no fault of its peer (its
@@ -164,7 +169,9 @@ private:
         Clock::time_point lastHeard{};
         Clock::time_point lastSent{};
 
+        // Sealed bytes not yet written, and everything waiting for the peer.
         std::size_t Pending() const { return out.size() - outAt; }
+        std::size_t Waiting() const { return Pending() + queue.Bytes(); }
     };
 
     enum class Role
@@ -220,11 +227,38 @@ private:
     // belongs to, and nothing to an entry still proving itself.
     bool PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
     // What passing the command on costs its sender: its bytes once for each
-    // receiver (the host's session counts as one).
+    // receiver (the host's session counts as one), but nothing for the
+    // copies of a master's game packets to its spectators.
     std::size_t HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
-    // Charges a remote sender for what the host passes on; false (nothing
-    // charged) when that would take it over its budget.
-    bool HostCharge(uint32_t player, std::size_t bytes);
+    // Whether the host refuses a remote player's command because its
+    // address is over its budget (CostOf says which commands may go).
+    bool HostOverBudget(uint32_t from, uint32_t to, const std::vector<uint8_t>& block);
+    // The address whose budget pays for the player's commands: its
+    // connection's; 0 for the host's own players, which pay nothing.
+    uint32_t HostAddressOf(uint32_t player) const;
+    // Charges the address (nothing for 0), and logs once when that takes
+    // it over its budget.
+    void HostChargeAddress(uint32_t address, std::size_t bytes);
+    // While one lives, everything the host sends is charged to the address
+    // (nothing for address 0) once the scope ends; scopes nest, each
+    // charging its own.
+    class CChargeScope
+    {
+    public:
+        CChargeScope(CNetCore& core, uint32_t address);
+        ~CChargeScope();
+        CChargeScope(const CChargeScope&) = delete;
+        CChargeScope& operator=(const CChargeScope&) = delete;
+
+    private:
+        CNetCore& m_core;
+        uint32_t m_savedAddress;
+        std::size_t m_savedBytes;
+    };
+    // The players a session event is about: its subject, and the members
+    // and spectators of the match groups it is about or its subject is in.
+    // To them it is their own; to the others it may be folded.
+    std::set<uint32_t> HostConcerned(const CWireMsg& ev) const;
     // Whether the player is a member or a spectator of the group.
     static bool Belongs(const CGroup& g, uint32_t player);
     void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
@@ -316,10 +350,16 @@ private:
     void ClientReceive(const CWireMsg& msg);
     void ClientLostHost();
 
-    // Connections.
-    void SendWire(CConn& conn, const CWireMsg& msg);
-    void SendWireTo(uint32_t player, const CWireMsg& msg);
-    void Broadcast(const CWireMsg& msg);
+    // Connections. A message joins the receiver's queue as its own or as
+    // what others sent (kind), charged to the address being charged; sender
+    // is the address whose chat lines go first when the queue is full.
+    void SendWire(CConn& conn, const CWireMsg& msg, OutKind kind = OutKind::Own, uint32_t sender = 0);
+    void SendWireTo(uint32_t player, const CWireMsg& msg, OutKind kind = OutKind::Own, uint32_t sender = 0);
+    // An event to every welcomed player, as their own to those concerned.
+    void Broadcast(const CWireMsg& msg, const std::set<uint32_t>& concerned);
+    // Seals queued messages while little sealed output waits (all of them
+    // when asked).
+    void SealOut(CConn& conn, bool all = false);
     void CloseConn(int index, bool lost);
     void OnFrame(int index, const CWireMsg& msg);
     void ThreadMain();
@@ -412,6 +452,13 @@ private:
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;
+    // host: what each address's players made the host send lately, and the
+    // address the host charges right now with what it charged so far.
+    CSendBudgets m_budgets;
+    uint32_t m_chargeAddress = 0;
+    std::size_t m_chargeBytes = 0;
+    // host: a peer with output waiting that takes none of it for so long is cut.
+    uint32_t m_outputStallMs;
     std::vector<uint32_t> m_choosing; // masters between their request and their confirmation
     bool m_noNewGames = false;        // the host lets running matches end and starts none
     std::string m_statusText;

@@ -25,10 +25,13 @@
 namespace nettest
 {
 // A bare TCP connection to the host from a chosen loopback address
-// (127.0.0.0 with the low 24 bits of host), as a client of bytes would open it.
-inline int RawConnect(uint32_t port, uint32_t host)
+// (127.0.0.0 with the low 24 bits of host), as a client of bytes would open it;
+// with a receive buffer of so many bytes when given (a slow link's).
+inline int RawConnect(uint32_t port, uint32_t host, int receiveBuffer = 0)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in from{};
     from.sin_family = AF_INET;
     from.sin_addr.s_addr = htonl(0x7F000000u | (host & 0xFFFFFFu));
@@ -70,7 +73,7 @@ public:
     uint32_t Join(uint32_t port, uint32_t host, const std::string& name, uint32_t& refusal)
     {
         refusal = 0;
-        fd = RawConnect(port, host);
+        fd = RawConnect(port, host, receiveBuffer);
         netlib::CKeyPair key;
         const auto hello = key.Hello();
         std::array<uint8_t, netlib::kHelloSize> hostHello{};
@@ -84,7 +87,8 @@ public:
             return 0;
         m_sealer = netlib::CSealer(keys->clientToHost);
         netlib::CSealer& sealer = *m_sealer;
-        netlib::CFrameReader reader{netlib::CSealer(keys->hostToClient)};
+        m_reader.emplace(netlib::CSealer(keys->hostToClient));
+        netlib::CFrameReader& reader = *m_reader;
         netlib::CWireMsg join;
         join.type = netlib::WireType::Join;
         join.name = name;
@@ -131,19 +135,41 @@ public:
     {
         netlib::CWireMsg ping;
         ping.type = netlib::WireType::Ping;
-        std::vector<uint8_t> frame;
-        if (fd >= 0 && m_sealer && m_sealer->Seal(netlib::EncodeWire(ping), frame)) [[maybe_unused]]
-            const ssize_t n = write(fd, frame.data(), frame.size());
+        Send(ping);
     }
+
+    // Seals the message and writes it whole (waiting while the host does not
+    // take it); false once the connection is gone.
+    bool Send(const netlib::CWireMsg& msg)
+    {
+        std::vector<uint8_t> frame;
+        if (fd < 0 || !m_sealer || !m_sealer->Seal(netlib::EncodeWire(msg), frame))
+            return false;
+        for (std::size_t done = 0; done < frame.size();)
+        {
+            const ssize_t n = send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // What the host sends after the welcome opens here (the bytes read with
+    // the welcome are in it already).
+    netlib::CFrameReader* Reader() { return m_reader ? &*m_reader : nullptr; }
 
     int fd = -1;
     // The name in the join's player data (the join's own name when unset),
     // and the comment of both.
     std::optional<std::string> dataName;
     std::string comment = "bytes";
+    // The connection's receive buffer (0: the system's).
+    int receiveBuffer = 0;
 
 private:
     std::optional<netlib::CSealer> m_sealer;
+    std::optional<netlib::CFrameReader> m_reader;
 };
 
 // Small clients of bytes from many loopback addresses that hold every place

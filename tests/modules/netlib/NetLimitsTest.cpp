@@ -389,8 +389,12 @@ TEST_F(NetLimits, RecordRequestsWaitingAreCapped)
     EXPECT_LE(host->core.PendingRecordRequests(), 4u);
 }
 
-TEST_F(NetLimits, APeerThatDoesNotReadIsClosedPastTheOutputCap)
+// A peer that reads nothing is cut once it has taken none of its output for
+// the stall time (here shortened); meanwhile the host keeps no more for it
+// than the part of its queue that others' chat lines may fill.
+TEST_F(NetLimits, APeerThatReadsNothingIsCutAndHoldsLittleMeanwhile)
 {
+    host->core.SetOutputStallTime(1000);
     auto reader = Client("reader", true);
     const uint32_t id = ids[reader.get()];
     reader->core.SetSilent(true);
@@ -400,7 +404,7 @@ TEST_F(NetLimits, APeerThatDoesNotReadIsClosedPastTheOutputCap)
     for (int i = 0; i < 1000 && !dropped; ++i)
     {
         host->Send(hostId, id, big);
-        most = std::max(most, host->core.QueuedOutput());
+        most = std::max(most, host->core.QueuedOutputTo(id));
         if (i % 50 == 0)
             dropped =
                 host->WaitFor(CVCMD_DELPLAYER, 20, [&](const CNote& n) { return n.At(8) == id; }).has_value();
@@ -409,7 +413,7 @@ TEST_F(NetLimits, APeerThatDoesNotReadIsClosedPastTheOutputCap)
         dropped =
             host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == id; }).has_value();
     EXPECT_TRUE(dropped);
-    EXPECT_LT(most, 4u * 1024 * 1024);
+    EXPECT_LT(most, 160u * 1024);
 }
 
 // A lobby player floods the lobby's group with chat lines and game packets,
