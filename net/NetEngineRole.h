@@ -111,6 +111,7 @@ public:
     using HostServiceSink = std::function<void(uint32_t from, std::span<const uint8_t> packet)>;
     void SetHostService(HostServiceSink sink) { m_HostService = std::move(sink); }
     const CNetGameUnit& GetUnit() const { return m_Unit; }
+    CNetGameUnit& GetUnit() { return m_Unit; }
     const CNetCatchUp& GetCatchUp() const { return m_CatchUp; }
     // Master: whether a packet to the id went to a spectator (not to the
     // group, a seat or the lobby host): its failure ends nothing but the

@@ -1578,6 +1578,8 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
     // The sender's choices of opponents lapse unconfirmed within the test.
     host->core.SetMasterConfirmTime(500);
     auto erin = Guest("erin");
+    // Erin plays at another machine than the sender's.
+    erin->core.SetClientAddress(0x7F000002u);
     erin->ui.newPasswords = {"Erin42"};
     ASSERT_EQ(Enter(*erin, "Erin", ""), CVCMD_SENDUD_RES);
     auto carol = Guest("carol");
