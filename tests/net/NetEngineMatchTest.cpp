@@ -786,6 +786,36 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Before its game runs, a player keeps what its group's master sends for the
+// coming game, but only so much of it: a master that floods it before the
+// match fills no memory, and every packet is still read from the library.
+TEST_F(NetEngineMatch, PacketsKeptForTheComingGameAreBounded)
+{
+    auto machines = MakeMachines(2);
+    CMachine& guest = *machines[1];
+    struct Flood
+    {
+        const char* what;
+        std::size_t payload;
+    };
+    for (const Flood& f : {Flood{"small packets", 0}, Flood{"large packets", 480}})
+    {
+        SCOPED_TRACE(f.what);
+        const std::vector<uint8_t> packet =
+            BuildNetPacket(kNetCmdGame, NMSG_SELNAKICANCEL, std::vector<uint8_t>(f.payload, 0));
+        for (int i = 0; i < 3000; ++i)
+        {
+            guest.m_Session.m_Inbox.emplace_back(kMaster, packet);
+            guest.m_Role.OnSessionEvent(CVCMD_GAMEPACKET, kMaster, {});
+        }
+        EXPECT_TRUE(guest.m_Session.m_Inbox.empty());
+        const auto [count, bytes] = guest.m_Role.KeptForNextGame();
+        EXPECT_GT(count, 0u);
+        EXPECT_LE(count, CNetEngineRole::kMaxKeptPackets);
+        EXPECT_LE(bytes, CNetEngineRole::kMaxKeptBytes);
+    }
+}
+
 // A spectator watches four players on the test's own clock, which moves a
 // step with every round of frames.
 class SpectatorWatch : public NetEngineMatch

@@ -635,6 +635,37 @@ TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
         EXPECT_EQ(Choose(t.side, t.id, {idB}).first, t.answer) << t.who;
 }
 
+// A master's lapses are forgotten once its match starts: an honest master
+// whose choice ran out once does not wait twice as long after the next.
+TEST_F(NetCoreSession, AMastersLapsesAreForgottenOnceItsMatchStarts)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    host->core.SetMasterConfirmTime(1000);
+    auto lapse = [&]
+    {
+        ASSERT_EQ(Choose(*a, idA, {comp1}).first, 3u);
+        auto res = a->WaitFor(CVCMD_MASTER_RES, 5000);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->At(44), 5u);
+    };
+    lapse();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const auto [chosen, group] = Choose(*a, idA, {comp1});
+    ASSERT_EQ(chosen, 3u);
+    std::vector<uint8_t> set = Command(CVCMD_MASTER_SET, 76);
+    std::memcpy(set.data() + 52, &group, 4);
+    set[44] = 3;
+    ASSERT_TRUE(a->Send(idA, 0, set));
+    ASSERT_TRUE(a->WaitFor(CVCMD_MASTER_ANS));
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMESTART, 112)));
+    ASSERT_TRUE(a->Send(idA, 0, Command(CVCMD_BREAKUP, 24)));
+    ASSERT_TRUE(a->WaitFor(CVCMD_BROKENUP));
+    lapse();
+    // Past the first wait, short of twice it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Choose(*a, idA, {comp1}).first, 3u);
+}
+
 // A choice confirmed by its master and its chosen but never started holds
 // them only for a while: then the group breaks up, the master hears that its
 // choice ran out, and waits before its next.
