@@ -171,11 +171,33 @@ void CNetEngineRole::OnPacketOutsideGame(uint32_t code, uint32_t from)
         bool human = false;
         ours = m_Session.GetSeat(j, id, human) && human && id == from;
     }
-    if (ours)
-        m_PacketsWaiting.push_back(std::move(packet));
-    else
+    if (!ours)
+    {
         Log(2, "NET_IsBusy:a packet of " + std::to_string(packet.from) +
                    " that came outside a game was dropped\n");
+        return;
+    }
+    const auto [count, bytes] = KeptForNextGame();
+    if (count >= kMaxKeptPackets || bytes + packet.bytes.size() > kMaxKeptBytes)
+    {
+        Log(1, "NET_IsBusy:a packet of " + std::to_string(packet.from) + " for the coming game was dropped: " +
+                   std::to_string(count) + " packets of " + std::to_string(bytes) + " bytes wait already\n");
+        return;
+    }
+    m_PacketsWaiting.push_back(std::move(packet));
+}
+
+std::pair<std::size_t, std::size_t> CNetEngineRole::KeptForNextGame() const
+{
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    for (const CWaitingPacket& w : m_PacketsWaiting)
+        if (w.read)
+        {
+            ++count;
+            bytes += w.bytes.size();
+        }
+    return {count, bytes};
 }
 
 void CNetEngineRole::ReadWaitingPackets()

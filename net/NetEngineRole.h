@@ -97,6 +97,13 @@ public:
     // other is dropped. So the game reads the packets of its own notices,
     // and nobody else's.
     void OnPacketOutsideGame(uint32_t code, uint32_t from);
+    // The packets read for the coming game wait so many, so many bytes, at
+    // most: a master's start of a match sends a few hundred small ones. Past
+    // either, what comes is dropped and logged.
+    static constexpr std::size_t kMaxKeptPackets = 1024;
+    static constexpr std::size_t kMaxKeptBytes = 512 * 1024;
+    // The packets read and waiting for the coming game, and their bytes.
+    std::pair<std::size_t, std::size_t> KeptForNextGame() const;
     // Outside a match, reads the packets of the notices kept so far: the
     // game's wait for it, read, and the requests to the lobby host among
     // them go to its service now rather than at the next match.
@@ -111,6 +118,7 @@ public:
     using HostServiceSink = std::function<void(uint32_t from, std::span<const uint8_t> packet)>;
     void SetHostService(HostServiceSink sink) { m_HostService = std::move(sink); }
     const CNetGameUnit& GetUnit() const { return m_Unit; }
+    CNetGameUnit& GetUnit() { return m_Unit; }
     const CNetCatchUp& GetCatchUp() const { return m_CatchUp; }
     // Master: whether a packet to the id went to a spectator (not to the
     // group, a seat or the lobby host): its failure ends nothing but the

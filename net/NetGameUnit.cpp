@@ -28,6 +28,10 @@ void CNetGameUnit::Init(Role role, uint32_t group, uint32_t master, uint32_t own
     m_nJoining = 0;
     m_Spectators.clear();
     m_Replies.clear();
+    m_nSpectatorWaitSpent = 0;
+    m_nWaitsNoted = platform::TimeGetTime();
+    m_bSpectatorsAlone = false;
+    m_bSpectatorWaitSpent = false;
     m_Count = {};
     m_View = CTableCopy{};
     m_nReceivedMask = 0;
@@ -159,6 +163,7 @@ void CNetGameUnit::RemoveSpectator(uint32_t id)
     std::erase(m_Spectators, id);
     if (SlotOf(id) == kSlots && id != m_nJoining)
         m_Replies.erase(id);
+    NoteWaits();
 }
 
 void CNetGameUnit::ForgetSpectator(uint32_t id)
@@ -168,11 +173,46 @@ void CNetGameUnit::ForgetSpectator(uint32_t id)
     std::erase(m_Spectators, id);
     m_Replies.erase(id);
     ForgetJoiningSend(id);
+    NoteWaits();
+}
+
+bool CNetGameUnit::WaitsForSpectatorsAlone() const
+{
+    bool spectator = false;
+    for (const auto& [who, slot] : m_Replies)
+    {
+        if (!IsWatcherId(who))
+        {
+            if (slot.sync == 1 || slot.state == 1)
+                return false;
+        }
+        else if (slot.sync == 1)
+            spectator = true;
+    }
+    return spectator;
+}
+
+void CNetGameUnit::NoteWaits()
+{
+    const uint32_t now = platform::TimeGetTime();
+    if (m_bSpectatorsAlone)
+        m_nSpectatorWaitSpent += now - m_nWaitsNoted;
+    m_nWaitsNoted = now;
+    m_bSpectatorsAlone = WaitsForSpectatorsAlone();
 }
 
 void CNetGameUnit::GiveUpOnLateSpectators()
 {
-    const uint32_t now = platform::TimeGetTime();
+    NoteWaits();
+    const uint32_t now = m_nWaitsNoted;
+    if (!m_bSpectatorWaitSpent && m_nSpectatorWaitSpent >= m_nSpectatorWaitMs)
+    {
+        // Spectators that each answer late, one after another, or come and
+        // go, hold the table no longer in the match than this.
+        m_bSpectatorWaitSpent = true;
+        m_link.Log(1, "NET_IsBusy_master:the match waited long enough for its spectators; they are waited "
+                      "for no more in it\n");
+    }
     for (auto& [who, slot] : m_Replies)
     {
         if (slot.sync != 1 || !IsWatcherId(who))
@@ -182,18 +222,16 @@ void CNetGameUnit::GiveUpOnLateSpectators()
             slot.held = true;
             slot.heldSince = now;
         }
-        if (now - slot.heldSince < kSpectatorAnswerMs)
+        if (!m_bSpectatorWaitSpent && now - slot.heldSince < kSpectatorAnswerMs)
             continue;
         slot.sync = 0;
         slot.late = true;
-        // A catch-up sends a lot at once: a spectator that is slow to read it
-        // is not waited for again in it, and not counted against.
-        if (who != m_nJoining)
-            ++slot.misses;
+        ++slot.misses;
         char line[96];
         std::snprintf(line, sizeof line, "NET_IsBusy_master:spectator %08x is late; not waited for\n", who);
         m_link.Log(2, line);
     }
+    NoteWaits();
 }
 
 // ---- replies and synchronisation ----------------------------------------------------
@@ -230,6 +268,7 @@ void CNetGameUnit::ExpectReply(uint32_t id, int code)
         slot.state = 1;
         slot.askedCode = code;
     }
+    NoteWaits();
 }
 
 void CNetGameUnit::ExpectSync(uint32_t id)
@@ -237,11 +276,12 @@ void CNetGameUnit::ExpectSync(uint32_t id)
     for (uint32_t who : id ? std::vector<uint32_t>{id} : Everyone())
     {
         ReplySlot& slot = m_Replies[who];
-        if (IsWatcherId(who) && (slot.late || slot.misses >= kSpectatorMisses))
+        if (IsWatcherId(who) && (slot.late || slot.misses >= kSpectatorMisses || m_bSpectatorWaitSpent))
             continue;
         slot.sync = 1;
         slot.held = false;
     }
+    NoteWaits();
 }
 
 bool CNetGameUnit::IsReplyAwaited(uint32_t id) const
@@ -265,6 +305,7 @@ void CNetGameUnit::ClearSyncWaits()
     for (auto& [who, slot] : m_Replies)
         if (slot.sync == 1)
             slot.sync = 0;
+    NoteWaits();
 }
 
 std::optional<NetReply> CNetGameUnit::TakeReply(int slot, int code)
@@ -286,6 +327,7 @@ void CNetGameUnit::ForgetSlotWaits(int slot)
         if (reply->sync == 1)
             reply->sync = 2;
     }
+    NoteWaits();
 }
 
 // ---- receiving ------------------------------------------------------------------------
@@ -349,6 +391,7 @@ bool CNetGameUnit::OnMasterPacket(uint32_t from, int code, std::span<const uint8
         slot->reply = *reply;
         slot->state = 2;
         ++m_Count[static_cast<std::size_t>(reply->code)];
+        NoteWaits();
         return true;
     }
     case NMSG_SYNC:
@@ -362,6 +405,7 @@ bool CNetGameUnit::OnMasterPacket(uint32_t from, int code, std::span<const uint8
         if (!slot || slot->sync != 1 || !payload.empty())
             return false;
         slot->sync = 2;
+        NoteWaits();
         return true;
     case NMSG_FACEDATA:
     case NMSG_ADDWATCHERSTART:

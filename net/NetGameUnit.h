@@ -47,6 +47,11 @@ public:
     // the players' table.
     static constexpr uint32_t kSpectatorAnswerMs = 3000;
     static constexpr int kSpectatorMisses = 3;
+    // How long the table waits for spectators' answers alone in a whole
+    // match, for all of them together (late joiners, and those that leave
+    // and ask again, included): once spent, no spectator is waited for again
+    // until the next match.
+    static constexpr uint32_t kSpectatorWaitMs = 5000;
 
     enum class Role
     {
@@ -101,8 +106,13 @@ public:
     // answers nor the deliveries of what was sent to it.
     void ForgetSpectator(uint32_t id);
     // The master waits: spectators whose answer is overdue are waited for
-    // no more.
+    // no more, and none at all once the match's share of waiting for them
+    // is spent.
     void GiveUpOnLateSpectators();
+    // How long the table has waited for spectators alone in this match.
+    uint32_t GetSpectatorWaitSpent() const { return m_nSpectatorWaitSpent; }
+    // Test hook: another share of the match for waiting for spectators.
+    void SetSpectatorWaitMs(uint32_t ms) { m_nSpectatorWaitMs = ms; }
     const std::vector<uint32_t>& GetSpectators() const { return m_Spectators; }
     uint32_t GetGroup() const { return m_nGroup; }
 
@@ -149,6 +159,12 @@ private:
     std::vector<uint32_t> Everyone() const;
     bool IsWatcherId(uint32_t id) const { return id != 0 && SlotOf(id) == kSlots; }
     bool OnMasterPacket(uint32_t from, int code, std::span<const uint8_t> payload);
+    // Whether the table waits for spectators' answers and nobody else's.
+    bool WaitsForSpectatorsAlone() const;
+    // Counts the time since the last change of what is awaited into the
+    // spectators' share when the table waited for them alone; called after
+    // every such change.
+    void NoteWaits();
     bool OnGuestPacket(int code, std::span<const uint8_t> payload);
     void ApplyTable(const NetTableMessage& m);
 
@@ -167,6 +183,14 @@ private:
     uint32_t m_nJoining = 0;
     std::vector<uint32_t> m_Spectators;
     std::map<uint32_t, ReplySlot> m_Replies;
+    // The match's waiting for spectators alone: spent so far, since when it
+    // is counted and whether the table waits for them alone since then, and
+    // whether the share is used up.
+    uint32_t m_nSpectatorWaitMs = kSpectatorWaitMs;
+    uint32_t m_nSpectatorWaitSpent = 0;
+    uint32_t m_nWaitsNoted = 0;
+    bool m_bSpectatorsAlone = false;
+    bool m_bSpectatorWaitSpent = false;
     std::array<int, kNetMsgCount> m_Count{};
 
     CTableCopy m_View;

@@ -1228,6 +1228,10 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
         Box("ホストは終了の準備中です。\n新しいゲームを始めることはできません。");
         Status(kLobbyHint);
         break;
+    case cvblock::kMasterLapsed:
+        Box("規定時間内に選択処理が完了しませんでした。\nしばらく待ってからもう一度「マスターに設定」を選択してくだ"
+            "さい。");
+        break;
     case cvblock::kMasterNoAnswer:
         ReturnToLobby();
         Box("システムメッセージを規定時間内に受信しませんでした。\nもう一度「マスターに設定」を選択してくださ"

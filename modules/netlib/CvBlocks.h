@@ -237,6 +237,9 @@ enum MasterAnswer : uint32_t
     kMasterFailed = 9,
     kMasterRefused = 10,
     kMasterNoAnswer = 11,
+    // The master's last choice, or another's of its address, lapsed: it
+    // waits before choosing again.
+    kMasterLapsed = 12,
 };
 
 // The library's word to the master that every chosen player confirmed.

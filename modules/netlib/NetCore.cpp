@@ -105,6 +105,30 @@ constexpr uint32_t kRefusalLinesMs = 60000;
 // sixteen times).
 constexpr uint32_t kMasterConfirmMs = 20000;
 constexpr uint32_t kMostLapsedChoiceDoublings = 4;
+// The same holds for the other entries of the master's address, which could
+// otherwise take turns holding the same players. A master's program cancels
+// its choice at once when it cannot read the chosen players: one that cancels
+// later than a quarter of the confirmation time held its chosen as a lapse
+// does, and counts as one. Lapses are forgotten after a while without one,
+// and a master's own once its group starts a match.
+constexpr uint32_t kForgetLapsesMs = 600000;
+constexpr std::size_t kMaxLapsedAddresses = 4096;
+// Players that a choice held without a match let go go first, for a while, to
+// the masters refused them meanwhile (and to themselves, when they asked to
+// choose), not to whoever asks first, which would be the holder's partner.
+constexpr uint32_t kFreedFirstMs = 15000;
+constexpr std::size_t kMaxHeldAskers = 8;
+// Watch requests that the players of one address may put to masters in a
+// minute: every request a master grants costs its table a catch-up, and a
+// person asks a few times at most.
+constexpr std::size_t kWatchAsksPerAddress = 6;
+constexpr uint32_t kWatchAskWindowMs = 60000;
+constexpr std::size_t kMaxWatchAskAddresses = 4096;
+// The game's message that a match is over, as the message code of a game
+// packet (at offset 24 of its head): the master's, to its group, tells the
+// library that the group's match is over.
+constexpr uint32_t kMatchOverMessage = 74;
+constexpr std::size_t kGamePacketMessageAt = 24;
 // Record requests waiting for a member still entering, per player and in all.
 constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
 constexpr std::size_t kMaxPendingRecv = 64;
@@ -268,11 +292,23 @@ bool SplitHost(const std::string& text, std::string& host, uint16_t& port, uint1
     return !host.empty();
 }
 
-int ConnectTo(const sockaddr* addr, socklen_t len, int timeoutMs)
+// From the IPv4 address given (host order), when not 0.
+int ConnectTo(const sockaddr* addr, socklen_t len, int timeoutMs, uint32_t from = 0)
 {
     const int fd = socket(addr->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    if (from != 0 && addr->sa_family == AF_INET)
+    {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(from);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        {
+            close(fd);
+            return -1;
+        }
+    }
     SetNonBlocking(fd);
     if (connect(fd, addr, len) != 0 && errno != EINPROGRESS)
     {
@@ -697,6 +733,8 @@ void CNetCore::DropSession()
     m_userData.clear();
     m_pendingRecv.clear();
     m_watchAsks.clear();
+    m_watchAsksByAddress.clear();
+    m_lapsesByAddress.clear();
     m_packets.clear();
     m_choosing.clear();
     m_noNewGames = false;
@@ -1062,6 +1100,7 @@ void CNetCore::HostCheckContinue(CGroup& g)
         if (CPlayer* p = FindPlayer(m); p && p->data[1] == kTypeHuman && !g.continuing.count(m))
             return;
     g.continuing.clear();
+    g.matchOver = false;
     std::set<uint32_t> targets(g.members.begin(), g.members.end());
     targets.insert(g.spectators.begin(), g.spectators.end());
     std::vector<uint8_t> note = Block(CVCMD_CONTINUED, cvblock::Note::kSize);
@@ -1495,8 +1534,25 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             if (code == CVCMD_GAMESTART && from == g->master)
             {
                 g->started = true;
+                // A master whose match starts has its lapses forgotten; its
+                // players are held by a match now, not by a choice.
+                for (uint32_t m : g->members)
+                    if (CPlayer* p = FindPlayer(m))
+                    {
+                        p->askedWhileHeld.clear();
+                        if (m != g->master)
+                            continue;
+                        if (const uint32_t address = AddressOf(m))
+                            if (auto it = m_lapsesByAddress.find(address); it != m_lapsesByAddress.end())
+                                it->second.count -= std::min(it->second.count, p->lapsedChoices);
+                        p->lapsedChoices = 0;
+                    }
                 HostAnswerStartForComputers(*g);
             }
+            // The master's last game message of a match: the match is over.
+            if (code == CVCMD_GAMEPACKET && from == g->master && g->started &&
+                Get32(block, kGamePacketMessageAt) == kMatchOverMessage)
+                g->matchOver = true;
         }
     }
     else if (m_players.count(to))
@@ -1571,13 +1627,13 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         HostContinue(from);
         return;
     case CVCMD_BREAKUP:
-        // The master breaks its group up, and so does anybody who does not go
-        // on once its match is over (a member asked to go on). A member's
-        // request during the match takes only itself out, as its quitting
-        // would: the others play on.
+        // The master breaks its group up, and so does a member who does not go
+        // on once the master's match is over, whoever asked to go on before.
+        // A member's request during the match takes only itself out, as its
+        // quitting would: the others play on.
         if (CGroup* g = GameGroupOf(from))
         {
-            if (g->master == from || !g->continuing.empty())
+            if (g->master == from || g->matchOver)
                 HostBreakUp(g->id);
             else
                 HostLeaveGroup(from);
@@ -1674,17 +1730,26 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
         return;
     if (std::find(m_choosing.begin(), m_choosing.end(), from) != m_choosing.end())
         m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
-    if (GameGroupOf(from))
+    const Clock::time_point now = Clock::now();
+    // Another's choice that has not started holds the player: once it lets
+    // the player go, the player's own choice comes first.
+    auto askedWhileHeld = [](CPlayer& held, uint32_t asker)
+    {
+        if (held.askedWhileHeld.size() < kMaxHeldAskers)
+            held.askedWhileHeld.insert(asker);
+    };
+    if (const CGroup* own = GameGroupOf(from))
+    {
+        if (!own->started && own->master != from)
+            askedWhileHeld(m_players[from], from);
         return answer(cvblock::kMasterInGame);
+    }
     if (m_noNewGames)
         return answer(cvblock::kMasterRefused);
-    // A master whose last choice lapsed unconfirmed waits before the next.
-    if (const CPlayer& p = m_players[from];
-        p.lapsedChoices > 0 &&
-        Clock::now() - p.lastLapse <
-            std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
-                                      << std::min(p.lapsedChoices - 1, kMostLapsedChoiceDoublings)))
-        return answer(cvblock::kMasterBusy);
+    // A master whose last choice lapsed, or another's of its address, waits
+    // before the next.
+    if (HostWaitsAfterLapses(from, now))
+        return answer(cvblock::kMasterLapsed);
     std::vector<uint32_t> seats = {from};
     for (uint32_t id : chosen)
     {
@@ -1695,7 +1760,16 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
         {
             if (!p->local && (!p->welcomed || !p->admitted))
                 return answer(cvblock::kMasterNotConnected);
-            if (GameGroupOf(id) || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
+            const CGroup* held = GameGroupOf(id);
+            if (held || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
+            {
+                if (held && !held->started && held->master != from)
+                    askedWhileHeld(*p, from);
+                return answer(cvblock::kMasterBusy);
+            }
+            // Let go by a choice that held it, the player goes first to
+            // those refused it meanwhile.
+            if (now < p->firstUntil && !p->firstFor.empty() && !p->firstFor.count(from))
                 return answer(cvblock::kMasterBusy);
         }
         if (std::find(seats.begin(), seats.end(), id) == seats.end())
@@ -1718,8 +1792,13 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     m_groups[gid].chosenAt = Clock::now();
     for (uint32_t id : seats)
     {
-        if (m_players[id].data[1] == kTypeHuman)
+        CPlayer& seated = m_players[id];
+        if (seated.data[1] == kTypeHuman)
+        {
             m_groups[gid].seated.insert(id);
+            seated.firstFor.clear();
+            seated.askedWhileHeld.clear();
+        }
         HostAddMember(gid, id);
     }
     m_choosing.push_back(from);
@@ -1737,12 +1816,21 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
     CGroup* g = FindGroup(Get32(block, MasterRes::kGroup));
     if (!g || g->master != from)
         return;
+    const uint32_t answer = Get32(block, MasterRes::kAnswer);
+    // A choice is confirmed once: again, it would put off its start.
+    if (g->masterSet && answer == cvblock::kMasterChosen)
+        return;
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
     g->masterSet = true;
-    const uint32_t answer = Get32(block, MasterRes::kAnswer);
     const std::vector<uint32_t> members = g->members;
     if (answer != cvblock::kMasterChosen)
     {
+        // A cancel that comes late held the chosen as a lapse would.
+        if (!g->started)
+        {
+            const Clock::time_point now = Clock::now();
+            HostChoiceLapsed(*g, now, now - g->chosenAt >= std::chrono::milliseconds(m_masterConfirmMs / 4));
+        }
         Put32(block, MasterRes::kAnswer, cvblock::kMasterCancelled);
         for (uint32_t m : members)
             if (CPlayer* p = FindPlayer(m); p && p->data[1] == kTypeHuman && m != from)
@@ -1751,7 +1839,7 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
         return;
     }
     g->pendingAcks.clear();
-    g->ackSince = Clock::now();
+    g->ackSince = g->setAt = Clock::now();
     bool localDone = false;
     for (uint32_t m : members)
     {
@@ -1785,6 +1873,74 @@ void CNetCore::HostMasterAck(uint32_t from)
         std::vector<uint8_t> ans = Block(CVCMD_MASTER_ANS, cvblock::MasterAns::kSize);
         Put32(ans, cvblock::MasterAns::kAnswer, cvblock::kMasterChosen);
         HostDeliverTo(g.master, m_hostId, g.master, ans, 0);
+    }
+}
+
+uint32_t CNetCore::AddressOf(uint32_t player) const
+{
+    const auto it = m_players.find(player);
+    if (it == m_players.end() || it->second.local || it->second.conn < 0 ||
+        static_cast<std::size_t>(it->second.conn) >= m_conns.size())
+        return 0;
+    const CConn& c = m_conns[static_cast<std::size_t>(it->second.conn)];
+    return c.player == player ? c.address : 0;
+}
+
+bool CNetCore::HostWaitsAfterLapses(uint32_t master, Clock::time_point now)
+{
+    const auto forget = std::chrono::milliseconds(kForgetLapsesMs);
+    auto waits = [&](uint32_t& count, Clock::time_point last)
+    {
+        if (count > 0 && now - last >= forget)
+            count = 0;
+        return count > 0 && now - last < std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
+                                                                   << std::min(count - 1, kMostLapsedChoiceDoublings));
+    };
+    CPlayer& p = m_players[master];
+    bool wait = waits(p.lapsedChoices, p.lastLapse);
+    if (const uint32_t address = AddressOf(master))
+        if (auto it = m_lapsesByAddress.find(address); it != m_lapsesByAddress.end())
+        {
+            wait = waits(it->second.count, it->second.last) || wait;
+            if (it->second.count == 0)
+                m_lapsesByAddress.erase(it);
+        }
+    return wait;
+}
+
+void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lapse)
+{
+    if (lapse)
+    {
+        if (CPlayer* p = FindPlayer(g.master))
+        {
+            if (now - p->lastLapse >= std::chrono::milliseconds(kForgetLapsesMs))
+                p->lapsedChoices = 0;
+            ++p->lapsedChoices;
+            p->lastLapse = now;
+        }
+        if (const uint32_t address = AddressOf(g.master))
+        {
+            if (!m_lapsesByAddress.count(address) && m_lapsesByAddress.size() >= kMaxLapsedAddresses)
+                m_lapsesByAddress.erase(std::min_element(m_lapsesByAddress.begin(), m_lapsesByAddress.end(),
+                                                         [](const auto& x, const auto& y)
+                                                         { return x.second.last < y.second.last; }));
+            CLapses& l = m_lapsesByAddress[address];
+            if (now - l.last >= std::chrono::milliseconds(kForgetLapsesMs))
+                l.count = 0;
+            ++l.count;
+            l.last = now;
+        }
+    }
+    for (uint32_t m : g.members)
+    {
+        CPlayer* p = FindPlayer(m);
+        if (m == g.master || !p || p->data[1] != kTypeHuman)
+            continue;
+        p->askedWhileHeld.erase(g.master);
+        p->firstFor = std::move(p->askedWhileHeld);
+        p->askedWhileHeld.clear();
+        p->firstUntil = now + std::chrono::milliseconds(kFreedFirstMs);
     }
 }
 
@@ -1959,6 +2115,31 @@ bool CNetCore::MayAskToWatch(uint32_t player)
     for (const auto& entry : m_groups)
         if (entry.second.spectators.count(player))
             return false;
+    // So many from each address in a while, however many entries it has
+    // and however often they leave and ask again.
+    const uint32_t address = AddressOf(player);
+    if (address == 0)
+        return true;
+    const Clock::time_point now = Clock::now();
+    const auto window = std::chrono::milliseconds(kWatchAskWindowMs);
+    for (auto it = m_watchAsksByAddress.begin(); it != m_watchAsksByAddress.end();)
+    {
+        while (!it->second.empty() && now - it->second.front() >= window)
+            it->second.pop_front();
+        it = it->second.empty() ? m_watchAsksByAddress.erase(it) : std::next(it);
+    }
+    auto it = m_watchAsksByAddress.find(address);
+    if (it != m_watchAsksByAddress.end() && it->second.size() >= kWatchAsksPerAddress)
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "player %08x: a watch request refused, its address asked too often\n",
+                      player);
+        LogRefusal(player, line);
+        return false;
+    }
+    if (it == m_watchAsksByAddress.end() && m_watchAsksByAddress.size() >= kMaxWatchAskAddresses)
+        return false;
+    m_watchAsksByAddress[address].push_back(now);
     return true;
 }
 
@@ -2011,16 +2192,46 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
     for (uint32_t gid : lapsed)
     {
         const uint32_t master = m_groups[gid].master;
+        HostChoiceLapsed(m_groups[gid], now, true);
         HostDelGroup(gid);
-        CPlayer* p = FindPlayer(master);
-        if (!p)
+        if (!FindPlayer(master))
             continue;
-        ++p->lapsedChoices;
-        p->lastLapse = now;
         // The master's session says the choice ran out of time.
         std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, cvblock::MasterRes::kSize);
         Put32(res, cvblock::MasterRes::kAnswer, cvblock::kMasterTimedOut);
         HostDeliverTo(master, m_hostId, master, res, 0);
+    }
+    // A confirmed choice whose match never starts lets its chosen go too: a
+    // lapse of its master when every chosen player had answered, else the
+    // silence of a chosen player, which the master hears of.
+    std::vector<uint32_t> unstarted;
+    for (const auto& [gid, g] : m_groups)
+        if (g.data[1] == kGroupKindGame && g.masterSet && !g.started && g.setAt != Clock::time_point{} &&
+            now - g.setAt >= std::chrono::milliseconds(m_masterStartMs))
+            unstarted.push_back(gid);
+    for (uint32_t gid : unstarted)
+    {
+        const CGroup& g = m_groups[gid];
+        const uint32_t master = g.master;
+        const bool confirmed = g.confirmed;
+        HostChoiceLapsed(g, now, confirmed);
+        if (FindPlayer(master))
+        {
+            if (confirmed)
+            {
+                std::vector<uint8_t> res = Block(CVCMD_MASTER_RES, cvblock::MasterRes::kSize);
+                Put32(res, cvblock::MasterRes::kAnswer, cvblock::kMasterTimedOut);
+                HostDeliverTo(master, m_hostId, master, res, 0);
+            }
+            else if (g.ackSince != Clock::time_point{})
+                HostDeliverTo(master, 0, master, Block(CVCMD_TIMEOUT, cvblock::Note::kSize),
+                              cvblock::kTimeoutChosenPlayers);
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "group %08x: its master %08x did not start its match; broken up\n", gid,
+                      master);
+        Log(1, line);
+        HostBreakUp(gid);
     }
 }
 
@@ -2822,7 +3033,8 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
         msg->result = CVERR_NOTREACHED;
         return 0;
     }
-    const int fd = ConnectTo(reinterpret_cast<sockaddr*>(&target), targetLen, static_cast<int>(searchMs));
+    const int fd =
+        ConnectTo(reinterpret_cast<sockaddr*>(&target), targetLen, static_cast<int>(searchMs), m_clientAddress);
     if (fd < 0)
     {
         msg->result = CVERR_NOTREACHED;
@@ -3269,6 +3481,12 @@ void CNetCore::SetMasterConfirmTime(uint32_t ms)
 {
     std::lock_guard lock(m_mutex);
     m_masterConfirmMs = ms;
+}
+
+void CNetCore::SetMasterStartTime(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_masterStartMs = ms;
 }
 
 std::size_t CNetCore::QueuedOutput() const

@@ -71,6 +71,12 @@ public:
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
     // Test hook: a shorter time for a master to confirm its choice.
     void SetMasterConfirmTime(uint32_t ms);
+    // Test hook: a shorter time for a master to start the match of the group
+    // it confirmed.
+    void SetMasterStartTime(uint32_t ms);
+    // Test hook: a client connects from this IPv4 address (host order; a
+    // loopback address other than 127.0.0.1), as another machine would.
+    void SetClientAddress(uint32_t address) { m_clientAddress = address; }
     // Test hook: how many bytes wait in the output of the connections (of
     // the player's only), and how many record requests wait for an answer.
     std::size_t QueuedOutput() const;
@@ -100,10 +106,17 @@ private:
         Clock::time_point refusalsAt{};
         uint32_t refusalsLogged = 0;
         uint32_t refusalsUnlogged = 0;
-        // host: how many groups this player chose and never confirmed, and
-        // when the last of them lapsed.
+        // host: how many groups this player chose and held without a match
+        // (never confirmed, cancelled late, never started), and when the last
+        // of them lapsed.
         uint32_t lapsedChoices = 0;
         Clock::time_point lastLapse{};
+        // host: the masters refused this player while a choice that had not
+        // started held it (itself too when it asked to choose); once such a
+        // choice let it go, the masters it goes to first, and until when.
+        std::set<uint32_t> askedWhileHeld;
+        std::set<uint32_t> firstFor;
+        Clock::time_point firstUntil{};
     };
     struct CGroup
     {
@@ -118,6 +131,8 @@ private:
         Clock::time_point ackSince{};
         Clock::time_point chosenAt{}; // the master's choice, before its confirmation
         bool masterSet = false;       // the master confirmed its choice
+        Clock::time_point setAt{};    // when it confirmed its choice to its chosen
+        bool matchOver = false;       // the master's match is over (its last game message went to the group)
         bool confirmed = false;
         bool started = false;                 // the master started a game
         std::set<uint32_t> seated;            // the people the group was formed with
@@ -267,6 +282,15 @@ private:
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
     void HostMasterAck(uint32_t from);
+    // The peer address of a remote player's connection; 0 for the host's own.
+    uint32_t AddressOf(uint32_t player) const;
+    // Whether a master must still wait after its own lapses or its address's.
+    bool HostWaitsAfterLapses(uint32_t master, Clock::time_point now);
+    // A choice held its chosen without a match (never confirmed, cancelled
+    // late, or never started): it counts against its master and the master's
+    // address, and the chosen go first to those who asked for them meanwhile.
+    // Called before the group goes.
+    void HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lapse);
     void HostAnswerStartForComputers(const CGroup& g);
     void HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block);
     bool HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>& block, bool final);
@@ -396,6 +420,20 @@ private:
     std::size_t m_maxConnections;
     std::size_t m_maxConnectionsPerAddress;
     uint32_t m_masterConfirmMs;
+    // How long a master may take from its confirmed choice to its match's
+    // start: its records exchange, and a person's message box on its screen.
+    static constexpr uint32_t kMasterStartMs = 60000;
+    uint32_t m_masterStartMs = kMasterStartMs;
+    // Lapsed choices of the masters of each address, as a player's own.
+    struct CLapses
+    {
+        uint32_t count = 0;
+        Clock::time_point last{};
+    };
+    std::map<uint32_t, CLapses> m_lapsesByAddress;
+    // When the players of each address lately put a watch request to a master.
+    std::map<uint32_t, std::deque<Clock::time_point>> m_watchAsksByAddress;
+    uint32_t m_clientAddress = 0; // client: the address it connects from (0: the system's choice)
     bool m_loopbackOnly = false;
     std::string m_keyFolder;
     std::unique_ptr<CHostIdentity> m_identity; // host

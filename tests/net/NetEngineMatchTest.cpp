@@ -778,6 +778,36 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Before its game runs, a player keeps what its group's master sends for the
+// coming game, but only so much of it: a master that floods it before the
+// match fills no memory, and every packet is still read from the library.
+TEST_F(NetEngineMatch, PacketsKeptForTheComingGameAreBounded)
+{
+    auto machines = MakeMachines(2);
+    CMachine& guest = *machines[1];
+    struct Flood
+    {
+        const char* what;
+        std::size_t payload;
+    };
+    for (const Flood& f : {Flood{"small packets", 0}, Flood{"large packets", 480}})
+    {
+        SCOPED_TRACE(f.what);
+        const std::vector<uint8_t> packet =
+            BuildNetPacket(kNetCmdGame, NMSG_SELNAKICANCEL, std::vector<uint8_t>(f.payload, 0));
+        for (int i = 0; i < 3000; ++i)
+        {
+            guest.m_Session.m_Inbox.emplace_back(kMaster, packet);
+            guest.m_Role.OnSessionEvent(CVCMD_GAMEPACKET, kMaster, {});
+        }
+        EXPECT_TRUE(guest.m_Session.m_Inbox.empty());
+        const auto [count, bytes] = guest.m_Role.KeptForNextGame();
+        EXPECT_GT(count, 0u);
+        EXPECT_LE(count, CNetEngineRole::kMaxKeptPackets);
+        EXPECT_LE(bytes, CNetEngineRole::kMaxKeptBytes);
+    }
+}
+
 // A spectator watches four players on the test's own clock, which moves a
 // step with every round of frames.
 class SpectatorWatch : public NetEngineMatch
@@ -880,6 +910,10 @@ TEST_P(SpectatorLeaves, TheMasterWaitsForItNoMore)
 {
     const CLeaveCase& c = GetParam();
     SetUpWatch();
+    // The spectator here answers, a packet a frame of the test's clock: its
+    // catch-up alone takes seconds of it. It is to be waited for when it
+    // leaves, however long the match waited for it before.
+    Master().m_Role.GetUnit().SetSpectatorWaitMs(600000);
     if (c.caughtUp)
     {
         ASSERT_TRUE(RunUntil(
@@ -970,6 +1004,80 @@ INSTANTIATE_TEST_SUITE_P(Answers, SilentSpectator,
                                            CSilentCase{"its_catch_up_only", true, 0},
                                            CSilentCase{"for_a_hand", true, 2}),
                          [](const ::testing::TestParamInfo<CSilentCase>& param) { return param.param.what; });
+
+// Silent spectators together: several that never answer, let in at once, or
+// one that leaves and asks again every few seconds. Each is one the master
+// waits for (its catch-up and its first answers), but the table waits for all
+// of them together no longer than its spectators' share of the match.
+struct CCrowdCase
+{
+    const char* what;
+    int spectators;
+    // How often the first of them leaves and is let in again (0: never).
+    uint32_t againMs;
+};
+
+std::ostream& operator<<(std::ostream& out, const CCrowdCase& c) { return out << c.what; }
+
+class SilentCrowd : public SpectatorWatch, public ::testing::WithParamInterface<CCrowdCase>
+{
+protected:
+    static constexpr uint32_t kFirst = 21;
+
+    // The master's table stands still for spectators' answers alone.
+    bool HeldBySpectators()
+    {
+        const CNetGameUnit& unit = Master().m_Role.GetUnit();
+        for (uint32_t id = 2; id <= 4; ++id)
+            if (unit.IsSyncAwaited(id) || unit.IsReplyAwaited(id))
+                return false;
+        if (Master().m_pEngine->GetPlaySteps().IsRunning())
+            return false;
+        for (int i = 0; i < GetParam().spectators; ++i)
+            if (unit.IsSyncAwaited(kFirst + static_cast<uint32_t>(i)))
+                return true;
+        return false;
+    }
+};
+
+TEST_P(SilentCrowd, HoldsTheTableAFewSecondsAMatchAtMost)
+{
+    const CCrowdCase& c = GetParam();
+    m_Machines = MakeMachines(4);
+    CAppSettings& settings = Master().GetAppSettings();
+    RuleRecord rule = settings.GetRule();
+    rule.Dobon = 0;
+    settings.SetRule(rule);
+    ASSERT_TRUE(StartMatch(m_Machines));
+    ASSERT_TRUE(RunUntil([&] { return Table().GetHandsPlayed() >= 1; }, false));
+    for (int i = 0; i < c.spectators; ++i)
+        Master().m_Role.OnSessionEvent(CVCMD_WATCH_RES, kFirst + static_cast<uint32_t>(i), {});
+    uint32_t heldMs = 0;
+    uint32_t sinceAgain = 0;
+    m_OnRound = [&]
+    {
+        if (HeldBySpectators())
+            heldMs += kStepMs;
+        sinceAgain += kStepMs;
+        if (c.againMs != 0 && sinceAgain >= c.againMs)
+        {
+            sinceAgain = 0;
+            Master().m_Role.OnSessionEvent(CVCMD_WATCHEND, kFirst, {});
+            Master().m_Role.OnSessionEvent(CVCMD_WATCH_RES, kFirst, {});
+        }
+    };
+    ASSERT_TRUE(RunUntil([&] { return PlayersEnded(); }, false)) << "held " << heldMs << " ms";
+    // The share, and the frame or two the master takes to notice.
+    EXPECT_LE(heldMs, CNetGameUnit::kSpectatorWaitMs + 2 * kStepMs);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(m_Machines[i]->m_pEngine->View().GetMatchResult(),
+                  Master().m_pEngine->View().GetMatchResult());
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, SilentCrowd,
+                         ::testing::Values(CCrowdCase{"six_at_once", 6, 0},
+                                           CCrowdCase{"one_asking_again_and_again", 1, 2500}),
+                         [](const ::testing::TestParamInfo<CCrowdCase>& param) { return param.param.what; });
 
 // The library's proxy plays on for a player who left: it keeps the seat's
 // character on show but thinks by the default character, from the decision

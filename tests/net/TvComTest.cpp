@@ -1387,6 +1387,35 @@ TEST_F(TvComSession, AMemberThatNeverAnswersTheStartEndsTheMastersWaitWithItsTim
 }
 
 // A group of Alice (master), Bob and two computers, formed and started.
+// A master whose choice ran out waits before its next and is told why, not
+// that another player is choosing.
+TEST_F(TvComSession, AMasterWhoseChoiceRanOutIsToldWhyItWaits)
+{
+    auto alice = Guest("alice");
+    ASSERT_EQ(Enter(*alice, "Alice", "abc123"), CVCMD_RECVUD_RES);
+    host->core.SetMasterConfirmTime(300);
+    alice->ui.opponents = {"Comp1"};
+    ASSERT_TRUE(ChooseOpponents(*alice));
+    // Alice's program does not look while her choice runs out.
+    auto gameGroups = [&]
+    {
+        CVNETMSG games{};
+        games.phase = 4;
+        return host->com->GetGroupCount(games) ? games.size : 99u;
+    };
+    ASSERT_TRUE(PumpUntil({host.get()}, [&] { return gameGroups() == 1; }));
+    ASSERT_TRUE(PumpUntil({host.get()}, [&] { return gameGroups() == 0; }));
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get()}, [&] { return !alice->ui.boxes.empty(); }));
+    EXPECT_NE(alice->ui.boxes.back().find("規定時間内に選択処理が完了しませんでした"), std::string::npos);
+    alice->seen.clear();
+    const std::size_t boxes = alice->ui.boxes.size();
+    ASSERT_TRUE(ChooseOpponents(*alice));
+    ASSERT_TRUE(PumpUntil({host.get(), alice.get()}, [&] { return alice->ui.boxes.size() > boxes; }));
+    EXPECT_EQ(alice->ui.boxes.back(), "規定時間内に選択処理が完了しませんでした。\nしばらく待ってからもう一度「マス"
+                                      "ターに設定」を選択してください。");
+    EXPECT_EQ(alice->com->GetCurrentGroup(), 0u);
+}
+
 class TvComGroup : public TvComSession
 {
 protected:
@@ -1578,6 +1607,8 @@ TEST_F(TvComGroup, NoCommandOfAnotherPlayerEndsMovesOrSilencesASession)
     // The sender's choices of opponents lapse unconfirmed within the test.
     host->core.SetMasterConfirmTime(500);
     auto erin = Guest("erin");
+    // Erin plays at another machine than the sender's.
+    erin->core.SetClientAddress(0x7F000002u);
     erin->ui.newPasswords = {"Erin42"};
     ASSERT_EQ(Enter(*erin, "Erin", ""), CVCMD_SENDUD_RES);
     auto carol = Guest("carol");

@@ -273,6 +273,7 @@ public:
                            [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
             PinSharedKey(pinName);
         }
+        core.SetClientAddress(sourceAddress);
         CVNETMSG msg{};
         msg.data = &join;
         msg.size = sizeof join;
@@ -377,6 +378,9 @@ public:
     std::string logFile;
     // The player data a join sends (empty: a plain human player's).
     std::vector<uint8_t> joinData;
+    // The loopback address a join comes from (0: 127.0.0.1), as another
+    // machine's would.
+    uint32_t sourceAddress = 0;
 
 private:
     uint32_t m_port;

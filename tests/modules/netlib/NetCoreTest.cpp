@@ -49,6 +49,8 @@ protected:
         ASSERT_TRUE(host->Open());
         ASSERT_TRUE(a->Open(Choose, &choiceA));
         ASSERT_TRUE(b->Open(nullptr, nullptr, CountRing, &ringsB));
+        // Bob plays at another machine than Alice.
+        b->sourceAddress = 0x7F000002u;
         hostId = host->Host(NoComMs());
         ASSERT_NE(hostId, 0u);
         comp1 = host->AddComputer("comp1");
@@ -448,14 +450,46 @@ TEST_F(NetCoreSession, OnlyTheMasterBreaksItsGroupUpDuringAMatch)
     b->pending.clear();
     group = FormGroup();
     ASSERT_NE(group, 0u);
-    // Alice's line after her request tells Bob the host has counted it.
-    ASSERT_TRUE(a->Send(idA, 0, Command(CVCMD_CONTINUE, 24)));
-    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_CHAT, 40)));
-    ASSERT_TRUE(b->WaitFor(CVCMD_CHAT));
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMESTART, 112)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_GAMESTART));
+    // Bob asks to go on while the match runs, then to break up: it is still
+    // the match, and he takes only himself out.
+    ASSERT_TRUE(b->Send(idB, 0, Command(CVCMD_CONTINUE, 24)));
     ASSERT_TRUE(b->Send(idB, 0, breakup));
-    EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
-    EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
-    EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+    EXPECT_TRUE(a->WaitFor(CVCMD_DELMEMBER, 5000,
+                           [&](const CNote& n) { return n.At(8) == idB && n.At(12) == group; }));
+    EXPECT_FALSE(a->WaitFor(CVCMD_BROKENUP, 200)) << "Alice's match goes on";
+}
+
+// Once the master's match is over (its last game message went to the group),
+// a member who does not go on breaks the group up, before anybody asked to
+// go on as after: it is no player leaving a match.
+TEST_F(NetCoreSession, AMemberWhoDeclinesAfterTheMatchBreaksTheGroupUp)
+{
+    for (const bool askedFirst : {false, true})
+    {
+        SCOPED_TRACE(askedFirst ? "Alice asked to go on first" : "nobody asked to go on yet");
+        a->pending.clear();
+        b->pending.clear();
+        const uint32_t group = FormGroup();
+        ASSERT_NE(group, 0u);
+        ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMESTART, 112)));
+        ASSERT_TRUE(b->WaitFor(CVCMD_GAMESTART));
+        std::vector<uint8_t> over = Command(CVCMD_GAMEPACKET, 28);
+        over[24] = 74;
+        ASSERT_TRUE(a->Send(idA, group, over));
+        ASSERT_TRUE(b->WaitFor(CVCMD_GAMEPACKET));
+        if (askedFirst)
+        {
+            ASSERT_TRUE(a->Send(idA, 0, Command(CVCMD_CONTINUE, 24)));
+        }
+        ASSERT_TRUE(b->Send(idB, 0, Command(CVCMD_BREAKUP, 24)));
+        EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
+        EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
+        EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+        EXPECT_FALSE(a->WaitFor(CVCMD_DELMEMBER, 0, [&](const CNote& n) { return n.At(8) == idB && n.phase != 0; }))
+            << "Bob is no player who left the match";
+    }
 }
 
 // A computer plays only for a seat of the master's running group whose
@@ -505,20 +539,34 @@ TEST_F(NetCoreSession, AProxyIsMadeOnlyForASeatWhosePersonLeft)
     EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == proxy; }));
 }
 
+// The library's master request with the players chosen.
+std::vector<uint8_t> ChooseBlock(const std::vector<uint32_t>& ids)
+{
+    std::vector<uint8_t> block = Command(0xF0000019u, 40);
+    const auto count = static_cast<uint32_t>(ids.size());
+    std::memcpy(block.data() + 24, &count, 4);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        std::memcpy(block.data() + 28 + 4 * i, &ids[i], 4);
+    return block;
+}
+
+// The answer to a master request (offset 44 of the library's answer), and
+// its group.
+std::pair<uint32_t, uint32_t> Choose(CCoreHarness& side, uint32_t id, const std::vector<uint32_t>& chosen)
+{
+    side.pending.clear();
+    if (!side.Send(id, 0, ChooseBlock(chosen)))
+        return {0, 0};
+    auto res = side.WaitFor(CVCMD_MASTER_RES);
+    return res ? std::pair{res->At(44), res->At(52)} : std::pair{0u, 0u};
+}
+
 // A choice its master never confirms holds the chosen only for a while: then
 // it is dissolved, the master hears that its choice ran out, the chosen are
 // free again, and the master waits before its next choice.
 TEST_F(NetCoreSession, AChoiceNeverConfirmedFreesItsPlayers)
 {
-    auto choose = [](std::vector<uint32_t> ids)
-    {
-        std::vector<uint8_t> block = Command(0xF0000019u, 40);
-        const auto count = static_cast<uint32_t>(ids.size());
-        std::memcpy(block.data() + 24, &count, 4);
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            std::memcpy(block.data() + 28 + 4 * i, &ids[i], 4);
-        return block;
-    };
+    const auto choose = ChooseBlock;
     ASSERT_NE(host->AddComputer("comp3"), 0u);
     host->core.SetMasterConfirmTime(60000);
     ASSERT_TRUE(a->Send(idA, 0, choose({idB})));
@@ -545,7 +593,158 @@ TEST_F(NetCoreSession, AChoiceNeverConfirmedFreesItsPlayers)
     ASSERT_TRUE(a->Send(idA, 0, choose({comp1})));
     auto again = a->WaitFor(CVCMD_MASTER_RES);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->At(44), 1u) << "Alice waits before choosing again";
+    EXPECT_EQ(again->At(44), 12u) << "Alice waits before choosing again, and hears why";
+}
+
+// A master that holds players by choosing and cancelling late, again and
+// again, or with a second entry of its address, or with a partner at another
+// address: the master and its address wait after the late cancel, and the
+// player it let go goes first to the master refused him meanwhile.
+TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    const std::string name = "127.0.0.1:" + std::to_string(port);
+    auto join = [&](CCoreHarness& side, const char* who, uint32_t address)
+    {
+        side.sourceAddress = address;
+        EXPECT_TRUE(side.Open());
+        const uint32_t id = side.Join(who, name, NoComMs());
+        EXPECT_NE(id, 0u);
+        EXPECT_TRUE(host->Admit(id));
+        EXPECT_TRUE(side.WaitFor(CVCMD_ADDMEMBER, 5000, [&](const CNote& n) { return n.At(8) == id; }));
+        return id;
+    };
+    CCoreHarness carol(port);
+    CCoreHarness dave(port);
+    CCoreHarness eve(port);
+    const uint32_t idC = join(carol, "carol", 0x7F000003u);
+    const uint32_t idD = join(dave, "dave", 0x7F000001u);
+    const uint32_t idE = join(eve, "eve", 0x7F000004u);
+    // A cancel after a quarter of this is late.
+    host->core.SetMasterConfirmTime(400);
+    const auto [chosen, group] = Choose(*a, idA, {idB});
+    ASSERT_EQ(chosen, 3u);
+    EXPECT_EQ(Choose(carol, idC, {idB}).first, 1u) << "Alice holds Bob";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::vector<uint8_t> cancel = Command(CVCMD_MASTER_SET, 76);
+    std::memcpy(cancel.data() + 52, &group, 4);
+    cancel[44] = 4;
+    ASSERT_TRUE(a->Send(idA, 0, cancel));
+    ASSERT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+    struct Try
+    {
+        const char* who;
+        CCoreHarness& side;
+        uint32_t id;
+        uint32_t answer;
+    };
+    for (const Try& t : {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
+                         Try{"Eve, of another address", eve, idE, 1}, Try{"Carol, refused before", carol, idC, 3}})
+        EXPECT_EQ(Choose(t.side, t.id, {idB}).first, t.answer) << t.who;
+}
+
+// A master's lapses are forgotten once its match starts: an honest master
+// whose choice ran out once does not wait twice as long after the next.
+TEST_F(NetCoreSession, AMastersLapsesAreForgottenOnceItsMatchStarts)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    host->core.SetMasterConfirmTime(1000);
+    auto lapse = [&]
+    {
+        ASSERT_EQ(Choose(*a, idA, {comp1}).first, 3u);
+        auto res = a->WaitFor(CVCMD_MASTER_RES, 5000);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->At(44), 5u);
+    };
+    lapse();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const auto [chosen, group] = Choose(*a, idA, {comp1});
+    ASSERT_EQ(chosen, 3u);
+    std::vector<uint8_t> set = Command(CVCMD_MASTER_SET, 76);
+    std::memcpy(set.data() + 52, &group, 4);
+    set[44] = 3;
+    ASSERT_TRUE(a->Send(idA, 0, set));
+    ASSERT_TRUE(a->WaitFor(CVCMD_MASTER_ANS));
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMESTART, 112)));
+    ASSERT_TRUE(a->Send(idA, 0, Command(CVCMD_BREAKUP, 24)));
+    ASSERT_TRUE(a->WaitFor(CVCMD_BROKENUP));
+    lapse();
+    // Past the first wait, short of twice it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Choose(*a, idA, {comp1}).first, 3u);
+}
+
+// A choice confirmed by its master and its chosen but never started holds
+// them only for a while: then the group breaks up, the master hears that its
+// choice ran out, and waits before its next.
+TEST_F(NetCoreSession, AConfirmedChoiceNeverStartedLetsItsPlayersGo)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    host->core.SetMasterStartTime(300);
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    auto res = a->WaitFor(CVCMD_MASTER_RES, 5000);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->At(44), 5u);
+    EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
+    EXPECT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+    EXPECT_EQ(Choose(*b, idB, {}).first, 3u) << "Bob chooses for himself";
+    EXPECT_EQ(Choose(*a, idA, {comp1}).first, 12u) << "Alice waits before choosing again";
+}
+
+// Watch requests from one address reach masters only so often, however many
+// entries ask and however often: the rest are answered at once.
+TEST_F(NetCoreSession, WatchRequestsFromOneAddressAreBounded)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    const std::string name = "127.0.0.1:" + std::to_string(port);
+    CCoreHarness c(port);
+    ASSERT_TRUE(c.Open());
+    const uint32_t idC = c.Join("carol", name, NoComMs());
+    ASSERT_NE(idC, 0u);
+    ASSERT_TRUE(host->Admit(idC));
+    CCoreHarness d(port);
+    d.sourceAddress = 0x7F000003u;
+    ASSERT_TRUE(d.Open());
+    const uint32_t idD = d.Join("dave", name, NoComMs());
+    ASSERT_NE(idD, 0u);
+    ASSERT_TRUE(host->Admit(idD));
+    std::vector<uint8_t> watch = Command(CVCMD_WATCH, 36);
+    std::memcpy(watch.data() + 28, &group, 4);
+    // Whether Alice, the master, got the request (she refuses it) or the
+    // host answered it.
+    auto ask = [&](CCoreHarness& side, uint32_t id)
+    {
+        EXPECT_TRUE(side.Send(id, group, watch));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (a->WaitFor(CVCMD_WATCH, 1, [&](const CNote& n) { return n.from == id; }))
+            {
+                std::vector<uint8_t> no = Command(CVCMD_WATCH_RES, 120);
+                no[24] = 2;
+                std::memcpy(no.data() + 28, &group, 4);
+                std::memcpy(no.data() + 44, &id, 4);
+                EXPECT_TRUE(a->Send(idA, id, no));
+                auto res = side.WaitFor(CVCMD_WATCH_RES);
+                EXPECT_TRUE(res && res->At(24) == 2u);
+                return true;
+            }
+            if (auto res = side.WaitFor(CVCMD_WATCH_RES, 1))
+            {
+                EXPECT_EQ(res->At(24), 4u);
+                return false;
+            }
+        }
+        ADD_FAILURE() << "no answer";
+        return false;
+    };
+    int reached = 0;
+    for (int i = 0; i < 10; ++i)
+        reached += ask(c, idC) ? 1 : 0;
+    EXPECT_EQ(reached, 6) << "of Carol's ten requests, from Alice's address";
+    EXPECT_TRUE(ask(d, idD)) << "Dave, at another address";
 }
 
 // A host that starts no new match breaks up a group that has not started
