@@ -1366,7 +1366,8 @@ uint32_t CNetCore::HostAddressOf(uint32_t player) const
     if (p == m_players.end() || p->second.local || p->second.conn < 0 ||
         static_cast<std::size_t>(p->second.conn) >= m_conns.size())
         return 0;
-    return m_conns[static_cast<std::size_t>(p->second.conn)].address;
+    const CConn& c = m_conns[static_cast<std::size_t>(p->second.conn)];
+    return c.player == player ? c.address : 0;
 }
 
 CNetCore::CChargeScope::CChargeScope(CNetCore& core, uint32_t address)
@@ -1542,8 +1543,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                         p->askedWhileHeld.clear();
                         if (m != g->master)
                             continue;
-                        if (const uint32_t address = AddressOf(m))
-                            if (auto it = m_lapsesByAddress.find(address); it != m_lapsesByAddress.end())
+                        if (const uint32_t masterAddress = HostAddressOf(m))
+                            if (auto it = m_lapsesByAddress.find(masterAddress); it != m_lapsesByAddress.end())
                                 it->second.count -= std::min(it->second.count, p->lapsedChoices);
                         p->lapsedChoices = 0;
                     }
@@ -1876,16 +1877,6 @@ void CNetCore::HostMasterAck(uint32_t from)
     }
 }
 
-uint32_t CNetCore::AddressOf(uint32_t player) const
-{
-    const auto it = m_players.find(player);
-    if (it == m_players.end() || it->second.local || it->second.conn < 0 ||
-        static_cast<std::size_t>(it->second.conn) >= m_conns.size())
-        return 0;
-    const CConn& c = m_conns[static_cast<std::size_t>(it->second.conn)];
-    return c.player == player ? c.address : 0;
-}
-
 bool CNetCore::HostWaitsAfterLapses(uint32_t master, Clock::time_point now)
 {
     const auto forget = std::chrono::milliseconds(kForgetLapsesMs);
@@ -1898,7 +1889,7 @@ bool CNetCore::HostWaitsAfterLapses(uint32_t master, Clock::time_point now)
     };
     CPlayer& p = m_players[master];
     bool wait = waits(p.lapsedChoices, p.lastLapse);
-    if (const uint32_t address = AddressOf(master))
+    if (const uint32_t address = HostAddressOf(master))
         if (auto it = m_lapsesByAddress.find(address); it != m_lapsesByAddress.end())
         {
             wait = waits(it->second.count, it->second.last) || wait;
@@ -1919,7 +1910,7 @@ void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lap
             ++p->lapsedChoices;
             p->lastLapse = now;
         }
-        if (const uint32_t address = AddressOf(g.master))
+        if (const uint32_t address = HostAddressOf(g.master))
         {
             if (!m_lapsesByAddress.count(address) && m_lapsesByAddress.size() >= kMaxLapsedAddresses)
                 m_lapsesByAddress.erase(std::min_element(m_lapsesByAddress.begin(), m_lapsesByAddress.end(),
@@ -2117,7 +2108,7 @@ bool CNetCore::MayAskToWatch(uint32_t player)
             return false;
     // So many from each address in a while, however many entries it has
     // and however often they leave and ask again.
-    const uint32_t address = AddressOf(player);
+    const uint32_t address = HostAddressOf(player);
     if (address == 0)
         return true;
     const Clock::time_point now = Clock::now();

@@ -282,8 +282,6 @@ private:
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
     void HostMasterAck(uint32_t from);
-    // The peer address of a remote player's connection; 0 for the host's own.
-    uint32_t AddressOf(uint32_t player) const;
     // Whether a master must still wait after its own lapses or its address's.
     bool HostWaitsAfterLapses(uint32_t master, Clock::time_point now);
     // A choice held its chosen without a match (never confirmed, cancelled
