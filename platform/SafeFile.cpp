@@ -470,13 +470,18 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
             return where + "the kept copy " + entry.backup + " has a name besides its target's";
         // The kept copy goes back in the target's place when the set is
         // undone, and when a finished set left the target missing (its only
-        // copy then): it must be a whole file of the target's.
+        // copy then): it must be a whole file of the target's. Any other
+        // kept copy is the old file of the same target, where it is whole.
         entry.putBack = backup != 0 && (mode == "undo" || (target == 0 && temporary == 0));
-        if (isWhole && entry.putBack)
+        if (isWhole && backup != 0)
         {
             if (!ReadOwnFile(folder / entry.backup, kMaxSetFile, false, bytes, why))
-                return where + "the kept copy " + entry.backup + " is refused: " + why;
-            if (std::string fault = ofTheTarget("the kept copy " + entry.backup, bytes, true); !fault.empty())
+            {
+                if (entry.putBack)
+                    return where + "the kept copy " + entry.backup + " is refused: " + why;
+            }
+            else if (std::string fault = ofTheTarget("the kept copy " + entry.backup, bytes, entry.putBack);
+                     !fault.empty())
                 return fault;
         }
         entries.push_back(std::move(entry));

@@ -436,6 +436,13 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
              file("d.KCC.tmpBBBBBB", "\x01\x09");
              file(journal, "undo\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
          }},
+        {"a temporary of another file than its kept copy, the target gone",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x09");
+             file("d.KCC.tmpBBBBBB", "\x01\x07");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
+         }},
         {"a kept copy to put back where the target is gone that is not whole",
          [&]
          {
