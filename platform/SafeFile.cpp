@@ -567,7 +567,8 @@ bool IsReplaceTemporaryName(const std::string& fileName)
     return true;
 }
 
-int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn)
+int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
+                           FileSetContentCheck lastCopy)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -581,8 +582,20 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter is
         std::string name = it->path().filename().string();
         if (name.ends_with(".lock"))
             name.resize(name.size() - 5);
-        if (IsReplaceTemporaryName(name) && isOwn && isOwn(name.substr(0, name.size() - 10)) &&
-            ::unlink(it->path().c_str()) == 0)
+        if (!IsReplaceTemporaryName(name) || !isOwn)
+            continue;
+        const std::string target = name.substr(0, name.size() - 10);
+        if (!isOwn(target))
+            continue;
+        if (lastCopy && KindAt(folder / target) == 0)
+        {
+            std::string bytes;
+            std::string why;
+            if (ReadOwnFile(it->path(), kMaxSetFile, false, bytes, why) &&
+                lastCopy(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), nullptr))
+                continue;
+        }
+        if (::unlink(it->path().c_str()) == 0)
             ++removed;
     }
     return removed;

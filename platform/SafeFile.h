@@ -116,9 +116,12 @@ using OwnFileFilter = bool (*)(const std::string& targetName);
 // Removes such leftovers among a folder's files (not its subfolders'), with
 // the ".lock" files QSettings keeps beside them, where isOwn accepts the
 // name they were made for: a file of the user's that only looks like one
-// stays. The number removed. Only call it while no save of ours can be
-// running.
-int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn);
+// stays. One whose target is missing and that holds what lastCopy accepts
+// (a whole file of its kind) stays too: it is that file's last copy, such
+// as a kept copy named by a journal that was set aside. The number removed.
+// Only call it while no save of ours can be running.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
+                           FileSetContentCheck lastCopy = nullptr);
 
 // A file that cannot be read is moved out of the way instead of deleted, so
 // the user keeps what was in it: "<name>.bad", the earlier ones shifting to

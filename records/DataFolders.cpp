@@ -299,7 +299,7 @@ bool IsPasswordStoreFileName(const std::string& name)
     return !name.empty() && name.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-int RemoveOwnTemporaries(const std::filesystem::path& work)
+int RemoveOwnTemporaries(const std::filesystem::path& work, platform::FileSetContentCheck lastCopy)
 {
     if (work.empty())
         return 0;
@@ -310,7 +310,7 @@ int RemoveOwnTemporaries(const std::filesystem::path& work)
           fs::path(CDataFolders::kUserData) / CDataFolders::kCFace,
           fs::path(CDataFolders::kUserData) / CDataFolders::kVoice, fs::path(CDataFolders::kBG),
           fs::path(CDataFolders::kMidi)})
-        removed += platform::RemoveStaleTemporaries(work / sub, IsOwnDataFileName);
+        removed += platform::RemoveStaleTemporaries(work / sub, IsOwnDataFileName, lastCopy);
     return removed + platform::RemoveStaleTemporaries(work / CDataFolders::kUserData / "net-passwords",
                                                       IsPasswordStoreFileName);
 }
@@ -340,7 +340,7 @@ int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
         if (!note.empty())
             std::fprintf(stderr, "tilvar: %s\n", note.c_str());
     }
-    int removed = RemoveOwnTemporaries(folders.GetWorkDir());
+    int removed = RemoveOwnTemporaries(folders.GetWorkDir(), isWhole);
     if (!settingsFolder.empty())
         removed += platform::RemoveStaleTemporaries(settingsFolder, IsOwnSettingsFileName);
     return removed;

@@ -113,8 +113,11 @@ bool IsPasswordStoreFileName(const std::string& name);
 // Removes the temporary files of the program's own files that a program
 // killed during a save left in the data folder work: in the folders the
 // program writes to (work, System, UserData and its faces' and voices'
-// folders, BG, Midi, the password store) and nowhere else. The number removed.
-int RemoveOwnTemporaries(const std::filesystem::path& work);
+// folders, BG, Midi, the password store) and nowhere else. One whose file is
+// missing and that holds what lastCopy accepts (a whole character) is that
+// file's last copy and stays. The number removed.
+int RemoveOwnTemporaries(const std::filesystem::path& work,
+                         bool (*lastCopy)(std::span<const uint8_t> bytes, std::string* identity) = nullptr);
 
 // Removes the temporary files that a program killed during a save left in the
 // data folders (see RemoveOwnTemporaries, and the settings file's in

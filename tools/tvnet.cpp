@@ -152,8 +152,9 @@ int SweepLeftovers(const std::string& folder)
         std::fprintf(stderr, "tvnet: %s\n", note.c_str());
     // The store's folder, as the store names its files.
     const std::filesystem::path passwords = entryproof::CVerifierStore(folder).FileOf("-").parent_path();
-    return platform::RemoveStaleTemporaries(folder, IsOwnFolderFileName) +
-           platform::RemoveStaleTemporaries(passwords, IsPasswordStoreFileName) + RemoveOwnTemporaries(home);
+    return platform::RemoveStaleTemporaries(folder, IsOwnFolderFileName, CPdatDoc::IsWholeImageOf) +
+           platform::RemoveStaleTemporaries(passwords, IsPasswordStoreFileName) +
+           RemoveOwnTemporaries(home, CPdatDoc::IsWholeImageOf);
 }
 // The kind byte of a group in which a match is played.
 constexpr uint8_t kGameGroupKind = 4;

@@ -268,7 +268,8 @@ TEST(DataFolders, AStartFinishesASetOfCharacterFilesBeforeItSweepsTemporaries)
 
 // The start sweeps the temporary files of the program's own files where it
 // writes them and nothing else: files of the user's named like temporary
-// files stay, in the data folder and in the program's folders alike.
+// files stay, in the data folder and in the program's folders alike, and so
+// does a whole character whose file is gone (its last copy).
 TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
 {
     TempFolder home;
@@ -296,12 +297,22 @@ TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
         {data / "UserData" / "report.txt.tmpAB12cd", false},
         {data / "UserData" / "net-passwords" / "report.txt.tmpAB12cd", false},
         {settings / "report.txt.tmpAB12cd", false},
+        {data / "UserData" / "ALONE000.KCC.tmpBBBBBB", false},
+        {data / "UserData" / "SEAT0001.KCC.tmpBBBBBB", true},
     };
     for (const auto& c : cases)
         Touch(c.file);
+    // Whole characters, by this test's measure: the last copy of one whose
+    // file is gone, and a leftover of one whose file stands.
+    const std::vector<uint8_t> whole = {2};
+    testsupport::WriteBytes(data / "UserData" / "ALONE000.KCC.tmpBBBBBB", whole);
+    testsupport::WriteBytes(data / "UserData" / "SEAT0001.KCC.tmpBBBBBB", whole);
+    Touch(data / "UserData" / "SEAT0001.KCC");
     EXPECT_EQ(RemoveStaleSaveTemporaries([](const std::string& name) { return name.ends_with(".KCC"); },
-                                         settings.string()),
-              7);
+                                         settings.string(),
+                                         [](std::span<const uint8_t> bytes, std::string*)
+                                         { return bytes.size() == 1 && bytes[0] == 2; }),
+              8);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file.string());
