@@ -215,6 +215,10 @@ public:
     // Whether bytes are a whole file in the form StoreImage writes: nothing
     // missing, nothing after its end, every value in range.
     static bool IsWholeImage(std::span<const uint8_t> bytes);
+    // The same, giving with name the display name the file holds: a save
+    // journal's check that a file is a whole copy of the character whose
+    // place it takes.
+    static bool IsWholeImageOf(std::span<const uint8_t> bytes, std::string* name);
 
     // A new file path folder + title + ".KUC"/".KCC" whose file does not
     // exist yet, the title made from the display name: at most 5 bytes of it

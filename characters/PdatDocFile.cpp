@@ -284,13 +284,18 @@ bool CPdatDoc::LoadImage(std::span<const uint8_t> bytes, const std::string& path
     return true;
 }
 
-bool CPdatDoc::IsWholeImage(std::span<const uint8_t> bytes)
+bool CPdatDoc::IsWholeImage(std::span<const uint8_t> bytes) { return IsWholeImageOf(bytes, nullptr); }
+
+bool CPdatDoc::IsWholeImageOf(std::span<const uint8_t> bytes, std::string* name)
 {
     platform::CByteReader in(bytes);
     std::string magic;
     auto doc = std::make_unique<CPdatDoc>();
-    return bytes.size() <= kMaxFileSize && ReadArchiveString(in, magic) && magic == kMagic &&
-           doc->ReadBody(in, true) && doc->HasValidIndices() && in.Remaining() == 0;
+    const bool whole = bytes.size() <= kMaxFileSize && ReadArchiveString(in, magic) && magic == kMagic &&
+                       doc->ReadBody(in, true) && doc->HasValidIndices() && in.Remaining() == 0;
+    if (whole && name)
+        *name = doc->m_CharaName;
+    return whole;
 }
 
 std::vector<uint8_t> CPdatDoc::StoreImage() const

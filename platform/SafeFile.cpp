@@ -289,6 +289,7 @@ struct JournalEntry
     std::string temporary;
     std::string target;
     std::string backup;
+    bool putBack = false; // the kept copy was checked to go in the target's place
 };
 
 // A name that a set makes beside its target: "<target>.tmpXXXXXX".
@@ -438,11 +439,51 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
         std::string bytes;
         if (temporary != 0 && !ReadOwnFile(folder / entry.temporary, kMaxSetFile, true, bytes, why))
             return where + "the temporary file " + entry.temporary + " is refused: " + why;
-        if (temporary != 0 && isWhole &&
-            !isWhole(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())))
-            return where + "the temporary file " + entry.temporary + " does not hold a whole file";
+        // What the target, the temporary file and the kept copy are of,
+        // where each holds a whole file: one thing, or the line is not a
+        // set's. A file that is to take the target's place must be whole.
+        std::string identity;
+        std::string identityOf;
+        const auto ofTheTarget = [&](const std::string& name, const std::string& held, bool mustBeWhole)
+        {
+            std::string what;
+            if (!isWhole(std::span(reinterpret_cast<const uint8_t*>(held.data()), held.size()), &what))
+                return mustBeWhole ? where + name + " does not hold a whole file" : std::string();
+            if (!identityOf.empty() && what != identity)
+                return where + name + " holds another file than " + identityOf;
+            identity = what;
+            identityOf = name;
+            return std::string();
+        };
+        if (isWhole && target != 0)
+        {
+            std::string own;
+            std::string unread;
+            if (ReadOwnFile(folder / entry.target, kMaxSetFile, false, own, unread))
+                ofTheTarget(entry.target, own, false);
+        }
+        if (isWhole && temporary != 0)
+            if (std::string fault = ofTheTarget("the temporary file " + entry.temporary, bytes, true);
+                !fault.empty())
+                return fault;
         if (backup != 0 && !IsKeptCopyOf(folder / entry.backup, folder / entry.target))
             return where + "the kept copy " + entry.backup + " has a name besides its target's";
+        // The kept copy goes back in the target's place when the set is
+        // undone, and when a finished set left the target missing (its only
+        // copy then): it must be a whole file of the target's. Any other
+        // kept copy is the old file of the same target, where it is whole.
+        entry.putBack = backup != 0 && (mode == "undo" || (target == 0 && temporary == 0));
+        if (isWhole && backup != 0)
+        {
+            if (!ReadOwnFile(folder / entry.backup, kMaxSetFile, false, bytes, why))
+            {
+                if (entry.putBack)
+                    return where + "the kept copy " + entry.backup + " is refused: " + why;
+            }
+            else if (std::string fault = ofTheTarget("the kept copy " + entry.backup, bytes, entry.putBack);
+                     !fault.empty())
+                return fault;
+        }
         entries.push_back(std::move(entry));
     }
     return {};
@@ -475,7 +516,7 @@ int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter is
         return 0;
     }
     int done = 0;
-    for (const auto& [temporary, target, backup] : entries)
+    for (const auto& [temporary, target, backup, putBack] : entries)
     {
         const std::filesystem::path temporaryPath = folder / temporary;
         const std::filesystem::path targetPath = folder / target;
@@ -488,17 +529,17 @@ int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter is
                 ++done;
         }
         else
-        {
             ::unlink(temporaryPath.c_str());
-            // A file the set made new is left in place: nothing in the
-            // journal can show that a file without a kept copy is new, and
-            // a complete file is better kept than a player's file lost.
-            if (!backup.empty() && KindAt(backupPath) == S_IFREG &&
-                ::rename(backupPath.c_str(), targetPath.c_str()) == 0)
-                ++done;
-        }
-        // A copy that is the target itself stays after the rename.
-        if (!backup.empty())
+        // An undo puts the kept copy back; so does a finish whose target is
+        // gone, the kept copy being the file's last one. A file the set made
+        // new is left in place by an undo: nothing in the journal can show
+        // that a file without a kept copy is new, and a complete file is
+        // better kept than a player's file lost.
+        if (putBack && KindAt(backupPath) == S_IFREG && ::rename(backupPath.c_str(), targetPath.c_str()) == 0)
+            ++done;
+        // A copy that is the target itself stays after the rename; a copy
+        // is removed only while the target stands.
+        if (!backup.empty() && KindAt(targetPath) == S_IFREG)
             ::unlink(backupPath.c_str());
     }
     ::unlink(journal.c_str());
@@ -526,30 +567,37 @@ bool IsReplaceTemporaryName(const std::string& fileName)
     return true;
 }
 
-int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive)
+int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
+                           FileSetContentCheck lastCopy)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     int removed = 0;
-    auto consider = [&removed](const fs::directory_entry& entry)
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     {
         std::error_code typeError;
-        if (entry.is_symlink(typeError) || !entry.is_regular_file(typeError))
-            return;
+        if (it->is_symlink(typeError) || !it->is_regular_file(typeError))
+            continue;
         // QSettings locks the settings' working copy with "<copy>.lock".
-        std::string name = entry.path().filename().string();
+        std::string name = it->path().filename().string();
         if (name.ends_with(".lock"))
             name.resize(name.size() - 5);
-        if (IsReplaceTemporaryName(name) && ::unlink(entry.path().c_str()) == 0)
+        if (!IsReplaceTemporaryName(name) || !isOwn)
+            continue;
+        const std::string target = name.substr(0, name.size() - 10);
+        if (!isOwn(target))
+            continue;
+        if (lastCopy && KindAt(folder / target) == 0)
+        {
+            std::string bytes;
+            std::string why;
+            if (ReadOwnFile(it->path(), kMaxSetFile, false, bytes, why) &&
+                lastCopy(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), nullptr))
+                continue;
+        }
+        if (::unlink(it->path().c_str()) == 0)
             ++removed;
-    };
-    // Symbolic links to folders are not followed: only our own tree is swept.
-    if (recursive)
-        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-            consider(*it);
-    else
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-            consider(*it);
+    }
     return removed;
 }
 

@@ -77,8 +77,10 @@ private:
 constexpr const char* kFileSetJournalName = "tilvar-save.journal";
 // Whether a plain file name is one that the program's sets write.
 using FileSetTargetFilter = bool (*)(const std::string& name);
-// Whether bytes are a whole file of the kind that the program's sets write.
-using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes);
+// Whether bytes are a whole file of the kind that the program's sets write;
+// with identity, also what the file is of (a character's name), so that a
+// file of one thing never takes the place of another's.
+using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes, std::string* identity);
 // Finishes (or undoes) a set that a killed program left half renamed in the
 // folder; the number of files it put in place. Call it at start-up, before
 // temporary files are swept. The journal is read back from disk, so it is
@@ -87,9 +89,13 @@ using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes);
 // and the kept copy that a set makes for that target (regular files named
 // "<target>.tmpXXXXXX"), in a state the set can leave: each temporary file
 // has no other name and holds what isWhole accepts, each kept copy has no
-// name but its own and the target's. Any other journal changes nothing: it
-// is moved aside ("<journal>.bad") and *note says why and where it went;
-// *note stays empty when nothing was wrong.
+// name but its own and the target's, and a kept copy that is to be put back
+// holds what isWhole accepts too; a file that goes in a target's place is of
+// the same thing (isWhole's identity) as the target and the line's other
+// copy, where they hold one. Any other journal changes nothing: it is moved
+// aside ("<journal>.bad") and *note says why and where it went; *note stays
+// empty when nothing was wrong. A target that is missing once the set is
+// finished gets its kept copy back: no file's last copy is deleted.
 int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget,
                      std::string* note = nullptr, FileSetContentCheck isWhole = nullptr);
 
@@ -104,11 +110,18 @@ bool ReadFileContents(const std::filesystem::path& source, std::size_t maxBytes,
 // with ".tmp" and six letters or digits; a program killed during a save leaves
 // one behind.
 bool IsReplaceTemporaryName(const std::string& fileName);
-// Removes such leftovers among a folder's files (and its subfolders' with
-// recursive), with the ".lock" files QSettings keeps beside them; the number
-// removed. Only call it while no save of ours can be
-// running.
-int RemoveStaleTemporaries(const std::filesystem::path& folder, bool recursive = false);
+// Whether the program writes a file of this name (a leftover temporary
+// file's target) in the folder being swept.
+using OwnFileFilter = bool (*)(const std::string& targetName);
+// Removes such leftovers among a folder's files (not its subfolders'), with
+// the ".lock" files QSettings keeps beside them, where isOwn accepts the
+// name they were made for: a file of the user's that only looks like one
+// stays. One whose target is missing and that holds what lastCopy accepts
+// (a whole file of its kind) stays too: it is that file's last copy, such
+// as a kept copy named by a journal that was set aside. The number removed.
+// Only call it while no save of ours can be running.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
+                           FileSetContentCheck lastCopy = nullptr);
 
 // A file that cannot be read is moved out of the way instead of deleted, so
 // the user keeps what was in it: "<name>.bad", the earlier ones shifting to

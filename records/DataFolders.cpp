@@ -268,8 +268,67 @@ std::string DescribeFileError(int errorNumber)
     }
 }
 
-int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name), const std::string& extraFolder,
-                               bool (*isWhole)(std::span<const uint8_t> bytes))
+bool IsOwnDataFileName(const std::string& name)
+{
+    // Characters, games, rules, yaku and records, logs, the network's host
+    // files, voices, faces, pictures, music and the built-in content's
+    // marker; the seats' save journal and the network's keys.
+    static const char* const kExtensions[] = {"KCC", "KUC", "TVG", "KRF", "LRF", "KYD", "YMD",
+                                              "DAT", "LOG", "HIF", "PAF", "SDF", "BMP", "FGF",
+                                              "BAF", "KSF", "VER", "WAV", "MID", "AVI"};
+    static const char* const kNames[] = {"tilvar-save.journal", "host-identity", "known-hosts", "key"};
+    for (const char* own : kNames)
+        if (name == own)
+            return true;
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    for (const char* own : kExtensions)
+        if (extension == own)
+            return true;
+    return false;
+}
+
+bool IsPasswordStoreFileName(const std::string& name)
+{
+    // The store names a player's file by the name's bytes in hexadecimal.
+    return !name.empty() && name.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+int RemoveOwnTemporaries(const std::filesystem::path& work, platform::FileSetContentCheck lastCopy)
+{
+    if (work.empty())
+        return 0;
+    int removed = 0;
+    for (const fs::path& sub :
+         {fs::path(), fs::path(CDataFolders::kSystem), fs::path(CDataFolders::kUserData),
+          fs::path(CDataFolders::kUserData) / CDataFolders::kUFace,
+          fs::path(CDataFolders::kUserData) / CDataFolders::kCFace,
+          fs::path(CDataFolders::kUserData) / CDataFolders::kVoice, fs::path(CDataFolders::kBG),
+          fs::path(CDataFolders::kMidi)})
+        removed += platform::RemoveStaleTemporaries(work / sub, IsOwnDataFileName, lastCopy);
+    return removed + platform::RemoveStaleTemporaries(work / CDataFolders::kUserData / "net-passwords",
+                                                      IsPasswordStoreFileName);
+}
+
+namespace
+{
+// The settings files, the key the network's secrets are sealed with, and the
+// trial file the store writes to learn why a save failed.
+bool IsOwnSettingsFileName(const std::string& name)
+{
+    return name == platform::UserSettingsFile().filename().string() ||
+           name == platform::MachineSettingsFile().filename().string() ||
+           name == platform::UserKeyFile().filename().string() || name == "tilvar-probe";
+}
+} // namespace
+
+int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
+                               const std::string& settingsFolder, platform::FileSetContentCheck isWhole)
 {
     const CDataFolders& folders = GetDataFolders();
     // A set of character files that a killed program left half replaced is
@@ -281,10 +340,8 @@ int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name), con
         if (!note.empty())
             std::fprintf(stderr, "tilvar: %s\n", note.c_str());
     }
-    int removed = 0;
-    if (!folders.GetWorkDir().empty())
-        removed += platform::RemoveStaleTemporaries(folders.GetWorkDir(), true);
-    if (!extraFolder.empty())
-        removed += platform::RemoveStaleTemporaries(extraFolder);
+    int removed = RemoveOwnTemporaries(folders.GetWorkDir(), isWhole);
+    if (!settingsFolder.empty())
+        removed += platform::RemoveStaleTemporaries(settingsFolder, IsOwnSettingsFileName);
     return removed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -103,15 +104,32 @@ bool FileExists(const std::string& path);
 // the step that failed.
 std::string DescribeFileError(int errorNumber);
 
+// Whether the program writes files of this name in a data folder's own
+// folders (its characters, games, records, logs, network files, installed
+// content), so that a temporary file left for one is a leftover of its own.
+bool IsOwnDataFileName(const std::string& name);
+// Whether a name is one the network's password store gives its files.
+bool IsPasswordStoreFileName(const std::string& name);
+// Removes the temporary files of the program's own files that a program
+// killed during a save left in the data folder work: in the folders the
+// program writes to (work, System, UserData and its faces' and voices'
+// folders, BG, Midi, the password store) and nowhere else. One whose file is
+// missing and that holds what lastCopy accepts (a whole character) is that
+// file's last copy and stays. The number removed.
+int RemoveOwnTemporaries(const std::filesystem::path& work,
+                         bool (*lastCopy)(std::span<const uint8_t> bytes, std::string* identity) = nullptr);
+
 // Removes the temporary files that a program killed during a save left in the
-// data folders (W and its subfolders, and extraFolder when given), once a set
-// of files it left half replaced in the UserData folder is finished; isSetTarget
-// names the files such a set writes and isWhole tells a whole one of them.
+// data folders (see RemoveOwnTemporaries, and the settings file's in
+// settingsFolder when given), once a set of files it left half replaced in the
+// UserData folder is finished; isSetTarget names the files such a set writes
+// and isWhole tells a whole one of them and whose it is.
 // A journal that cannot be used is moved aside and named on the standard
 // error. Run once at start-up, before anything is saved.
 int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
-                               const std::string& extraFolder = {},
-                               bool (*isWhole)(std::span<const uint8_t> bytes) = nullptr);
+                               const std::string& settingsFolder = {},
+                               bool (*isWhole)(std::span<const uint8_t> bytes,
+                                               std::string* identity) = nullptr);
 
 // A plain file name stays inside the folder it is joined to: not empty, no
 // "/", not "." or "..". Names that come from files or peers must be plain.

@@ -398,7 +398,7 @@ bool CTvApp::InitInstance()
     // Only one copy of the program runs now: a temporary file of a save is
     // a leftover of a program that was killed while saving.
     RemoveStaleSaveTemporaries(IsCharaFileName, platform::UserSettingsFile().parent_path().string(),
-                               CPdatDoc::IsWholeImage);
+                               CPdatDoc::IsWholeImageOf);
     const std::string installError = InstallBuiltinContent();
     if (!installError.empty())
         s.MessageBox(

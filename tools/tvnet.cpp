@@ -108,24 +108,53 @@ std::string StopSignalName() { return g_stopSignal == SIGINT ? "SIGINT" : "SIGTE
 // game's own files), inside its folder.
 std::filesystem::path MatchHome(const std::string& folder) { return std::filesystem::path(folder) / "home"; }
 
+// The files an instance writes in its folder itself: the characters of the
+// players who sign up, its own computers' (made by MakeComputers), the
+// records, the host's and the pinned keys, the host files and the logs. A
+// computer character of another name is the user's: a host never writes one.
+bool IsOwnFolderFileName(const std::string& name)
+{
+    static const char* const kNames[] = {"TVLREC.DAT",    "HostInfo.hif", "T6Host.paf",
+                                         "host-identity", "known-hosts",  "key"};
+    for (const char* own : kNames)
+        if (name == own)
+            return true;
+    const std::string upper = [&]
+    {
+        std::string text = name;
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    }();
+    if (upper.ends_with(".LOG") || (upper.ends_with(".KUC") && IsCharaFileName(name)))
+        return true;
+    // "Comp" and a number, as MakeFileName titles it: "COMP" and four
+    // letters or digits.
+    const std::string title = upper.substr(0, upper.size() < 4 ? 0 : upper.size() - 4);
+    return upper.ends_with(".KCC") && title.size() == 8 && title.starts_with("COMP") &&
+           title.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 4) == std::string::npos;
+}
+
 // What a killed instance left half written, in the places it writes and
 // nowhere else in its folder: the set of seat files a match saves is
 // finished (or undone) by its journal, then the temporary files of
-// unfinished saves are removed from the folder itself (characters, records,
-// keys), its password store and its matches' data folders. The number of
-// files removed.
+// unfinished saves of its own files are removed from the folder itself
+// (characters, records, keys), its password store and its matches' data
+// folder. The number of files removed.
 int SweepLeftovers(const std::string& folder)
 {
     const std::filesystem::path home = MatchHome(folder);
     std::string note;
     platform::CompleteFileSets(home / CDataFolders::kUserData, IsCharaFileName, &note,
-                               CPdatDoc::IsWholeImage);
+                               CPdatDoc::IsWholeImageOf);
     if (!note.empty())
         std::fprintf(stderr, "tvnet: %s\n", note.c_str());
     // The store's folder, as the store names its files.
     const std::filesystem::path passwords = entryproof::CVerifierStore(folder).FileOf("-").parent_path();
-    return platform::RemoveStaleTemporaries(folder) + platform::RemoveStaleTemporaries(passwords) +
-           platform::RemoveStaleTemporaries(home, true);
+    return platform::RemoveStaleTemporaries(folder, IsOwnFolderFileName, CPdatDoc::IsWholeImageOf) +
+           platform::RemoveStaleTemporaries(passwords, IsPasswordStoreFileName) +
+           RemoveOwnTemporaries(home, CPdatDoc::IsWholeImageOf);
 }
 // The kind byte of a group in which a match is played.
 constexpr uint8_t kGameGroupKind = 4;

@@ -495,9 +495,11 @@ TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsSetAsideOrNamedWithItsCause
         << messages.texts[0];
 }
 
-// A start finishes a set that a kill cut short only with whole character
-// files: a temporary file that is not one leaves the character as it was.
-TEST_F(CharFileTest, AStartPutsOnlyAWholeCharacterFileInPlace)
+// A start finishes or undoes a set that a kill cut short only with whole
+// files of the same character: a temporary file or a kept copy that is not
+// one leaves the character as it was, and a character whose file is gone
+// gets its kept copy back.
+TEST_F(CharFileTest, AStartPutsOnlyAWholeCopyOfTheCharacterInPlace)
 {
     CPdatDoc saved;
     saved.SetCharaName("exp");
@@ -505,34 +507,69 @@ TEST_F(CharFileTest, AStartPutsOnlyAWholeCharacterFileInPlace)
     const std::string target = UserData() + "EXP06.KCC";
     CPdatDoc changed = saved;
     changed.SetRating(1777);
+    CPdatDoc other = changed;
+    other.SetCharaName("other");
     const std::vector<uint8_t> image = changed.StoreImage();
+    const std::vector<uint8_t> old = saved.StoreImage();
+    const std::vector<uint8_t> half(image.begin(), image.begin() + static_cast<long>(image.size() / 2));
     std::vector<uint8_t> cut = image;
     cut.pop_back();
+    const std::string text = "a line of text\n";
+    // kLink: the kept copy is a second name of the target; kNone: no file.
+    const std::vector<uint8_t> kLink = {'L'};
+    const std::vector<uint8_t> kNone = {'N'};
     const struct
     {
         const char* what;
+        const char* mode;
+        std::vector<uint8_t> target; // what EXP06.KCC holds before
         std::vector<uint8_t> temporary;
-        int rating;
-    } rows[] = {{"whole", image, 1777}, {"empty", {}, 1500}, {"cut short", cut, 1500}};
+        std::vector<uint8_t> kept;
+        int rating; // what the character has after (0: no file)
+        bool used;  // the journal was acted on, not set aside
+    } rows[] = {
+        {"whole", "forward", old, image, kLink, 1777, true},
+        {"empty", "forward", old, {}, kLink, 1500, false},
+        {"cut short", "forward", old, cut, kLink, 1500, false},
+        {"another character's temporary", "forward", old, other.StoreImage(), kLink, 1500, false},
+        {"an undo", "undo", image, kNone, old, 1500, true},
+        {"an undo with an empty copy", "undo", image, kNone, {}, 1777, false},
+        {"an undo with half a character", "undo", image, kNone, half, 1777, false},
+        {"an undo with a line of text", "undo", image, kNone, {text.begin(), text.end()}, 1777, false},
+        {"an undo with another character's copy", "undo", image, kNone, other.StoreImage(), 1777, false},
+        {"a finish whose target is gone", "forward", kNone, kNone, old, 1500, true},
+    };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        ASSERT_TRUE(saved.SaveAs(target));
-        Write("EXP06.KCC.tmpAAAAAA", row.temporary);
-        fs::create_hard_link(target, target + ".tmpBBBBBB");
-        const std::string journal = "forward\nEXP06.KCC.tmpAAAAAA\tEXP06.KCC\tEXP06.KCC.tmpBBBBBB\n";
+        if (row.target != kNone)
+            Write("EXP06.KCC", row.target);
+        if (row.temporary != kNone)
+            Write("EXP06.KCC.tmpAAAAAA", row.temporary);
+        if (row.kept == kLink)
+            fs::create_hard_link(target, target + ".tmpBBBBBB");
+        else if (row.kept != kNone)
+            Write("EXP06.KCC.tmpBBBBBB", row.kept);
+        const std::string journal =
+            std::string(row.mode) + "\nEXP06.KCC.tmpAAAAAA\tEXP06.KCC\tEXP06.KCC.tmpBBBBBB\n";
         Write(platform::kFileSetJournalName, std::vector<uint8_t>(journal.begin(), journal.end()));
         std::string note;
-        EXPECT_EQ(platform::CompleteFileSets(UserData(), IsCharaFileName, &note, CPdatDoc::IsWholeImage),
-                  row.rating == 1777 ? 1 : 0);
+        EXPECT_EQ(platform::CompleteFileSets(UserData(), IsCharaFileName, &note, CPdatDoc::IsWholeImageOf),
+                  row.used ? 1 : 0);
         CPdatDoc back;
         ASSERT_TRUE(back.OpenChara(target, 0, 0));
         EXPECT_EQ(back.GetRating(), row.rating);
-        if (row.rating == 1500)
-            EXPECT_NE(note.find("EXP06.KCC.tmpAAAAAA"), std::string::npos) << note;
-        else
+        EXPECT_EQ(back.GetCharaName(), "exp");
+        if (row.used)
+        {
             EXPECT_EQ(note, "");
-        for (const std::string& left : {target + ".tmpAAAAAA", target + ".tmpBBBBBB",
+        }
+        else
+        {
+            EXPECT_NE(note.find(platform::kFileSetJournalName + std::string(".bad")), std::string::npos)
+                << note;
+        }
+        for (const std::string& left : {target, target + ".tmpAAAAAA", target + ".tmpBBBBBB",
                                         UserData() + platform::kFileSetJournalName + ".bad"})
             fs::remove(left);
     }

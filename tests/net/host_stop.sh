@@ -36,26 +36,33 @@ join() {
         >>"$work/$name.log" 2>&1 &
 }
 
-# What a host killed in the middle of its saves leaves; a file not of that
-# naming stays.
-mkdir -p "$work/host/net-passwords"
-for f in HostInfo.hif.tmpAb12Cd COMP1000.KCC.tmpXy34Zq net-passwords/426f62.tmpQw56Er notes.tmp; do
+# What a host killed in the middle of its saves leaves (its own files'
+# temporaries in its folder, its password store and its matches' data
+# folder); a file not of that naming stays.
+mkdir -p "$work/host/net-passwords" "$work/host/home/UserData" "$work/host/home/System"
+for f in HostInfo.hif.tmpAb12Cd COMP1000.KCC.tmpXy34Zq net-passwords/426f62.tmpQw56Er \
+    home/UserData/COMP1000.KCC.tmpXy34Zq notes.tmp; do
     echo partial >"$work/host/$f"
 done
-# Files in the folder that tvnet does not write stay, though named like its
-# own: another subfolder's temporary-looking files, and an undo journal there
-# that would put a kept copy over a character.
-mkdir -p "$work/host/notes/deep" "$work/host/other"
-for f in notes/report.txt.tmpAB12cd notes/deep/draft.odt.tmp9x8y7z other/MINE.KCC other/MINE.KCC.tmpBBBBBB; do
+# Files that tvnet does not write stay, though named like temporary files:
+# the user's files in its folders and in a subfolder of their own, a
+# computer character of the user's that tvnet never writes, and an undo
+# journal in another folder that would put a kept copy over a character.
+mkdir -p "$work/host/notes/deep" "$work/host/other" "$work/host/home/notes"
+mine="MINE.KCC.tmpBBBBBB notes/report.txt.tmpAB12cd notes/deep/draft.odt.tmp9x8y7z other/MINE.KCC
+    other/MINE.KCC.tmpBBBBBB other/tilvar-save.journal"
+for f in . home home/notes home/UserData home/System net-passwords; do
+    mine="$mine $f/report.txt.tmpAB12cd"
+done
+for f in $mine; do
     echo "mine $f" >"$work/host/$f"
 done
 printf 'undo\nMINE.KCC.tmpAAAAAA\tMINE.KCC\tMINE.KCC.tmpBBBBBB\n' >"$work/host/other/tilvar-save.journal"
-foreign="$(cd "$work/host" && find notes other -type f -exec md5sum {} + | sort)"
+foreign="$(cd "$work/host" && md5sum $mine)"
 start_host "$work/host" host1.log --computers 3
-grep -q "removed 3 temporary files" "$work/host1.log" || fail "the host did not say what it removed"
-[ "$(cd "$work/host" && find notes other -type f -exec md5sum {} + | sort)" = "$foreign" ] ||
-    fail "the host changed files it did not write"
-rm -rf "$work/host/notes" "$work/host/other"
+grep -q "removed 4 temporary files" "$work/host1.log" || fail "the host did not say what it removed"
+[ "$(cd "$work/host" && md5sum $mine)" = "$foreign" ] || fail "the host changed files it did not write"
+(cd "$work/host" && rm -rf $mine notes other)
 [ -z "$(temporaries "$work/host")" ] || fail "leftovers were not removed: $(temporaries "$work/host")"
 [ -e "$work/host/notes.tmp" ] || fail "a file of another naming was removed"
 

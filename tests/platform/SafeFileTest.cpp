@@ -92,15 +92,23 @@ TEST_F(SafeFileTest, ASetOfFilesIsReplacedAllOrNone)
 
 // The files the program's sets write.
 bool SeatFile(const std::string& name) { return name.ends_with(".KUC") || name.ends_with(".KCC"); }
-// A whole one of them, as the sets of these tests write it.
-bool WholeSeat(std::span<const uint8_t> bytes) { return bytes.size() == 2 && bytes[0] == 2 && bytes[1] == 2; }
+// A whole one of them, as the sets of these tests write it: its version (1
+// old, 2 new) and whose file it is.
+bool WholeSeat(std::span<const uint8_t> bytes, std::string* whose)
+{
+    if (bytes.size() != 2 || (bytes[0] != 1 && bytes[0] != 2))
+        return false;
+    if (whose)
+        *whose = std::string(1, static_cast<char>(bytes[1]));
+    return true;
+}
 
 // Four seats' files: three that exist and a new one.
 class FileSetTest : public SafeFileTest
 {
 protected:
-    const std::vector<uint8_t> m_old = {1};
-    const std::vector<uint8_t> m_next = {2, 2};
+    const std::vector<uint8_t> m_old = {1, 7};
+    const std::vector<uint8_t> m_next = {2, 7};
     std::vector<fs::path> m_files;
 
     void SetUp() override
@@ -201,7 +209,7 @@ TEST_F(FileSetTest, AKillBetweenTwoRenamesIsCompletedAtTheNextStart)
     EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, nullptr, WholeSeat), 2);
     EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
     EXPECT_EQ(Entries(), 4);
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 0);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, SeatFile), 0);
 }
 
 TEST_F(FileSetTest, WhatStandsInTheJournalsPlaceIsSetAsideAndTheSetIsSaved)
@@ -377,7 +385,7 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
         {"a temporary that is a second name of a file outside the folder",
          [&]
          {
-             file("outside/whole", "\x02\x02");
+             file("outside/whole", "\x02\x07");
              fs::create_hard_link(outside / "whole", m_dir / "b.KCC.tmpAAAAAA");
              fs::create_hard_link(m_dir / "b.KCC", m_dir / "b.KCC.tmpBBBBBB");
              file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
@@ -385,9 +393,61 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
         {"a kept copy that is a second name of a file outside the folder",
          [&]
          {
-             file("outside/whole", "\x02\x02");
+             file("outside/whole", "\x02\x07");
              fs::create_hard_link(outside / "whole", m_dir / "b.KCC.tmpBBBBBB");
              file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        // What would go in a file's place is a whole file of that file.
+        {"an undo whose kept copy is empty",
+         [&]
+         {
+             file("b.KCC.tmpBBBBBB", "");
+             file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"an undo whose kept copy is half a file",
+         [&]
+         {
+             file("b.KCC.tmpBBBBBB", "\x01");
+             file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"an undo whose kept copy is a line of text",
+         [&]
+         {
+             file("b.KCC.tmpBBBBBB", "a line of text\n");
+             file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"an undo whose kept copy is another file's",
+         [&]
+         {
+             file("b.KCC.tmpBBBBBB", "\x01\x09");
+             file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"a temporary that is another file's",
+         [&]
+         {
+             file("b.KCC.tmpAAAAAA", "\x02\x09");
+             fs::create_hard_link(m_dir / "b.KCC", m_dir / "b.KCC.tmpBBBBBB");
+             file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
+        {"a temporary and a kept copy of two files, the target gone",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x07");
+             file("d.KCC.tmpBBBBBB", "\x01\x09");
+             file(journal, "undo\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
+         }},
+        {"a temporary of another file than its kept copy, the target gone",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x09");
+             file("d.KCC.tmpBBBBBB", "\x01\x07");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
+         }},
+        {"a kept copy to put back where the target is gone that is not whole",
+         [&]
+         {
+             file("d.KCC.tmpBBBBBB", "\x01");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
          }},
     };
     for (const Row& row : rows)
@@ -409,6 +469,41 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
         EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note, WholeSeat), 0);
         EXPECT_EQ(FolderState(m_dir), expected);
         EXPECT_NE(note.find(journal + ".bad"), std::string::npos) << note;
+    }
+}
+
+TEST_F(FileSetTest, AJournalNeverDeletesAFilesLastCopy)
+{
+    // b.KCC is gone and its kept copy, the old file, is its only copy.
+    const struct
+    {
+        const char* what;
+        const char* journal;
+        bool temporary; // the new file is still beside the target
+        int b;          // what b.KCC then holds
+    } rows[] = {
+        {"a finished set", "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n", false, 1},
+        {"an undone set", "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n", false, 1},
+        {"a set still to finish", "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n", true, 2},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[1], m_old));
+        fs::rename(m_files[1], m_dir / "b.KCC.tmpBBBBBB");
+        if (row.temporary)
+        {
+            ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "b.KCC.tmpAAAAAA", m_next));
+        }
+        const std::string text = row.journal;
+        ASSERT_TRUE(platform::ReplaceFileContents(
+            m_dir / platform::kFileSetJournalName,
+            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+        std::string note;
+        EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, &note, WholeSeat), 1);
+        EXPECT_EQ(note, "");
+        EXPECT_EQ(Contents(), (std::vector<int>{1, row.b, 1, 0}));
+        EXPECT_EQ(Entries(), 3) << "no temporary file, copy or journal is left";
     }
 }
 
@@ -536,35 +631,47 @@ TEST_F(SafeFileTest, UnreadableFilesAreMovedAsideKeepingTheLastThree)
 
 TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
 {
+    // Those of the files the sweep is told are the program's, in the folder
+    // itself: a subfolder's, or one made for a file of the user's, stays.
     struct Case
     {
         const char* name;
         bool ours;
     };
     const Case cases[] = {
-        {"!ResumF.TVG.tmpAb12Cd", true}, {"sub/BEG1.KCC.tmpZZZZZZ", true},
-        {"tilvar.ini.tmp000000", true},  {"notes.tmp", false},
-        {"a.tmpABCDE", false},           {"a.tmpABCDEFG", false},
-        {"a.tmpAB-DEF", false},          {".tmpABCDEF", false},
-        {"sub/keep.TVG", false},         {"tilvar.ini.tmpQx7Lm2.lock", true},
-        {"tilvar.lock", false},          {"a.tmpABCDE.lock", false},
+        {"!ResumF.TVG.tmpAb12Cd", true},
+        {"sub/BEG1.KCC.tmpZZZZZZ", false},
+        {"tilvar.ini.tmp000000", true},
+        {"notes.tmp", false},
+        {"a.tmpABCDE", false},
+        {"a.tmpABCDEFG", false},
+        {"a.tmpAB-DEF", false},
+        {".tmpABCDEF", false},
+        {"sub/keep.TVG", false},
+        {"tilvar.ini.tmpQx7Lm2.lock", true},
+        {"tilvar.lock", false},
+        {"a.tmpABCDE.lock", false},
+        {"report.txt.tmpAB12cd", false},
+        {"BEG1.KCC.tmpAB12cd", true},
+        {"MINE.KCC.tmpBBBBBB.bak", false},
     };
     fs::create_directories(m_dir / "sub");
     for (const Case& c : cases)
         ASSERT_TRUE(platform::ReplaceFileContents(m_dir / c.name, std::vector<uint8_t>{1}));
-    // A link to a folder outside is not followed.
+    // A link to a file outside is not followed.
     const fs::path outside = m_dir.string() + "_outside";
     fs::create_directories(outside);
-    ASSERT_TRUE(platform::ReplaceFileContents(outside / "x.tmpABCDEF", std::vector<uint8_t>{1}));
-    fs::create_directory_symlink(outside, m_dir / "link");
+    ASSERT_TRUE(platform::ReplaceFileContents(outside / "x.TVG.tmpABCDEF", std::vector<uint8_t>{1}));
+    fs::create_symlink(outside / "x.TVG.tmpABCDEF", m_dir / "y.TVG.tmpABCDEF");
 
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir), 3);
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, true), 1);
+    const auto ours = [](const std::string& target)
+    { return target.ends_with(".TVG") || target.ends_with(".KCC") || target == "tilvar.ini"; };
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, ours), 4);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fs::exists(m_dir / c.name), !c.ours);
     }
-    EXPECT_TRUE(fs::exists(outside / "x.tmpABCDEF"));
+    EXPECT_TRUE(fs::exists(outside / "x.TVG.tmpABCDEF"));
     fs::remove_all(outside);
 }

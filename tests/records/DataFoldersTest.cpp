@@ -2,7 +2,6 @@
 
 #include "platform/MemorySettingsStore.h"
 #include "platform/SafeFile.h"
-#include "tests/records/TestSupport.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -10,16 +9,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/records/TestSupport.h"
+
 namespace fs = std::filesystem;
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 
 namespace
 {
-std::string Slash(const fs::path& p)
-{
-    return p.string() + "/";
-}
+std::string Slash(const fs::path& p) { return p.string() + "/"; }
 
 void Touch(const fs::path& p)
 {
@@ -266,4 +264,58 @@ TEST(DataFolders, AStartFinishesASetOfCharacterFilesBeforeItSweepsTemporaries)
     EXPECT_EQ(RemoveStaleSaveTemporaries([](const std::string& name) { return name.ends_with(".KCC"); }), 0);
     EXPECT_EQ(read(a), after);
     EXPECT_EQ(read(b), after);
+}
+
+// The start sweeps the temporary files of the program's own files where it
+// writes them and nothing else: files of the user's named like temporary
+// files stay, in the data folder and in the program's folders alike, and so
+// does a whole character whose file is gone (its last copy).
+TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
+{
+    TempFolder home;
+    ScopedEnv work("TILVAR_HOME", (home.Path() / "data").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (home.Path() / "config").c_str());
+    ASSERT_TRUE(GetDataFolders().CheckFolders());
+    const fs::path data = home.Path() / "data";
+    const fs::path settings = home.Path() / "config" / "tilvar";
+    const struct
+    {
+        fs::path file;
+        bool ours;
+    } cases[] = {
+        {data / "System" / "!ResumF.TVG.tmpAb12Cd", true},
+        {data / "UserData" / "SEAT0000.KCC.tmpAb12Cd", true},
+        {data / "UserData" / "TVLREC.DAT.tmpAb12Cd", true},
+        {data / "UserData" / "tilvar-save.journal.tmpAb12Cd", true},
+        {data / "UserData" / "Voice" / "bob.sdf.tmpAb12Cd", true},
+        {data / "UserData" / "net-passwords" / "426f62.tmpAb12Cd", true},
+        {settings / "tilvar.ini.tmpAb12Cd", true},
+        {data / "report.txt.tmpAB12cd", false},
+        {data / "notes" / "report.txt.tmpAB12cd", false},
+        {data / "notes" / "SEAT0000.KCC.tmpAb12Cd", false},
+        {data / "System" / "report.txt.tmpAB12cd", false},
+        {data / "UserData" / "report.txt.tmpAB12cd", false},
+        {data / "UserData" / "net-passwords" / "report.txt.tmpAB12cd", false},
+        {settings / "report.txt.tmpAB12cd", false},
+        {data / "UserData" / "ALONE000.KCC.tmpBBBBBB", false},
+        {data / "UserData" / "SEAT0001.KCC.tmpBBBBBB", true},
+    };
+    for (const auto& c : cases)
+        Touch(c.file);
+    // Whole characters, by this test's measure: the last copy of one whose
+    // file is gone, and a leftover of one whose file stands.
+    const std::vector<uint8_t> whole = {2};
+    testsupport::WriteBytes(data / "UserData" / "ALONE000.KCC.tmpBBBBBB", whole);
+    testsupport::WriteBytes(data / "UserData" / "SEAT0001.KCC.tmpBBBBBB", whole);
+    Touch(data / "UserData" / "SEAT0001.KCC");
+    EXPECT_EQ(RemoveStaleSaveTemporaries([](const std::string& name) { return name.ends_with(".KCC"); },
+                                         settings.string(),
+                                         [](std::span<const uint8_t> bytes, std::string*)
+                                         { return bytes.size() == 1 && bytes[0] == 2; }),
+              8);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file.string());
+        EXPECT_EQ(fs::exists(c.file), !c.ours);
+    }
 }

@@ -18,8 +18,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 
 #include <ctime>
 #include <iostream>
@@ -58,6 +60,44 @@ CShotContext::CShotContext(CTvApp& app, std::filesystem::path folder)
                 return dialog.exec();
             return static_cast<int>(QDialog::Accepted);
         });
+    // Checked on the events, which a modal window's own loop runs.
+    m_unansweredTimer = std::make_unique<QTimer>();
+    m_unansweredTimer->setInterval(100);
+    QObject::connect(m_unansweredTimer.get(), &QTimer::timeout, [this] { CheckUnanswered(); });
+    m_unansweredTimer->start();
+}
+
+CShotContext::~CShotContext() { platform::SetLocalTimeSource({}); }
+
+void CShotContext::CheckUnanswered()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+    {
+        m_modal = nullptr;
+        return;
+    }
+    if (modal != m_modal.data())
+    {
+        m_modal = modal;
+        m_modalSince.start();
+        return;
+    }
+    if (m_modalSince.elapsed() < m_unansweredLimitMs)
+        return;
+    QString what =
+        QStringLiteral("a window waited for an answer that no one gives: \"%1\"").arg(modal->windowTitle());
+    if (const auto* box = qobject_cast<QMessageBox*>(modal))
+        what += QStringLiteral(" saying \"%1\"").arg(box->text());
+    what.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Fail(what.toStdString() + "; it was closed unanswered after " +
+         std::to_string(m_unansweredLimitMs / 1000) + "." + std::to_string(m_unansweredLimitMs % 1000 / 100) +
+         " s");
+    m_modal = nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
 }
 
 CTvDoc& CShotContext::Doc() { return *m_App.GetDoc(); }

@@ -2,14 +2,19 @@
 
 #include "platform/Clock.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CGameEngine;
 class CMainFrame;
 class QImage;
+class QTimer;
 class QWidget;
 class CTvApp;
 class CTvDoc;
@@ -22,7 +27,7 @@ class CShotContext
 {
 public:
     CShotContext(CTvApp& app, std::filesystem::path folder);
-    ~CShotContext() { platform::SetLocalTimeSource({}); }
+    ~CShotContext();
     CShotContext(const CShotContext&) = delete;
     CShotContext& operator=(const CShotContext&) = delete;
 
@@ -59,12 +64,18 @@ public:
     void BeginSet(const std::string& name);
     // Notes that the set did not get what it waited for (what).
     void Fail(const std::string& what);
+    // A modal window that stays open this long (real time) waits for an
+    // answer no set gives, such as a box the program shows where the set
+    // expected none: the set fails, naming it, and the window is closed
+    // unanswered so that the run goes on. The default is a minute.
+    void SetUnansweredLimit(int ms) { m_unansweredLimitMs = ms; }
     // The failures so far, each "set: what".
     const std::vector<std::string>& GetFailures() const { return m_failures; }
     int GetWritten() const { return m_nWritten; }
 
 private:
     void Written(bool ok, const std::filesystem::path& path);
+    void CheckUnanswered();
 
     CTvApp& m_App;
     std::filesystem::path m_folder;
@@ -74,6 +85,10 @@ private:
     uint32_t m_setStart = 0;
     std::vector<std::string> m_failures;
     int m_nWritten = 0;
+    std::unique_ptr<QTimer> m_unansweredTimer;
+    QPointer<QWidget> m_modal; // the modal window open since m_modalSince
+    QElapsedTimer m_modalSince;
+    int m_unansweredLimitMs = 60000;
 };
 
 // Ends a running game as the menu's "back to the menu" does; true once no

@@ -108,6 +108,9 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     CTvApp app(qtArgc, argv);
     CShotContext context(app, out);
+    // Tests shorten the time a window may wait for an answer no set gives.
+    if (const char* limit = std::getenv("TVSHOT_UNANSWERED_MS"); limit && std::atoi(limit) > 0)
+        context.SetUnansweredLimit(std::atoi(limit));
     if (!app.InitInstance())
     {
         std::cerr << "tvshot: the program did not start\n";
