@@ -66,6 +66,10 @@ public:
     void SetEntryLineRetry(uint32_t ms);
     void SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t firstPenaltyMs,
                            uint32_t longestPenaltyMs);
+    // Test hook: how long a player must stay in the session, or sit at a
+    // match that started, before its address counts as a returning
+    // player's, and how many such addresses the host remembers.
+    void SetReturningRules(uint32_t stayMs, uint32_t playMs, std::size_t remembered);
     // Test hook: a smaller connection table than the one a host runs with.
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
     // Test hook: a shorter time for a master to confirm its choice.
@@ -104,6 +108,11 @@ private:
         // when the last of them lapsed.
         uint32_t lapsedChoices = 0;
         Clock::time_point lastLapse{};
+        // host: when its entry was proven, when it was first seen at a match
+        // that had started, and what its address has earned by it so far.
+        Clock::time_point admittedAt{};
+        Clock::time_point playingSince{};
+        uint8_t returning = 0; // kReturningNone, kReturningStayed or kReturningPlayed
     };
     struct CGroup
     {
@@ -256,8 +265,8 @@ private:
     // entries, one that has waited too long may give its place to it.
     uint32_t HostJoinRefusal(uint32_t address);
     // The waiting entry that gives its place to a new join; -1 when none may.
-    // A join from an address where a player entered before may also take
-    // the place of any entry from an address never seen.
+    // A join from a returning player's address may also take the place of
+    // any entry from an address never seen.
     int HostEntryToEvict(Clock::time_point now, bool provenJoin) const;
     // What a waiting entry has shown, least first: silence, a client that
     // talks, a person at the password prompt (asked for its password by the
@@ -282,10 +291,16 @@ private:
     // refused address keeps its spot in the line while it does.
     bool HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock::time_point now);
     void HostKeepInLine(uint32_t address, Clock::time_point now);
-    // Addresses from which a player proved its entry, remembered for a
-    // while: a returning player goes ahead of addresses never seen.
-    void HostRememberProven(uint32_t address, Clock::time_point now);
-    bool HostAddressProven(uint32_t address, Clock::time_point now) const;
+    // Addresses of returning players, remembered for a while: an address
+    // from which a player played a match or stayed in the session for some
+    // minutes goes ahead of addresses never seen. Entering alone earns
+    // nothing, so that addresses bought with throwaway characters do not
+    // count, and a flood of entries cannot push the players out of the
+    // memory. HostNoteReturning looks at the players now in the session
+    // (every remote player, or the one given, as it leaves).
+    void HostNoteReturning(Clock::time_point now, uint32_t leaving = 0);
+    void HostRememberReturning(uint32_t address, uint8_t earned, Clock::time_point now);
+    bool HostAddressReturning(uint32_t address, Clock::time_point now) const;
     // The connection that gives way to a new one (from the address only,
     // when given); -1 when every one has a proven entry.
     int HostConnToEvict(const uint32_t* address) const;
@@ -401,7 +416,18 @@ private:
         Clock::time_point last{};
     };
     std::map<uint32_t, CEntryFailures> m_entryFailures;
-    std::map<uint32_t, Clock::time_point> m_provenAddresses; // when a player last entered from there
+    // Returning players' addresses: when a player last was there, and
+    // whether one played (kReturningPlayed) or only stayed.
+    struct CReturningAddress
+    {
+        Clock::time_point last{};
+        uint8_t earned = 0;
+    };
+    std::map<uint32_t, CReturningAddress> m_returningAddresses;
+    uint32_t m_returningStayMs;
+    uint32_t m_returningPlayMs;
+    std::size_t m_maxReturningAddresses;
+    Clock::time_point m_returningNoted{}; // the last look at the players in the session
     // Addresses refused for want of a place: since when, and their last try.
     struct CLineSpot
     {
