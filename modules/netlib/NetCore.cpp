@@ -108,11 +108,16 @@ constexpr uint32_t kForgetEntryFailuresMs = 600000;
 // failing once, would otherwise take every place that gives way to newcomers.
 constexpr auto kNoOnesPlaceAfterFailure = std::chrono::milliseconds(kForgetEntryFailuresMs);
 // A free place among the waiting entries goes to the address refused longest
-// ago that tries again (within the retry time: a client tries again every
-// second or so), not to whichever join comes first, which would be a flood's
-// that tries again at once. An address that stops trying holds no place
-// free for longer than that. So many addresses wait in the line at most.
-constexpr uint32_t kLineRetryMs = 2000;
+// ago that tries again (within the retry time: a person's client tries again
+// a second or two after the refusal, its text read), not to whichever join
+// comes first, which would be a flood's that tries again at once. An address
+// that stops trying holds no place free for longer than that. One that tries
+// again sooner than a person does goes to the back of the line each time: a
+// flood that retries at once takes the places nobody else waits for, while
+// newcomers who came after it go first. So many addresses wait in the line
+// at most.
+constexpr uint32_t kLineRetryMs = 3000;
+constexpr uint32_t kLineSoonestRetryMs = 500;
 constexpr std::size_t kMaxLine = 1024;
 // Connections the system keeps for the host until it takes them, as many as
 // its table holds: a burst of joins does not drop a person's connect, which
@@ -582,7 +587,7 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
-      m_lineRetryMs(kLineRetryMs), m_maxConnections(kMaxConnections),
+      m_lineRetryMs(kLineRetryMs), m_lineSoonestRetryMs(kLineSoonestRetryMs), m_maxConnections(kMaxConnections),
       m_maxConnectionsPerAddress(kMaxConnectionsPerAddress), m_masterConfirmMs(kMasterConfirmMs),
       m_returningStayMs(kReturningStayMs), m_returningPlayMs(kReturningPlayMs),
       m_maxReturningAddresses(kMaxReturningAddresses)
@@ -3115,10 +3120,11 @@ void CNetCore::SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t f
     m_longestPenaltyMs = longestPenaltyMs;
 }
 
-void CNetCore::SetEntryLineRetry(uint32_t ms)
+void CNetCore::SetEntryLineRetry(uint32_t ms, uint32_t soonestMs)
 {
     std::lock_guard lock(m_mutex);
     m_lineRetryMs = ms;
+    m_lineSoonestRetryMs = soonestMs;
 }
 
 void CNetCore::SetReturningRules(uint32_t stayMs, uint32_t playMs, std::size_t remembered)
@@ -3249,7 +3255,11 @@ void CNetCore::HostKeepInLine(uint32_t address, Clock::time_point now)
     std::erase_if(m_entryLine, [now, retry](const auto& s) { return now - s.second.lastTry > retry; });
     const auto own = m_entryLine.find(address);
     if (own != m_entryLine.end())
+    {
+        if (now - own->second.lastTry < std::chrono::milliseconds(m_lineSoonestRetryMs))
+            own->second.since = now;
         own->second.lastTry = now;
+    }
     // An address whose entry failed takes a free place only after all who
     // wait in line, as it takes no one else's.
     else if (m_entryLine.size() < kMaxLine && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure))

@@ -62,8 +62,9 @@ public:
     // the first and longest waits of an address whose entries ended
     // unproven, shorter than a host runs with.
     // Test hook: how long an address that stopped trying keeps its turn in
-    // the line for a free waiting place.
-    void SetEntryLineRetry(uint32_t ms);
+    // the line for a free waiting place, and how soon after its last try an
+    // address that tries again goes to the back of the line.
+    void SetEntryLineRetry(uint32_t ms, uint32_t soonestMs);
     void SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t firstPenaltyMs,
                            uint32_t longestPenaltyMs);
     // Test hook: how long a player must stay in the session, or sit at a
@@ -368,6 +369,7 @@ private:
     uint32_t m_firstPenaltyMs;
     uint32_t m_longestPenaltyMs;
     uint32_t m_lineRetryMs;
+    uint32_t m_lineSoonestRetryMs;
     std::size_t m_maxConnections;
     std::size_t m_maxConnectionsPerAddress;
     uint32_t m_masterConfirmMs;

@@ -702,8 +702,8 @@ TEST_F(NetEntryPool, ARealJoinEntersWhileAFloodHoldsThePool)
     host->core.SetEntryPoolTimes(300, 10000, 200, 3000);
     // The line for free places forgets an address as much faster as the
     // other times here are shorter, so that one flood's addresses do not
-    // stand ahead in the next one's.
-    host->core.SetEntryLineRetry(300);
+    // stand ahead in the next one's; no retry here is too soon for it.
+    host->core.SetEntryLineRetry(300, 0);
     // Each flood from addresses of its own: the last one's addresses wait.
     uint8_t first = 10;
     for (const std::size_t addresses : {8u, 20u, 32u})
@@ -1039,14 +1039,17 @@ TEST_F(NetEntryPool, AnAddressThatFailedTakesNoOnesPlaceLongAfterItsWait)
 }
 
 // A place that comes free goes to the address refused longest ago that tries
-// again, not to whichever join comes first (a flood's, which tries again at
-// once): a join from an address refused later, or never, is refused while it
-// waits; the one it waited for is taken when it tries again. An address that
-// tried once only, as a spray's, is not waited for, nor one whose entry failed
-// (its wait over).
+// again as a person's client does, not to whichever join comes first (a
+// flood's, which tries again at once): a join from an address refused later,
+// or never, is refused while it waits; the one it waited for is taken when
+// it tries again. An address that tried once only, as a spray's, is not
+// waited for, nor one whose entry failed (its wait over), nor one that tries
+// again sooner than a person does, however long ago it came first.
 TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
 {
+    constexpr int kSoonestRetryMs = 100;
     host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
+    host->core.SetEntryLineRetry(3000, kSoonestRetryMs);
     uint32_t refusal = 0;
     {
         auto guesser = std::make_unique<CByteJoiner>();
@@ -1061,20 +1064,28 @@ TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
     std::this_thread::sleep_for(std::chrono::milliseconds(250)); // its wait is over
     auto entries = EntriesFrom(10, 32, "flood");
     ASSERT_EQ(entries.size(), 32u);
-    for (const uint32_t refused : {48u, 49u, 48u, 50u, 51u, 50u})
+    auto refused = [&](uint32_t address)
     {
         CByteJoiner j;
-        EXPECT_EQ(j.Join(port, refused, "refused", refusal), 0u) << "address " << refused;
+        EXPECT_EQ(j.Join(port, address, "refused", refusal), 0u) << "address " << address;
         EXPECT_EQ(refusal, CVERR_HOSTBUSY);
-    }
+    };
+    // Address 47 comes first and then tries again at once, every time; the
+    // others try again as people do.
+    auto asPeopleDo = [&](std::initializer_list<uint32_t> addresses)
+    {
+        for (const uint32_t address : addresses)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSoonestRetryMs * 3 / 2));
+            refused(address);
+            refused(47);
+            refused(47);
+        }
+    };
+    asPeopleDo({48, 49, 48, 50, 51, 50});
     entries.front().reset();
     ASSERT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000));
-    for (const uint32_t later : {48u, 51u, 52u})
-    {
-        CByteJoiner j;
-        EXPECT_EQ(j.Join(port, later, "later", refusal), 0u) << "address " << later;
-        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
-    }
+    asPeopleDo({48, 51, 52});
     CByteJoiner again;
     EXPECT_NE(again.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
 }
