@@ -3206,10 +3206,16 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         // remembered (a flood's addresses, which fail over and over, take
         // free places only and leave the ones that give way to newcomers).
         // A returning player's address (one played or stayed there) goes
-        // ahead of addresses never seen.
+        // ahead of addresses never seen. The places that give way go as free
+        // ones do, to those who waited in line longest (a flood that tries
+        // again at once would otherwise take each as it comes).
+        const bool returning = HostAddressReturning(address, now);
+        std::size_t mayGo = 0;
         const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure)
-                              ? HostEntryToEvict(now, HostAddressReturning(address, now))
-                              : -1;
+                        ? HostEntryToEvict(now, returning, &mayGo)
+                        : -1;
+        if (evict >= 0 && !returning && HostBehindInLine(address, mayGo, now))
+            return CVERR_HOSTBUSY;
         if (evict < 0)
         {
             if (fromAddress == 0)
@@ -3284,7 +3290,7 @@ CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now,
     return f->second.last;
 }
 
-int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin) const
+int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin, std::size_t* mayGoCount) const
 {
     // What an entry has shown decides, not its age alone. A silent entry
     // goes at once; one that talks, once it has had a proof's time. A person
@@ -3325,6 +3331,8 @@ int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin) const
                            (provenJoin && !HostAddressReturning(x.address, now));
         if (!mayGo)
             continue;
+        if (mayGoCount)
+            ++*mayGoCount;
         if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
             best = static_cast<int>(i);
     }

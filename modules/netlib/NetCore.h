@@ -268,7 +268,8 @@ private:
     // The waiting entry that gives its place to a new join; -1 when none may.
     // A join from a returning player's address may also take the place of
     // any entry from an address never seen.
-    int HostEntryToEvict(Clock::time_point now, bool provenJoin) const;
+    // mayGoCount, when given, counts the entries that may go.
+    int HostEntryToEvict(Clock::time_point now, bool provenJoin, std::size_t* mayGoCount = nullptr) const;
     // What a waiting entry has shown, least first: silence, a client that
     // talks, a person at the password prompt (asked for its password by the
     // host's session, its client still talking, and no other join from its
@@ -288,8 +289,9 @@ private:
     // Joins from the address wait longer than after its last failure.
     void HostPenalise(uint32_t address, Clock::time_point now);
     // Whether a join from an address with no entry waiting must leave the
-    // free places to addresses refused before it that still try again; a
-    // refused address keeps its spot in the line while it does.
+    // free places (or the places that may give way) to addresses refused
+    // before it that still try again; a refused address keeps its spot in
+    // the line while it does.
     bool HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock::time_point now);
     void HostKeepInLine(uint32_t address, Clock::time_point now);
     // Addresses of returning players, remembered for a while: an address

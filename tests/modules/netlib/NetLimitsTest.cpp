@@ -1089,4 +1089,58 @@ TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
     CByteJoiner again;
     EXPECT_NE(again.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
 }
+
+// The places that give way in a full pool go as free ones do: to those who
+// waited in line longest trying again as people do, one each, before a flood
+// that tries again at once and came first takes any.
+TEST_F(NetEntryPool, APlaceThatGivesWayGoesToTheAddressRefusedLongestAgo)
+{
+    constexpr int kProofMs = 4000;
+    constexpr int kLaterMs = 1000;
+    host->core.SetEntryPoolTimes(kProofMs, 20000, 200, 3000);
+    host->core.SetEntryLineRetry(3000, 100);
+    // Two entries of one address may give way once a proof's time is over;
+    // the 30 others, joined later, not yet.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<CByteJoiner>> entries;
+    uint32_t refusal = 0;
+    auto hold = [&](uint32_t address)
+    {
+        entries.push_back(std::make_unique<CByteJoiner>());
+        ASSERT_NE(entries.back()->Join(port, address, "flood", refusal), 0u) << std::hex << refusal;
+    };
+    hold(10);
+    hold(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLaterMs));
+    for (uint32_t a = 11; a < 26; ++a)
+    {
+        hold(a);
+        hold(a);
+    }
+    auto refused = [&](uint32_t address)
+    {
+        CByteJoiner j;
+        EXPECT_EQ(j.Join(port, address, "refused", refusal), 0u) << "address " << address;
+        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+    };
+    // Address 47 comes first and then tries again at once; 50 and 51 try
+    // again as people do.
+    refused(47);
+    for (const uint32_t address : {50u, 51u, 50u, 51u})
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        refused(address);
+        refused(47);
+        refused(47);
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(kProofMs + 100));
+    refused(47);
+    CByteJoiner first;
+    EXPECT_NE(first.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
+    refused(47);
+    CByteJoiner second;
+    EXPECT_NE(second.Join(port, 51, "second", refusal), 0u) << std::hex << refusal;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kLaterMs + kProofMs))
+        << "the later entries were past a proof's time too";
+}
 } // namespace
