@@ -208,6 +208,8 @@ netbench::CAttackShape AttackShape(int64_t kind)
 {
     if (kind == 0) // 32 new addresses a minute, one entry each
         return {.first = 0x010000, .freshPerMinute = 32};
+    if (kind < 0) // so many new addresses a minute, more than the places turn over
+        return {.first = 0x010000, .freshPerMinute = static_cast<std::size_t>(-kind)};
     return {.first = 0x000100, .addresses = static_cast<std::size_t>(kind), .perAddress = 4};
 }
 
@@ -322,9 +324,12 @@ void BM_AttackNewcomerWait(benchmark::State& state)
     }
 }
 // The third argument: the slowest pause of the people's retries, in seconds
-// (3: people slower to try again than the usual one or two seconds).
+// (3: people slower to try again than the usual one or two seconds). -64: 64
+// new addresses a minute, twice what the waiting places turn over, so that
+// the flood's addresses wait in line too.
 BENCHMARK(BM_AttackNewcomerWait)
     ->Args({0, 60, 2})
+    ->Args({-64, 60, 2})
     ->Args({64, 15, 2})
     ->Args({128, 15, 2})
     ->Args({256, 15, 2})
