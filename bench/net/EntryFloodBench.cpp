@@ -113,7 +113,8 @@ double JoinRetrying(uint32_t port, uint32_t address, std::unique_ptr<CByteJoiner
         if (refusal == 0 && unanswered)
         {
             ++unanswered->tries;
-            unanswered->ms += std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tried).count();
+            unanswered->ms +=
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tried).count();
         }
         retry.Pause();
     }
@@ -293,10 +294,9 @@ void BM_AttackNewcomerWait(benchmark::State& state)
                         std::chrono::milliseconds(10000 * k + (returning ? 5000 : 0)));
                     std::unique_ptr<CByteJoiner> joiner;
                     uint32_t id = 0;
-                    waits[i] = JoinRetrying(h.port,
-                                            (returning ? 0x300000 : 0x200000) + static_cast<uint32_t>(k),
-                                            joiner, id, 300, static_cast<int>(state.range(2)) * 1000,
-                                            &unanswered);
+                    waits[i] =
+                        JoinRetrying(h.port, (returning ? 0x300000 : 0x200000) + static_cast<uint32_t>(k),
+                                     joiner, id, 300, static_cast<int>(state.range(2)) * 1000, &unanswered);
                     if (id)
                         h.host.Admit(id);
                 });

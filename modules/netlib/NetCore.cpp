@@ -587,10 +587,10 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
-      m_lineRetryMs(kLineRetryMs), m_lineSoonestRetryMs(kLineSoonestRetryMs), m_maxConnections(kMaxConnections),
-      m_maxConnectionsPerAddress(kMaxConnectionsPerAddress), m_masterConfirmMs(kMasterConfirmMs),
-      m_returningStayMs(kReturningStayMs), m_returningPlayMs(kReturningPlayMs),
-      m_maxReturningAddresses(kMaxReturningAddresses)
+      m_lineRetryMs(kLineRetryMs), m_lineSoonestRetryMs(kLineSoonestRetryMs),
+      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress),
+      m_masterConfirmMs(kMasterConfirmMs), m_returningStayMs(kReturningStayMs),
+      m_returningPlayMs(kReturningPlayMs), m_maxReturningAddresses(kMaxReturningAddresses)
 {
 }
 
@@ -3212,8 +3212,8 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         const bool returning = HostAddressReturning(address, now);
         std::size_t mayGo = 0;
         const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure)
-                        ? HostEntryToEvict(now, returning, &mayGo)
-                        : -1;
+                              ? HostEntryToEvict(now, returning, &mayGo)
+                              : -1;
         if (evict >= 0 && !returning && HostBehindInLine(address, mayGo, now))
             return CVERR_HOSTBUSY;
         if (evict < 0)
@@ -3413,10 +3413,12 @@ void CNetCore::HostRememberReturning(uint32_t address, uint8_t earned, Clock::ti
             std::erase_if(m_returningAddresses,
                           [now](const auto& a) { return now - a.second.last > kForgetReturningAddress; });
             if (m_returningAddresses.size() >= m_maxReturningAddresses)
-                m_returningAddresses.erase(std::min_element(
-                    m_returningAddresses.begin(), m_returningAddresses.end(),
-                    [](const auto& a, const auto& b)
-                    { return std::tie(a.second.earned, a.second.last) < std::tie(b.second.earned, b.second.last); }));
+                m_returningAddresses.erase(
+                    std::min_element(m_returningAddresses.begin(), m_returningAddresses.end(),
+                                     [](const auto& a, const auto& b) {
+                                         return std::tie(a.second.earned, a.second.last) <
+                                                std::tie(b.second.earned, b.second.last);
+                                     }));
         }
         known = m_returningAddresses.emplace(address, CReturningAddress{}).first;
     }
