@@ -4,13 +4,15 @@
 // many clients at once from chosen loopback addresses, each of whose entries
 // behaves as a person's would (it is asked for its password, its client pings
 // every second) and never answers. Every client works on its own, without
-// waiting for the others: an entry that ends is reopened at once, a refused
-// join is tried again shortly.
+// waiting for the others: an entry that ends is reopened at once, and so is
+// a refused join (a flood does not wait as a person's client does).
 //
 // Two shapes: so many addresses that hold so many entries each (reopening
 // from the same address), or addresses never used before, one entry each, so
-// many new addresses a minute (a refused join tries again from its address;
-// an entry that ended takes the next new address once the minute allows it).
+// many new addresses a minute, each a client of its own that tries again from
+// its address until the host takes its join, holds that entry until it ends
+// and is done; new ones keep coming at that rate whatever became of the
+// earlier ones.
 
 #include "modules/netlib/NetWire.h"
 #include "modules/netlib/SealedChannel.h"
@@ -38,26 +40,33 @@ struct CAttackShape
     std::size_t addresses = 64;
     std::size_t perAddress = 4;
     // Addresses never used before, one entry each, so many a minute (0: the
-    // shape of addresses that hold perAddress entries each). They begin
-    // spread over the first minute, as they go on.
+    // shape of addresses that hold perAddress entries each), for so many
+    // minutes at most.
     std::size_t freshPerMinute = 0;
-    int retryMs = 250; // a refused join tries again after this
+    std::size_t freshMinutes = 15;
+    int retryMs = 0; // a refused join tries again after this
     int pingMs = 1000;
 };
 
 class CEntryAttack
 {
 public:
-    CEntryAttack(uint32_t port, const CAttackShape& shape) : m_port(port), m_shape(shape), m_next(shape.first)
+    CEntryAttack(uint32_t port, const CAttackShape& shape) : m_port(port), m_shape(shape)
     {
-        const std::size_t n =
-            shape.freshPerMinute ? shape.freshPerMinute : shape.addresses * shape.perAddress;
+        const std::size_t n = shape.freshPerMinute ? shape.freshPerMinute * shape.freshMinutes
+                                                   : shape.addresses * shape.perAddress;
         m_slots.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            m_slots[i].address =
-                shape.freshPerMinute ? 0 : shape.first + static_cast<uint32_t>(i / shape.perAddress);
         m_epoll = epoll_create1(EPOLL_CLOEXEC);
         m_start = Clock::now();
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            CSlot& s = m_slots[i];
+            // The k-th new address comes k minutes / freshPerMinute after the start.
+            s.address = shape.first + static_cast<uint32_t>(shape.freshPerMinute ? i : i / shape.perAddress);
+            s.at = shape.freshPerMinute
+                       ? m_start + std::chrono::milliseconds(60000 * i / shape.freshPerMinute)
+                       : m_start;
+        }
         m_thread = std::thread([this] { Run(); });
     }
     ~CEntryAttack()
@@ -85,12 +94,13 @@ private:
         Hello,      // waits for the host's hello
         Joining,    // the join is out; waits for the welcome or the refusal
         Holding,    // welcomed: pings, never answers
+        Done,       // a new address's entry ended
     };
     struct CSlot
     {
         State state = State::Idle;
         int fd = -1;
-        uint32_t address = 0; // 0: needs a new one (fresh shape)
+        uint32_t address = 0;
         Clock::time_point at{};
         Clock::time_point pinged{};
         std::unique_ptr<netlib::CKeyPair> key;
@@ -117,33 +127,20 @@ private:
     }
 
     // The join ended: refused (tried again from the same address), or an
-    // entry that ended (reopened at once; a fresh address needs a new one).
+    // entry that ended (reopened at once; a new address's client is done).
     void End(CSlot& s, bool refused)
     {
         const bool held = s.state == State::Holding;
         Drop(s);
         s.at = Clock::now() + std::chrono::milliseconds(refused ? m_shape.retryMs : 0);
         if (held && m_shape.freshPerMinute)
-            s.address = 0;
+            s.state = State::Done;
         if (refused)
             ++m_refused;
     }
 
-    bool NewAddress(CSlot& s, Clock::time_point now)
-    {
-        // The k-th new address comes k minutes / freshPerMinute after the start.
-        const auto due = m_start + std::chrono::milliseconds(60000 * m_used / m_shape.freshPerMinute);
-        if (now < due)
-            return false;
-        ++m_used;
-        s.address = m_next++;
-        return true;
-    }
-
     void Start(CSlot& s, Clock::time_point now)
     {
-        if (!s.address && !NewAddress(s, now))
-            return;
         s.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_in from{};
         from.sin_family = AF_INET;
@@ -307,8 +304,6 @@ private:
 
     uint32_t m_port;
     CAttackShape m_shape;
-    uint32_t m_next;
-    std::size_t m_used = 0;
     Clock::time_point m_start{};
     std::vector<CSlot> m_slots;
     int m_epoll = -1;

@@ -5,27 +5,33 @@
 // connections alive (or stay silent) and never answer. The figures are
 // seconds of the wall clock, given as counters; each case runs once.
 //
-// A person: joins while the flood runs (retrying once a second), types for
+// People retry as a person's client does: a second or two after each refusal
+// (its text read), never at once.
+//
+// A person: joins while the flood runs (retrying after each refusal), types for
 // 20 s and then proves its entry: entered is 1 when the place was still
 // its own. Newcomers: five people from addresses of their own who start 10 s
-// apart once the flood has run for 15 s, retrying once a second until the host
-// takes their join: the longest and the mean wait.
+// apart once the flood has run for 15 s, retrying until the host takes their
+// join: the longest and the mean wait.
 //
 // The attacks (BM_Attack*) run their clients all at once, as an attacker
 // would (EntryAttack.h): every entry is asked for its password and pings
-// every second, and an entry that ends is reopened at once. Against 32 new
-// addresses a minute, one entry each, and against 64, 128 and 256 addresses
-// that hold four entries each: a person who types for 20 s (until it is in,
+// every second, and an entry that ends or a join refused is tried again at
+// once. Against 32 new addresses a minute, one entry each (each address
+// tries until it is in), and against 64, 128 and 256 addresses that hold
+// four entries each: a person who types for 20 s (until it is in,
 // joining again whenever it lost its place), and five newcomers and five
-// returning players (from addresses where a player entered before the
-// attack) who retry once a second. People come a minute into the attack of
+// returning players (from addresses where a player stayed before the
+// attack) who retry as people do. People come a minute into the attack of
 // new addresses, and 15 s and 90 s into one of addresses that hold entries:
 // in its first minute, and once each of its addresses has had an entry fail.
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -67,20 +73,50 @@ struct CHost
     std::unique_ptr<CAsker> asker;
 };
 
-// Joins from the address once a second until the host takes it; the wait, or
-// a negative one past the limit.
-double JoinRetrying(uint32_t port, uint32_t address, std::unique_ptr<CByteJoiner>& joiner, uint32_t& id,
-                    int limitS = 300)
+// A person's client after a refusal: the text is shown and read, and the join
+// is tried again a second or two later (or up to the slowest pause given).
+class CPersonRetry
 {
+public:
+    explicit CPersonRetry(uint32_t seed, int slowestMs = 2000) : m_random(seed), m_pause(1000, slowestMs) {}
+    void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(m_pause(m_random))); }
+
+private:
+    std::minstd_rand m_random;
+    std::uniform_int_distribution<int> m_pause;
+};
+
+// People's tries that the host did not answer at all (the connection or its
+// hello not taken within the client's time, as when the host's queue of
+// connections is full), and the seconds they took.
+struct CUnanswered
+{
+    std::atomic<int> tries{0};
+    std::atomic<int64_t> ms{0};
+};
+
+// Joins from the address, as a person retries, until the host takes it; the
+// wait, or a negative one past the limit.
+double JoinRetrying(uint32_t port, uint32_t address, std::unique_ptr<CByteJoiner>& joiner, uint32_t& id,
+                    int limitS = 300, int slowestRetryMs = 2000, CUnanswered* unanswered = nullptr)
+{
+    CPersonRetry retry(address, slowestRetryMs);
     const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::seconds(limitS))
     {
         uint32_t refusal = 0;
         joiner = std::make_unique<CByteJoiner>();
+        const auto tried = Clock::now();
         id = joiner->Join(port, address, "newcomer", refusal);
         if (id)
             return Seconds(Clock::now() - start);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (refusal == 0 && unanswered)
+        {
+            ++unanswered->tries;
+            unanswered->ms +=
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tried).count();
+        }
+        retry.Pause();
     }
     return -1;
 }
@@ -101,13 +137,14 @@ void BM_PersonTyping20s(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::seconds(15));
         CCoreHarness person(h.port);
         person.Open();
+        CPersonRetry retry(1);
         const auto start = Clock::now();
         uint32_t id = 0;
         while (!id && Clock::now() - start < std::chrono::seconds(300))
         {
             id = person.Join("person", "127.0.0.1:" + std::to_string(h.port), 30000);
             if (!id)
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+                retry.Pause();
         }
         state.counters["join_wait_s"] = Seconds(Clock::now() - start);
         std::this_thread::sleep_for(std::chrono::seconds(20));
@@ -172,16 +209,21 @@ netbench::CAttackShape AttackShape(int64_t kind)
 {
     if (kind == 0) // 32 new addresses a minute, one entry each
         return {.first = 0x010000, .freshPerMinute = 32};
+    if (kind < 0) // so many new addresses a minute, more than the places turn over
+        return {.first = 0x010000, .freshPerMinute = static_cast<std::size_t>(-kind)};
     return {.first = 0x000100, .addresses = static_cast<std::size_t>(kind), .perAddress = 4};
 }
 
-// An address where a player entered and left, as a returning player's.
-void EnterOnce(CHost& h, uint32_t address)
+// An address where a player stayed in the session and left, as a returning
+// player's. The stay a host asks for (minutes) is cut to a second here, so
+// that the bench does not wait for it.
+void StayOnce(CHost& h, uint32_t address)
 {
+    h.host.core.SetReturningRules(1000, 120000, 16384);
     std::unique_ptr<CByteJoiner> joiner;
     uint32_t id = 0;
-    if (JoinRetrying(h.port, address, joiner, id, 10) >= 0)
-        h.host.Admit(id);
+    if (JoinRetrying(h.port, address, joiner, id, 10) >= 0 && h.host.Admit(id))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
 
 void BM_AttackPersonTyping20s(benchmark::State& state)
@@ -193,6 +235,7 @@ void BM_AttackPersonTyping20s(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
         auto person = std::make_unique<CCoreHarness>(h.port);
         person->Open();
+        CPersonRetry retry(1);
         const auto start = Clock::now();
         double firstPlace = -1;
         int places = 0;
@@ -202,7 +245,7 @@ void BM_AttackPersonTyping20s(benchmark::State& state)
             const uint32_t id = person->Join("person", "127.0.0.1:" + std::to_string(h.port), 30000);
             if (!id)
             {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+                retry.Pause();
                 continue;
             }
             ++places;
@@ -234,11 +277,12 @@ void BM_AttackNewcomerWait(benchmark::State& state)
         CHost h;
         constexpr std::size_t kPeople = 5;
         for (std::size_t i = 0; i < kPeople; ++i)
-            EnterOnce(h, 0x300000 + static_cast<uint32_t>(i));
+            StayOnce(h, 0x300000 + static_cast<uint32_t>(i));
         netbench::CEntryAttack attack(h.port, AttackShape(state.range(0)));
         std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
         // Newcomers start 10 s apart, returning players 5 s after each.
         std::vector<double> waits(2 * kPeople, 0);
+        CUnanswered unanswered;
         std::vector<std::thread> people;
         for (std::size_t i = 0; i < waits.size(); ++i)
             people.emplace_back(
@@ -250,8 +294,9 @@ void BM_AttackNewcomerWait(benchmark::State& state)
                         std::chrono::milliseconds(10000 * k + (returning ? 5000 : 0)));
                     std::unique_ptr<CByteJoiner> joiner;
                     uint32_t id = 0;
-                    waits[i] = JoinRetrying(
-                        h.port, (returning ? 0x300000 : 0x200000) + static_cast<uint32_t>(k), joiner, id);
+                    waits[i] =
+                        JoinRetrying(h.port, (returning ? 0x300000 : 0x200000) + static_cast<uint32_t>(k),
+                                     joiner, id, 300, static_cast<int>(state.range(2)) * 1000, &unanswered);
                     if (id)
                         h.host.Admit(id);
                 });
@@ -271,19 +316,28 @@ void BM_AttackNewcomerWait(benchmark::State& state)
         };
         report("newcomer", 0);
         report("returning", kPeople);
+        state.counters["people_unanswered"] = unanswered.tries.load();
+        state.counters["people_unanswered_s"] = static_cast<double>(unanswered.ms.load()) / 1000;
         state.counters["attack_joins"] = static_cast<double>(attack.Joined());
         state.counters["attack_refused"] = static_cast<double>(attack.Refused());
         state.counters["attack_holding"] = static_cast<double>(attack.Holding());
     }
 }
+// The third argument: the slowest pause of the people's retries, in seconds
+// (3: people slower to try again than the usual one or two seconds). -64: 64
+// new addresses a minute, twice what the waiting places turn over, so that
+// the flood's addresses wait in line too.
 BENCHMARK(BM_AttackNewcomerWait)
-    ->Args({0, 60})
-    ->Args({64, 15})
-    ->Args({128, 15})
-    ->Args({256, 15})
-    ->Args({64, 90})
-    ->Args({128, 90})
-    ->Args({256, 90})
+    ->Args({0, 60, 2})
+    ->Args({-64, 60, 2})
+    ->Args({64, 15, 2})
+    ->Args({128, 15, 2})
+    ->Args({256, 15, 2})
+    ->Args({64, 90, 2})
+    ->Args({128, 90, 2})
+    ->Args({256, 90, 2})
+    ->Args({0, 60, 3})
+    ->Args({256, 15, 3})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 } // namespace

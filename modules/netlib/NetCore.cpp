@@ -145,21 +145,40 @@ constexpr uint32_t kForgetEntryFailuresMs = 600000;
 // failing once, would otherwise take every place that gives way to newcomers.
 constexpr auto kNoOnesPlaceAfterFailure = std::chrono::milliseconds(kForgetEntryFailuresMs);
 // A free place among the waiting entries goes to the address refused longest
-// ago that tries again (within the retry time: a client tries again every
-// second or so), not to whichever join comes first, which would be a flood's
-// that tries again at once. An address that stops trying holds no place
-// free for longer than that. So many addresses wait in the line at most.
-constexpr uint32_t kLineRetryMs = 2000;
+// ago that tries again (within the retry time: a person's client tries again
+// a second or two after the refusal, its text read), not to whichever join
+// comes first, which would be a flood's that tries again at once. An address
+// that stops trying holds no place free for longer than that. One that tries
+// again sooner than a person does goes to the back of the line each time: a
+// flood that retries at once takes the places nobody else waits for, while
+// newcomers who came after it go first. So many addresses wait in the line
+// at most.
+constexpr uint32_t kLineRetryMs = 3000;
+constexpr uint32_t kLineSoonestRetryMs = 500;
 constexpr std::size_t kMaxLine = 1024;
 // Connections the system keeps for the host until it takes them, as many as
 // its table holds: a burst of joins does not drop a person's connect, which
 // would then wait for the system's retry a second or more later.
 constexpr int kListenBacklog = static_cast<int>(kMaxConnections);
-// Addresses from which a player entered are remembered for a week, so many
-// at most (the longest unused forgotten first): in a full pool a join from
-// one takes the place of an entry from an address never seen.
-constexpr std::size_t kMaxProvenAddresses = 4096;
-constexpr auto kForgetProvenAddress = std::chrono::hours(24 * 7);
+// A returning player's address: one from which a player played a match (sat
+// at it for a couple of minutes after it started) or stayed in the session
+// for five minutes; entering alone earns nothing, or a flood's addresses
+// would buy the status with a throwaway character each. Both take a player
+// slot for minutes per address, so filling the memory takes hours of the
+// host's slots. Such addresses are remembered for a week, so many at most;
+// when the memory is full, an address that only stayed is forgotten before
+// one that played, and among those the one unused longest. In a full pool a
+// join from one takes the place of an entry from an address never seen.
+constexpr uint32_t kReturningStayMs = 5 * 60000;
+constexpr uint32_t kReturningPlayMs = 2 * 60000;
+constexpr std::size_t kMaxReturningAddresses = 16384;
+constexpr auto kForgetReturningAddress = std::chrono::hours(24 * 7);
+constexpr uint8_t kReturningNone = 0;
+constexpr uint8_t kReturningStayed = 1;
+constexpr uint8_t kReturningPlayed = 2;
+// How often the host looks at the players in the session for what their
+// addresses have earned.
+constexpr auto kNoteReturningEvery = std::chrono::milliseconds(100);
 
 uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
 {
@@ -617,8 +636,10 @@ std::optional<CWireMsg> ReadWelcome(int fd, CFrameReader& reader,
 CNetCore::CNetCore()
     : m_handshakeMs(kHandshakeMs), m_entryMs(kEntryMs), m_proofMs(kEntryProofMs), m_silentMs(kEntrySilentMs),
       m_firstPenaltyMs(kFirstEntryPenaltyMs), m_longestPenaltyMs(kLongestEntryPenaltyMs),
-      m_lineRetryMs(kLineRetryMs), m_maxConnections(kMaxConnections),
-      m_maxConnectionsPerAddress(kMaxConnectionsPerAddress), m_masterConfirmMs(kMasterConfirmMs),
+      m_lineRetryMs(kLineRetryMs), m_lineSoonestRetryMs(kLineSoonestRetryMs),
+      m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress),
+      m_masterConfirmMs(kMasterConfirmMs), m_returningStayMs(kReturningStayMs),
+      m_returningPlayMs(kReturningPlayMs), m_maxReturningAddresses(kMaxReturningAddresses),
       m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_outputStallMs(kOutputStallMs)
 {
 }
@@ -2759,8 +2780,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
             p->name = FieldText(data.data(), PlayerField::kName);
         }
         p->admitted = true;
-        if (!p->local && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
-            HostRememberProven(m_conns[static_cast<std::size_t>(p->conn)].address, Clock::now());
+        p->admittedAt = Clock::now();
         // Now the others hear of it (the player itself, too, when its name
         // changed), at its address's cost.
         const CChargeScope charge(*this, HostAddressOf(msg->from));
@@ -3281,6 +3301,9 @@ void CNetCore::CloseConn(int index, bool lost)
         return;
     }
     const uint32_t player = c.player;
+    // What the player's stay earned its address counts up to its end.
+    if (player)
+        HostNoteReturning(Clock::now(), player);
     c.player = 0;
     // An entry that ends unproven, other than by the host's verdict or as a
     // person at the password prompt giving way, held a
@@ -3455,10 +3478,19 @@ void CNetCore::SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t f
     m_longestPenaltyMs = longestPenaltyMs;
 }
 
-void CNetCore::SetEntryLineRetry(uint32_t ms)
+void CNetCore::SetEntryLineRetry(uint32_t ms, uint32_t soonestMs)
 {
     std::lock_guard lock(m_mutex);
     m_lineRetryMs = ms;
+    m_lineSoonestRetryMs = soonestMs;
+}
+
+void CNetCore::SetReturningRules(uint32_t stayMs, uint32_t playMs, std::size_t remembered)
+{
+    std::lock_guard lock(m_mutex);
+    m_returningStayMs = stayMs;
+    m_returningPlayMs = playMs;
+    m_maxReturningAddresses = std::max<std::size_t>(remembered, 1);
 }
 
 void CNetCore::SetConnectionLimits(std::size_t total, std::size_t perAddress)
@@ -3552,11 +3584,17 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         // as it grows old) and no entry failed for as long as failures are
         // remembered (a flood's addresses, which fail over and over, take
         // free places only and leave the ones that give way to newcomers).
-        // A player returning to an address where one entered before goes
-        // ahead of addresses never seen.
+        // A returning player's address (one played or stayed there) goes
+        // ahead of addresses never seen. The places that give way go as free
+        // ones do, to those who waited in line longest (a flood that tries
+        // again at once would otherwise take each as it comes).
+        const bool returning = HostAddressReturning(address, now);
+        std::size_t mayGo = 0;
         const int evict = fromAddress == 0 && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure)
-                              ? HostEntryToEvict(now, HostAddressProven(address, now))
+                              ? HostEntryToEvict(now, returning, &mayGo)
                               : -1;
+        if (evict >= 0 && !returning && HostBehindInLine(address, mayGo, now))
+            return CVERR_HOSTBUSY;
         if (evict < 0)
         {
             if (fromAddress == 0)
@@ -3573,7 +3611,7 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         gone.excused = person;
         CloseConn(evict, true);
     }
-    else if (fromAddress == 0 && !HostAddressProven(address, now) &&
+    else if (fromAddress == 0 && !HostAddressReturning(address, now) &&
              HostBehindInLine(address, kMaxPendingEntries - pending, now))
         return CVERR_HOSTBUSY; // a returning player goes ahead of the line too
     m_entryLine.erase(address);
@@ -3602,7 +3640,11 @@ void CNetCore::HostKeepInLine(uint32_t address, Clock::time_point now)
     std::erase_if(m_entryLine, [now, retry](const auto& s) { return now - s.second.lastTry > retry; });
     const auto own = m_entryLine.find(address);
     if (own != m_entryLine.end())
+    {
+        if (now - own->second.lastTry < std::chrono::milliseconds(m_lineSoonestRetryMs))
+            own->second.since = now;
         own->second.lastTry = now;
+    }
     // An address whose entry failed takes a free place only after all who
     // wait in line, as it takes no one else's.
     else if (m_entryLine.size() < kMaxLine && !HostLastEntryFailure(address, now, kNoOnesPlaceAfterFailure))
@@ -3627,14 +3669,14 @@ CNetCore::HostLastEntryFailure(uint32_t address, Clock::time_point now,
     return f->second.last;
 }
 
-int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin) const
+int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin, std::size_t* mayGoCount) const
 {
     // What an entry has shown decides, not its age alone. A silent entry
     // goes at once; one that talks, once it has had a proof's time. A person
     // at the password prompt keeps the place to its deadline, unless its
     // address holds other waiting entries too or had failed before this one
-    // began. For a join from an address where a player entered before, any
-    // entry from an address never seen may go too. Among those that may go,
+    // began. For a join from a returning player's address, any entry from
+    // an address never seen may go too. Among those that may go,
     // the one that showed least goes first, then one from an address never
     // seen, then one of the address that holds most entries (a flood from a
     // few addresses pays before a person waiting alone), then one of an
@@ -3652,7 +3694,7 @@ int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin) const
     auto rank = [&](const CConn& x)
     {
         return std::make_tuple(-static_cast<int>(HostEntryStanding(x, now)),
-                               !HostAddressProven(x.address, now), held[x.address], failedBefore(x),
+                               !HostAddressReturning(x.address, now), held[x.address], failedBefore(x),
                                now - x.opened);
     };
     for (std::size_t i = 0; i < m_conns.size(); ++i)
@@ -3665,9 +3707,11 @@ int CNetCore::HostEntryToEvict(Clock::time_point now, bool provenJoin) const
         const bool mayGo = standing == EntryStanding::Silent ||
                            (proofTimeOver &&
                             (standing == EntryStanding::Talking || held[x.address] > 1 || failedBefore(x))) ||
-                           (provenJoin && !HostAddressProven(x.address, now));
+                           (provenJoin && !HostAddressReturning(x.address, now));
         if (!mayGo)
             continue;
+        if (mayGoCount)
+            ++*mayGoCount;
         if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
             best = static_cast<int>(i);
     }
@@ -3693,19 +3737,78 @@ void CNetCore::HostPenalise(uint32_t address, Clock::time_point now)
     f.last = now;
 }
 
-void CNetCore::HostRememberProven(uint32_t address, Clock::time_point now)
+void CNetCore::HostNoteReturning(Clock::time_point now, uint32_t leaving)
 {
-    if (!m_provenAddresses.count(address) && m_provenAddresses.size() >= kMaxProvenAddresses)
-        m_provenAddresses.erase(std::min_element(m_provenAddresses.begin(), m_provenAddresses.end(),
-                                                 [](const auto& a, const auto& b)
-                                                 { return a.second < b.second; }));
-    m_provenAddresses[address] = now;
+    if (!leaving)
+    {
+        if (now - m_returningNoted < kNoteReturningEvery)
+            return;
+        m_returningNoted = now;
+        // Players at a match that started: since when.
+        for (const auto& [gid, g] : m_groups)
+            if (g.started && g.data[1] == kGroupKindGame)
+                for (uint32_t m : g.members)
+                    if (CPlayer* p = FindPlayer(m); p && p->playingSince == Clock::time_point{})
+                        p->playingSince = now;
+    }
+    auto note = [&](CPlayer& p)
+    {
+        if (p.local || !p.admitted || p.conn < 0 || static_cast<std::size_t>(p.conn) >= m_conns.size())
+            return;
+        uint8_t earned = kReturningNone;
+        if (p.playingSince != Clock::time_point{} &&
+            now - p.playingSince >= std::chrono::milliseconds(m_returningPlayMs))
+            earned = kReturningPlayed;
+        else if (now - p.admittedAt >= std::chrono::milliseconds(m_returningStayMs))
+            earned = kReturningStayed;
+        // An address remembered already is kept fresh by every player who
+        // enters from there; one that earns nothing new is not looked up again.
+        const uint32_t address = m_conns[static_cast<std::size_t>(p.conn)].address;
+        if (earned > p.returning || (leaving && HostAddressReturning(address, now)))
+        {
+            p.returning = std::max(p.returning, earned);
+            HostRememberReturning(address, p.returning, now);
+        }
+    };
+    if (leaving)
+    {
+        if (CPlayer* p = FindPlayer(leaving))
+            note(*p);
+        return;
+    }
+    for (auto& [id, p] : m_players)
+        note(p);
 }
 
-bool CNetCore::HostAddressProven(uint32_t address, Clock::time_point now) const
+void CNetCore::HostRememberReturning(uint32_t address, uint8_t earned, Clock::time_point now)
 {
-    const auto p = m_provenAddresses.find(address);
-    return p != m_provenAddresses.end() && now - p->second <= kForgetProvenAddress;
+    auto known = m_returningAddresses.find(address);
+    if (known == m_returningAddresses.end())
+    {
+        if (m_returningAddresses.size() >= m_maxReturningAddresses)
+        {
+            // Those a week unused go first, then one that only stayed before
+            // one that played, then the one unused longest.
+            std::erase_if(m_returningAddresses,
+                          [now](const auto& a) { return now - a.second.last > kForgetReturningAddress; });
+            if (m_returningAddresses.size() >= m_maxReturningAddresses)
+                m_returningAddresses.erase(
+                    std::min_element(m_returningAddresses.begin(), m_returningAddresses.end(),
+                                     [](const auto& a, const auto& b) {
+                                         return std::tie(a.second.earned, a.second.last) <
+                                                std::tie(b.second.earned, b.second.last);
+                                     }));
+        }
+        known = m_returningAddresses.emplace(address, CReturningAddress{}).first;
+    }
+    known->second.last = now;
+    known->second.earned = std::max(known->second.earned, earned);
+}
+
+bool CNetCore::HostAddressReturning(uint32_t address, Clock::time_point now) const
+{
+    const auto a = m_returningAddresses.find(address);
+    return a != m_returningAddresses.end() && now - a->second.last <= kForgetReturningAddress;
 }
 
 int CNetCore::HostConnToEvict(const uint32_t* address) const
@@ -4076,7 +4179,10 @@ void CNetCore::ThreadMain()
             WriteConn(c);
         }
         if (m_role == Role::Host)
+        {
             HostCheckTimeouts(now);
+            HostNoteReturning(now);
+        }
     }
 }
 } // namespace netlib

@@ -63,10 +63,15 @@ public:
     // the first and longest waits of an address whose entries ended
     // unproven, shorter than a host runs with.
     // Test hook: how long an address that stopped trying keeps its turn in
-    // the line for a free waiting place.
-    void SetEntryLineRetry(uint32_t ms);
+    // the line for a free waiting place, and how soon after its last try an
+    // address that tries again goes to the back of the line.
+    void SetEntryLineRetry(uint32_t ms, uint32_t soonestMs);
     void SetEntryPoolTimes(uint32_t proofMs, uint32_t silentMs, uint32_t firstPenaltyMs,
                            uint32_t longestPenaltyMs);
+    // Test hook: how long a player must stay in the session, or sit at a
+    // match that started, before its address counts as a returning
+    // player's, and how many such addresses the host remembers.
+    void SetReturningRules(uint32_t stayMs, uint32_t playMs, std::size_t remembered);
     // Test hook: a smaller connection table than the one a host runs with.
     void SetConnectionLimits(std::size_t total, std::size_t perAddress);
     // Test hook: a shorter time for a master to confirm its choice.
@@ -117,6 +122,11 @@ private:
         std::set<uint32_t> askedWhileHeld;
         std::set<uint32_t> firstFor;
         Clock::time_point firstUntil{};
+        // host: when its entry was proven, when it was first seen at a match
+        // that had started, and what its address has earned by it so far.
+        Clock::time_point admittedAt{};
+        Clock::time_point playingSince{};
+        uint8_t returning = 0; // kReturningNone, kReturningStayed or kReturningPlayed
     };
     struct CGroup
     {
@@ -312,9 +322,10 @@ private:
     // entries, one that has waited too long may give its place to it.
     uint32_t HostJoinRefusal(uint32_t address);
     // The waiting entry that gives its place to a new join; -1 when none may.
-    // A join from an address where a player entered before may also take
-    // the place of any entry from an address never seen.
-    int HostEntryToEvict(Clock::time_point now, bool provenJoin) const;
+    // A join from a returning player's address may also take the place of
+    // any entry from an address never seen.
+    // mayGoCount, when given, counts the entries that may go.
+    int HostEntryToEvict(Clock::time_point now, bool provenJoin, std::size_t* mayGoCount = nullptr) const;
     // What a waiting entry has shown, least first: silence, a client that
     // talks, a person at the password prompt (asked for its password by the
     // host's session, its client still talking, and no other join from its
@@ -334,14 +345,21 @@ private:
     // Joins from the address wait longer than after its last failure.
     void HostPenalise(uint32_t address, Clock::time_point now);
     // Whether a join from an address with no entry waiting must leave the
-    // free places to addresses refused before it that still try again; a
-    // refused address keeps its spot in the line while it does.
+    // free places (or the places that may give way) to addresses refused
+    // before it that still try again; a refused address keeps its spot in
+    // the line while it does.
     bool HostBehindInLine(uint32_t address, std::size_t freePlaces, Clock::time_point now);
     void HostKeepInLine(uint32_t address, Clock::time_point now);
-    // Addresses from which a player proved its entry, remembered for a
-    // while: a returning player goes ahead of addresses never seen.
-    void HostRememberProven(uint32_t address, Clock::time_point now);
-    bool HostAddressProven(uint32_t address, Clock::time_point now) const;
+    // Addresses of returning players, remembered for a while: an address
+    // from which a player played a match or stayed in the session for some
+    // minutes goes ahead of addresses never seen. Entering alone earns
+    // nothing, so that addresses bought with throwaway characters do not
+    // count, and a flood of entries cannot push the players out of the
+    // memory. HostNoteReturning looks at the players now in the session
+    // (every remote player, or the one given, as it leaves).
+    void HostNoteReturning(Clock::time_point now, uint32_t leaving = 0);
+    void HostRememberReturning(uint32_t address, uint8_t earned, Clock::time_point now);
+    bool HostAddressReturning(uint32_t address, Clock::time_point now) const;
     // The connection that gives way to a new one (from the address only,
     // when given); -1 when every one has a proven entry.
     int HostConnToEvict(const uint32_t* address) const;
@@ -415,6 +433,7 @@ private:
     uint32_t m_firstPenaltyMs;
     uint32_t m_longestPenaltyMs;
     uint32_t m_lineRetryMs;
+    uint32_t m_lineSoonestRetryMs;
     std::size_t m_maxConnections;
     std::size_t m_maxConnectionsPerAddress;
     uint32_t m_masterConfirmMs;
@@ -477,7 +496,18 @@ private:
         Clock::time_point last{};
     };
     std::map<uint32_t, CEntryFailures> m_entryFailures;
-    std::map<uint32_t, Clock::time_point> m_provenAddresses; // when a player last entered from there
+    // Returning players' addresses: when a player last was there, and
+    // whether one played (kReturningPlayed) or only stayed.
+    struct CReturningAddress
+    {
+        Clock::time_point last{};
+        uint8_t earned = 0;
+    };
+    std::map<uint32_t, CReturningAddress> m_returningAddresses;
+    uint32_t m_returningStayMs;
+    uint32_t m_returningPlayMs;
+    std::size_t m_maxReturningAddresses;
+    Clock::time_point m_returningNoted{}; // the last look at the players in the session
     // Addresses refused for want of a place: since when, and their last try.
     struct CLineSpot
     {

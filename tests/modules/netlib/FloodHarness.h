@@ -55,7 +55,8 @@ inline int RawConnect(uint32_t port, uint32_t host, int receiveBuffer = 0)
 // A client of bytes from a loopback address (RawConnect): the key agreement
 // and a sealed join, as the library's client sends them (it takes the host's
 // proof unchecked). It keeps its connection open until it is destroyed, and
-// keeps it alive with pings when asked to, as a client does.
+// keeps it alive with pings when asked to, as a client does; once welcomed it
+// sends commands and reads the host's.
 class CByteJoiner
 {
 public:
@@ -129,6 +130,51 @@ public:
                 return 0;
             }
         }
+    }
+
+    // A command block to a player, a group or (0) the host's library.
+    void Send(uint32_t to, const std::vector<uint8_t>& block)
+    {
+        netlib::CWireMsg command;
+        command.type = netlib::WireType::Command;
+        command.b = to;
+        command.data = block;
+        Send(command);
+    }
+
+    // The next command block with the code the host sends (others are
+    // passed over); nullopt when none comes within the time.
+    std::optional<std::vector<uint8_t>> Await(uint32_t code, int ms = 3000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::vector<uint8_t> plain;
+        uint8_t buf[16384];
+        while (fd >= 0 && m_reader)
+        {
+            const netlib::CFrameReader::Result r = m_reader->Next(plain);
+            if (r == netlib::CFrameReader::Result::NeedMore)
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                pollfd p{fd, POLLIN, 0};
+                const ssize_t n = left.count() > 0 && poll(&p, 1, static_cast<int>(left.count())) == 1
+                                      ? read(fd, buf, sizeof buf)
+                                      : 0;
+                if (n <= 0)
+                    return std::nullopt;
+                m_reader->Append(std::span<const uint8_t>(buf, static_cast<std::size_t>(n)));
+                continue;
+            }
+            const auto m =
+                r == netlib::CFrameReader::Result::Frame ? netlib::DecodeWire(plain) : std::nullopt;
+            if (!m)
+                return std::nullopt;
+            if (m->type == netlib::WireType::Command && m->data.size() >= 4 &&
+                (m->data[0] | m->data[1] << 8 | m->data[2] << 16 | static_cast<uint32_t>(m->data[3]) << 24) ==
+                    code)
+                return m->data;
+        }
+        return std::nullopt;
     }
 
     void Ping()

@@ -706,8 +706,8 @@ TEST_F(NetEntryPool, ARealJoinEntersWhileAFloodHoldsThePool)
     host->core.SetEntryPoolTimes(300, 10000, 200, 3000);
     // The line for free places forgets an address as much faster as the
     // other times here are shorter, so that one flood's addresses do not
-    // stand ahead in the next one's.
-    host->core.SetEntryLineRetry(300);
+    // stand ahead in the next one's; no retry here is too soon for it.
+    host->core.SetEntryLineRetry(300, 0);
     // Each flood from addresses of its own: the last one's addresses wait.
     uint8_t first = 10;
     for (const std::size_t addresses : {8u, 20u, 32u})
@@ -855,39 +855,127 @@ TEST_F(NetEntryPool, SilentEntriesGiveWayAndAnAddressThatFailedTakesNoOnesPlace)
         << "the entry that talks keeps its place";
 }
 
-// A player returning to an address where a player entered before goes ahead
-// of addresses never seen: in a pool full of people at their password prompt
-// from addresses never seen, none of whom may give way to a newcomer, its
-// join takes the place of one of them. A newcomer is still refused.
-TEST_F(NetEntryPool, AReturningPlayersAddressGoesAheadOfAddressesNeverSeen)
+// A host of eight players with three computers, whose time for a returning
+// player's stay or match is short; CAsker asks every entry for its password.
+class NetReturning : public NetEntryPool
 {
-    host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
-    CAsker asker(*host, hostId);
-    uint32_t refusal = 0;
+protected:
+    static constexpr int kStayMs = 1000;
+    static constexpr int kPlayMs = 200;
+
+    NetReturning() { maxPlayers = 8; }
+
+    void SetUp() override
     {
-        auto before = std::make_unique<CByteJoiner>();
-        const uint32_t id = before->Join(port, 60, "returning", refusal);
+        NetEntryPool::SetUp();
+        host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
+        host->core.SetReturningRules(kStayMs, kPlayMs, 16384);
+        for (const char* comp : {"comp1", "comp2", "comp3"})
+            ASSERT_NE(host->AddComputer(comp), 0u);
+        asker = std::make_unique<CAsker>(*host, hostId);
+    }
+
+    enum class Visit
+    {
+        EnterOnly, // proves its entry and leaves at once
+        Stay,      // stays in the lobby past the stay time
+        Play,      // starts a match with the computers and sits at it a while
+    };
+
+    // A player from the address proves its entry, does what the visit says
+    // and leaves.
+    void VisitFrom(uint32_t address, Visit visit)
+    {
+        uint32_t refusal = 0;
+        auto player = std::make_unique<CByteJoiner>();
+        const uint32_t id = player->Join(port, address, "visitor", refusal);
         ASSERT_NE(id, 0u) << std::hex << refusal;
         ASSERT_TRUE(host->Admit(id));
-        before.reset(); // the player leaves
-        ASSERT_TRUE(asker.Dropped(id, 3000));
+        if (visit == Visit::Stay)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStayMs + 100));
+        if (visit == Visit::Play)
+        {
+            player->Send(0, Command(0xF0000019u, 40)); // master, nobody chosen: computers fill the seats
+            const auto chosen = player->Await(CVCMD_MASTER_RES);
+            ASSERT_TRUE(chosen);
+            uint32_t group = 0;
+            std::memcpy(&group, chosen->data() + 52, 4);
+            player->Send(group, Command(CVCMD_GAMESTART, 112));
+            // Its client keeps the connection alive meanwhile.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlayMs + 300);
+            while (std::chrono::steady_clock::now() < until)
+            {
+                player->Ping();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        player.reset();
+        ASSERT_TRUE(asker->Dropped(id, 3000));
     }
-    const auto people = EntriesFrom(10, 32, "person");
-    ASSERT_EQ(people.size(), 32u);
-    CByteJoiner newcomer;
-    EXPECT_EQ(newcomer.Join(port, 50, "newcomer", refusal), 0u);
-    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "no one gives way to an address never seen";
-    CByteJoiner back;
-    const uint32_t backId = back.Join(port, 60, "returning", refusal);
-    ASSERT_NE(backId, 0u) << std::hex << refusal;
-    // The place was taken before the welcome: the entry that gave way is
-    // closed already (its end is read within the time, the others drained).
+
+    // Fills the pool with people at their password prompt from addresses
+    // never seen, none of whom gives way to a newcomer.
+    void FillWithPeople()
+    {
+        people = EntriesFrom(10, 32, "person");
+        ASSERT_EQ(people.size(), 32u);
+    }
+
+    // Whether a join from the address takes a place in the full pool (its
+    // entry is then held), else it must be refused as busy.
+    bool TakesAPlace(uint32_t address)
+    {
+        auto j = std::make_unique<CByteJoiner>();
+        uint32_t refusal = 0;
+        if (const uint32_t id = j->Join(port, address, "back", refusal))
+        {
+            taken.push_back(std::move(j));
+            takenIds.push_back(id);
+            return true;
+        }
+        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+        return false;
+    }
+
+    std::unique_ptr<CAsker> asker;
+    std::vector<std::unique_ptr<CByteJoiner>> people;
+    std::vector<std::unique_ptr<CByteJoiner>> taken;
+    std::vector<uint32_t> takenIds;
+};
+
+// A returning player goes ahead of addresses never seen: in a pool full of
+// people at their password prompt from addresses never seen, none of whom may
+// give way to a newcomer, a join from an address where a player stayed or
+// played takes the place of one of them. Entering alone earns nothing: an
+// address bought with a throwaway character is a newcomer's.
+TEST_F(NetReturning, AnAddressWherePlayersStayedOrPlayedGoesAheadOfAddressesNeverSeen)
+{
+    const struct
+    {
+        const char* what;
+        Visit visit;
+        bool ahead;
+    } cases[] = {
+        {"entered and left at once", Visit::EnterOnly, false},
+        {"stayed in the lobby", Visit::Stay, true},
+        {"played a match", Visit::Play, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        VisitFrom(60 + static_cast<uint32_t>(i), cases[i].visit);
+    FillWithPeople();
+    EXPECT_FALSE(TakesAPlace(50)) << "no one gives way to an address never seen";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(TakesAPlace(60 + static_cast<uint32_t>(i)), cases[i].ahead) << cases[i].what;
+    // Each place was taken before the welcome: as many people gave way, at
+    // once (their ends are read within the time, the others drained).
+    const std::size_t ahead = static_cast<std::size_t>(
+        std::count_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.ahead; }));
     std::vector<pollfd> fds;
     for (const auto& p : people)
         fds.push_back({p->fd, POLLIN, 0});
     std::size_t gone = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (gone == 0 && std::chrono::steady_clock::now() < until && poll(fds.data(), fds.size(), 50) >= 0)
+    while (gone < ahead && std::chrono::steady_clock::now() < until && poll(fds.data(), fds.size(), 50) >= 0)
         for (pollfd& f : fds)
         {
             uint8_t buf[4096];
@@ -897,11 +985,33 @@ TEST_F(NetEntryPool, AReturningPlayersAddressGoesAheadOfAddressesNeverSeen)
                 f.fd = -1;
             }
         }
-    EXPECT_EQ(gone, 1u) << "one entry from an address never seen gave way";
-    CByteJoiner late;
-    EXPECT_EQ(late.Join(port, 51, "late", refusal), 0u);
-    EXPECT_EQ(refusal, CVERR_HOSTBUSY) << "the pool is full again";
-    EXPECT_TRUE(host->Admit(backId));
+    EXPECT_EQ(gone, ahead) << "one person from an address never seen gave way to each";
+    EXPECT_FALSE(TakesAPlace(51)) << "the pool is full again";
+    ASSERT_FALSE(takenIds.empty());
+    EXPECT_TRUE(host->Admit(takenIds.back())) << "a returning player's entry is proven as any";
+}
+
+// The host remembers so many returning players' addresses: a flood of
+// addresses that enter once does not push them out, and when the memory is
+// full an address where a player only stayed is forgotten before one where a
+// player played, however long ago that was.
+TEST_F(NetReturning, TheMemoryOfReturningAddressesKeepsThemAgainstAFlood)
+{
+    host->core.SetReturningRules(kStayMs, kPlayMs, 2);
+    VisitFrom(60, Visit::Play);
+    VisitFrom(61, Visit::Stay);
+    for (uint32_t a = 100; a < 120; ++a)
+        VisitFrom(a, Visit::EnterOnly);
+    VisitFrom(62, Visit::Stay); // the memory is full: 61, which only stayed, is forgotten
+    VisitFrom(63, Visit::Stay); // and then 62
+    FillWithPeople();
+    const struct
+    {
+        uint32_t address;
+        bool ahead;
+    } cases[] = {{100, false}, {61, false}, {62, false}, {60, true}, {63, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TakesAPlace(c.address), c.ahead) << "address " << c.address;
 }
 
 // An address whose entry failed takes no one's place long after its wait is
@@ -933,14 +1043,17 @@ TEST_F(NetEntryPool, AnAddressThatFailedTakesNoOnesPlaceLongAfterItsWait)
 }
 
 // A place that comes free goes to the address refused longest ago that tries
-// again, not to whichever join comes first (a flood's, which tries again at
-// once): a join from an address refused later, or never, is refused while it
-// waits; the one it waited for is taken when it tries again. An address that
-// tried once only, as a spray's, is not waited for, nor one whose entry failed
-// (its wait over).
+// again as a person's client does, not to whichever join comes first (a
+// flood's, which tries again at once): a join from an address refused later,
+// or never, is refused while it waits; the one it waited for is taken when
+// it tries again. An address that tried once only, as a spray's, is not
+// waited for, nor one whose entry failed (its wait over), nor one that tries
+// again sooner than a person does, however long ago it came first.
 TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
 {
+    constexpr int kSoonestRetryMs = 100;
     host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
+    host->core.SetEntryLineRetry(3000, kSoonestRetryMs);
     uint32_t refusal = 0;
     {
         auto guesser = std::make_unique<CByteJoiner>();
@@ -955,21 +1068,83 @@ TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
     std::this_thread::sleep_for(std::chrono::milliseconds(250)); // its wait is over
     auto entries = EntriesFrom(10, 32, "flood");
     ASSERT_EQ(entries.size(), 32u);
-    for (const uint32_t refused : {48u, 49u, 48u, 50u, 51u, 50u})
+    auto refused = [&](uint32_t address)
     {
         CByteJoiner j;
-        EXPECT_EQ(j.Join(port, refused, "refused", refusal), 0u) << "address " << refused;
+        EXPECT_EQ(j.Join(port, address, "refused", refusal), 0u) << "address " << address;
         EXPECT_EQ(refusal, CVERR_HOSTBUSY);
-    }
+    };
+    // Address 47 comes first and then tries again at once, every time; the
+    // others try again as people do.
+    auto asPeopleDo = [&](std::initializer_list<uint32_t> addresses)
+    {
+        for (const uint32_t address : addresses)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSoonestRetryMs * 3 / 2));
+            refused(address);
+            refused(47);
+            refused(47);
+        }
+    };
+    asPeopleDo({48, 49, 48, 50, 51, 50});
     entries.front().reset();
     ASSERT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 3000));
-    for (const uint32_t later : {48u, 51u, 52u})
-    {
-        CByteJoiner j;
-        EXPECT_EQ(j.Join(port, later, "later", refusal), 0u) << "address " << later;
-        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
-    }
+    asPeopleDo({48, 51, 52});
     CByteJoiner again;
     EXPECT_NE(again.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
+}
+
+// The places that give way in a full pool go as free ones do: to those who
+// waited in line longest trying again as people do, one each, before a flood
+// that tries again at once and came first takes any.
+TEST_F(NetEntryPool, APlaceThatGivesWayGoesToTheAddressRefusedLongestAgo)
+{
+    constexpr int kProofMs = 4000;
+    constexpr int kLaterMs = 1000;
+    host->core.SetEntryPoolTimes(kProofMs, 20000, 200, 3000);
+    host->core.SetEntryLineRetry(3000, 100);
+    // Two entries of one address may give way once a proof's time is over;
+    // the 30 others, joined later, not yet.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<CByteJoiner>> entries;
+    uint32_t refusal = 0;
+    auto hold = [&](uint32_t address)
+    {
+        entries.push_back(std::make_unique<CByteJoiner>());
+        ASSERT_NE(entries.back()->Join(port, address, "flood", refusal), 0u) << std::hex << refusal;
+    };
+    hold(10);
+    hold(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLaterMs));
+    for (uint32_t a = 11; a < 26; ++a)
+    {
+        hold(a);
+        hold(a);
+    }
+    auto refused = [&](uint32_t address)
+    {
+        CByteJoiner j;
+        EXPECT_EQ(j.Join(port, address, "refused", refusal), 0u) << "address " << address;
+        EXPECT_EQ(refusal, CVERR_HOSTBUSY);
+    };
+    // Address 47 comes first and then tries again at once; 50 and 51 try
+    // again as people do.
+    refused(47);
+    for (const uint32_t address : {50u, 51u, 50u, 51u})
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        refused(address);
+        refused(47);
+        refused(47);
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(kProofMs + 100));
+    refused(47);
+    CByteJoiner first;
+    EXPECT_NE(first.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
+    refused(47);
+    CByteJoiner second;
+    EXPECT_NE(second.Join(port, 51, "second", refusal), 0u) << std::hex << refusal;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kLaterMs + kProofMs))
+        << "the later entries were past a proof's time too";
 }
 } // namespace
