@@ -648,6 +648,34 @@ pid_t StartProgram(const std::filesystem::path& runtime)
     return ::posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
 }
 
+// The program started as above, with a runtime folder of its own in root.
+pid_t StartProgramIn(const std::filesystem::path& root)
+{
+    const std::filesystem::path runtime = root / "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    return StartProgram(runtime);
+}
+
+// Waits until done holds while the program runs, at most two minutes (a slow
+// start); false when the program ended first (status says how) or the time
+// ran out (the program is then killed). Either way the program is gone when
+// the answer is false.
+bool WaitWhileRunning(pid_t program, int& status, const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2400; ++i)
+    {
+        if (::waitpid(program, &status, WNOHANG) == program)
+            return false;
+        if (done())
+            return true;
+        ::usleep(50000);
+    }
+    ::kill(program, SIGKILL);
+    ::waitpid(program, &status, 0);
+    return false;
+}
+
 // A signal that ends the program (the desktop session ending) during a
 // resumed game, whose resume file is gone once it went on, keeps the game as
 // 中断終了 does (what it keeps is 中断終了's choice, tested above), and the
@@ -661,26 +689,13 @@ TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
     m_frame.reset();
     ASSERT_TRUE(std::filesystem::exists(resume));
 
-    const std::filesystem::path runtime = m_root.Path() / "run";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const pid_t program = StartProgram(runtime);
+    const pid_t program = StartProgramIn(m_root.Path());
     ASSERT_GT(program, 0);
     int status = 0;
     const auto ended = [&] { return ::waitpid(program, &status, WNOHANG) == program; };
-    // The resumed game went on once its resume file is gone (at most two
-    // minutes for a slow start).
-    bool running = false;
-    for (int i = 0; i < 2400 && !running; ++i)
-    {
-        ASSERT_FALSE(ended()) << "the program ended before its game went on";
-        running = !std::filesystem::exists(resume);
-        if (!running)
-            ::usleep(50000);
-    }
-    if (!running)
-        ::kill(program, SIGKILL);
-    ASSERT_TRUE(running) << "the resumed game did not go on";
+    // The resumed game went on once its resume file is gone.
+    const bool running = WaitWhileRunning(program, status, [&] { return !std::filesystem::exists(resume); });
+    ASSERT_TRUE(running) << "the resumed game did not go on before the program ended";
     ASSERT_EQ(::kill(program, SIGTERM), 0);
     bool gone = false;
     for (int i = 0; i < 1200 && !gone; ++i)
@@ -710,30 +725,18 @@ TEST_F(GameFiles, SettingsReachTheirFileBeforeAKill)
 {
     const std::filesystem::path settings = m_root.Path() / "config" / "tilvar" / "tilvar.ini";
     ASSERT_FALSE(std::filesystem::exists(settings));
-    const std::filesystem::path runtime = m_root.Path() / "run";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const pid_t program = StartProgram(runtime);
+    const pid_t program = StartProgramIn(m_root.Path());
     ASSERT_GT(program, 0);
     int status = 0;
-    bool ended = false;
-    bool written = false;
-    // At most two minutes for a slow start; the file comes a second or so
-    // after the settings are read.
-    for (int i = 0; i < 2400 && !written && !ended; ++i)
-    {
-        ended = ::waitpid(program, &status, WNOHANG) == program;
-        written = std::filesystem::exists(settings) && testsupport::ReadBytes(settings.string()).size() > 0;
-        if (!written)
-            ::usleep(50000);
-    }
-    if (!ended)
-    {
-        ::kill(program, SIGKILL);
-        ::waitpid(program, &status, 0);
-    }
-    ASSERT_FALSE(ended) << "the program ended by itself";
+    // The file comes a second or so after the settings are read.
+    const bool written = WaitWhileRunning(program, status,
+                                          [&] {
+                                              return std::filesystem::exists(settings) &&
+                                                     !testsupport::ReadBytes(settings.string()).empty();
+                                          });
     ASSERT_TRUE(written) << "the settings did not reach their file while the program ran";
+    ::kill(program, SIGKILL);
+    ::waitpid(program, &status, 0);
     platform::CIniSettingsStore store(settings, true);
     EXPECT_TRUE(store.ReadInt("Software\\Corvandel\\TILVAR\\6.0\\System", "Size").has_value());
     EXPECT_TRUE(store.ReadString("Software\\Corvandel\\TILVAR\\6.0\\System", "BGBmp").has_value());
