@@ -6,6 +6,7 @@
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
 #include "engine/GameEngine.h"
+#include "engine/GameSequence.h"
 #include "net/NetDocCore.h"
 #include "net/ui/NetSettingDlg.h"
 #include "picture/DibPalette.h"
@@ -583,6 +584,7 @@ bool CTvDoc::OnSessionEnd(bool mayAsk)
         // goes on, and its resume file must not outlive it.
         m_strSessionKept = SuspendFileName();
         m_bSessionKeptGame = IsGameRunning();
+        m_nSessionKeptHand = m_bSessionKeptGame ? m_pEngine->GetShownHandCount() : -1;
     }
     return true;
 }
@@ -624,7 +626,16 @@ void CTvDoc::DropStaleSessionKeep()
 {
     if (m_strSessionKept.empty())
         return;
-    if (SuspendFileName() == m_strSessionKept && IsGameRunning() == m_bSessionKeptGame)
+    bool stands = SuspendFileName() == m_strSessionKept && IsGameRunning() == m_bSessionKeptGame;
+    if (stands && m_bSessionKeptGame)
+    {
+        // The game moved on to another hand, or its match is over: the file
+        // would take the player back into a hand that is gone.
+        const int phase = m_pEngine->GetSeqPhase();
+        stands = m_pEngine->GetShownHandCount() == m_nSessionKeptHand &&
+                 !(phase >= kPhaseMatchResult && phase <= kPhaseMatchStats);
+    }
+    if (stands)
         return;
     DeleteResumeFile(m_strSessionKept);
     ForgetSessionKeep();

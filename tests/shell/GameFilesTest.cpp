@@ -852,7 +852,7 @@ TEST_F(GameFiles, ACheckpointsResumeFileLastsAsLongAsItsGame)
         bool kept;
     };
     const Case cases[] = {
-        {"the game goes on", [](CTvDoc&) {}, true},
+        {"the game goes on in its hand", [](CTvDoc&) {}, true},
         {"the game is given up for the menus", [](CTvDoc& doc) { doc.BackToMenu(); }, false},
         {"the game ends", [](CTvDoc& doc) { doc.EndByCommand(); }, false},
         {"the game is suspended", [](CTvDoc& doc) { doc.OnSuspendExit(); }, true},
