@@ -143,6 +143,9 @@ bool CIniSettingsStore::RebuildWorkingCopy()
         return false;
     for (const auto& [key, value] : values)
         m_settings->setValue(key, value);
+    // What was read goes to the file at the next save, even where the
+    // damaged file could not be moved aside.
+    m_pending = true;
     return true;
 }
 
@@ -339,7 +342,16 @@ bool CIniSettingsStore::WriteString(const std::string& key, const std::string& n
     const auto path = ValuePath(key, name);
     if (!path)
         return false;
-    m_settings->setValue(*path, QString::fromStdString(value));
+    // A value written again as it stands changes nothing: the whole record of
+    // settings is written back at every save, and only what changed should
+    // make the file be written.
+    const QString text = QString::fromStdString(value);
+    const QVariant held = m_settings->value(*path);
+    if (held.isValid() && held.typeId() == QMetaType::QString && held.toString() == text)
+        return true;
+    m_settings->setValue(*path, text);
+    m_pending = true;
+    NotifyChanged();
     return true;
 }
 
@@ -348,9 +360,13 @@ bool CIniSettingsStore::DeleteValue(const std::string& key, const std::string& n
     const auto path = ValuePath(key, name);
     if (!path)
         return false;
+    if (!m_settings->contains(*path))
+        return true;
     // QSettings would also drop a subkey of the same name; the program never
     // gives a value and a subkey of one key the same name.
     m_settings->remove(*path);
+    m_pending = true;
+    NotifyChanged();
     return true;
 }
 
@@ -358,6 +374,9 @@ bool CIniSettingsStore::Flush()
 {
     if (m_work.empty())
         return false;
+    // Nothing changed since the file was last written as the store holds it.
+    if (!m_pending && m_fileExists && m_flushErrno == 0 && m_flushError.empty())
+        return true;
     m_settings->sync();
     std::vector<uint8_t> bytes;
     std::string error;
@@ -382,6 +401,7 @@ bool CIniSettingsStore::Flush()
         m_written = std::move(bytes);
         m_fileExists = true;
     }
+    m_pending = false;
     m_flushError.clear();
     m_flushErrno = 0;
     return Restrict();

@@ -22,7 +22,8 @@ namespace platform
 // and the store starts empty); a damaged file is read as far as it goes and
 // moved aside, and the next save writes what was read in its place. QSettings works on a private working copy
 // beside the file; Flush replaces the file from it through a temporary file and a rename, so nothing is ever
-// written through a symbolic link.
+// written through a symbolic link. A Flush with nothing changed since the last one costs nothing, so the
+// owner may flush soon after every change instead of only at the end.
 //
 // A user-only store keeps its file readable by its owner alone (mode 0600),
 // since it may hold protected secrets.
@@ -87,6 +88,8 @@ private:
     // nothing changed writes nothing.
     std::vector<uint8_t> m_written;
     bool m_fileExists = false;
+    // Values written or deleted since the last Flush that wrote the file.
+    bool m_pending = false;
     std::unique_ptr<QSettings> m_settings;
     // Keys created without values: INI files cannot hold empty groups, so
     // these live for the life of the store only.

@@ -61,7 +61,12 @@ bool CMemorySettingsStore::WriteString(const std::string& key, const std::string
     const auto path = Normalise(key);
     if (!path || !IsValidValueName(name) || !CreateKey(*path))
         return false;
-    m_values[*path][name] = value;
+    auto [entry, added] = m_values[*path].try_emplace(name, value);
+    if (added || entry->second != value)
+    {
+        entry->second = value;
+        NotifyChanged();
+    }
     return true;
 }
 
@@ -71,8 +76,8 @@ bool CMemorySettingsStore::DeleteValue(const std::string& key, const std::string
     if (!path || !IsValidValueName(name))
         return false;
     const auto values = m_values.find(*path);
-    if (values != m_values.end())
-        values->second.erase(name);
+    if (values != m_values.end() && values->second.erase(name) != 0)
+        NotifyChanged();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,21 @@ public:
     // around it are allowed); anything else reads as missing.
     std::optional<int32_t> ReadInt(const std::string& key, const std::string& name) const;
     bool WriteInt(const std::string& key, const std::string& name, int32_t value);
+
+    // Called after a write or a deletion that changed what the store holds
+    // (writing a value it already holds changes nothing), so that the owner
+    // can have the change written soon; an empty handler stops the calls.
+    void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
+
+protected:
+    void NotifyChanged()
+    {
+        if (m_onChange)
+            m_onChange();
+    }
+
+private:
+    std::function<void()> m_onChange;
 };
 
 // Parses the stored text of an integer value (see CSettingsStore::ReadInt).

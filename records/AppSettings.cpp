@@ -339,6 +339,7 @@ void CAppSettings::SetFramePos(int size, int32_t x, int32_t y)
 {
     if (ValidSize(size))
         m_framePos[static_cast<std::size_t>(size)] = LayoutPos{1, x, y};
+    Changed();
 }
 
 bool CAppSettings::GetChatPos(int size, int32_t& x, int32_t& y) const
@@ -355,6 +356,7 @@ void CAppSettings::SetChatPos(int size, int32_t x, int32_t y)
 {
     if (ValidSize(size))
         m_chatPos[static_cast<std::size_t>(size)] = LayoutPos{1, x, y};
+    Changed();
 }
 
 bool CAppSettings::GetPanelLayout(int size, int slot, PanelPositions& positions) const
@@ -369,6 +371,7 @@ void CAppSettings::SetPanelLayout(int size, int slot, const PanelPositions& posi
 {
     if (ValidSize(size) && ValidSlot(slot))
         m_panels[static_cast<std::size_t>(size)][static_cast<std::size_t>(slot)] = PanelLayout{1, positions};
+    Changed();
 }
 
 bool CAppSettings::IsPanelLayoutValid(int size, int slot) const

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,7 +109,8 @@ struct PanelLayout
 
 // Every setting that outlives a run: read once at start-up from the user's
 // settings (sections System, Rule and Layout below the program's key) and
-// written back at exit, only when they were read.
+// written back, only when they were read: soon after they change (the owner
+// learns of changes through the change handler) and at exit.
 class CAppSettings
 {
 public:
@@ -127,26 +129,62 @@ public:
     // settings were loaded. Layout slots that are not valid are deleted.
     bool Save(platform::CSettingsStore& store) const;
     bool IsLoaded() const { return m_loaded; }
+    // Called after every setter, so that the owner can have the settings
+    // written soon after they change and not only at the end; an empty
+    // handler stops the calls. A copy of the settings has no handler.
+    void SetChangeHandler(std::function<void()> handler) { m_onChange.handler = std::move(handler); }
 
     const CDisplaySettings& GetDisplaySettings() const { return m_display; }
-    void SetDisplaySettings(const CDisplaySettings& display) { m_display = display; }
+    void SetDisplaySettings(const CDisplaySettings& display)
+    {
+        m_display = display;
+        Changed();
+    }
     const SysGameRecord& GetSysGameRecord() const { return m_sysGame; }
-    void SetSysGameRecord(const SysGameRecord& record) { m_sysGame = record; }
+    void SetSysGameRecord(const SysGameRecord& record)
+    {
+        m_sysGame = record;
+        Changed();
+    }
     const SystemOptions& GetSystemOptions() const { return m_options; }
-    void SetSystemOptions(const SystemOptions& options) { m_options = options; }
+    void SetSystemOptions(const SystemOptions& options)
+    {
+        m_options = options;
+        Changed();
+    }
     const RuleRecord& GetRule() const { return m_rule; }
-    void SetRule(const RuleRecord& rule) { m_rule = rule; }
+    void SetRule(const RuleRecord& rule)
+    {
+        m_rule = rule;
+        Changed();
+    }
 
     std::string GetCurrentUser() const { return m_options.User; }
-    void SetCurrentUser(const std::string& name) { m_options.User = name; }
+    void SetCurrentUser(const std::string& name)
+    {
+        m_options.User = name;
+        Changed();
+    }
     // Rule values RuleCurrent and LocalRuleCurrent.
     std::string GetRuleName() const { return m_ruleName; }
-    void SetRuleName(const std::string& name) { m_ruleName = name; }
+    void SetRuleName(const std::string& name)
+    {
+        m_ruleName = name;
+        Changed();
+    }
     std::string GetLocalRuleName() const { return m_localRuleName; }
-    void SetLocalRuleName(const std::string& name) { m_localRuleName = name; }
+    void SetLocalRuleName(const std::string& name)
+    {
+        m_localRuleName = name;
+        Changed();
+    }
     // System value CDROM: the data disc last found.
     std::string GetLastDiscDrive() const { return m_lastDisc; }
-    void SetLastDiscDrive(const std::string& disc) { m_lastDisc = disc; }
+    void SetLastDiscDrive(const std::string& disc)
+    {
+        m_lastDisc = disc;
+        Changed();
+    }
 
     // Layout slots. The getters answer whether the slot is valid; the setters
     // mark it valid. Sizes 0-2, slots 0-3; anything else is refused.
@@ -158,7 +196,11 @@ public:
     void SetPanelLayout(int size, int slot, const PanelPositions& positions);
     bool IsPanelLayoutValid(int size, int slot) const;
     bool GetLayoutPriority(std::string& priority) const;
-    void SetLayoutPriority(const std::string& priority) { m_priority = priority; }
+    void SetLayoutPriority(const std::string& priority)
+    {
+        m_priority = priority;
+        Changed();
+    }
 
     // Layout value names: "Pat" or "Chat", then "L", "M" or "S", then "Cur"
     // for slot 0 or the digit 1-3; the main window's are "mfl", "mfm", "mfs".
@@ -182,6 +224,21 @@ public:
     static std::optional<std::string> DecodeDecimalPass(const std::string& text);
 
 private:
+    void Changed() const
+    {
+        if (m_onChange.handler)
+            m_onChange.handler();
+    }
+    // A handler that stays with its object: copies start without one.
+    struct ChangeHandler
+    {
+        ChangeHandler() = default;
+        ChangeHandler(const ChangeHandler&) {}
+        ChangeHandler& operator=(const ChangeHandler&) { return *this; }
+        std::function<void()> handler;
+    };
+
+    ChangeHandler m_onChange;
     bool m_loaded = false;
     CDisplaySettings m_display;
     SysGameRecord m_sysGame;

@@ -52,6 +52,9 @@ public:
 
     virtual CAppSettings& GetSettings() = 0;
     virtual platform::CSettingsStore& GetSettingsStore() = 0;
+    // Writes the settings to their file now, where the program may end
+    // before it could write them itself.
+    virtual void WriteSettingsNow() {}
     // The start mode (StartSwitches) and the MANUAL flag; the mode changes as
     // the screens consume it.
     virtual int GetStartMode() = 0;

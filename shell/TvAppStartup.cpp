@@ -11,6 +11,7 @@
 #include "screen/MainFrame.h"
 #include "screen/TvView.h"
 #include "shell/QtMciBackend.h"
+#include "shell/SettingsKeeper.h"
 #include "shell/TvApp.h"
 #include "shell/TvAppState.h"
 #include "shell/TvDoc.h"
@@ -143,6 +144,12 @@ uint32_t StartupSeed(int month, int day, int hour, int minute, int second)
 // The application's state
 
 CTvAppState::CTvAppState(CTvApp& app) : m_App(app) {}
+
+void CTvAppState::WriteSettingsNow()
+{
+    if (m_pKeeper)
+        m_pKeeper->WriteNow();
+}
 
 CTvAppState::~CTvAppState()
 {
@@ -411,6 +418,9 @@ bool CTvApp::InitInstance()
     auto store = std::make_unique<platform::CIniSettingsStore>(platform::UserSettingsFile(), true);
     const QString settingsNote = SettingsOpenNote(*store);
     s.m_pStore = std::move(store);
+    // From now on a changed setting reaches the file soon, not only at the
+    // end: the defaults a first start writes among them.
+    s.m_pKeeper = std::make_unique<CSettingsKeeper>(s.m_Settings, *s.m_pStore);
     SettingsEnvironment env;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         env.ScreenWidth = screen->size().width();
@@ -460,11 +470,8 @@ bool CTvApp::InitInstance()
                              manager.cancel();
                              return;
                          }
-                         if (s.m_pStore && s.m_Settings.IsLoaded())
-                         {
-                             s.m_Settings.Save(*s.m_pStore);
-                             s.m_pStore->Flush();
-                         }
+                         if (s.m_pKeeper)
+                             s.m_pKeeper->WriteNow();
                      });
     SetHelpFilters(
         [&s] { return s.m_pDoc && s.m_pDoc->HandleHelpKey(); },
@@ -481,11 +488,11 @@ bool CTvApp::InitInstance()
     return true;
 }
 
-// The settings are written when the program ends. A terminal closed under
-// it, Ctrl+C there, the desktop session ending or a kill ends it at once
-// instead: a running game is suspended and the settings are written first,
-// the chosen player character among them, and then the signal ends the
-// program as it would have.
+// The settings are written soon after they change and when the program
+// ends. A terminal closed under it, Ctrl+C there, the desktop session ending
+// or a kill ends it at once instead: a running game is suspended and the
+// settings are written first, the last moment's changes among them, and then
+// the signal ends the program as it would have.
 void CTvApp::KeepGameAndSettingsAtEndSignals()
 {
     if (g_endSignalPipe[0] >= 0 || ::pipe2(g_endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -503,6 +510,7 @@ void CTvApp::KeepGameAndSettingsAtEndSignals()
                     m_pState->m_pDoc->SuspendAtEndSignal();
                 if (m_pState && m_pState->m_pStore && m_pState->m_Settings.IsLoaded())
                 {
+                    m_pState->m_pKeeper.reset();
                     m_pState->m_Settings.Save(*m_pState->m_pStore);
                     // Writes the file and removes the store's working copy.
                     m_pState->m_pStore.reset();
@@ -552,6 +560,7 @@ int CTvApp::ExitInstance(int code)
     if (!m_pState)
         return code;
     CTvAppState& s = *m_pState;
+    s.m_pKeeper.reset();
     if (s.m_pStore && s.m_Settings.IsLoaded())
     {
         s.m_Settings.Save(*s.m_pStore);

@@ -12,6 +12,7 @@
 #include <string>
 
 class CMainFrame;
+class CSettingsKeeper;
 class CTvApp;
 class CTvDoc;
 
@@ -35,6 +36,7 @@ public:
     // ---- IDocApp
     CAppSettings& GetSettings() override { return m_Settings; }
     platform::CSettingsStore& GetSettingsStore() override { return *m_pStore; }
+    void WriteSettingsNow() override;
     int GetStartMode() override { return m_Switches.StartMode; }
     void SetStartMode(int mode) override { m_Switches.StartMode = mode; }
     int GetManualFlag() override { return m_Switches.Manual; }
@@ -83,6 +85,8 @@ public:
     CTvApp& m_App;
     std::unique_ptr<platform::CSettingsStore> m_pStore;
     CAppSettings m_Settings;
+    // Writes the settings soon after they change; it goes before them.
+    std::unique_ptr<CSettingsKeeper> m_pKeeper;
     StartSwitches m_Switches;
     std::string m_strCommandLine;
     CSingleInstance m_Instance;

@@ -6,6 +6,7 @@
 #include "chareditor/CharManageDlg.h"
 #include "chareditor/CharaEditing.h"
 #include "engine/GameEngine.h"
+#include "engine/GameSequence.h"
 #include "net/NetDocCore.h"
 #include "net/ui/NetSettingDlg.h"
 #include "picture/DibPalette.h"
@@ -29,6 +30,7 @@
 #include "shell/ExpertParlour.h"
 #include "shell/LogoVideoWnd.h"
 #include "shell/ParlourHost.h"
+#include "shell/SessionWatch.h"
 #include "shell/SystemPropertySheet.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
@@ -74,10 +76,13 @@ CTvDoc::CTvDoc(IDocApp& app)
     m_pYakuData->SetDefaults();
     m_pEngine = std::make_unique<CGameEngine>(m_Host);
     m_Host.SetEngine(m_pEngine.get());
+    m_pSessionWatch =
+        std::make_unique<CSessionWatch>([this] { return OnSessionQuit(); }, [this] { OnSessionLost(); });
 }
 
 CTvDoc::~CTvDoc()
 {
+    m_pSessionWatch.reset();
     // A session still open is closed first: that closes the chat bar and
     // ends the engine's network game, which both still exist here.
     m_pNetModes.reset();
@@ -171,7 +176,9 @@ int CTvDoc::OnIdleStep()
     m_bInIdleStep = true;
     const std::unique_ptr<bool, void (*)(bool*)> stepEnds(&m_bInIdleStep,
                                                           [](bool* inStep) { *inStep = false; });
-    return RunIdleStep();
+    const int result = RunIdleStep();
+    DropStaleSessionKeep();
+    return result;
 }
 
 IDocMode* CTvDoc::ModeObject(int mode)
@@ -565,12 +572,73 @@ bool CTvDoc::OnSessionEnd(bool mayAsk)
     if (mayAsk &&
         m_App.MessageBox(kStrEndSession, tvres::LoadString(kStrEndSession), DocBox::YesNo) != kAnswerYes)
         return false;
-    SuspendAtEndSignal();
+    const bool kept = SuspendAtEndSignal();
     // The session manager closes the window next: that close asks nothing.
     m_bSessionEnds = 1;
     if (mayAsk)
         EndAll(0);
+    else if (kept)
+    {
+        // Nobody was asked, and the session may go on after all (a
+        // checkpoint saves the session without ending it): the game then
+        // goes on, and its resume file must not outlive it.
+        m_strSessionKept = SuspendFileName();
+        m_bSessionKeptGame = IsGameRunning();
+        m_nSessionKeptHand = m_bSessionKeptGame ? m_pEngine->GetShownHandCount() : -1;
+    }
     return true;
+}
+
+bool CTvDoc::OnSessionQuit()
+{
+    if (m_bQuitting || m_bShutdownDone)
+        return false;
+    SuspendAtEndSignal();
+    m_bSessionEnds = 1;
+    m_App.WriteSettingsNow();
+    EndAtOnce();
+    return true;
+}
+
+void CTvDoc::OnSessionLost()
+{
+    if (m_bQuitting || m_bShutdownDone)
+        return;
+    // Kept now: the session's end may take the display away before the
+    // program ends.
+    SuspendAtEndSignal();
+    m_bSessionEnds = 1;
+    m_App.WriteSettingsNow();
+    if (m_pFrame)
+        QMetaObject::invokeMethod(
+            m_pFrame,
+            [this]
+            {
+                if (!m_bQuitting && !m_bShutdownDone)
+                    EndAtOnce();
+            },
+            Qt::QueuedConnection);
+    else
+        EndAtOnce();
+}
+
+void CTvDoc::DropStaleSessionKeep()
+{
+    if (m_strSessionKept.empty())
+        return;
+    bool stands = SuspendFileName() == m_strSessionKept && IsGameRunning() == m_bSessionKeptGame;
+    if (stands && m_bSessionKeptGame)
+    {
+        // The game moved on to another hand, or its match is over: the file
+        // would take the player back into a hand that is gone.
+        const int phase = m_pEngine->GetSeqPhase();
+        stands = m_pEngine->GetShownHandCount() == m_nSessionKeptHand &&
+                 !(phase >= kPhaseMatchResult && phase <= kPhaseMatchStats);
+    }
+    if (stands)
+        return;
+    DeleteResumeFile(m_strSessionKept);
+    ForgetSessionKeep();
 }
 
 bool CTvDoc::CanCloseFrame()

@@ -40,6 +40,7 @@ class CDibSurface;
 class CMemberSelectDlg;
 class CPdatDoc;
 class CGameEngine;
+class CSessionWatch;
 class CLineInputDlg;
 class CLogoVideoWnd;
 class CDocNetModes;
@@ -153,6 +154,14 @@ public:
     // the session then asks nothing: it keeps the game as it then stands and
     // ends.
     bool OnSessionEnd(bool mayAsk);
+    // The session manager ends the program without asking it to save first
+    // (its order to die reaches the program as a quit from outside): the
+    // game is kept as at an ending signal and the program ends at once,
+    // asking nothing. false when the program was ending already.
+    bool OnSessionQuit();
+    // The session manager's connection broke: the game is kept at once, and
+    // the program ends as at an ending signal.
+    void OnSessionLost();
     void OnSave();
     void OnResume();
     void BackToMenu() override;
@@ -401,6 +410,19 @@ private:
     int m_bDeleteParlourResume = 0;
     int m_bQuitting = 0;
     int m_bSessionEnds = 0;
+    // A session save that did not end the program (the session manager's
+    // checkpoint, or a logout the user then cancelled) kept the running
+    // game, or the expert parlour's table, in this resume file while play
+    // goes on. The file goes once what it kept ends or the game moves on to
+    // another hand or to its match's result, so that a finished game is
+    // never resumed; a suspension or an ending signal makes it the player's
+    // kept game instead.
+    std::string m_strSessionKept;
+    bool m_bSessionKeptGame = false;
+    int m_nSessionKeptHand = -1;
+    void ForgetSessionKeep() { m_strSessionKept.clear(); }
+    void DropStaleSessionKeep();
+    std::unique_ptr<CSessionWatch> m_pSessionWatch;
     int m_nMode = docmode::kStartup;
     int m_nPhase = 0;
     DocSession m_Session;

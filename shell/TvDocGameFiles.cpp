@@ -316,6 +316,7 @@ void CTvDoc::OnSuspendExit()
     // written the program keeps running and the game is not lost.
     if (!name.empty() && !SaveGameFile(GameFilePath(name)))
         return;
+    ForgetSessionKeep();
     EndAtOnce();
 }
 
@@ -338,7 +339,11 @@ bool CTvDoc::SuspendAtEndSignal()
     const std::string path = GameFilePath(name);
     int cause = 0;
     if (WriteGameFile(path, cause))
+    {
+        // The program ends now: the file is the game kept for the next start.
+        ForgetSessionKeep();
         return true;
+    }
     std::fprintf(stderr, "tilvar: the game could not be kept in %s: %s\n", path.c_str(),
                  cause == kBodyNotWritten ? "the game's state could not be written" : std::strerror(cause));
     return false;

@@ -159,6 +159,41 @@ TEST_P(SettingsStoreTest, CreatedKeysExistWithoutValues)
     EXPECT_FALSE(m_store->KeyExists("Software\\Lobby\\Other"));
 }
 
+// The owner writes the settings soon after every change it is told of: a
+// value written again as it stands, or a deletion of nothing, is no change,
+// or every save of the whole record would write the file again.
+TEST_P(SettingsStoreTest, OnlyWhatChangesTheStoreIsReportedAsAChange)
+{
+    ASSERT_TRUE(m_store->WriteString(kSystem, "User", "東家"));
+    ASSERT_TRUE(m_store->WriteInt(kSystem, "Size", 1));
+    ASSERT_TRUE(m_store->Flush());
+    int changes = 0;
+    m_store->SetChangeHandler([&] { ++changes; });
+    struct Step
+    {
+        const char* what;
+        std::function<bool(platform::CSettingsStore&)> run;
+        int changes;
+    };
+    const Step steps[] = {
+        {"the same text", [](auto& s) { return s.WriteString(kSystem, "User", "東家"); }, 0},
+        {"the same number", [](auto& s) { return s.WriteInt(kSystem, "Size", 1); }, 0},
+        {"a missing value deleted", [](auto& s) { return s.DeleteValue(kSystem, "Face"); }, 0},
+        {"another text", [](auto& s) { return s.WriteString(kSystem, "User", "南家"); }, 1},
+        {"a new value", [](auto& s) { return s.WriteInt(kSystem, "Face", 0); }, 1},
+        {"an empty text over a value", [](auto& s) { return s.WriteString(kSystem, "Face", ""); }, 1},
+        {"a value deleted", [](auto& s) { return s.DeleteValue(kSystem, "Size"); }, 1},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        changes = 0;
+        EXPECT_TRUE(step.run(*m_store));
+        EXPECT_EQ(changes, step.changes);
+    }
+    m_store->SetChangeHandler({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsStoreTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Ini" : "Memory"; });
 
@@ -420,7 +455,8 @@ TEST_F(IniSettingsStoreTest, AFullDiskIsNamedAsSuch)
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "no disk of its own can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 1 ? "saved on a full disk" : "not named ENOSPC");
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << (WEXITSTATUS(status) == 1 ? "saved on a full disk" : "not named ENOSPC");
 }
 
 // Sets an environment variable for the life of the object.

@@ -7,6 +7,7 @@
 #include "engine/GameEngine.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
+#include "platform/IniSettingsStore.h"
 #include "records/GameFile.h"
 #include "records/Profile.h"
 #include "screen/GameScreen.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -32,6 +34,13 @@
 
 #include "resources/TvResources.h"
 #include "tests/shell/DocTestSupport.h"
+
+// The session manager's connection library; its type macros stay here.
+#include <X11/ICE/ICElib.h>
+#undef Bool
+#undef Status
+#undef True
+#undef False
 
 namespace
 {
@@ -639,6 +648,34 @@ pid_t StartProgram(const std::filesystem::path& runtime)
     return ::posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
 }
 
+// The program started as above, with a runtime folder of its own in root.
+pid_t StartProgramIn(const std::filesystem::path& root)
+{
+    const std::filesystem::path runtime = root / "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    return StartProgram(runtime);
+}
+
+// Waits until done holds while the program runs, at most two minutes (a slow
+// start); false when the program ended first (status says how) or the time
+// ran out (the program is then killed). Either way the program is gone when
+// the answer is false.
+bool WaitWhileRunning(pid_t program, int& status, const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2400; ++i)
+    {
+        if (::waitpid(program, &status, WNOHANG) == program)
+            return false;
+        if (done())
+            return true;
+        ::usleep(50000);
+    }
+    ::kill(program, SIGKILL);
+    ::waitpid(program, &status, 0);
+    return false;
+}
+
 // A signal that ends the program (the desktop session ending) during a
 // resumed game, whose resume file is gone once it went on, keeps the game as
 // 中断終了 does (what it keeps is 中断終了's choice, tested above), and the
@@ -652,26 +689,13 @@ TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
     m_frame.reset();
     ASSERT_TRUE(std::filesystem::exists(resume));
 
-    const std::filesystem::path runtime = m_root.Path() / "run";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const pid_t program = StartProgram(runtime);
+    const pid_t program = StartProgramIn(m_root.Path());
     ASSERT_GT(program, 0);
     int status = 0;
     const auto ended = [&] { return ::waitpid(program, &status, WNOHANG) == program; };
-    // The resumed game went on once its resume file is gone (at most two
-    // minutes for a slow start).
-    bool running = false;
-    for (int i = 0; i < 2400 && !running; ++i)
-    {
-        ASSERT_FALSE(ended()) << "the program ended before its game went on";
-        running = !std::filesystem::exists(resume);
-        if (!running)
-            ::usleep(50000);
-    }
-    if (!running)
-        ::kill(program, SIGKILL);
-    ASSERT_TRUE(running) << "the resumed game did not go on";
+    // The resumed game went on once its resume file is gone.
+    const bool running = WaitWhileRunning(program, status, [&] { return !std::filesystem::exists(resume); });
+    ASSERT_TRUE(running) << "the resumed game did not go on before the program ended";
     ASSERT_EQ(::kill(program, SIGTERM), 0);
     bool gone = false;
     for (int i = 0; i < 1200 && !gone; ++i)
@@ -691,6 +715,31 @@ TEST_F(GameFiles, AnEndingSignalKeepsTheRunningGameForTheNextStart)
     EXPECT_EQ(Read(resume)[17], gamefile::kKindGame);
 
     ExpectAFreeStartResumes();
+}
+
+// A kill loses no more than its moment: the settings a first start writes
+// (the table size for the screen, and so on) reach their file while the
+// program runs, waiting in its first dialog, and stay there when it is
+// killed; the next start finds them.
+TEST_F(GameFiles, SettingsReachTheirFileBeforeAKill)
+{
+    const std::filesystem::path settings = m_root.Path() / "config" / "tilvar" / "tilvar.ini";
+    ASSERT_FALSE(std::filesystem::exists(settings));
+    const pid_t program = StartProgramIn(m_root.Path());
+    ASSERT_GT(program, 0);
+    int status = 0;
+    // The file comes a second or so after the settings are read.
+    const bool written = WaitWhileRunning(program, status,
+                                          [&] {
+                                              return std::filesystem::exists(settings) &&
+                                                     !testsupport::ReadBytes(settings.string()).empty();
+                                          });
+    ASSERT_TRUE(written) << "the settings did not reach their file while the program ran";
+    ::kill(program, SIGKILL);
+    ::waitpid(program, &status, 0);
+    platform::CIniSettingsStore store(settings, true);
+    EXPECT_TRUE(store.ReadInt("Software\\Corvandel\\TILVAR\\6.0\\System", "Size").has_value());
+    EXPECT_TRUE(store.ReadString("Software\\Corvandel\\TILVAR\\6.0\\System", "BGBmp").has_value());
 }
 
 // The desktop session ending (a logout) where the program may not ask: the
@@ -738,6 +787,89 @@ TEST_F(GameFiles, TheSessionsEndAskedKeepsTheGameOnEitherAnswer)
     m_doc.reset();
     m_frame.reset();
     ExpectAFreeStartResumes();
+}
+
+// The session manager may end the program without asking it to save first:
+// its order to die reaches the program as the application told to quit from
+// outside, and when its connection breaks (it crashed or was killed) the ICE
+// library would end the program on the spot. Either way the game is kept at
+// once, as an ending signal keeps it, and the program ends without a
+// question that would hold the logout.
+TEST_F(GameFiles, TheSessionManagerEndingTheProgramKeepsTheGameWithoutAsking)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"its order to die",
+         []
+         {
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+         }},
+        {"its connection broken",
+         []
+         {
+             // The handler in place is the one the ICE library calls.
+             const IceIOErrorHandler handler = IceSetIOErrorHandler(nullptr);
+             IceSetIOErrorHandler(handler);
+             ASSERT_NE(handler, nullptr);
+             handler(nullptr);
+         }},
+    };
+    const std::string resume = SystemFile("!ResumF.TVG");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartFreeGame();
+        const std::size_t boxes = m_app.boxes.size();
+        c.end();
+        ASSERT_TRUE(std::filesystem::exists(resume)) << "kept at once";
+        EXPECT_EQ(Read(resume)[17], gamefile::kKindGame);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_doc->IsShutdownDone(); }, 5000));
+        EXPECT_EQ(m_app.boxes.size(), boxes);
+        m_doc.reset();
+        m_frame.reset();
+        ExpectAFreeStartResumes();
+        m_doc.reset();
+        m_frame.reset();
+        std::filesystem::remove(resume);
+    }
+}
+
+// A checkpoint saves the session without ending it: the game it kept goes
+// on, and its resume file must not outlive it, or the next start continues
+// a game that was finished or given up. A suspension makes it the kept game.
+TEST_F(GameFiles, ACheckpointsResumeFileLastsAsLongAsItsGame)
+{
+    const std::string resume = SystemFile("!ResumF.TVG");
+    struct Case
+    {
+        const char* what;
+        std::function<void(CTvDoc&)> then;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the game goes on in its hand", [](CTvDoc&) {}, true},
+        {"the game is given up for the menus", [](CTvDoc& doc) { doc.BackToMenu(); }, false},
+        {"the game ends", [](CTvDoc& doc) { doc.EndByCommand(); }, false},
+        {"the game is suspended", [](CTvDoc& doc) { doc.OnSuspendExit(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(resume);
+        StartFreeGame();
+        ASSERT_TRUE(m_doc->OnSessionEnd(false));
+        ASSERT_TRUE(std::filesystem::exists(resume));
+        c.then(*m_doc);
+        RunUntil([] { return false; }, 20, 300);
+        EXPECT_EQ(std::filesystem::exists(resume), c.kept);
+        m_doc.reset();
+        m_frame.reset();
+    }
 }
 
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
