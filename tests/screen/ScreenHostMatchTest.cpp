@@ -284,11 +284,18 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
                       .decided[static_cast<std::size_t>(engine->Seats().GetSeatAtPos(0) & 3)])
         {
             // The first pon offered is taken by its command, every other
-            // claim passed with Enter.
+            // claim passed with Enter, or with a click while the
+            // score-status window stands over the table (Enter is its OK).
+            const CScoreGraphDlg* open = m_host.GetScoreGraphWindow();
             if (calls == 0 && m_host.IsGameCommandEnabled(CGameInput::kCommandPon))
             {
                 m_host.OnGameCommand(CGameInput::kCommandPon);
                 ++calls;
+            }
+            else if (open != nullptr && open->isVisible())
+            {
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 5, 5, 0);
+                ++passes;
             }
             else
             {

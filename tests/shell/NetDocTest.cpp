@@ -88,6 +88,18 @@ protected:
         WriteProfileString(m_guest.app.store, "CvNet", "LastHost", "127.0.0.1:" + std::to_string(m_port));
         m_host.ui.opponents = {"Gina"};
     }
+    // East only, from 1,000 points: the first player below zero ends the
+    // host's match.
+    void UseShortMatchRule()
+    {
+        RuleRecord rule = m_host.app.settings.GetRule();
+        rule.HanchanType = 2;
+        rule.Haikyu = 1000;
+        rule.Dobon = 1;
+        rule.Less30000 = 0;
+        rule.EndDrawn = 0;
+        m_host.app.settings.SetRule(rule);
+    }
 
     void TearDown() override
     {
@@ -324,14 +336,7 @@ TEST_F(NetDoc, TheMastersWayBackToTheMenuInTheExitDialogEndsTheGroupsGame)
 // "ゲーム中止" takes both back to the lobby.
 TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
 {
-    RuleRecord rule = m_host.app.settings.GetRule();
-    // East only, from 1,000 points: the first player below zero ends it.
-    rule.HanchanType = 2;
-    rule.Haikyu = 1000;
-    rule.Dobon = 1;
-    rule.Less30000 = 0;
-    rule.EndDrawn = 0;
-    m_host.app.settings.SetRule(rule);
+    UseShortMatchRule();
     for (CSide* side : {&m_host, &m_guest})
         side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
     StartGame();
@@ -386,14 +391,7 @@ TEST_F(NetDoc, AWholeMatchEndsOnBothTablesAndTheGroupGoesOn)
 // match from its first hand on, as the master's does.
 TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
 {
-    RuleRecord rule = m_host.app.settings.GetRule();
-    // East only, from 1,000 points: the first player below zero ends it.
-    rule.HanchanType = 2;
-    rule.Haikyu = 1000;
-    rule.Dobon = 1;
-    rule.Less30000 = 0;
-    rule.EndDrawn = 0;
-    m_host.app.settings.SetRule(rule);
+    UseShortMatchRule();
     ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
     const CGameEngine& master = m_host.doc->GetEngine();
     const CGameEngine& watcher = m_guest.doc->GetEngine();
@@ -408,6 +406,7 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
     // so it lasts at least its four hands: from 1,000 points most matches
     // end with their first hand, and a run of such matches would leave no
     // hand to watch.
+    RuleRecord rule = m_host.app.settings.GetRule();
     rule.Haikyu = 25000;
     rule.Dobon = 0;
     m_host.app.settings.SetRule(rule);
@@ -451,14 +450,7 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
 // to its next match without it.
 TEST_F(NetDoc, ASpectatorsEndOnTheMatchResultEndsItsWatching)
 {
-    RuleRecord rule = m_host.app.settings.GetRule();
-    // East only, from 1,000 points: the first player below zero ends it.
-    rule.HanchanType = 2;
-    rule.Haikyu = 1000;
-    rule.Dobon = 1;
-    rule.Less30000 = 0;
-    rule.EndDrawn = 0;
-    m_host.app.settings.SetRule(rule);
+    UseShortMatchRule();
     ASSERT_NO_FATAL_FAILURE(WatchComputersGroup(true));
     ASSERT_TRUE(Run([&] { return !Playing(m_host); }, 200000));
     ASSERT_TRUE(Run([&] { return InLobby(m_guest) && m_guest.Session() && !m_guest.Session()->IsWatcher(); },
