@@ -269,6 +269,13 @@ bool CScreenHost::IsMainWindowMinimised()
     return window != nullptr && window->isMinimized();
 }
 
+bool CScreenHost::IsMenuOpen()
+{
+    // The menu bar's menus, the in-game menu and any drop-down list are
+    // popups of the application.
+    return QApplication::activePopupWidget() != nullptr;
+}
+
 void CScreenHost::FlashMainWindow(bool invert)
 {
     if (invert)
