@@ -3,14 +3,17 @@
 #include "screen/ActionBar.h"
 #include "screen/GameScreen.h"
 #include "screen/MainFrame.h"
+#include "screen/PinchuiDlg.h"
 #include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/ScreenLayout.h"
 #include "screen/VirtualKeys.h"
+#include "screen/WinResultDlg.h"
 #include "shell/IdleLoop.h"
 #include "resources/CommandIds.h"
 #include "resources/TvResources.h"
 #include "shell/TvDoc.h"
+#include "widgets/GameExitDlg.h"
 #include "widgets/WidgetHost.h"
 
 #include <QApplication>
@@ -18,9 +21,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tests/shell/DocTestSupport.h"
 #include "tests/widgets/WidgetTestHost.h"
@@ -395,4 +401,47 @@ TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
     // Answered No: the game goes on, and the dialog that waited opens at once.
     EXPECT_TRUE(RunUntil([&] { return opened > 0; }, 10, 3));
     EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+}
+
+// The title bar's × while a result dialog blocks the window: the toolkit
+// drops the window system's request, and the frame, told of it, ends the
+// dialog and, once the play step that ran it has returned, asks the question
+// of the ×; cancelled, the game goes on.
+TEST_F(PlayedGame, TheCrossBehindAResultDialogEndsItAndAsksTheClosingQuestion)
+{
+    StartFreeGame();
+    std::vector<std::string> seen;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            if (dynamic_cast<CGameExitDlg*>(&dialog) == nullptr)
+                return dialog.exec();
+            seen.push_back(QApplication::activeModalWidget() == nullptr ? "question" : "question over a dialog");
+            return static_cast<int>(IDCANCEL);
+        });
+    m_doc->GetScreenHost().SetModalRunner(
+        [&](QDialog& dialog)
+        {
+            if (dynamic_cast<CWinResultDlg*>(&dialog) == nullptr && dynamic_cast<CScoreGraphDlg*>(&dialog) == nullptr &&
+                dynamic_cast<CPinchuiDlg*>(&dialog) == nullptr)
+                return static_cast<int>(IDOK);
+            seen.push_back("dialog");
+            QTimer::singleShot(0, m_frame.get(), [this] { m_frame->OnBlockedCloseRequest(); });
+            // The test's guard: a dialog the × left open ends after a while.
+            QTimer::singleShot(3000, &dialog,
+                               [&]
+                               {
+                                   seen.push_back("left open");
+                                   dialog.done(IDCANCEL);
+                               });
+            const int answer = dialog.exec();
+            seen.push_back("dialog ended");
+            return answer;
+        });
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+    ASSERT_TRUE(PlayUntil([&] { return !seen.empty(); })) << "a result dialog opens";
+    QTest::qWait(20);
+    EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "dialog ended", "question"}));
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame) << "the question was cancelled";
+    EXPECT_TRUE(m_frame->isVisible());
 }
