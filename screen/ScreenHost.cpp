@@ -271,8 +271,8 @@ bool CScreenHost::IsMainWindowMinimised()
 
 bool CScreenHost::IsMenuOpen()
 {
-    // The menu bar's menus, the in-game menu and any drop-down list are
-    // popups of the application.
+    // The menu bar's menus and their submenus (and any drop-down list) are
+    // the application's popups.
     return QApplication::activePopupWidget() != nullptr;
 }
 
