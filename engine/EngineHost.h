@@ -240,6 +240,9 @@ public:
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(int id, const std::string& text) = 0;
     virtual bool IsMainWindowMinimised() = 0;
+    // Whether one of the window's menus is open. A modal dialog opening
+    // closes it, and the command the person was about to pick in it is lost.
+    virtual bool IsMenuOpen() { return false; }
     // Inverts the main window's caption (the flash of a waiting dialog).
     virtual void FlashMainWindow(bool invert) = 0;
     virtual void EnableMainWindow(bool enable) = 0;

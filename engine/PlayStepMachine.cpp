@@ -335,6 +335,8 @@ void CPlayStepMachine::StampFlash()
     m_fFlashPhase = 0;
 }
 
+bool CPlayStepMachine::MenuOpen() { return Host().App().IsMenuOpen(); }
+
 bool CPlayStepMachine::FlashIfIconic()
 {
     if (!Host().App().IsMainWindowMinimised())

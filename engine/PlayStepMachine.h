@@ -377,6 +377,9 @@ public:
     // False when the window is not minimised; otherwise true, flashing the
     // caption every 500 ms.
     bool FlashIfIconic();
+    // True while a menu of the window is open: a modal dialog waits for it to
+    // close, as its opening would close the menu and lose the pick in it.
+    bool MenuOpen();
 
     // ---- decisions
     // The seconds the countdown shows, 0 when none.

@@ -381,6 +381,8 @@ int CPlayStepMachine::StepWinResult(bool ron, int winners, const std::array<int,
         m_nSub = kWinDialog;
         return 1;
     case kWinDialog:
+        if (MenuOpen())
+            return 0;
         if (FlashIfIconic())
         {
             // Unattended games skip the dialog while minimised.
@@ -611,6 +613,8 @@ int CPlayStepMachine::StepPinchui(uint32_t& layerFlags)
         return 1;
     case kAbortiveDialog:
     {
+        if (MenuOpen())
+            return 0;
         if (FlashIfIconic())
         {
             if (!AllComputer())
@@ -662,6 +666,8 @@ int CPlayStepMachine::StepHanchanResult()
         return 1;
     case kMatchResultOpen:
     {
+        if (MenuOpen())
+            return 0;
         if (FlashIfIconic())
         {
             if (!AllComputer())

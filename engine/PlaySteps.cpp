@@ -939,6 +939,8 @@ int CPlayStepMachine::StepKyokuEnd()
         return 1;
     }
     case kHandEndScoreDialog:
+        if (MenuOpen())
+            return 0;
         if (FlashIfIconic())
         {
             if (!AllComputer())
@@ -1015,7 +1017,7 @@ int CPlayStepMachine::StepVsRecord()
         StampFlash();
         m_nSub = 1;
     }
-    if (FlashIfIconic())
+    if (MenuOpen() || FlashIfIconic())
         return 0;
     const bool save = Host().Dialogs().AskSaveVsRecord();
     m_E.DecideVsRecord(save ? 1 : 2);

@@ -1,11 +1,20 @@
 #include "screen/MainFrame.h"
 
 #include "records/AppSettings.h"
+#include "screen/PinchuiDlg.h"
+#include "screen/ScoreGraphDlg.h"
 #include "screen/TvView.h"
+#include "screen/WinResultDlg.h"
+#include "widgets/ControlId.h"
+#ifdef TV_HAVE_XCB
+#include "screen/CloseRequestFilter.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -138,6 +147,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QWidget(parent)
                 [this](const QRect& geometry) { OnDisplayChange(geometry.size()); });
     // Modal windows that close are watched to give the keyboard back.
     qApp->installEventFilter(this);
+#ifdef TV_HAVE_XCB
+    m_pCloseFilter = CCloseRequestFilter::Install(*this, [this] { OnBlockedCloseRequest(); });
+#endif
 }
 
 bool CMainFrame::AppendDebugMenu(const QByteArray& menuText)
@@ -667,6 +679,25 @@ void CMainFrame::RunCommand(int id)
         return;
     }
     m_pClient->OnCommand(id);
+}
+
+void CMainFrame::OnBlockedCloseRequest()
+{
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const bool endsByItself = dynamic_cast<CWinResultDlg*>(modal) != nullptr ||
+                              dynamic_cast<CPinchuiDlg*>(modal) != nullptr ||
+                              (dynamic_cast<CScoreGraphDlg*>(modal) != nullptr && modal->isModal());
+    if (!endsByItself)
+    {
+        RaiseModal();
+        return;
+    }
+    // The play step that runs the dialog returns once the dialog is gone;
+    // the frame's question then comes from the program's own loop, with no
+    // step half done under it.
+    connect(modal, &QObject::destroyed, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); });
+    modal->done(IDOK);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

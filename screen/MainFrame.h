@@ -6,10 +6,13 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "resources/CommandIds.h"
+
+class QAbstractNativeEventFilter;
 
 class CTvView;
 class QAction;
@@ -167,6 +170,11 @@ public:
     // Gives the keyboard back to the view (after a menu of the bar, or after
     // a window of the program's own, such as the chat bar, was shown).
     void FocusView();
+    // The title bar's × while a modal dialog blocks the frame, which the
+    // toolkit drops: a result dialog that would close by itself ends now and
+    // the frame then closes as at the ×, with its question; in front of any
+    // other dialog the × only brings that dialog forward.
+    void OnBlockedCloseRequest();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -214,4 +222,7 @@ private:
     std::array<QPointer<QWidget>, kToolWindowCount> m_pToolWindows;
     // Where each tool window stood when the frame was minimised.
     std::array<QPoint, kToolWindowCount> m_ptToolWindows;
+    // Reports the × that a modal dialog blocks (none where the window system
+    // cannot tell).
+    std::unique_ptr<QAbstractNativeEventFilter> m_pCloseFilter;
 };

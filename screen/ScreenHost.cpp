@@ -269,6 +269,13 @@ bool CScreenHost::IsMainWindowMinimised()
     return window != nullptr && window->isMinimized();
 }
 
+bool CScreenHost::IsMenuOpen()
+{
+    // The menu bar's menus and their submenus (and any drop-down list) are
+    // the application's popups.
+    return QApplication::activePopupWidget() != nullptr;
+}
+
 void CScreenHost::FlashMainWindow(bool invert)
 {
     if (invert)

@@ -158,6 +158,7 @@ public:
     void ShowMessage(int id, const std::string& text, EngineMessageIcon icon);
     bool AskYesNo(int id, const std::string& text);
     bool IsMainWindowMinimised();
+    bool IsMenuOpen();
     void FlashMainWindow(bool invert);
     void EnableMainWindow(bool enable);
     bool IsDocumentGameRunning() { return m_App.IsHostGameRunning(); }

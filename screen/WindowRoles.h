@@ -24,6 +24,7 @@ public:
     void ShowMessage(int id, const std::string& text, EngineMessageIcon icon) override;
     bool AskYesNo(int id, const std::string& text) override;
     bool IsMainWindowMinimised() override;
+    bool IsMenuOpen() override;
     void FlashMainWindow(bool invert) override;
     void EnableMainWindow(bool enable) override;
     bool IsDocumentGameRunning() override;

@@ -2,19 +2,31 @@
 #include "modules/graphics/GraphicsModule.h"
 #include "screen/ActionBar.h"
 #include "screen/GameScreen.h"
+#include "screen/MainFrame.h"
+#include "screen/PinchuiDlg.h"
 #include "screen/ScoreGraphDlg.h"
 #include "screen/ScreenHost.h"
 #include "screen/ScreenLayout.h"
 #include "screen/VirtualKeys.h"
+#include "screen/WinResultDlg.h"
 #include "shell/IdleLoop.h"
+#include "resources/CommandIds.h"
+#include "resources/TvResources.h"
 #include "shell/TvDoc.h"
+#include "widgets/GameExitDlg.h"
 #include "widgets/WidgetHost.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tests/shell/DocTestSupport.h"
 #include "tests/widgets/WidgetTestHost.h"
@@ -91,18 +103,45 @@ protected:
     bool RunToTheUsersTurn()
     {
         CGameEngine& engine = m_doc->GetEngine();
-        for (long steps = 0; steps < 200000 && m_doc->GetMode() == docmode::kLocalGame; ++steps)
+        return PlayUntil(
+            [&]
+            {
+                return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.Pending().mode == kSelectTurn &&
+                       !engine.IsCurActionDecided();
+            },
+            false);
+    }
+
+    // Plays on until the condition holds, the person passing every call and,
+    // with discards, taking a win or discarding its newest tile that may go;
+    // false when the condition did not hold within the limit.
+    bool PlayUntil(const std::function<bool()>& done, bool discards = true)
+    {
+        CGameEngine& engine = m_doc->GetEngine();
+        for (long steps = 0; steps < 400000 && m_doc->GetMode() == docmode::kLocalGame; ++steps)
         {
             m_doc->OnIdleStep();
             m_clock.Advance(5);
-            if (!m_doc->IsGameRunning() || m_doc->GetScreenHost().GetGameScreen() == nullptr ||
-                engine.IsCurActionDecided())
+            if (!m_doc->IsGameRunning() || m_doc->GetScreenHost().GetGameScreen() == nullptr)
+                continue;
+            if (done())
+                return true;
+            if (engine.IsCurActionDecided())
                 continue;
             const int step = engine.GetPlaySteps().GetStep();
             const int mode = engine.Pending().mode;
             if (step == PSTEP_TURN && mode == kSelectTurn)
-                return true;
-            if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
+            {
+                if (!discards || ClickButton(actionbutton::kWin))
+                    continue;
+                CGameScreen* screen = m_doc->GetScreenHost().GetGameScreen();
+                const int user = engine.Seats().GetSeatAtPos(0);
+                int place = engine.View().GetShownCopy().seat[static_cast<std::size_t>(user)].hand.count - 1;
+                while (place > 0 && engine.View().IsDiscardForbidden(user, place))
+                    --place;
+                Click(MidX(screen->GetHandTileRect(0, place)), MidY(screen->GetHandTileRect(0, place)));
+            }
+            else if (step == PSTEP_SEKIGIME_SELECT && mode == kSelectWindTile)
                 ClickWindTile();
             else if (engine.GetPlaySteps().IsHolding())
                 Click(5, 5);
@@ -110,6 +149,26 @@ protected:
                 m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
         }
         return false;
+    }
+
+    // The menu of the window's shown menu bar that holds the command, and
+    // that bar.
+    QMenu* MenuWith(int command, QAction** found, QMenuBar** shownBar)
+    {
+        for (int set = 0; QMenuBar* bar = m_frame->GetMenuBarOf(set); ++set)
+        {
+            if (bar->isHidden())
+                continue;
+            for (QMenu* menu : bar->findChildren<QMenu*>())
+                for (QAction* action : menu->actions())
+                    if (tvres::CommandOf(action) == command)
+                    {
+                        *found = action;
+                        *shownBar = bar;
+                        return menu;
+                    }
+        }
+        return nullptr;
     }
 
     // One of the face-down wind tiles, where the table drew them.
@@ -281,4 +340,108 @@ TEST_F(PlayedGame, TheScoreWindowOverTheTableTakesEnterAndF1AsItsOwn)
         EXPECT_FALSE(engine.IsCurActionDecided()) << "and no tile went behind it";
         EXPECT_EQ(engine.Pending().mode, kSelectTurn);
     }
+}
+
+// A person opens ゲーム just as a hand ends and a result dialog is due: the
+// dialog waits for the menu, so that メニューに戻る picked in it asks its
+// question, and it opens once the menu has closed.
+TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
+{
+    StartFreeGame();
+    int opened = 0, openedUnderMenu = 0;
+    m_doc->GetScreenHost().SetModalRunner(
+        [&](QDialog& dialog)
+        {
+            ++opened;
+            openedUnderMenu += QApplication::activePopupWidget() != nullptr ? 1 : 0;
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            dialog.done(IDOK);
+            return static_cast<int>(IDOK);
+        });
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+    CGameEngine& engine = m_doc->GetEngine();
+    ASSERT_TRUE(PlayUntil(
+        [&]
+        {
+            const int step = engine.GetPlaySteps().GetStep();
+            return step == PSTEP_AGARI || step == PSTEP_HOANPAI || step == PSTEP_KYOKUEND;
+        }))
+        << "the first hand ends";
+    opened = 0;
+
+    QAction* backToMenu = nullptr;
+    QMenuBar* bar = nullptr;
+    QMenu* menu = MenuWith(cmdid::kBackToMenu, &backToMenu, &bar);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->parent(), bar) << "ゲーム is a menu of the bar";
+    bar->setActiveAction(menu->menuAction());
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    // Ten seconds of the game's clock with the menu open, a result held for
+    // the person let go.
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        m_clock.Advance(10);
+        m_doc->OnIdleStep();
+        if (engine.GetPlaySteps().IsHolding())
+            Click(5, 5);
+    }
+    EXPECT_EQ(openedUnderMenu, 0) << "a result dialog opened over the open menu";
+    ASSERT_EQ(QApplication::activePopupWidget(), menu) << "the menu was closed under the person";
+
+    ASSERT_TRUE(backToMenu->isEnabled());
+    m_app.boxes.clear();
+    const QPoint item = menu->actionGeometry(backToMenu).center();
+    QTest::mouseMove(menu, item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+    ASSERT_EQ(m_app.boxes.size(), 1u) << "the pick asks its question";
+    EXPECT_EQ(m_app.boxes[0].text, QStringLiteral("半荘を中止します。よろしいですか？"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Answered No: the game goes on, and the dialog that waited opens at once.
+    EXPECT_TRUE(RunUntil([&] { return opened > 0; }, 10, 3));
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+}
+
+// The title bar's × while a result dialog blocks the window: the toolkit
+// drops the window system's request, and the frame, told of it, ends the
+// dialog and, once the play step that ran it has returned, asks the question
+// of the ×; cancelled, the game goes on.
+TEST_F(PlayedGame, TheCrossBehindAResultDialogEndsItAndAsksTheClosingQuestion)
+{
+    StartFreeGame();
+    std::vector<std::string> seen;
+    CPalDialog::SetModalRunner(
+        [&](CPalDialog& dialog)
+        {
+            if (dynamic_cast<CGameExitDlg*>(&dialog) == nullptr)
+                return dialog.exec();
+            seen.push_back(QApplication::activeModalWidget() == nullptr ? "question" : "question over a dialog");
+            return static_cast<int>(IDCANCEL);
+        });
+    m_doc->GetScreenHost().SetModalRunner(
+        [&](QDialog& dialog)
+        {
+            if (dynamic_cast<CWinResultDlg*>(&dialog) == nullptr && dynamic_cast<CScoreGraphDlg*>(&dialog) == nullptr &&
+                dynamic_cast<CPinchuiDlg*>(&dialog) == nullptr)
+                return static_cast<int>(IDOK);
+            seen.push_back("dialog");
+            QTimer::singleShot(0, m_frame.get(), [this] { m_frame->OnBlockedCloseRequest(); });
+            // The test's guard: a dialog the × left open ends after a while.
+            QTimer::singleShot(3000, &dialog,
+                               [&]
+                               {
+                                   seen.push_back("left open");
+                                   dialog.done(IDCANCEL);
+                               });
+            const int answer = dialog.exec();
+            seen.push_back("dialog ended");
+            return answer;
+        });
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+    ASSERT_TRUE(PlayUntil([&] { return !seen.empty(); })) << "a result dialog opens";
+    QTest::qWait(20);
+    EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "dialog ended", "question"}));
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame) << "the question was cancelled";
+    EXPECT_TRUE(m_frame->isVisible());
 }
