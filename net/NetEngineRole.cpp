@@ -180,8 +180,9 @@ void CNetEngineRole::OnPacketOutsideGame(uint32_t code, uint32_t from)
     const auto [count, bytes] = KeptForNextGame();
     if (count >= kMaxKeptPackets || bytes + packet.bytes.size() > kMaxKeptBytes)
     {
-        Log(1, "NET_IsBusy:a packet of " + std::to_string(packet.from) + " for the coming game was dropped: " +
-                   std::to_string(count) + " packets of " + std::to_string(bytes) + " bytes wait already\n");
+        Log(1, "NET_IsBusy:a packet of " + std::to_string(packet.from) +
+                   " for the coming game was dropped: " + std::to_string(count) + " packets of " +
+                   std::to_string(bytes) + " bytes wait already\n");
         return;
     }
     m_PacketsWaiting.push_back(std::move(packet));

@@ -1229,7 +1229,8 @@ uint32_t CTvCom::OnMasterRes(CVNETMSG& msg, uint32_t)
         Status(kLobbyHint);
         break;
     case cvblock::kMasterLapsed:
-        Box("規定時間内に選択処理が完了しませんでした。\nしばらく待ってからもう一度「マスターに設定」を選択してくだ"
+        Box("規定時間内に選択処理が完了しませんでした。\nしばらく待ってからもう一度「マスターに設定」を選択し"
+            "てくだ"
             "さい。");
         break;
     case cvblock::kMasterNoAnswer:

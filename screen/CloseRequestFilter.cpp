@@ -7,7 +7,6 @@
 #include <QWindow>
 
 #include <cstdlib>
-
 #include <xcb/xcb.h>
 
 namespace
@@ -65,7 +64,8 @@ bool CCloseRequestFilter::nativeEventFilter(const QByteArray& eventType, void* m
     const auto* client = static_cast<const xcb_client_message_event_t*>(message);
     const QWindow* handle = m_Window.windowHandle();
     if (handle == nullptr || client->format != 32 || client->type != m_nProtocols ||
-        client->data.data32[0] != m_nDeleteWindow || client->window != static_cast<xcb_window_t>(handle->winId()))
+        client->data.data32[0] != m_nDeleteWindow ||
+        client->window != static_cast<xcb_window_t>(handle->winId()))
         return false;
     // Only a blocked window loses the request; the toolkit delivers the others.
     if (QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget() != &m_Window)

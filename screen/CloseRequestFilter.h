@@ -18,7 +18,8 @@ class CCloseRequestFilter : public QAbstractNativeEventFilter
 public:
     // Installed on the X11 platform only: nothing elsewhere, as nothing else
     // speaks WM_DELETE_WINDOW.
-    static std::unique_ptr<CCloseRequestFilter> Install(QWidget& window, std::function<void()> onBlockedClose);
+    static std::unique_ptr<CCloseRequestFilter> Install(QWidget& window,
+                                                        std::function<void()> onBlockedClose);
     ~CCloseRequestFilter() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

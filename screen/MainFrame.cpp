@@ -10,9 +10,9 @@
 #include "screen/CloseRequestFilter.h"
 #endif
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
-#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
@@ -696,7 +696,11 @@ void CMainFrame::OnBlockedCloseRequest()
     // the frame's question then comes from the program's own loop, with no
     // step half done under it.
     connect(modal, &QObject::destroyed, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); });
+            [this]
+            {
+                QMetaObject::invokeMethod(
+                    this, [this] { close(); }, Qt::QueuedConnection);
+            });
     modal->done(IDOK);
 }
 

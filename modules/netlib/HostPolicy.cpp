@@ -61,7 +61,10 @@ CSendBudgets::CBudget& CSendBudgets::Drained(uint32_t address, Clock::time_point
     return b;
 }
 
-bool CSendBudgets::Over(uint32_t address, Clock::time_point now) { return Drained(address, now).spent >= m_burst; }
+bool CSendBudgets::Over(uint32_t address, Clock::time_point now)
+{
+    return Drained(address, now).spent >= m_burst;
+}
 
 bool CSendBudgets::Room(uint32_t address, std::size_t bytes, Clock::time_point now)
 {
@@ -78,7 +81,10 @@ bool CSendBudgets::Charge(uint32_t address, std::size_t bytes, Clock::time_point
     return true;
 }
 
-std::size_t CSendBudgets::Spent(uint32_t address, Clock::time_point now) { return Drained(address, now).spent; }
+std::size_t CSendBudgets::Spent(uint32_t address, Clock::time_point now)
+{
+    return Drained(address, now).spent;
+}
 
 void CSendBudgets::ForgetDrained(Clock::time_point now)
 {
@@ -252,7 +258,8 @@ void COutQueue::Trim(std::size_t keep)
         if (held.empty())
             return;
         const uint32_t most =
-            std::max_element(held.begin(), held.end(), [](const auto& x, const auto& y) { return x.second < y.second; })
+            std::max_element(held.begin(), held.end(),
+                             [](const auto& x, const auto& y) { return x.second < y.second; })
                 ->first;
         std::vector<bool> gone(m_items.size(), false);
         for (std::size_t i = 0; i < m_items.size(); ++i)

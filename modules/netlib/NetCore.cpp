@@ -1230,8 +1230,8 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     // Another player's chat line or verdict may be dropped from a full
     // queue; the rest is the receiver's own.
     const uint32_t code = Get32(block, 0);
-    const bool others = from != player && (code == CVCMD_CHAT ||
-                                           (code == CVCMD_REJECT && from != m_hostId && from != 0));
+    const bool others =
+        from != player && (code == CVCMD_CHAT || (code == CVCMD_REJECT && from != m_hostId && from != 0));
     SendWireTo(player, msg, others ? OutKind::Chat : OutKind::Own, others ? HostAddressOf(from) : 0);
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
@@ -1565,7 +1565,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                         if (m != g->master)
                             continue;
                         if (const uint32_t masterAddress = HostAddressOf(m))
-                            if (auto it = m_lapsesByAddress.find(masterAddress); it != m_lapsesByAddress.end())
+                            if (auto it = m_lapsesByAddress.find(masterAddress);
+                                it != m_lapsesByAddress.end())
                                 it->second.count -= std::min(it->second.count, p->lapsedChoices);
                         p->lapsedChoices = 0;
                     }
@@ -1905,8 +1906,9 @@ bool CNetCore::HostWaitsAfterLapses(uint32_t master, Clock::time_point now)
     {
         if (count > 0 && now - last >= forget)
             count = 0;
-        return count > 0 && now - last < std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
-                                                                   << std::min(count - 1, kMostLapsedChoiceDoublings));
+        return count > 0 &&
+               now - last < std::chrono::milliseconds(static_cast<uint64_t>(m_masterConfirmMs)
+                                                      << std::min(count - 1, kMostLapsedChoiceDoublings));
     };
     CPlayer& p = m_players[master];
     bool wait = waits(p.lapsedChoices, p.lastLapse);
@@ -2144,8 +2146,8 @@ bool CNetCore::MayAskToWatch(uint32_t player)
     if (it != m_watchAsksByAddress.end() && it->second.size() >= kWatchAsksPerAddress)
     {
         char line[128];
-        std::snprintf(line, sizeof line, "player %08x: a watch request refused, its address asked too often\n",
-                      player);
+        std::snprintf(line, sizeof line,
+                      "player %08x: a watch request refused, its address asked too often\n", player);
         LogRefusal(player, line);
         return false;
     }
@@ -2240,8 +2242,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
                               cvblock::kTimeoutChosenPlayers);
         }
         char line[96];
-        std::snprintf(line, sizeof line, "group %08x: its master %08x did not start its match; broken up\n", gid,
-                      master);
+        std::snprintf(line, sizeof line, "group %08x: its master %08x did not start its match; broken up\n",
+                      gid, master);
         Log(1, line);
         HostBreakUp(gid);
     }
@@ -3044,8 +3046,8 @@ uint32_t CNetCore::Join(CVNETMSG* msg)
         msg->result = CVERR_NOTREACHED;
         return 0;
     }
-    const int fd =
-        ConnectTo(reinterpret_cast<sockaddr*>(&target), targetLen, static_cast<int>(searchMs), m_clientAddress);
+    const int fd = ConnectTo(reinterpret_cast<sockaddr*>(&target), targetLen, static_cast<int>(searchMs),
+                             m_clientAddress);
     if (fd < 0)
     {
         msg->result = CVERR_NOTREACHED;

@@ -464,12 +464,14 @@ TEST_F(GameSequence, ANewMatchShowsNoHandOrWallOpenThatTheLastMatchShowed)
         engine->SetGameType(kGameFree, {}, {}, {});
         ASSERT_TRUE(engine->StartNewGame(0));
         int openFrames = 0;
-        Run(*engine,
+        Run(
+            *engine,
             [&]
             {
                 bool open = display.field[TableDisplayState::kWallOpen] != 0;
                 for (int pos = 0; pos < 4; ++pos)
-                    open = open || display.field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)] != 1;
+                    open = open ||
+                           display.field[static_cast<std::size_t>(TableDisplayState::kHandMode + pos)] != 1;
                 openFrames += open ? 1 : 0;
                 return false;
             },

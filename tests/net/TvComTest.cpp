@@ -1411,8 +1411,9 @@ TEST_F(TvComSession, AMasterWhoseChoiceRanOutIsToldWhyItWaits)
     const std::size_t boxes = alice->ui.boxes.size();
     ASSERT_TRUE(ChooseOpponents(*alice));
     ASSERT_TRUE(PumpUntil({host.get(), alice.get()}, [&] { return alice->ui.boxes.size() > boxes; }));
-    EXPECT_EQ(alice->ui.boxes.back(), "規定時間内に選択処理が完了しませんでした。\nしばらく待ってからもう一度「マス"
-                                      "ターに設定」を選択してください。");
+    EXPECT_EQ(alice->ui.boxes.back(),
+              "規定時間内に選択処理が完了しませんでした。\nしばらく待ってからもう一度「マス"
+              "ターに設定」を選択してください。");
     EXPECT_EQ(alice->com->GetCurrentGroup(), 0u);
 }
 

@@ -1142,7 +1142,8 @@ TEST_F(HostPanels, ALayoutKeepsTheFacesAtTheirOwnPlacesNotInTheMiddleForARiichi)
             home[static_cast<std::size_t>(pos)] = m_host.GetPanels().GetPanelRect(kPanelFace + pos);
         for (int pos : {1, 2, 3})
             m_host.StartFaceAnimation(pos, faceexpr::kRiichi, -1);
-        ASSERT_EQ(m_host.GetPanels().GetPanelRect(kPanelFace + 1), m_host.GetPanels().GetPanelRect(kPanelFace + 2))
+        ASSERT_EQ(m_host.GetPanels().GetPanelRect(kPanelFace + 1),
+                  m_host.GetPanels().GetPanelRect(kPanelFace + 2))
             << "the riichi faces stand in the middle";
         c.saveAndApply();
         m_host.StartFaceAnimation(kAllPositions, faceexpr::kNone, -1);

@@ -453,8 +453,8 @@ TEST_F(NetDoc, ASpectatorsEndOnTheMatchResultEndsItsWatching)
     UseShortMatchRule();
     ASSERT_NO_FATAL_FAILURE(WatchComputersGroup(true));
     ASSERT_TRUE(Run([&] { return !Playing(m_host); }, 200000));
-    ASSERT_TRUE(Run([&] { return InLobby(m_guest) && m_guest.Session() && !m_guest.Session()->IsWatcher(); },
-                    100000))
+    ASSERT_TRUE(
+        Run([&] { return InLobby(m_guest) && m_guest.Session() && !m_guest.Session()->IsWatcher(); }, 100000))
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
     EXPECT_TRUE(Run([&] { return Playing(m_host); }, 100000)) << "the group goes on";
     EXPECT_TRUE(InLobby(m_guest));

@@ -10,8 +10,6 @@
 #include "screen/VirtualKeys.h"
 #include "screen/WinResultDlg.h"
 #include "shell/IdleLoop.h"
-#include "resources/CommandIds.h"
-#include "resources/TvResources.h"
 #include "shell/TvDoc.h"
 #include "widgets/GameExitDlg.h"
 #include "widgets/WidgetHost.h"
@@ -28,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/CommandIds.h"
+#include "resources/TvResources.h"
 #include "tests/shell/DocTestSupport.h"
 #include "tests/widgets/WidgetTestHost.h"
 
@@ -106,8 +106,8 @@ protected:
         return PlayUntil(
             [&]
             {
-                return engine.GetPlaySteps().GetStep() == PSTEP_TURN && engine.Pending().mode == kSelectTurn &&
-                       !engine.IsCurActionDecided();
+                return engine.GetPlaySteps().GetStep() == PSTEP_TURN &&
+                       engine.Pending().mode == kSelectTurn && !engine.IsCurActionDecided();
             },
             false);
     }
@@ -177,7 +177,8 @@ protected:
         CGameEngine& engine = m_doc->GetEngine();
         const screenlayout::TableLayout& t =
             screenlayout::GetTableLayout(engine.GetOption(EngineOption::ScreenSize));
-        const screenlayout::Pair size = screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
+        const screenlayout::Pair size =
+            screenlayout::GetLayoutPair(t[screenlayout::kDrawTileSet] == 1 ? 1 : 0, 0, 0);
         int tile = 0;
         while (tile < 3 && !engine.IsWindTileFree(tile))
             ++tile;
@@ -416,13 +417,15 @@ TEST_F(PlayedGame, TheCrossBehindAResultDialogEndsItAndAsksTheClosingQuestion)
         {
             if (dynamic_cast<CGameExitDlg*>(&dialog) == nullptr)
                 return dialog.exec();
-            seen.push_back(QApplication::activeModalWidget() == nullptr ? "question" : "question over a dialog");
+            seen.push_back(QApplication::activeModalWidget() == nullptr ? "question"
+                                                                        : "question over a dialog");
             return static_cast<int>(IDCANCEL);
         });
     m_doc->GetScreenHost().SetModalRunner(
         [&](QDialog& dialog)
         {
-            if (dynamic_cast<CWinResultDlg*>(&dialog) == nullptr && dynamic_cast<CScoreGraphDlg*>(&dialog) == nullptr &&
+            if (dynamic_cast<CWinResultDlg*>(&dialog) == nullptr &&
+                dynamic_cast<CScoreGraphDlg*>(&dialog) == nullptr &&
                 dynamic_cast<CPinchuiDlg*>(&dialog) == nullptr)
                 return static_cast<int>(IDOK);
             seen.push_back("dialog");

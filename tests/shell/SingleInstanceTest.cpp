@@ -203,10 +203,10 @@ TEST(SingleInstance, TheBoxesOfAFolderInUseShowTheirLinesAsWritten)
         // particle and its verb.
         const QStringList lines = c.text.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-            EXPECT_TRUE(lines[i].isEmpty() || lines[i + 1].isEmpty() ||
-                        lines[i].endsWith(QString::fromUtf8("、")) || lines[i].endsWith(QString::fromUtf8("：")) ||
-                        lines[i].endsWith(QString::fromUtf8("。")) ||
-                        lines[i + 1].startsWith(QString::fromUtf8("（")))
+            EXPECT_TRUE(
+                lines[i].isEmpty() || lines[i + 1].isEmpty() || lines[i].endsWith(QString::fromUtf8("、")) ||
+                lines[i].endsWith(QString::fromUtf8("：")) || lines[i].endsWith(QString::fromUtf8("。")) ||
+                lines[i + 1].startsWith(QString::fromUtf8("（")))
                 << "a break after \"" << lines[i].toStdString() << "\"";
     }
 }

@@ -487,7 +487,8 @@ TEST_F(NetCoreSession, AMemberWhoDeclinesAfterTheMatchBreaksTheGroupUp)
         EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
         EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
         EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
-        EXPECT_FALSE(a->WaitFor(CVCMD_DELMEMBER, 0, [&](const CNote& n) { return n.At(8) == idB && n.phase != 0; }))
+        EXPECT_FALSE(
+            a->WaitFor(CVCMD_DELMEMBER, 0, [&](const CNote& n) { return n.At(8) == idB && n.phase != 0; }))
             << "Bob is no player who left the match";
     }
 }
@@ -638,8 +639,9 @@ TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
         uint32_t id;
         uint32_t answer;
     };
-    for (const Try& t : {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
-                         Try{"Eve, of another address", eve, idE, 1}, Try{"Carol, refused before", carol, idC, 3}})
+    for (const Try& t :
+         {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
+          Try{"Eve, of another address", eve, idE, 1}, Try{"Carol, refused before", carol, idC, 3}})
         EXPECT_EQ(Choose(t.side, t.id, {idB}).first, t.answer) << t.who;
 }
 

@@ -84,7 +84,8 @@ protected:
     static uint32_t FormMatch(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
     {
         using cvblock::LibMaster;
-        std::vector<uint8_t> req = Command(netlib::kLibMaster, LibMaster::kChosen[LibMaster::kChosen.count].at);
+        std::vector<uint8_t> req =
+            Command(netlib::kLibMaster, LibMaster::kChosen[LibMaster::kChosen.count].at);
         Put(req, LibMaster::kCount.at, static_cast<uint32_t>(chosen.size()));
         for (std::size_t i = 0; i < chosen.size(); ++i)
             Put(req, LibMaster::kChosen[i].at, chosen[i]->id);
@@ -197,7 +198,8 @@ TEST_F(NetSendPolicy, ALoopOfBroadcastCommandsRunsItsSenderOutAndCutsNoSlowReade
         if (c.told == netlib::EventKind::AddGroup)
         {
             const auto answers = loop->Commands(CVCMD_MASTER_RES);
-            EXPECT_TRUE(std::any_of(answers.begin(), answers.end(), [](const CWirePeer::CRead& r)
+            EXPECT_TRUE(std::any_of(answers.begin(), answers.end(),
+                                    [](const CWirePeer::CRead& r)
                                     { return r.At(cvblock::MasterRes::kAnswer.at) == cvblock::kMasterBusy; }))
                 << "no master request was answered as one that must wait";
         }
@@ -227,7 +229,8 @@ TEST_F(NetSendPolicy, ChatFromSeveralEntriesCutsNoSlowReaderAndDropsNothingOfIts
         const std::vector<uint8_t> line = Command(CVCMD_CHAT, 16 * 1024);
         std::vector<std::unique_ptr<CLoop>> floods;
         for (auto& e : entries)
-            floods.push_back(std::make_unique<CLoop>([&, p = e.get()](int) { return p->Send(target->id, line); }));
+            floods.push_back(
+                std::make_unique<CLoop>([&, p = e.get()](int) { return p->Send(target->id, line); }));
         // The member's moves, 2 KB each, 25 a second, numbered.
         std::unique_ptr<CLoop> moves;
         if (inMatch)
@@ -278,7 +281,8 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
         Put(ask, cvblock::Watch::kGroup.at, group);
         Put(ask, cvblock::Watch::kPlayer.at, master->id);
         s.Send(group, ask);
-        ASSERT_TRUE(master->WaitFor(CVCMD_WATCH, 5000, [&](const CWirePeer::CRead& r) { return r.from == s.id; }));
+        ASSERT_TRUE(
+            master->WaitFor(CVCMD_WATCH, 5000, [&](const CWirePeer::CRead& r) { return r.from == s.id; }));
         std::vector<uint8_t> yes = Command(CVCMD_WATCH_RES, cvblock::WatchRes::kSize);
         Put(yes, cvblock::WatchRes::kGroup.at, group);
         Put(yes, cvblock::WatchRes::kSpectator.at, s.id);
