@@ -72,6 +72,16 @@ bool ValidMatchResult(const MatchResultCopy& result)
             return false;
     return true;
 }
+
+// A rule (the master's, or the lobby host's) becomes the engine's running
+// rule; a yaku chunk replaces the yaku it covers.
+void ApplyRuleOrYaku(CGameEngine& e, const NetGameMsg& msg)
+{
+    if (const auto* rule = std::get_if<NetRulePayload>(&msg.payload))
+        e.SetRule(rule->rule);
+    else if (const auto* chunk = std::get_if<NetYakuChunk>(&msg.payload))
+        ApplyYakuChunk(*chunk, e.GetYakuData());
+}
 } // namespace
 
 CNetEngineRole::CNetEngineRole(INetRoleSession& session, CGameEngine*& engine)
@@ -247,6 +257,7 @@ void CNetEngineRole::NetInitUnit()
     m_CatchUpSync.Reset();
     m_CatchUp.Reset();
     m_nHostDataEnd = 0;
+    m_bHostDataAwaited = false;
     m_RetryPacket.clear();
     m_bYakuResultSending = false;
     for (auto& list : m_ComingYaku)
@@ -261,6 +272,10 @@ void CNetEngineRole::NetInitUnit()
     m_bMatchOver = false;
     m_bAssistChanged.fill(false);
     m_nAssistNumber.fill(0);
+    // The computer plays for the own player only in the game it was asked
+    // to: each game starts with the player at the table.
+    if (m_pEngine)
+        m_pEngine->NetSeats().SetProxyPlay(0);
 }
 
 bool CNetEngineRole::NetCreateUnit()
@@ -868,8 +883,18 @@ void CNetEngineRole::OnHostPacket(uint32_t from, std::span<const uint8_t> packet
     case NMSG_YAKU:
         if (fromHost && m_pEngine)
         {
-            if (!DecodeGameMsg(view->code, view->payload))
+            const auto msg = DecodeGameMsg(view->code, view->payload);
+            if (!msg)
                 break;
+            if (IsMaster())
+            {
+                // The lobby host's rule and yaku are the match's, on the
+                // master's table as on its guests': taken only while the
+                // master waits for them, never into a match under way.
+                if (m_bHostDataAwaited)
+                    ApplyRuleOrYaku(*m_pEngine, *msg);
+                break;
+            }
             m_Unit.OnGamePacket(m_Session.GetMasterId(),
                                 BuildNetPacket(kNetCmdGame, view->code, view->payload));
             ApplyStored(*m_pEngine, view->code);
@@ -996,6 +1021,7 @@ void CNetEngineRole::NetSendHostStartRequest()
     const std::vector<uint8_t> packet = BuildNetPacket(kNetCmdHost, NMSG_HOST_REQ, payload);
     m_Session.SendPacket(m_Session.GetHostId(), packet);
     m_HostRequestSince = platform::TimeGetTime();
+    m_bHostDataAwaited = true;
 }
 
 bool CNetEngineRole::NetCheckHostDataEnd()
@@ -1013,6 +1039,7 @@ bool CNetEngineRole::NetCheckHostDataEnd()
         return false;
     }
     --m_nHostDataEnd;
+    m_bHostDataAwaited = false;
     return true;
 }
 
@@ -1453,12 +1480,8 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
     switch (code)
     {
     case NMSG_RULE:
-        if (const auto* rule = std::get_if<NetRulePayload>(&msg->payload))
-            e.SetRule(rule->rule);
-        break;
     case NMSG_YAKU:
-        if (const auto* chunk = std::get_if<NetYakuChunk>(&msg->payload))
-            ApplyYakuChunk(*chunk, e.GetYakuData());
+        ApplyRuleOrYaku(e, *msg);
         break;
     case NMSG_SCOREHISTORY:
         // The hands before a spectator came in: a history begins with the

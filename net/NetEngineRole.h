@@ -296,8 +296,10 @@ private:
     bool m_bSuspended = false;
     bool m_bAborted = false;
     int m_nHostDataEnd = 0;
-    // When the master asked the lobby host for its rule and yaku.
+    // When the master asked the lobby host for its rule and yaku, and
+    // whether it still waits for them.
     uint32_t m_HostRequestSince = 0;
+    bool m_bHostDataAwaited = false;
     // The first dealer's seat, for a spectator who joins later.
     int m_nFirstDealer = 0;
     // A yaku chunk the library refused, sent again before anything else.

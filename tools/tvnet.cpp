@@ -803,8 +803,12 @@ private:
         engine.CreateRandom();
         engine.SeedRandom(static_cast<int>(m_com->GetOwnId()));
         engine.SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        if (!engine.StartNewGame(1))
+            return false;
+        // Each match starts with its player at the table: the computer plays
+        // from its start on.
         engine.NetSeats().SetProxyPlay(1);
-        return engine.StartNewGame(1);
+        return true;
     }
 
     // Runs the engine to the match's end; 0, or the exit code of a match

@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     engine.CreateRandom();
     engine.SeedRandom(7);
     engine.SetGameType(kGameNetGuest, {}, {}, {});
-    engine.NetSeats().SetProxyPlay(1);
     if (!engine.StartNewGame(1))
         return 0;
+    engine.NetSeats().SetProxyPlay(1);
     std::size_t pos = 0;
     while (pos + 2 <= size)
     {

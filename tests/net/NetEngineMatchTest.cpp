@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     uint32_t GetGroupId() override { return kGroup; }
     uint32_t GetHostId() override;
     bool IsHostSession() override { return GetHostId() == m_Id; }
-    bool HostRuleUse() override { return false; }
+    bool HostRuleUse() override;
     bool GetSeat(int j, uint32_t& id, bool& human) override;
     bool GetPlayerChara(uint32_t id, CPdatDoc& chara) override;
     bool IsProxyPlayer(uint32_t id) override;
@@ -112,6 +113,9 @@ public:
     std::set<uint32_t> statisticsThinkers;
     // Forged packets a test slips in front of the master's.
     std::function<void(uint32_t to, std::span<const uint8_t>)> onSend;
+    // The rule of a lobby host that sets its groups' matches: it answers a
+    // master's request with it and its end marker.
+    std::optional<RuleRecord> lobbyRule;
 
     void Deliver(uint32_t from, uint32_t to, std::span<const uint8_t> packet,
                  uint32_t notice = CVCMD_GAMEPACKET)
@@ -137,6 +141,15 @@ public:
             if (view && view->command == kNetCmdHost && view->code == NMSG_PERSONAL_RESULT)
                 if (auto result = UnpackPersonalResult(view->payload))
                     results.push_back(*result);
+            if (view && view->command == kNetCmdHost && view->code == NMSG_HOST_REQ && lobbyRule)
+                if (auto request = UnpackHostRequest(view->payload))
+                {
+                    Deliver(kLobbyHost, request->group,
+                            BuildNetPacket(kNetCmdHost, NMSG_RULE, PackRule({*lobbyRule, "LOBBY"})),
+                            CVCMD_HOSTPACKET);
+                    Deliver(kLobbyHost, request->master, BuildNetPacket(kNetCmdHost, NMSG_HOST_DATA_END, {}),
+                            CVCMD_HOSTPACKET);
+                }
             return true;
         }
         Deliver(from, to, packet);
@@ -151,6 +164,7 @@ public:
 
 uint32_t CFakeSession::GetMasterId() { return m_Router.master; }
 uint32_t CFakeSession::GetHostId() { return m_Router.lobbyHost; }
+bool CFakeSession::HostRuleUse() { return m_Router.lobbyRule.has_value(); }
 
 bool CFakeSession::GetSeat(int j, uint32_t& id, bool& human)
 {
@@ -218,6 +232,7 @@ public:
         EngineDebugState state;
         state.loaded = true;
         state.dealerEdit = 1;
+        state.startRound = m_nStartRound;
         return state;
     }
     void DebugOyaEdit(CTaku&, int& dealer) override
@@ -228,6 +243,8 @@ public:
     }
     bool AskSaveVsRecord() override { return true; }
     bool IsMainWindowMinimised() override { return false; }
+    // The round strip names a wind.
+    void DrawRoundInfo(int windRound, int, int, int, int) override { m_StripWinds.insert(windRound); }
     // As on a screen, the panels are made again from the characters' own
     // faces: what the network showed on them is gone.
     void RebuildFacePanels() override
@@ -242,8 +259,10 @@ public:
         m_pEngine->CreateRandom();
         m_pEngine->SeedRandom(static_cast<int>(m_Session.m_Id) * 7 + 1);
         m_pEngine->SetGameType(master ? kGameNetHost : kGameNetGuest, {}, {}, {});
+        if (!m_pEngine->StartNewGame(1))
+            return false;
         m_pEngine->NetSeats().SetProxyPlay(1);
-        return m_pEngine->StartNewGame(1);
+        return true;
     }
 
     CFakeSession m_Session;
@@ -251,6 +270,9 @@ public:
     CNetEngineRole m_Role;
     std::unique_ptr<CEngineUnderTest> m_Engine;
     bool m_bEnded = false;
+    // The master's match starts so many hands on (4: the second wind).
+    int m_nStartRound = 0;
+    std::set<int> m_StripWinds;
 };
 
 class NetEngineMatch : public enginetest::EngineFixture
@@ -1082,6 +1104,102 @@ INSTANTIATE_TEST_SUITE_P(Crowds, SilentCrowd,
 // The library's proxy plays on for a player who left: it keeps the seat's
 // character on show but thinks by the default character, from the decision
 // it takes over on.
+// A lobby host that sets its groups' matches sends them its rule: every
+// table plays and shows that rule, the master's too, whatever rule the master
+// chose itself. Here the lobby host's is 東東戦 from 24,000 points, the
+// master's own 東南戦 from 25,000.
+class NetEngineLobbyRule : public NetEngineMatch
+{
+protected:
+    std::vector<std::unique_ptr<CMachine>> MakeMachinesOnTheLobbyRule()
+    {
+        auto machines = MakeMachines(4);
+        RuleRecord own = machines[0]->GetAppSettings().GetRule();
+        own.HanchanType = 0;
+        own.Haikyu = 25000;
+        own.Dobon = 0;
+        machines[0]->GetAppSettings().SetRule(own);
+        RuleRecord lobby = own;
+        lobby.HanchanType = 2;
+        lobby.Haikyu = 24000;
+        m_Router.lobbyRule = lobby;
+        return machines;
+    }
+};
+
+TEST_F(NetEngineLobbyRule, EveryTableShowsTheMatchsStartingPointsBeforeTheFirstDeal)
+{
+    auto machines = MakeMachinesOnTheLobbyRule();
+    ASSERT_TRUE(StartMatch(machines));
+    // The points each table shows its players with, before its first deal.
+    std::vector<std::set<int32_t>> shown(machines.size());
+    std::size_t dealt = 0;
+    for (long frame = 0; frame < 3000000 && dealt < machines.size(); ++frame)
+    {
+        RunFrames(machines, 1);
+        dealt = 0;
+        for (std::size_t i = 0; i < machines.size(); ++i)
+        {
+            const CGameEngine& e = *machines[i]->m_pEngine;
+            if (e.View().GetShownCopy().wall.present)
+            {
+                ++dealt;
+                continue;
+            }
+            for (const int32_t points : e.View().GetShownPoints())
+                if (points != 0)
+                    shown[i].insert(points);
+        }
+    }
+    ASSERT_EQ(dealt, machines.size()) << "every table dealt";
+    for (std::size_t i = 0; i < machines.size(); ++i)
+        EXPECT_EQ(shown[i], std::set<int32_t>{24000}) << "machine " << i + 1;
+}
+
+TEST_F(NetEngineLobbyRule, EveryTableNamesTheSecondRoundOfAnEastEastMatchEast)
+{
+    auto machines = MakeMachinesOnTheLobbyRule();
+    machines[0]->m_nStartRound = 4;
+    ASSERT_TRUE(StartMatch(machines));
+    // Until every table dealt the first hand of the second wind.
+    const auto inSecondWind = [](const CMachine& m)
+    {
+        const CTableCopy& shown = m.m_pEngine->View().GetShownCopy();
+        return shown.wall.present && shown.round.roundIndex >= 4;
+    };
+    bool all = false;
+    for (long frame = 0; frame < 3000000 && !all; ++frame)
+    {
+        RunFrames(machines, 1);
+        all = std::all_of(machines.begin(), machines.end(), [&](const auto& m) { return inSecondWind(*m); });
+    }
+    ASSERT_TRUE(all);
+    for (std::size_t i = 0; i < machines.size(); ++i)
+    {
+        EXPECT_EQ(machines[i]->m_StripWinds, std::set<int>{0}) << "machine " << i + 1;
+        EXPECT_EQ(machines[i]->m_pEngine->View().GetShownCopy().windRound, 0) << "machine " << i + 1;
+    }
+}
+
+// 代打ち ticked in one match (or set when another player left) does not carry
+// over: the group's next match, or another group's, starts with the player
+// at the table, on the master's machine as on a guest's.
+TEST_F(NetEngineMatch, EachNetworkGameStartsWithoutTheComputerPlayingForThePlayer)
+{
+    for (const bool master : {true, false})
+    {
+        SCOPED_TRACE(master ? "master" : "guest");
+        CMachine machine(m_Router, master ? kMaster : 2, m_catalog);
+        ASSERT_TRUE(machine.Start(master));
+        ASSERT_TRUE(machine.m_pEngine->NetSeats().IsProxyPlay());
+        machine.m_pEngine->EndGame();
+        ASSERT_TRUE(machine.m_pEngine->StartNewGame(1));
+        EXPECT_FALSE(machine.m_pEngine->NetSeats().IsProxyPlay());
+        machine.m_pEngine->EndGame();
+        m_Router.machines.clear();
+    }
+}
+
 TEST_F(NetEngineMatch, AProxyThinksByTheDefaultCharacter)
 {
     m_Router.statisticsThinkers = {4, 53};
