@@ -16,7 +16,7 @@
 //
 // usage:
 //   tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]
-//              [--new-per-hour N] [--new-characters yes|no]
+//              [--new-per-hour N] [--new-characters yes|no] [--host-rules yes|no]
 //   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME[:PORT]]
 //              [--choose NAME,NAME] [--play yes] [--save yes|no|pass] [--proxy yes|no]
 //              [--hands N] [--watch NAME] [--time-limit S]
@@ -189,6 +189,9 @@ struct COptions
     int newPerHour = -1;
     // Host: whether a name it does not know may enter as a new character.
     bool newCharacters = true;
+    // Host: whether the matches in its lobby play its rule and yaku (the
+    // program's defaults) rather than each master's own.
+    bool hostRules = true;
 };
 
 bool ParseOptions(int argc, char** argv, COptions& o)
@@ -233,6 +236,8 @@ bool ParseOptions(int argc, char** argv, COptions& o)
             o.newPerHour = std::atoi(value.c_str());
         else if (key == "--new-characters")
             o.newCharacters = value != "no";
+        else if (key == "--host-rules")
+            o.hostRules = value != "no";
         else if (key == "--choose")
         {
             std::stringstream list(value);
@@ -354,6 +359,7 @@ public:
         const std::string net = regkey::SectionKey("Net");
         m_settings.WriteInt(net, "HRUse", 0);
         m_settings.WriteInt(net, "NoNewCharCreate", o.newCharacters ? 0 : 1);
+        m_settings.WriteInt(net, "HRuleUse", o.hostRules ? 1 : 0);
         if (o.newPerHour >= 0)
             m_settings.WriteInt(net, "NewCharPerHour", o.newPerHour);
         m_ui.newPasswords = {o.password};
@@ -989,7 +995,7 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: tvnet host --folder DIR [--port N] [--computers N] [--players N] [--time-limit S]\n"
-            "                  [--new-per-hour N] [--new-characters yes|no]\n"
+            "                  [--new-per-hour N] [--new-characters yes|no] [--host-rules yes|no]\n"
             "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME[:PORT]]\n"
             "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
             "                  [--proxy yes|no] [--hands N] [--watch NAME] [--time-limit S]\n"
@@ -1003,6 +1009,8 @@ int main(int argc, char** argv)
             "  --new-per-hour N    new characters one IPv4 address may make in an hour\n"
             "                      (default 10, 0 for no limit)\n"
             "  --new-characters no names the host does not know are refused as not registered\n"
+            "  --host-rules no     each master plays its own rule and yaku (default yes: every\n"
+            "                      match plays the host's, the program's defaults)\n"
             "join:\n"
             "  --folder DIR        the player's own character and the host keys it pinned\n"
             "  --name, --password  the character and its password (at most 16 characters)\n"
