@@ -126,7 +126,9 @@ protected:
                 continue;
             if (done())
                 return true;
-            if (engine.IsCurActionDecided())
+            // A table that holds (a draw shown until a click) holds also
+            // after the person's last discard was decided.
+            if (engine.IsCurActionDecided() && !engine.GetPlaySteps().IsHolding())
                 continue;
             const int step = engine.GetPlaySteps().GetStep();
             const int mode = engine.Pending().mode;
