@@ -198,7 +198,7 @@ void TablePanels(CShotContext& c)
 
 // The point sticks by every seat over a game in progress, shown the whole
 // hand (the score display on): after the deal, at 6, 12 and 18 discards a
-// seat and at the hand's end, at each table size.
+// seat or the hand's payment, at each table size.
 void TableSticks(CShotContext& c)
 {
     if (!NewFreeGame(c))
@@ -237,12 +237,27 @@ void TableSticks(CShotContext& c)
         return;
     host.UpdateSeatPanels(kAllPositions, 1);
     shoot("deal");
-    for (const int discards : {24, 48, 72})
+    for (const int discards : {24, 48})
     {
         if (!play(discards, "discards"))
             return;
         shoot(std::to_string(discards / 4));
     }
+    // Later in the hand, or its payment where it ends before.
+    const CPlayStepMachine& steps = engine.GetPlaySteps();
+    const auto paying = [&] { return steps.GetStep() == PSTEP_TENBOU; };
+    if (!c.RunUntil(
+            [&]
+            {
+                if (paying())
+                    return true;
+                if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
+                    host.GetGameInput()->OnKeyDown(vk::kReturn);
+                return CountDiscards(engine) >= 72;
+            },
+            "18 discards or a payment", 50))
+        return;
+    shoot(paying() ? "payment" : "18");
 }
 
 QPoint Centre(const EngineRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
