@@ -1229,6 +1229,7 @@ void CPanelPainter::ClearSeatPanelFlags()
     m_Options.seatPanelsEnabled = false;
     m_bSeatForced = {};
     m_bSeatPanelRoomless = {};
+    m_bSeatPanelOverFace = {};
     m_bDepositWanted = false;
 }
 
