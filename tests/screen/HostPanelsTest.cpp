@@ -1300,13 +1300,26 @@ TEST_F(HostPanels, AStickPanelWithNoRoomByItsFaceStandsOverThatFace)
     m_host.Redraw(CGameScreen::kAll, dirty);
     EXPECT_TRUE(inFront()) << "after the face came forward";
 
-    panels.MovePanel(p, r.left, r.top - 4);
-    m_host.Redraw(CGameScreen::kAll, dirty);
-    EXPECT_EQ(panels.GetPanelRect(p).top, r.top - 4) << "dragged over its face";
+    // Dragged by the mouse, the table drawn at every step as the program does.
+    const auto drag = [&](int dx, int dy)
+    {
+        const EngineRect from = panels.GetPanelRect(p);
+        const int x = (from.left + from.right) / 2, y = (from.top + from.bottom) / 2;
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, x, y, 0);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        m_host.GetGameInput()->OnMouse(mouseev::kMove, x + dx / 2, y + dy / 2, 0);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, x + dx, y + dy, 0);
+        const EngineRect dropped = panels.GetPanelRect(p);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        return dropped;
+    };
+    const EngineRect dropped = drag(0, -10);
+    EXPECT_NE(dropped.top, r.top);
+    EXPECT_EQ(panels.GetPanelRect(p).top, dropped.top) << "dragged over its face, it stays";
 
     const EngineRect other = panels.GetPanelRect(kPanelFace + 1);
-    panels.MovePanel(p, other.left, other.top);
-    m_host.Redraw(CGameScreen::kAll, dirty);
+    drag(other.left - r.left, other.top - r.top);
     r = panels.GetPanelRect(p);
     EXPECT_TRUE(Meets(r, face)) << "back over its own face";
     EXPECT_FALSE(Meets(r, other));
