@@ -830,7 +830,32 @@ bool MeetsAny(const EngineRect& r, const std::vector<EngineRect>& areas)
 {
     return std::any_of(areas.begin(), areas.end(), [&r](const EngineRect& o) { return Meets(r, o); });
 }
+
+// How far apart two rectangles stand: the gaps across and down, added.
+int Gap(const EngineRect& a, const EngineRect& b)
+{
+    return std::max({a.left - b.right, 0, b.left - a.right}) +
+           std::max({a.top - b.bottom, 0, b.top - a.bottom});
+}
+
+// How near r stands to a seat: to its face, or to its name plate where
+// that is shown (the plate carries the seat's name).
+int SeatGap(const EngineRect& r, const EngineRect& face, const EngineRect& plate)
+{
+    return plate.IsEmpty() ? Gap(r, face) : std::min(Gap(r, face), Gap(r, plate));
+}
 } // namespace
+
+bool CPanelPainter::ReadsAsSeats(const EngineRect& r, const std::array<EngineRect, 4>& faces,
+                                 const std::array<EngineRect, 4>& plates, int pos)
+{
+    const std::size_t own = Pos(pos);
+    const int near = SeatGap(r, faces[own], plates[own]);
+    for (std::size_t other = 0; other < faces.size(); ++other)
+        if (other != own && SeatGap(r, faces[other], plates[other]) <= near)
+            return false;
+    return true;
+}
 
 CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
                                                               const std::array<EngineRect, 4>& plates, int w,
@@ -839,9 +864,10 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
                                                               const std::vector<EngineRect>& tiles,
                                                               const std::vector<EngineRect>& soft)
 {
+    const EngineRect bars{0, tableHeight - barHeight, tableWidth, tableHeight};
     // The four places of sw x sh within reach of the faces, off the areas
-    // given; with reach 0 anywhere on the table.
-    const auto placeAll = [&](const std::vector<EngineRect>& areas, int sw, int sh, int reach)
+    // given, each where it reads as its own seat's.
+    const auto placeAll = [&](const std::vector<EngineRect>& areas, int sw, int sh)
     {
         SeatPanelLayout layout;
         layout.width = sw;
@@ -849,13 +875,15 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
         std::vector<EngineRect> keepClear = areas;
         keepClear.insert(keepClear.end(), faces.begin(), faces.end());
         keepClear.insert(keepClear.end(), plates.begin(), plates.end());
-        keepClear.push_back({0, tableHeight - barHeight, tableWidth, tableHeight});
+        keepClear.push_back(bars);
         for (std::size_t pos = 0; pos < layout.places.size(); ++pos)
         {
-            auto [x, y] = BalloonPlace(faces[pos], sw, sh, tableWidth, tableHeight, keepClear,
-                                       reach > 0 ? reach : tableWidth + tableHeight);
+            const auto own = [&, pos](const EngineRect& r)
+            { return ReadsAsSeats(r, faces, plates, static_cast<int>(pos)); };
+            auto [x, y] =
+                BalloonPlace(faces[pos], sw, sh, tableWidth, tableHeight, keepClear, kSeatPanelReach, own);
             EngineRect r{x, y, x + sw, y + sh};
-            layout.placed[pos] = !MeetsAny(r, keepClear);
+            layout.placed[pos] = !MeetsAny(r, keepClear) && own(r);
             if (!layout.placed[pos])
                 continue;
             layout.places[pos] = {x, y};
@@ -872,17 +900,65 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
     const std::vector<std::pair<int, int>> sizes = ShrunkSizes(w, h);
     for (const auto& [sw, sh] : sizes)
     {
-        if (SeatPanelLayout l = placeAll(withSoft, sw, sh, kSeatPanelReach); all(l))
+        if (SeatPanelLayout l = placeAll(withSoft, sw, sh); all(l))
         {
             l.offSoft = true;
             return l;
         }
-        if (SeatPanelLayout l = placeAll(tiles, sw, sh, kSeatPanelReach); all(l))
+        if (SeatPanelLayout l = placeAll(tiles, sw, sh); all(l))
             return l;
     }
-    // At the smallest, anywhere free; a position without any free place
-    // shows no panel rather than one on tiles.
-    return placeAll(tiles, sizes.back().first, sizes.back().second, 0);
+    // At the smallest, each where it finds room of its own; a position
+    // without any stands over its own face, sitting on its plate as the face
+    // does, where that covers no tile and nothing of another seat's.
+    SeatPanelLayout layout = placeAll(tiles, sizes.back().first, sizes.back().second);
+    const int sw = layout.width, sh = layout.height;
+    for (std::size_t pos = 0; pos < layout.places.size(); ++pos)
+    {
+        if (layout.placed[pos])
+            continue;
+        std::vector<EngineRect> keepClear = tiles;
+        keepClear.push_back(bars);
+        keepClear.insert(keepClear.end(), plates.begin(), plates.end());
+        for (std::size_t other = 0; other < layout.places.size(); ++other)
+        {
+            if (other == pos)
+                continue;
+            keepClear.push_back(faces[other]);
+            if (layout.placed[other])
+                keepClear.push_back({layout.places[other].first, layout.places[other].second,
+                                     layout.places[other].first + sw, layout.places[other].second + sh});
+        }
+        const EngineRect& f = faces[pos];
+        const EngineRect& plate = plates[pos];
+        const int centred = f.left + (f.right - f.left - sw) / 2;
+        // On the plate below the face, under the plate above it, else level
+        // with the face's bottom or top.
+        std::vector<int> ys;
+        if (!plate.IsEmpty() && plate.top > f.top)
+            ys.push_back(plate.top - sh);
+        if (!plate.IsEmpty() && plate.bottom < f.bottom)
+            ys.push_back(plate.bottom);
+        ys.insert(ys.end(), {f.bottom - sh, f.top});
+        for (const int py : ys)
+        {
+            for (const int px : {centred, static_cast<int>(f.left), static_cast<int>(f.right) - sw})
+            {
+                const int x = std::clamp(px, 0, std::max(tableWidth - sw, 0));
+                const int y = std::clamp(py, 0, std::max(tableHeight - sh, 0));
+                const EngineRect r{x, y, x + sw, y + sh};
+                if (!Meets(r, f) || MeetsAny(r, keepClear) ||
+                    !ReadsAsSeats(r, faces, plates, static_cast<int>(pos)))
+                    continue;
+                layout.placed[pos] = layout.overFace[pos] = true;
+                layout.places[pos] = {x, y};
+                break;
+            }
+            if (layout.placed[pos])
+                break;
+        }
+    }
+    return layout;
 }
 
 std::optional<std::pair<int, int>> CPanelPainter::FreePlaceNear(int cx, int cy, int w, int h, int tableWidth,
@@ -961,14 +1037,19 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
                                : EngineRect{};
     }
     // A panel shown that covers none of the tiles, faces, plates or the other
-    // panels shown stays; the others go where the places of all four put them.
+    // panels shown stays (where the user dragged it too); the others go where
+    // the places of all four put them. One put over its own face for want of
+    // room may cover that face.
     const auto covers = [&](int p)
     {
+        const int pos = p - kPanelSeatInfo;
         const EngineRect r = m_Panels.GetPanelRect(p, CScreenPanels::kTarget);
         if (MeetsAny(r, tiles) || (m_bSeatPanelsOffSoft && MeetsAny(r, soft)) ||
-            std::any_of(faces.begin(), faces.end(), [&r](const EngineRect& o) { return Meets(r, o); }) ||
             std::any_of(plates.begin(), plates.end(), [&r](const EngineRect& o) { return Meets(r, o); }))
             return true;
+        for (int q = 0; q < 4; ++q)
+            if ((q != pos || !m_bSeatPanelOverFace[Pos(pos)]) && Meets(r, faces[Pos(q)]))
+                return true;
         for (int q = kPanelSeatInfo; q < kPanelSeatInfo + 4; ++q)
             if (q != p && m_Panels.IsPanelVisible(q) &&
                 Meets(r, m_Panels.GetPanelRect(q, CScreenPanels::kTarget)))
@@ -979,12 +1060,13 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
     for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
         if (m_Panels.IsPanelVisible(p) && covers(p))
             stays = false;
+    RaiseOverFacePanels();
     int fullW = 0, fullH = 0, w = 0, h = 0;
     GetPanelDefaultSize(kPanelSeatInfo, fullW, fullH);
     m_Panels.GetPanelSize(kPanelSeatInfo, w, h);
-    const bool smaller =
-        w < fullW || h < fullH ||
-        std::any_of(m_bSeatPanelRoomless.begin(), m_bSeatPanelRoomless.end(), [](bool b) { return b; });
+    const auto any = [](const std::array<bool, 4>& flags)
+    { return std::any_of(flags.begin(), flags.end(), [](bool b) { return b; }); };
+    const bool smaller = w < fullW || h < fullH || any(m_bSeatPanelRoomless) || any(m_bSeatPanelOverFace);
     // Panels made smaller that cover nothing look for room to grow only
     // when the table under them changed; a panel that covers something
     // always moves (the places found never cover tiles, or the panel hides).
@@ -997,8 +1079,8 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
     m_SeatPanelInputs = std::move(inputs);
     const SeatPanelLayout layout = SeatPanelPlaces(faces, plates, fullW, fullH, m_Panels.GetTableWidth(),
                                                    m_Panels.GetTableHeight(), kBottomBarHeight, tiles, soft);
-    const bool grows = layout.width > w || std::any_of(m_bSeatPanelRoomless.begin(),
-                                                       m_bSeatPanelRoomless.end(), [](bool b) { return b; });
+    const bool grows =
+        layout.width > w || any(m_bSeatPanelRoomless) || layout.overFace != m_bSeatPanelOverFace;
     // Smaller panels that cover nothing move only to grow.
     if (stays && !grows)
         return;
@@ -1008,6 +1090,7 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
         const int p = kPanelSeatInfo + pos;
         ResizeStickPanel(p, layout.width, layout.height);
         m_bSeatPanelRoomless[Pos(pos)] = !layout.placed[Pos(pos)];
+        m_bSeatPanelOverFace[Pos(pos)] = layout.overFace[Pos(pos)];
         if (!layout.placed[Pos(pos)])
         {
             m_Panels.HidePanel(p);
@@ -1021,6 +1104,21 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
             DrawSeatPanel(pos);
             m_Panels.ShowPanel(p);
         }
+    }
+    RaiseOverFacePanels();
+}
+
+void CPanelPainter::RaiseOverFacePanels()
+{
+    // A panel over its own face stands in front of it (a face comes forward
+    // with its plate when they are aligned).
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        const int p = kPanelSeatInfo + pos;
+        if (m_bSeatPanelOverFace[Pos(pos)] && m_Panels.IsPanelVisible(p) &&
+            m_Panels.FindPanelOrder(p, CScreenPanels::kTarget) >
+                m_Panels.FindPanelOrder(kPanelFace + pos, CScreenPanels::kTarget))
+            m_Panels.BringPanelToTop(p);
     }
 }
 
@@ -1131,6 +1229,7 @@ void CPanelPainter::ClearSeatPanelFlags()
     m_Options.seatPanelsEnabled = false;
     m_bSeatForced = {};
     m_bSeatPanelRoomless = {};
+    m_bSeatPanelOverFace = {};
     m_bDepositWanted = false;
 }
 
@@ -1228,8 +1327,10 @@ void CPanelPainter::ShowBalloon(int pos, const std::string& text, bool stay)
 
 std::pair<int, int> CPanelPainter::BalloonPlace(const EngineRect& face, int w, int h, int tableWidth,
                                                 int tableHeight, const std::vector<EngineRect>& keepClear,
-                                                int reach)
+                                                int reach,
+                                                const std::function<bool(const EngineRect&)>& allowed)
 {
+    const auto ok = [&](int x, int y) { return !allowed || allowed({x, y, x + w, y + h}); };
     const int right = face.right - 48, left = face.left - w + 48;
     const bool roomRight = face.right + w <= tableWidth;
     const int near = roomRight ? right : left, far = roomRight ? left : right;
@@ -1272,6 +1373,8 @@ std::pair<int, int> CPanelPainter::BalloonPlace(const EngineRect& face, int w, i
     {
         const int x = std::clamp(px, 0, std::max(tableWidth - w, 0));
         const int y = std::clamp(py, 0, std::max(tableHeight - h, 0));
+        if (!ok(x, y))
+            continue;
         if (const long c = covered(x, y); least < 0 || c < least)
         {
             best = {x, y};
@@ -1289,7 +1392,7 @@ std::pair<int, int> CPanelPainter::BalloonPlace(const EngineRect& face, int w, i
         {
             const int gap = std::max({face.left - (x + w), 0, x - face.right}) +
                             std::max({face.top - (y + h), 0, y - face.bottom});
-            if (gap < nearest && covered(x, y) == 0)
+            if (gap < nearest && covered(x, y) == 0 && ok(x, y))
             {
                 nearest = gap;
                 best = {x, y};

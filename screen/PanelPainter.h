@@ -210,9 +210,12 @@ public:
         std::array<std::pair<int, int>, 4> places{};
         int width = 0;
         int height = 0;
-        // A position that found no free place anywhere on the table (its
-        // panel is then not shown: it never covers tiles).
+        // A position that found no place of its own (its panel is then not
+        // shown: it never covers tiles, nor stands by another seat).
         std::array<bool, 4> placed{};
+        // A position whose panel stands over its own face, the table having
+        // no free place of its own for it.
+        std::array<bool, 4> overFace{};
         // Off the areas kept clear where there is room too.
         bool offSoft = false;
     };
@@ -221,14 +224,21 @@ public:
     // the table (every hand, meld, river, riichi stick and wall tile), the
     // faces, the name plates, the bottom bars (the last barHeight rows) and
     // the seat panels placed before it, and off the soft areas (the dice
-    // box) too where the table leaves room. Where the four find no room by
-    // their faces they shrink, down to the smallest of kShrinkPercent, and at
-    // that size stand anywhere free on the table, never on tiles.
+    // box) too where the table leaves room. Each stands where a player reads
+    // it as that seat's (ReadsAsSeats). Where the four find no such room they
+    // shrink, down to the smallest of kShrinkPercent; a position that has no
+    // free room of its own even then stands over its own face, on its plate,
+    // where that covers no tile and nothing of another seat's, and else shows
+    // no panel rather than one on tiles or by another seat.
     static SeatPanelLayout SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
                                            const std::array<EngineRect, 4>& plates, int w, int h,
                                            int tableWidth, int tableHeight, int barHeight,
                                            const std::vector<EngineRect>& tiles,
                                            const std::vector<EngineRect>& soft);
+    // Whether a panel at r reads as position pos's: it stands nearer that
+    // seat's face or name plate (empty when not shown) than any other seat's.
+    static bool ReadsAsSeats(const EngineRect& r, const std::array<EngineRect, 4>& faces,
+                             const std::array<EngineRect, 4>& plates, int pos);
     // The free place for a w x h panel whose middle lies nearest to (cx, cy),
     // in steps of 8 pixels, off the areas given and inside the table; none
     // when the table has no such place.
@@ -247,6 +257,8 @@ public:
     // After the panels were moved by a layout, again looks for places even
     // where the table did not change.
     void KeepSeatPanelsOffTiles(bool again = false);
+    // Brings a seat panel standing over its own face in front of that face.
+    void RaiseOverFacePanels();
     // Where the rectangles of the wall's tiles come from (kept clear like the
     // other tiles), and the areas kept clear where there is room (the dice box).
     void SetWallAreaSource(std::function<std::vector<EngineRect>()> tiles,
@@ -282,10 +294,12 @@ public:
     // the other side, above, and so on) that covers none of the kept-clear
     // areas (the tiles on the table), else the one that covers the least of
     // them. The balloon stays on the table.
-    // A free place is looked for at most reach pixels from the face.
+    // A free place is looked for at most reach pixels from the face, and
+    // only among the places allowed (all when none is given).
     static std::pair<int, int> BalloonPlace(const EngineRect& face, int w, int h, int tableWidth,
                                             int tableHeight, const std::vector<EngineRect>& keepClear,
-                                            int reach = kBalloonReach);
+                                            int reach = kBalloonReach,
+                                            const std::function<bool(const EngineRect&)>& allowed = {});
     static constexpr int kBalloonReach = 96;
     void SetBalloonKeepClear(std::vector<EngineRect> areas) { m_BalloonKeepClear = std::move(areas); }
     // The areas a balloon placed now keeps clear.
@@ -394,6 +408,9 @@ private:
     bool m_bSeatPanelsOffSoft = true;
     // Positions whose seat panel found no free place: not shown until one is found.
     std::array<bool, 4> m_bSeatPanelRoomless{};
+    // The seat panels standing over their own faces, the table having no
+    // free place of their own for them.
+    std::array<bool, 4> m_bSeatPanelOverFace{};
     // What the seat panels were last placed off.
     std::vector<EngineRect> m_SeatPanelInputs;
     bool m_bDepositWanted = false;

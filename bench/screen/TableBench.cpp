@@ -1,7 +1,7 @@
 // The cost of drawing the table: a whole frame of a game in progress at
 // 944 x 704 (every layer, every screen panel shown and composed), and what
 // one discard redraws (the discarder's hand and river, and the panels over
-// them).
+// them); and the search for the stick panels' places late in a hand.
 
 #include "engine/GameEngine.h"
 #include "engine/HeadlessHost.h"
@@ -11,14 +11,18 @@
 #include "screen/EnginePanelGame.h"
 #include "screen/GameScreen.h"
 #include "screen/PanelPainter.h"
+#include "screen/ScreenLayout.h"
 #include "screen/ScreenPanels.h"
+#include "screen/WindowLayouts.h"
 
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -168,6 +172,34 @@ void BM_DiscardRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DiscardRedraw)->Unit(benchmark::kMicrosecond);
+
+// Where the four stick panels stand at 760 x 540 late in a hand (seventeen
+// discards a seat), as the table looks for them after a discard: no seat
+// finds room at the full size, and the bottom seat none by its face at all.
+void BM_StickPanelPlaces(benchmark::State& state)
+{
+    constexpr int kSize = 1;
+    const screenlayout::TableLayout& table = screenlayout::GetTableLayout(kSize);
+    std::vector<EngineRect> tiles;
+    for (int pos = 0; pos < 4; ++pos)
+        for (const std::array<int, 4>& a : screenlayout::TileAreas(table, pos, 17))
+            tiles.push_back({a[0], a[1], a[0] + a[2], a[1] + a[3]});
+    const PanelPositions layout = windowlayout::Builtin(kSize, -1);
+    std::array<EngineRect, 4> faces{}, plates{};
+    for (std::size_t pos = 0; pos < 4; ++pos)
+    {
+        const PanelPos at = layout[windowlayout::kFirstPanel + 1 + pos];
+        faces[pos] = {at.X, at.Y, at.X + 90, at.Y + 96};
+        const screenlayout::Pair plate = screenlayout::PlateAtFace(
+            {at.X, at.Y}, {90, 96}, {128, 32}, {}, windowlayout::PlatePlace(layout, static_cast<int>(pos)));
+        plates[pos] = {plate.cx, plate.cy, plate.cx + 128, plate.cy + 32};
+    }
+    const auto [w, h] = CPanelPainter::SeatPanelSize(75);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            CPanelPainter::SeatPanelPlaces(faces, plates, w, h, 760, 540, 24, tiles, {}));
+}
+BENCHMARK(BM_StickPanelPlaces)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -141,6 +141,13 @@ bool Overlaps(const EngineRect& a, const EngineRect& b)
            std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
 }
 
+// How far apart two rectangles stand: the gaps across and down, added.
+int Gap(const EngineRect& a, const EngineRect& b)
+{
+    return std::max({a.left - b.right, 0, b.left - a.right}) +
+           std::max({a.top - b.bottom, 0, b.top - a.bottom});
+}
+
 TEST(GameScreen, NothingIsDrawnBeforeTheDisplayIsReady)
 {
     CHeadlessHost host;
@@ -862,11 +869,13 @@ TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
 // deposit cover no tile a player reads, at every table size and every point
 // of a hand: not the hands, melds, rivers and riichi sticks, not the live
 // wall, not the dora indicator (turned up, or laid open with the tile beneath
-// it at a riichi win). Where the table has no room by the faces they shrink,
-// never onto tiles and never below the size at which they can be read: a
-// position without room for that shows none (the large table always has room
-// for all four). They keep off the faces, the plates, the bottom bars and
-// each other as well.
+// it at a riichi win). Each stands where a player reads it as its seat's:
+// nearer that seat's face or name plate than any other seat's. Where the
+// table has no room by the faces they shrink, never onto tiles and never
+// below the size at which they can be read; a position without free room of
+// its own even then stands over its own face, and else shows none (the large
+// table always has room for all four). They keep off the faces, the plates,
+// the bottom bars and each other as well.
 TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
 {
     const int scales[] = {100, 75, 60}; // the default face size of each table size
@@ -975,9 +984,28 @@ TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
                     EXPECT_TRUE(std::none_of(tiles.begin(), tiles.end(),
                                              [&r](const EngineRect& o) { return Overlaps(r, o); }));
                     EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24);
-                    EXPECT_TRUE(std::none_of(taken.begin(), taken.end(),
+                    // One with no free place of its own stands over its own
+                    // face, and over nothing else.
+                    std::vector<EngineRect> others = taken;
+                    if (panels.overFace[static_cast<std::size_t>(pos)])
+                    {
+                        EXPECT_TRUE(Overlaps(r, faces[static_cast<std::size_t>(pos)])) << "over its own face";
+                        others.erase(others.begin() + pos);
+                    }
+                    EXPECT_TRUE(std::none_of(others.begin(), others.end(),
                                              [&r](const EngineRect& o) { return Overlaps(r, o); }))
                         << "a face, a plate or another seat panel";
+                    const auto seatGap = [&](int s) {
+                        return std::min(Gap(r, faces[static_cast<std::size_t>(s)]),
+                                        Gap(r, plates[static_cast<std::size_t>(s)]));
+                    };
+                    for (int other = 0; other < 4; ++other)
+                    {
+                        if (other == pos)
+                            continue;
+                        EXPECT_LT(seatGap(pos), seatGap(other))
+                            << "nearer the face or plate of position " << other << " than its own";
+                    }
                     taken.push_back(r);
                 }
                 if (!m.deposit)

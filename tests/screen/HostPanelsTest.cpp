@@ -19,6 +19,7 @@
 #include "screen/TableGraphics.h"
 #include "screen/TvView.h"
 #include "screen/VirtualKeys.h"
+#include "screen/WindowLayouts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -364,6 +365,22 @@ void DealHands(CTableCopy& shown)
     }
     shown.round.wind = {0, 1, 2, 3};
 }
+
+// A hand's wall on the table, its first entries up to taken drawn, with
+// remaining tiles left to draw; the table shows it with the hands, the
+// rivers and the dora indicator.
+void LayWall(CTableCopy& shown, CGameScreen& screen, int taken, int remaining)
+{
+    WallCopy& wall = shown.wall;
+    wall.present = 1;
+    wall.tail = 135;
+    wall.remaining = remaining;
+    for (int i = 0; i < 136; ++i)
+        wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i % 34), 0,
+                                                   static_cast<uint8_t>(i < taken)};
+    screen.Display().hands = screen.Display().rivers = screen.Display().wall = true;
+    screen.Display().doraState = {2, 0, 0, 0, 0};
+}
 } // namespace
 
 TEST_F(HostPanels, ShiftAndTheMouseMoveATileOfTheUsersHand)
@@ -416,17 +433,9 @@ TEST_F(HostPanels, ShiftAndTheMouseMoveATileOfTheUsersHand)
 TEST_F(HostPanels, TheStickPanelsKeepOffTheWallAndTheDepositShowsOnlyItsSticks)
 {
     DealHands(Shown());
-    WallCopy& wall = Shown().wall;
-    wall.present = 1;
-    wall.tail = 135;
-    wall.remaining = 70;
-    for (int i = 0; i < 136; ++i)
-        wall.place[static_cast<std::size_t>(i)] = {static_cast<uint8_t>(i % 34), 0,
-                                                   static_cast<uint8_t>(i < 52)};
     CGameScreen* screen = m_host.GetGameScreen();
     ASSERT_NE(screen, nullptr);
-    screen->Display().hands = screen->Display().rivers = screen->Display().wall = true;
-    screen->Display().doraState = {2, 0, 0, 0, 0};
+    LayWall(Shown(), *screen, 52, 70);
     m_engine->SetOption(EngineOption::ShowTenbou, 1);
     m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
     m_host.UpdateSeatPanels(kAllPositions, 0);
@@ -1246,4 +1255,72 @@ TEST_F(HostPanels, TheLastMatchsStickPanelsAreGoneFromANewGamesTable)
         for (int p : stickPanels)
             EXPECT_FALSE(panels.IsPanelVisible(p)) << "panel " << p << " after the option";
     }
+}
+
+// Late in a hand at 760 x 540 the bottom seat's face stands boxed in by the
+// rivers, its own hand and its plate: its stick panel stands over that face,
+// in front of it even after the face is brought forward, sitting on the
+// plate and off every tile. Dragged over its face it stays where it is put;
+// dragged onto another seat's face it goes back.
+TEST_F(HostPanels, AStickPanelWithNoRoomByItsFaceStandsOverThatFace)
+{
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+    DealHands(Shown());
+    for (SeatCopy& seat : Shown().seat)
+    {
+        seat.river.count = 17;
+        for (int i = 0; i < 17; ++i)
+            seat.river.entry[static_cast<std::size_t>(i)] = {i % 34, 0, 0};
+    }
+    ASSERT_TRUE(ShowStickPanelsAtSize(1));
+    CGameScreen* screen = m_host.GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    LayWall(Shown(), *screen, 90, 30);
+    m_host.ShowNamePlate(kAllPositions, 0);
+    CScreenPanels& panels = m_host.GetPanels();
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    const int p = kPanelSeatInfo;
+    const EngineRect face = panels.GetPanelRect(kPanelFace);
+    const auto inFront = [&]
+    {
+        return panels.FindPanelOrder(p, CScreenPanels::kTarget) <
+               panels.FindPanelOrder(kPanelFace, CScreenPanels::kTarget);
+    };
+    ASSERT_TRUE(panels.IsPanelVisible(p));
+    EngineRect r = panels.GetPanelRect(p);
+    EXPECT_TRUE(Meets(r, face));
+    EXPECT_TRUE(inFront());
+    for (int plate = kPanelNamePlate; plate < kPanelNamePlate + 4; ++plate)
+        EXPECT_FALSE(Meets(r, panels.GetPanelRect(plate))) << "plate " << plate;
+    EXPECT_EQ(r.bottom, panels.GetPanelRect(kPanelNamePlate).top) << "on its plate";
+
+    windowlayout::BringFaceForward(panels, kPanelFace);
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    EXPECT_TRUE(inFront()) << "after the face came forward";
+
+    // Dragged by the mouse, the table drawn at every step as the program does.
+    const auto drag = [&](int dx, int dy)
+    {
+        const EngineRect from = panels.GetPanelRect(p);
+        const int x = (from.left + from.right) / 2, y = (from.top + from.bottom) / 2;
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, x, y, 0);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        m_host.GetGameInput()->OnMouse(mouseev::kMove, x + dx / 2, y + dy / 2, 0);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, x + dx, y + dy, 0);
+        const EngineRect dropped = panels.GetPanelRect(p);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        return dropped;
+    };
+    const EngineRect dropped = drag(0, -10);
+    EXPECT_NE(dropped.top, r.top);
+    EXPECT_EQ(panels.GetPanelRect(p).top, dropped.top) << "dragged over its face, it stays";
+
+    const EngineRect other = panels.GetPanelRect(kPanelFace + 1);
+    drag(other.left - r.left, other.top - r.top);
+    r = panels.GetPanelRect(p);
+    EXPECT_TRUE(Meets(r, face)) << "back over its own face";
+    EXPECT_FALSE(Meets(r, other));
 }

@@ -196,6 +196,70 @@ void TablePanels(CShotContext& c)
     RedrawAtSize(c, 0);
 }
 
+// The point sticks by every seat over a game in progress, shown the whole
+// hand (the score display on): after the deal, at 6, 12 and 18 discards a
+// seat or the hand's payment, at each table size.
+void TableSticks(CShotContext& c)
+{
+    if (!NewFreeGame(c))
+        return;
+    CGameEngine& engine = c.Doc().GetEngine();
+    CScreenHost& host = c.Doc().GetScreenHost();
+    for (const auto& [option, display] :
+         {std::pair{EngineOption::ShowTenbou, EngineDisplayOption::ShowTenbou},
+          std::pair{EngineOption::ScoreDisplay, EngineDisplayOption::ScoreDisplay}})
+    {
+        engine.SetOption(option, 1);
+        host.DisplayOptionChanged(display);
+    }
+    static const char* const kNames[] = {"944x704", "760x540", "640x480"};
+    const auto shoot = [&](const std::string& moment)
+    {
+        for (int size : {0, 1, 2})
+        {
+            RedrawAtSize(c, size);
+            c.SaveBackBuffer("table-sticks-" + moment + "-" + kNames[size]);
+        }
+        RedrawAtSize(c, 0);
+    };
+    const auto play = [&](int discards, const char* what)
+    {
+        return c.RunUntil(
+            [&]
+            {
+                if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
+                    host.GetGameInput()->OnKeyDown(vk::kReturn);
+                return CountDiscards(engine) >= discards;
+            },
+            what, 50);
+    };
+    if (!play(1, "the first discard"))
+        return;
+    host.UpdateSeatPanels(kAllPositions, 1);
+    shoot("deal");
+    for (const int discards : {24, 48})
+    {
+        if (!play(discards, "discards"))
+            return;
+        shoot(std::to_string(discards / 4));
+    }
+    // Later in the hand, or its payment where it ends before.
+    const CPlayStepMachine& steps = engine.GetPlaySteps();
+    const auto paying = [&] { return steps.GetStep() == PSTEP_TENBOU; };
+    if (!c.RunUntil(
+            [&]
+            {
+                if (paying())
+                    return true;
+                if (engine.Pending().mode != kSelectNone && !engine.IsCurActionDecided())
+                    host.GetGameInput()->OnKeyDown(vk::kReturn);
+                return CountDiscards(engine) >= 72;
+            },
+            "18 discards or a payment", 50))
+        return;
+    shoot(paying() ? "payment" : "18");
+}
+
 QPoint Centre(const EngineRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 // The user's hand rearranged while Shift is held: a tile lifted out and
@@ -300,6 +364,7 @@ std::vector<ShotSet> TableShots()
     return {
         {"table", Table},
         {"table-panels", TablePanels},
+        {"table-sticks", TableSticks},
         {"table-input", TableInput},
     };
 }
