@@ -1,4 +1,5 @@
 #include "engine/GameEngine.h"
+#include "engine/PlayStepMachine.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "screen/ActionBar.h"
 #include "screen/GameScreen.h"
@@ -151,6 +152,25 @@ protected:
                 m_doc->Input().OnKeyEvent(vk::kReturn, 1, 0);
         }
         return false;
+    }
+
+    // The dialogs that show how a hand ended.
+    static bool IsResultDialog(QDialog& dialog)
+    {
+        return dynamic_cast<CWinResultDlg*>(&dialog) != nullptr ||
+               dynamic_cast<CScoreGraphDlg*>(&dialog) != nullptr ||
+               dynamic_cast<CPinchuiDlg*>(&dialog) != nullptr;
+    }
+
+    // The table's next frame opens a hand's result dialog: a win's, an
+    // abortive draw's, or the score graph after any hand.
+    static bool ResultDialogIsDue(const CPlayStepMachine& steps)
+    {
+        const int step = steps.GetStep();
+        const int sub = steps.GetSubStep();
+        return (step == PSTEP_AGARI && sub == CPlayStepMachine::kWinDialog) ||
+               (step == PSTEP_PINCHUI && sub == CPlayStepMachine::kAbortiveDialog) ||
+               (step == PSTEP_KYOKUEND && sub == CPlayStepMachine::kHandEndScoreDialog);
     }
 
     // The menu of the window's shown menu bar that holds the command, and
@@ -345,9 +365,9 @@ TEST_F(PlayedGame, TheScoreWindowOverTheTableTakesEnterAndF1AsItsOwn)
     }
 }
 
-// A person opens ゲーム just as a hand ends and a result dialog is due: the
-// dialog waits for the menu, so that メニューに戻る picked in it asks its
-// question, and it opens once the menu has closed.
+// A person opens ゲーム just as a hand's result dialog is due: the dialog
+// waits for the menu, so that メニューに戻る picked in it asks its question,
+// and it opens once the menu has closed.
 TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
 {
     StartFreeGame();
@@ -355,23 +375,24 @@ TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
     m_doc->GetScreenHost().SetModalRunner(
         [&](QDialog& dialog)
         {
-            ++opened;
-            openedUnderMenu += QApplication::activePopupWidget() != nullptr ? 1 : 0;
+            if (IsResultDialog(dialog))
+            {
+                ++opened;
+                openedUnderMenu += QApplication::activePopupWidget() != nullptr ? 1 : 0;
+            }
             dialog.setWindowModality(Qt::ApplicationModal);
             dialog.show();
             dialog.done(IDOK);
             return static_cast<int>(IDOK);
         });
     ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
-    CGameEngine& engine = m_doc->GetEngine();
-    ASSERT_TRUE(PlayUntil(
-        [&]
-        {
-            const int step = engine.GetPlaySteps().GetStep();
-            return step == PSTEP_AGARI || step == PSTEP_HOANPAI || step == PSTEP_KYOKUEND;
-        }))
-        << "the first hand ends";
-    opened = 0;
+    // The hand's end is shown (a win, a drawn hand's open hands and
+    // payments, however long they take) until its result dialog is the next
+    // thing the table does.
+    const CPlayStepMachine& steps = m_doc->GetEngine().GetPlaySteps();
+    ASSERT_TRUE(PlayUntil([&] { return opened > 0 || ResultDialogIsDue(steps); })) << "the first hand ends";
+    ASSERT_EQ(opened, 0) << "the result dialog opened in the frame that made it due";
+    const int dueStep = steps.GetStep();
 
     QAction* backToMenu = nullptr;
     QMenuBar* bar = nullptr;
@@ -380,16 +401,15 @@ TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
     ASSERT_EQ(menu->parent(), bar) << "ゲーム is a menu of the bar";
     bar->setActiveAction(menu->menuAction());
     ASSERT_EQ(QApplication::activePopupWidget(), menu);
-    // Ten seconds of the game's clock with the menu open, a result held for
-    // the person let go.
+    // Ten seconds of the game's clock with the menu open: the dialog waits.
     for (int frame = 0; frame < 1000; ++frame)
     {
         m_clock.Advance(10);
         m_doc->OnIdleStep();
-        if (engine.GetPlaySteps().IsHolding())
-            Click(5, 5);
     }
     EXPECT_EQ(openedUnderMenu, 0) << "a result dialog opened over the open menu";
+    EXPECT_TRUE(steps.GetStep() == dueStep && ResultDialogIsDue(steps))
+        << "step " << steps.GetStep() << "/" << steps.GetSubStep() << ", the dialog was due at " << dueStep;
     ASSERT_EQ(QApplication::activePopupWidget(), menu) << "the menu was closed under the person";
 
     ASSERT_TRUE(backToMenu->isEnabled());
@@ -426,9 +446,7 @@ TEST_F(PlayedGame, TheCrossBehindAResultDialogEndsItAndAsksTheClosingQuestion)
     m_doc->GetScreenHost().SetModalRunner(
         [&](QDialog& dialog)
         {
-            if (dynamic_cast<CWinResultDlg*>(&dialog) == nullptr &&
-                dynamic_cast<CScoreGraphDlg*>(&dialog) == nullptr &&
-                dynamic_cast<CPinchuiDlg*>(&dialog) == nullptr)
+            if (!IsResultDialog(dialog))
                 return static_cast<int>(IDOK);
             seen.push_back("dialog");
             QTimer::singleShot(0, m_frame.get(), [this] { m_frame->OnBlockedCloseRequest(); });
