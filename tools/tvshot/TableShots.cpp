@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -205,13 +206,35 @@ void TableSticks(CShotContext& c)
         return;
     CGameEngine& engine = c.Doc().GetEngine();
     CScreenHost& host = c.Doc().GetScreenHost();
-    for (const auto& [option, display] :
-         {std::pair{EngineOption::ShowTenbou, EngineDisplayOption::ShowTenbou},
-          std::pair{EngineOption::ScoreDisplay, EngineDisplayOption::ScoreDisplay}})
+    static constexpr std::array<std::pair<EngineOption, EngineDisplayOption>, 2> kOptions = {{
+        {EngineOption::ShowTenbou, EngineDisplayOption::ShowTenbou},
+        {EngineOption::ScoreDisplay, EngineDisplayOption::ScoreDisplay},
+    }};
+    std::array<int, kOptions.size()> before{};
+    for (std::size_t i = 0; i < kOptions.size(); ++i)
     {
-        engine.SetOption(option, 1);
-        host.DisplayOptionChanged(display);
+        before[i] = engine.GetOption(kOptions[i].first);
+        engine.SetOption(kOptions[i].first, 1);
+        host.DisplayOptionChanged(kOptions[i].second);
     }
+    // The sets after this one find the options as they were and a new game
+    // running, not this one's at whatever step it ends.
+    struct Restore
+    {
+        CShotContext& c;
+        CGameEngine& engine;
+        CScreenHost& host;
+        const std::array<int, kOptions.size()>& before;
+        ~Restore()
+        {
+            for (std::size_t i = 0; i < kOptions.size(); ++i)
+            {
+                engine.SetOption(kOptions[i].first, before[i]);
+                host.DisplayOptionChanged(kOptions[i].second);
+            }
+            NewFreeGame(c);
+        }
+    } restore{c, engine, host, before};
     static const char* const kNames[] = {"944x704", "760x540", "640x480"};
     const auto shoot = [&](const std::string& moment)
     {
@@ -364,7 +387,7 @@ std::vector<ShotSet> TableShots()
     return {
         {"table", Table},
         {"table-panels", TablePanels},
-        {"table-sticks", TableSticks},
         {"table-input", TableInput},
+        {"table-sticks", TableSticks},
     };
 }
