@@ -1119,9 +1119,10 @@ void CDocNetModes::StepGame(uint32_t code)
         GameSessionEvent(code);
         if (m_Doc.ActiveMode() != docmode::kNetGame)
             return;
-        m_Doc.Engine().NetSeats().SetProxyPlay(1);
-        // The master's role hands the departed seat to the computer at once,
-        // so the master plays on instead of waiting for a proxy member.
+        // The computer plays for the departed seat only: the own player's
+        // 代打ち stays as the person set it. The master's role hands the
+        // departed seat to the computer at once, so the master plays on
+        // instead of waiting for a proxy member.
         if (m_Core.phase == CNetDocCore::kNetGameProxyPrepared)
             m_Core.phase = IsOwnPlayerMaster() ? CNetDocCore::kNetGameRun : CNetDocCore::kNetGameProxyRun;
         break;

@@ -67,6 +67,13 @@ struct CSide
         bool checked = false;
         return doc->NetModes().IsCommandEnabled(id, checked).value_or(false);
     }
+    // Whether the menu shows the command ticked.
+    bool Checked(int id)
+    {
+        bool checked = false;
+        doc->NetModes().IsCommandEnabled(id, checked);
+        return checked;
+    }
 };
 
 class NetDoc : public doctest::DocFixture
@@ -704,6 +711,10 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
         ++slot;
     ASSERT_LT(slot, CGameEngine::kSlots);
     const std::string name = engine.View().GetCharaName(slot);
+    // The master plays its own hand: the computer's play for the departed
+    // seat must not take that over.
+    m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
+    ASSERT_FALSE(engine.NetSeats().IsProxyPlay());
     m_host.app.answers[0] = kAnswerYes;
     bool sentLate = false;
     m_host.app.onBox = [&](const QString& text)
@@ -747,8 +758,13 @@ TEST_F(NetDoc, AComputerProxyTakesTheSeatOfAPlayerWhoDropsOut)
     EXPECT_EQ(engine.Seats().GetControl(slot), kControlComputer);
     EXPECT_EQ(engine.View().GetCharaName(slot), name) << "the seat keeps the departed player's character";
     EXPECT_TRUE(engine.NetSeats().PlaysDefaultChara(slot)) << "but the proxy thinks by the default character";
+    Run([] { return false; }, 200);
+    EXPECT_FALSE(engine.NetSeats().IsProxyPlay())
+        << "the computer plays for the departed seat, not the master's";
+    EXPECT_FALSE(m_host.Checked(cmdid::kProxy)) << "代打ち stays unticked";
 
-    // The game goes on for the master.
+    // The game goes on for the master, who now lets the computer play for it.
+    m_host.doc->FrameClient().OnCommand(cmdid::kProxy);
     const int handsBefore = engine.GetTable()->GetHandsPlayed();
     ASSERT_TRUE(Run([&] { return !Playing(m_host) || engine.GetTable()->GetHandsPlayed() > handsBefore; }));
     EXPECT_TRUE(Playing(m_host));
