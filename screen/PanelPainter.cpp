@@ -517,6 +517,26 @@ std::pair<int, int> CPanelPainter::GetFaceHome(int pos) const
     return {target.x, target.y};
 }
 
+EngineRect CPanelPainter::GetFaceHomeRect(int pos) const
+{
+    const int p = kPanelFace + static_cast<int>(Pos(pos));
+    const EngineRect now = m_Panels.GetPanelRect(p, CScreenPanels::kTarget);
+    const auto [x, y] = GetFaceHome(pos);
+    return {x, y, x + now.right - now.left, y + now.bottom - now.top};
+}
+
+EngineRect CPanelPainter::GetPlateHomeRect(int pos) const
+{
+    const int q = static_cast<int>(Pos(pos));
+    if (!m_Panels.IsPanelVisible(kPanelNamePlate + q))
+        return {};
+    const EngineRect plate = m_Panels.GetPanelRect(kPanelNamePlate + q, CScreenPanels::kTarget);
+    const EngineRect face = m_Panels.GetPanelRect(kPanelFace + q, CScreenPanels::kTarget);
+    const auto [x, y] = GetFaceHome(pos);
+    const int dx = x - face.left, dy = y - face.top;
+    return {plate.left + dx, plate.top + dy, plate.right + dx, plate.bottom + dy};
+}
+
 void CPanelPainter::SetFaceBlinkHold(bool on)
 {
     for (auto& anim : m_Anim)
@@ -1026,15 +1046,23 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
         m_SeatPanelInputs.clear();
     if (!m_Options.seatPanelsEnabled || !m_Options.pointSticks)
         return;
-    const std::vector<EngineRect> tiles = TilesNow();
+    std::vector<EngineRect> tiles = TilesNow();
     const std::vector<EngineRect> soft = m_SoftAreaSource ? m_SoftAreaSource() : std::vector<EngineRect>{};
+    // Whose seat a panel stands by is judged by the faces' and plates' home
+    // places: a face that stands in the middle for a win or a riichi comes
+    // back, and its home stays clear for it. While it stands away, it and its
+    // plate are kept clear like the tiles.
     std::array<EngineRect, 4> faces{}, plates{};
     for (int pos = 0; pos < 4; ++pos)
     {
-        faces[Pos(pos)] = m_Panels.GetPanelRect(kPanelFace + pos, CScreenPanels::kTarget);
-        plates[Pos(pos)] = m_Panels.IsPanelVisible(kPanelNamePlate + pos)
-                               ? m_Panels.GetPanelRect(kPanelNamePlate + pos, CScreenPanels::kTarget)
-                               : EngineRect{};
+        faces[Pos(pos)] = GetFaceHomeRect(pos);
+        plates[Pos(pos)] = GetPlateHomeRect(pos);
+        const EngineRect face = m_Panels.GetPanelRect(kPanelFace + pos, CScreenPanels::kTarget);
+        if (face == faces[Pos(pos)])
+            continue;
+        tiles.push_back(face);
+        if (!plates[Pos(pos)].IsEmpty())
+            tiles.push_back(m_Panels.GetPanelRect(kPanelNamePlate + pos, CScreenPanels::kTarget));
     }
     // A panel shown that covers none of the tiles, faces, plates or the other
     // panels shown stays (where the user dragged it too); the others go where

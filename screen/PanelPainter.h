@@ -172,6 +172,11 @@ public:
     // place it goes back to while it is aligned, else its target place. A
     // layout keeps these, not a riichi's or a win's passing place.
     std::pair<int, int> GetFaceHome(int pos) const;
+    // The face panel's rectangle at its home place, and its name plate's
+    // there (empty when the plate is not shown): the plate goes with the
+    // face, at the same distance from it.
+    EngineRect GetFaceHomeRect(int pos) const;
+    EngineRect GetPlateHomeRect(int pos) const;
     // After a layout put the faces at new places (another table size): the
     // places become the faces' homes, and a face that holds an alignment
     // takes it again in the new table area.

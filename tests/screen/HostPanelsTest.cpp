@@ -131,6 +131,10 @@ protected:
         m_host.UpdateSeatPanels(kAllPositions, 0);
         return true;
     }
+    // A hand in play at 760 x 540 with discards in every river and a wall
+    // with remaining tiles left after taken, the name plates and the stick
+    // panels shown.
+    bool ShowHandAt760(int discards, int taken, int remaining);
     QImage PanelImage(int p) { return CSurfacePainter::ToImage(*m_host.GetPanels().Picture(p)).copy(); }
 
     testsupport::TempFolder m_root;
@@ -366,6 +370,17 @@ void DealHands(CTableCopy& shown)
     shown.round.wind = {0, 1, 2, 3};
 }
 
+// count tiles in each seat's river.
+void Discard(CTableCopy& shown, int count)
+{
+    for (SeatCopy& seat : shown.seat)
+    {
+        seat.river.count = count;
+        for (int i = 0; i < count; ++i)
+            seat.river.entry[static_cast<std::size_t>(i)] = {i % 34, 0, 0};
+    }
+}
+
 // A hand's wall on the table, its first entries up to taken drawn, with
 // remaining tiles left to draw; the table shows it with the hands, the
 // rivers and the dora indicator.
@@ -380,6 +395,19 @@ void LayWall(CTableCopy& shown, CGameScreen& screen, int taken, int remaining)
                                                    static_cast<uint8_t>(i < taken)};
     screen.Display().hands = screen.Display().rivers = screen.Display().wall = true;
     screen.Display().doraState = {2, 0, 0, 0, 0};
+}
+
+bool HostPanels::ShowHandAt760(int discards, int taken, int remaining)
+{
+    m_engine->SetOption(EngineOption::ShowTenbou, 1);
+    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
+    DealHands(Shown());
+    Discard(Shown(), discards);
+    if (!ShowStickPanelsAtSize(1) || m_host.GetGameScreen() == nullptr)
+        return false;
+    LayWall(Shown(), *m_host.GetGameScreen(), taken, remaining);
+    m_host.ShowNamePlate(kAllPositions, 0);
+    return true;
 }
 } // namespace
 
@@ -1264,20 +1292,7 @@ TEST_F(HostPanels, TheLastMatchsStickPanelsAreGoneFromANewGamesTable)
 // dragged onto another seat's face it goes back.
 TEST_F(HostPanels, AStickPanelWithNoRoomByItsFaceStandsOverThatFace)
 {
-    m_engine->SetOption(EngineOption::ShowTenbou, 1);
-    m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
-    DealHands(Shown());
-    for (SeatCopy& seat : Shown().seat)
-    {
-        seat.river.count = 17;
-        for (int i = 0; i < 17; ++i)
-            seat.river.entry[static_cast<std::size_t>(i)] = {i % 34, 0, 0};
-    }
-    ASSERT_TRUE(ShowStickPanelsAtSize(1));
-    CGameScreen* screen = m_host.GetGameScreen();
-    ASSERT_NE(screen, nullptr);
-    LayWall(Shown(), *screen, 90, 30);
-    m_host.ShowNamePlate(kAllPositions, 0);
+    ASSERT_TRUE(ShowHandAt760(17, 90, 30));
     CScreenPanels& panels = m_host.GetPanels();
     EngineRect dirty;
     m_host.Redraw(CGameScreen::kAll, dirty);
@@ -1323,4 +1338,61 @@ TEST_F(HostPanels, AStickPanelWithNoRoomByItsFaceStandsOverThatFace)
     r = panels.GetPanelRect(p);
     EXPECT_TRUE(Meets(r, face)) << "back over its own face";
     EXPECT_FALSE(Meets(r, other));
+}
+
+// At 760 x 540 a computer's face goes to the middle of the table for a win or
+// a riichi and comes back after it. While it stands there the rivers grow
+// under the stick panels and they are placed again: none takes that face's
+// own spot or its plate's, none covers the face in the middle, and each
+// still reads as its own seat's, judged by where the faces stand when none
+// is centred (one with no such room hides until the face is back).
+TEST_F(HostPanels, AFaceInTheMiddleKeepsItsOwnSpotFreeOfTheStickPanels)
+{
+    ASSERT_TRUE(ShowHandAt760(10, 60, 50));
+    CScreenPanels& panels = m_host.GetPanels();
+    CPanelPainter& painter = m_host.GetPainter();
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    std::array<EngineRect, 4> faces{}, plates{};
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        faces[static_cast<std::size_t>(pos)] = panels.GetPanelRect(kPanelFace + pos);
+        plates[static_cast<std::size_t>(pos)] = panels.GetPanelRect(kPanelNamePlate + pos);
+    }
+    // The bottom river grows under its seat's panel; the panel is also put
+    // on the face in the middle, so that each time all four are placed again.
+    Discard(Shown(), 12);
+    for (int centred : {1, 2, 3})
+    {
+        SCOPED_TRACE(testing::Message() << "the face of position " << centred << " in the middle");
+        painter.AlignFacePanel(centred, 0x11000000);
+        const EngineRect middle = panels.GetPanelRect(kPanelFace + centred);
+        const EngineRect middlePlate = panels.GetPanelRect(kPanelNamePlate + centred);
+        ASSERT_NE(middle, faces[static_cast<std::size_t>(centred)]);
+        panels.MovePanel(kPanelSeatInfo, middle.left, middle.top);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const int p = kPanelSeatInfo + pos;
+            if (!panels.IsPanelVisible(p))
+                continue;
+            const EngineRect r = panels.GetPanelRect(p);
+            SCOPED_TRACE(testing::Message() << "the stick panel of position " << pos);
+            if (pos != centred)
+            {
+                EXPECT_FALSE(Meets(r, faces[static_cast<std::size_t>(centred)])) << "on the face's own spot";
+                EXPECT_FALSE(Meets(r, plates[static_cast<std::size_t>(centred)]))
+                    << "on the plate's own spot";
+            }
+            EXPECT_FALSE(Meets(r, middle)) << "on the face in the middle";
+            EXPECT_FALSE(Meets(r, middlePlate)) << "on the plate in the middle";
+            EXPECT_TRUE(CPanelPainter::ReadsAsSeats(r, faces, plates, pos)) << "nearer another seat";
+        }
+        // The face back at its spot, a panel that found no room meanwhile shows again.
+        painter.AlignFacePanel(centred, 0);
+        m_host.Redraw(CGameScreen::kAll, dirty);
+        EXPECT_EQ(panels.GetPanelRect(kPanelFace + centred), faces[static_cast<std::size_t>(centred)]);
+        for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
+            EXPECT_TRUE(panels.IsPanelVisible(p)) << "panel " << p << " after the face came back";
+    }
 }
