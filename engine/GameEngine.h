@@ -155,6 +155,9 @@ public:
     // Every hand and the wall face up, or each hand as its own player sees it
     // and the wall face down.
     void ShowHandsAndWallOpen(bool open);
+    // The table as a new game starts it: no hands, melds, rivers or wall, no
+    // round, winds or deposit, every hand and the wall closed.
+    void ClearTableDisplay();
     void SetSpeed(int speed) { m_nSpeed = speed; }
 
     // ---- services

@@ -129,6 +129,15 @@ bool CGameEngine::StartSequence(int resume)
     if (!m_Host.Screen().BuildTableDisplay())
         return false;
     m_Sequence.Start();
+    ClearTableDisplay();
+    if (!resume)
+        m_Replay.Clear();
+    m_Sequence.SetRepeatChoice(0);
+    return true;
+}
+
+void CGameEngine::ClearTableDisplay()
+{
     ResetTableState();
     // What the last game let this table see (a spectator's or a research
     // game's open hands and wall) ends with it: until the new game's deal
@@ -143,10 +152,6 @@ bool CGameEngine::StartSequence(int resume)
         copy->round.wind = {-1, -1, -1, -1};
         copy->round.seatByte = {1, 1, 1, 1};
     }
-    if (!resume)
-        m_Replay.Clear();
-    m_Sequence.SetRepeatChoice(0);
-    return true;
 }
 
 void CGameEngine::EndSequence()

@@ -819,6 +819,10 @@ void CDocNetModes::EndNetGame()
     CGameEngine& engine = m_Doc.Engine();
     if (engine.IsRunning())
         engine.EndGame();
+    // The table left behind is emptied: the window enters the next match's
+    // table before that match starts, and drew the last match's hands,
+    // rivers, wall count and winds there until the master's first message.
+    engine.ClearTableDisplay();
     // The window's own role serves the next local games.
     engine.SetNetRole(m_Doc.Host().GetLocalNetRole());
     m_pRoleEngine = nullptr;

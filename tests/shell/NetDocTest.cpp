@@ -514,6 +514,82 @@ TEST_F(NetDoc, AfterTheMasterEndsAWatchedGameTheNextWatchedGroupPlaysOn)
     }
 }
 
+// A spectator whose master stopped the watched match in its first hand, and
+// who is then chosen as a player of the master's next match, sees that match
+// begin on an empty table as the master does: from the lobby until the
+// master's first table message its table holds none of the stopped match's
+// hands, rivers, wall count or winds, which its window showed on entering the
+// new match's table.
+TEST_F(NetDoc, AWatchedMatchThatWasStoppedLeavesNothingOnTheNextMatchsTable)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
+    const CGameEngine& master = m_host.doc->GetEngine();
+    const CGameEngine& guest = m_guest.doc->GetEngine();
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            const CTableCopy& shown = guest.View().GetShownCopy();
+            return shown.wall.present != 0 && shown.seat[0].river.count + shown.seat[1].river.count > 0;
+        },
+        40000))
+        << "the spectator saw no discard";
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->FrameClient().OnCommand(cmdid::kBackToMenu);
+    // What the guest's table holds of a match: "" for nothing.
+    const auto held = [&]() -> std::string
+    {
+        const CTableCopy& shown = guest.View().GetShownCopy();
+        for (int seat = 0; seat < 4; ++seat)
+        {
+            const SeatCopy& copy = shown.seat[static_cast<std::size_t>(seat)];
+            if (copy.hand.count != 0 || copy.river.count != 0 || copy.melds.count != 0)
+                return "seat " + std::to_string(seat) + ": " + std::to_string(copy.hand.count) +
+                       " in hand, " + std::to_string(copy.river.count) + " in the river";
+        }
+        // The master's table sends the new match's winds and wall before
+        // its own display shows them.
+        const CTableCopy& sent = master.View().GetIncomingCopy();
+        if (shown.wall.present != 0 || shown.wall.remaining >= 0)
+            return "a wall of " + std::to_string(shown.wall.remaining);
+        if (shown.round.wind != sent.round.wind && shown.round.wind != std::array<int32_t, 4>{-1, -1, -1, -1})
+            return "winds";
+        return "";
+    };
+    ASSERT_TRUE(Run([&] { return InLobby(m_host) && InLobby(m_guest) && m_host.Enabled(cmdid::kMaster); }))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase();
+    EXPECT_EQ(held(), "") << "in the lobby";
+    // The guest's session lets it be chosen a little after its lobby shows.
+    Run([] { return false; }, 500);
+    ASSERT_TRUE(BothInLobby(m_host));
+    m_host.ui.opponents = {"Gina"};
+    m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+    // Every frame until the master's table deals; both let the computer
+    // draw their seat tiles.
+    std::string stale;
+    int tableFrames = 0;
+    std::set<CSide*> proxied;
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            for (CSide* side : {&m_host, &m_guest})
+                if (Playing(*side) && proxied.insert(side).second)
+                    side->doc->FrameClient().OnCommand(cmdid::kProxy);
+            if (Playing(m_host) && master.View().GetIncomingCopy().wall.present != 0)
+                return true;
+            tableFrames += m_guest.Mode() == docmode::kNetGame ? 1 : 0;
+            if (stale.empty() && !held().empty())
+                stale =
+                    held() + " in " + std::to_string(m_guest.Mode()) + "/" + std::to_string(m_guest.Phase());
+            return false;
+        },
+        100000))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase();
+    EXPECT_GT(tableFrames, 0) << "the guest came to the new match's table";
+    EXPECT_EQ(stale, "");
+}
+
 // Game packets that came while nobody played (a player in the lobby sent
 // them to a waiting player and to the lobby) belong to no match: the next
 // match of the two plays on both tables, also with their sender as its
