@@ -82,6 +82,65 @@ void ApplyRuleOrYaku(CGameEngine& e, const NetGameMsg& msg)
     else if (const auto* chunk = std::get_if<NetYakuChunk>(&msg.payload))
         ApplyYakuChunk(*chunk, e.GetYakuData());
 }
+
+// The messages a guest's table presents, each as the event it carries.
+struct GuestEntry
+{
+    int code;
+    int event;
+    bool acting;
+};
+// The game flow's order: set-up first, then the hand's messages.
+constexpr GuestEntry kGuestOrder[] = {
+    {NMSG_INIT, 0, false},
+    {NMSG_FACEREQ, 1, false},
+    {NMSG_SEKIGIME, 3, false},
+    {NMSG_SEKIGIME_FINISH, 7, false},
+    {NMSG_SEKIGIME_FINISH2, 8, false},
+    {NMSG_HANCHANSTART, 2, false},
+    {NMSG_SEKIGIME_SELECT, 4, false},
+    {NMSG_SEKIGIME_MEKURU1, 5, false},
+    {NMSG_SEKIGIME_MEKURU2, 5, false},
+    {NMSG_SEKIGIME_MEKURETA, 6, false},
+    {NMSG_CHICHAGIME, 9, false},
+    {NMSG_CHICHAGIME2, 10, false},
+    {NMSG_CHICHAGIME_FINISH, 11, false},
+    {NMSG_KYOKUSTART, 12, false},
+    {NMSG_HAIPAIKIME, 13, false},
+    {NMSG_HAIPAIKIME2, 14, false},
+    {NMSG_HAIPAIKIME_FINISH, 15, false},
+    {NMSG_PREVHAIPAI, 16, false},
+    {NMSG_AFTERHAIPAI, 18, false},
+    {NMSG_OPENDORA, 20, false},
+    {NMSG_ADVICE_DIRECTION_1ST, 21, false},
+    {NMSG_SELCURACT, 24, false},
+    {NMSG_CUR_ACT_DECIDED, 25, true},
+    {NMSG_SELNAKIACT, 36, false},
+    {NMSG_NAKI_ACT_DECIDED, 37, true},
+    {NMSG_CALLACTION, -1, false},
+    {NMSG_OPENKANDORA, 34, true},
+    {NMSG_HAIPAIPROC, 17, true},
+    {NMSG_AFTERSORTPAI, 19, false},
+    {NMSG_AFTERTSUMO, 23, true},
+    {NMSG_AFTERSUTE, 26, true},
+    {NMSG_AFTERSUTE2, 27, true},
+    {NMSG_AFTERSUTESORT_UDASSIST, 29, false},
+    {NMSG_AFTERREACHCALL, 31, true},
+    {NMSG_AFTERMENKAN, 33, true},
+    {NMSG_AFTERMENKANRINSHAN, 35, true},
+    {NMSG_AFTERNAKI, 40, true},
+    {NMSG_AFTERNAKIKANRINSHAN, 41, true},
+    {NMSG_TENBOUBEGIN, 46, true},
+    {NMSG_TENBOUEND, 48, false},
+    {NMSG_AGARI, 43, false},
+    {NMSG_HOANPAI, 44, false},
+    {NMSG_PINCHUI, 45, false},
+    {NMSG_KYOKUEND, 49, false},
+    {NMSG_KYOKUEND2, 51, false},
+    {NMSG_HANCHANRESULT, 52, false},
+    {NMSG_CHECK_SAVE_PERSONALRESULT, 53, false},
+    {NMSG_HANCHANEND, 54, false},
+};
 } // namespace
 
 CNetEngineRole::CNetEngineRole(INetRoleSession& session, CGameEngine*& engine)
@@ -813,13 +872,30 @@ bool CNetEngineRole::NetIsBusy()
             return true;
         }
     }
-    if (!m_PacketsWaiting.empty() && m_Unit.AllSent() && !m_bMatchOver)
+    if (!m_PacketsWaiting.empty() && m_Unit.AllSent() && !m_bMatchOver && !SpectatorEventWaits())
     {
         ReadGamePacket();
         return IsMaster();
     }
     ShowReceivedFaces(true);
     return m_Unit.AllSent() && ChangeNextAssistant();
+}
+
+bool CNetEngineRole::SpectatorEventWaits()
+{
+    // A spectator the match no longer waits for is sent the master's steps
+    // faster than it may show them. Its table takes its events by their
+    // kind, not as they came, and keeps each kind's last message only: a
+    // step read before the one before it is shown would be shown out of
+    // order, and the earlier step's messages lost. So it reads no further
+    // than one step ahead of its table; the rest wait in the library. (The
+    // players are waited for at every step and are never further ahead.)
+    if (IsMaster() || !m_pEngine || !m_pEngine->NetSeats().IsSpectator())
+        return false;
+    for (const GuestEntry& entry : kGuestOrder)
+        if (m_Unit.GetCount(entry.code) > 0)
+            return true;
+    return false;
 }
 
 bool CNetEngineRole::ChangeNextAssistant()
@@ -1644,66 +1720,9 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
 
 int CNetEngineRole::TakeGuestEvent(const NetGuestView& view, int& param)
 {
-    struct Entry
-    {
-        int code;
-        int event;
-        bool acting;
-    };
-    // The game flow's order: set-up first, then the hand's messages.
-    static constexpr Entry kOrder[] = {
-        {NMSG_INIT, 0, false},
-        {NMSG_FACEREQ, 1, false},
-        {NMSG_SEKIGIME, 3, false},
-        {NMSG_SEKIGIME_FINISH, 7, false},
-        {NMSG_SEKIGIME_FINISH2, 8, false},
-        {NMSG_HANCHANSTART, 2, false},
-        {NMSG_SEKIGIME_SELECT, 4, false},
-        {NMSG_SEKIGIME_MEKURU1, 5, false},
-        {NMSG_SEKIGIME_MEKURU2, 5, false},
-        {NMSG_SEKIGIME_MEKURETA, 6, false},
-        {NMSG_CHICHAGIME, 9, false},
-        {NMSG_CHICHAGIME2, 10, false},
-        {NMSG_CHICHAGIME_FINISH, 11, false},
-        {NMSG_KYOKUSTART, 12, false},
-        {NMSG_HAIPAIKIME, 13, false},
-        {NMSG_HAIPAIKIME2, 14, false},
-        {NMSG_HAIPAIKIME_FINISH, 15, false},
-        {NMSG_PREVHAIPAI, 16, false},
-        {NMSG_AFTERHAIPAI, 18, false},
-        {NMSG_OPENDORA, 20, false},
-        {NMSG_ADVICE_DIRECTION_1ST, 21, false},
-        {NMSG_SELCURACT, 24, false},
-        {NMSG_CUR_ACT_DECIDED, 25, true},
-        {NMSG_SELNAKIACT, 36, false},
-        {NMSG_NAKI_ACT_DECIDED, 37, true},
-        {NMSG_CALLACTION, -1, false},
-        {NMSG_OPENKANDORA, 34, true},
-        {NMSG_HAIPAIPROC, 17, true},
-        {NMSG_AFTERSORTPAI, 19, false},
-        {NMSG_AFTERTSUMO, 23, true},
-        {NMSG_AFTERSUTE, 26, true},
-        {NMSG_AFTERSUTE2, 27, true},
-        {NMSG_AFTERSUTESORT_UDASSIST, 29, false},
-        {NMSG_AFTERREACHCALL, 31, true},
-        {NMSG_AFTERMENKAN, 33, true},
-        {NMSG_AFTERMENKANRINSHAN, 35, true},
-        {NMSG_AFTERNAKI, 40, true},
-        {NMSG_AFTERNAKIKANRINSHAN, 41, true},
-        {NMSG_TENBOUBEGIN, 46, true},
-        {NMSG_TENBOUEND, 48, false},
-        {NMSG_AGARI, 43, false},
-        {NMSG_HOANPAI, 44, false},
-        {NMSG_PINCHUI, 45, false},
-        {NMSG_KYOKUEND, 49, false},
-        {NMSG_KYOKUEND2, 51, false},
-        {NMSG_HANCHANRESULT, 52, false},
-        {NMSG_CHECK_SAVE_PERSONALRESULT, 53, false},
-        {NMSG_HANCHANEND, 54, false},
-    };
     const int ownSlot = m_Unit.GetOwnSlot() < 4 ? m_Unit.GetOwnSlot() : 0;
     const int ownSeat = view.seatOfSlot[static_cast<std::size_t>(ownSlot)];
-    for (const Entry& entry : kOrder)
+    for (const GuestEntry& entry : kGuestOrder)
     {
         if (!m_Unit.CheckReceived(entry.code))
             continue;

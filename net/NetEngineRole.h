@@ -250,6 +250,8 @@ private:
     void TakeOwnSeat(int slot);
     void OnHostPacket(uint32_t from, std::span<const uint8_t> packet);
     bool ReadGamePacket();
+    // Whether a spectator's table has an event of the master's still to take.
+    bool SpectatorEventWaits();
     // Reads from the library the packets of the notices kept so far, in its
     // order, so that its next packet is that of the next notice; requests to
     // the lobby host among them go to its service.

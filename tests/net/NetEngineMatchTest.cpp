@@ -865,7 +865,8 @@ protected:
             for (auto& m : m_Machines)
             {
                 const uint32_t id = m->m_Session.m_Id;
-                if (m->m_bEnded || m_Router.gone.count(id) || (id == kSpectator && !spectatorRuns))
+                if (m->m_bEnded || m_Router.gone.count(id) ||
+                    (id == kSpectator && (!spectatorRuns || round % m_nSpectatorEvery != 0)))
                     continue;
                 int redrawn = 0;
                 int ended = 0;
@@ -909,6 +910,8 @@ protected:
     platform::CManualClock m_Clock{1000};
     std::vector<std::unique_ptr<CMachine>> m_Machines;
     std::function<void()> m_OnRound;
+    // The spectator takes a frame in this many rounds: a slow machine.
+    long m_nSpectatorEvery = 1;
 };
 
 // A spectator leaves, at any step of its watching: from then on the master
@@ -1100,6 +1103,48 @@ INSTANTIATE_TEST_SUITE_P(Crowds, SilentCrowd,
                          ::testing::Values(CCrowdCase{"six_at_once", 6, 0},
                                            CCrowdCase{"one_asking_again_and_again", 1, 2500}),
                          [](const ::testing::TestParamInfo<CCrowdCase>& param) { return param.param.what; });
+
+// A spectator slower than the players, once the match waits for its answers
+// no more, falls behind and receives the master's messages faster than it
+// shows them. It still shows every hand's start, result and payments once
+// and in the master's order, to the match's end, and ends with its result.
+TEST_F(SpectatorWatch, ASlowSpectatorShowsEveryHandInOrderOnceToTheMatchsEnd)
+{
+    SetUpWatch();
+    ASSERT_TRUE(RunUntil([&] { return CaughtUp(); }, true));
+    Master().m_Role.GetUnit().SetSpectatorWaitMs(0);
+    // The events that show a hand's course, as each table presents them.
+    const std::set<int> shown{kSeqHandBegins,    kSeqWin,       kSeqExhaustiveDraw, kSeqAbortiveDraw,
+                              kSeqPaymentBegins, kSeqHandEnded, kSeqMatchEnded};
+    std::vector<int> master;
+    std::vector<int> spectator;
+    Master().m_pEngine->GetSequence().SetSequenceEventObserver(
+        [&](int event, int)
+        {
+            if (shown.count(event))
+                master.push_back(event);
+        });
+    Spectator().m_pEngine->GetSequence().SetSequenceEventObserver(
+        [&](int event, int)
+        {
+            if (shown.count(event))
+                spectator.push_back(event);
+        });
+    m_nSpectatorEvery = 10;
+    ASSERT_TRUE(RunUntil([&] { return PlayersEnded(); }, true));
+    ASSERT_TRUE(RunUntil([&] { return Spectator().m_bEnded; }, true));
+    // Both from the end of the hand in which the spectator was caught up:
+    // till then the master waited for it at every step.
+    const auto afterHand = [](std::vector<int> events)
+    {
+        const auto end = std::find(events.begin(), events.end(), kSeqHandEnded);
+        return std::vector<int>(end == events.end() ? end : end + 1, events.end());
+    };
+    const std::vector<int> expected = afterHand(master);
+    ASSERT_GE(std::count(expected.begin(), expected.end(), kSeqHandBegins), 1);
+    EXPECT_EQ(afterHand(spectator), expected);
+    EXPECT_EQ(Spectator().m_pEngine->View().GetMatchResult(), Master().m_pEngine->View().GetMatchResult());
+}
 
 // The library's proxy plays on for a player who left: it keeps the seat's
 // character on show but thinks by the default character, from the decision

@@ -162,6 +162,9 @@ protected:
     }
 
     // Idle steps on both sides (the host first) until done holds.
+    // The guest takes an idle step in this many of the host's: a slow machine.
+    int m_nGuestEvery = 1;
+
     template <typename Pred> bool Run(Pred done, int limit = 20000)
     {
         for (int i = 0; i < limit; ++i)
@@ -170,7 +173,7 @@ protected:
                 return true;
             m_clock.Advance(20);
             for (CSide* side : {&m_host, &m_guest})
-                if (side->doc)
+                if (side->doc && (side == &m_host || i % m_nGuestEvery == 0))
                     side->doc->OnIdleStep();
             if (i % 8 == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -449,6 +452,58 @@ TEST_F(NetDoc, ASpectatorFollowsTheWatchedGroupIntoItsNextMatch)
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase() << " history "
         << watcher.View().GetScoreHistory().GetCount() << "/" << master.View().GetScoreHistory().GetCount();
     EXPECT_EQ(watcher.NetSeats().IsSpectator(), 1);
+    EXPECT_EQ(m_guest.ui.notices.back(), "次の半荘を開始します。");
+}
+
+// A spectator slower than the group falls behind once the match waits for
+// it no more. It still shows the match's hands in order, each once, its
+// result, and then the group's next match, while the master plays on.
+TEST_F(NetDoc, ASlowSpectatorShowsTheMatchInOrderAndFollowsIntoTheNextMatch)
+{
+    UseShortMatchRule();
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
+    const CGameEngine& master = m_host.doc->GetEngine();
+    const CGameEngine& watcher = m_guest.doc->GetEngine();
+    // The spectator's hands as it shows them: each begins, has one result
+    // and ends, then the next begins or the match ends.
+    std::string shown;
+    m_guest.doc->GetEngine().GetSequence().SetSequenceEventObserver(
+        [&](int event, int)
+        {
+            if (event == kSeqHandBegins)
+                shown += 'B';
+            else if (event == kSeqWin || event == kSeqExhaustiveDraw || event == kSeqAbortiveDraw)
+                shown += 'R';
+            else if (event == kSeqHandEnded)
+                shown += 'E';
+            else if (event == kSeqMatchEnded)
+                shown += 'M';
+        });
+    m_nGuestEvery = 6;
+    ASSERT_TRUE(Run([&] { return !Playing(m_host); }, 200000))
+        << "hands " << master.GetTable()->GetHandsPlayed();
+    // The spectator shows the match's end, and then the next match's first
+    // hand.
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            const std::size_t end = shown.find('M');
+            return end != std::string::npos && shown.find('B', end) != std::string::npos;
+        },
+        200000))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase() << " shown " << shown;
+    EXPECT_EQ(watcher.NetSeats().IsSpectator(), 1);
+    const std::size_t matchEnd = shown.find('M');
+    // The hand it came in on may show no start.
+    std::string hands = shown.substr(0, matchEnd);
+    if (!hands.empty() && hands.front() != 'B')
+        hands.erase(0, hands.find('B') == std::string::npos ? hands.size() : hands.find('B'));
+    std::string expected;
+    for (std::size_t i = 0; i < hands.size(); i += 3)
+        expected += "BRE";
+    EXPECT_EQ(hands, expected) << shown;
+    EXPECT_EQ(shown.find('M', matchEnd + 1), std::string::npos) << "the match ended once: " << shown;
     EXPECT_EQ(m_guest.ui.notices.back(), "次の半荘を開始します。");
 }
 
