@@ -276,6 +276,15 @@ void CNetEngineRole::ReadWaitingPackets()
         ReadAhead();
 }
 
+void CNetEngineRole::DropGroupPackets()
+{
+    ReadAhead();
+    if (!m_PacketsWaiting.empty())
+        Log(2, "NET_IsBusy:" + std::to_string(m_PacketsWaiting.size()) +
+                   " packets of the group that was left were dropped\n");
+    m_PacketsWaiting.clear();
+}
+
 bool CNetEngineRole::InMatch() const { return m_pEngine && m_pEngine->IsRunning() && !m_bMatchOver; }
 
 void CNetEngineRole::ReadAhead()

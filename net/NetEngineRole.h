@@ -108,6 +108,12 @@ public:
     // game's wait for it, read, and the requests to the lobby host among
     // them go to its service now rather than at the next match.
     void ReadWaitingPackets();
+    // The own table left its group (the match was stopped, the group broke
+    // up, the watching or the session ended): every packet of it still
+    // waiting is read from the library, so that later reads stay in step,
+    // and dropped. Kept, a spectator behind its match would show the rest of
+    // the stopped match as the start of its next one.
+    void DropGroupPackets();
     // While suspended (a dropped player's seat is being handed over) the
     // unit reports busy and touches nothing.
     void SetSuspended(bool on) { m_bSuspended = on; }

@@ -788,7 +788,11 @@ uint32_t CTvCom::ReturnToLobby()
     CVNETMSG msg;
     InitMsg(msg);
     msg.from = GetOwnId();
-    const uint32_t result = LeaveGroup(msg);
+    // Only a group the session is in is left. Once the own group is gone
+    // the library may already have seated the player in the next master's
+    // group, and a leave that came late would take it out of that one: its
+    // master would wait in vain for the player's answer to the start.
+    const uint32_t result = m_CurGroupID != 0 ? LeaveGroup(msg) : 1;
     ResetGroupState();
     Status(kLobbyHint);
     return result;
@@ -1143,6 +1147,12 @@ void CTvCom::ResetGroupState()
     m_RequestPending = 0;
     m_WatchAskedGroup = 0;
     m_WatchEnding = false;
+    // Watching is of a group: with the group the own player watches nothing.
+    if (m_OwnPInfo.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher)
+    {
+        m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
+        m_OwnPInfo.m_Owner = 0;
+    }
     m_GameStartPending = 0;
     m_AssistInfo.Clear();
     m_StartAnswersDue.clear();

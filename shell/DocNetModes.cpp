@@ -823,6 +823,8 @@ void CDocNetModes::EndNetGame()
     // table before that match starts, and drew the last match's hands,
     // rivers, wall count and winds there until the master's first message.
     engine.ClearTableDisplay();
+    if (m_pRole)
+        m_pRole->DropGroupPackets();
     // The window's own role serves the next local games.
     engine.SetNetRole(m_Doc.Host().GetLocalNetRole());
     m_pRoleEngine = nullptr;

@@ -1476,6 +1476,41 @@ TEST_F(TvComGroup, AfterAGameTheGroupGoesOnWhenEveryPlayerAsks)
     EXPECT_TRUE(Pump([&] { return alice->Seen(CVCMD_CONTINUED) != nullptr; }));
 }
 
+// A member whose group the master ended goes back to the lobby in its own
+// time. If the master has chosen it again meanwhile, that late return takes
+// it out of nothing: it answers the new group's start, and the master does
+// not wait in vain for it.
+TEST_F(TvComGroup, AReturnToTheLobbyAfterTheGroupEndedKeepsTheMemberInItsNextGroup)
+{
+    const uint32_t bobId = bob->com->GetOwnId();
+    alice->com->SendGroupAttribute(alice->com->GetCurrentGroup());
+    ASSERT_TRUE(Pump([&] { return bob->Seen(CVCMD_DELGROUP) && bob->com->GetCurrentGroup() == 0; }));
+    bob->seen.clear();
+    alice->seen.clear();
+    ASSERT_TRUE(ChooseOpponents(*alice));
+    // The library has seated Bob in the new group.
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            return std::any_of(bob->seen.begin(), bob->seen.end(),
+                               [&](const nettest::CNote& n) {
+                                   return n.code == CVCMD_ADDMEMBER &&
+                                          n.At(cvblock::Note::kSubject.at) == bobId;
+                               });
+        }));
+    bob->com->ReturnToLobby();
+    const auto answered = [&]
+    {
+        return std::any_of(alice->seen.begin(), alice->seen.end(),
+                           [&](const nettest::CNote& n)
+                           { return n.code == CVCMD_GAMESTART_RES && n.from == bobId; });
+    };
+    ASSERT_TRUE(Pump([&] { return answered() || alice->Seen(CVCMD_TIMEOUT); }));
+    EXPECT_TRUE(answered()) << "the master timed out";
+    EXPECT_NE(bob->Seen(CVCMD_GAMESTART), nullptr);
+    EXPECT_EQ(bob->com->GetCurrentGroup(), alice->com->GetCurrentGroup());
+}
+
 TEST_F(TvComGroup, AHostWindingDownLetsTheRunningGroupEndAndStartsNothingNew)
 {
     ASSERT_TRUE(host->com->WindDown());

@@ -250,6 +250,15 @@ protected:
         ASSERT_TRUE(Run([&] { return Playing(m_guest); })) << m_guest.Mode() << "/" << m_guest.Phase();
     }
 
+    // Each side that has come to its match's table (and is not yet in
+    // proxied) lets the computer play for it.
+    void LetTheComputerPlayAtEachNewTable(std::set<CSide*>& proxied)
+    {
+        for (CSide* side : {&m_host, &m_guest})
+            if (Playing(*side) && proxied.insert(side).second)
+                side->doc->FrameClient().OnCommand(cmdid::kProxy);
+    }
+
     // Plays a while, then the game ends on both tables.
     void EndGameOnBothTables()
     {
@@ -614,8 +623,6 @@ TEST_F(NetDoc, AWatchedMatchThatWasStoppedLeavesNothingOnTheNextMatchsTable)
         << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
         << m_guest.Phase();
     EXPECT_EQ(held(), "") << "in the lobby";
-    // The guest's session lets it be chosen a little after its lobby shows.
-    Run([] { return false; }, 500);
     ASSERT_TRUE(BothInLobby(m_host));
     m_host.ui.opponents = {"Gina"};
     m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
@@ -627,9 +634,7 @@ TEST_F(NetDoc, AWatchedMatchThatWasStoppedLeavesNothingOnTheNextMatchsTable)
     ASSERT_TRUE(Run(
         [&]
         {
-            for (CSide* side : {&m_host, &m_guest})
-                if (Playing(*side) && proxied.insert(side).second)
-                    side->doc->FrameClient().OnCommand(cmdid::kProxy);
+            LetTheComputerPlayAtEachNewTable(proxied);
             if (Playing(m_host) && master.View().GetIncomingCopy().wall.present != 0)
                 return true;
             tableFrames += m_guest.Mode() == docmode::kNetGame ? 1 : 0;
@@ -643,6 +648,78 @@ TEST_F(NetDoc, AWatchedMatchThatWasStoppedLeavesNothingOnTheNextMatchsTable)
         << m_guest.Phase();
     EXPECT_GT(tableFrames, 0) << "the guest came to the new match's table";
     EXPECT_EQ(stale, "");
+}
+
+// A spectator that falls behind the watched match holds the master's steps
+// it has not shown yet. When the master stops that match and at once chooses
+// the spectator as a player of its next match, the new table shows only the
+// new match: no hand start, result or match end of the stopped one. Each
+// hand start and result the former spectator shows, the master's new table
+// has shown first.
+TEST_F(NetDoc, AStoppedMatchAFormerSpectatorWasBehindOnIsNotShownInItsNextMatch)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
+    const CGameEngine& master = m_host.doc->GetEngine();
+    // The spectator shows every step at a sixth of the master's pace.
+    m_nGuestEvery = 6;
+    ASSERT_TRUE(Run([&] { return master.GetTable()->GetHandsPlayed() >= 2; }, 200000))
+        << "master phase " << master.GetSeqPhase();
+    m_nGuestEvery = 1;
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->FrameClient().OnCommand(cmdid::kBackToMenu);
+    // From here on: what each table shows, B for a hand start, R for a
+    // hand's result, M for a match's end.
+    std::string masterShown;
+    std::string guestShown;
+    std::string early;
+    const auto letter = [](int event)
+    {
+        if (event == kSeqHandBegins)
+            return 'B';
+        if (event == kSeqWin || event == kSeqExhaustiveDraw || event == kSeqAbortiveDraw)
+            return 'R';
+        return event == kSeqMatchEnded ? 'M' : ' ';
+    };
+    m_host.doc->GetEngine().GetSequence().SetSequenceEventObserver(
+        [&](int event, int)
+        {
+            if (letter(event) != ' ')
+                masterShown += letter(event);
+        });
+    m_guest.doc->GetEngine().GetSequence().SetSequenceEventObserver(
+        [&](int event, int)
+        {
+            const char shown = letter(event);
+            if (shown == ' ')
+                return;
+            guestShown += shown;
+            const auto count = [](const std::string& in, char c)
+            { return std::count(in.begin(), in.end(), c); };
+            if (early.empty() && count(guestShown, shown) > count(masterShown, shown))
+                early = "guest " + guestShown + " master " + masterShown;
+        });
+    ASSERT_TRUE(Run([&] { return InLobby(m_host) && m_host.Enabled(cmdid::kMaster) && InLobby(m_guest); }))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase();
+    ASSERT_TRUE(BothInLobby(m_host));
+    // Its watching ended with the group: the lobby offers no 観戦中止.
+    EXPECT_FALSE(m_guest.Session()->IsWatcher());
+    EXPECT_FALSE(m_guest.Enabled(cmdid::kStopWatch));
+    m_host.ui.opponents = {"Gina"};
+    m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+    std::set<CSide*> proxied;
+    ASSERT_TRUE(Run(
+        [&]
+        {
+            LetTheComputerPlayAtEachNewTable(proxied);
+            return std::count(guestShown.begin(), guestShown.end(), 'R') >= 1;
+        },
+        100000))
+        << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+        << m_guest.Phase() << " notices " << (m_host.ui.notices.empty() ? "" : m_host.ui.notices.back())
+        << " guest " << guestShown << " master " << masterShown;
+    EXPECT_EQ(early, "");
+    EXPECT_EQ(guestShown.substr(0, 2), "BR") << "master " << masterShown;
 }
 
 // Game packets that came while nobody played (a player in the lobby sent
