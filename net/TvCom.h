@@ -164,6 +164,8 @@ public:
     // Net/ChatLog setting is on.
     void OpenChatLog();
     bool IsWatcher() const { return m_OwnPInfo.m_bPlayerTypeSub == CNetPlayerInfo::kSubWatcher; }
+    // The own end of watching is on its way to the master.
+    bool IsEndingWatch() const { return m_WatchEnding; }
     bool IsMaster(uint32_t id) const { return id != 0 && id == m_MasterID; }
     bool IsSeatPlayer(uint32_t id) const { return FindSeat(id) != nullptr; }
     bool IsHumanSeat(uint32_t id) const;

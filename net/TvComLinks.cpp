@@ -42,7 +42,13 @@ bool ReceiveThrough(CTvCom& com, std::vector<uint8_t>& packet, uint32_t& from)
 
 uint32_t CTvComRoleSession::GetOwnId() { return m_Com.GetOwnId(); }
 uint32_t CTvComRoleSession::GetMasterId() { return m_Com.GetMasterId(); }
-uint32_t CTvComRoleSession::GetGroupId() { return m_Com.GetCurrentGroup(); }
+uint32_t CTvComRoleSession::GetGroupId()
+{
+    // A spectator that has ended its watching belongs to the group no more,
+    // though the session hears so only with the master's answer: what the
+    // master sent meanwhile is for no coming match of this window.
+    return m_Com.IsEndingWatch() ? 0 : m_Com.GetCurrentGroup();
+}
 uint32_t CTvComRoleSession::GetHostId() { return m_Com.GetHostId(); }
 bool CTvComRoleSession::IsHostSession() { return m_Com.GetSessionKind() == CTvCom::kHost; }
 bool CTvComRoleSession::HostRuleUse() { return m_Com.HostRuleUse(); }

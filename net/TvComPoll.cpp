@@ -418,8 +418,11 @@ uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
     RemoveSub(spectator);
     if (spectator == GetOwnId())
     {
-        m_OwnPInfo.m_bPlayerTypeSub = CNetPlayerInfo::kSubNormal;
-        m_OwnPInfo.m_Owner = 0;
+        // The own watching is over, and with it the player's place in the
+        // watched group: in the lobby it may form a group or watch another
+        // while the watched one plays on.
+        ResetGroupState();
+        Status(kLobbyHint);
         if (Get(msg, cvblock::WatchRes::kStatus) != cvblock::kWatchAccepted)
         {
             Box("致命的なエラーが発生しました。接続を解除します。");

@@ -76,6 +76,7 @@ public:
     void SetEnvAdjuster(std::function<void(CNetEnv&)> adjust) { m_EnvAdjuster = std::move(adjust); }
 
     CTvCom* GetSession() const { return m_pCom.get(); }
+    const CNetEngineRole* GetRole() const { return m_pRole.get(); }
     const CNetDocCore& GetCore() const { return m_Core; }
     uint32_t GetLastCommand() const { return m_nLastCommand; }
 

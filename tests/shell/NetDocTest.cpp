@@ -9,6 +9,7 @@
 #include "modules/netlib/CvBlocks.h"
 #include "net/GamePacket.h"
 #include "net/NetDocCore.h"
+#include "net/NetEngineRole.h"
 #include "net/NetTexts.h"
 #include "net/ScriptedNetUi.h"
 #include "net/TvCom.h"
@@ -257,6 +258,17 @@ protected:
         for (CSide* side : {&m_host, &m_guest})
             if (Playing(*side) && proxied.insert(side).second)
                 side->doc->FrameClient().OnCommand(cmdid::kProxy);
+    }
+
+    // A player whose watching ended is in the lobby as any other: in no
+    // group, free to form a group or to watch one, within a few frames.
+    void ExpectFreeInTheLobby(CSide& side)
+    {
+        EXPECT_TRUE(Run([&] { return side.Enabled(cmdid::kMaster) && side.Enabled(cmdid::kWatch); }, 200))
+            << "マスターに設定 " << side.Enabled(cmdid::kMaster) << ", 観戦 " << side.Enabled(cmdid::kWatch);
+        EXPECT_EQ(side.Session()->GetCurrentGroup(), 0u);
+        EXPECT_EQ(side.Session()->GetMasterId(), 0u);
+        EXPECT_FALSE(side.Enabled(cmdid::kStopWatch));
     }
 
     // Plays a while, then the game ends on both tables.
@@ -530,6 +542,38 @@ TEST_F(NetDoc, ASpectatorsEndOnTheMatchResultEndsItsWatching)
     EXPECT_TRUE(Run([&] { return Playing(m_host); }, 100000)) << "the group goes on";
     EXPECT_TRUE(InLobby(m_guest));
     EXPECT_FALSE(m_guest.Session()->IsWatcher());
+    ExpectFreeInTheLobby(m_guest);
+}
+
+// A spectator that chooses 観戦中止 mid-match is back in the lobby, belongs
+// to no group, and may watch again (or form a group of its own) while the
+// master's group plays on.
+TEST_F(NetDoc, ASpectatorThatStopsWatchingMayWatchAgainWhileTheGroupPlaysOn)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
+    Run([] { return false; }, 300);
+    ASSERT_TRUE(m_guest.Enabled(cmdid::kStopWatch));
+    // A packet of the master's still on its way when the spectator stops.
+    std::vector<uint8_t> packet = BuildNetPacket(kNetCmdGame, NMSG_HANCHANEND, {});
+    CVNETMSG msg{};
+    msg.from = m_host.Session()->GetOwnId();
+    msg.to = m_guest.Session()->GetOwnId();
+    msg.data = packet.data();
+    msg.size = static_cast<uint32_t>(packet.size());
+    msg.phase = 1;
+    ASSERT_TRUE(m_host.Session()->SendRaw(msg));
+    m_guest.doc->FrameClient().OnCommand(cmdid::kStopWatch);
+    ASSERT_TRUE(Run([&] { return InLobby(m_guest) && !m_guest.Session()->IsWatcher(); }))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
+    ExpectFreeInTheLobby(m_guest);
+    EXPECT_TRUE(Playing(m_host));
+    // What the master sent before the library heard the end of watching
+    // belongs to no coming match of this window.
+    EXPECT_EQ(m_guest.doc->NetModes().GetRole()->KeptForNextGame().first, 0u);
+    const uint32_t group = m_host.Session()->GetCurrentGroup();
+    ASSERT_TRUE(m_guest.Session()->RequestWatch(group, m_host.Session()->GetOwnId()));
+    EXPECT_TRUE(Run([&] { return Playing(m_guest) && m_guest.Session()->IsWatcher(); }))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
 }
 
 // A master that ends its group's game while a spectator watches, then forms
