@@ -794,6 +794,7 @@ void CDocNetModes::StepWatchSelect(uint32_t code)
 bool CDocNetModes::StartNetGame()
 {
     CGameEngine& engine = m_Doc.Engine();
+    m_bWatchEndTried = false;
     m_pRoleEngine = &engine;
     engine.SetNetRole(*m_pRole);
     engine.SetGameType(m_Core.gameType == CNetDocCore::kGameHost ? kGameNetHost : kGameNetGuest, {}, {}, {});
@@ -1029,6 +1030,15 @@ void CDocNetModes::StepGame(uint32_t code)
             return;
         if (RunEngineFrame())
             m_Core.phase = CNetDocCore::kNetGameEnded;
+        else if (m_Core.watching && !m_bWatchEndTried && m_Doc.Engine().GetEndChoice() == kEndChoiceStop)
+        {
+            // A spectator's 終了 on the match's result ends its watching
+            // at once; its table would otherwise wait for the master's end
+            // of the match, which comes only when the master's own result
+            // closes. Tried once: a request that cannot be sent says so.
+            m_bWatchEndTried = true;
+            StopWatching();
+        }
         else if (m_pRole && m_pRole->IsAborted())
         {
             // The lobby host's rule and yaku did not come: the game ends

@@ -160,6 +160,8 @@ private:
     std::unique_ptr<CTvCom> m_pCom;
     std::unique_ptr<CTvComRoleSession> m_pRoleSession;
     std::unique_ptr<CNetEngineRole> m_pRole;
+    // A spectator's 終了 on the match's result was acted on in this game.
+    bool m_bWatchEndTried = false;
     CGameEngine* m_pRoleEngine = nullptr;
     std::unique_ptr<CTvComHostServiceLink> m_pServiceLink;
     std::unique_ptr<CNetHostService> m_pService;

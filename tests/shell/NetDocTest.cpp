@@ -534,8 +534,25 @@ TEST_F(NetDoc, ASlowSpectatorShowsTheMatchInOrderAndFollowsIntoTheNextMatch)
 TEST_F(NetDoc, ASpectatorsEndOnTheMatchResultEndsItsWatching)
 {
     UseShortMatchRule();
+    // The master's person leaves its own result open a while: the
+    // spectator's 終了 acts meanwhile, not when the master's result closes.
+    bool lobbyWhileTheMastersResultIsOpen = false;
+    m_host.doc->GetScreenHost().SetModalRunner(
+        [&](QDialog& dialog)
+        {
+            if (dynamic_cast<CGameResultDlg*>(&dialog) == nullptr)
+                return 1;
+            for (int i = 0; i < 4000 && !InLobby(m_guest); ++i)
+            {
+                m_clock.Advance(20);
+                m_guest.doc->OnIdleStep();
+            }
+            lobbyWhileTheMastersResultIsOpen = InLobby(m_guest);
+            return static_cast<int>(CGameResultDlg::kIdPlayOn);
+        });
     ASSERT_NO_FATAL_FAILURE(WatchComputersGroup(true));
     ASSERT_TRUE(Run([&] { return !Playing(m_host); }, 200000));
+    EXPECT_TRUE(lobbyWhileTheMastersResultIsOpen);
     ASSERT_TRUE(
         Run([&] { return InLobby(m_guest) && m_guest.Session() && !m_guest.Session()->IsWatcher(); }, 100000))
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
