@@ -43,12 +43,17 @@ public:
               })
     {
     }
-    ~CLoop()
+    ~CLoop() { Stop(); }
+    // Stops the loop and waits for the step under way: the steps done, each
+    // of them whole (a count read while the loop runs may miss the step
+    // whose send is under way).
+    int Stop()
     {
         m_stop = true;
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_done;
     }
-    int Done() const { return m_done; }
 
 private:
     std::atomic<bool> m_stop{false};
@@ -178,7 +183,7 @@ TEST_F(NetSendPolicy, ALoopOfBroadcastCommandsRunsItsSenderOutAndCutsNoSlowReade
         {
             CLoop run([&](int i) { return c.step(*loop, i); });
             most = MostQueuedTo(slow->id, std::chrono::milliseconds(1500));
-            steps = run.Done();
+            steps = run.Stop();
         }
         // The sender hears of each step the host carried out, once the host
         // has taken all it sent.
@@ -244,7 +249,7 @@ TEST_F(NetSendPolicy, ChatFromSeveralEntriesCutsNoSlowReaderAndDropsNothingOfIts
                 });
         const std::size_t most = MostQueuedTo(target->id, std::chrono::milliseconds(1500));
         floods.clear();
-        const int moved = moves ? moves->Done() : 0;
+        const int moved = moves ? moves->Stop() : 0;
         moves.reset();
         EXPECT_FALSE(Dropped(target->id)) << "the player was cut";
         EXPECT_FALSE(target->Closed());
