@@ -271,6 +271,20 @@ protected:
         EXPECT_FALSE(side.Enabled(cmdid::kStopWatch));
     }
 
+    // The sender's session sends a game packet of a match's end to a
+    // player or group, past its game.
+    static bool SendMatchEnd(CTvCom& sender, uint32_t to)
+    {
+        std::vector<uint8_t> packet = BuildNetPacket(kNetCmdGame, NMSG_HANCHANEND, {});
+        CVNETMSG msg{};
+        msg.from = sender.GetOwnId();
+        msg.to = to;
+        msg.data = packet.data();
+        msg.size = static_cast<uint32_t>(packet.size());
+        msg.phase = 1;
+        return sender.SendRaw(msg) != 0;
+    }
+
     // Plays a while, then the game ends on both tables.
     void EndGameOnBothTables()
     {
@@ -571,14 +585,7 @@ TEST_F(NetDoc, ASpectatorThatStopsWatchingMayWatchAgainWhileTheGroupPlaysOn)
     Run([] { return false; }, 300);
     ASSERT_TRUE(m_guest.Enabled(cmdid::kStopWatch));
     // A packet of the master's still on its way when the spectator stops.
-    std::vector<uint8_t> packet = BuildNetPacket(kNetCmdGame, NMSG_HANCHANEND, {});
-    CVNETMSG msg{};
-    msg.from = m_host.Session()->GetOwnId();
-    msg.to = m_guest.Session()->GetOwnId();
-    msg.data = packet.data();
-    msg.size = static_cast<uint32_t>(packet.size());
-    msg.phase = 1;
-    ASSERT_TRUE(m_host.Session()->SendRaw(msg));
+    ASSERT_TRUE(SendMatchEnd(*m_host.Session(), m_guest.Session()->GetOwnId()));
     m_guest.doc->FrameClient().OnCommand(cmdid::kStopWatch);
     ASSERT_TRUE(Run([&] { return InLobby(m_guest) && !m_guest.Session()->IsWatcher(); }))
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
@@ -795,16 +802,7 @@ TEST_F(NetDoc, GamePacketsThatCameInTheLobbyBelongToNoMatch)
     ASSERT_TRUE(BothInLobby(m_host));
     CTvCom& sender = *m_host.Session();
     for (const uint32_t to : {m_guest.Session()->GetOwnId(), sender.GetHostGroupId()})
-    {
-        std::vector<uint8_t> packet = BuildNetPacket(kNetCmdGame, NMSG_HANCHANEND, {});
-        CVNETMSG msg{};
-        msg.from = sender.GetOwnId();
-        msg.to = to;
-        msg.data = packet.data();
-        msg.size = static_cast<uint32_t>(packet.size());
-        msg.phase = 1;
-        ASSERT_TRUE(sender.SendRaw(msg));
-    }
+        ASSERT_TRUE(SendMatchEnd(sender, to));
     StartGame();
     const CGameEngine& master = m_host.doc->GetEngine();
     const CGameEngine& guest = m_guest.doc->GetEngine();
