@@ -2,9 +2,13 @@
 
 #include "modules/netlib/CvBlocks.h"
 #include "modules/netlib/CvNet.h"
+#include "modules/netlib/NetCore.h"
+#include "modules/netlib/NetCoreShared.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <set>
+#include <sys/socket.h>
 #include <utility>
 
 namespace netlib
@@ -268,4 +272,240 @@ void COutQueue::Trim(std::size_t keep)
     }
     m_stuck = m_droppable > keep ? m_droppable - keep : 0;
 }
+
+// ---- the policy as the host's core applies it ---------------------------------
+
+using namespace core;
+
+bool CNetCore::Belongs(const CGroup& g, uint32_t player)
+{
+    return std::find(g.members.begin(), g.members.end(), player) != g.members.end() ||
+           g.spectators.count(player) != 0;
+}
+
+bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+{
+    const uint32_t code = Get32(block, 0);
+    const bool toHost = to == 0 || to == m_hostId;
+    const auto groupIt = toHost ? m_groups.end() : m_groups.find(to);
+    const CGroup* group = groupIt == m_groups.end() ? nullptr : &groupIt->second;
+    const auto playerIt = toHost || group ? m_players.end() : m_players.find(to);
+    const CPlayer* player = playerIt == m_players.end() ? nullptr : &playerIt->second;
+    // An entry still proving itself hears from the host alone.
+    if (player && !Listed(*player))
+        return false;
+    const CGroup* own = nullptr;
+    for (const auto& [gid, g] : m_groups)
+        if (g.data[1] == kGroupKindGame &&
+            std::find(g.members.begin(), g.members.end(), from) != g.members.end())
+            own = &g;
+    const bool master = own && own->master == from;
+    if ((code & 0xF0000000u) == 0xF0000000u)
+        return toHost;
+    switch (code)
+    {
+    // Requests and answers to the library or the host's session.
+    case CVCMD_ENTRY_RES:
+    case CVCMD_MASTER_SET:
+    case CVCMD_ASSIST:
+    case CVCMD_AGENT:
+    case CVCMD_CONTINUE:
+    case CVCMD_BREAKUP:
+    case CVCMD_HOSTPACKET:
+        return toHost;
+    // A record request is answered to its sender, whoever it names.
+    case CVCMD_RECVUD:
+        return true;
+    // The own record and the own assistant, to the library or the own group.
+    case CVCMD_SENDUD:
+    case CVCMD_ASSIST_SET:
+        return toHost || (group && group == own);
+    // A line to players, to the sender's match group, or in the lobby to the
+    // host; the lobby's group is everybody, and nobody's line goes to all.
+    case CVCMD_CHAT:
+        return toHost || player || (group && group->data[1] == kGroupKindGame && Belongs(*group, from));
+    // A master's verdict on a player it chose: the group failed.
+    case CVCMD_REJECT:
+        return player && Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure;
+    // A spectator asks the group's master, and later ends its watching.
+    // (a group that is gone is refused by the library).
+    case CVCMD_WATCH:
+        return !toHost && !player;
+    case CVCMD_WATCHEND:
+        return group && group->spectators.count(from);
+    // The master's answers to a spectator: to the group when it may watch,
+    // else to the spectator alone; only to one that asked for this group.
+    case CVCMD_WATCH_RES:
+    {
+        const uint32_t spectator = Get32(block, cvblock::WatchRes::kSpectator);
+        const auto ask = m_watchAsks.find(group ? spectator : to);
+        const bool asked = master && ask != m_watchAsks.end() && ask->second.group == own->id;
+        if (group)
+            return asked && group == own &&
+                   Get32(block, cvblock::WatchRes::kStatus) == cvblock::kWatchAccepted;
+        return asked && player && spectator == to;
+    }
+    case CVCMD_WATCHEND_RES:
+        return master && player && own->endingWatch.count(to);
+    // The master starts its group's game; each member answers its master.
+    case CVCMD_GAMESTART:
+        return master && group == own;
+    case CVCMD_GAMESTART_RES:
+        return own && player && own->master == to;
+    // Game packets go between a confirmed match group's master and its
+    // members: from the master to the group or to one of its members or
+    // spectators, from a member to its master or to its own group (a
+    // player's own face goes to the whole table), from a spectator to its
+    // master.
+    case CVCMD_GAMEPACKET:
+        if (own && own->confirmed)
+        {
+            if (master)
+                return group == own || (player && to != from && Belongs(*own, to));
+            return group == own || (player && to == own->master);
+        }
+        return player &&
+               std::any_of(m_groups.begin(), m_groups.end(),
+                           [&](const auto& entry)
+                           { return entry.second.spectators.count(from) && entry.second.master == to; });
+    // Everything else is the library's or the host's own: its replies,
+    // notices, verdicts and the entry.
+    default:
+        return false;
+    }
+}
+
+std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+{
+    const uint32_t code = Get32(block, 0);
+    std::size_t receivers = 1;
+    const auto groupIt = to == 0 || to == m_hostId ? m_groups.end() : m_groups.find(to);
+    // The copies of a master's game packets for its spectators are theirs.
+    auto spectatorsCopy = [&](const CGroup& g, uint32_t t)
+    {
+        return code == CVCMD_GAMEPACKET && g.master == from && g.spectators.count(t) &&
+               std::find(g.members.begin(), g.members.end(), t) == g.members.end();
+    };
+    if (groupIt != m_groups.end())
+    {
+        // A record sent to a group goes to its people; other group sends to
+        // its members and spectators.
+        const CGroup& g = groupIt->second;
+        std::set<uint32_t> targets(g.members.begin(), g.members.end());
+        if (code != CVCMD_SENDUD)
+            targets.insert(g.spectators.begin(), g.spectators.end());
+        receivers = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(),
+                                                           [&](uint32_t t)
+                                                           {
+                                                               const auto p = m_players.find(t);
+                                                               return t != from && p != m_players.end() &&
+                                                                      p->second.data[1] != kTypeComputer &&
+                                                                      !spectatorsCopy(g, t);
+                                                           }));
+    }
+    else if (code == CVCMD_GAMEPACKET)
+        for (const auto& [gid, g] : m_groups)
+            if (spectatorsCopy(g, to))
+                return 0;
+    return block.size() * std::max<std::size_t>(receivers, 1);
+}
+
+uint32_t CNetCore::HostAddressOf(uint32_t player) const
+{
+    const auto p = m_players.find(player);
+    if (p == m_players.end() || p->second.local || p->second.conn < 0 ||
+        static_cast<std::size_t>(p->second.conn) >= m_conns.size())
+        return 0;
+    const CConn& c = m_conns[static_cast<std::size_t>(p->second.conn)];
+    return c.player == player ? c.address : 0;
+}
+
+CNetCore::CChargeScope::CChargeScope(CNetCore& core, uint32_t address)
+    : m_core(core), m_savedAddress(core.m_chargeAddress), m_savedBytes(core.m_chargeBytes)
+{
+    core.m_chargeAddress = address;
+    core.m_chargeBytes = 0;
+}
+
+CNetCore::CChargeScope::~CChargeScope()
+{
+    const uint32_t address = m_core.m_chargeAddress;
+    const std::size_t bytes = m_core.m_chargeBytes;
+    m_core.m_chargeAddress = m_savedAddress;
+    m_core.m_chargeBytes = m_savedBytes;
+    m_core.HostChargeAddress(address, bytes);
+}
+
+void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes)
+{
+    if (address == 0 || bytes == 0 || !m_budgets.Charge(address, bytes, Clock::now()))
+        return;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "address %s: over its budget of what the host sends for it; its commands refused for now\n",
+                  text);
+    Log(1, line);
+}
+
+bool CNetCore::HostOverBudget(uint32_t from, uint32_t to, const std::vector<uint8_t>& block)
+{
+    const uint32_t address = HostAddressOf(from);
+    if (address == 0)
+        return false;
+    const Clock::time_point now = Clock::now();
+    switch (CostOf(Get32(block, 0), block))
+    {
+    case CommandCost::Relay:
+    {
+        const std::size_t cost = HostRelayCost(from, to, block);
+        return cost > 0 && !m_budgets.Room(address, cost, now);
+    }
+    case CommandCost::Creates:
+        return m_budgets.Over(address, now);
+    case CommandCost::Ends:
+        break;
+    }
+    return false;
+}
+
+bool CNetCore::MayAskToWatch(uint32_t player)
+{
+    // One request at a time, from a player who neither plays in a group nor
+    // watches one already: every request the master grants costs its table
+    // a spectator's catch-up, so repeats are refused here.
+    if (m_watchAsks.count(player) || GameGroupOf(player))
+        return false;
+    for (const auto& entry : m_groups)
+        if (entry.second.spectators.count(player))
+            return false;
+    // So many from each address in a while, however many entries it has
+    // and however often they leave and ask again.
+    const uint32_t address = HostAddressOf(player);
+    if (address == 0)
+        return true;
+    const Clock::time_point now = Clock::now();
+    const auto window = std::chrono::milliseconds(kWatchAskWindowMs);
+    for (auto it = m_watchAsksByAddress.begin(); it != m_watchAsksByAddress.end();)
+    {
+        while (!it->second.empty() && now - it->second.front() >= window)
+            it->second.pop_front();
+        it = it->second.empty() ? m_watchAsksByAddress.erase(it) : std::next(it);
+    }
+    auto it = m_watchAsksByAddress.find(address);
+    if (it != m_watchAsksByAddress.end() && it->second.size() >= kWatchAsksPerAddress)
+    {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "player %08x: a watch request refused, its address asked too often\n", player);
+        LogRefusal(player, line);
+        return false;
+    }
+    if (it == m_watchAsksByAddress.end() && m_watchAsksByAddress.size() >= kMaxWatchAskAddresses)
+        return false;
+    m_watchAsksByAddress[address].push_back(now);
+    return true;
+}
+
 } // namespace netlib

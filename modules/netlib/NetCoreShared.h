@@ -1,0 +1,323 @@
+#pragma once
+
+// What the parts of the network core share: the limits a host keeps and the
+// small helpers on blocks and player data that the client, the host's groups,
+// its entry pool, its policy and the transport all use. Internal to the core.
+
+#include "modules/netlib/CvBlocks.h"
+#include "modules/netlib/NetCore.h"
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <span>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace netlib
+{
+namespace core
+{
+constexpr char kProbe[] = "TVNETPROBE";
+constexpr char kProbeAnswer[] = "TVNETHOST";
+constexpr uint8_t kGroupKindGame = 4;
+constexpr uint8_t kGroupKindFree = 5;
+constexpr uint8_t kGroupKindComputer = 6;
+constexpr uint8_t kTypeHuman = 2;
+constexpr uint8_t kTypeComputer = 3;
+constexpr uint8_t kTypeProxy = 7;
+constexpr std::size_t kSeats = 4;
+constexpr std::size_t kPasswordOffset = 12;
+constexpr std::size_t kPasswordSize = 16;
+
+// The limits a host keeps against peers that misbehave, all in one place.
+// Open connections, in all and from one address. With either full, the
+// oldest connection without a proven entry gives way to a new one.
+constexpr std::size_t kMaxConnections = 256;
+constexpr std::size_t kMaxConnectionsPerAddress = 16;
+// Joined players whose entry is not proven yet hold no player slot, only a
+// place among the waiting entries, of which there are so many in all and
+// from one address.
+constexpr std::size_t kMaxPendingEntries = 32;
+constexpr std::size_t kMaxPendingEntriesPerAddress = 4;
+// From connect to the join (the hello and the join are machine work), and
+// from connect to a proven entry (a person may type a password or two).
+constexpr uint32_t kHandshakeMs = 10000;
+constexpr uint32_t kEntryMs = 60000;
+// A proof is machine work on both sides (a person typing a password again
+// takes longer): in a full pool, an entry that has waited longer than this
+// gives its place to a new join, as a full connection table gives way, unless
+// a person sits at its password prompt. A client keeps its connection alive
+// with a ping every second: an entry not heard from for longer than the
+// silence time gives way at once.
+constexpr uint32_t kEntryProofMs = 10000;
+constexpr uint32_t kEntrySilentMs = 3000;
+// What waits for one peer. A receiver's queue is its own: what others sent
+// it (chat lines, events about other players and groups) may make up so much
+// of it; past that the events are folded into the latest state and the chat
+// lines of the senders that hold most of it are dropped, down to half. Only
+// so much of the queue is sealed ahead of the socket, as sealed bytes can no
+// longer be dropped. A peer whose output waits and that takes none of it for
+// the stall time is not reading and is cut; so is one whose own output
+// passes the hard cap, far above what an honest peer ever holds (a burst of
+// records and rules is some 100 KB, a match's packets a few KB a move).
+constexpr std::size_t kMaxDroppableOutput = 64 * 1024;
+// Reads of 16 KB from one peer in each round of the host's thread.
+constexpr int kReadsPerRound = 4;
+constexpr std::size_t kSealAhead = 32 * 1024;
+constexpr std::size_t kKernelUnsent = 32 * 1024;
+constexpr std::size_t kMaxQueuedOutput = 4 * 1024 * 1024;
+constexpr uint32_t kOutputStallMs = 10000;
+// A sealed frame's length word and tag, beside its plain bytes.
+constexpr std::size_t kFrameOverhead = 4 + kTagSize;
+// What one address's remote players make the host send (what they pass on
+// to others or to the host's session, the answers they get and the session
+// events they cause, each receiver counted): so many bytes at once, and as
+// much again over each refill time; the host's own players pay nothing. A
+// match's heaviest moments (records, rules and faces to three players) take a
+// fraction of the bytes at once: headless programs playing without pause,
+// master, three players and five spectators all behind one address, never
+// had more than 70 KB spent at once. A refused packet stops its table until
+// the no-communication time, so the budget keeps far ahead of that, with
+// room for more players behind the same router. The copies of a master's
+// packets to its spectators are the spectators' own and cost the master
+// nothing. A relay that would go over
+// is refused; other commands are refused once the address is over, except
+// those that only end or answer something (see CostOf).
+constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
+constexpr uint32_t kRelayRefillMs = 2000;
+// Lines the host writes to its log about one player's refused commands: so
+// many in each such time, the rest counted and named in one line after it,
+// so that a flood of refused commands cannot fill the host's disk.
+constexpr uint32_t kRefusalLines = 20;
+constexpr uint32_t kRefusalLinesMs = 60000;
+// A master's choice seats the chosen at once; the master's program confirms
+// it as soon as it reads the answer (the person chose before the request), a
+// message box on its screen perhaps delaying it. A choice not confirmed in
+// this time is dissolved and its players are free again; the master's next
+// choice then waits as long, twice as long after each further lapse (up to
+// sixteen times).
+constexpr uint32_t kMasterConfirmMs = 20000;
+constexpr uint32_t kMostLapsedChoiceDoublings = 4;
+// The same holds for the other entries of the master's address, which could
+// otherwise take turns holding the same players. A master's program cancels
+// its choice at once when it cannot read the chosen players: one that cancels
+// later than a quarter of the confirmation time held its chosen as a lapse
+// does, and counts as one. Lapses are forgotten after a while without one,
+// and a master's own once its group starts a match.
+constexpr uint32_t kForgetLapsesMs = 600000;
+constexpr std::size_t kMaxLapsedAddresses = 4096;
+// Players that a choice held without a match let go go first, for a while, to
+// the masters refused them meanwhile (and to themselves, when they asked to
+// choose), not to whoever asks first, which would be the holder's partner.
+constexpr uint32_t kFreedFirstMs = 15000;
+constexpr std::size_t kMaxHeldAskers = 8;
+// Watch requests that the players of one address may put to masters in a
+// minute: every request a master grants costs its table a catch-up, and a
+// person asks a few times at most.
+constexpr std::size_t kWatchAsksPerAddress = 6;
+constexpr uint32_t kWatchAskWindowMs = 60000;
+constexpr std::size_t kMaxWatchAskAddresses = 4096;
+// The game's message that a match is over, as the message code of a game
+// packet (at offset 24 of its head): the master's, to its group, tells the
+// library that the group's match is over.
+constexpr uint32_t kMatchOverMessage = 74;
+constexpr std::size_t kGamePacketMessageAt = 24;
+// Record requests waiting for a member still entering, per player and in all.
+constexpr std::size_t kMaxPendingRecvPerPlayer = 4;
+constexpr std::size_t kMaxPendingRecv = 64;
+// After each wrong password from an address, and each of its entries that
+// ended unproven other than by the host's verdict (run out its deadline, gave
+// way in a full pool or table, or closed by the peer), joins from it wait
+// twice as long as after the one before, up to the longest wait.
+constexpr uint32_t kFirstEntryPenaltyMs = 1000;
+constexpr uint32_t kLongestEntryPenaltyMs = 60000;
+constexpr std::size_t kMaxPenalisedAddresses = 4096;
+constexpr uint32_t kForgetEntryFailuresMs = 600000;
+// For as long as its failures are remembered, an address takes only a free
+// place among the waiting entries, no one else's: a flood's addresses, each
+// failing once, would otherwise take every place that gives way to newcomers.
+constexpr auto kNoOnesPlaceAfterFailure = std::chrono::milliseconds(kForgetEntryFailuresMs);
+// A free place among the waiting entries goes to the address refused longest
+// ago that tries again (within the retry time: a person's client tries again
+// a second or two after the refusal, its text read), not to whichever join
+// comes first, which would be a flood's that tries again at once. An address
+// that stops trying holds no place free for longer than that. One that tries
+// again sooner than a person does goes to the back of the line each time: a
+// flood that retries at once takes the places nobody else waits for, while
+// newcomers who came after it go first. So many addresses wait in the line
+// at most.
+constexpr uint32_t kLineRetryMs = 3000;
+constexpr uint32_t kLineSoonestRetryMs = 500;
+constexpr std::size_t kMaxLine = 1024;
+// Connections the system keeps for the host until it takes them, as many as
+// its table holds: a burst of joins does not drop a person's connect, which
+// would then wait for the system's retry a second or more later.
+constexpr int kListenBacklog = static_cast<int>(kMaxConnections);
+// A returning player's address: one from which a player played a match (sat
+// at it for a couple of minutes after it started) or stayed in the session
+// for five minutes; entering alone earns nothing, or a flood's addresses
+// would buy the status with a throwaway character each. Both take a player
+// slot for minutes per address, so filling the memory takes hours of the
+// host's slots. Such addresses are remembered for a week, so many at most;
+// when the memory is full, an address that only stayed is forgotten before
+// one that played, and among those the one unused longest. In a full pool a
+// join from one takes the place of an entry from an address never seen.
+constexpr uint32_t kReturningStayMs = 5 * 60000;
+constexpr uint32_t kReturningPlayMs = 2 * 60000;
+constexpr std::size_t kMaxReturningAddresses = 16384;
+constexpr auto kForgetReturningAddress = std::chrono::hours(24 * 7);
+constexpr uint8_t kReturningNone = 0;
+constexpr uint8_t kReturningStayed = 1;
+constexpr uint8_t kReturningPlayed = 2;
+// How often the host looks at the players in the session for what their
+// addresses have earned.
+constexpr auto kNoteReturningEvery = std::chrono::milliseconds(100);
+
+inline uint32_t Get32(const std::vector<uint8_t>& b, std::size_t off)
+{
+    if (off + 4 > b.size())
+        return 0;
+    return static_cast<uint32_t>(b[off]) | static_cast<uint32_t>(b[off + 1]) << 8 |
+           static_cast<uint32_t>(b[off + 2]) << 16 | static_cast<uint32_t>(b[off + 3]) << 24;
+}
+
+inline void Put32(std::vector<uint8_t>& b, std::size_t off, uint32_t v)
+{
+    if (b.size() < off + 4)
+        b.resize(off + 4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[off + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline uint32_t Get32(const std::vector<uint8_t>& b, cvblock::Word field) { return Get32(b, field.at); }
+inline void Put32(std::vector<uint8_t>& b, cvblock::Word field, uint32_t v) { Put32(b, field.at, v); }
+
+inline std::vector<uint8_t> Block(uint32_t code, std::size_t size)
+{
+    std::vector<uint8_t> b(size, 0);
+    Put32(b, 0, code);
+    return b;
+}
+
+inline std::string Text(const char* s, std::size_t limit = kMaxWireName)
+{
+    if (!s)
+        return {};
+    return std::string(s, strnlen(s, limit));
+}
+
+// The password bytes of a player data block never leave the process and are
+// not taken from a peer.
+inline void ClearPassword(uint8_t* data) { std::memset(data + kPasswordOffset, 0, kPasswordSize); }
+
+// The events that tell a client of a player and of a group's member.
+inline CWireMsg PlayerEvent(uint32_t id, const std::string& name, const std::string& comment,
+                            std::span<const uint8_t> data)
+{
+    CWireMsg ev;
+    ev.type = WireType::Event;
+    ev.event = EventKind::AddPlayer;
+    ev.a = id;
+    ev.name = name;
+    ev.comment = comment;
+    ev.data.assign(data.begin(), data.end());
+    return ev;
+}
+
+inline CWireMsg MemberEvent(uint32_t player, uint32_t group)
+{
+    CWireMsg ev;
+    ev.type = WireType::Event;
+    ev.event = EventKind::AddMember;
+    ev.a = player;
+    ev.b = group;
+    return ev;
+}
+
+// The commands a player sends to other players and groups; every other
+// command a client receives is the library's or the host's own.
+inline bool PlayerCode(uint32_t code)
+{
+    switch (code)
+    {
+    case CVCMD_CHAT:
+    case CVCMD_REJECT:
+    case CVCMD_MASTER_SET:
+    case CVCMD_ASSIST_SET:
+    case CVCMD_WATCH:
+    case CVCMD_WATCH_RES:
+    case CVCMD_WATCHEND:
+    case CVCMD_WATCHEND_RES:
+    case CVCMD_GAMESTART:
+    case CVCMD_GAMESTART_RES:
+    case CVCMD_GAMEPACKET:
+    case CVCMD_SENDUD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+using PlayerField = cvblock::PlayerData;
+static_assert(PlayerField::kSize == kWirePlayerData);
+
+// A text field of a player data block, up to its terminator.
+inline std::string FieldText(const uint8_t* data, cvblock::Bytes field)
+{
+    return Text(reinterpret_cast<const char*>(data + field.at), field.size);
+}
+
+// A peer's name or comment reaches lists, logs and terminals as one line of
+// printable text: a control byte becomes a space. Every CP932 trail byte is
+// 0x40 or above and never 0x7F, so no character is split.
+inline void KeepPrintable(uint8_t* data, cvblock::Bytes field)
+{
+    for (std::size_t i = field.at; i < field.at + field.size && data[i] != 0; ++i)
+        if (data[i] < 0x20 || data[i] == 0x7F)
+            data[i] = ' ';
+}
+
+inline void SetNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+inline bool WriteAll(int fd, const uint8_t* data, std::size_t n,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    std::size_t done = 0;
+    while (done < n)
+    {
+        const ssize_t w = send(fd, data + done, n - done, MSG_NOSIGNAL);
+        if (w > 0)
+        {
+            done += static_cast<std::size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLOUT, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) != 1)
+            return false;
+    }
+    return true;
+}
+
+inline std::filesystem::path HostKeyFile(const std::string& folder)
+{
+    return std::filesystem::path(folder) / "host-identity";
+}
+inline std::filesystem::path PinFile(const std::string& folder)
+{
+    return std::filesystem::path(folder) / "known-hosts";
+}
+} // namespace core
+} // namespace netlib
