@@ -413,8 +413,9 @@ private:
 
     int Host(Clock::time_point deadline)
     {
-        if (!m_com->SessCreate("tvnet", "", nullptr, nullptr) || !m_com->CreateAllCompPlayer([this](const std::string& name)
-                                          { return OffersComputer(name, m_o.computers); }))
+        if (!m_com->SessCreate("tvnet", "", nullptr, nullptr) ||
+            !m_com->CreateAllCompPlayer([this](const std::string& name)
+                                        { return OffersComputer(name, m_o.computers); }))
         {
             // What a person would have been shown (a port another program
             // holds: no connection to the network).
