@@ -436,6 +436,11 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
     if (spectator)
     {
         ownSlot = m_nViewSlot = ViewSlotOfSpectator();
+        // The watched players show at once, their faces and their names on
+        // their plates, from the session's records: the master brings a
+        // spectator up to date only between its table's steps, and its own
+        // start of the game shows them again under its rule.
+        m_nHeldEvent = kSeqGameBegins;
         m_Unit.Init(CNetGameUnit::Role::Spectator, m_Session.GetGroupId(), master, own);
         for (int j = 0; j < CGameEngine::kSlots; ++j)
         {
