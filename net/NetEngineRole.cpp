@@ -431,12 +431,16 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
         seating.defaultChara[static_cast<std::size_t>(j)] = proxy;
         m_Unit.SetMember(j, id, unitControl);
     }
-    // A machine whose player sits in no slot watches from the master's slot.
     const bool spectator = ownSlot < 0;
     seating.spectator = spectator;
     if (spectator)
     {
-        ownSlot = std::min(m_Unit.SlotOf(master), CGameEngine::kSlots - 1);
+        ownSlot = m_nViewSlot = ViewSlotOfSpectator();
+        // The watched players show at once, their faces and their names on
+        // their plates, from the session's records: the master brings a
+        // spectator up to date only between its table's steps, and its own
+        // start of the game shows them again under its rule.
+        m_nHeldEvent = kSeqGameBegins;
         m_Unit.Init(CNetGameUnit::Role::Spectator, m_Session.GetGroupId(), master, own);
         for (int j = 0; j < CGameEngine::kSlots; ++j)
         {
@@ -451,10 +455,27 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
     return ownSlot;
 }
 
+int CNetEngineRole::ViewSlotOfSpectator()
+{
+    // A spectator sees the table from the side of the player it chose to
+    // watch; one that chose a player no longer seated, from the master's.
+    const std::optional<uint32_t> watched = m_Session.GetWatchedPlayer();
+    if (!watched)
+        return m_nViewSlot;
+    if (*watched == 0)
+        return CGameEngine::kSlots - 1;
+    for (const uint32_t id : {*watched, m_Session.GetMasterId()})
+        if (const int slot = m_Unit.SlotOf(id); slot < CGameEngine::kSlots)
+            return slot;
+    return 0;
+}
+
 int CNetEngineRole::NetGetOwnSlot()
 {
     const int slot = m_Unit.GetOwnSlot();
-    return slot < CGameEngine::kSlots ? slot : 0;
+    if (slot < CGameEngine::kSlots)
+        return slot;
+    return m_pEngine && m_pEngine->NetSeats().IsSpectator() ? m_nViewSlot : 0;
 }
 
 bool CNetEngineRole::NetGetCharaOfMember(int memberId, CPdatDoc& chara, int& infoType)

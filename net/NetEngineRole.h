@@ -47,6 +47,9 @@ public:
     }
     // The spectators the session let in to watch this group so far.
     virtual std::vector<uint32_t> GetWatchers() { return {}; }
+    // The player the own spectator chose to watch (0: none chosen); none
+    // when the own player's information cannot be read.
+    virtual std::optional<uint32_t> GetWatchedPlayer() { return std::nullopt; }
     // How long an answer may keep the master waiting, in milliseconds (0: no
     // limit).
     virtual uint32_t GetNoCommunicationMs() { return 0; }
@@ -278,6 +281,8 @@ private:
     // Guest: takes the first received message of the game flow's order into
     // the engine; its event, 55 when none.
     int TakeGuestEvent(const NetGuestView& view, int& param);
+    // The slot a spectator's table is seen from: its chosen player's.
+    int ViewSlotOfSpectator();
     void ApplyStored(CGameEngine& engine, int code);
 
     INetRoleSession& m_Session;
@@ -310,6 +315,8 @@ private:
     bool m_bHostDataAwaited = false;
     // The first dealer's seat, for a spectator who joins later.
     int m_nFirstDealer = 0;
+    // Spectator: the slot whose side of the table it is shown from.
+    int m_nViewSlot = 0;
     // A yaku chunk the library refused, sent again before anything else.
     std::vector<uint8_t> m_RetryPacket;
     // Faces: the buffers they go out of and come into, per slot; whether an

@@ -395,7 +395,7 @@ std::string CTvCom::OwnHostKey()
     return std::string(text, strnlen(text, sizeof text));
 }
 
-bool CTvCom::CreateAllCompPlayer()
+bool CTvCom::CreateAllCompPlayer(const std::function<bool(const std::string& name)>& offered)
 {
     if (!m_env.catalog)
         return true;
@@ -404,8 +404,9 @@ bool CTvCom::CreateAllCompPlayer()
     {
         std::string path;
         std::string name;
-        if (!m_env.catalog->GetFileName(path, position) || !m_env.catalog->GetName(name, position) ||
-            !CreateCompPlayer(path, name))
+        if (!m_env.catalog->GetFileName(path, position) || !m_env.catalog->GetName(name, position))
+            return false;
+        if ((!offered || offered(name)) && !CreateCompPlayer(path, name))
             return false;
         ++position;
     }

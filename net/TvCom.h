@@ -98,7 +98,9 @@ public:
     bool Open(uint32_t maxPlayers, uint32_t noComMs, uint32_t searchMs);
     bool SessCreate(const std::string& userName, const std::string& provider, void* lobby,
                     void* lobbySettings);
-    bool CreateAllCompPlayer();
+    // Seats the catalogue's computer characters in the lobby; with a test,
+    // only those whose names it passes.
+    bool CreateAllCompPlayer(const std::function<bool(const std::string& name)>& offered = {});
     bool HostPlayer(const std::string& userName, std::string& charaPath, const std::string& provider,
                     const std::string& password, const std::string& newPassword);
     bool SessJoin(const std::string& userName, const std::string& provider, const std::string& password,

@@ -63,6 +63,13 @@ std::vector<uint32_t> CTvComRoleSession::GetWatchers()
     return ids;
 }
 
+std::optional<uint32_t> CTvComRoleSession::GetWatchedPlayer()
+{
+    // The watch dialog's player: the session keeps it as the own player's
+    // owner from the master's grant on.
+    return m_Com.OwnInfo().m_Owner;
+}
+
 bool CTvComRoleSession::GetSeat(int j, uint32_t& id, bool& human)
 {
     if (j < 0 || j >= static_cast<int>(m_Com.Seats().size()))

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     bool GetPlayerChara(uint32_t id, CPdatDoc& chara) override;
     bool IsProxyPlayer(uint32_t id) override;
     std::vector<uint32_t> GetWatchers() override;
+    std::optional<uint32_t> GetWatchedPlayer() override;
     uint32_t GetNoCommunicationMs() override;
     bool SendPacket(uint32_t to, std::span<const uint8_t> packet) override;
     bool ReceivePacket(std::vector<uint8_t>& packet, uint32_t& from) override;

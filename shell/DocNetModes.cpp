@@ -1383,6 +1383,9 @@ void CDocNetModes::StopWatching()
     SetLobbyHint(kLobbyHint);
     if (m_pCom && m_pCom->EndWatch())
     {
+        // The notice that watching started ("観戦を開始します。…") says how to
+        // stop it: it goes with the watching.
+        CloseSessionNotice();
         EndNetGame();
         m_Doc.ResetGameDisplay();
         ShowLobbyMenu();

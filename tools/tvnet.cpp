@@ -19,7 +19,7 @@
 //              [--new-per-hour N] [--new-characters yes|no] [--host-rules yes|no]
 //   tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME[:PORT]]
 //              [--choose NAME,NAME] [--play yes] [--save yes|no|pass] [--proxy yes|no]
-//              [--hands N] [--watch NAME] [--time-limit S]
+//              [--hands N] [--watch NAME] [--time-limit S] [--choose-wait S]
 //
 // With --watch the instance asks to watch the named player's group and
 // follows its match as a spectator to the end.
@@ -167,6 +167,9 @@ struct COptions
     std::string password;
     std::string host = "127.0.0.1";
     std::vector<std::string> choose;
+    // Seconds a master waits in the lobby for its chosen opponents to be
+    // there; then it says who is missing and ends.
+    int chooseWait = 60;
     uint32_t port = CVNET_DEFAULT_PORT;
     bool portGiven = false;
     int computers = 3;
@@ -232,6 +235,8 @@ bool ParseOptions(int argc, char** argv, COptions& o)
             o.hands = std::atoi(value.c_str());
         else if (key == "--watch")
             o.watch = value;
+        else if (key == "--choose-wait")
+            o.chooseWait = std::atoi(value.c_str());
         else if (key == "--new-per-hour")
             o.newPerHour = std::atoi(value.c_str());
         else if (key == "--new-characters")
@@ -311,6 +316,19 @@ bool MakeComputers(const std::string& folder, int count)
             return false;
     }
     return true;
+}
+
+// Whether a host started with --computers count offers the computer
+// character of this name: Comp1 to Comp<count>, and the computer characters
+// of other names that the user put in its folder. A Comp of a higher number
+// that a run with more computers made stays in the folder, unoffered.
+bool OffersComputer(const std::string& name, int count)
+{
+    const std::string digits = name.starts_with("Comp") ? name.substr(4) : std::string();
+    if (digits.empty() || digits.size() > 6 || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return true;
+    return std::stoi(digits) <= count;
 }
 
 // The engine's roles for a match without a window: the user in automatic
@@ -395,7 +413,9 @@ private:
 
     int Host(Clock::time_point deadline)
     {
-        if (!m_com->SessCreate("tvnet", "", nullptr, nullptr) || !m_com->CreateAllCompPlayer())
+        if (!m_com->SessCreate("tvnet", "", nullptr, nullptr) ||
+            !m_com->CreateAllCompPlayer([this](const std::string& name)
+                                        { return OffersComputer(name, m_o.computers); }))
         {
             // What a person would have been shown (a port another program
             // holds: no connection to the network).
@@ -636,14 +656,43 @@ private:
             }
             return Next::GoOn;
         }
-        if (!m_o.choose.empty() && OpponentsPresent())
-        {
-            Say(m_o, "asking to be master");
-            if (!m_com->RequestMaster())
-                return StopWith(5);
-            m_step = Step::Mastering;
-        }
+        if (m_o.choose.empty())
+            return Next::GoOn;
+        const std::vector<std::string> missing = MissingOpponents();
+        if (!missing.empty())
+            return WaitForOpponents(missing);
+        m_missingSaid.clear();
+        Say(m_o, "asking to be master");
+        if (!m_com->RequestMaster())
+            return StopWith(5);
+        m_step = Step::Mastering;
         return Next::GoOn;
+    }
+
+    // Chosen opponents not in the lobby: said once each time the missing
+    // ones change, waited for a while (they may be entering still), then
+    // the player ends.
+    Next WaitForOpponents(const std::vector<std::string>& missing)
+    {
+        if (missing != m_missingSaid)
+        {
+            m_missingSaid = missing;
+            m_missingSince = Clock::now();
+            Say(m_o, "waiting for " + JoinNames(missing) + " to be in the lobby");
+        }
+        if (Clock::now() - m_missingSince < std::chrono::seconds(m_o.chooseWait))
+            return Next::GoOn;
+        Say(m_o, "no player named " + JoinNames(missing) + " in the lobby after " +
+                     std::to_string(m_o.chooseWait) + " s; the players there: " + JoinNames(LobbyNames()));
+        return StopWith(10);
+    }
+
+    static std::string JoinNames(const std::vector<std::string>& names)
+    {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : ", ") + name;
+        return text.empty() ? "none" : text;
     }
 
     Next OnLobbyCommand(uint32_t code)
@@ -933,7 +982,7 @@ private:
     {
         for (const auto& [id, found] : m_com->ListPlayers())
         {
-            if (found != name)
+            if (platform::ToUtf8(found) != name)
                 continue;
             player = id;
             CVNETMSG group{};
@@ -956,15 +1005,25 @@ private:
         return 0;
     }
 
-    bool OpponentsPresent()
+    // The names of the players in the session, as the command line gives
+    // names (the library keeps them in CP932).
+    std::vector<std::string> LobbyNames()
     {
-        std::set<std::string> names;
+        std::vector<std::string> names;
         for (const auto& player : m_com->ListPlayers())
-            names.insert(player.second);
+            if (player.first != m_com->GetOwnId())
+                names.push_back(platform::ToUtf8(player.second));
+        return names;
+    }
+
+    std::vector<std::string> MissingOpponents()
+    {
+        const std::vector<std::string> names = LobbyNames();
+        std::vector<std::string> missing;
         for (const std::string& want : m_o.choose)
-            if (!names.count(want))
-                return false;
-        return true;
+            if (std::find(names.begin(), names.end(), want) == names.end())
+                missing.push_back(want);
+        return missing;
     }
 
     uint32_t At(std::size_t off) const { return cmdblock::At(m_msg, off); }
@@ -979,6 +1038,9 @@ private:
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(CVNET_RECV_BUFFER_SIZE);
     CVNETMSG m_msg{};
     std::size_t m_boxesSeen = 0;
+    // The chosen opponents last said to be missing, and since when.
+    std::vector<std::string> m_missingSaid;
+    Clock::time_point m_missingSince{};
     Step m_step = Step::Entering;
     int m_answers = 0;
     int m_exitCode = 0;
@@ -999,6 +1061,7 @@ int main(int argc, char** argv)
             "       tvnet join --folder DIR --name NAME --password PW [--port N] [--host NAME[:PORT]]\n"
             "                  [--choose NAME,NAME] [--play yes] [--save yes|no|pass]\n"
             "                  [--proxy yes|no] [--hands N] [--watch NAME] [--time-limit S]\n"
+            "                  [--choose-wait S]\n"
             "host:\n"
             "  --folder DIR        its characters, password files, host key and records\n"
             "  --port N            the TCP port it listens on (default 47815)\n"
@@ -1016,6 +1079,8 @@ int main(int argc, char** argv)
             "  --name, --password  the character and its password (at most 16 characters)\n"
             "  --host NAME[:PORT]  the host (default 127.0.0.1); --port N its port (default 47815)\n"
             "  --choose A,B,C      ask to be master with these opponents (computers fill the rest)\n"
+            "  --choose-wait S     end with status 10 when they are not all in the lobby within S\n"
+            "                      seconds (default 60)\n"
             "  --play yes          play the group's match (without it the group breaks up again)\n"
             "  --save yes|no|pass  the answer to the record question (default pass)\n"
             "  --proxy yes|no      as master, the computer plays on for a player who drops out\n"

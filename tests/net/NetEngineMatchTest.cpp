@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,6 +52,7 @@ public:
     bool GetSeat(int j, uint32_t& id, bool& human) override;
     bool GetPlayerChara(uint32_t id, CPdatDoc& chara) override;
     bool IsProxyPlayer(uint32_t id) override;
+    std::optional<uint32_t> GetWatchedPlayer() override;
     bool SendPacket(uint32_t to, std::span<const uint8_t> packet) override;
     bool ReceivePacket(std::vector<uint8_t>& packet, uint32_t& from) override
     {
@@ -111,6 +113,8 @@ public:
     std::set<uint32_t> proxies;
     // Players whose characters think by their statistics.
     std::set<uint32_t> statisticsThinkers;
+    // The player each spectator chose to watch.
+    std::map<uint32_t, uint32_t> watching;
     // Forged packets a test slips in front of the master's.
     std::function<void(uint32_t to, std::span<const uint8_t>)> onSend;
     // The rule of a lobby host that sets its groups' matches: it answers a
@@ -190,6 +194,12 @@ bool CFakeSession::GetPlayerChara(uint32_t id, CPdatDoc& chara)
 }
 
 bool CFakeSession::IsProxyPlayer(uint32_t id) { return m_Router.proxies.count(id) != 0; }
+
+std::optional<uint32_t> CFakeSession::GetWatchedPlayer()
+{
+    const auto it = m_Router.watching.find(m_Id);
+    return it == m_Router.watching.end() ? std::nullopt : std::optional<uint32_t>(it->second);
+}
 
 bool CFakeSession::GetFacePicture(int slot, std::vector<uint8_t>& picture)
 {
@@ -524,6 +534,61 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     ASSERT_GE(master.GetCount(), 3);
     EXPECT_EQ(watched, master);
 }
+
+// A spectator sees the table from the side of the player it chose to watch:
+// that player's seat at the bottom, the others round the table as the
+// master's table seats them. It may come in before the first deal or after
+// the first hand; either way the master's catch-up tells it the seating.
+struct CViewpointCase
+{
+    uint32_t watched;
+    bool afterTheFirstHand;
+    int bottomSlot;
+    const char* why;
+};
+
+class SpectatorViewpoint : public NetEngineMatch, public ::testing::WithParamInterface<CViewpointCase>
+{
+};
+
+TEST_P(SpectatorViewpoint, TheChosenPlayersSeatIsAtTheBottom)
+{
+    const CViewpointCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    m_Router.watching[5] = c.watched;
+    auto machines = MakeMachines(5);
+    ASSERT_TRUE(StartMatch(machines));
+    std::vector<std::unique_ptr<CMachine>> players;
+    for (std::size_t i = 0; i < 4; ++i)
+        players.push_back(std::move(machines[i]));
+    if (c.afterTheFirstHand)
+    {
+        ASSERT_TRUE(PlayFirstHand(players));
+    }
+    players.push_back(std::move(machines[4]));
+    CMachine& master = *players[0];
+    CMachine& spectator = *players[4];
+    ASSERT_TRUE(spectator.Start(false));
+    master.m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
+    ASSERT_TRUE(Play(players));
+    ASSERT_EQ(spectator.m_Role.GetUnit().GetSpectatorPhase(), 2);
+    const CGameEngine& watched = *spectator.m_pEngine;
+    const CGameEngine& table = *master.m_pEngine;
+    EXPECT_EQ(watched.Seats().GetPlayerAtPos(0), c.bottomSlot);
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(watched.Seats().PlayerToSeat(slot), table.Seats().PlayerToSeat(slot)) << "slot " << slot;
+    // Round the table in the master's order, from the chosen player's seat.
+    const int bottomSeat = table.Seats().PlayerToSeat(c.bottomSlot);
+    for (int pos = 0; pos < 4; ++pos)
+        EXPECT_EQ(watched.Seats().GetSeatAtPos(pos), (bottomSeat + pos) % 4) << "position " << pos;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SpectatorViewpoint,
+    ::testing::Values(CViewpointCase{3, true, 2, "a guest, chosen after the first hand"},
+                      CViewpointCase{4, false, 3, "a guest, chosen before the first deal"},
+                      CViewpointCase{1, true, 0, "the master"},
+                      CViewpointCase{8, true, 0, "a player no longer seated: the master's side"}));
 
 // A game packet that comes to a guest between two matches from a player of
 // neither group belongs to no match: when its sender becomes the master of

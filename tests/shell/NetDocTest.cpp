@@ -573,6 +573,7 @@ TEST_F(NetDoc, ASpectatorsEndOnTheMatchResultEndsItsWatching)
     EXPECT_TRUE(Run([&] { return Playing(m_host); }, 100000)) << "the group goes on";
     EXPECT_TRUE(InLobby(m_guest));
     EXPECT_FALSE(m_guest.Session()->IsWatcher());
+    EXPECT_FALSE(m_guest.ui.noticeOpen) << "観戦を開始します。… stays open in the lobby";
     ExpectFreeInTheLobby(m_guest);
 }
 
@@ -586,10 +587,12 @@ TEST_F(NetDoc, ASpectatorThatStopsWatchingMayWatchAgainWhileTheGroupPlaysOn)
     ASSERT_TRUE(m_guest.Enabled(cmdid::kStopWatch));
     // A packet of the master's still on its way when the spectator stops.
     ASSERT_TRUE(SendMatchEnd(*m_host.Session(), m_guest.Session()->GetOwnId()));
+    EXPECT_TRUE(m_guest.ui.noticeOpen) << "観戦を開始します。…";
     m_guest.doc->FrameClient().OnCommand(cmdid::kStopWatch);
     ASSERT_TRUE(Run([&] { return InLobby(m_guest) && !m_guest.Session()->IsWatcher(); }))
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
     ExpectFreeInTheLobby(m_guest);
+    EXPECT_FALSE(m_guest.ui.noticeOpen) << "the notice of how to stop watching stays after it stopped";
     EXPECT_TRUE(Playing(m_host));
     // What the master sent before the library heard the end of watching
     // belongs to no coming match of this window.
@@ -598,6 +601,58 @@ TEST_F(NetDoc, ASpectatorThatStopsWatchingMayWatchAgainWhileTheGroupPlaysOn)
     ASSERT_TRUE(m_guest.Session()->RequestWatch(group, m_host.Session()->GetOwnId()));
     EXPECT_TRUE(Run([&] { return Playing(m_guest) && m_guest.Session()->IsWatcher(); }))
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
+}
+
+// A spectator's table shows the watched players at once, their faces and
+// their names on their plates, not a bare table until the master finds the
+// moment between its table's steps to bring it up to date. The master here
+// has granted the watch and then stands still.
+TEST_F(NetDoc, ASpectatorSeesTheWatchedPlayersBeforeTheMasterCatchesItUp)
+{
+    for (CSide* side : {&m_host, &m_guest})
+        side->doc->FrameClient().OnCommand(cmdid::kSpeedFirst);
+    ASSERT_TRUE(BothInLobby(m_host));
+    m_host.ui.opponents = {"Comp1", "Comp2", "Comp3"};
+    m_host.doc->FrameClient().OnCommand(cmdid::kMaster);
+    ASSERT_TRUE(Run([&]
+                    { return Playing(m_host) && m_host.doc->GetEngine().GetTable()->GetHandsPlayed() >= 1; },
+                    100000));
+    ASSERT_TRUE(
+        m_guest.Session()->RequestWatch(m_host.Session()->GetCurrentGroup(), m_host.Session()->GetOwnId()));
+    const auto step = [&](CSide& side)
+    {
+        m_clock.Advance(20);
+        side.doc->OnIdleStep();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    for (int i = 0; i < 20000 && m_host.Session()->CountWatchers() == 0; ++i)
+    {
+        step(m_host);
+        step(m_guest);
+    }
+    ASSERT_GT(m_host.Session()->CountWatchers(), 0) << "the master did not grant the watch";
+    for (int i = 0; i < 20000 && !Playing(m_guest); ++i)
+        step(m_guest);
+    ASSERT_TRUE(Playing(m_guest)) << m_guest.Mode() << "/" << m_guest.Phase();
+    for (int i = 0; i < 200; ++i)
+        step(m_guest);
+    ASSERT_EQ(m_guest.doc->NetModes().GetRole()->GetUnit().GetSpectatorPhase(), 0)
+        << "the master stood still";
+    const CScreenPanels& panels = m_guest.doc->GetScreenHost().GetPanels();
+    for (int pos = 0; pos < 4; ++pos)
+    {
+        EXPECT_TRUE(panels.IsPanelVisible(screenpanel::kPanelFace + pos, CScreenPanels::kCurrent))
+            << "face " << pos;
+        EXPECT_TRUE(panels.IsPanelVisible(screenpanel::kPanelNamePlate + pos, CScreenPanels::kCurrent))
+            << "plate " << pos;
+    }
+    const CGameEngine& watcher = m_guest.doc->GetEngine();
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(watcher.View().GetCharaName(slot), m_host.doc->GetEngine().View().GetCharaName(slot))
+            << "slot " << slot;
+    // The master moves again and brings the spectator up to date.
+    EXPECT_TRUE(
+        Run([&] { return m_guest.doc->NetModes().GetRole()->GetUnit().GetSpectatorPhase() == 2; }, 40000));
 }
 
 // A master that ends its group's game while a spectator watches, then forms
