@@ -930,9 +930,9 @@ TEST_F(GameFiles, ACheckpointsResumeFileGoesOnceTheGameMovesOnFromItsMoment)
                 continue;
             }
             const int round = engine.GetTable()->GetRoundState();
-            const std::string what = m.hands != at.hands                                        ? "the next hand"
+            const std::string what = m.hands != at.hands ? "the next hand"
                                      : round == kRoundExhaustiveDraw || round == kRoundAbortiveDraw ? "a draw"
-                                                                                                     : "a win";
+                                                                                                    : "a win";
             ++movedOnBy[what];
             ASSERT_FALSE(std::filesystem::exists(resume)) << "moved on by " << what << "; hand " << at.hands;
             kept = Kept::None;
@@ -945,8 +945,8 @@ TEST_F(GameFiles, ACheckpointsResumeFileGoesOnceTheGameMovesOnFromItsMoment)
                 continue;
             }
             const std::string what = m.hands < 0 || m.hands == at.hands ? "the match's result"
-                                     : m.handCount == at.handCount         ? "a repeated dealer"
-                                                                           : "the next dealer";
+                                     : m.handCount == at.handCount      ? "a repeated dealer"
+                                                                        : "the next dealer";
             ++movedOnBy[what];
             ASSERT_FALSE(std::filesystem::exists(resume)) << "moved on by " << what << "; hand " << at.hands;
             kept = Kept::None;
