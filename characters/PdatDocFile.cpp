@@ -455,7 +455,9 @@ bool CPdatDoc::SaveChara()
 
 bool CPdatDoc::SaveCharaSet(std::span<CPdatDoc* const> docs)
 {
-    platform::CFileSetReplacement replacement;
+    // The journal says whose each file is, so that a start never puts one
+    // character's file in another's place.
+    platform::CFileSetReplacement replacement(IsWholeImageOf);
     std::vector<std::pair<CPdatDoc*, std::string>> staged;
     bool all = true;
     for (CPdatDoc* doc : docs)

@@ -77,6 +77,16 @@ int CGameEngine::StepTable(int& param, uint32_t& flags)
     const int event = m_pTakuGame->Step(&value, &changes, &stateChanged);
     if (event != 0 || stateChanged)
         NoteProgress();
+    // The moment of the match the table is at: which hand, whether it is
+    // played or was won or drawn, and the match's own state (a hand's start,
+    // its play, its end, the result).
+    const std::array<int, 3> moment = {m_pTakuGame->GetHandsPlayed(), m_pTakuGame->GetMatchState(),
+                                       m_pTakuGame->GetRoundState() >= kRoundTsumo ? 1 : 0};
+    if (moment != m_TableMoment)
+    {
+        m_TableMoment = moment;
+        ++m_nTableMilestones;
+    }
     if (stateChanged)
         KeepDiceRecords();
     CopyTableState(changes);

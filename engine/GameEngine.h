@@ -140,6 +140,13 @@ public:
     // The hand counter (round wind x 4 + hand of the wind) of the hand the
     // table shows.
     int GetShownHandCount() const;
+    // How often the table has gone from one moment of the match to the next
+    // since the engine was made: a hand's start (a repeated dealer's and a
+    // hand played again among them), its win or draw, its end and the
+    // match's result each count; the turns and calls within a hand do not.
+    // What was kept of the game at one moment is out of date once this
+    // moves.
+    uint32_t GetTableMilestones() const { return m_nTableMilestones; }
     bool IsLocalRuleGame() const;
     int GetHanchanType();
     void SetRule(const RuleRecord& rule) { m_Rule = rule; }
@@ -698,6 +705,8 @@ private:
     int m_nHeldEvent = 0;
     bool m_fFrameMoved = true;
     uint32_t m_nProgress = 0;
+    uint32_t m_nTableMilestones = 0;
+    std::array<int, 3> m_TableMoment{};
     int m_nHeldParam = 0;
     uint32_t m_nHeldFlags = 0;
     CurActions m_CurAction;

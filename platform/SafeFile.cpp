@@ -84,7 +84,10 @@ bool CFileSetReplacement::Stage(const std::filesystem::path& target, std::span<c
     // for. A symbolic link is replaced, never followed.
     const bool replacesFile = exists && S_ISREG(old.st_mode);
     ::chmod(pattern.c_str(), replacesFile ? (old.st_mode & 07777) : (newFileMode & 07777));
-    m_staged.push_back({target, pattern, {}});
+    std::string identity;
+    if (m_whose && !m_whose(data, &identity))
+        identity.clear();
+    m_staged.push_back({target, pattern, {}, identity});
     return true;
 }
 
@@ -111,8 +114,46 @@ std::string FreeBesideName(const std::filesystem::path& target)
 }
 
 // The journal: a mode line ("forward" or "undo") and one line per file,
-// "temporary<TAB>target<TAB>backup", all names in the journal's folder.
+// "temporary<TAB>target<TAB>backup", all names in the journal's folder, and
+// "<TAB>identity" when the set knows what the file is of (the identity's
+// bytes in hexadecimal, so that no name can break a line).
 constexpr std::size_t kMaxJournal = 64 * 1024;
+
+std::string ToHex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes)
+    {
+        hex += kDigits[static_cast<unsigned char>(c) >> 4];
+        hex += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    return hex;
+}
+
+// The bytes of a hexadecimal text; false when it is empty or not one.
+bool FromHex(const std::string& hex, std::string& bytes)
+{
+    const auto digit = [](char c)
+    {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    bytes.clear();
+    if (hex.empty() || hex.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+    {
+        const int high = digit(hex[i]);
+        const int low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
 // The largest file of a set that a start reads to check it.
 constexpr std::size_t kMaxSetFile = 16 * 1024 * 1024;
 
@@ -177,7 +218,8 @@ bool CFileSetReplacement::WriteJournal(char mode, int* errorNumber)
     for (const Staged& staged : m_staged)
         text += std::filesystem::path(staged.temporary).filename().string() + '\t' +
                 staged.target.filename().string() + '\t' +
-                std::filesystem::path(staged.backup).filename().string() + '\n';
+                std::filesystem::path(staged.backup).filename().string() +
+                (staged.identity.empty() ? std::string() : '\t' + ToHex(staged.identity)) + '\n';
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     return ReplaceFileContents(m_journal, bytes, nullptr, errorNumber, 0600);
 }
@@ -396,11 +438,17 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
         const std::string& line = lines[i];
         const std::size_t tab1 = line.find('\t');
         const std::size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos)
-            return "line " + std::to_string(i + 1) + " is not three names";
+        const std::size_t tab3 = tab2 == std::string::npos ? tab2 : line.find('\t', tab2 + 1);
+        if (tab2 == std::string::npos ||
+            (tab3 != std::string::npos && line.find('\t', tab3 + 1) != std::string::npos))
+            return "line " + std::to_string(i + 1) + " is not three names and what the file is of";
         JournalEntry entry{line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
-                           line.substr(tab2 + 1)};
+                           line.substr(tab2 + 1, tab3 == std::string::npos ? tab3 : tab3 - tab2 - 1)};
         const std::string where = "line " + std::to_string(i + 1) + ": ";
+        // What the set recorded the file to be of.
+        std::string recorded;
+        if (tab3 != std::string::npos && !FromHex(line.substr(tab3 + 1), recorded))
+            return where + "what the file is of is not written as a set writes it";
         if (!IsPlainName(entry.target) || !HasNoControlCharacter(entry.target) || !isTarget ||
             !isTarget(entry.target))
             return where + "the target is not a file that a save writes";
@@ -444,6 +492,11 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
         // set's. A file that is to take the target's place must be whole.
         std::string identity;
         std::string identityOf;
+        if (!recorded.empty())
+        {
+            identity = recorded;
+            identityOf = "the one the journal names";
+        }
         const auto ofTheTarget = [&](const std::string& name, const std::string& held, bool mustBeWhole)
         {
             std::string what;
@@ -460,8 +513,12 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
             std::string own;
             std::string unread;
             if (ReadOwnFile(folder / entry.target, kMaxSetFile, false, own, unread))
-                ofTheTarget(entry.target, own, false);
+                if (std::string fault = ofTheTarget(entry.target, own, false); !fault.empty())
+                    return fault;
         }
+        // What the target is of, shown by the target itself (whole) or by
+        // the line: only then may a file take its place.
+        const bool targetShown = !identityOf.empty();
         if (isWhole && temporary != 0)
             if (std::string fault = ofTheTarget("the temporary file " + entry.temporary, bytes, true);
                 !fault.empty())
@@ -473,6 +530,13 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
         // copy then): it must be a whole file of the target's. Any other
         // kept copy is the old file of the same target, where it is whole.
         entry.putBack = backup != 0 && (mode == "undo" || (target == 0 && temporary == 0));
+        // Where the target is gone or damaged and the line does not say what
+        // it is of, a whole file of another (a copy of another character
+        // under this one's name) could take its place: nothing does.
+        if (isWhole && !targetShown && ((mode == "forward" && temporary != 0) || entry.putBack))
+            return where + "nothing shows what " + entry.target +
+                   " is of (it is gone or not whole, and the line does not say), so no file may take its "
+                   "place";
         if (isWhole && backup != 0)
         {
             if (!ReadOwnFile(folder / entry.backup, kMaxSetFile, false, bytes, why))
@@ -567,12 +631,46 @@ bool IsReplaceTemporaryName(const std::string& fileName)
     return true;
 }
 
+namespace
+{
+// What the journals of a folder name (the one a set writes there and those
+// set aside), each with the journal that names it: whatever a line of one
+// holds, read as plainly as it stands.
+std::vector<std::pair<std::string, std::filesystem::path>>
+NamedByJournals(const std::filesystem::path& folder)
+{
+    std::vector<std::pair<std::string, std::filesystem::path>> named;
+    const std::filesystem::path live = folder / kFileSetJournalName;
+    std::vector<std::filesystem::path> journals = {live};
+    for (int generation = 0; generation < kKeptBadCopies; ++generation)
+        journals.push_back(BadCopyPath(live, generation));
+    for (const std::filesystem::path& journal : journals)
+    {
+        std::string text;
+        std::string why;
+        if (KindAt(journal) != S_IFREG || !ReadOwnFile(journal, kMaxSetFile, false, text, why))
+            continue;
+        std::size_t at = 0;
+        while (at < text.size())
+        {
+            const std::size_t end = std::min(text.find_first_of("\t\n", at), text.size());
+            const std::string name = text.substr(at, end - at);
+            if (IsPlainName(name))
+                named.emplace_back(name, journal);
+            at = end + 1;
+        }
+    }
+    return named;
+}
+} // namespace
+
 int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
-                           FileSetContentCheck lastCopy)
+                           FileSetContentCheck lastCopy, std::vector<std::string>* kept)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     int removed = 0;
+    const auto named = NamedByJournals(folder);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     {
         std::error_code typeError;
@@ -587,6 +685,17 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter is
         const std::string target = name.substr(0, name.size() - 10);
         if (!isOwn(target))
             continue;
+        // A journal's files stay until it is finished or a person decides
+        // what becomes of them: a set-aside journal's kept copy may be a
+        // file's only copy, in whatever form.
+        const auto journal =
+            std::find_if(named.begin(), named.end(), [&](const auto& entry) { return entry.first == name; });
+        if (journal != named.end())
+        {
+            if (kept)
+                kept->push_back(it->path().string() + " stays: " + journal->second.string() + " names it");
+            continue;
+        }
         if (lastCopy && KindAt(folder / target) == 0)
         {
             std::string bytes;

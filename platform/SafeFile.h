@@ -20,6 +20,11 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::span<const ui
                          std::string* error = nullptr, int* errorNumber = nullptr,
                          unsigned newFileMode = 0644);
 
+// Whether bytes are a whole file of the kind that the program's sets write;
+// with identity, also what the file is of (a character's name), so that a
+// file of one thing never takes the place of another's.
+using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes, std::string* identity);
+
 // Replaces several files as one: Stage writes each one's bytes to a temporary
 // file beside its target and flushes it to disk, and Commit then renames them
 // all over their targets one right after another. A failed Stage, or a kill
@@ -28,11 +33,15 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::span<const ui
 // A rename that fails puts back every file the set had replaced (Commit keeps
 // a hard link to each until the set is through); a kill between two renames
 // leaves a journal beside the files, by which CompleteFileSets finishes the
-// set at the next start, or undoes it when it was being undone.
+// set at the next start, or undoes it when it was being undone. With
+// whose, the journal also says what each file is of (whose's identity of the
+// staged bytes), so that a start puts in a file's place only a file of the
+// same thing, also where the file itself is gone.
 class CFileSetReplacement
 {
 public:
     CFileSetReplacement() = default;
+    explicit CFileSetReplacement(FileSetContentCheck whose) : m_whose(whose) {}
     ~CFileSetReplacement();
     CFileSetReplacement(const CFileSetReplacement&) = delete;
     CFileSetReplacement& operator=(const CFileSetReplacement&) = delete;
@@ -60,13 +69,15 @@ private:
     {
         std::filesystem::path target;
         std::string temporary;
-        std::string backup; // a link to the replaced file; empty for a new one
+        std::string backup;   // a link to the replaced file; empty for a new one
+        std::string identity; // what the file is of; empty when not known
     };
     bool KeepBackups(int& errorNumber);
     void DropBackups();
     bool WriteJournal(char mode, int* errorNumber = nullptr);
     void RemoveJournal();
 
+    FileSetContentCheck m_whose = nullptr;
     std::vector<Staged> m_staged;
     std::filesystem::path m_failed;
     std::filesystem::path m_journal;
@@ -77,10 +88,6 @@ private:
 constexpr const char* kFileSetJournalName = "tilvar-save.journal";
 // Whether a plain file name is one that the program's sets write.
 using FileSetTargetFilter = bool (*)(const std::string& name);
-// Whether bytes are a whole file of the kind that the program's sets write;
-// with identity, also what the file is of (a character's name), so that a
-// file of one thing never takes the place of another's.
-using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes, std::string* identity);
 // Finishes (or undoes) a set that a killed program left half renamed in the
 // folder; the number of files it put in place. Call it at start-up, before
 // temporary files are swept. The journal is read back from disk, so it is
@@ -92,7 +99,10 @@ using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes, std::string
 // name but its own and the target's, and a kept copy that is to be put back
 // holds what isWhole accepts too; a file that goes in a target's place is of
 // the same thing (isWhole's identity) as the target and the line's other
-// copy, where they hold one. Any other journal changes nothing: it is moved
+// copy, where they hold one, and as the line says the target is of (its
+// fourth field, when the set recorded it); where neither the target, whole,
+// nor the line shows what the target is of, nothing goes in its place. Any
+// other journal changes nothing: it is moved
 // aside ("<journal>.bad") and *note says why and where it went; *note stays
 // empty when nothing was wrong. A target that is missing once the set is
 // finished gets its kept copy back: no file's last copy is deleted.
@@ -117,11 +127,13 @@ using OwnFileFilter = bool (*)(const std::string& targetName);
 // the ".lock" files QSettings keeps beside them, where isOwn accepts the
 // name they were made for: a file of the user's that only looks like one
 // stays. One whose target is missing and that holds what lastCopy accepts
-// (a whole file of its kind) stays too: it is that file's last copy, such
-// as a kept copy named by a journal that was set aside. The number removed.
-// Only call it while no save of ours can be running.
+// (a whole file of its kind) stays too: it is that file's last copy. So
+// does every file that a journal of the folder names, the set's own or one
+// set aside, until it is finished or a person decides: *kept gets a line for
+// each. The number removed. Only call it while no save of ours can be
+// running.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
-                           FileSetContentCheck lastCopy = nullptr);
+                           FileSetContentCheck lastCopy = nullptr, std::vector<std::string>* kept = nullptr);
 
 // A file that cannot be read is moved out of the way instead of deleted, so
 // the user keeps what was in it: "<name>.bad", the earlier ones shifting to

@@ -299,7 +299,8 @@ bool IsPasswordStoreFileName(const std::string& name)
     return !name.empty() && name.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-int RemoveOwnTemporaries(const std::filesystem::path& work, platform::FileSetContentCheck lastCopy)
+int RemoveOwnTemporaries(const std::filesystem::path& work, platform::FileSetContentCheck lastCopy,
+                         std::vector<std::string>* kept)
 {
     if (work.empty())
         return 0;
@@ -310,9 +311,9 @@ int RemoveOwnTemporaries(const std::filesystem::path& work, platform::FileSetCon
           fs::path(CDataFolders::kUserData) / CDataFolders::kCFace,
           fs::path(CDataFolders::kUserData) / CDataFolders::kVoice, fs::path(CDataFolders::kBG),
           fs::path(CDataFolders::kMidi)})
-        removed += platform::RemoveStaleTemporaries(work / sub, IsOwnDataFileName, lastCopy);
+        removed += platform::RemoveStaleTemporaries(work / sub, IsOwnDataFileName, lastCopy, kept);
     return removed + platform::RemoveStaleTemporaries(work / CDataFolders::kUserData / "net-passwords",
-                                                      IsPasswordStoreFileName);
+                                                      IsPasswordStoreFileName, nullptr, kept);
 }
 
 namespace
@@ -340,8 +341,11 @@ int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
         if (!note.empty())
             std::fprintf(stderr, "tilvar: %s\n", note.c_str());
     }
-    int removed = RemoveOwnTemporaries(folders.GetWorkDir(), isWhole);
+    std::vector<std::string> kept;
+    int removed = RemoveOwnTemporaries(folders.GetWorkDir(), isWhole, &kept);
     if (!settingsFolder.empty())
-        removed += platform::RemoveStaleTemporaries(settingsFolder, IsOwnSettingsFileName);
+        removed += platform::RemoveStaleTemporaries(settingsFolder, IsOwnSettingsFileName, nullptr, &kept);
+    for (const std::string& line : kept)
+        std::fprintf(stderr, "tilvar: %s\n", line.c_str());
     return removed;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -115,9 +116,11 @@ bool IsPasswordStoreFileName(const std::string& name);
 // program writes to (work, System, UserData and its faces' and voices'
 // folders, BG, Midi, the password store) and nowhere else. One whose file is
 // missing and that holds what lastCopy accepts (a whole character) is that
-// file's last copy and stays. The number removed.
+// file's last copy and stays, as does a file that a save journal names
+// (*kept gets a line for each). The number removed.
 int RemoveOwnTemporaries(const std::filesystem::path& work,
-                         bool (*lastCopy)(std::span<const uint8_t> bytes, std::string* identity) = nullptr);
+                         bool (*lastCopy)(std::span<const uint8_t> bytes, std::string* identity) = nullptr,
+                         std::vector<std::string>* kept = nullptr);
 
 // Removes the temporary files that a program killed during a save left in the
 // data folders (see RemoveOwnTemporaries, and the settings file's in
@@ -125,7 +128,8 @@ int RemoveOwnTemporaries(const std::filesystem::path& work,
 // UserData folder is finished; isSetTarget names the files such a set writes
 // and isWhole tells a whole one of them and whose it is.
 // A journal that cannot be used is moved aside and named on the standard
-// error. Run once at start-up, before anything is saved.
+// error, and so is each file that stays because a journal names it. Run
+// once at start-up, before anything is saved.
 int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
                                const std::string& settingsFolder = {},
                                bool (*isWhole)(std::span<const uint8_t> bytes,

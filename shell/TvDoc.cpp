@@ -584,7 +584,7 @@ bool CTvDoc::OnSessionEnd(bool mayAsk)
         // goes on, and its resume file must not outlive it.
         m_strSessionKept = SuspendFileName();
         m_bSessionKeptGame = IsGameRunning();
-        m_nSessionKeptHand = m_bSessionKeptGame ? m_pEngine->GetShownHandCount() : -1;
+        m_nSessionKeptMilestone = m_pEngine->GetTableMilestones();
     }
     return true;
 }
@@ -629,10 +629,10 @@ void CTvDoc::DropStaleSessionKeep()
     bool stands = SuspendFileName() == m_strSessionKept && IsGameRunning() == m_bSessionKeptGame;
     if (stands && m_bSessionKeptGame)
     {
-        // The game moved on to another hand, or its match is over: the file
-        // would take the player back into a hand that is gone.
+        // The hand was won or drawn, another hand began or the match is
+        // over: the file would take the player back to a moment that is gone.
         const int phase = m_pEngine->GetSeqPhase();
-        stands = m_pEngine->GetShownHandCount() == m_nSessionKeptHand &&
+        stands = m_pEngine->GetTableMilestones() == m_nSessionKeptMilestone &&
                  !(phase >= kPhaseMatchResult && phase <= kPhaseMatchStats);
     }
     if (stands)

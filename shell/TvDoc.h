@@ -413,13 +413,14 @@ private:
     // A session save that did not end the program (the session manager's
     // checkpoint, or a logout the user then cancelled) kept the running
     // game, or the expert parlour's table, in this resume file while play
-    // goes on. The file goes once what it kept ends or the game moves on to
-    // another hand or to its match's result, so that a finished game is
-    // never resumed; a suspension or an ending signal makes it the player's
-    // kept game instead.
+    // goes on. The file goes once what it kept ends or the game moves on
+    // from the moment it kept in any way (the hand's win or draw, the next
+    // hand, a repeated dealer's among them, the match's result), so that a
+    // hand or a game that has ended is never resumed; a suspension or an
+    // ending signal makes it the player's kept game instead.
     std::string m_strSessionKept;
     bool m_bSessionKeptGame = false;
-    int m_nSessionKeptHand = -1;
+    uint32_t m_nSessionKeptMilestone = 0;
     void ForgetSessionKeep() { m_strSessionKept.clear(); }
     void DropStaleSessionKeep();
     std::unique_ptr<CSessionWatch> m_pSessionWatch;

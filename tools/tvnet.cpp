@@ -141,7 +141,8 @@ bool IsOwnFolderFileName(const std::string& name)
 // finished (or undone) by its journal, then the temporary files of
 // unfinished saves of its own files are removed from the folder itself
 // (characters, records, keys), its password store and its matches' data
-// folder. The number of files removed.
+// folder. A file that a save journal there names stays, with a line. The
+// number of files removed.
 int SweepLeftovers(const std::string& folder)
 {
     const std::filesystem::path home = MatchHome(folder);
@@ -152,9 +153,14 @@ int SweepLeftovers(const std::string& folder)
         std::fprintf(stderr, "tvnet: %s\n", note.c_str());
     // The store's folder, as the store names its files.
     const std::filesystem::path passwords = entryproof::CVerifierStore(folder).FileOf("-").parent_path();
-    return platform::RemoveStaleTemporaries(folder, IsOwnFolderFileName, CPdatDoc::IsWholeImageOf) +
-           platform::RemoveStaleTemporaries(passwords, IsPasswordStoreFileName) +
-           RemoveOwnTemporaries(home, CPdatDoc::IsWholeImageOf);
+    std::vector<std::string> kept;
+    const int removed =
+        platform::RemoveStaleTemporaries(folder, IsOwnFolderFileName, CPdatDoc::IsWholeImageOf, &kept) +
+        platform::RemoveStaleTemporaries(passwords, IsPasswordStoreFileName, nullptr, &kept) +
+        RemoveOwnTemporaries(home, CPdatDoc::IsWholeImageOf, &kept);
+    for (const std::string& line : kept)
+        std::fprintf(stderr, "tvnet: %s\n", line.c_str());
+    return removed;
 }
 // The kind byte of a group in which a match is played.
 constexpr uint8_t kGameGroupKind = 4;

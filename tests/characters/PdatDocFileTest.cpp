@@ -498,7 +498,8 @@ TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsSetAsideOrNamedWithItsCause
 // A start finishes or undoes a set that a kill cut short only with whole
 // files of the same character: a temporary file or a kept copy that is not
 // one leaves the character as it was, and a character whose file is gone
-// gets its kept copy back.
+// gets its kept copy back, or its new file, only where the journal's line
+// says the file is that character's.
 TEST_F(CharFileTest, AStartPutsOnlyAWholeCopyOfTheCharacterInPlace)
 {
     CPdatDoc saved;
@@ -516,6 +517,9 @@ TEST_F(CharFileTest, AStartPutsOnlyAWholeCopyOfTheCharacterInPlace)
     cut.pop_back();
     const std::string text = "a line of text\n";
     // kLink: the kept copy is a second name of the target; kNone: no file.
+    // "exp" and "other" in hexadecimal, as a journal line says whose a file is.
+    const char* const kExp = "657870";
+    const char* const kOther = "6f74686572";
     const std::vector<uint8_t> kLink = {'L'};
     const std::vector<uint8_t> kNone = {'N'};
     const struct
@@ -525,19 +529,31 @@ TEST_F(CharFileTest, AStartPutsOnlyAWholeCopyOfTheCharacterInPlace)
         std::vector<uint8_t> target; // what EXP06.KCC holds before
         std::vector<uint8_t> temporary;
         std::vector<uint8_t> kept;
-        int rating; // what the character has after (0: no file)
-        bool used;  // the journal was acted on, not set aside
+        const char* whose; // whose EXP06.KCC is, as the line says it (hexadecimal)
+        int rating;        // what the character has after (0: no file)
+        bool used;         // the journal was acted on, not set aside
     } rows[] = {
-        {"whole", "forward", old, image, kLink, 1777, true},
-        {"empty", "forward", old, {}, kLink, 1500, false},
-        {"cut short", "forward", old, cut, kLink, 1500, false},
-        {"another character's temporary", "forward", old, other.StoreImage(), kLink, 1500, false},
-        {"an undo", "undo", image, kNone, old, 1500, true},
-        {"an undo with an empty copy", "undo", image, kNone, {}, 1777, false},
-        {"an undo with half a character", "undo", image, kNone, half, 1777, false},
-        {"an undo with a line of text", "undo", image, kNone, {text.begin(), text.end()}, 1777, false},
-        {"an undo with another character's copy", "undo", image, kNone, other.StoreImage(), 1777, false},
-        {"a finish whose target is gone", "forward", kNone, kNone, old, 1500, true},
+        {"whole", "forward", old, image, kLink, kExp, 1777, true},
+        {"whole, the line not saying whose", "forward", old, image, kLink, "", 1777, true},
+        {"empty", "forward", old, {}, kLink, kExp, 1500, false},
+        {"cut short", "forward", old, cut, kLink, kExp, 1500, false},
+        {"another character's temporary", "forward", old, other.StoreImage(), kLink, kExp, 1500, false},
+        {"an undo", "undo", image, kNone, old, kExp, 1500, true},
+        {"an undo with an empty copy", "undo", image, kNone, {}, kExp, 1777, false},
+        {"an undo with half a character", "undo", image, kNone, half, kExp, 1777, false},
+        {"an undo with a line of text", "undo", image, kNone, {text.begin(), text.end()}, kExp, 1777, false},
+        {"an undo with another character's copy", "undo", image, kNone, other.StoreImage(), kExp, 1777,
+         false},
+        {"a finish whose target is gone", "forward", kNone, kNone, old, kExp, 1500, true},
+        {"a finish whose target is gone, with another character's copy", "forward", kNone, kNone,
+         other.StoreImage(), kExp, 0, false},
+        {"a finish whose target is gone, the line not saying whose", "forward", kNone, kNone, old, "", 0,
+         false},
+        {"a finish whose target is gone, the line saying another's", "forward", kNone, kNone, old, kOther, 0,
+         false},
+        {"a new file", "forward", kNone, image, kNone, kExp, 1777, true},
+        {"a new file of another character", "forward", kNone, other.StoreImage(), kNone, kExp, 0, false},
+        {"a new file, the line not saying whose", "forward", kNone, image, kNone, "", 0, false},
     };
     for (const auto& row : rows)
     {
@@ -550,16 +566,24 @@ TEST_F(CharFileTest, AStartPutsOnlyAWholeCopyOfTheCharacterInPlace)
             fs::create_hard_link(target, target + ".tmpBBBBBB");
         else if (row.kept != kNone)
             Write("EXP06.KCC.tmpBBBBBB", row.kept);
-        const std::string journal =
-            std::string(row.mode) + "\nEXP06.KCC.tmpAAAAAA\tEXP06.KCC\tEXP06.KCC.tmpBBBBBB\n";
+        const std::string journal = std::string(row.mode) + "\nEXP06.KCC.tmpAAAAAA\tEXP06.KCC\t" +
+                                    (row.kept == kNone ? "" : "EXP06.KCC.tmpBBBBBB") +
+                                    (*row.whose ? std::string("\t") + row.whose : std::string()) + "\n";
         Write(platform::kFileSetJournalName, std::vector<uint8_t>(journal.begin(), journal.end()));
         std::string note;
         EXPECT_EQ(platform::CompleteFileSets(UserData(), IsCharaFileName, &note, CPdatDoc::IsWholeImageOf),
                   row.used ? 1 : 0);
-        CPdatDoc back;
-        ASSERT_TRUE(back.OpenChara(target, 0, 0));
-        EXPECT_EQ(back.GetRating(), row.rating);
-        EXPECT_EQ(back.GetCharaName(), "exp");
+        if (row.rating == 0)
+        {
+            EXPECT_FALSE(fs::exists(target)) << "no other character's file takes EXP06's name";
+        }
+        else
+        {
+            CPdatDoc back;
+            ASSERT_TRUE(back.OpenChara(target, 0, 0));
+            EXPECT_EQ(back.GetRating(), row.rating);
+            EXPECT_EQ(back.GetCharaName(), "exp");
+        }
         if (row.used)
         {
             EXPECT_EQ(note, "");

@@ -46,11 +46,12 @@ for f in HostInfo.hif.tmpAb12Cd COMP1000.KCC.tmpXy34Zq net-passwords/426f62.tmpQ
 done
 # Files that tvnet does not write stay, though named like temporary files:
 # the user's files in its folders and in a subfolder of their own, a
-# computer character of the user's that tvnet never writes, and an undo
-# journal in another folder that would put a kept copy over a character.
+# computer character of the user's that tvnet never writes, an undo
+# journal in another folder that would put a kept copy over a character,
+# and what a journal in the folder names, until a person decides.
 mkdir -p "$work/host/notes/deep" "$work/host/other" "$work/host/home/notes"
 mine="MINE.KCC.tmpBBBBBB notes/report.txt.tmpAB12cd notes/deep/draft.odt.tmp9x8y7z other/MINE.KCC
-    other/MINE.KCC.tmpBBBBBB other/tilvar-save.journal"
+    other/MINE.KCC.tmpBBBBBB other/tilvar-save.journal COMP1001.KCC.tmpBBBBBB tilvar-save.journal.bad"
 for f in . home home/notes home/UserData home/System net-passwords; do
     mine="$mine $f/report.txt.tmpAB12cd"
 done
@@ -58,9 +59,12 @@ for f in $mine; do
     echo "mine $f" >"$work/host/$f"
 done
 printf 'undo\nMINE.KCC.tmpAAAAAA\tMINE.KCC\tMINE.KCC.tmpBBBBBB\n' >"$work/host/other/tilvar-save.journal"
+printf 'forward\nCOMP1001.KCC.tmpAAAAAA\tCOMP1001.KCC\tCOMP1001.KCC.tmpBBBBBB\n' >"$work/host/tilvar-save.journal.bad"
 foreign="$(cd "$work/host" && md5sum $mine)"
 start_host "$work/host" host1.log --computers 3
 grep -q "removed 4 temporary files" "$work/host1.log" || fail "the host did not say what it removed"
+grep -q "COMP1001.KCC.tmpBBBBBB stays: .*tilvar-save.journal.bad names it" "$work/host1.log" ||
+    fail "the host did not say why it kept what a journal names"
 [ "$(cd "$work/host" && md5sum $mine)" = "$foreign" ] || fail "the host changed files it did not write"
 (cd "$work/host" && rm -rf $mine notes other)
 [ -z "$(temporaries "$work/host")" ] || fail "leftovers were not removed: $(temporaries "$work/host")"

@@ -193,7 +193,7 @@ TEST_F(FileSetTest, AKillBetweenTwoRenamesIsCompletedAtTheNextStart)
         s_renames = 0;
         s_failAt = 3;
         platform::CFileSetReplacement::SetRenameForTests(KilledRename);
-        platform::CFileSetReplacement set;
+        platform::CFileSetReplacement set(WholeSeat);
         for (const fs::path& file : m_files)
             if (!set.Stage(file, m_next))
                 ::_exit(2);
@@ -367,8 +367,59 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
              file("d.KCC.tmpAAAAAA", "planted");
              file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\nd.KCC.tmpCCCCCC\td.KCC\t\n");
          }},
-        {"four names on a line",
+        {"four names on a line, the last not what the file is of",
          [&] { file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\tx\n"); }},
+        {"five fields on a line",
+         [&] { file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t07\t07\n"); }},
+        {"what the file is of, empty",
+         [&] { file(journal, "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t\n"); }},
+        // Whose a file is: the line's record (8, in hexadecimal, for d.KCC
+        // here), the target where it stands whole; b.KCC is 7's.
+        {"a target that holds another file than the line says",
+         [&]
+         {
+             file("b.KCC.tmpAAAAAA", "\x02\x07");
+             fs::create_hard_link(m_dir / "b.KCC", m_dir / "b.KCC.tmpBBBBBB");
+             file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t08\n");
+         }},
+        {"a kept copy of another file to put back where the target and its temporary are gone",
+         [&]
+         {
+             file("d.KCC.tmpBBBBBB", "\x01\x07");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\t08\n");
+         }},
+        {"a kept copy to put back where the target is gone, the line not saying whose the target is",
+         [&]
+         {
+             file("d.KCC.tmpBBBBBB", "\x01\x07");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
+         }},
+        {"an undo's kept copy where the target is gone, the line not saying whose the target is",
+         [&]
+         {
+             file("d.KCC.tmpBBBBBB", "\x01\x07");
+             file(journal, "undo\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
+         }},
+        {"a new file's temporary of another file",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x07");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\t08\n");
+         }},
+        {"a new file's temporary, the line not saying whose it is",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x07");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\n");
+         }},
+        {"a temporary in place of a target that is not whole, the line not saying whose it is",
+         [&]
+         {
+             file("b.KCC", "\x01");
+             file("b.KCC.tmpAAAAAA", "\x02\x09");
+             fs::create_hard_link(m_dir / "b.KCC", m_dir / "b.KCC.tmpBBBBBB");
+             file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n");
+         }},
         {"an empty temporary",
          [&]
          {
@@ -474,7 +525,8 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
 
 TEST_F(FileSetTest, AJournalNeverDeletesAFilesLastCopy)
 {
-    // b.KCC is gone and its kept copy, the old file, is its only copy.
+    // b.KCC is gone and its kept copy, the old file, is its only copy; the
+    // journal says whose b.KCC is, as the program's sets write it.
     const struct
     {
         const char* what;
@@ -482,9 +534,9 @@ TEST_F(FileSetTest, AJournalNeverDeletesAFilesLastCopy)
         bool temporary; // the new file is still beside the target
         int b;          // what b.KCC then holds
     } rows[] = {
-        {"a finished set", "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n", false, 1},
-        {"an undone set", "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n", false, 1},
-        {"a set still to finish", "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n", true, 2},
+        {"a finished set", "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t07\n", false, 1},
+        {"an undone set", "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t07\n", false, 1},
+        {"a set still to finish", "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t07\n", true, 2},
     };
     for (const auto& row : rows)
     {
@@ -627,6 +679,50 @@ TEST_F(SafeFileTest, UnreadableFilesAreMovedAsideKeepingTheLastThree)
     std::string error;
     EXPECT_FALSE(platform::MoveAside(m_dir / "missing", nullptr, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// What a journal names stays until it is finished or a person decides,
+// whatever the journal's state: the set's own journal, one set aside and an
+// older one set aside before it. A kept copy there may be a file's only
+// copy in a form the sweep does not take for whole, or the copy of a file
+// that stands.
+TEST_F(FileSetTest, TheSweepLeavesWhatAJournalNames)
+{
+    const std::string journal = platform::kFileSetJournalName;
+    const struct
+    {
+        const char* where;
+        std::string journal; // the journal's name
+        std::string text;
+    } rows[] = {
+        {"the set's journal", journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t07\n"},
+        {"a journal set aside", journal + ".bad", "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n"},
+        {"a journal set aside before", journal + ".2.bad", "undo\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\n"},
+        {"a journal that a set could not have left", journal + ".bad",
+         "sideways\nb.KCC.tmpBBBBBB\tb.KCC.tmpAAAAAA\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.where);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[1], m_old));
+        // b.KCC stands: its kept copy (half a file) and its temporary are
+        // named; c.KCC's leftover is not.
+        for (const char* name : {"b.KCC.tmpAAAAAA", "b.KCC.tmpBBBBBB", "c.KCC.tmpCCCCCC"})
+            ASSERT_TRUE(platform::ReplaceFileContents(m_dir / name, std::vector<uint8_t>{1}));
+        ASSERT_TRUE(platform::ReplaceFileContents(
+            m_dir / row.journal,
+            std::span(reinterpret_cast<const uint8_t*>(row.text.data()), row.text.size())));
+        std::vector<std::string> kept;
+        EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, SeatFile, WholeSeat, &kept), 1);
+        EXPECT_TRUE(fs::exists(m_dir / "b.KCC.tmpAAAAAA"));
+        EXPECT_TRUE(fs::exists(m_dir / "b.KCC.tmpBBBBBB"));
+        EXPECT_FALSE(fs::exists(m_dir / "c.KCC.tmpCCCCCC"));
+        ASSERT_EQ(kept.size(), 2u);
+        for (const std::string& line : kept)
+            EXPECT_NE(line.find((m_dir / row.journal).string()), std::string::npos) << line;
+    }
 }
 
 TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)

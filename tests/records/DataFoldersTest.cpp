@@ -319,3 +319,65 @@ TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
         EXPECT_EQ(fs::exists(c.file), !c.ours);
     }
 }
+
+// A journal that a start sets aside keeps the files it names at that very
+// start, and the files it would have put in place are not put there: a
+// person decides what becomes of them. A character here is two bytes, 2 and
+// whose it is; the older form of one, a single byte, is not taken for whole.
+TEST(DataFolders, AStartKeepsTheFilesOfAJournalItSetsAside)
+{
+    TempFolder home;
+    ScopedEnv work("TILVAR_HOME", home.Path().c_str());
+    ASSERT_TRUE(GetDataFolders().CheckFolders());
+    const fs::path users = home.Path() / "UserData";
+    const auto whole = [](std::span<const uint8_t> bytes, std::string* whose)
+    {
+        if (bytes.size() != 2 || bytes[0] != 2)
+            return false;
+        if (whose)
+            *whose = std::string(1, static_cast<char>(bytes[1]));
+        return true;
+    };
+    const std::vector<uint8_t> four = {2, '4'};
+    const std::vector<uint8_t> five = {2, '5'};
+    const struct
+    {
+        const char* what;
+        bool target;               // EXP05.KCC stands, holding five's
+        std::vector<uint8_t> kept; // what EXP05.KCC.tmpBBBBBB holds
+        const char* journal;
+    } rows[] = {
+        {"another character's copy where the target is gone", false, four,
+         "forward\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\n"},
+        {"another character's copy, the line saying whose the target is", false, four,
+         "forward\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\t35\n"},
+        {"the same character's copy in the older form",
+         true,
+         {'5'},
+         "undo\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\n"},
+        {"another character's copy where the target stands", true, four,
+         "undo\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(users);
+        fs::create_directories(users);
+        testsupport::WriteBytes(users / "EXP04.KCC", four);
+        if (row.target)
+            testsupport::WriteBytes(users / "EXP05.KCC", five);
+        testsupport::WriteBytes(users / "EXP05.KCC.tmpBBBBBB", row.kept);
+        const std::string journal = row.journal;
+        testsupport::WriteBytes(users / platform::kFileSetJournalName,
+                                std::vector<uint8_t>(journal.begin(), journal.end()));
+        RemoveStaleSaveTemporaries([](const std::string& name) { return name.ends_with(".KCC"); }, {}, whole);
+        EXPECT_TRUE(fs::exists(users / (std::string(platform::kFileSetJournalName) + ".bad")));
+        EXPECT_EQ(testsupport::ReadBytes((users / "EXP05.KCC.tmpBBBBBB").string()), row.kept);
+        EXPECT_EQ(fs::exists(users / "EXP05.KCC"), row.target);
+        if (row.target)
+        {
+            EXPECT_EQ(testsupport::ReadBytes((users / "EXP05.KCC").string()), five);
+        }
+        EXPECT_EQ(testsupport::ReadBytes((users / "EXP04.KCC").string()), four);
+    }
+}

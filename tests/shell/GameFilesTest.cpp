@@ -5,6 +5,7 @@
 #include "characters/PdatDoc.h"
 #include "chareditor/CharManageDlg.h"
 #include "engine/GameEngine.h"
+#include "game/TakuGame.h"
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "platform/IniSettingsStore.h"
@@ -870,6 +871,107 @@ TEST_F(GameFiles, ACheckpointsResumeFileLastsAsLongAsItsGame)
         m_doc.reset();
         m_frame.reset();
     }
+}
+
+// A checkpoint's file holds the game at one moment. Once the game moves on
+// from it, whatever the hand's count says, the file would take the player
+// back to a hand or a match that is over: a mid-hand checkpoint's file goes
+// at the hand's win or draw, a checkpoint's at a hand's end goes as the next
+// hand begins (a repeated dealer's too) or the match's result comes. While
+// the hand goes on, the file stays. A whole match of four computers shows
+// each.
+TEST_F(GameFiles, ACheckpointsResumeFileGoesOnceTheGameMovesOnFromItsMoment)
+{
+    const std::string resume = SystemFile("!ResumF.TVG");
+    StartFreeGame();
+    CGameEngine& engine = m_doc->GetEngine();
+    // Where the table stands: the hands begun, and whether the hand is
+    // played (not yet won or drawn) or over.
+    struct Moment
+    {
+        int hands = -1;
+        int handCount = -1;
+        bool playing = false;
+        bool over = false;
+    };
+    const auto now = [&]
+    {
+        Moment m;
+        const CTakuGame* table = engine.GetTable();
+        if (table == nullptr || !m_doc->IsGameRunning())
+            return m;
+        m.hands = table->GetHandsPlayed();
+        m.handCount = table->GetHandCount();
+        const int round = table->GetRoundState();
+        m.playing = table->GetMatchState() == kMatchPlay && round >= kRoundDraw && round < kRoundTsumo;
+        m.over = table->GetMatchState() == kMatchAfterHand;
+        return m;
+    };
+    enum class Kept
+    {
+        None,
+        MidHand,
+        HandEnd
+    };
+    Kept kept = Kept::None;
+    Moment at;
+    int checkpointedHand = -1;
+    std::map<std::string, int> movedOnBy;
+    for (long step = 0; m_doc->GetMode() == docmode::kLocalGame && step < 400000; ++step)
+    {
+        m_clock.Advance(100);
+        m_doc->OnIdleStep();
+        const Moment m = now();
+        if (kept == Kept::MidHand)
+        {
+            if (m.hands == at.hands && m.playing)
+            {
+                ASSERT_TRUE(std::filesystem::exists(resume)) << "the hand goes on; hand " << m.hands;
+                continue;
+            }
+            const int round = engine.GetTable()->GetRoundState();
+            const std::string what = m.hands != at.hands ? "the next hand"
+                                     : round == kRoundExhaustiveDraw || round == kRoundAbortiveDraw ? "a draw"
+                                                                                                    : "a win";
+            ++movedOnBy[what];
+            ASSERT_FALSE(std::filesystem::exists(resume)) << "moved on by " << what << "; hand " << at.hands;
+            kept = Kept::None;
+        }
+        else if (kept == Kept::HandEnd)
+        {
+            if (m.hands == at.hands && m.over)
+            {
+                ASSERT_TRUE(std::filesystem::exists(resume)) << "the hand's end is shown; hand " << m.hands;
+                continue;
+            }
+            const std::string what = m.hands < 0 || m.hands == at.hands ? "the match's result"
+                                     : m.handCount == at.handCount      ? "a repeated dealer"
+                                                                        : "the next dealer";
+            ++movedOnBy[what];
+            ASSERT_FALSE(std::filesystem::exists(resume)) << "moved on by " << what << "; hand " << at.hands;
+            kept = Kept::None;
+        }
+        // A checkpoint a few steps into each hand, and one at its end.
+        if (kept == Kept::None && m.playing && checkpointedHand != m.hands)
+        {
+            checkpointedHand = m.hands;
+            ASSERT_TRUE(m_doc->OnSessionEnd(false));
+            ASSERT_TRUE(std::filesystem::exists(resume));
+            kept = Kept::MidHand;
+            at = m;
+        }
+        else if (kept == Kept::None && m.over && checkpointedHand == m.hands)
+        {
+            checkpointedHand = -2 - m.hands;
+            ASSERT_TRUE(m_doc->OnSessionEnd(false));
+            ASSERT_TRUE(std::filesystem::exists(resume));
+            kept = Kept::HandEnd;
+            at = m;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(resume));
+    for (const char* what : {"a win", "a draw", "a repeated dealer", "the next dealer", "the match's result"})
+        EXPECT_GT(movedOnBy[what], 0) << what;
 }
 
 TEST_F(GameFiles, TheSetupNeedsEnoughCharacters)
