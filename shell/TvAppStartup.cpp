@@ -126,7 +126,9 @@ QString SettingsOpenNote(const platform::CIniSettingsStore& store)
 
 QString SettingsFlushNote(const platform::CIniSettingsStore& store, bool retrying)
 {
-    QString text = QString::fromUtf8("設定をファイル［ %1 ］に保存できませんでした。\n%2。")
+    // The path stands on a line of its own, so that a long one does not
+    // break the sentence in the middle of a word.
+    QString text = QString::fromUtf8("設定を次のファイルに保存できませんでした：\n［ %1 ］\n%2。")
                        .arg(SettingsFileText(store.GetFile()),
                             QString::fromStdString(DescribeFileError(store.GetFlushErrorNumber())));
     if (retrying)
