@@ -2,9 +2,8 @@
 
 #include "platform/SafeFile.h"
 
-#include <QString>
+#include <QSettings>
 #include <QStringList>
-#include <QVariant>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +58,22 @@ bool IsStoreKey(const QString& key)
     return true;
 }
 
+// Writes all the bytes; 0, or the errno of the write that failed.
+int WriteBytes(int fd, const uint8_t* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 // Why a file of about this size cannot be written in the folder: QSettings
 // says only that it failed. 0 when a trial file can be written after all.
 int WriteErrorIn(const std::filesystem::path& folder, std::size_t size)
@@ -67,25 +82,58 @@ int WriteErrorIn(const std::filesystem::path& folder, std::size_t size)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return errno;
-    const std::vector<char> zeros(std::max<std::size_t>(size, 4096), 0);
-    int number = 0;
-    std::size_t done = 0;
-    while (number == 0 && done < zeros.size())
-    {
-        const ssize_t n = ::write(fd, zeros.data() + done, zeros.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            number = n < 0 ? errno : ENOSPC;
-        else
-            done += static_cast<std::size_t>(n);
-    }
+    const std::vector<uint8_t> zeros(std::max<std::size_t>(size, 4096), 0);
+    int number = WriteBytes(fd, zeros.data(), zeros.size());
     if (number == 0 && ::fsync(fd) != 0)
         number = errno;
     ::close(fd);
     ::unlink(pattern.c_str());
     return number;
 }
+
+// The short-lived copy QSettings reads and writes, named like the temporary
+// file of a save ("<file>.tmpXXXXXX"), so that one a killed program left is
+// swept at the next start. It goes, with the lock QSettings keeps beside it,
+// as soon as its text is read.
+class CIniCopy
+{
+public:
+    CIniCopy() = default;
+    ~CIniCopy() { Remove(); }
+    CIniCopy(const CIniCopy&) = delete;
+    CIniCopy& operator=(const CIniCopy&) = delete;
+
+    // Makes the copy in the folder, holding the bytes; errno when it cannot.
+    int Make(const std::filesystem::path& folder, const std::string& fileName,
+             const std::vector<uint8_t>& bytes)
+    {
+        Remove();
+        std::string pattern = (folder / (fileName + ".tmpXXXXXX")).string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return errno;
+        m_path = pattern;
+        int number = WriteBytes(fd, bytes.data(), bytes.size());
+        if (::close(fd) != 0 && number == 0)
+            number = errno;
+        if (number != 0)
+            Remove();
+        return number;
+    }
+    QString Name() const { return QString::fromStdString(m_path); }
+    const std::string& Path() const { return m_path; }
+    void Remove()
+    {
+        if (m_path.empty())
+            return;
+        ::unlink(m_path.c_str());
+        ::unlink((m_path + ".lock").c_str());
+        m_path.clear();
+    }
+
+private:
+    std::string m_path;
+};
 } // namespace
 
 CIniSettingsStore::CIniSettingsStore(const std::filesystem::path& file, bool userOnly)
@@ -106,53 +154,99 @@ CIniSettingsStore::CIniSettingsStore(const std::filesystem::path& file, bool use
     }
     // An existing file made readable by others is taken back at once.
     Restrict();
-    if (!OpenWorkingCopy(bytes))
+    bool damaged = false;
+    int number = 0;
+    if (!ParseText(bytes, m_values, damaged, number))
     {
+        // A file that cannot be read now is kept, not overwritten with
+        // the defaults at the next save.
         m_ok = false;
+        m_openFault = OpenFault::Unreadable;
+        m_openErrno = number;
+        if (MoveAside(m_file, &m_aside))
+            m_fileExists = false;
+        else
+            m_unreadInPlace = true;
         return;
     }
-    // QSettings parses a file's groups only when they are first used: every
-    // key is read now, so that damage shows at the start and not as a failed
-    // save at the end.
-    m_settings->allKeys();
-    if (m_settings->status() != QSettings::NoError)
+    if (damaged)
     {
         m_ok = false;
         m_openFault = OpenFault::Damaged;
-        // The damaged file goes aside, and what could be read of it moves
-        // to a clean working copy, which the next save puts in its place.
+        // The damaged file goes aside, and what could be read of it goes
+        // to the file at the next save, even where the damaged file could
+        // not be moved aside.
         if (MoveAside(m_file, &m_aside))
             m_fileExists = false;
         else
             m_aside.clear();
-        if (!RebuildWorkingCopy())
-            return;
+        m_pending = true;
     }
 }
 
-bool CIniSettingsStore::RebuildWorkingCopy()
+CIniSettingsStore::~CIniSettingsStore() { Flush(); }
+
+bool CIniSettingsStore::ParseText(const std::vector<uint8_t>& bytes, Values& values, bool& damaged,
+                                  int& errorNumber) const
 {
-    std::vector<std::pair<QString, QVariant>> values;
-    const QStringList keys = m_settings->allKeys();
-    values.reserve(static_cast<std::size_t>(keys.size()));
+    values.clear();
+    damaged = false;
+    if (bytes.empty())
+        return true;
+    // The copy goes beside the file; where that folder takes nothing (full,
+    // read-only), to the system's temporary folder, so that the settings are
+    // still read. mkstemp makes it readable by its owner alone.
+    CIniCopy copy;
+    const std::filesystem::path folder = m_file.has_parent_path() ? m_file.parent_path() : ".";
+    std::error_code ec;
+    errorNumber = copy.Make(folder, m_file.filename().string(), bytes);
+    if (errorNumber != 0)
+    {
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+        if (ec || copy.Make(temporary, "tilvar-settings", bytes) != 0)
+            return false;
+        errorNumber = 0;
+    }
+    QSettings ini(copy.Name(), QSettings::IniFormat);
+    // QSettings parses a file's groups only when they are first used: every
+    // key is read now, so that damage shows at the start and not as a failed
+    // save at the end.
+    const QStringList keys = ini.allKeys();
+    damaged = ini.status() != QSettings::NoError;
     for (const QString& key : keys)
-        if (IsStoreKey(key))
-            values.emplace_back(key, m_settings->value(key));
-    CloseWorkingCopy();
-    if (!OpenWorkingCopy({}))
-        return false;
-    for (const auto& [key, value] : values)
-        m_settings->setValue(key, value);
-    // What was read goes to the file at the next save, even where the
-    // damaged file could not be moved aside.
-    m_pending = true;
+        if (!damaged || IsStoreKey(key))
+            values.emplace(key, ini.value(key));
     return true;
 }
 
-CIniSettingsStore::~CIniSettingsStore()
+bool CIniSettingsStore::MakeText(std::vector<uint8_t>& bytes)
 {
-    Flush();
-    CloseWorkingCopy();
+    const std::filesystem::path folder = m_file.has_parent_path() ? m_file.parent_path() : ".";
+    CIniCopy copy;
+    if (const int number = copy.Make(folder, m_file.filename().string(), {}); number != 0)
+    {
+        m_flushErrno = number;
+        m_flushError = "cannot create a temporary file in " + folder.string() + ": " + std::strerror(number);
+        return false;
+    }
+    bool written = false;
+    {
+        QSettings ini(copy.Name(), QSettings::IniFormat);
+        for (const auto& [key, value] : m_values)
+            ini.setValue(key, value);
+        ini.sync();
+        written = ini.status() == QSettings::NoError;
+    }
+    std::string error;
+    if (written && ReadFileContents(copy.Path(), kMaxFileSize, bytes, &error))
+        return true;
+    m_flushError = "cannot write the settings' text beside " + m_file.string();
+    // QSettings says only that it failed: a trial file of the same size
+    // names the cause, a full disk as such, as the other saves name it.
+    const int cause = WriteErrorIn(folder, std::max(bytes.size(), m_written.size()));
+    m_flushErrno = cause != 0 ? cause : EIO;
+    m_flushError += std::string(": ") + std::strerror(m_flushErrno);
+    return false;
 }
 
 bool CIniSettingsStore::ReadFile(std::vector<uint8_t>& bytes)
@@ -240,45 +334,6 @@ bool CIniSettingsStore::ReadFile(std::vector<uint8_t>& bytes)
     return ok;
 }
 
-bool CIniSettingsStore::OpenWorkingCopy(const std::vector<uint8_t>& bytes)
-{
-    // The working copy is named like the temporary files of a save, so one
-    // left by a killed program is swept away at the next start.
-    const std::filesystem::path folder = m_file.has_parent_path() ? m_file.parent_path() : ".";
-    std::string pattern = (folder / (m_file.filename().string() + ".tmpXXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-    {
-        m_flushErrno = errno;
-        m_flushError = "cannot create a working copy in " + folder.string() + ": " + std::strerror(errno);
-        // Without a working copy the settings live in memory only.
-        m_settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    m_work = pattern;
-    m_settings = std::make_unique<QSettings>(QString::fromStdString(m_work.string()), QSettings::IniFormat);
-    return done == bytes.size();
-}
-
-void CIniSettingsStore::CloseWorkingCopy()
-{
-    m_settings.reset();
-    if (!m_work.empty())
-        ::unlink(m_work.c_str());
-    m_work.clear();
-}
-
 bool CIniSettingsStore::Restrict() const
 {
     if (!m_userOnly)
@@ -306,10 +361,9 @@ bool CIniSettingsStore::KeyExists(const std::string& key) const
     for (const std::string& created : m_emptyKeys)
         if (created == path || created.starts_with(path + '\\'))
             return true;
-    m_settings->beginGroup(*GroupPath(path));
-    const bool found = !m_settings->allKeys().isEmpty();
-    m_settings->endGroup();
-    return found;
+    const QString prefix = *GroupPath(path) + QLatin1Char('/');
+    const auto it = m_values.lower_bound(prefix);
+    return it != m_values.end() && it->first.startsWith(prefix);
 }
 
 bool CIniSettingsStore::CreateKey(const std::string& key)
@@ -328,9 +382,10 @@ std::optional<std::string> CIniSettingsStore::ReadString(const std::string& key,
     const auto path = ValuePath(key, name);
     if (!path)
         return std::nullopt;
-    const QVariant value = m_settings->value(*path);
-    if (!value.isValid())
+    const auto it = m_values.find(*path);
+    if (it == m_values.end() || !it->second.isValid())
         return std::nullopt;
+    const QVariant& value = it->second;
     // A hand-edited value with unquoted commas comes back as a list.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(',')).toStdString();
@@ -346,10 +401,10 @@ bool CIniSettingsStore::WriteString(const std::string& key, const std::string& n
     // settings is written back at every save, and only what changed should
     // make the file be written.
     const QString text = QString::fromStdString(value);
-    const QVariant held = m_settings->value(*path);
+    QVariant& held = m_values[*path];
     if (held.isValid() && held.typeId() == QMetaType::QString && held.toString() == text)
         return true;
-    m_settings->setValue(*path, text);
+    held = text;
     m_pending = true;
     NotifyChanged();
     return true;
@@ -360,11 +415,8 @@ bool CIniSettingsStore::DeleteValue(const std::string& key, const std::string& n
     const auto path = ValuePath(key, name);
     if (!path)
         return false;
-    if (!m_settings->contains(*path))
+    if (m_values.erase(*path) == 0)
         return true;
-    // QSettings would also drop a subkey of the same name; the program never
-    // gives a value and a subkey of one key the same name.
-    m_settings->remove(*path);
     m_pending = true;
     NotifyChanged();
     return true;
@@ -372,25 +424,31 @@ bool CIniSettingsStore::DeleteValue(const std::string& key, const std::string& n
 
 bool CIniSettingsStore::Flush()
 {
-    if (m_work.empty())
-        return false;
     // Nothing changed since the file was last written as the store holds it.
     if (!m_pending && m_fileExists && m_flushErrno == 0 && m_flushError.empty())
         return true;
-    m_settings->sync();
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (m_settings->status() != QSettings::NoError || !ReadFileContents(m_work, kMaxFileSize, bytes, &error))
+    // A file that could not be read is never written over: it goes aside
+    // first, once it can.
+    if (m_unreadInPlace)
     {
-        m_flushError = "cannot write the working copy " + m_work.string();
-        // A full disk is named as such, as the other saves name it.
-        const int cause = WriteErrorIn(m_work.parent_path(), std::max(bytes.size(), m_written.size()));
-        m_flushErrno = cause != 0 ? cause : EIO;
-        m_flushError += std::string(": ") + std::strerror(m_flushErrno);
-        return false;
+        std::string error;
+        if (!MoveAside(m_file, &m_aside, &error) && errno != ENOENT)
+        {
+            m_flushErrno = errno != 0 ? errno : EIO;
+            m_flushError = error;
+            return false;
+        }
+        m_unreadInPlace = false;
+        m_fileExists = false;
     }
+    // What failed before is tried afresh: nothing of a failed write stays
+    // in the way of the next one.
+    std::vector<uint8_t> bytes;
+    if (!MakeText(bytes))
+        return false;
     if (!(m_fileExists && bytes == m_written))
     {
+        std::string error;
         int number = 0;
         if (!ReplaceFileContents(m_file, bytes, &error, &number, m_userOnly ? 0600 : 0644))
         {

@@ -2,10 +2,11 @@
 
 #include "platform/SettingsStore.h"
 
-#include <QSettings>
+#include <QString>
+#include <QVariant>
 
 #include <filesystem>
-#include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,10 +21,16 @@ namespace platform
 // The file is outside input: only a regular file of at most kMaxFileSize
 // bytes is read (a folder, a FIFO or a huge file in its place is moved aside
 // and the store starts empty); a damaged file is read as far as it goes and
-// moved aside, and the next save writes what was read in its place. QSettings works on a private working copy
-// beside the file; Flush replaces the file from it through a temporary file and a rename, so nothing is ever
-// written through a symbolic link. A Flush with nothing changed since the last one costs nothing, so the
-// owner may flush soon after every change instead of only at the end.
+// moved aside, and the next save writes what was read in its place.
+//
+// The values live in memory. QSettings reads and writes INI text only through
+// a file of its own, so a short-lived copy beside the file serves it while the
+// file is read and while a Flush writes it, and is removed at once. Flush
+// replaces the file through a temporary file and a rename, so nothing is ever
+// written through a symbolic link. A Flush with nothing changed since the last
+// one costs nothing, so the owner may flush soon after every change instead of
+// only at the end; a Flush that failed (a full or read-only folder) leaves
+// what is pending for the next one, which writes it once it can.
 //
 // A user-only store keeps its file readable by its owner alone (mode 0600),
 // since it may hold protected secrets.
@@ -67,16 +74,18 @@ public:
     const std::filesystem::path& GetFile() const { return m_file; }
 
 private:
+    using Values = std::map<QString, QVariant>;
+
     bool Restrict() const;
     // Reads the file when it may be read; false with m_openFault otherwise.
     bool ReadFile(std::vector<uint8_t>& bytes);
-    bool OpenWorkingCopy(const std::vector<uint8_t>& bytes);
-    void CloseWorkingCopy();
-    // Moves the values read so far to a fresh, empty working copy.
-    bool RebuildWorkingCopy();
+    // The values of INI text (only the store's own keys when the text is
+    // damaged); false with errno when no copy for QSettings could be made.
+    bool ParseText(const std::vector<uint8_t>& bytes, Values& values, bool& damaged, int& errorNumber) const;
+    // The INI text of the values; false with m_flushError set.
+    bool MakeText(std::vector<uint8_t>& bytes);
 
     std::filesystem::path m_file;
-    std::filesystem::path m_work;
     bool m_userOnly;
     bool m_ok = true;
     OpenFault m_openFault = OpenFault::None;
@@ -88,9 +97,12 @@ private:
     // nothing changed writes nothing.
     std::vector<uint8_t> m_written;
     bool m_fileExists = false;
+    // The file could be neither read nor moved aside at the start.
+    bool m_unreadInPlace = false;
     // Values written or deleted since the last Flush that wrote the file.
     bool m_pending = false;
-    std::unique_ptr<QSettings> m_settings;
+    // Keyed as QSettings keys them: "Software/Corvandel/.../System/Size".
+    Values m_values;
     // Keys created without values: INI files cannot hold empty groups, so
     // these live for the life of the store only.
     std::set<std::string> m_emptyKeys;

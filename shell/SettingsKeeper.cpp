@@ -3,6 +3,8 @@
 #include "platform/SettingsStore.h"
 #include "records/AppSettings.h"
 
+#include <utility>
+
 CSettingsKeeper::CSettingsKeeper(CAppSettings& settings, platform::CSettingsStore& store, QObject* parent)
     : QObject(parent), m_settings(settings), m_store(store)
 {
@@ -35,7 +37,15 @@ bool CSettingsKeeper::WriteNow()
     m_settings.Save(m_store);
     const bool written = m_store.Flush();
     m_writing = false;
-    if (!written)
-        m_timer.start(kRetryMs);
-    return written;
+    if (written)
+    {
+        m_failing = false;
+        return true;
+    }
+    // Tried again without waiting for the next change: room may come back
+    // while the settings stay as they are.
+    m_timer.start(m_retryMs);
+    if (!std::exchange(m_failing, true) && m_onFailure)
+        m_onFailure();
+    return false;
 }

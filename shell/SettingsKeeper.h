@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class CAppSettings;
 
 namespace platform
@@ -15,14 +17,15 @@ class CSettingsStore;
 // come in bursts (a dialog's OK sets a dozen values, a window dragged moves
 // on every mouse move): the first change of a burst starts a short timer on
 // the event loop, and whatever changed until it fires is written at once,
-// through the store's temporary file and rename. A write that fails is tried
-// again a little later; the end of the program reports it.
+// through the store's temporary file and rename. A write that fails (a full
+// or read-only folder) is tried again on its own a little later, until one
+// succeeds; the failure is reported once, when it begins, not at every try.
 class CSettingsKeeper : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 1000;
-    static constexpr int kRetryMs = 5000;
+    static constexpr int kRetryMs = 3000;
 
     CSettingsKeeper(CAppSettings& settings, platform::CSettingsStore& store, QObject* parent = nullptr);
     ~CSettingsKeeper() override;
@@ -33,8 +36,13 @@ public:
     // Nothing is written before the settings were loaded.
     bool WriteNow();
     bool IsWritePending() const { return m_timer.isActive(); }
-    // Tests shorten the wait.
+    // Called when a write fails after the last one succeeded: a failing
+    // write that is tried again says nothing more until one has succeeded.
+    void SetFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
+    bool IsFailing() const { return m_failing; }
+    // Tests shorten the waits.
     void SetDelay(int ms) { m_delayMs = ms; }
+    void SetRetryDelay(int ms) { m_retryMs = ms; }
 
 private:
     void Changed();
@@ -43,6 +51,9 @@ private:
     platform::CSettingsStore& m_store;
     QTimer m_timer;
     int m_delayMs = kDelayMs;
+    int m_retryMs = kRetryMs;
+    std::function<void()> m_onFailure;
+    bool m_failing = false;
     // The settings' own save writes the store, which must not start the
     // timer once more.
     bool m_writing = false;

@@ -124,11 +124,16 @@ QString SettingsOpenNote(const platform::CIniSettingsStore& store)
     return text;
 }
 
-QString SettingsFlushNote(const platform::CIniSettingsStore& store)
+QString SettingsFlushNote(const platform::CIniSettingsStore& store, bool retrying)
 {
-    return QString::fromUtf8("設定をファイル［ %1 ］に保存できませんでした。\n%2。")
-        .arg(SettingsFileText(store.GetFile()),
-             QString::fromStdString(DescribeFileError(store.GetFlushErrorNumber())));
+    // The path stands on a line of its own, so that a long one does not
+    // break the sentence in the middle of a word.
+    QString text = QString::fromUtf8("設定を次のファイルに保存できませんでした：\n［ %1 ］\n%2。")
+                       .arg(SettingsFileText(store.GetFile()),
+                            QString::fromStdString(DescribeFileError(store.GetFlushErrorNumber())));
+    if (retrying)
+        text += QString::fromUtf8("\n保存できるようになりしだい、自動で保存し直します。");
+    return text;
 }
 
 uint32_t StartupSeed(int month, int day, int hour, int minute, int second)
@@ -151,8 +156,29 @@ void CTvAppState::WriteSettingsNow()
         m_pKeeper->WriteNow();
 }
 
+void CTvAppState::ShowSettingsFailure()
+{
+    const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
+    const QString text =
+        ini ? SettingsFlushNote(*ini, true) : QString::fromUtf8("設定を保存できませんでした。");
+    if (m_pSettingsNote)
+    {
+        m_pSettingsNote->setText(text);
+        return;
+    }
+    // Said without stopping the game: the settings are written as soon as
+    // they can be, and the player need not answer before playing on.
+    auto* box = new QMessageBox(QMessageBox::Warning, tvres::LoadString(tvres::kIdAppTitle), text,
+                                QMessageBox::Ok, MainWindowOf(*this));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    m_pSettingsNote = box;
+}
+
 CTvAppState::~CTvAppState()
 {
+    delete m_pSettingsNote.data();
     SetCharMessages(nullptr);
     m_pIdle.reset();
     m_pDoc.reset();
@@ -421,6 +447,7 @@ bool CTvApp::InitInstance()
     // From now on a changed setting reaches the file soon, not only at the
     // end: the defaults a first start writes among them.
     s.m_pKeeper = std::make_unique<CSettingsKeeper>(s.m_Settings, *s.m_pStore);
+    s.m_pKeeper->SetFailureHandler([&s] { s.ShowSettingsFailure(); });
     SettingsEnvironment env;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         env.ScreenWidth = screen->size().width();
@@ -567,8 +594,9 @@ int CTvApp::ExitInstance(int code)
         if (!s.m_pStore->Flush())
         {
             const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(s.m_pStore.get());
-            s.MessageBox(0, ini ? SettingsFlushNote(*ini) : QString::fromUtf8("設定を保存できませんでした。"),
-                         DocBox::OkError);
+            s.MessageBox(
+                0, ini ? SettingsFlushNote(*ini, false) : QString::fromUtf8("設定を保存できませんでした。"),
+                DocBox::OkError);
         }
     }
     s.m_Instance.Release();

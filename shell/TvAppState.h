@@ -8,10 +8,13 @@
 #include "shell/SingleInstance.h"
 #include "sound/SoundHost.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
 class CMainFrame;
+class QMessageBox;
 class CSettingsKeeper;
 class CTvApp;
 class CTvDoc;
@@ -37,6 +40,8 @@ public:
     CAppSettings& GetSettings() override { return m_Settings; }
     platform::CSettingsStore& GetSettingsStore() override { return *m_pStore; }
     void WriteSettingsNow() override;
+    // Says that the settings could not be written and will be tried again.
+    void ShowSettingsFailure();
     int GetStartMode() override { return m_Switches.StartMode; }
     void SetStartMode(int mode) override { m_Switches.StartMode = mode; }
     int GetManualFlag() override { return m_Switches.Manual; }
@@ -87,6 +92,8 @@ public:
     CAppSettings m_Settings;
     // Writes the settings soon after they change; it goes before them.
     std::unique_ptr<CSettingsKeeper> m_pKeeper;
+    // The note of a failed settings write, while it shows.
+    QPointer<QMessageBox> m_pSettingsNote;
     StartSwitches m_Switches;
     std::string m_strCommandLine;
     CSingleInstance m_Instance;
@@ -105,9 +112,10 @@ namespace platform
 class CIniSettingsStore;
 }
 // What the user is told when the settings file could not be read as it was
-// (empty when it could), and when the settings could not be saved.
+// (empty when it could), and when the settings could not be saved;
 QString SettingsOpenNote(const platform::CIniSettingsStore& store);
-QString SettingsFlushNote(const platform::CIniSettingsStore& store);
+// retrying: the failure is told while the program runs and tries again.
+QString SettingsFlushNote(const platform::CIniSettingsStore& store, bool retrying);
 // What a second start is told when another program holds one of its folders
 // and cannot be raised on this display (folder: the folder in use).
 QString AlreadyRunningText(const QString& folder);

@@ -418,45 +418,162 @@ TEST_F(IniSettingsStoreTest, AFlushThatCannotWriteSaysWhy)
     fs::remove_all(file);
 }
 
-TEST_F(IniSettingsStoreTest, AFullDiskIsNamedAsSuch)
+namespace
 {
-    // A small disk of its own, in a mount namespace of a child process;
-    // where the system allows neither, there is nothing to test on.
-    const fs::path disk = m_dir / "disk";
+// Runs check in a child process that has a small disk of its own mounted at
+// disk, in a mount namespace of its own; the child's exit code, or
+// kNoOwnDisk where the system allows neither.
+constexpr int kNoOwnDisk = 77;
+int OnOwnDisk(const fs::path& disk, const std::function<int()>& check)
+{
     fs::create_directories(disk);
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0)
+        return -1;
     if (child == 0)
     {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=128k") != 0)
-            ::_exit(77);
-        int code = 0;
-        {
-            platform::CIniSettingsStore store(disk / "tilvar.ini", true);
-            std::FILE* filler = std::fopen((disk / "filler").c_str(), "wb");
-            const std::vector<char> block(4096, 'x');
-            while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-                   std::fflush(filler) == 0)
-            {
-            }
-            if (filler)
-                std::fclose(filler);
-            for (int i = 0; i < 200; ++i)
-                store.WriteString(kSystem, "Value" + std::to_string(i), std::string(100, 'v'));
-            code = store.Flush() ? 1 : store.GetFlushErrorNumber() == ENOSPC ? 0 : 2;
-            fs::remove(disk / "filler");
-        }
+            ::_exit(kNoOwnDisk);
+        const int code = check();
         ::umount(disk.c_str());
         ::_exit(code);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Fills the disk that holds folder to its last byte; the filler's path.
+fs::path FillDisk(const fs::path& folder)
+{
+    const fs::path filler = folder / "filler";
+    std::FILE* f = std::fopen(filler.c_str(), "wb");
+    const std::vector<char> block(4096, 'x');
+    while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0)
+    {
+    }
+    if (f)
+        std::fclose(f);
+    return filler;
+}
+
+std::size_t FilesIn(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+} // namespace
+
+TEST_F(IniSettingsStoreTest, AFullDiskIsNamedAsSuch)
+{
+    const fs::path disk = m_dir / "disk";
+    const int code = OnOwnDisk(disk,
+                               [&]
+                               {
+                                   platform::CIniSettingsStore store(disk / "tilvar.ini", true);
+                                   const fs::path filler = FillDisk(disk);
+                                   for (int i = 0; i < 200; ++i)
+                                       store.WriteString(kSystem, "Value" + std::to_string(i),
+                                                         std::string(100, 'v'));
+                                   const int result = store.Flush()                               ? 1
+                                                      : store.GetFlushErrorNumber() == ENOSPC ? 0
+                                                                                              : 2;
+                                   fs::remove(filler);
+                                   return result;
+                               });
+    if (code == kNoOwnDisk)
         GTEST_SKIP() << "no disk of its own can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << (WEXITSTATUS(status) == 1 ? "saved on a full disk" : "not named ENOSPC");
+    EXPECT_EQ(code, 0) << (code == 1 ? "saved on a full disk" : "not named ENOSPC");
+}
+
+// The settings folder full, or read-only, for a while: the write that fails
+// says why, and the next one, once the folder takes it again, puts every
+// pending value in the file. One failure never stops the later writes.
+TEST_F(IniSettingsStoreTest, AWriteThatFailedSucceedsOnceTheFolderTakesItAgain)
+{
+    struct Case
+    {
+        const char* what;
+        int cause;
+        std::function<fs::path(const fs::path&)> refuse; // what is undone afterwards
+    };
+    const Case cases[] = {
+        {"full", ENOSPC, [](const fs::path& disk) { return FillDisk(disk); }},
+        {"read-only", EROFS,
+         [](const fs::path& disk)
+         {
+             ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+             return fs::path();
+         }},
+    };
+    const char* const faults[] = {"", "saved while refused", "the cause is not named",
+                                  "not saved once the folder takes it again", "the file lacks a value",
+                                  "more than the file stands in the folder",
+                                  "the first write failed"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path disk = m_dir / "disk";
+        const int code = OnOwnDisk(
+            disk,
+            [&]
+            {
+                const fs::path file = disk / "tilvar.ini";
+                platform::CIniSettingsStore store(file, true);
+                store.WriteString(kSystem, "Size", "1");
+                if (!store.Flush())
+                    return 6;
+                const fs::path filler = c.refuse(disk);
+                store.WriteString(kSystem, "User", "東家");
+                if (store.Flush())
+                    return 1;
+                if (store.GetFlushErrorNumber() != c.cause)
+                    return 2;
+                // A second try while refused fails alike.
+                store.WriteString(kSystem, "Speed", "4");
+                if (store.Flush())
+                    return 1;
+                if (filler.empty())
+                    ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr);
+                else
+                    fs::remove(filler);
+                if (!store.Flush() || store.GetFlushErrorNumber() != 0)
+                    return 3;
+                QSettings saved(QString::fromStdString(file.string()), QSettings::IniFormat);
+                const QString group = QStringLiteral("Software/Corvandel/TILVAR/6.0/System/");
+                if (saved.value(group + QStringLiteral("User")).toString() != QStringLiteral("東家") ||
+                    saved.value(group + QStringLiteral("Speed")).toString() != QStringLiteral("4") ||
+                    saved.value(group + QStringLiteral("Size")).toString() != QStringLiteral("1"))
+                    return 4;
+                return FilesIn(disk) == 1 ? 0 : 5;
+            });
+        if (code == kNoOwnDisk)
+            GTEST_SKIP() << "no disk of its own can be mounted here";
+        ASSERT_GE(code, 0);
+        EXPECT_EQ(code, 0) << (code < static_cast<int>(std::size(faults)) ? faults[code] : "");
+    }
+}
+
+// Nothing but the settings file stands in its folder while the program runs:
+// the copies QSettings reads and writes live only while the file is read or
+// written.
+TEST_F(IniSettingsStoreTest, TheFileStandsAloneInItsFolderBetweenWrites)
+{
+    const fs::path file = m_dir / "tilvar.ini";
+    {
+        platform::CIniSettingsStore store(file, true);
+        EXPECT_EQ(FilesIn(m_dir), 0u);
+        ASSERT_TRUE(store.WriteString(kSystem, "User", "東家"));
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(FilesIn(m_dir), 1u);
+        ASSERT_TRUE(store.WriteString(kSystem, "User", "南家"));
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(FilesIn(m_dir), 1u);
+    }
+    platform::CIniSettingsStore reopened(file, true);
+    EXPECT_EQ(reopened.ReadString(kSystem, "User"), "南家");
+    EXPECT_EQ(FilesIn(m_dir), 1u);
 }
 
 // Sets an environment variable for the life of the object.

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 #include "tests/records/TestSupport.h"
 
@@ -40,6 +42,24 @@ public:
         return true;
     }
     int flushes = 0;
+};
+
+// A store whose writes fail while its folder is full or read-only; what
+// reached the file is what it held at the last write that succeeded.
+class RefusingStore : public platform::CMemorySettingsStore
+{
+public:
+    bool Flush() override
+    {
+        ++flushes;
+        if (refusing)
+            return false;
+        written = Snapshot();
+        return true;
+    }
+    bool refusing = false;
+    int flushes = 0;
+    std::map<std::string, std::string> written;
 };
 } // namespace
 
@@ -93,4 +113,42 @@ TEST(SettingsKeeper, ABurstOfChangesIsWrittenOnce)
     int32_t y = 0;
     ASSERT_TRUE(settings.GetFramePos(CAppSettings::kSizeLarge, x, y));
     EXPECT_EQ(store.ReadString("Software\\Corvandel\\TILVAR\\6.0\\Layout", "mfl"), " 199 10");
+}
+
+// The folder refuses the write of a change for a while: the keeper tries
+// again on its own, with nothing more changing, and the change reaches the
+// file once the folder takes it. The failure is told once, not at every try,
+// and told again only when a write fails after one succeeded.
+TEST(SettingsKeeper, AFailedWriteIsTriedAgainUntilItSucceedsAndToldOnce)
+{
+    RefusingStore store;
+    CAppSettings settings;
+    settings.Load(store, SettingsEnvironment{});
+    CSettingsKeeper keeper(settings, store);
+    keeper.SetDelay(20);
+    keeper.SetRetryDelay(20);
+    int told = 0;
+    keeper.SetFailureHandler([&] { ++told; });
+    const std::string user = kSystem + "\\User";
+
+    store.refusing = true;
+    settings.SetCurrentUser("東家");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.flushes >= 3; }, 5000));
+    EXPECT_TRUE(keeper.IsFailing());
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(store.written.contains(user));
+
+    store.refusing = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.IsFailing(); }, 5000));
+    EXPECT_EQ(store.written[user], "東家");
+    EXPECT_FALSE(keeper.IsWritePending());
+    EXPECT_EQ(told, 1);
+
+    store.refusing = true;
+    settings.SetCurrentUser("南家");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.IsFailing(); }, 5000));
+    EXPECT_EQ(told, 2);
+    store.refusing = false;
+    EXPECT_TRUE(keeper.WriteNow());
+    EXPECT_EQ(store.written[user], "南家");
 }
