@@ -243,6 +243,9 @@ public:
     // Whether one of the window's menus is open. A modal dialog opening
     // closes it, and the command the person was about to pick in it is lost.
     virtual bool IsMenuOpen() { return false; }
+    // Closes the window's open menus (a dialog that waited long enough for
+    // them opens now).
+    virtual void CloseMenus() {}
     // Inverts the main window's caption (the flash of a waiting dialog).
     virtual void FlashMainWindow(bool invert) = 0;
     virtual void EnableMainWindow(bool enable) = 0;

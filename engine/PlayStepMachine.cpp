@@ -335,7 +335,26 @@ void CPlayStepMachine::StampFlash()
     m_fFlashPhase = 0;
 }
 
-bool CPlayStepMachine::MenuOpen() { return Host().App().IsMenuOpen(); }
+bool CPlayStepMachine::MenuOpen()
+{
+    if (!Host().App().IsMenuOpen())
+    {
+        m_fMenuWait = 0;
+        return false;
+    }
+    const uint32_t now = platform::TimeGetTime();
+    if (!m_fMenuWait)
+    {
+        m_fMenuWait = 1;
+        m_dwMenuWait = now;
+    }
+    if (now - m_dwMenuWait < kMenuWaitMs)
+        return true;
+    // Long enough: the menu closes as a dialog's opening closes it.
+    Host().App().CloseMenus();
+    m_fMenuWait = 0;
+    return false;
+}
 
 bool CPlayStepMachine::FlashIfIconic()
 {

@@ -378,8 +378,11 @@ public:
     // caption every 500 ms.
     bool FlashIfIconic();
     // True while a menu of the window is open: a modal dialog waits for it to
-    // close, as its opening would close the menu and lose the pick in it.
+    // close, as its opening would close the menu and lose the pick in it. The
+    // wait is bounded: a menu left open kMenuWaitMs is closed and the dialog
+    // goes on (in a network game the step holds the whole table).
     bool MenuOpen();
+    static constexpr uint32_t kMenuWaitMs = 5000;
 
     // ---- decisions
     // The seconds the countdown shows, 0 when none.
@@ -523,6 +526,9 @@ private:
 
     // Window flash.
     uint32_t m_dwFlash = 0;
+    // Since when a dialog has waited for an open menu (while m_fMenuWait).
+    int m_fMenuWait = 0;
+    uint32_t m_dwMenuWait = 0;
     int m_fFlashPhase = 0;
 
     // Overlay.

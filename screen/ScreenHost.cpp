@@ -48,6 +48,8 @@ QString Points(int points) { return QString::number(points) + QStringLiteral(" ç
 // Layer flags of the rivers: one discard, one turn of the idle chatter.
 constexpr uint32_t kRiverLayers = 0xF0;
 constexpr int kBarHeight = 24;
+// Menus open inside one another at most this deep.
+constexpr int kMaxPopupDepth = 8;
 // "The table's background picture was not found."
 constexpr int kStrBackgroundMissing = 4703;
 // "Save the record of this match among people?"
@@ -274,6 +276,19 @@ bool CScreenHost::IsMenuOpen()
     // The menu bar's menus and their submenus (and any drop-down list) are
     // the application's popups.
     return QApplication::activePopupWidget() != nullptr;
+}
+
+void CScreenHost::CloseMenus()
+{
+    // A submenu is a popup of its own over its parent's: each closes in
+    // turn, the innermost first.
+    for (int depth = 0; depth < kMaxPopupDepth; ++depth)
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr)
+            return;
+        popup->close();
+    }
 }
 
 void CScreenHost::FlashMainWindow(bool invert)

@@ -159,6 +159,7 @@ public:
     bool AskYesNo(int id, const std::string& text);
     bool IsMainWindowMinimised();
     bool IsMenuOpen();
+    void CloseMenus();
     void FlashMainWindow(bool invert);
     void EnableMainWindow(bool enable);
     bool IsDocumentGameRunning() { return m_App.IsHostGameRunning(); }

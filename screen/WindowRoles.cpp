@@ -23,6 +23,7 @@ void CWindowApp::ShowMessage(int id, const std::string& text, EngineMessageIcon 
 bool CWindowApp::AskYesNo(int id, const std::string& text) { return m_Host.AskYesNo(id, text); }
 bool CWindowApp::IsMainWindowMinimised() { return m_Host.IsMainWindowMinimised(); }
 bool CWindowApp::IsMenuOpen() { return m_Host.IsMenuOpen(); }
+void CWindowApp::CloseMenus() { m_Host.CloseMenus(); }
 void CWindowApp::FlashMainWindow(bool invert) { m_Host.FlashMainWindow(invert); }
 void CWindowApp::EnableMainWindow(bool enable) { m_Host.EnableMainWindow(enable); }
 bool CWindowApp::IsDocumentGameRunning() { return m_Host.IsDocumentGameRunning(); }

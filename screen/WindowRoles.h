@@ -25,6 +25,7 @@ public:
     bool AskYesNo(int id, const std::string& text) override;
     bool IsMainWindowMinimised() override;
     bool IsMenuOpen() override;
+    void CloseMenus() override;
     void FlashMainWindow(bool invert) override;
     void EnableMainWindow(bool enable) override;
     bool IsDocumentGameRunning() override;

@@ -108,7 +108,9 @@ bool CBeginnerParlour::Step()
     CParlourHost& host = d.ParlourHost();
     bool redraw = host.StepSpeech();
     const uint32_t now = platform::TimeGetTime();
-    if (d.Screens().TakeScreenEvent(screenev::kBack))
+    // Back, or a menu command that leaves the screen: the host says goodbye
+    // first (the command's target follows the farewell).
+    if (d.Screens().TakeScreenEvent(screenev::kBack) || d.Screens().TakeScreenEvent(screenev::kCommand))
     {
         if (m_nSub <= kPage)
         {
@@ -183,8 +185,7 @@ bool CBeginnerParlour::Step()
             }
             else if (now - m_dwStart > kPauseMs && voiceDone)
             {
-                d.Screens().SetNextScreen(screenid::kMainMenu);
-                d.Screens().StartFadeOut();
+                d.Screens().LeaveForMenu();
                 return true;
             }
             break;
@@ -207,8 +208,7 @@ bool CBeginnerParlour::Step()
     case kFarewellWait:
         if (host.IsVoiceDone() && now - m_dwStart > kPauseMs - 1)
         {
-            d.Screens().SetNextScreen(screenid::kMainMenu);
-            d.Screens().StartFadeOut();
+            d.Screens().LeaveForMenu();
             return true;
         }
         break;

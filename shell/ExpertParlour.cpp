@@ -175,6 +175,12 @@ bool CExpertParlour::Step()
         OnBack();
         return true;
     }
+    // A menu command waits for a page slide to end.
+    if (m_nSlideDir == 0 && d.Screens().TakeScreenEvent(screenev::kCommand))
+    {
+        OnCommand();
+        return true;
+    }
     switch (m_nSub)
     {
     case kWait:
@@ -240,33 +246,19 @@ void CExpertParlour::OnSelect()
     case kGreeting:
         host.StopSpeech();
         host.StopVoice();
-        if (!parlour::IsRunOver(state) && !d.Session().leftParlour && !m_bNoTable)
+        if (!GreetingEndsRun())
         {
             m_nSub = kPages;
             m_nPage = 0;
             d.Screens().Redraw();
             return;
         }
-        // The run ends here; after twenty games the ranking was updated when
-        // the parlour opened.
-        if (!parlour::IsRunOver(state))
-            RecordMoney();
-        d.Screens().SetNextScreen(screenid::kMainMenu);
-        d.Screens().StartFadeOut();
+        EndRun();
         return;
     case kPages:
         if (m_nPage == 0)
         {
-            if (d.RunLeaveParlourDialog() != IDYES)
-                return;
-            if (d.Session().parlourRun)
-            {
-                d.Session().leftParlour = 1;
-                d.Screens().SetNextScreen(screenid::kExpertParlour);
-            }
-            else
-                d.Screens().SetNextScreen(screenid::kMainMenu);
-            d.Screens().StartFadeOut();
+            Exit();
             return;
         }
         state.table = m_nPage - 1;
@@ -305,6 +297,52 @@ void CExpertParlour::OnSelect()
     }
 }
 
+bool CExpertParlour::GreetingEndsRun() const
+{
+    return parlour::IsRunOver(m_Doc.Parlour()) || m_Doc.Session().leftParlour || m_bNoTable;
+}
+
+void CExpertParlour::EndRun()
+{
+    // After twenty games the ranking was updated when the parlour opened.
+    if (!parlour::IsRunOver(m_Doc.Parlour()))
+        RecordMoney();
+    m_Doc.Screens().LeaveForMenu();
+}
+
+void CExpertParlour::Exit()
+{
+    IDocServices& d = m_Doc;
+    if (d.RunLeaveParlourDialog() != IDYES)
+    {
+        d.Screens().ForgetCommand();
+        return;
+    }
+    // During a run the host says farewell first, and that greeting's click
+    // records the money.
+    if (d.Session().parlourRun)
+    {
+        d.Session().leftParlour = 1;
+        d.Screens().SetNextScreen(screenid::kExpertParlour);
+        d.Screens().StartFadeOut();
+        return;
+    }
+    d.Screens().LeaveForMenu();
+}
+
+void CExpertParlour::OnCommand()
+{
+    // The menu bar's メインメニュー (or a game of another kind) leaves the
+    // parlour as its own exit does; where the host's greeting already ends
+    // the run, as that greeting's click does.
+    m_Doc.ParlourHost().StopSpeech();
+    m_Doc.ParlourHost().StopVoice();
+    if (m_nSub <= kGreeting && GreetingEndsRun())
+        EndRun();
+    else
+        Exit();
+}
+
 void CExpertParlour::OnBack()
 {
     IDocServices& d = m_Doc;
@@ -313,10 +351,7 @@ void CExpertParlour::OnBack()
     if (d.Session().parlourRun)
         return;
     if (d.RunLeaveParlourDialog() == IDYES)
-    {
-        d.Screens().SetNextScreen(screenid::kMainMenu);
-        d.Screens().StartFadeOut();
-    }
+        d.Screens().LeaveForMenu();
 }
 
 void CExpertParlour::StartSlide(int step)

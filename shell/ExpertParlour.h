@@ -60,6 +60,13 @@ private:
     void RecordMoney();
     void OnSelect();
     void OnBack();
+    void OnCommand();
+    // Whether the host's greeting ends the run (it is over, the user left,
+    // or no table can be joined): its click records the money and leaves.
+    bool GreetingEndsRun() const;
+    void EndRun();
+    // The exit button: asks, then leaves (during a run by the farewell).
+    void Exit();
     void StartSlide(int step);
     bool StepSlide();
     void DrawPage(CDibSurface& surface, int page, bool buttons);

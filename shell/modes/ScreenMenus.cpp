@@ -364,9 +364,9 @@ bool CScreensMode::MainMenuMouse(int event, int x, int y, int wheelStep)
     }
 }
 
-void CScreensMode::MainMenuSelect()
+void CScreensMode::MainMenuSelect(int item)
 {
-    switch (m_nItem)
+    switch (item)
     {
     case kMainItemResearch:
         EnterGameKind(gamefile::kResumeResearch, screenid::kStartResearch);
@@ -675,6 +675,13 @@ void CScreensMode::SubMenuSelect()
         back();
         return;
     }
+    // A menu command leaves as the back item does: the highlighted item is
+    // not chosen.
+    if (event == screenev::kCommand)
+    {
+        LeaveForMenu();
+        return;
+    }
     switch (m_nScreen)
     {
     case screenid::kCharaMenu:
@@ -792,7 +799,8 @@ bool CScreensMode::OnKey(unsigned key)
 
 void CScreensMode::ScreenCommand(int item, int next)
 {
-    if (m_nScreenStep != screenstep::kShown)
+    FinishDueFadeIn();
+    if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown)
         return;
     if (m_nScreen == screenid::kMainMenu)
     {
@@ -808,6 +816,33 @@ void CScreensMode::ScreenCommand(int item, int next)
         }
         return;
     }
-    m_nNextScreen = next;
-    m_nScreenEvent = screenev::kSelect;
+    if (m_nScreen == screenid::kMenuBar)
+    {
+        m_nNextScreen = next;
+        m_nScreenEvent = screenev::kSelect;
+        return;
+    }
+    // Every other screen reads a select as its own choice (a parlour's join
+    // or answer, a sub-menu's highlighted item): the command asks it to
+    // leave instead, and it goes to the target once it has left as its own
+    // way back does.
+    m_bCommandPending = true;
+    m_nCommandItem = item;
+    m_nCommandNext = next;
+    m_nScreenEvent = screenev::kCommand;
+}
+
+void CScreensMode::LeaveForMenu()
+{
+    // Whoever leaves the opening screens for the menus has seen them.
+    m_Doc.Session().logoSequence = 0;
+    const bool command = m_bCommandPending;
+    m_bCommandPending = false;
+    if (command && m_nCommandItem >= 0)
+    {
+        MainMenuSelect(m_nCommandItem);
+        return;
+    }
+    m_nNextScreen = command ? m_nCommandNext : screenid::kMainMenu;
+    StartFadeOut();
 }

@@ -543,6 +543,11 @@ bool CScreensMode::RunShownScreen()
             m_dwStepStart = platform::TimeGetTime();
             m_Doc.App().AddTimer(kLogoMs, kTimerOneShot);
         }
+        if (TakeScreenEvent(screenev::kCommand))
+        {
+            LeaveForMenu();
+            return true;
+        }
         if (Elapsed() > kLogoMs || m_nScreenEvent == screenev::kSelect)
         {
             StartFadeOut();
@@ -551,7 +556,15 @@ bool CScreensMode::RunShownScreen()
         return false;
     case screenid::kLogoVideo:
         // A click stops the video: after the logo it leads on to the opening,
-        // after a demonstration to the main menu.
+        // after a demonstration to the main menu. A menu command stops it and
+        // goes where the command leads.
+        if (m_nSubStep == 0 && TakeScreenEvent(screenev::kCommand))
+        {
+            m_nSubStep = 1;
+            StopLogoVideo();
+            LeaveForMenu();
+            return true;
+        }
         if (m_nScreenEvent == screenev::kSelect && m_nSubStep == 0)
         {
             m_nSubStep = 1;
@@ -572,6 +585,11 @@ bool CScreensMode::RunShownScreen()
             m_Doc.App().AddTimer(kOpeningMs, kTimerOneShot);
         }
         // The opening is held while its music plays, even after its time.
+        if (TakeScreenEvent(screenev::kCommand))
+        {
+            LeaveForMenu();
+            return true;
+        }
         if (m_nScreenEvent == screenev::kNone && Elapsed() >= kOpeningMs && !m_Doc.IsMusicPlaying())
             m_nScreenEvent = screenev::kBack;
         if (m_nScreenEvent == screenev::kSelect)
@@ -605,7 +623,7 @@ bool CScreensMode::RunShownScreen()
     case screenid::kMainMenu:
         if (TakeScreenEvent(screenev::kSelect))
         {
-            MainMenuSelect();
+            MainMenuSelect(m_nItem);
             return true;
         }
         return false;
@@ -630,6 +648,8 @@ bool CScreensMode::RunShownScreen()
 void CScreensMode::LeaveScreen()
 {
     ReleaseScreenPictures();
+    if (m_nNextScreen != m_nScreen)
+        m_bCommandPending = false;
     switch (m_nScreen)
     {
     case screenid::kLogoVideo:

@@ -60,6 +60,9 @@ namespace screenev
 constexpr int kNone = 0;
 constexpr int kSelect = 1;
 constexpr int kBack = 2;
+// A menu command of the menu bar asks the screen to leave for the command's
+// target (3 and 4 are the parlour's page turns).
+constexpr int kCommand = 5;
 } // namespace screenev
 
 // A list of items on a sub-menu screen: where its items lie and which are
@@ -132,8 +135,15 @@ public:
     // Ends the screens: the next mode follows once the current step is done.
     void End(int kind, const std::array<std::string, 3>& names = {}, int nextMode = 0, int nextPhase = 0);
     // A menu command that opens a screen: the main menu's item, else the
-    // screen to go to.
+    // screen to go to. The main menu takes the item as its own choice and the
+    // menu-bar screen goes to the screen; any other screen is asked to leave
+    // as its own way back does (kCommand), and then goes to the target.
     void ScreenCommand(int item, int next);
+    // A screen's way back to the main menu: to the target of the menu command
+    // that asked it to leave, else to the main menu.
+    void LeaveForMenu();
+    // The person kept the screen (declined to leave): the command is dropped.
+    void ForgetCommand() { m_bCommandPending = false; }
 
     // ---- the screen runner
     bool RunScreen();
@@ -229,7 +239,7 @@ private:
     void EnterSubMenu();
     bool MainMenuMouse(int event, int x, int y, int wheelStep);
     bool MainMenuKey(unsigned key);
-    void MainMenuSelect();
+    void MainMenuSelect(int item);
     void ShowPressed();
     bool SubMenuMouse(int event, int x, int y, int wheelStep);
     bool SubMenuKey(unsigned key);
@@ -255,6 +265,12 @@ private:
     int m_nSubStep = 0;
     int m_nPanel = 0;
     int m_nPanelOwner = 0;
+    // The target of a menu command that asked the screen to leave: a main
+    // menu item, else (-1) the screen. It survives only a screen reopening
+    // itself (the expert parlour's farewell).
+    bool m_bCommandPending = false;
+    int m_nCommandItem = -1;
+    int m_nCommandNext = 0;
     int m_nShownMusicMode = 0;
     int m_nShownVariant = 0;
     int m_nShownSpeed = 0;

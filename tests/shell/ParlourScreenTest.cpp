@@ -19,6 +19,7 @@
 
 #include <fstream>
 
+#include "resources/CommandIds.h"
 #include "tests/shell/DocTestSupport.h"
 
 namespace
@@ -264,6 +265,97 @@ TEST_F(Parlour, ExitOnTheRankingPageAsksAndLeaves)
     EXPECT_EQ(Doc().leaveCalls, 2);
 }
 
+// The menu bar's メインメニュー leaves the parlour as its exit button does,
+// wherever the parlour stands: it never joins a table nor shows the next
+// opponent.
+TEST_F(Parlour, TheMainMenuCommandLeavesAsTheExitButtonDoes)
+{
+    AddParlourCharacters();
+    struct Case
+    {
+        const char* where;
+        int subStep;
+        int page;
+    };
+    const Case cases[] = {
+        {"the host's greeting", CExpertParlour::kGreeting, 0},
+        {"the ranking page", CExpertParlour::kPages, 0},
+        {"a table's page", CExpertParlour::kPages, 2},
+        {"the table's first opponent", CExpertParlour::kOpponents, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        OpenExpertParlour();
+        if (c.subStep >= CExpertParlour::kPages)
+        {
+            Key(vk::kReturn);
+            ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kPages; }));
+        }
+        for (int i = 0; i < c.page; ++i)
+        {
+            Key(vk::kRight);
+            m_doc->OnIdleStep();
+            ASSERT_TRUE(SlideDone());
+        }
+        if (c.subStep == CExpertParlour::kOpponents)
+        {
+            Key(vk::kReturn);
+            ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kOpponents; }));
+        }
+        // Declined: the parlour stays as it was, and forgets the command.
+        Doc().leaveAnswer = IDNO;
+        m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+        m_doc->OnIdleStep();
+        EXPECT_EQ(Doc().leaveCalls, 1);
+        EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
+        EXPECT_EQ(Expert().GetSubStep(), c.subStep);
+        EXPECT_EQ(Expert().GetPage(), c.page);
+        EXPECT_EQ(Expert().GetShownOpponent(), 0);
+        EXPECT_EQ(m_doc->Screens().GetScreenEvent(), screenev::kNone);
+
+        Doc().leaveAnswer = IDYES;
+        m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+        m_doc->OnIdleStep();
+        EXPECT_EQ(Doc().leaveCalls, 2);
+        EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kMainMenu);
+        ASSERT_TRUE(AtMainMenu());
+        EXPECT_FALSE(m_doc->IsGameRunning());
+        EXPECT_EQ(m_doc->GetParlour().money, 50000);
+        EXPECT_EQ(m_doc->GetParlour().plays, (std::array<int32_t, 4>{}));
+        Doc().leaveCalls = 0;
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
+// During a run the command leaves as the exit button does there: the host
+// says farewell, and its click records the money before the main menu.
+TEST_F(Parlour, TheMainMenuCommandDuringARunEndsItWithTheFarewell)
+{
+    AddParlourCharacters();
+    LowerRanking(500);
+    WriteParlourResume(Run(61000, {1, 0, 0, 0}, 1, 14));
+    OpenExpertParlour();
+    ASSERT_TRUE(m_doc->IsParlourRun());
+    EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), 50);
+    m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+    m_doc->OnIdleStep();
+    EXPECT_EQ(Doc().leaveCalls, 1);
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kExpertParlour);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeIn; }));
+    EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kExpertParlour);
+    ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kGreeting; }));
+    EXPECT_TRUE(m_doc->IsLeftParlour());
+    EXPECT_EQ(Expert().GetGreeting(), parlour::Greeting::Left);
+    EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), 48);
+    Press(300, 200);
+    ASSERT_TRUE(AtMainMenu());
+    EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).name, "User1");
+    EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).score, 61000);
+    EXPECT_FALSE(m_doc->IsParlourRun());
+}
+
 TEST_F(Parlour, MissingExpertsKeepTheMainMenu)
 {
     AddUsers(1);
@@ -315,6 +407,37 @@ TEST_F(Tutorial, EscOnTheFirstPageSaysGoodbyeForASecond)
     EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kMainMenu);
     // Nothing was started: the next visit greets as the first.
     EXPECT_EQ(m_app.settings.GetSystemOptions().Tutorial, 1);
+}
+
+// A menu command that leaves the screen is no answer to the page's question:
+// the host says goodbye as for Esc, then the command's screen follows.
+TEST_F(Tutorial, AMenuCommandSaysGoodbyeInsteadOfAnswering)
+{
+    struct Case
+    {
+        int command;
+        int next;
+    };
+    for (const Case c :
+         {Case{cmdid::kMainMenu, screenid::kMainMenu}, Case{cmdid::kFreeGame, screenid::kStartFree}})
+    {
+        SCOPED_TRACE(c.command);
+        OpenBeginnerParlour();
+        Key(vk::kReturn); // "はい": page 3
+        ASSERT_TRUE(AtPage(3));
+        Key(vk::kReturn); // "はい": page 4, whose first answer starts the game
+        ASSERT_TRUE(AtPage(4));
+        m_doc->FrameClient().OnCommand(c.command);
+        m_doc->OnIdleStep();
+        m_doc->OnIdleStep();
+        EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), tutorial::kLeaveVoice);
+        EXPECT_EQ(Beginner().GetPage(), 4);
+        ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeOut; }));
+        EXPECT_EQ(m_doc->Screens().GetNextScreen(), c.next);
+        EXPECT_FALSE(m_doc->IsGameRunning());
+        m_doc.reset();
+        m_frame.reset();
+    }
 }
 
 TEST_F(Tutorial, TheHelpPageOpensTheBeginnerHelpAndOkClosesIt)

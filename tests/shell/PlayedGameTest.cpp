@@ -173,6 +173,42 @@ protected:
                (step == PSTEP_KYOKUEND && sub == CPlayStepMachine::kHandEndScoreDialog);
     }
 
+    // The count of result dialogs opened (and of those opened while a menu
+    // was open), and the play step whose dialog is due.
+    struct DueResultDialog
+    {
+        int opened = 0;
+        int openedUnderMenu = 0;
+        int step = 0;
+    };
+    // A free game played until its first hand's result dialog is the next
+    // thing the table does; the dialogs that open are counted and closed.
+    void PlayToADueResultDialog(DueResultDialog& due)
+    {
+        StartFreeGame();
+        m_doc->GetScreenHost().SetModalRunner(
+            [&due, this](QDialog& dialog)
+            {
+                if (IsResultDialog(dialog))
+                {
+                    ++due.opened;
+                    due.openedUnderMenu += QApplication::activePopupWidget() != nullptr ? 1 : 0;
+                }
+                dialog.setWindowModality(Qt::ApplicationModal);
+                dialog.show();
+                dialog.done(IDOK);
+                return static_cast<int>(IDOK);
+            });
+        ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+        // The hand's end is shown (a win, a drawn hand's open hands and
+        // payments, however long they take) until its result dialog is next.
+        const CPlayStepMachine& steps = m_doc->GetEngine().GetPlaySteps();
+        ASSERT_TRUE(PlayUntil([&] { return due.opened > 0 || ResultDialogIsDue(steps); }))
+            << "the first hand ends";
+        ASSERT_EQ(due.opened, 0) << "the result dialog opened in the frame that made it due";
+        due.step = steps.GetStep();
+    }
+
     // The menu of the window's shown menu bar that holds the command, and
     // that bar.
     QMenu* MenuWith(int command, QAction** found, QMenuBar** shownBar)
@@ -370,30 +406,8 @@ TEST_F(PlayedGame, TheScoreWindowOverTheTableTakesEnterAndF1AsItsOwn)
 // and it opens once the menu has closed.
 TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
 {
-    StartFreeGame();
-    int opened = 0, openedUnderMenu = 0;
-    m_doc->GetScreenHost().SetModalRunner(
-        [&](QDialog& dialog)
-        {
-            if (IsResultDialog(dialog))
-            {
-                ++opened;
-                openedUnderMenu += QApplication::activePopupWidget() != nullptr ? 1 : 0;
-            }
-            dialog.setWindowModality(Qt::ApplicationModal);
-            dialog.show();
-            dialog.done(IDOK);
-            return static_cast<int>(IDOK);
-        });
-    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
-    // The hand's end is shown (a win, a drawn hand's open hands and
-    // payments, however long they take) until its result dialog is the next
-    // thing the table does.
-    const CPlayStepMachine& steps = m_doc->GetEngine().GetPlaySteps();
-    ASSERT_TRUE(PlayUntil([&] { return opened > 0 || ResultDialogIsDue(steps); })) << "the first hand ends";
-    ASSERT_EQ(opened, 0) << "the result dialog opened in the frame that made it due";
-    const int dueStep = steps.GetStep();
-
+    DueResultDialog due;
+    PlayToADueResultDialog(due);
     QAction* backToMenu = nullptr;
     QMenuBar* bar = nullptr;
     QMenu* menu = MenuWith(cmdid::kBackToMenu, &backToMenu, &bar);
@@ -401,15 +415,16 @@ TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
     ASSERT_EQ(menu->parent(), bar) << "ゲーム is a menu of the bar";
     bar->setActiveAction(menu->menuAction());
     ASSERT_EQ(QApplication::activePopupWidget(), menu);
-    // Ten seconds of the game's clock with the menu open: the dialog waits.
-    for (int frame = 0; frame < 1000; ++frame)
+    // Most of the wait's bound with the menu open: the dialog waits.
+    for (uint32_t ms = 0; ms + 500 < CPlayStepMachine::kMenuWaitMs; ms += 10)
     {
         m_clock.Advance(10);
         m_doc->OnIdleStep();
     }
-    EXPECT_EQ(openedUnderMenu, 0) << "a result dialog opened over the open menu";
-    EXPECT_TRUE(steps.GetStep() == dueStep && ResultDialogIsDue(steps))
-        << "step " << steps.GetStep() << "/" << steps.GetSubStep() << ", the dialog was due at " << dueStep;
+    const CPlayStepMachine& steps = m_doc->GetEngine().GetPlaySteps();
+    EXPECT_EQ(due.openedUnderMenu, 0) << "a result dialog opened over the open menu";
+    EXPECT_TRUE(steps.GetStep() == due.step && ResultDialogIsDue(steps))
+        << "step " << steps.GetStep() << "/" << steps.GetSubStep() << ", the dialog was due at " << due.step;
     ASSERT_EQ(QApplication::activePopupWidget(), menu) << "the menu was closed under the person";
 
     ASSERT_TRUE(backToMenu->isEnabled());
@@ -422,7 +437,34 @@ TEST_F(PlayedGame, AResultDialogWaitsForAnOpenMenuAndItsPickActs)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // Answered No: the game goes on, and the dialog that waited opens at once.
-    EXPECT_TRUE(RunUntil([&] { return opened > 0; }, 10, 3));
+    EXPECT_TRUE(RunUntil([&] { return due.opened > 0; }, 10, 3));
+    EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+}
+
+// A menu (and its submenu) left open does not hold the table: once the
+// wait's bound has passed, the menus close and the dialog opens.
+TEST_F(PlayedGame, AMenuLeftOpenClosesForTheResultDialogAfterABoundedWait)
+{
+    DueResultDialog due;
+    PlayToADueResultDialog(due);
+    QAction* music = nullptr;
+    QMenuBar* bar = nullptr;
+    QMenu* options = MenuWith(cmdid::kMusicOff, &music, &bar);
+    ASSERT_NE(options, nullptr);
+    QMenu* top = qobject_cast<QMenu*>(options->parent());
+    ASSERT_NE(top, nullptr) << "BGM is a submenu of オプション";
+    bar->setActiveAction(top->menuAction());
+    top->setActiveAction(options->menuAction());
+    options->popup(top->mapToGlobal(top->actionGeometry(options->menuAction()).topRight()));
+    ASSERT_EQ(QApplication::activePopupWidget(), options);
+    for (uint32_t ms = 0; ms <= CPlayStepMachine::kMenuWaitMs && due.opened == 0; ms += 10)
+    {
+        m_clock.Advance(10);
+        m_doc->OnIdleStep();
+    }
+    EXPECT_EQ(due.opened, 1) << "the dialog still waits for the menu";
+    EXPECT_EQ(due.openedUnderMenu, 0) << "the dialog opened over the menu";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
 }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "resources/CommandIds.h"
 #include "tests/shell/DocTestSupport.h"
 
 namespace
@@ -461,6 +462,56 @@ TEST_F(TvDoc, TheNetworkMenuHandsOverToTheLobbyAsHostOrGuest)
         // at the hand-over, before the lobby opens its session.
         ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kNetLobby; }, 20, 200));
         EXPECT_EQ(m_doc->GetEngine().GetGameType(), item == 0 ? kGameNetHost : kGameNetGuest);
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
+// The game menu's screen commands go where they say from every screen: a
+// sub-menu never takes them for its highlighted item, the opening never for
+// its click.
+TEST_F(TvDoc, ScreenCommandsGoWhereTheySayFromEveryScreen)
+{
+    AddMenuPictures();
+    m_app.AddPicture(348, *SolidPicture(640, 480, kBlue), m_root.Path());
+    m_app.AddPicture(140, *SolidPicture(640, 480, kGrey), m_root.Path());
+    struct Case
+    {
+        int screen;
+        int command;
+        int next;
+    };
+    const Case cases[] = {
+        {screenid::kMainMenu, cmdid::kMainMenu, screenid::kMainMenu},
+        {screenid::kNetMenu, cmdid::kMainMenu, screenid::kMainMenu},
+        {screenid::kNetMenu, cmdid::kFreeGame, screenid::kStartFree},
+        {screenid::kNetMenu, cmdid::kResearch, screenid::kStartResearch},
+        {screenid::kOpening, cmdid::kFreeGame, screenid::kStartFree},
+        {screenid::kOpening, cmdid::kLocalRule, screenid::kLocalRule},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << ", command " << c.command);
+        Start();
+        ASSERT_TRUE(ShowScreen(screenid::kLogo));
+        EXPECT_TRUE(Click(320, 240));
+        if (c.screen != screenid::kOpening)
+        {
+            ASSERT_TRUE(ShowScreen(screenid::kOpening));
+            Key(vk::kReturn);
+            ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
+        }
+        if (c.screen == screenid::kNetMenu)
+        {
+            Key(vk::kUp); // the network button; the network menu highlights hosting
+            Key(vk::kReturn);
+        }
+        ASSERT_TRUE(ShowScreen(c.screen));
+        m_doc->FrameClient().OnCommand(c.command);
+        m_doc->OnIdleStep();
+        EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
+        EXPECT_EQ(m_doc->Screens().GetNextScreen(), c.next);
+        EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
         m_doc.reset();
         m_frame.reset();
     }
