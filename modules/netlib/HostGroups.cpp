@@ -861,7 +861,8 @@ void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lap
             std::erase_if(p->letGoBy, [&](const auto& l) { return now - l.second >= freedFirst; });
             if (p->letGoBy.size() >= kMaxHeldAskers && !p->letGoBy.count(address))
                 p->letGoBy.erase(std::min_element(p->letGoBy.begin(), p->letGoBy.end(),
-                                                  [](const auto& x, const auto& y) { return x.second < y.second; }));
+                                                  [](const auto& x, const auto& y)
+                                                  { return x.second < y.second; }));
             p->letGoBy[address] = now;
         }
         p->firstFor = std::move(p->askedWhileHeld);
@@ -885,8 +886,9 @@ void CNetCore::HostRememberAsker(CPlayer& held, uint32_t asker, Clock::time_poin
         std::map<uint32_t, std::vector<uint32_t>> byAddress;
         for (uint32_t a : held.askedWhileHeld)
             byAddress[HostAddressOf(a)].push_back(a);
-        const auto most = std::max_element(byAddress.begin(), byAddress.end(), [](const auto& x, const auto& y)
-                                           { return x.second.size() < y.second.size(); });
+        const auto most =
+            std::max_element(byAddress.begin(), byAddress.end(),
+                             [](const auto& x, const auto& y) { return x.second.size() < y.second.size(); });
         if (most->second.size() <= byAddress[address].size() + 1)
             return;
         held.askedWhileHeld.erase(most->second.back());

@@ -3,8 +3,8 @@
 #include "modules/netlib/SealedChannel.h"
 
 #include <array>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
