@@ -7,12 +7,13 @@
 // waiting for the others: an entry that ends is reopened at once, and so is
 // a refused join (a flood does not wait as a person's client does).
 //
-// Two shapes: so many addresses that hold so many entries each (reopening
+// Three shapes: so many addresses that hold so many entries each (reopening
 // from the same address), or addresses never used before, one entry each, so
 // many new addresses a minute, each a client of its own that tries again from
 // its address until the host takes its join, holds that entry until it ends
 // and is done; new ones keep coming at that rate whatever became of the
-// earlier ones.
+// earlier ones. In waves, that many new addresses come at once, and each
+// entry the host ends is refilled at once from another new address.
 
 #include "modules/netlib/NetWire.h"
 #include "modules/netlib/SealedChannel.h"
@@ -44,7 +45,8 @@ struct CAttackShape
     // minutes at most.
     std::size_t freshPerMinute = 0;
     std::size_t freshMinutes = 15;
-    int retryMs = 0; // a refused join tries again after this
+    bool waves = false; // freshPerMinute at once, each refilled when it ends
+    int retryMs = 0;    // a refused join tries again after this
     int pingMs = 1000;
 };
 
@@ -53,8 +55,9 @@ class CEntryAttack
 public:
     CEntryAttack(uint32_t port, const CAttackShape& shape) : m_port(port), m_shape(shape)
     {
-        const std::size_t n = shape.freshPerMinute ? shape.freshPerMinute * shape.freshMinutes
-                                                   : shape.addresses * shape.perAddress;
+        const std::size_t n = shape.waves            ? shape.freshPerMinute
+                              : shape.freshPerMinute ? shape.freshPerMinute * shape.freshMinutes
+                                                     : shape.addresses * shape.perAddress;
         m_slots.resize(n);
         m_epoll = epoll_create1(EPOLL_CLOEXEC);
         m_start = Clock::now();
@@ -63,10 +66,11 @@ public:
             CSlot& s = m_slots[i];
             // The k-th new address comes k minutes / freshPerMinute after the start.
             s.address = shape.first + static_cast<uint32_t>(shape.freshPerMinute ? i : i / shape.perAddress);
-            s.at = shape.freshPerMinute
+            s.at = shape.freshPerMinute && !shape.waves
                        ? m_start + std::chrono::milliseconds(60000 * i / shape.freshPerMinute)
                        : m_start;
         }
+        m_nextFresh = shape.first + static_cast<uint32_t>(n);
         m_thread = std::thread([this] { Run(); });
     }
     ~CEntryAttack()
@@ -133,7 +137,9 @@ private:
         const bool held = s.state == State::Holding;
         Drop(s);
         s.at = Clock::now() + std::chrono::milliseconds(refused ? m_shape.retryMs : 0);
-        if (held && m_shape.freshPerMinute)
+        if (held && m_shape.waves)
+            s.address = m_nextFresh++;
+        else if (held && m_shape.freshPerMinute)
             s.state = State::Done;
         if (refused)
             ++m_refused;
@@ -309,6 +315,7 @@ private:
     int m_epoll = -1;
     std::atomic<bool> m_stop{false};
     std::atomic<std::size_t> m_joined{0};
+    uint32_t m_nextFresh = 0; // waves: the next new address
     std::atomic<std::size_t> m_refused{0};
     std::atomic<std::size_t> m_holding{0};
     std::thread m_thread;

@@ -18,7 +18,9 @@
 // would (EntryAttack.h): every entry is asked for its password and pings
 // every second, and an entry that ends or a join refused is tried again at
 // once. Against 32 new addresses a minute, one entry each (each address
-// tries until it is in), and against 64, 128 and 256 addresses that hold
+// tries until it is in), spread over the minute or in waves (32 at once, each
+// entry the host ends at its deadline refilled at once from a new address),
+// and against 64, 128 and 256 addresses that hold
 // four entries each: a person who types for 20 s (until it is in,
 // joining again whenever it lost its place), and five newcomers and five
 // returning players (from addresses where a player stayed before the
@@ -26,12 +28,17 @@
 // new addresses, and 15 s and 90 s into one of addresses that hold entries:
 // in its first minute, and once each of its addresses has had an entry fail.
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <netinet/in.h>
 #include <random>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -161,6 +168,29 @@ BENCHMARK(BM_PersonTyping20s)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// So many newcomers from addresses of their own who start so far apart,
+// each retrying as a person does until the host takes its join (then
+// proving it): their waits, negative for one still out past the limit.
+std::vector<double> Newcomers(CHost& h, std::size_t count, int apartMs, int limitS)
+{
+    std::vector<double> waits(count, 0);
+    std::vector<std::thread> people;
+    for (std::size_t i = 0; i < count; ++i)
+        people.emplace_back(
+            [&, i]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(apartMs * static_cast<int>(i)));
+                std::unique_ptr<CByteJoiner> joiner;
+                uint32_t id = 0;
+                waits[i] = JoinRetrying(h.port, 0x200000 + static_cast<uint32_t>(i), joiner, id, limitS);
+                if (id)
+                    h.host.Admit(id);
+            });
+    for (std::thread& t : people)
+        t.join();
+    return waits;
+}
+
 void BM_NewcomerWait(benchmark::State& state)
 {
     for (auto _ : state)
@@ -168,21 +198,7 @@ void BM_NewcomerWait(benchmark::State& state)
         CHost h;
         CEntryFlood flood(h.port, Shape(state.range(0), state.range(1) != 0));
         std::this_thread::sleep_for(std::chrono::seconds(15));
-        std::vector<double> waits(5, 0);
-        std::vector<std::thread> people;
-        for (std::size_t i = 0; i < waits.size(); ++i)
-            people.emplace_back(
-                [&, i]
-                {
-                    std::this_thread::sleep_for(std::chrono::seconds(10 * i));
-                    std::unique_ptr<CByteJoiner> joiner;
-                    uint32_t id = 0;
-                    waits[i] = JoinRetrying(h.port, 0x200000 + static_cast<uint32_t>(i), joiner, id);
-                    if (id)
-                        h.host.Admit(id);
-                });
-        for (std::thread& t : people)
-            t.join();
+        const std::vector<double> waits = Newcomers(h, 5, 10000, 300);
         double longest = 0;
         double sum = 0;
         for (double w : waits)
@@ -209,6 +225,8 @@ netbench::CAttackShape AttackShape(int64_t kind)
 {
     if (kind == 0) // 32 new addresses a minute, one entry each
         return {.first = 0x010000, .freshPerMinute = 32};
+    if (kind == 1) // 32 new addresses at once, each entry refilled from a new one when it ends
+        return {.first = 0x010000, .freshPerMinute = 32, .waves = true};
     if (kind < 0) // so many new addresses a minute, more than the places turn over
         return {.first = 0x010000, .freshPerMinute = static_cast<std::size_t>(-kind)};
     return {.first = 0x000100, .addresses = static_cast<std::size_t>(kind), .perAddress = 4};
@@ -265,10 +283,119 @@ void BM_AttackPersonTyping20s(benchmark::State& state)
         state.counters["attack_joins"] = static_cast<double>(attack.Joined());
     }
 }
-// Attacks: 0 for 32 new addresses a minute, else so many addresses of four
-// entries; then how long the attack runs before people come (a minute for new
-// addresses, whose entries then end one by one as their deadlines come).
-BENCHMARK(BM_AttackPersonTyping20s)->Args({0, 60})->Args({256, 15})->Iterations(1)->Unit(benchmark::kSecond);
+// Bare connections: so many addresses, each opening TCP connections as fast
+// as it can and never sending a byte (it keeps its latest 64 open and resets
+// older ones, as the host's table holds no more anyway), while five people
+// from addresses of their own join 2 s apart, retrying as people do: how
+// long they waited, and how many connections a second the flood opened.
+class CBareFlood
+{
+public:
+    CBareFlood(uint32_t port, std::size_t addresses, bool nonBlocking) : m_nonBlocking(nonBlocking)
+    {
+        for (std::size_t a = 0; a < addresses; ++a)
+            m_threads.emplace_back([this, port, a] { Run(port, 0x400000 + static_cast<uint32_t>(a)); });
+    }
+    ~CBareFlood()
+    {
+        m_stop = true;
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    std::size_t Opened() const { return m_opened; }
+
+private:
+    void Run(uint32_t port, uint32_t address)
+    {
+        std::vector<int> open;
+        const linger reset{1, 0};
+        while (!m_stop)
+        {
+            const int fd =
+                socket(AF_INET, SOCK_STREAM | (m_nonBlocking ? SOCK_NONBLOCK : 0) | SOCK_CLOEXEC, 0);
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(0x7F000000u | address);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(static_cast<uint16_t>(port));
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+                (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS))
+            {
+                if (fd >= 0)
+                    close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            ++m_opened;
+            open.push_back(fd);
+            if (open.size() > 64)
+            {
+                close(open.front());
+                open.erase(open.begin());
+            }
+        }
+        for (int fd : open)
+            close(fd);
+    }
+
+    bool m_nonBlocking;
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::size_t> m_opened{0};
+    std::vector<std::thread> m_threads;
+};
+
+void BM_BareConnectionFlood(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CHost h;
+        CBareFlood flood(h.port, static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const std::size_t before = flood.Opened();
+        const auto start = Clock::now();
+        constexpr std::size_t kPeople = 5;
+        const std::vector<double> waits = Newcomers(h, kPeople, 2000, 120);
+        double longest = 0;
+        double sum = 0;
+        int entered = 0;
+        for (double w : waits)
+        {
+            entered += w >= 0 ? 1 : 0;
+            longest = std::max(longest, w);
+            sum += w;
+        }
+        state.counters["people_entered"] = entered;
+        state.counters["person_longest_s"] = longest;
+        state.counters["person_mean_s"] = sum / kPeople;
+        state.counters["connections_per_s"] =
+            static_cast<double>(flood.Opened() - before) / Seconds(Clock::now() - start);
+    }
+}
+// So many addresses; 0: each connection opened once the last was taken (as
+// fast as the host takes them), 1: without waiting for the host at all, as
+// a flood of bare SYNs (the system's queue of connections to take is full,
+// and people's connections wait their turn in it with the flood's).
+BENCHMARK(BM_BareConnectionFlood)
+    ->Args({20, 0})
+    ->Args({8, 0})
+    ->Args({20, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// Attacks: 0 for 32 new addresses a minute, 1 for them in waves, else so
+// many addresses of four entries; then how long the attack runs before people
+// come (a minute for new addresses, whose entries then end one by one as
+// their deadlines come, or in waves all at once).
+BENCHMARK(BM_AttackPersonTyping20s)
+    ->Args({0, 60})
+    ->Args({1, 60})
+    ->Args({1, 30})
+    ->Args({256, 15})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_AttackNewcomerWait(benchmark::State& state)
 {
@@ -324,11 +451,17 @@ void BM_AttackNewcomerWait(benchmark::State& state)
     }
 }
 // The third argument: the slowest pause of the people's retries, in seconds
-// (3: people slower to try again than the usual one or two seconds). -64: 64
-// new addresses a minute, twice what the waiting places turn over, so that
-// the flood's addresses wait in line too.
+// (1: people who try again each second; 3: people slower to try again than
+// the usual one or two seconds). -64: 64 new addresses a minute, twice what
+// the waiting places turn over, so that the flood's addresses wait in line
+// too; 1: 32 new addresses in waves.
 BENCHMARK(BM_AttackNewcomerWait)
     ->Args({0, 60, 2})
+    ->Args({1, 60, 2})
+    ->Args({1, 60, 1})
+    ->Args({64, 15, 1})
+    ->Args({128, 15, 1})
+    ->Args({256, 15, 1})
     ->Args({-64, 60, 2})
     ->Args({64, 15, 2})
     ->Args({128, 15, 2})

@@ -43,7 +43,7 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         if (x.fd >= 0 && x.player && x.address == address)
             x.crowded = true;
     // An address that must wait is refused before it can take any place.
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const auto penalty = m_entryFailures.find(address);
     if (penalty != m_entryFailures.end() && now < penalty->second.until)
         return CVERR_HOSTBUSY;
@@ -291,18 +291,27 @@ bool CNetCore::HostAddressReturning(uint32_t address, Clock::time_point now) con
     return a != m_returningAddresses.end() && now - a->second.last <= kForgetReturningAddress;
 }
 
-int CNetCore::HostConnToEvict(const uint32_t* address) const
+int CNetCore::HostConnToEvict(uint32_t address, bool ownOnly) const
 {
-    // A connection still in its handshake gives way before one whose player
-    // waits for its entry; among those, the oldest.
+    // Each address has its share of the connections without a proven entry:
+    // the address that holds most of them (the new one counted) gives way,
+    // so that one address's connections never push out another's, however
+    // fast they come. Among its own, a connection still in its handshake
+    // goes before one whose player waits for its entry; then the oldest.
+    std::map<uint32_t, std::size_t> held;
+    for (const CConn& x : m_conns)
+        if (x.fd >= 0 && !HostEntryProven(x))
+            ++held[x.address];
+    ++held[address];
     int best = -1;
-    auto rank = [&](const CConn& x) { return std::make_pair(x.player != 0, x.opened); };
+    auto rank = [&](const CConn& x)
+    { return std::make_tuple(held[x.address], x.player == 0, Clock::time_point::max() - x.opened); };
     for (std::size_t i = 0; i < m_conns.size(); ++i)
     {
         const CConn& x = m_conns[i];
-        if (x.fd < 0 || HostEntryProven(x) || (address && x.address != *address))
+        if (x.fd < 0 || HostEntryProven(x) || (ownOnly && x.address != address))
             continue;
-        if (best < 0 || rank(x) < rank(m_conns[static_cast<std::size_t>(best)]))
+        if (best < 0 || rank(x) > rank(m_conns[static_cast<std::size_t>(best)]))
             best = static_cast<int>(i);
     }
     return best;

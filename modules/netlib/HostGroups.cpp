@@ -410,7 +410,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             if (g->master)
             {
                 if (code == CVCMD_WATCH)
-                    m_watchAsks[from] = CWatchAsk{Clock::now(), g->id};
+                    m_watchAsks[from] = CWatchAsk{Now(), g->id};
                 HostDeliverTo(g->master, from, to, block, phase);
             }
             else if (code == CVCMD_WATCH)
@@ -650,25 +650,21 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
         return;
     if (std::find(m_choosing.begin(), m_choosing.end(), from) != m_choosing.end())
         m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     // Another's choice that has not started holds the player: once it lets
     // the player go, the player's own choice comes first.
-    auto askedWhileHeld = [](CPlayer& held, uint32_t asker)
-    {
-        if (held.askedWhileHeld.size() < kMaxHeldAskers)
-            held.askedWhileHeld.insert(asker);
-    };
     if (const CGroup* own = GameGroupOf(from))
     {
         if (!own->started && own->master != from)
-            askedWhileHeld(m_players[from], from);
+            HostRememberAsker(m_players[from], from, now);
         return answer(cvblock::kMasterInGame);
     }
     if (m_noNewGames)
         return answer(cvblock::kMasterRefused);
     // A master whose last choice lapsed, or another's of its address, waits
-    // before the next.
-    if (HostWaitsAfterLapses(from, now))
+    // before the next; so does one whose address cancelled its choices too
+    // often lately.
+    if (HostWaitsAfterLapses(from, now) || HostCancelsSpent(HostAddressOf(from), now, false))
         return answer(cvblock::kMasterLapsed);
     std::vector<uint32_t> seats = {from};
     for (uint32_t id : chosen)
@@ -684,7 +680,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
             if (held || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
             {
                 if (held && !held->started && held->master != from)
-                    askedWhileHeld(*p, from);
+                    HostRememberAsker(*p, from, now);
                 return answer(cvblock::kMasterBusy);
             }
             // Let go by a choice that held it, the player goes first to
@@ -709,15 +705,20 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     uint8_t info[kWireGroupData] = {2, kGroupKindGame, 9, 1};
     const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
     m_groups[gid].master = from;
-    m_groups[gid].chosenAt = Clock::now();
+    m_groups[gid].chosenAt = Now();
     for (uint32_t id : seats)
     {
         CPlayer& seated = m_players[id];
         if (seated.data[1] == kTypeHuman)
         {
             m_groups[gid].seated.insert(id);
-            seated.firstFor.clear();
+            // Those it went to first stay first should this choice let it go.
             seated.askedWhileHeld.clear();
+            if (now < seated.firstUntil)
+                for (uint32_t asker : seated.firstFor)
+                    if (asker != from)
+                        seated.askedWhileHeld.insert(asker);
+            seated.firstFor.clear();
         }
         HostAddMember(gid, id);
     }
@@ -748,7 +749,8 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
         // A cancel that comes late held the chosen as a lapse would.
         if (!g->started)
         {
-            const Clock::time_point now = Clock::now();
+            const Clock::time_point now = Now();
+            HostCancelsSpent(HostAddressOf(from), now, true);
             HostChoiceLapsed(*g, now, now - g->chosenAt >= std::chrono::milliseconds(m_masterConfirmMs / 4));
         }
         Put32(block, MasterRes::kAnswer, cvblock::kMasterCancelled);
@@ -759,7 +761,7 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
         return;
     }
     g->pendingAcks.clear();
-    g->ackSince = g->setAt = Clock::now();
+    g->ackSince = g->setAt = Now();
     bool localDone = false;
     for (uint32_t m : members)
     {
@@ -843,16 +845,87 @@ void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lap
             l.last = now;
         }
     }
+    // The chosen go first to those who asked for them meanwhile, but not to
+    // the master's own address, which let them go.
+    const uint32_t address = HostAddressOf(g.master);
     for (uint32_t m : g.members)
     {
         CPlayer* p = FindPlayer(m);
         if (m == g.master || !p || p->data[1] != kTypeHuman)
             continue;
-        p->askedWhileHeld.erase(g.master);
+        std::erase_if(p->askedWhileHeld, [&](uint32_t asker)
+                      { return asker == g.master || (address && HostAddressOf(asker) == address); });
+        if (address)
+        {
+            const auto freedFirst = std::chrono::milliseconds(kFreedFirstMs);
+            std::erase_if(p->letGoBy, [&](const auto& l) { return now - l.second >= freedFirst; });
+            if (p->letGoBy.size() >= kMaxHeldAskers && !p->letGoBy.count(address))
+                p->letGoBy.erase(std::min_element(p->letGoBy.begin(), p->letGoBy.end(),
+                                                  [](const auto& x, const auto& y)
+                                                  { return x.second < y.second; }));
+            p->letGoBy[address] = now;
+        }
         p->firstFor = std::move(p->askedWhileHeld);
         p->askedWhileHeld.clear();
         p->firstUntil = now + std::chrono::milliseconds(kFreedFirstMs);
     }
+}
+
+void CNetCore::HostRememberAsker(CPlayer& held, uint32_t asker, Clock::time_point now)
+{
+    const uint32_t address = HostAddressOf(asker);
+    if (held.askedWhileHeld.count(asker))
+        return;
+    if (const auto l = held.letGoBy.find(address);
+        address && l != held.letGoBy.end() && now - l->second < std::chrono::milliseconds(kFreedFirstMs))
+        return;
+    if (held.askedWhileHeld.size() >= kMaxHeldAskers)
+    {
+        // The address that holds most of the places gives way, its latest
+        // entry first, when it holds more than the asker's would.
+        std::map<uint32_t, std::vector<uint32_t>> byAddress;
+        for (uint32_t a : held.askedWhileHeld)
+            byAddress[HostAddressOf(a)].push_back(a);
+        const auto most =
+            std::max_element(byAddress.begin(), byAddress.end(),
+                             [](const auto& x, const auto& y) { return x.second.size() < y.second.size(); });
+        if (most->second.size() <= byAddress[address].size() + 1)
+            return;
+        held.askedWhileHeld.erase(most->second.back());
+    }
+    held.askedWhileHeld.insert(asker);
+}
+
+bool CNetCore::HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel)
+{
+    if (!address)
+        return false;
+    const auto window = std::chrono::milliseconds(kChoiceCancelWindowMs);
+    auto it = m_cancelsByAddress.find(address);
+    if (it != m_cancelsByAddress.end())
+    {
+        std::deque<Clock::time_point>& cancels = it->second;
+        while (!cancels.empty() && now - cancels.front() >= window)
+            cancels.pop_front();
+        if (cancels.empty() && !cancel)
+        {
+            m_cancelsByAddress.erase(it);
+            return false;
+        }
+    }
+    if (cancel)
+    {
+        if (it == m_cancelsByAddress.end() && m_cancelsByAddress.size() >= kMaxLapsedAddresses)
+            std::erase_if(m_cancelsByAddress,
+                          [&](const auto& c) { return c.second.empty() || now - c.second.back() >= window; });
+        if (it == m_cancelsByAddress.end() && m_cancelsByAddress.size() >= kMaxLapsedAddresses)
+            return false;
+        std::deque<Clock::time_point>& cancels = m_cancelsByAddress[address];
+        if (cancels.size() < kChoiceCancelsPerAddress)
+            cancels.push_back(now);
+        return cancels.size() >= kChoiceCancelsPerAddress;
+    }
+    return it != m_cancelsByAddress.end() && it->second.size() >= kChoiceCancelsPerAddress;
 }
 
 void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block)
@@ -867,7 +940,7 @@ void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block
         HostAnswerRecvUserData(from, block, true);
         return;
     }
-    m_pendingRecv.push_back({from, block, Clock::now()});
+    m_pendingRecv.push_back({from, block, Now()});
 }
 
 // Answers a record request when every record it asks for is there, or when
@@ -944,7 +1017,7 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
         if (!record.empty() && !IsLocalPlayer(from))
         {
             m_userData[from] = record;
-            HostServePendingRecv(Clock::now());
+            HostServePendingRecv(Now());
         }
     }
     Put32(block, cvblock::UserData::kId, from);

@@ -168,6 +168,7 @@ void CNetCore::DropSession()
     m_watchAsks.clear();
     m_watchAsksByAddress.clear();
     m_lapsesByAddress.clear();
+    m_cancelsByAddress.clear();
     m_packets.clear();
     m_choosing.clear();
     m_noNewGames = false;
@@ -883,7 +884,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
             p->name = FieldText(data.data(), PlayerField::kName);
         }
         p->admitted = true;
-        p->admittedAt = Clock::now();
+        p->admittedAt = Now();
         // Now the others hear of it (the player itself, too, when its name
         // changed), at its address's cost.
         const CChargeScope charge(*this, HostAddressOf(msg->from));
@@ -929,7 +930,7 @@ uint32_t CNetCore::Attribute(uint32_t code, CVNETMSG* msg)
         const CPlayer* p = m_role == Role::Host ? FindPlayer(msg->from) : nullptr;
         if (!p || p->conn < 0 || static_cast<std::size_t>(p->conn) >= m_conns.size())
             return 0;
-        HostPenalise(m_conns[p->conn].address, Clock::now());
+        HostPenalise(m_conns[p->conn].address, Now());
         return 1;
     }
     default:
@@ -1087,7 +1088,7 @@ uint32_t CNetCore::WriteUserData(CVNETMSG* msg, const uint8_t* data)
         return 0;
     m_userData[msg->from].assign(data, data + msg->size);
     if (m_role == Role::Host)
-        HostServePendingRecv(Clock::now());
+        HostServePendingRecv(Now());
     return 1;
 }
 
@@ -1180,6 +1181,12 @@ void CNetCore::SetOutputStallTime(uint32_t ms)
 {
     std::lock_guard lock(m_mutex);
     m_outputStallMs = ms;
+}
+
+void CNetCore::AdvanceClock(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_heldClock = m_heldClock.value_or(Clock::now()) + std::chrono::milliseconds(ms);
 }
 
 std::size_t CNetCore::PendingRecordRequests() const

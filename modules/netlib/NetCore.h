@@ -90,6 +90,10 @@ public:
     // none of its output before it is cut.
     void SetOutputStallTime(uint32_t ms);
     std::size_t PendingRecordRequests() const;
+    // Test hook: the host's clock stands still from the first call on and
+    // moves only by the times given here, so that a test, not the machine's
+    // speed, decides how old entries, tries and choices are.
+    void AdvanceClock(uint32_t ms);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -122,6 +126,9 @@ private:
         std::set<uint32_t> askedWhileHeld;
         std::set<uint32_t> firstFor;
         Clock::time_point firstUntil{};
+        // host: the addresses whose choices lately let this player go, and
+        // when: their entries are not among those it goes to first meanwhile.
+        std::map<uint32_t, Clock::time_point> letGoBy;
         // host: when its entry was proven, when it was first seen at a match
         // that had started, and what its address has earned by it so far.
         Clock::time_point admittedAt{};
@@ -207,6 +214,8 @@ private:
     };
 
     // Everything below runs with m_mutex held.
+    // The host's time: the steady clock's, or the one a test holds.
+    Clock::time_point Now() const { return m_heldClock ? *m_heldClock : Clock::now(); }
     void DropSession();
     void Log(int level, const std::string& line);
     void LogRefusal(uint32_t player, const char* line);
@@ -299,6 +308,12 @@ private:
     // address, and the chosen go first to those who asked for them meanwhile.
     // Called before the group goes.
     void HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lapse);
+    // The asker is remembered among the masters refused the held player,
+    // each address within its share of them.
+    void HostRememberAsker(CPlayer& held, uint32_t asker, Clock::time_point now);
+    // Whether the masters of the address cancelled as many choices as they
+    // may lately; with cancel, counts one more first.
+    bool HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel);
     void HostAnswerStartForComputers(const CGroup& g);
     void HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block);
     bool HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>& block, bool final);
@@ -360,9 +375,10 @@ private:
     void HostNoteReturning(Clock::time_point now, uint32_t leaving = 0);
     void HostRememberReturning(uint32_t address, uint8_t earned, Clock::time_point now);
     bool HostAddressReturning(uint32_t address, Clock::time_point now) const;
-    // The connection that gives way to a new one (from the address only,
-    // when given); -1 when every one has a proven entry.
-    int HostConnToEvict(const uint32_t* address) const;
+    // The connection that gives way to a new one from the address (one of
+    // the address's own only, when ownOnly); -1 when every one has a proven
+    // entry.
+    int HostConnToEvict(uint32_t address, bool ownOnly) const;
 
     // The requests and attributes of the exports, one step each.
     bool OpenListeners();
@@ -448,6 +464,8 @@ private:
         Clock::time_point last{};
     };
     std::map<uint32_t, CLapses> m_lapsesByAddress;
+    // When the masters of each address lately cancelled a choice.
+    std::map<uint32_t, std::deque<Clock::time_point>> m_cancelsByAddress;
     // When the players of each address lately put a watch request to a master.
     std::map<uint32_t, std::deque<Clock::time_point>> m_watchAsksByAddress;
     uint32_t m_clientAddress = 0; // client: the address it connects from (0: the system's choice)
@@ -544,5 +562,6 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_silent{false};
+    std::optional<Clock::time_point> m_heldClock; // AdvanceClock
 };
 } // namespace netlib

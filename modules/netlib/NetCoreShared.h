@@ -114,8 +114,18 @@ constexpr std::size_t kMaxLapsedAddresses = 4096;
 // Players that a choice held without a match let go go first, for a while, to
 // the masters refused them meanwhile (and to themselves, when they asked to
 // choose), not to whoever asks first, which would be the holder's partner.
+// Each address has its share of those masters, and one whose choice let the
+// player go is not among them meanwhile, nor are the other entries of its
+// address: a crowd of entries that choose and cancel at once would otherwise
+// hand the player round among themselves.
 constexpr uint32_t kFreedFirstMs = 15000;
 constexpr std::size_t kMaxHeldAskers = 8;
+// The choices that the masters of one address may cancel before their match
+// starts in a minute; past that, the address's next choice waits. A person
+// cancels a choice now and then; a crowd that chooses and cancels over and
+// over would otherwise hold the chosen between its turns.
+constexpr std::size_t kChoiceCancelsPerAddress = 4;
+constexpr uint32_t kChoiceCancelWindowMs = 60000;
 // Watch requests that the players of one address may put to masters in a
 // minute: every request a master grants costs its table a catch-up, and a
 // person asks a few times at most.

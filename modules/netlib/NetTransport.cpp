@@ -43,7 +43,7 @@ void CNetCore::SendWire(CConn& conn, const CWireMsg& msg, OutKind kind, uint32_t
     out.b = msg.b;
     if (m_role == Role::Host && m_chargeAddress != 0)
         m_chargeBytes += out.plain.size() + kFrameOverhead;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     if (conn.Waiting() == 0)
         conn.lastTaken = now;
     conn.lastSent = now;
@@ -118,7 +118,7 @@ void CNetCore::CloseConn(int index, bool lost)
     const uint32_t player = c.player;
     // What the player's stay earned its address counts up to its end.
     if (player)
-        HostNoteReturning(Clock::now(), player);
+        HostNoteReturning(Now(), player);
     c.player = 0;
     // An entry that ends unproven, other than by the host's verdict or as a
     // person at the password prompt giving way, held a
@@ -132,7 +132,7 @@ void CNetCore::CloseConn(int index, bool lost)
             std::count_if(m_conns.begin(), m_conns.end(),
                           [this](const CConn& x) { return x.fd >= 0 && x.player && !HostEntryProven(x); });
         if (c.overdue || static_cast<std::size_t>(waiting) + 1 >= kMaxPendingEntries)
-            HostPenalise(c.address, Clock::now());
+            HostPenalise(c.address, Now());
     }
     c.excused = c.overdue = c.asked = c.crowded = false;
     if (player && m_players.count(player))
@@ -335,18 +335,19 @@ void CNetCore::AcceptClients()
             }
         if (open >= m_maxConnections || fromAddress >= m_maxConnectionsPerAddress)
         {
-            // A full table takes the new connection in place of the oldest
-            // one without a proven entry, so that connections that never
-            // enter cannot keep players out; a full address gives way only
-            // among its own connections.
-            const int evict = HostConnToEvict(fromAddress >= m_maxConnectionsPerAddress ? &address : nullptr);
+            // A full table takes the new connection in place of one without
+            // a proven entry from the address that holds most of them, so
+            // that neither connections that never enter nor one address's
+            // many keep others out; a full address gives way only among its
+            // own connections.
+            const int evict = HostConnToEvict(address, fromAddress >= m_maxConnectionsPerAddress);
             if (evict < 0)
             {
                 Log(1, "too many connections; one refused");
                 close(fd);
                 continue;
             }
-            Log(1, "too many connections; the oldest without an entry closed");
+            Log(1, "too many connections; one without an entry closed");
             m_conns[static_cast<std::size_t>(evict)].overdue = true;
             CloseConn(evict, true);
         }
@@ -357,13 +358,12 @@ void CNetCore::AcceptClients()
         // and the peer's own messages are not held behind it.
         const int unsent = static_cast<int>(kKernelUnsent);
         setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
+        // The host's key pair and hello wait for the client's hello: a
+        // connection that never speaks costs no key exchange.
         CConn c;
         c.fd = fd;
-        c.key = std::make_unique<CKeyPair>();
-        const auto hello = c.key->Hello();
-        c.out.assign(hello.begin(), hello.end());
         c.address = address;
-        c.opened = c.lastHeard = c.lastSent = c.lastTaken = Clock::now();
+        c.opened = c.lastHeard = c.lastSent = c.lastTaken = Now();
         // A closed slot is reused so that player records keep their index.
         auto slot = std::find_if(m_conns.begin(), m_conns.end(), [](const CConn& x) { return x.fd < 0; });
         if (slot != m_conns.end())
@@ -413,7 +413,7 @@ void CNetCore::ReadConn(int index)
         }
         if (n < 0)
             return;
-        c.lastHeard = Clock::now();
+        c.lastHeard = Now();
         std::span<const uint8_t> bytes(buf, static_cast<std::size_t>(n));
         if (!c.live)
         {
@@ -427,7 +427,12 @@ void CNetCore::ReadConn(int index)
             std::optional<std::array<uint8_t, kKeySize>> secret;
             std::optional<CSessionKeys> keys;
             if (peer)
+            {
+                c.key = std::make_unique<CKeyPair>();
+                const auto hello = c.key->Hello();
+                c.out.insert(c.out.end(), hello.begin(), hello.end());
                 secret = c.key->Agree(*peer);
+            }
             if (secret)
                 keys = DeriveKeys(*secret, *peer, c.key->PublicKey());
             if (!keys)
@@ -503,7 +508,7 @@ void CNetCore::WriteConn(CConn& conn)
         if (w <= 0)
             break;
         conn.outAt += static_cast<std::size_t>(w);
-        conn.lastTaken = Clock::now();
+        conn.lastTaken = Now();
         if (conn.outAt == conn.out.size())
         {
             conn.out.clear();
@@ -573,7 +578,7 @@ void CNetCore::ThreadMain()
                     ReadConn(owner);
             }
         }
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = Now();
         for (std::size_t i = 0; i < m_conns.size(); ++i)
         {
             CConn& c = m_conns[i];

@@ -339,13 +339,14 @@ private:
         netlib::CKeyPair towardsHost;
         std::array<uint8_t, netlib::kHelloSize> hostHello{};
         std::array<uint8_t, netlib::kHelloSize> clientHello{};
-        if (host >= 0 && nettest::ReadExactly(host, hostHello.data(), hostHello.size()) &&
-            nettest::ReadExactly(client, clientHello.data(), clientHello.size()))
+        // The client speaks first; the host answers a hello only.
+        const auto ownToClient = towardsClient.Hello();
+        const auto ownToHost = towardsHost.Hello();
+        if (host >= 0 && nettest::ReadExactly(client, clientHello.data(), clientHello.size()) &&
+            write(host, ownToHost.data(), ownToHost.size()) == static_cast<ssize_t>(ownToHost.size()) &&
+            nettest::ReadExactly(host, hostHello.data(), hostHello.size()))
         {
-            const auto ownToClient = towardsClient.Hello();
-            const auto ownToHost = towardsHost.Hello();
             [[maybe_unused]] ssize_t w = write(client, ownToClient.data(), ownToClient.size());
-            w = write(host, ownToHost.data(), ownToHost.size());
             const auto hostKey = netlib::ParseHello(hostHello);
             const auto clientKey = netlib::ParseHello(clientHello);
             const auto hostKeys =

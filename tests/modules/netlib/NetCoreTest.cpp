@@ -117,6 +117,18 @@ protected:
 
     static constexpr uint32_t CVCMD_MASTER_SET_VALUE = CVCMD_MASTER_SET;
 
+    // Another client joins from the address and enters the lobby.
+    uint32_t JoinFrom(CCoreHarness& side, const char* who, uint32_t address)
+    {
+        side.sourceAddress = address;
+        EXPECT_TRUE(side.Open());
+        const uint32_t id = side.Join(who, "127.0.0.1:" + std::to_string(port), NoComMs());
+        EXPECT_NE(id, 0u);
+        EXPECT_TRUE(host->Admit(id));
+        EXPECT_TRUE(side.WaitFor(CVCMD_ADDMEMBER, 5000, [&](const CNote& n) { return n.At(8) == id; }));
+        return id;
+    }
+
     static bool WriteRecord(CCoreHarness& side, uint32_t id, uint8_t fill)
     {
         std::vector<uint8_t> record(CVNET_USER_DATA_SHORT_SIZE, fill);
@@ -562,6 +574,15 @@ std::pair<uint32_t, uint32_t> Choose(CCoreHarness& side, uint32_t id, const std:
     return res ? std::pair{res->At(44), res->At(52)} : std::pair{0u, 0u};
 }
 
+// A master's cancel of its choice of the group.
+std::vector<uint8_t> CancelBlock(uint32_t group)
+{
+    std::vector<uint8_t> cancel = Command(CVCMD_MASTER_SET, 76);
+    std::memcpy(cancel.data() + 52, &group, 4);
+    cancel[44] = 4;
+    return cancel;
+}
+
 // A choice its master never confirms holds the chosen only for a while: then
 // it is dissolved, the master hears that its choice ran out, the chosen are
 // free again, and the master waits before its next choice.
@@ -604,33 +625,19 @@ TEST_F(NetCoreSession, AChoiceNeverConfirmedFreesItsPlayers)
 TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
 {
     ASSERT_NE(host->AddComputer("comp3"), 0u);
-    const std::string name = "127.0.0.1:" + std::to_string(port);
-    auto join = [&](CCoreHarness& side, const char* who, uint32_t address)
-    {
-        side.sourceAddress = address;
-        EXPECT_TRUE(side.Open());
-        const uint32_t id = side.Join(who, name, NoComMs());
-        EXPECT_NE(id, 0u);
-        EXPECT_TRUE(host->Admit(id));
-        EXPECT_TRUE(side.WaitFor(CVCMD_ADDMEMBER, 5000, [&](const CNote& n) { return n.At(8) == id; }));
-        return id;
-    };
     CCoreHarness carol(port);
     CCoreHarness dave(port);
     CCoreHarness eve(port);
-    const uint32_t idC = join(carol, "carol", 0x7F000003u);
-    const uint32_t idD = join(dave, "dave", 0x7F000001u);
-    const uint32_t idE = join(eve, "eve", 0x7F000004u);
+    const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
+    const uint32_t idD = JoinFrom(dave, "dave", 0x7F000001u);
+    const uint32_t idE = JoinFrom(eve, "eve", 0x7F000004u);
     // A cancel after a quarter of this is late.
     host->core.SetMasterConfirmTime(400);
     const auto [chosen, group] = Choose(*a, idA, {idB});
     ASSERT_EQ(chosen, 3u);
     EXPECT_EQ(Choose(carol, idC, {idB}).first, 1u) << "Alice holds Bob";
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    std::vector<uint8_t> cancel = Command(CVCMD_MASTER_SET, 76);
-    std::memcpy(cancel.data() + 52, &group, 4);
-    cancel[44] = 4;
-    ASSERT_TRUE(a->Send(idA, 0, cancel));
+    ASSERT_TRUE(a->Send(idA, 0, CancelBlock(group)));
     ASSERT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
     struct Try
     {
@@ -643,6 +650,71 @@ TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
          {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
           Try{"Eve, of another address", eve, idE, 1}, Try{"Carol, refused before", carol, idC, 3}})
         EXPECT_EQ(Choose(t.side, t.id, {idB}).first, t.answer) << t.who;
+}
+
+// A crowd of entries of one address that ask for a player again and again
+// and cancel at once when granted holds him from no one: the master of
+// another address refused him meanwhile has him at its next ask. An address
+// that chooses and cancels over and over waits before its next choice for a
+// while, another address does not.
+class NetCoreCrowd : public NetCoreSession
+{
+protected:
+    // The host's clock stands still here: no time-out comes meanwhile.
+    uint32_t NoComMs() const override { return 300000; }
+};
+
+TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    // Every cancel here comes at once, however busy the machine.
+    host->core.AdvanceClock(0);
+    CCoreHarness carol(port);
+    const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
+    std::vector<std::unique_ptr<CCoreHarness>> crowd;
+    std::vector<uint32_t> crowdIds;
+    for (int i = 0; i < 8; ++i)
+    {
+        crowd.push_back(std::make_unique<CCoreHarness>(port));
+        crowdIds.push_back(JoinFrom(*crowd.back(), ("crowd" + std::to_string(i)).c_str(), 0x7F000005u));
+    }
+    auto cancel = [&](CCoreHarness& side, uint32_t id, uint32_t group)
+    {
+        ASSERT_TRUE(side.Send(id, 0, CancelBlock(group)));
+        ASSERT_TRUE(side.WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
+    };
+    // Carol holds Bob; the crowd and then Alice ask for him meanwhile.
+    const auto [held, heldGroup] = Choose(carol, idC, {idB});
+    ASSERT_EQ(held, 3u);
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+        EXPECT_EQ(Choose(*crowd[i], crowdIds[i], {idB}).first, 1u) << "crowd entry " << i;
+    EXPECT_EQ(Choose(*a, idA, {idB}).first, 1u);
+    cancel(carol, idC, heldGroup);
+    // One of the crowd has him and cancels at once while the others ask.
+    const auto [taken, takenGroup] = Choose(*crowd[0], crowdIds[0], {idB});
+    ASSERT_EQ(taken, 3u);
+    for (std::size_t i = 1; i < crowd.size(); ++i)
+        EXPECT_EQ(Choose(*crowd[i], crowdIds[i], {idB}).first, 1u) << "crowd entry " << i;
+    cancel(*crowd[0], crowdIds[0], takenGroup);
+    EXPECT_EQ(Choose(*crowd[1], crowdIds[1], {idB}).first, 1u) << "the crowd hands him round";
+    const auto [chosen, group] = Choose(*a, idA, {idB});
+    EXPECT_EQ(chosen, 3u) << "Alice has Bob at her next ask";
+    if (chosen == 3u)
+        cancel(*a, idA, group);
+
+    // The crowd's address cancelled once; three more, and it waits.
+    for (std::size_t i = 1; i < 4; ++i)
+    {
+        const auto [answer, own] = Choose(*crowd[i], crowdIds[i], {comp1});
+        ASSERT_EQ(answer, 3u) << "crowd entry " << i;
+        cancel(*crowd[i], crowdIds[i], own);
+    }
+    EXPECT_EQ(Choose(*crowd[4], crowdIds[4], {comp1}).first, 12u) << "the crowd's address waits";
+    const auto [carols, carolsGroup] = Choose(carol, idC, {comp1});
+    EXPECT_EQ(carols, 3u) << "another address does not";
+    cancel(carol, idC, carolsGroup);
+    host->core.AdvanceClock(60000);
+    EXPECT_EQ(Choose(*crowd[4], crowdIds[4], {comp1}).first, 3u) << "a minute later the crowd chooses again";
 }
 
 // A master's lapses are forgotten once its match starts: an honest master

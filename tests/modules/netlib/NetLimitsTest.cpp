@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,16 @@ Seen AwaitHello(int fd, int ms = 3000)
 {
     std::vector<uint8_t> got;
     return Await(fd, got, netlib::kHelloSize, ms);
+}
+
+// A bare connection speaks: the client's hello, which the host answers with
+// its own (it greets no connection before it speaks).
+Seen Speak(int fd)
+{
+    const auto hello = netlib::CKeyPair().Hello();
+    if (write(fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()))
+        return Seen::Closed;
+    return AwaitHello(fd);
 }
 
 // Whether the host closes the connection within the time (whatever it sent first).
@@ -138,14 +149,14 @@ TEST_F(NetLimits, AFullAddressGivesWayAmongItsOwnConnectionsWithoutAnEntry)
 {
     auto alice = Client("alice", true); // from 127.0.0.1, as the flood
     const int other = RawConnect(port, 41);
-    ASSERT_EQ(AwaitHello(other), Seen::Hello);
+    ASSERT_EQ(Speak(other), Seen::Hello);
     std::vector<int> fds;
     for (int i = 0; i < 24; ++i)
     {
         const int fd = RawConnect(port, 1);
         ASSERT_GE(fd, 0);
         fds.push_back(fd);
-        EXPECT_EQ(AwaitHello(fd), Seen::Hello) << "connection " << i << " is greeted";
+        EXPECT_EQ(Speak(fd), Seen::Hello) << "connection " << i << " is greeted";
     }
     // Alice holds one of the sixteen: the nine oldest of the flood are gone.
     for (std::size_t i = 0; i < fds.size(); ++i)
@@ -158,9 +169,10 @@ TEST_F(NetLimits, AFullAddressGivesWayAmongItsOwnConnectionsWithoutAnEntry)
         close(fd);
 }
 
-// Bare connections from many addresses fill the table (here of 16, four per
-// address); a real join still enters, in place of the oldest of them, while a
-// player who entered and an entry waiting for its proof keep their connections.
+// Connections in their handshake from many addresses fill the table (here of
+// 16, four per address); a real join still enters, in place of the oldest of
+// the address that holds most of them, while a player who entered and an
+// entry waiting for its proof keep their connections.
 TEST_F(NetLimits, AFullTableGivesWayToANewJoin)
 {
     host->core.SetConnectionLimits(16, 4);
@@ -175,19 +187,70 @@ TEST_F(NetLimits, AFullTableGivesWayToANewJoin)
             const int fd = RawConnect(port, a);
             ASSERT_GE(fd, 0);
             fds.push_back(fd);
-            EXPECT_EQ(AwaitHello(fd), Seen::Hello);
+            EXPECT_EQ(Speak(fd), Seen::Hello);
         }
     CCoreHarness bob(port);
     ASSERT_TRUE(bob.Open());
     EXPECT_NE(bob.Join("bob", name, 30000), 0u);
     // Alice, the waiting entry and 14 of the flood filled the table; the two
-    // later ones of the flood and Bob took the places of the three oldest.
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(ClosedWithin(fds[i], i < 3 ? 2000 : 20), i < 3) << "connection " << i;
+    // later ones of the flood and Bob each took the place of the oldest of an
+    // address that held four: the first of the first three addresses.
+    for (std::size_t i = 0; i < fds.size(); ++i)
+        EXPECT_EQ(ClosedWithin(fds[i], i % 4 == 0 && i < 12 ? 2000 : 20), i % 4 == 0 && i < 12)
+            << "connection " << i;
     EXPECT_FALSE(ClosedWithin(waiting.fd, 20));
     EXPECT_FALSE(
         host->WaitFor(CVCMD_DELPLAYER, 50, [&](const CNote& n) { return n.At(8) == ids[alice.get()]; }));
     for (int fd : fds)
+        close(fd);
+}
+
+// Connections that never speak, from four addresses as fast as they come,
+// push out only their own addresses' connections: each address has its share
+// of those without an entry. A person's connection from another address,
+// opened among them, keeps its place and a join still enters; and the host
+// spends no key exchange on a connection before it speaks.
+TEST_F(NetLimits, BareConnectionsPushOutOnlyTheirOwnAddresssConnections)
+{
+    host->core.SetConnectionLimits(16, 16);
+    std::vector<int> flood;
+    auto bare = [&](int each)
+    {
+        for (int i = 0; i < each; ++i)
+            for (uint32_t a = 2; a < 6; ++a)
+            {
+                const int fd = RawConnect(port, a);
+                ASSERT_GE(fd, 0);
+                flood.push_back(fd);
+            }
+    };
+    bare(4);
+    const int person = RawConnect(port, 41);
+    ASSERT_EQ(Speak(person), Seen::Hello);
+    bare(8);
+    // The host takes connections in turn: once this one is greeted, it has
+    // taken every one before it.
+    const int probe = RawConnect(port, 42);
+    ASSERT_EQ(Speak(probe), Seen::Hello);
+    EXPECT_FALSE(ClosedWithin(person, 100)) << "the person's connection gave way to the flood";
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < flood.size(); ++i)
+    {
+        uint8_t byte = 0;
+        const ssize_t n = recv(flood[i], &byte, 1, MSG_DONTWAIT);
+        if (n < 0 && errno == EAGAIN)
+            ++waiting;
+        else
+            EXPECT_EQ(n, 0) << "connection " << i << " was greeted before it spoke";
+    }
+    EXPECT_EQ(waiting, 14u);
+    CCoreHarness late(port);
+    ASSERT_TRUE(late.Open());
+    EXPECT_NE(late.Join("late", name, 30000), 0u);
+    EXPECT_FALSE(ClosedWithin(person, 20));
+    close(person);
+    close(probe);
+    for (int fd : flood)
         close(fd);
 }
 
@@ -196,7 +259,7 @@ TEST_F(NetLimits, AHandshakeOrEntryPastItsDeadlineEndsTheConnection)
     host->core.SetEntryDeadlines(300, 800);
     // A sender of one byte now and then never finishes its hello.
     const int slow = RawConnect(port, 1);
-    ASSERT_EQ(AwaitHello(slow), Seen::Hello);
+    ASSERT_GE(slow, 0);
     bool closed = false;
     for (int i = 0; i < 30 && !closed; ++i)
     {
@@ -529,7 +592,7 @@ TEST_F(NetLimits, JoinsAfterAWrongPasswordWaitLongerEachTime)
     EXPECT_EQ(result, CVERR_HOSTBUSY);
     // Another address is not held up.
     const int other = RawConnect(port, 77);
-    EXPECT_EQ(AwaitHello(other), Seen::Hello);
+    EXPECT_EQ(Speak(other), Seen::Hello);
     close(other);
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     CCoreHarness later(port);
@@ -1054,6 +1117,9 @@ TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
     constexpr int kSoonestRetryMs = 100;
     host->core.SetEntryPoolTimes(10000, 10000, 200, 3000);
     host->core.SetEntryLineRetry(3000, kSoonestRetryMs);
+    // The host's time moves only as the test says: a try again at once is
+    // one at the same moment, however busy the machine.
+    host->core.AdvanceClock(0);
     uint32_t refusal = 0;
     {
         auto guesser = std::make_unique<CByteJoiner>();
@@ -1065,7 +1131,7 @@ TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
         ASSERT_TRUE(
             host->WaitFor(CVCMD_DELPLAYER, 3000, [&](const CNote& n) { return n.At(8) == failed.from; }));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250)); // its wait is over
+    host->core.AdvanceClock(250); // its wait is over
     auto entries = EntriesFrom(10, 32, "flood");
     ASSERT_EQ(entries.size(), 32u);
     auto refused = [&](uint32_t address)
@@ -1080,7 +1146,7 @@ TEST_F(NetEntryPool, AFreePlaceGoesToTheAddressRefusedLongestAgo)
     {
         for (const uint32_t address : addresses)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kSoonestRetryMs * 3 / 2));
+            host->core.AdvanceClock(kSoonestRetryMs * 3 / 2);
             refused(address);
             refused(47);
             refused(47);
@@ -1101,11 +1167,14 @@ TEST_F(NetEntryPool, APlaceThatGivesWayGoesToTheAddressRefusedLongestAgo)
 {
     constexpr int kProofMs = 4000;
     constexpr int kLaterMs = 1000;
+    constexpr int kRetryMs = 150;
     host->core.SetEntryPoolTimes(kProofMs, 20000, 200, 3000);
     host->core.SetEntryLineRetry(3000, 100);
+    // The host's time moves only as the test says: the entries' ages and the
+    // tries' spacing are the test's, however busy the machine.
+    host->core.AdvanceClock(0);
     // Two entries of one address may give way once a proof's time is over;
     // the 30 others, joined later, not yet.
-    const auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<CByteJoiner>> entries;
     uint32_t refusal = 0;
     auto hold = [&](uint32_t address)
@@ -1115,7 +1184,7 @@ TEST_F(NetEntryPool, APlaceThatGivesWayGoesToTheAddressRefusedLongestAgo)
     };
     hold(10);
     hold(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kLaterMs));
+    host->core.AdvanceClock(kLaterMs);
     for (uint32_t a = 11; a < 26; ++a)
     {
         hold(a);
@@ -1130,21 +1199,20 @@ TEST_F(NetEntryPool, APlaceThatGivesWayGoesToTheAddressRefusedLongestAgo)
     // Address 47 comes first and then tries again at once; 50 and 51 try
     // again as people do.
     refused(47);
-    for (const uint32_t address : {50u, 51u, 50u, 51u})
+    const std::initializer_list<uint32_t> people = {50u, 51u, 50u, 51u};
+    for (const uint32_t address : people)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        host->core.AdvanceClock(kRetryMs);
         refused(address);
         refused(47);
         refused(47);
     }
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(kProofMs + 100));
+    host->core.AdvanceClock(kProofMs + 100 - kLaterMs - kRetryMs * static_cast<int>(people.size()));
     refused(47);
     CByteJoiner first;
     EXPECT_NE(first.Join(port, 50, "first", refusal), 0u) << std::hex << refusal;
     refused(47);
     CByteJoiner second;
     EXPECT_NE(second.Join(port, 51, "second", refusal), 0u) << std::hex << refusal;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kLaterMs + kProofMs))
-        << "the later entries were past a proof's time too";
 }
 } // namespace
