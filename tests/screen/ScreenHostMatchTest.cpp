@@ -187,10 +187,15 @@ TEST_F(ScreenHostMatch, NoWallTileButTheTurnedIndicatorsShowsFaceUpFromAHandsSta
     };
     bool inHand = false;
     bool uraLaidOpen = false;
-    int handStarts = 0, startsAfterUra = 0, checked = 0;
+    bool afterUra = false;
+    int handStarts = 0, checked = 0;
+    // Turns played in a hand that started after a riichi winner's wall.
+    int turnsAfterUra = 0;
     int ended = 0;
     long frames = 0;
-    while (!ended && frames < 3000000)
+    // Until every table size showed a hand and a hand after a riichi
+    // winner's was dealt and played into.
+    while (!ended && frames < 3000000 && !(handStarts > 3 && turnsAfterUra > 0))
     {
         int redrawn = 0;
         const int again = engine->RunFrame(redrawn, ended);
@@ -202,7 +207,7 @@ TEST_F(ScreenHostMatch, NoWallTileButTheTurnedIndicatorsShowsFaceUpFromAHandsSta
         if (step == PSTEP_KYOKUSTART && !inHand)
         {
             inHand = true;
-            startsAfterUra += uraLaidOpen ? 1 : 0;
+            afterUra = uraLaidOpen;
             uraLaidOpen = false;
             // Each hand at the next table size: the four walls, then the
             // dead-wall strip of the two smaller tables.
@@ -211,7 +216,10 @@ TEST_F(ScreenHostMatch, NoWallTileButTheTurnedIndicatorsShowsFaceUpFromAHandsSta
         }
         if (step == PSTEP_AGARI || step == PSTEP_HOANPAI || step == PSTEP_PINCHUI || step == PSTEP_KYOKUEND)
             inHand = false;
-        if (!inHand)
+        if (inHand && afterUra && step == PSTEP_TURN)
+            ++turnsAfterUra;
+        // What the frames that drew the table showed.
+        if (!inHand || !redrawn)
             continue;
         CGameScreen* screen = m_host.GetGameScreen();
         ASSERT_NE(screen, nullptr);
@@ -225,10 +233,10 @@ TEST_F(ScreenHostMatch, NoWallTileButTheTurnedIndicatorsShowsFaceUpFromAHandsSta
         }
         ++checked;
     }
-    ASSERT_EQ(ended, 1) << "frames " << frames;
     EXPECT_GT(checked, 0);
-    EXPECT_GE(handStarts, 3) << "every table size was shown";
-    EXPECT_GT(startsAfterUra, 0) << "a hand started after a riichi winner's wall was laid open";
+    EXPECT_GT(handStarts, 3) << "every table size was shown";
+    EXPECT_GT(turnsAfterUra, 0) << "a hand after a riichi winner's laid-open wall was played";
+    engine->EndGame();
     m_host.SetEngine(nullptr);
 }
 
