@@ -74,24 +74,35 @@ protected:
         options.GameSpeed = 0;
         m_app.m_Settings.SetSystemOptions(options);
     }
+
+    // A free game of four computer characters on the window's host; null
+    // when it did not start.
+    std::unique_ptr<CEngineUnderTest> StartFourComputers(int seed)
+    {
+        const char* names[] = {"東風", "南風", "西風", "北風"};
+        for (int i = 0; i < 4; ++i)
+            AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
+        auto engine = std::make_unique<CEngineUnderTest>(m_host);
+        m_host.SetEngine(engine.get());
+        bool ok = engine->CreateRandom();
+        engine->SeedRandom(seed);
+        for (int slot = 0; slot < 4; ++slot)
+            ok = ok && engine->SetPlayerSlot(slot, names[slot], 0, {});
+        engine->SetGameType(kGameFree, {}, {}, {});
+        if (ok && engine->StartNewGame(0))
+            return engine;
+        m_host.SetEngine(nullptr);
+        return nullptr;
+    }
 };
 } // namespace
 
 TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
 {
     ASSERT_NE(m_app.m_pModule, nullptr);
-    const char* names[] = {"東風", "南風", "西風", "北風"};
-    for (int i = 0; i < 4; ++i)
-        AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
     SetUpSettings();
-    auto engine = std::make_unique<CEngineUnderTest>(m_host);
-    m_host.SetEngine(engine.get());
-    ASSERT_TRUE(engine->CreateRandom());
-    engine->SeedRandom(2024);
-    for (int slot = 0; slot < 4; ++slot)
-        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], 0, {}));
-    engine->SetGameType(kGameFree, {}, {}, {});
-    ASSERT_TRUE(engine->StartNewGame(0));
+    auto engine = StartFourComputers(2024);
+    ASSERT_NE(engine, nullptr);
 
     // What the screen showed during the match.
     std::set<int> shown;
@@ -155,22 +166,13 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
 // through the dice and the deal, at every table size.
 TEST_F(ScreenHostMatch, NoWallTileButTheTurnedIndicatorsShowsFaceUpFromAHandsStart)
 {
-    const char* names[] = {"東風", "南風", "西風", "北風"};
-    for (int i = 0; i < 4; ++i)
-        AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
     SetUpSettings();
     // Four computers show their hands; the wall stays face down.
     SysGameRecord game = m_app.m_Settings.GetSysGameRecord();
     game.OpenNotShowYama = 1;
     m_app.m_Settings.SetSysGameRecord(game);
-    auto engine = std::make_unique<CEngineUnderTest>(m_host);
-    m_host.SetEngine(engine.get());
-    ASSERT_TRUE(engine->CreateRandom());
-    engine->SeedRandom(2024);
-    for (int slot = 0; slot < 4; ++slot)
-        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], 0, {}));
-    engine->SetGameType(kGameFree, {}, {}, {});
-    ASSERT_TRUE(engine->StartNewGame(0));
+    auto engine = StartFourComputers(2024);
+    ASSERT_NE(engine, nullptr);
 
     // The entries of the indicators the table has turned.
     const auto turned = [&]
