@@ -87,6 +87,11 @@ int CGameEngine::StepTable(int& param, uint32_t& flags)
         m_TableMoment = moment;
         ++m_nTableMilestones;
     }
+    // The new hand's wall shows nothing of the last one's marks; they are
+    // cleared before the hand's start is kept, so that a game resumed in this
+    // hand does not bring them back either.
+    if (event == kEvHandStarts)
+        ClearWallMarks();
     if (stateChanged)
         KeepDiceRecords();
     CopyTableState(changes);
@@ -196,6 +201,7 @@ void CGameEngine::ResetTableState()
 {
     m_pIncoming->ResetSeats();
     m_pShown->ResetSeats();
+    ClearWallMarks();
     for (auto& waits : m_Waits)
         waits = SeatWaits{};
     if (!m_fResume)

@@ -364,3 +364,9 @@ void CGameEngine::ShowHandsAndWallOpen(bool open)
 }
 
 void CGameEngine::SetWallMark(int value) { m_TableDisplay.field[TableDisplayState::kWallMark] = value; }
+
+void CGameEngine::ClearWallMarks()
+{
+    SetWallMark(0);
+    ClearMarkers();
+}

@@ -516,6 +516,10 @@ private:
     void ClearMarkers();
     void SetMarker(int index, int state);
     void SetWallMark(int value);
+    // The dora indicators closed and no winner's wall laid open: what a new
+    // hand's wall shows until its indicators are turned. The marks of the
+    // last hand would otherwise turn the new wall's indicator stacks face up.
+    void ClearWallMarks();
     const TableDisplayState& GetTableDisplayStart() const { return m_TableDisplayStart; }
     void PlaySoundEffect(int effect, int seat);
     void StopSoundEffect(int effect);
@@ -536,6 +540,8 @@ private:
     std::string GetResumeFileName() const;
     void ChangeSlotCharacter(int slot);
     void SetNetGuestSettings(int on) { m_fNetGuestSettings = on; }
+    // A hand's (or a game's) start: no hands, rivers or wall in the copies,
+    // the wall's marks cleared.
     void ResetTableState();
     // The event whose presentation must come before anything of a new hand
     // is drawn; 56 for none.

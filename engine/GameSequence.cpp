@@ -493,8 +493,7 @@ bool CGameSequence::PresentDealEvent(int event, int param, uint32_t& layerFlags)
     {
         Host().Screen().SetDisplayMark(EngineMark::HandStart, 1);
         m_E.m_TableDisplay.field[TableDisplayState::kHandDealt] = 1;
-        m_E.SetWallMark(0);
-        m_E.ClearMarkers();
+        m_E.ClearWallMarks();
         m_E.ShowHandsAndWallOpen(m_E.SeesEveryHand());
         layerFlags |= kLayerWall;
         m_E.PlaySoundEffect(kSeWareme, kNoPosition);

@@ -260,6 +260,10 @@ public:
     int GetWaremeCount() const { return m_nWaremeCount; }
     // The wall-break total before a move to the previous side.
     int GetWaremeTotal() const { return m_nWaremeTotal; }
+    // A guest's wall break as the master broke it: the side as this table's
+    // position, the stacks from that side's end and the total. False (nothing
+    // changed) for values no roll gives.
+    bool SetWallBreakShown(int side, int count, int total);
     bool GetFuritenNote() const { return m_fFuritenNote != 0; }
     int GetRepeatChoice() const { return m_nRepeatChoice; }
     void SetRepeatChoice(int choice) { m_nRepeatChoice = choice; }

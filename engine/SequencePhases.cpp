@@ -15,6 +15,8 @@ constexpr int kRecordSave = 1;
 constexpr int kRecordSkip = 2;
 constexpr int kPassRecord = 3;
 constexpr int kDemoWaremeCounts = 20;
+// The stacks of one side of the wall.
+constexpr int kStacksPerSide = 17;
 // How often the thinking is asked again for a user in auto play whose
 // choice the table refused.
 constexpr int kAutoPlayRetries = 1;
@@ -445,13 +447,26 @@ void CGameSequence::SetWallBreak(int side, int count)
 {
     m_nWaremeTotal = count;
     // A count beyond one side's 17 stacks goes on along the previous side.
-    if (count > 16)
+    if (count >= kStacksPerSide)
     {
-        count -= 17;
+        count -= kStacksPerSide;
         side = (side + 3) & 3;
     }
     m_nWaremeSide = side;
     m_nWaremeCount = count;
+}
+
+bool CGameSequence::SetWallBreakShown(int side, int count, int total)
+{
+    // Two rolls of two dice, each counted from 2, reach 24 at most; a count
+    // beyond a side's 17 stacks has already gone on to the previous side.
+    constexpr int kMaxTotal = 24;
+    if (side < 0 || side > 3 || count < 0 || count >= kStacksPerSide || total < 0 || total > kMaxTotal)
+        return false;
+    m_nWaremeSide = side;
+    m_nWaremeCount = count;
+    m_nWaremeTotal = total;
+    return true;
 }
 
 void CGameSequence::RestoreResumedTable(uint32_t& layerFlags)

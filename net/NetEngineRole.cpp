@@ -1632,6 +1632,15 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
             values && !values->empty())
             e.SetFirstDealerCandidate(e.Seats().PlayerToPos(values->front().slot) & 3);
         break;
+    case NMSG_HAIPAIKIME_FINISH:
+        // The master names the player before whom the wall breaks: this
+        // table turns that player's seat to its own position, so the dead
+        // wall lies before the same seat on every table.
+        if (const auto* values = std::get_if<std::vector<NetSlotValue>>(&msg->payload);
+            values && values->size() == 2)
+            e.GetSequence().SetWallBreakShown(e.Seats().PlayerToPos((*values)[0].slot),
+                                              (*values)[0].value, (*values)[1].value);
+        break;
     case NMSG_UPDATEADVICE:
     case NMSG_AFTERSUTESORT_UDASSIST:
     case NMSG_CHANGEASSISTANT:

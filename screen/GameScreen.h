@@ -284,6 +284,9 @@ public:
     // side by side, each holding every pixel its tiles draw. Empty while the
     // wall is not shown.
     std::vector<EngineRect> GetWallTileRects() const;
+    // The wall entries drawn face up or turning now (a player may read
+    // them); none while the wall is not shown.
+    std::vector<int> GetFaceUpWallEntries() const;
     // 0 nothing, 1 a stack, 2 a dead-wall stack, 2k + 1 the open indicator
     // of dora slot k.
     int HitTestWall(int segment, int x, int y) const;

@@ -544,6 +544,31 @@ std::vector<EngineRect> CGameScreen::GetWallTileRects() const
     return runs;
 }
 
+std::vector<int> CGameScreen::GetFaceUpWallEntries() const
+{
+    std::vector<int> entries;
+    if (!m_Disp.wall || !m_Engine.View().GetShownCopy().wall.present)
+        return entries;
+    const auto collect = [&entries](const auto& tiles, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            if (tiles[static_cast<std::size_t>(i)].style != 0)
+                entries.push_back(tiles[static_cast<std::size_t>(i)].entry);
+    };
+    if (Layout()[kWallAsStrip] != 0)
+    {
+        std::array<WallTile, 40> tiles{};
+        collect(tiles, WalkStrip(tiles));
+        return entries;
+    }
+    for (int segment = 0; segment < 4; ++segment)
+    {
+        std::array<WallTile, 80> tiles{};
+        collect(tiles, WalkWall(segment, tiles));
+    }
+    return entries;
+}
+
 int CGameScreen::HitTestWall(int segment, int x, int y) const
 {
     const WallCopy& wall = m_Engine.View().GetShownCopy().wall;

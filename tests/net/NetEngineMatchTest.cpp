@@ -1291,6 +1291,61 @@ TEST_F(NetEngineLobbyRule, EveryTableNamesTheSecondRoundOfAnEastEastMatchEast)
     }
 }
 
+// The dice come up 2 and 1 for a guest that deals: the master breaks the
+// wall before the seat opposite the dealer (the dealer counts as the first),
+// three stacks from its end, and every guest's table, turned so that its own
+// seat is at the bottom, breaks it before that same seat.
+TEST_F(NetEngineMatch, EveryTableBreaksTheWallBeforeTheSeatTheMastersDiceCountTo)
+{
+    auto machines = MakeMachines(4);
+    // The second hand of the wind: the dealer is the seat after the master's
+    // first dealer.
+    machines[0]->m_nStartRound = 1;
+    ASSERT_TRUE(StartMatch(machines));
+    CGameEngine& master = *machines[0]->m_pEngine;
+    struct Break
+    {
+        int seat = -1;
+        int count = -1;
+        int total = -1;
+        bool operator==(const Break&) const = default;
+    };
+    // Each table's break as it starts counting the stacks to it, in table
+    // seats.
+    std::vector<std::optional<Break>> seen(machines.size());
+    for (long frame = 0; frame < 3000000; ++frame)
+    {
+        if (master.GetSeqPhase() == kPhaseWaremeSet)
+        {
+            DiceRecord& roll = master.GetDice(0);
+            roll.die[0].face = 1;
+            roll.die[1].face = 0;
+        }
+        RunFrames(machines, 1);
+        for (std::size_t i = 0; i < machines.size(); ++i)
+        {
+            const CGameEngine& e = *machines[i]->m_pEngine;
+            if (seen[i] || e.GetPlaySteps().GetStep() != PSTEP_WAREME)
+                continue;
+            const CGameSequence& seq = e.GetSequence();
+            seen[i] = Break{e.Seats().GetSeatAtPos(seq.GetWaremeSide()), seq.GetWaremeCount(),
+                            seq.GetWaremeTotal()};
+        }
+        if (std::all_of(seen.begin(), seen.end(), [](const auto& b) { return b.has_value(); }))
+            break;
+    }
+    const int dealer = master.GetTable()->GetDealer();
+    ASSERT_NE(master.Seats().GetSeatPlayer(dealer), master.Seats().GetPlayerAtPos(0)) << "a guest deals";
+    ASSERT_TRUE(seen[0].has_value());
+    EXPECT_EQ(*seen[0], (Break{(dealer + 2) % 4, 3, 3}));
+    for (std::size_t i = 1; i < machines.size(); ++i)
+    {
+        ASSERT_TRUE(seen[i].has_value()) << "machine " << i + 1;
+        EXPECT_EQ(*seen[i], *seen[0]) << "machine " << i + 1 << ": seat " << seen[i]->seat << ", stacks "
+                                      << seen[i]->count;
+    }
+}
+
 // 代打ち ticked in one match (or set when another player left) does not carry
 // over: the group's next match, or another group's, starts with the player
 // at the table, on the master's machine as on a guest's.

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "records/DataFolders.h"
 #include "rules/TehaiEval.h"
+#include "rules/Yama.h"
 #include "screen/GameMenu.h"
 #include "screen/GameScreen.h"
 #include "screen/PageDialog.h"
@@ -73,24 +74,35 @@ protected:
         options.GameSpeed = 0;
         m_app.m_Settings.SetSystemOptions(options);
     }
+
+    // A free game of four computer characters on the window's host; null
+    // when it did not start.
+    std::unique_ptr<CEngineUnderTest> StartFourComputers(int seed)
+    {
+        const char* names[] = {"東風", "南風", "西風", "北風"};
+        for (int i = 0; i < 4; ++i)
+            AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
+        auto engine = std::make_unique<CEngineUnderTest>(m_host);
+        m_host.SetEngine(engine.get());
+        bool ok = engine->CreateRandom();
+        engine->SeedRandom(seed);
+        for (int slot = 0; slot < 4; ++slot)
+            ok = ok && engine->SetPlayerSlot(slot, names[slot], 0, {});
+        engine->SetGameType(kGameFree, {}, {}, {});
+        if (ok && engine->StartNewGame(0))
+            return engine;
+        m_host.SetEngine(nullptr);
+        return nullptr;
+    }
 };
 } // namespace
 
 TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
 {
     ASSERT_NE(m_app.m_pModule, nullptr);
-    const char* names[] = {"東風", "南風", "西風", "北風"};
-    for (int i = 0; i < 4; ++i)
-        AddChara(names[i], std::string("SCRN000") + std::to_string(i + 1));
     SetUpSettings();
-    auto engine = std::make_unique<CEngineUnderTest>(m_host);
-    m_host.SetEngine(engine.get());
-    ASSERT_TRUE(engine->CreateRandom());
-    engine->SeedRandom(2024);
-    for (int slot = 0; slot < 4; ++slot)
-        ASSERT_TRUE(engine->SetPlayerSlot(slot, names[slot], 0, {}));
-    engine->SetGameType(kGameFree, {}, {}, {});
-    ASSERT_TRUE(engine->StartNewGame(0));
+    auto engine = StartFourComputers(2024);
+    ASSERT_NE(engine, nullptr);
 
     // What the screen showed during the match.
     std::set<int> shown;
@@ -145,6 +157,88 @@ TEST_F(ScreenHostMatch, FourComputerPlayersPlayAnEastRoundWithEveryPresentation)
         EXPECT_TRUE(shown.count(p) != 0 || shown.count(p + 1) != 0 || shown.count(p + 2) != 0 ||
                     shown.count(p + 3) != 0)
             << "panel " << p;
+    m_host.SetEngine(nullptr);
+}
+
+// From a hand's start to its end no wall tile lies face up but the
+// indicators the table has turned: the last hand's turned indicators and a
+// riichi winner's laid-open ura stack are gone before the new wall shows,
+// through the dice and the deal, at every table size.
+TEST_F(ScreenHostMatch, NoWallTileButTheTurnedIndicatorsShowsFaceUpFromAHandsStart)
+{
+    SetUpSettings();
+    // Four computers show their hands; the wall stays face down.
+    SysGameRecord game = m_app.m_Settings.GetSysGameRecord();
+    game.OpenNotShowYama = 1;
+    m_app.m_Settings.SetSysGameRecord(game);
+    auto engine = StartFourComputers(2024);
+    ASSERT_NE(engine, nullptr);
+
+    // The entries of the indicators the table has turned.
+    const auto turned = [&]
+    {
+        std::set<int> entries;
+        const CYama& wall = engine->GetTable()->GetYama();
+        const int tail = engine->View().GetShownCopy().wall.tail;
+        if (wall.IsFirstDoraOpen())
+            entries.insert(tail - 5);
+        for (int k = 0; k < CYama::kMaxKanDora; ++k)
+            if (wall.GetKanDoraState(k) == 1)
+                entries.insert(tail - 5 - 2 * (k + 1));
+        return entries;
+    };
+    bool inHand = false;
+    bool uraLaidOpen = false;
+    bool afterUra = false;
+    int handStarts = 0, checked = 0;
+    // Turns played in a hand that started after a riichi winner's wall.
+    int turnsAfterUra = 0;
+    int ended = 0;
+    long frames = 0;
+    // Until every table size showed a hand and a hand after a riichi
+    // winner's was dealt and played into.
+    while (!ended && frames < 3000000 && !(handStarts > 3 && turnsAfterUra > 0))
+    {
+        int redrawn = 0;
+        const int again = engine->RunFrame(redrawn, ended);
+        ++frames;
+        m_clock.Advance(again ? 2 : 100);
+        const int step = engine->GetPlaySteps().GetStep();
+        if (engine->View().GetTableDisplay().field[TableDisplayState::kWallMark] != 0)
+            uraLaidOpen = true;
+        if (step == PSTEP_KYOKUSTART && !inHand)
+        {
+            inHand = true;
+            afterUra = uraLaidOpen;
+            uraLaidOpen = false;
+            // Each hand at the next table size: the four walls, then the
+            // dead-wall strip of the two smaller tables.
+            engine->SetOption(EngineOption::ScreenSize, handStarts % 3);
+            ++handStarts;
+        }
+        if (step == PSTEP_AGARI || step == PSTEP_HOANPAI || step == PSTEP_PINCHUI || step == PSTEP_KYOKUEND)
+            inHand = false;
+        if (inHand && afterUra && step == PSTEP_TURN)
+            ++turnsAfterUra;
+        // What the frames that drew the table showed.
+        if (!inHand || !redrawn)
+            continue;
+        CGameScreen* screen = m_host.GetGameScreen();
+        ASSERT_NE(screen, nullptr);
+        screen->PrepareDisplay();
+        const std::set<int> allowed = turned();
+        for (int entry : screen->GetFaceUpWallEntries())
+        {
+            ASSERT_TRUE(allowed.count(entry) != 0)
+                << "entry " << entry << " face up in hand " << handStarts << ", play step " << step
+                << ", size " << screen->GetScreenSize();
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_GT(handStarts, 3) << "every table size was shown";
+    EXPECT_GT(turnsAfterUra, 0) << "a hand after a riichi winner's laid-open wall was played";
+    engine->EndGame();
     m_host.SetEngine(nullptr);
 }
 
