@@ -52,7 +52,8 @@ CNetCore::CNetCore()
       m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress),
       m_masterConfirmMs(kMasterConfirmMs), m_returningStayMs(kReturningStayMs),
       m_returningPlayMs(kReturningPlayMs), m_maxReturningAddresses(kMaxReturningAddresses),
-      m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_outputStallMs(kOutputStallMs)
+      m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_matchBudgets(kMatchBudgetBytes, kMatchRefillMs),
+      m_outputStallMs(kOutputStallMs)
 {
 }
 
