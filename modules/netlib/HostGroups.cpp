@@ -356,6 +356,11 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             PushCommandNote(from, to, std::move(block), phase);
         return;
     }
+    // A spectator answers the start of the match it watches, as a member
+    // does: its master's program takes answers only from its seats, so the
+    // host keeps it, and it is no command refused.
+    if (!IsLocalPlayer(from) && SpectatorsStartAnswer(from, to, block))
+        return;
     const bool refused = !IsLocalPlayer(from) && !PlayerMaySend(from, to, block);
     const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(from, to, block);
     // A relay costs its sender what HostRelayCost says, charged before it

@@ -429,6 +429,14 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
     }
 }
 
+bool CNetCore::SpectatorsStartAnswer(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+{
+    return Get32(block, 0) == CVCMD_GAMESTART_RES && to != 0 &&
+           std::any_of(m_groups.begin(), m_groups.end(),
+                       [&](const auto& entry)
+                       { return entry.second.master == to && entry.second.spectators.count(from); });
+}
+
 std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
 {
     // Every copy is its sender's to pay, a spectator's of its master's
@@ -544,6 +552,7 @@ void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes, bool match
     CSendBudgets& budgets = match ? m_matchBudgets : m_budgets;
     if (address == 0 || bytes == 0 || !budgets.Charge(address, bytes, Clock::now()))
         return;
+    ++m_timesOverBudget;
     // A few such lines a while, however many addresses go over how often.
     const Clock::time_point now = Clock::now();
     if (m_budgetLinesAt == Clock::time_point{} ||

@@ -1177,6 +1177,21 @@ std::size_t CNetCore::QueuedOutputTo(uint32_t player) const
     return 0;
 }
 
+std::size_t CNetCore::QueuedOthersTo(uint32_t player) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const CConn& c : m_conns)
+        if (c.fd >= 0 && c.player == player)
+            return c.Pending() + c.queue.Droppable();
+    return 0;
+}
+
+uint32_t CNetCore::TimesOverBudget() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_timesOverBudget;
+}
+
 void CNetCore::SetOutputStallTime(uint32_t ms)
 {
     std::lock_guard lock(m_mutex);

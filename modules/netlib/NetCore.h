@@ -86,6 +86,12 @@ public:
     // the player's only), and how many record requests wait for an answer.
     std::size_t QueuedOutput() const;
     std::size_t QueuedOutputTo(uint32_t player) const;
+    // Test hook: of what waits for the player, what was sealed ahead of its
+    // socket and what others sent it that may be dropped or folded (its own
+    // messages still to be sealed left out).
+    std::size_t QueuedOthersTo(uint32_t player) const;
+    // Test hook: how often an address went over a budget so far.
+    uint32_t TimesOverBudget() const;
     // Test hook: a shorter time than a host runs with for a peer that takes
     // none of its output before it is cut.
     void SetOutputStallTime(uint32_t ms);
@@ -256,6 +262,9 @@ private:
     // and groups only what a player sends them, to groups only those it
     // belongs to, and nothing to an entry still proving itself.
     bool PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // Whether the command is a spectator's answer to the start of the match
+    // it watches, sent to that match's master.
+    bool SpectatorsStartAnswer(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
     // What passing the command on costs its sender: its bytes once for each
     // receiver (the host's session counts as one), but nothing for the
     // copies of a master's game packets to its spectators.
@@ -540,6 +549,7 @@ private:
     Clock::time_point m_budgetLinesAt{};
     uint32_t m_budgetLinesLogged = 0;
     uint32_t m_budgetLinesUnlogged = 0;
+    uint32_t m_timesOverBudget = 0;
     uint32_t m_chargeAddress = 0;
     std::size_t m_chargeBytes = 0;
     // host: a peer with output waiting that takes none of it for so long is cut.

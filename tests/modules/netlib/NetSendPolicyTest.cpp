@@ -53,6 +53,8 @@ public:
     {
     }
     ~CLoop() { Stop(); }
+    // The steps done so far.
+    int Done() const { return m_done; }
     // Stops the loop and waits for the step under way: the steps done, each
     // of them whole (a count read while the loop runs may miss the step
     // whose send is under way).
@@ -182,14 +184,20 @@ protected:
         return spectator.WaitFor(CVCMD_WATCH_RES).has_value();
     }
 
-    // Runs for the time, noting the most the host kept for the player.
-    std::size_t MostQueuedTo(uint32_t player, std::chrono::milliseconds time)
+    // Runs until the time is over and the condition holds, noting the most
+    // the host kept for the player (all of it, or only what others sent it
+    // and what is sealed).
+    std::size_t MostQueuedTo(uint32_t player, std::chrono::milliseconds time,
+                             const std::function<bool()>& until = nullptr, bool othersOnly = false)
     {
         std::size_t most = 0;
         const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end)
+        const auto deadline = end + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end ||
+               (until && !until() && std::chrono::steady_clock::now() < deadline))
         {
-            most = std::max(most, host->core.QueuedOutputTo(player));
+            most = std::max(most, othersOnly ? host->core.QueuedOthersTo(player)
+                                             : host->core.QueuedOutputTo(player));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return most;
@@ -247,7 +255,16 @@ TEST_F(NetSendPolicy, ALoopOfBroadcastCommandsRunsItsSenderOutAndCutsNoSlowReade
         int steps = 0;
         {
             CLoop run([&](int i) { return c.step(*loop, i); });
-            most = MostQueuedTo(slow->id, std::chrono::milliseconds(1500));
+            // Until the sender went over its budget and looped on a while.
+            const uint32_t overBefore = host->core.TimesOverBudget();
+            int doneWhenOver = -1;
+            most = MostQueuedTo(slow->id, std::chrono::milliseconds(1500),
+                                [&]
+                                {
+                                    if (doneWhenOver < 0 && host->core.TimesOverBudget() > overBefore)
+                                        doneWhenOver = run.Done();
+                                    return doneWhenOver >= 0 && run.Done() >= doneWhenOver + 20;
+                                });
             steps = run.Stop();
         }
         // The sender hears of each step the host carried out, once the host
@@ -312,7 +329,7 @@ TEST_F(NetSendPolicy, ChatFromSeveralEntriesCutsNoSlowReaderAndDropsNothingOfIts
                     Put(packet, 24, static_cast<uint32_t>(i));
                     return member->Send(target->id, packet, 1);
                 });
-        const std::size_t most = MostQueuedTo(target->id, std::chrono::milliseconds(1500));
+        const std::size_t most = MostQueuedTo(target->id, std::chrono::milliseconds(1500), nullptr, true);
         floods.clear();
         const int moved = moves ? moves->Stop() : 0;
         moves.reset();
@@ -566,6 +583,53 @@ TEST_F(NetSendPolicy, ChatFromThePlayersOwnAddressNeverHoldsTheirMatch)
     EXPECT_LE(LogLines("over its budget of what the host sends"),
               static_cast<int>(netlib::core::kBudgetLines) + 1)
         << "every time over the budget wrote its own line";
+}
+
+// A master's verdict on a player it chose (its group failed) is the
+// player's own: a slow reader whose queue the master's chat lines fill loses
+// the lines, never the verdict.
+TEST_F(NetSendPolicy, AMastersVerdictOnItsChosenIsNeverDroppedAsChat)
+{
+    auto master = Peer(160, "master");
+    auto chosen = Peer(161, "chosen", kSlowLink, kSlowBuffer);
+    const std::vector<uint8_t> line = Command(CVCMD_CHAT, 16 * 1024);
+    std::vector<uint8_t> verdict = Command(CVCMD_REJECT, cvblock::Reject::kSize);
+    Put(verdict, cvblock::Reject::kVerdict.at, cvblock::kVerdictMasterFailure);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(master->Send(chosen->id, line));
+    ASSERT_TRUE(master->Send(chosen->id, verdict));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(master->Send(chosen->id, line));
+    EXPECT_TRUE(chosen->WaitFor(CVCMD_REJECT, 10000)) << "the verdict was dropped";
+    EXPECT_LT(chosen->Commands(CVCMD_CHAT).size(), 40u) << "no line was dropped: the queue never filled";
+}
+
+// Spectators answer the master's start of the match they watch, as the
+// program does: the host keeps the answer from the master and logs no
+// refusal of it.
+TEST_F(NetSendPolicy, ASpectatorsAnswerToTheStartIsNoRefusedCommand)
+{
+    auto master = Peer(170, "master");
+    auto member = Peer(171, "member");
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    auto spectator = Peer(172, "watch");
+    ASSERT_TRUE(Watch(*master, group, *spectator));
+    ASSERT_TRUE(master->Send(group, Command(CVCMD_GAMESTART, cvblock::GameStart::kSize)));
+    ASSERT_TRUE(spectator->WaitFor(CVCMD_GAMESTART));
+    std::vector<uint8_t> ready = Command(CVCMD_GAMESTART_RES, cvblock::GameStartRes::kSize);
+    Put(ready, cvblock::GameStartRes::kAnswer.at, cvblock::kStartReady);
+    ASSERT_TRUE(spectator->Send(master->id, ready));
+    ASSERT_TRUE(member->Send(master->id, ready));
+    ASSERT_TRUE(master->WaitFor(CVCMD_GAMESTART_RES, 5000,
+                                [&](const CWirePeer::CRead& r) { return r.from == member->id; }));
+    // The host takes its players' commands in turn: by the time another
+    // command of the spectator's went through, its answer has.
+    ASSERT_TRUE(spectator->Send(0, Command(CVCMD_ASSIST, cvblock::AssistRes::kSize)));
+    ASSERT_TRUE(spectator->WaitFor(CVCMD_ASSIST_RES));
+    EXPECT_EQ(LogLines("not one a player sends there"), 0) << "an honest answer was logged as hostile";
+    for (const auto& answer : master->Commands(CVCMD_GAMESTART_RES))
+        EXPECT_NE(answer.from, spectator->id) << "the master was sent an answer it takes only from its seats";
 }
 } // namespace
 
