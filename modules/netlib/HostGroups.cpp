@@ -465,7 +465,9 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             delivered = true;
             if (code == CVCMD_GAMESTART && from == g->master)
             {
+                // A match starts: the group may go on once after it.
                 g->started = true;
+                g->continued = false;
                 // A master whose match starts has its lapses forgotten; its
                 // players are held by a match now, not by a choice.
                 for (uint32_t m : g->members)
@@ -976,6 +978,10 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
     Put32(res, UserDataRes::kResult, UserDataRes::kUserDataDone);
     if (CGroup* g = FindGroup(to); g && to != 0)
     {
+        // The master's record to its group begins its wait for the next
+        // match: the group may go on once more.
+        if (from == g->master)
+            g->continued = false;
         std::vector<uint8_t> head(
             block.begin(), block.begin() + std::min<std::size_t>(block.size(), cvblock::UserData::kRecordAt));
         for (uint32_t m : g->members)

@@ -154,7 +154,9 @@ private:
         std::set<uint32_t> seated;            // the people the group was formed with
         std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
         std::set<uint32_t> continuing;        // members that asked for the next game with this group
-        bool continued = false;               // the group went on after its match; once a match
+        // The group went on, and since then no match started or ended, nor did
+        // its master send its record for the next one.
+        bool continued = false;
         std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
     };
     struct CNote
