@@ -75,9 +75,14 @@ std::set<uint32_t> CNetCore::HostConcerned(const CWireMsg& ev) const
         group(ev.b);
         break;
     default:
+        // A player's own groups; of a spectator, its coming and going concern
+        // the match it watches (its master waits for it), a change of its
+        // data does not.
         concerned.insert(ev.a);
         for (const auto& [gid, g] : m_groups)
-            if (Belongs(g, ev.a))
+            if (ev.event == EventKind::SetPlayerData
+                    ? std::find(g.members.begin(), g.members.end(), ev.a) != g.members.end()
+                    : Belongs(g, ev.a))
                 addGroup(g);
         break;
     }
@@ -178,7 +183,9 @@ void CNetCore::HostDelMember(uint32_t group, uint32_t player, uint32_t reason)
 void CNetCore::HostContinue(uint32_t from)
 {
     CGroup* g = GameGroupOf(from);
-    if (!g || std::find(g->members.begin(), g->members.end(), from) == g->members.end())
+    // A group goes on once after each match: a request again is answered by
+    // nothing, nor told to the group's spectators again.
+    if (!g || g->continued || std::find(g->members.begin(), g->members.end(), from) == g->members.end())
         return;
     // A host that starts no new match breaks up a group that asks for one.
     if (m_noNewGames)
@@ -212,6 +219,7 @@ void CNetCore::HostCheckContinue(CGroup& g)
             return;
     g.continuing.clear();
     g.matchOver = false;
+    g.continued = true;
     std::set<uint32_t> targets(g.members.begin(), g.members.end());
     targets.insert(g.spectators.begin(), g.spectators.end());
     std::vector<uint8_t> note = Block(CVCMD_CONTINUED, cvblock::Note::kSize);
@@ -317,12 +325,12 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     msg.b = to;
     msg.c = phase;
     msg.data = block;
-    // Another player's chat line or verdict may be dropped from a full
-    // queue; the rest is the receiver's own.
+    // Another player's chat line may be dropped from a full queue; the rest
+    // is the receiver's own (a master's verdict on a player it chose too),
+    // counted toward the sender's share of the receiver's queue.
     const uint32_t code = Get32(block, 0);
-    const bool others =
-        from != player && (code == CVCMD_CHAT || (code == CVCMD_REJECT && from != m_hostId && from != 0));
-    SendWireTo(player, msg, others ? OutKind::Chat : OutKind::Own, others ? HostAddressOf(from) : 0);
+    SendWireTo(player, msg, from != player && code == CVCMD_CHAT ? OutKind::Chat : OutKind::Own,
+               from != player ? HostAddressOf(from) : 0);
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
     // Its question for the password puts a person at the prompt.
@@ -348,6 +356,11 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             PushCommandNote(from, to, std::move(block), phase);
         return;
     }
+    // A spectator answers the start of the match it watches, as a member
+    // does: its master's program takes answers only from its seats, so the
+    // host keeps it, and it is no command refused.
+    if (!IsLocalPlayer(from) && SpectatorsStartAnswer(from, to, block))
+        return;
     const bool refused = !IsLocalPlayer(from) && !PlayerMaySend(from, to, block);
     const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(from, to, block);
     // A relay costs its sender what HostRelayCost says, charged before it
@@ -356,8 +369,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     const uint32_t address = HostAddressOf(from);
     const bool relay = CostOf(code, block) == CommandCost::Relay;
     if (relay && !refused && !overBudget)
-        HostChargeAddress(address, HostRelayCost(from, to, block));
-    const CChargeScope charge(*this, relay ? 0 : address);
+        HostChargeAddress(address, HostRelayCost(from, to, block), true);
+    const CChargeScope charge(*this, address, relay);
     if (refused || overBudget)
     {
         char line[128];
@@ -452,7 +465,9 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             delivered = true;
             if (code == CVCMD_GAMESTART && from == g->master)
             {
+                // A match starts: the group may go on once after it.
                 g->started = true;
+                g->continued = false;
                 // A master whose match starts has its lapses forgotten; its
                 // players are held by a match now, not by a choice.
                 for (uint32_t m : g->members)
@@ -472,7 +487,10 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             // The master's last game message of a match: the match is over.
             if (code == CVCMD_GAMEPACKET && from == g->master && g->started &&
                 Get32(block, kGamePacketMessageAt) == kMatchOverMessage)
+            {
                 g->matchOver = true;
+                g->continued = false;
+            }
         }
     }
     else if (m_players.count(to))
@@ -1033,6 +1051,10 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
     Put32(res, UserDataRes::kResult, UserDataRes::kUserDataDone);
     if (CGroup* g = FindGroup(to); g && to != 0)
     {
+        // The master's record to its group begins its wait for the next
+        // match: the group may go on once more.
+        if (from == g->master)
+            g->continued = false;
         std::vector<uint8_t> head(
             block.begin(), block.begin() + std::min<std::size_t>(block.size(), cvblock::UserData::kRecordAt));
         for (uint32_t m : g->members)
@@ -1046,7 +1068,7 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
                 ud.type = WireType::UserData;
                 ud.a = from;
                 ud.data = m_userData[from];
-                SendWireTo(m, ud);
+                SendWireTo(m, ud, OutKind::Own, HostAddressOf(from));
             }
             HostDeliverTo(m, from, to, head, 0);
         }
@@ -1104,6 +1126,7 @@ void CNetCore::HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block)
 void CNetCore::HostCheckTimeouts(Clock::time_point now)
 {
     m_budgets.ForgetDrained(now);
+    m_matchBudgets.ForgetDrained(now);
     if (!m_pendingRecv.empty())
         HostServePendingRecv(now);
     for (auto it = m_watchAsks.begin(); it != m_watchAsks.end();)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cstdio>
 #include <set>
 #include <sys/socket.h>
 #include <utility>
@@ -99,46 +100,99 @@ void CSendBudgets::ForgetDrained(Clock::time_point now)
     }
 }
 
+namespace
+{
+bool DataChange(const COutMsg& m) { return m.event && m.what == EventKind::SetPlayerData; }
+} // namespace
+
+void COutQueue::Count(const COutMsg& m, int sign)
+{
+    auto add = [sign](std::size_t& to, std::size_t n) { to = sign > 0 ? to + n : to - std::min(to, n); };
+    add(m_bytes, m.plain.size());
+    if (m.kind != OutKind::Own)
+        add(m_droppable, m.plain.size());
+    else if (m.sender != 0)
+    {
+        std::size_t& from = m_ownFrom[m.sender];
+        add(from, m.plain.size());
+        if (from == 0)
+            m_ownFrom.erase(m.sender);
+    }
+    if (DataChange(m))
+    {
+        std::size_t& changes = m_dataChanges[m.a];
+        add(changes, 1);
+        if (changes == 0)
+            m_dataChanges.erase(m.a);
+    }
+}
+
 void COutQueue::Push(COutMsg msg)
 {
-    m_bytes += msg.plain.size();
-    if (msg.kind != OutKind::Own)
-        m_droppable += msg.plain.size();
+    // A player's data is a state: a change still waiting is folded into the
+    // newer one whatever its kind, the receiver's own included, so that a
+    // player changing its data without pause fills nobody's queue.
+    if (DataChange(msg) && m_dataChanges.count(msg.a))
+    {
+        const auto older = std::find_if(m_items.begin(), m_items.end(),
+                                        [&](const COutMsg& m) { return DataChange(m) && m.a == msg.a; });
+        if (older != m_items.end())
+        {
+            if (older->kind != OutKind::Own)
+                m_stuck -= std::min(m_stuck, older->plain.size());
+            Count(*older, -1);
+            m_items.erase(older);
+        }
+    }
+    Count(msg, +1);
     m_items.push_back(std::move(msg));
 }
 
 void COutQueue::Pop()
 {
     const COutMsg& m = m_items.front();
-    m_bytes -= m.plain.size();
     if (m.kind != OutKind::Own)
-    {
-        m_droppable -= m.plain.size();
         m_stuck -= std::min(m_stuck, m.plain.size());
-    }
+    Count(m, -1);
     m_items.pop_front();
 }
 
 void COutQueue::Clear()
 {
     m_items.clear();
+    m_ownFrom.clear();
+    m_dataChanges.clear();
     m_bytes = m_droppable = m_stuck = 0;
+}
+
+std::size_t COutQueue::OwnFrom(uint32_t sender) const
+{
+    const auto it = m_ownFrom.find(sender);
+    return it == m_ownFrom.end() ? 0 : it->second;
+}
+
+bool COutQueue::HoldsShare(uint32_t sender, std::size_t inAll, std::size_t least) const
+{
+    const std::size_t held = OwnFrom(sender);
+    if (held == 0)
+        return false;
+    const std::size_t senders = m_ownFrom.size();
+    return held >= std::max(least, inAll / std::max<std::size_t>(senders, 1));
 }
 
 void COutQueue::Remove(const std::vector<bool>& gone)
 {
-    std::deque<COutMsg> kept;
-    m_bytes = m_droppable = 0;
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-    {
-        if (gone[i])
-            continue;
-        m_bytes += m_items[i].plain.size();
-        if (m_items[i].kind != OutKind::Own)
-            m_droppable += m_items[i].plain.size();
-        kept.push_back(std::move(m_items[i]));
-    }
-    m_items.swap(kept);
+    std::deque<COutMsg> items;
+    items.swap(m_items);
+    const std::size_t stuck = m_stuck;
+    Clear();
+    m_stuck = stuck;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!gone[i])
+        {
+            Count(items[i], +1);
+            m_items.push_back(std::move(items[i]));
+        }
 }
 
 void COutQueue::Fold()
@@ -375,39 +429,96 @@ bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8
     }
 }
 
+bool CNetCore::SpectatorsStartAnswer(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+{
+    return Get32(block, 0) == CVCMD_GAMESTART_RES && to != 0 &&
+           std::any_of(m_groups.begin(), m_groups.end(),
+                       [&](const auto& entry)
+                       { return entry.second.master == to && entry.second.spectators.count(from); });
+}
+
 std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
 {
-    const uint32_t code = Get32(block, 0);
+    // Every copy is its sender's to pay, a spectator's of its master's
+    // packets too: the host sends each one.
     std::size_t receivers = 1;
-    const auto groupIt = to == 0 || to == m_hostId ? m_groups.end() : m_groups.find(to);
-    // The copies of a master's game packets for its spectators are theirs.
-    auto spectatorsCopy = [&](const CGroup& g, uint32_t t)
-    {
-        return code == CVCMD_GAMEPACKET && g.master == from && g.spectators.count(t) &&
-               std::find(g.members.begin(), g.members.end(), t) == g.members.end();
-    };
-    if (groupIt != m_groups.end())
+    if (const auto g = to == 0 || to == m_hostId ? m_groups.end() : m_groups.find(to); g != m_groups.end())
     {
         // A record sent to a group goes to its people; other group sends to
         // its members and spectators.
-        const CGroup& g = groupIt->second;
-        std::set<uint32_t> targets(g.members.begin(), g.members.end());
-        if (code != CVCMD_SENDUD)
-            targets.insert(g.spectators.begin(), g.spectators.end());
+        std::set<uint32_t> targets(g->second.members.begin(), g->second.members.end());
+        if (Get32(block, 0) != CVCMD_SENDUD)
+            targets.insert(g->second.spectators.begin(), g->second.spectators.end());
         receivers = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(),
                                                            [&](uint32_t t)
                                                            {
                                                                const auto p = m_players.find(t);
                                                                return t != from && p != m_players.end() &&
-                                                                      p->second.data[1] != kTypeComputer &&
-                                                                      !spectatorsCopy(g, t);
+                                                                      p->second.data[1] != kTypeComputer;
                                                            }));
     }
-    else if (code == CVCMD_GAMEPACKET)
-        for (const auto& [gid, g] : m_groups)
-            if (spectatorsCopy(g, to))
-                return 0;
     return block.size() * std::max<std::size_t>(receivers, 1);
+}
+
+std::set<uint32_t> CNetCore::HostReceivers(uint32_t from, uint32_t to,
+                                           const std::vector<uint8_t>& block) const
+{
+    const uint32_t code = Get32(block, 0);
+    std::set<uint32_t> receivers;
+    const CGroup* group = nullptr;
+    if (to == 0 || to == m_hostId || (code & 0xF0000000u) == 0xF0000000u)
+    {
+        // Of the library's commands, a record and an assistant go on to the
+        // sender's group; the rest the host answers itself.
+        if (code == CVCMD_SENDUD || code == CVCMD_ASSIST_SET)
+            for (const auto& [gid, g] : m_groups)
+                if (g.data[1] == kGroupKindGame &&
+                    std::find(g.members.begin(), g.members.end(), from) != g.members.end())
+                    group = &g;
+    }
+    else if (const auto g = m_groups.find(to); g != m_groups.end())
+    {
+        if (code == CVCMD_WATCH || code == CVCMD_WATCHEND)
+            receivers.insert(g->second.master);
+        else
+            group = &g->second;
+    }
+    else
+        receivers.insert(to);
+    if (group)
+    {
+        receivers.insert(group->members.begin(), group->members.end());
+        if (code != CVCMD_SENDUD)
+            receivers.insert(group->spectators.begin(), group->spectators.end());
+    }
+    for (auto it = receivers.begin(); it != receivers.end();)
+    {
+        const auto p = m_players.find(*it);
+        it = *it == from || p == m_players.end() || p->second.local ? receivers.erase(it) : std::next(it);
+    }
+    return receivers;
+}
+
+bool CNetCore::HostMustHold(const CConn& conn, const CWireMsg& msg) const
+{
+    if (msg.type != WireType::Command || conn.player == 0 || conn.address == 0)
+        return false;
+    const auto p = m_players.find(conn.player);
+    // Chat lines may be dropped from a full queue, and a command that is
+    // refused goes nowhere: neither waits.
+    if (p == m_players.end() || !p->second.admitted || Get32(msg.data, 0) == CVCMD_CHAT ||
+        !PlayerMaySend(conn.player, msg.b, msg.data))
+        return false;
+    for (uint32_t r : HostReceivers(conn.player, msg.b, msg.data))
+    {
+        const CPlayer& receiver = m_players.at(r);
+        if (receiver.conn < 0 || static_cast<std::size_t>(receiver.conn) >= m_conns.size())
+            continue;
+        const CConn& c = m_conns[static_cast<std::size_t>(receiver.conn)];
+        if (c.player == r && c.queue.HoldsShare(conn.address, kOwnFromOthers, kLeastOwnShare))
+            return true;
+    }
+    return false;
 }
 
 uint32_t CNetCore::HostAddressOf(uint32_t player) const
@@ -420,8 +531,8 @@ uint32_t CNetCore::HostAddressOf(uint32_t player) const
     return c.player == player ? c.address : 0;
 }
 
-CNetCore::CChargeScope::CChargeScope(CNetCore& core, uint32_t address)
-    : m_core(core), m_savedAddress(core.m_chargeAddress), m_savedBytes(core.m_chargeBytes)
+CNetCore::CChargeScope::CChargeScope(CNetCore& core, uint32_t address, bool match)
+    : m_core(core), m_match(match), m_savedAddress(core.m_chargeAddress), m_savedBytes(core.m_chargeBytes)
 {
     core.m_chargeAddress = address;
     core.m_chargeBytes = 0;
@@ -433,19 +544,42 @@ CNetCore::CChargeScope::~CChargeScope()
     const std::size_t bytes = m_core.m_chargeBytes;
     m_core.m_chargeAddress = m_savedAddress;
     m_core.m_chargeBytes = m_savedBytes;
-    m_core.HostChargeAddress(address, bytes);
+    m_core.HostChargeAddress(address, bytes, m_match);
 }
 
-void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes)
+void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes, bool match)
 {
-    if (address == 0 || bytes == 0 || !m_budgets.Charge(address, bytes, Clock::now()))
+    CSendBudgets& budgets = match ? m_matchBudgets : m_budgets;
+    if (address == 0 || bytes == 0 || !budgets.Charge(address, bytes, Clock::now()))
         return;
+    ++m_timesOverBudget;
+    // A few such lines a while, however many addresses go over how often.
+    const Clock::time_point now = Clock::now();
+    if (m_budgetLinesAt == Clock::time_point{} ||
+        now - m_budgetLinesAt >= std::chrono::milliseconds(kRefusalLinesMs))
+    {
+        if (m_budgetLinesUnlogged)
+        {
+            char summary[96];
+            std::snprintf(summary, sizeof summary, "%u more addresses over their budget not logged\n",
+                          m_budgetLinesUnlogged);
+            Log(1, summary);
+        }
+        m_budgetLinesAt = now;
+        m_budgetLinesLogged = m_budgetLinesUnlogged = 0;
+    }
+    if (m_budgetLinesLogged >= kBudgetLines)
+    {
+        ++m_budgetLinesUnlogged;
+        return;
+    }
+    ++m_budgetLinesLogged;
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address, text, sizeof text);
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "address %s: over its budget of what the host sends for it; its commands refused for now\n",
-                  text);
+    std::snprintf(line, sizeof line, "address %s: over its budget of what the host sends for its %s\n", text,
+                  match ? "matches; their packets refused for now"
+                        : "players; their commands refused for now");
     Log(1, line);
 }
 
@@ -460,7 +594,7 @@ bool CNetCore::HostOverBudget(uint32_t from, uint32_t to, const std::vector<uint
     case CommandCost::Relay:
     {
         const std::size_t cost = HostRelayCost(from, to, block);
-        return cost > 0 && !m_budgets.Room(address, cost, now);
+        return cost > 0 && !m_matchBudgets.Room(address, cost, now);
     }
     case CommandCost::Creates:
         return m_budgets.Over(address, now);

@@ -106,7 +106,9 @@ struct COutMsg
 {
     std::vector<uint8_t> plain; // the encoded wire message
     OutKind kind = OutKind::Own;
-    // Whose address it is charged to (0 for the host's own players).
+    // The address of the player that sent it, when another's: whose chat
+    // lines go first from a full queue, and whose share of the receiver's
+    // own messages it counts toward (0: the host's, or the receiver's own).
     uint32_t sender = 0;
     // An event's kind and subjects (player or group in a, group of a member
     // change in b); the sending player of a command.
@@ -136,14 +138,26 @@ public:
     // could not take away (so that a queue of events that cannot be folded
     // is not folded again at each message).
     bool OverCap(std::size_t cap) const { return m_droppable > cap + m_stuck; }
+    // The receiver's own messages that the sender's players sent it, waiting.
+    std::size_t OwnFrom(uint32_t sender) const;
+    // Whether the sender holds its fair share of the receiver's own messages
+    // or more: the share of all others' own messages that may wait (in all)
+    // among the senders that have some waiting, the sender counted, and at
+    // least the least share each. Its further messages to the receiver wait.
+    bool HoldsShare(uint32_t sender, std::size_t inAll, std::size_t least) const;
 
 private:
     void Fold();
     void Remove(const std::vector<bool>& gone);
+    // Counts the message in (+1) or out (-1) of the queue's figures.
+    void Count(const COutMsg& m, int sign);
 
     std::deque<COutMsg> m_items;
     std::size_t m_bytes = 0;
     std::size_t m_droppable = 0;
     std::size_t m_stuck = 0;
+    std::map<uint32_t, std::size_t> m_ownFrom;
+    // Changes of each player's data waiting: only the latest is kept.
+    std::map<uint32_t, std::size_t> m_dataChanges;
 };
 } // namespace netlib

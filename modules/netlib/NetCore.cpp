@@ -52,7 +52,8 @@ CNetCore::CNetCore()
       m_maxConnections(kMaxConnections), m_maxConnectionsPerAddress(kMaxConnectionsPerAddress),
       m_masterConfirmMs(kMasterConfirmMs), m_returningStayMs(kReturningStayMs),
       m_returningPlayMs(kReturningPlayMs), m_maxReturningAddresses(kMaxReturningAddresses),
-      m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_outputStallMs(kOutputStallMs)
+      m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_matchBudgets(kMatchBudgetBytes, kMatchRefillMs),
+      m_outputStallMs(kOutputStallMs)
 {
 }
 
@@ -1175,6 +1176,21 @@ std::size_t CNetCore::QueuedOutputTo(uint32_t player) const
         if (c.fd >= 0 && c.player == player)
             return c.Waiting();
     return 0;
+}
+
+std::size_t CNetCore::QueuedOthersTo(uint32_t player) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const CConn& c : m_conns)
+        if (c.fd >= 0 && c.player == player)
+            return c.Pending() + c.queue.Droppable();
+    return 0;
+}
+
+uint32_t CNetCore::TimesOverBudget() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_timesOverBudget;
 }
 
 void CNetCore::SetOutputStallTime(uint32_t ms)

@@ -86,6 +86,12 @@ public:
     // the player's only), and how many record requests wait for an answer.
     std::size_t QueuedOutput() const;
     std::size_t QueuedOutputTo(uint32_t player) const;
+    // Test hook: of what waits for the player, what was sealed ahead of its
+    // socket and what others sent it that may be dropped or folded (its own
+    // messages still to be sealed left out).
+    std::size_t QueuedOthersTo(uint32_t player) const;
+    // Test hook: how often an address went over a budget so far.
+    uint32_t TimesOverBudget() const;
     // Test hook: a shorter time than a host runs with for a peer that takes
     // none of its output before it is cut.
     void SetOutputStallTime(uint32_t ms);
@@ -155,6 +161,9 @@ private:
         std::set<uint32_t> seated;            // the people the group was formed with
         std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
         std::set<uint32_t> continuing;        // members that asked for the next game with this group
+        // The group went on, and since then no match started or ended, nor did
+        // its master send its record for the next one.
+        bool continued = false;
         std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
     };
     struct CNote
@@ -182,6 +191,10 @@ private:
         std::vector<uint8_t> out;
         std::size_t outAt = 0;
         COutQueue queue;
+        // host: a command of the peer that waits while a receiver holds the
+        // fair share of its own messages from the peer's address; the
+        // connection is not read until it went.
+        std::optional<CWireMsg> held;
         // When the peer last took bytes, or when output began to wait for it.
         Clock::time_point lastTaken{};
         uint32_t player = 0;
@@ -260,6 +273,9 @@ private:
     // and groups only what a player sends them, to groups only those it
     // belongs to, and nothing to an entry still proving itself.
     bool PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // Whether the command is a spectator's answer to the start of the match
+    // it watches, sent to that match's master.
+    bool SpectatorsStartAnswer(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
     // What passing the command on costs its sender: its bytes once for each
     // receiver (the host's session counts as one), but nothing for the
     // copies of a master's game packets to its spectators.
@@ -270,22 +286,24 @@ private:
     // The address whose budget pays for the player's commands: its
     // connection's; 0 for the host's own players, which pay nothing.
     uint32_t HostAddressOf(uint32_t player) const;
-    // Charges the address (nothing for 0), and logs once when that takes
-    // it over its budget.
-    void HostChargeAddress(uint32_t address, std::size_t bytes);
+    // Charges the address (nothing for 0), to its budget for matches when
+    // asked, and logs once when that takes it over its budget (so many
+    // such lines a while, see kBudgetLines).
+    void HostChargeAddress(uint32_t address, std::size_t bytes, bool match = false);
     // While one lives, everything the host sends is charged to the address
-    // (nothing for address 0) once the scope ends; scopes nest, each
-    // charging its own.
+    // (nothing for address 0) once the scope ends, to its budget for
+    // matches when asked; scopes nest, each charging its own.
     class CChargeScope
     {
     public:
-        CChargeScope(CNetCore& core, uint32_t address);
+        CChargeScope(CNetCore& core, uint32_t address, bool match = false);
         ~CChargeScope();
         CChargeScope(const CChargeScope&) = delete;
         CChargeScope& operator=(const CChargeScope&) = delete;
 
     private:
         CNetCore& m_core;
+        bool m_match;
         uint32_t m_savedAddress;
         std::size_t m_savedBytes;
     };
@@ -297,6 +315,12 @@ private:
     static bool Belongs(const CGroup& g, uint32_t player);
     void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
                        uint32_t phase);
+    // The remote players other than the sender that a player's command
+    // reaches as a message of its own (not the host's answers to it).
+    std::set<uint32_t> HostReceivers(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // Whether a command the connection's player sent waits: a receiver holds
+    // its fair share of own messages from the sender's address.
+    bool HostMustHold(const CConn& conn, const CWireMsg& msg) const;
     void HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
@@ -539,6 +563,13 @@ private:
     // host: what each address's players made the host send lately, and the
     // address the host charges right now with what it charged so far.
     CSendBudgets m_budgets;
+    CSendBudgets m_matchBudgets;
+    // host: the lines logged about addresses going over their budget since
+    // budgetLinesAt, and those left out of the log.
+    Clock::time_point m_budgetLinesAt{};
+    uint32_t m_budgetLinesLogged = 0;
+    uint32_t m_budgetLinesUnlogged = 0;
+    uint32_t m_timesOverBudget = 0;
     uint32_t m_chargeAddress = 0;
     std::size_t m_chargeBytes = 0;
     // host: a peer with output waiting that takes none of it for so long is cut.

@@ -108,6 +108,7 @@ void CNetCore::CloseConn(int index, bool lost)
     c.outAt = 0;
     c.queue.Clear();
     c.reader.reset();
+    c.held.reset();
     c.helloIn.clear();
     if (m_role == Role::Client)
     {
@@ -460,7 +461,7 @@ void CNetCore::ReadConn(int index)
             SendWire(c, proof);
         }
         c.reader->Append(bytes);
-        if (!TakeFrames(index))
+        if (!TakeFrames(index) || m_conns[index].held)
             return;
     }
 }
@@ -473,6 +474,8 @@ bool CNetCore::TakeFrames(int index)
         CConn& cur = m_conns[index];
         if (cur.fd < 0 || !cur.reader)
             return false;
+        if (cur.held)
+            return true;
         const CFrameReader::Result r = cur.reader->Next(plain);
         if (r == CFrameReader::Result::NeedMore)
             return true;
@@ -492,6 +495,12 @@ bool CNetCore::TakeFrames(int index)
             }
             CloseConn(index, true);
             return false;
+        }
+        // A command that must wait stops the reading of its connection.
+        if (m_role == Role::Host && HostMustHold(cur, *m))
+        {
+            cur.held = std::move(m);
+            return true;
         }
         OnFrame(index, *m);
     }
@@ -547,7 +556,7 @@ void CNetCore::ThreadMain()
             for (std::size_t i = 0; i < m_conns.size(); ++i)
                 if (m_conns[i].fd >= 0)
                 {
-                    short events = POLLIN;
+                    short events = m_conns[i].held ? 0 : POLLIN;
                     if (m_conns[i].Pending() > 0)
                         events |= POLLOUT;
                     fds.push_back({m_conns[i].fd, events, 0});
@@ -574,7 +583,11 @@ void CNetCore::ThreadMain()
                 AnswerProbes();
             else if (static_cast<std::size_t>(owner) < m_conns.size() && m_conns[owner].fd == fds[k].fd)
             {
-                if (fds[k].revents & (POLLIN | POLLHUP | POLLERR))
+                // A connection whose command waits is read once it went,
+                // unless it ends meanwhile.
+                if (m_conns[owner].held && (fds[k].revents & (POLLHUP | POLLERR)))
+                    CloseConn(owner, true);
+                else if (!m_conns[owner].held && (fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
                     ReadConn(owner);
             }
         }
@@ -619,6 +632,21 @@ void CNetCore::ThreadMain()
                 SendWire(c, ping);
             }
             WriteConn(c);
+        }
+        // Commands that waited go once their receivers took enough; their
+        // connections are read again. The host not reading is no silence.
+        for (std::size_t i = 0; i < m_conns.size(); ++i)
+        {
+            CConn& c = m_conns[i];
+            if (c.fd < 0 || !c.held)
+                continue;
+            c.lastHeard = now;
+            if (HostMustHold(c, *c.held))
+                continue;
+            const CWireMsg held = std::move(*c.held);
+            c.held.reset();
+            OnFrame(static_cast<int>(i), held);
+            TakeFrames(static_cast<int>(i));
         }
         if (m_role == Role::Host)
         {

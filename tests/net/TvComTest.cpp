@@ -2,7 +2,9 @@
 
 #include "characters/Scrambler.h"
 #include "modules/netlib/CvBlocks.h"
+#include "net/GamePacket.h"
 #include "net/NetDocCore.h"
+#include "net/NetMsgCodes.h"
 #include "net/NetPlayerInfo.h"
 #include "net/NetTexts.h"
 #include "net/PasswordVerifier.h"
@@ -1467,8 +1469,18 @@ TEST_F(TvComGroup, AfterAGameTheGroupGoesOnWhenEveryPlayerAsks)
     EXPECT_EQ(alice->com->GetCurrentGroup(), bob->com->GetCurrentGroup()) << "the group stays";
     EXPECT_NE(alice->com->GetCurrentGroup(), 0u);
 
-    // The next time one member leaves instead: the other one's request is
-    // then answered all the same.
+    // The group goes on once after each match. The next match ends (its
+    // master's last message to the group), and this time one member leaves
+    // instead: the other one's request is then answered all the same.
+    std::vector<uint8_t> over = BuildNetPacket(kNetCmdGame, NMSG_HANCHANEND, {});
+    CVNETMSG end{};
+    end.from = alice->com->GetOwnId();
+    end.to = alice->com->GetCurrentGroup();
+    end.data = over.data();
+    end.size = static_cast<uint32_t>(over.size());
+    end.phase = 1;
+    // The host takes it before Alice's next request, sent after it.
+    ASSERT_NE(alice->com->SendRaw(end), 0u);
     alice->seen.clear();
     ASSERT_TRUE(alice->com->RequestContinue(answer));
     Pump([] { return false; }, 200);

@@ -1,16 +1,20 @@
 #include "modules/netlib/CvBlocks.h"
 #include "modules/netlib/HostPolicy.h"
 #include "modules/netlib/NetCore.h"
+#include "modules/netlib/NetCoreShared.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/modules/netlib/CoreHarness.h"
@@ -27,6 +31,11 @@ constexpr int kSlowBuffer = 16 * 1024;
 // What may wait for a slow reader besides its own messages: the part of its
 // queue others fill, what is sealed ahead of the socket, one message more.
 constexpr std::size_t kMostQueued = 160 * 1024;
+// What may wait for it of its own from one other sender: that sender's fair
+// share, what is sealed ahead of the socket, a message more.
+constexpr std::size_t kMostOwnQueued = netlib::core::kOwnFromOthers + 64 * 1024;
+constexpr std::size_t kMatchBudget = netlib::core::kMatchBudgetBytes;
+constexpr std::size_t kMatchRefillMs = netlib::core::kMatchRefillMs;
 
 void Put(std::vector<uint8_t>& b, std::size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
@@ -44,6 +53,8 @@ public:
     {
     }
     ~CLoop() { Stop(); }
+    // The steps done so far.
+    int Done() const { return m_done; }
     // Stops the loop and waits for the step under way: the steps done, each
     // of them whole (a count read while the loop runs may miss the step
     // whose send is under way).
@@ -61,6 +72,30 @@ private:
     std::thread m_thread;
 };
 
+// A change of the player's own data (its comment, numbered) under its name.
+bool SendOwnData(CWirePeer& p, const std::string& name, int i)
+{
+    std::vector<uint8_t> block = Command(netlib::kLibSetPlayerData, 24 + netlib::kWirePlayerData);
+    block[24 + cvblock::PlayerData::kType.at] = 2;
+    std::memcpy(block.data() + 24 + cvblock::PlayerData::kName.at, name.data(), name.size());
+    const std::string comment = std::to_string(i);
+    std::memcpy(block.data() + 24 + cvblock::PlayerData::kComment.at, comment.data(), comment.size());
+    return p.Send(0, block);
+}
+
+// Every numbered move arrives, in order, once the player has read what waits.
+void ExpectMovesInOrder(CWirePeer& p, int moved)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (p.Commands(CVCMD_GAMEPACKET).size() < static_cast<std::size_t>(moved) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto packets = p.Commands(CVCMD_GAMEPACKET);
+    ASSERT_EQ(packets.size(), static_cast<std::size_t>(moved));
+    for (std::size_t i = 0; i < packets.size(); ++i)
+        ASSERT_EQ(packets[i].At(24), i);
+}
+
 class NetSendPolicy : public ::testing::Test
 {
 protected:
@@ -68,11 +103,32 @@ protected:
     {
         port = nettest::FreePort();
         host = std::make_unique<CCoreHarness>(port);
+        static int opened = 0;
+        logFile = std::filesystem::temp_directory_path() /
+                  ("tv_send_policy_" + std::to_string(getpid()) + "_" + std::to_string(opened++) + ".log");
+        host->logFile = logFile.string();
         ASSERT_TRUE(host->Open());
         hostId = host->Host(30000, 64);
         ASSERT_NE(hostId, 0u);
         for (const char* name : {"comp1", "comp2", "comp3"})
             ASSERT_NE(host->AddComputer(name), 0u);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        std::error_code ec;
+        std::filesystem::remove(logFile, ec);
+    }
+
+    // The lines of the host's log that hold the text.
+    int LogLines(const std::string& text) const
+    {
+        std::ifstream in(logFile);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.find(text) != std::string::npos;
+        return n;
     }
 
     // A player from 127.0.0.address reading rate bytes a second (0: all).
@@ -110,14 +166,38 @@ protected:
         return master.WaitFor(CVCMD_MASTER_ANS) ? res->At(cvblock::MasterRes::kGroup.at) : 0;
     }
 
-    // Runs for the time, noting the most the host kept for the player.
-    std::size_t MostQueuedTo(uint32_t player, std::chrono::milliseconds time)
+    // The master lets the spectator watch its group.
+    static bool Watch(CWirePeer& master, uint32_t group, CWirePeer& spectator)
+    {
+        std::vector<uint8_t> ask = Command(CVCMD_WATCH, cvblock::Watch::kSize);
+        Put(ask, cvblock::Watch::kGroup.at, group);
+        Put(ask, cvblock::Watch::kPlayer.at, master.id);
+        spectator.Send(group, ask);
+        if (!master.WaitFor(CVCMD_WATCH, 5000,
+                            [&](const CWirePeer::CRead& r) { return r.from == spectator.id; }))
+            return false;
+        std::vector<uint8_t> yes = Command(CVCMD_WATCH_RES, cvblock::WatchRes::kSize);
+        Put(yes, cvblock::WatchRes::kGroup.at, group);
+        Put(yes, cvblock::WatchRes::kSpectator.at, spectator.id);
+        Put(yes, cvblock::WatchRes::kMaster.at, master.id);
+        master.Send(group, yes);
+        return spectator.WaitFor(CVCMD_WATCH_RES).has_value();
+    }
+
+    // Runs until the time is over and the condition holds, noting the most
+    // the host kept for the player (all of it, or only what others sent it
+    // and what is sealed).
+    std::size_t MostQueuedTo(uint32_t player, std::chrono::milliseconds time,
+                             const std::function<bool()>& until = nullptr, bool othersOnly = false)
     {
         std::size_t most = 0;
         const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end)
+        const auto deadline = end + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end ||
+               (until && !until() && std::chrono::steady_clock::now() < deadline))
         {
-            most = std::max(most, host->core.QueuedOutputTo(player));
+            most = std::max(most, othersOnly ? host->core.QueuedOthersTo(player)
+                                             : host->core.QueuedOutputTo(player));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return most;
@@ -132,6 +212,7 @@ protected:
     uint32_t port = 0;
     uint32_t hostId = 0;
     std::unique_ptr<CCoreHarness> host;
+    std::filesystem::path logFile;
 };
 
 // One lobby player loops a command that makes the host tell every player of
@@ -154,15 +235,7 @@ TEST_F(NetSendPolicy, ALoopOfBroadcastCommandsRunsItsSenderOutAndCutsNoSlowReade
         return p.Send(0, Command(netlib::kLibMaster, cvblock::LibMaster::kChosen[3].at)) &&
                p.Send(0, Command(netlib::kLibLeaveGroup, 24));
     };
-    auto ownData = [](CWirePeer& p, int i)
-    {
-        std::vector<uint8_t> block = Command(netlib::kLibSetPlayerData, 24 + netlib::kWirePlayerData);
-        block[24 + cvblock::PlayerData::kType.at] = 2;
-        std::memcpy(block.data() + 24 + cvblock::PlayerData::kName.at, "loop", 4);
-        const std::string comment = std::to_string(i);
-        std::memcpy(block.data() + 24 + cvblock::PlayerData::kComment.at, comment.data(), comment.size());
-        return p.Send(0, block);
-    };
+    auto ownData = [](CWirePeer& p, int i) { return SendOwnData(p, "loop", i); };
     const CCase cases[] = {
         {"master request and leave", masterAndLeave, netlib::EventKind::AddGroup},
         {"own data", ownData, netlib::EventKind::SetPlayerData},
@@ -182,7 +255,16 @@ TEST_F(NetSendPolicy, ALoopOfBroadcastCommandsRunsItsSenderOutAndCutsNoSlowReade
         int steps = 0;
         {
             CLoop run([&](int i) { return c.step(*loop, i); });
-            most = MostQueuedTo(slow->id, std::chrono::milliseconds(1500));
+            // Until the sender went over its budget and looped on a while.
+            const uint32_t overBefore = host->core.TimesOverBudget();
+            int doneWhenOver = -1;
+            most = MostQueuedTo(slow->id, std::chrono::milliseconds(1500),
+                                [&]
+                                {
+                                    if (doneWhenOver < 0 && host->core.TimesOverBudget() > overBefore)
+                                        doneWhenOver = run.Done();
+                                    return doneWhenOver >= 0 && run.Done() >= doneWhenOver + 20;
+                                });
             steps = run.Stop();
         }
         // The sender hears of each step the host carried out, once the host
@@ -247,7 +329,7 @@ TEST_F(NetSendPolicy, ChatFromSeveralEntriesCutsNoSlowReaderAndDropsNothingOfIts
                     Put(packet, 24, static_cast<uint32_t>(i));
                     return member->Send(target->id, packet, 1);
                 });
-        const std::size_t most = MostQueuedTo(target->id, std::chrono::milliseconds(1500));
+        const std::size_t most = MostQueuedTo(target->id, std::chrono::milliseconds(1500), nullptr, true);
         floods.clear();
         const int moved = moves ? moves->Stop() : 0;
         moves.reset();
@@ -256,21 +338,13 @@ TEST_F(NetSendPolicy, ChatFromSeveralEntriesCutsNoSlowReaderAndDropsNothingOfIts
         EXPECT_LE(most, kMostQueued) << "others' lines filled the player's queue";
         if (!inMatch)
             continue;
-        // Every move arrives, in order, once the player has read what waits.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (target->Commands(CVCMD_GAMEPACKET).size() < static_cast<std::size_t>(moved) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto packets = target->Commands(CVCMD_GAMEPACKET);
-        ASSERT_EQ(packets.size(), static_cast<std::size_t>(moved));
-        for (std::size_t i = 0; i < packets.size(); ++i)
-            ASSERT_EQ(packets[i].At(24), i);
+        ExpectMovesInOrder(*target, moved);
     }
 }
 
 // A master with five spectators sends its group a steady stream at the pace
 // of a program that plays without pause: no packet is refused. The copies
-// for the spectators are theirs and cost the master nothing.
+// for the spectators are charged to the master, within its budget.
 TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
 {
     auto master = Peer(90, "master");
@@ -281,19 +355,7 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
     for (uint32_t i = 0; i < 5; ++i)
     {
         spectators.push_back(Peer(92 + i, "watch" + std::to_string(i)));
-        CWirePeer& s = *spectators.back();
-        std::vector<uint8_t> ask = Command(CVCMD_WATCH, cvblock::Watch::kSize);
-        Put(ask, cvblock::Watch::kGroup.at, group);
-        Put(ask, cvblock::Watch::kPlayer.at, master->id);
-        s.Send(group, ask);
-        ASSERT_TRUE(
-            master->WaitFor(CVCMD_WATCH, 5000, [&](const CWirePeer::CRead& r) { return r.from == s.id; }));
-        std::vector<uint8_t> yes = Command(CVCMD_WATCH_RES, cvblock::WatchRes::kSize);
-        Put(yes, cvblock::WatchRes::kGroup.at, group);
-        Put(yes, cvblock::WatchRes::kSpectator.at, s.id);
-        Put(yes, cvblock::WatchRes::kMaster.at, master->id);
-        master->Send(group, yes);
-        ASSERT_TRUE(s.WaitFor(CVCMD_WATCH_RES));
+        ASSERT_TRUE(Watch(*master, group, *spectators.back()));
     }
     // 200 KB a second for two and a half seconds, 2 KB every 10 ms.
     constexpr int kPackets = 250;
@@ -316,6 +378,258 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(s->Commands(CVCMD_GAMEPACKET).size(), static_cast<std::size_t>(kPackets));
     }
+}
+
+// Spectators of a running match from four addresses change their own data
+// as fast as their connections take it. Their changes are no event of the
+// match: a player's data is folded into its latest state in every queue,
+// the receiver's own included, so that a member and a spectator reading
+// 100 KB a second are neither cut nor left with a full queue, and the
+// master's moves reach the member, in order, while it lasts.
+TEST_F(NetSendPolicy, SpectatorsChangingTheirDataNeitherFillAQueueNorHoldTheTable)
+{
+    auto master = Peer(110, "master");
+    auto member = Peer(111, "member", kSlowLink, kSlowBuffer);
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    auto slowSpectator = Peer(112, "slowwatch", kSlowLink, kSlowBuffer);
+    ASSERT_TRUE(Watch(*master, group, *slowSpectator));
+    std::vector<std::unique_ptr<CWirePeer>> flooders;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        flooders.push_back(Peer(113 + i, "data" + std::to_string(i)));
+        ASSERT_TRUE(Watch(*master, group, *flooders.back()));
+    }
+    std::vector<std::unique_ptr<CLoop>> floods;
+    for (std::size_t i = 0; i < flooders.size(); ++i)
+        floods.push_back(std::make_unique<CLoop>(
+            [&, i](int step) { return SendOwnData(*flooders[i], "data" + std::to_string(i), step); }));
+    // The master's moves, 2 KB each, 25 a second, numbered.
+    auto moves = std::make_unique<CLoop>(
+        [&](int i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 2048);
+            Put(packet, 24, static_cast<uint32_t>(i));
+            return master->Send(member->id, packet, 1);
+        });
+    std::size_t mostMember = 0;
+    std::size_t mostSpectator = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        mostMember = std::max(mostMember, host->core.QueuedOutputTo(member->id));
+        mostSpectator = std::max(mostSpectator, host->core.QueuedOutputTo(slowSpectator->id));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    floods.clear();
+    const int moved = moves->Stop();
+    EXPECT_LE(mostMember, kMostQueued) << "the spectators' data filled the member's queue";
+    EXPECT_LE(mostSpectator, kMostQueued) << "the spectators' data filled a spectator's queue";
+    EXPECT_FALSE(Dropped(member->id)) << "the member was cut";
+    EXPECT_FALSE(Dropped(slowSpectator->id)) << "the slow spectator was cut";
+    ExpectMovesInOrder(*member, moved);
+}
+
+// One sender loops what is another player's own to receive, as fast as its
+// connection takes it: a member its packets to its master, a master its
+// packets to its group or straight to its spectator, a lone master its
+// request to go on (each going on is told to the spectators). The receiver
+// reads 100 KB a second: it is never cut for it, and holds no more than
+// others' fair share of its queue; the sender waits instead.
+TEST_F(NetSendPolicy, OneSenderNeverFillsAnotherPlayersOwnQueue)
+{
+    struct CCase
+    {
+        const char* loop;
+        bool slowMaster; // else the spectator reads slowly
+        bool member;     // a member of the master's besides the computers
+        std::function<bool(CWirePeer& master, CWirePeer* member, CWirePeer& spectator, uint32_t group)> step;
+    };
+    const std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 2048);
+    const CCase cases[] = {
+        {"a member's packets to its master", true, true,
+         [&](CWirePeer& m, CWirePeer* member, CWirePeer&, uint32_t)
+         { return member->Send(m.id, packet, 1); }},
+        {"a master's packets to its group", false, true,
+         [&](CWirePeer& m, CWirePeer*, CWirePeer&, uint32_t group) { return m.Send(group, packet, 1); }},
+        {"a master's packets to its spectator", false, true,
+         [&](CWirePeer& m, CWirePeer*, CWirePeer& s, uint32_t) { return m.Send(s.id, packet, 1); }},
+        {"a lone master's requests to go on", false, false,
+         [&](CWirePeer& m, CWirePeer*, CWirePeer&, uint32_t)
+         { return m.Send(0, Command(CVCMD_CONTINUE, 24)); }},
+    };
+    uint32_t address = 120;
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.loop);
+        auto master =
+            c.slowMaster ? Peer(address++, "master", kSlowLink, kSlowBuffer) : Peer(address++, "master");
+        std::unique_ptr<CWirePeer> member = c.member ? Peer(address++, "member") : nullptr;
+        std::vector<CWirePeer*> chosen;
+        if (member)
+            chosen.push_back(member.get());
+        const uint32_t group = FormMatch(*master, chosen);
+        ASSERT_NE(group, 0u);
+        auto spectator =
+            c.slowMaster ? Peer(address++, "watch") : Peer(address++, "watch", kSlowLink, kSlowBuffer);
+        ASSERT_TRUE(Watch(*master, group, *spectator));
+        const CWirePeer& slow = c.slowMaster ? *master : *spectator;
+        std::size_t most = 0;
+        {
+            CLoop run([&](int) { return c.step(*master, member.get(), *spectator, group); });
+            most = MostQueuedTo(slow.id, std::chrono::milliseconds(1500));
+        }
+        EXPECT_FALSE(Dropped(slow.id)) << "the slow reader was cut";
+        EXPECT_LE(most, kMostOwnQueued) << "one sender filled the slow reader's queue";
+        EXPECT_LE(spectator->Commands(CVCMD_CONTINUED).size(), 1u) << "the group went on more than once";
+    }
+}
+
+// A master of computers with eight spectators of its own, from two
+// addresses, sends its group 16 KB packets as fast as its connection takes
+// them: every copy the host makes is charged to the master's address, which
+// gets no more sent than its budget.
+TEST_F(NetSendPolicy, TheCopiesForSpectatorsAreChargedToTheSender)
+{
+    auto master = Peer(140, "master");
+    const uint32_t group = FormMatch(*master, {});
+    ASSERT_NE(group, 0u);
+    std::vector<std::unique_ptr<CWirePeer>> spectators;
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        spectators.push_back(Peer(141 + i % 2, "watch" + std::to_string(i)));
+        ASSERT_TRUE(Watch(*master, group, *spectators.back()));
+    }
+    auto received = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& s : spectators)
+            n += s->BytesRead();
+        return n;
+    };
+    const std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 16 * 1024);
+    const std::size_t before = received();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CLoop run([&](int) { return master->Send(group, packet, 1); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    // What the spectators read once the host sent what it took.
+    std::size_t after = received();
+    for (int quiet = 0; quiet < 25; ++quiet)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (received() != after)
+            quiet = 0;
+        after = received();
+    }
+    const auto ms = static_cast<std::size_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+    // The budget counts the packets' blocks; the spectators read their
+    // frames' heads too, a few dozen bytes each.
+    const std::size_t budget = (kMatchBudget + kMatchBudget * ms / kMatchRefillMs) * 101 / 100;
+    EXPECT_LE(after - before, budget) << "the spectators' copies went free";
+    EXPECT_FALSE(master->Closed());
+}
+
+// Entries behind the players' own router flood another player with chat
+// lines: their address runs out of its budget for what it starts, yet the
+// players' match goes on, none of its packets refused, and the host's log
+// says a few times that the address went over, not at every line.
+TEST_F(NetSendPolicy, ChatFromThePlayersOwnAddressNeverHoldsTheirMatch)
+{
+    auto master = Peer(150, "master");
+    auto member = Peer(150, "member");
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    auto reader = Peer(151, "reader");
+    std::vector<std::unique_ptr<CWirePeer>> chatters;
+    for (int i = 0; i < 3; ++i)
+        chatters.push_back(Peer(150, "chat" + std::to_string(i)));
+    const std::vector<uint8_t> line = Command(CVCMD_CHAT, 16 * 1024);
+    std::vector<std::unique_ptr<CLoop>> floods;
+    for (auto& c : chatters)
+        floods.push_back(
+            std::make_unique<CLoop>([&, p = c.get()](int) { return p->Send(reader->id, line); }));
+    // The master's moves, 2 KB each, 25 a second, for as long as the chat
+    // has run the address out of its budget (its lines no longer all
+    // arrive) and a second more.
+    const std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 2048);
+    int sent = 0;
+    auto move = [&]
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        ASSERT_TRUE(master->Send(group, packet, 1));
+        ++sent;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (LogLines("over its budget of what the host sends") == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        move();
+    ASSERT_GT(LogLines("over its budget of what the host sends"), 0)
+        << "the chat never ran its address out of its budget";
+    for (int i = 0; i < 25; ++i)
+        move();
+    floods.clear();
+    const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (master->Delivered(CVCMD_GAMEPACKET_SENT) + master->Delivered(CVCMD_SENDFAILED) <
+               static_cast<std::size_t>(sent) &&
+           std::chrono::steady_clock::now() < answered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(master->Delivered(CVCMD_SENDFAILED), 0u) << "the address's chat held its players' match";
+    EXPECT_EQ(master->Delivered(CVCMD_GAMEPACKET_SENT), static_cast<std::size_t>(sent));
+    EXPECT_LE(LogLines("over its budget of what the host sends"),
+              static_cast<int>(netlib::core::kBudgetLines) + 1)
+        << "every time over the budget wrote its own line";
+}
+
+// A master's verdict on a player it chose (its group failed) is the
+// player's own: a slow reader whose queue the master's chat lines fill loses
+// the lines, never the verdict.
+TEST_F(NetSendPolicy, AMastersVerdictOnItsChosenIsNeverDroppedAsChat)
+{
+    auto master = Peer(160, "master");
+    auto chosen = Peer(161, "chosen", kSlowLink, kSlowBuffer);
+    const std::vector<uint8_t> line = Command(CVCMD_CHAT, 16 * 1024);
+    std::vector<uint8_t> verdict = Command(CVCMD_REJECT, cvblock::Reject::kSize);
+    Put(verdict, cvblock::Reject::kVerdict.at, cvblock::kVerdictMasterFailure);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(master->Send(chosen->id, line));
+    ASSERT_TRUE(master->Send(chosen->id, verdict));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(master->Send(chosen->id, line));
+    EXPECT_TRUE(chosen->WaitFor(CVCMD_REJECT, 10000)) << "the verdict was dropped";
+    EXPECT_LT(chosen->Commands(CVCMD_CHAT).size(), 40u) << "no line was dropped: the queue never filled";
+}
+
+// Spectators answer the master's start of the match they watch, as the
+// program does: the host keeps the answer from the master and logs no
+// refusal of it.
+TEST_F(NetSendPolicy, ASpectatorsAnswerToTheStartIsNoRefusedCommand)
+{
+    auto master = Peer(170, "master");
+    auto member = Peer(171, "member");
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    auto spectator = Peer(172, "watch");
+    ASSERT_TRUE(Watch(*master, group, *spectator));
+    ASSERT_TRUE(master->Send(group, Command(CVCMD_GAMESTART, cvblock::GameStart::kSize)));
+    ASSERT_TRUE(spectator->WaitFor(CVCMD_GAMESTART));
+    std::vector<uint8_t> ready = Command(CVCMD_GAMESTART_RES, cvblock::GameStartRes::kSize);
+    Put(ready, cvblock::GameStartRes::kAnswer.at, cvblock::kStartReady);
+    ASSERT_TRUE(spectator->Send(master->id, ready));
+    ASSERT_TRUE(member->Send(master->id, ready));
+    ASSERT_TRUE(master->WaitFor(CVCMD_GAMESTART_RES, 5000,
+                                [&](const CWirePeer::CRead& r) { return r.from == member->id; }));
+    // The host takes its players' commands in turn: by the time another
+    // command of the spectator's went through, its answer has.
+    ASSERT_TRUE(spectator->Send(0, Command(CVCMD_ASSIST, cvblock::AssistRes::kSize)));
+    ASSERT_TRUE(spectator->WaitFor(CVCMD_ASSIST_RES));
+    EXPECT_EQ(LogLines("not one a player sends there"), 0) << "an honest answer was logged as hostile";
+    for (const auto& answer : master->Commands(CVCMD_GAMESTART_RES))
+        EXPECT_NE(answer.from, spectator->id) << "the master was sent an answer it takes only from its seats";
 }
 } // namespace
 
