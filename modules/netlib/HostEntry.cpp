@@ -85,8 +85,8 @@ uint32_t CNetCore::HostJoinRefusal(uint32_t address)
         // A person at the password prompt who loses the place did nothing
         // wrong: its address does not wait for it.
         const bool person = HostEntryStanding(gone, now) == EntryStanding::AtPrompt;
-        Log(1, person ? "too many entries waiting; one at its password prompt gave way"
-                      : "too many entries waiting; one that waited too long gave way");
+        LogConnLine(person ? "too many entries waiting; one at its password prompt gave way"
+                           : "too many entries waiting; one that waited too long gave way");
         gone.overdue = !person;
         gone.excused = person;
         CloseConn(evict, true);

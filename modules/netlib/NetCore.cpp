@@ -101,6 +101,38 @@ void CNetCore::LogRefusal(uint32_t player, const char* line)
         ++p->refusalsUnlogged;
 }
 
+void CNetCore::LogConnLine(const char* line)
+{
+    if (m_role != Role::Host)
+    {
+        Log(1, line);
+        return;
+    }
+    // A stranger opens connections as fast as it likes: a few lines a while
+    // about those refused or closed, the rest counted.
+    const Clock::time_point now = Now();
+    if (m_connLinesAt == Clock::time_point{} ||
+        now - m_connLinesAt >= std::chrono::milliseconds(kRefusalLinesMs))
+    {
+        if (m_connLinesUnlogged)
+        {
+            char summary[96];
+            std::snprintf(summary, sizeof summary, "%u more refused or closed connections not logged\n",
+                          m_connLinesUnlogged);
+            Log(1, summary);
+        }
+        m_connLinesAt = now;
+        m_connLinesLogged = m_connLinesUnlogged = 0;
+    }
+    if (m_connLinesLogged < kRefusalLines)
+    {
+        ++m_connLinesLogged;
+        Log(1, line);
+    }
+    else
+        ++m_connLinesUnlogged;
+}
+
 void CNetCore::WriteSetting(const char* section, const char* name, const std::string& value)
 {
     if (m_settingWriter)

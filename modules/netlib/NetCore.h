@@ -232,6 +232,7 @@ private:
     void DropSession();
     void Log(int level, const std::string& line);
     void LogRefusal(uint32_t player, const char* line);
+    void LogConnLine(const char* line);
     void PushNote(CNote note);
     void PushCommandNote(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase = 0,
                          uint32_t result = 0);
@@ -557,6 +558,11 @@ private:
         Clock::time_point lastTry{};
     };
     std::map<uint32_t, CLineSpot> m_entryLine;
+    // host: the lines logged about connections it refused or closed before
+    // their entry since connLinesAt, and those left out of the log.
+    Clock::time_point m_connLinesAt{};
+    uint32_t m_connLinesLogged = 0;
+    uint32_t m_connLinesUnlogged = 0;
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;

@@ -178,7 +178,7 @@ void CNetCore::OnFrame(int index, const CWireMsg& msg)
         // beside it is refused.
         if (!refusal && msg.name != FieldText(data.data(), PlayerField::kName))
         {
-            Log(1, "a join whose two names differ was refused\n");
+            LogConnLine("a join whose two names differ was refused\n");
             refusal = CVERR_FATAL;
         }
         if (refusal)
@@ -265,7 +265,7 @@ void CNetCore::InjectRawToFirstClient(const std::vector<uint8_t>& bytes)
                     break;
                 if (r != CFrameReader::Result::Frame)
                 {
-                    Log(1, "bad frame; connection closed");
+                    LogConnLine("bad frame; connection closed");
                     CloseConn(static_cast<int>(i), true);
                     break;
                 }
@@ -344,11 +344,11 @@ void CNetCore::AcceptClients()
             const int evict = HostConnToEvict(address, fromAddress >= m_maxConnectionsPerAddress);
             if (evict < 0)
             {
-                Log(1, "too many connections; one refused");
+                LogConnLine("too many connections; one refused");
                 close(fd);
                 continue;
             }
-            Log(1, "too many connections; one without an entry closed");
+            LogConnLine("too many connections; one without an entry closed");
             m_conns[static_cast<std::size_t>(evict)].overdue = true;
             CloseConn(evict, true);
         }
@@ -408,7 +408,7 @@ void CNetCore::ReadConn(int index)
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
         {
             if (c.reader && c.reader->HasPartial())
-                Log(1, "connection ended inside a frame");
+                LogConnLine("connection ended inside a frame");
             CloseConn(index, true);
             return;
         }
@@ -485,7 +485,7 @@ bool CNetCore::TakeFrames(int index)
         if (!m)
         {
             // A frame that fails its checks ends the connection.
-            Log(1, "bad frame; connection closed");
+            LogConnLine("bad frame; connection closed");
             if (m_role == Role::Client)
             {
                 CNote note;
@@ -613,7 +613,7 @@ void CNetCore::ThreadMain()
             }
             if (m_role == Role::Host && !HostEntryInTime(c, now))
             {
-                Log(1, "entry not finished in time; connection closed");
+                LogConnLine("entry not finished in time; connection closed");
                 c.overdue = true;
                 CloseConn(static_cast<int>(i), true);
                 continue;

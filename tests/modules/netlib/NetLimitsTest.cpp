@@ -531,14 +531,42 @@ TEST_F(NetLimits, AFloodingPlayerCutsNobodyElse)
 
 namespace
 {
+// A host that writes its log into a folder of its own, removed at the end.
+struct CLoggedHost
+{
+    explicit CLoggedHost(const std::string& tag)
+        : folder(std::filesystem::temp_directory_path() / (tag + std::to_string(getpid()))),
+          port(nettest::FreePort()), host(port)
+    {
+        std::filesystem::create_directories(folder);
+        host.logFile = (folder / "host.log").string();
+    }
+    ~CLoggedHost()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // The lines of its log that hold the text.
+    int Lines(const std::string& text) const
+    {
+        std::ifstream in(host.logFile);
+        int found = 0;
+        for (std::string line; std::getline(in, line);)
+            found += line.find(text) != std::string::npos;
+        return found;
+    }
+
+    std::filesystem::path folder;
+    uint32_t port;
+    CCoreHarness host;
+};
+
 TEST(NetLimitsLog, AFloodOfRefusedCommandsWritesAFewLinesToTheHostsLog)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tv_refusal_log_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const uint32_t port = nettest::FreePort();
-    CCoreHarness host(port);
-    host.logFile = (folder / "host.log").string();
+    CLoggedHost logged("tv_refusal_log_");
+    const uint32_t port = logged.port;
+    CCoreHarness& host = logged.host;
     ASSERT_TRUE(host.Open());
     const uint32_t hostId = host.Host(30000, 16);
     ASSERT_NE(hostId, 0u);
@@ -567,14 +595,44 @@ TEST(NetLimitsLog, AFloodOfRefusedCommandsWritesAFewLinesToTheHostsLog)
             ++answered;
     }
     ASSERT_EQ(answered, kSent);
-    std::ifstream in(host.logFile);
-    int refusals = 0;
-    for (std::string line; std::getline(in, line);)
-        refusals += line.find("is not one a player sends there") != std::string::npos;
+    const int refusals = logged.Lines("is not one a player sends there");
     EXPECT_GE(refusals, 1) << "the refusals are not logged at all";
     EXPECT_LE(refusals, 40) << "every refused command wrote its own line";
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+}
+
+// Connections that push one another out of a full table: twenty lines a
+// minute of the host's time, the rest counted in one line when the next
+// minute begins.
+TEST(NetLimitsLog, AFloodOfConnectionsWritesAFewLinesToTheHostsLog)
+{
+    constexpr int kLinesAMinute = 20;
+    CLoggedHost logged("tv_connection_log_");
+    CCoreHarness& host = logged.host;
+    ASSERT_TRUE(host.Open());
+    ASSERT_NE(host.Host(30000, 16), 0u);
+    host.core.SetConnectionLimits(16, 16);
+    host.core.AdvanceClock(0);
+    // Sixteen fill the table, sixty more each push out the oldest, and so
+    // does a last one that speaks: once it is greeted, the host took all.
+    std::vector<int> fds;
+    for (int i = 0; i < 76; ++i)
+    {
+        fds.push_back(RawConnect(logged.port, 2));
+        ASSERT_GE(fds.back(), 0);
+    }
+    fds.push_back(RawConnect(logged.port, 3));
+    ASSERT_EQ(Speak(fds.back()), Seen::Hello);
+    EXPECT_EQ(logged.Lines("too many connections"), kLinesAMinute);
+    // A minute later the sixteen left run out their handshake's time: the
+    // first of those lines begins the new minute after naming the rest.
+    host.core.AdvanceClock(60000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (logged.Lines("entry not finished in time") < 16 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(logged.Lines("entry not finished in time"), 16);
+    EXPECT_EQ(logged.Lines("41 more refused or closed connections not logged"), 1);
+    for (int fd : fds)
+        close(fd);
 }
 
 TEST_F(NetLimits, JoinsAfterAWrongPasswordWaitLongerEachTime)
