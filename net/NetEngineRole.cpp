@@ -1638,8 +1638,8 @@ void CNetEngineRole::ApplyStored(CGameEngine& e, int code)
         // wall lies before the same seat on every table.
         if (const auto* values = std::get_if<std::vector<NetSlotValue>>(&msg->payload);
             values && values->size() == 2)
-            e.GetSequence().SetWallBreakShown(e.Seats().PlayerToPos((*values)[0].slot),
-                                              (*values)[0].value, (*values)[1].value);
+            e.GetSequence().SetWallBreakShown(e.Seats().PlayerToPos((*values)[0].slot), (*values)[0].value,
+                                              (*values)[1].value);
         break;
     case NMSG_UPDATEADVICE:
     case NMSG_AFTERSUTESORT_UDASSIST:

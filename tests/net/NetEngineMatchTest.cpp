@@ -1341,8 +1341,8 @@ TEST_F(NetEngineMatch, EveryTableBreaksTheWallBeforeTheSeatTheMastersDiceCountTo
     for (std::size_t i = 1; i < machines.size(); ++i)
     {
         ASSERT_TRUE(seen[i].has_value()) << "machine " << i + 1;
-        EXPECT_EQ(*seen[i], *seen[0]) << "machine " << i + 1 << ": seat " << seen[i]->seat << ", stacks "
-                                      << seen[i]->count;
+        EXPECT_EQ(*seen[i], *seen[0])
+            << "machine " << i + 1 << ": seat " << seen[i]->seat << ", stacks " << seen[i]->count;
     }
 }
 
