@@ -56,14 +56,14 @@ enum class To
 enum class Says
 {
     Nothing,
-    MasterFailure,     // a verdict: the chosen player's group failed
-    OtherVerdict,      // a verdict: refused
-    AcceptsAsker,      // a watch answer: the asker may watch
-    RefusesAsker,      // a watch answer: the asker may not
-    AcceptsStranger,   // a watch answer naming one that never asked
-    RefusesStranger,   // the same, refusing
-    ConfirmsChoice,    // a master's answer: it confirms its choice
-    CancelsChoice,     // a master's answer: it cancels it
+    MasterFailure,   // a verdict: the chosen player's group failed
+    OtherVerdict,    // a verdict: refused
+    AcceptsAsker,    // a watch answer: the asker may watch
+    RefusesAsker,    // a watch answer: the asker may not
+    AcceptsStranger, // a watch answer naming one that never asked
+    RefusesStranger, // the same, refusing
+    ConfirmsChoice,  // a master's answer: it confirms its choice
+    CancelsChoice,   // a master's answer: it cancels it
 };
 
 constexpr uint32_t kSender = 10;
@@ -255,12 +255,12 @@ const CRow kRows[] = {
     {"chat to an entry", CVCMD_CHAT, To::Entry, k0, "---------", "creates", kChat, "target", 1},
     {"chat to nobody", CVCMD_CHAT, To::Gone, k0, "---------", "creates", kChat, "target", 1},
     // verdicts
-    {"a master's failure verdict", CVCMD_REJECT, To::Stranger, Says::MasterFailure, "-SSSSSSSS", "creates", kOwn,
+    {"a master's failure verdict", CVCMD_REJECT, To::Stranger, Says::MasterFailure, "-SSSSSSSS", "creates",
+     kOwn, "target", 1},
+    {"another verdict", CVCMD_REJECT, To::Stranger, Says::OtherVerdict, "---------", "creates", kOwn,
      "target", 1},
-    {"another verdict", CVCMD_REJECT, To::Stranger, Says::OtherVerdict, "---------", "creates", kOwn, "target",
-     1},
-    {"a verdict to the host", CVCMD_REJECT, To::Host, Says::MasterFailure, "---------", "creates", kOwn, "host",
-     1},
+    {"a verdict to the host", CVCMD_REJECT, To::Host, Says::MasterFailure, "---------", "creates", kOwn,
+     "host", 1},
     {"a verdict to an entry", CVCMD_REJECT, To::Entry, Says::MasterFailure, "---------", "creates", kOwn,
      "target", 1},
     // the entry
@@ -268,8 +268,8 @@ const CRow kRows[] = {
     {"an entry's answer to a player", CVCMD_ENTRY_RES, To::Stranger, k0, "---------", "creates", kOwn,
      "target", 1},
     // a master and its choice
-    {"a master's confirmation", CVCMD_MASTER_SET, To::Host, Says::ConfirmsChoice, "-SSSSSSSS", "creates", kOwn,
-     "host", 1},
+    {"a master's confirmation", CVCMD_MASTER_SET, To::Host, Says::ConfirmsChoice, "-SSSSSSSS", "creates",
+     kOwn, "host", 1},
     {"a master's cancel", CVCMD_MASTER_SET, To::Host, Says::CancelsChoice, "-SSSSSSSS", "ends", kOwn, "host",
      1},
     {"a master's answer to a player", CVCMD_MASTER_SET, To::Stranger, Says::ConfirmsChoice, "---------",
@@ -292,12 +292,12 @@ const CRow kRows[] = {
     {"a watch request to a group gone", CVCMD_WATCH, To::Gone, k0, "-SSSSSSSS", "creates", kOwn, "target", 1},
     {"a watch request to a player", CVCMD_WATCH, To::Stranger, k0, "---------", "creates", kOwn, "target", 1},
     {"a watch request to the host", CVCMD_WATCH, To::Host, k0, "---------", "creates", kOwn, "host", 1},
-    {"a master accepts an asker", CVCMD_WATCH_RES, To::TheGroup, Says::AcceptsAsker, "-----SSS-", "ends", kOwn,
-     "members+spectators", 5},
-    {"a master's refusal to the table", CVCMD_WATCH_RES, To::TheGroup, Says::RefusesAsker, "---------", "ends",
+    {"a master accepts an asker", CVCMD_WATCH_RES, To::TheGroup, Says::AcceptsAsker, "-----SSS-", "ends",
      kOwn, "members+spectators", 5},
-    {"a master accepts one that never asked", CVCMD_WATCH_RES, To::TheGroup, Says::AcceptsStranger, "---------",
+    {"a master's refusal to the table", CVCMD_WATCH_RES, To::TheGroup, Says::RefusesAsker, "---------",
      "ends", kOwn, "members+spectators", 5},
+    {"a master accepts one that never asked", CVCMD_WATCH_RES, To::TheGroup, Says::AcceptsStranger,
+     "---------", "ends", kOwn, "members+spectators", 5},
     {"a master refuses an asker", CVCMD_WATCH_RES, To::Asker, Says::RefusesAsker, "-----SSS-", "ends", kOwn,
      "target", 1},
     {"a master refuses one that never asked", CVCMD_WATCH_RES, To::Stranger, Says::RefusesStranger,
@@ -315,24 +315,29 @@ const CRow kRows[] = {
      "members+spectators", 5},
     {"a game start to another table", CVCMD_GAMESTART, To::OtherGroup, k0, "---------", "relay", kOwn,
      "members+spectators", 5},
-    {"an answer to the start", CVCMD_GAMESTART_RES, To::TheMaster, k0, "--SSSSSSK", "relay", kOwn, "target", 1},
+    {"an answer to the start", CVCMD_GAMESTART_RES, To::TheMaster, k0, "--SSSSSSK", "relay", kOwn, "target",
+     1},
     {"an answer to the start to a player", CVCMD_GAMESTART_RES, To::Stranger, k0, "---------", "relay", kOwn,
      "target", 1},
     {"game packet to the own table", CVCMD_GAMEPACKET, To::TheGroup, k0, "---SS-SS-", "relay", kOwn,
      "members+spectators", 5},
     {"game packet to another table", CVCMD_GAMEPACKET, To::OtherGroup, k0, "---------", "relay", kOwn,
      "members+spectators", 5},
-    {"game packet to the master", CVCMD_GAMEPACKET, To::TheMaster, k0, "---SS---S", "relay", kOwn, "target", 1},
+    {"game packet to the master", CVCMD_GAMEPACKET, To::TheMaster, k0, "---SS---S", "relay", kOwn, "target",
+     1},
     {"game packet to a table mate", CVCMD_GAMEPACKET, To::TableMate, k0, "------SS-", "relay", kOwn, "target",
      1},
-    {"game packet to a spectator", CVCMD_GAMEPACKET, To::Watcher, k0, "------SS-", "relay", kOwn, "target", 1},
-    {"game packet to a stranger", CVCMD_GAMEPACKET, To::Stranger, k0, "---------", "relay", kOwn, "target", 1},
-    {"a packet for the host's service", CVCMD_HOSTPACKET, To::Host, k0, "-SSSSSSSS", "relay", kOwn, "host", 1},
+    {"game packet to a spectator", CVCMD_GAMEPACKET, To::Watcher, k0, "------SS-", "relay", kOwn, "target",
+     1},
+    {"game packet to a stranger", CVCMD_GAMEPACKET, To::Stranger, k0, "---------", "relay", kOwn, "target",
+     1},
+    {"a packet for the host's service", CVCMD_HOSTPACKET, To::Host, k0, "-SSSSSSSS", "relay", kOwn, "host",
+     1},
     {"a host packet to a table", CVCMD_HOSTPACKET, To::TheGroup, k0, "---------", "relay", kOwn,
      "members+spectators", 5},
     {"going on", CVCMD_CONTINUE, To::Host, k0, "-SSSSSSSS", "ends", kOwn, "host", 1},
-    {"going on, to a table", CVCMD_CONTINUE, To::TheGroup, k0, "---------", "ends", kOwn, "members+spectators",
-     5},
+    {"going on, to a table", CVCMD_CONTINUE, To::TheGroup, k0, "---------", "ends", kOwn,
+     "members+spectators", 5},
     {"a break-up", CVCMD_BREAKUP, To::Host, k0, "-SSSSSSSS", "ends", kOwn, "host", 1},
     // records
     {"a record request", CVCMD_RECVUD, To::Host, k0, "-SSSSSSSS", "creates", kOwn, "host", 1},
@@ -340,7 +345,8 @@ const CRow kRows[] = {
      "target", 1},
     {"a record to the library", CVCMD_SENDUD, To::Host, k0, "-SSSSSSSS", "creates", kOwn, "own+members", 1},
     {"a record to the own table", CVCMD_SENDUD, To::TheGroup, k0, "--SSSSSS-", "creates", kOwn, "members", 3},
-    {"a record to another table", CVCMD_SENDUD, To::OtherGroup, k0, "---------", "creates", kOwn, "members", 3},
+    {"a record to another table", CVCMD_SENDUD, To::OtherGroup, k0, "---------", "creates", kOwn, "members",
+     3},
     // the library's own requests
     {"leaving a group", kLibLeaveGroup, To::Host, k0, "-SSSSSSSS", "ends", kOwn, "host", 1},
     {"leaving a group, to a table", kLibLeaveGroup, To::TheGroup, k0, "---------", "ends", kOwn, "host", 5},
@@ -365,11 +371,11 @@ const CRow kRows[] = {
 
 // The library's and the host's own messages: a player never sends them.
 constexpr uint32_t kHostsOwn[] = {
-    CVCMD_DISCONNECTED,   CVCMD_MASTER_RES,  CVCMD_MASTER_ANS,     CVCMD_ASSIST_RES,     CVCMD_AGENT_RES,
-    CVCMD_CONTINUED,      CVCMD_BROKENUP,    CVCMD_GAMEPACKET_SENT, CVCMD_HOSTPACKET_SENT, CVCMD_RECVUD_RES,
-    CVCMD_SENDUD_RES,     CVCMD_ADDPLAYER,   CVCMD_DELPLAYER,      CVCMD_ADDGROUP,       CVCMD_DELGROUP,
-    CVCMD_ADDMEMBER,      CVCMD_DELMEMBER,   CVCMD_CONNECTIONLOST, CVCMD_HOSTENDED,      CVCMD_SETPLAYERDATA,
-    CVCMD_TIMEOUT,        CVCMD_TIMEOUT2,    CVCMD_TIMEOUT3,       CVCMD_SESSIONGONE,    CVCMD_RECVERROR,
+    CVCMD_DISCONNECTED, CVCMD_MASTER_RES, CVCMD_MASTER_ANS,      CVCMD_ASSIST_RES,      CVCMD_AGENT_RES,
+    CVCMD_CONTINUED,    CVCMD_BROKENUP,   CVCMD_GAMEPACKET_SENT, CVCMD_HOSTPACKET_SENT, CVCMD_RECVUD_RES,
+    CVCMD_SENDUD_RES,   CVCMD_ADDPLAYER,  CVCMD_DELPLAYER,       CVCMD_ADDGROUP,        CVCMD_DELGROUP,
+    CVCMD_ADDMEMBER,    CVCMD_DELMEMBER,  CVCMD_CONNECTIONLOST,  CVCMD_HOSTENDED,       CVCMD_SETPLAYERDATA,
+    CVCMD_TIMEOUT,      CVCMD_TIMEOUT2,   CVCMD_TIMEOUT3,        CVCMD_SESSIONGONE,     CVCMD_RECVERROR,
     CVCMD_SENDFAILED,
 };
 
@@ -410,7 +416,8 @@ TEST(HostPolicy, TheLibrarysAndTheHostsOwnMessagesAreRefusedFromEveryoneToEveryo
     for (uint32_t code : kHostsOwn)
         for (To to : {To::Host, To::TheGroup, To::TheMaster, To::Stranger})
         {
-            SCOPED_TRACE("code " + std::to_string(code) + " to target " + std::to_string(static_cast<int>(to)));
+            SCOPED_TRACE("code " + std::to_string(code) + " to target " +
+                         std::to_string(static_cast<int>(to)));
             const std::vector<uint8_t> block = BlockOf(code, k0);
             EXPECT_EQ(CostOf(code, block), CommandCost::Creates);
             EXPECT_EQ(KindOf(code, false), OutKind::Own);
