@@ -111,7 +111,7 @@ void CNetCore::HostAnnounce(uint32_t player, bool toItself)
         if (!to || !to->welcomed || (!toItself && c.player == player))
             continue;
         for (std::size_t k = 0; k < events.size(); ++k)
-            SendWire(c, events[k], concerned[k].count(c.player) ? OutKind::Own : OutKind::Event);
+            SendWire(c, events[k], EventKindFor(concerned[k].count(c.player) != 0));
     }
 }
 
@@ -325,12 +325,8 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     msg.b = to;
     msg.c = phase;
     msg.data = block;
-    // Another player's chat line may be dropped from a full queue; the rest
-    // is the receiver's own (a master's verdict on a player it chose too),
-    // counted toward the sender's share of the receiver's queue.
-    const uint32_t code = Get32(block, 0);
-    SendWireTo(player, msg, from != player && code == CVCMD_CHAT ? OutKind::Chat : OutKind::Own,
-               from != player ? HostAddressOf(from) : 0);
+    // What is the receiver's own counts toward the sender's share of its queue.
+    SendWireTo(player, msg, KindOf(Get32(block, 0), from == player), from != player ? HostAddressOf(from) : 0);
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
     // Its question for the password puts a person at the prompt.
@@ -349,27 +345,26 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
 void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase)
 {
     const uint32_t code = Get32(block, 0);
-    if (const CPlayer* p = FindPlayer(from); p && p->conn >= 0 && !p->admitted)
+    const CCommandFacts facts = HostFacts(from, to, block);
+    const Verdict verdict = IsLocalPlayer(from) ? Verdict::Send : VerdictOf(code, facts, block);
+    if (facts.role == SenderRole::Entry)
     {
         // A remote player whose entry is not proven yet may only answer the entry.
-        if (code == CVCMD_ENTRY_RES && (to == 0 || to == m_hostId))
+        if (verdict == Verdict::Send)
             PushCommandNote(from, to, std::move(block), phase);
         return;
     }
-    // A spectator answers the start of the match it watches, as a member
-    // does: its master's program takes answers only from its seats, so the
-    // host keeps it, and it is no command refused.
-    if (!IsLocalPlayer(from) && SpectatorsStartAnswer(from, to, block))
+    if (verdict == Verdict::Keep)
         return;
-    const bool refused = !IsLocalPlayer(from) && !PlayerMaySend(from, to, block);
-    const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(from, to, block);
-    // A relay costs its sender what HostRelayCost says, charged before it
+    const bool refused = verdict == Verdict::Refuse;
+    const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(facts, block);
+    // A relay costs its sender what RelayCost says, charged before it
     // goes; whatever else the command makes the host send, answers and
     // session events included, is charged once it is sent.
     const uint32_t address = HostAddressOf(from);
     const bool relay = CostOf(code, block) == CommandCost::Relay;
     if (relay && !refused && !overBudget)
-        HostChargeAddress(address, HostRelayCost(from, to, block), true);
+        HostChargeAddress(address, RelayCost(code, facts, block.size()), true);
     const CChargeScope charge(*this, address, relay);
     if (refused || overBudget)
     {

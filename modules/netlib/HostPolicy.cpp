@@ -51,6 +51,147 @@ CommandCost CostOf(uint32_t code, const std::vector<uint8_t>& block)
     }
 }
 
+namespace
+{
+using core::Get32;
+bool IsLibraryCode(uint32_t code) { return (code & 0xF0000000u) == 0xF0000000u; }
+bool InGroup(SenderRole role) { return role == SenderRole::Member || role == SenderRole::Master; }
+} // namespace
+
+Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8_t>& block)
+{
+    const bool toHost = f.target == TargetKind::Host;
+    const bool toPlayer = f.target == TargetKind::Player;
+    const bool toGroup = f.target == TargetKind::Group;
+    // An entry still proving itself may only answer the entry.
+    if (f.role == SenderRole::Entry)
+        return code == CVCMD_ENTRY_RES && toHost ? Verdict::Send : Verdict::Refuse;
+    // A spectator answers the start of the match it watches, as a member
+    // does: its master's program takes answers only from its seats, so the
+    // host keeps it, and it is no command refused.
+    if (code == CVCMD_GAMESTART_RES && f.to != 0 && f.targetIsWatchedMaster)
+        return Verdict::Keep;
+    const auto verdict = [](bool may) { return may ? Verdict::Send : Verdict::Refuse; };
+    // An entry still proving itself hears from the host alone.
+    if (f.target == TargetKind::Entry)
+        return Verdict::Refuse;
+    const bool member = InGroup(f.role);
+    const bool master = f.role == SenderRole::Master;
+    if (IsLibraryCode(code))
+        return verdict(toHost);
+    switch (code)
+    {
+    // Requests and answers to the library or the host's session.
+    case CVCMD_ENTRY_RES:
+    case CVCMD_MASTER_SET:
+    case CVCMD_ASSIST:
+    case CVCMD_AGENT:
+    case CVCMD_CONTINUE:
+    case CVCMD_BREAKUP:
+    case CVCMD_HOSTPACKET:
+        return verdict(toHost);
+    // A record request is answered to its sender, whoever it names.
+    case CVCMD_RECVUD:
+        return Verdict::Send;
+    // The own record and the own assistant, to the library or the own group.
+    case CVCMD_SENDUD:
+    case CVCMD_ASSIST_SET:
+        return verdict(toHost || f.targetIsOwnGroup);
+    // A line to players, to the sender's match group, or in the lobby to the
+    // host; the lobby's group is everybody, and nobody's line goes to all.
+    case CVCMD_CHAT:
+        return verdict(toHost || toPlayer || (toGroup && f.targetGroupIsMatch && f.senderInTargetGroup));
+    // A master's verdict on a player it chose: the group failed.
+    case CVCMD_REJECT:
+        return verdict(toPlayer && Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure);
+    // A spectator asks the group's master, and later ends its watching
+    // (a group that is gone is refused by the library).
+    case CVCMD_WATCH:
+        return verdict(!toHost && !toPlayer);
+    case CVCMD_WATCHEND:
+        return verdict(toGroup && f.senderWatchesTargetGroup);
+    // The master's answers to a spectator: to the group when it may watch,
+    // else to the spectator alone; only to one that asked for this group.
+    case CVCMD_WATCH_RES:
+    {
+        const bool asked = master && f.askedToWatch;
+        if (toGroup)
+            return verdict(asked && f.targetIsOwnGroup &&
+                           Get32(block, cvblock::WatchRes::kStatus) == cvblock::kWatchAccepted);
+        return verdict(asked && toPlayer && Get32(block, cvblock::WatchRes::kSpectator) == f.to);
+    }
+    case CVCMD_WATCHEND_RES:
+        return verdict(master && toPlayer && f.targetEndsWatching);
+    // The master starts its group's game; each member answers its master.
+    case CVCMD_GAMESTART:
+        return verdict(master && f.targetIsOwnGroup);
+    case CVCMD_GAMESTART_RES:
+        return verdict(member && toPlayer && f.targetIsOwnMaster);
+    // Game packets go between a confirmed match group's master and its
+    // members: from the master to the group or to one of its members or
+    // spectators, from a member to its master or to its own group (a
+    // player's own face goes to the whole table), from a spectator to its
+    // master.
+    case CVCMD_GAMEPACKET:
+        if (member && (f.phase == GroupPhase::Running || f.phase == GroupPhase::Over))
+        {
+            if (master)
+                return verdict(f.targetIsOwnGroup || (toPlayer && f.to != f.from && f.targetAtOwnTable));
+            return verdict(f.targetIsOwnGroup || (toPlayer && f.targetIsOwnMaster));
+        }
+        return verdict(toPlayer && f.targetIsWatchedMaster);
+    // Everything else is the library's or the host's own: its replies,
+    // notices, verdicts and the entry.
+    default:
+        return Verdict::Refuse;
+    }
+}
+
+CReceivers ReceiversOf(uint32_t code, const CCommandFacts& f)
+{
+    CReceivers r;
+    if (f.target == TargetKind::Host || IsLibraryCode(code))
+    {
+        // Of the library's commands, a record and an assistant go on to the
+        // sender's group; the rest the host answers itself.
+        if (code == CVCMD_SENDUD || code == CVCMD_ASSIST_SET)
+            r.ownGroup = r.members = true;
+        else
+            r.host = true;
+    }
+    else if (f.target == TargetKind::Group)
+    {
+        // A spectator's request goes to the group's master.
+        if (code == CVCMD_WATCH || code == CVCMD_WATCHEND)
+            r.master = true;
+        else
+            r.members = true;
+    }
+    else
+        r.target = true;
+    // A record sent to a group goes to its people; other group sends to its
+    // members and spectators.
+    r.spectators = r.members && code != CVCMD_SENDUD;
+    return r;
+}
+
+std::size_t RelayCost(uint32_t code, const CCommandFacts& f, std::size_t bytes)
+{
+    // Every copy is its sender's to pay, a spectator's of its master's
+    // packets too: the host sends each one.
+    std::size_t receivers = 1;
+    if (f.target == TargetKind::Group)
+        receivers = f.groupMembers + (code != CVCMD_SENDUD ? f.groupSpectators : 0);
+    return bytes * std::max<std::size_t>(receivers, 1);
+}
+
+OutKind KindOf(uint32_t code, bool toItsSender)
+{
+    return !toItsSender && code == CVCMD_CHAT ? OutKind::Chat : OutKind::Own;
+}
+
+OutKind EventKindFor(bool concerned) { return concerned ? OutKind::Own : OutKind::Event; }
+
 CSendBudgets::CBudget& CSendBudgets::Drained(uint32_t address, Clock::time_point now)
 {
     CBudget& b = m_budgets[address];
@@ -337,160 +478,113 @@ bool CNetCore::Belongs(const CGroup& g, uint32_t player)
            g.spectators.count(player) != 0;
 }
 
-bool CNetCore::PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
+CCommandFacts CNetCore::HostFacts(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
 {
-    const uint32_t code = Get32(block, 0);
-    const bool toHost = to == 0 || to == m_hostId;
-    const auto groupIt = toHost ? m_groups.end() : m_groups.find(to);
-    const CGroup* group = groupIt == m_groups.end() ? nullptr : &groupIt->second;
-    const auto playerIt = toHost || group ? m_players.end() : m_players.find(to);
-    const CPlayer* player = playerIt == m_players.end() ? nullptr : &playerIt->second;
-    // An entry still proving itself hears from the host alone.
-    if (player && !Listed(*player))
-        return false;
+    CCommandFacts f;
+    f.from = from;
+    f.to = to;
     const CGroup* own = nullptr;
     for (const auto& [gid, g] : m_groups)
         if (g.data[1] == kGroupKindGame &&
             std::find(g.members.begin(), g.members.end(), from) != g.members.end())
             own = &g;
-    const bool master = own && own->master == from;
-    if ((code & 0xF0000000u) == 0xF0000000u)
-        return toHost;
-    switch (code)
+    const CGroup* watched = nullptr;
+    for (const auto& [gid, g] : m_groups)
     {
-    // Requests and answers to the library or the host's session.
-    case CVCMD_ENTRY_RES:
-    case CVCMD_MASTER_SET:
-    case CVCMD_ASSIST:
-    case CVCMD_AGENT:
-    case CVCMD_CONTINUE:
-    case CVCMD_BREAKUP:
-    case CVCMD_HOSTPACKET:
-        return toHost;
-    // A record request is answered to its sender, whoever it names.
-    case CVCMD_RECVUD:
-        return true;
-    // The own record and the own assistant, to the library or the own group.
-    case CVCMD_SENDUD:
-    case CVCMD_ASSIST_SET:
-        return toHost || (group && group == own);
-    // A line to players, to the sender's match group, or in the lobby to the
-    // host; the lobby's group is everybody, and nobody's line goes to all.
-    case CVCMD_CHAT:
-        return toHost || player || (group && group->data[1] == kGroupKindGame && Belongs(*group, from));
-    // A master's verdict on a player it chose: the group failed.
-    case CVCMD_REJECT:
-        return player && Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure;
-    // A spectator asks the group's master, and later ends its watching.
-    // (a group that is gone is refused by the library).
-    case CVCMD_WATCH:
-        return !toHost && !player;
-    case CVCMD_WATCHEND:
-        return group && group->spectators.count(from);
-    // The master's answers to a spectator: to the group when it may watch,
-    // else to the spectator alone; only to one that asked for this group.
-    case CVCMD_WATCH_RES:
-    {
-        const uint32_t spectator = Get32(block, cvblock::WatchRes::kSpectator);
-        const auto ask = m_watchAsks.find(group ? spectator : to);
-        const bool asked = master && ask != m_watchAsks.end() && ask->second.group == own->id;
-        if (group)
-            return asked && group == own &&
-                   Get32(block, cvblock::WatchRes::kStatus) == cvblock::kWatchAccepted;
-        return asked && player && spectator == to;
+        if (!g.spectators.count(from))
+            continue;
+        watched = watched ? watched : &g;
+        f.targetIsWatchedMaster = f.targetIsWatchedMaster || g.master == to;
     }
-    case CVCMD_WATCHEND_RES:
-        return master && player && own->endingWatch.count(to);
-    // The master starts its group's game; each member answers its master.
-    case CVCMD_GAMESTART:
-        return master && group == own;
-    case CVCMD_GAMESTART_RES:
-        return own && player && own->master == to;
-    // Game packets go between a confirmed match group's master and its
-    // members: from the master to the group or to one of its members or
-    // spectators, from a member to its master or to its own group (a
-    // player's own face goes to the whole table), from a spectator to its
-    // master.
-    case CVCMD_GAMEPACKET:
-        if (own && own->confirmed)
+    const auto phaseOf = [](const CGroup& g)
+    {
+        return !g.confirmed ? GroupPhase::Forming : g.matchOver ? GroupPhase::Over : GroupPhase::Running;
+    };
+    const auto sender = m_players.find(from);
+    if (sender != m_players.end() && sender->second.conn >= 0 && !sender->second.admitted)
+        f.role = SenderRole::Entry;
+    else if (own)
+    {
+        f.role = own->master == from ? SenderRole::Master : SenderRole::Member;
+        f.phase = phaseOf(*own);
+    }
+    else if (watched)
+    {
+        f.role = SenderRole::Spectator;
+        f.phase = phaseOf(*watched);
+    }
+    const bool toHost = to == 0 || to == m_hostId;
+    const auto groupIt = toHost ? m_groups.end() : m_groups.find(to);
+    const CGroup* group = groupIt == m_groups.end() ? nullptr : &groupIt->second;
+    const auto playerIt = toHost || group ? m_players.end() : m_players.find(to);
+    if (toHost)
+        f.target = TargetKind::Host;
+    else if (group)
+    {
+        f.target = TargetKind::Group;
+        f.targetIsOwnGroup = group == own;
+        f.targetGroupIsMatch = group->data[1] == kGroupKindGame;
+        f.senderInTargetGroup = Belongs(*group, from);
+        f.senderWatchesTargetGroup = group->spectators.count(from) != 0;
+        // Those the host sends a group send to besides the sender: the
+        // library plays its computers.
+        const auto reached = [&](uint32_t t)
         {
-            if (master)
-                return group == own || (player && to != from && Belongs(*own, to));
-            return group == own || (player && to == own->master);
-        }
-        return player &&
-               std::any_of(m_groups.begin(), m_groups.end(),
-                           [&](const auto& entry)
-                           { return entry.second.spectators.count(from) && entry.second.master == to; });
-    // Everything else is the library's or the host's own: its replies,
-    // notices, verdicts and the entry.
-    default:
-        return false;
+            const auto p = m_players.find(t);
+            return t != from && p != m_players.end() && p->second.data[1] != kTypeComputer;
+        };
+        for (uint32_t m : std::set<uint32_t>(group->members.begin(), group->members.end()))
+            f.groupMembers += reached(m) ? 1 : 0;
+        for (uint32_t s : group->spectators)
+            f.groupSpectators +=
+                reached(s) && std::find(group->members.begin(), group->members.end(), s) == group->members.end()
+                    ? 1
+                    : 0;
     }
-}
-
-bool CNetCore::SpectatorsStartAnswer(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
-{
-    return Get32(block, 0) == CVCMD_GAMESTART_RES && to != 0 &&
-           std::any_of(m_groups.begin(), m_groups.end(),
-                       [&](const auto& entry)
-                       { return entry.second.master == to && entry.second.spectators.count(from); });
-}
-
-std::size_t CNetCore::HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const
-{
-    // Every copy is its sender's to pay, a spectator's of its master's
-    // packets too: the host sends each one.
-    std::size_t receivers = 1;
-    if (const auto g = to == 0 || to == m_hostId ? m_groups.end() : m_groups.find(to); g != m_groups.end())
+    else if (playerIt != m_players.end())
+        f.target = Listed(playerIt->second) ? TargetKind::Player : TargetKind::Entry;
+    else
+        f.target = TargetKind::None;
+    if (own)
     {
-        // A record sent to a group goes to its people; other group sends to
-        // its members and spectators.
-        std::set<uint32_t> targets(g->second.members.begin(), g->second.members.end());
-        if (Get32(block, 0) != CVCMD_SENDUD)
-            targets.insert(g->second.spectators.begin(), g->second.spectators.end());
-        receivers = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(),
-                                                           [&](uint32_t t)
-                                                           {
-                                                               const auto p = m_players.find(t);
-                                                               return t != from && p != m_players.end() &&
-                                                                      p->second.data[1] != kTypeComputer;
-                                                           }));
+        f.targetIsOwnMaster = own->master == to;
+        f.targetAtOwnTable = Belongs(*own, to);
+        f.targetEndsWatching = own->endingWatch.count(to) != 0;
+        // The spectator a master's answer names: the group's when sent to
+        // the group, else the one it goes to.
+        if (Get32(block, 0) == CVCMD_WATCH_RES)
+        {
+            const auto ask = m_watchAsks.find(group ? Get32(block, cvblock::WatchRes::kSpectator) : to);
+            f.askedToWatch = ask != m_watchAsks.end() && ask->second.group == own->id;
+        }
     }
-    return block.size() * std::max<std::size_t>(receivers, 1);
+    return f;
 }
 
-std::set<uint32_t> CNetCore::HostReceivers(uint32_t from, uint32_t to,
-                                           const std::vector<uint8_t>& block) const
+std::set<uint32_t> CNetCore::HostReceivers(uint32_t code, const CCommandFacts& f) const
 {
-    const uint32_t code = Get32(block, 0);
+    const uint32_t from = f.from;
+    const uint32_t to = f.to;
+    const CReceivers r = ReceiversOf(code, f);
     std::set<uint32_t> receivers;
     const CGroup* group = nullptr;
-    if (to == 0 || to == m_hostId || (code & 0xF0000000u) == 0xF0000000u)
+    if (r.ownGroup)
     {
-        // Of the library's commands, a record and an assistant go on to the
-        // sender's group; the rest the host answers itself.
-        if (code == CVCMD_SENDUD || code == CVCMD_ASSIST_SET)
-            for (const auto& [gid, g] : m_groups)
-                if (g.data[1] == kGroupKindGame &&
-                    std::find(g.members.begin(), g.members.end(), from) != g.members.end())
-                    group = &g;
+        for (const auto& [gid, g] : m_groups)
+            if (g.data[1] == kGroupKindGame &&
+                std::find(g.members.begin(), g.members.end(), from) != g.members.end())
+                group = &g;
     }
-    else if (const auto g = m_groups.find(to); g != m_groups.end())
-    {
-        if (code == CVCMD_WATCH || code == CVCMD_WATCHEND)
-            receivers.insert(g->second.master);
-        else
-            group = &g->second;
-    }
-    else
+    else if (const auto g = m_groups.find(to); g != m_groups.end() && !r.target && !r.host)
+        group = &g->second;
+    if (r.target)
         receivers.insert(to);
-    if (group)
-    {
+    if (group && r.master)
+        receivers.insert(group->master);
+    if (group && r.members)
         receivers.insert(group->members.begin(), group->members.end());
-        if (code != CVCMD_SENDUD)
-            receivers.insert(group->spectators.begin(), group->spectators.end());
-    }
+    if (group && r.spectators)
+        receivers.insert(group->spectators.begin(), group->spectators.end());
     for (auto it = receivers.begin(); it != receivers.end();)
     {
         const auto p = m_players.find(*it);
@@ -504,12 +598,15 @@ bool CNetCore::HostMustHold(const CConn& conn, const CWireMsg& msg) const
     if (msg.type != WireType::Command || conn.player == 0 || conn.address == 0)
         return false;
     const auto p = m_players.find(conn.player);
+    if (p == m_players.end() || !p->second.admitted)
+        return false;
     // Chat lines may be dropped from a full queue, and a command that is
     // refused goes nowhere: neither waits.
-    if (p == m_players.end() || !p->second.admitted || Get32(msg.data, 0) == CVCMD_CHAT ||
-        !PlayerMaySend(conn.player, msg.b, msg.data))
+    const uint32_t code = Get32(msg.data, 0);
+    const CCommandFacts facts = HostFacts(conn.player, msg.b, msg.data);
+    if (KindOf(code, false) != OutKind::Own || VerdictOf(code, facts, msg.data) != Verdict::Send)
         return false;
-    for (uint32_t r : HostReceivers(conn.player, msg.b, msg.data))
+    for (uint32_t r : HostReceivers(code, facts))
     {
         const CPlayer& receiver = m_players.at(r);
         if (receiver.conn < 0 || static_cast<std::size_t>(receiver.conn) >= m_conns.size())
@@ -583,9 +680,9 @@ void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes, bool match
     Log(1, line);
 }
 
-bool CNetCore::HostOverBudget(uint32_t from, uint32_t to, const std::vector<uint8_t>& block)
+bool CNetCore::HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>& block)
 {
-    const uint32_t address = HostAddressOf(from);
+    const uint32_t address = HostAddressOf(f.from);
     if (address == 0)
         return false;
     const Clock::time_point now = Clock::now();
@@ -593,7 +690,7 @@ bool CNetCore::HostOverBudget(uint32_t from, uint32_t to, const std::vector<uint
     {
     case CommandCost::Relay:
     {
-        const std::size_t cost = HostRelayCost(from, to, block);
+        const std::size_t cost = RelayCost(Get32(block, 0), f, block.size());
         return cost > 0 && !m_matchBudgets.Room(address, cost, now);
     }
     case CommandCost::Creates:

@@ -17,6 +17,54 @@
 
 namespace netlib
 {
+// The policy's limits, beside the core's others.
+namespace core
+{
+// What one address's remote players make the host send (what they pass on
+// to others or to the host's session, the answers they get and the session
+// events they cause, each receiver counted, every copy for a spectator
+// too): so many bytes at once, and as much again over each refill time; the
+// host's own players pay nothing. The packets of matches (game packets,
+// starts and the answers to them, assistants, packets for the host's
+// service) and what they make the host send draw on a budget of their own,
+// so that a chat flood from behind the same router never holds its players'
+// tables. Headless programs playing without pause, master, three players
+// and five spectators all behind one address, had the host send 1.1 MB a
+// second for their match (1.6 MB in the busiest second, never more than
+// 75 KB spent at once against this budget) and 70 KB for the rest at once:
+// a refused packet stops its table until the no-communication time, so each
+// budget keeps ahead of that. A relay that would go over
+// is refused; other commands are refused once the address is over, except
+// those that only end or answer something (see CostOf).
+constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
+constexpr uint32_t kRelayRefillMs = 2000;
+constexpr std::size_t kMatchBudgetBytes = 4 * 1024 * 1024;
+constexpr uint32_t kMatchRefillMs = 2000;
+// Lines the host writes to its log about one player's refused commands: so
+// many in each such time, the rest counted and named in one line after it,
+// so that a flood of refused commands cannot fill the host's disk.
+constexpr uint32_t kRefusalLines = 20;
+constexpr uint32_t kRefusalLinesMs = 60000;
+// So many lines in each such time, in all, say that an address went over
+// its budget; the rest are counted and named in one line after it.
+constexpr uint32_t kBudgetLines = 20;
+// What other players' commands may make wait for a receiver as its own (its
+// match's packets, a master's answers, records): so much in all, shared
+// among the addresses that have some waiting, and at least the least share
+// each. While a sender's address holds its share, its next command to that
+// receiver waits at the host (its connection is not read meanwhile), so that
+// a sender that never pauses slows itself, never gets the receiver cut. An
+// honest match keeps a few KB waiting for a player who reads.
+constexpr std::size_t kOwnFromOthers = 256 * 1024;
+constexpr std::size_t kLeastOwnShare = 32 * 1024;
+// Watch requests that the players of one address may put to masters in a
+// minute: every request a master grants costs its table a catch-up, and a
+// person asks a few times at most.
+constexpr std::size_t kWatchAsksPerAddress = 6;
+constexpr uint32_t kWatchAskWindowMs = 60000;
+constexpr std::size_t kMaxWatchAskAddresses = 4096;
+} // namespace core
+
 // Internal library requests of a client to the host's library.
 constexpr uint32_t kLibRemoveMember = 0xF0000015u;
 constexpr uint32_t kLibDeleteGroup = 0xF0000016u;
@@ -47,6 +95,97 @@ enum class CommandCost
     Ends,
 };
 CommandCost CostOf(uint32_t code, const std::vector<uint8_t>& block);
+
+// ---- what a remote player may send, and where it goes ---------------------------
+
+// The sender of a command as the policy sees it.
+enum class SenderRole : uint8_t
+{
+    Entry,     // an entry still proving itself
+    Lobby,     // a player in no match group, watching none
+    Member,    // a member of a match group, not its master
+    Master,    // a match group's master
+    Spectator, // watching a match group, a member of none
+};
+
+// The phase of the group a member or master sits in (of the group a
+// spectator watches): none in the lobby; forming until the master's choice
+// is confirmed; its match running; over once the master's last game message
+// went out.
+enum class GroupPhase : uint8_t
+{
+    Lobby,
+    Forming,
+    Running,
+    Over,
+};
+
+// What a command is sent to.
+enum class TargetKind : uint8_t
+{
+    Host,   // the library or the host's session (0 or the host's id)
+    Player, // a player that has entered
+    Entry,  // a player still proving itself
+    Group,
+    None, // neither: a player or group that is gone, or never was
+};
+
+// What the rules need to know of a command's sender and target, read from
+// the host's players and groups. "Own group" is the match group the sender
+// is a member of.
+struct CCommandFacts
+{
+    uint32_t from = 0;
+    uint32_t to = 0;
+    SenderRole role = SenderRole::Lobby;
+    GroupPhase phase = GroupPhase::Lobby;
+    TargetKind target = TargetKind::Host;
+    bool targetIsOwnGroup = false;
+    bool targetGroupIsMatch = false;      // a group of the match kind
+    bool senderInTargetGroup = false;     // a member or spectator of it
+    bool senderWatchesTargetGroup = false;
+    bool targetIsOwnMaster = false;
+    bool targetAtOwnTable = false;       // a member or spectator of the own group
+    bool targetIsWatchedMaster = false;  // the master of a group the sender watches
+    bool targetEndsWatching = false;     // its end of watching the own group waits for the master
+    bool askedToWatch = false;           // the spectator an answer names asked to watch the own group
+    // The people a send to the target group reaches besides the sender, of
+    // those the host sends to (the library plays its computers).
+    std::size_t groupMembers = 0;
+    std::size_t groupSpectators = 0; // not members too
+};
+
+// The host's verdict on a remote player's command.
+enum class Verdict : uint8_t
+{
+    Send,   // it goes on (budgets and fair shares permitting)
+    Keep,   // the host keeps it quietly: a spectator's answer to its match's start
+    Refuse, // not one a player sends there: dropped
+};
+// To the library or the host's session only its requests and answers, to
+// players and groups only what a player sends them, to groups only those it
+// belongs to, nothing to an entry still proving itself, and from such an
+// entry only its answer to the host.
+Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8_t>& block);
+
+// Whom a command reaches as a message of its own, besides its sender: the
+// host's answers to it aside, and of a group's people only those the host
+// sends to.
+struct CReceivers
+{
+    bool host = false;       // the library or the host's session answers it
+    bool target = false;     // the player it names
+    bool master = false;     // the target group's master
+    bool ownGroup = false;   // the people below are of the sender's own group, not the target
+    bool members = false;    // the group's members
+    bool spectators = false; // the group's spectators
+};
+CReceivers ReceiversOf(uint32_t code, const CCommandFacts& f);
+
+// What passing a command on costs its sender's address: its bytes once for
+// each receiver of a group send, every spectator's copy included (the
+// host's session and a player count as one).
+std::size_t RelayCost(uint32_t code, const CCommandFacts& f, std::size_t bytes);
 
 // What the host passes on or sends for the players of one address: so many
 // bytes at once, and as much again over each refill time. Every entry of the
@@ -99,6 +238,14 @@ enum class OutKind : uint8_t
     // of; of a player's data only the latest change is kept).
     Event,
 };
+
+// What a command makes its receiver hold: another's chat line may be
+// dropped from a full queue; everything else is the receiver's own (a
+// master's verdict on a player it chose too).
+OutKind KindOf(uint32_t code, bool toItsSender);
+// What a session event is to a receiver: its own when it concerns it (its
+// group, itself), else one to fold into the latest state.
+OutKind EventKindFor(bool concerned);
 
 // One message waiting for a receiver, not yet sealed: until it is, it may be
 // dropped or folded without breaking the sealed stream's order.

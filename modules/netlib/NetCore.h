@@ -269,21 +269,11 @@ private:
 
     // Routing of command blocks on the host; from is the stamped sender.
     void HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
-    // Whether a remote player may send the command to the receiver: to the
-    // library or the host's session only its requests and answers, to players
-    // and groups only what a player sends them, to groups only those it
-    // belongs to, and nothing to an entry still proving itself.
-    bool PlayerMaySend(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
-    // Whether the command is a spectator's answer to the start of the match
-    // it watches, sent to that match's master.
-    bool SpectatorsStartAnswer(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
-    // What passing the command on costs its sender: its bytes once for each
-    // receiver (the host's session counts as one), but nothing for the
-    // copies of a master's game packets to its spectators.
-    std::size_t HostRelayCost(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    // What the send policy needs to know of a command's sender and target.
+    CCommandFacts HostFacts(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
     // Whether the host refuses a remote player's command because its
     // address is over its budget (CostOf says which commands may go).
-    bool HostOverBudget(uint32_t from, uint32_t to, const std::vector<uint8_t>& block);
+    bool HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>& block);
     // The address whose budget pays for the player's commands: its
     // connection's; 0 for the host's own players, which pay nothing.
     uint32_t HostAddressOf(uint32_t player) const;
@@ -318,7 +308,7 @@ private:
                        uint32_t phase);
     // The remote players other than the sender that a player's command
     // reaches as a message of its own (not the host's answers to it).
-    std::set<uint32_t> HostReceivers(uint32_t from, uint32_t to, const std::vector<uint8_t>& block) const;
+    std::set<uint32_t> HostReceivers(uint32_t code, const CCommandFacts& f) const;
     // Whether a command the connection's player sent waits: a receiver holds
     // its fair share of own messages from the sender's address.
     bool HostMustHold(const CConn& conn, const CWireMsg& msg) const;

@@ -66,15 +66,6 @@ constexpr uint32_t kEntrySilentMs = 3000;
 // passes the hard cap, far above what an honest peer ever holds (a burst of
 // records and rules is some 100 KB, a match's packets a few KB a move).
 constexpr std::size_t kMaxDroppableOutput = 64 * 1024;
-// What other players' commands may make wait for a receiver as its own (its
-// match's packets, a master's answers, records): so much in all, shared
-// among the addresses that have some waiting, and at least the least share
-// each. While a sender's address holds its share, its next command to that
-// receiver waits at the host (its connection is not read meanwhile), so that
-// a sender that never pauses slows itself, never gets the receiver cut. An
-// honest match keeps a few KB waiting for a player who reads.
-constexpr std::size_t kOwnFromOthers = 256 * 1024;
-constexpr std::size_t kLeastOwnShare = 32 * 1024;
 // Reads of 16 KB from one peer in each round of the host's thread.
 constexpr int kReadsPerRound = 4;
 constexpr std::size_t kSealAhead = 32 * 1024;
@@ -83,34 +74,6 @@ constexpr std::size_t kMaxQueuedOutput = 4 * 1024 * 1024;
 constexpr uint32_t kOutputStallMs = 10000;
 // A sealed frame's length word and tag, beside its plain bytes.
 constexpr std::size_t kFrameOverhead = 4 + kTagSize;
-// What one address's remote players make the host send (what they pass on
-// to others or to the host's session, the answers they get and the session
-// events they cause, each receiver counted, every copy for a spectator
-// too): so many bytes at once, and as much again over each refill time; the
-// host's own players pay nothing. The packets of matches (game packets,
-// starts and the answers to them, assistants, packets for the host's
-// service) and what they make the host send draw on a budget of their own,
-// so that a chat flood from behind the same router never holds its players'
-// tables. Headless programs playing without pause, master, three players
-// and five spectators all behind one address, had the host send 1.1 MB a
-// second for their match (1.6 MB in the busiest second, never more than
-// 75 KB spent at once against this budget) and 70 KB for the rest at once:
-// a refused packet stops its table until the no-communication time, so each
-// budget keeps ahead of that. A relay that would go over
-// is refused; other commands are refused once the address is over, except
-// those that only end or answer something (see CostOf).
-constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
-constexpr uint32_t kRelayRefillMs = 2000;
-constexpr std::size_t kMatchBudgetBytes = 4 * 1024 * 1024;
-constexpr uint32_t kMatchRefillMs = 2000;
-// Lines the host writes to its log about one player's refused commands: so
-// many in each such time, the rest counted and named in one line after it,
-// so that a flood of refused commands cannot fill the host's disk.
-constexpr uint32_t kRefusalLines = 20;
-constexpr uint32_t kRefusalLinesMs = 60000;
-// So many lines in each such time, in all, say that an address went over
-// its budget; the rest are counted and named in one line after it.
-constexpr uint32_t kBudgetLines = 20;
 // A master's choice seats the chosen at once; the master's program confirms
 // it as soon as it reads the answer (the person chose before the request), a
 // message box on its screen perhaps delaying it. A choice not confirmed in
@@ -142,12 +105,6 @@ constexpr std::size_t kMaxHeldAskers = 8;
 // over would otherwise hold the chosen between its turns.
 constexpr std::size_t kChoiceCancelsPerAddress = 4;
 constexpr uint32_t kChoiceCancelWindowMs = 60000;
-// Watch requests that the players of one address may put to masters in a
-// minute: every request a master grants costs its table a catch-up, and a
-// person asks a few times at most.
-constexpr std::size_t kWatchAsksPerAddress = 6;
-constexpr uint32_t kWatchAskWindowMs = 60000;
-constexpr std::size_t kMaxWatchAskAddresses = 4096;
 // The game's message that a match is over, as the message code of a game
 // packet (at offset 24 of its head): the master's, to its group, tells the
 // library that the group's match is over.

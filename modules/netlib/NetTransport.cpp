@@ -93,7 +93,7 @@ void CNetCore::Broadcast(const CWireMsg& msg, const std::set<uint32_t>& concerne
         return;
     for (CConn& c : m_conns)
         if (c.live && c.player && FindPlayer(c.player) && FindPlayer(c.player)->welcomed)
-            SendWire(c, msg, concerned.count(c.player) ? OutKind::Own : OutKind::Event, m_chargeAddress);
+            SendWire(c, msg, EventKindFor(concerned.count(c.player) != 0), m_chargeAddress);
 }
 
 void CNetCore::CloseConn(int index, bool lost)
