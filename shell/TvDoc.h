@@ -124,6 +124,7 @@ public:
     // A resume file that cannot be read is moved aside (name.TVG.bad) and
     // named in a message; one whose game could not start is kept.
     bool LoadResumeFile(int& nextMode, int& nextPhase, int kind) override;
+    bool LoadSavedGame(int& nextMode, int& nextPhase) override;
     void DeleteResumeFile(const std::string& name) override;
     ParlourState& GetParlour() { return m_Parlour; }
     // A resumed expert-parlour table screen whose resume file the parlour

@@ -368,12 +368,15 @@ void CTvDoc::OnResume()
 {
     if (!OnUpdateResume())
         return;
-    int mode = 0;
-    int phase = 0;
-    if (LoadGameFile(GameFilePath(gamefile::kManualSlot), mode, phase) != 0)
-        return;
-    m_Screens.End(CScreensMode::kEndHandOver, {}, mode, phase);
-    UpdateAllViews();
+    // The screen on show leaves first as its own way out does (a parlour
+    // says goodbye, and during a run records the money); the saved game is
+    // loaded once it has left.
+    m_Screens.ScreenCommand(-1, screenid::kResumeSaved);
+}
+
+bool CTvDoc::LoadSavedGame(int& nextMode, int& nextPhase)
+{
+    return LoadGameFile(GameFilePath(gamefile::kManualSlot), nextMode, nextPhase) == 0;
 }
 
 std::string CTvDoc::ChooseSaveAsPath()

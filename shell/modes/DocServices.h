@@ -133,6 +133,9 @@ public:
     // (the mode and phase to go on in).
     virtual bool ResumeFileExists(int kind) = 0;
     virtual bool LoadResumeFile(int& nextMode, int& nextPhase, int kind) = 0;
+    // Loads the game kept by 保存 (the mode and phase to go on in); false,
+    // with the user told why, when it cannot be loaded.
+    virtual bool LoadSavedGame(int& nextMode, int& nextPhase) = 0;
     // A new local game: its members chosen (false when the user went back),
     // and seated at the engine's table.
     virtual bool SetupNewGame() = 0;

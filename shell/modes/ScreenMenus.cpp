@@ -800,8 +800,18 @@ bool CScreensMode::OnKey(unsigned key)
 void CScreensMode::ScreenCommand(int item, int next)
 {
     FinishDueFadeIn();
-    if (m_Phase != Phase::Run || m_nScreenStep != screenstep::kShown)
+    if (m_Phase != Phase::Run)
         return;
+    if (m_nScreenStep != screenstep::kShown)
+    {
+        // The screen is on its way in or out: the command acts once the
+        // next screen shows (a screen that starts a game ends the screens,
+        // and the command with them).
+        m_bCommandWaiting = true;
+        m_nWaitingItem = item;
+        m_nWaitingNext = next;
+        return;
+    }
     if (m_nScreen == screenid::kMainMenu)
     {
         if (item >= 0)
@@ -830,6 +840,17 @@ void CScreensMode::ScreenCommand(int item, int next)
     m_nCommandItem = item;
     m_nCommandNext = next;
     m_nScreenEvent = screenev::kCommand;
+}
+
+void CScreensMode::TakeWaitingCommand()
+{
+    if (!m_bCommandWaiting)
+        return;
+    m_bCommandWaiting = false;
+    // The fade has already brought the player where the command leads.
+    if (m_nWaitingItem < 0 && m_nWaitingNext == m_nScreen)
+        return;
+    ScreenCommand(m_nWaitingItem, m_nWaitingNext);
 }
 
 void CScreensMode::LeaveForMenu()

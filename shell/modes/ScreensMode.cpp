@@ -250,6 +250,9 @@ int CScreensMode::Step()
         else
             m_nScreen = screenid::kMainMenu;
         m_nScreenStep = screenstep::kEnter;
+        // A command for the screens that ended does not carry over.
+        m_bCommandPending = false;
+        m_bCommandWaiting = false;
         m_Phase = Phase::Run;
         return 1;
     case Phase::Run:
@@ -358,6 +361,7 @@ bool CScreensMode::StepFade(bool in)
     {
         m_nScreenStep = screenstep::kShown;
         m_nSubStep = 0;
+        TakeWaitingCommand();
     }
     else if (!in && level == 0)
         m_nScreenStep = screenstep::kLeave;
@@ -416,6 +420,7 @@ bool CScreensMode::EnterScreen()
         if (!StartLogoVideo())
             return leaveAtOnce(screenid::kOpening);
         m_nScreenStep = screenstep::kShown;
+        TakeWaitingCommand();
         return true;
     case screenid::kOpening:
         LoadScreenPictures(1, 1, {kPictureOpening});
@@ -524,6 +529,19 @@ bool CScreensMode::RunGameStartScreen()
         GoToScreen(kScreenOfKind[static_cast<std::size_t>(std::clamp(m_Doc.Session().resumeKind, 0, 4))]);
         return true;
     }
+    case screenid::kResumeSaved:
+    {
+        int mode = 0;
+        int phase = 0;
+        if (m_Doc.LoadSavedGame(mode, phase))
+        {
+            End(kEndHandOver, {}, mode, phase);
+            break;
+        }
+        // The user was told why; the menu opens.
+        GoToScreen(m_Doc.Session().freeMenu ? screenid::kMenuBar : screenid::kMainMenu);
+        return true;
+    }
     default:
         GoToScreen(screenid::kMainMenu);
         return true;
@@ -608,6 +626,13 @@ bool CScreensMode::RunShownScreen()
         }
         return false;
     case screenid::kLocalRule:
+        // A menu command leaves as a cancelled choice does, for its target.
+        if (TakeScreenEvent(screenev::kCommand))
+        {
+            m_Doc.App().SetStartMode(StartSwitches::kNone);
+            LeaveForMenu();
+            return true;
+        }
         if (m_Doc.ChooseLocalRule())
         {
             // The game starts at once: the screen leaves without a fade.

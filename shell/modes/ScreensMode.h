@@ -43,6 +43,9 @@ constexpr int kLocalRule = 16;
 constexpr int kStartLocalRule = 17;
 constexpr int kStartDemo = 18;
 constexpr int kResume = 19;
+// Loads the game kept by 保存 (the game menu's 再開) once the screen on show
+// has left.
+constexpr int kResumeSaved = 20;
 } // namespace screenid
 
 // Steps of a screen and its events.
@@ -137,7 +140,9 @@ public:
     // A menu command that opens a screen: the main menu's item, else the
     // screen to go to. The main menu takes the item as its own choice and the
     // menu-bar screen goes to the screen; any other screen is asked to leave
-    // as its own way back does (kCommand), and then goes to the target.
+    // as its own way back does (kCommand), and then goes to the target. A
+    // command that comes while a screen fades waits for the next screen to
+    // show, and then acts there.
     void ScreenCommand(int item, int next);
     // A screen's way back to the main menu: to the target of the menu command
     // that asked it to leave, else to the main menu.
@@ -222,6 +227,8 @@ private:
     int StepChoose();
     bool EnterScreen();
     bool RunShownScreen();
+    // Hands a menu command that waited through a fade to the screen now shown.
+    void TakeWaitingCommand();
     bool StepFade(bool in);
     void LeaveScreen();
     void GoToScreen(int screen);
@@ -271,6 +278,11 @@ private:
     bool m_bCommandPending = false;
     int m_nCommandItem = -1;
     int m_nCommandNext = 0;
+    // A menu command that came while a screen faded in or out, for the next
+    // screen shown; the latest one counts.
+    bool m_bCommandWaiting = false;
+    int m_nWaitingItem = -1;
+    int m_nWaitingNext = 0;
     int m_nShownMusicMode = 0;
     int m_nShownVariant = 0;
     int m_nShownSpeed = 0;

@@ -294,6 +294,17 @@ protected:
         memberchoice::SaveChoice(m_app.store, choice);
     }
 
+    // A free game of four computer characters that nobody plays for the
+    // user, started by the switch FREE, running.
+    void StartWatchedFreeGame()
+    {
+        AddComputers(4);
+        WatchComputers();
+        m_app.startMode = StartSwitches::kFree;
+        Start();
+        ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+    }
+
     void AddUsers(int count)
     {
         for (int i = 0; i < count; ++i)

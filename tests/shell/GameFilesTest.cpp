@@ -115,11 +115,7 @@ protected:
     // A free game of four computer characters, running.
     void StartFreeGame()
     {
-        AddComputers(4);
-        WatchComputers();
-        m_app.startMode = StartSwitches::kFree;
-        Start();
-        ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 10));
+        StartWatchedFreeGame();
         RunUntil([] { return false; }, 20, 200);
     }
 

@@ -126,6 +126,21 @@ protected:
         return RunUntil([&] { return !Expert().IsSliding(); });
     }
     bool AtMainMenu() { return ShowScreen(screenid::kMainMenu); }
+
+    std::string SaveSlotPath() const
+    {
+        return GetDataFolders().GetSystemDir() + gamefile::kManualSlot + "." + gamefile::kExtension;
+    }
+    // A free game of four computer characters kept by 保存, for 再開.
+    void SaveAFreeGame()
+    {
+        StartWatchedFreeGame();
+        m_doc->FrameClient().OnCommand(cmdid::kSave);
+        ASSERT_TRUE(std::filesystem::exists(SaveSlotPath()));
+        m_doc.reset();
+        m_frame.reset();
+        m_app.startMode = StartSwitches::kNone;
+    }
 };
 
 TEST_F(Parlour, NoTableLeftGreetsAndRecordsTheMoney)
@@ -356,6 +371,40 @@ TEST_F(Parlour, TheMainMenuCommandDuringARunEndsItWithTheFarewell)
     EXPECT_FALSE(m_doc->IsParlourRun());
 }
 
+// 再開 during a run leaves as the exit button does there, the money recorded
+// by the host's farewell, before the saved game goes on; that game then ends
+// on the main menu, the run being over.
+TEST_F(Parlour, ResumingTheSavedGameDuringARunEndsItWithTheFarewell)
+{
+    AddParlourCharacters();
+    SaveAFreeGame();
+    LowerRanking(500);
+    WriteParlourResume(Run(61000, {1, 0, 0, 0}, 1, 14));
+    OpenExpertParlour();
+    ASSERT_TRUE(m_doc->IsParlourRun());
+    m_doc->FrameClient().OnCommand(cmdid::kResume);
+    m_doc->OnIdleStep();
+    EXPECT_EQ(Doc().leaveCalls, 1);
+    EXPECT_FALSE(m_doc->IsGameRunning());
+    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kExpertParlour);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeIn; }));
+    ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kGreeting; }));
+    EXPECT_EQ(Expert().GetGreeting(), parlour::Greeting::Left);
+    EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), 48);
+    Press(300, 200);
+    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 100));
+    EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).name, "User1");
+    EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).score, 61000);
+    EXPECT_EQ(m_doc->GetEngine().GetGameType(), kGameFree);
+    EXPECT_FALSE(m_doc->IsParlourRun());
+    EXPECT_FALSE(m_doc->IsLeftParlour());
+    EXPECT_FALSE(m_doc->GetParlourHost().IsLoaded());
+
+    m_app.answers[4210] = kAnswerYes; // "半荘を中止します。よろしいですか？"
+    m_doc->FrameClient().OnCommand(cmdid::kBackToMenu);
+    EXPECT_TRUE(AtMainMenu());
+}
+
 TEST_F(Parlour, MissingExpertsKeepTheMainMenu)
 {
     AddUsers(1);
@@ -418,8 +467,12 @@ TEST_F(Tutorial, AMenuCommandSaysGoodbyeInsteadOfAnswering)
         int command;
         int next;
     };
+    // 再開 is offered while the save slot is there; it is read only once the
+    // parlour has left.
+    std::ofstream(SaveSlotPath()) << "saved";
     for (const Case c :
-         {Case{cmdid::kMainMenu, screenid::kMainMenu}, Case{cmdid::kFreeGame, screenid::kStartFree}})
+         {Case{cmdid::kMainMenu, screenid::kMainMenu}, Case{cmdid::kFreeGame, screenid::kStartFree},
+          Case{cmdid::kResume, screenid::kResumeSaved}})
     {
         SCOPED_TRACE(c.command);
         OpenBeginnerParlour();

@@ -1,6 +1,7 @@
 #include "shell/TvDoc.h"
 
 #include "engine/GameEngine.h"
+#include "records/GameFile.h"
 #include "rules/YakuData.h"
 #include "ruletools/YakumanDoc.h"
 #include "screen/VirtualKeys.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 
 #include "resources/CommandIds.h"
@@ -72,6 +74,13 @@ protected:
 
     void Move(int x, int y) { m_doc->Input().OnMouseEvent(mouseev::kMove, x, y, 0, 0); }
     void Key(unsigned key) { m_doc->Input().OnKeyEvent(key, 1, 0); }
+
+    // A save slot for 再開 to offer.
+    static void WriteSaveSlot()
+    {
+        std::ofstream(GetDataFolders().GetSystemDir() + gamefile::kManualSlot + "." + gamefile::kExtension)
+            << "saved";
+    }
 
     // The colour of a back-buffer pixel as a colour reference.
     static uint32_t Pixel(int x, int y)
@@ -469,12 +478,15 @@ TEST_F(TvDoc, TheNetworkMenuHandsOverToTheLobbyAsHostOrGuest)
 
 // The game menu's screen commands go where they say from every screen: a
 // sub-menu never takes them for its highlighted item, the opening never for
-// its click.
+// its click. 再開 leaves the screen as they do before the saved game loads.
 TEST_F(TvDoc, ScreenCommandsGoWhereTheySayFromEveryScreen)
 {
     AddMenuPictures();
     m_app.AddPicture(348, *SolidPicture(640, 480, kBlue), m_root.Path());
     m_app.AddPicture(140, *SolidPicture(640, 480, kGrey), m_root.Path());
+    // 再開 is offered while the save slot is there; what it holds is read
+    // only once the screen has left.
+    WriteSaveSlot();
     struct Case
     {
         int screen;
@@ -488,6 +500,9 @@ TEST_F(TvDoc, ScreenCommandsGoWhereTheySayFromEveryScreen)
         {screenid::kNetMenu, cmdid::kResearch, screenid::kStartResearch},
         {screenid::kOpening, cmdid::kFreeGame, screenid::kStartFree},
         {screenid::kOpening, cmdid::kLocalRule, screenid::kLocalRule},
+        {screenid::kMainMenu, cmdid::kResume, screenid::kResumeSaved},
+        {screenid::kNetMenu, cmdid::kResume, screenid::kResumeSaved},
+        {screenid::kOpening, cmdid::kResume, screenid::kResumeSaved},
     };
     for (const Case& c : cases)
     {
@@ -515,6 +530,84 @@ TEST_F(TvDoc, ScreenCommandsGoWhereTheySayFromEveryScreen)
         m_doc.reset();
         m_frame.reset();
     }
+}
+
+// A screen command that comes while a screen fades in or out is not lost: it
+// acts once the next screen shows, as it would have there.
+TEST_F(TvDoc, AScreenCommandDuringAFadeActsOnTheNextScreen)
+{
+    AddMenuPictures();
+    struct Case
+    {
+        const char* what;
+        // From the main menu, shown, into the fade.
+        std::function<void()> fade;
+        int command;
+        // The screen the fade leads to, and where the command then goes.
+        int shown;
+        int next;
+    };
+    const Case cases[] = {
+        {"the main menu fading out to the character menu",
+         [&]
+         {
+             Key(vk::kDown);
+             Key(vk::kReturn);
+             m_doc->OnIdleStep();
+         },
+         cmdid::kFreeGame, screenid::kCharaMenu, screenid::kStartFree},
+        {"a sub-menu fading out to the main menu",
+         [&]
+         {
+             Key(vk::kDown);
+             Key(vk::kReturn);
+             ASSERT_TRUE(ShowScreen(screenid::kCharaMenu));
+             Key(vk::kEscape);
+             m_doc->OnIdleStep();
+         },
+         cmdid::kResearch, screenid::kMainMenu, screenid::kStartResearch},
+        {"the main menu fading in again",
+         [&]
+         {
+             m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+             ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeIn; }));
+         },
+         cmdid::kFreeGame, screenid::kMainMenu, screenid::kStartFree},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Start();
+        ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
+        c.fade();
+        ASSERT_NE(m_doc->Screens().GetScreenStep(), screenstep::kShown);
+        m_doc->FrameClient().OnCommand(c.command);
+        ASSERT_TRUE(ShowScreen(c.shown));
+        EXPECT_TRUE(RunUntil(
+            [&]
+            {
+                return m_doc->Screens().GetScreenStep() == screenstep::kFadeOut &&
+                       m_doc->Screens().GetNextScreen() == c.next;
+            },
+            20, 10));
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
+// メインメニュー while the screens fade to the main menu is done once it shows:
+// there is no second fade.
+TEST_F(TvDoc, AMainMenuCommandWhileFadingToTheMainMenuFadesOnce)
+{
+    AddMenuPictures();
+    Start();
+    ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
+    m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+    ASSERT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
+    m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+    ASSERT_TRUE(ShowScreen(screenid::kMainMenu));
+    RunUntil([] { return false; }, 20, 50);
+    EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
 }
 
 TEST_F(TvDoc, TheSpeedPanelOpensOnHoverAndClosesOnAnotherItem)
