@@ -726,13 +726,14 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     m_groups[gid].chosenAt = Now();
     // A player held long without a match lately is held again only by a
     // choice confirmed at once.
-    const bool heldLong = std::any_of(seats.begin(), seats.end(),
-                                      [&](uint32_t id)
-                                      {
-                                          const CPlayer& p = m_players[id];
-                                          return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
-                                                 p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
-                                      });
+    const bool heldLong =
+        std::any_of(seats.begin(), seats.end(),
+                    [&](uint32_t id)
+                    {
+                        const CPlayer& p = m_players[id];
+                        return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
+                               p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
+                    });
     m_groups[gid].confirmAtOnce = heldLong;
     for (uint32_t id : seats)
     {
@@ -886,8 +887,9 @@ void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lap
         CPlayer* p = FindPlayer(m);
         if (m == g.master || !p || p->data[1] != kTypeHuman)
             continue;
-        std::erase_if(p->askedWhileHeld, [&](const auto& asker)
-                      { return asker.first == g.master || (address && HostAddressOf(asker.first) == address); });
+        std::erase_if(
+            p->askedWhileHeld, [&](const auto& asker)
+            { return asker.first == g.master || (address && HostAddressOf(asker.first) == address); });
         // However many addresses took turns holding it.
         if (now - p->heldSince >= std::chrono::milliseconds(kHeldWithoutMatchWindowMs))
         {
@@ -912,8 +914,8 @@ void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lap
     }
 }
 
-void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer::CAsker>& line, uint32_t asker,
-                                 Clock::time_point now)
+void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer::CAsker>& line,
+                                 uint32_t asker, Clock::time_point now)
 {
     if (const auto own = line.find(asker); own != line.end())
     {

@@ -144,11 +144,12 @@ constexpr std::size_t kMaxHeldAskers = 8;
 constexpr uint32_t kChoiceRetryMs = 6000;
 constexpr uint32_t kChoiceSoonestRetryMs = 500;
 // Choices of a player that ended without a match may hold him so long in
-// such a time, whoever's they were; past that, the next choice of him is
+// such a time, whoever's they were (one cancel in time never reaches it,
+// two may); past that, the next choice of him is
 // dissolved unless its master confirms it at once (its program does so as
 // soon as it reads the answer), so that holders at many addresses, taking
 // turns, cannot keep him from a master in line.
-constexpr uint32_t kMostHeldWithoutMatchMs = 10000;
+constexpr uint32_t kMostHeldWithoutMatchMs = 5000;
 constexpr uint32_t kHeldWithoutMatchWindowMs = 60000;
 constexpr uint32_t kHeldConfirmMs = 2000;
 // The choices that the masters of one address may cancel before their match

@@ -647,9 +647,8 @@ TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
         uint32_t id;
         uint32_t answer;
     };
-    for (const Try& t :
-         {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
-          Try{"Eve, of another address", eve, idE, 1}})
+    for (const Try& t : {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
+                         Try{"Eve, of another address", eve, idE, 1}})
         EXPECT_EQ(Choose(t.side, t.id, {idB}).first, t.answer) << t.who;
     // Carol asks again as a person does, not at once after her refusal.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -723,9 +722,9 @@ TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
 }
 
 // A crowd of one address that asks for a player every step and cancels at
-// once when granted, beside holders at addresses of their own that ask every
-// second and cancel each choice just short of a late cancel: a master of
-// another address that asks as a person does, every five seconds, has him
+// once when granted, beside holders at eight addresses of their own that ask
+// every second and cancel each choice just short of a late cancel: a master
+// of another address that asks as a person does, every five seconds, has him
 // within half a minute, though the holders were refused before her.
 TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneForLong)
 {
@@ -739,7 +738,7 @@ TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneF
         int heldMs = 0;
     };
     std::vector<Asker> crowd(8);
-    std::vector<Asker> holders(6);
+    std::vector<Asker> holders(8);
     for (std::size_t i = 0; i < crowd.size(); ++i)
     {
         crowd[i].side = std::make_unique<CCoreHarness>(port);
@@ -748,8 +747,8 @@ TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneF
     for (std::size_t i = 0; i < holders.size(); ++i)
     {
         holders[i].side = std::make_unique<CCoreHarness>(port);
-        holders[i].id =
-            JoinFrom(*holders[i].side, ("holder" + std::to_string(i)).c_str(), 0x7F00000Au + static_cast<uint32_t>(i));
+        holders[i].id = JoinFrom(*holders[i].side, ("holder" + std::to_string(i)).c_str(),
+                                 0x7F00000Au + static_cast<uint32_t>(i));
     }
     auto ask = [&](Asker& who)
     {
@@ -763,7 +762,8 @@ TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneF
     auto cancel = [&](Asker& who)
     {
         ASSERT_TRUE(who.side->Send(who.id, 0, CancelBlock(who.group)));
-        ASSERT_TRUE(who.side->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == who.group; }));
+        ASSERT_TRUE(
+            who.side->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == who.group; }));
         who.group = 0;
     };
     constexpr int kStepMs = 100;
