@@ -669,7 +669,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     if (const CGroup* own = GameGroupOf(from))
     {
         if (!own->started && own->master != from)
-            HostRememberAsker(m_players[from], from, now);
+            HostRememberAsker(m_players[from], m_players[from].askedWhileHeld, from, now);
         return answer(cvblock::kMasterInGame);
     }
     if (m_noNewGames)
@@ -693,12 +693,12 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
             if (held || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
             {
                 if (held && !held->started && held->master != from)
-                    HostRememberAsker(*p, from, now);
+                    HostRememberAsker(*p, p->askedWhileHeld, from, now);
                 return answer(cvblock::kMasterBusy);
             }
             // Let go by a choice that held it, the player goes first to
-            // those refused it meanwhile.
-            if (now < p->firstUntil && !p->firstFor.empty() && !p->firstFor.count(from))
+            // those refused it meanwhile, in their line.
+            if (now < p->firstUntil && !p->firstFor.empty() && !HostFirstInLine(*p, from, now))
                 return answer(cvblock::kMasterBusy);
         }
         if (std::find(seats.begin(), seats.end(), id) == seats.end())
@@ -719,6 +719,17 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
     m_groups[gid].master = from;
     m_groups[gid].chosenAt = Now();
+    // A player held long without a match lately is held again only by a
+    // choice confirmed at once.
+    const bool heldLong =
+        std::any_of(seats.begin(), seats.end(),
+                    [&](uint32_t id)
+                    {
+                        const CPlayer& p = m_players[id];
+                        return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
+                               p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
+                    });
+    m_groups[gid].confirmAtOnce = heldLong;
     for (uint32_t id : seats)
     {
         CPlayer& seated = m_players[id];
@@ -728,9 +739,9 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
             // Those it went to first stay first should this choice let it go.
             seated.askedWhileHeld.clear();
             if (now < seated.firstUntil)
-                for (uint32_t asker : seated.firstFor)
+                for (const auto& [asker, asked] : seated.firstFor)
                     if (asker != from)
-                        seated.askedWhileHeld.insert(asker);
+                        seated.askedWhileHeld.emplace(asker, asked);
             seated.firstFor.clear();
         }
         HostAddMember(gid, id);
@@ -764,7 +775,7 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
         {
             const Clock::time_point now = Now();
             HostCancelsSpent(HostAddressOf(from), now, true);
-            HostChoiceLapsed(*g, now, now - g->chosenAt >= std::chrono::milliseconds(m_masterConfirmMs / 4));
+            HostChoiceLapsed(*g, now, now - g->chosenAt >= std::chrono::milliseconds(HostConfirmMs(*g) / 4));
         }
         Put32(block, MasterRes::kAnswer, cvblock::kMasterCancelled);
         for (uint32_t m : members)
@@ -809,6 +820,11 @@ void CNetCore::HostMasterAck(uint32_t from)
         Put32(ans, cvblock::MasterAns::kAnswer, cvblock::kMasterChosen);
         HostDeliverTo(g.master, m_hostId, g.master, ans, 0);
     }
+}
+
+uint32_t CNetCore::HostConfirmMs(const CGroup& g) const
+{
+    return g.confirmAtOnce ? std::min(m_masterConfirmMs, kHeldConfirmMs) : m_masterConfirmMs;
 }
 
 bool CNetCore::HostWaitsAfterLapses(uint32_t master, Clock::time_point now)
@@ -866,8 +882,17 @@ void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lap
         CPlayer* p = FindPlayer(m);
         if (m == g.master || !p || p->data[1] != kTypeHuman)
             continue;
-        std::erase_if(p->askedWhileHeld, [&](uint32_t asker)
-                      { return asker == g.master || (address && HostAddressOf(asker) == address); });
+        std::erase_if(
+            p->askedWhileHeld, [&](const auto& asker)
+            { return asker.first == g.master || (address && HostAddressOf(asker.first) == address); });
+        // However many addresses took turns holding it.
+        if (now - p->heldSince >= std::chrono::milliseconds(kHeldWithoutMatchWindowMs))
+        {
+            p->heldSince = now;
+            p->heldWithoutMatch = {};
+        }
+        if (g.chosenAt != Clock::time_point{})
+            p->heldWithoutMatch += now - g.chosenAt;
         if (address)
         {
             const auto freedFirst = std::chrono::milliseconds(kFreedFirstMs);
@@ -884,29 +909,51 @@ void CNetCore::HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lap
     }
 }
 
-void CNetCore::HostRememberAsker(CPlayer& held, uint32_t asker, Clock::time_point now)
+void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer::CAsker>& line,
+                                 uint32_t asker, Clock::time_point now)
 {
-    const uint32_t address = HostAddressOf(asker);
-    if (held.askedWhileHeld.count(asker))
+    if (const auto own = line.find(asker); own != line.end())
+    {
+        // Asking again sooner than a person does goes to the back.
+        if (now - own->second.last < std::chrono::milliseconds(kChoiceSoonestRetryMs))
+            own->second.since = now;
+        own->second.last = now;
         return;
+    }
+    const uint32_t address = HostAddressOf(asker);
     if (const auto l = held.letGoBy.find(address);
         address && l != held.letGoBy.end() && now - l->second < std::chrono::milliseconds(kFreedFirstMs))
         return;
-    if (held.askedWhileHeld.size() >= kMaxHeldAskers)
+    if (line.size() >= kMaxHeldAskers)
     {
         // The address that holds most of the places gives way, its latest
         // entry first, when it holds more than the asker's would.
         std::map<uint32_t, std::vector<uint32_t>> byAddress;
-        for (uint32_t a : held.askedWhileHeld)
+        for (const auto& [a, asked] : line)
             byAddress[HostAddressOf(a)].push_back(a);
         const auto most =
             std::max_element(byAddress.begin(), byAddress.end(),
                              [](const auto& x, const auto& y) { return x.second.size() < y.second.size(); });
         if (most->second.size() <= byAddress[address].size() + 1)
             return;
-        held.askedWhileHeld.erase(most->second.back());
+        line.erase(most->second.back());
     }
-    held.askedWhileHeld.insert(asker);
+    line[asker] = {now, now};
+}
+
+bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now)
+{
+    HostRememberAsker(freed, freed.firstFor, asker, now);
+    const auto own = freed.firstFor.find(asker);
+    if (own == freed.firstFor.end())
+        return false;
+    const auto retry = std::chrono::milliseconds(kChoiceRetryMs);
+    return std::none_of(freed.firstFor.begin(), freed.firstFor.end(),
+                        [&](const auto& other)
+                        {
+                            return other.first != asker && now - other.second.last < retry &&
+                                   other.second.since < own->second.since;
+                        });
 }
 
 bool CNetCore::HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel)
@@ -1151,7 +1198,7 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
     std::vector<uint32_t> lapsed;
     for (const auto& [gid, g] : m_groups)
         if (g.data[1] == kGroupKindGame && !g.masterSet && g.chosenAt != Clock::time_point{} &&
-            now - g.chosenAt >= std::chrono::milliseconds(m_masterConfirmMs))
+            now - g.chosenAt >= std::chrono::milliseconds(HostConfirmMs(g)))
             lapsed.push_back(gid);
     for (uint32_t gid : lapsed)
     {

@@ -129,9 +129,20 @@ private:
         // host: the masters refused this player while a choice that had not
         // started held it (itself too when it asked to choose); once such a
         // choice let it go, the masters it goes to first, and until when.
-        std::set<uint32_t> askedWhileHeld;
-        std::set<uint32_t> firstFor;
+        // Each with when it was first refused (the line's order: later when it
+        // asks again sooner than a person does) and when it asked last.
+        struct CAsker
+        {
+            Clock::time_point since{};
+            Clock::time_point last{};
+        };
+        std::map<uint32_t, CAsker> askedWhileHeld;
+        std::map<uint32_t, CAsker> firstFor;
         Clock::time_point firstUntil{};
+        // host: how long choices that ended without a match held it since
+        // heldSince.
+        Clock::time_point heldSince{};
+        Clock::duration heldWithoutMatch{};
         // host: the addresses whose choices lately let this player go, and
         // when: their entries are not among those it goes to first meanwhile.
         std::map<uint32_t, Clock::time_point> letGoBy;
@@ -154,6 +165,7 @@ private:
         Clock::time_point ackSince{};
         Clock::time_point chosenAt{}; // the master's choice, before its confirmation
         bool masterSet = false;       // the master confirmed its choice
+        bool confirmAtOnce = false;   // it holds a player held long without a match
         Clock::time_point setAt{};    // when it confirmed its choice to its chosen
         bool matchOver = false;       // the master's match is over (its last game message went to the group)
         bool confirmed = false;
@@ -316,6 +328,8 @@ private:
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
     void HostMasterAck(uint32_t from);
+    // The time the group's master has to confirm its choice.
+    uint32_t HostConfirmMs(const CGroup& g) const;
     // Whether a master must still wait after its own lapses or its address's.
     bool HostWaitsAfterLapses(uint32_t master, Clock::time_point now);
     // A choice held its chosen without a match (never confirmed, cancelled
@@ -323,9 +337,14 @@ private:
     // address, and the chosen go first to those who asked for them meanwhile.
     // Called before the group goes.
     void HostChoiceLapsed(const CGroup& g, Clock::time_point now, bool lapse);
-    // The asker is remembered among the masters refused the held player,
-    // each address within its share of them.
-    void HostRememberAsker(CPlayer& held, uint32_t asker, Clock::time_point now);
+    // The asker is remembered in the line of the masters refused the player
+    // (while held, or let go meanwhile), each address within its share of
+    // them; one already there is seen to ask again.
+    void HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer::CAsker>& line, uint32_t asker,
+                           Clock::time_point now);
+    // Whether a player let go goes to the asker now: none refused before it
+    // still asks.
+    bool HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now);
     // Whether the masters of the address cancelled as many choices as they
     // may lately; with cancel, counts one more first.
     bool HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel);

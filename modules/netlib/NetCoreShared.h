@@ -99,6 +99,22 @@ constexpr std::size_t kMaxLapsedAddresses = 4096;
 // hand the player round among themselves.
 constexpr uint32_t kFreedFirstMs = 15000;
 constexpr std::size_t kMaxHeldAskers = 8;
+// Among those masters, the player goes to the one refused longest ago that
+// still asks (a person asks again within a few seconds of a refusal, its text
+// read), not to whichever asks first, which would be one that asks over and
+// over. One that asks again sooner than a person does goes to the back of
+// the line each time, as at entry.
+constexpr uint32_t kChoiceRetryMs = 6000;
+constexpr uint32_t kChoiceSoonestRetryMs = 500;
+// Choices of a player that ended without a match may hold him so long in
+// such a time, whoever's they were (one cancel in time never reaches it,
+// two may); past that, the next choice of him is
+// dissolved unless its master confirms it at once (its program does so as
+// soon as it reads the answer), so that holders at many addresses, taking
+// turns, cannot keep him from a master in line.
+constexpr uint32_t kMostHeldWithoutMatchMs = 5000;
+constexpr uint32_t kHeldWithoutMatchWindowMs = 60000;
+constexpr uint32_t kHeldConfirmMs = 2000;
 // The choices that the masters of one address may cancel before their match
 // starts in a minute; past that, the address's next choice waits. A person
 // cancels a choice now and then; a crowd that chooses and cancels over and

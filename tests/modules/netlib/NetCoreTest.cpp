@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(b->Open(nullptr, nullptr, CountRing, &ringsB));
         // Bob plays at another machine than Alice.
         b->sourceAddress = 0x7F000002u;
-        hostId = host->Host(NoComMs());
+        hostId = host->Host(NoComMs(), MaxPlayers());
         ASSERT_NE(hostId, 0u);
         comp1 = host->AddComputer("comp1");
         comp2 = host->AddComputer("comp2");
@@ -71,6 +71,7 @@ protected:
     }
 
     virtual uint32_t NoComMs() const { return 5000; }
+    virtual uint32_t MaxPlayers() const { return 16; }
 
     // Alice forms a group with Bob; two computers fill the other seats.
     uint32_t FormGroup()
@@ -646,10 +647,12 @@ TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
         uint32_t id;
         uint32_t answer;
     };
-    for (const Try& t :
-         {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
-          Try{"Eve, of another address", eve, idE, 1}, Try{"Carol, refused before", carol, idC, 3}})
+    for (const Try& t : {Try{"Alice again", *a, idA, 12}, Try{"Dave, of Alice's address", dave, idD, 12},
+                         Try{"Eve, of another address", eve, idE, 1}})
         EXPECT_EQ(Choose(t.side, t.id, {idB}).first, t.answer) << t.who;
+    // Carol asks again as a person does, not at once after her refusal.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(Choose(carol, idC, {idB}).first, 3u) << "Carol, refused before";
 }
 
 // A crowd of entries of one address that ask for a player again and again
@@ -662,6 +665,7 @@ class NetCoreCrowd : public NetCoreSession
 protected:
     // The host's clock stands still here: no time-out comes meanwhile.
     uint32_t NoComMs() const override { return 300000; }
+    uint32_t MaxPlayers() const override { return 32; }
 };
 
 TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
@@ -715,6 +719,79 @@ TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
     cancel(carol, idC, carolsGroup);
     host->core.AdvanceClock(60000);
     EXPECT_EQ(Choose(*crowd[4], crowdIds[4], {comp1}).first, 3u) << "a minute later the crowd chooses again";
+}
+
+// A crowd of one address that asks for a player every step and cancels at
+// once when granted, beside holders at eight addresses of their own that ask
+// every second and cancel each choice just short of a late cancel: a master
+// of another address that asks as a person does, every five seconds, has him
+// within half a minute, though the holders were refused before her.
+TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneForLong)
+{
+    ASSERT_NE(host->AddComputer("comp3"), 0u);
+    host->core.AdvanceClock(0);
+    struct Asker
+    {
+        std::unique_ptr<CCoreHarness> side;
+        uint32_t id = 0;
+        uint32_t group = 0;
+        int heldMs = 0;
+    };
+    std::vector<Asker> crowd(8);
+    std::vector<Asker> holders(8);
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+    {
+        crowd[i].side = std::make_unique<CCoreHarness>(port);
+        crowd[i].id = JoinFrom(*crowd[i].side, ("crowd" + std::to_string(i)).c_str(), 0x7F000005u);
+    }
+    for (std::size_t i = 0; i < holders.size(); ++i)
+    {
+        holders[i].side = std::make_unique<CCoreHarness>(port);
+        holders[i].id = JoinFrom(*holders[i].side, ("holder" + std::to_string(i)).c_str(),
+                                 0x7F00000Au + static_cast<uint32_t>(i));
+    }
+    auto ask = [&](Asker& who)
+    {
+        const auto [answer, group] = Choose(*who.side, who.id, {idB});
+        if (answer == 3u)
+        {
+            who.group = group;
+            who.heldMs = 0;
+        }
+    };
+    auto cancel = [&](Asker& who)
+    {
+        ASSERT_TRUE(who.side->Send(who.id, 0, CancelBlock(who.group)));
+        ASSERT_TRUE(
+            who.side->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == who.group; }));
+        who.group = 0;
+    };
+    constexpr int kStepMs = 100;
+    int aliceHadHimAt = -1;
+    for (int t = 0; t <= 30000 && aliceHadHimAt < 0; t += kStepMs)
+    {
+        for (Asker& h : holders)
+        {
+            if (h.group && (h.heldMs += kStepMs) >= 4900)
+                cancel(h);
+            else if (!h.group && t % 1000 == 0)
+                ask(h);
+        }
+        for (Asker& c : crowd)
+        {
+            ask(c);
+            if (c.group)
+                cancel(c);
+        }
+        if (t % 5000 == kStepMs)
+        {
+            const auto [answer, group] = Choose(*a, idA, {idB});
+            if (answer == 3u)
+                aliceHadHimAt = t;
+        }
+        host->core.AdvanceClock(kStepMs);
+    }
+    EXPECT_GE(aliceHadHimAt, 0) << "Alice had Bob within 30 s";
 }
 
 // A master's lapses are forgotten once its match starts: an honest master
