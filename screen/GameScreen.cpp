@@ -13,6 +13,7 @@
 #include "picture/JpegLoader.h"
 #include "records/DataFolders.h"
 #include "records/SysGameRecord.h"
+#include "rules/YakuData.h"
 #include "screen/ScreenPanelLayer.h"
 
 #include <QCoreApplication>
@@ -314,10 +315,15 @@ void CGameScreen::TakeDisplayFromEngine()
     d.waitsBox = m_WaitsBox;
     d.keyGuide = m_Engine.View().GetSysGame().ShowKeyGuide != 0;
     d.hideCalled = m_Engine.View().GetSysGame().HideKawaNakare != 0;
-    // The running rule decides which indicators a winner's wall lays open.
+    // The running rule decides which indicators a winner's wall lays open. A
+    // guest's own table is never played and keeps no yaku: its running rule
+    // is the yaku its host sent, which the engine's yaku data holds.
     const CTakuGame* table = m_Engine.GetTable();
-    d.doraRule = table == nullptr || table->GetYakuTable().HasDora();
-    d.kanDoraRule = table == nullptr || table->GetYakuTable().HasKanDora();
+    const CYakuTable* yaku = m_Engine.GetGameType() == kGameNetGuest ? &m_Engine.GetYakuData().GetTable()
+                             : table != nullptr                      ? &table->GetYakuTable()
+                                                                     : nullptr;
+    d.doraRule = yaku == nullptr || yaku->HasDora();
+    d.kanDoraRule = yaku == nullptr || yaku->HasKanDora();
     if (steps.GetOverlay() == kOverlayDice)
         d.dice = steps.GetOverlayParam1() == 1 ? 1 : 0;
     d.tileDesign = m_Engine.View().GetTileDesign();

@@ -8,6 +8,7 @@
 #include "modules/graphics/GraphicsModule.h"
 #include "picture/DibPicture.h"
 #include "rules/YakuD.h"
+#include "rules/YakuData.h"
 #include "screen/PanelPainter.h"
 #include "screen/ResultTable.h"
 #include "screen/ScreenLayout.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -139,6 +141,24 @@ bool Overlaps(const EngineRect& a, const EngineRect& b)
 {
     return std::min(a.right, b.right) > std::max(a.left, b.left) &&
            std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
+
+// The engine's display with a riichi winner's wall whose indicators stand as
+// given, drawn.
+void DrawWinnersWall(TableFixture& t, const std::array<int, 5>& doraState)
+{
+    t.screen->TakeDisplayFromEngine();
+    TableDisplay& d = t.screen->Display();
+    d.hands = d.rivers = d.wall = true;
+    d.ura = true;
+    d.doraState = doraState;
+    t.Draw(0x20000);
+}
+
+// Laid open, a stack's indicator lies above the middle size's strip.
+bool IndicatorLaidOpen(const TableFixture& t, int stack)
+{
+    return t.Inked(Rect(300 + 24 * stack, 220, 24, 8)) > 0;
 }
 
 // How far apart two rectangles stand: the gaps across and down, added.
@@ -494,8 +514,6 @@ TEST(GameScreen, TheRuleDecidesWhichIndicatorsLieOpen)
             }
     };
     t.SetWall(0);
-    // Laid open, a stack's indicator lies above the strip's upper row.
-    const auto open = [&](int v) { return t.Inked(Rect(300 + 24 * v, 220, 24, 8)) > 0; };
     struct Case
     {
         bool dora, kanDora;
@@ -506,15 +524,26 @@ TEST(GameScreen, TheRuleDecidesWhichIndicatorsLieOpen)
     {
         SCOPED_TRACE(testing::Message() << "dora " << c.dora << ", kan dora " << c.kanDora);
         setSwitches(c.dora, c.kanDora);
-        t.screen->TakeDisplayFromEngine();
-        TableDisplay& d = t.screen->Display();
-        d.hands = d.rivers = d.wall = true;
-        d.ura = true;
-        d.doraState = {2, 2, 0, 0, 0};
-        t.Draw(0x20000);
-        EXPECT_EQ(open(2), c.firstOpen) << "the first indicator";
-        EXPECT_EQ(open(3), c.kanOpen) << "the first kan dora's indicator";
+        DrawWinnersWall(t, {2, 2, 0, 0, 0});
+        EXPECT_EQ(IndicatorLaidOpen(t, 2), c.firstOpen) << "the first indicator";
+        EXPECT_EQ(IndicatorLaidOpen(t, 3), c.kanOpen) << "the first kan dora's indicator";
     }
+}
+
+TEST(GameScreen, AGuestsWallLaysOpenByTheYakuItsHostSent)
+{
+    // A guest's own table is never played and keeps no yaku; the host's yaku
+    // arrive in the engine's yaku data, and they decide as a local rule does.
+    TableFixture t(1);
+    ASSERT_TRUE(t.engine->CreateRandom());
+    t.engine->SetGameType(kGameNetGuest, {}, {}, {});
+    ASSERT_FALSE(t.engine->GetTable()->GetYakuTable().HasDora());
+    CYakuTable& sent = t.engine->GetYakuData().GetTable();
+    sent.CreateDefaults();
+    ASSERT_TRUE(sent.HasDora());
+    t.SetWall(0);
+    DrawWinnersWall(t, {2, 0, 0, 0, 0});
+    EXPECT_TRUE(IndicatorLaidOpen(t, 2)) << "the winner's indicator lies open with the tile beneath";
 }
 
 TEST(GameScreen, TheDiceGuideCountsRoundTheCorner)
