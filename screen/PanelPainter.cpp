@@ -926,10 +926,10 @@ std::vector<std::pair<int, int>> CPanelPainter::SeatPanelCandidates(
             xs.emplace_back(r.left, r.right);
             ys.emplace_back(r.top, r.bottom);
         }
-    // Covering the least of its own face (where it may), nearest its own
-    // seat, then farthest from the other seats, then with its middle
-    // nearest the face's.
-    using Cost = std::tuple<long, int, int, long>;
+    // Covering the least of its own face and then of its own plate (where
+    // it may), nearest its own seat, then farthest from the other seats,
+    // then with its middle nearest the face's.
+    using Cost = std::tuple<long, long, int, int, long>;
     std::vector<std::pair<Cost, std::pair<int, int>>> found;
     for (const int y : FlushPlaces(ys, h, room.top, room.bottom))
         for (const int x : FlushPlaces(xs, w, room.left, room.right))
@@ -947,15 +947,18 @@ std::vector<std::pair<int, int>> CPanelPainter::SeatPanelCandidates(
             if (others < gap + (overFace ? 1 : kSeatPanelReadsApart) ||
                 std::any_of(near.begin(), near.end(), [&r](const EngineRect* o) { return Meets(r, *o); }))
                 continue;
-            const long covered =
-                overFace ? static_cast<long>(
-                               std::max(0, std::min(r.right, face.right) - std::max(r.left, face.left))) *
-                               std::max(0, std::min(r.bottom, face.bottom) - std::max(r.top, face.top))
-                         : 0;
+            // How much of its own face, then of its own plate (its points),
+            // a panel giving way covers; a free place covers neither.
+            const auto area = [&r](const EngineRect& o)
+            {
+                return static_cast<long>(std::max(0, std::min(r.right, o.right) - std::max(r.left, o.left))) *
+                       std::max(0, std::min(r.bottom, o.bottom) - std::max(r.top, o.top));
+            };
             const long dx = (r.left + r.right) - (face.left + face.right);
             const long dy = (r.top + r.bottom) - (face.top + face.bottom);
-            found.push_back(
-                {Cost{covered, gap, -std::min(others, 4 * kSeatPanelReach), dx * dx + dy * dy}, {x, y}});
+            found.push_back({Cost{overFace ? area(face) : 0, area(plates[own]), gap,
+                                  -std::min(others, 4 * kSeatPanelReach), dx * dx + dy * dy},
+                             {x, y}});
         }
     std::sort(found.begin(), found.end());
     std::vector<std::pair<int, int>> places;
