@@ -1065,6 +1065,8 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
             l.offSoft = true;
             return l;
         }
+        if (soft.empty())
+            continue;
         if (SeatPanelLayout l = placeAny(tiles, sw, sh, false); count(l.placed) == 4)
             return l;
     }
@@ -1072,9 +1074,11 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
     // off the soft areas too where that takes no more giving way.
     const auto [sw, sh] = sizes.back();
     SeatPanelLayout l = placeAny(withSoft, sw, sh, true);
-    if (const SeatPanelLayout rest = placeAny(tiles, sw, sh, true); rank(rest) > rank(l))
-        return rest;
     l.offSoft = true;
+    if (soft.empty())
+        return l;
+    if (SeatPanelLayout rest = placeAny(tiles, sw, sh, true); rank(rest) > rank(l))
+        return rest;
     return l;
 }
 
