@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <tuple>
 
 using namespace screenpanel;
 
@@ -46,8 +48,6 @@ constexpr int kRoundStripWidth = 184;
 constexpr int kActionBarWidth = 288;
 // The bars along the bottom (menu button, round strip, action bar) are this high.
 constexpr int kBottomBarHeight = 24;
-// A seat panel is looked for this far from its face.
-constexpr int kSeatPanelReach = 400;
 // Negative numbers of a pop-up.
 constexpr uint32_t kNegative = 0x004D62F3; // RGB(243, 98, 77)
 constexpr uint16_t kKey555 = 0x03E0;
@@ -193,8 +193,8 @@ void CPanelPainter::GetPanelDefaultSize(int p, int& width, int& height) const
     }
     else if (p == kPanelDeposit)
     {
-        const auto [minW, minH] = ReadableStickPanelSize();
-        set(std::max(minW, kSeatInfoWidth * scale / 100), std::max(minH, kSeatInfoHeight * scale / 100));
+        set(std::max(kSeatInfoWidth * kRoomyPercent / 100, kSeatInfoWidth * scale / 100),
+            std::max(kSeatInfoHeight * kRoomyPercent / 100, kSeatInfoHeight * scale / 100));
     }
     else if (p == kPanelWallTiles)
         set(200, 90);
@@ -813,9 +813,10 @@ void CPanelPainter::DrawSeatPanel(int pos)
 std::pair<int, int> CPanelPainter::SeatPanelSize(int faceScale)
 {
     constexpr int kSeatPanelPercent = 60;
-    const auto [minW, minH] = ReadableStickPanelSize();
-    return {std::max(minW, kSeatInfoWidth * faceScale * kSeatPanelPercent / 10000),
-            std::max(minH, kSeatInfoHeight * faceScale * kSeatPanelPercent / 10000)};
+    return {std::max(kSeatInfoWidth * kRoomyPercent / 100,
+                     kSeatInfoWidth * faceScale * kSeatPanelPercent / 10000),
+            std::max(kSeatInfoHeight * kRoomyPercent / 100,
+                     kSeatInfoHeight * faceScale * kSeatPanelPercent / 10000)};
 }
 
 std::pair<int, int> CPanelPainter::ReadableStickPanelSize()
@@ -872,9 +873,99 @@ bool CPanelPainter::ReadsAsSeats(const EngineRect& r, const std::array<EngineRec
     const std::size_t own = Pos(pos);
     const int near = SeatGap(r, faces[own], plates[own]);
     for (std::size_t other = 0; other < faces.size(); ++other)
-        if (other != own && SeatGap(r, faces[other], plates[other]) <= near)
+        if (other != own && SeatGap(r, faces[other], plates[other]) < near + kSeatPanelReadsApart)
             return false;
     return true;
+}
+
+namespace
+{
+// The places along one axis worth trying for a panel n long between lo and
+// hi: flush against either edge of each area given (where the free room
+// around an area begins) and with the ends of the range.
+std::vector<int> FlushPlaces(const std::vector<std::pair<int, int>>& edges, int n, int lo, int hi)
+{
+    std::vector<int> out{lo, hi - n};
+    for (const auto& [from, to] : edges)
+        out.insert(out.end(), {to, from - n, from, to - n, to + CPanelPainter::kSeatPanelReadsApart,
+                               from - n - CPanelPainter::kSeatPanelReadsApart});
+    std::erase_if(out, [&](int v) { return v < lo || v + n > hi; });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+} // namespace
+
+std::vector<std::pair<int, int>> CPanelPainter::SeatPanelCandidates(
+    const std::array<EngineRect, 4>& faces, const std::array<EngineRect, 4>& plates, int pos, int w, int h,
+    int tableWidth, int tableHeight, const std::vector<EngineRect>& keepClear, bool overFace)
+{
+    const std::size_t own = Pos(pos);
+    const EngineRect& face = faces[own];
+    // The room a panel within reach of the seat can take.
+    EngineRect seat = face;
+    if (!plates[own].IsEmpty())
+        seat = {std::min(seat.left, plates[own].left), std::min(seat.top, plates[own].top),
+                std::max(seat.right, plates[own].right), std::max(seat.bottom, plates[own].bottom)};
+    const EngineRect room{std::max(0, seat.left - kSeatPanelReach - w),
+                          std::max(0, seat.top - kSeatPanelReach - h),
+                          std::min(tableWidth, seat.right + kSeatPanelReach + w),
+                          std::min(tableHeight, seat.bottom + kSeatPanelReach + h)};
+    std::vector<const EngineRect*> near;
+    std::vector<std::pair<int, int>> xs, ys;
+    for (const EngineRect* r : {&face, &plates[own]})
+        if (!r->IsEmpty())
+        {
+            xs.emplace_back(r->left, r->right);
+            ys.emplace_back(r->top, r->bottom);
+        }
+    for (const EngineRect& r : keepClear)
+        if (Meets(r, room))
+        {
+            near.push_back(&r);
+            xs.emplace_back(r.left, r.right);
+            ys.emplace_back(r.top, r.bottom);
+        }
+    // Covering the least of its own face and then of its own plate (where
+    // it may), nearest its own seat, then farthest from the other seats,
+    // then with its middle nearest the face's.
+    using Cost = std::tuple<long, long, int, int, long>;
+    std::vector<std::pair<Cost, std::pair<int, int>>> found;
+    for (const int y : FlushPlaces(ys, h, room.top, room.bottom))
+        for (const int x : FlushPlaces(xs, w, room.left, room.right))
+        {
+            const EngineRect r{x, y, x + w, y + h};
+            const int gap = SeatGap(r, face, plates[own]);
+            if (gap > kSeatPanelReach)
+                continue;
+            int others = std::numeric_limits<int>::max();
+            for (std::size_t q = 0; q < faces.size(); ++q)
+                if (q != own)
+                    others = std::min(others, SeatGap(r, faces[q], plates[q]));
+            // Over its own face a panel reads as that seat's as long as it
+            // stands off every other.
+            if (others < gap + (overFace ? 1 : kSeatPanelReadsApart) ||
+                std::any_of(near.begin(), near.end(), [&r](const EngineRect* o) { return Meets(r, *o); }))
+                continue;
+            // How much of its own face, then of its own plate (its points),
+            // a panel giving way covers; a free place covers neither.
+            const auto area = [&r](const EngineRect& o)
+            {
+                return static_cast<long>(std::max(0, std::min(r.right, o.right) - std::max(r.left, o.left))) *
+                       std::max(0, std::min(r.bottom, o.bottom) - std::max(r.top, o.top));
+            };
+            const long dx = (r.left + r.right) - (face.left + face.right);
+            const long dy = (r.top + r.bottom) - (face.top + face.bottom);
+            found.push_back({Cost{overFace ? area(face) : 0, area(plates[own]), gap,
+                                  -std::min(others, 4 * kSeatPanelReach), dx * dx + dy * dy},
+                             {x, y}});
+        }
+    std::sort(found.begin(), found.end());
+    std::vector<std::pair<int, int>> places;
+    places.reserve(found.size());
+    for (const auto& f : found)
+        places.push_back(f.second);
+    return places;
 }
 
 CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
@@ -885,100 +976,110 @@ CPanelPainter::SeatPanelLayout CPanelPainter::SeatPanelPlaces(const std::array<E
                                                               const std::vector<EngineRect>& soft)
 {
     const EngineRect bars{0, tableHeight - barHeight, tableWidth, tableHeight};
-    // The four places of sw x sh within reach of the faces, off the areas
-    // given, each where it reads as its own seat's.
-    const auto placeAll = [&](const std::vector<EngineRect>& areas, int sw, int sh)
+    // Each position's places of sw x sh off the areas given, best first: free
+    // of every face and plate, then (giving way) over its own plate, then
+    // over its own face and plate.
+    enum Stand
+    {
+        kFree,
+        kOverPlate,
+        kOverFace,
+        kStands
+    };
+    using Places = std::array<std::array<std::vector<std::pair<int, int>>, kStands>, 4>;
+    const auto candidates = [&](const std::vector<EngineRect>& areas, int sw, int sh, bool giveWay)
+    {
+        Places places;
+        std::vector<EngineRect> keepClear = areas;
+        keepClear.push_back(bars);
+        const std::size_t facesAt = keepClear.size();
+        keepClear.insert(keepClear.end(), faces.begin(), faces.end());
+        keepClear.insert(keepClear.end(), plates.begin(), plates.end());
+        for (std::size_t pos = 0; pos < places.size(); ++pos)
+        {
+            const int p = static_cast<int>(pos);
+            places[pos][kFree] =
+                SeatPanelCandidates(faces, plates, p, sw, sh, tableWidth, tableHeight, keepClear);
+            if (!giveWay)
+                continue;
+            std::vector<EngineRect> rest = keepClear;
+            rest[facesAt + 4 + pos] = {};
+            places[pos][kOverPlate] =
+                SeatPanelCandidates(faces, plates, p, sw, sh, tableWidth, tableHeight, rest);
+            rest[facesAt + pos] = {};
+            places[pos][kOverFace] =
+                SeatPanelCandidates(faces, plates, p, sw, sh, tableWidth, tableHeight, rest, true);
+        }
+        return places;
+    };
+    // The positions placed in the order given, each at its best place off
+    // the panels placed before it.
+    const auto placeAll = [&](const Places& places, int sw, int sh, const std::array<std::size_t, 4>& order)
     {
         SeatPanelLayout layout;
         layout.width = sw;
         layout.height = sh;
-        std::vector<EngineRect> keepClear = areas;
-        keepClear.insert(keepClear.end(), faces.begin(), faces.end());
-        keepClear.insert(keepClear.end(), plates.begin(), plates.end());
-        keepClear.push_back(bars);
-        for (std::size_t pos = 0; pos < layout.places.size(); ++pos)
-        {
-            const auto own = [&, pos](const EngineRect& r)
-            { return ReadsAsSeats(r, faces, plates, static_cast<int>(pos)); };
-            auto [x, y] =
-                BalloonPlace(faces[pos], sw, sh, tableWidth, tableHeight, keepClear, kSeatPanelReach, own);
-            EngineRect r{x, y, x + sw, y + sh};
-            layout.placed[pos] = !MeetsAny(r, keepClear) && own(r);
-            if (!layout.placed[pos])
-                continue;
-            layout.places[pos] = {x, y};
-            keepClear.push_back(r);
-        }
+        std::vector<EngineRect> taken;
+        for (const std::size_t pos : order)
+            for (int stand = kFree; stand < kStands && !layout.placed[pos]; ++stand)
+                for (const auto& [x, y] : places[pos][static_cast<std::size_t>(stand)])
+                {
+                    const EngineRect r{x, y, x + sw, y + sh};
+                    if (MeetsAny(r, taken))
+                        continue;
+                    layout.placed[pos] = true;
+                    layout.overPlate[pos] = stand == kOverPlate;
+                    layout.overFace[pos] = stand == kOverFace;
+                    layout.places[pos] = {x, y};
+                    taken.push_back(r);
+                    break;
+                }
         return layout;
     };
-    const auto all = [](const SeatPanelLayout& l)
-    { return std::all_of(l.placed.begin(), l.placed.end(), [](bool b) { return b; }); };
+    const auto count = [](const std::array<bool, 4>& flags)
+    { return static_cast<int>(std::count(flags.begin(), flags.end(), true)); };
+    // The best of the positions' orders: the most placed, then the fewest
+    // over a face, then the fewest over a plate.
+    const auto rank = [&](const SeatPanelLayout& l) {
+        return std::tuple{count(l.placed), -count(l.overFace), -count(l.overPlate)};
+    };
+    const auto placeAny = [&](const std::vector<EngineRect>& areas, int sw, int sh, bool giveWay)
+    {
+        const Places places = candidates(areas, sw, sh, giveWay);
+        std::array<std::size_t, 4> order = {0, 1, 2, 3};
+        SeatPanelLayout best = placeAll(places, sw, sh, order);
+        while (rank(best) != std::tuple{4, 0, 0} && std::next_permutation(order.begin(), order.end()))
+            if (SeatPanelLayout l = placeAll(places, sw, sh, order); rank(l) > rank(best))
+                best = l;
+        return best;
+    };
     std::vector<EngineRect> withSoft = tiles;
     withSoft.insert(withSoft.end(), soft.begin(), soft.end());
-    // As large as the table has room for by the faces, off the soft areas
+    // As large as the table has room for by the seats, off the soft areas
     // too where it can.
     const std::vector<std::pair<int, int>> sizes = ShrunkSizes(w, h);
     for (const auto& [sw, sh] : sizes)
     {
-        if (SeatPanelLayout l = placeAll(withSoft, sw, sh); all(l))
+        if (SeatPanelLayout l = placeAny(withSoft, sw, sh, false); count(l.placed) == 4)
         {
             l.offSoft = true;
             return l;
         }
-        if (SeatPanelLayout l = placeAll(tiles, sw, sh); all(l))
+        if (soft.empty())
+            continue;
+        if (SeatPanelLayout l = placeAny(tiles, sw, sh, false); count(l.placed) == 4)
             return l;
     }
-    // At the smallest, each where it finds room of its own; a position
-    // without any stands over its own face, sitting on its plate as the face
-    // does, where that covers no tile and nothing of another seat's.
-    SeatPanelLayout layout = placeAll(tiles, sizes.back().first, sizes.back().second);
-    const int sw = layout.width, sh = layout.height;
-    for (std::size_t pos = 0; pos < layout.places.size(); ++pos)
-    {
-        if (layout.placed[pos])
-            continue;
-        std::vector<EngineRect> keepClear = tiles;
-        keepClear.push_back(bars);
-        keepClear.insert(keepClear.end(), plates.begin(), plates.end());
-        for (std::size_t other = 0; other < layout.places.size(); ++other)
-        {
-            if (other == pos)
-                continue;
-            keepClear.push_back(faces[other]);
-            if (layout.placed[other])
-                keepClear.push_back({layout.places[other].first, layout.places[other].second,
-                                     layout.places[other].first + sw, layout.places[other].second + sh});
-        }
-        const EngineRect& f = faces[pos];
-        const EngineRect& plate = plates[pos];
-        const int centred = f.left + (f.right - f.left - sw) / 2;
-        // On the plate below the face, under the plate above it, else level
-        // with the face's bottom or top.
-        std::vector<int> ys;
-        if (!plate.IsEmpty() && plate.top > f.top)
-            ys.push_back(plate.top - sh);
-        if (!plate.IsEmpty() && plate.bottom < f.bottom)
-            ys.push_back(plate.bottom);
-        ys.insert(ys.end(), {f.bottom - sh, f.top});
-        for (const int py : ys)
-        {
-            for (const int px : {centred, static_cast<int>(f.left), static_cast<int>(f.right) - sw})
-            {
-                const int x = std::clamp(px, 0, std::max(tableWidth - sw, 0));
-                const int y = std::clamp(py, 0, std::max(tableHeight - sh, 0));
-                const EngineRect r{x, y, x + sw, y + sh};
-                if (!Meets(r, f) || MeetsAny(r, keepClear) ||
-                    !ReadsAsSeats(r, faces, plates, static_cast<int>(pos)))
-                    continue;
-                layout.placed[pos] = layout.overFace[pos] = true;
-                layout.places[pos] = {x, y};
-                break;
-            }
-            if (layout.placed[pos])
-                break;
-        }
-    }
-    return layout;
+    // At the smallest, a position without free room by its seat gives way,
+    // off the soft areas too where that takes no more giving way.
+    const auto [sw, sh] = sizes.back();
+    SeatPanelLayout l = placeAny(withSoft, sw, sh, true);
+    l.offSoft = true;
+    if (soft.empty())
+        return l;
+    if (SeatPanelLayout rest = placeAny(tiles, sw, sh, true); rank(rest) > rank(l))
+        return rest;
+    return l;
 }
 
 std::optional<std::pair<int, int>> CPanelPainter::FreePlaceNear(int cx, int cy, int w, int h, int tableWidth,
@@ -1066,17 +1167,20 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
     }
     // A panel shown that covers none of the tiles, faces, plates or the other
     // panels shown stays (where the user dragged it too); the others go where
-    // the places of all four put them. One put over its own face for want of
-    // room may cover that face.
+    // the places of all four put them. One put in front of its own plate, or
+    // of its own face, for want of room may cover that plate, or that face
+    // and plate.
     const auto covers = [&](int p)
     {
-        const int pos = p - kPanelSeatInfo;
+        const std::size_t pos = Pos(p - kPanelSeatInfo);
         const EngineRect r = m_Panels.GetPanelRect(p, CScreenPanels::kTarget);
-        if (MeetsAny(r, tiles) || (m_bSeatPanelsOffSoft && MeetsAny(r, soft)) ||
-            std::any_of(plates.begin(), plates.end(), [&r](const EngineRect& o) { return Meets(r, o); }))
+        if (MeetsAny(r, tiles) || (m_bSeatPanelsOffSoft && MeetsAny(r, soft)))
             return true;
-        for (int q = 0; q < 4; ++q)
-            if ((q != pos || !m_bSeatPanelOverFace[Pos(pos)]) && Meets(r, faces[Pos(q)]))
+        const bool overFace = m_bSeatPanelOverFace[pos];
+        const bool overPlate = overFace || m_bSeatPanelOverPlate[pos];
+        for (std::size_t q = 0; q < 4; ++q)
+            if (((q != pos || !overFace) && Meets(r, faces[q])) ||
+                ((q != pos || !overPlate) && Meets(r, plates[q])))
                 return true;
         for (int q = kPanelSeatInfo; q < kPanelSeatInfo + 4; ++q)
             if (q != p && m_Panels.IsPanelVisible(q) &&
@@ -1088,13 +1192,14 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
     for (int p = kPanelSeatInfo; p < kPanelSeatInfo + 4; ++p)
         if (m_Panels.IsPanelVisible(p) && covers(p))
             stays = false;
-    RaiseOverFacePanels();
+    RaiseGivenWayPanels();
     int fullW = 0, fullH = 0, w = 0, h = 0;
     GetPanelDefaultSize(kPanelSeatInfo, fullW, fullH);
     m_Panels.GetPanelSize(kPanelSeatInfo, w, h);
     const auto any = [](const std::array<bool, 4>& flags)
     { return std::any_of(flags.begin(), flags.end(), [](bool b) { return b; }); };
-    const bool smaller = w < fullW || h < fullH || any(m_bSeatPanelRoomless) || any(m_bSeatPanelOverFace);
+    const bool smaller = w < fullW || h < fullH || any(m_bSeatPanelRoomless) || any(m_bSeatPanelOverPlate) ||
+                         any(m_bSeatPanelOverFace);
     // Panels made smaller that cover nothing look for room to grow only
     // when the table under them changed; a panel that covers something
     // always moves (the places found never cover tiles, or the panel hides).
@@ -1107,8 +1212,8 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
     m_SeatPanelInputs = std::move(inputs);
     const SeatPanelLayout layout = SeatPanelPlaces(faces, plates, fullW, fullH, m_Panels.GetTableWidth(),
                                                    m_Panels.GetTableHeight(), kBottomBarHeight, tiles, soft);
-    const bool grows =
-        layout.width > w || any(m_bSeatPanelRoomless) || layout.overFace != m_bSeatPanelOverFace;
+    const bool grows = layout.width > w || any(m_bSeatPanelRoomless) ||
+                       layout.overPlate != m_bSeatPanelOverPlate || layout.overFace != m_bSeatPanelOverFace;
     // Smaller panels that cover nothing move only to grow.
     if (stays && !grows)
         return;
@@ -1118,6 +1223,7 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
         const int p = kPanelSeatInfo + pos;
         ResizeStickPanel(p, layout.width, layout.height);
         m_bSeatPanelRoomless[Pos(pos)] = !layout.placed[Pos(pos)];
+        m_bSeatPanelOverPlate[Pos(pos)] = layout.overPlate[Pos(pos)];
         m_bSeatPanelOverFace[Pos(pos)] = layout.overFace[Pos(pos)];
         if (!layout.placed[Pos(pos)])
         {
@@ -1133,19 +1239,23 @@ void CPanelPainter::KeepSeatPanelsOffTiles(bool again)
             m_Panels.ShowPanel(p);
         }
     }
-    RaiseOverFacePanels();
+    RaiseGivenWayPanels();
 }
 
-void CPanelPainter::RaiseOverFacePanels()
+void CPanelPainter::RaiseGivenWayPanels()
 {
-    // A panel over its own face stands in front of it (a face comes forward
-    // with its plate when they are aligned).
+    // A panel in front of its own plate or face stays in front of them (a
+    // face comes forward with its plate when they are aligned).
     for (int pos = 0; pos < 4; ++pos)
     {
         const int p = kPanelSeatInfo + pos;
-        if (m_bSeatPanelOverFace[Pos(pos)] && m_Panels.IsPanelVisible(p) &&
-            m_Panels.FindPanelOrder(p, CScreenPanels::kTarget) >
-                m_Panels.FindPanelOrder(kPanelFace + pos, CScreenPanels::kTarget))
+        if (!m_Panels.IsPanelVisible(p) ||
+            (!m_bSeatPanelOverPlate[Pos(pos)] && !m_bSeatPanelOverFace[Pos(pos)]))
+            continue;
+        const int order = m_Panels.FindPanelOrder(p, CScreenPanels::kTarget);
+        if (order > m_Panels.FindPanelOrder(kPanelNamePlate + pos, CScreenPanels::kTarget) ||
+            (m_bSeatPanelOverFace[Pos(pos)] &&
+             order > m_Panels.FindPanelOrder(kPanelFace + pos, CScreenPanels::kTarget)))
             m_Panels.BringPanelToTop(p);
     }
 }
@@ -1257,6 +1367,7 @@ void CPanelPainter::ClearSeatPanelFlags()
     m_Options.seatPanelsEnabled = false;
     m_bSeatForced = {};
     m_bSeatPanelRoomless = {};
+    m_bSeatPanelOverPlate = {};
     m_bSeatPanelOverFace = {};
     m_bDepositWanted = false;
 }

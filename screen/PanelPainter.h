@@ -197,15 +197,20 @@ public:
     void HideSeatPanels(int pos);
     void ClearSeatPanelFlags();
     // The size of a seat panel at a face scale (percent): its 188 x 144
-    // picture at 60 % of that scale, small enough that the four find room
-    // by their faces off the tiles of a hand in play at every table size.
+    // picture at 60 % of that scale, and at least kRoomyPercent of it; a
+    // table without that much room by the faces makes it smaller.
     static std::pair<int, int> SeatPanelSize(int faceScale);
     // The sizes, in percent of the full size, that the seat panels and the
     // deposit shrink to in turn where the table has no room for them.
-    static constexpr std::array<int, 5> kShrinkPercent = {100, 85, 70, 55, 40};
+    static constexpr std::array<int, 6> kShrinkPercent = {100, 85, 70, 55, 40, 35};
+    // Where the table has room, no stick panel is smaller than this percent
+    // of its 188 x 144 picture.
+    static constexpr int kRoomyPercent = 50;
     // No stick panel is smaller than this percent of its 188 x 144 picture:
-    // its sticks stand 4.5 pixels apart, still counted one by one.
-    static constexpr int kReadablePercent = 50;
+    // each stick is scaled on its own and keeps the edge that tells it from
+    // the next, so they are still counted one by one, and the name is
+    // written whole at its own size.
+    static constexpr int kReadablePercent = 35;
     static std::pair<int, int> ReadableStickPanelSize();
     // The sizes a panel of w x h shrinks to in turn, none below the readable size.
     static std::vector<std::pair<int, int>> ShrunkSizes(int w, int h);
@@ -216,32 +221,53 @@ public:
         int width = 0;
         int height = 0;
         // A position that found no place of its own (its panel is then not
-        // shown: it never covers tiles, nor stands by another seat).
+        // shown: it never covers tiles or a face, nor stands by another seat).
         std::array<bool, 4> placed{};
-        // A position whose panel stands over its own face, the table having
-        // no free place of its own for it.
+        // A position whose panel stands in front of its own name plate, the
+        // table having no free place by that seat for it.
+        std::array<bool, 4> overPlate{};
+        // A position whose panel stands in front of its own face, the table
+        // having no place by that seat for it, free or over its plate.
         std::array<bool, 4> overFace{};
         // Off the areas kept clear where there is room too.
         bool offSoft = false;
     };
+    // A seat panel stands at most this many pixels from its own face or plate.
+    static constexpr int kSeatPanelReach = 32;
     // Where the seat panels (the point sticks, w x h at full size) of the
-    // four positions go: each by its face as a balloon goes, off the tiles on
-    // the table (every hand, meld, river, riichi stick and wall tile), the
-    // faces, the name plates, the bottom bars (the last barHeight rows) and
-    // the seat panels placed before it, and off the soft areas (the dice
-    // box) too where the table leaves room. Each stands where a player reads
-    // it as that seat's (ReadsAsSeats). Where the four find no such room they
-    // shrink, down to the smallest of kShrinkPercent; a position that has no
-    // free room of its own even then stands over its own face, on its plate,
-    // where that covers no tile and nothing of another seat's, and else shows
-    // no panel rather than one on tiles or by another seat.
+    // four positions go: each touching or close by its own face or name
+    // plate (within kSeatPanelReach), where a player reads it as that seat's
+    // (ReadsAsSeats), off the tiles on the table (every hand, meld, river,
+    // riichi stick and wall tile), every face and plate, the bottom bars (the
+    // last barHeight rows) and the other seat panels, and off the soft areas
+    // (the dice box) too where the table leaves room. Where the four find no
+    // such room they shrink, down to the smallest readable size; a position
+    // that has no free room by its seat even then gives way: it stands in
+    // front of its own name plate (the panel carries the seat's name, and
+    // its points as sticks), else in front of its own face where that
+    // covers the least of the face (only the small table, late in a hand,
+    // leaves no other room), never on tiles nor on another seat's face or
+    // plate; only where none of that is free is it not shown.
     static SeatPanelLayout SeatPanelPlaces(const std::array<EngineRect, 4>& faces,
                                            const std::array<EngineRect, 4>& plates, int w, int h,
                                            int tableWidth, int tableHeight, int barHeight,
                                            const std::vector<EngineRect>& tiles,
                                            const std::vector<EngineRect>& soft);
+    // The free places by position pos's face or plate (within
+    // kSeatPanelReach, reading as that seat's) for a w x h panel off the
+    // areas given, best first: the nearest to the seat, then the farthest
+    // from the other seats; with overFace, the ones covering the least of
+    // the seat's face first.
+    static std::vector<std::pair<int, int>>
+    SeatPanelCandidates(const std::array<EngineRect, 4>& faces, const std::array<EngineRect, 4>& plates,
+                        int pos, int w, int h, int tableWidth, int tableHeight,
+                        const std::vector<EngineRect>& keepClear, bool overFace = false);
+    // A panel reads as a seat's where every other seat's face and plate
+    // stand at least this many pixels farther from it than that seat's.
+    static constexpr int kSeatPanelReadsApart = 8;
     // Whether a panel at r reads as position pos's: it stands nearer that
-    // seat's face or name plate (empty when not shown) than any other seat's.
+    // seat's face or name plate (empty when not shown) than any other seat's,
+    // by kSeatPanelReadsApart at least.
     static bool ReadsAsSeats(const EngineRect& r, const std::array<EngineRect, 4>& faces,
                              const std::array<EngineRect, 4>& plates, int pos);
     // The free place for a w x h panel whose middle lies nearest to (cx, cy),
@@ -262,8 +288,9 @@ public:
     // After the panels were moved by a layout, again looks for places even
     // where the table did not change.
     void KeepSeatPanelsOffTiles(bool again = false);
-    // Brings a seat panel standing over its own face in front of that face.
-    void RaiseOverFacePanels();
+    // Brings a seat panel standing over its own name plate or face in front
+    // of them.
+    void RaiseGivenWayPanels();
     // Where the rectangles of the wall's tiles come from (kept clear like the
     // other tiles), and the areas kept clear where there is room (the dice box).
     void SetWallAreaSource(std::function<std::vector<EngineRect>()> tiles,
@@ -413,8 +440,10 @@ private:
     bool m_bSeatPanelsOffSoft = true;
     // Positions whose seat panel found no free place: not shown until one is found.
     std::array<bool, 4> m_bSeatPanelRoomless{};
-    // The seat panels standing over their own faces, the table having no
-    // free place of their own for them.
+    // The seat panels standing in front of their own name plates, and of
+    // their own faces, the table having no free place by their seats for
+    // them.
+    std::array<bool, 4> m_bSeatPanelOverPlate{};
     std::array<bool, 4> m_bSeatPanelOverFace{};
     // What the seat panels were last placed off.
     std::vector<EngineRect> m_SeatPanelInputs;

@@ -173,33 +173,38 @@ void BM_DiscardRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_DiscardRedraw)->Unit(benchmark::kMicrosecond);
 
-// Where the four stick panels stand at 760 x 540 late in a hand (seventeen
-// discards a seat), as the table looks for them after a discard: no seat
-// finds room at the full size, and the bottom seat none by its face at all.
+// Where the four stick panels stand late in a hand (seventeen discards a
+// seat), as the table looks for them after a discard, at 760 x 540 and at
+// 640 x 480: no seat finds room at the full size, and at 640 x 480 most
+// have none by their faces at all and give way.
 void BM_StickPanelPlaces(benchmark::State& state)
 {
-    constexpr int kSize = 1;
-    const screenlayout::TableLayout& table = screenlayout::GetTableLayout(kSize);
+    const int size = static_cast<int>(state.range(0));
+    const screenlayout::TableLayout& table = screenlayout::GetTableLayout(size);
+    const int tw = table[screenlayout::kTableWidth], th = table[screenlayout::kTableWidth + 1];
+    const int scale = size == 1 ? 75 : 60;
+    const int fw = 120 * scale / 100, fh = 128 * scale / 100;
+    const int plateWidth = size == 1 ? CPanelPainter::kPlateWidth : CPanelPainter::kSmallPlateWidth;
     std::vector<EngineRect> tiles;
     for (int pos = 0; pos < 4; ++pos)
         for (const std::array<int, 4>& a : screenlayout::TileAreas(table, pos, 17))
             tiles.push_back({a[0], a[1], a[0] + a[2], a[1] + a[3]});
-    const PanelPositions layout = windowlayout::Builtin(kSize, -1);
+    const PanelPositions layout = windowlayout::Builtin(size, -1);
     std::array<EngineRect, 4> faces{}, plates{};
     for (std::size_t pos = 0; pos < 4; ++pos)
     {
         const PanelPos at = layout[windowlayout::kFirstPanel + 1 + pos];
-        faces[pos] = {at.X, at.Y, at.X + 90, at.Y + 96};
-        const screenlayout::Pair plate = screenlayout::PlateAtFace(
-            {at.X, at.Y}, {90, 96}, {128, 32}, {}, windowlayout::PlatePlace(layout, static_cast<int>(pos)));
-        plates[pos] = {plate.cx, plate.cy, plate.cx + 128, plate.cy + 32};
+        faces[pos] = {at.X, at.Y, at.X + fw, at.Y + fh};
+        const screenlayout::Pair plate =
+            screenlayout::PlateAtFace({at.X, at.Y}, {fw, fh}, {plateWidth, CPanelPainter::kPlateHeight}, {},
+                                      windowlayout::PlatePlace(layout, static_cast<int>(pos)));
+        plates[pos] = {plate.cx, plate.cy, plate.cx + plateWidth, plate.cy + CPanelPainter::kPlateHeight};
     }
-    const auto [w, h] = CPanelPainter::SeatPanelSize(75);
+    const auto [w, h] = CPanelPainter::SeatPanelSize(scale);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            CPanelPainter::SeatPanelPlaces(faces, plates, w, h, 760, 540, 24, tiles, {}));
+        benchmark::DoNotOptimize(CPanelPainter::SeatPanelPlaces(faces, plates, w, h, tw, th, 24, tiles, {}));
 }
-BENCHMARK(BM_StickPanelPlaces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StickPanelPlaces)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

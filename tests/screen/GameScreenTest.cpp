@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -894,18 +895,35 @@ TEST(GameScreen, SpeechBalloonsKeepOffEveryHandMeldAndRiver)
     }
 }
 
-// With the point sticks shown, the four seat panels and, at a win, the
-// deposit cover no tile a player reads, at every table size and every point
-// of a hand: not the hands, melds, rivers and riichi sticks, not the live
-// wall, not the dora indicator (turned up, or laid open with the tile beneath
-// it at a riichi win). Each stands where a player reads it as its seat's:
-// nearer that seat's face or name plate than any other seat's. Where the
-// table has no room by the faces they shrink, never onto tiles and never
-// below the size at which they can be read; a position without free room of
-// its own even then stands over its own face, and else shows none (the large
-// table always has room for all four). They keep off the faces, the plates,
-// the bottom bars and each other as well.
-TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
+namespace
+{
+// One table of a hand's moment at one size with one built-in layout, and
+// where the stick panels stand on it.
+struct StickTable
+{
+    int size = 0;
+    int scale = 100;      // the face size in percent
+    bool deposit = false; // sticks lie on the table: the deposit shows too
+    int w = 0, h = 0;
+    int fullW = 0, fullH = 0; // the stick panels' size where there is room
+    QImage image;
+    std::vector<EngineRect> tiles; // every tile the table draws lies in one of them
+    std::array<EngineRect, 4> faces{}, plates{};
+    CPanelPainter::SeatPanelLayout panels;
+    EngineRect Panel(int pos) const
+    {
+        const auto [x, y] = panels.places[static_cast<std::size_t>(pos)];
+        return Rect(x, y, panels.width, panels.height);
+    }
+};
+
+// The stick panels placed at every table size, at the moments of a hand
+// that leave them least room (right after the deal with the whole wall
+// standing, late in the hand with long rivers, calls and riichi sticks, a
+// win with the hands laid open and the indicator turned over with the tile
+// beneath it), with both built-in layouts, the faces at each size's default
+// face size and the plates as wide as that size draws them.
+void ForEachStickTable(const std::function<void(const StickTable&)>& check)
 {
     const int scales[] = {100, 75, 60}; // the default face size of each table size
     struct Moment
@@ -930,18 +948,23 @@ TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
     for (int size = 0; size < screenlayout::kSizes; ++size)
     {
         TableFixture t(size);
-        const int w = t.screen->GetTableWidth(), h = t.screen->GetTableHeight();
-        const screenlayout::TableLayout& table = screenlayout::GetTableLayout(size);
+        StickTable table;
+        table.size = size;
+        table.scale = scales[size];
+        table.w = t.screen->GetTableWidth();
+        table.h = t.screen->GetTableHeight();
+        const screenlayout::TableLayout& layoutOfTable = screenlayout::GetTableLayout(size);
         TableDisplay& d = t.screen->Display();
         d.centreMode = 0;
         d.dealerMark = false;
         d.doraState = {2, 0, 0, 0, 0};
         t.Shown().reachSticks = 2;
-        int fullW = 0, fullH = 0;
-        std::tie(fullW, fullH) = CPanelPainter::SeatPanelSize(scales[size]);
+        std::tie(table.fullW, table.fullH) = CPanelPainter::SeatPanelSize(scales[size]);
+        const int plateWidth = size == 2 ? CPanelPainter::kSmallPlateWidth : CPanelPainter::kPlateWidth;
         for (const Moment& m : moments)
         {
             SCOPED_TRACE(testing::Message() << "size " << size << ", " << m.name);
+            table.deposit = m.deposit;
             t.SetWall(0);
             for (int i = 0; i < m.taken; ++i)
                 t.Shown().wall.place[static_cast<std::size_t>(i)][2] = 1;
@@ -958,20 +981,20 @@ TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
                 t.Shown().seat[static_cast<std::size_t>(s)].riichi.state = m.discards > 8 ? 1 : 0;
             }
             t.Draw(CGameScreen::kAll);
-            const QImage image = t.Image();
-            std::vector<EngineRect> tiles = t.screen->GetWallTileRects();
-            ASSERT_FALSE(tiles.empty());
+            table.image = t.Image();
+            table.tiles = t.screen->GetWallTileRects();
+            ASSERT_FALSE(table.tiles.empty());
             for (int pos = 0; pos < 4; ++pos)
-                for (const std::array<int, 4>& a : screenlayout::TileAreas(table, pos, m.discards))
-                    tiles.push_back(Rect(a[0], a[1], a[2], a[3]));
+                for (const std::array<int, 4>& a : screenlayout::TileAreas(layoutOfTable, pos, m.discards))
+                    table.tiles.push_back(Rect(a[0], a[1], a[2], a[3]));
             // The rectangles hold every tile the table draws.
-            const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-            const QRgb felt = rgb.pixel(2, h - 2);
+            const QImage rgb = table.image.convertToFormat(QImage::Format_RGB32);
+            const QRgb felt = rgb.pixel(2, table.h - 2);
             int outside = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
+            for (int y = 0; y < table.h; ++y)
+                for (int x = 0; x < table.w; ++x)
                     if (rgb.pixel(x, y) != felt &&
-                        std::none_of(tiles.begin(), tiles.end(),
+                        std::none_of(table.tiles.begin(), table.tiles.end(),
                                      [x, y](const EngineRect& r)
                                      { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }))
                         ++outside;
@@ -980,81 +1003,151 @@ TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
             {
                 SCOPED_TRACE(testing::Message() << "layout " << slot);
                 const PanelPositions layout = windowlayout::Builtin(size, slot);
-                std::array<EngineRect, 4> faces{}, plates{};
                 for (int pos = 0; pos < 4; ++pos)
                 {
                     const PanelPos at = layout[static_cast<std::size_t>(windowlayout::kFirstPanel + 1 + pos)];
                     const int fw = 120 * scales[size] / 100, fh = 128 * scales[size] / 100;
-                    faces[static_cast<std::size_t>(pos)] = Rect(at.X, at.Y, fw, fh);
+                    table.faces[static_cast<std::size_t>(pos)] = Rect(at.X, at.Y, fw, fh);
                     const screenlayout::Pair plate = screenlayout::PlateAtFace(
-                        {at.X, at.Y}, {fw, fh}, {128, 32}, {}, windowlayout::PlatePlace(layout, pos));
-                    plates[static_cast<std::size_t>(pos)] = Rect(plate.cx, plate.cy, 128, 32);
+                        {at.X, at.Y}, {fw, fh}, {plateWidth, CPanelPainter::kPlateHeight}, {},
+                        windowlayout::PlatePlace(layout, pos));
+                    table.plates[static_cast<std::size_t>(pos)] =
+                        Rect(plate.cx, plate.cy, plateWidth, CPanelPainter::kPlateHeight);
                 }
-                const CPanelPainter::SeatPanelLayout panels = CPanelPainter::SeatPanelPlaces(
-                    faces, plates, fullW, fullH, w, h, 24, tiles, {t.screen->GetCentreRect()});
-                EXPECT_GE(panels.width * 100, fullW * CPanelPainter::kShrinkPercent.back());
-                EXPECT_GE(panels.width, CPanelPainter::ReadableStickPanelSize().first);
-                EXPECT_GE(panels.height, CPanelPainter::ReadableStickPanelSize().second);
-                std::vector<EngineRect> taken(faces.begin(), faces.end());
-                taken.insert(taken.end(), plates.begin(), plates.end());
-                for (int pos = 0; pos < 4; ++pos)
-                {
-                    const auto [x, y] = panels.places[static_cast<std::size_t>(pos)];
-                    const EngineRect r = Rect(x, y, panels.width, panels.height);
-                    SCOPED_TRACE(testing::Message()
-                                 << "the seat panel of position " << pos << " at " << x << "," << y << ", "
-                                 << panels.width << " x " << panels.height);
-                    if (!panels.placed[static_cast<std::size_t>(pos)])
-                    {
-                        EXPECT_NE(size, 0) << "the large table has room for all four";
-                        continue;
-                    }
-                    EXPECT_EQ(TableFixture::Inked(image, r), 0);
-                    EXPECT_TRUE(std::none_of(tiles.begin(), tiles.end(),
-                                             [&r](const EngineRect& o) { return Overlaps(r, o); }));
-                    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h - 24);
-                    // One with no free place of its own stands over its own
-                    // face, and over nothing else.
-                    std::vector<EngineRect> others = taken;
-                    if (panels.overFace[static_cast<std::size_t>(pos)])
-                    {
-                        EXPECT_TRUE(Overlaps(r, faces[static_cast<std::size_t>(pos)])) << "over its own face";
-                        others.erase(others.begin() + pos);
-                    }
-                    EXPECT_TRUE(std::none_of(others.begin(), others.end(),
-                                             [&r](const EngineRect& o) { return Overlaps(r, o); }))
-                        << "a face, a plate or another seat panel";
-                    const auto seatGap = [&](int s) {
-                        return std::min(Gap(r, faces[static_cast<std::size_t>(s)]),
-                                        Gap(r, plates[static_cast<std::size_t>(s)]));
-                    };
-                    for (int other = 0; other < 4; ++other)
-                    {
-                        if (other == pos)
-                            continue;
-                        EXPECT_LT(seatGap(pos), seatGap(other))
-                            << "nearer the face or plate of position " << other << " than its own";
-                    }
-                    taken.push_back(r);
-                }
-                if (!m.deposit)
-                    continue;
-                std::vector<EngineRect> keepClear = tiles;
-                keepClear.insert(keepClear.end(), taken.begin(), taken.end());
-                keepClear.push_back(Rect(0, h - 24, w, 24));
-                const std::optional<EngineRect> deposit = CPanelPainter::DepositPlace(
-                    188 * scales[size] / 100, 144 * scales[size] / 100, w, h, keepClear);
-                if (!deposit)
-                {
-                    EXPECT_NE(size, 0) << "the large table has room for the deposit";
-                    continue;
-                }
-                EXPECT_EQ(TableFixture::Inked(image, *deposit), 0) << "the deposit";
-                EXPECT_TRUE(std::none_of(keepClear.begin(), keepClear.end(),
-                                         [&](const EngineRect& o) { return Overlaps(*deposit, o); }));
+                table.panels = CPanelPainter::SeatPanelPlaces(table.faces, table.plates, table.fullW,
+                                                              table.fullH, table.w, table.h, 24, table.tiles,
+                                                              {t.screen->GetCentreRect()});
+                check(table);
             }
         }
     }
+}
+} // namespace
+
+// With the point sticks shown, the four seat panels and, at a win, the
+// deposit cover no tile a player reads, at every table size and every point
+// of a hand: not the hands, melds, rivers and riichi sticks, not the live
+// wall, not the dora indicator (turned up, or laid open with the tile beneath
+// it at a riichi win). Each stands where a player reads it as its seat's:
+// nearer that seat's face or name plate than any other seat's. Where the
+// table has no room by the faces they shrink, never onto tiles and never
+// below the size at which they can be read; a position without free room by
+// its seat even then stands over its own plate, or at the small table over
+// its own face (the large table always has room for all four). They keep
+// off the other faces and plates, the bottom bars and each other as well.
+TEST(GameScreen, PointStickPanelsKeepOffEveryTileAtEverySizeAndMoment)
+{
+    ForEachStickTable(
+        [](const StickTable& t)
+        {
+            const CPanelPainter::SeatPanelLayout& panels = t.panels;
+            EXPECT_GE(panels.width * 100, t.fullW * CPanelPainter::kShrinkPercent.back());
+            EXPECT_GE(panels.width, CPanelPainter::ReadableStickPanelSize().first);
+            EXPECT_GE(panels.height, CPanelPainter::ReadableStickPanelSize().second);
+            std::vector<EngineRect> taken(t.faces.begin(), t.faces.end());
+            taken.insert(taken.end(), t.plates.begin(), t.plates.end());
+            for (int pos = 0; pos < 4; ++pos)
+            {
+                const auto q = static_cast<std::size_t>(pos);
+                const EngineRect r = t.Panel(pos);
+                SCOPED_TRACE(testing::Message()
+                             << "the seat panel of position " << pos << " at " << r.left << "," << r.top
+                             << ", " << panels.width << " x " << panels.height);
+                if (!panels.placed[q])
+                {
+                    EXPECT_NE(t.size, 0) << "the large table has room for all four";
+                    continue;
+                }
+                EXPECT_EQ(TableFixture::Inked(t.image, r), 0);
+                EXPECT_TRUE(std::none_of(t.tiles.begin(), t.tiles.end(),
+                                         [&r](const EngineRect& o) { return Overlaps(r, o); }));
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= t.w && r.bottom <= t.h - 24);
+                // One with no free place by its seat stands over its own
+                // plate, at the small table over its own face, and over
+                // nothing else.
+                std::vector<EngineRect> others = taken;
+                if (panels.overPlate[q] || panels.overFace[q])
+                    others[4 + q] = {};
+                if (panels.overFace[q])
+                {
+                    EXPECT_EQ(t.size, 2) << "over its face at a table that has room";
+                    others[q] = {};
+                }
+                EXPECT_TRUE(std::none_of(others.begin(), others.end(),
+                                         [&r](const EngineRect& o) { return Overlaps(r, o); }))
+                    << "a face, a plate or another seat panel";
+                const auto seatGap = [&](int s)
+                {
+                    return std::min(Gap(r, t.faces[static_cast<std::size_t>(s)]),
+                                    Gap(r, t.plates[static_cast<std::size_t>(s)]));
+                };
+                for (int other = 0; other < 4; ++other)
+                {
+                    if (other == pos)
+                        continue;
+                    EXPECT_LT(seatGap(pos), seatGap(other))
+                        << "nearer the face or plate of position " << other << " than its own";
+                }
+                taken.push_back(r);
+            }
+            if (!t.deposit)
+                return;
+            std::vector<EngineRect> keepClear = t.tiles;
+            keepClear.insert(keepClear.end(), taken.begin(), taken.end());
+            keepClear.push_back(Rect(0, t.h - 24, t.w, 24));
+            const std::optional<EngineRect> deposit =
+                CPanelPainter::DepositPlace(188 * t.scale / 100, 144 * t.scale / 100, t.w, t.h, keepClear);
+            if (!deposit)
+            {
+                EXPECT_NE(t.size, 0) << "the large table has room for the deposit";
+                return;
+            }
+            EXPECT_EQ(TableFixture::Inked(t.image, *deposit), 0) << "the deposit";
+            EXPECT_TRUE(std::none_of(keepClear.begin(), keepClear.end(),
+                                     [&](const EngineRect& o) { return Overlaps(*deposit, o); }));
+        });
+}
+
+// Every seat's stick panel shows at every table size and every moment of a
+// hand (the player's own too), where a player sees at a glance whose sticks
+// they are: close by that seat's face or plate and nearer to it than to any
+// other seat's; and it leaves the faces clear. Only the small table, whose
+// two free corners each hold two faces, leaves a seat late in a hand no room
+// but its own face: there, and only there, the panel stands over that face,
+// never over another's.
+TEST(GameScreen, EveryStickPanelShowsByItsOwnSeatOffTheFaces)
+{
+    // The farthest from its seat a panel reads as that seat's at a glance.
+    static constexpr int kNear = 32;
+    ForEachStickTable(
+        [](const StickTable& t)
+        {
+            int overFaces = 0;
+            for (int pos = 0; pos < 4; ++pos)
+            {
+                const auto q = static_cast<std::size_t>(pos);
+                const EngineRect r = t.Panel(pos);
+                SCOPED_TRACE(testing::Message()
+                             << "the seat panel of position " << pos << " at " << r.left << "," << r.top
+                             << ", " << t.panels.width << " x " << t.panels.height);
+                ASSERT_TRUE(t.panels.placed[q]) << "not shown";
+                const auto seatGap = [&](std::size_t s)
+                { return std::min(Gap(r, t.faces[s]), Gap(r, t.plates[s])); };
+                EXPECT_LE(seatGap(q), kNear) << "far from its own face and plate";
+                for (std::size_t other = 0; other < 4; ++other)
+                {
+                    if (other == q)
+                        continue;
+                    EXPECT_LT(seatGap(q), seatGap(other)) << "nearer position " << other;
+                    EXPECT_FALSE(Overlaps(r, t.faces[other])) << "over the face of position " << other;
+                }
+                overFaces += Overlaps(r, t.faces[q]) ? 1 : 0;
+            }
+            if (t.size != 2)
+            {
+                EXPECT_EQ(overFaces, 0) << "panels over their own faces at a table with room";
+            }
+        });
 }
 
 // The built-in window layouts put each face and its name plate at its own

@@ -131,10 +131,10 @@ protected:
         m_host.UpdateSeatPanels(kAllPositions, 0);
         return true;
     }
-    // A hand in play at 760 x 540 with discards in every river and a wall
-    // with remaining tiles left after taken, the name plates and the stick
-    // panels shown.
-    bool ShowHandAt760(int discards, int taken, int remaining);
+    // A hand in play at a table size with discards in every river and a
+    // wall with remaining tiles left after taken, the name plates and the
+    // stick panels shown.
+    bool ShowHandAtSize(int size, int discards, int taken, int remaining);
     QImage PanelImage(int p) { return CSurfacePainter::ToImage(*m_host.GetPanels().Picture(p)).copy(); }
 
     testsupport::TempFolder m_root;
@@ -397,13 +397,13 @@ void LayWall(CTableCopy& shown, CGameScreen& screen, int taken, int remaining)
     screen.Display().doraState = {2, 0, 0, 0, 0};
 }
 
-bool HostPanels::ShowHandAt760(int discards, int taken, int remaining)
+bool HostPanels::ShowHandAtSize(int size, int discards, int taken, int remaining)
 {
     m_engine->SetOption(EngineOption::ShowTenbou, 1);
     m_host.DisplayOptionChanged(EngineDisplayOption::ShowTenbou);
     DealHands(Shown());
     Discard(Shown(), discards);
-    if (!ShowStickPanelsAtSize(1) || m_host.GetGameScreen() == nullptr)
+    if (!ShowStickPanelsAtSize(size) || m_host.GetGameScreen() == nullptr)
         return false;
     LayWall(Shown(), *m_host.GetGameScreen(), taken, remaining);
     m_host.ShowNamePlate(kAllPositions, 0);
@@ -1286,58 +1286,100 @@ TEST_F(HostPanels, TheLastMatchsStickPanelsAreGoneFromANewGamesTable)
 }
 
 // Late in a hand at 760 x 540 the bottom seat's face stands boxed in by the
-// rivers, its own hand and its plate: its stick panel stands over that face,
-// in front of it even after the face is brought forward, sitting on the
-// plate and off every tile. Dragged over its face it stays where it is put;
-// dragged onto another seat's face it goes back.
-TEST_F(HostPanels, AStickPanelWithNoRoomByItsFaceStandsOverThatFace)
+// rivers, its own hand and its plate: its stick panel still shows by that
+// seat, made smaller, off its face and every plate, so the face shows whole
+// even when it is brought forward. Dragged onto its own face, or onto
+// another seat's, it goes back by its own seat, off both.
+TEST_F(HostPanels, AStickPanelBoxedInLateInAHandStandsByItsSeatOffItsFace)
 {
-    ASSERT_TRUE(ShowHandAt760(17, 90, 30));
+    ASSERT_TRUE(ShowHandAtSize(1, 17, 90, 30));
     CScreenPanels& panels = m_host.GetPanels();
     EngineRect dirty;
     m_host.Redraw(CGameScreen::kAll, dirty);
     const int p = kPanelSeatInfo;
-    const EngineRect face = panels.GetPanelRect(kPanelFace);
-    const auto inFront = [&]
+    std::array<EngineRect, 4> faces{}, plates{};
+    for (int pos = 0; pos < 4; ++pos)
     {
-        return panels.FindPanelOrder(p, CScreenPanels::kTarget) <
-               panels.FindPanelOrder(kPanelFace, CScreenPanels::kTarget);
+        faces[static_cast<std::size_t>(pos)] = panels.GetPanelRect(kPanelFace + pos);
+        plates[static_cast<std::size_t>(pos)] = panels.GetPanelRect(kPanelNamePlate + pos);
+    }
+    const auto bySeatOffFaces = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(panels.IsPanelVisible(p));
+        const EngineRect r = panels.GetPanelRect(p);
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            EXPECT_FALSE(Meets(r, faces[static_cast<std::size_t>(pos)])) << "face " << pos;
+            EXPECT_FALSE(Meets(r, plates[static_cast<std::size_t>(pos)])) << "plate " << pos;
+        }
+        EXPECT_TRUE(CPanelPainter::ReadsAsSeats(r, faces, plates, 0)) << "nearer another seat";
+        const int gap = std::max({faces[0].left - r.right, 0, r.left - faces[0].right}) +
+                        std::max({faces[0].top - r.bottom, 0, r.top - faces[0].bottom});
+        const int plateGap = std::max({plates[0].left - r.right, 0, r.left - plates[0].right}) +
+                             std::max({plates[0].top - r.bottom, 0, r.top - plates[0].bottom});
+        EXPECT_LE(std::min(gap, plateGap), 32) << "away from its face and plate";
     };
-    ASSERT_TRUE(panels.IsPanelVisible(p));
-    EngineRect r = panels.GetPanelRect(p);
-    EXPECT_TRUE(Meets(r, face));
-    EXPECT_TRUE(inFront());
-    for (int plate = kPanelNamePlate; plate < kPanelNamePlate + 4; ++plate)
-        EXPECT_FALSE(Meets(r, panels.GetPanelRect(plate))) << "plate " << plate;
-    EXPECT_EQ(r.bottom, panels.GetPanelRect(kPanelNamePlate).top) << "on its plate";
-
+    bySeatOffFaces("placed");
     windowlayout::BringFaceForward(panels, kPanelFace);
     m_host.Redraw(CGameScreen::kAll, dirty);
-    EXPECT_TRUE(inFront()) << "after the face came forward";
+    bySeatOffFaces("after the face came forward");
 
     // Dragged by the mouse, the table drawn at every step as the program does.
-    const auto drag = [&](int dx, int dy)
+    const auto drag = [&](const EngineRect& onto)
     {
         const EngineRect from = panels.GetPanelRect(p);
         const int x = (from.left + from.right) / 2, y = (from.top + from.bottom) / 2;
+        const int dx = (onto.left + onto.right) / 2 - x, dy = (onto.top + onto.bottom) / 2 - y;
         m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, x, y, 0);
         m_host.Redraw(CGameScreen::kAll, dirty);
         m_host.GetGameInput()->OnMouse(mouseev::kMove, x + dx / 2, y + dy / 2, 0);
         m_host.Redraw(CGameScreen::kAll, dirty);
         m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, x + dx, y + dy, 0);
-        const EngineRect dropped = panels.GetPanelRect(p);
         m_host.Redraw(CGameScreen::kAll, dirty);
-        return dropped;
     };
-    const EngineRect dropped = drag(0, -10);
-    EXPECT_NE(dropped.top, r.top);
-    EXPECT_EQ(panels.GetPanelRect(p).top, dropped.top) << "dragged over its face, it stays";
+    drag(faces[0]);
+    bySeatOffFaces("dragged onto its own face");
+    drag(faces[1]);
+    bySeatOffFaces("dragged onto another seat's face");
+}
 
-    const EngineRect other = panels.GetPanelRect(kPanelFace + 1);
-    drag(other.left - r.left, other.top - r.top);
-    r = panels.GetPanelRect(p);
-    EXPECT_TRUE(Meets(r, face)) << "back over its own face";
-    EXPECT_FALSE(Meets(r, other));
+// Late in a hand at 640 x 480 the small table's two free corners each hold
+// two faces with their plates, and a seat may find no room but its own face:
+// its stick panel then stands over that face, in front of it even after the
+// face is brought forward, and over no other seat's face.
+TEST_F(HostPanels, AStickPanelWithNoRoomButItsFaceStandsInFrontOfIt)
+{
+    ASSERT_TRUE(ShowHandAtSize(2, 17, 90, 30));
+    CScreenPanels& panels = m_host.GetPanels();
+    EngineRect dirty;
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    const auto check = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        int overOwn = 0;
+        for (int pos = 0; pos < 4; ++pos)
+        {
+            const int p = kPanelSeatInfo + pos;
+            ASSERT_TRUE(panels.IsPanelVisible(p)) << "position " << pos;
+            const EngineRect r = panels.GetPanelRect(p);
+            for (int other = 0; other < 4; ++other)
+                EXPECT_TRUE(other == pos || !Meets(r, panels.GetPanelRect(kPanelFace + other)))
+                    << "position " << pos << " over the face of " << other;
+            if (!Meets(r, panels.GetPanelRect(kPanelFace + pos)))
+                continue;
+            ++overOwn;
+            EXPECT_LT(panels.FindPanelOrder(p, CScreenPanels::kTarget),
+                      panels.FindPanelOrder(kPanelFace + pos, CScreenPanels::kTarget))
+                << "position " << pos << " behind its face";
+        }
+        EXPECT_GT(overOwn, 0);
+    };
+    check("placed");
+    for (int pos = 0; pos < 4; ++pos)
+        windowlayout::BringFaceForward(panels, kPanelFace + pos);
+    m_host.Redraw(CGameScreen::kAll, dirty);
+    check("after the faces came forward");
 }
 
 // At 760 x 540 a computer's face goes to the middle of the table for a win or
@@ -1348,7 +1390,7 @@ TEST_F(HostPanels, AStickPanelWithNoRoomByItsFaceStandsOverThatFace)
 // is centred (one with no such room hides until the face is back).
 TEST_F(HostPanels, AFaceInTheMiddleKeepsItsOwnSpotFreeOfTheStickPanels)
 {
-    ASSERT_TRUE(ShowHandAt760(10, 60, 50));
+    ASSERT_TRUE(ShowHandAtSize(1, 10, 60, 50));
     CScreenPanels& panels = m_host.GetPanels();
     CPanelPainter& painter = m_host.GetPainter();
     EngineRect dirty;

@@ -89,13 +89,20 @@ public:
     std::vector<QCursor> m_Cursors;
 };
 
-// Tiles where a test clicks: the bottom hand's place p at (40 p + 5, 600).
+// Tiles where a test clicks: the bottom hand's place p at (X(p), kY), 40
+// pixels apart inside the large table's bottom hand, where no panel stands.
 // The wind tiles are clicked where the table drew them.
 class CGridHits : public IInputScreen
 {
 public:
+    static constexpr int kLeft = 216;
+    static constexpr int kY = 640;
+    static int X(int place) { return kLeft + 40 * place + 5; }
     int HitTestSekigimeTile(int, int) override { return -1; }
-    int HitTestHand(int x, int y, int pos) override { return pos == 0 && y == 600 && x >= 0 ? x / 40 : -1; }
+    int HitTestHand(int x, int y, int pos) override
+    {
+        return pos == 0 && y == kY && x >= kLeft ? (x - kLeft) / 40 : -1;
+    }
 };
 
 // Stores a character of that name in the user data folder (a user character

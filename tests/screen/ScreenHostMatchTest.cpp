@@ -339,8 +339,10 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             if (second >= 0 && clicks == 0)
             {
                 // Pressed on one tile and released on another: nothing.
-                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
-                m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, 40 * second + 5, 600, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, hosttest::CGridHits::X(first),
+                                               hosttest::CGridHits::kY, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, hosttest::CGridHits::X(second),
+                                               hosttest::CGridHits::kY, 0);
                 EXPECT_FALSE(engine->IsCurActionDecided());
                 // While paused the declarations are off and keys do nothing.
                 m_host.GetGameInput()->OnKeyDown(vk::kPause);
@@ -361,8 +363,10 @@ TEST_F(ScreenHostMatch, AUserPlaysAnEastRoundByKeysAndClicks)
             }
             if ((clicks + keys) % 2 == 0)
             {
-                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 40 * first + 5, 600, 0);
-                m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, 40 * first + 5, 600, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, hosttest::CGridHits::X(first),
+                                               hosttest::CGridHits::kY, 0);
+                m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, hosttest::CGridHits::X(first),
+                                               hosttest::CGridHits::kY, 0);
                 ++clicks;
             }
             else

@@ -348,9 +348,11 @@ TEST_F(WindowRoles, AClickWithThePopupMenuOpenClosesItAndReachesTheHand)
     ASSERT_TRUE(m_host.GetMenu().IsOpen());
     // Pressed and released on the drawn tile: the menu closes and the tile
     // goes.
-    m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, 40 * place + 5, 600, 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kLeftDown, hosttest::CGridHits::X(place), hosttest::CGridHits::kY,
+                                   0);
     EXPECT_FALSE(m_host.GetMenu().IsOpen());
-    m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, 40 * place + 5, 600, 0);
+    m_host.GetGameInput()->OnMouse(mouseev::kLeftUp, hosttest::CGridHits::X(place), hosttest::CGridHits::kY,
+                                   0);
     EXPECT_TRUE(m_engine->IsCurActionDecided());
     EXPECT_EQ(m_engine->GetCurActionKind(), kDecideDiscard);
     EXPECT_EQ(m_engine->GetCurActionValue(), place);
