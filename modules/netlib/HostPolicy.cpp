@@ -468,6 +468,24 @@ void COutQueue::Trim(std::size_t keep)
     m_stuck = m_droppable > keep ? m_droppable - keep : 0;
 }
 
+bool CLogLines::Take(Clock::time_point now, uint32_t limit, uint32_t windowMs, uint32_t& leftOut)
+{
+    leftOut = 0;
+    if (m_at == Clock::time_point{} || now - m_at >= std::chrono::milliseconds(windowMs))
+    {
+        leftOut = m_unlogged;
+        m_at = now;
+        m_logged = m_unlogged = 0;
+    }
+    if (m_logged >= limit)
+    {
+        ++m_unlogged;
+        return false;
+    }
+    ++m_logged;
+    return true;
+}
+
 // ---- the policy as the host's core applies it ---------------------------------
 
 using namespace core;
@@ -496,8 +514,7 @@ CCommandFacts CNetCore::HostFacts(uint32_t from, uint32_t to, const std::vector<
         watched = watched ? watched : &g;
         f.targetIsWatchedMaster = f.targetIsWatchedMaster || g.master == to;
     }
-    const auto phaseOf = [](const CGroup& g)
-    {
+    const auto phaseOf = [](const CGroup& g) {
         return !g.confirmed ? GroupPhase::Forming : g.matchOver ? GroupPhase::Over : GroupPhase::Running;
     };
     const auto sender = m_players.find(from);
@@ -536,10 +553,10 @@ CCommandFacts CNetCore::HostFacts(uint32_t from, uint32_t to, const std::vector<
         for (uint32_t m : std::set<uint32_t>(group->members.begin(), group->members.end()))
             f.groupMembers += reached(m) ? 1 : 0;
         for (uint32_t s : group->spectators)
-            f.groupSpectators +=
-                reached(s) && std::find(group->members.begin(), group->members.end(), s) == group->members.end()
-                    ? 1
-                    : 0;
+            f.groupSpectators += reached(s) && std::find(group->members.begin(), group->members.end(), s) ==
+                                                   group->members.end()
+                                     ? 1
+                                     : 0;
     }
     else if (playerIt != m_players.end())
         f.target = Listed(playerIt->second) ? TargetKind::Player : TargetKind::Entry;
@@ -651,26 +668,16 @@ void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes, bool match
         return;
     ++m_timesOverBudget;
     // A few such lines a while, however many addresses go over how often.
-    const Clock::time_point now = Clock::now();
-    if (m_budgetLinesAt == Clock::time_point{} ||
-        now - m_budgetLinesAt >= std::chrono::milliseconds(kRefusalLinesMs))
+    uint32_t leftOut = 0;
+    const bool write = m_budgetLines.Take(Clock::now(), kBudgetLines, kRefusalLinesMs, leftOut);
+    if (leftOut)
     {
-        if (m_budgetLinesUnlogged)
-        {
-            char summary[96];
-            std::snprintf(summary, sizeof summary, "%u more addresses over their budget not logged\n",
-                          m_budgetLinesUnlogged);
-            Log(1, summary);
-        }
-        m_budgetLinesAt = now;
-        m_budgetLinesLogged = m_budgetLinesUnlogged = 0;
+        char summary[96];
+        std::snprintf(summary, sizeof summary, "%u more addresses over their budget not logged\n", leftOut);
+        Log(1, summary);
     }
-    if (m_budgetLinesLogged >= kBudgetLines)
-    {
-        ++m_budgetLinesUnlogged;
+    if (!write)
         return;
-    }
-    ++m_budgetLinesLogged;
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address, text, sizeof text);
     char line[160];

@@ -141,14 +141,14 @@ struct CCommandFacts
     GroupPhase phase = GroupPhase::Lobby;
     TargetKind target = TargetKind::Host;
     bool targetIsOwnGroup = false;
-    bool targetGroupIsMatch = false;      // a group of the match kind
-    bool senderInTargetGroup = false;     // a member or spectator of it
+    bool targetGroupIsMatch = false;  // a group of the match kind
+    bool senderInTargetGroup = false; // a member or spectator of it
     bool senderWatchesTargetGroup = false;
     bool targetIsOwnMaster = false;
-    bool targetAtOwnTable = false;       // a member or spectator of the own group
-    bool targetIsWatchedMaster = false;  // the master of a group the sender watches
-    bool targetEndsWatching = false;     // its end of watching the own group waits for the master
-    bool askedToWatch = false;           // the spectator an answer names asked to watch the own group
+    bool targetAtOwnTable = false;      // a member or spectator of the own group
+    bool targetIsWatchedMaster = false; // the master of a group the sender watches
+    bool targetEndsWatching = false;    // its end of watching the own group waits for the master
+    bool askedToWatch = false;          // the spectator an answer names asked to watch the own group
     // The people a send to the target group reaches besides the sender, of
     // those the host sends to (the library plays its computers).
     std::size_t groupMembers = 0;
@@ -192,6 +192,23 @@ std::size_t RelayCost(uint32_t code, const CCommandFacts& f, std::size_t bytes);
 // address draws on the one budget. A charge may take an address past its
 // budget (a broadcast is charged once it is out); what is spent drains at
 // the budget's rate.
+// Lines of one kind that the host writes to its log: so many in each window,
+// the rest counted, so that no flood fills the host's disk. Take says whether
+// this line may be written; when a window has just ended, leftOut is the
+// number of lines it kept back, to be named in one line (0 when none).
+class CLogLines
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    bool Take(Clock::time_point now, uint32_t limit, uint32_t windowMs, uint32_t& leftOut);
+
+private:
+    Clock::time_point m_at{};
+    uint32_t m_logged = 0;
+    uint32_t m_unlogged = 0;
+};
+
 class CSendBudgets
 {
 public:

@@ -110,27 +110,16 @@ void CNetCore::LogConnLine(const char* line)
     }
     // A stranger opens connections as fast as it likes: a few lines a while
     // about those refused or closed, the rest counted.
-    const Clock::time_point now = Now();
-    if (m_connLinesAt == Clock::time_point{} ||
-        now - m_connLinesAt >= std::chrono::milliseconds(kRefusalLinesMs))
+    uint32_t leftOut = 0;
+    const bool write = m_connLines.Take(Now(), kRefusalLines, kRefusalLinesMs, leftOut);
+    if (leftOut)
     {
-        if (m_connLinesUnlogged)
-        {
-            char summary[96];
-            std::snprintf(summary, sizeof summary, "%u more refused or closed connections not logged\n",
-                          m_connLinesUnlogged);
-            Log(1, summary);
-        }
-        m_connLinesAt = now;
-        m_connLinesLogged = m_connLinesUnlogged = 0;
+        char summary[96];
+        std::snprintf(summary, sizeof summary, "%u more refused or closed connections not logged\n", leftOut);
+        Log(1, summary);
     }
-    if (m_connLinesLogged < kRefusalLines)
-    {
-        ++m_connLinesLogged;
+    if (write)
         Log(1, line);
-    }
-    else
-        ++m_connLinesUnlogged;
 }
 
 void CNetCore::WriteSetting(const char* section, const char* name, const std::string& value)

@@ -569,9 +569,7 @@ private:
     std::map<uint32_t, CLineSpot> m_entryLine;
     // host: the lines logged about connections it refused or closed before
     // their entry since connLinesAt, and those left out of the log.
-    Clock::time_point m_connLinesAt{};
-    uint32_t m_connLinesLogged = 0;
-    uint32_t m_connLinesUnlogged = 0;
+    CLogLines m_connLines;
     std::deque<CNote> m_notes;
     std::deque<CNote> m_packets;
     std::vector<CConn> m_conns;
@@ -581,9 +579,7 @@ private:
     CSendBudgets m_matchBudgets;
     // host: the lines logged about addresses going over their budget since
     // budgetLinesAt, and those left out of the log.
-    Clock::time_point m_budgetLinesAt{};
-    uint32_t m_budgetLinesLogged = 0;
-    uint32_t m_budgetLinesUnlogged = 0;
+    CLogLines m_budgetLines;
     uint32_t m_timesOverBudget = 0;
     uint32_t m_chargeAddress = 0;
     std::size_t m_chargeBytes = 0;
