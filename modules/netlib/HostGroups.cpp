@@ -326,7 +326,8 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     msg.c = phase;
     msg.data = block;
     // What is the receiver's own counts toward the sender's share of its queue.
-    SendWireTo(player, msg, KindOf(Get32(block, 0), from == player), from != player ? HostAddressOf(from) : 0);
+    SendWireTo(player, msg, KindOf(Get32(block, 0), from == player),
+               from != player ? HostAddressOf(from) : 0);
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
     // Its question for the password puts a person at the prompt.
@@ -375,7 +376,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         LogRefusal(from, line);
         // A watch request to a group, or to one gone, is answered as one
         // that may not watch now, whatever refused it.
-        if (refused && code == CVCMD_WATCH && (facts.target == TargetKind::Group || facts.target == TargetKind::None))
+        if (refused && code == CVCMD_WATCH &&
+            (facts.target == TargetKind::Group || facts.target == TargetKind::None))
             HostRefuseWatch(from, block);
         if (overBudget && code == kLibMaster)
         {

@@ -185,8 +185,8 @@ CCommandFacts FactsOf(const CSituation& s, To to, Says says)
     case To::Chosen:
         f.to = kChosen;
         f.targetAtOwnTable = inGroup;
-        f.targetOfOwnChoice = s.role == SenderRole::Lobby ||
-                              (s.role == SenderRole::Master && s.phase == GroupPhase::Forming);
+        f.targetOfOwnChoice =
+            s.role == SenderRole::Lobby || (s.role == SenderRole::Master && s.phase == GroupPhase::Forming);
         break;
     case To::Stranger:
         f.to = kStranger;
@@ -355,8 +355,8 @@ const CRow kRows[] = {
     {"a break-up", CVCMD_BREAKUP, To::Host, k0, "-SSSSSSSS", "ends", kOwn, "host", 1},
     // records
     {"a record request", CVCMD_RECVUD, To::Host, k0, "-SSSSSSSS", "creates", kOwn, "host", 1},
-    {"a record request naming a player", CVCMD_RECVUD, To::Stranger, k0, "-SSSSSSSS", "creates", kOwn,
-     "host", 1},
+    {"a record request naming a player", CVCMD_RECVUD, To::Stranger, k0, "-SSSSSSSS", "creates", kOwn, "host",
+     1},
     {"a record request naming a table", CVCMD_RECVUD, To::TheGroup, k0, "-SSSSSSSS", "creates", kOwn, "host",
      5},
     {"a record to the library", CVCMD_SENDUD, To::Host, k0, "-SSSSSSSS", "creates", kOwn, "own+members", 1},

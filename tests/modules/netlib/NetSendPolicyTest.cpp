@@ -141,9 +141,10 @@ protected:
         return p;
     }
 
-    // The master chooses the players (computers fill the other seats) and
-    // confirms; each chosen one confirms too. The match group, 0 on failure.
-    static uint32_t FormMatch(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
+    // The master chooses the players (computers fill the other seats): the
+    // host's answer made its answer back (the group, and the choice
+    // confirmed), empty when it was not chosen.
+    static std::vector<uint8_t> Choose(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
     {
         using cvblock::LibMaster;
         std::vector<uint8_t> req =
@@ -154,9 +155,19 @@ protected:
         master.Send(0, req);
         const auto res = master.WaitFor(CVCMD_MASTER_RES);
         if (!res || res->At(cvblock::MasterRes::kAnswer.at) != cvblock::kMasterChosen)
-            return 0;
+            return {};
         std::vector<uint8_t> set(res->head.begin(), res->head.begin() + cvblock::MasterRes::kSize);
         Put(set, 0, CVCMD_MASTER_SET);
+        return set;
+    }
+
+    // The master chooses the players and confirms; each chosen one confirms
+    // too. The match group, 0 on failure.
+    static uint32_t FormMatch(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
+    {
+        const std::vector<uint8_t> set = Choose(master, chosen);
+        if (set.empty())
+            return 0;
         master.Send(0, set);
         for (CWirePeer* c : chosen)
         {
@@ -164,7 +175,9 @@ protected:
                 return 0;
             c->Send(0, Command(netlib::kLibMasterAck, 24));
         }
-        return master.WaitFor(CVCMD_MASTER_ANS) ? res->At(cvblock::MasterRes::kGroup.at) : 0;
+        uint32_t group = 0;
+        std::memcpy(&group, set.data() + cvblock::MasterRes::kGroup.at, 4);
+        return master.WaitFor(CVCMD_MASTER_ANS) ? group : 0;
     }
 
     // The master chooses the players and ends its choice at once, as its
@@ -172,22 +185,27 @@ protected:
     // heard of the end.
     static bool EndChoice(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
     {
-        using cvblock::LibMaster;
-        std::vector<uint8_t> req =
-            Command(netlib::kLibMaster, LibMaster::kChosen[LibMaster::kChosen.count].at);
-        Put(req, LibMaster::kCount.at, static_cast<uint32_t>(chosen.size()));
-        for (std::size_t i = 0; i < chosen.size(); ++i)
-            Put(req, LibMaster::kChosen[i].at, chosen[i]->id);
-        master.Send(0, req);
-        const auto res = master.WaitFor(CVCMD_MASTER_RES);
-        if (!res || res->At(cvblock::MasterRes::kAnswer.at) != cvblock::kMasterChosen)
+        std::vector<uint8_t> set = Choose(master, chosen);
+        if (set.empty())
             return false;
-        std::vector<uint8_t> set(res->head.begin(), res->head.begin() + cvblock::MasterRes::kSize);
-        Put(set, 0, CVCMD_MASTER_SET);
         Put(set, cvblock::MasterRes::kAnswer.at, cvblock::kMasterFailed);
         master.Send(0, set);
         return std::all_of(chosen.begin(), chosen.end(),
                            [](CWirePeer* c) { return c->WaitFor(CVCMD_MASTER_SET).has_value(); });
+    }
+
+    // Eight spectators of the master's group, from two addresses (the first
+    // and the next); fewer when one could not watch.
+    std::vector<std::unique_ptr<CWirePeer>> EightWatching(CWirePeer& master, uint32_t group, uint32_t address)
+    {
+        std::vector<std::unique_ptr<CWirePeer>> spectators;
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            spectators.push_back(Peer(address + i % 2, "watch" + std::to_string(i)));
+            if (!Watch(master, group, *spectators.back()))
+                break;
+        }
+        return spectators;
     }
 
     // Everything the sender sent the receiver so far has reached it: a
@@ -201,7 +219,8 @@ protected:
         return sender.Send(receiver.id, line) &&
                receiver
                    .WaitFor(CVCMD_CHAT, 5000,
-                            [&](const CWirePeer::CRead& r) { return r.from == sender.id && r.At(24) == mark; })
+                            [&](const CWirePeer::CRead& r)
+                            { return r.from == sender.id && r.At(24) == mark; })
                    .has_value();
     }
 
@@ -534,12 +553,8 @@ TEST_F(NetSendPolicy, TheCopiesForSpectatorsAreChargedToTheSender)
     auto master = Peer(140, "master");
     const uint32_t group = FormMatch(*master, {});
     ASSERT_NE(group, 0u);
-    std::vector<std::unique_ptr<CWirePeer>> spectators;
-    for (uint32_t i = 0; i < 8; ++i)
-    {
-        spectators.push_back(Peer(141 + i % 2, "watch" + std::to_string(i)));
-        ASSERT_TRUE(Watch(*master, group, *spectators.back()));
-    }
+    const auto spectators = EightWatching(*master, group, 141);
+    ASSERT_EQ(spectators.size(), 8u);
     auto received = [&]
     {
         std::size_t n = 0;
@@ -674,12 +689,7 @@ TEST_F(NetSendPolicy, AFailureVerdictGoesOnlyFromTheMasterThatChoseThePlayerOnce
     EXPECT_EQ(other->Commands(CVCMD_REJECT).size(), 0u) << "a verdict on a player the master never chose";
     // A master of a choice still forming tells a player of it.
     auto next = Peer(184, "next");
-    using cvblock::LibMaster;
-    std::vector<uint8_t> req = Command(netlib::kLibMaster, LibMaster::kChosen[LibMaster::kChosen.count].at);
-    Put(req, LibMaster::kCount.at, 1);
-    Put(req, LibMaster::kChosen[0].at, next->id);
-    ASSERT_TRUE(stranger->Send(0, req));
-    ASSERT_TRUE(stranger->WaitFor(CVCMD_MASTER_RES));
+    ASSERT_FALSE(Choose(*stranger, {next.get()}).empty());
     ASSERT_TRUE(stranger->Send(next->id, verdict));
     ASSERT_TRUE(Reached(*stranger, *next));
     EXPECT_EQ(next->Commands(CVCMD_REJECT).size(), 1u);
@@ -744,12 +754,8 @@ TEST_F(NetSendPolicy, AnAssistantForTheLibraryIsChargedOnceForEachCopy)
     auto master = Peer(189, "master");
     const uint32_t group = FormMatch(*master, {});
     ASSERT_NE(group, 0u);
-    std::vector<std::unique_ptr<CWirePeer>> spectators;
-    for (uint32_t i = 0; i < 8; ++i)
-    {
-        spectators.push_back(Peer(190 + i % 2, "watch" + std::to_string(i)));
-        ASSERT_TRUE(Watch(*master, group, *spectators.back()));
-    }
+    const auto spectators = EightWatching(*master, group, 190);
+    ASSERT_EQ(spectators.size(), 8u);
     constexpr std::size_t kAssistants = 24;
     constexpr std::size_t kBytes = 16 * 1024;
     static_assert(kAssistants * kBytes * 9 < kMatchBudget, "the copies fit the budget");
