@@ -326,7 +326,8 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     msg.c = phase;
     msg.data = block;
     // What is the receiver's own counts toward the sender's share of its queue.
-    SendWireTo(player, msg, KindOf(Get32(block, 0), from == player), from != player ? HostAddressOf(from) : 0);
+    SendWireTo(player, msg, KindOf(Get32(block, 0), from == player),
+               from != player ? HostAddressOf(from) : 0);
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
     // Its question for the password puts a person at the prompt.
@@ -358,13 +359,12 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         return;
     const bool refused = verdict == Verdict::Refuse;
     const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(facts, block);
-    // A relay costs its sender what RelayCost says, charged before it
-    // goes; whatever else the command makes the host send, answers and
-    // session events included, is charged once it is sent.
+    // A relay goes only when what RelayCost says keeps its sender's address
+    // within its budget; every copy it makes, and whatever else the command
+    // makes the host send, answers and session events included, is charged
+    // once it is sent.
     const uint32_t address = HostAddressOf(from);
     const bool relay = CostOf(code, block) == CommandCost::Relay;
-    if (relay && !refused && !overBudget)
-        HostChargeAddress(address, RelayCost(code, facts, block.size()), true);
     const CChargeScope charge(*this, address, relay);
     if (refused || overBudget)
     {
@@ -374,6 +374,11 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                               : "player %08x: command %u to %08x dropped, its address over its budget\n",
                       from, code, to);
         LogRefusal(from, line);
+        // A watch request to a group, or to one gone, is answered as one
+        // that may not watch now, whatever refused it.
+        if (refused && code == CVCMD_WATCH &&
+            (facts.target == TargetKind::Group || facts.target == TargetKind::None))
+            HostRefuseWatch(from, block);
         if (overBudget && code == kLibMaster)
         {
             // A master request is answered as one that must wait.
@@ -490,6 +495,10 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     }
     else if (m_players.count(to))
     {
+        // A master's verdict on a player of its ended choice is given once.
+        if (code == CVCMD_REJECT)
+            if (CPlayer* sender = FindPlayer(from))
+                sender->endedChoice.erase(to);
         // A master's refusal goes to the spectator alone.
         if (code == CVCMD_WATCH_RES && Get32(block, cvblock::WatchRes::kSpectator) == to)
             m_watchAsks.erase(to);
@@ -719,6 +728,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     const uint32_t gid = HostAddGroup(m_players[from].name, m_players[from].comment, info);
     m_groups[gid].master = from;
     m_groups[gid].chosenAt = Now();
+    m_players[from].endedChoice.clear();
     // A player held long without a match lately is held again only by a
     // choice confirmed at once.
     const bool heldLong =
@@ -776,6 +786,7 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
             const Clock::time_point now = Now();
             HostCancelsSpent(HostAddressOf(from), now, true);
             HostChoiceLapsed(*g, now, now - g->chosenAt >= std::chrono::milliseconds(HostConfirmMs(*g) / 4));
+            HostRememberEndedChoice(*g);
         }
         Put32(block, MasterRes::kAnswer, cvblock::kMasterCancelled);
         for (uint32_t m : members)
@@ -804,6 +815,20 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
     }
     if (g->pendingAcks.empty())
         HostMasterAck(0);
+}
+
+// The master's program gives each player of a choice it ended its verdict
+// (its group failed) once it hears the choice ended: so many verdicts, no
+// more, and only while it has not chosen again.
+void CNetCore::HostRememberEndedChoice(const CGroup& g)
+{
+    if (CPlayer* master = FindPlayer(g.master))
+    {
+        master->endedChoice.clear();
+        for (uint32_t m : g.members)
+            if (m != g.master)
+                master->endedChoice.insert(m);
+    }
 }
 
 void CNetCore::HostMasterAck(uint32_t from)
@@ -1204,6 +1229,7 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
     {
         const uint32_t master = m_groups[gid].master;
         HostChoiceLapsed(m_groups[gid], now, true);
+        HostRememberEndedChoice(m_groups[gid]);
         HostDelGroup(gid);
         if (!FindPlayer(master))
             continue;

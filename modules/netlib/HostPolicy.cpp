@@ -101,13 +101,16 @@ Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8
     // host; the lobby's group is everybody, and nobody's line goes to all.
     case CVCMD_CHAT:
         return verdict(toHost || toPlayer || (toGroup && f.targetGroupIsMatch && f.senderInTargetGroup));
-    // A master's verdict on a player it chose: the group failed.
+    // A master's verdict on a player it chose: the group failed. Its
+    // program gives it once it ended its choice, to each player of it.
     case CVCMD_REJECT:
-        return verdict(toPlayer && Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure);
-    // A spectator asks the group's master, and later ends its watching
-    // (a group that is gone is refused by the library).
+        return verdict(toPlayer && f.targetOfOwnChoice &&
+                       Get32(block, cvblock::Reject::kVerdict) == cvblock::kVerdictMasterFailure);
+    // A player in the lobby asks a group's master to watch, and later ends
+    // its watching (a group that is gone is refused by the library); one
+    // that plays or watches already may not ask.
     case CVCMD_WATCH:
-        return verdict(!toHost && !toPlayer);
+        return verdict(f.role == SenderRole::Lobby && !toHost && !toPlayer);
     case CVCMD_WATCHEND:
         return verdict(toGroup && f.senderWatchesTargetGroup);
     // The master's answers to a spectator: to the group when it may watch,
@@ -126,7 +129,7 @@ Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8
     case CVCMD_GAMESTART:
         return verdict(master && f.targetIsOwnGroup);
     case CVCMD_GAMESTART_RES:
-        return verdict(member && toPlayer && f.targetIsOwnMaster);
+        return verdict(member && !master && toPlayer && f.targetIsOwnMaster);
     // Game packets go between a confirmed match group's master and its
     // members: from the master to the group or to one of its members or
     // spectators, from a member to its master or to its own group (a
@@ -150,7 +153,8 @@ Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8
 CReceivers ReceiversOf(uint32_t code, const CCommandFacts& f)
 {
     CReceivers r;
-    if (f.target == TargetKind::Host || IsLibraryCode(code))
+    // A record request is answered to its sender, whoever it names.
+    if (f.target == TargetKind::Host || IsLibraryCode(code) || code == CVCMD_RECVUD)
     {
         // Of the library's commands, a record and an assistant go on to the
         // sender's group; the rest the host answers itself.
@@ -178,7 +182,10 @@ CReceivers ReceiversOf(uint32_t code, const CCommandFacts& f)
 std::size_t RelayCost(uint32_t code, const CCommandFacts& f, std::size_t bytes)
 {
     // Every copy is its sender's to pay, a spectator's of its master's
-    // packets too: the host sends each one.
+    // packets too: the host sends each one. An assistant for the library
+    // costs what its relay to the sender's group costs, once it goes there.
+    if (code == CVCMD_ASSIST_SET && f.target == TargetKind::Host)
+        return 0;
     std::size_t receivers = 1;
     if (f.target == TargetKind::Group)
         receivers = f.groupMembers + (code != CVCMD_SENDUD ? f.groupSpectators : 0);
@@ -562,11 +569,15 @@ CCommandFacts CNetCore::HostFacts(uint32_t from, uint32_t to, const std::vector<
         f.target = Listed(playerIt->second) ? TargetKind::Player : TargetKind::Entry;
     else
         f.target = TargetKind::None;
+    if (sender != m_players.end() && !own && !watched)
+        f.targetOfOwnChoice = sender->second.endedChoice.count(to) != 0;
     if (own)
     {
         f.targetIsOwnMaster = own->master == to;
         f.targetAtOwnTable = Belongs(*own, to);
         f.targetEndsWatching = own->endingWatch.count(to) != 0;
+        f.targetOfOwnChoice = own->master == from && !own->confirmed && to != from &&
+                              std::find(own->members.begin(), own->members.end(), to) != own->members.end();
         // The spectator a master's answer names: the group's when sent to
         // the group, else the one it goes to.
         if (Get32(block, 0) == CVCMD_WATCH_RES)
@@ -710,14 +721,11 @@ bool CNetCore::HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>
 
 bool CNetCore::MayAskToWatch(uint32_t player)
 {
-    // One request at a time, from a player who neither plays in a group nor
-    // watches one already: every request the master grants costs its table
-    // a spectator's catch-up, so repeats are refused here.
-    if (m_watchAsks.count(player) || GameGroupOf(player))
+    // One request at a time (who may ask at all is the verdict's): every
+    // request the master grants costs its table a spectator's catch-up, so
+    // repeats are refused here.
+    if (m_watchAsks.count(player))
         return false;
-    for (const auto& entry : m_groups)
-        if (entry.second.spectators.count(player))
-            return false;
     // So many from each address in a while, however many entries it has
     // and however often they leave and ask again.
     const uint32_t address = HostAddressOf(player);

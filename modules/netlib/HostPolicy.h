@@ -149,6 +149,10 @@ struct CCommandFacts
     bool targetIsWatchedMaster = false; // the master of a group the sender watches
     bool targetEndsWatching = false;    // its end of watching the own group waits for the master
     bool askedToWatch = false;          // the spectator an answer names asked to watch the own group
+    // A player the sender chose: of its group still forming, or, back in the
+    // lobby, of the choice it ended last without a match and not yet given
+    // its verdict.
+    bool targetOfOwnChoice = false;
     // The people a send to the target group reaches besides the sender, of
     // those the host sends to (the library plays its computers).
     std::size_t groupMembers = 0;

@@ -146,6 +146,9 @@ private:
         // host: the addresses whose choices lately let this player go, and
         // when: their entries are not among those it goes to first meanwhile.
         std::map<uint32_t, Clock::time_point> letGoBy;
+        // host: the players of the last choice it ended without a match, not
+        // yet given its verdict (its group failed).
+        std::set<uint32_t> endedChoice;
         // host: when its entry was proven, when it was first seen at a match
         // that had started, and what its address has earned by it so far.
         Clock::time_point admittedAt{};
@@ -327,6 +330,7 @@ private:
     void HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
+    void HostRememberEndedChoice(const CGroup& g);
     void HostMasterAck(uint32_t from);
     // The time the group's master has to confirm its choice.
     uint32_t HostConfirmMs(const CGroup& g) const;

@@ -47,6 +47,9 @@ enum class To
     Watcher,    // a spectator of the group
     Asker,      // a player that asked to watch the group
     Ender,      // a spectator whose end of watching waits for the master
+    Chosen,     // a player of the sender's choice: of its group still forming,
+                // for a master; of the choice it ended last, for one back in
+                // the lobby
     Stranger,   // a player elsewhere
     Entry,      // a player still proving itself
     Gone,       // nobody: a player or group no longer there
@@ -72,6 +75,7 @@ constexpr uint32_t kTableMate = 21;
 constexpr uint32_t kWatcher = 22;
 constexpr uint32_t kAsker = 23;
 constexpr uint32_t kEnder = 24;
+constexpr uint32_t kChosen = 25;
 constexpr uint32_t kStranger = 30;
 constexpr uint32_t kEntry = 31;
 constexpr uint32_t kGroup = 100;
@@ -178,6 +182,12 @@ CCommandFacts FactsOf(const CSituation& s, To to, Says says)
         f.to = kEnder;
         f.targetEndsWatching = inGroup;
         break;
+    case To::Chosen:
+        f.to = kChosen;
+        f.targetAtOwnTable = inGroup;
+        f.targetOfOwnChoice =
+            s.role == SenderRole::Lobby || (s.role == SenderRole::Master && s.phase == GroupPhase::Forming);
+        break;
     case To::Stranger:
         f.to = kStranger;
         break;
@@ -255,10 +265,14 @@ const CRow kRows[] = {
     {"chat to an entry", CVCMD_CHAT, To::Entry, k0, "---------", "creates", kChat, "target", 1},
     {"chat to nobody", CVCMD_CHAT, To::Gone, k0, "---------", "creates", kChat, "target", 1},
     // verdicts
-    {"a master's failure verdict", CVCMD_REJECT, To::Stranger, Says::MasterFailure, "-SSSSSSSS", "creates",
+    {"a master's failure verdict on its chosen", CVCMD_REJECT, To::Chosen, Says::MasterFailure, "-S---S---",
+     "creates", kOwn, "target", 1},
+    {"a failure verdict on a player nobody chose", CVCMD_REJECT, To::Stranger, Says::MasterFailure,
+     "---------", "creates", kOwn, "target", 1},
+    {"a failure verdict on a table mate", CVCMD_REJECT, To::TableMate, Says::MasterFailure, "---------",
+     "creates", kOwn, "target", 1},
+    {"another verdict on the chosen", CVCMD_REJECT, To::Chosen, Says::OtherVerdict, "---------", "creates",
      kOwn, "target", 1},
-    {"another verdict", CVCMD_REJECT, To::Stranger, Says::OtherVerdict, "---------", "creates", kOwn,
-     "target", 1},
     {"a verdict to the host", CVCMD_REJECT, To::Host, Says::MasterFailure, "---------", "creates", kOwn,
      "host", 1},
     {"a verdict to an entry", CVCMD_REJECT, To::Entry, Says::MasterFailure, "---------", "creates", kOwn,
@@ -279,17 +293,17 @@ const CRow kRows[] = {
     {"an assistant request to a table", CVCMD_ASSIST, To::TheGroup, k0, "---------", "creates", kOwn,
      "members+spectators", 5},
     {"an assistant to the library", CVCMD_ASSIST_SET, To::Host, k0, "-SSSSSSSS", "relay", kOwn,
-     "own+members+spectators", 1},
+     "own+members+spectators", 0},
     {"an assistant to the own table", CVCMD_ASSIST_SET, To::TheGroup, k0, "--SSSSSS-", "relay", kOwn,
      "members+spectators", 5},
     {"an assistant to another table", CVCMD_ASSIST_SET, To::OtherGroup, k0, "---------", "relay", kOwn,
      "members+spectators", 5},
     {"an agent request", CVCMD_AGENT, To::Host, k0, "-SSSSSSSS", "creates", kOwn, "host", 1},
     // watching
-    {"a watch request to a table", CVCMD_WATCH, To::TheGroup, k0, "-SSSSSSSS", "creates", kOwn, "master", 5},
-    {"a watch request to another table", CVCMD_WATCH, To::OtherGroup, k0, "-SSSSSSSS", "creates", kOwn,
+    {"a watch request to a table", CVCMD_WATCH, To::TheGroup, k0, "-S-------", "creates", kOwn, "master", 5},
+    {"a watch request to another table", CVCMD_WATCH, To::OtherGroup, k0, "-S-------", "creates", kOwn,
      "master", 5},
-    {"a watch request to a group gone", CVCMD_WATCH, To::Gone, k0, "-SSSSSSSS", "creates", kOwn, "target", 1},
+    {"a watch request to a group gone", CVCMD_WATCH, To::Gone, k0, "-S-------", "creates", kOwn, "target", 1},
     {"a watch request to a player", CVCMD_WATCH, To::Stranger, k0, "---------", "creates", kOwn, "target", 1},
     {"a watch request to the host", CVCMD_WATCH, To::Host, k0, "---------", "creates", kOwn, "host", 1},
     {"a master accepts an asker", CVCMD_WATCH_RES, To::TheGroup, Says::AcceptsAsker, "-----SSS-", "ends",
@@ -315,7 +329,7 @@ const CRow kRows[] = {
      "members+spectators", 5},
     {"a game start to another table", CVCMD_GAMESTART, To::OtherGroup, k0, "---------", "relay", kOwn,
      "members+spectators", 5},
-    {"an answer to the start", CVCMD_GAMESTART_RES, To::TheMaster, k0, "--SSSSSSK", "relay", kOwn, "target",
+    {"an answer to the start", CVCMD_GAMESTART_RES, To::TheMaster, k0, "--SSS---K", "relay", kOwn, "target",
      1},
     {"an answer to the start to a player", CVCMD_GAMESTART_RES, To::Stranger, k0, "---------", "relay", kOwn,
      "target", 1},
@@ -341,8 +355,10 @@ const CRow kRows[] = {
     {"a break-up", CVCMD_BREAKUP, To::Host, k0, "-SSSSSSSS", "ends", kOwn, "host", 1},
     // records
     {"a record request", CVCMD_RECVUD, To::Host, k0, "-SSSSSSSS", "creates", kOwn, "host", 1},
-    {"a record request naming a player", CVCMD_RECVUD, To::Stranger, k0, "-SSSSSSSS", "creates", kOwn,
-     "target", 1},
+    {"a record request naming a player", CVCMD_RECVUD, To::Stranger, k0, "-SSSSSSSS", "creates", kOwn, "host",
+     1},
+    {"a record request naming a table", CVCMD_RECVUD, To::TheGroup, k0, "-SSSSSSSS", "creates", kOwn, "host",
+     5},
     {"a record to the library", CVCMD_SENDUD, To::Host, k0, "-SSSSSSSS", "creates", kOwn, "own+members", 1},
     {"a record to the own table", CVCMD_SENDUD, To::TheGroup, k0, "--SSSSSS-", "creates", kOwn, "members", 3},
     {"a record to another table", CVCMD_SENDUD, To::OtherGroup, k0, "---------", "creates", kOwn, "members",

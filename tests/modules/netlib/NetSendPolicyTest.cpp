@@ -3,6 +3,7 @@
 #include "modules/netlib/NetCore.h"
 #include "modules/netlib/NetCoreShared.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -140,9 +141,10 @@ protected:
         return p;
     }
 
-    // The master chooses the players (computers fill the other seats) and
-    // confirms; each chosen one confirms too. The match group, 0 on failure.
-    static uint32_t FormMatch(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
+    // The master chooses the players (computers fill the other seats): the
+    // host's answer made its answer back (the group, and the choice
+    // confirmed), empty when it was not chosen.
+    static std::vector<uint8_t> Choose(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
     {
         using cvblock::LibMaster;
         std::vector<uint8_t> req =
@@ -153,9 +155,19 @@ protected:
         master.Send(0, req);
         const auto res = master.WaitFor(CVCMD_MASTER_RES);
         if (!res || res->At(cvblock::MasterRes::kAnswer.at) != cvblock::kMasterChosen)
-            return 0;
+            return {};
         std::vector<uint8_t> set(res->head.begin(), res->head.begin() + cvblock::MasterRes::kSize);
         Put(set, 0, CVCMD_MASTER_SET);
+        return set;
+    }
+
+    // The master chooses the players and confirms; each chosen one confirms
+    // too. The match group, 0 on failure.
+    static uint32_t FormMatch(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
+    {
+        const std::vector<uint8_t> set = Choose(master, chosen);
+        if (set.empty())
+            return 0;
         master.Send(0, set);
         for (CWirePeer* c : chosen)
         {
@@ -163,7 +175,53 @@ protected:
                 return 0;
             c->Send(0, Command(netlib::kLibMasterAck, 24));
         }
-        return master.WaitFor(CVCMD_MASTER_ANS) ? res->At(cvblock::MasterRes::kGroup.at) : 0;
+        uint32_t group = 0;
+        std::memcpy(&group, set.data() + cvblock::MasterRes::kGroup.at, 4);
+        return master.WaitFor(CVCMD_MASTER_ANS) ? group : 0;
+    }
+
+    // The master chooses the players and ends its choice at once, as its
+    // program does when it cannot read their records: true once the chosen
+    // heard of the end.
+    static bool EndChoice(CWirePeer& master, const std::vector<CWirePeer*>& chosen)
+    {
+        std::vector<uint8_t> set = Choose(master, chosen);
+        if (set.empty())
+            return false;
+        Put(set, cvblock::MasterRes::kAnswer.at, cvblock::kMasterFailed);
+        master.Send(0, set);
+        return std::all_of(chosen.begin(), chosen.end(),
+                           [](CWirePeer* c) { return c->WaitFor(CVCMD_MASTER_SET).has_value(); });
+    }
+
+    // Eight spectators of the master's group, from two addresses (the first
+    // and the next); fewer when one could not watch.
+    std::vector<std::unique_ptr<CWirePeer>> EightWatching(CWirePeer& master, uint32_t group, uint32_t address)
+    {
+        std::vector<std::unique_ptr<CWirePeer>> spectators;
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            spectators.push_back(Peer(address + i % 2, "watch" + std::to_string(i)));
+            if (!Watch(master, group, *spectators.back()))
+                break;
+        }
+        return spectators;
+    }
+
+    // Everything the sender sent the receiver so far has reached it: a
+    // numbered line sent after it has.
+    static bool Reached(CWirePeer& sender, CWirePeer& receiver)
+    {
+        static uint32_t marks = 0;
+        const uint32_t mark = ++marks;
+        std::vector<uint8_t> line = Command(CVCMD_CHAT, 64);
+        Put(line, 24, mark);
+        return sender.Send(receiver.id, line) &&
+               receiver
+                   .WaitFor(CVCMD_CHAT, 5000,
+                            [&](const CWirePeer::CRead& r)
+                            { return r.from == sender.id && r.At(24) == mark; })
+                   .has_value();
     }
 
     // The master lets the spectator watch its group.
@@ -495,12 +553,8 @@ TEST_F(NetSendPolicy, TheCopiesForSpectatorsAreChargedToTheSender)
     auto master = Peer(140, "master");
     const uint32_t group = FormMatch(*master, {});
     ASSERT_NE(group, 0u);
-    std::vector<std::unique_ptr<CWirePeer>> spectators;
-    for (uint32_t i = 0; i < 8; ++i)
-    {
-        spectators.push_back(Peer(141 + i % 2, "watch" + std::to_string(i)));
-        ASSERT_TRUE(Watch(*master, group, *spectators.back()));
-    }
+    const auto spectators = EightWatching(*master, group, 141);
+    ASSERT_EQ(spectators.size(), 8u);
     auto received = [&]
     {
         std::size_t n = 0;
@@ -592,6 +646,7 @@ TEST_F(NetSendPolicy, AMastersVerdictOnItsChosenIsNeverDroppedAsChat)
 {
     auto master = Peer(160, "master");
     auto chosen = Peer(161, "chosen", kSlowLink, kSlowBuffer);
+    ASSERT_TRUE(EndChoice(*master, {chosen.get()}));
     const std::vector<uint8_t> line = Command(CVCMD_CHAT, 16 * 1024);
     std::vector<uint8_t> verdict = Command(CVCMD_REJECT, cvblock::Reject::kSize);
     Put(verdict, cvblock::Reject::kVerdict.at, cvblock::kVerdictMasterFailure);
@@ -602,6 +657,145 @@ TEST_F(NetSendPolicy, AMastersVerdictOnItsChosenIsNeverDroppedAsChat)
         ASSERT_TRUE(master->Send(chosen->id, line));
     EXPECT_TRUE(chosen->WaitFor(CVCMD_REJECT, 10000)) << "the verdict was dropped";
     EXPECT_LT(chosen->Commands(CVCMD_CHAT).size(), 40u) << "no line was dropped: the queue never filled";
+}
+
+// A verdict that a player's group failed counts for it only from the master
+// that chose it: the host passes one on only from a master to a player of
+// its choice still forming, or from one that ended its choice to each
+// player of it, once, as the master's program gives it. A stranger's, a
+// master's on a player it never chose, and a second one go nowhere.
+TEST_F(NetSendPolicy, AFailureVerdictGoesOnlyFromTheMasterThatChoseThePlayerOnce)
+{
+    auto master = Peer(180, "master");
+    auto chosen = Peer(181, "chosen");
+    auto stranger = Peer(182, "stranger");
+    auto other = Peer(183, "other");
+    std::vector<uint8_t> verdict = Command(CVCMD_REJECT, cvblock::Reject::kSize);
+    Put(verdict, cvblock::Reject::kVerdict.at, cvblock::kVerdictMasterFailure);
+    ASSERT_TRUE(stranger->Send(other->id, verdict));
+    ASSERT_TRUE(stranger->Send(chosen->id, verdict));
+    ASSERT_TRUE(master->Send(chosen->id, verdict)) << "before it chose";
+    ASSERT_TRUE(Reached(*stranger, *other));
+    ASSERT_TRUE(Reached(*stranger, *chosen));
+    ASSERT_TRUE(Reached(*master, *chosen));
+    EXPECT_EQ(other->Commands(CVCMD_REJECT).size(), 0u) << "a stranger's verdict went on";
+    EXPECT_EQ(chosen->Commands(CVCMD_REJECT).size(), 0u) << "a verdict from no master of its went on";
+    ASSERT_TRUE(EndChoice(*master, {chosen.get()}));
+    for (CWirePeer* to : {chosen.get(), chosen.get(), other.get()})
+        ASSERT_TRUE(master->Send(to->id, verdict));
+    ASSERT_TRUE(Reached(*master, *chosen));
+    ASSERT_TRUE(Reached(*master, *other));
+    EXPECT_EQ(chosen->Commands(CVCMD_REJECT).size(), 1u) << "the master's verdict on its chosen, once";
+    EXPECT_EQ(other->Commands(CVCMD_REJECT).size(), 0u) << "a verdict on a player the master never chose";
+    // A master of a choice still forming tells a player of it.
+    auto next = Peer(184, "next");
+    ASSERT_FALSE(Choose(*stranger, {next.get()}).empty());
+    ASSERT_TRUE(stranger->Send(next->id, verdict));
+    ASSERT_TRUE(Reached(*stranger, *next));
+    EXPECT_EQ(next->Commands(CVCMD_REJECT).size(), 1u);
+}
+
+// A master does not answer its own start: the host passes a master's
+// answer to itself nowhere.
+TEST_F(NetSendPolicy, AMastersAnswerToItsOwnStartGoesNowhere)
+{
+    auto master = Peer(185, "master");
+    auto member = Peer(186, "member");
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    ASSERT_TRUE(master->Send(group, Command(CVCMD_GAMESTART, cvblock::GameStart::kSize)));
+    ASSERT_TRUE(member->WaitFor(CVCMD_GAMESTART));
+    std::vector<uint8_t> ready = Command(CVCMD_GAMESTART_RES, cvblock::GameStartRes::kSize);
+    Put(ready, cvblock::GameStartRes::kAnswer.at, cvblock::kStartReady);
+    ASSERT_TRUE(master->Send(master->id, ready));
+    ASSERT_TRUE(member->Send(master->id, ready));
+    ASSERT_TRUE(Reached(*master, *master));
+    ASSERT_TRUE(master->WaitFor(CVCMD_GAMESTART_RES, 5000,
+                                [&](const CWirePeer::CRead& r) { return r.from == member->id; }));
+    for (const auto& answer : master->Commands(CVCMD_GAMESTART_RES))
+        EXPECT_NE(answer.from, master->id) << "the master was passed its own answer";
+}
+
+// A record request is answered to its sender, whatever player it names: it
+// never waits while that player's queue holds its address's share. Here
+// the master has filled its slow member's queue with its packets; another
+// player of its address asks for a record naming the member and has its
+// answer at once.
+TEST_F(NetSendPolicy, ARecordRequestNamingAPlayerNeverWaitsForThatPlayersQueue)
+{
+    auto master = Peer(187, "master");
+    auto member = Peer(188, "member", 2 * 1024, kSlowBuffer);
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    auto asker = Peer(187, "asker");
+    const std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 16 * 1024);
+    for (int i = 0; i < 24; ++i)
+        ASSERT_TRUE(master->Send(member->id, packet, 1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (host->core.QueuedOutputTo(member->id) < netlib::core::kOwnFromOthers &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(host->core.QueuedOutputTo(member->id), netlib::core::kOwnFromOthers);
+    // A record nobody has: answered at once that it failed.
+    std::vector<uint8_t> ask = Command(CVCMD_RECVUD, CVNET_USER_DATA_BLOCK_SIZE);
+    Put(ask, cvblock::UserData::kId.at, 0x7fff0000u);
+    ASSERT_TRUE(asker->Send(member->id, ask));
+    EXPECT_TRUE(asker->WaitFor(CVCMD_RECVUD_RES).has_value()) << "the request waited for the member's queue";
+    EXPECT_FALSE(Dropped(member->id));
+}
+
+// The master's assistant for the library goes to its group: the host
+// charges each copy it sends once. A master of computers with eight
+// spectators sends 24 assistants of 16 KB at once, 3.4 MB of copies in
+// all (its own included), within its match budget: every one reaches every
+// spectator.
+TEST_F(NetSendPolicy, AnAssistantForTheLibraryIsChargedOnceForEachCopy)
+{
+    auto master = Peer(189, "master");
+    const uint32_t group = FormMatch(*master, {});
+    ASSERT_NE(group, 0u);
+    const auto spectators = EightWatching(*master, group, 190);
+    ASSERT_EQ(spectators.size(), 8u);
+    constexpr std::size_t kAssistants = 24;
+    constexpr std::size_t kBytes = 16 * 1024;
+    static_assert(kAssistants * kBytes * 9 < kMatchBudget, "the copies fit the budget");
+    std::vector<uint8_t> assistant = Command(CVCMD_ASSIST_SET, kBytes);
+    Put(assistant, cvblock::AssistSet::kFlag.at, 1);
+    Put(assistant, cvblock::AssistSet::kPlayer.at, master->id);
+    for (std::size_t i = 0; i < kAssistants; ++i)
+        ASSERT_TRUE(master->Send(0, assistant));
+    for (const auto& s : spectators)
+    {
+        ASSERT_TRUE(Reached(*master, *s));
+        EXPECT_EQ(s->Commands(CVCMD_ASSIST_SET).size(), kAssistants) << "an assistant was refused";
+    }
+}
+
+// A player that plays or watches already may not ask to watch: the host
+// refuses its request and answers it, as ever, that it may not watch now;
+// the other table's master never hears of it.
+TEST_F(NetSendPolicy, APlayerAtATableAskingToWatchIsAnsweredThatItMayNot)
+{
+    auto master = Peer(192, "master");
+    auto member = Peer(193, "member");
+    ASSERT_NE(FormMatch(*master, {member.get()}), 0u);
+    auto otherMaster = Peer(194, "othermaster");
+    const uint32_t other = FormMatch(*otherMaster, {});
+    ASSERT_NE(other, 0u);
+    for (CWirePeer* asker : {master.get(), member.get()})
+    {
+        std::vector<uint8_t> ask = Command(CVCMD_WATCH, cvblock::Watch::kSize);
+        Put(ask, cvblock::Watch::kGroup.at, other);
+        Put(ask, cvblock::Watch::kPlayer.at, otherMaster->id);
+        ASSERT_TRUE(asker->Send(other, ask));
+        const auto res = asker->WaitFor(CVCMD_WATCH_RES);
+        ASSERT_TRUE(res.has_value());
+        EXPECT_EQ(res->At(cvblock::WatchRes::kStatus.at), cvblock::kWatchUnavailable);
+        EXPECT_EQ(res->At(cvblock::WatchRes::kSpectator.at), asker->id);
+    }
+    ASSERT_TRUE(Reached(*master, *otherMaster));
+    ASSERT_TRUE(Reached(*member, *otherMaster));
+    EXPECT_TRUE(otherMaster->Commands(CVCMD_WATCH).empty());
 }
 
 // Spectators answer the master's start of the match they watch, as the
