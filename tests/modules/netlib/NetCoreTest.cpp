@@ -663,25 +663,42 @@ TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
 class NetCoreCrowd : public NetCoreSession
 {
 protected:
-    // The host's clock stands still here: no time-out comes meanwhile.
+    // The host's clock stands still here: no time-out comes meanwhile, and
+    // every cancel comes at once, however busy the machine.
+    void SetUp() override
+    {
+        NetCoreSession::SetUp();
+        ASSERT_NE(host->AddComputer("comp3"), 0u);
+        host->core.AdvanceClock(0);
+    }
     uint32_t NoComMs() const override { return 300000; }
     uint32_t MaxPlayers() const override { return 32; }
+
+    // Eight entries named prefix0 to prefix7, from the address and on (step
+    // 0: all from it), each joined.
+    struct CEntries
+    {
+        std::vector<std::unique_ptr<CCoreHarness>> sides;
+        std::vector<uint32_t> ids;
+    };
+    CEntries JoinEight(const std::string& prefix, uint32_t address, uint32_t step)
+    {
+        CEntries entries;
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            entries.sides.push_back(std::make_unique<CCoreHarness>(port));
+            entries.ids.push_back(
+                JoinFrom(*entries.sides.back(), (prefix + std::to_string(i)).c_str(), address + i * step));
+        }
+        return entries;
+    }
 };
 
 TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
 {
-    ASSERT_NE(host->AddComputer("comp3"), 0u);
-    // Every cancel here comes at once, however busy the machine.
-    host->core.AdvanceClock(0);
     CCoreHarness carol(port);
     const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
-    std::vector<std::unique_ptr<CCoreHarness>> crowd;
-    std::vector<uint32_t> crowdIds;
-    for (int i = 0; i < 8; ++i)
-    {
-        crowd.push_back(std::make_unique<CCoreHarness>(port));
-        crowdIds.push_back(JoinFrom(*crowd.back(), ("crowd" + std::to_string(i)).c_str(), 0x7F000005u));
-    }
+    auto [crowd, crowdIds] = JoinEight("crowd", 0x7F000005u, 0);
     auto cancel = [&](CCoreHarness& side, uint32_t id, uint32_t group)
     {
         ASSERT_TRUE(side.Send(id, 0, CancelBlock(group)));
@@ -726,17 +743,9 @@ TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
 // way to her, and she has him when he is let go, though they asked first.
 TEST_F(NetCoreCrowd, AskersThatAskOverAndOverGiveWayInAFullLine)
 {
-    ASSERT_NE(host->AddComputer("comp3"), 0u);
-    host->core.AdvanceClock(0);
     CCoreHarness carol(port);
     const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
-    std::vector<std::unique_ptr<CCoreHarness>> askers;
-    std::vector<uint32_t> askerIds;
-    for (uint32_t i = 0; i < 8; ++i)
-    {
-        askers.push_back(std::make_unique<CCoreHarness>(port));
-        askerIds.push_back(JoinFrom(*askers.back(), ("asker" + std::to_string(i)).c_str(), 0x7F00000Au + i));
-    }
+    auto [askers, askerIds] = JoinEight("asker", 0x7F00000Au, 1);
     const auto [held, heldGroup] = Choose(carol, idC, {idB});
     ASSERT_EQ(held, 3u);
     for (int round = 0; round < 2; ++round)
@@ -773,8 +782,6 @@ class NetCoreCrowdHolders : public NetCoreCrowd, public ::testing::WithParamInte
 TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
 {
     const CHolderKind kind = GetParam();
-    ASSERT_NE(host->AddComputer("comp3"), 0u);
-    host->core.AdvanceClock(0);
     struct Asker
     {
         std::unique_ptr<CCoreHarness> side;
@@ -873,12 +880,12 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
     EXPECT_TRUE(b->WaitFor(CVCMD_GAMESTART)) << "Bob is in Alice's match";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, NetCoreCrowdHolders,
-    ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
-                      // The first holder's minute, then half a minute at most.
-                      CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000}),
-    [](const ::testing::TestParamInfo<CHolderKind>& kindInfo) { return std::string(kindInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, NetCoreCrowdHolders,
+                         ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
+                                           // The first holder's minute, then half a minute at most.
+                                           CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000}),
+                         [](const ::testing::TestParamInfo<CHolderKind>& kindInfo)
+                         { return std::string(kindInfo.param.name); });
 
 // A master's lapses are forgotten once its match starts: an honest master
 // whose choice ran out once does not wait twice as long after the next.
