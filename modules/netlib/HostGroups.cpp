@@ -940,7 +940,8 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
     if (const auto own = line.find(asker); own != line.end())
     {
         // Asking again sooner than a person does goes to the back.
-        if (now - own->second.last < std::chrono::milliseconds(kChoiceSoonestRetryMs))
+        own->second.hasty = now - own->second.last < std::chrono::milliseconds(kChoiceSoonestRetryMs);
+        if (own->second.hasty)
             own->second.since = now;
         own->second.last = now;
         return;
@@ -959,9 +960,19 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
         const auto most =
             std::max_element(byAddress.begin(), byAddress.end(),
                              [](const auto& x, const auto& y) { return x.second.size() < y.second.size(); });
-        if (most->second.size() <= byAddress[address].size() + 1)
-            return;
-        line.erase(most->second.back());
+        if (most->second.size() > byAddress[address].size() + 1)
+            line.erase(most->second.back());
+        else
+        {
+            // Else one that asks sooner than a person does gives way to an
+            // address without a place: the line full of such askers of
+            // several addresses would otherwise keep a person out of it.
+            const auto hasty = std::find_if(line.begin(), line.end(),
+                                            [&](const auto& a) { return a.second.hasty; });
+            if (!byAddress[address].empty() || hasty == line.end())
+                return;
+            line.erase(hasty);
+        }
     }
     line[asker] = {now, now};
 }
@@ -976,7 +987,7 @@ bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point
     return std::none_of(freed.firstFor.begin(), freed.firstFor.end(),
                         [&](const auto& other)
                         {
-                            return other.first != asker && now - other.second.last < retry &&
+                            return other.first != asker && !other.second.hasty && now - other.second.last < retry &&
                                    other.second.since < own->second.since;
                         });
 }
@@ -1244,7 +1255,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
     std::vector<uint32_t> unstarted;
     for (const auto& [gid, g] : m_groups)
         if (g.data[1] == kGroupKindGame && g.masterSet && !g.started && g.setAt != Clock::time_point{} &&
-            now - g.setAt >= std::chrono::milliseconds(m_masterStartMs))
+            (now - g.setAt >= std::chrono::milliseconds(m_masterStartMs) ||
+             (g.confirmAtOnce && now - g.chosenAt >= std::chrono::milliseconds(kHeldStartMs))))
             unstarted.push_back(gid);
     for (uint32_t gid : unstarted)
     {

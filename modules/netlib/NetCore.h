@@ -130,11 +130,13 @@ private:
         // started held it (itself too when it asked to choose); once such a
         // choice let it go, the masters it goes to first, and until when.
         // Each with when it was first refused (the line's order: later when it
-        // asks again sooner than a person does) and when it asked last.
+        // asks again sooner than a person does), when it asked last, and
+        // whether it last asked sooner than a person does.
         struct CAsker
         {
             Clock::time_point since{};
             Clock::time_point last{};
+            bool hasty = false;
         };
         std::map<uint32_t, CAsker> askedWhileHeld;
         std::map<uint32_t, CAsker> firstFor;

@@ -110,11 +110,13 @@ constexpr uint32_t kChoiceSoonestRetryMs = 500;
 // such a time, whoever's they were (one cancel in time never reaches it,
 // two may); past that, the next choice of him is
 // dissolved unless its master confirms it at once (its program does so as
-// soon as it reads the answer), so that holders at many addresses, taking
-// turns, cannot keep him from a master in line.
+// soon as it reads the answer) and starts its match soon after (its program
+// does so once its chosen have answered), so that holders at many
+// addresses, taking turns, cannot keep him from a master in line.
 constexpr uint32_t kMostHeldWithoutMatchMs = 5000;
 constexpr uint32_t kHeldWithoutMatchWindowMs = 60000;
 constexpr uint32_t kHeldConfirmMs = 2000;
+constexpr uint32_t kHeldStartMs = 3000;
 // The choices that the masters of one address may cancel before their match
 // starts in a minute; past that, the address's next choice waits. A person
 // cancels a choice now and then; a crowd that chooses and cancels over and

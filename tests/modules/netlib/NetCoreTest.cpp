@@ -663,25 +663,42 @@ TEST_F(NetCoreSession, NobodyHoldsAPlayerByChoosingAndCancelling)
 class NetCoreCrowd : public NetCoreSession
 {
 protected:
-    // The host's clock stands still here: no time-out comes meanwhile.
+    // The host's clock stands still here: no time-out comes meanwhile, and
+    // every cancel comes at once, however busy the machine.
+    void SetUp() override
+    {
+        NetCoreSession::SetUp();
+        ASSERT_NE(host->AddComputer("comp3"), 0u);
+        host->core.AdvanceClock(0);
+    }
     uint32_t NoComMs() const override { return 300000; }
     uint32_t MaxPlayers() const override { return 32; }
+
+    // Eight entries named prefix0 to prefix7, from the address and on (step
+    // 0: all from it), each joined.
+    struct CEntries
+    {
+        std::vector<std::unique_ptr<CCoreHarness>> sides;
+        std::vector<uint32_t> ids;
+    };
+    CEntries JoinEight(const std::string& prefix, uint32_t address, uint32_t step)
+    {
+        CEntries entries;
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            entries.sides.push_back(std::make_unique<CCoreHarness>(port));
+            entries.ids.push_back(
+                JoinFrom(*entries.sides.back(), (prefix + std::to_string(i)).c_str(), address + i * step));
+        }
+        return entries;
+    }
 };
 
 TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
 {
-    ASSERT_NE(host->AddComputer("comp3"), 0u);
-    // Every cancel here comes at once, however busy the machine.
-    host->core.AdvanceClock(0);
     CCoreHarness carol(port);
     const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
-    std::vector<std::unique_ptr<CCoreHarness>> crowd;
-    std::vector<uint32_t> crowdIds;
-    for (int i = 0; i < 8; ++i)
-    {
-        crowd.push_back(std::make_unique<CCoreHarness>(port));
-        crowdIds.push_back(JoinFrom(*crowd.back(), ("crowd" + std::to_string(i)).c_str(), 0x7F000005u));
-    }
+    auto [crowd, crowdIds] = JoinEight("crowd", 0x7F000005u, 0);
     auto cancel = [&](CCoreHarness& side, uint32_t id, uint32_t group)
     {
         ASSERT_TRUE(side.Send(id, 0, CancelBlock(group)));
@@ -721,15 +738,50 @@ TEST_F(NetCoreCrowd, EntriesThatChooseAndCancelAtOnceHoldAPlayerFromNoOne)
     EXPECT_EQ(Choose(*crowd[4], crowdIds[4], {comp1}).first, 3u) << "a minute later the crowd chooses again";
 }
 
-// A crowd of one address that asks for a player every step and cancels at
-// once when granted, beside holders at eight addresses of their own that ask
-// every second and cancel each choice just short of a late cancel: a master
-// of another address that asks as a person does, every five seconds, has him
-// within half a minute, though the holders were refused before her.
-TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneForLong)
+// Masters of as many addresses as the line has places, asking for a held
+// player over and over, keep no person out of the line: one of them gives
+// way to her, and she has him when he is let go, though they asked first.
+TEST_F(NetCoreCrowd, AskersThatAskOverAndOverGiveWayInAFullLine)
 {
-    ASSERT_NE(host->AddComputer("comp3"), 0u);
-    host->core.AdvanceClock(0);
+    CCoreHarness carol(port);
+    const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
+    auto [askers, askerIds] = JoinEight("asker", 0x7F00000Au, 1);
+    const auto [held, heldGroup] = Choose(carol, idC, {idB});
+    ASSERT_EQ(held, 3u);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < askers.size(); ++i)
+            EXPECT_EQ(Choose(*askers[i], askerIds[i], {idB}).first, 1u) << "asker " << i;
+    host->core.AdvanceClock(600);
+    EXPECT_EQ(Choose(*a, idA, {idB}).first, 1u) << "Carol holds Bob";
+    ASSERT_TRUE(carol.Send(idC, 0, CancelBlock(heldGroup)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == heldGroup; }));
+    host->core.AdvanceClock(1000);
+    EXPECT_EQ(Choose(*a, idA, {idB}).first, 3u) << "Alice asks again as a person does and has Bob";
+}
+
+// A crowd of one address that asks for a player every step and cancels at
+// once when granted, beside holders at eight addresses of their own that
+// were refused him before her: a master of another address that asks as a
+// person does, every five seconds, has him within half a minute, and starts
+// her match with him. The holders ask every second; they cancel each choice
+// just short of a late cancel, or confirm it at once and never start, so
+// that only the minute a master has to start its match holds him long, once,
+// however many addresses take turns.
+struct CHolderKind
+{
+    const char* name;
+    int askEveryMs;
+    bool neverStart;
+    int withinMs;
+};
+
+class NetCoreCrowdHolders : public NetCoreCrowd, public ::testing::WithParamInterface<CHolderKind>
+{
+};
+
+TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
+{
+    const CHolderKind kind = GetParam();
     struct Asker
     {
         std::unique_ptr<CCoreHarness> side;
@@ -750,13 +802,22 @@ TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneF
         holders[i].id = JoinFrom(*holders[i].side, ("holder" + std::to_string(i)).c_str(),
                                  0x7F00000Au + static_cast<uint32_t>(i));
     }
-    auto ask = [&](Asker& who)
+    auto confirm = [&](CCoreHarness& side, uint32_t id, uint32_t group)
+    {
+        std::vector<uint8_t> set = Command(CVCMD_MASTER_SET, 76);
+        std::memcpy(set.data() + 52, &group, 4);
+        set[44] = 3;
+        EXPECT_TRUE(side.Send(id, 0, set));
+    };
+    auto ask = [&](Asker& who, bool holder)
     {
         const auto [answer, group] = Choose(*who.side, who.id, {idB});
         if (answer == 3u)
         {
             who.group = group;
             who.heldMs = 0;
+            if (holder && kind.neverStart)
+                confirm(*who.side, who.id, group);
         }
     };
     auto cancel = [&](Asker& who)
@@ -766,20 +827,34 @@ TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneF
             who.side->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == who.group; }));
         who.group = 0;
     };
+    // Whatever the host's time-outs do at a step is done before the next:
+    // its thread has read a second command after the clock moved.
+    CCoreHarness sync(port);
+    const uint32_t idSync = JoinFrom(sync, "sync", 0x7F000004u);
+    auto settle = [&]
+    {
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(Choose(sync, idSync, {0xDEADu}).first, 8u);
+    };
     constexpr int kStepMs = 100;
     int aliceHadHimAt = -1;
-    for (int t = 0; t <= 30000 && aliceHadHimAt < 0; t += kStepMs)
+    uint32_t aliceGroup = 0;
+    for (int t = 0; t <= kind.withinMs && aliceHadHimAt < 0; t += kStepMs)
     {
         for (Asker& h : holders)
         {
-            if (h.group && (h.heldMs += kStepMs) >= 4900)
+            // A choice dissolved by the host ends for its holder.
+            if (h.group && kind.neverStart &&
+                h.side->WaitFor(CVCMD_DELGROUP, 0, [&](const CNote& n) { return n.At(8) == h.group; }))
+                h.group = 0;
+            if (h.group && !kind.neverStart && (h.heldMs += kStepMs) >= 4900)
                 cancel(h);
-            else if (!h.group && t % 1000 == 0)
-                ask(h);
+            else if (!h.group && t % kind.askEveryMs == 0)
+                ask(h, true);
         }
         for (Asker& c : crowd)
         {
-            ask(c);
+            ask(c, false);
             if (c.group)
                 cancel(c);
         }
@@ -787,12 +862,30 @@ TEST_F(NetCoreCrowd, HoldersAtManyAddressesAndAPollingCrowdKeepAPlayerFromNoOneF
         {
             const auto [answer, group] = Choose(*a, idA, {idB});
             if (answer == 3u)
+            {
                 aliceHadHimAt = t;
+                aliceGroup = group;
+            }
         }
         host->core.AdvanceClock(kStepMs);
+        settle();
     }
-    EXPECT_GE(aliceHadHimAt, 0) << "Alice had Bob within 30 s";
+    EXPECT_GE(aliceHadHimAt, 0) << "Alice had Bob within " << kind.withinMs / 1000 << " s";
+    if (aliceGroup == 0)
+        return;
+    // Her program confirms at once and starts the match once Bob answered.
+    confirm(*a, idA, aliceGroup);
+    ASSERT_TRUE(a->WaitFor(CVCMD_MASTER_ANS));
+    ASSERT_TRUE(a->Send(idA, aliceGroup, Command(CVCMD_GAMESTART, 112)));
+    EXPECT_TRUE(b->WaitFor(CVCMD_GAMESTART)) << "Bob is in Alice's match";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NetCoreCrowdHolders,
+                         ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
+                                           // The first holder's minute, then half a minute at most.
+                                           CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000}),
+                         [](const ::testing::TestParamInfo<CHolderKind>& kindInfo)
+                         { return std::string(kindInfo.param.name); });
 
 // A master's lapses are forgotten once its match starts: an honest master
 // whose choice ran out once does not wait twice as long after the next.
