@@ -220,6 +220,7 @@ void CNetCore::HostCheckContinue(CGroup& g)
     g.continuing.clear();
     g.matchOver = false;
     g.continued = true;
+    g.playedSinceOn = false;
     std::set<uint32_t> targets(g.members.begin(), g.members.end());
     targets.insert(g.spectators.begin(), g.spectators.end());
     std::vector<uint8_t> note = Block(CVCMD_CONTINUED, cvblock::Note::kSize);
@@ -463,6 +464,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                 HostDeliverTo(t, from, to, block, phase);
             }
             delivered = true;
+            if ((code == CVCMD_GAMESTART || code == CVCMD_GAMEPACKET) && from == g->master)
+                g->playedSinceOn = true;
             if (code == CVCMD_GAMESTART && from == g->master)
             {
                 // A match starts: the group may go on once after it.
@@ -1130,8 +1133,11 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
     if (CGroup* g = FindGroup(to); g && to != 0)
     {
         // The master's record to its group begins its wait for the next
-        // match: the group may go on once more.
-        if (from == g->master)
+        // match: the group may go on once more, once a match was played
+        // since it last went on (records alone mark no match, so that a
+        // loop of records and requests to go on tells the spectators
+        // nothing more).
+        if (from == g->master && g->playedSinceOn)
             g->continued = false;
         std::vector<uint8_t> head(
             block.begin(), block.begin() + std::min<std::size_t>(block.size(), cvblock::UserData::kRecordAt));

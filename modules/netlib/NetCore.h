@@ -181,6 +181,9 @@ private:
         // The group went on, and since then no match started or ended, nor did
         // its master send its record for the next one.
         bool continued = false;
+        // Its master sent it a game message since it last went on: only then
+        // does the master's record mark a next match.
+        bool playedSinceOn = false;
         std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
     };
     struct CNote

@@ -492,7 +492,8 @@ TEST_F(NetSendPolicy, SpectatorsChangingTheirDataNeitherFillAQueueNorHoldTheTabl
 // One sender loops what is another player's own to receive, as fast as its
 // connection takes it: a member its packets to its master, a master its
 // packets to its group or straight to its spectator, a lone master its
-// request to go on (each going on is told to the spectators). The receiver
+// request to go on, alone or each after its record to the group (each going
+// on is told to the spectators, and a record marks no match). The receiver
 // reads 100 KB a second: it is never cut for it, and holds no more than
 // others' fair share of its queue; the sender waits instead.
 TEST_F(NetSendPolicy, OneSenderNeverFillsAnotherPlayersOwnQueue)
@@ -516,6 +517,9 @@ TEST_F(NetSendPolicy, OneSenderNeverFillsAnotherPlayersOwnQueue)
         {"a lone master's requests to go on", false, false,
          [&](CWirePeer& m, CWirePeer*, CWirePeer&, uint32_t)
          { return m.Send(0, Command(CVCMD_CONTINUE, 24)); }},
+        {"a lone master's records to its group and requests to go on", false, false,
+         [&](CWirePeer& m, CWirePeer*, CWirePeer&, uint32_t group)
+         { return m.Send(group, Command(CVCMD_SENDUD, 2048)) && m.Send(0, Command(CVCMD_CONTINUE, 24)); }},
     };
     uint32_t address = 120;
     for (const CCase& c : cases)
