@@ -491,6 +491,11 @@ bool CNetGameUnit::OnGuestPacket(int code, std::span<const uint8_t> payload)
         seat.sticks = call->sticks;
         m_View.reachSticks = call->reachSticks;
         m_nReceivedMask |= (kLayerRiichi << call->seat) | (kLayerSticks << call->seat) | kLayerDeposit;
+        // The master holds its table data while a riichi is paid: this
+        // message alone carries the stick, the points and the deposit, as a
+        // discard's carries its hand and river, so the table shows them now
+        // rather than at the next draw.
+        m_bSyncFinished = true;
     }
     else if (const auto* values = std::get_if<std::vector<int32_t>>(&msg->payload);
              values && code != NMSG_KYOKUSTART && code != NMSG_CALLACTION && !values->empty())

@@ -177,6 +177,22 @@ TEST_F(NetGameUnitTest, TheGuestAppliesTheMastersTableAndCountsWhatItWaitsFor)
     EXPECT_TRUE(guest.CheckReceived(NMSG_CUR_ACT_DECIDED));
 }
 
+TEST_F(NetGameUnitTest, AGuestsTableShowsARiichiWhenItIsPaidNotAtTheNextDraw)
+{
+    // The master sends no table data while a riichi is paid: the call alone
+    // brings the declarer's stick, points and the deposit, and the guest's
+    // table takes them at once.
+    NetReachCall call{.acting = 3, .seat = 3, .riichi = {1, 0, {}}, .sticks = {}, .reachSticks = 1};
+    call.sticks.value[0] = 24000;
+    EXPECT_TRUE(guest.OnGamePacket(kMaster, Packet(NMSG_AFTERREACHCALL, PackReachCall(call))));
+    EXPECT_TRUE(guest.IsSyncFinished());
+    EXPECT_EQ(guest.TakeReceivedMask(), (kLayerRiichi << 3) | (kLayerSticks << 3) | kLayerDeposit);
+    EXPECT_EQ(guest.GetView().seat[3].riichi.state, 1);
+    EXPECT_EQ(guest.GetView().seat[3].sticks.GetTotal(), 24000);
+    EXPECT_EQ(guest.GetView().reachSticks, 1);
+    EXPECT_EQ(guest.GetActingValue(), 3);
+}
+
 TEST_F(NetGameUnitTest, TheGuestDropsWhatIsNotTheMastersOrDoesNotHold)
 {
     EXPECT_FALSE(guest.OnGamePacket(kGuestB, Packet(NMSG_SELNAKICANCEL))) << "not from the master";
