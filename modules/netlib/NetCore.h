@@ -95,6 +95,9 @@ public:
     // Test hook: a shorter time than a host runs with for a peer that takes
     // none of its output before it is cut.
     void SetOutputStallTime(uint32_t ms);
+    // Test hook: the host ends the player's watching as that of a spectator
+    // behind its match; false when it watches nothing.
+    bool EndWatchBehind(uint32_t player);
     std::size_t PendingRecordRequests() const;
     // Test hook: the host's clock stands still from the first call on and
     // moves only by the times given here, so that a test, not the machine's
