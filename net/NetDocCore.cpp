@@ -311,6 +311,10 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
     case CVCMD_TIMEOUT3:
         if (!IsNetConnecting())
         {
+            // The notice of how to stop watching goes with the watching the
+            // host ended.
+            if (watching && inGame)
+                m_host.CloseSessionNotice();
             m_host.SetLobbyHint(kLobbyHint);
             leave();
         }

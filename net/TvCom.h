@@ -90,6 +90,11 @@ public:
     static constexpr std::size_t kRecvBufferSize = CVNET_RECV_BUFFER_SIZE;
     static constexpr const char* kLobbyHint =
         "「マスターに設定」を選択して対戦相手を選択するか、もしくはグループに選択されるのを待ちます。";
+    // The host ended the own watching: the match went on faster than this
+    // player took its packets.
+    static constexpr const char* kWatchBehindText =
+        "対局の進行に受信が追いつかないため、観戦を終了しました。\n"
+        "もう一度観戦要求を行うか、または別のグループを選択してください。";
 
     explicit CTvCom(CNetEnv env);
     ~CTvCom() override;

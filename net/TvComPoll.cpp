@@ -1845,6 +1845,17 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
     case cvblock::kTimeoutWatchEnd:
         Box("観戦解除が正しく行われませんでした。\nいったん接続を解除してください。");
         return 0;
+    case cvblock::kTimeoutWatchBehind:
+        // The host ended the own watching: it fell behind the match. The
+        // player is in the lobby again, free to ask to watch once more; the
+        // game leaves the watched table.
+        if (!IsWatcher())
+            return 0;
+        RemoveSub(GetOwnId());
+        ResetGroupState();
+        Status(kLobbyHint);
+        Box(kWatchBehindText);
+        return ch;
     default:
         Log(1, "TvCom::CVCMD_TIMEOUT受付時のフェーズが不正\n");
         return ch;

@@ -34,6 +34,7 @@
 #include "engine/GameEngine.h"
 #include "engine/HeadlessHost.h"
 #include "game/TakuGame.h"
+#include "modules/netlib/CvBlocks.h"
 #include "net/CommandBlock.h"
 #include "net/NetDocCore.h"
 #include "net/NetEngineRole.h"
@@ -930,6 +931,12 @@ private:
     bool OnMatchCommand(uint32_t code, CNetEngineRole& role, bool master)
     {
         role.OnSessionEvent(code, m_msg.from, std::span<const uint8_t>(m_buffer.data(), DataSize()));
+        if (code == CVCMD_TIMEOUT && m_msg.phase == cvblock::kTimeoutWatchBehind)
+        {
+            // The host ended this spectator's watching: what a person is told.
+            Say(m_o, "watching ended by the host: " + (m_ui.boxes.empty() ? std::string() : m_ui.boxes.back()));
+            return false;
+        }
         if (code == CVCMD_AGENT || code == CVCMD_AGENT_RES)
         {
             TakeSubstitute(role);

@@ -49,6 +49,9 @@ enum TimeoutPhase : uint32_t
     kTimeoutSubPlayer = 13,
     kTimeoutWatch = 14,
     kTimeoutWatchEnd = 15,
+    // The host waited for a spectator behind its match no longer: the
+    // spectator's watching is over.
+    kTimeoutWatchBehind = 20,
 };
 
 // The library's waits during a running game, each for a seat player's part

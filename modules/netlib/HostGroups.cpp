@@ -264,6 +264,7 @@ void CNetCore::HostDropPlayer(uint32_t player)
     {
         g.spectators.erase(player);
         g.endingWatch.erase(player);
+        g.leftBehind.erase(player);
     }
     m_watchAsks.erase(player);
     m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), player), m_choosing.end());
@@ -471,6 +472,9 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                 // A match starts: the group may go on once after it.
                 g->started = true;
                 g->continued = false;
+                // Its spectators may hold it for their allowance again.
+                g->spectatorsHeld = Clock::duration{};
+                g->heldBy.clear();
                 // A master whose match starts has its lapses forgotten; its
                 // players are held by a match now, not by a choice.
                 for (uint32_t m : g->members)
@@ -505,11 +509,18 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         // A master's refusal goes to the spectator alone.
         if (code == CVCMD_WATCH_RES && Get32(block, cvblock::WatchRes::kSpectator) == to)
             m_watchAsks.erase(to);
+        // The answer to an end of watching the host made was for the host:
+        // the spectator was told already.
+        bool told = false;
         if (code == CVCMD_WATCHEND_RES)
             for (auto& entry : m_groups)
                 if (entry.second.master == from)
+                {
                     entry.second.endingWatch.erase(to);
-        HostDeliverTo(to, from, to, block, phase);
+                    told = entry.second.leftBehind.erase(to) != 0 || told;
+                }
+        if (!told)
+            HostDeliverTo(to, from, to, block, phase);
         delivered = true;
     }
     else if (code == CVCMD_WATCH)
@@ -1205,6 +1216,37 @@ void CNetCore::HostRefuseWatch(uint32_t from, const std::vector<uint8_t>& block)
     Put32(res, WatchRes::kPlayer, Get32(block, cvblock::Watch::kPlayer));
     Put32(res, WatchRes::kSpectator, from);
     HostDeliverTo(from, m_hostId, from, res, 0);
+}
+
+void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t address)
+{
+    table.spectators.erase(spectator);
+    table.heldBy.erase(spectator);
+    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator), table.holding.end());
+    if (table.holding.empty())
+        table.spectatorHoldAt = Clock::time_point{};
+    // What the table's address sent it that is not sealed yet is for a
+    // spectator no more.
+    if (CPlayer* p = FindPlayer(spectator);
+        p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
+        m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
+        m_conns[static_cast<std::size_t>(p->conn)].queue.DropOwnFrom(address);
+    // The master hears it as the spectator's own end of watching; its answer
+    // stays with the host.
+    if (table.master)
+    {
+        table.endingWatch.insert(spectator);
+        table.leftBehind.insert(spectator);
+        std::vector<uint8_t> end = Block(CVCMD_WATCHEND, cvblock::Watch::kSize);
+        Put32(end, cvblock::Watch::kGroup, table.id);
+        HostDeliverTo(table.master, spectator, table.id, end, 0);
+    }
+    HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, cvblock::Note::kSize),
+                  cvblock::kTimeoutWatchBehind);
+    char line[128];
+    std::snprintf(line, sizeof line, "player %08x: fell behind the match it watched; its watching ended\n",
+                  spectator);
+    LogRefusal(spectator, line);
 }
 
 void CNetCore::HostCheckTimeouts(Clock::time_point now)

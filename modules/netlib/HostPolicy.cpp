@@ -328,6 +328,14 @@ bool COutQueue::HoldsShare(uint32_t sender, std::size_t inAll, std::size_t least
     return held >= std::max(least, inAll / std::max<std::size_t>(senders, 1));
 }
 
+void COutQueue::DropOwnFrom(uint32_t sender)
+{
+    std::vector<bool> gone(m_items.size(), false);
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        gone[i] = m_items[i].kind == OutKind::Own && m_items[i].sender == sender;
+    Remove(gone);
+}
+
 void COutQueue::Remove(const std::vector<bool>& gone)
 {
     std::deque<COutMsg> items;
@@ -621,7 +629,7 @@ std::set<uint32_t> CNetCore::HostReceivers(uint32_t code, const CCommandFacts& f
     return receivers;
 }
 
-bool CNetCore::HostMustHold(const CConn& conn, const CWireMsg& msg) const
+bool CNetCore::HostMustHold(const CConn& conn, const CWireMsg& msg)
 {
     if (msg.type != WireType::Command || conn.player == 0 || conn.address == 0)
         return false;
@@ -634,16 +642,59 @@ bool CNetCore::HostMustHold(const CConn& conn, const CWireMsg& msg) const
     const CCommandFacts facts = HostFacts(conn.player, msg.b, msg.data);
     if (KindOf(code, false) != OutKind::Own || VerdictOf(code, facts, msg.data) != Verdict::Send)
         return false;
+    // The spectators of the sender's own table hold it within their
+    // allowance only; everybody else holds it while holding its share.
+    CGroup* table = GameGroupOf(conn.player);
+    bool hold = false;
+    std::vector<uint32_t> behind;
     for (uint32_t r : HostReceivers(code, facts))
     {
         const CPlayer& receiver = m_players.at(r);
         if (receiver.conn < 0 || static_cast<std::size_t>(receiver.conn) >= m_conns.size())
             continue;
         const CConn& c = m_conns[static_cast<std::size_t>(receiver.conn)];
-        if (c.player == r && c.queue.HoldsShare(conn.address, kOwnFromOthers, kLeastOwnShare))
-            return true;
+        if (c.player != r || !c.queue.HoldsShare(conn.address, kOwnFromOthers, kLeastOwnShare))
+            continue;
+        if (table && table->spectators.count(r) &&
+            std::find(table->members.begin(), table->members.end(), r) == table->members.end())
+            behind.push_back(r);
+        else
+            hold = true;
     }
-    return false;
+    return table ? HostHeldBySpectators(*table, conn.address, behind, hold) : hold;
+}
+
+bool CNetCore::HostHeldBySpectators(CGroup& table, uint32_t address, const std::vector<uint32_t>& behind,
+                                    bool held)
+{
+    // Only the time the table stands for its spectators alone counts, once
+    // however many of them hold it, up to the look that finds it let go:
+    // while a player holds it too, or nobody does, the count rests.
+    const Clock::time_point now = Now();
+    if (table.spectatorHoldAt != Clock::time_point{})
+    {
+        const Clock::duration spent = now - table.spectatorHoldAt;
+        table.spectatorsHeld += spent;
+        for (uint32_t s : table.holding)
+            table.heldBy[s] += spent;
+    }
+    if (held || behind.empty())
+    {
+        table.spectatorHoldAt = Clock::time_point{};
+        table.holding.clear();
+        return held;
+    }
+    table.spectatorHoldAt = now;
+    table.holding.assign(behind.begin(), behind.end());
+    std::size_t ended = 0;
+    for (uint32_t s : behind)
+        if (table.spectatorsHeld >= std::chrono::milliseconds(kSpectatorsHoldMs) ||
+            table.heldBy[s] >= std::chrono::milliseconds(kSpectatorHoldMs))
+        {
+            HostEndWatchBehind(table, s, address);
+            ++ended;
+        }
+    return ended < behind.size();
 }
 
 uint32_t CNetCore::HostAddressOf(uint32_t player) const

@@ -57,6 +57,14 @@ constexpr uint32_t kBudgetLines = 20;
 // honest match keeps a few KB waiting for a player who reads.
 constexpr std::size_t kOwnFromOthers = 256 * 1024;
 constexpr std::size_t kLeastOwnShare = 32 * 1024;
+// A spectator is no player of the table it watches: its share holds the
+// players of its table (their master) so long in a match at most, and all
+// its spectators together so long, counted from the start of each match.
+// Past that a spectator that still holds its share from them falls behind:
+// the host ends its watching itself (the person may ask to watch again and
+// is caught up), and the table plays on at its players' pace.
+constexpr uint32_t kSpectatorHoldMs = 3000;
+constexpr uint32_t kSpectatorsHoldMs = 5000;
 // Watch requests that the players of one address may put to masters in a
 // minute: every request a master grants costs its table a catch-up, and a
 // person asks a few times at most.
@@ -313,6 +321,9 @@ public:
     // among the senders that have some waiting, the sender counted, and at
     // least the least share each. Its further messages to the receiver wait.
     bool HoldsShare(uint32_t sender, std::size_t inAll, std::size_t least) const;
+    // Drops the receiver's own messages from the sender's players that wait
+    // unsealed (for a spectator that watches no more).
+    void DropOwnFrom(uint32_t sender);
 
 private:
     void Fold();

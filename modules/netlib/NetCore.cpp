@@ -1214,6 +1214,18 @@ uint32_t CNetCore::TimesOverBudget() const
     return m_timesOverBudget;
 }
 
+bool CNetCore::EndWatchBehind(uint32_t player)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto& [gid, g] : m_groups)
+        if (g.spectators.count(player))
+        {
+            HostEndWatchBehind(g, player, HostAddressOf(g.master));
+            return true;
+        }
+    return false;
+}
+
 void CNetCore::SetOutputStallTime(uint32_t ms)
 {
     std::lock_guard lock(m_mutex);

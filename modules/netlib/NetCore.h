@@ -95,6 +95,9 @@ public:
     // Test hook: a shorter time than a host runs with for a peer that takes
     // none of its output before it is cut.
     void SetOutputStallTime(uint32_t ms);
+    // Test hook: the host ends the player's watching as that of a spectator
+    // behind its match; false when it watches nothing.
+    bool EndWatchBehind(uint32_t player);
     std::size_t PendingRecordRequests() const;
     // Test hook: the host's clock stands still from the first call on and
     // moves only by the times given here, so that a test, not the machine's
@@ -185,6 +188,16 @@ private:
         // does the master's record mark a next match.
         bool playedSinceOn = false;
         std::set<uint32_t> endingWatch; // spectators whose end of watching waits for the master's answer
+        // Spectators whose watching the host ended: the master's answer is
+        // for the host, the spectator was told.
+        std::set<uint32_t> leftBehind;
+        // How long spectators held the table in its match (in all, and each
+        // one's), and when the count last looked at a hold still under way
+        // and who held it then.
+        Clock::duration spectatorsHeld{};
+        std::map<uint32_t, Clock::duration> heldBy;
+        Clock::time_point spectatorHoldAt{};
+        std::vector<uint32_t> holding;
     };
     struct CNote
     {
@@ -330,8 +343,18 @@ private:
     // reaches as a message of its own (not the host's answers to it).
     std::set<uint32_t> HostReceivers(uint32_t code, const CCommandFacts& f) const;
     // Whether a command the connection's player sent waits: a receiver holds
-    // its fair share of own messages from the sender's address.
-    bool HostMustHold(const CConn& conn, const CWireMsg& msg) const;
+    // its fair share of own messages from the sender's address. A spectator
+    // of the sender's table that holds it past its allowance is ended.
+    bool HostMustHold(const CConn& conn, const CWireMsg& msg);
+    // Counts the time the table stands for the spectators that hold it (held:
+    // a player holds it too) and ends the watching of those past the
+    // allowance; whether the table's sender still waits.
+    bool HostHeldBySpectators(CGroup& table, uint32_t address, const std::vector<uint32_t>& behind, bool held);
+    // The host ends the watching of a spectator that fell behind its table:
+    // the master hears it as the spectator's end of watching, the spectator
+    // that its watching is over, and what the address sent it waiting
+    // unsealed goes.
+    void HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t address);
     void HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);

@@ -603,6 +603,30 @@ TEST_F(NetDoc, ASpectatorThatStopsWatchingMayWatchAgainWhileTheGroupPlaysOn)
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
 }
 
+// The host ends the watching of a spectator that fell behind the match: the
+// spectator's window leaves the watched table for the lobby as when it stops
+// watching itself, says why, and may watch again; the master plays on
+// without it.
+TEST_F(NetDoc, ASpectatorTheHostLeftBehindIsBackInTheLobbyAndMayWatchAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
+    Run([] { return false; }, 300);
+    EXPECT_TRUE(m_guest.ui.noticeOpen) << "観戦を開始します。…";
+    ASSERT_TRUE(m_host.core.EndWatchBehind(m_guest.Session()->GetOwnId()));
+    ASSERT_TRUE(Run([&] { return InLobby(m_guest) && !m_guest.Session()->IsWatcher(); }))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
+    ExpectFreeInTheLobby(m_guest);
+    EXPECT_FALSE(m_guest.ui.noticeOpen) << "the notice of how to stop watching stays after it ended";
+    ASSERT_FALSE(m_guest.ui.boxes.empty());
+    EXPECT_EQ(m_guest.ui.boxes.back(), CTvCom::kWatchBehindText);
+    EXPECT_TRUE(Run([&] { return m_host.Session()->CountWatchers() == 0; }, 500));
+    EXPECT_TRUE(Playing(m_host));
+    const uint32_t group = m_host.Session()->GetCurrentGroup();
+    ASSERT_TRUE(m_guest.Session()->RequestWatch(group, m_host.Session()->GetOwnId()));
+    EXPECT_TRUE(Run([&] { return Playing(m_guest) && m_guest.Session()->IsWatcher(); }))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
+}
+
 // A spectator's table shows the watched players at once, their faces and
 // their names on their plates, not a bare table until the master finds the
 // moment between its table's steps to bring it up to date. The master here

@@ -551,6 +551,113 @@ TEST_F(NetSendPolicy, OneSenderNeverFillsAnotherPlayersOwnQueue)
     }
 }
 
+// A master and a member play; the master sends its group 2 KB moves as
+// fast as its connection takes them, the member reads them all. Its
+// spectator reads nothing, or 100 KB a second; in the last case it is the
+// second spectator the match waits for, after one that read nothing took its
+// allowance. The spectator's share holds the table only within the
+// allowance, counted by the host's clock (the test's): past it the host ends
+// the watching (the master hears it as the spectator's end of watching, the
+// spectator that it is over), the table goes on without it, and its
+// connection stays.
+TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowance)
+{
+    using netlib::core::kSpectatorHoldMs;
+    using netlib::core::kSpectatorsHoldMs;
+    struct CCase
+    {
+        const char* spectator;
+        bool readsNothing;
+        bool afterAnother; // a spectator that read nothing took its allowance first
+    };
+    const CCase cases[] = {
+        {"reading nothing", true, false},
+        {"reading 100 KB a second", false, false},
+        {"the match's second, reading 100 KB a second", false, true},
+    };
+    constexpr uint32_t kStepMs = 200;
+    const std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 2048);
+    host->core.AdvanceClock(0);
+    uint32_t address = 180;
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.spectator);
+        auto master = Peer(address++, "master");
+        auto member = Peer(address++, "member");
+        const uint32_t group = FormMatch(*master, {member.get()});
+        ASSERT_NE(group, 0u);
+        // The spectator holds the master once the master's moves waiting
+        // unsealed for it make up its share.
+        const auto holds = [&](const CWirePeer& s)
+        {
+            const auto own = [&] { return host->core.QueuedOutputTo(s.id) - host->core.QueuedOthersTo(s.id); };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (own() < netlib::core::kOwnFromOthers && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return own() >= netlib::core::kOwnFromOthers;
+        };
+        const auto endedFor = [&](const CWirePeer& s, int ms)
+        {
+            return master
+                ->WaitFor(CVCMD_WATCHEND, ms, [&](const CWirePeer::CRead& r) { return r.from == s.id; })
+                .has_value();
+        };
+        auto first = Peer(address++, "first", c.readsNothing || c.afterAnother ? 0 : kSlowLink, kSlowBuffer);
+        auto spectator = c.afterAnother ? Peer(address++, "watch", kSlowLink, kSlowBuffer) : nullptr;
+        ASSERT_TRUE(Watch(*master, group, *first));
+        if (c.readsNothing || c.afterAnother)
+            first->StopReading();
+        std::unique_ptr<CLoop> run;
+        const auto play = [&] { run = std::make_unique<CLoop>([&](int) { return master->Send(group, packet, 1); }); };
+        // A command left waiting at the end (the change undone) is let go:
+        // the spectators that read nothing are cut.
+        struct CLetGo
+        {
+            CCoreHarness& host;
+            std::unique_ptr<CLoop>& run;
+            ~CLetGo()
+            {
+                host.core.SetOutputStallTime(1);
+                host.core.AdvanceClock(10);
+                run.reset();
+                host.core.SetOutputStallTime(netlib::core::kOutputStallMs);
+            }
+        } letGo{*host, run};
+        play();
+        uint32_t allowance = kSpectatorHoldMs;
+        if (c.afterAnother)
+        {
+            ASSERT_TRUE(holds(*first));
+            host->core.AdvanceClock(kSpectatorHoldMs + kStepMs);
+            ASSERT_TRUE(endedFor(*first, 5000));
+            // The master answers the second one's request between its moves.
+            run.reset();
+            ASSERT_TRUE(Watch(*master, group, *spectator));
+            play();
+            allowance = kSpectatorsHoldMs - kSpectatorHoldMs - kStepMs;
+        }
+        CWirePeer& watcher = spectator ? *spectator : *first;
+        ASSERT_TRUE(holds(watcher));
+        host->core.AdvanceClock(allowance - kStepMs);
+        EXPECT_FALSE(endedFor(watcher, 300)) << "the spectator was not given its allowance";
+        host->core.AdvanceClock(2 * kStepMs);
+        EXPECT_TRUE(endedFor(watcher, 5000)) << "the spectator held its table past its allowance";
+        // The table goes on without it: what its master sends waits for it no more.
+        const std::size_t moves = member->Commands(CVCMD_GAMEPACKET).size();
+        EXPECT_LE(MostQueuedTo(watcher.id, std::chrono::milliseconds(500)), kMostQueued)
+            << "the master's moves still wait for the spectator";
+        EXPECT_TRUE(member->WaitFor(CVCMD_GAMEPACKET, 5000,
+                                    [&](const CWirePeer::CRead&)
+                                    { return member->Commands(CVCMD_GAMEPACKET).size() > moves + 64; }))
+            << "the table stood still";
+        if (!c.readsNothing)
+        {
+            EXPECT_TRUE(watcher.WaitFor(CVCMD_TIMEOUT, 20000)) << "the spectator was not told its watching ended";
+            EXPECT_FALSE(Dropped(watcher.id)) << "the spectator was cut";
+        }
+    }
+}
+
 // A master of computers with eight spectators of its own, from two
 // addresses, sends its group 16 KB packets as fast as its connection takes
 // them: every copy the host makes is charged to the master's address, which

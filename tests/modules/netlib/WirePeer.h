@@ -82,6 +82,8 @@ public:
         return m_joiner.Send(m);
     }
 
+    // From now on it reads nothing at all (a peer that stopped taking).
+    void StopReading() { m_reading = false; }
     // Whether the host closed the connection.
     bool Closed() const { return m_closed; }
     std::size_t BytesRead() const { return m_bytes; }
@@ -159,6 +161,11 @@ private:
                 if (auto m = netlib::DecodeWire(plain))
                     Take(*m);
             std::size_t want = sizeof buf;
+            if (!m_reading)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
             if (m_rate > 0)
             {
                 const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -190,6 +197,7 @@ private:
     std::size_t m_rate = 0;
     std::atomic<std::size_t> m_bytes{0};
     std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_reading{true};
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::vector<CRead> m_commands;
