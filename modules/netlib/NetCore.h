@@ -95,6 +95,9 @@ public:
     // Test hook: a shorter time than a host runs with for a peer that takes
     // none of its output before it is cut.
     void SetOutputStallTime(uint32_t ms);
+    // Test hook: a longer time than a host runs with for the budget of what
+    // it sends for an address's players (not its matches) to drain.
+    void SetPlayersBudgetRefillTime(uint32_t ms);
     // Test hook: the host ends the player's watching as that of a spectator
     // behind its match; false when it watches nothing.
     bool EndWatchBehind(uint32_t player);
