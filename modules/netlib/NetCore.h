@@ -352,7 +352,8 @@ private:
     // Counts the time the table stands for the spectators that hold it (held:
     // a player holds it too) and ends the watching of those past the
     // allowance; whether the table's sender still waits.
-    bool HostHeldBySpectators(CGroup& table, uint32_t address, const std::vector<uint32_t>& behind, bool held);
+    bool HostHeldBySpectators(CGroup& table, uint32_t address, const std::vector<uint32_t>& behind,
+                              bool held);
     // The host ends the watching of a spectator that fell behind its table:
     // the master hears it as the spectator's end of watching, the spectator
     // that its watching is over, and what the address sent it waiting

@@ -590,7 +590,8 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
         // unsealed for it make up its share.
         const auto holds = [&](const CWirePeer& s)
         {
-            const auto own = [&] { return host->core.QueuedOutputTo(s.id) - host->core.QueuedOthersTo(s.id); };
+            const auto own = [&]
+            { return host->core.QueuedOutputTo(s.id) - host->core.QueuedOthersTo(s.id); };
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (own() < netlib::core::kOwnFromOthers && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -608,7 +609,8 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
         if (c.readsNothing || c.afterAnother)
             first->StopReading();
         std::unique_ptr<CLoop> run;
-        const auto play = [&] { run = std::make_unique<CLoop>([&](int) { return master->Send(group, packet, 1); }); };
+        const auto play = [&]
+        { run = std::make_unique<CLoop>([&](int) { return master->Send(group, packet, 1); }); };
         // A command left waiting at the end (the change undone) is let go:
         // the spectators that read nothing are cut.
         struct CLetGo
@@ -652,7 +654,8 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
             << "the table stood still";
         if (!c.readsNothing)
         {
-            EXPECT_TRUE(watcher.WaitFor(CVCMD_TIMEOUT, 20000)) << "the spectator was not told its watching ended";
+            EXPECT_TRUE(watcher.WaitFor(CVCMD_TIMEOUT, 20000))
+                << "the spectator was not told its watching ended";
             EXPECT_FALSE(Dropped(watcher.id)) << "the spectator was cut";
         }
     }
