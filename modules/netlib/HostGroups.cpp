@@ -732,13 +732,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     // A player held long without a match lately is held again only by a
     // choice confirmed at once.
     const bool heldLong =
-        std::any_of(seats.begin(), seats.end(),
-                    [&](uint32_t id)
-                    {
-                        const CPlayer& p = m_players[id];
-                        return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
-                               p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
-                    });
+        std::any_of(seats.begin(), seats.end(), [&](uint32_t id) { return HostHeldLong(m_players[id], now); });
     m_groups[gid].confirmAtOnce = heldLong;
     for (uint32_t id : seats)
     {
@@ -977,18 +971,30 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
     line[asker] = {now, now};
 }
 
+bool CNetCore::HostHeldLong(const CPlayer& p, Clock::time_point now)
+{
+    return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
+           p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
+}
+
 bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now)
 {
+    const bool wasInLine = freed.firstFor.count(asker) > 0;
     HostRememberAsker(freed, freed.firstFor, asker, now);
     const auto own = freed.firstFor.find(asker);
     if (own == freed.firstFor.end())
         return false;
+    const Clock::time_point freedAt = freed.firstUntil - std::chrono::milliseconds(kFreedFirstMs);
+    const bool claimOver =
+        HostHeldLong(freed, now) && now - freedAt >= std::chrono::milliseconds(kHeldClaimMs);
+    if (claimOver && wasInLine && !own->second.hasty)
+        return true;
     const auto retry = std::chrono::milliseconds(kChoiceRetryMs);
     return std::none_of(freed.firstFor.begin(), freed.firstFor.end(),
                         [&](const auto& other)
                         {
                             return other.first != asker && !other.second.hasty && now - other.second.last < retry &&
-                                   other.second.since < own->second.since;
+                                   (claimOver || other.second.since < own->second.since);
                         });
 }
 

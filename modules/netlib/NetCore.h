@@ -349,8 +349,11 @@ private:
     void HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer::CAsker>& line, uint32_t asker,
                            Clock::time_point now);
     // Whether a player let go goes to the asker now: none refused before it
-    // still asks.
+    // still asks, or, the player held long and the first's claim over, the
+    // asker was in the line and no other that does not ask over and over is.
     bool HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now);
+    // Whether choices that ended without a match held the player long lately.
+    static bool HostHeldLong(const CPlayer& p, Clock::time_point now);
     // Whether the masters of the address cancelled as many choices as they
     // may lately; with cancel, counts one more first.
     bool HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel);

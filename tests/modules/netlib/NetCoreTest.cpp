@@ -762,17 +762,19 @@ TEST_F(NetCoreCrowd, AskersThatAskOverAndOverGiveWayInAFullLine)
 // A crowd of one address that asks for a player every step and cancels at
 // once when granted, beside holders at eight addresses of their own that
 // were refused him before her: a master of another address that asks as a
-// person does, every five seconds, has him within half a minute, and starts
-// her match with him. The holders ask every second; they cancel each choice
-// just short of a late cancel, or confirm it at once and never start, so
-// that only the minute a master has to start its match holds him long, once,
-// however many addresses take turns.
+// person does, every five seconds (or its program every second), has him
+// within half a minute, and starts her match with him. The holders ask every
+// second, or just often enough to keep their places in the line; they
+// cancel each choice just short of a late cancel, or confirm it at once and
+// never start, so that only the minute a master has to start its match holds
+// him long, once, however many addresses take turns.
 struct CHolderKind
 {
     const char* name;
     int askEveryMs;
     bool neverStart;
     int withinMs;
+    int aliceAsksEveryMs = 5000;
 };
 
 class NetCoreCrowdHolders : public NetCoreCrowd, public ::testing::WithParamInterface<CHolderKind>
@@ -858,7 +860,7 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
             if (c.group)
                 cancel(c);
         }
-        if (t % 5000 == kStepMs)
+        if (t % kind.aliceAsksEveryMs == kStepMs)
         {
             const auto [answer, group] = Choose(*a, idA, {idB});
             if (answer == 3u)
@@ -882,8 +884,13 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NetCoreCrowdHolders,
                          ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
+                                           // Each asks again before its place in the line lapses.
+                                           CHolderKind{"JustUnderEverySixSeconds", 5800, false, 30000},
+                                           CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, false,
+                                                       30000, 1000},
                                            // The first holder's minute, then half a minute at most.
-                                           CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000}),
+                                           CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000},
+                                           CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, true, 90000}),
                          [](const ::testing::TestParamInfo<CHolderKind>& kindInfo)
                          { return std::string(kindInfo.param.name); });
 
