@@ -936,7 +936,10 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
         // Asking again sooner than a person does goes to the back.
         own->second.hasty = now - own->second.last < std::chrono::milliseconds(kChoiceSoonestRetryMs);
         if (own->second.hasty)
+        {
             own->second.since = now;
+            own->second.passedOver = false;
+        }
         own->second.last = now;
         return;
     }
@@ -987,15 +990,25 @@ bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point
     const Clock::time_point freedAt = freed.firstUntil - std::chrono::milliseconds(kFreedFirstMs);
     const bool claimOver =
         HostHeldLong(freed, now) && now - freedAt >= std::chrono::milliseconds(kHeldClaimMs);
-    if (claimOver && wasInLine && !own->second.hasty)
-        return true;
+    const bool lastInLine = !wasInLine || own->second.hasty;
     const auto retry = std::chrono::milliseconds(kChoiceRetryMs);
-    return std::none_of(freed.firstFor.begin(), freed.firstFor.end(),
-                        [&](const auto& other)
-                        {
-                            return other.first != asker && !other.second.hasty && now - other.second.last < retry &&
-                                   (claimOver || other.second.since < own->second.since);
-                        });
+    auto stillAsks = [&](const auto& other)
+    { return other.first != asker && !other.second.hasty && now - other.second.last < retry; };
+    auto ahead = [&](const auto& other) { return stillAsks(other) && other.second.since < own->second.since; };
+    // Past a moment, the player held long goes to any of the line that asks,
+    // but one passed over before keeps its claim: a person's program asking
+    // every few seconds, at the head of the line, has him at its next ask.
+    if (std::any_of(freed.firstFor.begin(), freed.firstFor.end(),
+                    [&](const auto& other)
+                    {
+                        return (ahead(other) && (!claimOver || other.second.passedOver)) ||
+                               (claimOver && lastInLine && stillAsks(other));
+                    }))
+        return false;
+    for (auto& other : freed.firstFor)
+        if (ahead(other))
+            other.second.passedOver = true;
+    return true;
 }
 
 bool CNetCore::HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel)
