@@ -121,7 +121,9 @@ constexpr uint32_t kHeldStartMs = 3000;
 // person's program asks again within a few seconds, but holders at many
 // addresses, each asking just often enough to keep its place, would each
 // make him wait that long): then he goes to the first of the line that asks,
-// those that ask over and over still last.
+// those that ask over and over still last. One he went past so keeps its
+// claim the next time, as a person's program at the head of the line may
+// well not ask within the moment.
 constexpr uint32_t kHeldClaimMs = 1000;
 // The choices that the masters of one address may cancel before their match
 // starts in a minute; past that, the address's next choice waits. A person
