@@ -920,17 +920,16 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
     EXPECT_TRUE(b->WaitFor(CVCMD_GAMESTART)) << "Bob is in Alice's match";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NetCoreCrowdHolders,
-                         ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
-                                           // Each asks again before its place in the line lapses.
-                                           CHolderKind{"JustUnderEverySixSeconds", 5800, false, 30000},
-                                           CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, false,
-                                                       30000, 1000},
-                                           // The first holder's minute, then half a minute at most.
-                                           CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000},
-                                           CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, true, 90000}),
-                         [](const ::testing::TestParamInfo<CHolderKind>& kindInfo)
-                         { return std::string(kindInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NetCoreCrowdHolders,
+    ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
+                      // Each asks again before its place in the line lapses.
+                      CHolderKind{"JustUnderEverySixSeconds", 5800, false, 30000},
+                      CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, false, 30000, 1000},
+                      // The first holder's minute, then half a minute at most.
+                      CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000},
+                      CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, true, 90000}),
+    [](const ::testing::TestParamInfo<CHolderKind>& kindInfo) { return std::string(kindInfo.param.name); });
 
 // A master's lapses are forgotten once its match starts: an honest master
 // whose choice ran out once does not wait twice as long after the next.
