@@ -1208,6 +1208,15 @@ std::size_t CNetCore::QueuedOthersTo(uint32_t player) const
     return 0;
 }
 
+std::size_t CNetCore::QueuedOwnTo(uint32_t player) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const CConn& c : m_conns)
+        if (c.fd >= 0 && c.player == player)
+            return c.queue.Bytes() - c.queue.Droppable();
+    return 0;
+}
+
 uint32_t CNetCore::TimesOverBudget() const
 {
     std::lock_guard lock(m_mutex);

@@ -90,6 +90,9 @@ public:
     // socket and what others sent it that may be dropped or folded (its own
     // messages still to be sealed left out).
     std::size_t QueuedOthersTo(uint32_t player) const;
+    // Test hook: the rest, the player's own messages still to be sealed, read
+    // at one moment.
+    std::size_t QueuedOwnTo(uint32_t player) const;
     // Test hook: how often an address went over a budget so far.
     uint32_t TimesOverBudget() const;
     // Test hook: a shorter time than a host runs with for a peer that takes

@@ -587,15 +587,20 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
         const uint32_t group = FormMatch(*master, {member.get()});
         ASSERT_NE(group, 0u);
         // The spectator holds the master once the master's moves waiting
-        // unsealed for it make up its share.
+        // unsealed for it make up its share (read at one moment: the whole
+        // queue less what is sealed or others', read apart, could pass the
+        // share while the host seals and sends between the two reads).
         const auto holds = [&](const CWirePeer& s)
         {
-            const auto own = [&]
-            { return host->core.QueuedOutputTo(s.id) - host->core.QueuedOthersTo(s.id); };
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (own() < netlib::core::kOwnFromOthers && std::chrono::steady_clock::now() < deadline)
+            for (;;)
+            {
+                if (host->core.QueuedOwnTo(s.id) >= netlib::core::kOwnFromOthers)
+                    return true;
+                if (std::chrono::steady_clock::now() >= deadline)
+                    return false;
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return own() >= netlib::core::kOwnFromOthers;
+            }
         };
         const auto endedFor = [&](const CWirePeer& s, int ms)
         {
