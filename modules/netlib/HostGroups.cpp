@@ -446,10 +446,16 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             targets.insert(g->spectators.begin(), g->spectators.end());
             targets.insert(from);
             bool localDone = false;
+            std::vector<uint32_t> behind;
             for (uint32_t t : targets)
             {
                 if (!m_players.count(t) && t != m_hostId)
                     continue;
+                if (relay && t != from && WatchesOnly(*g, t) && !HostSpectatorCopyFits(address, block.size()))
+                {
+                    behind.push_back(t);
+                    continue;
+                }
                 // An entry still proving itself hears from the host alone.
                 if (m_players.count(t) && !Listed(m_players[t]) && !IsLocalPlayer(from))
                     continue;
@@ -464,6 +470,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                 }
                 HostDeliverTo(t, from, to, block, phase);
             }
+            for (uint32_t s : behind)
+                HostEndWatchBehind(*g, s, address);
             delivered = true;
             if ((code == CVCMD_GAMESTART || code == CVCMD_GAMEPACKET) && from == g->master)
                 g->playedSinceOn = true;
@@ -519,9 +527,17 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                     entry.second.endingWatch.erase(to);
                     told = entry.second.leftBehind.erase(to) != 0 || told;
                 }
-        if (!told)
-            HostDeliverTo(to, from, to, block, phase);
-        delivered = true;
+        // A copy for a spectator of the sender's table that its share of the
+        // sender's budget has no room for ends that spectator's watching.
+        CGroup* table = relay ? GameGroupOf(from) : nullptr;
+        if (table && WatchesOnly(*table, to) && !HostSpectatorCopyFits(address, block.size()))
+            HostEndWatchBehind(*table, to, address);
+        else
+        {
+            if (!told)
+                HostDeliverTo(to, from, to, block, phase);
+            delivered = true;
+        }
     }
     else if (code == CVCMD_WATCH)
         HostRefuseWatch(from, block);
@@ -981,8 +997,8 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
             // Else one that asks sooner than a person does gives way to an
             // address without a place: the line full of such askers of
             // several addresses would otherwise keep a person out of it.
-            const auto hasty = std::find_if(line.begin(), line.end(),
-                                            [&](const auto& a) { return a.second.hasty; });
+            const auto hasty =
+                std::find_if(line.begin(), line.end(), [&](const auto& a) { return a.second.hasty; });
             if (!byAddress[address].empty() || hasty == line.end())
                 return;
             line.erase(hasty);
@@ -1001,8 +1017,8 @@ bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point
     return std::none_of(freed.firstFor.begin(), freed.firstFor.end(),
                         [&](const auto& other)
                         {
-                            return other.first != asker && !other.second.hasty && now - other.second.last < retry &&
-                                   other.second.since < own->second.since;
+                            return other.first != asker && !other.second.hasty &&
+                                   now - other.second.last < retry && other.second.since < own->second.since;
                         });
 }
 
@@ -1222,14 +1238,15 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
 {
     table.spectators.erase(spectator);
     table.heldBy.erase(spectator);
-    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator), table.holding.end());
+    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator),
+                        table.holding.end());
     if (table.holding.empty())
         table.spectatorHoldAt = Clock::time_point{};
     // What the table's address sent it that is not sealed yet is for a
     // spectator no more.
-    if (CPlayer* p = FindPlayer(spectator);
-        p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
-        m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
+    if (CPlayer* p = FindPlayer(spectator); p && p->conn >= 0 &&
+                                            static_cast<std::size_t>(p->conn) < m_conns.size() &&
+                                            m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
         m_conns[static_cast<std::size_t>(p->conn)].queue.DropOwnFrom(address);
     // The master hears it as the spectator's own end of watching; its answer
     // stays with the host.
@@ -1253,6 +1270,7 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
 {
     m_budgets.ForgetDrained(now);
     m_matchBudgets.ForgetDrained(now);
+    m_spectatorCopies.ForgetDrained(now);
     if (!m_pendingRecv.empty())
         HostServePendingRecv(now);
     for (auto it = m_watchAsks.begin(); it != m_watchAsks.end();)

@@ -32,14 +32,22 @@ namespace core
 // and five spectators all behind one address, had the host send 1.1 MB a
 // second for their match (1.6 MB in the busiest second, never more than
 // 75 KB spent at once against this budget) and 70 KB for the rest at once:
-// a refused packet stops its table until the no-communication time, so each
-// budget keeps ahead of that. A relay that would go over
-// is refused; other commands are refused once the address is over, except
-// those that only end or answer something (see CostOf).
+// a refused packet stops its table until its players' time-outs (up to
+// 45 s), so each budget keeps ahead of that. A relay whose copies for the
+// players would go over is refused; other commands are refused once the
+// address is over, except those that only end or answer something (see
+// CostOf).
 constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
 constexpr uint32_t kRelayRefillMs = 2000;
 constexpr std::size_t kMatchBudgetBytes = 4 * 1024 * 1024;
 constexpr uint32_t kMatchRefillMs = 2000;
+// The copies of a table's packets for its spectators (its master's
+// catch-ups of joining spectators included) are charged to the sender as
+// well, but may take so much of its budget for matches at most, and half its
+// refill: the rest is its players'. However many watch, from however many addresses, a copy
+// that does not fit ends that spectator's watching (it may ask again and is
+// caught up) rather than have the table's own packet refused.
+constexpr std::size_t kSpectatorCopiesBytes = kMatchBudgetBytes / 2;
 // Lines the host writes to its log about one player's refused commands: so
 // many in each such time, the rest counted and named in one line after it,
 // so that a flood of refused commands cannot fill the host's disk.

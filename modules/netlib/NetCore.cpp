@@ -53,7 +53,7 @@ CNetCore::CNetCore()
       m_masterConfirmMs(kMasterConfirmMs), m_returningStayMs(kReturningStayMs),
       m_returningPlayMs(kReturningPlayMs), m_maxReturningAddresses(kMaxReturningAddresses),
       m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_matchBudgets(kMatchBudgetBytes, kMatchRefillMs),
-      m_outputStallMs(kOutputStallMs)
+      m_spectatorCopies(kSpectatorCopiesBytes, kMatchRefillMs), m_outputStallMs(kOutputStallMs)
 {
 }
 

@@ -307,6 +307,11 @@ private:
     // Whether the host refuses a remote player's command because its
     // address is over its budget (CostOf says which commands may go).
     bool HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>& block);
+    // Whether the spectators' share of the address's budget for matches has
+    // room for one more copy for a spectator of its table; takes it if so.
+    bool HostSpectatorCopyFits(uint32_t address, std::size_t bytes);
+    // Whether the player watches the group without being one of its members.
+    static bool WatchesOnly(const CGroup& g, uint32_t player);
     // The address whose budget pays for the player's commands: its
     // connection's; 0 for the host's own players, which pay nothing.
     uint32_t HostAddressOf(uint32_t player) const;
@@ -349,7 +354,8 @@ private:
     // Counts the time the table stands for the spectators that hold it (held:
     // a player holds it too) and ends the watching of those past the
     // allowance; whether the table's sender still waits.
-    bool HostHeldBySpectators(CGroup& table, uint32_t address, const std::vector<uint32_t>& behind, bool held);
+    bool HostHeldBySpectators(CGroup& table, uint32_t address, const std::vector<uint32_t>& behind,
+                              bool held);
     // The host ends the watching of a spectator that fell behind its table:
     // the master hears it as the spectator's end of watching, the spectator
     // that its watching is over, and what the address sent it waiting
@@ -609,6 +615,8 @@ private:
     // address the host charges right now with what it charged so far.
     CSendBudgets m_budgets;
     CSendBudgets m_matchBudgets;
+    // The part of each address's budget for matches its spectators' copies take.
+    CSendBudgets m_spectatorCopies;
     // host: the lines logged about addresses going over their budget since
     // budgetLinesAt, and those left out of the log.
     CLogLines m_budgetLines;

@@ -441,6 +441,63 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
     }
 }
 
+// However many watch a table, from however many addresses, arriving one
+// after another, the copies of its master's packets for them never have the
+// packets themselves refused: the host's clock stands still (nothing of the
+// master's budget comes back), and the spectators' copies would have spent
+// it many times over. Those whose copies do not fit in their share of the
+// budget have their watching ended; the member gets every move, in order.
+TEST_F(NetSendPolicy, HoweverManyWatchTheirCopiesNeverHaveTheTablesPacketsRefused)
+{
+    host->core.AdvanceClock(0);
+    auto master = Peer(150, "master");
+    auto member = Peer(151, "member");
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    std::vector<std::unique_ptr<CWirePeer>> spectators;
+    for (uint32_t i = 0; i < 16; ++i)
+    {
+        spectators.push_back(Peer(152 + i % 8, "silent" + std::to_string(i)));
+        ASSERT_TRUE(Watch(*master, group, *spectators.back()));
+    }
+    const std::size_t watched = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& s : spectators)
+            n += s->BytesRead();
+        return n;
+    }();
+    // 16 KB moves: 18 copies of each, the spectators' alone over the whole
+    // budget after 15 of them.
+    constexpr int kMoves = 30;
+    std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 16 * 1024);
+    for (int i = 0; i < kMoves; ++i)
+    {
+        Put(packet, 24, static_cast<uint32_t>(i));
+        ASSERT_TRUE(master->Send(group, packet, 1));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (master->Delivered(CVCMD_GAMEPACKET_SENT) + master->Delivered(CVCMD_SENDFAILED) < kMoves &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(master->Delivered(CVCMD_SENDFAILED), 0u)
+        << "the spectators' copies had the table's moves refused";
+    EXPECT_EQ(master->Delivered(CVCMD_GAMEPACKET_SENT), static_cast<std::size_t>(kMoves));
+    ExpectMovesInOrder(*member, kMoves);
+    // The copies still cost the master: the spectators got their share of
+    // its budget and no more, and those left out were told.
+    std::size_t read = 0;
+    std::size_t ended = 0;
+    for (const auto& s : spectators)
+    {
+        read += s->BytesRead();
+        ended += s->Commands(CVCMD_TIMEOUT).empty() ? 0 : 1;
+    }
+    EXPECT_LE(read - watched, netlib::core::kSpectatorCopiesBytes * 101 / 100);
+    EXPECT_GT(ended, 0u);
+    EXPECT_FALSE(master->Closed());
+}
+
 // Spectators of a running match from four addresses change their own data
 // as fast as their connections take it. Their changes are no event of the
 // match: a player's data is folded into its latest state in every queue,
@@ -590,7 +647,8 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
         // unsealed for it make up its share.
         const auto holds = [&](const CWirePeer& s)
         {
-            const auto own = [&] { return host->core.QueuedOutputTo(s.id) - host->core.QueuedOthersTo(s.id); };
+            const auto own = [&]
+            { return host->core.QueuedOutputTo(s.id) - host->core.QueuedOthersTo(s.id); };
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (own() < netlib::core::kOwnFromOthers && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -608,7 +666,8 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
         if (c.readsNothing || c.afterAnother)
             first->StopReading();
         std::unique_ptr<CLoop> run;
-        const auto play = [&] { run = std::make_unique<CLoop>([&](int) { return master->Send(group, packet, 1); }); };
+        const auto play = [&]
+        { run = std::make_unique<CLoop>([&](int) { return master->Send(group, packet, 1); }); };
         // A command left waiting at the end (the change undone) is let go:
         // the spectators that read nothing are cut.
         struct CLetGo
@@ -652,7 +711,8 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
             << "the table stood still";
         if (!c.readsNothing)
         {
-            EXPECT_TRUE(watcher.WaitFor(CVCMD_TIMEOUT, 20000)) << "the spectator was not told its watching ended";
+            EXPECT_TRUE(watcher.WaitFor(CVCMD_TIMEOUT, 20000))
+                << "the spectator was not told its watching ended";
             EXPECT_FALSE(Dropped(watcher.id)) << "the spectator was cut";
         }
     }
