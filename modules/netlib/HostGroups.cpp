@@ -468,6 +468,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                         continue;
                     localDone = true;
                 }
+                // A spectator's copy is paid from the spectators' budget.
+                const CChargeScope paid(*this, relay && t != from && WatchesOnly(*g, t) ? 0 : address, relay);
                 HostDeliverTo(t, from, to, block, phase);
             }
             for (uint32_t s : behind)
@@ -534,6 +536,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             HostEndWatchBehind(*table, to, address);
         else
         {
+            const CChargeScope paid(*this, table && WatchesOnly(*table, to) ? 0 : address, relay);
             if (!told)
                 HostDeliverTo(to, from, to, block, phase);
             delivered = true;

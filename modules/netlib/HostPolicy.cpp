@@ -783,8 +783,6 @@ bool CNetCore::WatchesOnly(const CGroup& g, uint32_t player)
 
 bool CNetCore::HostSpectatorCopyFits(uint32_t address, std::size_t bytes)
 {
-    // The copy is charged to the address's budget for matches as well, with
-    // all else the relay sends, once it ends.
     if (address == 0)
         return true;
     const Clock::time_point now = Now();

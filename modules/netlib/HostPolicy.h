@@ -42,12 +42,13 @@ constexpr uint32_t kRelayRefillMs = 2000;
 constexpr std::size_t kMatchBudgetBytes = 4 * 1024 * 1024;
 constexpr uint32_t kMatchRefillMs = 2000;
 // The copies of a table's packets for its spectators (its master's
-// catch-ups of joining spectators included) are charged to the sender as
-// well, but may take so much of its budget for matches at most, and half its
-// refill: the rest is its players'. However many watch, from however many addresses, a copy
-// that does not fit ends that spectator's watching (it may ask again and is
-// caught up) rather than have the table's own packet refused.
-constexpr std::size_t kSpectatorCopiesBytes = kMatchBudgetBytes / 2;
+// catch-ups of joining spectators included) are charged to the sender too,
+// to a budget of their own as large as that for matches: so much at once,
+// as much again over each refill time. However many watch, from however
+// many addresses, a copy that does not fit ends that spectator's watching
+// (it may ask again and is caught up) instead of having the table's own
+// packet refused; the players' copies alone draw on the budget for matches.
+constexpr std::size_t kSpectatorCopiesBytes = kMatchBudgetBytes;
 // Lines the host writes to its log about one player's refused commands: so
 // many in each such time, the rest counted and named in one line after it,
 // so that a flood of refused commands cannot fill the host's disk.

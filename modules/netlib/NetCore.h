@@ -307,8 +307,8 @@ private:
     // Whether the host refuses a remote player's command because its
     // address is over its budget (CostOf says which commands may go).
     bool HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>& block);
-    // Whether the spectators' share of the address's budget for matches has
-    // room for one more copy for a spectator of its table; takes it if so.
+    // Whether the address's budget for its tables' spectators has room for
+    // one more copy for a spectator; charges it if so.
     bool HostSpectatorCopyFits(uint32_t address, std::size_t bytes);
     // Whether the player watches the group without being one of its members.
     static bool WatchesOnly(const CGroup& g, uint32_t player);
@@ -615,7 +615,7 @@ private:
     // address the host charges right now with what it charged so far.
     CSendBudgets m_budgets;
     CSendBudgets m_matchBudgets;
-    // The part of each address's budget for matches its spectators' copies take.
+    // What each address's tables' spectators are sent, apart (HostSpectatorCopyFits).
     CSendBudgets m_spectatorCopies;
     // host: the lines logged about addresses going over their budget since
     // budgetLinesAt, and those left out of the log.

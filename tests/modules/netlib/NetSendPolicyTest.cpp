@@ -198,10 +198,18 @@ protected:
     // and the next); fewer when one could not watch.
     std::vector<std::unique_ptr<CWirePeer>> EightWatching(CWirePeer& master, uint32_t group, uint32_t address)
     {
+        return Watching(master, group, address, 8, 2);
+    }
+
+    // So many spectators of the group, one after another, from so many
+    // addresses from the first on; fewer when one was not let in.
+    std::vector<std::unique_ptr<CWirePeer>> Watching(CWirePeer& master, uint32_t group, uint32_t address,
+                                                     uint32_t count, uint32_t addresses)
+    {
         std::vector<std::unique_ptr<CWirePeer>> spectators;
-        for (uint32_t i = 0; i < 8; ++i)
+        for (uint32_t i = 0; i < count; ++i)
         {
-            spectators.push_back(Peer(address + i % 2, "watch" + std::to_string(i)));
+            spectators.push_back(Peer(address + i % addresses, "watch" + std::to_string(i)));
             if (!Watch(master, group, *spectators.back()))
                 break;
         }
@@ -445,8 +453,8 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
 // after another, the copies of its master's packets for them never have the
 // packets themselves refused: the host's clock stands still (nothing of the
 // master's budget comes back), and the spectators' copies would have spent
-// it many times over. Those whose copies do not fit in their share of the
-// budget have their watching ended; the member gets every move, in order.
+// it over. Those whose copies do not fit in the budget for the table's
+// spectators have their watching ended; the member gets every move, in order.
 TEST_F(NetSendPolicy, HoweverManyWatchTheirCopiesNeverHaveTheTablesPacketsRefused)
 {
     host->core.AdvanceClock(0);
@@ -454,12 +462,8 @@ TEST_F(NetSendPolicy, HoweverManyWatchTheirCopiesNeverHaveTheTablesPacketsRefuse
     auto member = Peer(151, "member");
     const uint32_t group = FormMatch(*master, {member.get()});
     ASSERT_NE(group, 0u);
-    std::vector<std::unique_ptr<CWirePeer>> spectators;
-    for (uint32_t i = 0; i < 16; ++i)
-    {
-        spectators.push_back(Peer(152 + i % 8, "silent" + std::to_string(i)));
-        ASSERT_TRUE(Watch(*master, group, *spectators.back()));
-    }
+    const auto spectators = Watching(*master, group, 152, 16, 8);
+    ASSERT_EQ(spectators.size(), 16u);
     const std::size_t watched = [&]
     {
         std::size_t n = 0;
@@ -484,8 +488,8 @@ TEST_F(NetSendPolicy, HoweverManyWatchTheirCopiesNeverHaveTheTablesPacketsRefuse
         << "the spectators' copies had the table's moves refused";
     EXPECT_EQ(master->Delivered(CVCMD_GAMEPACKET_SENT), static_cast<std::size_t>(kMoves));
     ExpectMovesInOrder(*member, kMoves);
-    // The copies still cost the master: the spectators got their share of
-    // its budget and no more, and those left out were told.
+    // The copies still cost the master: the spectators got their budget's
+    // worth and no more, and those left out were told.
     std::size_t read = 0;
     std::size_t ended = 0;
     for (const auto& s : spectators)
