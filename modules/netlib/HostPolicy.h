@@ -22,9 +22,9 @@ namespace core
 {
 // What one address's remote players make the host send (what they pass on
 // to others or to the host's session, the answers they get and the session
-// events they cause, each receiver counted, every copy for a spectator
-// too): so many bytes at once, and as much again over each refill time; the
-// host's own players pay nothing. The packets of matches (game packets,
+// events they cause, each receiver counted, the copies for a table's
+// spectators apart, see below): so many bytes at once, and as much again
+// over each refill time; the host's own players pay nothing. The packets of matches (game packets,
 // starts and the answers to them, assistants, packets for the host's
 // service) and what they make the host send draw on a budget of their own,
 // so that a chat flood from behind the same router never holds its players'
