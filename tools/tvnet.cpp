@@ -934,7 +934,8 @@ private:
         if (code == CVCMD_TIMEOUT && m_msg.phase == cvblock::kTimeoutWatchBehind)
         {
             // The host ended this spectator's watching: what a person is told.
-            Say(m_o, "watching ended by the host: " + (m_ui.boxes.empty() ? std::string() : m_ui.boxes.back()));
+            Say(m_o,
+                "watching ended by the host: " + (m_ui.boxes.empty() ? std::string() : m_ui.boxes.back()));
             return false;
         }
         if (code == CVCMD_AGENT || code == CVCMD_AGENT_RES)

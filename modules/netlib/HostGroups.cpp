@@ -765,13 +765,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     // A player held long without a match lately is held again only by a
     // choice confirmed at once.
     const bool heldLong =
-        std::any_of(seats.begin(), seats.end(),
-                    [&](uint32_t id)
-                    {
-                        const CPlayer& p = m_players[id];
-                        return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
-                               p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
-                    });
+        std::any_of(seats.begin(), seats.end(), [&](uint32_t id) { return HostHeldLong(m_players[id], now); });
     m_groups[gid].confirmAtOnce = heldLong;
     for (uint32_t id : seats)
     {
@@ -975,7 +969,10 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
         // Asking again sooner than a person does goes to the back.
         own->second.hasty = now - own->second.last < std::chrono::milliseconds(kChoiceSoonestRetryMs);
         if (own->second.hasty)
+        {
             own->second.since = now;
+            own->second.passedOver = false;
+        }
         own->second.last = now;
         return;
     }
@@ -1000,8 +997,8 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
             // Else one that asks sooner than a person does gives way to an
             // address without a place: the line full of such askers of
             // several addresses would otherwise keep a person out of it.
-            const auto hasty =
-                std::find_if(line.begin(), line.end(), [&](const auto& a) { return a.second.hasty; });
+            const auto hasty = std::find_if(line.begin(), line.end(),
+                                            [&](const auto& a) { return a.second.hasty; });
             if (!byAddress[address].empty() || hasty == line.end())
                 return;
             line.erase(hasty);
@@ -1010,19 +1007,41 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
     line[asker] = {now, now};
 }
 
+bool CNetCore::HostHeldLong(const CPlayer& p, Clock::time_point now)
+{
+    return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
+           p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
+}
+
 bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now)
 {
+    const bool wasInLine = freed.firstFor.count(asker) > 0;
     HostRememberAsker(freed, freed.firstFor, asker, now);
     const auto own = freed.firstFor.find(asker);
     if (own == freed.firstFor.end())
         return false;
+    const Clock::time_point freedAt = freed.firstUntil - std::chrono::milliseconds(kFreedFirstMs);
+    const bool claimOver =
+        HostHeldLong(freed, now) && now - freedAt >= std::chrono::milliseconds(kHeldClaimMs);
+    const bool lastInLine = !wasInLine || own->second.hasty;
     const auto retry = std::chrono::milliseconds(kChoiceRetryMs);
-    return std::none_of(freed.firstFor.begin(), freed.firstFor.end(),
-                        [&](const auto& other)
-                        {
-                            return other.first != asker && !other.second.hasty &&
-                                   now - other.second.last < retry && other.second.since < own->second.since;
-                        });
+    auto stillAsks = [&](const auto& other)
+    { return other.first != asker && !other.second.hasty && now - other.second.last < retry; };
+    auto ahead = [&](const auto& other) { return stillAsks(other) && other.second.since < own->second.since; };
+    // Past a moment, the player held long goes to any of the line that asks,
+    // but one passed over before keeps its claim: a person's program asking
+    // every few seconds, at the head of the line, has him at its next ask.
+    if (std::any_of(freed.firstFor.begin(), freed.firstFor.end(),
+                    [&](const auto& other)
+                    {
+                        return (ahead(other) && (!claimOver || other.second.passedOver)) ||
+                               (claimOver && lastInLine && stillAsks(other));
+                    }))
+        return false;
+    for (auto& other : freed.firstFor)
+        if (ahead(other))
+            other.second.passedOver = true;
+    return true;
 }
 
 bool CNetCore::HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel)
@@ -1241,15 +1260,14 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
 {
     table.spectators.erase(spectator);
     table.heldBy.erase(spectator);
-    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator),
-                        table.holding.end());
+    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator), table.holding.end());
     if (table.holding.empty())
         table.spectatorHoldAt = Clock::time_point{};
     // What the table's address sent it that is not sealed yet is for a
     // spectator no more.
-    if (CPlayer* p = FindPlayer(spectator); p && p->conn >= 0 &&
-                                            static_cast<std::size_t>(p->conn) < m_conns.size() &&
-                                            m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
+    if (CPlayer* p = FindPlayer(spectator);
+        p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
+        m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
         m_conns[static_cast<std::size_t>(p->conn)].queue.DropOwnFrom(address);
     // The master hears it as the spectator's own end of watching; its answer
     // stays with the host.

@@ -726,12 +726,12 @@ CNetCore::CChargeScope::~CChargeScope()
 void CNetCore::HostChargeAddress(uint32_t address, std::size_t bytes, bool match)
 {
     CSendBudgets& budgets = match ? m_matchBudgets : m_budgets;
-    if (address == 0 || bytes == 0 || !budgets.Charge(address, bytes, Now()))
+    if (address == 0 || bytes == 0 || !budgets.Charge(address, bytes, Clock::now()))
         return;
     ++m_timesOverBudget;
     // A few such lines a while, however many addresses go over how often.
     uint32_t leftOut = 0;
-    const bool write = m_budgetLines.Take(Now(), kBudgetLines, kRefusalLinesMs, leftOut);
+    const bool write = m_budgetLines.Take(Clock::now(), kBudgetLines, kRefusalLinesMs, leftOut);
     if (leftOut)
     {
         char summary[96];
@@ -754,13 +754,13 @@ bool CNetCore::HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>
     const uint32_t address = HostAddressOf(f.from);
     if (address == 0)
         return false;
-    const Clock::time_point now = Now();
+    const Clock::time_point now = Clock::now();
     switch (CostOf(Get32(block, 0), block))
     {
     case CommandCost::Relay:
     {
         // Only the copies for the players of a table decide: those for its
-        // spectators go within their share or end their watching
+        // spectators go within their own budget or end their watching
         // (HostSpectatorCopyFits), and never have the table's packet refused.
         CCommandFacts players = f;
         players.groupSpectators = 0;
@@ -804,7 +804,7 @@ bool CNetCore::MayAskToWatch(uint32_t player)
     const uint32_t address = HostAddressOf(player);
     if (address == 0)
         return true;
-    const Clock::time_point now = Now();
+    const Clock::time_point now = Clock::now();
     const auto window = std::chrono::milliseconds(kWatchAskWindowMs);
     for (auto it = m_watchAsksByAddress.begin(); it != m_watchAsksByAddress.end();)
     {

@@ -8,6 +8,7 @@
 
 #include "modules/netlib/NetWire.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -247,6 +248,8 @@ public:
     // Forgets the addresses whose spending has drained away.
     void ForgetDrained(Clock::time_point now);
     std::size_t Spent(uint32_t address, Clock::time_point now);
+    // Test hook: the time a whole budget takes to drain.
+    void SetRefillTime(uint32_t ms) { m_refillMs = std::max<uint32_t>(ms, 1); }
 
 private:
     struct CBudget

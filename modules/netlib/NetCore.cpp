@@ -1232,6 +1232,12 @@ void CNetCore::SetOutputStallTime(uint32_t ms)
     m_outputStallMs = ms;
 }
 
+void CNetCore::SetPlayersBudgetRefillTime(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_budgets.SetRefillTime(ms);
+}
+
 void CNetCore::AdvanceClock(uint32_t ms)
 {
     std::lock_guard lock(m_mutex);

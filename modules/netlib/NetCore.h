@@ -95,6 +95,9 @@ public:
     // Test hook: a shorter time than a host runs with for a peer that takes
     // none of its output before it is cut.
     void SetOutputStallTime(uint32_t ms);
+    // Test hook: a longer time than a host runs with for the budget of what
+    // it sends for an address's players (not its matches) to drain.
+    void SetPlayersBudgetRefillTime(uint32_t ms);
     // Test hook: the host ends the player's watching as that of a spectator
     // behind its match; false when it watches nothing.
     bool EndWatchBehind(uint32_t player);
@@ -133,13 +136,15 @@ private:
         // started held it (itself too when it asked to choose); once such a
         // choice let it go, the masters it goes to first, and until when.
         // Each with when it was first refused (the line's order: later when it
-        // asks again sooner than a person does), when it asked last, and
-        // whether it last asked sooner than a person does.
+        // asks again sooner than a person does), when it asked last,
+        // whether it last asked sooner than a person does, and whether the
+        // player went past it to one behind it.
         struct CAsker
         {
             Clock::time_point since{};
             Clock::time_point last{};
             bool hasty = false;
+            bool passedOver = false;
         };
         std::map<uint32_t, CAsker> askedWhileHeld;
         std::map<uint32_t, CAsker> firstFor;
@@ -381,8 +386,12 @@ private:
     void HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer::CAsker>& line, uint32_t asker,
                            Clock::time_point now);
     // Whether a player let go goes to the asker now: none refused before it
-    // still asks.
+    // still asks; the player held long, only those passed over before keep
+    // their claim past a moment, and then the asker need only have been in
+    // the line and not ask over and over.
     bool HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now);
+    // Whether choices that ended without a match held the player long lately.
+    static bool HostHeldLong(const CPlayer& p, Clock::time_point now);
     // Whether the masters of the address cancelled as many choices as they
     // may lately; with cancel, counts one more first.
     bool HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel);

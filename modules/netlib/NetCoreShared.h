@@ -117,6 +117,14 @@ constexpr uint32_t kMostHeldWithoutMatchMs = 5000;
 constexpr uint32_t kHeldWithoutMatchWindowMs = 60000;
 constexpr uint32_t kHeldConfirmMs = 2000;
 constexpr uint32_t kHeldStartMs = 3000;
+// Let go again, such a player waits for the first in line only a moment (a
+// person's program asks again within a few seconds, but holders at many
+// addresses, each asking just often enough to keep its place, would each
+// make him wait that long): then he goes to the first of the line that asks,
+// those that ask over and over still last. One he went past so keeps its
+// claim the next time, as a person's program at the head of the line may
+// well not ask within the moment.
+constexpr uint32_t kHeldClaimMs = 1000;
 // The choices that the masters of one address may cancel before their match
 // starts in a minute; past that, the address's next choice waits. A person
 // cancels a choice now and then; a crowd that chooses and cancels over and

@@ -759,20 +759,60 @@ TEST_F(NetCoreCrowd, AskersThatAskOverAndOverGiveWayInAFullLine)
     EXPECT_EQ(Choose(*a, idA, {idB}).first, 3u) << "Alice asks again as a person does and has Bob";
 }
 
+// A player held long waits for the head of the line only a second once let
+// go, then goes to another of the line that asks; but the head passed over so
+// keeps her claim after: a person's program asking every five seconds has
+// him at her next ask, though one behind her asked first.
+TEST_F(NetCoreCrowd, APersonPassedOverAtTheHeadOfTheLineHasThePlayerAtHerNextAsk)
+{
+    CCoreHarness carol(port);
+    CCoreHarness first(port);
+    CCoreHarness second(port);
+    const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
+    const uint32_t idF = JoinFrom(first, "first", 0x7F00000Au);
+    const uint32_t idS = JoinFrom(second, "second", 0x7F00000Bu);
+    // Carol holds Bob five seconds without a match; Alice, then the two ask.
+    const auto [held, heldGroup] = Choose(carol, idC, {idB});
+    ASSERT_EQ(held, 3u);
+    EXPECT_EQ(Choose(*a, idA, {idB}).first, 1u);
+    host->core.AdvanceClock(100);
+    EXPECT_EQ(Choose(first, idF, {idB}).first, 1u);
+    host->core.AdvanceClock(100);
+    EXPECT_EQ(Choose(second, idS, {idB}).first, 1u);
+    host->core.AdvanceClock(4700);
+    EXPECT_EQ(Choose(*a, idA, {idB}).first, 1u) << "Alice asks again five seconds later";
+    host->core.AdvanceClock(100);
+    ASSERT_TRUE(carol.Send(idC, 0, CancelBlock(heldGroup)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == heldGroup; }));
+    // Alice does not ask within the second; the first behind her has Bob.
+    host->core.AdvanceClock(1500);
+    const auto [taken, takenGroup] = Choose(first, idF, {idB});
+    ASSERT_EQ(taken, 3u) << "the head of the line keeps its claim only a second";
+    host->core.AdvanceClock(1500);
+    ASSERT_TRUE(first.Send(idF, 0, CancelBlock(takenGroup)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == takenGroup; }));
+    host->core.AdvanceClock(1500);
+    EXPECT_EQ(Choose(second, idS, {idB}).first, 1u) << "Alice, passed over, keeps her claim";
+    host->core.AdvanceClock(400);
+    EXPECT_EQ(Choose(*a, idA, {idB}).first, 3u) << "Alice has Bob at her next ask";
+}
+
 // A crowd of one address that asks for a player every step and cancels at
 // once when granted, beside holders at eight addresses of their own that
 // were refused him before her: a master of another address that asks as a
-// person does, every five seconds, has him within half a minute, and starts
-// her match with him. The holders ask every second; they cancel each choice
-// just short of a late cancel, or confirm it at once and never start, so
-// that only the minute a master has to start its match holds him long, once,
-// however many addresses take turns.
+// person does, every five seconds (or its program every second), has him
+// within half a minute, and starts her match with him. The holders ask every
+// second, or just often enough to keep their places in the line; they
+// cancel each choice just short of a late cancel, or confirm it at once and
+// never start, so that only the minute a master has to start its match holds
+// him long, once, however many addresses take turns.
 struct CHolderKind
 {
     const char* name;
     int askEveryMs;
     bool neverStart;
     int withinMs;
+    int aliceAsksEveryMs = 5000;
 };
 
 class NetCoreCrowdHolders : public NetCoreCrowd, public ::testing::WithParamInterface<CHolderKind>
@@ -858,7 +898,7 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
             if (c.group)
                 cancel(c);
         }
-        if (t % 5000 == kStepMs)
+        if (t % kind.aliceAsksEveryMs == kStepMs)
         {
             const auto [answer, group] = Choose(*a, idA, {idB});
             if (answer == 3u)
@@ -880,12 +920,16 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
     EXPECT_TRUE(b->WaitFor(CVCMD_GAMESTART)) << "Bob is in Alice's match";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NetCoreCrowdHolders,
-                         ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
-                                           // The first holder's minute, then half a minute at most.
-                                           CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000}),
-                         [](const ::testing::TestParamInfo<CHolderKind>& kindInfo)
-                         { return std::string(kindInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NetCoreCrowdHolders,
+    ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
+                      // Each asks again before its place in the line lapses.
+                      CHolderKind{"JustUnderEverySixSeconds", 5800, false, 30000},
+                      CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, false, 30000, 1000},
+                      // The first holder's minute, then half a minute at most.
+                      CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000},
+                      CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, true, 90000}),
+    [](const ::testing::TestParamInfo<CHolderKind>& kindInfo) { return std::string(kindInfo.param.name); });
 
 // A master's lapses are forgotten once its match starts: an honest master
 // whose choice ran out once does not wait twice as long after the next.

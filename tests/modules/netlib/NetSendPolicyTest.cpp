@@ -316,9 +316,9 @@ TEST_F(NetSendPolicy, ALoopOfBroadcastCommandsRunsItsSenderOutAndCutsNoSlowReade
             idle.push_back(Peer(address++, "idle" + std::to_string(i)));
         auto loop = Peer(address++, "loop");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // The host's clock stands still: the budget does not drain while the
-        // loop runs, however slowly the host takes its steps.
-        host->core.AdvanceClock(0);
+        // The budget drains so slowly that the loop runs its sender out
+        // however slowly a loaded machine lets the host take its steps.
+        host->core.SetPlayersBudgetRefillTime(3600 * 1000);
         const std::size_t toldBefore = loop->Events(c.told);
         std::size_t most = 0;
         int steps = 0;
