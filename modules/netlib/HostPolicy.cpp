@@ -785,7 +785,7 @@ bool CNetCore::HostSpectatorCopyFits(uint32_t address, std::size_t bytes)
 {
     if (address == 0)
         return true;
-    const Clock::time_point now = Now();
+    const Clock::time_point now = Clock::now();
     if (!m_spectatorCopies.Room(address, bytes, now))
         return false;
     m_spectatorCopies.Charge(address, bytes, now);

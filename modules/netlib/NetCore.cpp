@@ -1238,6 +1238,13 @@ void CNetCore::SetPlayersBudgetRefillTime(uint32_t ms)
     m_budgets.SetRefillTime(ms);
 }
 
+void CNetCore::SetMatchBudgetRefillTime(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_matchBudgets.SetRefillTime(ms);
+    m_spectatorCopies.SetRefillTime(ms);
+}
+
 void CNetCore::AdvanceClock(uint32_t ms)
 {
     std::lock_guard lock(m_mutex);

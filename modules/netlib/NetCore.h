@@ -98,6 +98,9 @@ public:
     // Test hook: a longer time than a host runs with for the budget of what
     // it sends for an address's players (not its matches) to drain.
     void SetPlayersBudgetRefillTime(uint32_t ms);
+    // Test hook: the same for the budgets of an address's matches and of its
+    // tables' spectators.
+    void SetMatchBudgetRefillTime(uint32_t ms);
     // Test hook: the host ends the player's watching as that of a spectator
     // behind its match; false when it watches nothing.
     bool EndWatchBehind(uint32_t player);

@@ -451,13 +451,13 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
 
 // However many watch a table, from however many addresses, arriving one
 // after another, the copies of its master's packets for them never have the
-// packets themselves refused: the host's clock stands still (nothing of the
-// master's budget comes back), and the spectators' copies would have spent
-// it over. Those whose copies do not fit in the budget for the table's
-// spectators have their watching ended; the member gets every move, in order.
+// packets themselves refused: the budgets drain so slowly (a test hook) that
+// nothing of them comes back meanwhile, however slow the machine, and the
+// spectators' copies would have spent the master's over. Those whose copies do not fit in the budget for the
+// table's spectators have their watching ended; the member gets every move, in order.
 TEST_F(NetSendPolicy, HoweverManyWatchTheirCopiesNeverHaveTheTablesPacketsRefused)
 {
-    host->core.AdvanceClock(0);
+    host->core.SetMatchBudgetRefillTime(3600 * 1000);
     auto master = Peer(150, "master");
     auto member = Peer(151, "member");
     const uint32_t group = FormMatch(*master, {member.get()});
