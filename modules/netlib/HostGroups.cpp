@@ -446,10 +446,16 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             targets.insert(g->spectators.begin(), g->spectators.end());
             targets.insert(from);
             bool localDone = false;
+            std::vector<uint32_t> behind;
             for (uint32_t t : targets)
             {
                 if (!m_players.count(t) && t != m_hostId)
                     continue;
+                if (relay && t != from && WatchesOnly(*g, t) && !HostSpectatorCopyFits(address, block.size()))
+                {
+                    behind.push_back(t);
+                    continue;
+                }
                 // An entry still proving itself hears from the host alone.
                 if (m_players.count(t) && !Listed(m_players[t]) && !IsLocalPlayer(from))
                     continue;
@@ -462,8 +468,12 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                         continue;
                     localDone = true;
                 }
+                // A spectator's copy is paid from the spectators' budget.
+                const CChargeScope paid(*this, relay && t != from && WatchesOnly(*g, t) ? 0 : address, relay);
                 HostDeliverTo(t, from, to, block, phase);
             }
+            for (uint32_t s : behind)
+                HostEndWatchBehind(*g, s, address);
             delivered = true;
             if ((code == CVCMD_GAMESTART || code == CVCMD_GAMEPACKET) && from == g->master)
                 g->playedSinceOn = true;
@@ -519,9 +529,18 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                     entry.second.endingWatch.erase(to);
                     told = entry.second.leftBehind.erase(to) != 0 || told;
                 }
-        if (!told)
-            HostDeliverTo(to, from, to, block, phase);
-        delivered = true;
+        // A copy for a spectator of the sender's table that its share of the
+        // sender's budget has no room for ends that spectator's watching.
+        CGroup* table = relay ? GameGroupOf(from) : nullptr;
+        if (table && WatchesOnly(*table, to) && !HostSpectatorCopyFits(address, block.size()))
+            HostEndWatchBehind(*table, to, address);
+        else
+        {
+            const CChargeScope paid(*this, table && WatchesOnly(*table, to) ? 0 : address, relay);
+            if (!told)
+                HostDeliverTo(to, from, to, block, phase);
+            delivered = true;
+        }
     }
     else if (code == CVCMD_WATCH)
         HostRefuseWatch(from, block);
@@ -1272,6 +1291,7 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
 {
     m_budgets.ForgetDrained(now);
     m_matchBudgets.ForgetDrained(now);
+    m_spectatorCopies.ForgetDrained(now);
     if (!m_pendingRecv.empty())
         HostServePendingRecv(now);
     for (auto it = m_watchAsks.begin(); it != m_watchAsks.end();)

@@ -759,7 +759,12 @@ bool CNetCore::HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>
     {
     case CommandCost::Relay:
     {
-        const std::size_t cost = RelayCost(Get32(block, 0), f, block.size());
+        // Only the copies for the players of a table decide: those for its
+        // spectators go within their own budget or end their watching
+        // (HostSpectatorCopyFits), and never have the table's packet refused.
+        CCommandFacts players = f;
+        players.groupSpectators = 0;
+        const std::size_t cost = RelayCost(Get32(block, 0), players, block.size());
         return cost > 0 && !m_matchBudgets.Room(address, cost, now);
     }
     case CommandCost::Creates:
@@ -768,6 +773,23 @@ bool CNetCore::HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>
         break;
     }
     return false;
+}
+
+bool CNetCore::WatchesOnly(const CGroup& g, uint32_t player)
+{
+    return g.spectators.count(player) != 0 &&
+           std::find(g.members.begin(), g.members.end(), player) == g.members.end();
+}
+
+bool CNetCore::HostSpectatorCopyFits(uint32_t address, std::size_t bytes)
+{
+    if (address == 0)
+        return true;
+    const Clock::time_point now = Clock::now();
+    if (!m_spectatorCopies.Room(address, bytes, now))
+        return false;
+    m_spectatorCopies.Charge(address, bytes, now);
+    return true;
 }
 
 bool CNetCore::MayAskToWatch(uint32_t player)

@@ -23,9 +23,9 @@ namespace core
 {
 // What one address's remote players make the host send (what they pass on
 // to others or to the host's session, the answers they get and the session
-// events they cause, each receiver counted, every copy for a spectator
-// too): so many bytes at once, and as much again over each refill time; the
-// host's own players pay nothing. The packets of matches (game packets,
+// events they cause, each receiver counted, the copies for a table's
+// spectators apart, see below): so many bytes at once, and as much again
+// over each refill time; the host's own players pay nothing. The packets of matches (game packets,
 // starts and the answers to them, assistants, packets for the host's
 // service) and what they make the host send draw on a budget of their own,
 // so that a chat flood from behind the same router never holds its players'
@@ -33,14 +33,23 @@ namespace core
 // and five spectators all behind one address, had the host send 1.1 MB a
 // second for their match (1.6 MB in the busiest second, never more than
 // 75 KB spent at once against this budget) and 70 KB for the rest at once:
-// a refused packet stops its table until the no-communication time, so each
-// budget keeps ahead of that. A relay that would go over
-// is refused; other commands are refused once the address is over, except
-// those that only end or answer something (see CostOf).
+// a refused packet stops its table until its players' time-outs (up to
+// 45 s), so each budget keeps ahead of that. A relay whose copies for the
+// players would go over is refused; other commands are refused once the
+// address is over, except those that only end or answer something (see
+// CostOf).
 constexpr std::size_t kRelayBudgetBytes = 1024 * 1024;
 constexpr uint32_t kRelayRefillMs = 2000;
 constexpr std::size_t kMatchBudgetBytes = 4 * 1024 * 1024;
 constexpr uint32_t kMatchRefillMs = 2000;
+// The copies of a table's packets for its spectators (its master's
+// catch-ups of joining spectators included) are charged to the sender too,
+// to a budget of their own as large as that for matches: so much at once,
+// as much again over each refill time. However many watch, from however
+// many addresses, a copy that does not fit ends that spectator's watching
+// (it may ask again and is caught up) instead of having the table's own
+// packet refused; the players' copies alone draw on the budget for matches.
+constexpr std::size_t kSpectatorCopiesBytes = kMatchBudgetBytes;
 // Lines the host writes to its log about one player's refused commands: so
 // many in each such time, the rest counted and named in one line after it,
 // so that a flood of refused commands cannot fill the host's disk.

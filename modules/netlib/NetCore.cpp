@@ -53,7 +53,7 @@ CNetCore::CNetCore()
       m_masterConfirmMs(kMasterConfirmMs), m_returningStayMs(kReturningStayMs),
       m_returningPlayMs(kReturningPlayMs), m_maxReturningAddresses(kMaxReturningAddresses),
       m_budgets(kRelayBudgetBytes, kRelayRefillMs), m_matchBudgets(kMatchBudgetBytes, kMatchRefillMs),
-      m_outputStallMs(kOutputStallMs)
+      m_spectatorCopies(kSpectatorCopiesBytes, kMatchRefillMs), m_outputStallMs(kOutputStallMs)
 {
 }
 
@@ -1245,6 +1245,13 @@ void CNetCore::SetPlayersBudgetRefillTime(uint32_t ms)
 {
     std::lock_guard lock(m_mutex);
     m_budgets.SetRefillTime(ms);
+}
+
+void CNetCore::SetMatchBudgetRefillTime(uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_matchBudgets.SetRefillTime(ms);
+    m_spectatorCopies.SetRefillTime(ms);
 }
 
 void CNetCore::AdvanceClock(uint32_t ms)

@@ -101,6 +101,9 @@ public:
     // Test hook: a longer time than a host runs with for the budget of what
     // it sends for an address's players (not its matches) to drain.
     void SetPlayersBudgetRefillTime(uint32_t ms);
+    // Test hook: the same for the budgets of an address's matches and of its
+    // tables' spectators.
+    void SetMatchBudgetRefillTime(uint32_t ms);
     // Test hook: the host ends the player's watching as that of a spectator
     // behind its match; false when it watches nothing.
     bool EndWatchBehind(uint32_t player);
@@ -315,6 +318,11 @@ private:
     // Whether the host refuses a remote player's command because its
     // address is over its budget (CostOf says which commands may go).
     bool HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>& block);
+    // Whether the address's budget for its tables' spectators has room for
+    // one more copy for a spectator; charges it if so.
+    bool HostSpectatorCopyFits(uint32_t address, std::size_t bytes);
+    // Whether the player watches the group without being one of its members.
+    static bool WatchesOnly(const CGroup& g, uint32_t player);
     // The address whose budget pays for the player's commands: its
     // connection's; 0 for the host's own players, which pay nothing.
     uint32_t HostAddressOf(uint32_t player) const;
@@ -622,6 +630,8 @@ private:
     // address the host charges right now with what it charged so far.
     CSendBudgets m_budgets;
     CSendBudgets m_matchBudgets;
+    // What each address's tables' spectators are sent, apart (HostSpectatorCopyFits).
+    CSendBudgets m_spectatorCopies;
     // host: the lines logged about addresses going over their budget since
     // budgetLinesAt, and those left out of the log.
     CLogLines m_budgetLines;

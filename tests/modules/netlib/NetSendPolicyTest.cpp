@@ -198,10 +198,18 @@ protected:
     // and the next); fewer when one could not watch.
     std::vector<std::unique_ptr<CWirePeer>> EightWatching(CWirePeer& master, uint32_t group, uint32_t address)
     {
+        return Watching(master, group, address, 8, 2);
+    }
+
+    // So many spectators of the group, one after another, from so many
+    // addresses from the first on; fewer when one was not let in.
+    std::vector<std::unique_ptr<CWirePeer>> Watching(CWirePeer& master, uint32_t group, uint32_t address,
+                                                     uint32_t count, uint32_t addresses)
+    {
         std::vector<std::unique_ptr<CWirePeer>> spectators;
-        for (uint32_t i = 0; i < 8; ++i)
+        for (uint32_t i = 0; i < count; ++i)
         {
-            spectators.push_back(Peer(address + i % 2, "watch" + std::to_string(i)));
+            spectators.push_back(Peer(address + i % addresses, "watch" + std::to_string(i)));
             if (!Watch(master, group, *spectators.back()))
                 break;
         }
@@ -439,6 +447,59 @@ TEST_F(NetSendPolicy, SpectatorsNeverMakeTheMastersPacketsRefused)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(s->Commands(CVCMD_GAMEPACKET).size(), static_cast<std::size_t>(kPackets));
     }
+}
+
+// However many watch a table, from however many addresses, arriving one
+// after another, the copies of its master's packets for them never have the
+// packets themselves refused: the budgets drain so slowly (a test hook) that
+// nothing of them comes back meanwhile, however slow the machine, and the
+// spectators' copies would have spent the master's over. Those whose copies do not fit in the budget for the
+// table's spectators have their watching ended; the member gets every move, in order.
+TEST_F(NetSendPolicy, HoweverManyWatchTheirCopiesNeverHaveTheTablesPacketsRefused)
+{
+    host->core.SetMatchBudgetRefillTime(3600 * 1000);
+    auto master = Peer(150, "master");
+    auto member = Peer(151, "member");
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    const auto spectators = Watching(*master, group, 152, 16, 8);
+    ASSERT_EQ(spectators.size(), 16u);
+    const std::size_t watched = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& s : spectators)
+            n += s->BytesRead();
+        return n;
+    }();
+    // 16 KB moves: 18 copies of each, the spectators' alone over the whole
+    // budget after 15 of them.
+    constexpr int kMoves = 30;
+    std::vector<uint8_t> packet = Command(CVCMD_GAMEPACKET, 16 * 1024);
+    for (int i = 0; i < kMoves; ++i)
+    {
+        Put(packet, 24, static_cast<uint32_t>(i));
+        ASSERT_TRUE(master->Send(group, packet, 1));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (master->Delivered(CVCMD_GAMEPACKET_SENT) + master->Delivered(CVCMD_SENDFAILED) < kMoves &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(master->Delivered(CVCMD_SENDFAILED), 0u)
+        << "the spectators' copies had the table's moves refused";
+    EXPECT_EQ(master->Delivered(CVCMD_GAMEPACKET_SENT), static_cast<std::size_t>(kMoves));
+    ExpectMovesInOrder(*member, kMoves);
+    // The copies still cost the master: the spectators got their budget's
+    // worth and no more, and those left out were told.
+    std::size_t read = 0;
+    std::size_t ended = 0;
+    for (const auto& s : spectators)
+    {
+        read += s->BytesRead();
+        ended += s->Commands(CVCMD_TIMEOUT).empty() ? 0 : 1;
+    }
+    EXPECT_LE(read - watched, netlib::core::kSpectatorCopiesBytes * 101 / 100);
+    EXPECT_GT(ended, 0u);
+    EXPECT_FALSE(master->Closed());
 }
 
 // Spectators of a running match from four addresses change their own data
