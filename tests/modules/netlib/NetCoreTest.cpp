@@ -1256,15 +1256,37 @@ TEST_F(NetCoreSession, UserDataGoesToTheHostAndBackOnlyAsTheSendersOwn)
     EXPECT_EQ(out[100], 0x5A);
 }
 
+// The no-communication time passes on the host's clock, which the test
+// holds and moves: a loaded machine that lets a session's thread wait longer
+// than that time cuts nobody while the test sets up.
 class NetCoreTimeout : public NetCoreSession
 {
 protected:
-    uint32_t NoComMs() const override { return 400; }
+    // Holds the host's clock from now on.
+    void HoldTheHostsClock() { host->core.AdvanceClock(0); }
+    // Moves the held clock past the no-communication time since it was held,
+    // the players that talk heard just before its end (Bob too unless he is
+    // silent), as players' programs are.
+    void PassTheNoCommunicationTime(bool bobTalks)
+    {
+        host->core.AdvanceClock(NoComMs() - 200);
+        for (const auto& [client, id] : {std::pair{a.get(), idA}, std::pair{b.get(), idB}})
+        {
+            if (id == idB && !bobTalks)
+                continue;
+            ASSERT_TRUE(client->Send(id, comp1, Command(CVCMD_CHAT, 30)));
+            ASSERT_TRUE(
+                host->WaitFor(CVCMD_CHAT, 5000, [&, id = id](const CNote& n) { return n.from == id; }));
+        }
+        host->core.AdvanceClock(400);
+    }
 };
 
 TEST_F(NetCoreTimeout, ASilentPeerIsDroppedAfterTheNoCommunicationTime)
 {
+    HoldTheHostsClock();
     b->core.SetSilent(true);
+    PassTheNoCommunicationTime(false);
     EXPECT_TRUE(host->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
     EXPECT_TRUE(a->WaitFor(CVCMD_DELPLAYER, 5000, [&](const CNote& n) { return n.At(8) == idB; }));
     // Alice, still talking, stays.
@@ -1282,7 +1304,14 @@ TEST_F(NetCoreTimeout, AGroupRecordRequestForARecordThatNeverComesSaysNobodyAnsw
     ASSERT_NE(group, 0u);
     std::vector<uint8_t> recv = Command(CVCMD_RECVUD, CVNET_USER_DATA_BLOCK_SIZE);
     std::memcpy(recv.data() + 24, &group, 4);
+    HoldTheHostsClock();
     ASSERT_TRUE(a->Send(idA, 0, recv));
+    // The time runs from when the host took the request.
+    const auto taken = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (host->core.PendingRecordRequests() == 0 && std::chrono::steady_clock::now() < taken)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(host->core.PendingRecordRequests(), 1u);
+    PassTheNoCommunicationTime(true);
     auto res = a->WaitFor(CVCMD_RECVUD_RES);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->At(36), 6u);
