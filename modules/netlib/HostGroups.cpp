@@ -438,6 +438,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                 Get32(block, cvblock::WatchRes::kStatus) == cvblock::kWatchAccepted && from == g->master)
             {
                 g->spectators.insert(Get32(block, cvblock::WatchRes::kSpectator));
+                if (CPlayer* p = FindPlayer(Get32(block, cvblock::WatchRes::kSpectator)))
+                    p->leftBehindBy = 0;
                 m_watchAsks.erase(Get32(block, cvblock::WatchRes::kSpectator));
             }
             // Members, spectators and the sender all get a group send, the
@@ -1263,6 +1265,11 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
     table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator), table.holding.end());
     if (table.holding.empty())
         table.spectatorHoldAt = Clock::time_point{};
+    if (CPlayer* p = FindPlayer(spectator))
+    {
+        p->leftBehindBy = table.master;
+        p->leftBehindAt = Now();
+    }
     // What the table's address sent it that is not sealed yet is for a
     // spectator no more.
     if (CPlayer* p = FindPlayer(spectator);

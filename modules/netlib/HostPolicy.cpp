@@ -71,6 +71,11 @@ Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8
     // host keeps it, and it is no command refused.
     if (code == CVCMD_GAMESTART_RES && f.to != 0 && f.targetIsWatchedMaster)
         return Verdict::Keep;
+    // So are the late answers of a spectator whose watching its master's
+    // table ended as one fallen behind.
+    if ((code == CVCMD_GAMEPACKET || code == CVCMD_GAMESTART_RES) && f.role == SenderRole::Lobby &&
+        f.targetLeftSenderBehind)
+        return Verdict::Keep;
     const auto verdict = [](bool may) { return may ? Verdict::Send : Verdict::Refuse; };
     // An entry still proving itself hears from the host alone.
     if (f.target == TargetKind::Entry)
@@ -577,6 +582,9 @@ CCommandFacts CNetCore::HostFacts(uint32_t from, uint32_t to, const std::vector<
         f.target = Listed(playerIt->second) ? TargetKind::Player : TargetKind::Entry;
     else
         f.target = TargetKind::None;
+    if (sender != m_players.end() && !own && !watched && sender->second.leftBehindBy == to && to != 0)
+        f.targetLeftSenderBehind =
+            Now() - sender->second.leftBehindAt < std::chrono::milliseconds(kLeftBehindAnswersMs);
     if (sender != m_players.end() && !own && !watched)
         f.targetOfOwnChoice = sender->second.endedChoice.count(to) != 0;
     if (own)

@@ -75,6 +75,11 @@ constexpr std::size_t kLeastOwnShare = 32 * 1024;
 // is caught up), and the table plays on at its players' pace.
 constexpr uint32_t kSpectatorHoldMs = 3000;
 constexpr uint32_t kSpectatorsHoldMs = 5000;
+// A spectator left behind reads the end of its watching only after what was
+// sealed for it before, at its slow pace, and answers the table's packets
+// meanwhile: its answers to that master are kept quietly so long, no
+// command refused.
+constexpr uint32_t kLeftBehindAnswersMs = 60000;
 // Watch requests that the players of one address may put to masters in a
 // minute: every request a master grants costs its table a catch-up, and a
 // person asks a few times at most.
@@ -171,6 +176,9 @@ struct CCommandFacts
     // lobby, of the choice it ended last without a match and not yet given
     // its verdict.
     bool targetOfOwnChoice = false;
+    // The master whose table lately ended the sender's watching as one
+    // fallen behind.
+    bool targetLeftSenderBehind = false;
     // The people a send to the target group reaches besides the sender, of
     // those the host sends to (the library plays its computers).
     std::size_t groupMembers = 0;

@@ -165,6 +165,10 @@ private:
         // host: the players of the last choice it ended without a match, not
         // yet given its verdict (its group failed).
         std::set<uint32_t> endedChoice;
+        // host: the master whose table ended its watching as one fallen
+        // behind, and when.
+        uint32_t leftBehindBy = 0;
+        Clock::time_point leftBehindAt{};
         // host: when its entry was proven, when it was first seen at a match
         // that had started, and what its address has earned by it so far.
         Clock::time_point admittedAt{};

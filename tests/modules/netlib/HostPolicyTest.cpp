@@ -40,19 +40,21 @@ enum class To
 {
     Host,
     TheGroup,
-    OtherGroup, // a match group the sender has no part in
-    FreeGroup,  // a group of another kind that the sender is in
-    TheMaster,  // the group's master (the master itself, for a master)
-    TableMate,  // another member of the group
-    Watcher,    // a spectator of the group
-    Asker,      // a player that asked to watch the group
-    Ender,      // a spectator whose end of watching waits for the master
-    Chosen,     // a player of the sender's choice: of its group still forming,
-                // for a master; of the choice it ended last, for one back in
-                // the lobby
-    Stranger,   // a player elsewhere
-    Entry,      // a player still proving itself
-    Gone,       // nobody: a player or group no longer there
+    OtherGroup,   // a match group the sender has no part in
+    FreeGroup,    // a group of another kind that the sender is in
+    TheMaster,    // the group's master (the master itself, for a master)
+    TableMate,    // another member of the group
+    Watcher,      // a spectator of the group
+    Asker,        // a player that asked to watch the group
+    Ender,        // a spectator whose end of watching waits for the master
+    Chosen,       // a player of the sender's choice: of its group still forming,
+                  // for a master; of the choice it ended last, for one back in
+                  // the lobby
+    LeftBehindBy, // the master whose table lately ended the sender's watching
+                  // as one fallen behind (for one back in the lobby)
+    Stranger,     // a player elsewhere
+    Entry,        // a player still proving itself
+    Gone,         // nobody: a player or group no longer there
 };
 
 // What the block says beyond its code.
@@ -187,6 +189,10 @@ CCommandFacts FactsOf(const CSituation& s, To to, Says says)
         f.targetAtOwnTable = inGroup;
         f.targetOfOwnChoice =
             s.role == SenderRole::Lobby || (s.role == SenderRole::Master && s.phase == GroupPhase::Forming);
+        break;
+    case To::LeftBehindBy:
+        f.to = kMasterId;
+        f.targetLeftSenderBehind = s.role == SenderRole::Lobby;
         break;
     case To::Stranger:
         f.to = kStranger;
@@ -333,6 +339,8 @@ const CRow kRows[] = {
      1},
     {"an answer to the start to a player", CVCMD_GAMESTART_RES, To::Stranger, k0, "---------", "relay", kOwn,
      "target", 1},
+    {"a late answer to the start of a table that left it behind", CVCMD_GAMESTART_RES, To::LeftBehindBy, k0,
+     "-K-------", "relay", kOwn, "target", 1},
     {"game packet to the own table", CVCMD_GAMEPACKET, To::TheGroup, k0, "---SS-SS-", "relay", kOwn,
      "members+spectators", 5},
     {"game packet to another table", CVCMD_GAMEPACKET, To::OtherGroup, k0, "---------", "relay", kOwn,
@@ -343,6 +351,8 @@ const CRow kRows[] = {
      1},
     {"game packet to a spectator", CVCMD_GAMEPACKET, To::Watcher, k0, "------SS-", "relay", kOwn, "target",
      1},
+    {"a late game packet to a table that left it behind", CVCMD_GAMEPACKET, To::LeftBehindBy, k0, "-K-------",
+     "relay", kOwn, "target", 1},
     {"game packet to a stranger", CVCMD_GAMEPACKET, To::Stranger, k0, "---------", "relay", kOwn, "target",
      1},
     {"a packet for the host's service", CVCMD_HOSTPACKET, To::Host, k0, "-SSSSSSSS", "relay", kOwn, "host",

@@ -723,6 +723,13 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
             EXPECT_TRUE(watcher.WaitFor(CVCMD_TIMEOUT, 20000))
                 << "the spectator was not told its watching ended";
             EXPECT_FALSE(Dropped(watcher.id)) << "the spectator was cut";
+            // Its answers to the table that were on their way are kept
+            // quietly: the host refuses no command of an honest program.
+            ASSERT_TRUE(watcher.Send(master->id, Command(CVCMD_GAMEPACKET, 104), 1));
+            const auto logged = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (LogLines("not one a player sends there") == 0 && std::chrono::steady_clock::now() < logged)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(LogLines("not one a player sends there"), 0) << "a late answer was refused";
         }
     }
 }
