@@ -663,8 +663,7 @@ bool CNetCore::HostMustHold(const CConn& conn, const CWireMsg& msg)
         const CConn& c = m_conns[static_cast<std::size_t>(receiver.conn)];
         if (c.player != r || !c.queue.HoldsShare(conn.address, kOwnFromOthers, kLeastOwnShare))
             continue;
-        if (table && table->spectators.count(r) &&
-            std::find(table->members.begin(), table->members.end(), r) == table->members.end())
+        if (table && WatchesOnly(*table, r))
             behind.push_back(r);
         else
             hold = true;
