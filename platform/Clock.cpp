@@ -45,7 +45,20 @@ void SetLocalTimeSource(std::function<std::tm()> source) { LocalTimeSource() = s
 CManualClock::CManualClock(uint32_t start) : m_now(start)
 {
     SetClockSource([this] { return m_now; });
+    SetLocalTimeSource(
+        [this]
+        {
+            constexpr std::time_t kSecondOfJanuary2026 = 1767312000; // 00:00 UTC
+            const std::time_t at = kSecondOfJanuary2026 + static_cast<std::time_t>(m_now / 1000);
+            std::tm local{};
+            gmtime_r(&at, &local);
+            return local;
+        });
 }
 
-CManualClock::~CManualClock() { SetClockSource({}); }
+CManualClock::~CManualClock()
+{
+    SetClockSource({});
+    SetLocalTimeSource({});
+}
 } // namespace platform

@@ -20,7 +20,10 @@ void SetClockSource(std::function<uint32_t()> source);
 std::tm LocalTimeNow();
 void SetLocalTimeSource(std::function<std::tm()> source);
 
-// A clock for tests: starts at a given time and moves only when told.
+// A clock for tests: starts at a given time and moves only when told. While
+// it lives it is the local date and time too, counted from the start of
+// 2 January 2026, so that time-seeded draws (a hand's wall) are the same on
+// every run, whatever the day, and new for each second of the clock.
 class CManualClock
 {
 public:

@@ -6,6 +6,7 @@
 #include "game/TakuGame.h"
 #include "picture/Baf.h"
 #include "picture/DibPicture.h"
+#include "platform/Clock.h"
 #include "screen/GameResultDlg.h"
 #include "screen/GameScreen.h"
 #include "screen/PaiNamePanel.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -206,9 +206,9 @@ void CScreenHost::WriteProfileString(const std::string& section, const std::stri
 
 EngineLocalTime CScreenHost::GetLocalTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return {now.date().year(), now.date().month(),  now.date().day(),
-            now.time().hour(), now.time().minute(), now.time().second()};
+    // The one local clock of the program, which tests replace.
+    const std::tm now = platform::LocalTimeNow();
+    return {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
 }
 
 void CScreenHost::ShowMessage(int, const std::string& text, EngineMessageIcon icon)

@@ -133,22 +133,6 @@ protected:
     CWindowGameFixture() : m_homeEnv("TILVAR_HOME", (m_root.Path() / "home").c_str())
     {
         EXPECT_TRUE(GetDataFolders().CheckFolders());
-        // A hand's wall is seeded from the local date and time: here that
-        // follows the hand-driven clock from a fixed day, so that a seed
-        // plays the same match on every run.
-        platform::SetLocalTimeSource(
-            [this]
-            {
-                const uint32_t seconds = m_clock.Now() / 1000;
-                std::tm local{};
-                local.tm_year = 2026 - 1900;
-                local.tm_mon = 0;
-                local.tm_mday = 2 + static_cast<int>(seconds / 86400);
-                local.tm_hour = static_cast<int>(seconds / 3600 % 24);
-                local.tm_min = static_cast<int>(seconds / 60 % 60);
-                local.tm_sec = static_cast<int>(seconds % 60);
-                return local;
-            });
         m_screen.Create(944, 704, 16);
         g_pScreenSurface = &m_screen;
         // The dialogs draw with the module's pictures.
@@ -156,7 +140,6 @@ protected:
     }
     ~CWindowGameFixture() override
     {
-        platform::SetLocalTimeSource({});
         g_pScreenSurface = nullptr;
         SetWidgetHost(nullptr);
     }
