@@ -188,6 +188,9 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
             LeaveNetLobby(kLeaveToLobby);
         else if (inGame)
         {
+            // The notice of how to stop watching goes with the watching.
+            if (watching)
+                m_host.CloseSessionNotice();
             LeaveNetGame(kLeaveToLobby, kNetGameEnd);
             if (gameText)
                 m_host.ShowThroughSession(gameText, false);
@@ -311,10 +314,6 @@ bool CNetDocCore::OnSessionCommand(uint32_t code, const CVNETMSG& msg)
     case CVCMD_TIMEOUT3:
         if (!IsNetConnecting())
         {
-            // The notice of how to stop watching goes with the watching the
-            // host ended.
-            if (watching && inGame)
-                m_host.CloseSessionNotice();
             m_host.SetLobbyHint(kLobbyHint);
             leave();
         }

@@ -18,10 +18,15 @@ public:
     bool Notice(const std::string& text) override
     {
         notices.push_back(text);
+        noticeWindow.push_back(text);
         noticeOpen = true;
         return true;
     }
-    void CloseNotice() override { noticeOpen = false; }
+    void CloseNotice() override
+    {
+        noticeOpen = false;
+        noticeWindow.clear();
+    }
     void StatusText(const std::string& text) override { statusTexts.push_back(text); }
     std::optional<std::string> NewPassword(const std::string& name, const std::string& preset) override;
     bool InvalidPassword(const std::string& name) override;
@@ -54,8 +59,10 @@ public:
     // What was shown.
     std::vector<std::string> boxes;
     std::vector<std::string> notices;
-    // Whether a notice is still on the screen (the person acknowledges none).
+    // Whether a notice is still on the screen (the person acknowledges none),
+    // and the notices its window holds in turn since it opened.
     bool noticeOpen = false;
+    std::vector<std::string> noticeWindow;
     std::vector<std::string> statusTexts;
     std::vector<std::string> dialogs;  // "262", "259", "257", "190", "choose", "trust"
     std::vector<std::string> hostKeys; // "host fingerprint" of each host the person was asked to trust

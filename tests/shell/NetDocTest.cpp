@@ -627,6 +627,22 @@ TEST_F(NetDoc, ASpectatorTheHostLeftBehindIsBackInTheLobbyAndMayWatchAgain)
         << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
 }
 
+// The master ends the game of the group a spectator watches: the group is
+// gone, the spectator is back in the lobby and told so, and the notice of how
+// to stop watching went with the watching rather than standing before it.
+TEST_F(NetDoc, TheMasterEndingTheWatchedGameSendsItsSpectatorBackToTheLobby)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchComputersGroup());
+    Run([] { return false; }, 300);
+    EXPECT_TRUE(m_guest.ui.noticeOpen) << "観戦を開始します。…";
+    m_host.ui.boxAnswers = {true};
+    m_host.doc->FrameClient().OnCommand(cmdid::kBackToMenu);
+    ASSERT_TRUE(Run([&] { return InLobby(m_host) && InLobby(m_guest) && !m_guest.Session()->IsWatcher(); }))
+        << "guest " << m_guest.Mode() << "/" << m_guest.Phase();
+    ExpectFreeInTheLobby(m_guest);
+    EXPECT_EQ(m_guest.ui.noticeWindow, std::vector<std::string>{"マスターグループが削除されました。"});
+}
+
 // A spectator's table shows the watched players at once, their faces and
 // their names on their plates, not a bare table until the master finds the
 // moment between its table's steps to bring it up to date. The master here
