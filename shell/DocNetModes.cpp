@@ -1405,7 +1405,12 @@ bool CDocNetModes::OnCommand(int id)
     {
     case cmdid::kConnect:
     case cmdid::kHost:
-        m_Doc.Screens().End(id == cmdid::kHost ? CScreensMode::kEndNetHost : CScreensMode::kEndNetGuest);
+        // The screen on show leaves its own way first (a parlour may be
+        // kept, a run ends with the host's farewell); then the network starts
+        // as it does from the network menu.
+        if (m_Doc.IsInScreenMode())
+            m_Doc.Screens().ScreenCommand(-1, id == cmdid::kHost ? screenid::kStartNetHost
+                                                                 : screenid::kStartNetGuest);
         return true;
     case cmdid::kBackToMenu:
         if (!network)

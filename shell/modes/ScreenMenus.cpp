@@ -698,7 +698,7 @@ void CScreensMode::SubMenuSelect()
     case screenid::kNetMenu:
         if (m_nItem == 0 || m_nItem == 1)
         {
-            m_nNextScreen = screenid::kStartNet;
+            m_nNextScreen = m_nItem == 0 ? screenid::kStartNetHost : screenid::kStartNetGuest;
             StartFadeOut();
         }
         else

@@ -495,8 +495,9 @@ bool CScreensMode::RunGameStartScreen()
         }
         End(m_nScreen == screenid::kStartBeginner ? kEndBeginner : kEndExpert);
         break;
-    case screenid::kStartNet:
-        End(m_nItem == 0 ? kEndNetHost : kEndNetGuest);
+    case screenid::kStartNetHost:
+    case screenid::kStartNetGuest:
+        End(m_nScreen == screenid::kStartNetHost ? kEndNetHost : kEndNetGuest);
         break;
     case screenid::kStartLocalRule:
         End(kEndFreeGame, m_Doc.Session().localRule);

@@ -38,7 +38,8 @@ constexpr int kStartFree = 11;
 constexpr int kStartResearch = 12;
 constexpr int kStartBeginner = 13;
 constexpr int kStartExpert = 14;
-constexpr int kStartNet = 15;
+// The network start as host, and as guest.
+constexpr int kStartNetHost = 15;
 constexpr int kLocalRule = 16;
 constexpr int kStartLocalRule = 17;
 constexpr int kStartDemo = 18;
@@ -46,6 +47,7 @@ constexpr int kResume = 19;
 // Loads the game kept by 保存 (the game menu's 再開) once the screen on show
 // has left.
 constexpr int kResumeSaved = 20;
+constexpr int kStartNetGuest = 21;
 } // namespace screenid
 
 // Steps of a screen and its events.

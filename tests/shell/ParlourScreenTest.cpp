@@ -280,10 +280,11 @@ TEST_F(Parlour, ExitOnTheRankingPageAsksAndLeaves)
     EXPECT_EQ(Doc().leaveCalls, 2);
 }
 
-// The menu bar's メインメニュー leaves the parlour as its exit button does,
-// wherever the parlour stands: it never joins a table nor shows the next
-// opponent.
-TEST_F(Parlour, TheMainMenuCommandLeavesAsTheExitButtonDoes)
+// The menu bar's screen commands (メインメニュー, the network menu's host and
+// join) leave the parlour as its exit button does, wherever the parlour
+// stands: they never join a table nor show the next opponent, and declined
+// they start nothing.
+TEST_F(Parlour, AScreenCommandLeavesAsTheExitButtonDoes)
 {
     AddParlourCharacters();
     struct Case
@@ -291,12 +292,17 @@ TEST_F(Parlour, TheMainMenuCommandLeavesAsTheExitButtonDoes)
         const char* where;
         int subStep;
         int page;
+        int command;
+        int next;
     };
     const Case cases[] = {
-        {"the host's greeting", CExpertParlour::kGreeting, 0},
-        {"the ranking page", CExpertParlour::kPages, 0},
-        {"a table's page", CExpertParlour::kPages, 2},
-        {"the table's first opponent", CExpertParlour::kOpponents, 2},
+        {"the host's greeting", CExpertParlour::kGreeting, 0, cmdid::kMainMenu, screenid::kMainMenu},
+        {"the ranking page", CExpertParlour::kPages, 0, cmdid::kMainMenu, screenid::kMainMenu},
+        {"a table's page", CExpertParlour::kPages, 2, cmdid::kMainMenu, screenid::kMainMenu},
+        {"the table's first opponent", CExpertParlour::kOpponents, 2, cmdid::kMainMenu, screenid::kMainMenu},
+        {"hosting from the host's greeting", CExpertParlour::kGreeting, 0, cmdid::kHost,
+         screenid::kStartNetHost},
+        {"joining from a table's page", CExpertParlour::kPages, 2, cmdid::kConnect, screenid::kStartNetGuest},
     };
     for (const Case& c : cases)
     {
@@ -320,9 +326,11 @@ TEST_F(Parlour, TheMainMenuCommandLeavesAsTheExitButtonDoes)
         }
         // Declined: the parlour stays as it was, and forgets the command.
         Doc().leaveAnswer = IDNO;
-        m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+        m_doc->FrameClient().OnCommand(c.command);
         m_doc->OnIdleStep();
         EXPECT_EQ(Doc().leaveCalls, 1);
+        EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
+        EXPECT_EQ(m_doc->Screens().GetScreen(), screenid::kExpertParlour);
         EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kShown);
         EXPECT_EQ(Expert().GetSubStep(), c.subStep);
         EXPECT_EQ(Expert().GetPage(), c.page);
@@ -330,11 +338,20 @@ TEST_F(Parlour, TheMainMenuCommandLeavesAsTheExitButtonDoes)
         EXPECT_EQ(m_doc->Screens().GetScreenEvent(), screenev::kNone);
 
         Doc().leaveAnswer = IDYES;
-        m_doc->FrameClient().OnCommand(cmdid::kMainMenu);
+        m_doc->FrameClient().OnCommand(c.command);
         m_doc->OnIdleStep();
         EXPECT_EQ(Doc().leaveCalls, 2);
-        EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kMainMenu);
-        ASSERT_TRUE(AtMainMenu());
+        EXPECT_EQ(m_doc->Screens().GetNextScreen(), c.next);
+        if (c.next == screenid::kMainMenu)
+            ASSERT_TRUE(AtMainMenu());
+        else
+        {
+            // The screens hand over to the network's lobby, which the test
+            // leaves before it opens its session.
+            ASSERT_TRUE(RunUntil([&] { return m_doc->GetMode() == docmode::kNetLobby; }, 20, 200));
+            EXPECT_EQ(m_doc->GetEngine().GetGameType(),
+                      c.command == cmdid::kHost ? kGameNetHost : kGameNetGuest);
+        }
         EXPECT_FALSE(m_doc->IsGameRunning());
         EXPECT_EQ(m_doc->GetParlour().money, 50000);
         EXPECT_EQ(m_doc->GetParlour().plays, (std::array<int32_t, 4>{}));
@@ -371,38 +388,62 @@ TEST_F(Parlour, TheMainMenuCommandDuringARunEndsItWithTheFarewell)
     EXPECT_FALSE(m_doc->IsParlourRun());
 }
 
-// 再開 during a run leaves as the exit button does there, the money recorded
-// by the host's farewell, before the saved game goes on; that game then ends
-// on the main menu, the run being over.
+// 再開 and the network menu's host and join during a run leave as the exit
+// button does there, the money recorded by the host's farewell, before the
+// saved game goes on or the network starts; the saved game then ends on the
+// main menu, the run being over.
 TEST_F(Parlour, ResumingTheSavedGameDuringARunEndsItWithTheFarewell)
 {
     AddParlourCharacters();
     SaveAFreeGame();
-    LowerRanking(500);
-    WriteParlourResume(Run(61000, {1, 0, 0, 0}, 1, 14));
-    OpenExpertParlour();
-    ASSERT_TRUE(m_doc->IsParlourRun());
-    m_doc->FrameClient().OnCommand(cmdid::kResume);
-    m_doc->OnIdleStep();
-    EXPECT_EQ(Doc().leaveCalls, 1);
-    EXPECT_FALSE(m_doc->IsGameRunning());
-    EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kExpertParlour);
-    ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeIn; }));
-    ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kGreeting; }));
-    EXPECT_EQ(Expert().GetGreeting(), parlour::Greeting::Left);
-    EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), 48);
-    Press(300, 200);
-    ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 100));
-    EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).name, "User1");
-    EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).score, 61000);
-    EXPECT_EQ(m_doc->GetEngine().GetGameType(), kGameFree);
-    EXPECT_FALSE(m_doc->IsParlourRun());
-    EXPECT_FALSE(m_doc->IsLeftParlour());
-    EXPECT_FALSE(m_doc->GetParlourHost().IsLoaded());
+    struct Case
+    {
+        int command;
+        int gameType;
+    };
+    for (const Case c : {Case{cmdid::kResume, kGameFree}, Case{cmdid::kHost, kGameNetHost},
+                         Case{cmdid::kConnect, kGameNetGuest}})
+    {
+        SCOPED_TRACE(c.command);
+        LowerRanking(500);
+        WriteParlourResume(Run(61000, {1, 0, 0, 0}, 1, 14));
+        OpenExpertParlour();
+        ASSERT_TRUE(m_doc->IsParlourRun());
+        m_doc->FrameClient().OnCommand(c.command);
+        m_doc->OnIdleStep();
+        EXPECT_EQ(Doc().leaveCalls, 1);
+        EXPECT_FALSE(m_doc->IsGameRunning());
+        EXPECT_EQ(m_doc->Screens().GetNextScreen(), screenid::kExpertParlour);
+        ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeIn; }));
+        ASSERT_TRUE(RunUntil([&] { return Expert().GetSubStep() == CExpertParlour::kGreeting; }));
+        EXPECT_EQ(Expert().GetGreeting(), parlour::Greeting::Left);
+        EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), 48);
+        Press(300, 200);
+        // The saved game runs; the network's lobby is left by the test before
+        // it opens its session.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return c.gameType == kGameFree ? m_doc->IsGameRunning()
+                                               : m_doc->GetMode() == docmode::kNetLobby;
+            },
+            20, 100));
+        EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).name, "User1");
+        EXPECT_EQ(m_doc->GetExpertRanking().GetPlace(0).score, 61000);
+        EXPECT_EQ(m_doc->GetEngine().GetGameType(), c.gameType);
+        EXPECT_FALSE(m_doc->IsParlourRun());
+        EXPECT_FALSE(m_doc->IsLeftParlour());
+        EXPECT_FALSE(m_doc->GetParlourHost().IsLoaded());
 
-    m_app.answers[4210] = kAnswerYes; // "半荘を中止します。よろしいですか？"
-    m_doc->FrameClient().OnCommand(cmdid::kBackToMenu);
-    EXPECT_TRUE(AtMainMenu());
+        if (c.gameType == kGameFree)
+        {
+            m_app.answers[4210] = kAnswerYes; // "半荘を中止します。よろしいですか？"
+            m_doc->FrameClient().OnCommand(cmdid::kBackToMenu);
+            EXPECT_TRUE(AtMainMenu());
+        }
+        Doc().leaveCalls = 0;
+        m_doc.reset();
+        m_frame.reset();
+    }
 }
 
 TEST_F(Parlour, MissingExpertsKeepTheMainMenu)
@@ -472,7 +513,7 @@ TEST_F(Tutorial, AMenuCommandSaysGoodbyeInsteadOfAnswering)
     std::ofstream(SaveSlotPath()) << "saved";
     for (const Case c :
          {Case{cmdid::kMainMenu, screenid::kMainMenu}, Case{cmdid::kFreeGame, screenid::kStartFree},
-          Case{cmdid::kResume, screenid::kResumeSaved}})
+          Case{cmdid::kResume, screenid::kResumeSaved}, Case{cmdid::kConnect, screenid::kStartNetGuest}})
     {
         SCOPED_TRACE(c.command);
         OpenBeginnerParlour();

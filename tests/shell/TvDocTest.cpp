@@ -478,7 +478,8 @@ TEST_F(TvDoc, TheNetworkMenuHandsOverToTheLobbyAsHostOrGuest)
 
 // The game menu's screen commands go where they say from every screen: a
 // sub-menu never takes them for its highlighted item, the opening never for
-// its click. 再開 leaves the screen as they do before the saved game loads.
+// its click. 再開 leaves the screen as they do before the saved game loads,
+// the network menu's host and join before the network starts.
 TEST_F(TvDoc, ScreenCommandsGoWhereTheySayFromEveryScreen)
 {
     AddMenuPictures();
@@ -503,6 +504,9 @@ TEST_F(TvDoc, ScreenCommandsGoWhereTheySayFromEveryScreen)
         {screenid::kMainMenu, cmdid::kResume, screenid::kResumeSaved},
         {screenid::kNetMenu, cmdid::kResume, screenid::kResumeSaved},
         {screenid::kOpening, cmdid::kResume, screenid::kResumeSaved},
+        {screenid::kMainMenu, cmdid::kHost, screenid::kStartNetHost},
+        {screenid::kNetMenu, cmdid::kConnect, screenid::kStartNetGuest},
+        {screenid::kOpening, cmdid::kHost, screenid::kStartNetHost},
     };
     for (const Case& c : cases)
     {
