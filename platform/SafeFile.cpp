@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -661,10 +662,14 @@ void CFileSetReplacement::Discard()
     m_staged.clear();
 }
 
-bool IsReplaceTemporaryName(const std::string& fileName)
+namespace
 {
-    constexpr std::size_t kTail = 4 + 6; // ".tmp" and mkstemp's six characters
-    if (fileName.size() <= kTail || fileName.compare(fileName.size() - kTail, 4, ".tmp") != 0)
+// Whether a name ends in the six random letters or digits that mkstemp and
+// Qt's temporary files put after the marker before them.
+bool EndsInRandomTail(const std::string& fileName, std::string_view marker)
+{
+    const std::size_t tail = marker.size() + 6;
+    if (fileName.size() <= tail || fileName.compare(fileName.size() - tail, marker.size(), marker) != 0)
         return false;
     for (std::size_t i = fileName.size() - 6; i < fileName.size(); ++i)
     {
@@ -674,6 +679,9 @@ bool IsReplaceTemporaryName(const std::string& fileName)
     }
     return true;
 }
+} // namespace
+
+bool IsReplaceTemporaryName(const std::string& fileName) { return EndsInRandomTail(fileName, ".tmp"); }
 
 namespace
 {
@@ -720,10 +728,14 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter is
         std::error_code typeError;
         if (it->is_symlink(typeError) || !it->is_regular_file(typeError))
             continue;
-        // QSettings locks the settings' working copy with "<copy>.lock".
+        // QSettings locks the settings' working copy with "<copy>.lock", and
+        // writes it through a file of its own, "<copy>.XXXXXX", that it then
+        // renames over the copy.
         std::string name = it->path().filename().string();
         if (name.ends_with(".lock"))
             name.resize(name.size() - 5);
+        else if (EndsInRandomTail(name, "."))
+            name.resize(name.size() - 7);
         if (!IsReplaceTemporaryName(name) || !isOwn)
             continue;
         const std::string target = name.substr(0, name.size() - 10);

@@ -133,14 +133,14 @@ bool IsReplaceTemporaryName(const std::string& fileName);
 // file's target) in the folder being swept.
 using OwnFileFilter = bool (*)(const std::string& targetName);
 // Removes such leftovers among a folder's files (not its subfolders'), with
-// the ".lock" files QSettings keeps beside them, where isOwn accepts the
-// name they were made for: a file of the user's that only looks like one
-// stays. One whose target is missing and that holds what lastCopy accepts
-// (a whole file of its kind) stays too: it is that file's last copy. So
-// does every file that a journal of the folder names, the set's own or one
-// set aside, until it is finished or a person decides: *kept gets a line for
-// each. The number removed. Only call it while no save of ours can be
-// running.
+// the ".lock" files QSettings keeps beside them and the files it writes them
+// through ("<leftover>.XXXXXX"), where isOwn accepts the name they were made
+// for: a file of the user's that only looks like one stays. One whose target
+// is missing and that holds what lastCopy accepts (a whole file of its kind)
+// stays too: it is that file's last copy. So does every file that a journal
+// of the folder names, the set's own or one set aside, until it is finished
+// or a person decides: *kept gets a line for each. The number removed. Only
+// call it while no save of ours can be running.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
                            FileSetContentCheck lastCopy = nullptr, std::vector<std::string>* kept = nullptr);
 

@@ -816,6 +816,9 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
         {".tmpABCDEF", false},
         {"sub/keep.TVG", false},
         {"tilvar.ini.tmpQx7Lm2.lock", true},
+        {"tilvar.ini.tmpRr8Kn3.XKjqcn", true},
+        {"tilvar.ini.tmpRr8Kn3.XKjq", false},
+        {"report.txt.tmpAB12cd.XKjqcn", false},
         {"tilvar.lock", false},
         {"a.tmpABCDE.lock", false},
         {"report.txt.tmpAB12cd", false},
@@ -833,7 +836,7 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
 
     const auto ours = [](const std::string& target)
     { return target.ends_with(".TVG") || target.ends_with(".KCC") || target == "tilvar.ini"; };
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, ours), 4);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, ours), 5);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
