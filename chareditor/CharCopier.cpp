@@ -47,10 +47,13 @@ struct Descriptor
     }
 };
 
-// A temporary file beside the destination: folder + "KTK" + six characters.
-bool MakeTemp(TempFile& temp, const std::string& folder)
+// A temporary file beside the destination, named after the file it becomes
+// as every save of the program names its temporary files (file + ".tmp" and
+// six characters), so that one left by a program killed while copying (or
+// while it asked whether to overwrite) is swept at the next start.
+bool MakeTemp(TempFile& temp, const std::string& folder, const std::string& file)
 {
-    std::string pattern = folder + "KTKXXXXXX";
+    std::string pattern = folder + file + ".tmpXXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
@@ -100,7 +103,7 @@ int CCharCopier::CopyFileSafe(const std::string& file, const std::string& destin
         return kMissing;
     }
     TempFile temp;
-    if (!MakeTemp(temp, destination))
+    if (!MakeTemp(temp, destination, file))
     {
         Message(4732, "ファイルを作成できませんでした。");
         return kMissing;
@@ -204,7 +207,7 @@ int CCharCopier::CopyOldFace(const std::string& face, const std::string& sourceF
             return kDone;
     }
     TempFile temp;
-    if (!MakeTemp(temp, destinationFaces))
+    if (!MakeTemp(temp, destinationFaces, face + ".BMP"))
         return kWriteFailed;
     ::close(temp.fd);
     temp.fd = -1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,10 +95,34 @@ bool CFileSetReplacement::Stage(const std::filesystem::path& target, std::span<c
 namespace
 {
 CFileSetReplacement::RenameFunction g_rename = nullptr;
+CFileSetReplacement::FolderSyncFunction g_syncFolder = nullptr;
 
 int RenameFile(const char* from, const char* to)
 {
     return g_rename ? g_rename(from, to) : ::rename(from, to);
+}
+
+// A rename is on disk only once its folder is: flushing the file before it
+// keeps its bytes, this keeps the name. Done once the file is in place, so a
+// folder that cannot be flushed (a file system that does not flush folders)
+// fails nothing.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    if (g_syncFolder)
+    {
+        g_syncFolder(folder);
+        return;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
 // A free name beside the target for a link to the file it replaces; named
@@ -177,6 +202,18 @@ int KindAt(const std::filesystem::path& path)
 } // namespace
 
 void CFileSetReplacement::SetRenameForTests(RenameFunction rename) { g_rename = rename; }
+
+void CFileSetReplacement::SetFolderSyncForTests(FolderSyncFunction sync) { g_syncFolder = sync; }
+
+void CFileSetReplacement::SyncFolders() const
+{
+    std::vector<std::filesystem::path> folders;
+    for (const Staged& staged : m_staged)
+        if (std::find(folders.begin(), folders.end(), FolderOf(staged.target)) == folders.end())
+            folders.push_back(FolderOf(staged.target));
+    for (const std::filesystem::path& folder : folders)
+        SyncFolder(folder);
+}
 
 bool CFileSetReplacement::KeepBackups(int& errorNumber)
 {
@@ -313,11 +350,17 @@ bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
             else
                 ::unlink(staged.target.c_str());
         }
+        // The files put back are on disk before the journal that would
+        // put them back goes.
+        SyncFolders();
         DropBackups();
         RemoveJournal();
         m_staged.clear();
         return fail(renameErrno, target);
     }
+    // Every rename is on disk before the journal and the kept copies go: a
+    // power cut in between finds the set done or the journal to finish it.
+    SyncFolders();
     RemoveJournal();
     DropBackups();
     m_staged.clear();
@@ -606,6 +649,8 @@ int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter is
         if (!backup.empty() && KindAt(targetPath) == S_IFREG)
             ::unlink(backupPath.c_str());
     }
+    // What was put in place is on disk before the journal goes.
+    SyncFolder(folder);
     ::unlink(journal.c_str());
     return done;
 }
@@ -617,10 +662,14 @@ void CFileSetReplacement::Discard()
     m_staged.clear();
 }
 
-bool IsReplaceTemporaryName(const std::string& fileName)
+namespace
 {
-    constexpr std::size_t kTail = 4 + 6; // ".tmp" and mkstemp's six characters
-    if (fileName.size() <= kTail || fileName.compare(fileName.size() - kTail, 4, ".tmp") != 0)
+// Whether a name ends in the six random letters or digits that mkstemp and
+// Qt's temporary files put after the marker before them.
+bool EndsInRandomTail(const std::string& fileName, std::string_view marker)
+{
+    const std::size_t tail = marker.size() + 6;
+    if (fileName.size() <= tail || fileName.compare(fileName.size() - tail, marker.size(), marker) != 0)
         return false;
     for (std::size_t i = fileName.size() - 6; i < fileName.size(); ++i)
     {
@@ -630,6 +679,9 @@ bool IsReplaceTemporaryName(const std::string& fileName)
     }
     return true;
 }
+} // namespace
+
+bool IsReplaceTemporaryName(const std::string& fileName) { return EndsInRandomTail(fileName, ".tmp"); }
 
 namespace
 {
@@ -676,10 +728,14 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter is
         std::error_code typeError;
         if (it->is_symlink(typeError) || !it->is_regular_file(typeError))
             continue;
-        // QSettings locks the settings' working copy with "<copy>.lock".
+        // QSettings locks the settings' working copy with "<copy>.lock", and
+        // writes it through a file of its own, "<copy>.XXXXXX", that it then
+        // renames over the copy.
         std::string name = it->path().filename().string();
         if (name.ends_with(".lock"))
             name.resize(name.size() - 5);
+        else if (EndsInRandomTail(name, "."))
+            name.resize(name.size() - 7);
         if (!IsReplaceTemporaryName(name) || !isOwn)
             continue;
         const std::string target = name.substr(0, name.size() - 10);

@@ -11,8 +11,9 @@ namespace platform
 {
 // Replaces a file without ever leaving it half-written: the bytes go to a
 // temporary file in the same folder, are flushed to disk, and the temporary
-// file is renamed over the target. On any failure the old file stays as it
-// was, the temporary file is removed and the reason is stored in *error.
+// file is renamed over the target; the folder is flushed after the rename,
+// so that a power cut keeps the new file. On any failure the old file stays
+// as it was, the temporary file is removed and the reason is stored in *error.
 // *errorNumber receives the errno of the step that failed (ENOSPC for a full
 // disk, EACCES for a folder the user may not write), for messages by cause.
 // A new file gets newFileMode; a replaced one keeps its mode.
@@ -27,16 +28,18 @@ using FileSetContentCheck = bool (*)(std::span<const uint8_t> bytes, std::string
 
 // Replaces several files as one: Stage writes each one's bytes to a temporary
 // file beside its target and flushes it to disk, and Commit then renames them
-// all over their targets one right after another. A failed Stage, or a kill
-// before Commit, leaves every target as it was; what is not committed is
-// removed (a killed program's temporary files are swept at the next start).
-// A rename that fails puts back every file the set had replaced (Commit keeps
-// a hard link to each until the set is through); a kill between two renames
-// leaves a journal beside the files, by which CompleteFileSets finishes the
-// set at the next start, or undoes it when it was being undone. With
-// whose, the journal also says what each file is of (whose's identity of the
-// staged bytes), so that a start puts in a file's place only a file of the
-// same thing, also where the file itself is gone.
+// all over their targets one right after another and flushes their folders.
+// A failed Stage, or a kill before Commit, leaves every target as it was;
+// what is not committed is removed (a killed program's temporary files are
+// swept at the next start). A rename that fails puts back every file the set
+// had replaced (Commit keeps a hard link to each until the set is through);
+// a kill (or a power cut) between two renames leaves a journal beside the
+// files (on disk before the first rename, and until the renames are), by
+// which CompleteFileSets finishes the set at the next start, or undoes it
+// when it was being undone. With whose, the journal also says what each file
+// is of (whose's identity of the staged bytes), so that a start puts in a
+// file's place only a file of the same thing, also where the file itself is
+// gone.
 class CFileSetReplacement
 {
 public:
@@ -63,6 +66,10 @@ public:
     // system's rename).
     using RenameFunction = int (*)(const char* from, const char* to);
     static void SetRenameForTests(RenameFunction rename);
+    // Tests see when a folder is flushed through this (nullptr: fsync on
+    // the folder).
+    using FolderSyncFunction = void (*)(const std::filesystem::path& folder);
+    static void SetFolderSyncForTests(FolderSyncFunction sync);
 
 private:
     struct Staged
@@ -74,6 +81,8 @@ private:
     };
     bool KeepBackups(int& errorNumber);
     void DropBackups();
+    // Flushes the folders of the staged files' targets.
+    void SyncFolders() const;
     bool WriteJournal(char mode, int* errorNumber = nullptr);
     void RemoveJournal();
 
@@ -124,14 +133,14 @@ bool IsReplaceTemporaryName(const std::string& fileName);
 // file's target) in the folder being swept.
 using OwnFileFilter = bool (*)(const std::string& targetName);
 // Removes such leftovers among a folder's files (not its subfolders'), with
-// the ".lock" files QSettings keeps beside them, where isOwn accepts the
-// name they were made for: a file of the user's that only looks like one
-// stays. One whose target is missing and that holds what lastCopy accepts
-// (a whole file of its kind) stays too: it is that file's last copy. So
-// does every file that a journal of the folder names, the set's own or one
-// set aside, until it is finished or a person decides: *kept gets a line for
-// each. The number removed. Only call it while no save of ours can be
-// running.
+// the ".lock" files QSettings keeps beside them and the files it writes them
+// through ("<leftover>.XXXXXX"), where isOwn accepts the name they were made
+// for: a file of the user's that only looks like one stays. One whose target
+// is missing and that holds what lastCopy accepts (a whole file of its kind)
+// stays too: it is that file's last copy. So does every file that a journal
+// of the folder names, the set's own or one set aside, until it is finished
+// or a person decides: *kept gets a line for each. The number removed. Only
+// call it while no save of ours can be running.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
                            FileSetContentCheck lastCopy = nullptr, std::vector<std::string>* kept = nullptr);
 

@@ -9,6 +9,7 @@
 #include "chareditor/FaceImage.h"
 #include "chareditor/MoveDlg.h"
 #include "picture/DibPicture.h"
+#include "platform/SafeFile.h"
 #include "records/DataFolders.h"
 #include "widgets/BmpButton.h"
 #include "widgets/ControlId.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/characters/CharTestSupport.h"
@@ -120,7 +122,8 @@ protected:
     {
         for (const auto& entry : fs::recursive_directory_iterator(m_Target))
         {
-            if (entry.path().filename().string().rfind("KTK", 0) == 0)
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("KTK", 0) == 0 || platform::IsReplaceTemporaryName(name))
                 return false;
         }
         return true;
@@ -201,6 +204,32 @@ TEST_F(CopyFolders, FailuresKeepTheDestinationAndLeaveNoTemporaryFile)
     EXPECT_EQ(m_Messages, std::vector<int>{4734});
     EXPECT_EQ(ReadFile(m_Target + "F.TXT"), "old");
     EXPECT_TRUE(NoTemporaryLeft());
+}
+
+TEST_F(CopyFolders, ACopyKilledWhileItAsksToOverwriteLeavesWhatTheNextStartSweeps)
+{
+    // The program is killed while it asks whether to replace the character
+    // file there: the copy waits beside it, whole, for the answer.
+    WriteFile(m_Source + "KAZE0001.KCC", "new");
+    WriteFile(m_Target + "KAZE0001.KCC", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        m_Copier.m_AskOverwrite = [](const std::string&, const std::string&, const std::string&) -> int
+        { ::_exit(0); };
+        m_Copier.CopyFileSafe("KAZE0001.KCC", m_Target, m_Source, true);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the copy did not ask";
+    EXPECT_FALSE(NoTemporaryLeft());
+    // The next start's sweep of the data folder takes what the copy left.
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_Target, IsOwnDataFileName), 1);
+    EXPECT_TRUE(NoTemporaryLeft());
+    EXPECT_EQ(ReadFile(m_Target + "KAZE0001.KCC"), "old");
 }
 
 TEST_F(CopyFolders, CopiesACharacterWithFacesAndVoices)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <span>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,6 +123,7 @@ protected:
     void TearDown() override
     {
         platform::CFileSetReplacement::SetRenameForTests(nullptr);
+        platform::CFileSetReplacement::SetFolderSyncForTests(nullptr);
         SafeFileTest::TearDown();
     }
     void StageAll(platform::CFileSetReplacement& set)
@@ -160,6 +162,29 @@ protected:
             ::_exit(0);
         return ::rename(from, to);
     }
+    // A program that saves the four files as a set and is killed right
+    // before the set's rename numbered at.
+    void CommitKilledBeforeRename(int at)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            s_renames = 0;
+            s_failAt = at;
+            platform::CFileSetReplacement::SetRenameForTests(KilledRename);
+            platform::CFileSetReplacement set(WholeSeat);
+            for (const fs::path& file : m_files)
+                if (!set.Stage(file, m_next))
+                    ::_exit(2);
+            set.Commit();
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the set was not interrupted";
+    }
 };
 
 TEST_F(FileSetTest, AFailedLastRenamePutsBackWhatTheSetReplaced)
@@ -186,30 +211,76 @@ TEST_F(FileSetTest, AFailedLastRenamePutsBackWhatTheSetReplaced)
 TEST_F(FileSetTest, AKillBetweenTwoRenamesIsCompletedAtTheNextStart)
 {
     // The program is killed right before its third rename.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        s_renames = 0;
-        s_failAt = 3;
-        platform::CFileSetReplacement::SetRenameForTests(KilledRename);
-        platform::CFileSetReplacement set(WholeSeat);
-        for (const fs::path& file : m_files)
-            if (!set.Stage(file, m_next))
-                ::_exit(2);
-        set.Commit();
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the set was not interrupted";
+    CommitKilledBeforeRename(3);
     EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 1, 0}));
     // The next start finishes the set; nothing of it is left behind.
     EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, nullptr, WholeSeat), 2);
     EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
     EXPECT_EQ(Entries(), 4);
     EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, SeatFile), 0);
+}
+
+// What the folder held at each flush of it: whether the journal stood there,
+// and each seat's file (1 old, 2 new, 0 missing).
+struct FolderAtSync
+{
+    bool journal;
+    std::vector<int> contents;
+    bool operator==(const FolderAtSync&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const FolderAtSync& seen)
+{
+    out << (seen.journal ? "journal," : "no journal,");
+    for (const int kind : seen.contents)
+        out << ' ' << kind;
+    return out;
+}
+
+class FolderSyncTest : public FileSetTest
+{
+protected:
+    static inline FolderSyncTest* s_test = nullptr;
+    static inline std::vector<FolderAtSync> s_seen;
+    static void Seen(const fs::path& folder)
+    {
+        EXPECT_EQ(folder, s_test->m_dir);
+        s_seen.push_back({fs::exists(s_test->m_dir / platform::kFileSetJournalName), s_test->Contents()});
+    }
+    void SetUp() override
+    {
+        FileSetTest::SetUp();
+        s_test = this;
+        s_seen.clear();
+        platform::CFileSetReplacement::SetFolderSyncForTests(Seen);
+    }
+};
+
+TEST_F(FolderSyncTest, ARenameIsOnDiskBeforeWhatReliesOnItGoes)
+{
+    // One file: its folder is flushed once it holds the new file.
+    ASSERT_TRUE(platform::ReplaceFileContents(m_files[3], m_next));
+    EXPECT_EQ(s_seen, (std::vector<FolderAtSync>{{false, {1, 1, 1, 2}}}));
+    fs::remove(m_files[3]);
+
+    // A set: the journal is on disk before the first rename, and every
+    // rename before the journal goes.
+    s_seen.clear();
+    {
+        platform::CFileSetReplacement set(WholeSeat);
+        StageAll(set);
+        ASSERT_TRUE(set.Commit());
+    }
+    EXPECT_EQ(s_seen, (std::vector<FolderAtSync>{{true, {1, 1, 1, 0}}, {true, {2, 2, 2, 2}}}));
+
+    // A set that a kill left half done: the next start's renames are on
+    // disk before its journal goes.
+    for (std::size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], m_old));
+    fs::remove(m_files[3]);
+    CommitKilledBeforeRename(3);
+    s_seen.clear();
+    EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, nullptr, WholeSeat), 2);
+    EXPECT_EQ(s_seen, (std::vector<FolderAtSync>{{true, {2, 2, 2, 2}}}));
 }
 
 TEST_F(FileSetTest, WhatStandsInTheJournalsPlaceIsSetAsideAndTheSetIsSaved)
@@ -745,6 +816,9 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
         {".tmpABCDEF", false},
         {"sub/keep.TVG", false},
         {"tilvar.ini.tmpQx7Lm2.lock", true},
+        {"tilvar.ini.tmpRr8Kn3.XKjqcn", true},
+        {"tilvar.ini.tmpRr8Kn3.XKjq", false},
+        {"report.txt.tmpAB12cd.XKjqcn", false},
         {"tilvar.lock", false},
         {"a.tmpABCDE.lock", false},
         {"report.txt.tmpAB12cd", false},
@@ -762,7 +836,7 @@ TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
 
     const auto ours = [](const std::string& target)
     { return target.ends_with(".TVG") || target.ends_with(".KCC") || target == "tilvar.ini"; };
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, ours), 4);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, ours), 5);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

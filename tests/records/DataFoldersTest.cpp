@@ -290,6 +290,7 @@ TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
         {data / "UserData" / "Voice" / "bob.sdf.tmpAb12Cd", true},
         {data / "UserData" / "net-passwords" / "426f62.tmpAb12Cd", true},
         {settings / "tilvar.ini.tmpAb12Cd", true},
+        {settings / "tilvar.ini.tmpCd34Ef.Gh56Ij", true},
         {data / "report.txt.tmpAB12cd", false},
         {data / "notes" / "report.txt.tmpAB12cd", false},
         {data / "notes" / "SEAT0000.KCC.tmpAb12Cd", false},
@@ -312,7 +313,7 @@ TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
                                          settings.string(),
                                          [](std::span<const uint8_t> bytes, std::string*)
                                          { return bytes.size() == 1 && bytes[0] == 2; }),
-              8);
+              9);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file.string());
