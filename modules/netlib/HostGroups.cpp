@@ -708,6 +708,11 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     if (std::find(m_choosing.begin(), m_choosing.end(), from) != m_choosing.end())
         m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
     const Clock::time_point now = Now();
+    std::deque<Clock::time_point>& asks = m_players[from].choiceAsks;
+    while (!asks.empty() && (asks.size() > kChoiceAsksAsAPerson ||
+                             now - asks.front() >= std::chrono::milliseconds(kChoiceAskWindowMs)))
+        asks.pop_front();
+    asks.push_back(now);
     // Another's choice that has not started holds the player: once it lets
     // the player go, the player's own choice comes first.
     if (const CGroup* own = GameGroupOf(from))
@@ -873,6 +878,7 @@ void CNetCore::HostMasterAck(uint32_t from)
         std::vector<uint8_t> ans = Block(CVCMD_MASTER_ANS, cvblock::MasterAns::kSize);
         Put32(ans, cvblock::MasterAns::kAnswer, cvblock::kMasterChosen);
         HostDeliverTo(g.master, m_hostId, g.master, ans, 0);
+        HostStartStepAnswered(g);
     }
 }
 
@@ -996,14 +1002,19 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
             line.erase(most->second.back());
         else
         {
-            // Else one that asks sooner than a person does gives way to an
-            // address without a place: the line full of such askers of
-            // several addresses would otherwise keep a person out of it.
-            const auto hasty = std::find_if(line.begin(), line.end(),
-                                            [&](const auto& a) { return a.second.hasty; });
-            if (!byAddress[address].empty() || hasty == line.end())
+            // Else one that asks sooner than a person does, or (to one that
+            // does not) over and over, gives way to an address without a
+            // place, the latest to come first: the line full of such askers
+            // of several addresses would otherwise keep a person out of it.
+            auto gives = std::find_if(line.begin(), line.end(), [&](const auto& a) { return a.second.hasty; });
+            if (gives == line.end() && !HostAsksOverAndOver(asker, now))
+                for (auto it = line.begin(); it != line.end(); ++it)
+                    if (HostAsksOverAndOver(it->first, now) &&
+                        (gives == line.end() || it->second.since > gives->second.since))
+                        gives = it;
+            if (!byAddress[address].empty() || gives == line.end())
                 return;
-            line.erase(hasty);
+            line.erase(gives);
         }
     }
     line[asker] = {now, now};
@@ -1013,6 +1024,55 @@ bool CNetCore::HostHeldLong(const CPlayer& p, Clock::time_point now)
 {
     return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
            p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
+}
+
+bool CNetCore::HostAsksOverAndOver(uint32_t player, Clock::time_point now) const
+{
+    const auto p = m_players.find(player);
+    if (p == m_players.end())
+        return false;
+    const auto window = std::chrono::milliseconds(kChoiceAskWindowMs);
+    return std::count_if(p->second.choiceAsks.begin(), p->second.choiceAsks.end(),
+                         [&](Clock::time_point at) { return now - at < window; }) >
+           static_cast<std::ptrdiff_t>(kChoiceAsksAsAPerson);
+}
+
+void CNetCore::HostStartStepTaken(uint32_t master, uint32_t group, int step)
+{
+    CGroup* g = FindGroup(group);
+    // Only the next step in order counts: a master that asks for records
+    // over and over takes none.
+    if (!g || g->master != master || !g->confirmed || g->started || g->startStep + 1 != step ||
+        g->owesSince == Clock::time_point{})
+        return;
+    g->startStep = step;
+    g->masterOwed += Now() - g->owesSince;
+    g->owesSince = Clock::time_point{};
+}
+
+void CNetCore::HostStartStepAnswered(CGroup& g)
+{
+    if (g.started || g.owesSince != Clock::time_point{})
+        return;
+    g.owesSince = Now();
+    // What waits for the master now, besides what the system holds unsent,
+    // arrives at a slow link's pace.
+    std::size_t waiting = kKernelUnsent;
+    if (const CPlayer* p = FindPlayer(g.master);
+        p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
+        waiting += m_conns[static_cast<std::size_t>(p->conn)].Waiting();
+    g.answersArriving +=
+        std::chrono::milliseconds(std::min(waiting, kMostStartTransferBytes) / kSlowLinkBytesPerMs);
+    const auto most = std::chrono::milliseconds(kMostStartTransferBytes / kSlowLinkBytesPerMs);
+    g.answersArriving = std::min<Clock::duration>(g.answersArriving, most);
+}
+
+bool CNetCore::HostStartOverdue(const CGroup& g, Clock::time_point now) const
+{
+    if (!g.confirmed || g.started || g.owesSince == Clock::time_point{} || IsLocalPlayer(g.master))
+        return false;
+    const auto own = std::chrono::milliseconds(g.confirmAtOnce ? kHeldStartMs : kMasterOwnStartMs);
+    return g.masterOwed + (now - g.owesSince) >= own + g.answersArriving;
 }
 
 bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now)
@@ -1029,7 +1089,13 @@ bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point
     const auto retry = std::chrono::milliseconds(kChoiceRetryMs);
     auto stillAsks = [&](const auto& other)
     { return other.first != asker && !other.second.hasty && now - other.second.last < retry; };
-    auto ahead = [&](const auto& other) { return stillAsks(other) && other.second.since < own->second.since; };
+    // Those that ask as a person does go first, then by when they came.
+    const bool ownOverAndOver = HostAsksOverAndOver(asker, now);
+    auto ahead = [&](const auto& other)
+    {
+        return stillAsks(other) && std::make_pair(HostAsksOverAndOver(other.first, now), other.second.since) <
+                                       std::make_pair(ownOverAndOver, own->second.since);
+    };
     // Past a moment, the player held long goes to any of the line that asks,
     // but one passed over before keeps its claim: a person's program asking
     // every few seconds, at the head of the line, has him at its next ask.
@@ -1080,6 +1146,7 @@ bool CNetCore::HostCancelsSpent(uint32_t address, Clock::time_point now, bool ca
 
 void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block)
 {
+    HostStartStepTaken(from, Get32(block, cvblock::UserData::kId), 1);
     if (HostAnswerRecvUserData(from, block, false))
         return;
     const std::size_t mine = std::count_if(m_pendingRecv.begin(), m_pendingRecv.end(),
@@ -1143,6 +1210,8 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
                          : UserDataRes::kUserDataFailed);
     Put32(res, UserDataRes::kFlag, Get32(block, cvblock::UserData::kFlag));
     HostDeliverTo(from, m_hostId, from, res, 0);
+    if (CGroup* g = FindGroup(id); g && g->master == from && g->startStep == 1)
+        HostStartStepAnswered(*g);
     return true;
 }
 
@@ -1181,6 +1250,7 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
     std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, UserDataRes::kSize);
     Put32(res, UserDataRes::kId, from);
     Put32(res, UserDataRes::kResult, UserDataRes::kUserDataDone);
+    HostStartStepTaken(from, to, 2);
     if (CGroup* g = FindGroup(to); g && to != 0)
     {
         // The master's record to its group begins its wait for the next
@@ -1209,6 +1279,8 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
         }
     }
     HostDeliverTo(from, m_hostId, from, res, 0);
+    if (CGroup* g = FindGroup(to); g && to != 0 && g->master == from && g->startStep == 2)
+        HostStartStepAnswered(*g);
 }
 
 void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
@@ -1349,8 +1421,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
     std::vector<uint32_t> unstarted;
     for (const auto& [gid, g] : m_groups)
         if (g.data[1] == kGroupKindGame && g.masterSet && !g.started && g.setAt != Clock::time_point{} &&
-            (now - g.setAt >= std::chrono::milliseconds(m_masterStartMs) ||
-             (g.confirmAtOnce && now - g.chosenAt >= std::chrono::milliseconds(kHeldStartMs))))
+            (now - g.setAt >= std::chrono::milliseconds(m_masterStartMs) || HostStartOverdue(g, now) ||
+             (g.confirmAtOnce && !g.confirmed && now - g.chosenAt >= std::chrono::milliseconds(kHeldStartMs))))
             unstarted.push_back(gid);
     for (uint32_t gid : unstarted)
     {
