@@ -504,6 +504,9 @@ private:
     uint32_t m_WatchAskedGroup = 0;
     // Set while the own end of watching waits for the master's answer.
     bool m_WatchEnding = false;
+    // The master whose table the host took the own player from as one that
+    // fell behind: the host's answer in its name that follows is no news.
+    uint32_t m_WatchLeftBehindBy = 0;
     void* m_pLobby = nullptr;
     int m_nGamePlayers = 0;
     int m_nHumanPlayers = 0;

@@ -410,6 +410,14 @@ uint32_t CTvCom::OnWatchEnd(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
 {
+    // The host's end of the own watching, as one fallen behind, in the
+    // master's words: the time-out before it said so already.
+    if (!m_WatchEnding && msg.from != 0 && msg.from == m_WatchLeftBehindBy &&
+        Get(msg, cvblock::WatchRes::kSpectator) == GetOwnId())
+    {
+        m_WatchLeftBehindBy = 0;
+        return 0;
+    }
     // The master's answer to the own end of watching.
     if (!m_WatchEnding || msg.from != m_MasterID || msg.from == 0)
         return Drop(msg, ch, "an end of watching nobody asked for");
@@ -1852,7 +1860,11 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         if (!IsWatcher())
             return 0;
         RemoveSub(GetOwnId());
-        ResetGroupState();
+        {
+            const uint32_t master = m_MasterID;
+            ResetGroupState();
+            m_WatchLeftBehindBy = master;
+        }
         Status(kLobbyHint);
         Box(kWatchBehindText);
         return ch;

@@ -358,7 +358,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         return;
     }
     if (verdict == Verdict::Keep)
-        return;
+        return HostAnswerKept(from, code, block, facts.targetLeftSenderBehind);
     const bool refused = verdict == Verdict::Refuse;
     const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(facts, block);
     // A relay goes only when what RelayCost says keeps its sender's address
@@ -1360,10 +1360,68 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
     }
     HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, cvblock::Note::kSize),
                   cvblock::kTimeoutWatchBehind);
+    HostTellWatchEnded(table, spectator);
     char line[128];
     std::snprintf(line, sizeof line, "player %08x: fell behind the match it watched; its watching ended\n",
                   spectator);
     LogRefusal(spectator, line);
+}
+
+void CNetCore::HostTellWatchEnded(const CGroup& table, uint32_t spectator)
+{
+    // A spectator's session takes its watching for over when its master
+    // answers an end of watching that names it (the time-out before this is
+    // the library's own word, which such a session only logs).
+    if (!table.master)
+        return;
+    using cvblock::WatchRes;
+    std::vector<uint8_t> res = Block(CVCMD_WATCHEND_RES, WatchRes::kEndSize);
+    Put32(res, WatchRes::kGroup, table.id);
+    Put32(res, WatchRes::kSpectator, spectator);
+    Put32(res, WatchRes::kMaster, table.master);
+    uint32_t computers = 0;
+    for (uint32_t m : table.members)
+        if (const CPlayer* p = FindPlayer(m); p && p->data[1] != kTypeHuman)
+            ++computers;
+    Put32(res, WatchRes::kGamePlayers, static_cast<uint32_t>(table.members.size()));
+    Put32(res, WatchRes::kComputerPlayers, computers);
+    // It goes behind what the host told the spectator before, in the host's
+    // own turn of its queue.
+    if (IsLocalPlayer(spectator))
+        return PushCommandNote(table.master, spectator, res, 0);
+    CWireMsg msg;
+    msg.type = WireType::Command;
+    msg.a = table.master;
+    msg.b = spectator;
+    msg.data = std::move(res);
+    SendWireTo(spectator, msg, OutKind::Own, 0);
+}
+
+void CNetCore::HostAnswerKept(uint32_t from, uint32_t code, const std::vector<uint8_t>& block, bool leftBehind)
+{
+    if (!leftBehind)
+        return;
+    const CPlayer* p = FindPlayer(from);
+    CGroup* table = nullptr;
+    for (auto& [gid, g] : m_groups)
+        if (p && g.master == p->leftBehindBy && g.master != 0)
+            table = &g;
+    // A spectator whose watching ended hears that its game packets no longer
+    // reach the table: its program leaves the table then, as it does for any
+    // packet that was not delivered.
+    if (code == CVCMD_GAMEPACKET)
+    {
+        CWireMsg msg;
+        msg.type = WireType::Delivered;
+        msg.a = CVCMD_SENDFAILED;
+        msg.b = p ? p->leftBehindBy : 0;
+        msg.c = CVERR_FATAL;
+        SendWireTo(from, msg);
+    }
+    // Its end of watching, sent before it heard the end, is answered as the
+    // master answers one; the master heard of it already.
+    else if (code == CVCMD_WATCHEND && table && Get32(block, cvblock::Watch::kGroup) == table->id)
+        HostTellWatchEnded(*table, from);
 }
 
 void CNetCore::HostCheckTimeouts(Clock::time_point now)

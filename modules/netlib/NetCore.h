@@ -387,6 +387,12 @@ private:
     // that its watching is over, and what the address sent it waiting
     // unsealed goes.
     void HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t address);
+    // The spectator hears its watching of the table is over, in the master's words.
+    void HostTellWatchEnded(const CGroup& table, uint32_t spectator);
+    // What the host keeps of a command without passing it on may still be
+    // answered: a late game packet of a spectator left behind as not
+    // delivered, its late end of watching as the master would.
+    void HostAnswerKept(uint32_t from, uint32_t code, const std::vector<uint8_t>& block, bool leftBehind);
     void HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);

@@ -1174,6 +1174,53 @@ TEST_F(NetCoreSession, AWatchRequestIsAnsweredOrTimesOut)
     EXPECT_EQ(timeout->phase, 14u);
 }
 
+// The host ends the watching of a spectator that fell behind its match in
+// the words a spectator's session acts on: the master's answer to an end of
+// watching, naming it. Its late game packets to the master are answered as
+// not delivered (its program leaves the table then), and its own end of
+// watching, sent before it heard, is answered as the master would, not
+// refused; the master hears of the end once.
+TEST_F(NetCoreSession, ASpectatorLeftBehindIsToldItsWatchingEndedAsItsMasterWouldTellIt)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMESTART, 112)));
+    CCoreHarness c(port);
+    const uint32_t idC = JoinFrom(c, "carol", 0x7F000003u);
+    std::vector<uint8_t> watch = Command(CVCMD_WATCH, 36);
+    std::memcpy(watch.data() + 28, &group, 4);
+    ASSERT_TRUE(c.Send(idC, group, watch));
+    ASSERT_TRUE(a->WaitFor(CVCMD_WATCH));
+    std::vector<uint8_t> yes = Command(CVCMD_WATCH_RES, 120);
+    std::memcpy(yes.data() + 28, &group, 4);
+    std::memcpy(yes.data() + 44, &idC, 4);
+    std::memcpy(yes.data() + 48, &idA, 4);
+    ASSERT_TRUE(a->Send(idA, group, yes));
+    ASSERT_TRUE(c.WaitFor(CVCMD_WATCH_RES));
+
+    ASSERT_TRUE(host->core.EndWatchBehind(idC));
+    ASSERT_TRUE(a->WaitFor(CVCMD_WATCHEND));
+    auto ended = c.WaitFor(CVCMD_WATCHEND_RES, 3000);
+    ASSERT_TRUE(ended) << "the spectator is told in words its session acts on";
+    EXPECT_EQ(ended->from, idA);
+    EXPECT_EQ(ended->At(24), 0u);
+    EXPECT_EQ(ended->At(28), group);
+    EXPECT_EQ(ended->At(44), idC);
+
+    ASSERT_TRUE(c.Send(idC, idA, Command(CVCMD_GAMEPACKET, 40)));
+    EXPECT_TRUE(c.WaitFor(CVCMD_SENDFAILED, 3000)) << "a late game packet is answered as not delivered";
+    std::vector<uint8_t> end = Command(CVCMD_WATCHEND, 36);
+    std::memcpy(end.data() + 28, &group, 4);
+    ASSERT_TRUE(c.Send(idC, group, end));
+    auto answered = c.WaitFor(CVCMD_WATCHEND_RES, 3000);
+    ASSERT_TRUE(answered) << "a late end of watching is answered";
+    EXPECT_EQ(answered->from, idA);
+    EXPECT_EQ(answered->At(24), 0u);
+    EXPECT_EQ(answered->At(44), idC);
+    EXPECT_FALSE(a->WaitFor(CVCMD_WATCHEND, 200)) << "the master heard of the end once";
+    EXPECT_FALSE(a->WaitFor(CVCMD_GAMEPACKET, 10));
+}
+
 TEST_F(NetCoreSession, HostCommandsFromOtherPlayersNeverReachAClient)
 {
     std::vector<uint8_t> entry = Command(CVCMD_ENTRY, 56);
