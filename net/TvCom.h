@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/PdatDoc.h"
+#include "net/RefusalLines.h"
 #include "net/Com.h"
 #include "net/NetChatLog.h"
 #include "net/NetPlayerInfo.h"
@@ -421,7 +422,8 @@ private:
     bool ChooseEntryPasswords(uint8_t attempt, bool registered, bool lobby, uint32_t& status,
                               std::string& proofPassword, std::string& newPassword);
     uint32_t OnEntryRes(CVNETMSG& msg, uint32_t ch);
-    void CheckNewPlayer(uint32_t id, const uint8_t* data);
+    // The host checks a new player; arrival is its line for the log, written with the verdict.
+    void CheckNewPlayer(uint32_t id, const uint8_t* data, const std::string& arrival);
     void SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt);
     // Refuses the entries of the name that still wait for their proof.
     void DropPendingEntriesOf(const std::string& name);
@@ -540,4 +542,8 @@ private:
     std::vector<uint32_t> m_StartAnswersDue;
     std::deque<CRefusedEntry> m_Refusals;
     uint32_t m_nRefusalCount = 0;
+    // How much is said of refused joins, and whether the last was said.
+    CRefusalLines m_RefusalLines;
+    bool m_RefusalSaid = true;
+    void SayCountedRefusals();
 };
