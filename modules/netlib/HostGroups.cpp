@@ -610,6 +610,8 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         // quitting would: the others play on.
         if (CGroup* g = GameGroupOf(from))
         {
+            if (g->master == from)
+                HostChoiceEndedByMaster(*g);
             if (g->master == from || g->matchOver)
                 HostBreakUp(g->id);
             else
@@ -658,7 +660,11 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
     case kLibDeleteGroup:
         if (CGroup* g = FindGroup(Get32(block, cvblock::LibGroupCommand::kSubject));
             g && (g->master == from || IsLocalPlayer(from)))
+        {
+            if (g->master == from)
+                HostChoiceEndedByMaster(*g);
             HostDelGroup(g->id);
+        }
         return;
     case kLibLeaveGroup:
         HostLeaveGroup(from);
@@ -849,6 +855,20 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
     }
     if (g->pendingAcks.empty())
         HostMasterAck(0);
+}
+
+void CNetCore::HostChoiceEndedByMaster(const CGroup& g)
+{
+    if (g.data[1] != kGroupKindGame || g.started || g.chosenAt == Clock::time_point{})
+        return;
+    const Clock::time_point now = Now();
+    // A choice whose chosen never all answered ends through no fault of its
+    // master's; else its master ended it as a cancel does, late or not.
+    if (g.masterSet && !g.confirmed)
+        return HostChoiceLapsed(g, now, false);
+    HostCancelsSpent(HostAddressOf(g.master), now, true);
+    HostChoiceLapsed(g, now, now - g.chosenAt >= std::chrono::milliseconds(HostConfirmMs(g) / 4));
+    HostRememberEndedChoice(g);
 }
 
 // The master's program gives each player of a choice it ended its verdict

@@ -397,6 +397,10 @@ private:
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
     void HostRememberEndedChoice(const CGroup& g);
+    // A master breaks up or deletes its group before its match: its choice
+    // ended as a cancel does (the players held go first to those refused
+    // them meanwhile).
+    void HostChoiceEndedByMaster(const CGroup& g);
     void HostMasterAck(uint32_t from);
     // The time the group's master has to confirm its choice.
     uint32_t HostConfirmMs(const CGroup& g) const;

@@ -804,13 +804,21 @@ TEST_F(NetCoreCrowd, APersonPassedOverAtTheHeadOfTheLineHasThePlayerAtHerNextAsk
 // has him within half a minute, and starts her match with him. The holders
 // ask twice a second, every second, or just often enough to keep their
 // places in the line; they cancel each choice just short of a late cancel,
-// or confirm it at once and never start, so that only the time its program
-// has to start holds him, and she has him within a minute.
+// or confirm it at once and break the group up as late, or confirm it at
+// once and never start, so that only the time its program has to start
+// holds him, and she has him within a minute.
+enum class HolderEnds
+{
+    Cancelling,
+    BreakingUp,
+    NeverStarting,
+};
+
 struct CHolderKind
 {
     const char* name;
     int askEveryMs;
-    bool neverStart;
+    HolderEnds ends;
     int withinMs;
     int aliceAsksEveryMs = 5000;
     std::size_t holders = 8;
@@ -857,13 +865,13 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
         {
             who.group = group;
             who.heldMs = 0;
-            if (holder && kind.neverStart)
+            if (holder && kind.ends != HolderEnds::Cancelling)
                 confirm(*who.side, who.id, group);
         }
     };
-    auto cancel = [&](Asker& who)
+    auto cancel = [&](Asker& who, bool breakUp = false)
     {
-        ASSERT_TRUE(who.side->Send(who.id, 0, CancelBlock(who.group)));
+        ASSERT_TRUE(who.side->Send(who.id, 0, breakUp ? Command(CVCMD_BREAKUP, 24) : CancelBlock(who.group)));
         ASSERT_TRUE(
             who.side->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == who.group; }));
         who.group = 0;
@@ -885,11 +893,14 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
         for (Asker& h : holders)
         {
             // A choice dissolved by the host ends for its holder.
-            if (h.group && kind.neverStart &&
+            if (h.group && kind.ends != HolderEnds::Cancelling &&
                 h.side->WaitFor(CVCMD_DELGROUP, 0, [&](const CNote& n) { return n.At(8) == h.group; }))
                 h.group = 0;
-            if (h.group && !kind.neverStart && (h.heldMs += kStepMs) >= 4900)
-                cancel(h);
+            // One that breaks up does so as the others ask, so that they
+            // would have him at once.
+            if (h.group && kind.ends != HolderEnds::NeverStarting &&
+                (h.heldMs += kStepMs) >= (kind.ends == HolderEnds::BreakingUp ? 4800 : 4900))
+                cancel(h, kind.ends == HolderEnds::BreakingUp);
             else if (!h.group && t % kind.askEveryMs == 0)
                 ask(h, true);
         }
@@ -923,15 +934,18 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NetCoreCrowdHolders,
-    ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
-                      CHolderKind{"TwiceASecond", 600, false, 30000},
-                      CHolderKind{"SixteenAddressesTwiceASecond", 600, false, 30000, 5000, 16},
+    ::testing::Values(CHolderKind{"EverySecond", 1000, HolderEnds::Cancelling, 30000},
+                      CHolderKind{"TwiceASecond", 600, HolderEnds::Cancelling, 30000},
+                      CHolderKind{"SixteenAddressesTwiceASecond", 600, HolderEnds::Cancelling, 30000, 5000, 16},
                       // Each asks again before its place in the line lapses.
-                      CHolderKind{"JustUnderEverySixSeconds", 5800, false, 30000},
-                      CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, false, 30000, 1000},
-                      CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 60000},
-                      CHolderKind{"NeverStartingTwiceASecond", 600, true, 60000},
-                      CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, true, 60000}),
+                      CHolderKind{"JustUnderEverySixSeconds", 5800, HolderEnds::Cancelling, 30000},
+                      CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, HolderEnds::Cancelling,
+                                  30000, 1000},
+                      CHolderKind{"BreakingUpTwiceASecond", 600, HolderEnds::BreakingUp, 30000},
+                      CHolderKind{"ConfirmingAndNeverStarting", 1000, HolderEnds::NeverStarting, 60000},
+                      CHolderKind{"NeverStartingTwiceASecond", 600, HolderEnds::NeverStarting, 60000},
+                      CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, HolderEnds::NeverStarting,
+                                  60000}),
     [](const ::testing::TestParamInfo<CHolderKind>& kindInfo) { return std::string(kindInfo.param.name); });
 
 // A master whose program starts its match as the host's answers reach it
