@@ -861,7 +861,8 @@ uint32_t CTvCom::RefuseEntry(uint32_t player, const std::string& name, uint32_t 
 {
     const uint32_t sent = SendReject(player, verdict);
     SayCountedRefusals();
-    const bool newName = verdict == cvblock::kVerdictNotRegistered || verdict == cvblock::kVerdictNewCharacterLimit ||
+    const bool newName = verdict == cvblock::kVerdictNotRegistered ||
+                         verdict == cvblock::kVerdictNewCharacterLimit ||
                          verdict == cvblock::kVerdictNameTooLong || verdict == cvblock::kVerdictNameSpace;
     m_RefusalSaid = m_RefusalLines.Take(name, verdict, cause, newName, platform::TimeGetTime());
     if (m_env.ui && m_RefusalSaid)
@@ -882,12 +883,12 @@ void CTvCom::SayCountedRefusals()
 {
     for (const CRefusalLines::CCounted& counted : m_RefusalLines.Due(platform::TimeGetTime()))
     {
-        const std::string line =
-            counted.name.empty()
-                ? "refused " + std::to_string(counted.count) + " more joins in the last minute, not told one by one"
-                : "refused " + counted.name + " " + std::to_string(counted.count) +
-                      " more times in the last minute (verdict " + std::to_string(counted.verdict) +
-                      "), not told one by one";
+        const std::string line = counted.name.empty()
+                                     ? "refused " + std::to_string(counted.count) +
+                                           " more joins in the last minute, not told one by one"
+                                     : "refused " + counted.name + " " + std::to_string(counted.count) +
+                                           " more times in the last minute (verdict " +
+                                           std::to_string(counted.verdict) + "), not told one by one";
         Log(1, line + "\n");
         if (m_env.ui)
             m_env.ui->JoinRefusalsCounted(line);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "characters/PdatDoc.h"
-#include "net/RefusalLines.h"
 #include "net/Com.h"
 #include "net/NetChatLog.h"
 #include "net/NetPlayerInfo.h"
@@ -9,6 +8,7 @@
 #include "net/NetWatchList.h"
 #include "net/NewCharacterLimit.h"
 #include "net/PasswordVerifier.h"
+#include "net/RefusalLines.h"
 
 #include <array>
 #include <cstdint>

@@ -483,6 +483,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             {
                 // A match starts: the group may go on once after it.
                 g->started = true;
+                g->startedAt = Now();
                 g->continued = false;
                 // Its spectators may hold it for their allowance again.
                 g->spectatorsHeld = Clock::duration{};
@@ -723,7 +724,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     // the player go, the player's own choice comes first.
     if (const CGroup* own = GameGroupOf(from))
     {
-        if (!own->started && own->master != from)
+        if ((!own->started || HostShortMatch(*own, now)) && own->master != from)
             HostRememberAsker(m_players[from], m_players[from].askedWhileHeld, from, now);
         return answer(cvblock::kMasterInGame);
     }
@@ -747,7 +748,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
             const CGroup* held = GameGroupOf(id);
             if (held || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
             {
-                if (held && !held->started && held->master != from)
+                if (held && (!held->started || HostShortMatch(*held, now)) && held->master != from)
                     HostRememberAsker(*p, p->askedWhileHeld, from, now);
                 return answer(cvblock::kMasterBusy);
             }
@@ -777,8 +778,8 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     m_players[from].endedChoice.clear();
     // A player held long without a match lately is held again only by a
     // choice confirmed at once.
-    const bool heldLong =
-        std::any_of(seats.begin(), seats.end(), [&](uint32_t id) { return HostHeldLong(m_players[id], now); });
+    const bool heldLong = std::any_of(seats.begin(), seats.end(),
+                                      [&](uint32_t id) { return HostHeldLong(m_players[id], now); });
     m_groups[gid].confirmAtOnce = heldLong;
     for (uint32_t id : seats)
     {
@@ -857,11 +858,24 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
         HostMasterAck(0);
 }
 
+bool CNetCore::HostShortMatch(const CGroup& g, Clock::time_point now) const
+{
+    return g.started && !g.matchOver && now - g.startedAt < std::chrono::milliseconds(kShortMatchMs);
+}
+
 void CNetCore::HostChoiceEndedByMaster(const CGroup& g)
 {
-    if (g.data[1] != kGroupKindGame || g.started || g.chosenAt == Clock::time_point{})
+    if (g.data[1] != kGroupKindGame || g.chosenAt == Clock::time_point{})
         return;
     const Clock::time_point now = Now();
+    // A match broken up a moment after its start held its players without
+    // one; its master may have had its reasons, and is not charged for it.
+    if (g.started)
+    {
+        if (HostShortMatch(g, now))
+            HostChoiceLapsed(g, now, false);
+        return;
+    }
     // A choice whose chosen never all answered ends through no fault of its
     // master's; else its master ended it as a cancel does, late or not.
     if (g.masterSet && !g.confirmed)
@@ -1026,7 +1040,8 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
             // does not) over and over, gives way to an address without a
             // place, the latest to come first: the line full of such askers
             // of several addresses would otherwise keep a person out of it.
-            auto gives = std::find_if(line.begin(), line.end(), [&](const auto& a) { return a.second.hasty; });
+            auto gives =
+                std::find_if(line.begin(), line.end(), [&](const auto& a) { return a.second.hasty; });
             if (gives == line.end() && !HostAsksOverAndOver(asker, now))
                 for (auto it = line.begin(); it != line.end(); ++it)
                     if (HostAsksOverAndOver(it->first, now) &&
@@ -1053,8 +1068,8 @@ bool CNetCore::HostAsksOverAndOver(uint32_t player, Clock::time_point now) const
         return false;
     const auto window = std::chrono::milliseconds(kChoiceAskWindowMs);
     return std::count_if(p->second.choiceAsks.begin(), p->second.choiceAsks.end(),
-                         [&](Clock::time_point at) { return now - at < window; }) >
-           static_cast<std::ptrdiff_t>(kChoiceAsksAsAPerson);
+                         [&](Clock::time_point at)
+                         { return now - at < window; }) > static_cast<std::ptrdiff_t>(kChoiceAsksAsAPerson);
 }
 
 void CNetCore::HostStartStepTaken(uint32_t master, uint32_t group, int step)
@@ -1354,7 +1369,8 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
 {
     table.spectators.erase(spectator);
     table.heldBy.erase(spectator);
-    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator), table.holding.end());
+    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator),
+                        table.holding.end());
     if (table.holding.empty())
         table.spectatorHoldAt = Clock::time_point{};
     if (CPlayer* p = FindPlayer(spectator))
@@ -1364,9 +1380,9 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
     }
     // What the table's address sent it that is not sealed yet is for a
     // spectator no more.
-    if (CPlayer* p = FindPlayer(spectator);
-        p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
-        m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
+    if (CPlayer* p = FindPlayer(spectator); p && p->conn >= 0 &&
+                                            static_cast<std::size_t>(p->conn) < m_conns.size() &&
+                                            m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
         m_conns[static_cast<std::size_t>(p->conn)].queue.DropOwnFrom(address);
     // The master hears it as the spectator's own end of watching; its answer
     // stays with the host.
@@ -1417,7 +1433,8 @@ void CNetCore::HostTellWatchEnded(const CGroup& table, uint32_t spectator)
     SendWireTo(spectator, msg, OutKind::Own, 0);
 }
 
-void CNetCore::HostAnswerKept(uint32_t from, uint32_t code, const std::vector<uint8_t>& block, bool leftBehind)
+void CNetCore::HostAnswerKept(uint32_t from, uint32_t code, const std::vector<uint8_t>& block,
+                              bool leftBehind)
 {
     if (!leftBehind)
         return;
@@ -1500,7 +1517,8 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
     for (const auto& [gid, g] : m_groups)
         if (g.data[1] == kGroupKindGame && g.masterSet && !g.started && g.setAt != Clock::time_point{} &&
             (now - g.setAt >= std::chrono::milliseconds(m_masterStartMs) || HostStartOverdue(g, now) ||
-             (g.confirmAtOnce && !g.confirmed && now - g.chosenAt >= std::chrono::milliseconds(kHeldStartMs))))
+             (g.confirmAtOnce && !g.confirmed &&
+              now - g.chosenAt >= std::chrono::milliseconds(kHeldStartMs))))
             unstarted.push_back(gid);
     for (uint32_t gid : unstarted)
     {

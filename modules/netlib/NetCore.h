@@ -204,6 +204,7 @@ private:
         Clock::time_point owesSince{};
         Clock::duration answersArriving{};
         bool started = false;                 // the master started a game
+        Clock::time_point startedAt{};        // when it started
         std::set<uint32_t> seated;            // the people the group was formed with
         std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
         std::set<uint32_t> continuing;        // members that asked for the next game with this group
@@ -401,6 +402,8 @@ private:
     // ended as a cancel does (the players held go first to those refused
     // them meanwhile).
     void HostChoiceEndedByMaster(const CGroup& g);
+    // Whether the group's match started a moment ago and is not over.
+    bool HostShortMatch(const CGroup& g, Clock::time_point now) const;
     void HostMasterAck(uint32_t from);
     // The time the group's master has to confirm its choice.
     uint32_t HostConfirmMs(const CGroup& g) const;

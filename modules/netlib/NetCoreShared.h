@@ -136,6 +136,11 @@ constexpr uint32_t kHeldStartMs = 3000;
 // link's pace, up to so much of it. What others make the host wait for (a
 // chosen player's answer, a record still coming) is not the master's.
 constexpr uint32_t kMasterOwnStartMs = 10000;
+// A match its master breaks up before it is over, within so long of its
+// start, held its players as a choice without a match does: the masters
+// refused them meanwhile have them first (holders that start and break up at
+// once would otherwise hand a player round among themselves).
+constexpr uint32_t kShortMatchMs = 60000;
 constexpr std::size_t kSlowLinkBytesPerMs = 25;
 constexpr std::size_t kMostStartTransferBytes = 128 * 1024;
 // Let go again, such a player waits for the first in line only a moment (a

@@ -804,14 +804,15 @@ TEST_F(NetCoreCrowd, APersonPassedOverAtTheHeadOfTheLineHasThePlayerAtHerNextAsk
 // has him within half a minute, and starts her match with him. The holders
 // ask twice a second, every second, or just often enough to keep their
 // places in the line; they cancel each choice just short of a late cancel,
-// or confirm it at once and break the group up as late, or confirm it at
-// once and never start, so that only the time its program has to start
-// holds him, and she has him within a minute.
+// or confirm it at once and break the group up as late (having started its
+// match or not), or confirm it at once and never start, so that only the
+// time its program has to start holds him, and she has him within a minute.
 enum class HolderEnds
 {
     Cancelling,
     BreakingUp,
     NeverStarting,
+    StartingAndBreakingUp,
 };
 
 struct CHolderKind
@@ -867,6 +868,11 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
             who.heldMs = 0;
             if (holder && kind.ends != HolderEnds::Cancelling)
                 confirm(*who.side, who.id, group);
+            if (holder && kind.ends == HolderEnds::StartingAndBreakingUp)
+            {
+                EXPECT_TRUE(who.side->WaitFor(CVCMD_MASTER_ANS));
+                EXPECT_TRUE(who.side->Send(who.id, group, Command(CVCMD_GAMESTART, 112)));
+            }
         }
     };
     auto cancel = [&](Asker& who, bool breakUp = false)
@@ -899,8 +905,12 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
             // One that breaks up does so as the others ask, so that they
             // would have him at once.
             if (h.group && kind.ends != HolderEnds::NeverStarting &&
-                (h.heldMs += kStepMs) >= (kind.ends == HolderEnds::BreakingUp ? 4800 : 4900))
-                cancel(h, kind.ends == HolderEnds::BreakingUp);
+                (h.heldMs += kStepMs) >=
+                    (kind.ends == HolderEnds::BreakingUp || kind.ends == HolderEnds::StartingAndBreakingUp
+                         ? 4800
+                         : 4900))
+                cancel(h,
+                       kind.ends == HolderEnds::BreakingUp || kind.ends == HolderEnds::StartingAndBreakingUp);
             else if (!h.group && t % kind.askEveryMs == 0)
                 ask(h, true);
         }
@@ -934,18 +944,18 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NetCoreCrowdHolders,
-    ::testing::Values(CHolderKind{"EverySecond", 1000, HolderEnds::Cancelling, 30000},
-                      CHolderKind{"TwiceASecond", 600, HolderEnds::Cancelling, 30000},
-                      CHolderKind{"SixteenAddressesTwiceASecond", 600, HolderEnds::Cancelling, 30000, 5000, 16},
-                      // Each asks again before its place in the line lapses.
-                      CHolderKind{"JustUnderEverySixSeconds", 5800, HolderEnds::Cancelling, 30000},
-                      CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, HolderEnds::Cancelling,
-                                  30000, 1000},
-                      CHolderKind{"BreakingUpTwiceASecond", 600, HolderEnds::BreakingUp, 30000},
-                      CHolderKind{"ConfirmingAndNeverStarting", 1000, HolderEnds::NeverStarting, 60000},
-                      CHolderKind{"NeverStartingTwiceASecond", 600, HolderEnds::NeverStarting, 60000},
-                      CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, HolderEnds::NeverStarting,
-                                  60000}),
+    ::testing::Values(
+        CHolderKind{"EverySecond", 1000, HolderEnds::Cancelling, 30000},
+        CHolderKind{"TwiceASecond", 600, HolderEnds::Cancelling, 30000},
+        CHolderKind{"SixteenAddressesTwiceASecond", 600, HolderEnds::Cancelling, 30000, 5000, 16},
+        // Each asks again before its place in the line lapses.
+        CHolderKind{"JustUnderEverySixSeconds", 5800, HolderEnds::Cancelling, 30000},
+        CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, HolderEnds::Cancelling, 30000, 1000},
+        CHolderKind{"BreakingUpTwiceASecond", 600, HolderEnds::BreakingUp, 30000},
+        CHolderKind{"StartingAndBreakingUpTwiceASecond", 600, HolderEnds::StartingAndBreakingUp, 30000},
+        CHolderKind{"ConfirmingAndNeverStarting", 1000, HolderEnds::NeverStarting, 60000},
+        CHolderKind{"NeverStartingTwiceASecond", 600, HolderEnds::NeverStarting, 60000},
+        CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, HolderEnds::NeverStarting, 60000}),
     [](const ::testing::TestParamInfo<CHolderKind>& kindInfo) { return std::string(kindInfo.param.name); });
 
 // A master whose program starts its match as the host's answers reach it
