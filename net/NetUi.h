@@ -63,4 +63,7 @@ public:
         (void)verdict;
         (void)cause;
     }
+    // Host: refused joins that were counted rather than told one by one (a
+    // flood's), in one line.
+    virtual void JoinRefusalsCounted(const std::string& line) { (void)line; }
 };

@@ -40,6 +40,7 @@ public:
     {
         refusals.push_back({name, verdict, cause});
     }
+    void JoinRefusalsCounted(const std::string& line) override { refusalCounts.push_back(line); }
 
     // Answers.
     std::deque<bool> boxAnswers; // Yes/No boxes; OK boxes need none
@@ -73,5 +74,6 @@ public:
         uint32_t verdict = 0;
         std::string cause;
     };
-    std::vector<Refusal> refusals; // joins a host refused
+    std::vector<Refusal> refusals;          // joins a host refused
+    std::vector<std::string> refusalCounts; // and those it counted
 };

@@ -860,7 +860,12 @@ uint32_t CTvCom::RefuseEntry(uint32_t player, const std::string& name, uint32_t 
                              const std::string& cause)
 {
     const uint32_t sent = SendReject(player, verdict);
-    if (m_env.ui)
+    SayCountedRefusals();
+    const bool newName = verdict == cvblock::kVerdictNotRegistered ||
+                         verdict == cvblock::kVerdictNewCharacterLimit ||
+                         verdict == cvblock::kVerdictNameTooLong || verdict == cvblock::kVerdictNameSpace;
+    m_RefusalSaid = m_RefusalLines.Take(name, verdict, cause, newName, platform::TimeGetTime());
+    if (m_env.ui && m_RefusalSaid)
         m_env.ui->JoinRefused(name, verdict, cause);
     // The host person learns who was refused and why: at once on the status
     // line, and the last few stay on the lobby's board.
@@ -869,8 +874,25 @@ uint32_t CTvCom::RefuseEntry(uint32_t player, const std::string& name, uint32_t 
     while (m_Refusals.size() > kRefusalsKept)
         m_Refusals.pop_front();
     ++m_nRefusalCount;
-    Status(CNetDocCore::HostRefusalLine(refused.name, verdict));
+    if (m_RefusalSaid)
+        Status(CNetDocCore::HostRefusalLine(refused.name, verdict));
     return sent;
+}
+
+void CTvCom::SayCountedRefusals()
+{
+    for (const CRefusalLines::CCounted& counted : m_RefusalLines.Due(platform::TimeGetTime()))
+    {
+        const std::string line = counted.name.empty()
+                                     ? "refused " + std::to_string(counted.count) +
+                                           " more joins in the last minute, not told one by one"
+                                     : "refused " + counted.name + " " + std::to_string(counted.count) +
+                                           " more times in the last minute (verdict " +
+                                           std::to_string(counted.verdict) + "), not told one by one";
+        Log(1, line + "\n");
+        if (m_env.ui)
+            m_env.ui->JoinRefusalsCounted(line);
+    }
 }
 
 uint32_t CTvCom::RequestMaster()

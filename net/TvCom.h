@@ -8,6 +8,7 @@
 #include "net/NetWatchList.h"
 #include "net/NewCharacterLimit.h"
 #include "net/PasswordVerifier.h"
+#include "net/RefusalLines.h"
 
 #include <array>
 #include <cstdint>
@@ -421,7 +422,8 @@ private:
     bool ChooseEntryPasswords(uint8_t attempt, bool registered, bool lobby, uint32_t& status,
                               std::string& proofPassword, std::string& newPassword);
     uint32_t OnEntryRes(CVNETMSG& msg, uint32_t ch);
-    void CheckNewPlayer(uint32_t id, const uint8_t* data);
+    // The host checks a new player; arrival is its line for the log, written with the verdict.
+    void CheckNewPlayer(uint32_t id, const uint8_t* data, const std::string& arrival);
     void SendEntry(uint32_t player, CPendingEntry& entry, uint8_t attempt);
     // Refuses the entries of the name that still wait for their proof.
     void DropPendingEntriesOf(const std::string& name);
@@ -504,6 +506,9 @@ private:
     uint32_t m_WatchAskedGroup = 0;
     // Set while the own end of watching waits for the master's answer.
     bool m_WatchEnding = false;
+    // The master whose table the host took the own player from as one that
+    // fell behind: the host's answer in its name that follows is no news.
+    uint32_t m_WatchLeftBehindBy = 0;
     void* m_pLobby = nullptr;
     int m_nGamePlayers = 0;
     int m_nHumanPlayers = 0;
@@ -537,4 +542,8 @@ private:
     std::vector<uint32_t> m_StartAnswersDue;
     std::deque<CRefusedEntry> m_Refusals;
     uint32_t m_nRefusalCount = 0;
+    // How much is said of refused joins, and whether the last was said.
+    CRefusalLines m_RefusalLines;
+    bool m_RefusalSaid = true;
+    void SayCountedRefusals();
 };

@@ -168,6 +168,8 @@ uint32_t CTvCom::Poll(CVNETMSG& msg)
     }
     if (m_env.ui)
         m_env.ui->TendNotice();
+    if (m_bSessionKind == kHost)
+        SayCountedRefusals();
     const uint32_t ch = Progress(msg);
     if (ch == 0)
         return CheckSetupWait(msg);
@@ -410,6 +412,14 @@ uint32_t CTvCom::OnWatchEnd(CVNETMSG& msg, uint32_t ch)
 
 uint32_t CTvCom::OnWatchEndRes(CVNETMSG& msg, uint32_t ch)
 {
+    // The host's end of the own watching, as one fallen behind, in the
+    // master's words: the time-out before it said so already.
+    if (!m_WatchEnding && msg.from != 0 && msg.from == m_WatchLeftBehindBy &&
+        Get(msg, cvblock::WatchRes::kSpectator) == GetOwnId())
+    {
+        m_WatchLeftBehindBy = 0;
+        return 0;
+    }
     // The master's answer to the own end of watching.
     if (!m_WatchEnding || msg.from != m_MasterID || msg.from == 0)
         return Drop(msg, ch, "an end of watching nobody asked for");
@@ -516,11 +526,12 @@ uint32_t CTvCom::OnAddPlayer(CVNETMSG& msg, uint32_t ch)
     std::snprintf(line, sizeof line,
                   "pid=%08x,m_bSessState=%d,m_bPlayerType=%d,m_bPlayerTypeSub=%d  m_OwnPInfo.m_PID=%08x\n",
                   pid, data[0], data[1], data[2], GetOwnId());
-    Log(1, line);
     const uint8_t type = data[1];
     if (m_bSessionKind == kHost && type != 1 && type != CNetPlayerInfo::kTypeComputer &&
         type != CNetPlayerInfo::kTypeProxy && pid != GetOwnId() && msg.to != GetOwnId())
-        CheckNewPlayer(pid, data);
+        CheckNewPlayer(pid, data, line);
+    else
+        Log(1, line);
     return ch;
 }
 
@@ -658,7 +669,7 @@ std::optional<std::array<uint8_t, entryproof::kBindingSize>> CTvCom::ChannelBind
     return binding;
 }
 
-void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
+void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data, const std::string& arrival)
 {
     CNetPlayerInfo info;
     info.UnpackHead(std::span<const uint8_t>(data, CNetPlayerInfo::kBlockSize));
@@ -782,6 +793,10 @@ void CTvCom::CheckNewPlayer(uint32_t id, const uint8_t* data)
     }
     else
         RefuseEntry(id, name, verdict, unprovable);
+    // A refusal counted rather than told is not logged one by one either.
+    if (verdict != 0 && !m_RefusalSaid)
+        return;
+    Log(1, arrival);
     char line[96];
     std::snprintf(line, sizeof line, " PID=%0x dwStatus=%d\n", id, static_cast<int>(verdict));
     Log(1, platform::ToUtf8(info.m_Name) + line);
@@ -1852,7 +1867,11 @@ uint32_t CTvCom::OnTimeout(CVNETMSG& msg, uint32_t ch)
         if (!IsWatcher())
             return 0;
         RemoveSub(GetOwnId());
-        ResetGroupState();
+        {
+            const uint32_t master = m_MasterID;
+            ResetGroupState();
+            m_WatchLeftBehindBy = master;
+        }
         Status(kLobbyHint);
         Box(kWatchBehindText);
         return ch;

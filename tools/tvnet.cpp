@@ -443,7 +443,6 @@ private:
         std::set<uint32_t> came;
         // The players in the session now, with the names they entered under.
         std::map<uint32_t, std::string> here;
-        std::size_t refusalsSaid = 0;
         bool windingDown = false;
         for (;;)
         {
@@ -468,8 +467,14 @@ private:
                         Say(m_o, "entered: " + here[m.m_PID]);
                     }
             }
-            for (; refusalsSaid < m_ui.refusals.size(); ++refusalsSaid)
-                SayRefusal(m_ui.refusals[refusalsSaid]);
+            // What was said is let go: a host runs for days.
+            for (const CScriptedNetUi::Refusal& refusal : m_ui.refusals)
+                SayRefusal(refusal);
+            for (const std::string& line : m_ui.refusalCounts)
+                Say(m_o, line);
+            m_ui.refusals.clear();
+            m_ui.refusalCounts.clear();
+            m_ui.statusTexts.clear();
             // Players that left are gone from the member list.
             for (auto it = here.begin(); it != here.end();)
             {

@@ -358,7 +358,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         return;
     }
     if (verdict == Verdict::Keep)
-        return;
+        return HostAnswerKept(from, code, block, facts.targetLeftSenderBehind);
     const bool refused = verdict == Verdict::Refuse;
     const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(facts, block);
     // A relay goes only when what RelayCost says keeps its sender's address
@@ -483,6 +483,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             {
                 // A match starts: the group may go on once after it.
                 g->started = true;
+                g->startedAt = Now();
                 g->continued = false;
                 // Its spectators may hold it for their allowance again.
                 g->spectatorsHeld = Clock::duration{};
@@ -610,6 +611,8 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
         // quitting would: the others play on.
         if (CGroup* g = GameGroupOf(from))
         {
+            if (g->master == from)
+                HostChoiceEndedByMaster(*g);
             if (g->master == from || g->matchOver)
                 HostBreakUp(g->id);
             else
@@ -658,7 +661,11 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
     case kLibDeleteGroup:
         if (CGroup* g = FindGroup(Get32(block, cvblock::LibGroupCommand::kSubject));
             g && (g->master == from || IsLocalPlayer(from)))
+        {
+            if (g->master == from)
+                HostChoiceEndedByMaster(*g);
             HostDelGroup(g->id);
+        }
         return;
     case kLibLeaveGroup:
         HostLeaveGroup(from);
@@ -708,11 +715,16 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     if (std::find(m_choosing.begin(), m_choosing.end(), from) != m_choosing.end())
         m_choosing.erase(std::remove(m_choosing.begin(), m_choosing.end(), from), m_choosing.end());
     const Clock::time_point now = Now();
+    std::deque<Clock::time_point>& asks = m_players[from].choiceAsks;
+    while (!asks.empty() && (asks.size() > kChoiceAsksAsAPerson ||
+                             now - asks.front() >= std::chrono::milliseconds(kChoiceAskWindowMs)))
+        asks.pop_front();
+    asks.push_back(now);
     // Another's choice that has not started holds the player: once it lets
     // the player go, the player's own choice comes first.
     if (const CGroup* own = GameGroupOf(from))
     {
-        if (!own->started && own->master != from)
+        if ((!own->started || HostShortMatch(*own, now)) && own->master != from)
             HostRememberAsker(m_players[from], m_players[from].askedWhileHeld, from, now);
         return answer(cvblock::kMasterInGame);
     }
@@ -736,7 +748,7 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
             const CGroup* held = GameGroupOf(id);
             if (held || std::find(m_choosing.begin(), m_choosing.end(), id) != m_choosing.end())
             {
-                if (held && !held->started && held->master != from)
+                if (held && (!held->started || HostShortMatch(*held, now)) && held->master != from)
                     HostRememberAsker(*p, p->askedWhileHeld, from, now);
                 return answer(cvblock::kMasterBusy);
             }
@@ -766,8 +778,8 @@ void CNetCore::HostMaster(uint32_t from, const std::vector<uint32_t>& chosen)
     m_players[from].endedChoice.clear();
     // A player held long without a match lately is held again only by a
     // choice confirmed at once.
-    const bool heldLong =
-        std::any_of(seats.begin(), seats.end(), [&](uint32_t id) { return HostHeldLong(m_players[id], now); });
+    const bool heldLong = std::any_of(seats.begin(), seats.end(),
+                                      [&](uint32_t id) { return HostHeldLong(m_players[id], now); });
     m_groups[gid].confirmAtOnce = heldLong;
     for (uint32_t id : seats)
     {
@@ -846,6 +858,33 @@ void CNetCore::HostMasterSet(uint32_t from, std::vector<uint8_t> block)
         HostMasterAck(0);
 }
 
+bool CNetCore::HostShortMatch(const CGroup& g, Clock::time_point now) const
+{
+    return g.started && !g.matchOver && now - g.startedAt < std::chrono::milliseconds(kShortMatchMs);
+}
+
+void CNetCore::HostChoiceEndedByMaster(const CGroup& g)
+{
+    if (g.data[1] != kGroupKindGame || g.chosenAt == Clock::time_point{})
+        return;
+    const Clock::time_point now = Now();
+    // A match broken up a moment after its start held its players without
+    // one; its master may have had its reasons, and is not charged for it.
+    if (g.started)
+    {
+        if (HostShortMatch(g, now))
+            HostChoiceLapsed(g, now, false);
+        return;
+    }
+    // A choice whose chosen never all answered ends through no fault of its
+    // master's; else its master ended it as a cancel does, late or not.
+    if (g.masterSet && !g.confirmed)
+        return HostChoiceLapsed(g, now, false);
+    HostCancelsSpent(HostAddressOf(g.master), now, true);
+    HostChoiceLapsed(g, now, now - g.chosenAt >= std::chrono::milliseconds(HostConfirmMs(g) / 4));
+    HostRememberEndedChoice(g);
+}
+
 // The master's program gives each player of a choice it ended its verdict
 // (its group failed) once it hears the choice ended: so many verdicts, no
 // more, and only while it has not chosen again.
@@ -873,6 +912,7 @@ void CNetCore::HostMasterAck(uint32_t from)
         std::vector<uint8_t> ans = Block(CVCMD_MASTER_ANS, cvblock::MasterAns::kSize);
         Put32(ans, cvblock::MasterAns::kAnswer, cvblock::kMasterChosen);
         HostDeliverTo(g.master, m_hostId, g.master, ans, 0);
+        HostStartStepAnswered(g);
     }
 }
 
@@ -996,14 +1036,20 @@ void CNetCore::HostRememberAsker(const CPlayer& held, std::map<uint32_t, CPlayer
             line.erase(most->second.back());
         else
         {
-            // Else one that asks sooner than a person does gives way to an
-            // address without a place: the line full of such askers of
-            // several addresses would otherwise keep a person out of it.
-            const auto hasty = std::find_if(line.begin(), line.end(),
-                                            [&](const auto& a) { return a.second.hasty; });
-            if (!byAddress[address].empty() || hasty == line.end())
+            // Else one that asks sooner than a person does, or (to one that
+            // does not) over and over, gives way to an address without a
+            // place, the latest to come first: the line full of such askers
+            // of several addresses would otherwise keep a person out of it.
+            auto gives =
+                std::find_if(line.begin(), line.end(), [&](const auto& a) { return a.second.hasty; });
+            if (gives == line.end() && !HostAsksOverAndOver(asker, now))
+                for (auto it = line.begin(); it != line.end(); ++it)
+                    if (HostAsksOverAndOver(it->first, now) &&
+                        (gives == line.end() || it->second.since > gives->second.since))
+                        gives = it;
+            if (!byAddress[address].empty() || gives == line.end())
                 return;
-            line.erase(hasty);
+            line.erase(gives);
         }
     }
     line[asker] = {now, now};
@@ -1013,6 +1059,55 @@ bool CNetCore::HostHeldLong(const CPlayer& p, Clock::time_point now)
 {
     return now - p.heldSince < std::chrono::milliseconds(kHeldWithoutMatchWindowMs) &&
            p.heldWithoutMatch >= std::chrono::milliseconds(kMostHeldWithoutMatchMs);
+}
+
+bool CNetCore::HostAsksOverAndOver(uint32_t player, Clock::time_point now) const
+{
+    const auto p = m_players.find(player);
+    if (p == m_players.end())
+        return false;
+    const auto window = std::chrono::milliseconds(kChoiceAskWindowMs);
+    return std::count_if(p->second.choiceAsks.begin(), p->second.choiceAsks.end(),
+                         [&](Clock::time_point at)
+                         { return now - at < window; }) > static_cast<std::ptrdiff_t>(kChoiceAsksAsAPerson);
+}
+
+void CNetCore::HostStartStepTaken(uint32_t master, uint32_t group, int step)
+{
+    CGroup* g = FindGroup(group);
+    // Only the next step in order counts: a master that asks for records
+    // over and over takes none.
+    if (!g || g->master != master || !g->confirmed || g->started || g->startStep + 1 != step ||
+        g->owesSince == Clock::time_point{})
+        return;
+    g->startStep = step;
+    g->masterOwed += Now() - g->owesSince;
+    g->owesSince = Clock::time_point{};
+}
+
+void CNetCore::HostStartStepAnswered(CGroup& g)
+{
+    if (g.started || g.owesSince != Clock::time_point{})
+        return;
+    g.owesSince = Now();
+    // What waits for the master now, besides what the system holds unsent,
+    // arrives at a slow link's pace.
+    std::size_t waiting = kKernelUnsent;
+    if (const CPlayer* p = FindPlayer(g.master);
+        p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size())
+        waiting += m_conns[static_cast<std::size_t>(p->conn)].Waiting();
+    g.answersArriving +=
+        std::chrono::milliseconds(std::min(waiting, kMostStartTransferBytes) / kSlowLinkBytesPerMs);
+    const auto most = std::chrono::milliseconds(kMostStartTransferBytes / kSlowLinkBytesPerMs);
+    g.answersArriving = std::min<Clock::duration>(g.answersArriving, most);
+}
+
+bool CNetCore::HostStartOverdue(const CGroup& g, Clock::time_point now) const
+{
+    if (!g.confirmed || g.started || g.owesSince == Clock::time_point{} || IsLocalPlayer(g.master))
+        return false;
+    const auto own = std::chrono::milliseconds(g.confirmAtOnce ? kHeldStartMs : kMasterOwnStartMs);
+    return g.masterOwed + (now - g.owesSince) >= own + g.answersArriving;
 }
 
 bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now)
@@ -1029,7 +1124,13 @@ bool CNetCore::HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point
     const auto retry = std::chrono::milliseconds(kChoiceRetryMs);
     auto stillAsks = [&](const auto& other)
     { return other.first != asker && !other.second.hasty && now - other.second.last < retry; };
-    auto ahead = [&](const auto& other) { return stillAsks(other) && other.second.since < own->second.since; };
+    // Those that ask as a person does go first, then by when they came.
+    const bool ownOverAndOver = HostAsksOverAndOver(asker, now);
+    auto ahead = [&](const auto& other)
+    {
+        return stillAsks(other) && std::make_pair(HostAsksOverAndOver(other.first, now), other.second.since) <
+                                       std::make_pair(ownOverAndOver, own->second.since);
+    };
     // Past a moment, the player held long goes to any of the line that asks,
     // but one passed over before keeps its claim: a person's program asking
     // every few seconds, at the head of the line, has him at its next ask.
@@ -1080,6 +1181,7 @@ bool CNetCore::HostCancelsSpent(uint32_t address, Clock::time_point now, bool ca
 
 void CNetCore::HostRecvUserData(uint32_t from, const std::vector<uint8_t>& block)
 {
+    HostStartStepTaken(from, Get32(block, cvblock::UserData::kId), 1);
     if (HostAnswerRecvUserData(from, block, false))
         return;
     const std::size_t mine = std::count_if(m_pendingRecv.begin(), m_pendingRecv.end(),
@@ -1143,6 +1245,8 @@ bool CNetCore::HostAnswerRecvUserData(uint32_t from, const std::vector<uint8_t>&
                          : UserDataRes::kUserDataFailed);
     Put32(res, UserDataRes::kFlag, Get32(block, cvblock::UserData::kFlag));
     HostDeliverTo(from, m_hostId, from, res, 0);
+    if (CGroup* g = FindGroup(id); g && g->master == from && g->startStep == 1)
+        HostStartStepAnswered(*g);
     return true;
 }
 
@@ -1181,6 +1285,7 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
     std::vector<uint8_t> res = Block(CVCMD_SENDUD_RES, UserDataRes::kSize);
     Put32(res, UserDataRes::kId, from);
     Put32(res, UserDataRes::kResult, UserDataRes::kUserDataDone);
+    HostStartStepTaken(from, to, 2);
     if (CGroup* g = FindGroup(to); g && to != 0)
     {
         // The master's record to its group begins its wait for the next
@@ -1209,6 +1314,8 @@ void CNetCore::HostSendUserData(uint32_t from, uint32_t to, std::vector<uint8_t>
         }
     }
     HostDeliverTo(from, m_hostId, from, res, 0);
+    if (CGroup* g = FindGroup(to); g && to != 0 && g->master == from && g->startStep == 2)
+        HostStartStepAnswered(*g);
 }
 
 void CNetCore::HostAgent(uint32_t from, const std::vector<uint8_t>& block)
@@ -1262,7 +1369,8 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
 {
     table.spectators.erase(spectator);
     table.heldBy.erase(spectator);
-    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator), table.holding.end());
+    table.holding.erase(std::remove(table.holding.begin(), table.holding.end(), spectator),
+                        table.holding.end());
     if (table.holding.empty())
         table.spectatorHoldAt = Clock::time_point{};
     if (CPlayer* p = FindPlayer(spectator))
@@ -1272,9 +1380,9 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
     }
     // What the table's address sent it that is not sealed yet is for a
     // spectator no more.
-    if (CPlayer* p = FindPlayer(spectator);
-        p && p->conn >= 0 && static_cast<std::size_t>(p->conn) < m_conns.size() &&
-        m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
+    if (CPlayer* p = FindPlayer(spectator); p && p->conn >= 0 &&
+                                            static_cast<std::size_t>(p->conn) < m_conns.size() &&
+                                            m_conns[static_cast<std::size_t>(p->conn)].player == spectator)
         m_conns[static_cast<std::size_t>(p->conn)].queue.DropOwnFrom(address);
     // The master hears it as the spectator's own end of watching; its answer
     // stays with the host.
@@ -1288,10 +1396,69 @@ void CNetCore::HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t ad
     }
     HostDeliverTo(spectator, 0, spectator, Block(CVCMD_TIMEOUT, cvblock::Note::kSize),
                   cvblock::kTimeoutWatchBehind);
+    HostTellWatchEnded(table, spectator);
     char line[128];
     std::snprintf(line, sizeof line, "player %08x: fell behind the match it watched; its watching ended\n",
                   spectator);
     LogRefusal(spectator, line);
+}
+
+void CNetCore::HostTellWatchEnded(const CGroup& table, uint32_t spectator)
+{
+    // A spectator's session takes its watching for over when its master
+    // answers an end of watching that names it (the time-out before this is
+    // the library's own word, which such a session only logs).
+    if (!table.master)
+        return;
+    using cvblock::WatchRes;
+    std::vector<uint8_t> res = Block(CVCMD_WATCHEND_RES, WatchRes::kEndSize);
+    Put32(res, WatchRes::kGroup, table.id);
+    Put32(res, WatchRes::kSpectator, spectator);
+    Put32(res, WatchRes::kMaster, table.master);
+    uint32_t computers = 0;
+    for (uint32_t m : table.members)
+        if (const CPlayer* p = FindPlayer(m); p && p->data[1] != kTypeHuman)
+            ++computers;
+    Put32(res, WatchRes::kGamePlayers, static_cast<uint32_t>(table.members.size()));
+    Put32(res, WatchRes::kComputerPlayers, computers);
+    // It goes behind what the host told the spectator before, in the host's
+    // own turn of its queue.
+    if (IsLocalPlayer(spectator))
+        return PushCommandNote(table.master, spectator, res, 0);
+    CWireMsg msg;
+    msg.type = WireType::Command;
+    msg.a = table.master;
+    msg.b = spectator;
+    msg.data = std::move(res);
+    SendWireTo(spectator, msg, OutKind::Own, 0);
+}
+
+void CNetCore::HostAnswerKept(uint32_t from, uint32_t code, const std::vector<uint8_t>& block,
+                              bool leftBehind)
+{
+    if (!leftBehind)
+        return;
+    const CPlayer* p = FindPlayer(from);
+    CGroup* table = nullptr;
+    for (auto& [gid, g] : m_groups)
+        if (p && g.master == p->leftBehindBy && g.master != 0)
+            table = &g;
+    // A spectator whose watching ended hears that its game packets no longer
+    // reach the table: its program leaves the table then, as it does for any
+    // packet that was not delivered.
+    if (code == CVCMD_GAMEPACKET)
+    {
+        CWireMsg msg;
+        msg.type = WireType::Delivered;
+        msg.a = CVCMD_SENDFAILED;
+        msg.b = p ? p->leftBehindBy : 0;
+        msg.c = CVERR_FATAL;
+        SendWireTo(from, msg);
+    }
+    // Its end of watching, sent before it heard the end, is answered as the
+    // master answers one; the master heard of it already.
+    else if (code == CVCMD_WATCHEND && table && Get32(block, cvblock::Watch::kGroup) == table->id)
+        HostTellWatchEnded(*table, from);
 }
 
 void CNetCore::HostCheckTimeouts(Clock::time_point now)
@@ -1349,8 +1516,9 @@ void CNetCore::HostCheckTimeouts(Clock::time_point now)
     std::vector<uint32_t> unstarted;
     for (const auto& [gid, g] : m_groups)
         if (g.data[1] == kGroupKindGame && g.masterSet && !g.started && g.setAt != Clock::time_point{} &&
-            (now - g.setAt >= std::chrono::milliseconds(m_masterStartMs) ||
-             (g.confirmAtOnce && now - g.chosenAt >= std::chrono::milliseconds(kHeldStartMs))))
+            (now - g.setAt >= std::chrono::milliseconds(m_masterStartMs) || HostStartOverdue(g, now) ||
+             (g.confirmAtOnce && !g.confirmed &&
+              now - g.chosenAt >= std::chrono::milliseconds(kHeldStartMs))))
             unstarted.push_back(gid);
     for (uint32_t gid : unstarted)
     {

@@ -72,9 +72,10 @@ Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8
     if (code == CVCMD_GAMESTART_RES && f.to != 0 && f.targetIsWatchedMaster)
         return Verdict::Keep;
     // So are the late answers of a spectator whose watching its master's
-    // table ended as one fallen behind.
-    if ((code == CVCMD_GAMEPACKET || code == CVCMD_GAMESTART_RES) && f.role == SenderRole::Lobby &&
-        f.targetLeftSenderBehind)
+    // table ended as one fallen behind, and its own end of that watching:
+    // the host answers for the table.
+    if ((code == CVCMD_GAMEPACKET || code == CVCMD_GAMESTART_RES || code == CVCMD_WATCHEND) &&
+        f.role == SenderRole::Lobby && f.targetLeftSenderBehind)
         return Verdict::Keep;
     const auto verdict = [](bool may) { return may ? Verdict::Send : Verdict::Refuse; };
     // An entry still proving itself hears from the host alone.
@@ -585,6 +586,10 @@ CCommandFacts CNetCore::HostFacts(uint32_t from, uint32_t to, const std::vector<
     if (sender != m_players.end() && !own && !watched && sender->second.leftBehindBy == to && to != 0)
         f.targetLeftSenderBehind =
             Now() - sender->second.leftBehindAt < std::chrono::milliseconds(kLeftBehindAnswersMs);
+    // The table's group, for as long as the spectator watches no other.
+    if (sender != m_players.end() && !own && !watched && group && sender->second.leftBehindBy != 0 &&
+        group->master == sender->second.leftBehindBy)
+        f.targetLeftSenderBehind = true;
     if (sender != m_players.end() && !own && !watched)
         f.targetOfOwnChoice = sender->second.endedChoice.count(to) != 0;
     if (own)

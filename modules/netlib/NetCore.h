@@ -155,6 +155,8 @@ private:
         std::map<uint32_t, CAsker> askedWhileHeld;
         std::map<uint32_t, CAsker> firstFor;
         Clock::time_point firstUntil{};
+        // host: when it asked to choose lately, as a master.
+        std::deque<Clock::time_point> choiceAsks;
         // host: how long choices that ended without a match held it since
         // heldSince.
         Clock::time_point heldSince{};
@@ -192,7 +194,17 @@ private:
         Clock::time_point setAt{};    // when it confirmed its choice to its chosen
         bool matchOver = false;       // the master's match is over (its last game message went to the group)
         bool confirmed = false;
+        // Its master's start once its chosen answered: the step of the start
+        // its program took last (0 none, 1 records asked for, 2 its own sent),
+        // its time between the host's answers and its next steps so far, since
+        // when it owes the next one (none while the host owes the answer), and
+        // what it may take for the answers to reach it.
+        int startStep = 0;
+        Clock::duration masterOwed{};
+        Clock::time_point owesSince{};
+        Clock::duration answersArriving{};
         bool started = false;                 // the master started a game
+        Clock::time_point startedAt{};        // when it started
         std::set<uint32_t> seated;            // the people the group was formed with
         std::map<uint32_t, uint32_t> proxies; // a seat's person who left, and its proxy
         std::set<uint32_t> continuing;        // members that asked for the next game with this group
@@ -376,10 +388,22 @@ private:
     // that its watching is over, and what the address sent it waiting
     // unsealed goes.
     void HostEndWatchBehind(CGroup& table, uint32_t spectator, uint32_t address);
+    // The spectator hears its watching of the table is over, in the master's words.
+    void HostTellWatchEnded(const CGroup& table, uint32_t spectator);
+    // What the host keeps of a command without passing it on may still be
+    // answered: a late game packet of a spectator left behind as not
+    // delivered, its late end of watching as the master would.
+    void HostAnswerKept(uint32_t from, uint32_t code, const std::vector<uint8_t>& block, bool leftBehind);
     void HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_t> block, uint32_t phase);
     void HostMaster(uint32_t from, const std::vector<uint32_t>& chosen);
     void HostMasterSet(uint32_t from, std::vector<uint8_t> block);
     void HostRememberEndedChoice(const CGroup& g);
+    // A master breaks up or deletes its group before its match: its choice
+    // ended as a cancel does (the players held go first to those refused
+    // them meanwhile).
+    void HostChoiceEndedByMaster(const CGroup& g);
+    // Whether the group's match started a moment ago and is not over.
+    bool HostShortMatch(const CGroup& g, Clock::time_point now) const;
     void HostMasterAck(uint32_t from);
     // The time the group's master has to confirm its choice.
     uint32_t HostConfirmMs(const CGroup& g) const;
@@ -402,6 +426,16 @@ private:
     bool HostFirstInLine(CPlayer& freed, uint32_t asker, Clock::time_point now);
     // Whether choices that ended without a match held the player long lately.
     static bool HostHeldLong(const CPlayer& p, Clock::time_point now);
+    // Whether the player asked to choose more often lately than a person does.
+    bool HostAsksOverAndOver(uint32_t player, Clock::time_point now) const;
+    // The master of the group took the next step of its start (1 records
+    // asked for, 2 its own sent), or the host answered the one it took: the
+    // master owes the next.
+    void HostStartStepTaken(uint32_t master, uint32_t group, int step);
+    void HostStartStepAnswered(CGroup& g);
+    // Whether the master of a confirmed choice took more of its own time to
+    // start than it has.
+    bool HostStartOverdue(const CGroup& g, Clock::time_point now) const;
     // Whether the masters of the address cancelled as many choices as they
     // may lately; with cancel, counts one more first.
     bool HostCancelsSpent(uint32_t address, Clock::time_point now, bool cancel);

@@ -106,6 +106,14 @@ constexpr std::size_t kMaxHeldAskers = 8;
 // the line each time, as at entry.
 constexpr uint32_t kChoiceRetryMs = 6000;
 constexpr uint32_t kChoiceSoonestRetryMs = 500;
+// Those that ask as a person does (a person reads the refusal and chooses
+// again: a few asks in ten seconds) go before those that ask over and over,
+// whenever these came, and one of them takes the place of such an asker in
+// a full line: holders at many addresses, each asking every half second or
+// so, would otherwise all stand ahead of a person who came a moment later,
+// and each hold him in turn.
+constexpr uint32_t kChoiceAskWindowMs = 10000;
+constexpr std::size_t kChoiceAsksAsAPerson = 4;
 // Choices of a player that ended without a match may hold him so long in
 // such a time, whoever's they were (one cancel in time never reaches it,
 // two may); past that, the next choice of him is
@@ -117,6 +125,24 @@ constexpr uint32_t kMostHeldWithoutMatchMs = 5000;
 constexpr uint32_t kHeldWithoutMatchWindowMs = 60000;
 constexpr uint32_t kHeldConfirmMs = 2000;
 constexpr uint32_t kHeldStartMs = 3000;
+// Once its chosen have answered, a master's program starts its match on its
+// own: it asks for the players' records, sends its own to the group once
+// they came, and starts once the host took it, each step as soon as it reads
+// the host's answer. The time it takes between those answers and its next
+// step is its own: so much of it in all (kHeldStartMs for a choice of a
+// player held long), past which the choice is dissolved as one never
+// started, rather than after the whole minute; besides, what the host had
+// waiting for it at each answer may take its time to arrive, at a slow
+// link's pace, up to so much of it. What others make the host wait for (a
+// chosen player's answer, a record still coming) is not the master's.
+constexpr uint32_t kMasterOwnStartMs = 10000;
+// A match its master breaks up before it is over, within so long of its
+// start, held its players as a choice without a match does: the masters
+// refused them meanwhile have them first (holders that start and break up at
+// once would otherwise hand a player round among themselves).
+constexpr uint32_t kShortMatchMs = 60000;
+constexpr std::size_t kSlowLinkBytesPerMs = 25;
+constexpr std::size_t kMostStartTransferBytes = 128 * 1024;
 // Let go again, such a player waits for the first in line only a moment (a
 // person's program asks again within a few seconds, but holders at many
 // addresses, each asking just often enough to keep its place, would each

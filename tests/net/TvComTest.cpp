@@ -369,6 +369,50 @@ TEST_F(TvComSession, AWrongPasswordIsAskedTwiceMoreThenRefused)
     }
 }
 
+// A flood of refused joins is told in a few lines a minute: of a name
+// refused again and again its first few refusals, then one line with how
+// many more; of names the host keeps no character of a few in all, then one
+// line with the rest; while a refusal of another name the host knows, in the
+// midst of it, is still told. Every refusal is still counted.
+TEST_F(TvComSession, AFloodOfRefusedJoinsIsToldInAFewLinesAMinute)
+{
+    platform::CManualClock clock(1000);
+    host->com.reset();
+    host->settings.WriteInt(regkey::SectionKey("Net"), "NoNewCharCreate", 1);
+    ASSERT_TRUE(host->Host());
+    constexpr int kTimes = 8;
+    for (int i = 0; i < kTimes; ++i)
+    {
+        auto again = Guest("again" + std::to_string(i));
+        ASSERT_EQ(Enter(*again, "Comp1", "x"), CVCMD_REJECT);
+        auto fresh = Guest("fresh" + std::to_string(i));
+        ASSERT_EQ(Enter(*fresh, "Fresh" + std::to_string(i), "x"), CVCMD_REJECT);
+    }
+    auto person = Guest("person");
+    ASSERT_EQ(Enter(*person, "Comp2", "x"), CVCMD_REJECT);
+    std::map<std::string, std::size_t> told;
+    for (const CScriptedNetUi::Refusal& r : host->ui.refusals)
+        ++told[r.name.substr(0, 5)];
+    EXPECT_EQ(told["Comp1"], CRefusalLines::kPerName);
+    EXPECT_EQ(told["Fresh"], CRefusalLines::kNewPerMinute);
+    EXPECT_EQ(told["Comp2"], 1u) << "the person is told";
+    EXPECT_EQ(host->com->GetRefusalCount(), 2u * kTimes + 1);
+    EXPECT_TRUE(host->ui.refusalCounts.empty()) << "nothing is summed up within the minute";
+
+    clock.Advance(CRefusalLines::kMinuteMs);
+    PumpUntil({host.get()}, [&] { return host->ui.refusalCounts.size() >= 2; });
+    const auto has = [&](const std::string& line)
+    {
+        return std::find(host->ui.refusalCounts.begin(), host->ui.refusalCounts.end(), line) !=
+               host->ui.refusalCounts.end();
+    };
+    EXPECT_TRUE(has("refused Comp1 " + std::to_string(kTimes - CRefusalLines::kPerName) +
+                    " more times in the last minute (verdict 2), not told one by one"));
+    EXPECT_TRUE(has("refused " + std::to_string(kTimes - CRefusalLines::kNewPerMinute) +
+                    " more joins in the last minute, not told one by one"));
+    EXPECT_EQ(host->ui.refusalCounts.size(), 2u);
+}
+
 TEST_F(TvComSession, ASecondTryWithTheRightPasswordEnters)
 {
     auto guest = Guest("alice");

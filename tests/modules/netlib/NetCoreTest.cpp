@@ -672,7 +672,7 @@ protected:
         host->core.AdvanceClock(0);
     }
     uint32_t NoComMs() const override { return 300000; }
-    uint32_t MaxPlayers() const override { return 32; }
+    uint32_t MaxPlayers() const override { return 48; }
 
     // Eight entries named prefix0 to prefix7, from the address and on (step
     // 0: all from it), each joined.
@@ -798,21 +798,31 @@ TEST_F(NetCoreCrowd, APersonPassedOverAtTheHeadOfTheLineHasThePlayerAtHerNextAsk
 }
 
 // A crowd of one address that asks for a player every step and cancels at
-// once when granted, beside holders at eight addresses of their own that
-// were refused him before her: a master of another address that asks as a
-// person does, every five seconds (or its program every second), has him
-// within half a minute, and starts her match with him. The holders ask every
-// second, or just often enough to keep their places in the line; they
-// cancel each choice just short of a late cancel, or confirm it at once and
-// never start, so that only the minute a master has to start its match holds
-// him long, once, however many addresses take turns.
+// once when granted, beside holders at eight or sixteen addresses of their
+// own that were refused him before her: a master of another address that
+// asks as a person does, every five seconds (or its program every second),
+// has him within half a minute, and starts her match with him. The holders
+// ask twice a second, every second, or just often enough to keep their
+// places in the line; they cancel each choice just short of a late cancel,
+// or confirm it at once and break the group up as late (having started its
+// match or not), or confirm it at once and never start, so that only the
+// time its program has to start holds him, and she has him within a minute.
+enum class HolderEnds
+{
+    Cancelling,
+    BreakingUp,
+    NeverStarting,
+    StartingAndBreakingUp,
+};
+
 struct CHolderKind
 {
     const char* name;
     int askEveryMs;
-    bool neverStart;
+    HolderEnds ends;
     int withinMs;
     int aliceAsksEveryMs = 5000;
+    std::size_t holders = 8;
 };
 
 class NetCoreCrowdHolders : public NetCoreCrowd, public ::testing::WithParamInterface<CHolderKind>
@@ -830,7 +840,7 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
         int heldMs = 0;
     };
     std::vector<Asker> crowd(8);
-    std::vector<Asker> holders(8);
+    std::vector<Asker> holders(kind.holders);
     for (std::size_t i = 0; i < crowd.size(); ++i)
     {
         crowd[i].side = std::make_unique<CCoreHarness>(port);
@@ -856,13 +866,18 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
         {
             who.group = group;
             who.heldMs = 0;
-            if (holder && kind.neverStart)
+            if (holder && kind.ends != HolderEnds::Cancelling)
                 confirm(*who.side, who.id, group);
+            if (holder && kind.ends == HolderEnds::StartingAndBreakingUp)
+            {
+                EXPECT_TRUE(who.side->WaitFor(CVCMD_MASTER_ANS));
+                EXPECT_TRUE(who.side->Send(who.id, group, Command(CVCMD_GAMESTART, 112)));
+            }
         }
     };
-    auto cancel = [&](Asker& who)
+    auto cancel = [&](Asker& who, bool breakUp = false)
     {
-        ASSERT_TRUE(who.side->Send(who.id, 0, CancelBlock(who.group)));
+        ASSERT_TRUE(who.side->Send(who.id, 0, breakUp ? Command(CVCMD_BREAKUP, 24) : CancelBlock(who.group)));
         ASSERT_TRUE(
             who.side->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == who.group; }));
         who.group = 0;
@@ -884,11 +899,18 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
         for (Asker& h : holders)
         {
             // A choice dissolved by the host ends for its holder.
-            if (h.group && kind.neverStart &&
+            if (h.group && kind.ends != HolderEnds::Cancelling &&
                 h.side->WaitFor(CVCMD_DELGROUP, 0, [&](const CNote& n) { return n.At(8) == h.group; }))
                 h.group = 0;
-            if (h.group && !kind.neverStart && (h.heldMs += kStepMs) >= 4900)
-                cancel(h);
+            // One that breaks up does so as the others ask, so that they
+            // would have him at once.
+            if (h.group && kind.ends != HolderEnds::NeverStarting &&
+                (h.heldMs += kStepMs) >=
+                    (kind.ends == HolderEnds::BreakingUp || kind.ends == HolderEnds::StartingAndBreakingUp
+                         ? 4800
+                         : 4900))
+                cancel(h,
+                       kind.ends == HolderEnds::BreakingUp || kind.ends == HolderEnds::StartingAndBreakingUp);
             else if (!h.group && t % kind.askEveryMs == 0)
                 ask(h, true);
         }
@@ -922,14 +944,88 @@ TEST_P(NetCoreCrowdHolders, KeepAPlayerFromNoOneForLong)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NetCoreCrowdHolders,
-    ::testing::Values(CHolderKind{"EverySecond", 1000, false, 30000},
-                      // Each asks again before its place in the line lapses.
-                      CHolderKind{"JustUnderEverySixSeconds", 5800, false, 30000},
-                      CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, false, 30000, 1000},
-                      // The first holder's minute, then half a minute at most.
-                      CHolderKind{"ConfirmingAndNeverStarting", 1000, true, 90000},
-                      CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, true, 90000}),
+    ::testing::Values(
+        CHolderKind{"EverySecond", 1000, HolderEnds::Cancelling, 30000},
+        CHolderKind{"TwiceASecond", 600, HolderEnds::Cancelling, 30000},
+        CHolderKind{"SixteenAddressesTwiceASecond", 600, HolderEnds::Cancelling, 30000, 5000, 16},
+        // Each asks again before its place in the line lapses.
+        CHolderKind{"JustUnderEverySixSeconds", 5800, HolderEnds::Cancelling, 30000},
+        CHolderKind{"JustUnderEverySixSecondsAskedEverySecond", 5800, HolderEnds::Cancelling, 30000, 1000},
+        CHolderKind{"BreakingUpTwiceASecond", 600, HolderEnds::BreakingUp, 30000},
+        CHolderKind{"StartingAndBreakingUpTwiceASecond", 600, HolderEnds::StartingAndBreakingUp, 30000},
+        CHolderKind{"ConfirmingAndNeverStarting", 1000, HolderEnds::NeverStarting, 60000},
+        CHolderKind{"NeverStartingTwiceASecond", 600, HolderEnds::NeverStarting, 60000},
+        CHolderKind{"NeverStartingJustUnderEverySixSeconds", 5800, HolderEnds::NeverStarting, 60000}),
     [](const ::testing::TestParamInfo<CHolderKind>& kindInfo) { return std::string(kindInfo.param.name); });
+
+// A master whose program starts its match as the host's answers reach it
+// over a slow link (100 KB/s, 200 ms each way) on a busy machine (200 ms a
+// step) has a player held long: it confirms, asks for the players' records,
+// sends its own once they came and starts, which takes it over 3 s from its
+// choice, and its choice is no lapse for all that (nor does the host take
+// the time the chosen player's answer took for its).
+TEST_F(NetCoreCrowd, AMasterOverASlowLinkStartsWithAPlayerHeldLong)
+{
+    CCoreHarness carol(port);
+    CCoreHarness sync(port);
+    const uint32_t idC = JoinFrom(carol, "carol", 0x7F000003u);
+    const uint32_t idSync = JoinFrom(sync, "sync", 0x7F000004u);
+    // The host has done what the clock's move asks once it read a second
+    // command after it.
+    auto later = [&](int ms)
+    {
+        host->core.AdvanceClock(ms);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(Choose(sync, idSync, {0xDEADu}).first, 8u);
+    };
+    // The host keeps both people's character records, and Alice her own.
+    const std::vector<uint8_t> chara(15972, 0x5A);
+    auto keep = [&](CCoreHarness& side, uint32_t id)
+    {
+        CVNETMSG msg{};
+        msg.from = id;
+        msg.data = const_cast<uint8_t*>(chara.data());
+        msg.size = static_cast<uint32_t>(chara.size());
+        ASSERT_NE(side.Attr(CVATTR_WRITEUSERDATA, msg), 0u);
+    };
+    keep(*host, idA);
+    keep(*host, idB);
+    keep(*a, idA);
+    // Carol held Bob five seconds without a match.
+    const auto [held, heldGroup] = Choose(carol, idC, {idB});
+    ASSERT_EQ(held, 3u);
+    later(5000);
+    ASSERT_TRUE(carol.Send(idC, 0, CancelBlock(heldGroup)));
+    ASSERT_TRUE(b->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == heldGroup; }));
+    later(1000);
+
+    const auto [chosen, group] = Choose(*a, idA, {idB});
+    ASSERT_EQ(chosen, 3u);
+    // Each answer reaches Alice in 200 ms, her program takes 200 ms and its
+    // step reaches the host 200 ms later; Bob's answer to the choice comes
+    // over such a link too; the two records she asks for take 0.32 s more
+    // to arrive, her own 0.16 s to go.
+    later(600);
+    std::vector<uint8_t> set = Command(CVCMD_MASTER_SET, 76);
+    std::memcpy(set.data() + 52, &group, 4);
+    set[44] = 3;
+    ASSERT_TRUE(a->Send(idA, 0, set));
+    ASSERT_TRUE(a->WaitFor(CVCMD_MASTER_ANS));
+    later(500 + 600);
+    std::vector<uint8_t> ask = Command(CVCMD_RECVUD, 16836);
+    std::memcpy(ask.data() + 24, &group, 4);
+    ASSERT_TRUE(a->Send(idA, 0, ask));
+    ASSERT_TRUE(a->WaitFor(CVCMD_RECVUD_RES));
+    later(1080);
+    std::vector<uint8_t> own = Command(CVCMD_SENDUD, 44);
+    std::memcpy(own.data() + 24, &idA, 4);
+    ASSERT_TRUE(a->Send(idA, group, own));
+    ASSERT_TRUE(a->WaitFor(CVCMD_SENDUD_RES));
+    later(600);
+    EXPECT_FALSE(a->WaitFor(CVCMD_MASTER_RES, 200)) << "Alice's choice did not run out";
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMESTART, 112)));
+    EXPECT_TRUE(b->WaitFor(CVCMD_GAMESTART)) << "Bob is in Alice's match";
+}
 
 // A master's lapses are forgotten once its match starts: an honest master
 // whose choice ran out once does not wait twice as long after the next.
@@ -1100,6 +1196,53 @@ TEST_F(NetCoreSession, AWatchRequestIsAnsweredOrTimesOut)
     auto timeout = c.WaitFor(CVCMD_TIMEOUT, NoComMs() + 3000);
     ASSERT_TRUE(timeout);
     EXPECT_EQ(timeout->phase, 14u);
+}
+
+// The host ends the watching of a spectator that fell behind its match in
+// the words a spectator's session acts on: the master's answer to an end of
+// watching, naming it. Its late game packets to the master are answered as
+// not delivered (its program leaves the table then), and its own end of
+// watching, sent before it heard, is answered as the master would, not
+// refused; the master hears of the end once.
+TEST_F(NetCoreSession, ASpectatorLeftBehindIsToldItsWatchingEndedAsItsMasterWouldTellIt)
+{
+    const uint32_t group = FormGroup();
+    ASSERT_NE(group, 0u);
+    ASSERT_TRUE(a->Send(idA, group, Command(CVCMD_GAMESTART, 112)));
+    CCoreHarness c(port);
+    const uint32_t idC = JoinFrom(c, "carol", 0x7F000003u);
+    std::vector<uint8_t> watch = Command(CVCMD_WATCH, 36);
+    std::memcpy(watch.data() + 28, &group, 4);
+    ASSERT_TRUE(c.Send(idC, group, watch));
+    ASSERT_TRUE(a->WaitFor(CVCMD_WATCH));
+    std::vector<uint8_t> yes = Command(CVCMD_WATCH_RES, 120);
+    std::memcpy(yes.data() + 28, &group, 4);
+    std::memcpy(yes.data() + 44, &idC, 4);
+    std::memcpy(yes.data() + 48, &idA, 4);
+    ASSERT_TRUE(a->Send(idA, group, yes));
+    ASSERT_TRUE(c.WaitFor(CVCMD_WATCH_RES));
+
+    ASSERT_TRUE(host->core.EndWatchBehind(idC));
+    ASSERT_TRUE(a->WaitFor(CVCMD_WATCHEND));
+    auto ended = c.WaitFor(CVCMD_WATCHEND_RES, 3000);
+    ASSERT_TRUE(ended) << "the spectator is told in words its session acts on";
+    EXPECT_EQ(ended->from, idA);
+    EXPECT_EQ(ended->At(24), 0u);
+    EXPECT_EQ(ended->At(28), group);
+    EXPECT_EQ(ended->At(44), idC);
+
+    ASSERT_TRUE(c.Send(idC, idA, Command(CVCMD_GAMEPACKET, 40)));
+    EXPECT_TRUE(c.WaitFor(CVCMD_SENDFAILED, 3000)) << "a late game packet is answered as not delivered";
+    std::vector<uint8_t> end = Command(CVCMD_WATCHEND, 36);
+    std::memcpy(end.data() + 28, &group, 4);
+    ASSERT_TRUE(c.Send(idC, group, end));
+    auto answered = c.WaitFor(CVCMD_WATCHEND_RES, 3000);
+    ASSERT_TRUE(answered) << "a late end of watching is answered";
+    EXPECT_EQ(answered->from, idA);
+    EXPECT_EQ(answered->At(24), 0u);
+    EXPECT_EQ(answered->At(44), idC);
+    EXPECT_FALSE(a->WaitFor(CVCMD_WATCHEND, 200)) << "the master heard of the end once";
+    EXPECT_FALSE(a->WaitFor(CVCMD_GAMEPACKET, 10));
 }
 
 TEST_F(NetCoreSession, HostCommandsFromOtherPlayersNeverReachAClient)
