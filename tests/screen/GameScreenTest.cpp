@@ -586,8 +586,10 @@ TEST(GameScreen, AWinnersIndicatorsLieWholeOnEveryWall)
         // The pair in the order the wall lays it: the first entry first on
         // the near sides, the tile beneath first on the far ones.
         const auto& place = t.Shown().wall.place;
-        const auto draw = [&](const EngineRect& r, std::size_t entry)
-        { t.screen->DrawPaiSmall(t.surface, r.left, r.top, place[entry][0], place[entry][1], c.side, 2, 0, 1); };
+        const auto draw = [&](const EngineRect& r, std::size_t entry) {
+            t.screen->DrawPaiSmall(t.surface, r.left, r.top, place[entry][0], place[entry][1], c.side, 2, 0,
+                                   1);
+        };
         if (c.side == 0 || c.side == 1)
         {
             draw(c.indicator, 130);

@@ -589,9 +589,7 @@ TEST_F(TvDocMembers, AGameCommandOnTheOpeningScreensStartsThePlayersOwnGame)
     {
         return RunUntil(
             [&]
-            {
-                return m_doc->Screens().GetScreen() == screen && m_doc->Screens().GetScreenStep() == stepId;
-            },
+            { return m_doc->Screens().GetScreen() == screen && m_doc->Screens().GetScreenStep() == stepId; },
             20, 2000);
     };
     const Case cases[] = {
