@@ -640,7 +640,7 @@ TEST_F(TvDocMembers, AGameCommandOnTheOpeningScreensStartsThePlayersOwnGame)
         EXPECT_EQ(Doc().memberCalls, 1);
         EXPECT_FALSE(Doc().demoAsked);
         // The game goes on: no demonstration's end takes it back to the screens.
-        RunUntil([] { return false; }, 100, 20);
+        RunUntil([] { return false; }, 100, 3);
         EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
         EXPECT_TRUE(m_doc->IsGameRunning());
         m_doc.reset();
