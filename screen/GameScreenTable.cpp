@@ -288,6 +288,10 @@ int CGameScreen::WalkWall(int segment, std::array<WallTile, 80>& out) const
         if (n < 80)
             out[static_cast<std::size_t>(n++)] = tile;
     };
+    // A winner's indicator stacks lie open on the wall, so they go on top of
+    // it: on the side walls the next stack stands across their lower half.
+    std::array<WallTile, 10> laidOpen{};
+    int open = 0;
     // The lower row.
     for (int v = 0; v < kStacksPerSide; ++v)
     {
@@ -304,7 +308,13 @@ int CGameScreen::WalkWall(int segment, std::array<WallTile, 80>& out) const
             for (const WallTile& tile :
                  firstFirst ? std::array<WallTile, 2>{a, b} : std::array<WallTile, 2>{b, a})
                 if (IsEntryShown(tile.entry))
-                    add(tile);
+                {
+                    // Peeking lays every stack open in its place in the row.
+                    if (m_Disp.wallPeek)
+                        add(tile);
+                    else if (open < static_cast<int>(laidOpen.size()))
+                        laidOpen[static_cast<std::size_t>(open++)] = tile;
+                }
             firstDrawn[static_cast<std::size_t>(stack)] = true;
         }
         else if (IsEntryShown(first + 1))
@@ -356,6 +366,8 @@ int CGameScreen::WalkWall(int segment, std::array<WallTile, 80>& out) const
             edge = nextHasLower(v) ? 1 : 0;
         add({first, stack, place.x, place.y, state, edge, side, true});
     }
+    for (int i = 0; i < open; ++i)
+        add(laidOpen[static_cast<std::size_t>(i)]);
     return n;
 }
 

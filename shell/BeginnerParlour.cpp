@@ -114,6 +114,10 @@ bool CBeginnerParlour::Step()
     {
         if (m_nSub <= kPage)
         {
+            // The beginner help that the reading page opened goes with it.
+            const tutorial::Page* page = tutorial::GetPage(m_nPage);
+            if (m_nSub == kPage && page != nullptr && page->kind == tutorial::kHelp)
+                d.App().WinHelp(0, help::kQuit);
             m_nSub = kFarewell;
             return true;
         }

@@ -467,6 +467,23 @@ bool CScreensMode::EnterScreen()
 
 bool CScreensMode::RunGameStartScreen()
 {
+    // A menu command given while the screens faded towards a game is the
+    // player's latest word: it goes where it leads instead.
+    if (m_bCommandWaiting)
+    {
+        m_bCommandWaiting = false;
+        m_Doc.Session().attract = 0;
+        if (m_nWaitingItem >= 0)
+        {
+            MainMenuSelect(m_nWaitingItem);
+            return true;
+        }
+        if (m_nWaitingNext != m_nScreen)
+        {
+            GoToScreen(m_nWaitingNext);
+            return true;
+        }
+    }
     switch (m_nScreen)
     {
     case screenid::kStartFree:
@@ -676,6 +693,11 @@ void CScreensMode::LeaveScreen()
     ReleaseScreenPictures();
     if (m_nNextScreen != m_nScreen)
         m_bCommandPending = false;
+    // Whoever leaves the opening screens for anything but the demonstration
+    // is a person at the program: the game that follows is theirs.
+    if (m_nNextScreen != screenid::kLogo && m_nNextScreen != screenid::kLogoVideo &&
+        m_nNextScreen != screenid::kOpening && m_nNextScreen != screenid::kStartDemo)
+        m_Doc.Session().attract = 0;
     switch (m_nScreen)
     {
     case screenid::kLogoVideo:

@@ -144,7 +144,8 @@ public:
     // menu-bar screen goes to the screen; any other screen is asked to leave
     // as its own way back does (kCommand), and then goes to the target. A
     // command that comes while a screen fades waits for the next screen to
-    // show, and then acts there.
+    // show, and then acts there; when that screen would start a game, the
+    // command goes where it leads instead.
     void ScreenCommand(int item, int next);
     // A screen's way back to the main menu: to the target of the menu command
     // that asked it to leave, else to the main menu.

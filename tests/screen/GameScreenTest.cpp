@@ -547,6 +547,71 @@ TEST(GameScreen, AGuestsWallLaysOpenByTheYakuItsHostSent)
     EXPECT_TRUE(IndicatorLaidOpen(t, 2)) << "the winner's indicator lies open with the tile beneath";
 }
 
+// A riichi winner's indicator and the tile beneath it lie open whole on
+// whichever wall of the largest size their stack stands: drawing the pair
+// again over the finished wall changes no pixel, so nothing of the wall lies
+// over them (on the side walls the next stack stands across their lower
+// half unless they come last).
+TEST(GameScreen, AWinnersIndicatorsLieWholeOnEveryWall)
+{
+    TableFixture t(0);
+    t.SetWall(0);
+    // Indicator slot 1 is entry 130 over entry 131: stack 14 of the wall
+    // after the break side, laid open at that wall's two places.
+    struct Case
+    {
+        int breakSide;
+        int side;
+        EngineRect indicator;
+        EngineRect beneath;
+    };
+    const Case cases[] = {
+        {3, 0, Rect(324, 534, 24, 38), Rect(324, 562, 24, 38)},
+        {0, 1, Rect(760, 452, 32, 34), Rect(792, 452, 32, 34)},
+        {1, 2, Rect(606, 98, 24, 38), Rect(606, 70, 24, 38)},
+        {2, 3, Rect(140, 164, 32, 34), Rect(108, 164, 32, 34)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "the indicator on side " << c.side);
+        TableDisplay& d = t.screen->Display();
+        d.ura = true;
+        d.doraState = {2, 0, 0, 0, 0};
+        d.breakSide = c.breakSide;
+        d.breakOffset = 0;
+        t.Draw(0x20000);
+        const QImage wall = t.Image();
+        EXPECT_GT(TableFixture::Inked(wall, c.indicator), 0);
+        EXPECT_GT(TableFixture::Inked(wall, c.beneath), 0);
+        // The pair in the order the wall lays it: the first entry first on
+        // the near sides, the tile beneath first on the far ones.
+        const auto& place = t.Shown().wall.place;
+        const auto draw = [&](const EngineRect& r, std::size_t entry) {
+            t.screen->DrawPaiSmall(t.surface, r.left, r.top, place[entry][0], place[entry][1], c.side, 2, 0,
+                                   1);
+        };
+        if (c.side == 0 || c.side == 1)
+        {
+            draw(c.indicator, 130);
+            draw(c.beneath, 131);
+        }
+        else
+        {
+            draw(c.beneath, 131);
+            draw(c.indicator, 130);
+        }
+        const QImage again = t.Image();
+        int changed = 0;
+        for (const EngineRect& r : {c.indicator, c.beneath})
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    changed += wall.pixel(x, y) != again.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(changed, 0);
+        // The hit test finds the open indicator where it lies on top.
+        EXPECT_EQ(t.screen->HitTestWall(c.side, c.indicator.left + 4, c.indicator.bottom - 4), 3);
+    }
+}
+
 TEST(GameScreen, TheDiceGuideCountsRoundTheCorner)
 {
     TableFixture t(0);

@@ -22,6 +22,7 @@
 #include "chareditor/YomiDlg.h"
 #include "net/ui/ChangePasswordDlg.h"
 #include "net/ui/HostSettingDlg.h"
+#include "net/ui/NetBox.h"
 #include "net/ui/NetLoginDlg.h"
 #include "net/ui/NetSettingDlg.h"
 #include "net/ui/NewPasswordDlg.h"
@@ -29,7 +30,9 @@
 #include "net/ui/PasswordDlg.h"
 #include "net/ui/PlayerCheckDlg.h"
 #include "net/ui/WatchGroupDlg.h"
+#include "platform/MemorySettingsStore.h"
 #include "records/HelpMap.h"
+#include "records/Profile.h"
 #include "ruletools/FuDisplayDlg.h"
 #include "ruletools/RankingDlg.h"
 #include "ruletools/ScoreQuizDlg.h"
@@ -430,6 +433,39 @@ TEST_F(Help, EveryDialogHasItsOwnPage)
                                         (std::to_string(target.id) + ".html")))
             << "page " << target.id;
     }
+}
+
+// ホストに設定 refuses an empty host name; the host dialog's page and the
+// network page's steps for a friend's first visit both say so, in the words
+// the refusal shows.
+TEST_F(Help, TheHostDialogsRefusalOfAnEmptyNameIsOnItsHelpPages)
+{
+    std::vector<QString> boxes;
+    SetNetBoxHandler(
+        [&boxes](const QString& text, INetUi::BoxKind)
+        {
+            boxes.push_back(text);
+            return true;
+        });
+    platform::CMemorySettingsStore store;
+    WriteProfileInt(store, "Net", "HostPlay", 0);
+    CNetLoginEnv env;
+    env.settings = &store;
+    CNetHostDlg dialog(env);
+    dialog.show();
+    dialog.OnOK();
+    SetNetBoxHandler({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    const auto page = [](uint32_t id)
+    {
+        QFile f(QString::fromUtf8(TV_HELP_DIR) + QStringLiteral("/tilvar6/") + QString::number(id) +
+                QStringLiteral(".html"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << id;
+        return QString::fromUtf8(f.readAll());
+    };
+    EXPECT_TRUE(page(kHelpDialogBase + CNetHostDlg::kTemplateId).contains(boxes[0]));
+    EXPECT_TRUE(page(331).contains(boxes[0]));
 }
 
 TEST_F(Help, HelpPickOpensTheClickedWindowsHelp)

@@ -556,6 +556,42 @@ TEST_F(Tutorial, TheHelpPageOpensTheBeginnerHelpAndOkClosesIt)
     EXPECT_EQ(m_doc->GetParlourHost().GetLastVoice(), 35);
 }
 
+// Leaving from the reading page another way than its "ＯＫ" (Esc, or a menu
+// command such as 研究モード) closes the beginner help the page opened.
+TEST_F(Tutorial, LeavingTheReadingPageClosesTheBeginnerHelp)
+{
+    struct Case
+    {
+        const char* what;
+        int command; // 0: Esc
+        int next;
+    };
+    for (const Case c : {Case{"Esc", 0, screenid::kMainMenu},
+                         Case{"研究モード", cmdid::kResearch, screenid::kStartResearch}})
+    {
+        SCOPED_TRACE(c.what);
+        m_app.help.clear();
+        SystemOptions options = m_app.settings.GetSystemOptions();
+        options.Tutorial = 1;
+        m_app.settings.SetSystemOptions(options);
+        OpenBeginnerParlour();
+        Key(vk::kDown);
+        Key(vk::kReturn); // "いいえ": page 1, then the reading page
+        ASSERT_TRUE(AtPage(2));
+        ASSERT_TRUE(RunUntil([&] { return !m_app.help.empty(); }));
+        ASSERT_EQ(m_app.help.back(), (std::pair<uint32_t, unsigned>{3, 3}));
+        if (c.command == 0)
+            Key(vk::kEscape);
+        else
+            m_doc->FrameClient().OnCommand(c.command);
+        ASSERT_TRUE(RunUntil([&] { return m_doc->Screens().GetScreenStep() == screenstep::kFadeOut; }));
+        EXPECT_EQ(m_doc->Screens().GetNextScreen(), c.next);
+        EXPECT_EQ(m_app.help.back(), (std::pair<uint32_t, unsigned>{0, 2}));
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
 TEST_F(Tutorial, TheQuizComesBeforeTheBeginnerGame)
 {
     OpenBeginnerParlour();

@@ -5,6 +5,7 @@
 #include "rules/YakuData.h"
 #include "ruletools/YakumanDoc.h"
 #include "screen/VirtualKeys.h"
+#include "shell/MemberSelectDlg.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundMgr.h"
 #include "widgets/ControlId.h"
@@ -109,6 +110,35 @@ class TvDocMusic : public TvDoc
 protected:
     std::unique_ptr<CTvDoc> MakeDoc() override { return std::make_unique<MusicDoc>(m_app); }
     MusicDoc& Doc() { return static_cast<MusicDoc&>(*m_doc); }
+};
+
+// A document whose member dialog notes how it was asked and seats the user
+// with the first three computer characters.
+class MembersDoc : public CTvDoc
+{
+public:
+    using CTvDoc::CTvDoc;
+    int memberCalls = 0;
+    bool demoAsked = false;
+
+protected:
+    int RunMemberSelectDialog(CMemberSelectDlg& dialog) override
+    {
+        ++memberCalls;
+        demoAsked = dialog.m_bDemo;
+        MemberSelection& m = GetMemberSelection();
+        m.count = 3;
+        m.names = {"Alba", "Bruno", "Celia"};
+        m.userPlays = 1;
+        return IDOK;
+    }
+};
+
+class TvDocMembers : public TvDoc
+{
+protected:
+    std::unique_ptr<CTvDoc> MakeDoc() override { return std::make_unique<MembersDoc>(m_app); }
+    MembersDoc& Doc() { return static_cast<MembersDoc&>(*m_doc); }
 };
 
 TEST_F(TvDoc, TheFirstScreenFollowsTheStartSwitch)
@@ -531,6 +561,88 @@ TEST_F(TvDoc, ScreenCommandsGoWhereTheySayFromEveryScreen)
         EXPECT_EQ(m_doc->Screens().GetScreenStep(), screenstep::kFadeOut);
         EXPECT_EQ(m_doc->Screens().GetNextScreen(), c.next);
         EXPECT_EQ(m_doc->GetMode(), docmode::kScreens);
+        m_doc.reset();
+        m_frame.reset();
+    }
+}
+
+// At a first start (no character of the player's own yet) a game command
+// given on the logo or the opening, while the opening fades in or out
+// towards the demonstration, or on the menu-bar screen that follows the
+// opening, starts the player's game: the own character is made, the members
+// are chosen, and the game runs as no demonstration does.
+TEST_F(TvDocMembers, AGameCommandOnTheOpeningScreensStartsThePlayersOwnGame)
+{
+    m_app.AddPicture(348, *SolidPicture(640, 480, kBlue), m_root.Path());
+    m_app.AddPicture(140, *SolidPicture(640, 480, kGrey), m_root.Path());
+    AddComputers(4);
+    struct Case
+    {
+        const char* when;
+        std::function<bool()> reach;
+        int command;
+        int gameType;
+        // The opening leads to the menu-bar screen.
+        bool freeMenu = false;
+    };
+    const auto step = [&](int screen, int stepId)
+    {
+        return RunUntil(
+            [&]
+            { return m_doc->Screens().GetScreen() == screen && m_doc->Screens().GetScreenStep() == stepId; },
+            20, 2000);
+    };
+    const Case cases[] = {
+        {"the logo shown", [&] { return ShowScreen(screenid::kLogo); }, cmdid::kFreeGame, kGameFree},
+        {"the opening fading in", [&] { return step(screenid::kOpening, screenstep::kFadeIn); },
+         cmdid::kResearch, kGameResearch},
+        {"the opening fading out to the demonstration",
+         [&]
+         {
+             if (!ShowScreen(screenid::kOpening))
+                 return false;
+             m_doc->OnIdleStep(); // the opening's time starts
+             m_clock.Advance(CScreensMode::kOpeningMs);
+             return step(screenid::kOpening, screenstep::kFadeOut);
+         },
+         cmdid::kFreeGame, kGameFree},
+        {"the menu-bar screen after the opening",
+         [&]
+         {
+             if (!ShowScreen(screenid::kOpening))
+                 return false;
+             Key(vk::kReturn);
+             return ShowScreen(screenid::kMenuBar);
+         },
+         cmdid::kResearch, kGameResearch, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.when << ", command " << c.command);
+        // A first start: no user character, none chosen.
+        for (const auto& e : std::filesystem::directory_iterator(GetDataFolders().GetUserDataDir()))
+            if (e.path().extension() == std::string(".") + CPdatDoc::kUserExt)
+                std::filesystem::remove(e.path());
+        m_app.settings.SetCurrentUser({});
+        GetCharCatalog().Load(0, CCharCatalog::kModeAcceptOld, CCharCatalog::kAllTypes);
+        m_nProfileDialogs = 0;
+        SystemOptions options = m_app.settings.GetSystemOptions();
+        options.FreeMenu = c.freeMenu ? 1 : 0;
+        m_app.settings.SetSystemOptions(options);
+        Start();
+        ASSERT_TRUE(c.reach());
+        m_doc->FrameClient().OnCommand(c.command);
+        ASSERT_TRUE(RunUntil([&] { return m_doc->IsGameRunning(); }, 20, 2000));
+        EXPECT_FALSE(m_doc->GetEngine().IsDemo());
+        EXPECT_EQ(m_doc->GetEngine().GetGameType(), c.gameType);
+        EXPECT_EQ(m_nProfileDialogs, 1);
+        EXPECT_EQ(m_app.settings.GetCurrentUser(), "ユーザー");
+        EXPECT_EQ(Doc().memberCalls, 1);
+        EXPECT_FALSE(Doc().demoAsked);
+        // The game goes on: no demonstration's end takes it back to the screens.
+        RunUntil([] { return false; }, 100, 3);
+        EXPECT_EQ(m_doc->GetMode(), docmode::kLocalGame);
+        EXPECT_TRUE(m_doc->IsGameRunning());
         m_doc.reset();
         m_frame.reset();
     }

@@ -87,6 +87,54 @@ void FullTables(CShotContext& c)
     RedrawAtSize(c, 0);
 }
 
+// A riichi winner's wall with the first indicator and the first kan dora's
+// laid open beside the tiles beneath them: on each of the four walls at the
+// largest size, in the strip at the two smaller ones.
+void WinnersWalls(CShotContext& c)
+{
+    CGameEngine& engine = c.Doc().GetEngine();
+    CGameScreen* screen = c.Doc().GetScreenHost().GetGameScreen();
+    if (screen == nullptr || !engine.GetShownCopy().wall.present)
+        return;
+    const auto saved = std::make_unique<CTableCopy>(engine.View().GetShownCopy());
+    WallCopy& wall = engine.GetShownCopy().wall;
+    wall.tail = 135;
+    wall.rinshanDrawn = 1;
+    for (auto& place : wall.place)
+        place[2] = 0;
+    struct Shot
+    {
+        int size;
+        // The wall break: the indicators lie on the wall after it.
+        int breakSide;
+        const char* name;
+    };
+    static constexpr Shot kShots[] = {
+        {0, 3, "table-ura-944x704-bottom"}, {0, 0, "table-ura-944x704-right"},
+        {0, 1, "table-ura-944x704-top"},    {0, 2, "table-ura-944x704-left"},
+        {1, 0, "table-ura-760x540"},        {2, 0, "table-ura-640x480"},
+    };
+    for (const Shot& shot : kShots)
+    {
+        RedrawAtSize(c, shot.size);
+        screen->TakeDisplayFromEngine();
+        screen->SetDisplayFromEngine(false);
+        TableDisplay& display = screen->Display();
+        display.wall = true;
+        display.wallPeek = false;
+        display.ura = true;
+        display.doraState = {2, 2, 0, 0, 0};
+        display.breakSide = shot.breakSide;
+        display.breakOffset = 0;
+        EngineRect dirty;
+        c.Doc().GetScreenHost().Redraw(CGameScreen::kAll, dirty);
+        c.SaveBackBuffer(shot.name);
+        screen->SetDisplayFromEngine(true);
+    }
+    engine.GetShownCopy() = *saved;
+    RedrawAtSize(c, 0);
+}
+
 void Table(CShotContext& c)
 {
     static const char* const kNames[] = {"944x704", "760x540", "640x480"};
@@ -151,6 +199,7 @@ void Table(CShotContext& c)
         c.RunUntil([&] { return !host.IsReachCutInRunning(); }, "the cut-in's end", 20, 100000);
     }
     FullTables(c);
+    WinnersWalls(c);
 }
 
 // The panels the table's layers feed, over a game in progress at 760 x 540:
