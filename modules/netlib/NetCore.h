@@ -112,6 +112,9 @@ public:
     // moves only by the times given here, so that a test, not the machine's
     // speed, decides how old entries, tries and choices are.
     void AdvanceClock(uint32_t ms);
+    // Test hook: the same, only at a moment when the spectator holds its
+    // table (its master's command waits for it); false when it does not.
+    bool AdvanceClockWhileHeldBy(uint32_t spectator, uint32_t ms);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -171,6 +174,8 @@ private:
         // behind, and when.
         uint32_t leftBehindBy = 0;
         Clock::time_point leftBehindAt{};
+        // host: the packets of the master it watches it may still answer.
+        uint32_t answersDue = 0;
         // host: when its entry was proven, when it was first seen at a match
         // that had started, and what its address has earned by it so far.
         Clock::time_point admittedAt{};
@@ -369,10 +374,12 @@ private:
     std::set<uint32_t> HostConcerned(const CWireMsg& ev) const;
     // Whether the player is a member or a spectator of the group.
     static bool Belongs(const CGroup& g, uint32_t player);
+    // A command to the player, as what kind of message to it when another's.
     void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
-                       uint32_t phase);
-    // The remote players other than the sender that a player's command
-    // reaches as a message of its own (not the host's answers to it).
+                       uint32_t phase, OutKind kind = OutKind::Own);
+    // The players other than the sender that a player's command reaches as
+    // a message of its own (not the host's answers to it), as the policy
+    // says: the host delivers it to these.
     std::set<uint32_t> HostReceivers(uint32_t code, const CCommandFacts& f) const;
     // Whether a command the connection's player sent waits: a receiver holds
     // its fair share of own messages from the sender's address. A spectator

@@ -356,7 +356,7 @@ void CNetCore::AcceptClients()
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         // The system keeps little of a peer's output unsent: the rest waits
         // in the host's queue, where what others sent may still be dropped
-        // and the peer's own messages are not held behind it.
+        // and the peer's own messages go first.
         const int unsent = static_cast<int>(kKernelUnsent);
         setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
         // The host's key pair and hello wait for the client's hello: a
@@ -513,7 +513,11 @@ void CNetCore::WriteConn(CConn& conn)
         SealOut(conn);
         if (conn.Pending() == 0 || conn.fd < 0)
             break;
-        const ssize_t w = send(conn.fd, conn.out.data() + conn.outAt, conn.Pending(), MSG_NOSIGNAL);
+        // So much at a time: the system takes a write whole while little of
+        // what it holds is unsent, and what it holds can no longer give way
+        // to the peer's own.
+        const std::size_t chunk = m_role == Role::Host ? std::min(conn.Pending(), kKernelUnsent) : conn.Pending();
+        const ssize_t w = send(conn.fd, conn.out.data() + conn.outAt, chunk, MSG_NOSIGNAL);
         if (w <= 0)
             break;
         conn.outAt += static_cast<std::size_t>(w);
