@@ -366,13 +366,15 @@ void COutQueue::Push(COutMsg msg)
     // player changing its data without pause fills nobody's queue.
     if (DataChange(msg) && m_dataChanges.count(msg.a))
     {
-        for (CItem* item : InOrder())
-            if (DataChange(item->msg) && item->msg.a == msg.a)
-            {
-                item->gone = true;
-                if (item->msg.kind != OutKind::Own)
-                    m_stuck -= std::min(m_stuck, item->msg.plain.size());
-            }
+        // Events wait in the own line or in the line of others' events.
+        for (std::deque<CItem>* line : {&m_own, &m_events})
+            for (CItem& item : *line)
+                if (DataChange(item.msg) && item.msg.a == msg.a)
+                {
+                    item.gone = true;
+                    if (item.msg.kind != OutKind::Own)
+                        m_stuck -= std::min(m_stuck, item.msg.plain.size());
+                }
         Sweep();
     }
     Count(msg, +1);
