@@ -350,6 +350,8 @@ public:
     bool Empty() const { return m_count == 0; }
     // The message to seal next, and its removal.
     const COutMsg& Front() const;
+    // Whether that is one of the receiver's own (or an event it goes after).
+    bool FrontIsOwn() const { return Next() == kOwnLine; }
     void Pop();
     void Clear();
     // Plain bytes waiting, in all and of the messages that may go.

@@ -278,6 +278,15 @@ private:
         Clock::time_point opened{};
         Clock::time_point lastHeard{};
         Clock::time_point lastSent{};
+        // host: what others sent the peer that may be dropped goes out at a
+        // pace of its own: the bytes of it sealed ahead of that pace, as of
+        // when.
+        std::size_t othersAhead = 0;
+        Clock::time_point othersAt{};
+        // host: the widest receive window the peer offered, and what it had
+        // not read at the last look (Unread).
+        uint32_t widestWindow = 0;
+        std::size_t unreadSeen = 0;
 
         // Sealed bytes not yet written, and everything waiting for the peer.
         std::size_t Pending() const { return out.size() - outAt; }
@@ -548,6 +557,9 @@ private:
     // Seals queued messages while little sealed output waits (all of them
     // when asked).
     void SealOut(CConn& conn, bool all = false);
+    // host: the bytes sent to the peer that it has not read yet, as the
+    // system tells them.
+    static std::size_t Unread(CConn& conn);
     void CloseConn(int index, bool lost);
     void OnFrame(int index, const CWireMsg& msg);
     void ThreadMain();

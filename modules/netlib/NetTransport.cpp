@@ -18,7 +18,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <tuple>
 #include <unistd.h>
@@ -68,10 +70,52 @@ void CNetCore::SealOut(CConn& conn, bool all)
 {
     while (!conn.queue.Empty() && (all || conn.Pending() < kSealAhead))
     {
-        if (!conn.sealer.Seal(conn.queue.Front().plain, conn.out))
+        const COutMsg& next = conn.queue.Front();
+        const bool paced = m_role == Role::Host && !all && !conn.queue.FrontIsOwn() &&
+                           (next.kind == OutKind::Chat || next.kind == OutKind::Event);
+        if (paced)
+        {
+            // Only into an empty link: what the peer has not read yet of
+            // what was sent would stand ahead of its own next message.
+            if (conn.Pending() > 0 || Unread(conn) > kOthersIntoLink)
+                break;
+            // What was sealed of it drains at its pace (the link's time, not
+            // a clock a test holds); the next goes once no more than the
+            // burst is ahead of that pace.
+            const Clock::time_point now = Clock::now();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - conn.othersAt).count();
+            const std::size_t drained = static_cast<std::size_t>(std::max<int64_t>(ms, 0)) * kOthersPerSecond / 1000;
+            conn.othersAhead = drained >= conn.othersAhead ? 0 : conn.othersAhead - drained;
+            conn.othersAt = now;
+            if (conn.othersAhead + next.plain.size() > kOthersAtOnce && conn.othersAhead > 0)
+                break;
+            conn.othersAhead += next.plain.size();
+        }
+        if (!conn.sealer.Seal(next.plain, conn.out))
             conn.closing = true;
         conn.queue.Pop();
     }
+}
+
+std::size_t CNetCore::Unread(CConn& conn)
+{
+    // What the system holds (unsent or not acknowledged) and what fills the
+    // peer's receive window, against the widest the peer offered.
+    int held = 0;
+    if (conn.fd < 0 || ioctl(conn.fd, SIOCOUTQ, &held) != 0)
+        return 0;
+    // The system's TCP_INFO answer only ever grows at its end; the peer's
+    // advertised window (tcpi_snd_wnd, which the C library's struct lacks)
+    // lies at byte 228 of it on kernels that give it.
+    constexpr std::size_t kWindowAt = 228;
+    uint8_t info[512] = {};
+    socklen_t size = sizeof info;
+    if (getsockopt(conn.fd, IPPROTO_TCP, TCP_INFO, info, &size) != 0 || size < kWindowAt + 4)
+        return static_cast<std::size_t>(std::max(held, 0));
+    uint32_t window = 0;
+    std::memcpy(&window, info + kWindowAt, sizeof window);
+    conn.widestWindow = std::max(conn.widestWindow, window);
+    return static_cast<std::size_t>(std::max(held, 0)) + (conn.widestWindow - window);
 }
 
 void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg, OutKind kind, uint32_t sender)
@@ -542,9 +586,11 @@ void CNetCore::ThreadMain()
         std::vector<pollfd> fds;
         std::vector<int> owners; // -1 wake, -2 listen, -3 udp, else connection index
         int heartbeatMs = 1000;
+        int waitMs = heartbeatMs;
         {
             std::lock_guard lock(m_mutex);
             heartbeatMs = static_cast<int>(std::clamp<uint32_t>(m_noComMs / 4, 50, 1000));
+            waitMs = heartbeatMs;
             fds.push_back({m_wakeFd, POLLIN, 0});
             owners.push_back(-1);
             if (m_listenFd >= 0)
@@ -560,6 +606,9 @@ void CNetCore::ThreadMain()
             for (std::size_t i = 0; i < m_conns.size(); ++i)
                 if (m_conns[i].fd >= 0)
                 {
+                    // Output that waits for its pace is looked at again soon.
+                    if (m_conns[i].live && m_conns[i].Pending() == 0 && !m_conns[i].queue.Empty())
+                        waitMs = std::min(waitMs, kOthersPaceLookMs);
                     short events = m_conns[i].held ? 0 : POLLIN;
                     if (m_conns[i].Pending() > 0)
                         events |= POLLOUT;
@@ -567,7 +616,7 @@ void CNetCore::ThreadMain()
                     owners.push_back(static_cast<int>(i));
                 }
         }
-        poll(fds.data(), fds.size(), heartbeatMs);
+        poll(fds.data(), fds.size(), waitMs);
         std::lock_guard lock(m_mutex);
         if (m_silent)
             continue;
@@ -607,7 +656,15 @@ void CNetCore::ThreadMain()
                 continue;
             }
             // A peer that takes none of what waits for it is not reading:
-            // others' traffic never cuts one that reads, however slowly.
+            // others' traffic never cuts one that reads, however slowly (its
+            // reading shows as what it has not read getting less).
+            if (m_role == Role::Host && c.live && c.Waiting() > 0)
+            {
+                const std::size_t unread = Unread(c);
+                if (unread < c.unreadSeen)
+                    c.lastTaken = now;
+                c.unreadSeen = unread;
+            }
             if (m_role == Role::Host && c.Waiting() > 0 &&
                 now - c.lastTaken > std::chrono::milliseconds(m_outputStallMs))
             {
