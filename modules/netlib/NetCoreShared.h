@@ -74,13 +74,11 @@ constexpr std::size_t kMaxDroppableOutput = 64 * 1024;
 constexpr int kReadsPerRound = 4;
 constexpr std::size_t kSealAhead = 2 * 1024;
 constexpr std::size_t kKernelUnsent = 4 * 1024;
-// What others send a peer that may be dropped (chat lines, news of others)
-// goes out at this pace at most, so much at once, and only into a link the
-// peer has emptied: it never fills a slow peer's link ahead of its own
-// match. A person reads a few lines a minute;
-// what is over the cap waits, is folded or dropped.
-// They go only into a link that holds no more than this of what the peer
-// has not read.
+// What others send a peer goes only into a link that holds no more than
+// this of what the peer has not read, and what of it may be dropped (chat
+// lines, news of others) at this pace at most, so much at once: it never
+// fills a slow peer's link ahead of its own match. A person reads a few
+// lines a minute; what is over the pace waits, is folded or dropped.
 constexpr std::size_t kOthersIntoLink = 2 * 1024;
 constexpr std::size_t kOthersPerSecond = 16 * 1024;
 constexpr std::size_t kOthersAtOnce = 16 * 1024;

@@ -71,14 +71,13 @@ void CNetCore::SealOut(CConn& conn, bool all)
     while (!conn.queue.Empty() && (all || conn.Pending() < kSealAhead))
     {
         const COutMsg& next = conn.queue.Front();
-        const bool paced = m_role == Role::Host && !all && !conn.queue.FrontIsOwn() &&
-                           (next.kind == OutKind::Chat || next.kind == OutKind::Event);
-        if (paced)
+        const bool others = m_role == Role::Host && !all && !conn.queue.FrontIsOwn();
+        // Others' messages go only into an empty link: what the peer has not
+        // read yet of what was sent would stand ahead of its own next one.
+        if (others && (conn.Pending() > 0 || Unread(conn) > kOthersIntoLink))
+            break;
+        if (others && (next.kind == OutKind::Chat || next.kind == OutKind::Event))
         {
-            // Only into an empty link: what the peer has not read yet of
-            // what was sent would stand ahead of its own next message.
-            if (conn.Pending() > 0 || Unread(conn) > kOthersIntoLink)
-                break;
             // What was sealed of it drains at its pace (the link's time, not
             // a clock a test holds); the next goes once no more than the
             // burst is ahead of that pace.
