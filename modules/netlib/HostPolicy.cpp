@@ -902,6 +902,18 @@ bool CNetCore::HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>
     return false;
 }
 
+bool CNetCore::HostAtMatch(uint32_t player) const
+{
+    if (player == 0)
+        return false;
+    return std::any_of(m_groups.begin(), m_groups.end(),
+                       [&](const auto& entry)
+                       {
+                           const CGroup& g = entry.second;
+                           return g.data[1] == kGroupKindGame && g.started && !g.matchOver && Belongs(g, player);
+                       });
+}
+
 bool CNetCore::WatchesOnly(const CGroup& g, uint32_t player)
 {
     return g.spectators.count(player) != 0 &&

@@ -283,9 +283,7 @@ private:
         // when.
         std::size_t othersAhead = 0;
         Clock::time_point othersAt{};
-        // host: the widest receive window the peer offered, and what it had
-        // not read at the last look (Unread).
-        uint32_t widestWindow = 0;
+        // host: what the peer had not taken at the last look (Unread).
         std::size_t unreadSeen = 0;
 
         // Sealed bytes not yet written, and everything waiting for the peer.
@@ -557,9 +555,12 @@ private:
     // Seals queued messages while little sealed output waits (all of them
     // when asked).
     void SealOut(CConn& conn, bool all = false);
-    // host: the bytes sent to the peer that it has not read yet, as the
+    // host: the bytes sent to the peer that it has not taken yet, as the
     // system tells them.
     static std::size_t Unread(CConn& conn);
+    // host: whether the player plays or watches a match that started and
+    // is not over.
+    bool HostAtMatch(uint32_t player) const;
     void CloseConn(int index, bool lost);
     void OnFrame(int index, const CWireMsg& msg);
     void ThreadMain();

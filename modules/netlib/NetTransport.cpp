@@ -71,7 +71,9 @@ void CNetCore::SealOut(CConn& conn, bool all)
     while (!conn.queue.Empty() && (all || conn.Pending() < kSealAhead))
     {
         const COutMsg& next = conn.queue.Front();
-        const bool others = m_role == Role::Host && !all && !conn.queue.FrontIsOwn();
+        // At a match (as player or spectator), what others send waits for
+        // the peer's own; in the lobby it goes as it comes.
+        const bool others = m_role == Role::Host && !all && !conn.queue.FrontIsOwn() && HostAtMatch(conn.player);
         // Others' messages go only into an empty link: what the peer has not
         // read yet of what was sent would stand ahead of its own next one.
         if (others && (conn.Pending() > 0 || Unread(conn) > kOthersIntoLink))
@@ -98,23 +100,14 @@ void CNetCore::SealOut(CConn& conn, bool all)
 
 std::size_t CNetCore::Unread(CConn& conn)
 {
-    // What the system holds (unsent or not acknowledged) and what fills the
-    // peer's receive window, against the widest the peer offered.
+    // What the system holds, unsent or not acknowledged: a peer that does
+    // not read closes its window and it stays. (The window the peer offers
+    // would tell what fills its buffer too, but a peer that read it all
+    // need not say so until more comes.)
     int held = 0;
     if (conn.fd < 0 || ioctl(conn.fd, SIOCOUTQ, &held) != 0)
         return 0;
-    // The system's TCP_INFO answer only ever grows at its end; the peer's
-    // advertised window (tcpi_snd_wnd, which the C library's struct lacks)
-    // lies at byte 228 of it on kernels that give it.
-    constexpr std::size_t kWindowAt = 228;
-    uint8_t info[512] = {};
-    socklen_t size = sizeof info;
-    if (getsockopt(conn.fd, IPPROTO_TCP, TCP_INFO, info, &size) != 0 || size < kWindowAt + 4)
-        return static_cast<std::size_t>(std::max(held, 0));
-    uint32_t window = 0;
-    std::memcpy(&window, info + kWindowAt, sizeof window);
-    conn.widestWindow = std::max(conn.widestWindow, window);
-    return static_cast<std::size_t>(std::max(held, 0)) + (conn.widestWindow - window);
+    return static_cast<std::size_t>(std::max(held, 0));
 }
 
 void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg, OutKind kind, uint32_t sender)

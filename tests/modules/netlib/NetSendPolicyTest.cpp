@@ -761,10 +761,9 @@ constexpr uint32_t kReply = netlib::core::kWatcherReply;
 constexpr uint32_t kSync = netlib::core::kWatcherSync;
 
 // What may stand ahead of a move besides one message of others: what the
-// reader's link holds (a receive buffer of 16 KB, which the system doubles),
-// what the host seals ahead and the system keeps unsent, and a little the
-// reader takes while the move is on its way to the host.
-constexpr std::size_t kLinkHolds = 40 * 1024;
+// host lets into the reader's link before it (about 2 KB not yet taken),
+// and a little the reader takes while the move is on its way to the host.
+constexpr std::size_t kLinkHolds = 8 * 1024;
 
 // What stood ahead of moves sent one at a time to a player reading 100 KB a
 // second while others flood it: the most it read from the moment a move was
@@ -799,6 +798,8 @@ TEST_F(NetSendPolicy, ASpectatorsPacketsNeitherCrowdNorHoldItsMastersMatch)
     auto member = Peer(221, "member");
     const uint32_t group = FormMatch(*master, {member.get()});
     ASSERT_NE(group, 0u);
+    ASSERT_TRUE(master->Send(group, Command(CVCMD_GAMESTART, cvblock::GameStart::kSize)));
+    ASSERT_TRUE(member->WaitFor(CVCMD_GAMESTART));
     auto stranger = Peer(222, "stranger");
     ASSERT_TRUE(Watch(*master, group, *stranger));
     const auto strangers = [&]
@@ -871,6 +872,8 @@ TEST_F(NetSendPolicy, OthersTrafficStandsAheadOfAPlayersMoveByAboutOneMessage)
         auto member = Peer(address++, "member", kSlowLink, kSlowBuffer);
         const uint32_t group = FormMatch(*master, {member.get()});
         ASSERT_NE(group, 0u);
+        ASSERT_TRUE(master->Send(group, Command(CVCMD_GAMESTART, cvblock::GameStart::kSize)));
+        ASSERT_TRUE(member->WaitFor(CVCMD_GAMESTART));
         std::vector<std::unique_ptr<CWirePeer>> flooders;
         for (uint32_t i = 0; i < c.addresses; ++i)
         {
