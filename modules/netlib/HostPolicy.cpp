@@ -910,7 +910,8 @@ bool CNetCore::HostAtMatch(uint32_t player) const
                        [&](const auto& entry)
                        {
                            const CGroup& g = entry.second;
-                           return g.data[1] == kGroupKindGame && g.started && !g.matchOver && Belongs(g, player);
+                           return g.data[1] == kGroupKindGame && g.started && !g.matchOver &&
+                                  Belongs(g, player);
                        });
 }
 

@@ -1264,8 +1264,7 @@ bool CNetCore::AdvanceClockWhileHeldBy(uint32_t spectator, uint32_t ms)
 {
     std::lock_guard lock(m_mutex);
     const bool held = std::any_of(m_groups.begin(), m_groups.end(),
-                                  [&](const auto& g)
-                                  {
+                                  [&](const auto& g) {
                                       return std::find(g.second.holding.begin(), g.second.holding.end(),
                                                        spectator) != g.second.holding.end();
                                   });

@@ -14,11 +14,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <linux/sockios.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -73,7 +73,8 @@ void CNetCore::SealOut(CConn& conn, bool all)
         const COutMsg& next = conn.queue.Front();
         // At a match (as player or spectator), what others send waits for
         // the peer's own; in the lobby it goes as it comes.
-        const bool others = m_role == Role::Host && !all && !conn.queue.FrontIsOwn() && HostAtMatch(conn.player);
+        const bool others =
+            m_role == Role::Host && !all && !conn.queue.FrontIsOwn() && HostAtMatch(conn.player);
         // Others' messages go only into an empty link: what the peer has not
         // read yet of what was sent would stand ahead of its own next one.
         if (others && (conn.Pending() > 0 || Unread(conn) > kOthersIntoLink))
@@ -84,8 +85,10 @@ void CNetCore::SealOut(CConn& conn, bool all)
             // a clock a test holds); the next goes once no more than the
             // burst is ahead of that pace.
             const Clock::time_point now = Clock::now();
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - conn.othersAt).count();
-            const std::size_t drained = static_cast<std::size_t>(std::max<int64_t>(ms, 0)) * kOthersPerSecond / 1000;
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - conn.othersAt).count();
+            const std::size_t drained =
+                static_cast<std::size_t>(std::max<int64_t>(ms, 0)) * kOthersPerSecond / 1000;
             conn.othersAhead = drained >= conn.othersAhead ? 0 : conn.othersAhead - drained;
             conn.othersAt = now;
             if (conn.othersAhead + next.plain.size() > kOthersAtOnce && conn.othersAhead > 0)
@@ -552,7 +555,8 @@ void CNetCore::WriteConn(CConn& conn)
         // So much at a time: the system takes a write whole while little of
         // what it holds is unsent, and what it holds can no longer give way
         // to the peer's own.
-        const std::size_t chunk = m_role == Role::Host ? std::min(conn.Pending(), kKernelUnsent) : conn.Pending();
+        const std::size_t chunk =
+            m_role == Role::Host ? std::min(conn.Pending(), kKernelUnsent) : conn.Pending();
         const ssize_t w = send(conn.fd, conn.out.data() + conn.outAt, chunk, MSG_NOSIGNAL);
         if (w <= 0)
             break;

@@ -889,8 +889,7 @@ TEST_F(NetSendPolicy, OthersTrafficStandsAheadOfAPlayersMoveByAboutOneMessage)
         {
             CWirePeer& f = *flooders[i];
             floods.push_back(std::make_unique<CLoop>(
-                [&, i](int n)
-                {
+                [&, i](int n) {
                     return c.chat ? f.Send(member->id, line) : SendOwnData(f, "flood" + std::to_string(i), n);
                 }));
         }
@@ -1266,7 +1265,9 @@ TEST(OutQueue, TheReceiversOwnGoFirstOthersTakeTurnsAndNothingPassesAnEarlierEve
         std::vector<std::size_t> sent;
     };
     const CCase cases[] = {
-        {"the receiver's own go first, in order", {Line(1, 11), Line(1, 11), Own(), Aside(2), Own()}, {2, 4, 0, 3, 1}},
+        {"the receiver's own go first, in order",
+         {Line(1, 11), Line(1, 11), Own(), Aside(2), Own()},
+         {2, 4, 0, 3, 1}},
         {"the senders take turns, each in its order",
          {Line(1, 11), Line(1, 11), Line(1, 11), Line(2, 12), Aside(3)},
          {0, 3, 4, 1, 2}},
