@@ -314,7 +314,7 @@ void CNetCore::HostSetPlayerData(uint32_t player, const uint8_t* data)
 // ---- routing on the host -------------------------------------------------------
 
 void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
-                             uint32_t phase)
+                             uint32_t phase, OutKind kind)
 {
     if (IsLocalPlayer(player) || (player == 0 && m_role == Role::Host))
     {
@@ -327,9 +327,13 @@ void CNetCore::HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const 
     msg.b = to;
     msg.c = phase;
     msg.data = block;
-    // What is the receiver's own counts toward the sender's share of its queue.
-    SendWireTo(player, msg, KindOf(Get32(block, 0), from == player),
-               from != player ? HostAddressOf(from) : 0);
+    // What may not be dropped counts toward the sender's share of its queue.
+    SendWireTo(player, msg, from == player ? OutKind::Own : kind, from != player ? HostAddressOf(from) : 0);
+    // A spectator may answer each packet of the master it watches.
+    if (Get32(block, 0) == CVCMD_GAMEPACKET && from != player)
+        if (CPlayer* p = FindPlayer(player); p && p->answersDue < kWatcherAnswersAhead)
+            if (const CGroup* g = GameGroupOf(from); g && g->master == from && WatchesOnly(*g, player))
+                ++p->answersDue;
     // The host's refusal ends an entry not yet proven: its connection closes
     // once the refusal is out, and its place among the waiting entries is free.
     // Its question for the password puts a person at the prompt.
@@ -359,6 +363,10 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     }
     if (verdict == Verdict::Keep)
         return HostAnswerKept(from, code, block, facts.targetLeftSenderBehind);
+    // A spectator's answer to its master spends one it may give.
+    if (verdict == Verdict::Send && code == CVCMD_GAMEPACKET && facts.role == SenderRole::Spectator)
+        if (CPlayer* p = FindPlayer(from); p && p->answersDue > 0)
+            --p->answersDue;
     const bool refused = verdict == Verdict::Refuse;
     const bool overBudget = !refused && !IsLocalPlayer(from) && HostOverBudget(facts, block);
     // A relay goes only when what RelayCost says keeps its sender's address
@@ -368,6 +376,8 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
     const uint32_t address = HostAddressOf(from);
     const bool relay = CostOf(code, block) == CommandCost::Relay;
     const CChargeScope charge(*this, address, relay);
+    // What it is to those it reaches: the receiver's own, or another's.
+    const OutKind kind = KindOf(code, facts);
     if (refused || overBudget)
     {
         char line[128];
@@ -422,15 +432,14 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             // A spectator's request goes to the group's master.
             if (code == CVCMD_WATCHEND && g->spectators.erase(from))
                 g->endingWatch.insert(from);
-            if (g->master)
-            {
-                if (code == CVCMD_WATCH)
-                    m_watchAsks[from] = CWatchAsk{Now(), g->id};
-                HostDeliverTo(g->master, from, to, block, phase);
-            }
-            else if (code == CVCMD_WATCH)
+            const std::set<uint32_t> receivers = HostReceivers(code, facts);
+            if (code == CVCMD_WATCH && !receivers.empty())
+                m_watchAsks[from] = CWatchAsk{Now(), g->id};
+            for (uint32_t t : receivers)
+                HostDeliverTo(t, from, to, block, phase, kind);
+            if (code == CVCMD_WATCH && receivers.empty())
                 HostRefuseWatch(from, block);
-            delivered = g->master != 0;
+            delivered = !receivers.empty();
         }
         else
         {
@@ -439,13 +448,13 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
             {
                 g->spectators.insert(Get32(block, cvblock::WatchRes::kSpectator));
                 if (CPlayer* p = FindPlayer(Get32(block, cvblock::WatchRes::kSpectator)))
-                    p->leftBehindBy = 0;
+                    p->leftBehindBy = p->answersDue = 0;
                 m_watchAsks.erase(Get32(block, cvblock::WatchRes::kSpectator));
             }
-            // Members, spectators and the sender all get a group send, the
-            // local session once however many of its players are members.
-            std::set<uint32_t> targets(g->members.begin(), g->members.end());
-            targets.insert(g->spectators.begin(), g->spectators.end());
+            // Those the policy says it reaches and the sender get a group
+            // send, the local session once however many of its players are
+            // members.
+            std::set<uint32_t> targets = HostReceivers(code, facts);
             targets.insert(from);
             bool localDone = false;
             std::vector<uint32_t> behind;
@@ -472,7 +481,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
                 }
                 // A spectator's copy is paid from the spectators' budget.
                 const CChargeScope paid(*this, relay && t != from && WatchesOnly(*g, t) ? 0 : address, relay);
-                HostDeliverTo(t, from, to, block, phase);
+                HostDeliverTo(t, from, to, block, phase, kind);
             }
             for (uint32_t s : behind)
                 HostEndWatchBehind(*g, s, address);
@@ -541,7 +550,7 @@ void CNetCore::HostRoute(uint32_t from, uint32_t to, std::vector<uint8_t> block,
         {
             const CChargeScope paid(*this, table && WatchesOnly(*table, to) ? 0 : address, relay);
             if (!told)
-                HostDeliverTo(to, from, to, block, phase);
+                HostDeliverTo(to, from, to, block, phase, kind);
             delivered = true;
         }
     }

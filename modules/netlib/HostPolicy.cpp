@@ -54,6 +54,10 @@ CommandCost CostOf(uint32_t code, const std::vector<uint8_t>& block)
 namespace
 {
 using core::Get32;
+using core::kGamePacketMessageAt;
+using core::kWatcherPacketBytes;
+using core::kWatcherReply;
+using core::kWatcherSync;
 bool IsLibraryCode(uint32_t code) { return (code & 0xF0000000u) == 0xF0000000u; }
 bool InGroup(SenderRole role) { return role == SenderRole::Member || role == SenderRole::Master; }
 } // namespace
@@ -148,7 +152,12 @@ Verdict VerdictOf(uint32_t code, const CCommandFacts& f, const std::vector<uint8
                 return verdict(f.targetIsOwnGroup || (toPlayer && f.to != f.from && f.targetAtOwnTable));
             return verdict(f.targetIsOwnGroup || (toPlayer && f.targetIsOwnMaster));
         }
-        return verdict(toPlayer && f.targetIsWatchedMaster);
+        // A spectator answers its master's packets, no more often and no
+        // larger than a watcher's program does.
+        return verdict(toPlayer && f.targetIsWatchedMaster && f.answersDue &&
+                       block.size() <= kWatcherPacketBytes &&
+                       (Get32(block, kGamePacketMessageAt) == kWatcherReply ||
+                        Get32(block, kGamePacketMessageAt) == kWatcherSync));
     // Everything else is the library's or the host's own: its replies,
     // notices, verdicts and the entry.
     default:
@@ -201,6 +210,14 @@ std::size_t RelayCost(uint32_t code, const CCommandFacts& f, std::size_t bytes)
 OutKind KindOf(uint32_t code, bool toItsSender)
 {
     return !toItsSender && code == CVCMD_CHAT ? OutKind::Chat : OutKind::Own;
+}
+
+OutKind KindOf(uint32_t code, const CCommandFacts& f)
+{
+    const bool atTable = f.role == SenderRole::Member || f.role == SenderRole::Master;
+    if ((code == CVCMD_GAMEPACKET && !atTable) || code == CVCMD_WATCH || code == CVCMD_WATCHEND)
+        return OutKind::Aside;
+    return KindOf(code, false);
 }
 
 OutKind EventKindFor(bool concerned) { return concerned ? OutKind::Own : OutKind::Event; }
@@ -263,7 +280,8 @@ void COutQueue::Count(const COutMsg& m, int sign)
 {
     auto add = [sign](std::size_t& to, std::size_t n) { to = sign > 0 ? to + n : to - std::min(to, n); };
     add(m_bytes, m.plain.size());
-    if (m.kind != OutKind::Own)
+    add(m_count, 1);
+    if (m.kind == OutKind::Chat || m.kind == OutKind::Event)
         add(m_droppable, m.plain.size());
     else if (m.sender != 0)
     {
@@ -281,6 +299,66 @@ void COutQueue::Count(const COutMsg& m, int sign)
     }
 }
 
+std::deque<COutQueue::CItem>& COutQueue::Line(uint64_t key)
+{
+    if (key == kOwnLine)
+        return m_own;
+    if (key == kEventsLine)
+        return m_events;
+    return m_senders[static_cast<uint32_t>(key)];
+}
+
+const std::deque<COutQueue::CItem>& COutQueue::Line(uint64_t key) const
+{
+    return const_cast<COutQueue*>(this)->Line(key);
+}
+
+void COutQueue::Place(CItem item)
+{
+    if (item.msg.kind == OutKind::Own || item.first)
+    {
+        // Nothing passes an event that came before it: the receiver's own
+        // takes the events about others waiting before it along.
+        for (CItem& e : m_events)
+        {
+            e.first = true;
+            m_own.push_back(std::move(e));
+        }
+        m_events.clear();
+        item.first = true;
+        m_own.push_back(std::move(item));
+    }
+    else if (item.msg.event)
+        m_events.push_back(std::move(item));
+    else
+        m_senders[item.msg.sender].push_back(std::move(item));
+}
+
+uint64_t COutQueue::Next() const
+{
+    if (!m_own.empty())
+        return kOwnLine;
+    // The lines of others take turns after the one served last; a sender's
+    // command waits for the events that came before it.
+    const uint64_t oldestEvent = m_events.empty() ? UINT64_MAX : m_events.front().seq;
+    uint64_t first = kOwnLine;
+    uint64_t after = kOwnLine;
+    const auto consider = [&](uint64_t key)
+    {
+        first = std::min(first, key);
+        if (key > m_lastServed || m_lastServed == kOwnLine)
+            after = std::min(after, key);
+    };
+    for (const auto& [sender, line] : m_senders)
+        if (!line.empty() && line.front().seq < oldestEvent)
+            consider(sender);
+    if (!m_events.empty())
+        consider(kEventsLine);
+    return after != kOwnLine ? after : first;
+}
+
+const COutMsg& COutQueue::Front() const { return Line(Next()).front().msg; }
+
 void COutQueue::Push(COutMsg msg)
 {
     // A player's data is a state: a change still waiting is folded into the
@@ -288,35 +366,85 @@ void COutQueue::Push(COutMsg msg)
     // player changing its data without pause fills nobody's queue.
     if (DataChange(msg) && m_dataChanges.count(msg.a))
     {
-        const auto older = std::find_if(m_items.begin(), m_items.end(),
-                                        [&](const COutMsg& m) { return DataChange(m) && m.a == msg.a; });
-        if (older != m_items.end())
-        {
-            if (older->kind != OutKind::Own)
-                m_stuck -= std::min(m_stuck, older->plain.size());
-            Count(*older, -1);
-            m_items.erase(older);
-        }
+        // Events wait in the own line or in the line of others' events.
+        for (std::deque<CItem>* line : {&m_own, &m_events})
+            for (CItem& item : *line)
+                if (DataChange(item.msg) && item.msg.a == msg.a)
+                {
+                    item.gone = true;
+                    if (item.msg.kind != OutKind::Own)
+                        m_stuck -= std::min(m_stuck, item.msg.plain.size());
+                }
+        Sweep();
     }
     Count(msg, +1);
-    m_items.push_back(std::move(msg));
+    CItem item;
+    item.msg = std::move(msg);
+    item.seq = m_nextSeq++;
+    Place(std::move(item));
 }
 
 void COutQueue::Pop()
 {
-    const COutMsg& m = m_items.front();
-    if (m.kind != OutKind::Own)
+    const uint64_t key = Next();
+    std::deque<CItem>& line = Line(key);
+    const COutMsg& m = line.front().msg;
+    if (m.kind == OutKind::Chat || m.kind == OutKind::Event)
         m_stuck -= std::min(m_stuck, m.plain.size());
     Count(m, -1);
-    m_items.pop_front();
+    line.pop_front();
+    if (key != kOwnLine)
+        m_lastServed = key;
+    if (key < kEventsLine && line.empty())
+        m_senders.erase(static_cast<uint32_t>(key));
 }
 
 void COutQueue::Clear()
 {
-    m_items.clear();
+    m_own.clear();
+    m_events.clear();
+    m_senders.clear();
     m_ownFrom.clear();
     m_dataChanges.clear();
-    m_bytes = m_droppable = m_stuck = 0;
+    m_count = m_bytes = m_droppable = m_stuck = 0;
+}
+
+std::vector<COutQueue::CItem*> COutQueue::InOrder()
+{
+    std::vector<CItem*> items;
+    items.reserve(m_count);
+    for (CItem& i : m_own)
+        items.push_back(&i);
+    for (CItem& i : m_events)
+        items.push_back(&i);
+    for (auto& [sender, line] : m_senders)
+        for (CItem& i : line)
+            items.push_back(&i);
+    std::sort(items.begin(), items.end(), [](const CItem* x, const CItem* y) { return x->seq < y->seq; });
+    return items;
+}
+
+void COutQueue::Sweep()
+{
+    const auto sweep = [this](std::deque<CItem>& line)
+    {
+        std::deque<CItem> kept;
+        for (CItem& i : line)
+        {
+            if (i.gone)
+                Count(i.msg, -1);
+            else
+                kept.push_back(std::move(i));
+        }
+        line.swap(kept);
+    };
+    sweep(m_own);
+    sweep(m_events);
+    for (auto it = m_senders.begin(); it != m_senders.end();)
+    {
+        sweep(it->second);
+        it = it->second.empty() ? m_senders.erase(it) : std::next(it);
+    }
 }
 
 std::size_t COutQueue::OwnFrom(uint32_t sender) const
@@ -336,25 +464,9 @@ bool COutQueue::HoldsShare(uint32_t sender, std::size_t inAll, std::size_t least
 
 void COutQueue::DropOwnFrom(uint32_t sender)
 {
-    std::vector<bool> gone(m_items.size(), false);
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        gone[i] = m_items[i].kind == OutKind::Own && m_items[i].sender == sender;
-    Remove(gone);
-}
-
-void COutQueue::Remove(const std::vector<bool>& gone)
-{
-    std::deque<COutMsg> items;
-    items.swap(m_items);
-    const std::size_t stuck = m_stuck;
-    Clear();
-    m_stuck = stuck;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (!gone[i])
-        {
-            Count(items[i], +1);
-            m_items.push_back(std::move(items[i]));
-        }
+    for (CItem& i : m_own)
+        i.gone = i.msg.kind == OutKind::Own && i.msg.sender == sender;
+    Sweep();
 }
 
 void COutQueue::Fold()
@@ -362,10 +474,12 @@ void COutQueue::Fold()
     // Folding never touches what is the receiver's own: a group or player
     // that one of its own messages names is kept whole, as a later command
     // may name it.
+    const std::vector<CItem*> items = InOrder();
     std::set<uint32_t> ownGroups;
     std::set<uint32_t> ownPlayers;
-    for (const COutMsg& m : m_items)
+    for (const CItem* item : items)
     {
+        const COutMsg& m = item->msg;
         if (m.kind != OutKind::Own || !m.event)
             continue;
         switch (m.what)
@@ -384,7 +498,7 @@ void COutQueue::Fold()
             break;
         }
     }
-    std::vector<bool> gone(m_items.size(), false);
+    std::vector<bool> gone(items.size(), false);
     // Groups and players added and deleted again while waiting: the
     // receiver never hears of them.
     std::map<uint32_t, std::size_t> groupAdded;
@@ -393,9 +507,9 @@ void COutQueue::Fold()
     std::set<uint32_t> playersGone;
     std::map<std::pair<uint32_t, uint32_t>, std::size_t> memberAdded;
     std::map<uint32_t, std::size_t> lastData;
-    for (std::size_t i = 0; i < m_items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i)
     {
-        const COutMsg& m = m_items[i];
+        const COutMsg& m = items[i]->msg;
         if (m.kind != OutKind::Event)
             continue;
         switch (m.what)
@@ -441,10 +555,10 @@ void COutQueue::Fold()
         }
         }
     }
-    for (std::size_t i = 0; i < m_items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i)
     {
-        const COutMsg& m = m_items[i];
-        if (m.kind == OutKind::Own)
+        const COutMsg& m = items[i]->msg;
+        if (m.kind == OutKind::Own || m.kind == OutKind::Aside)
             continue;
         if (m.kind == OutKind::Chat)
         {
@@ -459,7 +573,9 @@ void COutQueue::Fold()
             (!groupEvent && playersGone.count(m.a)))
             gone[i] = true;
     }
-    Remove(gone);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->gone = gone[i];
+    Sweep();
 }
 
 void COutQueue::Trim(std::size_t keep)
@@ -472,19 +588,19 @@ void COutQueue::Trim(std::size_t keep)
         m_stuck = m_droppable - keep;
         // The chat lines of the sender holding most of the droppable part go.
         std::map<uint32_t, std::size_t> held;
-        for (const COutMsg& m : m_items)
-            if (m.kind == OutKind::Chat)
-                held[m.sender] += m.plain.size();
+        for (const auto& [sender, line] : m_senders)
+            for (const CItem& i : line)
+                if (i.msg.kind == OutKind::Chat)
+                    held[sender] += i.msg.plain.size();
         if (held.empty())
             return;
         const uint32_t most =
             std::max_element(held.begin(), held.end(),
                              [](const auto& x, const auto& y) { return x.second < y.second; })
                 ->first;
-        std::vector<bool> gone(m_items.size(), false);
-        for (std::size_t i = 0; i < m_items.size(); ++i)
-            gone[i] = m_items[i].kind == OutKind::Chat && m_items[i].sender == most;
-        Remove(gone);
+        for (CItem& i : m_senders[most])
+            i.gone = i.msg.kind == OutKind::Chat;
+        Sweep();
     }
     m_stuck = m_droppable > keep ? m_droppable - keep : 0;
 }
@@ -592,6 +708,8 @@ CCommandFacts CNetCore::HostFacts(uint32_t from, uint32_t to, const std::vector<
         f.targetLeftSenderBehind = true;
     if (sender != m_players.end() && !own && !watched)
         f.targetOfOwnChoice = sender->second.endedChoice.count(to) != 0;
+    if (sender != m_players.end() && watched)
+        f.answersDue = sender->second.answersDue > 0;
     if (own)
     {
         f.targetIsOwnMaster = own->master == to;
@@ -635,10 +753,7 @@ std::set<uint32_t> CNetCore::HostReceivers(uint32_t code, const CCommandFacts& f
     if (group && r.spectators)
         receivers.insert(group->spectators.begin(), group->spectators.end());
     for (auto it = receivers.begin(); it != receivers.end();)
-    {
-        const auto p = m_players.find(*it);
-        it = *it == from || p == m_players.end() || p->second.local ? receivers.erase(it) : std::next(it);
-    }
+        it = *it == from || !m_players.count(*it) ? receivers.erase(it) : std::next(it);
     return receivers;
 }
 
@@ -653,7 +768,7 @@ bool CNetCore::HostMustHold(const CConn& conn, const CWireMsg& msg)
     // refused goes nowhere: neither waits.
     const uint32_t code = Get32(msg.data, 0);
     const CCommandFacts facts = HostFacts(conn.player, msg.b, msg.data);
-    if (KindOf(code, false) != OutKind::Own || VerdictOf(code, facts, msg.data) != Verdict::Send)
+    if (KindOf(code, facts) == OutKind::Chat || VerdictOf(code, facts, msg.data) != Verdict::Send)
         return false;
     // The spectators of the sender's own table hold it within their
     // allowance only; everybody else holds it while holding its share.
@@ -785,6 +900,19 @@ bool CNetCore::HostOverBudget(const CCommandFacts& f, const std::vector<uint8_t>
         break;
     }
     return false;
+}
+
+bool CNetCore::HostAtMatch(uint32_t player) const
+{
+    if (player == 0)
+        return false;
+    return std::any_of(m_groups.begin(), m_groups.end(),
+                       [&](const auto& entry)
+                       {
+                           const CGroup& g = entry.second;
+                           return g.data[1] == kGroupKindGame && g.started && !g.matchOver &&
+                                  Belongs(g, player);
+                       });
 }
 
 bool CNetCore::WatchesOnly(const CGroup& g, uint32_t player)

@@ -84,6 +84,14 @@ constexpr uint32_t kLeftBehindAnswersMs = 60000;
 // minute: every request a master grants costs its table a catch-up, and a
 // person asks a few times at most.
 constexpr std::size_t kWatchAsksPerAddress = 6;
+// What a spectator sends the master it watches: its answers to the table's
+// packets, a reply or the end of a step (message codes 81 and 82 of a game
+// packet), 104 bytes at most, and never more of them than the master sent
+// it packets, so many ahead at most. Anything else, or more, is refused.
+constexpr uint32_t kWatcherReply = 81;
+constexpr uint32_t kWatcherSync = 82;
+constexpr std::size_t kWatcherPacketBytes = 104;
+constexpr uint32_t kWatcherAnswersAhead = 64;
 constexpr uint32_t kWatchAskWindowMs = 60000;
 constexpr std::size_t kMaxWatchAskAddresses = 4096;
 } // namespace core
@@ -179,6 +187,9 @@ struct CCommandFacts
     // The master whose table lately ended the sender's watching as one
     // fallen behind.
     bool targetLeftSenderBehind = false;
+    // The sender watches a table whose master sent it packets it has not
+    // answered yet (see kWatcherAnswersAhead).
+    bool answersDue = false;
     // The people a send to the target group reaches besides the sender, of
     // those the host sends to (the library plays its computers).
     std::size_t groupMembers = 0;
@@ -277,8 +288,14 @@ private:
 enum class OutKind : uint8_t
 {
     // Its own: answers to it, its entry, the packets and events of its own
-    // match, events about itself, the host's verdicts. Never dropped.
+    // match, events about itself, the host's verdicts. Never dropped, and
+    // sent before everything else.
     Own,
+    // Another's that may not be dropped but is not of the receiver's own
+    // match: a spectator's packets to the master it watches, a request to
+    // watch its table or its end. Sent after the receiver's own, in turn
+    // with what other addresses sent it.
+    Aside,
     // Another's chat line or a player's verdict: dropped first, those of the
     // sender that holds most of the queue before the others'.
     Chat,
@@ -292,6 +309,10 @@ enum class OutKind : uint8_t
 // dropped from a full queue; everything else is the receiver's own (a
 // master's verdict on a player it chose too).
 OutKind KindOf(uint32_t code, bool toItsSender);
+// What a command of another player is to those it reaches: a spectator's
+// packets and the requests of one that watches or asks to go aside, the
+// rest as KindOf says.
+OutKind KindOf(uint32_t code, const CCommandFacts& f);
 // What a session event is to a receiver: its own when it concerns it (its
 // group, itself), else one to fold into the latest state.
 OutKind EventKindFor(bool concerned);
@@ -314,13 +335,23 @@ struct COutMsg
     uint32_t b = 0;
 };
 
-// A connection's messages waiting to be sealed, in order.
+// A connection's messages waiting to be sealed. The receiver's own go first,
+// in the order they came; everything else after them, the addresses that
+// sent it taking turns, a message each, and the session events about others
+// in a line of their own that takes its turn too. Nothing passes a session
+// event that came before it (a receiver hears of a player or group before
+// it reads what names them): an own message takes the events waiting before
+// it along into its line, and another's command waits for the events before
+// it. Each sender's messages keep their order.
 class COutQueue
 {
 public:
     void Push(COutMsg msg);
-    bool Empty() const { return m_items.empty(); }
-    const COutMsg& Front() const { return m_items.front(); }
+    bool Empty() const { return m_count == 0; }
+    // The message to seal next, and its removal.
+    const COutMsg& Front() const;
+    // Whether that is one of the receiver's own (or an event it goes after).
+    bool FrontIsOwn() const { return Next() == kOwnLine; }
     void Pop();
     void Clear();
     // Plain bytes waiting, in all and of the messages that may go.
@@ -334,24 +365,48 @@ public:
     // could not take away (so that a queue of events that cannot be folded
     // is not folded again at each message).
     bool OverCap(std::size_t cap) const { return m_droppable > cap + m_stuck; }
-    // The receiver's own messages that the sender's players sent it, waiting.
+    // What the sender's players sent the receiver that may not be dropped
+    // (its own and what goes aside), waiting.
     std::size_t OwnFrom(uint32_t sender) const;
-    // Whether the sender holds its fair share of the receiver's own messages
-    // or more: the share of all others' own messages that may wait (in all)
-    // among the senders that have some waiting, the sender counted, and at
-    // least the least share each. Its further messages to the receiver wait.
+    // Whether the sender holds its fair share of that or more: the share of
+    // all that may wait (in all) among the senders that have some waiting,
+    // the sender counted, and at least the least share each. Its further
+    // messages to the receiver wait.
     bool HoldsShare(uint32_t sender, std::size_t inAll, std::size_t least) const;
     // Drops the receiver's own messages from the sender's players that wait
     // unsealed (for a spectator that watches no more).
     void DropOwnFrom(uint32_t sender);
 
 private:
+    struct CItem
+    {
+        COutMsg msg;
+        uint64_t seq = 0;   // the order it came in
+        bool first = false; // in the line of the receiver's own
+        bool gone = false;
+    };
+    // The line served next: the own line, or the key of a line of others
+    // (a sender's address, or kEventsLine).
+    static constexpr uint64_t kEventsLine = uint64_t{1} << 32;
+    static constexpr uint64_t kOwnLine = uint64_t{1} << 33;
+    uint64_t Next() const;
+    std::deque<CItem>& Line(uint64_t key);
+    const std::deque<CItem>& Line(uint64_t key) const;
+    void Place(CItem item);
     void Fold();
-    void Remove(const std::vector<bool>& gone);
+    // Takes the items marked gone out; the rest keep their lines and order.
+    void Sweep();
+    std::vector<CItem*> InOrder();
     // Counts the message in (+1) or out (-1) of the queue's figures.
     void Count(const COutMsg& m, int sign);
 
-    std::deque<COutMsg> m_items;
+    std::deque<CItem> m_own;
+    std::deque<CItem> m_events;
+    std::map<uint32_t, std::deque<CItem>> m_senders;
+    uint64_t m_nextSeq = 0;
+    // The line of others served last, so that the next one takes its turn.
+    uint64_t m_lastServed = kOwnLine;
+    std::size_t m_count = 0;
     std::size_t m_bytes = 0;
     std::size_t m_droppable = 0;
     std::size_t m_stuck = 0;

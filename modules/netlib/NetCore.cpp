@@ -1260,6 +1260,19 @@ void CNetCore::AdvanceClock(uint32_t ms)
     m_heldClock = m_heldClock.value_or(Clock::now()) + std::chrono::milliseconds(ms);
 }
 
+bool CNetCore::AdvanceClockWhileHeldBy(uint32_t spectator, uint32_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    const bool held = std::any_of(m_groups.begin(), m_groups.end(),
+                                  [&](const auto& g) {
+                                      return std::find(g.second.holding.begin(), g.second.holding.end(),
+                                                       spectator) != g.second.holding.end();
+                                  });
+    if (held)
+        m_heldClock = m_heldClock.value_or(Clock::now()) + std::chrono::milliseconds(ms);
+    return held;
+}
+
 std::size_t CNetCore::PendingRecordRequests() const
 {
     std::lock_guard lock(m_mutex);

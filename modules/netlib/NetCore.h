@@ -112,6 +112,9 @@ public:
     // moves only by the times given here, so that a test, not the machine's
     // speed, decides how old entries, tries and choices are.
     void AdvanceClock(uint32_t ms);
+    // Test hook: the same, only at a moment when the spectator holds its
+    // table (its master's command waits for it); false when it does not.
+    bool AdvanceClockWhileHeldBy(uint32_t spectator, uint32_t ms);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -171,6 +174,8 @@ private:
         // behind, and when.
         uint32_t leftBehindBy = 0;
         Clock::time_point leftBehindAt{};
+        // host: the packets of the master it watches it may still answer.
+        uint32_t answersDue = 0;
         // host: when its entry was proven, when it was first seen at a match
         // that had started, and what its address has earned by it so far.
         Clock::time_point admittedAt{};
@@ -273,6 +278,13 @@ private:
         Clock::time_point opened{};
         Clock::time_point lastHeard{};
         Clock::time_point lastSent{};
+        // host: what others sent the peer that may be dropped goes out at a
+        // pace of its own: the bytes of it sealed ahead of that pace, as of
+        // when.
+        std::size_t othersAhead = 0;
+        Clock::time_point othersAt{};
+        // host: what the peer had not taken at the last look (Unread).
+        std::size_t unreadSeen = 0;
 
         // Sealed bytes not yet written, and everything waiting for the peer.
         std::size_t Pending() const { return out.size() - outAt; }
@@ -369,10 +381,12 @@ private:
     std::set<uint32_t> HostConcerned(const CWireMsg& ev) const;
     // Whether the player is a member or a spectator of the group.
     static bool Belongs(const CGroup& g, uint32_t player);
+    // A command to the player, as what kind of message to it when another's.
     void HostDeliverTo(uint32_t player, uint32_t from, uint32_t to, const std::vector<uint8_t>& block,
-                       uint32_t phase);
-    // The remote players other than the sender that a player's command
-    // reaches as a message of its own (not the host's answers to it).
+                       uint32_t phase, OutKind kind = OutKind::Own);
+    // The players other than the sender that a player's command reaches as
+    // a message of its own (not the host's answers to it), as the policy
+    // says: the host delivers it to these.
     std::set<uint32_t> HostReceivers(uint32_t code, const CCommandFacts& f) const;
     // Whether a command the connection's player sent waits: a receiver holds
     // its fair share of own messages from the sender's address. A spectator
@@ -541,6 +555,12 @@ private:
     // Seals queued messages while little sealed output waits (all of them
     // when asked).
     void SealOut(CConn& conn, bool all = false);
+    // host: the bytes sent to the peer that it has not taken yet, as the
+    // system tells them.
+    static std::size_t Unread(CConn& conn);
+    // host: whether the player plays or watches a match that started and
+    // is not over.
+    bool HostAtMatch(uint32_t player) const;
     void CloseConn(int index, bool lost);
     void OnFrame(int index, const CWireMsg& msg);
     void ThreadMain();

@@ -59,17 +59,32 @@ constexpr uint32_t kEntrySilentMs = 3000;
 // What waits for one peer. A receiver's queue is its own: what others sent
 // it (chat lines, events about other players and groups) may make up so much
 // of it; past that the events are folded into the latest state and the chat
-// lines of the senders that hold most of it are dropped, down to half. Only
-// so much of the queue is sealed ahead of the socket, as sealed bytes can no
-// longer be dropped. A peer whose output waits and that takes none of it for
-// the stall time is not reading and is cut; so is one whose own output
-// passes the hard cap, far above what an honest peer ever holds (a burst of
-// records and rules is some 100 KB, a match's packets a few KB a move).
+// lines of the senders that hold most of it are dropped, down to half. The
+// queue decides what the peer reads next (its own match first, the others
+// in turn), so only so little of it is sealed ahead of the socket (sealed
+// bytes keep their order and can no longer be dropped), one message more at
+// most, and the system keeps only so little of it unsent: a player's next
+// move waits behind about one message of others, whatever they send. A
+// peer whose output waits and that takes none of it for the stall time is
+// not reading and is cut; so is one whose own output passes the hard cap,
+// far above what an honest peer ever holds (a burst of records and rules is
+// some 100 KB, a match's packets a few KB a move).
 constexpr std::size_t kMaxDroppableOutput = 64 * 1024;
 // Reads of 16 KB from one peer in each round of the host's thread.
 constexpr int kReadsPerRound = 4;
-constexpr std::size_t kSealAhead = 32 * 1024;
-constexpr std::size_t kKernelUnsent = 32 * 1024;
+constexpr std::size_t kSealAhead = 2 * 1024;
+constexpr std::size_t kKernelUnsent = 4 * 1024;
+// What others send a peer goes only into a link that holds no more than
+// this of what the peer has not read, and what of it may be dropped (chat
+// lines, news of others) at this pace at most, so much at once: it never
+// fills a slow peer's link ahead of its own match. A person reads a few
+// lines a minute; what is over the pace waits, is folded or dropped.
+constexpr std::size_t kOthersIntoLink = 2 * 1024;
+constexpr std::size_t kOthersPerSecond = 16 * 1024;
+constexpr std::size_t kOthersAtOnce = 16 * 1024;
+// How soon the host looks again at a connection whose output waits for
+// that pace.
+constexpr int kOthersPaceLookMs = 20;
 constexpr std::size_t kMaxQueuedOutput = 4 * 1024 * 1024;
 constexpr uint32_t kOutputStallMs = 10000;
 // A sealed frame's length word and tag, beside its plain bytes.

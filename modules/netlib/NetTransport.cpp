@@ -14,11 +14,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <tuple>
 #include <unistd.h>
@@ -68,10 +70,47 @@ void CNetCore::SealOut(CConn& conn, bool all)
 {
     while (!conn.queue.Empty() && (all || conn.Pending() < kSealAhead))
     {
-        if (!conn.sealer.Seal(conn.queue.Front().plain, conn.out))
+        const COutMsg& next = conn.queue.Front();
+        // At a match (as player or spectator), what others send waits for
+        // the peer's own; in the lobby it goes as it comes.
+        const bool others =
+            m_role == Role::Host && !all && !conn.queue.FrontIsOwn() && HostAtMatch(conn.player);
+        // Others' messages go only into an empty link: what the peer has not
+        // read yet of what was sent would stand ahead of its own next one.
+        if (others && (conn.Pending() > 0 || Unread(conn) > kOthersIntoLink))
+            break;
+        if (others && (next.kind == OutKind::Chat || next.kind == OutKind::Event))
+        {
+            // What was sealed of it drains at its pace (the link's time, not
+            // a clock a test holds); the next goes once no more than the
+            // burst is ahead of that pace.
+            const Clock::time_point now = Clock::now();
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - conn.othersAt).count();
+            const std::size_t drained =
+                static_cast<std::size_t>(std::max<int64_t>(ms, 0)) * kOthersPerSecond / 1000;
+            conn.othersAhead = drained >= conn.othersAhead ? 0 : conn.othersAhead - drained;
+            conn.othersAt = now;
+            if (conn.othersAhead + next.plain.size() > kOthersAtOnce && conn.othersAhead > 0)
+                break;
+            conn.othersAhead += next.plain.size();
+        }
+        if (!conn.sealer.Seal(next.plain, conn.out))
             conn.closing = true;
         conn.queue.Pop();
     }
+}
+
+std::size_t CNetCore::Unread(CConn& conn)
+{
+    // What the system holds, unsent or not acknowledged: a peer that does
+    // not read closes its window and it stays. (The window the peer offers
+    // would tell what fills its buffer too, but a peer that read it all
+    // need not say so until more comes.)
+    int held = 0;
+    if (conn.fd < 0 || ioctl(conn.fd, SIOCOUTQ, &held) != 0)
+        return 0;
+    return static_cast<std::size_t>(std::max(held, 0));
 }
 
 void CNetCore::SendWireTo(uint32_t player, const CWireMsg& msg, OutKind kind, uint32_t sender)
@@ -356,7 +395,7 @@ void CNetCore::AcceptClients()
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         // The system keeps little of a peer's output unsent: the rest waits
         // in the host's queue, where what others sent may still be dropped
-        // and the peer's own messages are not held behind it.
+        // and the peer's own messages go first.
         const int unsent = static_cast<int>(kKernelUnsent);
         setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
         // The host's key pair and hello wait for the client's hello: a
@@ -513,7 +552,12 @@ void CNetCore::WriteConn(CConn& conn)
         SealOut(conn);
         if (conn.Pending() == 0 || conn.fd < 0)
             break;
-        const ssize_t w = send(conn.fd, conn.out.data() + conn.outAt, conn.Pending(), MSG_NOSIGNAL);
+        // So much at a time: the system takes a write whole while little of
+        // what it holds is unsent, and what it holds can no longer give way
+        // to the peer's own.
+        const std::size_t chunk =
+            m_role == Role::Host ? std::min(conn.Pending(), kKernelUnsent) : conn.Pending();
+        const ssize_t w = send(conn.fd, conn.out.data() + conn.outAt, chunk, MSG_NOSIGNAL);
         if (w <= 0)
             break;
         conn.outAt += static_cast<std::size_t>(w);
@@ -538,9 +582,11 @@ void CNetCore::ThreadMain()
         std::vector<pollfd> fds;
         std::vector<int> owners; // -1 wake, -2 listen, -3 udp, else connection index
         int heartbeatMs = 1000;
+        int waitMs = heartbeatMs;
         {
             std::lock_guard lock(m_mutex);
             heartbeatMs = static_cast<int>(std::clamp<uint32_t>(m_noComMs / 4, 50, 1000));
+            waitMs = heartbeatMs;
             fds.push_back({m_wakeFd, POLLIN, 0});
             owners.push_back(-1);
             if (m_listenFd >= 0)
@@ -556,6 +602,9 @@ void CNetCore::ThreadMain()
             for (std::size_t i = 0; i < m_conns.size(); ++i)
                 if (m_conns[i].fd >= 0)
                 {
+                    // Output that waits for its pace is looked at again soon.
+                    if (m_conns[i].live && m_conns[i].Pending() == 0 && !m_conns[i].queue.Empty())
+                        waitMs = std::min(waitMs, kOthersPaceLookMs);
                     short events = m_conns[i].held ? 0 : POLLIN;
                     if (m_conns[i].Pending() > 0)
                         events |= POLLOUT;
@@ -563,7 +612,7 @@ void CNetCore::ThreadMain()
                     owners.push_back(static_cast<int>(i));
                 }
         }
-        poll(fds.data(), fds.size(), heartbeatMs);
+        poll(fds.data(), fds.size(), waitMs);
         std::lock_guard lock(m_mutex);
         if (m_silent)
             continue;
@@ -603,7 +652,15 @@ void CNetCore::ThreadMain()
                 continue;
             }
             // A peer that takes none of what waits for it is not reading:
-            // others' traffic never cuts one that reads, however slowly.
+            // others' traffic never cuts one that reads, however slowly (its
+            // reading shows as what it has not read getting less).
+            if (m_role == Role::Host && c.live && c.Waiting() > 0)
+            {
+                const std::size_t unread = Unread(c);
+                if (unread < c.unreadSeen)
+                    c.lastTaken = now;
+                c.unreadSeen = unread;
+            }
             if (m_role == Role::Host && c.Waiting() > 0 &&
                 now - c.lastTaken > std::chrono::milliseconds(m_outputStallMs))
             {

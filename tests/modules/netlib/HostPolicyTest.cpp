@@ -69,6 +69,9 @@ enum class Says
     RefusesStranger, // the same, refusing
     ConfirmsChoice,  // a master's answer: it confirms its choice
     CancelsChoice,   // a master's answer: it cancels it
+    Syncs,           // a game packet: the end of a step, as a watcher answers
+    SyncsNoneDue,    // the same, from a spectator that has no packet to answer
+    SyncsLarge,      // the same, 16 KB long
 };
 
 constexpr uint32_t kSender = 10;
@@ -88,16 +91,23 @@ constexpr uint32_t kGone = 999;
 constexpr std::size_t kGroupMembers = 3;
 constexpr std::size_t kGroupSpectators = 2;
 constexpr std::size_t kBlockBytes = 80;
+// Where a game packet says its message.
+constexpr std::size_t kMessageAt = 24;
 
 void Put(std::vector<uint8_t>& b, cvblock::Word at, uint32_t v) { std::memcpy(b.data() + at.at, &v, 4); }
 
 std::vector<uint8_t> BlockOf(uint32_t code, Says says)
 {
-    std::vector<uint8_t> b(kBlockBytes, 0);
+    std::vector<uint8_t> b(says == Says::SyncsLarge ? 16 * 1024 : kBlockBytes, 0);
     std::memcpy(b.data(), &code, 4);
     switch (says)
     {
     case Says::Nothing:
+        break;
+    case Says::Syncs:
+    case Says::SyncsNoneDue:
+    case Says::SyncsLarge:
+        std::memcpy(b.data() + kMessageAt, &core::kWatcherSync, 4);
         break;
     case Says::MasterFailure:
         Put(b, cvblock::Reject::kVerdict, cvblock::kVerdictMasterFailure);
@@ -167,6 +177,7 @@ CCommandFacts FactsOf(const CSituation& s, To to, Says says)
         f.to = s.role == SenderRole::Master ? kSender : kMasterId;
         f.targetIsOwnMaster = f.targetAtOwnTable = inGroup;
         f.targetIsWatchedMaster = watching;
+        f.answersDue = watching && says != Says::SyncsNoneDue;
         break;
     case To::TableMate:
         f.to = kTableMate;
@@ -345,8 +356,14 @@ const CRow kRows[] = {
      "members+spectators", 5},
     {"game packet to another table", CVCMD_GAMEPACKET, To::OtherGroup, k0, "---------", "relay", kOwn,
      "members+spectators", 5},
-    {"game packet to the master", CVCMD_GAMEPACKET, To::TheMaster, k0, "---SS---S", "relay", kOwn, "target",
-     1},
+    {"a watcher's answer to the master", CVCMD_GAMEPACKET, To::TheMaster, Says::Syncs, "---SS---S", "relay",
+     kOwn, "target", 1},
+    {"an answer to the master with none due", CVCMD_GAMEPACKET, To::TheMaster, Says::SyncsNoneDue,
+     "---SS----", "relay", kOwn, "target", 1},
+    {"a 16 KB answer to the master", CVCMD_GAMEPACKET, To::TheMaster, Says::SyncsLarge, "---SS----", "relay",
+     kOwn, "target", 1},
+    {"another game packet to the master", CVCMD_GAMEPACKET, To::TheMaster, k0, "---SS----", "relay", kOwn,
+     "target", 1},
     {"game packet to a table mate", CVCMD_GAMEPACKET, To::TableMate, k0, "------SS-", "relay", kOwn, "target",
      1},
     {"game packet to a spectator", CVCMD_GAMEPACKET, To::Watcher, k0, "------SS-", "relay", kOwn, "target",
@@ -459,6 +476,37 @@ TEST(HostPolicy, ASessionEventIsTheReceiversOwnWhenItConcernsItAndFoldableOtherw
 {
     EXPECT_EQ(EventKindFor(true), OutKind::Own);
     EXPECT_EQ(EventKindFor(false), OutKind::Event);
+}
+
+// A spectator's packets and requests reach a master after its own match's
+// messages; what the master's players send it, and the master's packets to
+// its table, are the receivers' own.
+TEST(HostPolicy, WhatAStrangerSendsAMasterGoesAsideFromItsMatch)
+{
+    struct CCase
+    {
+        const char* name;
+        std::size_t situation;
+        uint32_t code;
+        To to;
+        OutKind kind;
+    };
+    const CCase cases[] = {
+        {"a spectator's answer", 8, CVCMD_GAMEPACKET, To::TheMaster, OutKind::Aside},
+        {"a spectator's end of watching", 8, CVCMD_WATCHEND, To::TheGroup, OutKind::Aside},
+        {"a lobby player's watch request", 1, CVCMD_WATCH, To::OtherGroup, OutKind::Aside},
+        {"a spectator's chat line", 8, CVCMD_CHAT, To::TheMaster, OutKind::Chat},
+        {"a member's packet to its master", 3, CVCMD_GAMEPACKET, To::TheMaster, OutKind::Own},
+        {"a master's packet to its table", 6, CVCMD_GAMEPACKET, To::TheGroup, OutKind::Own},
+        {"a master's packet to a spectator", 6, CVCMD_GAMEPACKET, To::Watcher, OutKind::Own},
+        {"a master's answer to an asker", 6, CVCMD_WATCH_RES, To::Asker, OutKind::Own},
+        {"a member's chat line to its table", 3, CVCMD_CHAT, To::TheGroup, OutKind::Chat},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KindOf(c.code, FactsOf(kSituations[c.situation], c.to, k0)), c.kind);
+    }
 }
 
 TEST(HostPolicy, ARelayToAGroupWithNobodyElseInItCostsOneCopy)

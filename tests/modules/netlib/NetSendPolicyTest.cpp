@@ -663,6 +663,20 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         };
+        // The table stands for the spectator so much longer: the clock moves
+        // on at a moment the spectator holds it (the master's command waits),
+        // as the table's time passes for it only then.
+        const auto standsFor = [&](const CWirePeer& s, uint32_t ms)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!host->core.AdvanceClockWhileHeldBy(s.id, ms))
+            {
+                if (std::chrono::steady_clock::now() >= deadline)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return true;
+        };
         const auto endedFor = [&](const CWirePeer& s, int ms)
         {
             return master
@@ -696,7 +710,7 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
         if (c.afterAnother)
         {
             ASSERT_TRUE(holds(*first));
-            host->core.AdvanceClock(kSpectatorHoldMs + kStepMs);
+            ASSERT_TRUE(standsFor(*first, kSpectatorHoldMs + kStepMs));
             ASSERT_TRUE(endedFor(*first, 5000));
             // The master answers the second one's request between its moves.
             run.reset();
@@ -706,9 +720,9 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
         }
         CWirePeer& watcher = spectator ? *spectator : *first;
         ASSERT_TRUE(holds(watcher));
-        host->core.AdvanceClock(allowance - kStepMs);
+        ASSERT_TRUE(standsFor(watcher, allowance - kStepMs));
         EXPECT_FALSE(endedFor(watcher, 300)) << "the spectator was not given its allowance";
-        host->core.AdvanceClock(2 * kStepMs);
+        ASSERT_TRUE(standsFor(watcher, 2 * kStepMs));
         EXPECT_TRUE(endedFor(watcher, 5000)) << "the spectator held its table past its allowance";
         // The table goes on without it: what its master sends waits for it no more.
         const std::size_t moves = member->Commands(CVCMD_GAMEPACKET).size();
@@ -731,6 +745,160 @@ TEST_F(NetSendPolicy, ASpectatorBehindItsMatchHoldsTheTableOnlyWithinItsAllowanc
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_EQ(LogLines("not one a player sends there"), 0) << "a late answer was refused";
         }
+    }
+}
+
+// A game packet of the message given, so long, numbered at its payload's start.
+std::vector<uint8_t> Packet(uint32_t message, std::size_t bytes, uint32_t number = 0)
+{
+    std::vector<uint8_t> p = Command(CVCMD_GAMEPACKET, bytes);
+    Put(p, netlib::core::kGamePacketMessageAt, message);
+    if (bytes >= 32)
+        Put(p, 28, number);
+    return p;
+}
+constexpr uint32_t kReply = netlib::core::kWatcherReply;
+constexpr uint32_t kSync = netlib::core::kWatcherSync;
+
+// What may stand ahead of a move besides one message of others: what the
+// host lets into the reader's link before it (about 2 KB not yet taken),
+// and a little the reader takes while the move is on its way to the host.
+constexpr std::size_t kLinkHolds = 8 * 1024;
+
+// What stood ahead of moves sent one at a time to a player reading 100 KB a
+// second while others flood it: the most it read from the moment a move was
+// sent until it read the move.
+std::size_t MostAheadOfMoves(CWirePeer& sender, uint32_t to, CWirePeer& reader, int moves)
+{
+    static uint32_t numbers = 1000;
+    std::size_t most = 0;
+    for (int i = 0; i < moves; ++i)
+    {
+        const uint32_t number = ++numbers;
+        const std::size_t before = reader.BytesRead();
+        if (!sender.Send(to, Packet(kReply, netlib::core::kWatcherPacketBytes, number), 1))
+            return SIZE_MAX;
+        const auto read = reader.WaitFor(CVCMD_GAMEPACKET, 20000,
+                                         [&](const CWirePeer::CRead& r) { return r.At(28) == number; });
+        if (!read)
+            return SIZE_MAX;
+        most = std::max(most, read->readAt - std::min(read->readAt, before));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return most;
+}
+
+// A stranger watches a match and floods the master, reading 100 KB a
+// second, with 16 KB game packets, or with answers it was never due: none
+// of it reaches the master, whose own player's moves reach it behind
+// nothing of that; a spectator's answers to what the master sent it go on.
+TEST_F(NetSendPolicy, ASpectatorsPacketsNeitherCrowdNorHoldItsMastersMatch)
+{
+    auto master = Peer(220, "master", kSlowLink, kSlowBuffer);
+    auto member = Peer(221, "member");
+    const uint32_t group = FormMatch(*master, {member.get()});
+    ASSERT_NE(group, 0u);
+    ASSERT_TRUE(master->Send(group, Command(CVCMD_GAMESTART, cvblock::GameStart::kSize)));
+    ASSERT_TRUE(member->WaitFor(CVCMD_GAMESTART));
+    auto stranger = Peer(222, "stranger");
+    ASSERT_TRUE(Watch(*master, group, *stranger));
+    const auto strangers = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& r : master->Commands(CVCMD_GAMEPACKET))
+            n += r.from == stranger->id;
+        return n;
+    };
+    // The master's three packets may be answered once each, and no more.
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(master->Send(group, Packet(57, 136), 1));
+    ASSERT_TRUE(stranger->WaitFor(CVCMD_GAMEPACKET, 5000,
+                                  [&](const CWirePeer::CRead&)
+                                  { return stranger->Commands(CVCMD_GAMEPACKET).size() >= 3; }));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(stranger->Send(master->id, Packet(kSync, 28), 1));
+    const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((strangers() < 3 || stranger->Delivered(CVCMD_SENDFAILED) < 1) &&
+           std::chrono::steady_clock::now() < answered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(strangers(), 3u) << "the spectator's answers did not go on";
+    EXPECT_EQ(stranger->Delivered(CVCMD_SENDFAILED), 1u) << "an answer nothing asked for went on";
+    struct CCase
+    {
+        const char* flood;
+        std::vector<uint8_t> packet;
+    };
+    const CCase cases[] = {
+        {"16 KB packets", Packet(5, 16 * 1024)},
+        {"answers never due", Packet(kSync, 28)},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.flood);
+        CLoop flood([&](int) { return stranger->Send(master->id, c.packet, 1); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_LE(MostAheadOfMoves(*member, master->id, *master, 5), kLinkHolds + c.packet.size())
+            << "the master's own player's moves waited behind the spectator's flood";
+        EXPECT_GT(flood.Stop(), 0);
+        EXPECT_EQ(strangers(), 3u) << "the spectator's flood reached its master";
+        EXPECT_FALSE(Dropped(stranger->id, 0)) << "the stranger was cut for what it sent";
+    }
+}
+
+// Others flood a member reading 100 KB a second, playing a match: 16 KB
+// chat lines from one address or eight, or spectators of its table changing
+// their data from four. Each move of its master reaches it behind about one
+// message of theirs, never behind their flood.
+TEST_F(NetSendPolicy, OthersTrafficStandsAheadOfAPlayersMoveByAboutOneMessage)
+{
+    struct CCase
+    {
+        const char* flood;
+        uint32_t addresses;
+        bool chat;           // else spectators' data
+        std::size_t message; // the flood's one message
+    };
+    const std::size_t data = 24 + netlib::kWirePlayerData + 64;
+    const CCase cases[] = {
+        {"chat from one address", 1, true, 16 * 1024},
+        {"chat from eight addresses", 8, true, 16 * 1024},
+        {"spectators' data from four addresses", 4, false, data},
+    };
+    uint32_t address = 230;
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.flood);
+        auto master = Peer(address++, "master");
+        auto member = Peer(address++, "member", kSlowLink, kSlowBuffer);
+        const uint32_t group = FormMatch(*master, {member.get()});
+        ASSERT_NE(group, 0u);
+        ASSERT_TRUE(master->Send(group, Command(CVCMD_GAMESTART, cvblock::GameStart::kSize)));
+        ASSERT_TRUE(member->WaitFor(CVCMD_GAMESTART));
+        std::vector<std::unique_ptr<CWirePeer>> flooders;
+        for (uint32_t i = 0; i < c.addresses; ++i)
+        {
+            flooders.push_back(Peer(address++, "flood" + std::to_string(i)));
+            if (!c.chat)
+            {
+                ASSERT_TRUE(Watch(*master, group, *flooders.back()));
+            }
+        }
+        const std::vector<uint8_t> line = Command(CVCMD_CHAT, 16 * 1024);
+        std::vector<std::unique_ptr<CLoop>> floods;
+        for (std::size_t i = 0; i < flooders.size(); ++i)
+        {
+            CWirePeer& f = *flooders[i];
+            floods.push_back(std::make_unique<CLoop>(
+                [&, i](int n) {
+                    return c.chat ? f.Send(member->id, line) : SendOwnData(f, "flood" + std::to_string(i), n);
+                }));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_LE(MostAheadOfMoves(*master, member->id, *member, 5), kLinkHolds + c.message)
+            << "the master's moves waited behind the flood";
+        for (auto& f : floods)
+            EXPECT_GT(f->Stop(), 0);
+        EXPECT_FALSE(Dropped(member->id, 0)) << "the member was cut for what others sent it";
     }
 }
 
@@ -1053,9 +1221,18 @@ COutMsg Own(std::size_t bytes = 1000)
     return m;
 }
 
-// What stays of a queue trimmed to keep droppable bytes: each message named
-// by its place in the queue as it was.
-std::vector<std::size_t> Kept(std::vector<COutMsg> msgs, std::size_t keep)
+COutMsg Aside(uint32_t sender)
+{
+    COutMsg m;
+    m.plain.assign(100, 0);
+    m.kind = OutKind::Aside;
+    m.sender = sender;
+    return m;
+}
+
+// What a queue trimmed to keep droppable bytes sends, in the order it sends
+// it: each message named by its place in the queue as it came.
+std::vector<std::size_t> Sent(std::vector<COutMsg> msgs, std::size_t keep)
 {
     COutQueue q;
     for (std::size_t i = 0; i < msgs.size(); ++i)
@@ -1064,10 +1241,51 @@ std::vector<std::size_t> Kept(std::vector<COutMsg> msgs, std::size_t keep)
         q.Push(std::move(msgs[i]));
     }
     q.Trim(keep);
-    std::vector<std::size_t> kept;
+    std::vector<std::size_t> sent;
     for (; !q.Empty(); q.Pop())
-        kept.push_back(q.Front().plain[0]);
+        sent.push_back(q.Front().plain[0]);
+    return sent;
+}
+
+// What stays of it, in the order it came.
+std::vector<std::size_t> Kept(std::vector<COutMsg> msgs, std::size_t keep)
+{
+    std::vector<std::size_t> kept = Sent(std::move(msgs), keep);
+    std::sort(kept.begin(), kept.end());
     return kept;
+}
+
+TEST(OutQueue, TheReceiversOwnGoFirstOthersTakeTurnsAndNothingPassesAnEarlierEvent)
+{
+    constexpr uint32_t kPlayer = 12;
+    struct CCase
+    {
+        const char* what;
+        std::vector<COutMsg> queue;
+        std::vector<std::size_t> sent;
+    };
+    const CCase cases[] = {
+        {"the receiver's own go first, in order",
+         {Line(1, 11), Line(1, 11), Own(), Aside(2), Own()},
+         {2, 4, 0, 3, 1}},
+        {"the senders take turns, each in its order",
+         {Line(1, 11), Line(1, 11), Line(1, 11), Line(2, 12), Aside(3)},
+         {0, 3, 4, 1, 2}},
+        {"an own message takes the events before it along",
+         {Line(1, 11), Ev(EventKind::AddPlayer, kPlayer), Line(2, kPlayer), Own()},
+         {1, 3, 0, 2}},
+        {"a line waits for the events that came before it",
+         {Ev(EventKind::AddPlayer, kPlayer), Line(2, kPlayer), Line(1, 11)},
+         {0, 2, 1}},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<COutMsg> queue;
+        for (const COutMsg& m : c.queue)
+            queue.push_back(m);
+        EXPECT_EQ(Sent(std::move(queue), 1 << 20), c.sent);
+    }
 }
 
 TEST(OutQueue, AFullQueueFoldsOthersEventsDropsTheBiggestSendersLinesAndKeepsItsOwn)

@@ -35,6 +35,8 @@ public:
         uint32_t from = 0;
         uint32_t to = 0;
         std::vector<uint8_t> head;
+        // The bytes the peer had read from its connection when it read this.
+        std::size_t readAt = 0;
 
         uint32_t At(std::size_t off) const
         {
@@ -145,6 +147,7 @@ private:
             r.from = m.a;
             r.to = m.b;
             r.head.assign(m.data.begin(), m.data.begin() + std::min<std::size_t>(m.data.size(), 128));
+            r.readAt = m_bytes;
             m_commands.push_back(std::move(r));
         }
     }
