@@ -119,6 +119,10 @@ QString SettingsOpenNote(const platform::CIniSettingsStore& store)
     if (!store.GetAsidePath().empty())
         text += QString::fromUtf8("\n元のファイルは［ %1 ］として残しました。")
                     .arg(SettingsFileText(store.GetAsidePath()));
+    else if (store.IsUnreadFileInPlace())
+        text += QString::fromUtf8("\n元のファイルは上書きせずに残します。フォルダーに書き込めるようになりしだい、\n"
+                                  "［ %1 ］として残してから設定を保存します。")
+                    .arg(SettingsFileText(platform::BadCopyPath(store.GetFile(), 0)));
     else
         text += QString::fromUtf8("\n元のファイルを移せないため、設定は保存できません。");
     return text;
@@ -133,6 +137,16 @@ QString SettingsFlushNote(const platform::CIniSettingsStore& store, bool retryin
                             QString::fromStdString(DescribeFileError(store.GetFlushErrorNumber())));
     if (retrying)
         text += QString::fromUtf8("\n保存できるようになりしだい、自動で保存し直します。");
+    return text;
+}
+
+QString SettingsSavedNote(const platform::CIniSettingsStore& store, bool keptUnread)
+{
+    QString text = QString::fromUtf8("設定を次のファイルに保存しました：\n［ %1 ］")
+                       .arg(SettingsFileText(store.GetFile()));
+    if (keptUnread)
+        text += QString::fromUtf8("\n読み込めなかった元の設定ファイルは［ %1 ］として残しました。")
+                    .arg(SettingsFileText(store.GetAsidePath()));
     return text;
 }
 
@@ -156,6 +170,40 @@ void CTvAppState::WriteSettingsNow()
         m_pKeeper->WriteNow();
 }
 
+void CTvAppState::StartSettingsKeeper()
+{
+    const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
+    m_bUnreadSettingsInPlace = ini && ini->IsUnreadFileInPlace();
+    m_pKeeper = std::make_unique<CSettingsKeeper>(m_Settings, *m_pStore);
+    m_pKeeper->SetFailureHandler([this] { ShowSettingsFailure(); });
+    m_pKeeper->SetWrittenHandler([this](bool afterFailure) { SettingsWritten(afterFailure); });
+}
+
+void CTvAppState::SettingsWritten(bool afterFailure)
+{
+    const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
+    const bool keptUnread = ini && m_bUnreadSettingsInPlace && !ini->IsUnreadFileInPlace();
+    if (keptUnread)
+        m_bUnreadSettingsInPlace = false;
+    if (!keptUnread && !(afterFailure && m_pSettingsNote))
+        return;
+    const QString text = ini ? SettingsSavedNote(*ini, keptUnread) : QString::fromUtf8("設定を保存しました。");
+    // The note of the failure, where it still shows, says so in its place;
+    // where the unread file went is told even when it was closed.
+    if (m_pSettingsNote)
+    {
+        m_pSettingsNote->setIcon(QMessageBox::Information);
+        m_pSettingsNote->setText(text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, tvres::LoadString(tvres::kIdAppTitle), text,
+                                QMessageBox::Ok, MainWindowOf(*this));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    m_pSettingsNote = box;
+}
+
 void CTvAppState::ShowSettingsFailure()
 {
     const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
@@ -163,6 +211,7 @@ void CTvAppState::ShowSettingsFailure()
         ini ? SettingsFlushNote(*ini, true) : QString::fromUtf8("設定を保存できませんでした。");
     if (m_pSettingsNote)
     {
+        m_pSettingsNote->setIcon(QMessageBox::Warning);
         m_pSettingsNote->setText(text);
         return;
     }
@@ -446,8 +495,7 @@ bool CTvApp::InitInstance()
     s.m_pStore = std::move(store);
     // From now on a changed setting reaches the file soon, not only at the
     // end: the defaults a first start writes among them.
-    s.m_pKeeper = std::make_unique<CSettingsKeeper>(s.m_Settings, *s.m_pStore);
-    s.m_pKeeper->SetFailureHandler([&s] { s.ShowSettingsFailure(); });
+    s.StartSettingsKeeper();
     SettingsEnvironment env;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         env.ScreenWidth = screen->size().width();
