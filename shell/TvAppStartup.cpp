@@ -185,40 +185,32 @@ void CTvAppState::SettingsWritten(bool afterFailure)
     const bool keptUnread = ini && m_bUnreadSettingsInPlace && !ini->IsUnreadFileInPlace();
     if (keptUnread)
         m_bUnreadSettingsInPlace = false;
-    if (!keptUnread && !(afterFailure && m_pSettingsNote))
-        return;
-    const QString text = ini ? SettingsSavedNote(*ini, keptUnread) : QString::fromUtf8("設定を保存しました。");
     // The note of the failure, where it still shows, says so in its place;
-    // where the unread file went is told even when it was closed.
-    if (m_pSettingsNote)
-    {
-        m_pSettingsNote->setIcon(QMessageBox::Information);
-        m_pSettingsNote->setText(text);
-        return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Information, tvres::LoadString(tvres::kIdAppTitle), text,
-                                QMessageBox::Ok, MainWindowOf(*this));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
-    m_pSettingsNote = box;
+    // where the unread file went is told even when that note was closed.
+    if (keptUnread || (afterFailure && m_pSettingsNote))
+        ShowSettingsNote(QMessageBox::Information, ini ? SettingsSavedNote(*ini, keptUnread)
+                                                       : QString::fromUtf8("設定を保存しました。"));
 }
 
 void CTvAppState::ShowSettingsFailure()
 {
     const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
-    const QString text =
-        ini ? SettingsFlushNote(*ini, true) : QString::fromUtf8("設定を保存できませんでした。");
+    ShowSettingsNote(QMessageBox::Warning,
+                     ini ? SettingsFlushNote(*ini, true) : QString::fromUtf8("設定を保存できませんでした。"));
+}
+
+void CTvAppState::ShowSettingsNote(QMessageBox::Icon icon, const QString& text)
+{
     if (m_pSettingsNote)
     {
-        m_pSettingsNote->setIcon(QMessageBox::Warning);
+        m_pSettingsNote->setIcon(icon);
         m_pSettingsNote->setText(text);
         return;
     }
     // Said without stopping the game: the settings are written as soon as
     // they can be, and the player need not answer before playing on.
-    auto* box = new QMessageBox(QMessageBox::Warning, tvres::LoadString(tvres::kIdAppTitle), text,
-                                QMessageBox::Ok, MainWindowOf(*this));
+    auto* box = new QMessageBox(icon, tvres::LoadString(tvres::kIdAppTitle), text, QMessageBox::Ok,
+                                MainWindowOf(*this));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

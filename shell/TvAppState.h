@@ -8,13 +8,13 @@
 #include "shell/SingleInstance.h"
 #include "sound/SoundHost.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 #include <memory>
 #include <string>
 
 class CMainFrame;
-class QMessageBox;
 class CSettingsKeeper;
 class CTvApp;
 class CTvDoc;
@@ -49,6 +49,8 @@ public:
     // the settings are saved now, and a settings file that could not be
     // read at the start is named where it was kept, once it was moved aside.
     void SettingsWritten(bool afterFailure);
+    // The one note of what became of the settings' writes, made or changed.
+    void ShowSettingsNote(QMessageBox::Icon icon, const QString& text);
     int GetStartMode() override { return m_Switches.StartMode; }
     void SetStartMode(int mode) override { m_Switches.StartMode = mode; }
     int GetManualFlag() override { return m_Switches.Manual; }
