@@ -111,17 +111,19 @@ QString SettingsOpenNote(const platform::CIniSettingsStore& store)
         cause = QString::fromUtf8("内容が壊れています");
         break;
     }
-    QString text = QString::fromUtf8("設定ファイル［ %1 ］を正しく読み込めませんでした（%2）。\n")
+    // The paths stand on lines of their own, as in the other notes.
+    QString text = QString::fromUtf8("次の設定ファイルを正しく読み込めませんでした：\n［ %1 ］\n%2。\n")
                        .arg(SettingsFileText(store.GetFile()), cause);
     text += store.GetOpenFault() == Fault::Damaged
                 ? QString::fromUtf8("読み取れた設定のほかは初期設定に戻ります。")
                 : QString::fromUtf8("設定は初期設定に戻ります。");
     if (!store.GetAsidePath().empty())
-        text += QString::fromUtf8("\n元のファイルは［ %1 ］として残しました。")
+        text += QString::fromUtf8("\n元のファイルは次の名前で残しました：\n［ %1 ］")
                     .arg(SettingsFileText(store.GetAsidePath()));
     else if (store.IsUnreadFileInPlace())
-        text += QString::fromUtf8("\n元のファイルは上書きせずに残します。フォルダーに書き込めるようになりしだい、\n"
-                                  "［ %1 ］として残してから設定を保存します。")
+        text += QString::fromUtf8("\n元のファイルは上書きせずに残します。\n"
+                                  "フォルダーに書き込めるようになりしだい、\n"
+                                  "次の名前に移してから設定を保存します：\n［ %1 ］")
                     .arg(SettingsFileText(platform::BadCopyPath(store.GetFile(), 0)));
     else
         text += QString::fromUtf8("\n元のファイルを移せないため、設定は保存できません。");
@@ -145,7 +147,7 @@ QString SettingsSavedNote(const platform::CIniSettingsStore& store, bool keptUnr
     QString text = QString::fromUtf8("設定を次のファイルに保存しました：\n［ %1 ］")
                        .arg(SettingsFileText(store.GetFile()));
     if (keptUnread)
-        text += QString::fromUtf8("\n読み込めなかった元の設定ファイルは［ %1 ］として残しました。")
+        text += QString::fromUtf8("\n読み込めなかった元の設定ファイルは、\n次の名前で残しました：\n［ %1 ］")
                     .arg(SettingsFileText(store.GetAsidePath()));
     return text;
 }
@@ -485,6 +487,11 @@ bool CTvApp::InitInstance()
     auto store = std::make_unique<platform::CIniSettingsStore>(platform::UserSettingsFile(), true);
     const QString settingsNote = SettingsOpenNote(*store);
     s.m_pStore = std::move(store);
+    // Said before anything writes the settings, so that the note of a write
+    // that fails (a read-only folder) comes after it, over the main window,
+    // instead of over this one while it waits for its answer.
+    if (!settingsNote.isEmpty())
+        s.MessageBox(0, settingsNote, DocBox::Ok);
     // From now on a changed setting reaches the file soon, not only at the
     // end: the defaults a first start writes among them.
     s.StartSettingsKeeper();
@@ -493,8 +500,6 @@ bool CTvApp::InitInstance()
         env.ScreenWidth = screen->size().width();
     s.m_Settings.Load(*s.m_pStore, env);
     KeepGameAndSettingsAtEndSignals();
-    if (!settingsNote.isEmpty())
-        s.MessageBox(0, settingsNote, DocBox::Ok);
 
     if (!LoadGraphicsModule())
         return false;
