@@ -870,16 +870,15 @@ void ShiftBadCopies(const std::filesystem::path& file)
         ::rename(BadCopyPath(file, generation).c_str(), BadCopyPath(file, generation + 1).c_str());
 }
 
-// Every copy moves one generation on and none is dropped: the oldest first,
-// so that no copy is renamed over another.
+// Every copy that stands moves one generation on and none is dropped: the
+// oldest first, so that no copy is renamed over another. Only the copies
+// that stand are renamed, however large their numbers.
 void ShiftAllBadCopies(const std::filesystem::path& file)
 {
-    int oldest = -1;
-    for (const auto& [generation, path] : BadCopiesOf(file))
-        if (generation < std::numeric_limits<int>::max())
-            oldest = std::max(oldest, generation);
-    for (int generation = oldest; generation >= 0; --generation)
-        RenameNoReplace(BadCopyPath(file, generation), BadCopyPath(file, generation + 1));
+    const auto copies = BadCopiesOf(file);
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it)
+        if (it->first < std::numeric_limits<int>::max())
+            RenameNoReplace(it->second, BadCopyPath(file, it->first + 1));
 }
 } // namespace
 

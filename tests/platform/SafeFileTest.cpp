@@ -845,9 +845,10 @@ TEST_F(FileSetTest, TheSweepLeavesWhatAJournalNames)
 
 // No journal set aside is dropped to make room for a newer one, since the
 // files it names stay until a person decides and only it names them: with
-// three standing, and one of a generation the program kept no more before,
-// a fourth going aside (at a start, or in the way of a save) leaves every
-// journal and every file each of them names.
+// three standing, and others of generations the program kept no more before
+// (one numbered past what the program counts among them), a fourth going
+// aside (at a start, or in the way of a save) leaves every journal and every
+// file each of them names.
 TEST_F(FileSetTest, EveryJournalSetAsideKeepsWhatItNames)
 {
     const fs::path live = m_dir / platform::kFileSetJournalName;
@@ -880,10 +881,11 @@ TEST_F(FileSetTest, EveryJournalSetAsideKeepsWhatItNames)
             ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], Old(i)));
         // Each journal names a kept copy of its own, half a file.
         std::vector<std::string> named;
-        for (const int generation : {0, 1, 2, 7})
+        int n = 0;
+        for (const std::string suffix : {".bad", ".1.bad", ".2.bad", ".7.bad", ".2000000000.bad", ".99999999999.bad"})
         {
-            const std::string copy = "b.KCC.tmpB0000" + std::to_string(generation);
-            write(platform::BadCopyPath(live, generation), "undo\nb.KCC.tmpA00000\tb.KCC\t" + copy + "\n");
+            const std::string copy = "b.KCC.tmpB0000" + std::to_string(n++);
+            write(live.string() + suffix, "undo\nb.KCC.tmpA00000\tb.KCC\t" + copy + "\n");
             write(m_dir / copy, "\x01");
             named.push_back(copy);
         }
@@ -898,8 +900,9 @@ TEST_F(FileSetTest, EveryJournalSetAsideKeepsWhatItNames)
         for (const std::string& copy : named)
             EXPECT_TRUE(fs::exists(m_dir / copy)) << copy;
         EXPECT_EQ(kept.size(), named.size());
-        for (const int generation : {0, 1, 2, 3, 8})
-            EXPECT_TRUE(fs::exists(platform::BadCopyPath(live, generation))) << generation;
+        for (const std::string suffix :
+             {".bad", ".1.bad", ".2.bad", ".3.bad", ".8.bad", ".2000000001.bad", ".99999999999.bad"})
+            EXPECT_TRUE(fs::exists(live.string() + suffix)) << suffix;
         EXPECT_FALSE(fs::exists(live));
     }
 }
