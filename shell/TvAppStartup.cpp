@@ -184,8 +184,11 @@ void CTvAppState::StartSettingsKeeper()
 void CTvAppState::SettingsWritten(bool afterFailure)
 {
     const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
-    const bool keptUnread = ini && m_bUnreadSettingsInPlace && !ini->IsUnreadFileInPlace();
-    if (keptUnread)
+    // The file may also have gone meanwhile (removed by the player): then
+    // there is nothing to name.
+    const bool movedOn = ini && m_bUnreadSettingsInPlace && !ini->IsUnreadFileInPlace();
+    const bool keptUnread = movedOn && !ini->GetAsidePath().empty();
+    if (movedOn)
         m_bUnreadSettingsInPlace = false;
     // The note of the failure, where it still shows, says so in its place;
     // where the unread file went is told even when that note was closed.
