@@ -146,10 +146,16 @@ CIniSettingsStore::CIniSettingsStore(const std::filesystem::path& file, bool use
     if (!ReadFile(bytes))
     {
         // What stands in the file's place cannot be read: it is moved out
-        // of the way so that the settings can be saved again.
+        // of the way so that the settings can be saved again. Where it
+        // cannot be moved (a read-only folder), it stays as it is and no
+        // save writes over it: a Flush moves it aside first, once the
+        // folder lets it.
         m_ok = false;
         if (!MoveAside(m_file, &m_aside))
+        {
             m_aside.clear();
+            m_unreadInPlace = true;
+        }
         m_fileExists = false;
     }
     // An existing file made readable by others is taken back at once.
@@ -174,12 +180,15 @@ CIniSettingsStore::CIniSettingsStore(const std::filesystem::path& file, bool use
         m_ok = false;
         m_openFault = OpenFault::Damaged;
         // The damaged file goes aside, and what could be read of it goes
-        // to the file at the next save, even where the damaged file could
-        // not be moved aside.
+        // to the file at the next save; where the damaged file cannot be
+        // moved aside now, that save moves it first.
         if (MoveAside(m_file, &m_aside))
             m_fileExists = false;
         else
+        {
             m_aside.clear();
+            m_unreadInPlace = true;
+        }
         m_pending = true;
     }
 }

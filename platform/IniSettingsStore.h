@@ -21,7 +21,9 @@ namespace platform
 // The file is outside input: only a regular file of at most kMaxFileSize
 // bytes is read (a folder, a FIFO or a huge file in its place is moved aside
 // and the store starts empty); a damaged file is read as far as it goes and
-// moved aside, and the next save writes what was read in its place.
+// moved aside, and the next save writes what was read in its place. What
+// cannot be moved aside at the start (a read-only folder) is never written
+// over: it goes aside at the first save that can move it.
 //
 // The values live in memory. QSettings reads and writes INI text only through
 // a file of its own, so a short-lived copy beside the file serves it while the
@@ -55,7 +57,9 @@ public:
     // (the store then starts empty or with what could be read).
     bool Ok() const { return m_ok; }
     // What was wrong with the file when it was opened, and where it was kept
-    // aside (empty when it could not be moved).
+    // aside. A file that could not be moved aside at the start (a read-only
+    // folder) stays as it is, never written over: the first Flush that can
+    // moves it aside before it writes, and sets GetAsidePath then.
     enum class OpenFault
     {
         None,
@@ -68,6 +72,9 @@ public:
     OpenFault GetOpenFault() const { return m_openFault; }
     int GetOpenErrorNumber() const { return m_openErrno; }
     const std::filesystem::path& GetAsidePath() const { return m_aside; }
+    // The file that was not read still stands in its place, to be moved
+    // aside by a Flush.
+    bool IsUnreadFileInPlace() const { return m_unreadInPlace; }
     // Why the last Flush failed, and its errno (0 when it did not fail).
     const std::string& GetFlushError() const { return m_flushError; }
     int GetFlushErrorNumber() const { return m_flushErrno; }

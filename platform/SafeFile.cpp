@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,7 +314,7 @@ bool CFileSetReplacement::Commit(std::string* error, int* errorNumber)
                 std::filesystem::path aside;
                 std::string moveError;
                 m_note =
-                    MoveAside(m_journal, &aside, &moveError)
+                    MoveAside(m_journal, &aside, &moveError, BadCopies::KeepAll)
                         ? m_journal.string() + " was in the way of a save; it was moved to " + aside.string()
                         : moveError;
             }
@@ -375,6 +378,9 @@ struct JournalEntry
     std::string target;
     std::string backup;
     bool putBack = false; // the kept copy was checked to go in the target's place
+    bool places = false;  // a file of the set goes in the target's place
+    std::string identity; // what the target is of, where anything shows it
+    std::size_t line = 0;
 };
 
 // A name that a set makes beside its target: "<target>.tmpXXXXXX".
@@ -455,6 +461,50 @@ bool IsKeptCopyOf(const std::filesystem::path& backup, const std::filesystem::pa
     return ::lstat(target.c_str(), &own) == 0 && own.st_dev == copy.st_dev && own.st_ino == copy.st_ino;
 }
 
+// A file of a set goes in a target's place only where the target's name and
+// what the file is of can both be right: a set saves each thing to one file,
+// so no other line of the journal is of the same thing, and no other file of
+// the folder that a save writes holds it (a whole copy of one character put
+// under another's missing name would make two files of one character, and
+// lose the other). Empty when none would.
+std::string CheckOneFilePerIdentity(const std::filesystem::path& folder, FileSetTargetFilter isTarget,
+                                    FileSetContentCheck isWhole, const std::vector<JournalEntry>& entries)
+{
+    std::vector<std::pair<std::string, std::string>> held; // file name, what it holds
+    bool listed = false;
+    for (const JournalEntry& entry : entries)
+    {
+        if (!entry.places || entry.identity.empty())
+            continue;
+        const std::string where = "line " + std::to_string(entry.line) + ": ";
+        for (const JournalEntry& other : entries)
+            if (&other != &entry && other.identity == entry.identity)
+                return where + "line " + std::to_string(other.line) + " is of the same as this one, so no file " +
+                       "may take " + entry.target + "'s place";
+        if (!listed)
+        {
+            listed = true;
+            std::error_code ec;
+            for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            {
+                const std::string name = it->path().filename().string();
+                std::vector<uint8_t> bytes;
+                std::string what;
+                // Read as the program reads its files, through a link too;
+                // what cannot be read holds nothing that counts.
+                if (isTarget(name) && ReadFileContents(it->path(), kMaxSetFile, bytes) &&
+                    isWhole(bytes, &what))
+                    held.emplace_back(name, what);
+            }
+        }
+        for (const auto& [name, what] : held)
+            if (name != entry.target && what == entry.identity)
+                return where + name + " is already of what would take " + entry.target +
+                       "'s place, so nothing does";
+    }
+    return {};
+}
+
 // Parses and checks a journal against the folder; an empty result means the
 // set can be finished or undone as it says.
 std::string CheckJournal(const std::filesystem::path& folder, const std::string& text,
@@ -485,8 +535,10 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
         if (tab2 == std::string::npos ||
             (tab3 != std::string::npos && line.find('\t', tab3 + 1) != std::string::npos))
             return "line " + std::to_string(i + 1) + " is not three names and what the file is of";
-        JournalEntry entry{line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
-                           line.substr(tab2 + 1, tab3 == std::string::npos ? tab3 : tab3 - tab2 - 1)};
+        JournalEntry entry;
+        entry.temporary = line.substr(0, tab1);
+        entry.target = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        entry.backup = line.substr(tab2 + 1, tab3 == std::string::npos ? tab3 : tab3 - tab2 - 1);
         const std::string where = "line " + std::to_string(i + 1) + ": ";
         // What the set recorded the file to be of.
         std::string recorded;
@@ -591,9 +643,12 @@ std::string CheckJournal(const std::filesystem::path& folder, const std::string&
                      !fault.empty())
                 return fault;
         }
+        entry.places = (mode == "forward" && temporary != 0) || entry.putBack;
+        entry.identity = identity;
+        entry.line = i + 1;
         entries.push_back(std::move(entry));
     }
-    return {};
+    return isWhole ? CheckOneFilePerIdentity(folder, isTarget, isWhole, entries) : std::string();
 }
 } // namespace
 
@@ -616,15 +671,19 @@ int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter is
         // that it neither stands in the way of the next save nor is lost.
         std::filesystem::path aside;
         std::string moveError;
-        const bool moved = MoveAside(journal, &aside, &moveError);
+        const bool moved = MoveAside(journal, &aside, &moveError, BadCopies::KeepAll);
         if (note)
             *note = journal.string() + " was not used (" + why + "); " +
                     (moved ? "it was moved to " + aside.string() : moveError);
         return 0;
     }
     int done = 0;
-    for (const auto& [temporary, target, backup, putBack] : entries)
+    for (const JournalEntry& entry : entries)
     {
+        const std::string& temporary = entry.temporary;
+        const std::string& target = entry.target;
+        const std::string& backup = entry.backup;
+        const bool putBack = entry.putBack;
         const std::filesystem::path temporaryPath = folder / temporary;
         const std::filesystem::path targetPath = folder / target;
         const std::filesystem::path backupPath = folder / backup;
@@ -685,17 +744,17 @@ bool IsReplaceTemporaryName(const std::string& fileName) { return EndsInRandomTa
 
 namespace
 {
-// What the journals of a folder name (the one a set writes there and those
-// set aside), each with the journal that names it: whatever a line of one
-// holds, read as plainly as it stands.
+// What the journals of a folder name (the one a set writes there and every
+// one set aside, of whatever generation), each with the journal that names
+// it: whatever a line of one holds, read as plainly as it stands.
 std::vector<std::pair<std::string, std::filesystem::path>>
 NamedByJournals(const std::filesystem::path& folder)
 {
     std::vector<std::pair<std::string, std::filesystem::path>> named;
     const std::filesystem::path live = folder / kFileSetJournalName;
     std::vector<std::filesystem::path> journals = {live};
-    for (int generation = 0; generation < kKeptBadCopies; ++generation)
-        journals.push_back(BadCopyPath(live, generation));
+    for (const auto& [generation, journal] : BadCopiesOf(live))
+        journals.push_back(journal);
     for (const std::filesystem::path& journal : journals)
     {
         std::string text;
@@ -717,7 +776,7 @@ NamedByJournals(const std::filesystem::path& folder)
 } // namespace
 
 int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
-                           FileSetContentCheck lastCopy, std::vector<std::string>* kept)
+                           FileSetContentCheck lastCopy, std::vector<std::string>* kept, LeftoverForms forms)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -730,12 +789,16 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter is
             continue;
         // QSettings locks the settings' working copy with "<copy>.lock", and
         // writes it through a file of its own, "<copy>.XXXXXX", that it then
-        // renames over the copy.
+        // renames over the copy. Nothing else makes these forms: elsewhere a
+        // file named so is the user's.
         std::string name = it->path().filename().string();
-        if (name.ends_with(".lock"))
-            name.resize(name.size() - 5);
-        else if (EndsInRandomTail(name, "."))
-            name.resize(name.size() - 7);
+        if (forms == LeftoverForms::SavesAndSettingsCopies)
+        {
+            if (name.ends_with(".lock"))
+                name.resize(name.size() - 5);
+            else if (EndsInRandomTail(name, "."))
+                name.resize(name.size() - 7);
+        }
         if (!IsReplaceTemporaryName(name) || !isOwn)
             continue;
         const std::string target = name.substr(0, name.size() - 10);
@@ -782,23 +845,94 @@ std::filesystem::path BadCopyPath(const std::filesystem::path& file, int generat
 
 namespace
 {
+// Renames without replacing what stands at the new name; false with EEXIST
+// when something does. Where the file system cannot refuse a replacing
+// rename itself, the name is looked at first.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (KindAt(to) != 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // The oldest copy makes room, each other copy moves one generation on.
 void ShiftBadCopies(const std::filesystem::path& file)
 {
-    ::unlink(platform::BadCopyPath(file, platform::kKeptBadCopies - 1).c_str());
-    for (int generation = platform::kKeptBadCopies - 2; generation >= 0; --generation)
-        ::rename(platform::BadCopyPath(file, generation).c_str(),
-                 platform::BadCopyPath(file, generation + 1).c_str());
+    ::unlink(BadCopyPath(file, kKeptBadCopies - 1).c_str());
+    for (int generation = kKeptBadCopies - 2; generation >= 0; --generation)
+        ::rename(BadCopyPath(file, generation).c_str(), BadCopyPath(file, generation + 1).c_str());
+}
+
+// Every copy that stands moves one generation on and none is dropped: the
+// oldest first, so that no copy is renamed over another. Only the copies
+// that stand are renamed, however large their numbers.
+void ShiftAllBadCopies(const std::filesystem::path& file)
+{
+    const auto copies = BadCopiesOf(file);
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it)
+        if (it->first < std::numeric_limits<int>::max())
+            RenameNoReplace(it->second, BadCopyPath(file, it->first + 1));
 }
 } // namespace
 
-bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside, std::string* error)
+std::vector<std::pair<int, std::filesystem::path>> BadCopiesOf(const std::filesystem::path& file)
 {
-    ShiftBadCopies(file);
-    const std::filesystem::path target = BadCopyPath(file, 0);
-    if (::rename(file.c_str(), target.c_str()) != 0)
+    // "<name>.bad" is generation 0, "<name>.<n>.bad" generation n; a number
+    // too large for an int still names a copy, counted as the largest.
+    std::vector<std::pair<int, std::filesystem::path>> copies;
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    const std::filesystem::path folder = FolderOf(file);
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     {
-        SetError(error, "cannot move " + file.string() + " aside: " + std::strerror(errno));
+        const std::string entry = it->path().filename().string();
+        if (!entry.starts_with(name + '.') || !entry.ends_with(".bad"))
+            continue;
+        if (entry.size() == name.size() + 4)
+        {
+            copies.emplace_back(0, folder / entry);
+            continue;
+        }
+        if (entry.size() < name.size() + 6)
+            continue;
+        const std::string middle = entry.substr(name.size() + 1, entry.size() - name.size() - 5);
+        if (middle.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        int generation = 0;
+        const auto [end_, fault] = std::from_chars(middle.data(), middle.data() + middle.size(), generation);
+        copies.emplace_back(fault == std::errc() ? generation : std::numeric_limits<int>::max(), folder / entry);
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside, std::string* error,
+               BadCopies keep)
+{
+    const std::filesystem::path target = BadCopyPath(file, 0);
+    bool moved = false;
+    if (keep == BadCopies::KeepAll)
+    {
+        ShiftAllBadCopies(file);
+        moved = RenameNoReplace(file, target);
+    }
+    else
+    {
+        ShiftBadCopies(file);
+        moved = ::rename(file.c_str(), target.c_str()) == 0;
+    }
+    if (!moved)
+    {
+        const int number = errno;
+        SetError(error, "cannot move " + file.string() + " aside: " + std::strerror(number));
+        errno = number;
         return false;
     }
     if (aside)

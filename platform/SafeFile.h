@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -110,10 +111,11 @@ using FileSetTargetFilter = bool (*)(const std::string& name);
 // the same thing (isWhole's identity) as the target and the line's other
 // copy, where they hold one, and as the line says the target is of (its
 // fourth field, when the set recorded it); where neither the target, whole,
-// nor the line shows what the target is of, nothing goes in its place. Any
-// other journal changes nothing: it is moved
-// aside ("<journal>.bad") and *note says why and where it went; *note stays
-// empty when nothing was wrong. A target that is missing once the set is
+// nor the line shows what the target is of, nothing goes in its place; nor
+// where another line, or another file of the folder that isTarget accepts,
+// is of the same thing (one thing, one file). Any other journal changes
+// nothing: it is moved aside ("<journal>.bad", no earlier one dropped) and
+// *note says why and where it went; *note stays empty when nothing was wrong. A target that is missing once the set is
 // finished gets its kept copy back: no file's last copy is deleted.
 int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget,
                      std::string* note = nullptr, FileSetContentCheck isWhole = nullptr);
@@ -132,25 +134,47 @@ bool IsReplaceTemporaryName(const std::string& fileName);
 // Whether the program writes a file of this name (a leftover temporary
 // file's target) in the folder being swept.
 using OwnFileFilter = bool (*)(const std::string& targetName);
-// Removes such leftovers among a folder's files (not its subfolders'), with
-// the ".lock" files QSettings keeps beside them and the files it writes them
-// through ("<leftover>.XXXXXX"), where isOwn accepts the name they were made
-// for: a file of the user's that only looks like one stays. One whose target
-// is missing and that holds what lastCopy accepts (a whole file of its kind)
-// stays too: it is that file's last copy. So does every file that a journal
-// of the folder names, the set's own or one set aside, until it is finished
-// or a person decides: *kept gets a line for each. The number removed. Only
-// call it while no save of ours can be running.
+// Which leftovers a sweep takes. Saves leave "<file>.tmpXXXXXX" wherever
+// they write; the settings store's working copy, of that form too, also
+// leaves the ".lock" file QSettings keeps beside it and the file QSettings
+// writes it through ("<copy>.XXXXXX"), and only in the settings folder.
+enum class LeftoverForms
+{
+    Saves,
+    SavesAndSettingsCopies,
+};
+// Removes such leftovers among a folder's files (not its subfolders'), where
+// isOwn accepts the name they were made for: a file of the user's that only
+// looks like one stays. One whose target is missing and that holds what
+// lastCopy accepts (a whole file of its kind) stays too: it is that file's
+// last copy. So does every file that a journal of the folder names, the
+// set's own or any one set aside, until it is finished or a person decides:
+// *kept gets a line for each. The number removed. Only call it while no save
+// of ours can be running.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, OwnFileFilter isOwn,
-                           FileSetContentCheck lastCopy = nullptr, std::vector<std::string>* kept = nullptr);
+                           FileSetContentCheck lastCopy = nullptr, std::vector<std::string>* kept = nullptr,
+                           LeftoverForms forms = LeftoverForms::Saves);
 
 // A file that cannot be read is moved out of the way instead of deleted, so
 // the user keeps what was in it: "<name>.bad", the earlier ones shifting to
 // "<name>.1.bad" and "<name>.2.bad" (older ones are dropped). A symbolic link
-// is moved itself, never what it points to. false with the reason when the
-// file could not be moved; *aside is the new path.
+// is moved itself, never what it points to. false with the reason (and
+// errno) when the file could not be moved; *aside is the new path.
+//
+// KeepAll drops no earlier copy: every one shifts a generation on, and no
+// rename replaces what stands at its new name. A set-aside save journal is
+// kept so, since the files it names stay until a person decides and only the
+// journal tells which they are.
 constexpr int kKeptBadCopies = 3;
+enum class BadCopies
+{
+    KeepLastThree,
+    KeepAll,
+};
 bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside = nullptr,
-               std::string* error = nullptr);
+               std::string* error = nullptr, BadCopies keep = BadCopies::KeepLastThree);
 std::filesystem::path BadCopyPath(const std::filesystem::path& file, int generation);
+// The copies of a file that stand beside it, "<name>.bad" and
+// "<name>.<n>.bad", by generation, the newest first.
+std::vector<std::pair<int, std::filesystem::path>> BadCopiesOf(const std::filesystem::path& file);
 } // namespace platform

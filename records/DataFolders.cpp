@@ -344,7 +344,8 @@ int RemoveStaleSaveTemporaries(bool (*isSetTarget)(const std::string& name),
     std::vector<std::string> kept;
     int removed = RemoveOwnTemporaries(folders.GetWorkDir(), isWhole, &kept);
     if (!settingsFolder.empty())
-        removed += platform::RemoveStaleTemporaries(settingsFolder, IsOwnSettingsFileName, nullptr, &kept);
+        removed += platform::RemoveStaleTemporaries(settingsFolder, IsOwnSettingsFileName, nullptr, &kept,
+                                                    platform::LeftoverForms::SavesAndSettingsCopies);
     for (const std::string& line : kept)
         std::fprintf(stderr, "tilvar: %s\n", line.c_str());
     return removed;

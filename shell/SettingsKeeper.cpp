@@ -39,7 +39,9 @@ bool CSettingsKeeper::WriteNow()
     m_writing = false;
     if (written)
     {
-        m_failing = false;
+        const bool afterFailure = std::exchange(m_failing, false);
+        if (m_onWritten)
+            m_onWritten(afterFailure);
         return true;
     }
     // Tried again without waiting for the next change: room may come back

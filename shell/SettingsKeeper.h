@@ -19,7 +19,8 @@ class CSettingsStore;
 // the event loop, and whatever changed until it fires is written at once,
 // through the store's temporary file and rename. A write that fails (a full
 // or read-only folder) is tried again on its own a little later, until one
-// succeeds; the failure is reported once, when it begins, not at every try.
+// succeeds; the failure is reported once, when it begins, not at every try,
+// and the write that ends it is reported too.
 class CSettingsKeeper : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     // Called when a write fails after the last one succeeded: a failing
     // write that is tried again says nothing more until one has succeeded.
     void SetFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
+    // Called after every write that succeeded, with whether writes failed
+    // before it: what told of the failure then says the settings are saved.
+    void SetWrittenHandler(std::function<void(bool afterFailure)> handler) { m_onWritten = std::move(handler); }
     bool IsFailing() const { return m_failing; }
     // Tests shorten the waits.
     void SetDelay(int ms) { m_delayMs = ms; }
@@ -53,6 +57,7 @@ private:
     int m_delayMs = kDelayMs;
     int m_retryMs = kRetryMs;
     std::function<void()> m_onFailure;
+    std::function<void(bool afterFailure)> m_onWritten;
     bool m_failing = false;
     // The settings' own save writes the store, which must not start the
     // timer once more.

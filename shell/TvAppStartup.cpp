@@ -111,14 +111,20 @@ QString SettingsOpenNote(const platform::CIniSettingsStore& store)
         cause = QString::fromUtf8("内容が壊れています");
         break;
     }
-    QString text = QString::fromUtf8("設定ファイル［ %1 ］を正しく読み込めませんでした（%2）。\n")
+    // The paths stand on lines of their own, as in the other notes.
+    QString text = QString::fromUtf8("次の設定ファイルを正しく読み込めませんでした：\n［ %1 ］\n%2。\n")
                        .arg(SettingsFileText(store.GetFile()), cause);
     text += store.GetOpenFault() == Fault::Damaged
                 ? QString::fromUtf8("読み取れた設定のほかは初期設定に戻ります。")
                 : QString::fromUtf8("設定は初期設定に戻ります。");
     if (!store.GetAsidePath().empty())
-        text += QString::fromUtf8("\n元のファイルは［ %1 ］として残しました。")
+        text += QString::fromUtf8("\n元のファイルは次の名前で残しました：\n［ %1 ］")
                     .arg(SettingsFileText(store.GetAsidePath()));
+    else if (store.IsUnreadFileInPlace())
+        text += QString::fromUtf8("\n元のファイルは上書きせずに残します。\n"
+                                  "フォルダーに書き込めるようになりしだい、\n"
+                                  "次の名前に移してから設定を保存します：\n［ %1 ］")
+                    .arg(SettingsFileText(platform::BadCopyPath(store.GetFile(), 0)));
     else
         text += QString::fromUtf8("\n元のファイルを移せないため、設定は保存できません。");
     return text;
@@ -133,6 +139,16 @@ QString SettingsFlushNote(const platform::CIniSettingsStore& store, bool retryin
                             QString::fromStdString(DescribeFileError(store.GetFlushErrorNumber())));
     if (retrying)
         text += QString::fromUtf8("\n保存できるようになりしだい、自動で保存し直します。");
+    return text;
+}
+
+QString SettingsSavedNote(const platform::CIniSettingsStore& store, bool keptUnread)
+{
+    QString text = QString::fromUtf8("設定を次のファイルに保存しました：\n［ %1 ］")
+                       .arg(SettingsFileText(store.GetFile()));
+    if (keptUnread)
+        text += QString::fromUtf8("\n読み込めなかった元の設定ファイルは、\n次の名前で残しました：\n［ %1 ］")
+                    .arg(SettingsFileText(store.GetAsidePath()));
     return text;
 }
 
@@ -156,20 +172,50 @@ void CTvAppState::WriteSettingsNow()
         m_pKeeper->WriteNow();
 }
 
+void CTvAppState::StartSettingsKeeper()
+{
+    const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
+    m_bUnreadSettingsInPlace = ini && ini->IsUnreadFileInPlace();
+    m_pKeeper = std::make_unique<CSettingsKeeper>(m_Settings, *m_pStore);
+    m_pKeeper->SetFailureHandler([this] { ShowSettingsFailure(); });
+    m_pKeeper->SetWrittenHandler([this](bool afterFailure) { SettingsWritten(afterFailure); });
+}
+
+void CTvAppState::SettingsWritten(bool afterFailure)
+{
+    const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
+    // The file may also have gone meanwhile (removed by the player): then
+    // there is nothing to name.
+    const bool movedOn = ini && m_bUnreadSettingsInPlace && !ini->IsUnreadFileInPlace();
+    const bool keptUnread = movedOn && !ini->GetAsidePath().empty();
+    if (movedOn)
+        m_bUnreadSettingsInPlace = false;
+    // The note of the failure, where it still shows, says so in its place;
+    // where the unread file went is told even when that note was closed.
+    if (keptUnread || (afterFailure && m_pSettingsNote))
+        ShowSettingsNote(QMessageBox::Information, ini ? SettingsSavedNote(*ini, keptUnread)
+                                                       : QString::fromUtf8("設定を保存しました。"));
+}
+
 void CTvAppState::ShowSettingsFailure()
 {
     const auto* ini = dynamic_cast<const platform::CIniSettingsStore*>(m_pStore.get());
-    const QString text =
-        ini ? SettingsFlushNote(*ini, true) : QString::fromUtf8("設定を保存できませんでした。");
+    ShowSettingsNote(QMessageBox::Warning,
+                     ini ? SettingsFlushNote(*ini, true) : QString::fromUtf8("設定を保存できませんでした。"));
+}
+
+void CTvAppState::ShowSettingsNote(QMessageBox::Icon icon, const QString& text)
+{
     if (m_pSettingsNote)
     {
+        m_pSettingsNote->setIcon(icon);
         m_pSettingsNote->setText(text);
         return;
     }
     // Said without stopping the game: the settings are written as soon as
     // they can be, and the player need not answer before playing on.
-    auto* box = new QMessageBox(QMessageBox::Warning, tvres::LoadString(tvres::kIdAppTitle), text,
-                                QMessageBox::Ok, MainWindowOf(*this));
+    auto* box = new QMessageBox(icon, tvres::LoadString(tvres::kIdAppTitle), text, QMessageBox::Ok,
+                                MainWindowOf(*this));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
@@ -444,17 +490,19 @@ bool CTvApp::InitInstance()
     auto store = std::make_unique<platform::CIniSettingsStore>(platform::UserSettingsFile(), true);
     const QString settingsNote = SettingsOpenNote(*store);
     s.m_pStore = std::move(store);
+    // Said before anything writes the settings, so that the note of a write
+    // that fails (a read-only folder) comes after it, over the main window,
+    // instead of over this one while it waits for its answer.
+    if (!settingsNote.isEmpty())
+        s.MessageBox(0, settingsNote, DocBox::Ok);
     // From now on a changed setting reaches the file soon, not only at the
     // end: the defaults a first start writes among them.
-    s.m_pKeeper = std::make_unique<CSettingsKeeper>(s.m_Settings, *s.m_pStore);
-    s.m_pKeeper->SetFailureHandler([&s] { s.ShowSettingsFailure(); });
+    s.StartSettingsKeeper();
     SettingsEnvironment env;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         env.ScreenWidth = screen->size().width();
     s.m_Settings.Load(*s.m_pStore, env);
     KeepGameAndSettingsAtEndSignals();
-    if (!settingsNote.isEmpty())
-        s.MessageBox(0, settingsNote, DocBox::Ok);
 
     if (!LoadGraphicsModule())
         return false;

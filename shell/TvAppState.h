@@ -8,13 +8,13 @@
 #include "shell/SingleInstance.h"
 #include "sound/SoundHost.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 #include <memory>
 #include <string>
 
 class CMainFrame;
-class QMessageBox;
 class CSettingsKeeper;
 class CTvApp;
 class CTvDoc;
@@ -40,8 +40,17 @@ public:
     CAppSettings& GetSettings() override { return m_Settings; }
     platform::CSettingsStore& GetSettingsStore() override { return *m_pStore; }
     void WriteSettingsNow() override;
+    // Makes the keeper that writes the settings soon after they change, and
+    // tells the player what becomes of its writes.
+    void StartSettingsKeeper();
     // Says that the settings could not be written and will be tried again.
     void ShowSettingsFailure();
+    // After a write that succeeded: a note of a failure still showing says
+    // the settings are saved now, and a settings file that could not be
+    // read at the start is named where it was kept, once it was moved aside.
+    void SettingsWritten(bool afterFailure);
+    // The one note of what became of the settings' writes, made or changed.
+    void ShowSettingsNote(QMessageBox::Icon icon, const QString& text);
     int GetStartMode() override { return m_Switches.StartMode; }
     void SetStartMode(int mode) override { m_Switches.StartMode = mode; }
     int GetManualFlag() override { return m_Switches.Manual; }
@@ -94,6 +103,9 @@ public:
     std::unique_ptr<CSettingsKeeper> m_pKeeper;
     // The note of a failed settings write, while it shows.
     QPointer<QMessageBox> m_pSettingsNote;
+    // The settings file that could not be read still stands where it was,
+    // to be moved aside before the settings are written.
+    bool m_bUnreadSettingsInPlace = false;
     StartSwitches m_Switches;
     std::string m_strCommandLine;
     CSingleInstance m_Instance;
@@ -116,6 +128,9 @@ class CIniSettingsStore;
 QString SettingsOpenNote(const platform::CIniSettingsStore& store);
 // retrying: the failure is told while the program runs and tries again.
 QString SettingsFlushNote(const platform::CIniSettingsStore& store, bool retrying);
+// What the player is told once the settings were written after all, and
+// where the settings file that could not be read was kept (keptUnread).
+QString SettingsSavedNote(const platform::CIniSettingsStore& store, bool keptUnread);
 // What a second start is told when another program holds one of its folders
 // and cannot be raised on this display (folder: the folder in use).
 QString AlreadyRunningText(const QString& folder);

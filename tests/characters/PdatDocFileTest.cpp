@@ -458,7 +458,7 @@ TEST_F(CharFileTest, TheFourSeatsFilesAreSavedAllOrNoneAndAFailureNamesItsFile)
     }
 }
 
-TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsSetAsideOrNamedWithItsCause)
+TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsSetAsideBeforeEveryEarlierOne)
 {
     std::vector<std::unique_ptr<CPdatDoc>> seats;
     std::vector<CPdatDoc*> docs;
@@ -480,19 +480,19 @@ TEST_F(CharFileTest, AJournalInTheWayOfTheSeatsSaveIsSetAsideOrNamedWithItsCause
         EXPECT_TRUE(fs::is_directory(journal + ".bad"));
         EXPECT_FALSE(fs::exists(journal));
     }
-    // One that cannot be moved aside (every aside name a full folder) is
-    // named with its cause, and no seat's file.
+    // With every aside name taken (by full folders), none of them is
+    // dropped or replaced to make room: each moves one name on, the new one
+    // goes aside before them, and the seats are saved.
     fs::create_directories(journal);
     for (const char* bad : {".bad", ".1.bad", ".2.bad"})
         fs::create_directories(journal + bad + "/full");
     RecordingMessages messages;
-    EXPECT_FALSE(CPdatDoc::SaveCharaSet(docs));
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NE(messages.texts[0].find(journal), std::string::npos) << messages.texts[0];
-    EXPECT_NE(messages.texts[0].find("同じ名前のフォルダーがあります"), std::string::npos)
-        << messages.texts[0];
-    EXPECT_EQ(messages.texts[0].find(docs[0]->GetFileTitle() + ".KCC"), std::string::npos)
-        << messages.texts[0];
+    EXPECT_TRUE(CPdatDoc::SaveCharaSet(docs));
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(fs::is_directory(journal + ".bad"));
+    for (const char* bad : {".1.bad", ".2.bad", ".3.bad"})
+        EXPECT_TRUE(fs::is_directory(journal + bad + "/full")) << bad;
 }
 
 // A start finishes or undoes a set that a kill cut short only with whole

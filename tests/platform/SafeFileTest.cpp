@@ -104,12 +104,14 @@ bool WholeSeat(std::span<const uint8_t> bytes, std::string* whose)
     return true;
 }
 
-// Four seats' files: three that exist and a new one.
+// Four seats' files: three that exist and a new one. Each is of a seat of
+// its own (b.KCC is 7's), in an old and a new version.
 class FileSetTest : public SafeFileTest
 {
 protected:
-    const std::vector<uint8_t> m_old = {1, 7};
-    const std::vector<uint8_t> m_next = {2, 7};
+    static constexpr uint8_t kWhose[] = {0x0a, 0x07, 0x0c, 0x0d};
+    static std::vector<uint8_t> Old(std::size_t i) { return {1, kWhose[i]}; }
+    static std::vector<uint8_t> Next(std::size_t i) { return {2, kWhose[i]}; }
     std::vector<fs::path> m_files;
 
     void SetUp() override
@@ -118,7 +120,8 @@ protected:
         for (const char* name : {"a.KUC", "b.KCC", "c.KCC", "d.KCC"})
             m_files.push_back(m_dir / name);
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(platform::ReplaceFileContents(m_files[static_cast<std::size_t>(i)], m_old));
+            ASSERT_TRUE(platform::ReplaceFileContents(m_files[static_cast<std::size_t>(i)],
+                                                      Old(static_cast<std::size_t>(i))));
     }
     void TearDown() override
     {
@@ -128,17 +131,17 @@ protected:
     }
     void StageAll(platform::CFileSetReplacement& set)
     {
-        for (const fs::path& file : m_files)
-            ASSERT_TRUE(set.Stage(file, m_next));
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            ASSERT_TRUE(set.Stage(m_files[i], Next(i)));
     }
     // What each file holds: 1 old, 2 new, 0 missing.
     std::vector<int> Contents() const
     {
         std::vector<int> kinds;
-        for (const fs::path& file : m_files)
+        for (std::size_t i = 0; i < m_files.size(); ++i)
         {
             std::vector<uint8_t> bytes;
-            kinds.push_back(!platform::ReadFileContents(file, 100, bytes) ? 0 : bytes == m_next ? 2 : 1);
+            kinds.push_back(!platform::ReadFileContents(m_files[i], 100, bytes) ? 0 : bytes == Next(i) ? 2 : 1);
         }
         return kinds;
     }
@@ -174,8 +177,8 @@ protected:
             s_failAt = at;
             platform::CFileSetReplacement::SetRenameForTests(KilledRename);
             platform::CFileSetReplacement set(WholeSeat);
-            for (const fs::path& file : m_files)
-                if (!set.Stage(file, m_next))
+            for (std::size_t i = 0; i < m_files.size(); ++i)
+                if (!set.Stage(m_files[i], Next(i)))
                     ::_exit(2);
             set.Commit();
             ::_exit(3);
@@ -258,7 +261,7 @@ protected:
 TEST_F(FolderSyncTest, ARenameIsOnDiskBeforeWhatReliesOnItGoes)
 {
     // One file: its folder is flushed once it holds the new file.
-    ASSERT_TRUE(platform::ReplaceFileContents(m_files[3], m_next));
+    ASSERT_TRUE(platform::ReplaceFileContents(m_files[3], Next(3)));
     EXPECT_EQ(s_seen, (std::vector<FolderAtSync>{{false, {1, 1, 1, 2}}}));
     fs::remove(m_files[3]);
 
@@ -275,7 +278,7 @@ TEST_F(FolderSyncTest, ARenameIsOnDiskBeforeWhatReliesOnItGoes)
     // A set that a kill left half done: the next start's renames are on
     // disk before its journal goes.
     for (std::size_t i = 0; i < 3; ++i)
-        ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], m_old));
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], Old(i)));
     fs::remove(m_files[3]);
     CommitKilledBeforeRename(3);
     s_seen.clear();
@@ -303,7 +306,7 @@ TEST_F(FileSetTest, WhatStandsInTheJournalsPlaceIsSetAsideAndTheSetIsSaved)
         SCOPED_TRACE(row.what);
         fs::remove_all(aside);
         for (std::size_t i = 0; i < 3; ++i)
-            ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], m_old));
+            ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], Old(i)));
         fs::remove(m_files[3]);
         row.make();
         platform::CFileSetReplacement set;
@@ -571,6 +574,49 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
              file("d.KCC.tmpBBBBBB", "\x01");
              file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\n");
          }},
+        // One file per seat: a copy of c.KCC's seat (0c), the line saying
+        // so, never goes under d.KCC's name while c.KCC holds that seat.
+        {"a copy of a file that the folder holds, to put back where the target is gone",
+         [&]
+         {
+             file("d.KCC.tmpBBBBBB", "\x01\x0c");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\t0c\n");
+         }},
+        {"a new file's temporary of a file that the folder holds",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x0c");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\t0c\n");
+         }},
+        {"an undo's kept copy of a file that the folder holds, where the target is gone",
+         [&]
+         {
+             file("d.KCC.tmpBBBBBB", "\x01\x0c");
+             file(journal, "undo\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\t0c\n");
+         }},
+        {"a copy of a file that a link of the folder leads to, to put back",
+         [&]
+         {
+             fs::rename(m_dir / "c.KCC", outside / "c.KCC");
+             link("e.KCC", outside / "c.KCC");
+             file("d.KCC.tmpBBBBBB", "\x01\x0c");
+             file(journal, "undo\nd.KCC.tmpAAAAAA\td.KCC\td.KCC.tmpBBBBBB\t0c\n");
+         }},
+        {"two lines of one file",
+         [&]
+         {
+             file("d.KCC.tmpAAAAAA", "\x02\x09");
+             file("e.KCC.tmpAAAAAA", "\x02\x09");
+             file(journal, "forward\nd.KCC.tmpAAAAAA\td.KCC\t\t09\ne.KCC.tmpAAAAAA\te.KCC\t\t09\n");
+         }},
+        {"a file whose seat another file of the folder holds too",
+         [&]
+         {
+             file("e.KCC", "\x01\x07");
+             file("b.KCC.tmpAAAAAA", "\x02\x07");
+             fs::create_hard_link(m_dir / "b.KCC", m_dir / "b.KCC.tmpBBBBBB");
+             file(journal, "forward\nb.KCC.tmpAAAAAA\tb.KCC\tb.KCC.tmpBBBBBB\t07\n");
+         }},
     };
     for (const Row& row : rows)
     {
@@ -578,7 +624,8 @@ TEST_F(FileSetTest, AJournalThatASetCouldNotHaveLeftChangesNothingAndGoesAside)
         fs::remove_all(m_dir);
         fs::create_directories(outside);
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(platform::ReplaceFileContents(m_files[static_cast<std::size_t>(i)], m_old));
+            ASSERT_TRUE(platform::ReplaceFileContents(m_files[static_cast<std::size_t>(i)],
+                                                      Old(static_cast<std::size_t>(i))));
         file("outside/victim", "victim");
         row.make();
         // After the start: the same folder, with the journal aside as
@@ -612,11 +659,11 @@ TEST_F(FileSetTest, AJournalNeverDeletesAFilesLastCopy)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        ASSERT_TRUE(platform::ReplaceFileContents(m_files[1], m_old));
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[1], Old(1)));
         fs::rename(m_files[1], m_dir / "b.KCC.tmpBBBBBB");
         if (row.temporary)
         {
-            ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "b.KCC.tmpAAAAAA", m_next));
+            ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "b.KCC.tmpAAAAAA", Next(1)));
         }
         const std::string text = row.journal;
         ASSERT_TRUE(platform::ReplaceFileContents(
@@ -640,9 +687,9 @@ TEST_F(FileSetTest, AnUndoLeftByAKillPutsBackTheKeptFilesAndKeepsANewOne)
     keep(1, "b.KCC.tmpKEEP02");
     keep(2, "c.KCC.tmpKEEP03");
     for (std::size_t i : {0u, 1u})
-        ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], m_next));
-    ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "c.KCC.tmpNEXT03", m_next));
-    ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "d.KCC.tmpNEXT04", m_next));
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], Next(i)));
+    ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "c.KCC.tmpNEXT03", Next(2)));
+    ASSERT_TRUE(platform::ReplaceFileContents(m_dir / "d.KCC.tmpNEXT04", Next(3)));
     const std::string text = "undo\na.KUC.tmpNEXT01\ta.KUC\ta.KUC.tmpKEEP01\n"
                              "b.KCC.tmpNEXT02\tb.KCC\tb.KCC.tmpKEEP02\n"
                              "c.KCC.tmpNEXT03\tc.KCC\tc.KCC.tmpKEEP03\n"
@@ -777,7 +824,7 @@ TEST_F(FileSetTest, TheSweepLeavesWhatAJournalNames)
         SCOPED_TRACE(row.where);
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        ASSERT_TRUE(platform::ReplaceFileContents(m_files[1], m_old));
+        ASSERT_TRUE(platform::ReplaceFileContents(m_files[1], Old(1)));
         // b.KCC stands: its kept copy (half a file) and its temporary are
         // named; c.KCC's leftover is not.
         for (const char* name : {"b.KCC.tmpAAAAAA", "b.KCC.tmpBBBBBB", "c.KCC.tmpCCCCCC"})
@@ -796,52 +843,132 @@ TEST_F(FileSetTest, TheSweepLeavesWhatAJournalNames)
     }
 }
 
+// No journal set aside is dropped to make room for a newer one, since the
+// files it names stay until a person decides and only it names them: with
+// three standing, and others of generations the program kept no more before
+// (one numbered past what the program counts among them), a fourth going
+// aside (at a start, or in the way of a save) leaves every journal and every
+// file each of them names.
+TEST_F(FileSetTest, EveryJournalSetAsideKeepsWhatItNames)
+{
+    const fs::path live = m_dir / platform::kFileSetJournalName;
+    const auto write = [](const fs::path& file, const std::string& text)
+    {
+        ASSERT_TRUE(platform::ReplaceFileContents(
+            file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    };
+    const struct
+    {
+        const char* when;
+        std::function<void()> setAside;
+    } rows[] = {
+        {"at a start", [&] { EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, nullptr, WholeSeat), 0); }},
+        {"in the way of a save",
+         [&]
+         {
+             platform::CFileSetReplacement set(WholeSeat);
+             StageAll(set);
+             ASSERT_TRUE(set.Commit());
+             EXPECT_EQ(Contents(), (std::vector<int>{2, 2, 2, 2}));
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.when);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        for (std::size_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(platform::ReplaceFileContents(m_files[i], Old(i)));
+        // Each journal names a kept copy of its own, half a file.
+        std::vector<std::string> named;
+        int n = 0;
+        for (const std::string suffix : {".bad", ".1.bad", ".2.bad", ".7.bad", ".2000000000.bad", ".99999999999.bad"})
+        {
+            const std::string copy = "b.KCC.tmpB0000" + std::to_string(n++);
+            write(live.string() + suffix, "undo\nb.KCC.tmpA00000\tb.KCC\t" + copy + "\n");
+            write(m_dir / copy, "\x01");
+            named.push_back(copy);
+        }
+        write(live, "sideways\nc.KCC.tmpC00000\tc.KCC\tc.KCC.tmpD00000\n");
+        write(m_dir / "c.KCC.tmpD00000", "\x01");
+        named.push_back("c.KCC.tmpD00000");
+        write(m_dir / "c.KCC.tmpZZZZZZ", "\x01");
+        row.setAside();
+        std::vector<std::string> kept;
+        EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, SeatFile, WholeSeat, &kept), 1);
+        EXPECT_FALSE(fs::exists(m_dir / "c.KCC.tmpZZZZZZ"));
+        for (const std::string& copy : named)
+            EXPECT_TRUE(fs::exists(m_dir / copy)) << copy;
+        EXPECT_EQ(kept.size(), named.size());
+        for (const std::string suffix :
+             {".bad", ".1.bad", ".2.bad", ".3.bad", ".8.bad", ".2000000001.bad", ".99999999999.bad"})
+            EXPECT_TRUE(fs::exists(live.string() + suffix)) << suffix;
+        EXPECT_FALSE(fs::exists(live));
+    }
+}
+
 TEST_F(SafeFileTest, OnlyOurOwnLeftoverTemporariesAreSwept)
 {
     // Those of the files the sweep is told are the program's, in the folder
     // itself: a subfolder's, or one made for a file of the user's, stays.
+    // The forms QSettings leaves beside the settings' working copy are
+    // swept only where the settings live; in a data folder a file named so
+    // is the user's.
+    using platform::LeftoverForms;
     struct Case
     {
         const char* name;
-        bool ours;
+        bool data;     // swept from a data folder
+        bool settings; // swept from the settings folder
     };
     const Case cases[] = {
-        {"!ResumF.TVG.tmpAb12Cd", true},
-        {"sub/BEG1.KCC.tmpZZZZZZ", false},
-        {"tilvar.ini.tmp000000", true},
-        {"notes.tmp", false},
-        {"a.tmpABCDE", false},
-        {"a.tmpABCDEFG", false},
-        {"a.tmpAB-DEF", false},
-        {".tmpABCDEF", false},
-        {"sub/keep.TVG", false},
-        {"tilvar.ini.tmpQx7Lm2.lock", true},
-        {"tilvar.ini.tmpRr8Kn3.XKjqcn", true},
-        {"tilvar.ini.tmpRr8Kn3.XKjq", false},
-        {"report.txt.tmpAB12cd.XKjqcn", false},
-        {"tilvar.lock", false},
-        {"a.tmpABCDE.lock", false},
-        {"report.txt.tmpAB12cd", false},
-        {"BEG1.KCC.tmpAB12cd", true},
-        {"MINE.KCC.tmpBBBBBB.bak", false},
+        {"!ResumF.TVG.tmpAb12Cd", true, true},
+        {"sub/BEG1.KCC.tmpZZZZZZ", false, false},
+        {"tilvar.ini.tmp000000", true, true},
+        {"notes.tmp", false, false},
+        {"a.tmpABCDE", false, false},
+        {"a.tmpABCDEFG", false, false},
+        {"a.tmpAB-DEF", false, false},
+        {".tmpABCDEF", false, false},
+        {"sub/keep.TVG", false, false},
+        {"tilvar.ini.tmpQx7Lm2.lock", false, true},
+        {"tilvar.ini.tmpRr8Kn3.XKjqcn", false, true},
+        {"EXP04.KCC.tmpAB12cd.backup", false, true},
+        {"EXP04.KCC.tmpAB12cd.lock", false, true},
+        {"tilvar.ini.tmpRr8Kn3.XKjq", false, false},
+        {"report.txt.tmpAB12cd.XKjqcn", false, false},
+        {"tilvar.lock", false, false},
+        {"a.tmpABCDE.lock", false, false},
+        {"report.txt.tmpAB12cd", false, false},
+        {"BEG1.KCC.tmpAB12cd", true, true},
+        {"MINE.KCC.tmpBBBBBB.bak", false, false},
     };
-    fs::create_directories(m_dir / "sub");
-    for (const Case& c : cases)
-        ASSERT_TRUE(platform::ReplaceFileContents(m_dir / c.name, std::vector<uint8_t>{1}));
     // A link to a file outside is not followed.
     const fs::path outside = m_dir.string() + "_outside";
     fs::create_directories(outside);
     ASSERT_TRUE(platform::ReplaceFileContents(outside / "x.TVG.tmpABCDEF", std::vector<uint8_t>{1}));
-    fs::create_symlink(outside / "x.TVG.tmpABCDEF", m_dir / "y.TVG.tmpABCDEF");
-
     const auto ours = [](const std::string& target)
     { return target.ends_with(".TVG") || target.ends_with(".KCC") || target == "tilvar.ini"; };
-    EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, ours), 5);
-    for (const Case& c : cases)
+    for (const LeftoverForms forms : {LeftoverForms::Saves, LeftoverForms::SavesAndSettingsCopies})
     {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(fs::exists(m_dir / c.name), !c.ours);
+        const bool settings = forms == LeftoverForms::SavesAndSettingsCopies;
+        SCOPED_TRACE(settings ? "the settings folder" : "a data folder");
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "sub");
+        int swept = 0;
+        for (const Case& c : cases)
+        {
+            ASSERT_TRUE(platform::ReplaceFileContents(m_dir / c.name, std::vector<uint8_t>{1}));
+            swept += (settings ? c.settings : c.data) ? 1 : 0;
+        }
+        fs::create_symlink(outside / "x.TVG.tmpABCDEF", m_dir / "y.TVG.tmpABCDEF");
+        EXPECT_EQ(platform::RemoveStaleTemporaries(m_dir, ours, nullptr, nullptr, forms), swept);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(fs::exists(m_dir / c.name), !(settings ? c.settings : c.data));
+        }
+        EXPECT_TRUE(fs::exists(outside / "x.TVG.tmpABCDEF"));
     }
-    EXPECT_TRUE(fs::exists(outside / "x.TVG.tmpABCDEF"));
     fs::remove_all(outside);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/IniSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/SafeFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -553,6 +554,72 @@ TEST_F(IniSettingsStoreTest, AWriteThatFailedSucceedsOnceTheFolderTakesItAgain)
         ASSERT_GE(code, 0);
         EXPECT_EQ(code, 0) << (code < static_cast<int>(std::size(faults)) ? faults[code] : "");
     }
+}
+
+// A settings file that cannot be read (mode 000) in a folder that cannot be
+// written (mode 555), as an ordinary user meets them: nothing is written
+// over it while the folder refuses, and once the folder takes files again
+// the file goes aside with its bytes before the settings are written in its
+// place. Root reads and writes past the modes, so the store runs in a child
+// that is an ordinary user.
+TEST_F(IniSettingsStoreTest, AnUnreadableFileIsKeptWhenItsFolderLaterTakesFiles)
+{
+    const uid_t nobody = 65534;
+    const fs::path folder = m_dir / "config";
+    const fs::path file = folder / "tilvar.ini";
+    fs::create_directories(folder);
+    const std::string text = "[Software]\nCorvandel\\TILVAR\\6.0\\System\\User=mine\n";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    const bool root = ::geteuid() == 0;
+    if (root)
+    {
+        ASSERT_EQ(::chmod(m_dir.c_str(), 0711), 0);
+        ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const char* const faults[] = {"", "cannot become an ordinary user", "not named unreadable",
+                                  "said to be kept aside while it could not be", "saved while refused",
+                                  "not saved once the folder takes files", "not said where it was kept"};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(1);
+        using Fault = platform::CIniSettingsStore::OpenFault;
+        platform::CIniSettingsStore store(file, true);
+        if (store.GetOpenFault() != Fault::Unreadable || store.GetOpenErrorNumber() != EACCES)
+            ::_exit(2);
+        if (!store.GetAsidePath().empty())
+            ::_exit(3);
+        store.WriteString(kSystem, "User", "東家");
+        if (store.Flush())
+            ::_exit(4);
+        ::chmod(folder.c_str(), 0755);
+        if (!store.Flush())
+            ::_exit(5);
+        ::_exit(store.GetAsidePath() == folder / "tilvar.ini.bad" ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_LT(code, static_cast<int>(std::size(faults)));
+    EXPECT_EQ(code, 0) << faults[code];
+    ::chmod((folder / "tilvar.ini.bad").c_str(), 0600);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(platform::ReadFileContents(folder / "tilvar.ini.bad", 1024, kept)) << "the file was not kept";
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), text);
+    platform::CIniSettingsStore saved(file, false);
+    EXPECT_EQ(saved.ReadString(kSystem, "User"), "東家");
 }
 
 // Nothing but the settings file stands in its folder while the program runs:

@@ -300,6 +300,13 @@ TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
         {settings / "report.txt.tmpAB12cd", false},
         {data / "UserData" / "ALONE000.KCC.tmpBBBBBB", false},
         {data / "UserData" / "SEAT0001.KCC.tmpBBBBBB", true},
+        // The settings store's working copy leaves these, and only in its
+        // folder: elsewhere a file named so is the user's.
+        {settings / "tilvar.ini.tmpCd34Ef.lock", true},
+        {data / "UserData" / "EXP04.KCC.tmpAB12cd.backup", false},
+        {data / "UserData" / "EXP04.KCC.tmpAB12cd.lock", false},
+        {data / "System" / "!ResumF.TVG.tmpAb12Cd.Gh56Ij", false},
+        {data / "UserData" / "net-passwords" / "426f62.tmpAb12Cd.lock", false},
     };
     for (const auto& c : cases)
         Touch(c.file);
@@ -313,7 +320,7 @@ TEST(DataFolders, AStartSweepsOnlyTheTemporariesOfItsOwnFiles)
                                          settings.string(),
                                          [](std::span<const uint8_t> bytes, std::string*)
                                          { return bytes.size() == 1 && bytes[0] == 2; }),
-              9);
+              10);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file.string());
@@ -358,6 +365,14 @@ TEST(DataFolders, AStartKeepsTheFilesOfAJournalItSetsAside)
          "undo\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\n"},
         {"another character's copy where the target stands", true, four,
          "undo\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\n"},
+        // The line says the target is of the copy's character ('4', 34 in
+        // hexadecimal), whose own file stands.
+        {"another character's copy, the line saying it is the target's", false, four,
+         "forward\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\t34\n"},
+        {"another character's copy to put back in an undo, the line saying it is the target's", false, four,
+         "undo\nEXP05.KCC.tmpAAAAAA\tEXP05.KCC\tEXP05.KCC.tmpBBBBBB\t34\n"},
+        {"another character's new file, the line saying it is the target's", false, four,
+         "forward\nEXP05.KCC.tmpBBBBBB\tEXP05.KCC\t\t34\n"},
     };
     for (const auto& row : rows)
     {

@@ -4,10 +4,15 @@
 #include "modules/graphics/GfxTable.h"
 #include "picture/DibTypes.h"
 #include "platform/Clock.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/SafeFile.h"
+#include "shell/SettingsKeeper.h"
+#include "tests/records/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -351,4 +356,52 @@ TEST_F(TvApp, ContextMenusPopUpTheirSubMenuAndAnswerTheChosenCommand)
                            });
         EXPECT_EQ(App().TrackContextMenu(c.index, 10, 10, nullptr), c.command);
     }
+}
+
+// The settings file reads damaged and cannot be moved aside at the start
+// (what stands at its aside names cannot be moved either), so the player is
+// told it was not read and is kept as it is; the writes fail until those
+// names are freed. The note of the failure, which stays while the game goes
+// on, then says the settings are saved and where the old file was kept,
+// never still that they could not be saved.
+TEST_F(TvApp, TheSettingsNotesFollowWhatBecomesOfTheSettingsFile)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempFolder folder;
+    const fs::path file = folder.Path() / "tilvar.ini";
+    const std::string damaged = "[Software]\nCorvandel\\TILVAR\\6.0\\System\\Size=2\n[broken\n";
+    testsupport::WriteBytes(file, std::vector<uint8_t>(damaged.begin(), damaged.end()));
+    std::vector<fs::path> inTheWay;
+    for (int generation = 0; generation < platform::kKeptBadCopies; ++generation)
+    {
+        inTheWay.push_back(platform::BadCopyPath(file, generation));
+        fs::create_directories(inTheWay.back() / "inner");
+    }
+    CTvAppState state(App());
+    auto store = std::make_unique<platform::CIniSettingsStore>(file, true);
+    const QString opened = SettingsOpenNote(*store);
+    EXPECT_TRUE(opened.contains(QString::fromUtf8("正しく読み込めませんでした"))) << opened.toStdString();
+    EXPECT_TRUE(opened.contains(QString::fromUtf8("上書きせずに残します"))) << opened.toStdString();
+    state.m_pStore = std::move(store);
+    state.StartSettingsKeeper();
+    state.m_pKeeper->SetDelay(10);
+    state.m_pKeeper->SetRetryDelay(10);
+    state.m_Settings.Load(*state.m_pStore, SettingsEnvironment{});
+    state.m_Settings.SetCurrentUser("東家");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.m_pSettingsNote && state.m_pKeeper->IsFailing(); }, 5000));
+    EXPECT_EQ(state.m_pSettingsNote->icon(), QMessageBox::Warning);
+    EXPECT_TRUE(state.m_pSettingsNote->text().contains(QString::fromUtf8("保存できませんでした")));
+    EXPECT_EQ(testsupport::ReadBytes(file.string()), std::vector<uint8_t>(damaged.begin(), damaged.end()));
+
+    for (const fs::path& path : inTheWay)
+        fs::remove_all(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.m_pKeeper->IsFailing(); }, 5000));
+    ASSERT_TRUE(state.m_pSettingsNote);
+    const QString saved = state.m_pSettingsNote->text();
+    EXPECT_EQ(state.m_pSettingsNote->icon(), QMessageBox::Information);
+    EXPECT_FALSE(saved.contains(QString::fromUtf8("できませんでした"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QString::fromUtf8("保存しました"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QString::fromStdString(inTheWay.front().string()))) << saved.toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(inTheWay.front().string()),
+              std::vector<uint8_t>(damaged.begin(), damaged.end()));
 }
