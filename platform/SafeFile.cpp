@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <limits>
 #include <string_view>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -479,8 +479,8 @@ std::string CheckOneFilePerIdentity(const std::filesystem::path& folder, FileSet
         const std::string where = "line " + std::to_string(entry.line) + ": ";
         for (const JournalEntry& other : entries)
             if (&other != &entry && other.identity == entry.identity)
-                return where + "line " + std::to_string(other.line) + " is of the same as this one, so no file " +
-                       "may take " + entry.target + "'s place";
+                return where + "line " + std::to_string(other.line) +
+                       " is of the same as this one, so no file may take " + entry.target + "'s place";
         if (!listed)
         {
             listed = true;
@@ -907,7 +907,8 @@ std::vector<std::pair<int, std::filesystem::path>> BadCopiesOf(const std::filesy
             continue;
         int generation = 0;
         const auto [end_, fault] = std::from_chars(middle.data(), middle.data() + middle.size(), generation);
-        copies.emplace_back(fault == std::errc() ? generation : std::numeric_limits<int>::max(), folder / entry);
+        copies.emplace_back(fault == std::errc() ? generation : std::numeric_limits<int>::max(),
+                            folder / entry);
     }
     std::sort(copies.begin(), copies.end());
     return copies;

@@ -115,8 +115,9 @@ using FileSetTargetFilter = bool (*)(const std::string& name);
 // where another line, or another file of the folder that isTarget accepts,
 // is of the same thing (one thing, one file). Any other journal changes
 // nothing: it is moved aside ("<journal>.bad", no earlier one dropped) and
-// *note says why and where it went; *note stays empty when nothing was wrong. A target that is missing once the set is
-// finished gets its kept copy back: no file's last copy is deleted.
+// *note says why and where it went; *note stays empty when nothing was wrong.
+// A target that is missing once the set is finished gets its kept copy back:
+// no file's last copy is deleted.
 int CompleteFileSets(const std::filesystem::path& folder, FileSetTargetFilter isTarget,
                      std::string* note = nullptr, FileSetContentCheck isWhole = nullptr);
 

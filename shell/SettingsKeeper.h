@@ -42,7 +42,10 @@ public:
     void SetFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
     // Called after every write that succeeded, with whether writes failed
     // before it: what told of the failure then says the settings are saved.
-    void SetWrittenHandler(std::function<void(bool afterFailure)> handler) { m_onWritten = std::move(handler); }
+    void SetWrittenHandler(std::function<void(bool afterFailure)> handler)
+    {
+        m_onWritten = std::move(handler);
+    }
     bool IsFailing() const { return m_failing; }
     // Tests shorten the waits.
     void SetDelay(int ms) { m_delayMs = ms; }

@@ -141,7 +141,9 @@ protected:
         for (std::size_t i = 0; i < m_files.size(); ++i)
         {
             std::vector<uint8_t> bytes;
-            kinds.push_back(!platform::ReadFileContents(m_files[i], 100, bytes) ? 0 : bytes == Next(i) ? 2 : 1);
+            kinds.push_back(!platform::ReadFileContents(m_files[i], 100, bytes) ? 0
+                            : bytes == Next(i)                                  ? 2
+                                                                                : 1);
         }
         return kinds;
     }
@@ -862,7 +864,8 @@ TEST_F(FileSetTest, EveryJournalSetAsideKeepsWhatItNames)
         const char* when;
         std::function<void()> setAside;
     } rows[] = {
-        {"at a start", [&] { EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, nullptr, WholeSeat), 0); }},
+        {"at a start",
+         [&] { EXPECT_EQ(platform::CompleteFileSets(m_dir, SeatFile, nullptr, WholeSeat), 0); }},
         {"in the way of a save",
          [&]
          {
@@ -882,7 +885,8 @@ TEST_F(FileSetTest, EveryJournalSetAsideKeepsWhatItNames)
         // Each journal names a kept copy of its own, half a file.
         std::vector<std::string> named;
         int n = 0;
-        for (const std::string suffix : {".bad", ".1.bad", ".2.bad", ".7.bad", ".2000000000.bad", ".99999999999.bad"})
+        for (const std::string suffix :
+             {".bad", ".1.bad", ".2.bad", ".7.bad", ".2000000000.bad", ".99999999999.bad"})
         {
             const std::string copy = "b.KCC.tmpB0000" + std::to_string(n++);
             write(live.string() + suffix, "undo\nb.KCC.tmpA00000\tb.KCC\t" + copy + "\n");
