@@ -263,6 +263,13 @@ public:
         for (auto& face : m_Session.shown)
             face.clear();
     }
+    // The opening shows the players' plates once it is over: the faces they
+    // showed then.
+    void ShowNamePlate(int pos, int show) override
+    {
+        if (pos == kNoPosition && show && !m_PlateFaces)
+            m_PlateFaces = m_Session.shown;
+    }
 
     bool Start(bool master)
     {
@@ -283,6 +290,7 @@ public:
     // The master's match starts so many hands on (4: the second wind).
     int m_nStartRound = 0;
     std::set<int> m_StripWinds;
+    std::optional<std::array<std::vector<uint8_t>, 4>> m_PlateFaces;
 };
 
 class NetEngineMatch : public enginetest::EngineFixture
@@ -534,6 +542,57 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     ASSERT_GE(master.GetCount(), 3);
     EXPECT_EQ(watched, master);
 }
+
+// A spectator is sent every face as soon as its watching is granted, before
+// the master brings its table up to date: it never shows a person's plate
+// without a face, whether it came before the first deal or in the middle of
+// the match.
+class SpectatorFaces : public NetEngineMatch, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SpectatorFaces, ShowBeforeTheTableIsCaughtUp)
+{
+    const bool afterTheFirstHand = GetParam();
+    auto players = MakeMachines(4);
+    ASSERT_TRUE(StartMatch(players));
+    if (afterTheFirstHand)
+    {
+        ASSERT_TRUE(PlayFirstHand(players));
+    }
+    // The spectator's machine hears the group only from its grant on.
+    players.push_back(std::make_unique<CMachine>(m_Router, 5, m_catalog));
+    CMachine& spectator = *players[4];
+    ASSERT_TRUE(spectator.Start(false));
+    players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
+    const auto everyFace = [&]
+    {
+        for (uint32_t slot = 0; slot < 4; ++slot)
+            if (spectator.m_Session.shown[slot] != FaceOf(slot + 1))
+                return false;
+        return true;
+    };
+    int frames = 0;
+    while (frames < 100000 && spectator.m_Role.GetUnit().GetSpectatorPhase() == 0 && !everyFace())
+    {
+        RunFrames(players, 1);
+        ++frames;
+    }
+    EXPECT_TRUE(everyFace()) << "after " << frames << " frames, in the spectator's phase "
+                             << spectator.m_Role.GetUnit().GetSpectatorPhase();
+    // It is caught up afterwards as before, and keeps the faces.
+    while (frames < 200000 && spectator.m_Role.GetUnit().GetSpectatorPhase() < 2)
+    {
+        RunFrames(players, 1);
+        ++frames;
+    }
+    EXPECT_EQ(spectator.m_Role.GetUnit().GetSpectatorPhase(), 2);
+    EXPECT_TRUE(everyFace());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grants, SpectatorFaces, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& grant)
+                         { return grant.param ? "AfterTheFirstHand" : "BeforeTheFirstDeal"; });
 
 // A spectator sees the table from the side of the player it chose to watch:
 // that player's seat at the bottom, the others round the table as the
@@ -1393,8 +1452,10 @@ TEST_F(NetEngineMatch, AProxyThinksByTheDefaultCharacter)
 }
 
 // Each machine sends its player's face in chunks at the start; the others
-// show it whole. The master sends the computers' faces. A chunk for another
-// player's slot, or a face that does not decode, shows nothing.
+// show it whole, on the plates from the moment these show: the master opens
+// its table once the faces came. The master sends the computers' faces. A
+// chunk for another player's slot, or a face that does not decode, shows
+// nothing.
 TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
 {
     m_Router.seats = {1, 2, 3, 0};
@@ -1408,17 +1469,25 @@ TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
     {
         const CFakeSession& session = machines[m]->m_Session;
         SCOPED_TRACE("machine " + std::to_string(m + 1));
+        ASSERT_TRUE(machines[m]->m_PlateFaces.has_value());
+        const auto& plates = *machines[m]->m_PlateFaces;
         for (uint32_t slot = 0; slot < 3; ++slot)
         {
             if (slot == m)
                 EXPECT_EQ(session.showCount[slot], 0) << "its own face is not sent back";
             else
+            {
                 EXPECT_EQ(session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
+                EXPECT_EQ(plates[slot], FaceOf(slot + 1)) << "slot " << slot << " when the plates showed";
+            }
         }
         if (m == 0)
             EXPECT_EQ(session.showCount[3], 0);
         else
+        {
             EXPECT_EQ(session.shown[3], computerFace);
+            EXPECT_EQ(plates[3], computerFace) << "when the plates showed";
+        }
     }
 
     // Forged chunks reach machine 2 from machine 3 (slot 2).
