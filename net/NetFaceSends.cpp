@@ -11,14 +11,14 @@ void CNetFaceSends::Clear()
     m_Delivered.clear();
 }
 
-bool CNetFaceSends::Add(uint32_t to, unsigned slots)
+bool CNetFaceSends::Add(uint32_t to, unsigned faces)
 {
     unsigned& asked = m_Asked[to];
-    slots &= kAllSlots & ~asked;
-    if (slots == 0)
+    faces &= kAllSlots & ~asked;
+    if (faces == 0)
         return false;
-    asked |= slots;
-    m_Jobs.push_back({to, slots, platform::TimeGetTime(), -1});
+    asked |= faces;
+    m_Jobs.push_back({to, faces, platform::TimeGetTime(), -1});
     return true;
 }
 
@@ -33,7 +33,7 @@ bool CNetFaceSends::Step()
     while (!m_Jobs.empty())
     {
         CJob& job = m_Jobs.front();
-        if (job.slots == 0)
+        if (job.faces == 0)
         {
             m_Jobs.pop_front();
             continue;
@@ -42,7 +42,7 @@ bool CNetFaceSends::Step()
         {
             const bool late = platform::TimeGetTime() - job.since >= kWaitMs;
             int slot = 0;
-            while (slot < kFaceSlots && ((job.slots & (1u << slot)) == 0 || !(late || m_host.IsFaceSettled(slot))))
+            while (slot < kFaceSlots && ((job.faces & (1u << slot)) == 0 || !(late || m_host.IsFaceSettled(slot))))
                 ++slot;
             if (slot == kFaceSlots)
                 return false;
@@ -55,7 +55,7 @@ bool CNetFaceSends::Step()
                 none.slot = slot;
                 if (!m_host.SendFaceData(job.to, PackFaceChunk(none)))
                     return false;
-                job.slots &= ~(1u << slot);
+                job.faces &= ~(1u << slot);
                 return true;
             }
             m_Buffer.Prepare(picture);
@@ -72,7 +72,7 @@ bool CNetFaceSends::Step()
         if (complete)
         {
             const unsigned bit = 1u << job.current;
-            job.slots &= ~bit;
+            job.faces &= ~bit;
             job.current = -1;
             m_Delivered[job.to] |= bit;
         }
@@ -83,14 +83,14 @@ bool CNetFaceSends::Step()
 
 bool CNetFaceSends::IsPending(uint32_t to) const
 {
-    return std::any_of(m_Jobs.begin(), m_Jobs.end(), [to](const CJob& job) { return job.to == to && job.slots; });
+    return std::any_of(m_Jobs.begin(), m_Jobs.end(), [to](const CJob& job) { return job.to == to && job.faces; });
 }
 
 bool CNetFaceSends::IsPending(uint32_t to, int slot) const
 {
     const unsigned bit = 1u << (slot & 3);
     return std::any_of(m_Jobs.begin(), m_Jobs.end(),
-                       [to, bit](const CJob& job) { return job.to == to && (job.slots & bit); });
+                       [to, bit](const CJob& job) { return job.to == to && (job.faces & bit); });
 }
 
 unsigned CNetFaceSends::Delivered(uint32_t to) const

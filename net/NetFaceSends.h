@@ -42,9 +42,9 @@ public:
 
     // Forgets every job and what went to whom (a match starts).
     void Clear();
-    // Sends the faces of the slots (bits 0-3) to the id. A face goes to an
-    // id once a match: false when every one of them was sent it already.
-    bool Add(uint32_t to, unsigned slots);
+    // Sends the faces of the slots in faces (bits 0-3) to the id. A face
+    // goes to an id once a match: false when every one was sent it already.
+    bool Add(uint32_t to, unsigned faces);
     // The id left: what it still waits for is dropped.
     void Drop(uint32_t to);
     // One chunk of the first job (or the word that a face is none); false
@@ -62,7 +62,7 @@ private:
     struct CJob
     {
         uint32_t to = 0;
-        unsigned slots = 0;
+        unsigned faces = 0;
         uint32_t since = 0;
         int current = -1;
     };

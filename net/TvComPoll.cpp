@@ -501,8 +501,14 @@ uint32_t CTvCom::OnGameStartRes(CVNETMSG& msg, uint32_t ch)
     return ch;
 }
 
-uint32_t CTvCom::OnBreakup(CVNETMSG&, uint32_t ch)
+uint32_t CTvCom::OnBreakup(CVNETMSG& msg, uint32_t ch)
 {
+    // Who ended the group is named from its seats, before they are cleared.
+    const CNetPlayerInfo* by = nullptr;
+    if (ch == CVCMD_BROKENUP && msg.size >= cvblock::BrokenUp::kSize &&
+        Get(msg, cvblock::BrokenUp::kGroup) == m_CurGroupID)
+        by = FindSeat(Get(msg, cvblock::BrokenUp::kBy));
+    m_GroupEndedBy = by && by->m_PID != GetOwnId() ? by->m_Name : std::string();
     ResetGroupState();
     Status(kLobbyHint);
     return ch;
