@@ -270,6 +270,11 @@ public:
         if (pos == kNoPosition && show && !m_PlateFaces)
             m_PlateFaces = m_Session.shown;
     }
+    void ShowFacePanel(int pos, int mode) override
+    {
+        CHeadlessHost::ShowFacePanel(pos, mode);
+        m_nFacePanels |= pos == kNoPosition ? 0xF : 1 << (pos & 3);
+    }
 
     bool Start(bool master)
     {
@@ -291,6 +296,10 @@ public:
     int m_nStartRound = 0;
     std::set<int> m_StripWinds;
     std::optional<std::array<std::vector<uint8_t>, 4>> m_PlateFaces;
+    // The positions whose face panel was shown, and which of them were by
+    // the end of the frame the plates came in (-1 before).
+    int m_nFacePanels = 0;
+    int m_nFacePanelsWithPlates = -1;
 };
 
 class NetEngineMatch : public enginetest::EngineFixture
@@ -1463,6 +1472,13 @@ TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
     ASSERT_TRUE(machines[0]->Start(true));
     ASSERT_TRUE(machines[1]->Start(false));
     ASSERT_TRUE(machines[2]->Start(false));
+    for (int frame = 0; frame < 3000; ++frame)
+    {
+        RunFrames(machines, 1);
+        for (auto& m : machines)
+            if (m->m_PlateFaces && m->m_nFacePanelsWithPlates < 0)
+                m->m_nFacePanelsWithPlates = m->m_nFacePanels;
+    }
     ASSERT_TRUE(PlayFirstHand(machines));
     const std::vector<uint8_t> computerFace(kFaceBytes, 4);
     for (uint32_t m = 0; m < 3; ++m)
@@ -1470,6 +1486,7 @@ TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
         const CFakeSession& session = machines[m]->m_Session;
         SCOPED_TRACE("machine " + std::to_string(m + 1));
         ASSERT_TRUE(machines[m]->m_PlateFaces.has_value());
+        EXPECT_EQ(machines[m]->m_nFacePanelsWithPlates, 0xF) << "every face shows with the plates";
         const auto& plates = *machines[m]->m_PlateFaces;
         for (uint32_t slot = 0; slot < 3; ++slot)
         {
