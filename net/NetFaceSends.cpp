@@ -26,6 +26,10 @@ void CNetFaceSends::Drop(uint32_t to)
 {
     // The first job's face is left half sent: the next job starts its own.
     std::erase_if(m_Jobs, [to](const CJob& job) { return job.to == to; });
+    // One that comes back starts a table of its own: it is sent every face
+    // again.
+    m_Asked.erase(to);
+    m_Delivered.erase(to);
 }
 
 bool CNetFaceSends::Step()

@@ -45,7 +45,8 @@ public:
     // Sends the faces of the slots in faces (bits 0-3) to the id. A face
     // goes to an id once a match: false when every one was sent it already.
     bool Add(uint32_t to, unsigned faces);
-    // The id left: what it still waits for is dropped.
+    // The id left: what it still waits for is dropped, and what it was sent
+    // is forgotten.
     void Drop(uint32_t to);
     // One chunk of the first job (or the word that a face is none); false
     // when nothing went out.

@@ -572,8 +572,6 @@ TEST_P(SpectatorFaces, ShowBeforeTheTableIsCaughtUp)
     // The spectator's machine hears the group only from its grant on.
     players.push_back(std::make_unique<CMachine>(m_Router, 5, m_catalog));
     CMachine& spectator = *players[4];
-    ASSERT_TRUE(spectator.Start(false));
-    players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
     const auto everyFace = [&]
     {
         for (uint32_t slot = 0; slot < 4; ++slot)
@@ -581,22 +579,31 @@ TEST_P(SpectatorFaces, ShowBeforeTheTableIsCaughtUp)
                 return false;
         return true;
     };
-    int frames = 0;
-    while (frames < 100000 && spectator.m_Role.GetUnit().GetSpectatorPhase() == 0 && !everyFace())
+    // Its table starts, the master grants its watching: every face shows
+    // before the master sends it anything of the table.
+    const auto watch = [&]
     {
-        RunFrames(players, 1);
-        ++frames;
-    }
-    EXPECT_TRUE(everyFace()) << "after " << frames << " frames, in the spectator's phase "
-                             << spectator.m_Role.GetUnit().GetSpectatorPhase();
-    // It is caught up afterwards as before, and keeps the faces.
-    while (frames < 200000 && spectator.m_Role.GetUnit().GetSpectatorPhase() < 2)
-    {
-        RunFrames(players, 1);
-        ++frames;
-    }
-    EXPECT_EQ(spectator.m_Role.GetUnit().GetSpectatorPhase(), 2);
-    EXPECT_TRUE(everyFace());
+        ASSERT_TRUE(spectator.Start(false));
+        players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
+        int frames = 0;
+        for (; frames < 100000 && spectator.m_Role.GetUnit().GetSpectatorPhase() == 0 && !everyFace(); ++frames)
+            RunFrames(players, 1);
+        EXPECT_TRUE(everyFace()) << "after " << frames << " frames, in the spectator's phase "
+                                 << spectator.m_Role.GetUnit().GetSpectatorPhase();
+        // It is caught up afterwards as before, and keeps the faces.
+        for (; frames < 200000 && spectator.m_Role.GetUnit().GetSpectatorPhase() < 2; ++frames)
+            RunFrames(players, 1);
+        EXPECT_EQ(spectator.m_Role.GetUnit().GetSpectatorPhase(), 2);
+        EXPECT_TRUE(everyFace());
+    };
+    watch();
+    // It stops watching and comes back in the same match: its new table is
+    // sent every face again.
+    players[0]->m_Role.OnSessionEvent(CVCMD_WATCHEND, 5, {});
+    spectator.m_pEngine->EndGame();
+    RunFrames(players, 20);
+    SCOPED_TRACE("watching again");
+    watch();
 }
 
 INSTANTIATE_TEST_SUITE_P(Grants, SpectatorFaces, ::testing::Bool(),
