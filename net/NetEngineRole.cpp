@@ -477,8 +477,8 @@ void CNetEngineRole::StartFaceSends()
     {
         uint32_t id = 0;
         bool human = false;
-        const bool local = m_Unit.GetOwnSlot() == j ||
-                           (IsMaster() && m_Session.GetSeat(j, id, human) && !human);
+        const bool local =
+            m_Unit.GetOwnSlot() == j || (IsMaster() && m_Session.GetSeat(j, id, human) && !human);
         if (local)
             own |= 1u << j;
     }

@@ -46,7 +46,8 @@ bool CNetFaceSends::Step()
         {
             const bool late = platform::TimeGetTime() - job.since >= kWaitMs;
             int slot = 0;
-            while (slot < kFaceSlots && ((job.faces & (1u << slot)) == 0 || !(late || m_host.IsFaceSettled(slot))))
+            while (slot < kFaceSlots &&
+                   ((job.faces & (1u << slot)) == 0 || !(late || m_host.IsFaceSettled(slot))))
                 ++slot;
             if (slot == kFaceSlots)
                 return false;
@@ -87,7 +88,8 @@ bool CNetFaceSends::Step()
 
 bool CNetFaceSends::IsPending(uint32_t to) const
 {
-    return std::any_of(m_Jobs.begin(), m_Jobs.end(), [to](const CJob& job) { return job.to == to && job.faces; });
+    return std::any_of(m_Jobs.begin(), m_Jobs.end(),
+                       [to](const CJob& job) { return job.to == to && job.faces; });
 }
 
 bool CNetFaceSends::IsPending(uint32_t to, int slot) const

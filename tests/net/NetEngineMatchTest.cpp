@@ -586,7 +586,8 @@ TEST_P(SpectatorFaces, ShowBeforeTheTableIsCaughtUp)
         ASSERT_TRUE(spectator.Start(false));
         players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
         int frames = 0;
-        for (; frames < 100000 && spectator.m_Role.GetUnit().GetSpectatorPhase() == 0 && !everyFace(); ++frames)
+        for (; frames < 100000 && spectator.m_Role.GetUnit().GetSpectatorPhase() == 0 && !everyFace();
+             ++frames)
             RunFrames(players, 1);
         EXPECT_TRUE(everyFace()) << "after " << frames << " frames, in the spectator's phase "
                                  << spectator.m_Role.GetUnit().GetSpectatorPhase();

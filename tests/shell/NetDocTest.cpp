@@ -382,8 +382,9 @@ TEST_F(NetDoc, TheMasterIsToldWhichMemberEndedTheGroupAfterTheMatch)
             }))
             << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
             << m_guest.Phase();
-        EXPECT_EQ(m_host.ui.notices,
-                  std::vector<std::string>{"プレイヤー[Gina]が半荘を終了しました。\nグループが解放されました。"});
+        EXPECT_EQ(
+            m_host.ui.notices,
+            std::vector<std::string>{"プレイヤー[Gina]が半荘を終了しました。\nグループが解放されました。"});
         EXPECT_TRUE(m_guest.ui.notices.empty());
         EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
         m_host.app.onBox = nullptr;

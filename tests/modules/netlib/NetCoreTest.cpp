@@ -1,4 +1,5 @@
 #include "modules/netlib/NetCore.h"
+
 #include "modules/netlib/CvBlocks.h"
 
 #include <atomic>
@@ -500,8 +501,7 @@ TEST_F(NetCoreSession, AMemberWhoDeclinesAfterTheMatchBreaksTheGroupUp)
         ASSERT_TRUE(b->Send(idB, 0, Command(CVCMD_BREAKUP, 24)));
         // Alice is told that Bob ended it.
         EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP, 5000,
-                               [&](const CNote& n)
-                               {
+                               [&](const CNote& n) {
                                    return n.At(cvblock::BrokenUp::kGroup.at) == group &&
                                           n.At(cvblock::BrokenUp::kBy.at) == idB;
                                }));
