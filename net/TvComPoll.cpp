@@ -1297,8 +1297,10 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
     }
     else if (Get(msg, Watch::kGroup) == m_CurGroupID && m_CurGroupID != 0)
     {
+        // A requester already gone is refused without a box: a box would
+        // hold the master's table until somebody closed it.
         CNetPlayerInfo info;
-        if (GetPlayerInfo(msg.from, info))
+        if (ReadPlayerInfo(msg.from, info))
         {
             info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
             info.m_Owner = player;
@@ -1364,7 +1366,7 @@ uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t ch)
         return 0;
     }
     CNetPlayerInfo info;
-    if (GetPlayerInfo(spectator, info))
+    if (ReadPlayerInfo(spectator, info))
     {
         info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
         info.m_Owner = Get(msg, WatchRes::kPlayer);
