@@ -59,7 +59,11 @@ bool CNetFaceSends::Step()
                 NetFaceChunk none;
                 none.slot = slot;
                 if (!m_host.SendFaceData(job.to, PackFaceChunk(none)))
+                {
+                    if (platform::TimeGetTime() - job.since >= kGiveUpMs)
+                        m_Jobs.pop_front();
                     return false;
+                }
                 job.faces &= ~(1u << slot);
                 return true;
             }
@@ -70,8 +74,12 @@ bool CNetFaceSends::Step()
         const NetFaceChunk chunk = m_Buffer.NextChunk(job.current, complete);
         if (!m_host.SendFaceData(job.to, PackFaceChunk(chunk)))
         {
-            // A face with a hole would not decode: the chunk goes again.
+            // A face with a hole would not decode: the chunk goes again,
+            // unless the library has refused the job's sends for so long
+            // that its receiver is taken for gone: it holds the others up.
             m_Buffer.Rewind(chunk);
+            if (platform::TimeGetTime() - job.since >= kGiveUpMs)
+                m_Jobs.pop_front();
             return false;
         }
         if (complete)

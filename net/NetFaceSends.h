@@ -35,6 +35,8 @@ class CNetFaceSends
 {
 public:
     static constexpr uint32_t kWaitMs = 3000;
+    // A job whose sends the library still refuses after so long is dropped.
+    static constexpr uint32_t kGiveUpMs = 10000;
     static constexpr int kFaceSlots = 4;
     static constexpr unsigned kAllSlots = 0xF;
 
