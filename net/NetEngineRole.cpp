@@ -928,17 +928,17 @@ bool CNetEngineRole::NetIsBusy()
             m_RetryPacket.clear();
         return true;
     }
-    if (!m_Events.empty())
+    while (!m_Events.empty())
     {
         CEvent event = std::move(m_Events.front());
         m_Events.pop_front();
+        // The report of a send nobody waits for (a face to a spectator)
+        // takes no frame of the table's.
+        if (event.code == CVCMD_GAMEPACKET_SENT && m_Unit.AllSent())
+            continue;
         if (event.code == CVCMD_GAMEPACKET_SENT)
-        {
-            const uint32_t to = static_cast<uint32_t>(Get32(event.data, 8));
-            if (!m_Unit.AllSent())
-                m_Unit.OnDelivered(to);
-            return true;
-        }
+            m_Unit.OnDelivered(static_cast<uint32_t>(Get32(event.data, 8)));
+        return true;
     }
     if (!m_PacketsWaiting.empty() && m_Unit.AllSent() && !m_bMatchOver && !SpectatorEventWaits())
     {
