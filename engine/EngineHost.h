@@ -571,6 +571,9 @@ public:
     // The face data of a local player at a position, one chunk per call; true
     // once the last chunk went out.
     virtual bool NetSendFaceChunk(int pos) = 0;
+    // Host: whether the table may open: the faces of its people came (or
+    // were waited for long enough) and its own went out.
+    virtual bool NetFacesReady() = 0;
     // Reply bookkeeping: a reply pending from every guest (slot -1) or one
     // slot's member; whether any (or that one) is still pending.
     virtual void NetMarkRepliesPending(int slot) = 0;

@@ -36,6 +36,7 @@ public:
     bool NetSend(int, int, int) override { return true; }
     bool NetSendAdvice(int, int) override { return true; }
     bool NetSendFaceChunk(int) override { return true; }
+    bool NetFacesReady() override { return true; }
     void NetMarkRepliesPending(int) override {}
     bool NetIsReplyPending(int) override { return false; }
     void NetClearReplyMarks() override {}

@@ -253,9 +253,10 @@ int CPlayStepMachine::StepOpening(int& panelsDirty, uint32_t& layerFlags)
     for (int pos = 0; pos < CGameEngine::kSlots; ++pos)
         Host().Faces().StartFaceAnimation(pos, kFaceOpening, -1);
     Host().Faces().ShowNamePlate(kNoPosition, 1);
-    // A spectator has no greeting, where the players show their faces: it
-    // sees them with their plates.
-    if (m_E.GetGameType() == kGameNetGuest && m_E.NetSeats().IsSpectator())
+    // In a network game the plates show with their faces: every face came
+    // before the table opened. The players greet in turn afterwards; a
+    // spectator has no greeting.
+    if (InNetworkGame())
         Host().Faces().ShowFacePanel(kNoPosition, 0);
     Host().Screen().SetDisplayMark(EngineMark::NamePlates, 1);
     Host().Screen().ShowPanel(kPanelBottomBar);

@@ -169,10 +169,12 @@ int CGameSequence::PhaseSetup(int&, uint32_t&)
                     return kSeqNothing;
                 }
             }
-            else if (!Host().Net().NetCheckHostDataEnd())
-            {
+            // The table opens with every player's face on its plate. (The
+            // host data's end is taken once: it is looked at afterwards.)
+            if (!Host().Net().NetFacesReady())
                 return kSeqNothing;
-            }
+            if (m_fNetSetupByHost && !Host().Net().NetCheckHostDataEnd())
+                return kSeqNothing;
             Send(nmsg::kInit);
             Host().Net().NetMarkRepliesPending(-1);
             StampReplyWait();

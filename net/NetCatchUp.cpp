@@ -59,7 +59,7 @@ uint32_t CNetCatchUp::ServeQueues()
         m_Leave.pop_front();
         return id;
     }
-    if (!m_Join.empty() && m_host.GetProgress() > 0)
+    if (!m_Join.empty() && m_host.GetProgress() > 0 && m_host.IsReadyToJoin(m_Join.front()))
     {
         m_nJoining = m_Join.front();
         m_nPhase = kAnnounceJoin;

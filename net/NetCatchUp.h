@@ -42,6 +42,13 @@ public:
     virtual bool IsMember(uint32_t id) = 0;
     virtual void ShowJoinPopup(bool show) = 0;
     virtual void AddSpectator(uint32_t id) = 0;
+    // Whether the joining id may be brought up to date now (what goes to it
+    // first is on its way).
+    virtual bool IsReadyToJoin(uint32_t id)
+    {
+        (void)id;
+        return true;
+    }
     // Clears the joining id's pending flag and synchronisation state.
     virtual void ForgetJoining(uint32_t id) = 0;
 };

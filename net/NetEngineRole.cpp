@@ -181,9 +181,15 @@ void CNetEngineRole::OnSessionEvent(uint32_t code, uint32_t from, std::span<cons
                 // whatever the table or its catch-up is doing.
                 m_Unit.ForgetSpectator(from);
                 m_CatchUp.OnWatchEnded(from);
+                m_FaceSends.Drop(from);
             }
             else if (std::find(watching.begin(), watching.end(), from) == watching.end())
+            {
+                // Its faces go out at once; the table's catch-up waits for
+                // a pause in the game.
                 m_CatchUp.OnWatchGranted(from);
+                m_FaceSends.Add(from, CNetFaceSends::kAllSlots);
+            }
         }
         return;
     }
@@ -334,7 +340,9 @@ void CNetEngineRole::NetInitUnit()
     m_bFaceArriving.fill(false);
     for (auto& face : m_ReceivedFace)
         face.clear();
-    m_nFaceSending = -1;
+    m_FaceSends.Clear();
+    m_bFaceSettled.fill(false);
+    m_dwFacesSince = platform::TimeGetTime();
     m_nFacePanelsSeen = -1;
     m_nHeldEvent = -1;
     m_bMatchOver = false;
@@ -452,7 +460,33 @@ int CNetEngineRole::NetSetupPlayers(bool isMaster, std::array<CPdatDoc, 4>& char
     }
     for (const uint32_t id : m_FollowingOn)
         m_Unit.AddSpectator(id);
+    StartFaceSends();
     return ownSlot;
+}
+
+void CNetEngineRole::StartFaceSends()
+{
+    m_dwFacesSince = platform::TimeGetTime();
+    if (m_Unit.GetOwnSlot() >= CNetGameUnit::kSlots)
+        return;
+    // Each player's face goes out as its game starts, not when the match's
+    // greeting comes: every table has it before it opens. The master sends
+    // its computers' too.
+    unsigned own = 0;
+    for (int j = 0; j < CNetGameUnit::kSlots; ++j)
+    {
+        uint32_t id = 0;
+        bool human = false;
+        const bool local =
+            m_Unit.GetOwnSlot() == j || (IsMaster() && m_Session.GetSeat(j, id, human) && !human);
+        if (local)
+            own |= 1u << j;
+    }
+    m_FaceSends.Add(m_Unit.GetGroup(), own);
+    // The spectators let in before the match are sent every face before
+    // they are brought up to date.
+    for (const uint32_t id : m_CatchUp.GetJoinQueue())
+        m_FaceSends.Add(id, CNetFaceSends::kAllSlots);
 }
 
 int CNetEngineRole::ViewSlotOfSpectator()
@@ -884,30 +918,33 @@ bool CNetEngineRole::NetIsBusy()
 {
     if (m_bSuspended)
         return true;
+    // Faces go out beside the game, a chunk a frame, and show again on
+    // panels made anew.
+    m_FaceSends.Step();
+    ShowReceivedFaces(true);
     if (!m_RetryPacket.empty())
     {
         if (m_Unit.SendToAll(NMSG_YAKU, m_RetryPacket))
             m_RetryPacket.clear();
         return true;
     }
-    if (!m_Events.empty())
+    while (!m_Events.empty())
     {
         CEvent event = std::move(m_Events.front());
         m_Events.pop_front();
+        // The report of a send nobody waits for (a face to a spectator)
+        // takes no frame of the table's.
+        if (event.code == CVCMD_GAMEPACKET_SENT && m_Unit.AllSent())
+            continue;
         if (event.code == CVCMD_GAMEPACKET_SENT)
-        {
-            const uint32_t to = static_cast<uint32_t>(Get32(event.data, 8));
-            if (!m_Unit.AllSent())
-                m_Unit.OnDelivered(to);
-            return true;
-        }
+            m_Unit.OnDelivered(static_cast<uint32_t>(Get32(event.data, 8)));
+        return true;
     }
     if (!m_PacketsWaiting.empty() && m_Unit.AllSent() && !m_bMatchOver && !SpectatorEventWaits())
     {
         ReadGamePacket();
         return IsMaster();
     }
-    ShowReceivedFaces(true);
     return m_Unit.AllSent() && ChangeNextAssistant();
 }
 
@@ -1066,6 +1103,12 @@ int CNetEngineRole::SendYakuChunk(int first, uint32_t to)
 
 bool CNetEngineRole::SendFaceChunk(int slot, bool restart, uint32_t to, bool& complete)
 {
+    // A face that went to the spectator when it was let in does not go again.
+    if ((m_FaceSends.Delivered(to) & (1u << (slot & 3))) != 0)
+    {
+        complete = true;
+        return true;
+    }
     return SendFace(slot, restart, to, complete);
 }
 
@@ -1419,18 +1462,50 @@ bool CNetEngineRole::NetSendFaceChunk(int pos)
 {
     if (!m_pEngine)
         return true;
+    // The faces went out when the game started (a guest its own player's,
+    // the master its own and the computers'): the face step waits until
+    // they are all sent. A player who took a seat since sends its own now.
     const int slot = m_pEngine->Seats().GetPlayerAtPos(pos);
-    // A guest sends its own player's face; the computers' come from the
-    // master, a spectator sends none.
-    if (slot < 0 || slot >= CNetGameUnit::kSlots || (!IsMaster() && slot != m_Unit.GetOwnSlot()))
+    if (slot < 0 || slot >= CNetGameUnit::kSlots || (!IsMaster() && slot != m_Unit.GetOwnSlot()) ||
+        m_pEngine->Seats().GetControl(slot) == kControlRemote)
         return true;
-    const bool restart = m_nFaceSending != slot;
-    m_nFaceSending = slot;
-    bool complete = false;
-    if (!SendFace(slot, restart, 0, complete) || !complete)
+    m_FaceSends.Add(m_Unit.GetGroup(), 1u << slot);
+    return !m_FaceSends.IsPending(m_Unit.GetGroup(), slot);
+}
+
+bool CNetEngineRole::NetFacesReady()
+{
+    if (!IsMaster() || platform::TimeGetTime() - m_dwFacesSince >= CNetFaceSends::kWaitMs)
+        return true;
+    if (m_FaceSends.IsPending(m_Unit.GetGroup()))
         return false;
-    m_nFaceSending = -1;
+    for (int slot = 0; slot < CNetGameUnit::kSlots; ++slot)
+        if (!IsFaceSettled(slot))
+            return false;
     return true;
+}
+
+bool CNetEngineRole::IsFaceSettled(int slot)
+{
+    const std::size_t s = static_cast<std::size_t>(slot & 3);
+    return !m_pEngine || m_pEngine->Seats().GetControl(slot & 3) != kControlRemote || m_bFaceSettled[s] ||
+           !m_ReceivedFace[s].empty();
+}
+
+bool CNetEngineRole::GetFace(int slot, std::vector<uint8_t>& picture)
+{
+    const std::size_t s = static_cast<std::size_t>(slot & 3);
+    if (!m_ReceivedFace[s].empty())
+    {
+        picture = m_ReceivedFace[s];
+        return true;
+    }
+    return m_Session.GetFacePicture(slot & 3, picture);
+}
+
+bool CNetEngineRole::SendFaceData(uint32_t to, std::span<const uint8_t> payload)
+{
+    return m_Unit.SendDataSub(to, NMSG_FACEDATA, payload);
 }
 
 bool CNetEngineRole::SendFace(int slot, bool restart, uint32_t to, bool& complete)
@@ -1439,8 +1514,8 @@ bool CNetEngineRole::SendFace(int slot, bool restart, uint32_t to, bool& complet
     const std::size_t s = static_cast<std::size_t>(slot & 3);
     if (restart)
     {
-        std::vector<uint8_t> picture = m_ReceivedFace[s];
-        m_bFacePrepared[s] = !picture.empty() || m_Session.GetFacePicture(slot & 3, picture);
+        std::vector<uint8_t> picture;
+        m_bFacePrepared[s] = GetFace(slot, picture);
         if (m_bFacePrepared[s])
             m_FaceOut[s].Prepare(picture);
     }
@@ -1504,6 +1579,9 @@ void CNetEngineRole::TakeFaceChunk(uint32_t from)
         m_bFaceArriving[s] = true;
         return;
     }
+    // The end of a face, or alone the word that its machine shows none: the
+    // table waits for it no more either way.
+    m_bFaceSettled[s] = true;
     if (!m_bFaceArriving[s])
         return;
     m_bFaceArriving[s] = false;
@@ -1514,6 +1592,7 @@ void CNetEngineRole::TakeFaceChunk(uint32_t from)
         return;
     }
     m_ReceivedFace[s] = *picture;
+    m_FaceSends.FaceChanged(chunk->slot);
     m_Session.ShowFacePicture(chunk->slot, *picture);
 }
 

@@ -5,6 +5,7 @@
 #include "net/GamePayloads.h"
 #include "net/NetCatchUp.h"
 #include "net/NetFaceBuffer.h"
+#include "net/NetFaceSends.h"
 #include "net/NetGameUnit.h"
 #include "net/NetTableSync.h"
 
@@ -84,7 +85,10 @@ public:
 // their replies; on a guest it applies the master's messages to the engine
 // and hands the game flow the event each one carries. Every packet is
 // checked by the unit before anything of it is used.
-class CNetEngineRole : public IEngineNet, private INetGameLink, private INetCatchUpHost
+class CNetEngineRole : public IEngineNet,
+                       private INetGameLink,
+                       private INetCatchUpHost,
+                       private INetFaceSendsHost
 {
 public:
     CNetEngineRole(INetRoleSession& session, CGameEngine*& engine);
@@ -184,6 +188,7 @@ public:
     bool NetSend(int code, int slot, int param) override;
     bool NetSendAdvice(int code, int seat) override;
     bool NetSendFaceChunk(int pos) override;
+    bool NetFacesReady() override;
     void NetMarkRepliesPending(int slot) override;
     bool NetIsReplyPending(int slot) override;
     void NetClearReplyMarks() override;
@@ -226,6 +231,17 @@ private:
     void ShowJoinPopup(bool show) override;
     void AddSpectator(uint32_t id) override { m_Unit.AddSpectator(id); }
     void ForgetJoining(uint32_t id) override;
+    // A spectator's table is brought up to date once its faces went out.
+    bool IsReadyToJoin(uint32_t id) override { return !m_FaceSends.IsPending(id); }
+
+    // INetFaceSendsHost: the faces sent beside the game.
+    bool IsFaceSettled(int slot) override;
+    bool GetFace(int slot, std::vector<uint8_t>& picture) override;
+    bool SendFaceData(uint32_t to, std::span<const uint8_t> payload) override;
+    // At the start of a match: the faces this machine's players show go to
+    // the group, and on the master every face to the spectators it is to
+    // bring up to date.
+    void StartFaceSends();
 
     bool IsMaster() const;
     // This machine's engine plays a match whose last message has not come.
@@ -319,16 +335,21 @@ private:
     int m_nViewSlot = 0;
     // A yaku chunk the library refused, sent again before anything else.
     std::vector<uint8_t> m_RetryPacket;
-    // Faces: the buffers they go out of and come into, per slot; whether an
-    // outgoing face is prepared and an incoming one has bytes; the faces
-    // received (a joining spectator is sent them too); the slot whose face
-    // the face step sends, -1 none.
+    // Faces: the buffers they go out of (to a spectator being caught up) and
+    // come into, per slot; whether an outgoing face is prepared and an
+    // incoming one has bytes; the faces received (spectators are sent them
+    // too).
     std::array<CNetFaceBuffer, CNetGameUnit::kSlots> m_FaceOut;
     std::array<CNetFaceBuffer, CNetGameUnit::kSlots> m_FaceIn;
     std::array<bool, CNetGameUnit::kSlots> m_bFacePrepared{};
     std::array<bool, CNetGameUnit::kSlots> m_bFaceArriving{};
     std::array<std::vector<uint8_t>, CNetGameUnit::kSlots> m_ReceivedFace;
-    int m_nFaceSending = -1;
+    // The faces sent beside the game; per slot, whether the machine of a
+    // person elsewhere said its face is whole or none; since when the match
+    // waits for them.
+    CNetFaceSends m_FaceSends{*this};
+    std::array<bool, CNetGameUnit::kSlots> m_bFaceSettled{};
+    uint32_t m_dwFacesSince = 0;
     // How often the face panels had been made when the received faces were
     // last shown.
     int m_nFacePanelsSeen = -1;

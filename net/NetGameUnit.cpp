@@ -465,10 +465,11 @@ void CNetGameUnit::ApplyTable(const NetTableMessage& m)
 
 bool CNetGameUnit::OnGuestPacket(int code, std::span<const uint8_t> payload)
 {
-    if (m_Role == Role::Spectator && m_nSpectatorPhase == 0)
+    if (m_Role == Role::Spectator && m_nSpectatorPhase == 0 && code != NMSG_FACEDATA)
     {
-        // A spectator takes nothing before the master starts bringing it up
-        // to date.
+        // A spectator takes nothing of the game before the master starts
+        // bringing it up to date; the players' faces it takes from its grant
+        // on.
         if (code == NMSG_WATCHERSTART && payload.empty())
             m_nSpectatorPhase = 1;
         return code == NMSG_WATCHERSTART;

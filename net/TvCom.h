@@ -316,6 +316,10 @@ public:
     const CNetChatLog& GetChatLog() const { return m_ChatLog; }
     // The text (CP932) of the chat line the last poll copied, without its name.
     const std::string& LastChatText() const { return m_LastChatText; }
+    // The name (CP932) of the member whose 終了 broke the own group up, as the
+    // last break-up named it; empty when it was the own request, the host's
+    // doing or a player the session did not seat.
+    const std::string& GroupEndedBy() const { return m_GroupEndedBy; }
     std::time_t GetPauseStart() const { return m_PauseStart; }
     // Host: the last joins it refused, the oldest first, and how many it
     // refused in all (a count that changes when one more is).
@@ -524,6 +528,7 @@ private:
     std::vector<std::string> m_ChatLines;
     CNetChatLog m_ChatLog;
     std::string m_LastChatText;
+    std::string m_GroupEndedBy;
     std::map<uint32_t, CPendingEntry> m_Entries;
     // The salt offered for a name without a verifier is a keyed hash of the
     // name: the same on every try, so it does not tell whether the name exists.

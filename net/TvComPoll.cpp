@@ -501,8 +501,14 @@ uint32_t CTvCom::OnGameStartRes(CVNETMSG& msg, uint32_t ch)
     return ch;
 }
 
-uint32_t CTvCom::OnBreakup(CVNETMSG&, uint32_t ch)
+uint32_t CTvCom::OnBreakup(CVNETMSG& msg, uint32_t ch)
 {
+    // Who ended the group is named from its seats, before they are cleared.
+    const CNetPlayerInfo* by = nullptr;
+    if (ch == CVCMD_BROKENUP && msg.size >= cvblock::BrokenUp::kSize &&
+        Get(msg, cvblock::BrokenUp::kGroup) == m_CurGroupID)
+        by = FindSeat(Get(msg, cvblock::BrokenUp::kBy));
+    m_GroupEndedBy = by && by->m_PID != GetOwnId() ? by->m_Name : std::string();
     ResetGroupState();
     Status(kLobbyHint);
     return ch;
@@ -1291,8 +1297,10 @@ uint32_t CTvCom::OnWatch(CVNETMSG& msg, uint32_t)
     }
     else if (Get(msg, Watch::kGroup) == m_CurGroupID && m_CurGroupID != 0)
     {
+        // A requester already gone is refused without a box: a box would
+        // hold the master's table until somebody closed it.
         CNetPlayerInfo info;
-        if (GetPlayerInfo(msg.from, info))
+        if (ReadPlayerInfo(msg.from, info))
         {
             info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
             info.m_Owner = player;
@@ -1358,7 +1366,7 @@ uint32_t CTvCom::OnWatchRes(CVNETMSG& msg, uint32_t ch)
         return 0;
     }
     CNetPlayerInfo info;
-    if (GetPlayerInfo(spectator, info))
+    if (ReadPlayerInfo(spectator, info))
     {
         info.m_bPlayerTypeSub = CNetPlayerInfo::kSubWatcher;
         info.m_Owner = Get(msg, WatchRes::kPlayer);

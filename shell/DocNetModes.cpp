@@ -105,6 +105,16 @@ private:
     std::vector<int> m_Ids;
 };
 
+// What a player who would have gone on is told when another member's 終了
+// broke the group up (name in UTF-8, empty when the session could not say
+// who).
+std::string GroupEndedText(const std::string& name)
+{
+    if (name.empty())
+        return "半荘を終了しました。";
+    return "プレイヤー[" + name + "]が半荘を終了しました。\nグループが解放されました。";
+}
+
 // The group's word after a game: it goes on, or it broke up.
 bool IsGroupDecision(uint32_t code)
 {
@@ -969,6 +979,8 @@ void CDocNetModes::StepAfterGame(uint32_t code)
         }
         if (m_Core.watching && m_pCom)
             m_pCom->ShowNotice("半荘を終了しました。");
+        else if (code == CVCMD_BROKENUP && m_pCom)
+            m_pCom->ShowNotice(GroupEndedText(platform::ToUtf8(m_pCom->GroupEndedBy())));
         EndNetGame();
         m_Doc.ResetGameDisplay();
         ShowLobbyMenu();

@@ -94,6 +94,15 @@ struct Note
     static constexpr std::size_t kSize = 28;
 };
 
+// A group broken up (CVCMD_BROKENUP): the group is the note's subject; the
+// member whose request ended it, 0 when the host ended it itself.
+struct BrokenUp
+{
+    static constexpr Word kGroup{8};
+    static constexpr Word kBy{24};
+    static constexpr std::size_t kSize = 28;
+};
+
 // The 120-byte player data block, in the fields the library keeps or lets
 // change. Texts are CP932 bytes of at most their width.
 struct PlayerData

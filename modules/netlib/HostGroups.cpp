@@ -194,15 +194,17 @@ void CNetCore::HostContinue(uint32_t from)
     HostCheckContinue(*g);
 }
 
-void CNetCore::HostBreakUp(uint32_t group)
+void CNetCore::HostBreakUp(uint32_t group, uint32_t by)
 {
     CGroup* g = FindGroup(group);
     if (!g)
         return;
     std::set<uint32_t> targets(g->members.begin(), g->members.end());
     targets.insert(g->spectators.begin(), g->spectators.end());
-    std::vector<uint8_t> note = Block(CVCMD_BROKENUP, cvblock::Note::kSize);
-    Put32(note, cvblock::Note::kSubject, group);
+    // The others are told whose 終了 ended their group.
+    std::vector<uint8_t> note = Block(CVCMD_BROKENUP, cvblock::BrokenUp::kSize);
+    Put32(note, cvblock::BrokenUp::kGroup, group);
+    Put32(note, cvblock::BrokenUp::kBy, by);
     for (uint32_t t : targets)
         if (CPlayer* p = FindPlayer(t); p && p->data[1] != kTypeComputer)
             HostDeliverTo(t, m_hostId, t, note, 0);
@@ -623,7 +625,7 @@ void CNetCore::HostLibraryCommand(uint32_t from, uint32_t to, std::vector<uint8_
             if (g->master == from)
                 HostChoiceEndedByMaster(*g);
             if (g->master == from || g->matchOver)
-                HostBreakUp(g->id);
+                HostBreakUp(g->id, from);
             else
                 HostLeaveGroup(from);
         }

@@ -333,7 +333,9 @@ private:
     void HostDelGroup(uint32_t group);
     void HostContinue(uint32_t from);
     void HostCheckContinue(CGroup& g);
-    void HostBreakUp(uint32_t group);
+    // Ends the group for its members and spectators; by: the member whose
+    // request ended it, 0 for the host's own doing.
+    void HostBreakUp(uint32_t group, uint32_t by = 0);
     void HostDropPlayer(uint32_t player);
     void HostSetPlayerData(uint32_t player, const uint8_t* data);
     // A player's own change of its data, within what it may change.

@@ -263,6 +263,18 @@ public:
         for (auto& face : m_Session.shown)
             face.clear();
     }
+    // The opening shows the players' plates once it is over: the faces they
+    // showed then.
+    void ShowNamePlate(int pos, int show) override
+    {
+        if (pos == kNoPosition && show && !m_PlateFaces)
+            m_PlateFaces = m_Session.shown;
+    }
+    void ShowFacePanel(int pos, int mode) override
+    {
+        CHeadlessHost::ShowFacePanel(pos, mode);
+        m_nFacePanels |= pos == kNoPosition ? 0xF : 1 << (pos & 3);
+    }
 
     bool Start(bool master)
     {
@@ -283,6 +295,11 @@ public:
     // The master's match starts so many hands on (4: the second wind).
     int m_nStartRound = 0;
     std::set<int> m_StripWinds;
+    std::optional<std::array<std::vector<uint8_t>, 4>> m_PlateFaces;
+    // The positions whose face panel was shown, and which of them were by
+    // the end of the frame the plates came in (-1 before).
+    int m_nFacePanels = 0;
+    int m_nFacePanelsWithPlates = -1;
 };
 
 class NetEngineMatch : public enginetest::EngineFixture
@@ -534,6 +551,65 @@ TEST_F(NetEngineMatch, ASpectatorJoiningAfterTheFirstHandIsCaughtUpAndEndsWithTh
     ASSERT_GE(master.GetCount(), 3);
     EXPECT_EQ(watched, master);
 }
+
+// A spectator is sent every face as soon as its watching is granted, before
+// the master brings its table up to date: it never shows a person's plate
+// without a face, whether it came before the first deal or in the middle of
+// the match.
+class SpectatorFaces : public NetEngineMatch, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SpectatorFaces, ShowBeforeTheTableIsCaughtUp)
+{
+    const bool afterTheFirstHand = GetParam();
+    auto players = MakeMachines(4);
+    ASSERT_TRUE(StartMatch(players));
+    if (afterTheFirstHand)
+    {
+        ASSERT_TRUE(PlayFirstHand(players));
+    }
+    // The spectator's machine hears the group only from its grant on.
+    players.push_back(std::make_unique<CMachine>(m_Router, 5, m_catalog));
+    CMachine& spectator = *players[4];
+    const auto everyFace = [&]
+    {
+        for (uint32_t slot = 0; slot < 4; ++slot)
+            if (spectator.m_Session.shown[slot] != FaceOf(slot + 1))
+                return false;
+        return true;
+    };
+    // Its table starts, the master grants its watching: every face shows
+    // before the master sends it anything of the table.
+    const auto watch = [&]
+    {
+        ASSERT_TRUE(spectator.Start(false));
+        players[0]->m_Role.OnSessionEvent(CVCMD_WATCH_RES, 5, {});
+        int frames = 0;
+        for (; frames < 100000 && spectator.m_Role.GetUnit().GetSpectatorPhase() == 0 && !everyFace();
+             ++frames)
+            RunFrames(players, 1);
+        EXPECT_TRUE(everyFace()) << "after " << frames << " frames, in the spectator's phase "
+                                 << spectator.m_Role.GetUnit().GetSpectatorPhase();
+        // It is caught up afterwards as before, and keeps the faces.
+        for (; frames < 200000 && spectator.m_Role.GetUnit().GetSpectatorPhase() < 2; ++frames)
+            RunFrames(players, 1);
+        EXPECT_EQ(spectator.m_Role.GetUnit().GetSpectatorPhase(), 2);
+        EXPECT_TRUE(everyFace());
+    };
+    watch();
+    // It stops watching and comes back in the same match: its new table is
+    // sent every face again.
+    players[0]->m_Role.OnSessionEvent(CVCMD_WATCHEND, 5, {});
+    spectator.m_pEngine->EndGame();
+    RunFrames(players, 20);
+    SCOPED_TRACE("watching again");
+    watch();
+}
+
+INSTANTIATE_TEST_SUITE_P(Grants, SpectatorFaces, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& grant)
+                         { return grant.param ? "AfterTheFirstHand" : "BeforeTheFirstDeal"; });
 
 // A spectator sees the table from the side of the player it chose to watch:
 // that player's seat at the bottom, the others round the table as the
@@ -1393,8 +1469,10 @@ TEST_F(NetEngineMatch, AProxyThinksByTheDefaultCharacter)
 }
 
 // Each machine sends its player's face in chunks at the start; the others
-// show it whole. The master sends the computers' faces. A chunk for another
-// player's slot, or a face that does not decode, shows nothing.
+// show it whole, on the plates from the moment these show: the master opens
+// its table once the faces came. The master sends the computers' faces. A
+// chunk for another player's slot, or a face that does not decode, shows
+// nothing.
 TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
 {
     m_Router.seats = {1, 2, 3, 0};
@@ -1402,23 +1480,39 @@ TEST_F(NetEngineMatch, FacesTravelInChunksAndArriveWhole)
     ASSERT_TRUE(machines[0]->Start(true));
     ASSERT_TRUE(machines[1]->Start(false));
     ASSERT_TRUE(machines[2]->Start(false));
+    for (int frame = 0; frame < 3000; ++frame)
+    {
+        RunFrames(machines, 1);
+        for (auto& m : machines)
+            if (m->m_PlateFaces && m->m_nFacePanelsWithPlates < 0)
+                m->m_nFacePanelsWithPlates = m->m_nFacePanels;
+    }
     ASSERT_TRUE(PlayFirstHand(machines));
     const std::vector<uint8_t> computerFace(kFaceBytes, 4);
     for (uint32_t m = 0; m < 3; ++m)
     {
         const CFakeSession& session = machines[m]->m_Session;
         SCOPED_TRACE("machine " + std::to_string(m + 1));
+        ASSERT_TRUE(machines[m]->m_PlateFaces.has_value());
+        EXPECT_EQ(machines[m]->m_nFacePanelsWithPlates, 0xF) << "every face shows with the plates";
+        const auto& plates = *machines[m]->m_PlateFaces;
         for (uint32_t slot = 0; slot < 3; ++slot)
         {
             if (slot == m)
                 EXPECT_EQ(session.showCount[slot], 0) << "its own face is not sent back";
             else
+            {
                 EXPECT_EQ(session.shown[slot], FaceOf(slot + 1)) << "slot " << slot;
+                EXPECT_EQ(plates[slot], FaceOf(slot + 1)) << "slot " << slot << " when the plates showed";
+            }
         }
         if (m == 0)
             EXPECT_EQ(session.showCount[3], 0);
         else
+        {
             EXPECT_EQ(session.shown[3], computerFace);
+            EXPECT_EQ(plates[3], computerFace) << "when the plates showed";
+        }
     }
 
     // Forged chunks reach machine 2 from machine 3 (slot 2).

@@ -2030,6 +2030,21 @@ TEST_F(TvComWatch, OnePlayerAsksToWatchOnceAndItsLeavingEndsItsWatching)
     EXPECT_EQ(alice->com->CountWatchers(), 0);
 }
 
+// A player that asks to watch and is gone before the master reads its
+// request is refused without a word: a box on the master's screen would stop
+// its table until somebody closed it.
+TEST_F(TvComWatch, ARequestOfAPlayerGoneBeforeTheMasterReadsItStopsNothing)
+{
+    const auto never = [] { return false; };
+    ASSERT_TRUE(carol->com->RequestWatch(group, alice->com->GetOwnId()));
+    PumpUntil({host.get(), carol.get()}, never, 500);
+    carol.reset();
+    PumpUntil({host.get()}, never, 500);
+    Pump(never, 1000);
+    EXPECT_TRUE(alice->ui.boxes.empty()) << alice->ui.boxes.front();
+    EXPECT_EQ(alice->com->CountWatchers(), 0);
+}
+
 TEST_F(TvComSession, TheCapturedStreamNeverHoldsThePassword)
 {
     // Everything between the guest and the host passes through a recording relay.

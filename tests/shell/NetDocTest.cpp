@@ -333,6 +333,64 @@ TEST_F(NetDoc, AfterAGameTheGroupGoesOnToTheNextOrBreaksUpToTheLobby)
     EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
 }
 
+// Once the match is over, a member who does not go on ends the group. The
+// master, who goes on, is told who ended it, whether it had chosen before
+// the member or chooses after; both are back in the lobby, the member told
+// nothing.
+TEST_F(NetDoc, TheMasterIsToldWhichMemberEndedTheGroupAfterTheMatch)
+{
+    for (const bool masterFirst : {true, false})
+    {
+        SCOPED_TRACE(masterFirst ? "the master chose first" : "the member chose first");
+        m_host.ui.notices.clear();
+        m_guest.ui.notices.clear();
+        StartGame();
+        const uint32_t group = m_host.Session()->GetCurrentGroup();
+        Run([] { return false; }, 200);
+        ASSERT_TRUE(Playing(m_host) && Playing(m_guest));
+        // The master's last message of the match went to the group.
+        ASSERT_TRUE(SendMatchEnd(*m_host.Session(), group));
+        m_guest.app.answers[0] = kAnswerYes;
+        if (masterFirst)
+        {
+            m_host.doc->GetEngine().EndGame();
+            ASSERT_TRUE(Run([&] { return m_host.Phase() == CNetDocCore::kNetGameNextDecision; }))
+                << m_host.Mode() << "/" << m_host.Phase();
+            m_guest.doc->GetEngine().EndGame();
+        }
+        else
+        {
+            // While the master's question is up, the member ends the group.
+            m_host.app.onBox = [&](const QString&)
+            {
+                for (int i = 0; i < 20000 && !InLobby(m_guest); ++i)
+                {
+                    m_clock.Advance(20);
+                    m_guest.doc->OnIdleStep();
+                    if (i % 8 == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            };
+            m_host.doc->GetEngine().EndGame();
+            m_guest.doc->GetEngine().EndGame();
+        }
+        ASSERT_TRUE(Run(
+            [&]
+            {
+                return InLobby(m_host) && InLobby(m_guest) && m_host.Session()->GetCurrentGroup() == 0u &&
+                       m_guest.Session()->GetCurrentGroup() == 0u && !m_host.ui.notices.empty();
+            }))
+            << "host " << m_host.Mode() << "/" << m_host.Phase() << " guest " << m_guest.Mode() << "/"
+            << m_guest.Phase();
+        EXPECT_EQ(
+            m_host.ui.notices,
+            std::vector<std::string>{"プレイヤー[Gina]が半荘を終了しました。\nグループが解放されました。"});
+        EXPECT_TRUE(m_guest.ui.notices.empty());
+        EXPECT_TRUE(m_host.Enabled(cmdid::kMaster)) << "a new group may form";
+        m_host.app.onBox = nullptr;
+    }
+}
+
 // The chat bar comes up with a network game beside the table; the keys stay
 // with the table, so that Enter at the player's turn discards as in a local
 // game instead of going to the chat bar's empty input.

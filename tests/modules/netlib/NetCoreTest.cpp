@@ -1,5 +1,7 @@
 #include "modules/netlib/NetCore.h"
 
+#include "modules/netlib/CvBlocks.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -497,7 +499,12 @@ TEST_F(NetCoreSession, AMemberWhoDeclinesAfterTheMatchBreaksTheGroupUp)
             ASSERT_TRUE(a->Send(idA, 0, Command(CVCMD_CONTINUE, 24)));
         }
         ASSERT_TRUE(b->Send(idB, 0, Command(CVCMD_BREAKUP, 24)));
-        EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP));
+        // Alice is told that Bob ended it.
+        EXPECT_TRUE(a->WaitFor(CVCMD_BROKENUP, 5000,
+                               [&](const CNote& n) {
+                                   return n.At(cvblock::BrokenUp::kGroup.at) == group &&
+                                          n.At(cvblock::BrokenUp::kBy.at) == idB;
+                               }));
         EXPECT_TRUE(b->WaitFor(CVCMD_BROKENUP));
         EXPECT_TRUE(a->WaitFor(CVCMD_DELGROUP, 5000, [&](const CNote& n) { return n.At(8) == group; }));
         EXPECT_FALSE(
