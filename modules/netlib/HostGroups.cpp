@@ -1474,9 +1474,13 @@ void CNetCore::HostAnswerKept(uint32_t from, uint32_t code, const std::vector<ui
 
 void CNetCore::HostCheckTimeouts(Clock::time_point now)
 {
-    m_budgets.ForgetDrained(now);
-    m_matchBudgets.ForgetDrained(now);
-    m_spectatorCopies.ForgetDrained(now);
+    // The budgets run on the real clock, whatever the host's clock says, and
+    // are charged at the moment of each copy: the round's time, taken before
+    // the held commands went, would be earlier than their charges.
+    const Clock::time_point drainedAt = Clock::now();
+    m_budgets.ForgetDrained(drainedAt);
+    m_matchBudgets.ForgetDrained(drainedAt);
+    m_spectatorCopies.ForgetDrained(drainedAt);
     if (!m_pendingRecv.empty())
         HostServePendingRecv(now);
     for (auto it = m_watchAsks.begin(); it != m_watchAsks.end();)

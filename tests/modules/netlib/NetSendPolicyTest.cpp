@@ -1337,4 +1337,38 @@ TEST(OutQueue, AFullQueueFoldsOthersEventsDropsTheBiggestSendersLinesAndKeepsIts
         EXPECT_EQ(Kept(std::move(queue), c.keep), c.kept);
     }
 }
+
+// A budget spent at one moment and then looked at with a time taken before
+// that moment (the host's round takes its time before the commands it held
+// go and are charged) is still spent: the earlier time drains nothing, by
+// any of the calls that look. Time going on drains it at its rate.
+TEST(SendBudgets, ATimeBeforeTheLastChargeDrainsNothing)
+{
+    using Clock = netlib::CSendBudgets::Clock;
+    constexpr std::size_t kBurst = 4000;
+    constexpr uint32_t kRefillMs = 2000;
+    const Clock::time_point charged = Clock::time_point{} + std::chrono::hours(1);
+    struct CCase
+    {
+        const char* look;
+        std::function<void(netlib::CSendBudgets&, Clock::time_point)> at;
+    };
+    const CCase cases[] = {
+        {"forgetting drained addresses", [](auto& b, auto t) { b.ForgetDrained(t); }},
+        {"asking for room", [](auto& b, auto t) { (void)b.Room(7, 1, t); }},
+        {"asking whether it is over", [](auto& b, auto t) { (void)b.Over(7, t); }},
+        {"charging nothing", [](auto& b, auto t) { (void)b.Charge(7, 0, t); }},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.look);
+        netlib::CSendBudgets budgets(kBurst, kRefillMs);
+        EXPECT_TRUE(budgets.Charge(7, kBurst, charged));
+        c.at(budgets, charged - std::chrono::milliseconds(5));
+        EXPECT_FALSE(budgets.Room(7, 1, charged)) << "the budget came back whole";
+        EXPECT_EQ(budgets.Spent(7, charged), kBurst);
+        // A tenth of the refill time later a tenth of it is back.
+        EXPECT_EQ(budgets.Spent(7, charged + std::chrono::milliseconds(kRefillMs / 10)), kBurst - kBurst / 10);
+    }
+}
 } // namespace
