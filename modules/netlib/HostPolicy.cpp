@@ -231,8 +231,8 @@ CSendBudgets::CBudget& CSendBudgets::Drained(uint32_t address, Clock::time_point
     // time before the last one seen (one the host took before a charge it
     // made since) drains nothing: going back would read as an enormous wait
     // and free the whole budget.
-    const auto ms = std::max<int64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - b.at).count(), 0);
+    const auto ms =
+        std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - b.at).count(), 0);
     const std::size_t drained = static_cast<std::size_t>(ms) * m_burst / m_refillMs;
     b.spent = drained >= b.spent ? 0 : b.spent - drained;
     b.at += std::chrono::milliseconds(ms);

@@ -1368,7 +1368,8 @@ TEST(SendBudgets, ATimeBeforeTheLastChargeDrainsNothing)
         EXPECT_FALSE(budgets.Room(7, 1, charged)) << "the budget came back whole";
         EXPECT_EQ(budgets.Spent(7, charged), kBurst);
         // A tenth of the refill time later a tenth of it is back.
-        EXPECT_EQ(budgets.Spent(7, charged + std::chrono::milliseconds(kRefillMs / 10)), kBurst - kBurst / 10);
+        EXPECT_EQ(budgets.Spent(7, charged + std::chrono::milliseconds(kRefillMs / 10)),
+                  kBurst - kBurst / 10);
     }
 }
 } // namespace
